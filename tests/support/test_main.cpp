@@ -1,26 +1,10 @@
-#include "models/stable_id_allocator.h"
+#include "support/fresh_id_allocators.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
-namespace {
-
-// Every test starts with fresh ID allocators, so that no test depends on the
-// IDs that earlier tests generated or on the order in which tests run.
-class FreshIdAllocators : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override {
-        scope_ = std::make_unique<veltrion::StableIdAllocator::TestScope>();
-    }
-    void OnTestEnd(const testing::TestInfo&) override { scope_.reset(); }
-
-    std::unique_ptr<veltrion::StableIdAllocator::TestScope> scope_;
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    testing::UnitTest::GetInstance()->listeners().Append(new FreshIdAllocators);
+    testing::UnitTest::GetInstance()->listeners().Append(
+        new veltrion::testing_support::FreshIdAllocators);
     return RUN_ALL_TESTS();
 }
