@@ -23,9 +23,8 @@ template <>
 struct EnumInfo<ConductorPreparationIssue> {
     static constexpr std::string_view typeName = "ConductorPreparationIssue";
     static constexpr std::array<std::string_view, 7> names{
-        "stripLengthNotFinite",        "stripLengthNegative",
-        "tinningLengthNotFinite",      "tinningLengthNegative",
-        "positiveStripLengthRequired", "positiveTinningLengthRequired",
+        "stripLengthNotFinite",     "stripLengthNegative",         "tinningLengthNotFinite",
+        "tinningLengthNegative",    "positiveStripLengthRequired", "positiveTinningLengthRequired",
         "tinningExceedsStripLength"};
 };
 

@@ -26,9 +26,9 @@ template <>
 struct EnumInfo<TerminationType> {
     static constexpr std::string_view typeName = "TerminationType";
     static constexpr std::array<std::string_view, 12> names{
-        "none",         "stripped",     "tinned",      "ferrule",
-        "ringTerminal", "forkTerminal", "pinTerminal", "maleBlade",
-        "femaleReceptacle", "bulletMale", "bulletFemale", "splice"};
+        "none",         "stripped",    "tinned",    "ferrule",          "ringTerminal",
+        "forkTerminal", "pinTerminal", "maleBlade", "femaleReceptacle", "bulletMale",
+        "bulletFemale", "splice"};
 };
 
 // Whether the part fitted by this termination type can be insulated: bare

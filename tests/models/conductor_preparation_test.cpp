@@ -22,7 +22,10 @@ TEST(ValidateConductorPreparation, ReportsIssuesInTheirOrder) {
     const std::vector<PreparationCase> cases{
         {std::nullopt, TerminationType::none, std::nullopt, {}},
         {std::nullopt, TerminationType::ferrule, std::nullopt, {}},
-        {std::nullopt, TerminationType::stripped, std::nullopt, {Issue::positiveStripLengthRequired}},
+        {std::nullopt,
+         TerminationType::stripped,
+         std::nullopt,
+         {Issue::positiveStripLengthRequired}},
         {std::nullopt,
          TerminationType::tinned,
          std::nullopt,

@@ -19,7 +19,8 @@ TEST(WireTermination, ConstructorAppliesTheInsulationRule) {
     const WireTermination byDefault;
     EXPECT_EQ(byDefault.type(), TerminationType::none);
     EXPECT_FALSE(byDefault.insulated());
-    EXPECT_FALSE(WireTermination({.type = TerminationType::stripped, .insulated = true}).insulated());
+    EXPECT_FALSE(
+        WireTermination({.type = TerminationType::stripped, .insulated = true}).insulated());
     EXPECT_TRUE(WireTermination({.type = TerminationType::ferrule, .insulated = true}).insulated());
 }
 
