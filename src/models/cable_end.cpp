@@ -93,16 +93,22 @@ std::shared_ptr<CableEnd> CableEnd::forWireCount(std::size_t count) {
 }
 
 std::optional<Connector> CableEnd::connector() const {
-    if (binding_) {
-        std::optional<Connector> bound = binding_->readConnector(*this);
-        if (bound) return bound;
+    if (bound_) {
+        const std::shared_ptr<CableEndConnectorBinding> binding = binding_.lock();
+        if (!binding) return std::nullopt;
+        std::optional<Connector> fitted = binding->readConnector(*this);
+        if (fitted) return fitted;
     }
     return carriedConnector_;
 }
 
 void CableEnd::setConnector(const std::optional<Connector>& connector) {
-    if (binding_) {
-        binding_->writeConnector(*this, connector);
+    if (bound_) {
+        const std::shared_ptr<CableEndConnectorBinding> binding = binding_.lock();
+        if (!binding)
+            throw StateError(
+                QStringLiteral("The project that this CableEnd belonged to no longer exists."));
+        binding->writeConnector(*this, connector);
         return;
     }
     carriedConnector_ = connector;
@@ -115,12 +121,20 @@ std::optional<Connector> CableEnd::takeConnectorSeed() {
     return seed;
 }
 
-void CableEnd::bindConnector(CableEndConnectorBinding* binding) {
+void CableEnd::restoreCarriedConnector(std::optional<Connector> connector) {
+    carriedConnector_ = std::move(connector);
+}
+
+void CableEnd::bindConnector(const std::shared_ptr<CableEndConnectorBinding>& binding) {
     binding_ = binding;
+    bound_ = binding != nullptr;
     carriedConnector_.reset();
 }
 
-void CableEnd::unbindConnector() { binding_ = nullptr; }
+void CableEnd::unbindConnector() {
+    binding_.reset();
+    bound_ = false;
+}
 
 void CableEnd::synchronizeWithWireCount(std::size_t count) {
     if (wireEnds.size() > count) {

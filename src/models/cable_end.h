@@ -84,8 +84,9 @@ private:
 
 // Reads and writes the connector of a cable end where the connector lives
 // outside the end, in the project's connector list. The project implements
-// it and installs it with CableEnd::bindConnector; the end keeps only a
-// non-owning pointer, so the binder must unbind its ends (or outlive them).
+// it, owns it and installs it with CableEnd::bindConnector. The end holds it
+// weakly: an end may outlive its project (a removed run kept by a panel),
+// and must then neither keep the project alive nor reach into freed memory.
 class CableEndConnectorBinding {
 public:
     virtual ~CableEndConnectorBinding() = default;
@@ -133,10 +134,12 @@ public:
     std::shared_ptr<JacketExposure> jacketExposure;
 
     // Bound: what the binding reads, falling back to the carried connector
-    // when it reads nothing. Unbound: the carried connector.
+    // when it reads nothing; nothing once the binding's owner is gone.
+    // Unbound: the carried connector.
     std::optional<Connector> connector() const;
-    // Bound: handed to the binding and nothing else. Unbound: becomes the
-    // carried connector, and connectorId follows its ID.
+    // Bound: handed to the binding and nothing else; a StateError once the
+    // binding's owner is gone. Unbound: becomes the carried connector, and
+    // connectorId follows its ID.
     void setConnector(const std::optional<Connector>& connector);
     // The connector carried inside the end, whatever the state.
     const std::optional<Connector>& carriedConnector() const { return carriedConnector_; }
@@ -144,11 +147,16 @@ public:
     // emptied in every case. Used when the project adopts the connector.
     std::optional<Connector> takeConnectorSeed();
 
-    // Installs the binding and empties the carried connector.
-    void bindConnector(CableEndConnectorBinding* binding);
+    // Puts back a carried connector that takeConnectorSeed took, when the
+    // project refuses the adoption and undoes it. Leaves the binding alone.
+    void restoreCarriedConnector(std::optional<Connector> connector);
+
+    // Installs the binding (held weakly) and empties the carried connector.
+    void bindConnector(const std::shared_ptr<CableEndConnectorBinding>& binding);
     // Back to the unbound state (the carried connector stays empty).
     void unbindConnector();
-    bool isConnectorBound() const { return binding_ != nullptr; }
+    // Whether a binding was installed, also when its owner is gone since.
+    bool isConnectorBound() const { return bound_; }
 
     // A copy of the list; later changes of the end do not show in it.
     std::vector<ShieldTermination> shieldTerminations() const { return shieldTerminations_; }
@@ -172,7 +180,8 @@ public:
 
 private:
     std::optional<Connector> carriedConnector_;
-    CableEndConnectorBinding* binding_ = nullptr;
+    std::weak_ptr<CableEndConnectorBinding> binding_;
+    bool bound_ = false;
     std::vector<ShieldTermination> shieldTerminations_;
 };
 

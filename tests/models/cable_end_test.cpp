@@ -10,6 +10,7 @@ namespace veltrion {
 namespace {
 
 using testing_support::raisesArgumentError;
+using testing_support::raisesStateError;
 using Issue = ConductorPreparationIssue;
 
 // Stands in for the project: holds one connector for every end it binds and
@@ -259,12 +260,13 @@ TEST(CableEnd, UnboundEndCarriesItsConnector) {
 }
 
 TEST(CableEnd, BoundEndGoesThroughTheBinding) {
-    FakeBinding binding;
+    const auto owner = std::make_shared<FakeBinding>();
+    FakeBinding& binding = *owner;
     const Connector carried(QStringLiteral("old"));
     const auto end = std::make_shared<CableEnd>(
         std::vector<std::shared_ptr<WireEnd>>{},
         CableEndOptions{.connectorId = carried.id(), .connector = carried});
-    end->bindConnector(&binding);
+    end->bindConnector(owner);
     EXPECT_TRUE(end->isConnectorBound());
     EXPECT_FALSE(end->carriedConnector());
     EXPECT_FALSE(end->connector());
@@ -296,8 +298,39 @@ TEST(CableEnd, BoundEndGoesThroughTheBinding) {
     EXPECT_EQ(end->carriedConnector(), replacement);
 }
 
+// The binding's owner (the project) may go while an end lives on: the end
+// then reads nothing and refuses assignments instead of reaching the owner.
+TEST(CableEnd, EndWhoseBindingOwnerIsGoneReadsNothingAndRefusesWrites) {
+    auto owner = std::make_shared<FakeBinding>();
+    owner->stored = Connector(QStringLiteral("X1"));
+    const auto end = CableEnd::forWireCount(1);
+    end->connectorId = owner->stored->id();
+    end->bindConnector(owner);
+    ASSERT_TRUE(end->connector());
+
+    owner.reset();
+    EXPECT_TRUE(end->isConnectorBound());
+    EXPECT_FALSE(end->connector());
+    EXPECT_FALSE(end->takeConnectorSeed());
+    EXPECT_TRUE(raisesStateError(
+        [&] { end->setConnector(Connector(QStringLiteral("X2"))); },
+        QStringLiteral("The project that this CableEnd belonged to no longer exists.")));
+    EXPECT_TRUE(raisesStateError(
+        [&] { end->setConnector(std::nullopt); },
+        QStringLiteral("The project that this CableEnd belonged to no longer exists.")));
+    EXPECT_FALSE(end->carriedConnector());
+    EXPECT_EQ(end->connectorId, QStringLiteral("connector_1"));
+
+    // A copy is unbound and usable again.
+    const auto copy = end->copy();
+    const Connector other(QStringLiteral("X3"), {.id = QStringLiteral("X3")});
+    copy->setConnector(other);
+    EXPECT_EQ(copy->connectorId, QStringLiteral("X3"));
+}
+
 TEST(CableEnd, CopyIsDeepAndUnbound) {
-    FakeBinding binding;
+    const auto owner = std::make_shared<FakeBinding>();
+    FakeBinding& binding = *owner;
     const auto end = CableEnd::forWireCount(2);
     end->wireEnds[0]->termination->setType(TerminationType::ringTerminal);
     end->wireEnds[0]->termination->setInsulated(true);
@@ -312,7 +345,7 @@ TEST(CableEnd, CopyIsDeepAndUnbound) {
                             {.cavities = {ConnectorCavity("1", {.wireId = QStringLiteral("w1")})}});
     end->connectorId = project.id();
     binding.stored = project;
-    end->bindConnector(&binding);
+    end->bindConnector(owner);
 
     const auto copy = end->copy();
     EXPECT_FALSE(copy->isConnectorBound());
