@@ -36,7 +36,7 @@ constexpr CatalogueEntry technicalUiTextEntries[] = {
     {u"contact_method", u"Contact method", u"Kontaktierungsart"},
     {u"assign_a_drain_wire_to_this_group_first", u"Assign a drain wire to this group first.",
      u"Weisen Sie dieser Gruppe zuerst einen Beilaufdraht zu."},
-    {u"destination", u"Destination", u"Ziel"},
+    {u"destination", u"Destination", u"Zielverbindung"},
     {u"free_no_connection", u"Free / No connection", u"Frei / Keine Verbindung"},
     {u"add_jacket_window", u"Add jacket window", u"Mantelfenster hinzufügen"},
     {u"remove", u"Remove", u"Entfernen"},
