@@ -4,6 +4,8 @@
 #include "l10n/app_localizations_de.h"
 #include "l10n/app_localizations_en.h"
 
+#include "support/error_matchers.h"
+
 #include <gtest/gtest.h>
 
 namespace veltrion {

@@ -3,6 +3,8 @@
 #include "l10n/technical_text.h"
 #include "utils/text.h"
 
+#include "support/error_matchers.h"
+
 #include <gtest/gtest.h>
 
 #include <QSet>

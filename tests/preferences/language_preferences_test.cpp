@@ -1,5 +1,7 @@
 #include "preferences/language_preferences.h"
 
+#include "support/error_matchers.h"
+
 #include <gtest/gtest.h>
 
 namespace veltrion {
