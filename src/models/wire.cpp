@@ -1,0 +1,55 @@
+#include "models/wire.h"
+
+#include "utils/hashing.h"
+#include "utils/number_text.h"
+
+namespace veltrion {
+
+QString WireShieldLengthData::toString() const {
+    return QStringLiteral("WireShieldLengthData(left: ") + doubleToText(left_) +
+           QStringLiteral(", right: ") + doubleToText(right_) + u')';
+}
+
+std::size_t hashValue(const WireShieldLengthData& data) {
+    return hashFields(data.left(), data.right());
+}
+
+StableIdAllocator& Wire::ids() {
+    static StableIdAllocator allocator(QStringLiteral("wire"));
+    return allocator;
+}
+
+Wire::Wire(WireColor color, double coreLeft, double coreRight, double left, double right,
+           WireOptions options)
+    : color(std::move(color)),
+      left(left),
+      right(right),
+      coreLeft(coreLeft),
+      coreRight(coreRight),
+      crossSectionMm2(options.crossSectionMm2),
+      useAwg(options.useAwg),
+      awg(options.awg),
+      shieldMode(options.shieldMode),
+      shieldLeftLength(options.shieldLeftLength),
+      shieldRightLength(options.shieldRightLength),
+      individualShield(std::move(options.individualShield)),
+      customLabel(std::move(options.customLabel)) {
+    id_ = ids().resolve(options.id);
+}
+
+std::shared_ptr<Wire> Wire::copyWith() const {
+    return std::make_shared<Wire>(color, coreLeft, coreRight, left, right,
+                                  WireOptions{
+                                      .id = id_,
+                                      .crossSectionMm2 = crossSectionMm2,
+                                      .useAwg = useAwg,
+                                      .awg = awg,
+                                      .shieldMode = shieldMode,
+                                      .shieldLeftLength = shieldLeftLength,
+                                      .shieldRightLength = shieldRightLength,
+                                      .individualShield = individualShield,
+                                      .customLabel = customLabel,
+                                  });
+}
+
+}  // namespace veltrion

@@ -1,0 +1,173 @@
+#include "project_io/project_file_storage.h"
+
+#include "utils/errors.h"
+#include "utils/text.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace veltrion {
+
+namespace {
+
+const QString projectExtension = QStringLiteral(".velt");
+
+bool endsWithProjectExtension(const QString& text) {
+    return toLowerCase(text).endsWith(projectExtension);
+}
+
+bool isForbiddenInFileName(QChar c) {
+    switch (c.unicode()) {
+    case u'<':
+    case u'>':
+    case u':':
+    case u'"':
+    case u'/':
+    case u'\\':
+    case u'|':
+    case u'?':
+    case u'*':
+        return true;
+    default:
+        return c.unicode() <= 0x1F;
+    }
+}
+
+// Windows opens the device instead of a file for these names, whatever
+// extension follows them, so only the part before the first dot counts.
+bool isWindowsDeviceName(const QString& name) {
+    static const std::array<QString, 22> devices = [] {
+        std::array<QString, 22> names{QStringLiteral("con"), QStringLiteral("prn"), QStringLiteral("aux"),
+                                      QStringLiteral("nul")};
+        for (int digit = 1; digit <= 9; ++digit) {
+            names[static_cast<std::size_t>(3 + digit)] = QStringLiteral("com") + QChar(u'0' + digit);
+            names[static_cast<std::size_t>(12 + digit)] = QStringLiteral("lpt") + QChar(u'0' + digit);
+        }
+        return names;
+    }();
+    const qsizetype dot = name.indexOf(u'.');
+    const QString stem = toLowerCase(dot < 0 ? QStringView(name) : QStringView(name).left(dot));
+    return std::find(devices.begin(), devices.end(), stem) != devices.end();
+}
+
+std::vector<ProjectFileTypeGroup> projectFileTypeGroups() { return {projectFileTypeGroup()}; }
+
+}  // namespace
+
+const ProjectFileTypeGroup& projectFileTypeGroup() {
+    static const ProjectFileTypeGroup group{QStringLiteral("Veltrion Project"), {QStringLiteral("velt")},
+                                            {QStringLiteral("application/vnd.veltrion.project")}};
+    return group;
+}
+
+void checkProjectFileSize(qint64 byteCount) {
+    if (byteCount > maxProjectFileBytes)
+        throw StateError(QStringLiteral("Project container exceeds the 67108864 byte limit."));
+}
+
+QByteArray readProjectFileBytes(const QString& path) {
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw NativeFileSystemError(QStringLiteral("Not a regular file"), path);
+    checkProjectFileSize(info.size());
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw NativeFileSystemError(QStringLiteral("Could not open file"), path, file.errorString());
+    QByteArray bytes;
+    bytes.reserve(info.size());
+    // Reads in chunks up to one byte past the limit, so that a file that
+    // grew after the size check is refused without reading all of it.
+    constexpr qint64 chunkSize = 1 << 20;
+    for (;;) {
+        const QByteArray chunk = file.read(qMin(chunkSize, maxProjectFileBytes + 1 - bytes.size()));
+        if (chunk.isEmpty()) {
+            if (file.error() != QFileDevice::NoError)
+                throw NativeFileSystemError(QStringLiteral("Could not read file"), path, file.errorString());
+            break;
+        }
+        bytes += chunk;
+        checkProjectFileSize(bytes.size());
+    }
+    return bytes;
+}
+
+ChosenProjectFile chosenProjectFileAtPath(const QString& path) {
+    return {QFileInfo(path).fileName(), path, [path] { return readProjectFileBytes(path); }};
+}
+
+NativeProjectFileStorage::NativeProjectFileStorage(std::shared_ptr<ProjectFileDialogs> dialogs,
+                                                   SafeProjectFileWriter writer)
+    : dialogs_(std::move(dialogs)), writer_(std::move(writer)) {}
+
+std::optional<ProjectFileSelection> NativeProjectFileStorage::chooseProjectToOpen() {
+    const std::optional<ChosenProjectFile> chosen = dialogs_->chooseFileToOpen(projectFileTypeGroups());
+    if (!chosen) return std::nullopt;
+    QByteArray bytes = chosen->readBytes();
+    return ProjectFileSelection{std::move(bytes), projectFileNameFromPath(chosen->displayName),
+                                ProjectNativeLocation{chosen->path}};
+}
+
+std::optional<ProjectFileSaveResult> NativeProjectFileStorage::saveProjectAs(const QByteArray& bytes,
+                                                                             const QString& suggestedFileName) {
+    const std::optional<QString> chosen =
+        dialogs_->chooseSavePath(projectFileTypeGroups(), normalizeProjectFileName(suggestedFileName));
+    if (!chosen) return std::nullopt;
+    const QString path = endsWithProjectExtension(*chosen) ? *chosen : *chosen + projectExtension;
+    // The dialog asked about the name it returned; a completed name is a
+    // different file, which must not be replaced without asking.
+    if (path != *chosen && writer_.fileSystem().exists(path) && !dialogs_->confirmOverwrite(path))
+        return std::nullopt;
+    writer_.write(path, bytes);
+    return ProjectFileSaveResult{projectFileNameFromPath(path), ProjectNativeLocation{path}};
+}
+
+void NativeProjectFileStorage::saveProjectToLocation(const QByteArray& bytes, const ProjectNativeLocation& location) {
+    writer_.write(location.path, bytes);
+}
+
+QString normalizeProjectFileName(const QString& name) {
+    QString text = trimmed(name);
+    if (endsWithProjectExtension(text)) text.chop(projectExtension.size());
+
+    QString replaced;
+    replaced.reserve(text.size());
+    bool inForbiddenRun = false;
+    for (const QChar c : std::as_const(text)) {
+        if (!isForbiddenInFileName(c)) {
+            replaced += c;
+            inForbiddenRun = false;
+        } else if (!inForbiddenRun) {
+            replaced += u'_';
+            inForbiddenRun = true;
+        }
+    }
+    text = trimmed(replaced);
+
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == u'.' || text[end - 1] == u' ')) --end;
+    text.truncate(end);
+
+    qsizetype start = 0;
+    end = text.size();
+    while (start < end && text[start] == u'_') ++start;
+    while (end > start && text[end - 1] == u'_') --end;
+    text = text.mid(start, end - start);
+
+    if (text.isEmpty()) text = QStringLiteral("veltrion-project");
+    if (isWindowsDeviceName(text)) text.prepend(QStringLiteral("project_"));
+    return text + projectExtension;
+}
+
+QString projectFileNameFromPath(const QString& path) {
+    QString unified = path;
+    unified.replace(u'\\', u'/');
+    const qsizetype separator = unified.lastIndexOf(u'/');
+    return normalizeProjectFileName(separator < 0 ? unified : unified.mid(separator + 1));
+}
+
+}  // namespace veltrion

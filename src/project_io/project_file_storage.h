@@ -1,0 +1,147 @@
+#pragma once
+
+#include "project_io/safe_project_file_writer.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace veltrion {
+
+// The full path of a project file on the local file system.
+struct ProjectNativeLocation {
+    QString path;
+
+    friend bool operator==(const ProjectNativeLocation&, const ProjectNativeLocation&) = default;
+};
+
+// A project file the user chose to open: its whole content, its cleaned
+// file name and where it lies.
+struct ProjectFileSelection {
+    QByteArray bytes;
+    QString fileName;
+    ProjectNativeLocation location;
+
+    friend bool operator==(const ProjectFileSelection&, const ProjectFileSelection&) = default;
+};
+
+// Where a save as wrote the project, and the cleaned name of that file.
+struct ProjectFileSaveResult {
+    QString fileName;
+    ProjectNativeLocation location;
+
+    friend bool operator==(const ProjectFileSaveResult&, const ProjectFileSaveResult&) = default;
+};
+
+// The user's project files: choose one and read it, choose where to save and
+// write there, or write again to a location chosen earlier. Dialog, read and
+// write failures pass to the caller; a cancelled dialog gives nothing.
+class ProjectFileStorage {
+public:
+    virtual ~ProjectFileStorage() = default;
+
+    virtual std::optional<ProjectFileSelection> chooseProjectToOpen() = 0;
+    virtual std::optional<ProjectFileSaveResult> saveProjectAs(const QByteArray& bytes,
+                                                               const QString& suggestedFileName) = 0;
+    virtual void saveProjectToLocation(const QByteArray& bytes, const ProjectNativeLocation& location) = 0;
+};
+
+// A group of file types that a file dialog offers under one label.
+struct ProjectFileTypeGroup {
+    QString label;
+    QStringList extensions;  // without the dot
+    QStringList mimeTypes;
+
+    friend bool operator==(const ProjectFileTypeGroup&, const ProjectFileTypeGroup&) = default;
+};
+
+// The one type group of both dialogs: "Veltrion Project", "velt",
+// "application/vnd.veltrion.project".
+const ProjectFileTypeGroup& projectFileTypeGroup();
+
+// A file chosen in the open dialog.
+struct ChosenProjectFile {
+    QString displayName;
+    QString path;
+    // Reads the whole file; throws when it cannot.
+    std::function<QByteArray()> readBytes;
+};
+
+// What the storage needs of the platform's file dialogs. Each call shows a
+// modal dialog and returns when the user has closed it.
+class ProjectFileDialogs {
+public:
+    virtual ~ProjectFileDialogs() = default;
+
+    // The file chosen to open, or nothing when the user cancels.
+    virtual std::optional<ChosenProjectFile> chooseFileToOpen(
+        const std::vector<ProjectFileTypeGroup>& typeGroups) = 0;
+
+    // The full path chosen to save to, or nothing when the user cancels. The
+    // dialog itself asks before a chosen existing file is replaced.
+    virtual std::optional<QString> chooseSavePath(const std::vector<ProjectFileTypeGroup>& typeGroups,
+                                                  const QString& suggestedFileName) = 0;
+
+    // Asks whether the existing file at path may be replaced.
+    virtual bool confirmOverwrite(const QString& path) = 0;
+};
+
+// The largest file that is read as a project at all: the container's size
+// limit.
+inline constexpr qint64 maxProjectFileBytes = 67108864;
+
+// Throws when a file of byteCount bytes is larger than any project container
+// may be.
+void checkProjectFileSize(qint64 byteCount);
+
+// All bytes of the project file at path. Refuses anything but a regular file
+// (a folder, a device or a pipe could hang or never end) and files over the
+// container limit before reading them, and never reads more than the limit.
+QByteArray readProjectFileBytes(const QString& path);
+
+// The open dialog's answer for a file on the local file system: its name as
+// display name and readProjectFileBytes as reader.
+ChosenProjectFile chosenProjectFileAtPath(const QString& path);
+
+// The storage on the desktop: the platform's file dialogs and the crash-safe
+// writer. Keeps no memory of earlier choices.
+class NativeProjectFileStorage final : public ProjectFileStorage {
+public:
+    NativeProjectFileStorage(std::shared_ptr<ProjectFileDialogs> dialogs, SafeProjectFileWriter writer);
+
+    std::optional<ProjectFileSelection> chooseProjectToOpen() override;
+
+    // A chosen path without the project extension gets ".velt" appended;
+    // when that completed file already exists, the user is asked again
+    // before it is replaced, and a "no" counts as cancelling.
+    std::optional<ProjectFileSaveResult> saveProjectAs(const QByteArray& bytes,
+                                                       const QString& suggestedFileName) override;
+
+    // Writes to the stored path as it is; no extension is added.
+    void saveProjectToLocation(const QByteArray& bytes, const ProjectNativeLocation& location) override;
+
+    const SafeProjectFileWriter& writer() const { return writer_; }
+
+private:
+    std::shared_ptr<ProjectFileDialogs> dialogs_;
+    SafeProjectFileWriter writer_;
+};
+
+// A safe file name that ends in ".velt": trimmed, without a ".velt" of any
+// case, every run of characters that file systems forbid (< > : " / \ | ? *
+// and U+0000 to U+001F) replaced by one "_", without a trailing run of dots
+// and spaces or underscores at either end, "veltrion-project" when nothing
+// is left, and "project_" in front of a Windows device name (CON, PRN, AUX,
+// NUL, COM1-9, LPT1-9 in any case) before the first dot.
+QString normalizeProjectFileName(const QString& name);
+
+// normalizeProjectFileName of the path's last segment; both "/" and "\"
+// separate segments.
+QString projectFileNameFromPath(const QString& path);
+
+}  // namespace veltrion

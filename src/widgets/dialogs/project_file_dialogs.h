@@ -1,0 +1,44 @@
+#pragma once
+
+#include "project_io/project_file_storage.h"
+
+#include <QFileDialog>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace veltrion {
+
+// Prepares a file dialog for the type groups. The groups become labelled
+// name filters ("Veltrion Project (*.velt)"), or MIME type filters when the
+// system's MIME database knows every type, which lets native dialogs match
+// files by type. A save dialog gets the first extension as default suffix,
+// so that the dialog completes a bare name itself and its own overwrite
+// question covers the name that is finally written.
+void configureProjectFileDialog(QFileDialog& dialog, const std::vector<ProjectFileTypeGroup>& typeGroups,
+                                QFileDialog::AcceptMode acceptMode);
+
+// The storage's dialogs as Qt's modal file dialogs, over an optional parent
+// window.
+class QtProjectFileDialogs final : public ProjectFileDialogs {
+public:
+    explicit QtProjectFileDialogs(QWidget* parent = nullptr);
+
+    std::optional<ChosenProjectFile> chooseFileToOpen(const std::vector<ProjectFileTypeGroup>& typeGroups) override;
+    std::optional<QString> chooseSavePath(const std::vector<ProjectFileTypeGroup>& typeGroups,
+                                          const QString& suggestedFileName) override;
+    bool confirmOverwrite(const QString& path) override;
+
+private:
+    QPointer<QWidget> parent_;
+};
+
+// The desktop storage: Qt's file dialogs over dialogParent and the
+// crash-safe writer on the local file system with time tokens.
+std::shared_ptr<NativeProjectFileStorage> createProjectFileStorage(QWidget* dialogParent = nullptr);
+
+}  // namespace veltrion

@@ -1,0 +1,85 @@
+#include "models/wire.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace veltrion {
+namespace {
+
+TEST(Wire, RequiredValuesOnlyTakeTheDefaults) {
+    const Wire wire(basicWireColor(u"Red"), 15, 16, 80, 81);
+    EXPECT_EQ(wire.id(), QStringLiteral("wire_1"));
+    EXPECT_EQ(wire.color, basicWireColor(u"Red"));
+    EXPECT_EQ(wire.coreLeft, 15);
+    EXPECT_EQ(wire.coreRight, 16);
+    EXPECT_EQ(wire.left, 80);
+    EXPECT_EQ(wire.right, 81);
+    EXPECT_EQ(wire.crossSectionMm2, 1);
+    EXPECT_FALSE(wire.useAwg);
+    EXPECT_EQ(wire.awg, 18);
+    EXPECT_EQ(wire.shieldMode, WireShieldMode::none);
+    EXPECT_EQ(wire.shieldLeftLength, 15);
+    EXPECT_EQ(wire.shieldRightLength, 15);
+    EXPECT_FALSE(wire.individualShield.has_value());
+    EXPECT_EQ(wire.customLabel, QString());
+}
+
+TEST(Wire, GivenIdIsReservedAndSkippedByTheAllocator) {
+    const Wire given(basicWireColor(u"Red"), 15, 15, 80, 80, {.id = QStringLiteral("wire_1")});
+    EXPECT_EQ(given.id(), QStringLiteral("wire_1"));
+    const Wire generated(basicWireColor(u"Red"), 15, 15, 80, 80);
+    EXPECT_EQ(generated.id(), QStringLiteral("wire_2"));
+}
+
+TEST(Wire, CopyWithIsANewWireWithEqualFields) {
+    const IndividualWireShield shield(IndividualWireShieldMaterial::braid,
+                                      IndividualWireShieldEnd(IndividualWireShieldMode::exposed, 5.0),
+                                      IndividualWireShieldEnd(IndividualWireShieldMode::normal, std::nullopt));
+    const Wire wire(din47100WireColors()[10], 10, 11, 70, 71,
+                    {.crossSectionMm2 = 0.5,
+                     .useAwg = true,
+                     .awg = 22,
+                     .shieldMode = WireShieldMode::both,
+                     .shieldLeftLength = 3,
+                     .shieldRightLength = 4,
+                     .individualShield = shield,
+                     .customLabel = QStringLiteral("L1")});
+    const std::shared_ptr<Wire> copy = wire.copyWith();
+    EXPECT_NE(copy.get(), &wire);
+    EXPECT_EQ(copy->id(), wire.id());
+    EXPECT_EQ(copy->color, wire.color);
+    EXPECT_EQ(copy->coreLeft, 10);
+    EXPECT_EQ(copy->coreRight, 11);
+    EXPECT_EQ(copy->left, 70);
+    EXPECT_EQ(copy->right, 71);
+    EXPECT_EQ(copy->crossSectionMm2, 0.5);
+    EXPECT_TRUE(copy->useAwg);
+    EXPECT_EQ(copy->awg, 22);
+    EXPECT_EQ(copy->shieldMode, WireShieldMode::both);
+    EXPECT_EQ(copy->shieldLeftLength, 3);
+    EXPECT_EQ(copy->shieldRightLength, 4);
+    EXPECT_EQ(copy->individualShield, shield);
+    EXPECT_EQ(copy->customLabel, QStringLiteral("L1"));
+    // Copying generates no new ID.
+    EXPECT_EQ(Wire::ids().nextNumber(), 2);
+}
+
+TEST(WireShieldLengthData, EqualityHashAndText) {
+    EXPECT_EQ(WireShieldLengthData(15, 15), WireShieldLengthData(15, 15));
+    EXPECT_EQ(hashValue(WireShieldLengthData(15, 15)), hashValue(WireShieldLengthData(15, 15)));
+    EXPECT_NE(WireShieldLengthData(15, 15), WireShieldLengthData(15, 16));
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const WireShieldLengthData withNaN(nan, 15);
+    EXPECT_TRUE(withNaN == withNaN);
+    EXPECT_FALSE(withNaN == WireShieldLengthData(nan, 15));
+
+    EXPECT_EQ(WireShieldLengthData(15, 2.5).toString(),
+              QStringLiteral("WireShieldLengthData(left: 15.0, right: 2.5)"));
+    EXPECT_EQ(WireShieldLengthData(nan, -0.0).toString(),
+              QStringLiteral("WireShieldLengthData(left: NaN, right: -0.0)"));
+}
+
+}  // namespace
+}  // namespace veltrion
