@@ -69,13 +69,6 @@ QString EngineeringReviewSource::stableKey() const {
     return identityParts({enumName(kind_), ownerId_.value_or(QString()), objectId_});
 }
 
-QString EngineeringReviewSource::toString() const {
-    QString text = QStringLiteral("EngineeringReviewSource(") + enumText(kind_) +
-                   QStringLiteral(", ") + objectId_;
-    if (ownerId_) text += QStringLiteral(", ") + *ownerId_;
-    return text + u')';
-}
-
 std::size_t hashValue(const EngineeringReviewSource& source) {
     return hashFields(static_cast<int>(source.kind()), source.objectId(), source.ownerId());
 }

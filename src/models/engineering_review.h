@@ -62,9 +62,6 @@ public:
     // The length-prefixed kind name, owner ID (or empty) and object ID.
     QString stableKey() const;
 
-    // Readable form for messages.
-    QString toString() const;
-
     friend bool operator==(const EngineeringReviewSource&, const EngineeringReviewSource&) = default;
 
 private:
