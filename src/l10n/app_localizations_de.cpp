@@ -1,0 +1,102 @@
+#include "l10n/app_localizations_de.h"
+
+#include "l10n/catalogue_data.h"
+
+namespace veltrion {
+namespace {
+
+constexpr CatalogueLanguage german = CatalogueLanguage::german;
+
+QString separator() { return QStringLiteral(" · "); }
+
+}  // namespace
+
+AppLocalizationsDe::AppLocalizationsDe(QString localeName) : AppLocalizations(std::move(localeName)) {}
+
+QString AppLocalizationsDe::actionSave() const { return QStringLiteral("Speichern"); }
+QString AppLocalizationsDe::actionCancel() const { return QStringLiteral("Abbrechen"); }
+QString AppLocalizationsDe::preferencesDialogTitle() const { return QStringLiteral("Einstellungen"); }
+QString AppLocalizationsDe::languageSectionTitle() const { return QStringLiteral("Sprache"); }
+QString AppLocalizationsDe::languageAutomatic() const { return QStringLiteral("Automatisch"); }
+QString AppLocalizationsDe::languageAutomaticDescription() const {
+    return QStringLiteral("Betriebssystem- oder Browsersprache verwenden.");
+}
+QString AppLocalizationsDe::languageGerman() const { return QStringLiteral("Deutsch"); }
+QString AppLocalizationsDe::languageGermanDescription() const { return QStringLiteral("Deutsch verwenden."); }
+QString AppLocalizationsDe::languageEnglish() const { return QStringLiteral("Englisch"); }
+QString AppLocalizationsDe::languageEnglishDescription() const { return QStringLiteral("Englisch verwenden."); }
+
+QString AppLocalizationsDe::drcEngineeringReviewRequired(const QString& explanation,
+                                                         const QString& suffix) const {
+    return QStringLiteral("Technische Prüfung erforderlich: ") + explanation + suffix;
+}
+
+QString AppLocalizationsDe::drcEngineeringReviewAcknowledged(const QString& explanation,
+                                                             const QString& suffix) const {
+    return QStringLiteral("Bestätigte technische Prüfung ist weiterhin aktiv: ") + explanation + suffix;
+}
+
+QString AppLocalizationsDe::technicalUiText(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::technicalUiText, german, key, fallback);
+}
+QString AppLocalizationsDe::technicalUiSectionText(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::technicalUiSectionText, german, key, fallback);
+}
+QString AppLocalizationsDe::technicalUiDetailText(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::technicalUiDetailText, german, key, fallback);
+}
+QString AppLocalizationsDe::technicalUiEnumText(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::technicalUiEnumText, german, key, fallback);
+}
+QString AppLocalizationsDe::screenshotUiTerm(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::screenshotUiTerm, german, key, fallback);
+}
+QString AppLocalizationsDe::screenshotUiTerm2(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::screenshotUiTerm2, german, key, fallback);
+}
+
+QString AppLocalizationsDe::drawingText(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::drawingText, german, key, fallback);
+}
+QString AppLocalizationsDe::generatedTechnicalEnum(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::generatedTechnicalEnum, german, key, fallback);
+}
+QString AppLocalizationsDe::uiTerminationDescription(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::uiTerminationDescription, german, key, fallback);
+}
+
+QString AppLocalizationsDe::generatedWiringProblem(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::generatedWiringProblem, german, key, fallback);
+}
+QString AppLocalizationsDe::generatedPreparationTerm(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::generatedPreparationTerm, german, key, fallback);
+}
+QString AppLocalizationsDe::generatedPreparationProblem(QStringView key, const QString& minimum,
+                                                        const QString& fallback) const {
+    return catalogueText(TextCatalogue::generatedPreparationProblem, german, key, minimum, fallback);
+}
+QString AppLocalizationsDe::generatedManufacturingTerm(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::generatedManufacturingTerm, german, key, fallback);
+}
+
+QString AppLocalizationsDe::generatedCutSummary(int cutItems, int conductors) const {
+    return pluralText(localeName(), cutItems, {}, u"1 Zuschnitt", u" Zuschnitte") + separator() +
+           pluralText(localeName(), conductors, {}, u"1 Leiter", u" Leiter");
+}
+
+QString AppLocalizationsDe::generatedWiringSummary(int conductors, int splices, int shieldConnections) const {
+    return pluralText(localeName(), conductors, {}, u"1 Leiter", u" Leiter") + separator() +
+           pluralText(localeName(), splices, u"keine Spleiße", u"1 Spleiß", u" Spleiße") + separator() +
+           pluralText(localeName(), shieldConnections, u"keine Schirmverbindungen", u"1 Schirmverbindung",
+                     u" Schirmverbindungen");
+}
+
+QString AppLocalizationsDe::generatedCableMaterial(int coreCount, const QString& size, const QString& jacketColor,
+                                                   const QString& shield) const {
+    const QString cores = pluralForm(localeName(), coreCount) == PluralForm::one
+                              ? QStringLiteral("Kabel, 1 Ader, ")
+                              : QStringLiteral("Kabel, ") + QString::number(coreCount) + QStringLiteral(" Adern, ");
+    return cores + size + QStringLiteral(", Mantel ") + jacketColor + QStringLiteral(", ") + shield;
+}
+
+}  // namespace veltrion

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "l10n/app_localizations.h"
+
+namespace veltrion {
+
+// The German catalogue.
+class AppLocalizationsDe final : public AppLocalizations {
+public:
+    explicit AppLocalizationsDe(QString localeName = QStringLiteral("de"));
+
+    QString actionSave() const override;
+    QString actionCancel() const override;
+    QString preferencesDialogTitle() const override;
+    QString languageSectionTitle() const override;
+    QString languageAutomatic() const override;
+    QString languageAutomaticDescription() const override;
+    QString languageGerman() const override;
+    QString languageGermanDescription() const override;
+    QString languageEnglish() const override;
+    QString languageEnglishDescription() const override;
+
+    QString drcEngineeringReviewRequired(const QString& explanation, const QString& suffix) const override;
+    QString drcEngineeringReviewAcknowledged(const QString& explanation, const QString& suffix) const override;
+
+    QString technicalUiText(QStringView key, const QString& fallback) const override;
+    QString technicalUiSectionText(QStringView key, const QString& fallback) const override;
+    QString technicalUiDetailText(QStringView key, const QString& fallback) const override;
+    QString technicalUiEnumText(QStringView key, const QString& fallback) const override;
+    QString screenshotUiTerm(QStringView key, const QString& fallback) const override;
+    QString screenshotUiTerm2(QStringView key, const QString& fallback) const override;
+
+    QString drawingText(QStringView key, const QString& fallback) const override;
+    QString generatedTechnicalEnum(QStringView key, const QString& fallback) const override;
+    QString uiTerminationDescription(QStringView key, const QString& fallback) const override;
+
+    QString generatedWiringProblem(QStringView key, const QString& fallback) const override;
+    QString generatedPreparationTerm(QStringView key, const QString& fallback) const override;
+    QString generatedPreparationProblem(QStringView key, const QString& minimum,
+                                        const QString& fallback) const override;
+    QString generatedManufacturingTerm(QStringView key, const QString& fallback) const override;
+
+    QString generatedCutSummary(int cutItems, int conductors) const override;
+    QString generatedWiringSummary(int conductors, int splices, int shieldConnections) const override;
+    QString generatedCableMaterial(int coreCount, const QString& size, const QString& jacketColor,
+                                   const QString& shield) const override;
+};
+
+}  // namespace veltrion

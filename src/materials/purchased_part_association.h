@@ -1,0 +1,30 @@
+#pragma once
+
+#include "materials/material_fingerprint.h"
+#include "materials/material_requirement_source.h"
+#include "materials/purchased_part_assignment.h"
+
+namespace veltrion {
+
+// Purchase data stored for one design object, with the fingerprint of its
+// requirement at the time of the assignment (to tell when the design has
+// changed since). Immutable, yet compared by identity: held by shared_ptr
+// and keyed in the project by source().stableKey().
+class PurchasedPartAssociation {
+public:
+    PurchasedPartAssociation(MaterialRequirementSource source, PurchasedPartAssignment assignment,
+                             MaterialRequirementFingerprint assignedFingerprint);
+    PurchasedPartAssociation(const PurchasedPartAssociation&) = delete;
+    PurchasedPartAssociation& operator=(const PurchasedPartAssociation&) = delete;
+
+    const MaterialRequirementSource& source() const { return source_; }
+    const PurchasedPartAssignment& assignment() const { return assignment_; }
+    const MaterialRequirementFingerprint& assignedFingerprint() const { return assignedFingerprint_; }
+
+private:
+    MaterialRequirementSource source_;
+    PurchasedPartAssignment assignment_;
+    MaterialRequirementFingerprint assignedFingerprint_;
+};
+
+}  // namespace veltrion

@@ -1,0 +1,113 @@
+#include "l10n/color_name_localization.h"
+
+#include "l10n/app_localizations_de.h"
+#include "l10n/app_localizations_en.h"
+#include "l10n/catalogue_data.h"
+#include "models/heat_shrink.h"
+#include "models/wire_color.h"
+#include "models/wire_termination.h"
+#include "support/error_matchers.h"
+#include "utils/text.h"
+
+#include <gtest/gtest.h>
+
+namespace veltrion {
+namespace {
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+const AppLocalizationsDe de;
+const AppLocalizationsEn en;
+
+const WireColor& dinColor(const char* name) {
+    for (const WireColor& color : din47100WireColors())
+        if (color.name() == QLatin1String(name)) return color;
+    throw std::logic_error(name);
+}
+
+TEST(LocalizedWireColorName, PaletteColoursAreTranslatedPartByPart) {
+    EXPECT_EQ(localizedWireColorName(de, dinColor("White/Green")), u8("Weiß / Grün"));
+    EXPECT_EQ(localizedWireColorName(en, dinColor("White/Green")), u8("White / Green"));
+    EXPECT_EQ(localizedWireColorName(de, dinColor("Grey/Pink")), u8("Grau / Rosa"));
+    EXPECT_EQ(localizedWireColorName(de, basicWireColor(u"Green / Yellow")), u8("Grün / Gelb"));
+    EXPECT_EQ(localizedWireColorName(en, basicWireColor(u"Green / Yellow")), u8("Green / Yellow"));
+    EXPECT_EQ(localizedWireColorName(de, basicWireColor(u"Violet")), u8("Violett"));
+    EXPECT_EQ(localizedWireColorName(de, dinColor("Brown")), u8("Braun"));
+}
+
+TEST(LocalizedWireColorName, EveryPaletteColourWordHasAnEntry) {
+    std::vector<WireColor> palette = din47100WireColors();
+    palette.insert(palette.end(), basicWireColors().begin(), basicWireColors().end());
+    for (const WireColor& color : palette)
+        for (QStringView part : QStringView(color.name()).split(u'/'))
+            EXPECT_NE(findCatalogueEntry(TextCatalogue::generatedTechnicalEnum, toLowerCase(trimmedView(part))), nullptr)
+                << color.name().toStdString();
+}
+
+TEST(LocalizedWireColorName, OtherColoursKeepTheirNames) {
+    // Same name as the palette's white, another value.
+    EXPECT_EQ(localizedWireColorName(de, WireColor(QStringLiteral("White"), {0xFFFEFEFE})), QStringLiteral("White"));
+    // The DIN green and the basic green differ in value; both are palette
+    // colours, a third green is not.
+    EXPECT_EQ(localizedWireColorName(de, WireColor(QStringLiteral("Green"), {0xFF4CAF50})), u8("Grün"));
+    EXPECT_EQ(localizedWireColorName(de, WireColor(QStringLiteral("Green"), {0xFF008000})), u8("Grün"));
+    EXPECT_EQ(localizedWireColorName(de, WireColor(QStringLiteral("Green"), {0xFF4CAF51})), QStringLiteral("Green"));
+    EXPECT_EQ(localizedWireColorName(de, WireColor(QStringLiteral("Red/Blue"), {0xFFF44336})),
+              QStringLiteral("Red/Blue"));
+    EXPECT_EQ(localizedWireColorName(de, WireColor(QStringLiteral("Signal orange"), {0xFFFF8000})),
+              QStringLiteral("Signal orange"));
+}
+
+TEST(LocalizedColorPart, LooksUpTheLowerCaseWordWithTheWordAsFallback) {
+    EXPECT_EQ(localizedColorPart(de, u"WHITE"), u8("Weiß"));
+    EXPECT_EQ(localizedColorPart(en, u"WHITE"), u8("White"));
+    EXPECT_EQ(localizedColorPart(de, u"Turquoise"), u8("Turquoise"));
+    EXPECT_EQ(localizedColorPart(de, u"Other"), u8("Other"));
+}
+
+TEST(LocalizedHeatShrinkColorName, EveryColourInBothLanguages) {
+    const std::pair<HeatShrinkColor, std::pair<const char*, const char*>> rows[] = {
+        {HeatShrinkColor::blue, {"Blue", "Blau"}},
+        {HeatShrinkColor::black, {"Black", "Schwarz"}},
+        {HeatShrinkColor::brown, {"Brown", "Braun"}},
+        {HeatShrinkColor::yellow, {"Yellow", "Gelb"}},
+        {HeatShrinkColor::grey, {"Grey", "Grau"}},
+        {HeatShrinkColor::red, {"Red", "Rot"}},
+        {HeatShrinkColor::green, {"Green", "Grün"}},
+        {HeatShrinkColor::greenYellow, {"Green / Yellow", "Grün / Gelb"}},
+        {HeatShrinkColor::orange, {"Orange", "Orange"}},
+        {HeatShrinkColor::transparent, {"Transparent", "Transparent"}},
+        {HeatShrinkColor::violet, {"Violet", "Violett"}},
+        {HeatShrinkColor::white, {"White", "Weiß"}},
+        {HeatShrinkColor::pink, {"Pink", "Rosa"}},
+    };
+    ASSERT_EQ(std::size(rows), enumCount<HeatShrinkColor>());
+    for (const auto& [color, names] : rows) {
+        EXPECT_EQ(localizedHeatShrinkColorName(en, color), u8(names.first));
+        EXPECT_EQ(localizedHeatShrinkColorName(de, color), u8(names.second));
+    }
+}
+
+TEST(UiTerminationDescription, EveryTypeAndInsulatedVariantHasItsText) {
+    const QString fallback = QStringLiteral("Caller's description.");
+    for (TerminationType type : enumValues<TerminationType>()) {
+        const QString key = enumName(type);
+        EXPECT_NE(de.uiTerminationDescription(key, fallback), fallback) << key.toStdString();
+        EXPECT_NE(en.uiTerminationDescription(key, fallback), fallback) << key.toStdString();
+        // Insulated variants exist for the terminals and the splice, not for
+        // the ferrule or the plain ends.
+        const bool insulatedEntry = type != TerminationType::none && type != TerminationType::stripped &&
+                                    type != TerminationType::tinned && type != TerminationType::ferrule;
+        const QString insulated = key + QStringLiteral("Insulated");
+        EXPECT_EQ(de.uiTerminationDescription(insulated, fallback) != fallback, insulatedEntry)
+            << insulated.toStdString();
+    }
+    EXPECT_EQ(de.uiTerminationDescription(u"ringTerminalInsulated", fallback),
+              u8("Allgemeiner schematischer isolierter Ringkabelschuh."));
+    EXPECT_EQ(en.uiTerminationDescription(u"bulletMale", fallback), u8("Generic male bullet terminal."));
+    EXPECT_EQ(de.uiTerminationDescription(u"ferruleInsulated", fallback), fallback);
+    EXPECT_EQ(en.uiTerminationDescription(u"ferruleInsulated", fallback), fallback);
+}
+
+}  // namespace
+}  // namespace veltrion
