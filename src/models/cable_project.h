@@ -1,0 +1,274 @@
+#pragma once
+
+#include "document/company_identity.h"
+#include "document/document_metadata.h"
+#include "document/drawing_presentation_settings.h"
+#include "document/professional_sheet_format.h"
+#include "document/title_block_size.h"
+#include "materials/purchased_part_association.h"
+#include "models/conductor_endpoint_reference.h"
+#include "models/connector.h"
+#include "models/drawing_note.h"
+#include "models/electrical_splice.h"
+#include "models/engineering_review.h"
+#include "utils/enum_info.h"
+#include "utils/ordered_map.h"
+
+#include <QSet>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_set>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace veltrion {
+
+class Cable;
+class CableEnd;
+class CableRun;
+class ShieldTermination;
+class SingleWire;
+class Wire;
+
+// Whether the connector or backshell that a shield termination points at is
+// present at its cable end.
+enum class ShieldTerminationResolution { resolved, missingConnector, missingBackshell };
+
+template <>
+struct EnumInfo<ShieldTerminationResolution> {
+    static constexpr std::string_view typeName = "ShieldTerminationResolution";
+    static constexpr std::array<std::string_view, 3> names{"resolved", "missingConnector",
+                                                           "missingBackshell"};
+};
+
+struct CableProjectOptions {
+    std::vector<std::shared_ptr<SingleWire>> singleWires{};
+    std::vector<Connector> connectors{};
+    std::vector<ElectricalSplice> electricalSplices{};
+    // A repeated source key keeps the last association at the first one's place.
+    std::vector<std::shared_ptr<PurchasedPartAssociation>> purchasedPartAssociations{};
+    QString generalNotes{};
+    QString manufacturingNotes{};
+    QString testSpecification{};
+    DocumentMetadata documentMetadata{};
+    CompanyIdentity companyIdentity = CompanyIdentity(QString());
+    ProfessionalSheetFormat professionalSheetFormat = ProfessionalSheetFormat::a3Landscape;
+    bool showTitleBlock = false;
+    TitleBlockSize titleBlockSize = TitleBlockSize::medium;
+    DrawingPresentationSettings drawingPresentation{};
+};
+
+struct ValidateConnectorEndpointsOptions {
+    // Read and added to; null: the endpoints of all project connectors
+    // except those with replacingConnectorId.
+    std::unordered_set<ConductorEndpointReference>* occupiedEndpoints = nullptr;
+    std::optional<QString> replacingConnectorId{};
+};
+
+struct UpdateProjectConnectorOptions {
+    // Drops the parts-list assignments of contacts that the replacement no
+    // longer holds.
+    bool pruneRemovedContactAssignments = true;
+};
+
+// The cable end that names a project connector.
+struct ConnectorCableEndAssociation {
+    std::shared_ptr<CableRun> cableRun;
+    CableSide side = CableSide::a;
+};
+
+// Where an endpoint or a contact sits: the cavity and the connector holding it.
+struct ConnectorCavityLocation {
+    ConnectorCavity cavity;
+    Connector connector;
+};
+
+// The conductor that an endpoint names: a single wire or a cable core.
+using ProjectConductor = std::variant<std::shared_ptr<SingleWire>, std::shared_ptr<Wire>>;
+
+// Everything a user designs: cable runs, single wires, project connectors,
+// splices, drawing notes, purchased-part associations, engineering reviews
+// and the document values. The first cable run is the primary run: the
+// drawing, the splices, the drawing notes and the shield-termination checks
+// concern it alone; further runs are kept, validated and removable.
+//
+// Compared by identity and never copied or moved: the cable ends it binds
+// call back into it, so it lives at one address, held by the unique_ptr
+// that fromCableRuns returns. The main page changes it in place.
+class CableProject {
+public:
+    // Adopts the connectors that cable ends still carry, checks the whole
+    // project, binds every cable end's connector to it and synchronises the
+    // primary run. A refused project leaves the given runs as they were.
+    static std::unique_ptr<CableProject> fromCableRuns(
+        std::vector<std::shared_ptr<CableRun>> cableRuns, CableProjectOptions options = {});
+
+    CableProject(const CableProject&) = delete;
+    CableProject& operator=(const CableProject&) = delete;
+    CableProject(CableProject&&) = delete;
+    CableProject& operator=(CableProject&&) = delete;
+    ~CableProject();
+
+    // Document values, assigned by the main page without checks.
+    QString generalNotes;
+    QString manufacturingNotes;
+    QString testSpecification;
+    DocumentMetadata documentMetadata;
+    CompanyIdentity companyIdentity;
+    bool showTitleBlock;
+    TitleBlockSize titleBlockSize;
+    DrawingPresentationSettings drawingPresentation;
+    // Read and edited directly by the main page; the project does not check
+    // the list after such edits (see the issue sets below).
+    std::vector<ElectricalSplice> electricalSplices;
+
+    ProfessionalSheetFormat professionalSheetFormat() const { return professionalSheetFormat_; }
+
+    // --- The primary run; each raises "CableProject contains no CableRun."
+    // when there is no run, except primaryCableRunOrNull.
+    std::shared_ptr<CableRun> primaryCableRun() const;
+    std::shared_ptr<CableRun> primaryCableRunOrNull() const;
+    std::shared_ptr<Cable> cable() const;
+    std::shared_ptr<CableEnd> sideA() const;
+    std::shared_ptr<CableEnd> sideB() const;
+    std::shared_ptr<CableEnd> endFor(CableSide side) const;
+
+    // --- Read-only views: new lists; later changes do not show in them.
+    std::vector<std::shared_ptr<CableRun>> cableRuns() const { return cableRuns_; }
+    std::vector<std::shared_ptr<SingleWire>> singleWires() const { return singleWires_; }
+    std::vector<Connector> connectors() const { return connectors_; }
+    // Sorted by ID, code unit by code unit.
+    std::vector<DrawingNote> drawingNotes() const;
+    // Sorted by ID, code unit by code unit.
+    std::vector<EngineeringReview> engineeringReviews() const;
+    // In map order.
+    std::vector<std::shared_ptr<PurchasedPartAssociation>> purchasedPartAssociations() const;
+
+    // --- Member queries.
+    std::shared_ptr<CableRun> findCableRun(const QString& id) const;
+    std::shared_ptr<SingleWire> findSingleWire(const QString& id) const;
+    std::shared_ptr<Wire> findCableCore(const QString& cableRunId, const QString& wireId) const;
+    std::shared_ptr<SingleWire> resolveSingleWireEndpoint(
+        const ConductorEndpointReference& endpoint) const;
+    std::shared_ptr<Wire> resolveCableCoreEndpoint(const ConductorEndpointReference& endpoint) const;
+    std::optional<ProjectConductor> resolveConductorEndpoint(
+        const ConductorEndpointReference& endpoint) const;
+    std::shared_ptr<PurchasedPartAssociation> purchasedPartAssociationFor(
+        const MaterialRequirementSource& source) const;
+    DrawingNoteValidation drawingNoteValidation() const;
+    ShieldTerminationResolution shieldTerminationResolution(
+        CableSide side, const ShieldTermination& termination) const;
+
+    // --- Splice issue sets, in walking order (splices in list order, their
+    // connections in order), each connection once. None of them stops an edit.
+    // Connections that occur more than once across all splices.
+    InsertionOrderedSet<SpliceConnection> duplicateElectricalSpliceEndpoints() const;
+    // Brings the primary run's ends, heat shrinks, terminal associations,
+    // connector endpoints, splices, wire groups and shield terminations back
+    // into agreement with its wires. The main page calls it after every change
+    // of the primary cable's wires, groups or overall shield type.
+    void synchronizeCableEnds();
+
+    // --- Project connectors: lookups.
+    std::optional<Connector> connectorById(const QString& connectorId) const;
+    std::optional<Connector> connectorForCableEnd(const CableEnd& end) const;
+    std::optional<ConnectorCableEndAssociation> cableEndAssociationForConnector(
+        const QString& connectorId) const;
+    std::optional<ConnectorCavityLocation> cavityContainingEndpoint(
+        const ConductorEndpointReference& endpoint) const;
+    std::optional<ConnectorCavityLocation> cavityContainingContact(const QString& connectorId,
+                                                                   const QString& contactId) const;
+    std::optional<ConnectorContact> contactById(const QString& connectorId,
+                                                const QString& contactId) const;
+    std::optional<ConnectorContact> resolveContactMaterialSource(
+        const MaterialRequirementSource& source) const;
+
+    // --- Project connectors: checks. Each raises or changes nothing.
+    // Nonblank connector ID, nonblank cavity and contact IDs unique within
+    // the connector.
+    static void validateConnectorIdentity(const Connector& connector);
+    void requireValidEndpoint(const ConductorEndpointReference& endpoint) const;
+    void validateConnectorEndpoints(const Connector& connector,
+                                    ValidateConnectorEndpointsOptions options = {}) const;
+    void validateConnectorGraph() const;
+
+    // --- Project connectors: edits. Every check runs before anything changes.
+    void addProjectConnector(const Connector& connector);
+    void updateProjectConnector(const QString& connectorId, const Connector& replacement,
+                                UpdateProjectConnectorOptions options = {});
+    // Also clears the cable ends naming it and drops the parts-list
+    // assignments of the connector, its contacts, backshell and boot.
+    void removeProjectConnector(const QString& connectorId);
+    void associateConnectorWithCableEnd(const QString& cableRunId, const QString& connectorId,
+                                        CableSide side);
+    void reassignEndpointToConnectorCavity(const QString& connectorId, const QString& cavityId,
+                                           const ConductorEndpointReference& endpoint);
+    void disconnectEndpoint(const ConductorEndpointReference& endpoint);
+    void installContact(const QString& connectorId, const QString& cavityId,
+                        const ConnectorContact& contact);
+
+private:
+    class EndBinding;
+
+    // What adoption changed, so that a refused run or project can be put back.
+    struct SavedEndConnector {
+        std::shared_ptr<CableEnd> end;
+        std::optional<QString> connectorId;
+        std::optional<Connector> carriedConnector;
+    };
+    struct AdoptionUndo {
+        std::size_t connectorCount = 0;
+        std::vector<SavedEndConnector> ends;
+    };
+    // What replacing a cable end's connector may change.
+    struct ConnectorStoreSnapshot {
+        std::vector<Connector> connectors;
+        InsertionOrderedMap<QString, std::shared_ptr<PurchasedPartAssociation>> associations;
+        std::vector<std::pair<CableEnd*, std::optional<QString>>> endConnectorIds;
+    };
+
+    explicit CableProject(CableProjectOptions& options);
+
+    // The member checks of construction that come before the connector graph.
+    void validateMembers() const;
+
+    // Positions in connectors_ and cableRuns_, or nothing.
+    std::optional<std::size_t> connectorIndex(const QString& connectorId) const;
+    std::optional<std::size_t> cableRunIndex(const QString& runId) const;
+
+    // Adopts the connector carried by one end (recording how to undo it).
+    void adoptConnectorSeed(const CableRun& run, CableSide side, AdoptionUndo& undo);
+    void undoAdoption(const AdoptionUndo& undo);
+    void bindCableRun(const CableRun& run);
+    // What assigning a connector to a bound cable end does; all or nothing.
+    void replaceCableEndConnector(CableEnd& end, const QString& cableRunId, CableSide side,
+                                  const std::optional<Connector>& connector);
+    ConnectorStoreSnapshot snapshotConnectorStore(CableEnd& extraEnd) const;
+    void restoreConnectorStore(const ConnectorStoreSnapshot& snapshot);
+
+    void clearEndpointsWhere(
+        const std::function<bool(const ConductorEndpointReference&)>& predicate);
+    void removeAssociationsWhere(
+        const std::function<bool(const MaterialRequirementSource&)>& predicate);
+    bool passesShieldStructure(const CableRun& primary, const QSet<QString>& wireIds,
+                               const ShieldTermination& termination) const;
+
+    std::vector<std::shared_ptr<CableRun>> cableRuns_;
+    std::vector<DrawingNote> drawingNotes_;
+    ProfessionalSheetFormat professionalSheetFormat_;
+    std::vector<std::shared_ptr<SingleWire>> singleWires_;
+    std::vector<Connector> connectors_;
+    InsertionOrderedMap<QString, std::shared_ptr<PurchasedPartAssociation>>
+        purchasedPartAssociations_;
+    InsertionOrderedMap<QString, EngineeringReview> engineeringReviews_;
+    // One per cable end ever bound; the ends hold them weakly, so an end
+    // that outlives the project reads nothing instead of a freed project.
+    std::vector<std::shared_ptr<EndBinding>> endBindings_;
+};
+
+}  // namespace veltrion

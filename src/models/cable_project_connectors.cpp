@@ -1,0 +1,389 @@
+#include "models/cable_project.h"
+
+#include "models/cable_end.h"
+#include "models/cable_project_internal.h"
+#include "models/cable_run.h"
+#include "utils/errors.h"
+#include "utils/text.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace veltrion {
+
+using project_detail::endOf;
+
+namespace {
+
+constexpr CableSide bothSides[] = {CableSide::a, CableSide::b};
+
+ErrorValue cavityListValue(const std::vector<ConnectorCavity>& cavities) {
+    QString text(u'[');
+    for (std::size_t i = 0; i < cavities.size(); ++i) {
+        if (i > 0) text += QStringLiteral(", ");
+        text += cavities[i].toString();
+    }
+    return ErrorValue::raw(text + u']');
+}
+
+ErrorValue endpointValue(const ConductorEndpointReference& endpoint) {
+    return ErrorValue::raw(endpoint.toString());
+}
+
+QSet<QString> contactIdsOf(const Connector& connector) {
+    QSet<QString> ids;
+    for (const ConnectorCavity& cavity : connector.cavities())
+        if (cavity.contact()) ids.insert(cavity.contact()->id());
+    return ids;
+}
+
+bool isConnectorPartKind(MaterialRequirementSourceKind kind) {
+    return kind == MaterialRequirementSourceKind::connector ||
+           kind == MaterialRequirementSourceKind::contact ||
+           kind == MaterialRequirementSourceKind::backshell ||
+           kind == MaterialRequirementSourceKind::boot;
+}
+
+}  // namespace
+
+// --- Lookups ---------------------------------------------------------------
+
+std::optional<std::size_t> CableProject::connectorIndex(const QString& connectorId) const {
+    for (std::size_t i = 0; i < connectors_.size(); ++i)
+        if (connectors_[i].id() == connectorId) return i;
+    return std::nullopt;
+}
+
+std::optional<Connector> CableProject::connectorById(const QString& connectorId) const {
+    const std::optional<std::size_t> index = connectorIndex(connectorId);
+    if (!index) return std::nullopt;
+    return connectors_[*index];
+}
+
+std::optional<Connector> CableProject::connectorForCableEnd(const CableEnd& end) const {
+    if (!end.connectorId) return std::nullopt;
+    return connectorById(*end.connectorId);
+}
+
+std::optional<ConnectorCableEndAssociation> CableProject::cableEndAssociationForConnector(
+    const QString& connectorId) const {
+    for (const auto& run : cableRuns_)
+        for (const CableSide side : bothSides)
+            if (endOf(*run, side)->connectorId == connectorId)
+                return ConnectorCableEndAssociation{run, side};
+    return std::nullopt;
+}
+
+std::optional<ConnectorCavityLocation> CableProject::cavityContainingEndpoint(
+    const ConductorEndpointReference& endpoint) const {
+    for (const Connector& connector : connectors_)
+        for (const ConnectorCavity& cavity : connector.cavities())
+            if (cavity.endpoint() == endpoint) return ConnectorCavityLocation{cavity, connector};
+    return std::nullopt;
+}
+
+std::optional<ConnectorCavityLocation> CableProject::cavityContainingContact(
+    const QString& connectorId, const QString& contactId) const {
+    const std::optional<std::size_t> index = connectorIndex(connectorId);
+    if (!index) return std::nullopt;
+    const Connector& connector = connectors_[*index];
+    for (const ConnectorCavity& cavity : connector.cavities())
+        if (cavity.contact() && cavity.contact()->id() == contactId)
+            return ConnectorCavityLocation{cavity, connector};
+    return std::nullopt;
+}
+
+std::optional<ConnectorContact> CableProject::contactById(const QString& connectorId,
+                                                          const QString& contactId) const {
+    const std::optional<ConnectorCavityLocation> location =
+        cavityContainingContact(connectorId, contactId);
+    if (!location) return std::nullopt;
+    return location->cavity.contact();
+}
+
+std::optional<ConnectorContact> CableProject::resolveContactMaterialSource(
+    const MaterialRequirementSource& source) const {
+    if (source.kind() != MaterialRequirementSourceKind::contact || !source.projectConnectorId() ||
+        source.cableRunId() || source.side())
+        return std::nullopt;
+    return contactById(*source.projectConnectorId(), source.objectId());
+}
+
+// --- Checks ----------------------------------------------------------------
+
+void CableProject::validateConnectorIdentity(const Connector& connector) {
+    if (isBlank(connector.id()))
+        throw ArgumentError(QStringLiteral("connector.id"), QStringLiteral("Must not be blank."),
+                            connector.id());
+    QSet<QString> cavityIds;
+    QSet<QString> contactIds;
+    for (const ConnectorCavity& cavity : connector.cavities()) {
+        if (isBlank(cavity.id()) || cavityIds.contains(cavity.id()))
+            throw ArgumentError(
+                QStringLiteral("connector.cavities"),
+                QStringLiteral("Cavity IDs must be nonblank and unique within a connector."),
+                cavityListValue(connector.cavities()));
+        cavityIds.insert(cavity.id());
+        if (!cavity.contact()) continue;
+        const QString& contactId = cavity.contact()->id();
+        if (isBlank(contactId) || contactIds.contains(contactId))
+            throw ArgumentError(
+                QStringLiteral("connector.cavities"),
+                QStringLiteral("Contact IDs must be nonblank and unique within a connector."),
+                cavityListValue(connector.cavities()));
+        contactIds.insert(contactId);
+    }
+}
+
+void CableProject::requireValidEndpoint(const ConductorEndpointReference& endpoint) const {
+    if (isBlank(endpoint.memberId) || isBlank(endpoint.conductorId))
+        throw ArgumentError(QStringLiteral("endpoint"), QStringLiteral("IDs must not be blank."),
+                            endpointValue(endpoint));
+    if (endpoint.memberKind == ProjectMemberKind::singleWire) {
+        if (endpoint.memberId != endpoint.conductorId || !findSingleWire(endpoint.memberId))
+            throw ArgumentError(QStringLiteral("endpoint"),
+                                QStringLiteral("SingleWire endpoint does not resolve."),
+                                endpointValue(endpoint));
+        return;
+    }
+    if (!findCableCore(endpoint.memberId, endpoint.conductorId))
+        throw ArgumentError(QStringLiteral("endpoint"),
+                            QStringLiteral("CableRun/core endpoint does not resolve."),
+                            endpointValue(endpoint));
+}
+
+void CableProject::validateConnectorEndpoints(const Connector& connector,
+                                              ValidateConnectorEndpointsOptions options) const {
+    std::unordered_set<ConductorEndpointReference> ownSet;
+    std::unordered_set<ConductorEndpointReference>* occupied = options.occupiedEndpoints;
+    if (!occupied) {
+        for (const Connector& present : connectors_) {
+            if (options.replacingConnectorId && present.id() == *options.replacingConnectorId)
+                continue;
+            for (const ConnectorCavity& cavity : present.cavities())
+                if (cavity.endpoint()) ownSet.insert(*cavity.endpoint());
+        }
+        occupied = &ownSet;
+    }
+    for (const ConnectorCavity& cavity : connector.cavities()) {
+        if (!cavity.endpoint()) continue;
+        const ConductorEndpointReference& endpoint = *cavity.endpoint();
+        requireValidEndpoint(endpoint);
+        if (!occupied->insert(endpoint).second)
+            throw ArgumentError(
+                QStringLiteral("connector.cavities"),
+                QStringLiteral("An endpoint may occupy at most one connector cavity per project."),
+                endpointValue(endpoint));
+    }
+}
+
+void CableProject::validateConnectorGraph() const {
+    QSet<QString> connectorIds;
+    for (const Connector& connector : connectors_) {
+        validateConnectorIdentity(connector);
+        if (connectorIds.contains(connector.id())) {
+            QStringList ids;
+            for (const Connector& listed : connectors_) ids.append(listed.id());
+            throw ArgumentError(QStringLiteral("connectors"),
+                                QStringLiteral("Connector IDs must be unique within a project."),
+                                project_detail::idListValue(ids));
+        }
+        connectorIds.insert(connector.id());
+    }
+
+    QSet<QString> namedIds;
+    for (const auto& run : cableRuns_)
+        for (const CableSide side : bothSides) {
+            const std::optional<QString>& named = endOf(*run, side)->connectorId;
+            if (!named) continue;
+            if (!connectorIds.contains(*named))
+                throw ArgumentError(QStringLiteral("CableEnd.connectorId"),
+                                    QStringLiteral("Must resolve to a project connector."), *named);
+            if (namedIds.contains(*named))
+                throw ArgumentError(
+                    QStringLiteral("CableEnd.connectorId"),
+                    QStringLiteral("A connector may be associated with at most one CableEnd."),
+                    *named);
+            namedIds.insert(*named);
+        }
+
+    std::unordered_set<ConductorEndpointReference> occupied;
+    for (const Connector& connector : connectors_)
+        validateConnectorEndpoints(connector, {.occupiedEndpoints = &occupied});
+}
+
+// --- Edits -----------------------------------------------------------------
+
+void CableProject::addProjectConnector(const Connector& connector) {
+    validateConnectorIdentity(connector);
+    if (connectorIndex(connector.id()))
+        throw ArgumentError(QStringLiteral("connector.id"),
+                            QStringLiteral("Must be unique within the project."), connector.id());
+    validateConnectorEndpoints(connector);
+    connectors_.push_back(connector);
+}
+
+void CableProject::updateProjectConnector(const QString& connectorId, const Connector& replacement,
+                                          UpdateProjectConnectorOptions options) {
+    const std::optional<std::size_t> index = connectorIndex(connectorId);
+    if (!index)
+        throw ArgumentError(QStringLiteral("id"), QStringLiteral("Unknown connector ID."),
+                            connectorId);
+    if (replacement.id() != connectorId)
+        throw ArgumentError(QStringLiteral("replacement.id"),
+                            QStringLiteral("Must preserve connector identity."), replacement.id());
+    validateConnectorIdentity(replacement);
+    validateConnectorEndpoints(replacement, {.replacingConnectorId = connectorId});
+
+    if (options.pruneRemovedContactAssignments) {
+        const QSet<QString> keptContacts = contactIdsOf(replacement);
+        removeAssociationsWhere([&](const MaterialRequirementSource& source) {
+            return source.kind() == MaterialRequirementSourceKind::contact &&
+                   source.projectConnectorId() == connectorId &&
+                   !keptContacts.contains(source.objectId());
+        });
+    }
+    connectors_[*index] = replacement;
+}
+
+void CableProject::removeProjectConnector(const QString& connectorId) {
+    const std::optional<std::size_t> index = connectorIndex(connectorId);
+    if (!index) return;
+    const Connector connector = connectors_[*index];
+    const std::optional<ConnectorCableEndAssociation> association =
+        cableEndAssociationForConnector(connectorId);
+
+    for (const auto& run : cableRuns_)
+        for (const CableSide side : bothSides) {
+            const std::shared_ptr<CableEnd> end = endOf(*run, side);
+            if (end->connectorId == connectorId) end->connectorId.reset();
+        }
+
+    QSet<QString> ownedIds = contactIdsOf(connector);
+    ownedIds.insert(connector.id());
+    if (connector.backshell()) ownedIds.insert(connector.backshell()->id());
+    if (connector.boot()) ownedIds.insert(connector.boot()->id());
+
+    removeAssociationsWhere([&](const MaterialRequirementSource& source) {
+        if (!ownedIds.contains(source.objectId()) || !isConnectorPartKind(source.kind()))
+            return false;
+        if (source.projectConnectorId()) return *source.projectConnectorId() == connectorId;
+        return association && source.cableRunId() == association->cableRun->id() &&
+               source.side() == association->side;
+    });
+
+    std::erase_if(connectors_,
+                  [&](const Connector& present) { return present.id() == connectorId; });
+}
+
+void CableProject::associateConnectorWithCableEnd(const QString& cableRunId,
+                                                  const QString& connectorId, CableSide side) {
+    const std::shared_ptr<CableRun> run = findCableRun(cableRunId);
+    if (!run)
+        throw ArgumentError(QStringLiteral("cableRunId"), QStringLiteral("Unknown CableRun."),
+                            cableRunId);
+    if (!connectorIndex(connectorId))
+        throw ArgumentError(QStringLiteral("connectorId"),
+                            QStringLiteral("Unknown project connector."), connectorId);
+    const std::optional<ConnectorCableEndAssociation> current =
+        cableEndAssociationForConnector(connectorId);
+    if (current && (current->cableRun != run || current->side != side))
+        throw StateError(
+            QStringLiteral("A project connector may be associated with one CableEnd."));
+    endOf(*run, side)->connectorId = connectorId;
+}
+
+void CableProject::reassignEndpointToConnectorCavity(const QString& connectorId,
+                                                     const QString& cavityId,
+                                                     const ConductorEndpointReference& endpoint) {
+    const std::optional<std::size_t> targetIndex = connectorIndex(connectorId);
+    if (!targetIndex)
+        throw ArgumentError(QStringLiteral("connectorId"), QStringLiteral("Unknown connector."),
+                            connectorId);
+    const Connector target = connectors_[*targetIndex];
+    const auto& cavities = target.cavities();
+    const auto targetCavity = std::find_if(cavities.begin(), cavities.end(),
+                                           [&](const ConnectorCavity& c) { return c.id() == cavityId; });
+    if (targetCavity == cavities.end())
+        throw ArgumentError(QStringLiteral("cavityId"), QStringLiteral("Unknown cavity."),
+                            cavityId);
+    requireValidEndpoint(endpoint);
+    if (targetCavity->endpoint() && *targetCavity->endpoint() != endpoint)
+        throw StateError(QStringLiteral("The connector cavity is already occupied."));
+
+    const std::optional<ConnectorCavityLocation> current = cavityContainingEndpoint(endpoint);
+    if (current && current->connector.id() == target.id() && current->cavity.id() == cavityId)
+        return;
+
+    if (current && current->connector.id() != target.id()) {
+        // Moves between two connectors in one step, so that the endpoint is
+        // never in both.
+        const std::optional<std::size_t> otherIndex = connectorIndex(current->connector.id());
+        const Connector other =
+            current->connector.assignEndpointToCavity(current->cavity.id(), std::nullopt);
+        const Connector moved = target.assignEndpointToCavity(cavityId, endpoint);
+        validateConnectorIdentity(other);
+        validateConnectorIdentity(moved);
+        connectors_[*otherIndex] = other;
+        connectors_[*targetIndex] = moved;
+        return;
+    }
+
+    Connector replacement = target;
+    if (current) replacement = replacement.assignEndpointToCavity(current->cavity.id(), std::nullopt);
+    updateProjectConnector(connectorId, replacement.assignEndpointToCavity(cavityId, endpoint));
+}
+
+void CableProject::disconnectEndpoint(const ConductorEndpointReference& endpoint) {
+    const std::optional<ConnectorCavityLocation> location = cavityContainingEndpoint(endpoint);
+    if (!location) return;
+    updateProjectConnector(location->connector.id(), location->connector.assignEndpointToCavity(
+                                                         location->cavity.id(), std::nullopt));
+}
+
+void CableProject::installContact(const QString& connectorId, const QString& cavityId,
+                                  const ConnectorContact& contact) {
+    const std::optional<std::size_t> index = connectorIndex(connectorId);
+    if (!index)
+        throw ArgumentError(QStringLiteral("connectorId"), QStringLiteral("Unknown connector."),
+                            connectorId);
+    const Connector connector = connectors_[*index];
+    const auto& cavities = connector.cavities();
+    const auto target = std::find_if(cavities.begin(), cavities.end(),
+                                     [&](const ConnectorCavity& c) { return c.id() == cavityId; });
+    if (target == cavities.end())
+        throw ArgumentError(QStringLiteral("cavityId"), QStringLiteral("Unknown cavity."),
+                            cavityId);
+    if (target->contact())
+        throw StateError(QStringLiteral("The connector cavity already contains a Contact."));
+    if (contactIdsOf(connector).contains(contact.id()))
+        throw ArgumentError(QStringLiteral("contact.id"),
+                            QStringLiteral("Must be unique within the connector."), contact.id());
+
+    std::vector<ConnectorCavity> updated;
+    updated.reserve(cavities.size());
+    for (auto cavity = cavities.begin(); cavity != cavities.end(); ++cavity) {
+        if (cavity == target)
+            updated.emplace_back(cavity->designation(),
+                                 ConnectorCavityOptions{.id = cavity->id(),
+                                                        .endpoint = cavity->endpoint(),
+                                                        .contact = contact});
+        else
+            updated.push_back(*cavity);
+    }
+    updateProjectConnector(connectorId, connector.copyWith({.cavities = std::move(updated)}),
+                           {.pruneRemovedContactAssignments = false});
+}
+
+void CableProject::clearEndpointsWhere(
+    const std::function<bool(const ConductorEndpointReference&)>& predicate) {
+    for (Connector& connector : connectors_) {
+        const bool affected = std::any_of(
+            connector.cavities().begin(), connector.cavities().end(),
+            [&](const ConnectorCavity& cavity) { return cavity.endpoint() && predicate(*cavity.endpoint()); });
+        if (affected) connector = connector.clearEndpointsWhere(predicate);
+    }
+}
+
+}  // namespace veltrion
