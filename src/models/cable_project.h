@@ -76,6 +76,11 @@ struct UpdateProjectConnectorOptions {
     bool pruneRemovedContactAssignments = true;
 };
 
+struct RegisterEngineeringReviewOptions {
+    std::optional<ConductorEndpointReference> endpoint{};
+    std::optional<CableSide> side{};
+};
+
 // The cable end that names a project connector.
 struct ConnectorCableEndAssociation {
     std::shared_ptr<CableRun> cableRun;
@@ -168,6 +173,20 @@ public:
     // connections in order), each connection once. None of them stops an edit.
     // Connections that occur more than once across all splices.
     InsertionOrderedSet<SpliceConnection> duplicateElectricalSpliceEndpoints() const;
+    // Connections whose wire is not a wire of the primary run's cable (all of
+    // them without a cable run).
+    InsertionOrderedSet<SpliceConnection> unknownElectricalSpliceConnections() const;
+    // Connections whose wire end a cavity of the connector at the same end
+    // of the primary run already holds.
+    InsertionOrderedSet<SpliceConnection> connectorElectricalSpliceConflicts() const;
+
+    // --- Splice list edits of the main page, without checks.
+    void addElectricalSplice(const ElectricalSplice& splice);
+    // Replaces the first splice with this ID; an unknown ID changes nothing.
+    void updateElectricalSplice(const QString& spliceId, const ElectricalSplice& splice);
+    // Removes every splice with this ID.
+    void removeElectricalSplice(const QString& spliceId);
+
     // Brings the primary run's ends, heat shrinks, terminal associations,
     // connector endpoints, splices, wire groups and shield terminations back
     // into agreement with its wires. The main page calls it after every change
@@ -212,6 +231,38 @@ public:
     void installContact(const QString& connectorId, const QString& cavityId,
                         const ConnectorContact& contact);
 
+    // --- Members. A refused addCableRun leaves the project and the run as
+    // they were.
+    void addCableRun(const std::shared_ptr<CableRun>& run);
+    void removeCableRun(const QString& runId);
+    void addSingleWire(const std::shared_ptr<SingleWire>& wire);
+    // An unknown ID changes nothing and raises nothing.
+    void updateSingleWire(const QString& wireId, const std::shared_ptr<SingleWire>& replacement);
+    void removeSingleWire(const QString& wireId);
+    // Appends without any check.
+    void addDrawingNote(const DrawingNote& note);
+    void updateDrawingNote(const QString& noteId, const DrawingNote& replacement);
+    // Removes every note with this ID; an unknown ID changes nothing.
+    void removeDrawingNote(const QString& noteId);
+    // An empty assignment removes the source's entry; any other replaces it
+    // (keeping its place) or goes last.
+    void storePurchasedPartAssignment(const MaterialRequirementSource& source,
+                                      const PurchasedPartAssignment& assignment,
+                                      const MaterialRequirementFingerprint& fingerprint);
+
+    // --- Engineering reviews.
+    // A review already stored under the derived ID keeps its status and
+    // only takes the new explanation. Returns what is stored now.
+    EngineeringReview registerEngineeringReview(const QString& code, const QString& explanation,
+                                                const EngineeringReviewSource& source,
+                                                RegisterEngineeringReviewOptions options = {});
+    // Replaces all reviews at once; a repeated ID changes nothing.
+    void restoreEngineeringReviews(const std::vector<EngineeringReview>& reviews);
+    EngineeringReview acknowledgeEngineeringReview(const QString& reviewId);
+    EngineeringReview resolveEngineeringReview(const QString& reviewId);
+    // Whether the member that the source names still exists.
+    bool engineeringReviewSourceExists(const EngineeringReviewSource& source) const;
+
 private:
     class EndBinding;
 
@@ -255,6 +306,7 @@ private:
         const std::function<bool(const ConductorEndpointReference&)>& predicate);
     void removeAssociationsWhere(
         const std::function<bool(const MaterialRequirementSource&)>& predicate);
+    bool isProjectConnectorSource(const MaterialRequirementSource& source) const;
     bool passesShieldStructure(const CableRun& primary, const QSet<QString>& wireIds,
                                const ShieldTermination& termination) const;
 
