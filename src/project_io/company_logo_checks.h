@@ -1,0 +1,42 @@
+#pragma once
+
+#include "document/company_identity.h"
+#include "project_io/project_file_bundle.h"
+
+#include <QByteArrayView>
+
+#include <cstdint>
+#include <optional>
+
+namespace veltrion {
+
+class CompanyLogoMetadataV1;
+
+// The pixel size written in an image header.
+struct LogoDimensions {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+
+    friend bool operator==(const LogoDimensions&, const LogoDimensions&) = default;
+};
+
+// Whether the bytes begin with the signature of the format: FF D8 FF for
+// JPEG, the eight-byte PNG signature for PNG.
+bool matchesLogoFormat(QByteArrayView bytes, CompanyLogoFormat format);
+
+// The pixel size from the image header, or nothing when the header cannot
+// be read: for PNG the IHDR chunk that must follow the signature, for JPEG
+// the first start-of-frame segment found by walking the marker segments.
+// The image is never decoded. Every read stays inside the bytes, so
+// truncated or hostile headers give nothing rather than a read past the end.
+std::optional<LogoDimensions> logoDimensions(QByteArrayView bytes, CompanyLogoFormat format);
+
+// Checks the logo asset named by the metadata against the assets of the
+// file: it must exist, be non-empty and carry the format's signature
+// (invalidAsset "Company logo asset is missing or has an invalid
+// signature."), and its header must give the metadata's pixel size
+// (invalidAsset "Company logo dimensions do not match its metadata.").
+// Both errors carry the asset path as path. No metadata: nothing to check.
+void validateLogo(const std::optional<CompanyLogoMetadataV1>& logo, const ProjectAssetMap& assets);
+
+}  // namespace veltrion

@@ -1,0 +1,156 @@
+#include "project_io/v1/document_settings_v1.h"
+
+#include "project_io/enum_persistence_keys.h"
+#include "project_io/project_json.h"
+#include "project_io/project_value_codecs.h"
+
+#include <utility>
+
+namespace veltrion {
+
+using nlohmann::ordered_json;
+
+namespace {
+
+const ordered_json& memberOrNull(const ordered_json& object, std::string_view key) {
+    static const ordered_json null;
+    const auto found = object.find(key);
+    return found == object.end() ? null : *found;
+}
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+// A logo asset path may not leave the container's namespace: no absolute
+// path, no parent step, no Windows separator.
+bool isSafeRelativeContainerPath(const QString& path) {
+    return !path.startsWith(u'/') && !path.contains(QStringLiteral("..")) && !path.contains(u'\\');
+}
+
+}  // namespace
+
+// ---- DocumentMetadataV1 ----
+
+DocumentMetadataV1 DocumentMetadataV1::fromJson(const ordered_json& json, const QString& path) {
+    const ordered_json& object = requireObject(json, path);
+    DocumentMetadataV1 metadata;
+    metadata.title = requireString(object, "title", path);
+    metadata.documentNumber = requireString(object, "documentNumber", path);
+    metadata.legalOwner = requireString(object, "legalOwner", path);
+    metadata.revision = requireString(object, "revision", path);
+    metadata.status = requireString(object, "status", path);
+    metadata.drawnBy = requireString(object, "drawnBy", path);
+    metadata.approvedBy = requireString(object, "approvedBy", path);
+    metadata.issueDate = requireString(object, "issueDate", path);
+    if (std::optional<QString> documentType = optionalString(object, "documentType", path))
+        metadata.documentType = std::move(*documentType);
+    return metadata;
+}
+
+ordered_json DocumentMetadataV1::toJson() const {
+    ordered_json json = ordered_json::object();
+    json["title"] = utf8(title);
+    json["documentNumber"] = utf8(documentNumber);
+    json["legalOwner"] = utf8(legalOwner);
+    json["revision"] = utf8(revision);
+    json["status"] = utf8(status);
+    json["drawnBy"] = utf8(drawnBy);
+    json["approvedBy"] = utf8(approvedBy);
+    json["issueDate"] = utf8(issueDate);
+    json["documentType"] = utf8(documentType);
+    return json;
+}
+
+// ---- CompanyLogoMetadataV1 ----
+
+CompanyLogoMetadataV1::CompanyLogoMetadataV1(CompanyLogoFormat format, QString assetPath,
+                                             std::int64_t pixelWidth, std::int64_t pixelHeight,
+                                             CompanyLogoMetadataV1Options options)
+    : format_(format),
+      assetPath_(std::move(assetPath)),
+      pixelWidth_(pixelWidth),
+      pixelHeight_(pixelHeight),
+      originalFileName_(std::move(options.originalFileName)) {}
+
+CompanyLogoMetadataV1 CompanyLogoMetadataV1::fromJson(const ordered_json& json, const QString& path) {
+    const ordered_json& object = requireObject(json, path);
+    QString assetPath = requireString(object, "assetPath", path);
+    if (!isSafeRelativeContainerPath(assetPath))
+        invalidValue(QStringLiteral("Logo asset path must be a safe relative container path."),
+                     jsonMemberPath(path, "assetPath"), {.value = utf8(assetPath)});
+    const CompanyLogoFormat format =
+        companyLogoFormatCodecV1().decode(memberOrNull(object, "format"), jsonMemberPath(path, "format"));
+    const std::int64_t pixelWidth = requireInt(object, "pixelWidth", path, {.minimum = 1});
+    const std::int64_t pixelHeight = requireInt(object, "pixelHeight", path, {.minimum = 1});
+    std::optional<QString> originalFileName = optionalString(object, "originalFileName", path);
+    return CompanyLogoMetadataV1(format, std::move(assetPath), pixelWidth, pixelHeight,
+                                 {.originalFileName = std::move(originalFileName)});
+}
+
+ordered_json CompanyLogoMetadataV1::toJson() const {
+    ordered_json json = ordered_json::object();
+    json["format"] = utf8(companyLogoFormatCodecV1().encode(format_));
+    json["assetPath"] = utf8(assetPath_);
+    json["pixelWidth"] = pixelWidth_;
+    json["pixelHeight"] = pixelHeight_;
+    if (originalFileName_) json["originalFileName"] = utf8(*originalFileName_);
+    return json;
+}
+
+// ---- CompanyIdentityV1 ----
+
+CompanyIdentityV1::CompanyIdentityV1(QString companyName, CompanyIdentityV1Options options)
+    : companyName_(std::move(companyName)), logo_(std::move(options.logo)) {}
+
+CompanyIdentityV1 CompanyIdentityV1::fromJson(const ordered_json& json, const QString& path) {
+    const ordered_json& object = requireObject(json, path);
+    QString companyName = requireString(object, "companyName", path);
+    std::optional<CompanyLogoMetadataV1> logo;
+    const ordered_json& logoJson = memberOrNull(object, "logo");
+    if (!logoJson.is_null()) logo = CompanyLogoMetadataV1::fromJson(logoJson, jsonMemberPath(path, "logo"));
+    return CompanyIdentityV1(std::move(companyName), {.logo = std::move(logo)});
+}
+
+ordered_json CompanyIdentityV1::toJson() const {
+    ordered_json json = ordered_json::object();
+    json["companyName"] = utf8(companyName_);
+    json["logo"] = logo_ ? logo_->toJson() : ordered_json(nullptr);
+    return json;
+}
+
+// ---- DocumentSettingsV1 ----
+
+DocumentSettingsV1::DocumentSettingsV1(DocumentMetadataV1 metadata, ProfessionalSheetFormat sheetFormat,
+                                       bool showTitleBlock, TitleBlockSize titleBlockSize,
+                                       CompanyIdentityV1 companyIdentity)
+    : metadata_(std::move(metadata)),
+      sheetFormat_(sheetFormat),
+      showTitleBlock_(showTitleBlock),
+      titleBlockSize_(titleBlockSize),
+      companyIdentity_(std::move(companyIdentity)) {}
+
+DocumentSettingsV1 DocumentSettingsV1::fromJson(const ordered_json& json, const QString& path) {
+    const ordered_json& object = requireObject(json, path);
+    DocumentMetadataV1 metadata =
+        DocumentMetadataV1::fromJson(memberOrNull(object, "metadata"), jsonMemberPath(path, "metadata"));
+    const ProfessionalSheetFormat sheetFormat = professionalSheetFormatCodecV1().decode(
+        memberOrNull(object, "sheetFormat"), jsonMemberPath(path, "sheetFormat"));
+    const bool showTitleBlock = requireBool(object, "showTitleBlock", path);
+    const TitleBlockSize titleBlockSize = titleBlockSizeCodecV1().decode(
+        memberOrNull(object, "titleBlockSize"), jsonMemberPath(path, "titleBlockSize"));
+    CompanyIdentityV1 companyIdentity = CompanyIdentityV1::fromJson(
+        memberOrNull(object, "companyIdentity"), jsonMemberPath(path, "companyIdentity"));
+    return DocumentSettingsV1(std::move(metadata), sheetFormat, showTitleBlock, titleBlockSize,
+                              std::move(companyIdentity));
+}
+
+ordered_json DocumentSettingsV1::toJson() const {
+    ordered_json json = ordered_json::object();
+    json["metadata"] = metadata_.toJson();
+    json["sheetFormat"] = utf8(professionalSheetFormatCodecV1().encode(sheetFormat_));
+    json["showTitleBlock"] = showTitleBlock_;
+    json["titleBlockSize"] = utf8(titleBlockSizeCodecV1().encode(titleBlockSize_));
+    json["companyIdentity"] = companyIdentity_.toJson();
+    return json;
+}
+
+}  // namespace veltrion

@@ -1,0 +1,196 @@
+#include "project_io/v1/project_file_v1.h"
+
+#include "project_io/enum_persistence_keys.h"
+#include "project_io/project_file_exception.h"
+#include "project_io/project_json.h"
+
+#include <cstdint>
+#include <utility>
+
+namespace veltrion {
+
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr const char* formatSignature = "veltrion-project";
+constexpr const char* applicationIdentifier = "Veltrion";
+
+const ordered_json& memberOrNull(const ordered_json& object, std::string_view key) {
+    static const ordered_json null;
+    const auto found = object.find(key);
+    return found == object.end() ? null : *found;
+}
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+[[noreturn]] void malformedSchema(const QString& message, const QString& path, ordered_json value) {
+    throw ProjectFileException(ProjectFileErrorKind::malformedSchema, message,
+                               {.path = path, .value = std::move(value)});
+}
+
+bool isPositiveInteger(const ordered_json& value) {
+    if (value.is_number_unsigned()) return value.get<std::uint64_t>() > 0;
+    return value.is_number_integer() && value.get<std::int64_t>() > 0;
+}
+
+// Reads every element of one list member of the project, in order, with the
+// element reader; a missing member raises "Expected a list.".
+template <typename Element, typename Read>
+std::vector<Element> readList(const ordered_json& project, std::string_view member,
+                              const QString& projectPath, Read read) {
+    const QString listPath = jsonMemberPath(projectPath, member);
+    const ordered_json& list = requireList(memberOrNull(project, member), listPath);
+    std::vector<Element> elements;
+    elements.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) elements.push_back(read(list[i], jsonIndexPath(listPath, i)));
+    return elements;
+}
+
+template <typename Element>
+ordered_json listJson(const std::vector<Element>& elements) {
+    ordered_json list = ordered_json::array();
+    for (const Element& element : elements) list.push_back(element.toJson());
+    return list;
+}
+
+}  // namespace
+
+// ---- DrawingPresentationV1 ----
+
+DrawingPresentationV1::DrawingPresentationV1(WireLabelMode wireLabelMode, bool showDimensionLabels,
+                                             bool showStripTinningLengths)
+    : wireLabelMode_(wireLabelMode),
+      showDimensionLabels_(showDimensionLabels),
+      showStripTinningLengths_(showStripTinningLengths) {}
+
+DrawingPresentationV1 DrawingPresentationV1::fromJson(const ordered_json& json, const QString& path) {
+    const ordered_json& object = requireObject(json, path);
+    const WireLabelMode wireLabelMode = wireLabelModeCodecV1().decode(
+        memberOrNull(object, "wireLabelMode"), jsonMemberPath(path, "wireLabelMode"));
+    const bool showDimensionLabels = requireBool(object, "showDimensionLabels", path);
+    const bool showStripTinningLengths =
+        object.contains("showStripTinningLengths") && requireBool(object, "showStripTinningLengths", path);
+    return DrawingPresentationV1(wireLabelMode, showDimensionLabels, showStripTinningLengths);
+}
+
+ordered_json DrawingPresentationV1::toJson() const {
+    ordered_json json = ordered_json::object();
+    json["wireLabelMode"] = utf8(wireLabelModeCodecV1().encode(wireLabelMode_));
+    json["showDimensionLabels"] = showDimensionLabels_;
+    json["showStripTinningLengths"] = showStripTinningLengths_;
+    return json;
+}
+
+// ---- ProjectV1 ----
+
+ProjectV1::ProjectV1(std::vector<CableRunV1> cableRuns, std::vector<SingleWireV1> singleWires,
+                     std::vector<ElectricalSpliceV1> electricalSplices,
+                     std::vector<PurchasedPartAssociationV1> purchasedPartAssociations,
+                     QString generalNotes, QString manufacturingNotes, QString testSpecification,
+                     DocumentSettingsV1 document, DrawingPresentationV1 drawingPresentation)
+    : cableRuns_(std::move(cableRuns)),
+      singleWires_(std::move(singleWires)),
+      electricalSplices_(std::move(electricalSplices)),
+      purchasedPartAssociations_(std::move(purchasedPartAssociations)),
+      generalNotes_(std::move(generalNotes)),
+      manufacturingNotes_(std::move(manufacturingNotes)),
+      testSpecification_(std::move(testSpecification)),
+      document_(std::move(document)),
+      drawingPresentation_(std::move(drawingPresentation)) {}
+
+ProjectV1 ProjectV1::fromJson(const ordered_json& json) {
+    const QString path = jsonMemberPath(jsonRootPath(), "project");
+    const ordered_json& object = requireObject(json, path);
+    std::vector<CableRunV1> cableRuns =
+        readList<CableRunV1>(object, "cableRuns", path, [](const ordered_json& element, const QString& at) {
+            return CableRunV1::fromJson(element, at);
+        });
+    std::vector<SingleWireV1> singleWires =
+        readList<SingleWireV1>(object, "singleWires", path, [](const ordered_json& element, const QString& at) {
+            return SingleWireV1::fromJson(element, at);
+        });
+    std::vector<ElectricalSpliceV1> electricalSplices = readList<ElectricalSpliceV1>(
+        object, "electricalSplices", path,
+        [](const ordered_json& element, const QString& at) { return ElectricalSpliceV1::fromJson(element, at); });
+    std::vector<PurchasedPartAssociationV1> associations = readList<PurchasedPartAssociationV1>(
+        object, "purchasedPartAssociations", path, [](const ordered_json& element, const QString& at) {
+            return PurchasedPartAssociationV1::fromJson(element, at);
+        });
+    QString generalNotes = requireString(object, "generalNotes", path);
+    QString manufacturingNotes = requireString(object, "manufacturingNotes", path);
+    QString testSpecification = requireString(object, "testSpecification", path);
+    DocumentSettingsV1 document =
+        DocumentSettingsV1::fromJson(memberOrNull(object, "document"), jsonMemberPath(path, "document"));
+    DrawingPresentationV1 drawingPresentation = DrawingPresentationV1::fromJson(
+        memberOrNull(object, "drawingPresentation"), jsonMemberPath(path, "drawingPresentation"));
+    return ProjectV1(std::move(cableRuns), std::move(singleWires), std::move(electricalSplices),
+                     std::move(associations), std::move(generalNotes), std::move(manufacturingNotes),
+                     std::move(testSpecification), std::move(document), std::move(drawingPresentation));
+}
+
+ordered_json ProjectV1::toJson() const {
+    ordered_json json = ordered_json::object();
+    json["cableRuns"] = listJson(cableRuns_);
+    json["singleWires"] = listJson(singleWires_);
+    json["electricalSplices"] = listJson(electricalSplices_);
+    json["purchasedPartAssociations"] = listJson(purchasedPartAssociations_);
+    json["generalNotes"] = utf8(generalNotes_);
+    json["manufacturingNotes"] = utf8(manufacturingNotes_);
+    json["testSpecification"] = utf8(testSpecification_);
+    json["document"] = document_.toJson();
+    json["drawingPresentation"] = drawingPresentation_.toJson();
+    return json;
+}
+
+// ---- ProjectFileV1 ----
+
+ProjectFileV1::ProjectFileV1(ProjectV1 project, ProjectFileV1Options options)
+    : writerVersion_(std::move(options.writerVersion)), project_(std::move(project)) {}
+
+ProjectFileV1 ProjectFileV1::decode(QStringView text) { return fromJson(parseManifestJson(text)); }
+
+ProjectFileV1 ProjectFileV1::fromJson(const ordered_json& json) {
+    const QString root = jsonRootPath();
+    const ordered_json& object = requireObject(json, root);
+
+    const QString formatPath = jsonMemberPath(root, "format");
+    if (!object.contains("format"))
+        malformedSchema(QStringLiteral("Missing required format signature."), formatPath, nullptr);
+    const ordered_json& format = object.at("format");
+    if (format != formatSignature)
+        malformedSchema(QStringLiteral("Invalid project format signature."), formatPath, format);
+
+    const QString versionPath = jsonMemberPath(root, "formatVersion");
+    if (!object.contains("formatVersion"))
+        malformedSchema(QStringLiteral("Missing required formatVersion."), versionPath, nullptr);
+    const ordered_json& version = object.at("formatVersion");
+    if (!isPositiveInteger(version))
+        malformedSchema(QStringLiteral("formatVersion must be a positive integer."), versionPath, version);
+    if (version != 1)
+        throw ProjectFileException(ProjectFileErrorKind::unsupportedFormatVersion,
+                                   QStringLiteral("Unsupported project format version ") +
+                                       QString::fromStdString(version.dump()) + u'.',
+                                   {.path = versionPath, .value = version});
+
+    const ordered_json& application = memberOrNull(object, "application");
+    if (application != applicationIdentifier)
+        malformedSchema(QStringLiteral("Invalid application identifier."),
+                        jsonMemberPath(root, "application"), application);
+
+    std::optional<QString> writerVersion = optionalString(object, "writerVersion", root);
+    ProjectV1 project = ProjectV1::fromJson(memberOrNull(object, "project"));
+    return ProjectFileV1(std::move(project), {.writerVersion = std::move(writerVersion)});
+}
+
+ordered_json ProjectFileV1::toJson() const {
+    ordered_json json = ordered_json::object();
+    json["format"] = formatSignature;
+    json["formatVersion"] = 1;
+    json["application"] = applicationIdentifier;
+    if (writerVersion_) json["writerVersion"] = utf8(*writerVersion_);
+    json["project"] = project_.toJson();
+    return json;
+}
+
+}  // namespace veltrion

@@ -1,0 +1,137 @@
+#include "project_io/v1/purchased_part_association_v1.h"
+
+#include "project_io/enum_persistence_keys.h"
+#include "project_io/project_json.h"
+#include "project_io/project_value_codecs.h"
+
+#include <utility>
+
+namespace veltrion {
+
+using nlohmann::ordered_json;
+
+namespace {
+
+const ordered_json& memberOrNull(const ordered_json& object, std::string_view key) {
+    static const ordered_json null;
+    const auto found = object.find(key);
+    return found == object.end() ? null : *found;
+}
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+ordered_json utf8OrNull(const std::optional<QString>& text) {
+    return text ? ordered_json(utf8(*text)) : ordered_json(nullptr);
+}
+
+}  // namespace
+
+// ---- MaterialSourceV1 ----
+
+MaterialSourceV1::MaterialSourceV1(MaterialRequirementSourceKind kind, QString objectId,
+                                   MaterialSourceV1Options options)
+    : kind_(kind),
+      objectId_(std::move(objectId)),
+      cableRunId_(std::move(options.cableRunId)),
+      side_(std::move(options.side)) {}
+
+MaterialSourceV1 MaterialSourceV1::fromJson(const ordered_json& json, const QString& path) {
+    const ordered_json& object = requireObject(json, path);
+    const MaterialRequirementSourceKind kind = materialRequirementSourceKindCodecV1().decode(
+        memberOrNull(object, "kind"), jsonMemberPath(path, "kind"));
+    QString objectId = requireString(object, "objectId", path);
+    std::optional<QString> cableRunId = optionalString(object, "cableRunId", path);
+    std::optional<QString> side = optionalString(object, "side", path);
+    return MaterialSourceV1(kind, std::move(objectId),
+                            {.cableRunId = std::move(cableRunId), .side = std::move(side)});
+}
+
+ordered_json MaterialSourceV1::toJson() const {
+    ordered_json json = ordered_json::object();
+    json["kind"] = utf8(materialRequirementSourceKindCodecV1().encode(kind_));
+    json["objectId"] = utf8(objectId_);
+    json["cableRunId"] = utf8OrNull(cableRunId_);
+    json["side"] = utf8OrNull(side_);
+    return json;
+}
+
+// ---- MaterialFingerprintV1 ----
+
+MaterialFingerprintV1::MaterialFingerprintV1(std::int64_t schemaVersion, QString kind,
+                                             std::vector<ordered_json> values)
+    : schemaVersion_(schemaVersion), kind_(std::move(kind)), values_(std::move(values)) {}
+
+MaterialFingerprintV1 MaterialFingerprintV1::fromJson(const ordered_json& json, const QString& path) {
+    const ordered_json& object = requireObject(json, path);
+    const std::int64_t schemaVersion = requireInt(object, "schemaVersion", path, {.minimum = 1});
+    QString kind = requireString(object, "kind", path);
+    const ordered_json& values = requireList(memberOrNull(object, "values"), jsonMemberPath(path, "values"));
+    return MaterialFingerprintV1(schemaVersion, std::move(kind),
+                                 std::vector<ordered_json>(values.begin(), values.end()));
+}
+
+ordered_json MaterialFingerprintV1::toJson() const {
+    ordered_json json = ordered_json::object();
+    json["schemaVersion"] = schemaVersion_;
+    json["kind"] = utf8(kind_);
+    ordered_json values = ordered_json::array();
+    for (const ordered_json& value : values_) values.push_back(value);
+    json["values"] = std::move(values);
+    return json;
+}
+
+// ---- PurchasedPartAssignmentV1 ----
+
+PurchasedPartAssignmentV1 PurchasedPartAssignmentV1::fromJson(const ordered_json& json, const QString& path) {
+    const ordered_json& object = requireObject(json, path);
+    PurchasedPartAssignmentV1 assignment;
+    assignment.productName = requireString(object, "productName", path);
+    assignment.manufacturer = requireString(object, "manufacturer", path);
+    assignment.manufacturerPartNumber = requireString(object, "manufacturerPartNumber", path);
+    assignment.supplier = requireString(object, "supplier", path);
+    assignment.supplierPartNumber = requireString(object, "supplierPartNumber", path);
+    assignment.internalPartNumber = requireString(object, "internalPartNumber", path);
+    return assignment;
+}
+
+ordered_json PurchasedPartAssignmentV1::toJson() const {
+    ordered_json json = ordered_json::object();
+    json["productName"] = utf8(productName);
+    json["manufacturer"] = utf8(manufacturer);
+    json["manufacturerPartNumber"] = utf8(manufacturerPartNumber);
+    json["supplier"] = utf8(supplier);
+    json["supplierPartNumber"] = utf8(supplierPartNumber);
+    json["internalPartNumber"] = utf8(internalPartNumber);
+    return json;
+}
+
+// ---- PurchasedPartAssociationV1 ----
+
+PurchasedPartAssociationV1::PurchasedPartAssociationV1(MaterialSourceV1 source,
+                                                       MaterialFingerprintV1 assignedFingerprint,
+                                                       PurchasedPartAssignmentV1 assignment)
+    : source_(std::move(source)),
+      assignedFingerprint_(std::move(assignedFingerprint)),
+      assignment_(std::move(assignment)) {}
+
+PurchasedPartAssociationV1 PurchasedPartAssociationV1::fromJson(const ordered_json& json,
+                                                                const QString& path) {
+    const ordered_json& object = requireObject(json, path);
+    MaterialSourceV1 source = MaterialSourceV1::fromJson(memberOrNull(object, "source"),
+                                                         jsonMemberPath(path, "source"));
+    MaterialFingerprintV1 fingerprint = MaterialFingerprintV1::fromJson(
+        memberOrNull(object, "assignedFingerprint"), jsonMemberPath(path, "assignedFingerprint"));
+    PurchasedPartAssignmentV1 assignment = PurchasedPartAssignmentV1::fromJson(
+        memberOrNull(object, "assignment"), jsonMemberPath(path, "assignment"));
+    return PurchasedPartAssociationV1(std::move(source), std::move(fingerprint), std::move(assignment));
+}
+
+ordered_json PurchasedPartAssociationV1::toJson() const {
+    ordered_json json = ordered_json::object();
+    json["source"] = source_.toJson();
+    json["assignedFingerprint"] = assignedFingerprint_.toJson();
+    json["assignment"] = assignment_.toJson();
+    return json;
+}
+
+}  // namespace veltrion

@@ -1,0 +1,189 @@
+#include "project_io/company_logo_checks.h"
+
+#include "project_io/v1/document_settings_v1.h"
+#include "project_io/project_file_error_matchers.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace veltrion {
+namespace {
+
+using testing_support::raisesProjectFileError;
+
+QByteArray bytesOf(std::initializer_list<int> values) {
+    QByteArray bytes;
+    for (int value : values) bytes.append(static_cast<char>(value));
+    return bytes;
+}
+
+void appendBigEndian32(QByteArray& bytes, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.append(static_cast<char>((value >> shift) & 0xFF));
+}
+
+const QByteArray pngSignature = bytesOf({137, 80, 78, 71, 13, 10, 26, 10});
+
+// Signature, IHDR chunk of 13 bytes (only width and height matter), CRC.
+QByteArray pngHeader(std::uint32_t width, std::uint32_t height) {
+    QByteArray bytes = pngSignature;
+    appendBigEndian32(bytes, 13);
+    bytes.append("IHDR");
+    appendBigEndian32(bytes, width);
+    appendBigEndian32(bytes, height);
+    bytes.append(bytesOf({8, 6, 0, 0, 0, 0x12, 0x34, 0x56, 0x78}));
+    return bytes;
+}
+
+// A segment: marker, big-endian length (itself included), payload.
+QByteArray jpegSegment(int code, const QByteArray& payload) {
+    const int length = static_cast<int>(payload.size()) + 2;
+    return bytesOf({0xFF, code, (length >> 8) & 0xFF, length & 0xFF}) + payload;
+}
+
+QByteArray frameSegment(int code, int width, int height) {
+    return jpegSegment(code, bytesOf({8, (height >> 8) & 0xFF, height & 0xFF, (width >> 8) & 0xFF,
+                                      width & 0xFF, 3, 1, 0x22, 0}));
+}
+
+const QByteArray jpegStart = bytesOf({0xFF, 0xD8});
+const QByteArray app0 = jpegSegment(0xE0, QByteArray("JFIF\0\1\1\0\0\1\0\1\0\0", 14));
+const QByteArray quantisationTable = jpegSegment(0xDB, QByteArray(65, '\x01'));
+const QByteArray startOfScan = jpegSegment(0xDA, bytesOf({1, 1, 0, 0, 0x3F, 0}));
+
+TEST(CompanyLogoChecksTest, signaturesNeedTheirFullPrefix) {
+    EXPECT_TRUE(matchesLogoFormat(pngSignature, CompanyLogoFormat::png));
+    EXPECT_FALSE(matchesLogoFormat(pngSignature.left(7), CompanyLogoFormat::png));
+    EXPECT_FALSE(matchesLogoFormat(pngSignature, CompanyLogoFormat::jpeg));
+    EXPECT_TRUE(matchesLogoFormat(bytesOf({0xFF, 0xD8, 0xFF}), CompanyLogoFormat::jpeg));
+    EXPECT_FALSE(matchesLogoFormat(bytesOf({0xFF, 0xD8}), CompanyLogoFormat::jpeg));
+    EXPECT_FALSE(matchesLogoFormat(bytesOf({0xFF, 0xD8, 0xFF}), CompanyLogoFormat::png));
+    EXPECT_FALSE(matchesLogoFormat(QByteArray(), CompanyLogoFormat::png));
+    EXPECT_FALSE(matchesLogoFormat(QByteArray(), CompanyLogoFormat::jpeg));
+}
+
+TEST(CompanyLogoChecksTest, readsThePngImageHeader) {
+    EXPECT_EQ(logoDimensions(pngHeader(200, 100), CompanyLogoFormat::png), (LogoDimensions{200, 100}));
+    // The largest 32-bit sizes are read unsigned.
+    EXPECT_EQ(logoDimensions(pngHeader(0xFFFFFFFFu, 1), CompanyLogoFormat::png),
+              (LogoDimensions{0xFFFFFFFFu, 1}));
+    // 24 bytes are enough: the header fields end there.
+    EXPECT_EQ(logoDimensions(pngHeader(3, 4).left(24), CompanyLogoFormat::png), (LogoDimensions{3, 4}));
+}
+
+TEST(CompanyLogoChecksTest, unreadablePngHeadersGiveNoDimensions) {
+    QByteArray wrongLength = pngHeader(200, 100);
+    wrongLength[11] = 12;
+    QByteArray otherChunk = pngHeader(200, 100);
+    otherChunk[15] = 'X';
+    for (const QByteArray& bytes : {pngHeader(200, 100).left(23), wrongLength, otherChunk, pngHeader(0, 100),
+                                    pngHeader(200, 0), pngSignature, QByteArray()})
+        EXPECT_EQ(logoDimensions(bytes, CompanyLogoFormat::png), std::nullopt) << bytes.toHex().toStdString();
+}
+
+TEST(CompanyLogoChecksTest, jpegIsMeasuredFromItsFirstFrameSegment) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::optional<LogoDimensions> expected;
+    };
+    const Case cases[] = {
+        {"frame right after the start", jpegStart + frameSegment(0xC0, 640, 480), LogoDimensions{640, 480}},
+        {"after APP0 and a quantisation table",
+         jpegStart + app0 + quantisationTable + frameSegment(0xC0, 320, 200) + startOfScan,
+         LogoDimensions{320, 200}},
+        {"progressive frame", jpegStart + app0 + frameSegment(0xC2, 17, 9), LogoDimensions{17, 9}},
+        {"Huffman table segment is skipped",
+         jpegStart + jpegSegment(0xC4, QByteArray(20, '\0')) + frameSegment(0xC1, 5, 6), LogoDimensions{5, 6}},
+        {"fill bytes before the marker code",
+         jpegStart + bytesOf({0xFF, 0xFF, 0xFF}) + frameSegment(0xC0, 64, 32), LogoDimensions{64, 32}},
+        {"stand-alone restart marker", jpegStart + bytesOf({0xFF, 0xD0}) + frameSegment(0xC0, 8, 8),
+         LogoDimensions{8, 8}},
+        {"largest 16-bit sizes", jpegStart + frameSegment(0xCF, 65535, 65535), LogoDimensions{65535, 65535}},
+        {"scan before any frame", jpegStart + app0 + startOfScan + frameSegment(0xC0, 640, 480), std::nullopt},
+        {"end of image before any frame", jpegStart + bytesOf({0xFF, 0xD9}) + frameSegment(0xC0, 1, 1),
+         std::nullopt},
+        {"zero width", jpegStart + frameSegment(0xC0, 0, 480), std::nullopt},
+        {"zero height", jpegStart + frameSegment(0xC0, 640, 0), std::nullopt},
+        {"frame segment too short for its sizes", jpegStart + jpegSegment(0xC0, bytesOf({8, 1, 0, 1})),
+         std::nullopt},
+        {"segment length below two", jpegStart + bytesOf({0xFF, 0xE0, 0, 1, 0, 0, 0, 0}), std::nullopt},
+        {"segment length beyond the end",
+         jpegStart + bytesOf({0xFF, 0xE0, 0xFF, 0xFF, 0, 0, 0}) + frameSegment(0xC0, 9, 9), std::nullopt},
+        {"frame length beyond the end", jpegStart + bytesOf({0xFF, 0xC0, 0, 17, 8, 0, 9, 0, 9}), std::nullopt},
+        {"only fill bytes", jpegStart + QByteArray(16, '\xFF'), std::nullopt},
+        {"signature only", bytesOf({0xFF, 0xD8, 0xFF}), std::nullopt},
+        {"nothing", QByteArray(), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(logoDimensions(c.bytes, CompanyLogoFormat::jpeg), c.expected) << c.name;
+}
+
+TEST(CompanyLogoChecksTest, everyTruncationOfAValidHeaderGivesNoDimensions) {
+    // Each prefix is copied into a buffer of its own size, so that a read
+    // past its end would touch memory the buffer does not own.
+    const QByteArray jpeg = jpegStart + app0 + quantisationTable + frameSegment(0xC0, 320, 200);
+    for (qsizetype size = 0; size < jpeg.size(); ++size) {
+        const QByteArray prefix(jpeg.constData(), size);
+        EXPECT_EQ(logoDimensions(prefix, CompanyLogoFormat::jpeg), std::nullopt) << size;
+    }
+    EXPECT_EQ(logoDimensions(jpeg, CompanyLogoFormat::jpeg), (LogoDimensions{320, 200}));
+
+    const QByteArray png = pngHeader(200, 100);
+    for (qsizetype size = 0; size < 24; ++size) {
+        const QByteArray prefix(png.constData(), size);
+        EXPECT_EQ(logoDimensions(prefix, CompanyLogoFormat::png), std::nullopt) << size;
+    }
+}
+
+CompanyLogoMetadataV1 pngLogo(std::int64_t width, std::int64_t height) {
+    return CompanyLogoMetadataV1(CompanyLogoFormat::png, QStringLiteral("assets/company-logo.png"), width,
+                                 height);
+}
+
+const QString missingOrInvalid = QStringLiteral("Company logo asset is missing or has an invalid signature.");
+const QString dimensionsMismatch = QStringLiteral("Company logo dimensions do not match its metadata.");
+
+TEST(CompanyLogoChecksTest, logoWithoutMetadataNeedsNoAsset) {
+    EXPECT_NO_THROW(validateLogo(std::nullopt, ProjectAssetMap{}));
+}
+
+TEST(CompanyLogoChecksTest, logoAssetMustMatchItsMetadata) {
+    const QString pngPath = QStringLiteral("assets/company-logo.png");
+    const QString jpegPath = QStringLiteral("assets/company-logo.jpg");
+    EXPECT_NO_THROW(validateLogo(pngLogo(200, 100), ProjectAssetMap{{pngPath, pngHeader(200, 100)}}));
+    EXPECT_NO_THROW(validateLogo(
+        CompanyLogoMetadataV1(CompanyLogoFormat::jpeg, jpegPath, 64, 32),
+        ProjectAssetMap{{jpegPath, jpegStart + app0 + frameSegment(0xC0, 64, 32) + startOfScan}}));
+
+    struct Case {
+        const char* name;
+        CompanyLogoMetadataV1 logo;
+        ProjectAssetMap assets;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no asset", pngLogo(200, 100), ProjectAssetMap{}, missingOrInvalid},
+        {"asset under another path", pngLogo(200, 100), ProjectAssetMap{{jpegPath, pngHeader(200, 100)}},
+         missingOrInvalid},
+        {"empty asset", pngLogo(200, 100), ProjectAssetMap{{pngPath, QByteArray()}}, missingOrInvalid},
+        {"jpeg metadata on PNG bytes",
+         CompanyLogoMetadataV1(CompanyLogoFormat::jpeg, pngPath, 200, 100),
+         ProjectAssetMap{{pngPath, pngHeader(200, 100)}}, missingOrInvalid},
+        {"sizes swapped", pngLogo(100, 200), ProjectAssetMap{{pngPath, pngHeader(200, 100)}}, dimensionsMismatch},
+        {"header unreadable", pngLogo(200, 100), ProjectAssetMap{{pngPath, pngSignature}}, dimensionsMismatch},
+        {"scan before frame", CompanyLogoMetadataV1(CompanyLogoFormat::jpeg, pngPath, 64, 32),
+         ProjectAssetMap{{pngPath, jpegStart + startOfScan + frameSegment(0xC0, 64, 32)}}, dimensionsMismatch},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(raisesProjectFileError([&] { validateLogo(c.logo, c.assets); },
+                                           ProjectFileErrorKind::invalidAsset, c.logo.assetPath(), c.message,
+                                           nlohmann::ordered_json()))
+            << c.name;
+}
+
+}  // namespace
+}  // namespace veltrion
