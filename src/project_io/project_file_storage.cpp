@@ -1,5 +1,6 @@
 #include "project_io/project_file_storage.h"
 
+#include "project_io/project_file_exception.h"
 #include "utils/errors.h"
 #include "utils/text.h"
 
@@ -66,7 +67,8 @@ const ProjectFileTypeGroup& projectFileTypeGroup() {
 
 void checkProjectFileSize(qint64 byteCount) {
     if (byteCount > maxProjectFileBytes)
-        throw StateError(QStringLiteral("Project container exceeds the 67108864 byte limit."));
+        throw ProjectFileException(ProjectFileErrorKind::corruptContainer,
+                                   QStringLiteral("Project container exceeds the 67108864 byte limit."));
 }
 
 QByteArray readProjectFileBytes(const QString& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "project_io/safe_project_file_writer.h"
+#include "project_io/velt_container_codec.h"
 
 #include <QByteArray>
 #include <QString>
@@ -93,10 +94,10 @@ public:
 
 // The largest file that is read as a project at all: the container's size
 // limit.
-inline constexpr qint64 maxProjectFileBytes = 67108864;
+inline constexpr qint64 maxProjectFileBytes = maxProjectContainerBytes;
 
-// Throws when a file of byteCount bytes is larger than any project container
-// may be.
+// Throws the container's own error (corruptContainer, no path) when a file
+// of byteCount bytes is larger than any project container may be.
 void checkProjectFileSize(qint64 byteCount);
 
 // All bytes of the project file at path. Refuses anything but a regular file

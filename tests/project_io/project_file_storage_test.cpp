@@ -1,6 +1,7 @@
 #include "project_io/project_file_storage.h"
 
 #include "project_io/fake_project_native_file_system.h"
+#include "project_io/project_file_error_matchers.h"
 #include "support/error_matchers.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,9 +23,14 @@ namespace veltrion {
 namespace {
 
 using testing_support::FakeProjectNativeFileSystem;
+using testing_support::raisesProjectFileError;
 using testing_support::raisesStateError;
 
-const QString limitMessage = QStringLiteral("Project container exceeds the 67108864 byte limit.");
+// The container's own error, as the codec raises it for too large input.
+::testing::AssertionResult raisesContainerLimitError(const std::function<void()>& action) {
+    return raisesProjectFileError(action, ProjectFileErrorKind::corruptContainer, std::nullopt,
+                                  QStringLiteral("Project container exceeds the 67108864 byte limit."));
+}
 
 // Dialogs that answer from fields and record what they were asked.
 class FakeProjectFileDialogs final : public ProjectFileDialogs {
@@ -204,7 +211,7 @@ TEST(ProjectFileReading, ReadsRegularFilesUpToTheContainerLimit) {
     EXPECT_EQ(chosen.readBytes(), QByteArray("PK\x03\x04 content"));
 
     EXPECT_NO_THROW(checkProjectFileSize(67108864));
-    EXPECT_TRUE(raisesStateError([] { checkProjectFileSize(67108865); }, limitMessage));
+    EXPECT_TRUE(raisesContainerLimitError([] { checkProjectFileSize(67108865); }));
     EXPECT_THROW(readProjectFileBytes(folder.filePath(QStringLiteral("missing.velt"))), NativeFileSystemError);
 }
 
@@ -217,11 +224,11 @@ TEST(ProjectFileReading, RefusesFilesOverTheLimitBeforeReadingThem) {
     ASSERT_TRUE(file.resize(maxProjectFileBytes + 1));  // sparse: takes no space
     file.close();
 
-    EXPECT_TRUE(raisesStateError([&] { readProjectFileBytes(path); }, limitMessage));
+    EXPECT_TRUE(raisesContainerLimitError([&] { readProjectFileBytes(path); }));
 
     StorageFixture f;
     f.dialogs->fileToOpen = chosenProjectFileAtPath(path);
-    EXPECT_TRUE(raisesStateError([&] { f.storage.chooseProjectToOpen(); }, limitMessage));
+    EXPECT_TRUE(raisesContainerLimitError([&] { f.storage.chooseProjectToOpen(); }));
 }
 
 TEST(ProjectFileReading, RefusesFoldersAndDevicesWithoutReadingThem) {
