@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+// The one instantiation of the document type (see ordered_json.h).
+template class nlohmann::basic_json<nlohmann::ordered_map>;
+
 namespace veltrion {
 
 using nlohmann::ordered_json;
