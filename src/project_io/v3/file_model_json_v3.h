@@ -1,0 +1,56 @@
+#pragma once
+
+#include "project_io/project_json.h"
+#include "project_io/project_value_codecs.h"
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Small JSON helpers shared by the file models of formats 3 and 4. Not part
+// of any file model's interface.
+namespace veltrion::file_model_json_v3 {
+
+// The member of the object, or null when it is missing, so that a missing
+// member is read like a null one.
+inline const nlohmann::ordered_json& memberOrNull(const nlohmann::ordered_json& object, std::string_view key) {
+    static const nlohmann::ordered_json null;
+    if (!object.is_object()) return null;
+    const auto found = object.find(key);
+    return found == object.end() ? null : *found;
+}
+
+inline std::string utf8(const QString& text) { return text.toStdString(); }
+
+inline nlohmann::ordered_json utf8OrNull(const std::optional<QString>& text) {
+    return text ? nlohmann::ordered_json(utf8(*text)) : nlohmann::ordered_json(nullptr);
+}
+
+// Reads the list member completely, element by element in list order, with
+// Element::fromJson at the element's path; a missing member or another JSON
+// kind raises "Expected a list." at the member's path.
+template <typename Element>
+std::vector<Element> readListMember(const nlohmann::ordered_json& object, std::string_view key, const QString& path) {
+    const QString listPath = jsonMemberPath(path, key);
+    const nlohmann::ordered_json& list = requireList(memberOrNull(object, key), listPath);
+    std::vector<Element> elements;
+    elements.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        elements.push_back(Element::fromJson(list[i], jsonIndexPath(listPath, i)));
+    return elements;
+}
+
+template <typename Element>
+nlohmann::ordered_json listJson(const std::vector<Element>& elements) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const Element& element : elements) list.push_back(element.toJson());
+    return list;
+}
+
+}  // namespace veltrion::file_model_json_v3

@@ -1,0 +1,133 @@
+#include "project_io/v3/project_file_v3.h"
+
+#include "project_io/project_file_exception.h"
+#include "project_io/project_json.h"
+#include "project_io/v3/file_model_json_v3.h"
+
+#include <utility>
+
+namespace veltrion {
+
+using nlohmann::ordered_json;
+using namespace file_model_json_v3;
+
+namespace {
+
+constexpr const char* formatSignature = "veltrion-project";
+constexpr const char* applicationIdentifier = "Veltrion";
+
+// The stored version as the message shows it: a text as it stands, any
+// other JSON value in its JSON form.
+QString versionText(const ordered_json& version) {
+    if (version.is_string()) return QString::fromStdString(version.get_ref<const std::string&>());
+    return QString::fromStdString(version.dump());
+}
+
+}  // namespace
+
+// ---- Envelope ----
+
+const ordered_json& requireManifestEnvelopeV3(const ordered_json& json, int formatVersion) {
+    const QString root = jsonRootPath();
+    const ordered_json& object = requireObject(json, root);
+    // Signature first and as one test: a file of another application is
+    // refused whatever version it claims.
+    if (memberOrNull(object, "format") != formatSignature ||
+        memberOrNull(object, "application") != applicationIdentifier)
+        throw ProjectFileException(ProjectFileErrorKind::malformedSchema,
+                                   QStringLiteral("Invalid project format signature."), {.path = root});
+    const ordered_json& version = memberOrNull(object, "formatVersion");
+    // Compared as a number only: the container has already required an
+    // integer version before it chose this reader.
+    if (!version.is_number() || version != formatVersion)
+        throw ProjectFileException(ProjectFileErrorKind::unsupportedFormatVersion,
+                                   QStringLiteral("Unsupported project format version ") + versionText(version) +
+                                       u'.',
+                                   {.path = jsonMemberPath(root, "formatVersion"), .value = version});
+    return object;
+}
+
+ordered_json manifestEnvelopeJsonV3(int formatVersion, const std::optional<QString>& writerVersion,
+                                    ordered_json project) {
+    ordered_json json = ordered_json::object();
+    json["format"] = formatSignature;
+    json["formatVersion"] = formatVersion;
+    json["application"] = applicationIdentifier;
+    if (writerVersion) json["writerVersion"] = utf8(*writerVersion);
+    json["project"] = std::move(project);
+    return json;
+}
+
+// ---- ProjectV3 ----
+
+ProjectV3::ProjectV3(std::vector<CableRunV3> cableRuns, std::vector<SingleWireV1> singleWires,
+                     std::vector<ConnectorV3> connectors, std::vector<ElectricalSpliceV1> electricalSplices,
+                     std::vector<PurchasedPartAssociationV3> purchasedPartAssociations, QString generalNotes,
+                     QString manufacturingNotes, QString testSpecification, DocumentSettingsV1 document,
+                     DrawingPresentationV1 drawingPresentation)
+    : cableRuns_(std::move(cableRuns)),
+      singleWires_(std::move(singleWires)),
+      connectors_(std::move(connectors)),
+      electricalSplices_(std::move(electricalSplices)),
+      purchasedPartAssociations_(std::move(purchasedPartAssociations)),
+      generalNotes_(std::move(generalNotes)),
+      manufacturingNotes_(std::move(manufacturingNotes)),
+      testSpecification_(std::move(testSpecification)),
+      document_(std::move(document)),
+      drawingPresentation_(std::move(drawingPresentation)) {}
+
+ProjectV3 ProjectV3::fromJson(const ordered_json& json, const QString& path) {
+    const ordered_json& object = requireObject(json, path);
+    std::vector<CableRunV3> cableRuns = readListMember<CableRunV3>(object, "cableRuns", path);
+    std::vector<SingleWireV1> singleWires = readListMember<SingleWireV1>(object, "singleWires", path);
+    std::vector<ConnectorV3> connectors = readListMember<ConnectorV3>(object, "connectors", path);
+    std::vector<ElectricalSpliceV1> electricalSplices =
+        readListMember<ElectricalSpliceV1>(object, "electricalSplices", path);
+    std::vector<PurchasedPartAssociationV3> associations =
+        readListMember<PurchasedPartAssociationV3>(object, "purchasedPartAssociations", path);
+    QString generalNotes = requireString(object, "generalNotes", path);
+    QString manufacturingNotes = requireString(object, "manufacturingNotes", path);
+    QString testSpecification = requireString(object, "testSpecification", path);
+    DocumentSettingsV1 document =
+        DocumentSettingsV1::fromJson(memberOrNull(object, "document"), jsonMemberPath(path, "document"));
+    DrawingPresentationV1 drawingPresentation = DrawingPresentationV1::fromJson(
+        memberOrNull(object, "drawingPresentation"), jsonMemberPath(path, "drawingPresentation"));
+    return ProjectV3(std::move(cableRuns), std::move(singleWires), std::move(connectors),
+                     std::move(electricalSplices), std::move(associations), std::move(generalNotes),
+                     std::move(manufacturingNotes), std::move(testSpecification), std::move(document),
+                     std::move(drawingPresentation));
+}
+
+ordered_json ProjectV3::toJson() const {
+    ordered_json json = ordered_json::object();
+    json["cableRuns"] = listJson(cableRuns_);
+    json["singleWires"] = listJson(singleWires_);
+    json["connectors"] = listJson(connectors_);
+    json["electricalSplices"] = listJson(electricalSplices_);
+    json["purchasedPartAssociations"] = listJson(purchasedPartAssociations_);
+    json["generalNotes"] = utf8(generalNotes_);
+    json["manufacturingNotes"] = utf8(manufacturingNotes_);
+    json["testSpecification"] = utf8(testSpecification_);
+    json["document"] = document_.toJson();
+    json["drawingPresentation"] = drawingPresentation_.toJson();
+    return json;
+}
+
+// ---- ProjectFileV3 ----
+
+ProjectFileV3::ProjectFileV3(ProjectV3 project, ProjectFileV3Options options)
+    : writerVersion_(std::move(options.writerVersion)), project_(std::move(project)) {}
+
+ProjectFileV3 ProjectFileV3::decode(QStringView text) { return fromJson(parseManifestJson(text)); }
+
+ProjectFileV3 ProjectFileV3::fromJson(const ordered_json& json) {
+    const QString root = jsonRootPath();
+    const ordered_json& object = requireManifestEnvelopeV3(json, 3);
+    std::optional<QString> writerVersion = optionalString(object, "writerVersion", root);
+    ProjectV3 project = ProjectV3::fromJson(memberOrNull(object, "project"), jsonMemberPath(root, "project"));
+    return ProjectFileV3(std::move(project), {.writerVersion = std::move(writerVersion)});
+}
+
+ordered_json ProjectFileV3::toJson() const { return manifestEnvelopeJsonV3(3, writerVersion_, project_.toJson()); }
+
+}  // namespace veltrion

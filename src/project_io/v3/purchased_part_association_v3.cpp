@@ -1,0 +1,80 @@
+#include "project_io/v3/purchased_part_association_v3.h"
+
+#include "project_io/project_json.h"
+#include "project_io/project_value_codecs.h"
+#include "project_io/v3/file_model_json_v3.h"
+#include "utils/enum_info.h"
+
+#include <utility>
+
+namespace veltrion {
+
+using nlohmann::ordered_json;
+using namespace file_model_json_v3;
+
+// ---- MaterialSourceV3 ----
+
+MaterialSourceV3::MaterialSourceV3(MaterialRequirementSourceKind kind, QString objectId,
+                                   MaterialSourceV3Options options)
+    : kind_(kind),
+      objectId_(std::move(objectId)),
+      cableRunId_(std::move(options.cableRunId)),
+      projectConnectorId_(std::move(options.projectConnectorId)),
+      side_(std::move(options.side)) {}
+
+MaterialSourceV3 MaterialSourceV3::fromJson(const ordered_json& json, const QString& path) {
+    const ordered_json& object = requireObject(json, path);
+    const QString kindText = requireString(object, "kind", path);
+    const std::optional<MaterialRequirementSourceKind> kind = enumFromName<MaterialRequirementSourceKind>(kindText);
+    if (!kind)
+        invalidValue(QStringLiteral("Unknown material source kind."), jsonMemberPath(path, "kind"),
+                     {.value = utf8(kindText)});
+    QString objectId = requireString(object, "objectId", path);
+    std::optional<QString> cableRunId = optionalString(object, "cableRunId", path);
+    std::optional<QString> projectConnectorId = optionalString(object, "projectConnectorId", path);
+    std::optional<QString> side = optionalString(object, "side", path);
+    return MaterialSourceV3(*kind, std::move(objectId),
+                            {.cableRunId = std::move(cableRunId),
+                             .projectConnectorId = std::move(projectConnectorId),
+                             .side = std::move(side)});
+}
+
+ordered_json MaterialSourceV3::toJson() const {
+    ordered_json json = ordered_json::object();
+    json["kind"] = utf8(enumName(kind_));
+    json["objectId"] = utf8(objectId_);
+    json["cableRunId"] = utf8OrNull(cableRunId_);
+    json["projectConnectorId"] = utf8OrNull(projectConnectorId_);
+    json["side"] = utf8OrNull(side_);
+    return json;
+}
+
+// ---- PurchasedPartAssociationV3 ----
+
+PurchasedPartAssociationV3::PurchasedPartAssociationV3(MaterialSourceV3 source,
+                                                       MaterialFingerprintV1 assignedFingerprint,
+                                                       PurchasedPartAssignmentV1 assignment)
+    : source_(std::move(source)),
+      assignedFingerprint_(std::move(assignedFingerprint)),
+      assignment_(std::move(assignment)) {}
+
+PurchasedPartAssociationV3 PurchasedPartAssociationV3::fromJson(const ordered_json& json, const QString& path) {
+    const ordered_json& object = requireObject(json, path);
+    MaterialSourceV3 source =
+        MaterialSourceV3::fromJson(memberOrNull(object, "source"), jsonMemberPath(path, "source"));
+    MaterialFingerprintV1 fingerprint = MaterialFingerprintV1::fromJson(
+        memberOrNull(object, "assignedFingerprint"), jsonMemberPath(path, "assignedFingerprint"));
+    PurchasedPartAssignmentV1 assignment = PurchasedPartAssignmentV1::fromJson(
+        memberOrNull(object, "assignment"), jsonMemberPath(path, "assignment"));
+    return PurchasedPartAssociationV3(std::move(source), std::move(fingerprint), std::move(assignment));
+}
+
+ordered_json PurchasedPartAssociationV3::toJson() const {
+    ordered_json json = ordered_json::object();
+    json["source"] = source_.toJson();
+    json["assignedFingerprint"] = assignedFingerprint_.toJson();
+    json["assignment"] = assignment_.toJson();
+    return json;
+}
+
+}  // namespace veltrion
