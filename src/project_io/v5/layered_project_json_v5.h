@@ -2,6 +2,7 @@
 
 #include "project_io/project_json.h"
 #include "project_io/project_value_codecs.h"
+#include "project_io/v3/file_model_json_v3.h"
 #include "utils/enum_info.h"
 
 #include <QString>
@@ -20,9 +21,8 @@ namespace veltrion::layered_json {
 // object wraps the previous format's project object as "base" and carries
 // the format's own data as "extensions".
 
-// The member, or null when the object lacks it: a missing member then fails
-// the kind test of its reader like a null one.
-const nlohmann::ordered_json& memberOrNull(const nlohmann::ordered_json& object, std::string_view key);
+using file_model_json_v3::listJson;
+using file_model_json_v3::memberOrNull;
 
 // Raises malformedSchema with the message and the path; a null value means
 // none.
@@ -78,14 +78,6 @@ std::vector<T> optionalList(const nlohmann::ordered_json& object, std::string_vi
     return result;
 }
 
-// A JSON array of the elements' toJson().
-template <typename T>
-nlohmann::ordered_json listToJson(const std::vector<T>& elements) {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const T& element : elements) list.push_back(element.toJson());
-    return list;
-}
-
 // An optional length as a JSON real, or null.
 nlohmann::ordered_json optionalRealToJson(const std::optional<double>& value);
 
@@ -101,19 +93,13 @@ struct ReadManifestEnvelopeOptions {
     std::optional<QString> unknownMembersMessage = std::nullopt;
 };
 
-// Reads the envelope of a layered manifest at "$", in this order: object
-// test; the unknown-member test when asked for; the signature ("format" and
-// "application" together, "Invalid project format signature." at "$"
-// without value); "formatVersion", which must equal the given version as a
-// number (unsupportedFormatVersion at "$.formatVersion" with the stored
-// value); "writerVersion" as an optional text. The project object is left
-// to the caller.
+// Reads the envelope of a layered manifest at "$": the object test, then
+// the unknown-member test when asked for, then the envelope checks that
+// formats 3 to 5 share (requireManifestEnvelopeV3: signature, then
+// "formatVersion" as a number), then "writerVersion" as an optional text.
+// The project object is left to the caller. The manifest is written with
+// manifestEnvelopeJsonV3.
 ManifestEnvelopeContent readManifestEnvelope(const nlohmann::ordered_json& json, int formatVersion,
                                              const ReadManifestEnvelopeOptions& options = {});
-
-// "format", "formatVersion", "application", "writerVersion" (only when set)
-// and "project", in this order.
-nlohmann::ordered_json manifestEnvelopeToJson(int formatVersion, const std::optional<QString>& writerVersion,
-                                              nlohmann::ordered_json project);
 
 }  // namespace veltrion::layered_json

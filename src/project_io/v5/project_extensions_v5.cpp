@@ -11,7 +11,6 @@
 namespace veltrion {
 
 using nlohmann::ordered_json;
-using layered_json::memberOrNull;
 using layered_json::optionalEnumName;
 using layered_json::rejectUnknownMembers;
 using layered_json::requireEnumName;
@@ -154,9 +153,9 @@ ProjectExtensionsV5 ProjectExtensionsV5::fromJson(const ordered_json& json, cons
 
 ordered_json ProjectExtensionsV5::toJson() const {
     ordered_json json = ordered_json::object();
-    if (!engineeringReviews_.empty()) json["engineeringReviews"] = layered_json::listToJson(engineeringReviews_);
+    if (!engineeringReviews_.empty()) json["engineeringReviews"] = layered_json::listJson(engineeringReviews_);
     if (!conductorPreparations_.empty())
-        json["conductorPreparations"] = layered_json::listToJson(conductorPreparations_);
+        json["conductorPreparations"] = layered_json::listJson(conductorPreparations_);
     return json;
 }
 

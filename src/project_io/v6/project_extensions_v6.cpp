@@ -196,9 +196,9 @@ ProjectExtensionsV6 ProjectExtensionsV6::fromJson(const ordered_json& json, cons
 ordered_json ProjectExtensionsV6::toJson() const {
     ordered_json json = ordered_json::object();
     if (!individualWireShields_.empty())
-        json["individualWireShields"] = layered_json::listToJson(individualWireShields_);
-    if (!jacketWindows_.empty()) json["jacketWindows"] = layered_json::listToJson(jacketWindows_);
-    if (!drawingNotes_.empty()) json["drawingNotes"] = layered_json::listToJson(drawingNotes_);
+        json["individualWireShields"] = layered_json::listJson(individualWireShields_);
+    if (!jacketWindows_.empty()) json["jacketWindows"] = layered_json::listJson(jacketWindows_);
+    if (!drawingNotes_.empty()) json["drawingNotes"] = layered_json::listJson(drawingNotes_);
     return json;
 }
 

@@ -84,7 +84,7 @@ AssignmentCustomFieldsV7 AssignmentCustomFieldsV7::fromJson(const ordered_json& 
 ordered_json AssignmentCustomFieldsV7::toJson() const {
     ordered_json json = ordered_json::object();
     json["assignmentIndex"] = assignmentIndex_;
-    json["fields"] = layered_json::listToJson(fields_);
+    json["fields"] = layered_json::listJson(fields_);
     return json;
 }
 
@@ -103,7 +103,7 @@ ProjectExtensionsV7 ProjectExtensionsV7::fromJson(const ordered_json& json, cons
 ordered_json ProjectExtensionsV7::toJson() const {
     ordered_json json = ordered_json::object();
     if (!assignmentCustomFields_.empty())
-        json["assignmentCustomFields"] = layered_json::listToJson(assignmentCustomFields_);
+        json["assignmentCustomFields"] = layered_json::listJson(assignmentCustomFields_);
     return json;
 }
 
