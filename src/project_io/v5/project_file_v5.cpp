@@ -1,0 +1,54 @@
+#include "project_io/v5/project_file_v5.h"
+
+#include "project_io/project_json.h"
+#include "project_io/project_value_codecs.h"
+#include "project_io/v5/layered_project_json_v5.h"
+
+#include <utility>
+
+namespace veltrion {
+
+using nlohmann::ordered_json;
+
+QString projectExtensionsV5ErrorPath() { return QStringLiteral("$.project.extensions"); }
+
+QString engineeringReviewsV5ErrorPath() { return QStringLiteral("$.project.extensions.engineeringReviews"); }
+
+// ---- ProjectV5 ----
+
+ProjectV5::ProjectV5(ProjectV4 base, ProjectExtensionsV5 extensions)
+    : base_(std::move(base)), extensions_(std::move(extensions)) {}
+
+ProjectV5 ProjectV5::fromJson(const ordered_json& json, const QString& path) {
+    const ordered_json& object = requireObject(json, path);
+    ProjectV4 base = ProjectV4::fromJson(layered_json::memberOrNull(object, "base"), jsonMemberPath(path, "base"));
+    ProjectExtensionsV5 extensions = ProjectExtensionsV5::fromJson(layered_json::memberOrNull(object, "extensions"),
+                                                                   jsonMemberPath(path, "extensions"));
+    return ProjectV5(std::move(base), std::move(extensions));
+}
+
+ordered_json ProjectV5::toJson() const {
+    ordered_json json = ordered_json::object();
+    json["base"] = base_.toJson();
+    json["extensions"] = extensions_.toJson();
+    return json;
+}
+
+// ---- ProjectFileV5 ----
+
+ProjectFileV5::ProjectFileV5(ProjectV5 project, ProjectFileV5Options options)
+    : writerVersion_(std::move(options.writerVersion)), project_(std::move(project)) {}
+
+ProjectFileV5 ProjectFileV5::decode(QStringView text) { return fromJson(parseManifestJson(text)); }
+
+ProjectFileV5 ProjectFileV5::fromJson(const ordered_json& json) {
+    const layered_json::ManifestEnvelopeContent envelope = layered_json::readManifestEnvelope(json, 5);
+    ProjectV5 project = ProjectV5::fromJson(envelope.project, jsonMemberPath(jsonRootPath(), "project"));
+    return ProjectFileV5(std::move(project), {.writerVersion = envelope.writerVersion});
+}
+
+ordered_json ProjectFileV5::toJson() const {
+    return manifestEnvelopeJsonV3(5, writerVersion_, project_.toJson());
+}
+
+}  // namespace veltrion

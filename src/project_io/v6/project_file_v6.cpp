@@ -1,0 +1,58 @@
+#include "project_io/v6/project_file_v6.h"
+
+#include "project_io/project_json.h"
+#include "project_io/project_value_codecs.h"
+#include "project_io/v5/layered_project_json_v5.h"
+
+#include <utility>
+
+namespace veltrion {
+
+using nlohmann::ordered_json;
+
+namespace {
+
+QString unsupportedFields() { return QStringLiteral("V6 project data contains unsupported fields."); }
+
+}  // namespace
+
+// ---- ProjectV6 ----
+
+ProjectV6::ProjectV6(ProjectV5 base, ProjectExtensionsV6 extensions)
+    : base_(std::move(base)), extensions_(std::move(extensions)) {}
+
+ProjectV6 ProjectV6::fromJson(const ordered_json& json, const QString& path) {
+    const ordered_json& object = requireObject(json, path);
+    layered_json::rejectUnknownMembers(object, {"base", "extensions"}, unsupportedFields(), path);
+    ProjectV5 base = ProjectV5::fromJson(layered_json::memberOrNull(object, "base"), jsonMemberPath(path, "base"));
+    ProjectExtensionsV6 extensions = ProjectExtensionsV6::fromJson(layered_json::memberOrNull(object, "extensions"),
+                                                                   jsonMemberPath(path, "extensions"));
+    return ProjectV6(std::move(base), std::move(extensions));
+}
+
+ordered_json ProjectV6::toJson() const {
+    ordered_json json = ordered_json::object();
+    json["base"] = base_.toJson();
+    json["extensions"] = extensions_.toJson();
+    return json;
+}
+
+// ---- ProjectFileV6 ----
+
+ProjectFileV6::ProjectFileV6(ProjectV6 project, ProjectFileV6Options options)
+    : writerVersion_(std::move(options.writerVersion)), project_(std::move(project)) {}
+
+ProjectFileV6 ProjectFileV6::decode(QStringView text) { return fromJson(parseManifestJson(text)); }
+
+ProjectFileV6 ProjectFileV6::fromJson(const ordered_json& json) {
+    const layered_json::ManifestEnvelopeContent envelope =
+        layered_json::readManifestEnvelope(json, 6, {.unknownMembersMessage = unsupportedFields()});
+    ProjectV6 project = ProjectV6::fromJson(envelope.project, jsonMemberPath(jsonRootPath(), "project"));
+    return ProjectFileV6(std::move(project), {.writerVersion = envelope.writerVersion});
+}
+
+ordered_json ProjectFileV6::toJson() const {
+    return manifestEnvelopeJsonV3(6, writerVersion_, project_.toJson());
+}
+
+}  // namespace veltrion

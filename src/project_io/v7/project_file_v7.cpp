@@ -1,0 +1,61 @@
+#include "project_io/v7/project_file_v7.h"
+
+#include "project_io/project_json.h"
+#include "project_io/project_value_codecs.h"
+#include "project_io/v5/layered_project_json_v5.h"
+
+#include <utility>
+
+namespace veltrion {
+
+using nlohmann::ordered_json;
+
+namespace {
+
+QString unsupportedFields() { return QStringLiteral("V7 project data contains unsupported fields."); }
+
+}  // namespace
+
+// ---- ProjectV7 ----
+
+ProjectV7::ProjectV7(ProjectV6 base, ProjectExtensionsV7 extensions)
+    : base_(std::move(base)), extensions_(std::move(extensions)) {}
+
+ProjectV7 ProjectV7::fromJson(const ordered_json& json) {
+    const QString path = jsonMemberPath(jsonRootPath(), "project");
+    const ordered_json& object = requireObject(json, path);
+    layered_json::rejectUnknownMembers(object, {"base", "extensions"}, unsupportedFields(), path);
+    ProjectV6 base = ProjectV6::fromJson(layered_json::memberOrNull(object, "base"), jsonMemberPath(path, "base"));
+    ProjectExtensionsV7 extensions = ProjectExtensionsV7::fromJson(layered_json::memberOrNull(object, "extensions"),
+                                                                   jsonMemberPath(path, "extensions"));
+    return ProjectV7(std::move(base), std::move(extensions));
+}
+
+ordered_json ProjectV7::toJson() const {
+    ordered_json json = ordered_json::object();
+    json["base"] = base_.toJson();
+    json["extensions"] = extensions_.toJson();
+    return json;
+}
+
+// ---- ProjectFileV7 ----
+
+ProjectFileV7::ProjectFileV7(ProjectV7 project, ProjectFileV7Options options)
+    : writerVersion_(std::move(options.writerVersion)), project_(std::move(project)) {}
+
+ProjectFileV7 ProjectFileV7::decode(QStringView text) { return fromJson(parseManifestJson(text)); }
+
+ProjectFileV7 ProjectFileV7::fromJson(const ordered_json& json) {
+    const layered_json::ManifestEnvelopeContent envelope =
+        layered_json::readManifestEnvelope(json, 7, {.unknownMembersMessage = unsupportedFields()});
+    ProjectV7 project = ProjectV7::fromJson(envelope.project);
+    return ProjectFileV7(std::move(project), {.writerVersion = envelope.writerVersion});
+}
+
+ordered_json ProjectFileV7::toJson() const {
+    return manifestEnvelopeJsonV3(7, writerVersion_, project_.toJson());
+}
+
+QString ProjectFileV7::encode() const { return encodeProjectJson(toJson()); }
+
+}  // namespace veltrion

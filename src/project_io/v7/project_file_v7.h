@@ -1,0 +1,81 @@
+#pragma once
+
+#include "project_io/decoded_project_file.h"
+#include "project_io/project_file_bundle.h"
+#include "project_io/v6/project_file_v6.h"
+#include "project_io/v7/project_extensions_v7.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace veltrion {
+
+// The project object of format 7, the current format: the format-6 project
+// object unchanged as "base" and the format-7 data as "extensions".
+class ProjectV7 {
+public:
+    ProjectV7(ProjectV6 base, ProjectExtensionsV7 extensions);
+
+    // Reads the project object at "$.project": object test, no members but
+    // "base" and "extensions" ("V7 project data contains unsupported
+    // fields."), then "base" by the format-6 reader at "$.project.base" and
+    // "extensions" at "$.project.extensions"; a missing one fails the object
+    // test there.
+    static ProjectV7 fromJson(const nlohmann::ordered_json& json);
+
+    const ProjectV6& base() const { return base_; }
+    const ProjectExtensionsV7& extensions() const { return extensions_; }
+
+    // {base, extensions}.
+    nlohmann::ordered_json toJson() const;
+
+private:
+    ProjectV6 base_;
+    ProjectExtensionsV7 extensions_;
+};
+
+struct ProjectFileV7Options {
+    // The version of the application that wrote the file; read and kept,
+    // never set by this system.
+    std::optional<QString> writerVersion = std::nullopt;
+};
+
+// The manifest of a format-7 file, the only format that is written.
+class ProjectFileV7 {
+public:
+    explicit ProjectFileV7(ProjectV7 project, ProjectFileV7Options options = {});
+
+    // Parses the manifest text ("Manifest is not valid JSON: ..." for a
+    // syntax error) and reads it with fromJson.
+    static ProjectFileV7 decode(QStringView text);
+
+    // Object test at "$", no members but the five of the envelope ("V7
+    // project data contains unsupported fields."), format signature
+    // ("format" and "application" together), "formatVersion" 7,
+    // "writerVersion", then the project object at "$.project".
+    static ProjectFileV7 fromJson(const nlohmann::ordered_json& json);
+
+    const std::optional<QString>& writerVersion() const { return writerVersion_; }
+    const ProjectV7& project() const { return project_; }
+
+    // format, formatVersion 7, application, writerVersion only when set,
+    // project.
+    nlohmann::ordered_json toJson() const;
+
+    // The compact JSON text of toJson(): the manifest text of the container
+    // and of the persistence snapshot. Refuses reals that JSON cannot hold.
+    QString encode() const;
+
+private:
+    std::optional<QString> writerVersion_;
+    ProjectV7 project_;
+};
+
+using ProjectFileBundleV7 = ProjectFileBundle<ProjectFileV7>;
+using DecodedProjectFileV7 = DecodedProjectFileOf<7, ProjectFileV7>;
+
+}  // namespace veltrion
