@@ -26,6 +26,7 @@
 #include "project_io/project_json.h"
 #include "project_io/project_value_codecs.h"
 #include "project_io/purchased_part_source_checks.h"
+#include "project_io/v1/legacy_field_bundle.h"
 #include "project_io/v1/project_file_v1.h"
 #include "project_io/v1/project_graph_validation_v1.h"
 #include "utils/errors.h"
@@ -447,6 +448,10 @@ std::unique_ptr<CableProject> ProjectFileMapperV1::fromProjectData(const Project
         throw ProjectFileException(ProjectFileErrorKind::invalidValue,
                                    QStringLiteral("Project domain construction failed: ") + errorText(error));
     }
+}
+
+ProjectFileBundleV1 ProjectFileMapperV1::toLegacyFieldBundleForV3(const CableProject& project) {
+    return LegacyFieldBundleWriterV1::toLegacyFieldBundleForV3(project);
 }
 
 }  // namespace veltrion

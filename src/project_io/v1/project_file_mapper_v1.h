@@ -1,13 +1,13 @@
 #pragma once
 
 #include "project_io/project_file_bundle.h"
+#include "project_io/v1/project_file_v1.h"
 
 #include <memory>
 
 namespace veltrion {
 
 class CableProject;
-class ProjectV1;
 
 // Converts between the project model and the base project document, the
 // format-1 project object that every later format layer extends. Holds no
@@ -37,6 +37,10 @@ public:
     static std::unique_ptr<CableProject> fromProjectData(const ProjectV1& project,
                                                          const ProjectAssetMap& assets,
                                                          bool lengthsExcludeJacketExposures);
+
+    // Writes the project as a base document with its assets; the writer
+    // itself is LegacyFieldBundleWriterV1.
+    static ProjectFileBundleV1 toLegacyFieldBundleForV3(const CableProject& project);
 };
 
 }  // namespace veltrion
