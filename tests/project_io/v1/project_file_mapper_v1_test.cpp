@@ -280,10 +280,11 @@ TEST(ProjectFileMapperV1Test, modelFailuresBecomeDomainConstructionErrors) {
         [&] { read(project, false); }, Kind::invalidValue, std::nullopt,
         QStringLiteral("Project domain construction failed: Invalid argument (jacketBodyLengthMm): Enabled jacket "
                        "removals must not exceed raw cable length.: -20.0")));
-    // Read as format 1 the stored length leaves the exposure out.
-    EXPECT_EQ(read(project, true)->cable()->length, 40.0);
     // The IDs of the elements built before the failure stay reserved.
     EXPECT_TRUE(Wire::ids().isReserved(QStringLiteral("wire_3")));
+    EXPECT_TRUE(HeatShrink::ids().isReserved(QStringLiteral("heatShrink_1")));
+    // Read as format 1 the stored length leaves the exposure out.
+    EXPECT_EQ(read(project, true)->cable()->length, 40.0);
 
     project = strippedSampleProjectJson();
     run0(project)["sideA"]["heatShrinks"][0]["values"]["lengthMm"] = 0;
