@@ -198,8 +198,8 @@ private:
         const QString cavityScope = QStringLiteral("connectorCavity:") + endName + u':' + connectorId;
         const QString cavityLabel = QStringLiteral("cavity");
         QSet<QString> seatedWires;
-        for (std::size_t i = 0; i < cavities.size(); ++i) {
-            const ordered_json& cavity = requireObject(cavities[i], jsonIndexPath(cavitiesPath, i));
+        for (std::size_t i = 0; i < cavities.size(); ++i) requireObject(cavities[i], jsonIndexPath(cavitiesPath, i));
+        for (const ordered_json& cavity : cavities) {
             const QString cavityId = requireString(cavity, "id", cavityLabel);
             registerId(cavityId, cavityScope);
             const std::optional<QString> wireId = optionalString(cavity, "wireId", cavityLabel);

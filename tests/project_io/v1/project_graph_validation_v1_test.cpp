@@ -221,7 +221,11 @@ TEST(ProjectGraphValidationV1Test, embeddedConnectorsSeatWiresOfTheirCableOnce) 
          Kind::invalidEnumKey, std::nullopt, QStringLiteral("Unknown connector family key."), "bayonet"},
         {"cavities missing", [](ordered_json& p) { connectorValues(p).erase("cavities"); }, Kind::invalidValue,
          QStringLiteral("connector.cavities"), QStringLiteral("Expected a list.")},
-        {"cavity that is no object", [](ordered_json& p) { connectorValues(p)["cavities"][1] = "cavity_2"; },
+        {"cavity that is no object, before any cavity is read",
+         [](ordered_json& p) {
+             connectorValues(p)["cavities"][0].erase("id");
+             connectorValues(p)["cavities"][1] = "cavity_2";
+         },
          Kind::invalidValue, QStringLiteral("connector.cavities[1]"), QStringLiteral("Expected an object."),
          "cavity_2"},
         {"cavity without designation is fine, without id not",
