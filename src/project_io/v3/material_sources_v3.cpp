@@ -1,0 +1,276 @@
+#include "project_io/v3/material_sources_v3.h"
+
+#include "materials/material_fingerprint.h"
+#include "materials/purchased_part_assignment.h"
+#include "materials/purchased_part_association.h"
+#include "models/cable.h"
+#include "models/cable_project.h"
+#include "models/cable_run.h"
+#include "models/single_wire.h"
+#include "models/wire.h"
+#include "project_io/project_value_codecs.h"
+#include "project_io/purchased_part_source_checks.h"
+#include "utils/enum_info.h"
+#include "utils/errors.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace veltrion {
+
+using nlohmann::ordered_json;
+using Kind = MaterialRequirementSourceKind;
+
+namespace {
+
+bool isConnectorPart(Kind kind) {
+    return kind == Kind::connector || kind == Kind::contact || kind == Kind::backshell || kind == Kind::boot;
+}
+
+std::optional<CableSide> sideFromText(const std::optional<QString>& text) {
+    if (!text) return std::nullopt;
+    const std::optional<CableSide> side = enumFromName<CableSide>(*text);
+    if (!side) invalidValue(QStringLiteral("Invalid cable side."), std::nullopt, {.value = text->toStdString()});
+    return side;
+}
+
+template <typename T>
+const T& required(const std::optional<T>& member, const char* name) {
+    if (!member) throw ArgumentError(QString::fromLatin1(name), QStringLiteral("Must not be null"));
+    return *member;
+}
+
+// Integers and reals stay apart, as the model keeps them; an unsigned
+// integer beyond the signed 64-bit range can only be held as a real.
+FingerprintValue fingerprintValueFromV3(const ordered_json& stored) {
+    const ordered_json& value = fingerprintValue(stored);
+    if (value.is_null()) return FingerprintValue(nullptr);
+    if (value.is_boolean()) return FingerprintValue(value.get<bool>());
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return FingerprintValue(static_cast<double>(number));
+        return FingerprintValue(static_cast<long long>(number));
+    }
+    if (value.is_number_integer()) return FingerprintValue(static_cast<long long>(value.get<std::int64_t>()));
+    if (value.is_number_float()) return FingerprintValue(value.get<double>());
+    return FingerprintValue(QString::fromStdString(value.get_ref<const std::string&>()));
+}
+
+// Lists and maps get a JSON form too, so that the value check can show them
+// in its error.
+ordered_json fingerprintJson(const FingerprintValue& value) {
+    switch (value.type()) {
+        case FingerprintValueType::null:
+            return nullptr;
+        case FingerprintValueType::boolean:
+            return value.boolValue();
+        case FingerprintValueType::integer:
+            return value.integerValue();
+        case FingerprintValueType::real:
+            return value.realValue();
+        case FingerprintValueType::text:
+            return value.textValue().toStdString();
+        case FingerprintValueType::list: {
+            ordered_json list = ordered_json::array();
+            for (const FingerprintValue& element : value.listValue()) list.push_back(fingerprintJson(element));
+            return list;
+        }
+        case FingerprintValueType::map: {
+            ordered_json map = ordered_json::object();
+            for (const auto& [name, element] : value.mapValue()) map[name.toStdString()] = fingerprintJson(element);
+            return map;
+        }
+    }
+    return nullptr;
+}
+
+int schemaVersionFromV3(std::int64_t stored) {
+    if (stored < std::numeric_limits<int>::min() || stored > std::numeric_limits<int>::max())
+        throw ArgumentError(QStringLiteral("schemaVersion"), QStringLiteral("Is out of range."),
+                            static_cast<long long>(stored));
+    return static_cast<int>(stored);
+}
+
+// The source of a connector part re-qualified by its project connector only.
+MaterialRequirementSource ownedByProjectConnector(Kind kind, const QString& objectId, const QString& connectorId) {
+    const ConnectorMaterialSourceOptions owner{.cableRunId = std::nullopt, .projectConnectorId = connectorId,
+                                               .side = std::nullopt};
+    switch (kind) {
+        case Kind::connector:
+            return MaterialRequirementSource::connector(objectId, owner);
+        case Kind::backshell:
+            return MaterialRequirementSource::backshell(objectId, owner);
+        case Kind::boot:
+            return MaterialRequirementSource::boot(objectId, owner);
+        default:
+            return MaterialRequirementSource::contact(objectId, connectorId);
+    }
+}
+
+std::optional<Connector> owningProjectConnector(const CableProject& project, const MaterialRequirementSource& source) {
+    for (const Connector& connector : project.connectors()) {
+        const std::optional<ConnectorCableEndAssociation> end = project.cableEndAssociationForConnector(connector.id());
+        if (end && end->cableRun && source.cableRunId() == end->cableRun->id() && source.side() == end->side)
+            return connector;
+    }
+    return std::nullopt;
+}
+
+[[noreturn]] void sourceCheckFailed(const char* message) {
+    invalidValue(QString::fromUtf8(message), std::nullopt);
+}
+
+void validateConnectorPartSource(const CableProject& project, const MaterialRequirementSource& source) {
+    if (!source.projectConnectorId())
+        sourceCheckFailed("V3 connector material source must be project-Connector-qualified.");
+    const std::optional<Connector> connector = project.connectorById(*source.projectConnectorId());
+    if (!connector) sourceCheckFailed("Connector material source owner does not exist.");
+    const QString& objectId = source.objectId();
+    bool exists = false;
+    switch (source.kind()) {
+        case Kind::connector:
+            exists = connector->id() == objectId;
+            break;
+        case Kind::contact:
+            exists = !source.cableRunId() && !source.side() && project.contactById(connector->id(), objectId);
+            break;
+        case Kind::backshell:
+            exists = connector->backshell() && connector->backshell()->id() == objectId;
+            break;
+        case Kind::boot:
+            exists = connector->boot() && connector->boot()->id() == objectId;
+            break;
+        default:
+            break;
+    }
+    if (!exists) sourceCheckFailed("Connector material source object does not exist.");
+}
+
+void validateTerminalSource(const CableProject& project, const MaterialRequirementSource& source) {
+    bool exists = false;
+    if (source.side() && !source.projectConnectorId()) {
+        const QString& wireId = source.objectId();
+        if (!source.cableRunId()) {
+            exists = project.findSingleWire(wireId) != nullptr;
+        } else if (const std::shared_ptr<CableRun> run = project.findCableRun(*source.cableRunId())) {
+            const auto& wires = run->cable()->wires;
+            exists = std::any_of(wires.begin(), wires.end(),
+                                 [&](const std::shared_ptr<Wire>& wire) { return wire->id() == wireId; });
+        }
+    }
+    if (!exists) sourceCheckFailed("Terminal material source endpoint does not exist.");
+}
+
+}  // namespace
+
+MaterialRequirementSource materialSourceFromV3(const MaterialSourceV3& stored) {
+    // Converted before the kind is looked at, so that a bad side text fails
+    // even for kinds that have no side.
+    const std::optional<CableSide> side = sideFromText(stored.side());
+    const QString& objectId = stored.objectId();
+    const ConnectorMaterialSourceOptions owner{.cableRunId = stored.cableRunId(),
+                                               .projectConnectorId = stored.projectConnectorId(),
+                                               .side = side};
+    switch (stored.kind()) {
+        case Kind::cableRun:
+            return MaterialRequirementSource::cableRun(objectId);
+        case Kind::singleWire:
+            return MaterialRequirementSource::singleWire(objectId);
+        case Kind::connector:
+            return MaterialRequirementSource::connector(objectId, owner);
+        case Kind::contact:
+            return MaterialRequirementSource::contact(objectId, required(stored.projectConnectorId(), "projectConnectorId"));
+        case Kind::backshell:
+            return MaterialRequirementSource::backshell(objectId, owner);
+        case Kind::boot:
+            return MaterialRequirementSource::boot(objectId, owner);
+        case Kind::heatShrink: {
+            const QString& runId = required(stored.cableRunId(), "cableRunId");
+            return MaterialRequirementSource::heatShrink(runId, objectId, required(side, "side"));
+        }
+        case Kind::harnessCovering:
+            return MaterialRequirementSource::harnessCovering(required(stored.cableRunId(), "cableRunId"), objectId);
+        case Kind::terminal:
+            if (stored.cableRunId())
+                return MaterialRequirementSource::cableWireTerminal(*stored.cableRunId(), objectId, required(side, "side"));
+            return MaterialRequirementSource::singleWireTerminal(objectId, required(side, "side"));
+    }
+    throw StateError(QStringLiteral("Unknown material source kind."));
+}
+
+std::shared_ptr<PurchasedPartAssociation> purchasedPartAssociationFromV3(const PurchasedPartAssociationV3& stored) {
+    MaterialRequirementSource source = materialSourceFromV3(stored.source());
+
+    const MaterialFingerprintV1& fingerprint = stored.assignedFingerprint();
+    std::vector<FingerprintValue> values;
+    values.reserve(fingerprint.values().size());
+    for (const ordered_json& value : fingerprint.values()) values.push_back(fingerprintValueFromV3(value));
+    MaterialRequirementFingerprint assignedFingerprint(schemaVersionFromV3(fingerprint.schemaVersion()),
+                                                       fingerprint.kind(), std::move(values));
+
+    const PurchasedPartAssignmentV1& assignment = stored.assignment();
+    PurchasedPartAssignment modelAssignment({
+        .productName = assignment.productName,
+        .manufacturer = assignment.manufacturer,
+        .manufacturerPartNumber = assignment.manufacturerPartNumber,
+        .supplier = assignment.supplier,
+        .supplierPartNumber = assignment.supplierPartNumber,
+        .internalPartNumber = assignment.internalPartNumber,
+        .customFields = {},
+    });
+    return std::make_shared<PurchasedPartAssociation>(std::move(source), std::move(modelAssignment),
+                                                      std::move(assignedFingerprint));
+}
+
+PurchasedPartAssociationV3 purchasedPartAssociationToV3(const CableProject& project,
+                                                        const PurchasedPartAssociation& association) {
+    MaterialRequirementSource source = association.source();
+    if (isConnectorPart(source.kind()) && !source.projectConnectorId()) {
+        const std::optional<Connector> owner = owningProjectConnector(project, source);
+        if (!owner)
+            invalidValue(QStringLiteral("Legacy connector material source has no owning project connector."),
+                         std::nullopt);
+        source = ownedByProjectConnector(source.kind(), source.objectId(), owner->id());
+    }
+    std::optional<QString> side;
+    if (source.side()) side = enumName(*source.side());
+    MaterialSourceV3 storedSource(source.kind(), source.objectId(),
+                                  {.cableRunId = source.cableRunId(),
+                                   .projectConnectorId = source.projectConnectorId(),
+                                   .side = std::move(side)});
+
+    const MaterialRequirementFingerprint& fingerprint = association.assignedFingerprint();
+    std::vector<ordered_json> values;
+    values.reserve(fingerprint.values().size());
+    for (const FingerprintValue& value : fingerprint.values()) values.push_back(fingerprintValue(fingerprintJson(value)));
+    MaterialFingerprintV1 storedFingerprint(fingerprint.schemaVersion(), fingerprint.kind(), std::move(values));
+
+    const PurchasedPartAssignment& assignment = association.assignment();
+    PurchasedPartAssignmentV1 storedAssignment{
+        .productName = assignment.productName(),
+        .manufacturer = assignment.manufacturer(),
+        .manufacturerPartNumber = assignment.manufacturerPartNumber(),
+        .supplier = assignment.supplier(),
+        .supplierPartNumber = assignment.supplierPartNumber(),
+        .internalPartNumber = assignment.internalPartNumber(),
+    };
+    return PurchasedPartAssociationV3(std::move(storedSource), std::move(storedFingerprint),
+                                      std::move(storedAssignment));
+}
+
+void validateMaterialSourcesV3(const CableProject& project) {
+    for (const std::shared_ptr<PurchasedPartAssociation>& association : project.purchasedPartAssociations()) {
+        const MaterialRequirementSource& source = association->source();
+        if (isConnectorPart(source.kind()))
+            validateConnectorPartSource(project, source);
+        else if (source.kind() == Kind::terminal)
+            validateTerminalSource(project, source);
+    }
+}
+
+}  // namespace veltrion
