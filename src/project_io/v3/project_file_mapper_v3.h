@@ -1,6 +1,8 @@
 #pragma once
 
 #include "materials/material_requirement_source.h"
+#include "project_io/v1/project_file_v1.h"
+#include "project_io/v2/project_file_v2.h"
 #include "project_io/v3/project_file_v3.h"
 
 #include <QString>
@@ -20,7 +22,8 @@ class PurchasedPartAssociation;
 // connectors are members of the project and cable ends name them by ID.
 // Everything the base document holds goes through the base mapping; this
 // layer adds the project connectors and the format-3 purchased-part
-// associations. Holds no state.
+// associations. It also turns format-1 and format-2 files, whose connectors
+// sit inside the cable ends, into projects of today's shape. Holds no state.
 class ProjectFileMapperV3 {
 public:
     // Reads a format-3 file. The base document part (runs without their
@@ -42,6 +45,20 @@ public:
     // Writes a project as a format-3 file model (without writerVersion) with
     // its assets. Contacts and custom part fields are not written here.
     static ProjectFileBundleV3 toFile(const CableProject& project);
+
+    // Turns a format-1 or format-2 file into a project: every connector
+    // embedded in a cable end becomes a project connector of its own (a
+    // repeated connector ID is replaced by "connector_migrated_<n>"), every
+    // cavity's wire a qualified endpoint, and every connector part's
+    // purchased-part source is re-qualified by its new project connector
+    // (LegacyConnectorMigration in project_io/v3/project_file_migration_v3.h).
+    // The whole document is validated first; the material sources are
+    // checked last. migrateV1 applies the format-1 length rule (stored cable
+    // lengths leave out the enabled jacket exposures); migrateV2 takes
+    // lengths as stored. Failures pass unchanged: file errors as
+    // ProjectFileException, model errors as they are.
+    static std::unique_ptr<CableProject> migrateV1(const ProjectFileBundleV1& bundle);
+    static std::unique_ptr<CableProject> migrateV2(const ProjectFileBundleV2& bundle);
 
     // The material-source conversions and the project check; see
     // project_io/v3/material_sources_v3.h.
@@ -65,6 +82,9 @@ private:
     static std::unique_ptr<CableProject> assembleProject(
         std::unique_ptr<CableProject> interim, const std::vector<EndConnectorIds>& endConnectorIds,
         std::vector<Connector> connectors, std::vector<std::shared_ptr<PurchasedPartAssociation>> associations);
+
+    static std::unique_ptr<CableProject> migrate(const ProjectV1& document, const ProjectAssetMap& assets,
+                                                 bool lengthsExcludeJacketExposures);
 };
 
 }  // namespace veltrion
