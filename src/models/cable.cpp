@@ -1,6 +1,9 @@
 #include "models/cable.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 namespace veltrion {
 
@@ -52,18 +55,73 @@ void Cable::setJacketColor(WireColor color) { construction_->outerJacket->color 
 
 void Cable::setOverallShieldType(OverallShieldType type) { construction_->overallShield->type = type; }
 
+namespace {
+
+// A group's members after one synchronisation step, found through the
+// wires' positions: the same result as normalizeWireGroupMemberIds and
+// isValidWireGroupMembership, without scanning all wires once per group
+// (cables with hundreds of pairs are synchronised after every edit).
+struct NormalizedGroup {
+    std::vector<QString> wireIds;  // in cable order
+    bool valid = false;
+};
+
+NormalizedGroup normalizeGroup(const std::vector<QString>& cableWireIds,
+                               const QHash<QString, std::vector<std::size_t>>& positionsById,
+                               const WireGroup& group, const QSet<QString>& claimed) {
+    std::vector<std::size_t> positions;
+    QSet<QString> seen;
+    bool everyMemberHasOnePosition = true;
+    for (const QString& member : group.wireIds) {
+        if (claimed.contains(member) || seen.contains(member)) continue;
+        seen.insert(member);
+        const auto found = positionsById.constFind(member);
+        if (found == positionsById.constEnd()) continue;
+        if (found->size() != 1) everyMemberHasOnePosition = false;
+        positions.insert(positions.end(), found->begin(), found->end());
+    }
+    std::sort(positions.begin(), positions.end());
+
+    NormalizedGroup result;
+    result.wireIds.reserve(positions.size());
+    for (std::size_t position : positions) result.wireIds.push_back(cableWireIds[position]);
+
+    // A wire ID that the cable holds twice makes its group invalid, as
+    // normalising the new members again would list it twice.
+    if (!everyMemberHasOnePosition || result.wireIds.empty()) return result;
+    switch (group.type) {
+    case WireGroupType::custom:
+        result.valid = true;
+        return result;
+    case WireGroupType::pair:
+        if (positions.size() != 2) return result;
+        break;
+    case WireGroupType::quad:
+        if (positions.size() != 4) return result;
+        break;
+    }
+    result.valid = positions.back() - positions.front() + 1 == positions.size();
+    return result;
+}
+
+}  // namespace
+
 void Cable::synchronizeWireGroups() {
     std::vector<QString> wireIds;
     wireIds.reserve(wires.size());
-    for (const auto& wire : wires) wireIds.push_back(wire->id());
-    const QSet<QString> cableWireIds(wireIds.begin(), wireIds.end());
+    QHash<QString, std::vector<std::size_t>> positionsById;
+    for (const auto& wire : wires) {
+        positionsById[wire->id()].push_back(wireIds.size());
+        wireIds.push_back(wire->id());
+    }
 
     QSet<QString> claimed;
     std::vector<std::shared_ptr<WireGroup>> kept;
     for (const auto& group : wireGroups) {
         // Every group is rewritten, also one that is dropped below.
-        group->wireIds = normalizeWireGroupMemberIds(wireIds, group->wireIds, claimed);
-        if (isValidWireGroupMembership(wireIds, group->wireIds, group->type)) {
+        NormalizedGroup normalized = normalizeGroup(wireIds, positionsById, *group, claimed);
+        group->wireIds = std::move(normalized.wireIds);
+        if (normalized.valid) {
             kept.push_back(group);
             for (const QString& member : group->wireIds) claimed.insert(member);
         }
@@ -77,7 +135,7 @@ void Cable::synchronizeWireGroups() {
     QSet<QString> drains;
     for (const auto& group : wireGroups) {
         const std::optional<QString>& drain = group->drainWireId;
-        if (group->shieldType == GroupShieldType::none || !drain || !cableWireIds.contains(*drain) ||
+        if (group->shieldType == GroupShieldType::none || !drain || !positionsById.contains(*drain) ||
             grouped.contains(*drain) || drains.contains(*drain)) {
             group->drainWireId = std::nullopt;
         } else {

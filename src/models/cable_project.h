@@ -34,6 +34,7 @@ class CableRun;
 class ShieldTermination;
 class SingleWire;
 class Wire;
+struct ProjectConductorLookup;
 
 // Whether the connector or backshell that a shield termination points at is
 // present at its cable end.
@@ -68,6 +69,8 @@ struct ValidateConnectorEndpointsOptions {
     // except those with replacingConnectorId.
     std::unordered_set<ConductorEndpointReference>* occupiedEndpoints = nullptr;
     std::optional<QString> replacingConnectorId{};
+    // Resolves endpoints without a search per endpoint; null: search.
+    const ProjectConductorLookup* conductors = nullptr;
 };
 
 struct UpdateProjectConnectorOptions {
@@ -211,7 +214,8 @@ public:
     // Nonblank connector ID, nonblank cavity and contact IDs unique within
     // the connector.
     static void validateConnectorIdentity(const Connector& connector);
-    void requireValidEndpoint(const ConductorEndpointReference& endpoint) const;
+    void requireValidEndpoint(const ConductorEndpointReference& endpoint,
+                              const ProjectConductorLookup* conductors = nullptr) const;
     void validateConnectorEndpoints(const Connector& connector,
                                     ValidateConnectorEndpointsOptions options = {}) const;
     void validateConnectorGraph() const;

@@ -2,10 +2,14 @@
 
 #include "models/cable_end.h"
 #include "models/cable_project_internal.h"
+#include "models/cable.h"
 #include "models/cable_run.h"
+#include "models/single_wire.h"
+#include "models/wire.h"
 #include "utils/errors.h"
 #include "utils/text.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -136,18 +140,55 @@ void CableProject::validateConnectorIdentity(const Connector& connector) {
     }
 }
 
-void CableProject::requireValidEndpoint(const ConductorEndpointReference& endpoint) const {
+// The conductors of a project by ID, for checking many endpoints at once:
+// a project connector can hold a thousand endpoints, and searching the
+// wires for each of them made opening large projects slow. A run ID names
+// the first run with that ID, as findCableRun does.
+struct ProjectConductorLookup {
+    QSet<QString> singleWireIds;
+    QHash<QString, QSet<QString>> wireIdsByRunId;
+
+    bool hasSingleWire(const QString& id) const { return singleWireIds.contains(id); }
+    bool hasCableCore(const QString& runId, const QString& wireId) const {
+        const auto run = wireIdsByRunId.constFind(runId);
+        return run != wireIdsByRunId.constEnd() && run->contains(wireId);
+    }
+};
+
+namespace {
+
+ProjectConductorLookup conductorLookupOf(const std::vector<std::shared_ptr<SingleWire>>& singleWires,
+                                         const std::vector<std::shared_ptr<CableRun>>& cableRuns) {
+    ProjectConductorLookup lookup;
+    for (const auto& wire : singleWires) lookup.singleWireIds.insert(wire->id());
+    for (const auto& run : cableRuns) {
+        if (lookup.wireIdsByRunId.contains(run->id())) continue;
+        QSet<QString>& wireIds = lookup.wireIdsByRunId[run->id()];
+        for (const auto& wire : run->cable()->wires) wireIds.insert(wire->id());
+    }
+    return lookup;
+}
+
+}  // namespace
+
+void CableProject::requireValidEndpoint(const ConductorEndpointReference& endpoint,
+                                        const ProjectConductorLookup* conductors) const {
     if (isBlank(endpoint.memberId) || isBlank(endpoint.conductorId))
         throw ArgumentError(QStringLiteral("endpoint"), QStringLiteral("IDs must not be blank."),
                             endpointValue(endpoint));
     if (endpoint.memberKind == ProjectMemberKind::singleWire) {
-        if (endpoint.memberId != endpoint.conductorId || !findSingleWire(endpoint.memberId))
+        const bool resolves = conductors ? conductors->hasSingleWire(endpoint.memberId)
+                                         : findSingleWire(endpoint.memberId) != nullptr;
+        if (endpoint.memberId != endpoint.conductorId || !resolves)
             throw ArgumentError(QStringLiteral("endpoint"),
                                 QStringLiteral("SingleWire endpoint does not resolve."),
                                 endpointValue(endpoint));
         return;
     }
-    if (!findCableCore(endpoint.memberId, endpoint.conductorId))
+    const bool resolves = conductors
+                              ? conductors->hasCableCore(endpoint.memberId, endpoint.conductorId)
+                              : findCableCore(endpoint.memberId, endpoint.conductorId) != nullptr;
+    if (!resolves)
         throw ArgumentError(QStringLiteral("endpoint"),
                             QStringLiteral("CableRun/core endpoint does not resolve."),
                             endpointValue(endpoint));
@@ -169,7 +210,7 @@ void CableProject::validateConnectorEndpoints(const Connector& connector,
     for (const ConnectorCavity& cavity : connector.cavities()) {
         if (!cavity.endpoint()) continue;
         const ConductorEndpointReference& endpoint = *cavity.endpoint();
-        requireValidEndpoint(endpoint);
+        requireValidEndpoint(endpoint, options.conductors);
         if (!occupied->insert(endpoint).second)
             throw ArgumentError(
                 QStringLiteral("connector.cavities"),
@@ -209,8 +250,9 @@ void CableProject::validateConnectorGraph() const {
         }
 
     std::unordered_set<ConductorEndpointReference> occupied;
+    const ProjectConductorLookup conductors = conductorLookupOf(singleWires_, cableRuns_);
     for (const Connector& connector : connectors_)
-        validateConnectorEndpoints(connector, {.occupiedEndpoints = &occupied});
+        validateConnectorEndpoints(connector, {.occupiedEndpoints = &occupied, .conductors = &conductors});
 }
 
 // --- Edits -----------------------------------------------------------------

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
+#include <random>
+
 namespace veltrion {
 namespace {
 
@@ -137,6 +141,64 @@ TEST(CableSynchronizeWireGroups, KeepsOnlyDrainWiresThatAreUngroupedAndUnshared)
     EXPECT_EQ(shared->drainWireId, std::nullopt);  // already the drain of an earlier group
     EXPECT_EQ(unshielded->drainWireId, std::nullopt);
     EXPECT_EQ(unknown->drainWireId, std::nullopt);
+}
+
+}  // namespace
+}  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+// The synchronisation as the membership rules state it, one group at a time
+// over the whole wire list; the cable's own version must agree with it.
+std::vector<std::vector<QString>> synchronizedByTheRules(const std::vector<QString>& wireIds,
+                                                         std::vector<std::vector<QString>> groups,
+                                                         const std::vector<WireGroupType>& types) {
+    QSet<QString> claimed;
+    std::vector<std::vector<QString>> kept;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        std::vector<QString> members = normalizeWireGroupMemberIds(wireIds, groups[i], claimed);
+        if (!isValidWireGroupMembership(wireIds, members, types[i])) continue;
+        for (const QString& member : members) claimed.insert(member);
+        kept.push_back(std::move(members));
+    }
+    return kept;
+}
+
+TEST(CableSynchronizeWireGroups, AgreesWithTheMembershipRulesOnRandomCables) {
+    std::mt19937 random(20261214);
+    for (int round = 0; round < 400; ++round) {
+        // Wire IDs from a small alphabet, so that repeated IDs and members
+        // that are not wires of the cable both occur.
+        const int wireCount = static_cast<int>(random() % 9);
+        std::vector<std::shared_ptr<Wire>> wires;
+        std::vector<QString> wireIds;
+        for (int i = 0; i < wireCount; ++i) {
+            const QString id = QStringLiteral("w%1").arg(random() % 10);
+            wireIds.push_back(id);
+            wires.push_back(makeWire(id));
+        }
+        std::vector<std::shared_ptr<WireGroup>> groups;
+        std::vector<std::vector<QString>> members;
+        std::vector<WireGroupType> types;
+        for (int g = static_cast<int>(random() % 5); g > 0; --g) {
+            std::vector<QString> groupMembers;
+            for (int m = static_cast<int>(random() % 5); m > 0; --m)
+                groupMembers.push_back(QStringLiteral("w%1").arg(random() % 11));
+            const auto type = static_cast<WireGroupType>(random() % 3);
+            groups.push_back(makeGroup(type, groupMembers));
+            members.push_back(groupMembers);
+            types.push_back(type);
+        }
+        Cable cable(basicWireColor(u"Black"), ShieldMode::none, std::move(wires), 1000, 20, 20,
+                    CableOptions{.wireGroups = groups});
+        cable.synchronizeWireGroups();
+
+        const auto expected = synchronizedByTheRules(wireIds, members, types);
+        ASSERT_EQ(cable.wireGroups.size(), expected.size()) << "round " << round;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(cable.wireGroups[i]->wireIds, expected[i]) << "round " << round;
+    }
 }
 
 }  // namespace
