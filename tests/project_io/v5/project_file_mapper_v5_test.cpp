@@ -40,7 +40,8 @@ ProjectExtensionsV5 extensions(const QString& text) {
 std::unique_ptr<CableProject> project() { return fixtureProject({.singleWireCount = 2}); }
 
 const WireEnd& coreEnd(const CableProject& p, std::size_t wire, CableSide side) {
-    const auto& end = side == CableSide::a ? p.cableRuns()[0]->sideA() : p.cableRuns()[0]->sideB();
+    const auto run = p.cableRuns()[0];
+    const auto& end = side == CableSide::a ? run->sideA() : run->sideB();
     return *end->wireEnds[wire];
 }
 
