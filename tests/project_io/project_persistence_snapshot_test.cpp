@@ -114,6 +114,27 @@ TEST(ProjectPersistenceSnapshotCaptureTest, everyPersistedChangeMakesTheSnapshot
     }
 }
 
+TEST(ProjectPersistenceSnapshotCaptureTest, theOrderOfEditsThatTheFileDoesNotKeepLeavesItEqual) {
+    // Windows are written in window order and notes by ID, so the order in
+    // which they were added is not saved; nor is registering a review again.
+    auto project = layeredProject();
+    const ProjectPersistenceSnapshot clean = ProjectPersistenceSnapshot::capture(*project);
+    const auto primary = project->primaryCableRun();
+    for (const JacketWindow& window : primary->jacketWindows()) primary->removeJacketWindow(window.id());
+    primary->addJacketWindow(JacketWindow(420, 25, {.id = QStringLiteral("jw1")}));
+    primary->addJacketWindow(JacketWindow(600, 25, {.id = QStringLiteral("jw2")}));
+    const std::vector<DrawingNote> notes = project->drawingNotes();
+    for (const DrawingNote& note : notes) project->removeDrawingNote(note.id());
+    for (const DrawingNote& note : notes) project->addDrawingNote(note);
+    const EngineeringReview review = project->engineeringReviews()[1];
+    project->registerEngineeringReview(review.code(), review.explanation(), review.source(),
+                                       {.endpoint = review.endpoint(), .side = review.side()});
+
+    const ProjectPersistenceSnapshot after = ProjectPersistenceSnapshot::capture(*project);
+    EXPECT_EQ(after, clean);
+    EXPECT_EQ(hashValue(after), hashValue(clean));
+}
+
 TEST(ProjectPersistenceSnapshotCaptureTest, failsAsTheSaveWouldFail) {
     auto project = layeredProject();
     project->addDrawingNote(DrawingNote(QStringLiteral("R1"), {.id = QStringLiteral("note_1"), .text = QStringLiteral("x")}));
