@@ -3,6 +3,7 @@
 #include "project_io/project_file_exception.h"
 #include "project_io/project_json.h"
 #include "project_io/project_zip_archive.h"
+#include "project_io/v7/project_file_v7.h"
 #include "utils/errors.h"
 #include "utils/text.h"
 
@@ -274,6 +275,13 @@ QByteArray VeltContainerCodec::encodeContainer(const QString& manifestText,
     } catch (const std::exception& error) {
         failContainer(QStringLiteral("Could not encode project container: ") + errorText(error));
     }
+}
+
+QByteArray VeltContainerCodec::encodeV7(const ProjectFileBundleV7& bundle) const {
+    const QString manifestText = bundle.file().encode();
+    const auto& logo = bundle.file().project().base().base().base().projectV3().document().companyIdentity().logo();
+    return encodeContainer(manifestText, logo ? std::optional<QString>(logo->assetPath()) : std::nullopt,
+                           bundle.assets());
 }
 
 }  // namespace veltrion

@@ -14,6 +14,8 @@
 
 namespace veltrion {
 
+class ProjectFileV7;
+
 // Limits of a project container, in bytes unless stated. They bound the
 // memory of one read: the input, the declared expanded content, and the two
 // entries that are ever decompressed (the manifest and the logo).
@@ -63,6 +65,11 @@ public:
     // with the manifest text and the logo path of a bundle.
     QByteArray encodeContainer(const QString& manifestText, const std::optional<QString>& companyLogoAssetPath,
                                const ProjectAssetMap& assets) const;
+
+    // The container of a format-7 bundle: its manifest text, made first
+    // (errors of making it pass unchanged), with the logo path of the
+    // format-3 project four layers down and the bundle's assets.
+    QByteArray encodeV7(const ProjectFileBundle<ProjectFileV7>& bundle) const;
 
 private:
     VeltContainerCodecOptions options_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project_io/decoded_project_file.h"
 #include "project_io/project_file_bundle.h"
 #include "project_io/project_value_codecs.h"
 #include "project_io/v1/cable_run_file_models_v1.h"
@@ -121,5 +122,6 @@ private:
 };
 
 using ProjectFileBundleV1 = ProjectFileBundle<ProjectFileV1>;
+using DecodedProjectFileV1 = DecodedProjectFileOf<1, ProjectFileV1>;
 
 }  // namespace veltrion

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project_io/decoded_project_file.h"
 #include "project_io/project_file_bundle.h"
 #include "project_io/v1/project_file_v1.h"
 
@@ -47,5 +48,6 @@ private:
 };
 
 using ProjectFileBundleV2 = ProjectFileBundle<ProjectFileV2>;
+using DecodedProjectFileV2 = DecodedProjectFileOf<2, ProjectFileV2>;
 
 }  // namespace veltrion

@@ -1,5 +1,7 @@
 #include "widgets/dialogs/project_file_dialogs.h"
 
+#include "project_io/velt_project_file_format.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -83,6 +85,11 @@ std::shared_ptr<NativeProjectFileStorage> createProjectFileStorage(QWidget* dial
     return std::make_shared<NativeProjectFileStorage>(
         std::make_shared<QtProjectFileDialogs>(dialogParent),
         SafeProjectFileWriter(std::make_shared<IoProjectNativeFileSystem>(), currentProjectFileTimeToken));
+}
+
+std::unique_ptr<ProjectFileController> createProjectFileController(QWidget* dialogParent) {
+    return std::make_unique<ProjectFileController>(createProjectFileStorage(dialogParent),
+                                                   std::make_shared<VeltProjectFileFormat>());
 }
 
 }  // namespace veltrion

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project_io/project_file_controller.h"
 #include "project_io/project_file_storage.h"
 
 #include <QFileDialog>
@@ -40,5 +41,9 @@ private:
 // The desktop storage: Qt's file dialogs over dialogParent and the
 // crash-safe writer on the local file system with time tokens.
 std::shared_ptr<NativeProjectFileStorage> createProjectFileStorage(QWidget* dialogParent = nullptr);
+
+// The shell's file controller: a fresh session, the desktop storage and
+// the project file format of every version.
+std::unique_ptr<ProjectFileController> createProjectFileController(QWidget* dialogParent = nullptr);
 
 }  // namespace veltrion
