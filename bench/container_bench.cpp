@@ -5,21 +5,21 @@
 #include "project_io/project_json.h"
 #include "project_io/project_zip_archive.h"
 #include "project_io/velt_container_codec.h"
+#include "zlib_floor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
 
-#include <zlib.h>
-
 #include <random>
-#include <stdexcept>
 #include <string>
 
 namespace {
 
 using namespace veltrion;
 using nlohmann::ordered_json;
+using bench::rawDeflate;
+using bench::rawInflate;
 
 const QString logoPath = QStringLiteral("assets/company-logo.png");
 
@@ -74,34 +74,6 @@ const QByteArray& logoBytes() {
     return bytes;
 }
 
-QByteArray rawDeflate(const QByteArray& input) {
-    z_stream stream{};
-    if (deflateInit2(&stream, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("deflateInit2");
-    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(input.size()))), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
-    stream.avail_in = static_cast<uInt>(input.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    if (deflate(&stream, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate");
-    out.resize(static_cast<qsizetype>(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
-
-QByteArray rawInflate(const QByteArray& input, qsizetype size) {
-    z_stream stream{};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) throw std::runtime_error("inflateInit2");
-    QByteArray out(size, Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
-    stream.avail_in = static_cast<uInt>(input.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    if (inflate(&stream, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("inflate");
-    inflateEnd(&stream);
-    return out;
-}
-
 // The container with a format-7 reader that only names the logo, so that
 // decoding measures the container and its one JSON parse of the manifest.
 struct BenchManifest {};
@@ -110,7 +82,7 @@ const VeltContainerCodec& codec() {
     static const VeltContainerCodec instance = [] {
         VeltContainerCodecOptions options;
         options.envelopeReaders[6] = makeProjectEnvelopeReader<7, BenchManifest>(
-            [](const QString&) { return BenchManifest{}; },
+            [](const ProjectManifestInput&) { return BenchManifest{}; },
             [](const BenchManifest&) { return std::optional<QString>(logoPath); });
         return VeltContainerCodec(std::move(options));
     }();

@@ -69,8 +69,15 @@ struct ValidateConnectorEndpointsOptions {
     // except those with replacingConnectorId.
     std::unordered_set<ConductorEndpointReference>* occupiedEndpoints = nullptr;
     std::optional<QString> replacingConnectorId{};
-    // Resolves endpoints without a search per endpoint; null: search.
+    // Resolves endpoints; null: a lookup of the project's conductors made
+    // for this call.
     const ProjectConductorLookup* conductors = nullptr;
+};
+
+// A contact to put into a cavity of a project connector.
+struct ContactInstallation {
+    QString cavityId;
+    ConnectorContact contact;
 };
 
 struct UpdateProjectConnectorOptions {
@@ -234,6 +241,12 @@ public:
     void disconnectEndpoint(const ConductorEndpointReference& endpoint);
     void installContact(const QString& connectorId, const QString& cavityId,
                         const ConnectorContact& contact);
+    // installContact for several contacts of one connector, in order, with
+    // each check made against the contacts installed before it, and one
+    // replacement of the connector at the end: a file reader fills hundreds
+    // of cavities this way in time linear in the cavities. Nothing changes
+    // when any check fails.
+    void installContacts(const QString& connectorId, const std::vector<ContactInstallation>& installations);
 
     // --- Members. A refused addCableRun leaves the project and the run as
     // they were.

@@ -207,10 +207,15 @@ void CableProject::validateConnectorEndpoints(const Connector& connector,
         }
         occupied = &ownSet;
     }
+    // One lookup for the whole connector: a search per endpoint would make
+    // large connectors quadratic.
+    std::optional<ProjectConductorLookup> ownLookup;
+    const ProjectConductorLookup* conductors = options.conductors;
     for (const ConnectorCavity& cavity : connector.cavities()) {
         if (!cavity.endpoint()) continue;
         const ConductorEndpointReference& endpoint = *cavity.endpoint();
-        requireValidEndpoint(endpoint, options.conductors);
+        if (!conductors) conductors = &ownLookup.emplace(conductorLookupOf(singleWires_, cableRuns_));
+        requireValidEndpoint(endpoint, conductors);
         if (!occupied->insert(endpoint).second)
             throw ArgumentError(
                 QStringLiteral("connector.cavities"),
@@ -386,33 +391,50 @@ void CableProject::disconnectEndpoint(const ConductorEndpointReference& endpoint
 
 void CableProject::installContact(const QString& connectorId, const QString& cavityId,
                                   const ConnectorContact& contact) {
+    installContacts(connectorId, {ContactInstallation{.cavityId = cavityId, .contact = contact}});
+}
+
+void CableProject::installContacts(const QString& connectorId,
+                                   const std::vector<ContactInstallation>& installations) {
     const std::optional<std::size_t> index = connectorIndex(connectorId);
     if (!index)
         throw ArgumentError(QStringLiteral("connectorId"), QStringLiteral("Unknown connector."),
                             connectorId);
-    const Connector connector = connectors_[*index];
+    const Connector& connector = connectors_[*index];
     const auto& cavities = connector.cavities();
-    const auto target = std::find_if(cavities.begin(), cavities.end(),
-                                     [&](const ConnectorCavity& c) { return c.id() == cavityId; });
-    if (target == cavities.end())
-        throw ArgumentError(QStringLiteral("cavityId"), QStringLiteral("Unknown cavity."),
-                            cavityId);
-    if (target->contact())
-        throw StateError(QStringLiteral("The connector cavity already contains a Contact."));
-    if (contactIdsOf(connector).contains(contact.id()))
-        throw ArgumentError(QStringLiteral("contact.id"),
-                            QStringLiteral("Must be unique within the connector."), contact.id());
+    // The first cavity of each ID, as a search from the front finds it.
+    QHash<QString, std::size_t> cavityIndexById;
+    cavityIndexById.reserve(static_cast<qsizetype>(cavities.size()));
+    for (std::size_t i = cavities.size(); i-- > 0;) cavityIndexById.insert(cavities[i].id(), i);
+    QSet<QString> contactIds = contactIdsOf(connector);
+
+    // What each cavity holds after the installations checked so far.
+    std::vector<std::optional<ConnectorContact>> installed(cavities.size());
+    for (const ContactInstallation& installation : installations) {
+        const auto target = cavityIndexById.constFind(installation.cavityId);
+        if (target == cavityIndexById.constEnd())
+            throw ArgumentError(QStringLiteral("cavityId"), QStringLiteral("Unknown cavity."),
+                                installation.cavityId);
+        if (cavities[*target].contact() || installed[*target])
+            throw StateError(QStringLiteral("The connector cavity already contains a Contact."));
+        if (contactIds.contains(installation.contact.id()))
+            throw ArgumentError(QStringLiteral("contact.id"),
+                                QStringLiteral("Must be unique within the connector."),
+                                installation.contact.id());
+        installed[*target] = installation.contact;
+        contactIds.insert(installation.contact.id());
+    }
 
     std::vector<ConnectorCavity> updated;
     updated.reserve(cavities.size());
-    for (auto cavity = cavities.begin(); cavity != cavities.end(); ++cavity) {
-        if (cavity == target)
-            updated.emplace_back(cavity->designation(),
-                                 ConnectorCavityOptions{.id = cavity->id(),
-                                                        .endpoint = cavity->endpoint(),
-                                                        .contact = contact});
+    for (std::size_t i = 0; i < cavities.size(); ++i) {
+        const ConnectorCavity& cavity = cavities[i];
+        if (!installed[i])
+            updated.push_back(cavity);
         else
-            updated.push_back(*cavity);
+            updated.emplace_back(cavity.designation(), ConnectorCavityOptions{.id = cavity.id(),
+                                                                              .endpoint = cavity.endpoint(),
+                                                                              .contact = installed[i]});
     }
     updateProjectConnector(connectorId, connector.copyWith({.cavities = std::move(updated)}),
                            {.pruneRemovedContactAssignments = false});

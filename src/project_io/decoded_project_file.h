@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,9 +68,17 @@ public:
     virtual std::shared_ptr<const DecodedProjectFile> takeDecodedFile(const ProjectAssetMap& assets) = 0;
 };
 
-// The envelope reader of one format version: parses the manifest text again
-// and applies the version's own checks, raising ProjectFileException.
-using ProjectEnvelopeReader = std::function<std::unique_ptr<ProjectEnvelope>(const QString& manifestText)>;
+// The manifest as the container read it: its text, and the JSON object the
+// container parsed from it. The JSON is parsed once per read: it is the
+// larger part of opening a large project.
+struct ProjectManifestInput {
+    const QString& text;
+    const nlohmann::ordered_json& json;
+};
+
+// The envelope reader of one format version: reads the manifest and applies
+// the version's own checks, raising ProjectFileException.
+using ProjectEnvelopeReader = std::function<std::unique_ptr<ProjectEnvelope>(const ProjectManifestInput& manifest)>;
 
 namespace detail {
 
@@ -99,11 +109,11 @@ private:
 //     makeProjectEnvelopeReader<7, ProjectFileV7>(readManifestV7, logoPathOfV7)
 template <int Version, typename FileModel>
 ProjectEnvelopeReader makeProjectEnvelopeReader(
-    std::function<FileModel(const QString& manifestText)> readFile,
+    std::function<FileModel(const ProjectManifestInput& manifest)> readFile,
     std::function<std::optional<QString>(const FileModel& file)> companyLogoAssetPath) {
     return [readFile = std::move(readFile), companyLogoAssetPath = std::move(companyLogoAssetPath)](
-               const QString& manifestText) -> std::unique_ptr<ProjectEnvelope> {
-        return std::make_unique<detail::ProjectEnvelopeOf<Version, FileModel>>(readFile(manifestText),
+               const ProjectManifestInput& manifest) -> std::unique_ptr<ProjectEnvelope> {
+        return std::make_unique<detail::ProjectEnvelopeOf<Version, FileModel>>(readFile(manifest),
                                                                               companyLogoAssetPath);
     };
 }

@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -32,9 +33,15 @@ bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // Builds the document from parser events. nlohmann's own DOM builder inserts
 // each member of an ordered object by a linear search for its name, which
-// makes an object with many members quadratic to read; here every open
-// object keeps a hash index of its member names instead. The builder also
-// enforces the nesting bound before a container is opened.
+// makes an object with many members quadratic to read. Worse, an ordered
+// object keeps its members as pairs with a constant name, which a growing
+// vector copies instead of moving: every member added to a full object
+// deep-copies the members before it, and a project's layered objects would
+// copy nearly the whole document several times. So the members of an open
+// object are collected in a vector of movable pairs and go into the object,
+// sized once, when it closes. Names are checked for repeats by a short
+// linear search, or by a hash index once an object has many members. The
+// builder also enforces the nesting bound before a container is opened.
 class BoundedDomBuilder {
 public:
     using number_integer_t = ordered_json::number_integer_t;
@@ -61,6 +68,10 @@ public:
         return true;
     }
     bool end_object() {
+        OpenContainer& top = open_.back();
+        auto& object = top.container->get_ref<ordered_json::object_t&>();
+        object.reserve(top.members.size());
+        for (auto& [name, value] : top.members) object.emplace_back(std::move(name), std::move(value));
         open_.pop_back();
         return true;
     }
@@ -85,8 +96,13 @@ public:
     const QString& error() const { return error_; }
 
 private:
+    // Objects with more members than this get a hash index of their names.
+    static constexpr std::size_t linearSearchLimit = 16;
+
     struct OpenContainer {
         ordered_json* container;
+        // The members of an open object, in order of first appearance.
+        std::vector<std::pair<std::string, ordered_json>> members;
         std::unordered_map<std::string, std::size_t> memberIndex;
         std::string pendingKey;
     };
@@ -98,13 +114,27 @@ private:
             return false;
         }
         ordered_json* added = place(std::move(container));
-        open_.push_back({added, {}, {}});
+        open_.push_back({added, {}, {}, {}});
         return true;
     }
 
     bool add(ordered_json&& value) {
         place(std::move(value));
         return true;
+    }
+
+    // The position of a member name already in the open object.
+    static std::optional<std::size_t> memberPosition(OpenContainer& top, const std::string& name) {
+        if (top.members.size() <= linearSearchLimit) {
+            for (std::size_t i = 0; i < top.members.size(); ++i)
+                if (top.members[i].first == name) return i;
+            return std::nullopt;
+        }
+        if (top.memberIndex.empty())
+            for (std::size_t i = 0; i < top.members.size(); ++i) top.memberIndex.emplace(top.members[i].first, i);
+        const auto found = top.memberIndex.find(name);
+        if (found == top.memberIndex.end()) return std::nullopt;
+        return found->second;
     }
 
     // Puts a value into the innermost open container (or makes it the root)
@@ -121,16 +151,15 @@ private:
             elements.push_back(std::move(value));
             return &elements.back();
         }
-        auto& members = top.container->get_ref<ordered_json::object_t&>();
-        const auto [found, isNew] = top.memberIndex.try_emplace(top.pendingKey, members.size());
-        if (isNew) {
-            members.emplace_back(std::move(top.pendingKey), std::move(value));
-            return &members.back().second;
+        if (const std::optional<std::size_t> position = memberPosition(top, top.pendingKey)) {
+            // A repeated name: the last value wins, at the first occurrence's place.
+            ordered_json& member = top.members[*position].second;
+            member = std::move(value);
+            return &member;
         }
-        // A repeated name: the last value wins, at the first occurrence's place.
-        auto& member = *(members.begin() + static_cast<std::ptrdiff_t>(found->second));
-        member.second = std::move(value);
-        return &member.second;
+        if (!top.memberIndex.empty()) top.memberIndex.emplace(top.pendingKey, top.members.size());
+        top.members.emplace_back(std::move(top.pendingKey), std::move(value));
+        return &top.members.back().second;
     }
 
     ordered_json root_;
@@ -208,6 +237,12 @@ ordered_json parseProjectJson(QStringView text) {
     return builder.takeResult();
 }
 
+ordered_json jsonObjectWithRoom(std::size_t members) {
+    ordered_json json = ordered_json::object();
+    json.get_ref<ordered_json::object_t&>().reserve(members);
+    return json;
+}
+
 ordered_json parseManifestJson(QStringView text, const std::optional<QString>& path) {
     try {
         return parseProjectJson(text);
@@ -218,7 +253,7 @@ ordered_json parseManifestJson(QStringView text, const std::optional<QString>& p
     }
 }
 
-QString encodeProjectJson(const ordered_json& document) {
+QByteArray encodeProjectJsonUtf8(const ordered_json& document) {
     // nlohmann writes NaN and the infinities as null without complaint, so
     // every number is checked first. The walk keeps its own stack, so that
     // it works for any depth; the path is only built for an error.
@@ -269,8 +304,11 @@ QString encodeProjectJson(const ordered_json& document) {
             stack.push_back({child});
         }
     }
-    return QString::fromStdString(document.dump());
+    const std::string text = document.dump();
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+QString encodeProjectJson(const ordered_json& document) { return QString::fromUtf8(encodeProjectJsonUtf8(document)); }
 
 QString jsonRootPath() { return QStringLiteral("$"); }
 

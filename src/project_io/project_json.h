@@ -60,11 +60,16 @@ QString decodeStrictUtf8(QByteArrayView bytes);
 // maxProjectJsonDepth, for text that is not valid Unicode (unpaired
 // surrogates) and for a leading byte-order mark. The mark is refused because
 // the files are written without one and several readers parse the same
-// manifest text: the container, the envelope reader of its version and the
-// persistence snapshot must all agree on what the text is, and JSON itself
-// has no byte-order mark. When a member name repeats, the last value wins
+// manifest text: the container (for itself and for the envelope reader of
+// the version) and the persistence snapshot must agree on what the text is,
+// and JSON itself has no byte-order mark. When a member name repeats, the last value wins
 // and the member keeps the position of its first occurrence.
 nlohmann::ordered_json parseProjectJson(QStringView text);
+
+// An empty JSON object with room for the given number of members. An
+// ordered object copies its members, whole subtrees included, each time it
+// outgrows its room, so the writers size an object before filling it.
+nlohmann::ordered_json jsonObjectWithRoom(std::size_t members);
 
 // parseProjectJson for a manifest: a JsonFormatError becomes a
 // ProjectFileException of kind malformedSchema with the message
@@ -78,6 +83,9 @@ nlohmann::ordered_json parseManifestJson(QStringView text,
 // (from "$") for a real that is infinite or NaN, which JSON cannot hold,
 // and for nesting deeper than maxProjectJsonDepth.
 QString encodeProjectJson(const nlohmann::ordered_json& document);
+// encodeProjectJson as UTF-8 bytes, for the container, without the detour
+// through UTF-16 text.
+QByteArray encodeProjectJsonUtf8(const nlohmann::ordered_json& document);
 
 // JSON paths of project-file errors: "$" is the manifest root, ".member"
 // selects a member and "[i]" a list element counted from 0.

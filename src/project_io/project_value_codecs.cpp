@@ -169,7 +169,7 @@ ProjectColorV1 ProjectColorV1::fromDomain(const WireColor& color) {
 }
 
 ordered_json ProjectColorV1::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(2);
     json["name"] = name_.toStdString();
     json["argb"] = argb_;
     return json;
@@ -201,7 +201,7 @@ IdentifiedValueV1 IdentifiedValueV1::fromJson(const ordered_json& json, const QS
 }
 
 ordered_json IdentifiedValueV1::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(2);
     json["id"] = id_.toStdString();
     json["values"] = values_.toJson();
     return json;

@@ -166,7 +166,7 @@ std::shared_ptr<const DecodedProjectFile> decodeContainer(const QByteArray& byte
 
     const ProjectEnvelopeReader& reader = options.envelopeReaders[static_cast<std::size_t>(version - 1)];
     if (!reader) throw StateError(QStringLiteral("No envelope reader for format version %1.").arg(version));
-    const std::unique_ptr<ProjectEnvelope> envelope = reader(manifestText);
+    const std::unique_ptr<ProjectEnvelope> envelope = reader({.text = manifestText, .json = manifest});
     if (!envelope) throw StateError(QStringLiteral("No envelope read for format version %1.").arg(version));
 
     const std::vector<QString> required = requiredAssetPaths(envelope->companyLogoAssetPath());
@@ -189,9 +189,8 @@ std::shared_ptr<const DecodedProjectFile> decodeContainer(const QByteArray& byte
     return envelope->takeDecodedFile(assets);
 }
 
-QByteArray encodeCheckedContainer(const QString& manifestText, const std::vector<QString>& required,
+QByteArray encodeCheckedContainer(const QByteArray& manifest, const std::vector<QString>& required,
                                   const ProjectAssetMap& assets) {
-    const QByteArray manifest = manifestText.toUtf8();
     if (static_cast<std::uint64_t>(manifest.size()) > maxProjectManifestBytes)
         fail(ProjectFileErrorKind::invalidValue, QStringLiteral("Manifest exceeds the 8388608 byte limit."));
 
@@ -265,11 +264,17 @@ std::shared_ptr<const DecodedProjectFile> VeltContainerCodec::decodeVersioned(co
 QByteArray VeltContainerCodec::encodeContainer(const QString& manifestText,
                                                const std::optional<QString>& companyLogoAssetPath,
                                                const ProjectAssetMap& assets) const {
+    return encodeUtf8Container(manifestText.toUtf8(), companyLogoAssetPath, assets);
+}
+
+QByteArray VeltContainerCodec::encodeUtf8Container(const QByteArray& manifestUtf8,
+                                                   const std::optional<QString>& companyLogoAssetPath,
+                                                   const ProjectAssetMap& assets) const {
     // Errors of the logo path pass unchanged, as do those of making the
     // manifest text.
     const std::vector<QString> required = requiredAssetPaths(companyLogoAssetPath);
     try {
-        return encodeCheckedContainer(manifestText, required, assets);
+        return encodeCheckedContainer(manifestUtf8, required, assets);
     } catch (const ProjectFileException&) {
         throw;
     } catch (const std::exception& error) {
@@ -278,10 +283,12 @@ QByteArray VeltContainerCodec::encodeContainer(const QString& manifestText,
 }
 
 QByteArray VeltContainerCodec::encodeV7(const ProjectFileBundleV7& bundle) const {
-    const QString manifestText = bundle.file().encode();
+    // The same bytes as the UTF-8 form of encode(), made without the
+    // detour through UTF-16 text.
+    const QByteArray manifest = bundle.file().encodeUtf8();
     const auto& logo = bundle.file().project().base().base().base().projectV3().document().companyIdentity().logo();
-    return encodeContainer(manifestText, logo ? std::optional<QString>(logo->assetPath()) : std::nullopt,
-                           bundle.assets());
+    return encodeUtf8Container(manifest, logo ? std::optional<QString>(logo->assetPath()) : std::nullopt,
+                               bundle.assets());
 }
 
 }  // namespace veltrion

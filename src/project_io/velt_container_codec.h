@@ -72,6 +72,10 @@ public:
     QByteArray encodeV7(const ProjectFileBundle<ProjectFileV7>& bundle) const;
 
 private:
+    // encodeContainer on the manifest text's UTF-8 bytes.
+    QByteArray encodeUtf8Container(const QByteArray& manifestUtf8, const std::optional<QString>& companyLogoAssetPath,
+                                   const ProjectAssetMap& assets) const;
+
     VeltContainerCodecOptions options_;
 };
 

@@ -22,7 +22,7 @@ std::optional<QString> logoPath(const DocumentSettingsV1& document) {
 template <int Version, typename FileModel, typename BaseDocument>
 ProjectEnvelopeReader envelopeReader(BaseDocument baseDocument) {
     return makeProjectEnvelopeReader<Version, FileModel>(
-        [](const QString& manifestText) { return FileModel::decode(manifestText); },
+        [](const ProjectManifestInput& manifest) { return FileModel::fromJson(manifest.json); },
         [baseDocument](const FileModel& file) { return logoPath(baseDocument(file)); });
 }
 

@@ -303,6 +303,30 @@ TEST(CableProjectConnectors, InstallingContacts) {
     EXPECT_EQ(cavity.designation(), QStringLiteral("2"));
 }
 
+TEST(CableProjectConnectors, InstallingSeveralContactsAtOnce) {
+    const auto project = fixtureProject(
+        {.project = {.connectors = {withContacts(QStringLiteral("Y"), {contact("c1"), std::nullopt, std::nullopt})}}});
+    const auto install = [&](std::vector<ContactInstallation> installations) {
+        return [&project, installations] { project->installContacts(QStringLiteral("Y"), installations); };
+    };
+    // Each contact is checked against those before it; a refusal changes nothing.
+    EXPECT_TRUE(raisesStateError(install({{QStringLiteral("Y-2"), contact("c2")}, {QStringLiteral("Y-2"), contact("c3")}}),
+                                 QStringLiteral("The connector cavity already contains a Contact.")));
+    EXPECT_TRUE(raisesArgumentError(
+        install({{QStringLiteral("Y-2"), contact("c2")}, {QStringLiteral("Y-3"), contact("c2")}}),
+        QStringLiteral("contact.id"), QStringLiteral("Must be unique within the connector."), QStringLiteral("\"c2\"")));
+    EXPECT_TRUE(raisesArgumentError(install({{QStringLiteral("Y-2"), contact("c2")}, {QStringLiteral("Y-9"), contact("c3")}}),
+                                    QStringLiteral("cavityId"), QStringLiteral("Unknown cavity."),
+                                    QStringLiteral("\"Y-9\"")));
+    EXPECT_FALSE(project->connectorById(QStringLiteral("Y"))->cavities()[1].contact());
+
+    project->installContacts(QStringLiteral("Y"), {{QStringLiteral("Y-3"), contact("c3")}, {QStringLiteral("Y-2"), contact("c2")}});
+    const auto cavities = project->connectorById(QStringLiteral("Y"))->cavities();
+    EXPECT_EQ(cavities[0].contact(), contact("c1"));
+    EXPECT_EQ(cavities[1].contact(), contact("c2"));
+    EXPECT_EQ(cavities[2].contact(), contact("c3"));
+}
+
 // --- The connector property of bound cable ends ---
 
 TEST(CableProjectEndBinding, AssigningThroughTheEnd) {

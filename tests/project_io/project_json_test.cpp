@@ -43,6 +43,20 @@ TEST(ProjectJson, KeepsDocumentOrderAndTheLastOfRepeatedMembers) {
               QStringLiteral("{\"b\":\"again\",\"a\":{\"z\":true,\"y\":null},\"c\":[3,2]}"));
 }
 
+TEST(ProjectJson, RepeatedMembersOfLargeObjectsKeepTheirFirstPlace) {
+    // Large objects find repeated names by an index rather than a search.
+    QString text = QStringLiteral("{");
+    for (int i = 0; i < 40; ++i) text += QStringLiteral("\"m%1\":{\"v\":[%1]},").arg(i);
+    text += QStringLiteral("\"m3\":\"late\",\"m39\":0,\"last\":true}");
+    const ordered_json document = parseProjectJson(text);
+    ASSERT_EQ(document.size(), 41u);
+    EXPECT_EQ(memberNames(document)[3], "m3");
+    EXPECT_EQ(document["m3"], "late");
+    EXPECT_EQ(document["m39"], 0);
+    EXPECT_EQ(document["m38"]["v"][0], 38);
+    EXPECT_EQ(memberNames(document).back(), "last");
+}
+
 TEST(ProjectJson, TellsIntegersFromReals) {
     const ordered_json document = parseProjectJson(
         u"[7, 7.0, -3, 1e2, 0, -0, 18446744073709551615, 18446744073709551616, 9223372036854775808]");

@@ -46,12 +46,11 @@ using DecodedStub = DecodedProjectFileOf<Version, StubManifest>;
 template <int Version>
 ProjectEnvelopeReader stubReader() {
     return makeProjectEnvelopeReader<Version, StubManifest>(
-        [](const QString& text) {
-            const ordered_json manifest = parseManifestJson(text);
+        [](const ProjectManifestInput& manifest) {
             std::optional<QString> logo;
-            if (const auto found = manifest.find("logo"); found != manifest.end())
+            if (const auto found = manifest.json.find("logo"); found != manifest.json.end())
                 logo = QString::fromStdString(found->get<std::string>());
-            return StubManifest{Version, text, logo};
+            return StubManifest{Version, manifest.text, logo};
         },
         [](const StubManifest& file) { return file.logoPath; });
 }
@@ -344,7 +343,7 @@ TEST(VeltContainerDecoding, WrapsErrorsThatAreNoProjectFileErrors) {
     const QByteArray container = rawZip({manifestEntry()});
     const auto readingWith = [&](const std::function<void()>& fault) {
         return [&container, fault] {
-            codecReading7With([fault](const QString&) -> std::unique_ptr<ProjectEnvelope> {
+            codecReading7With([fault](const ProjectManifestInput&) -> std::unique_ptr<ProjectEnvelope> {
                 fault();
                 return nullptr;
             }).decodeVersioned(container);

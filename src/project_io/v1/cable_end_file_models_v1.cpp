@@ -66,7 +66,7 @@ CableEndV1 CableEndV1::fromJson(const ordered_json& json, const QString& path) {
 }
 
 ordered_json CableEndV1::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(7);
     json["connector"] = connector_ ? connector_->toJson() : ordered_json(nullptr);
     json["wireEnds"] = entriesToJson(wireEnds_);
     json["heatShrinks"] = entriesToJson(heatShrinks_);

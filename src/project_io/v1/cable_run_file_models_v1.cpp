@@ -58,7 +58,7 @@ CableInternalElementV1 CableInternalElementV1::fromJson(const ordered_json& json
 }
 
 ordered_json CableInternalElementV1::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(3);
     json["id"] = id_.toStdString();
     json["type"] = cableInternalElementTypeCodecV1().encode(type_).toStdString();
     json["color"] = color_.toJson();
@@ -94,7 +94,7 @@ CableConstructionV1 CableConstructionV1::fromJson(const ordered_json& json, cons
 }
 
 ordered_json CableConstructionV1::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(5);
     json["outerJacketColor"] = outerJacketColor_.toJson();
     json["overallShieldType"] = overallShieldTypeCodecV1().encode(overallShieldType_).toStdString();
     json["innerJacketEnabled"] = innerJacketEnabled_;
@@ -143,7 +143,7 @@ CableV1 CableV1::fromJson(const ordered_json& json, const QString& path) {
 }
 
 ordered_json CableV1::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(12);
     json["length"] = length_;
     json["shieldMode"] = shieldModeCodecV1().encode(shieldMode_).toStdString();
     json["shieldLeftLength"] = shieldLeftLength_;
@@ -174,7 +174,7 @@ CableRunV1 CableRunV1::fromJson(const ordered_json& json, const QString& path) {
 }
 
 ordered_json CableRunV1::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(4);
     json["id"] = id_.toStdString();
     json["cable"] = cable_.toJson();
     json["sideA"] = sideA_.toJson();

@@ -47,7 +47,7 @@ DocumentMetadataV1 DocumentMetadataV1::fromJson(const ordered_json& json, const 
 }
 
 ordered_json DocumentMetadataV1::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(9);
     json["title"] = utf8(title);
     json["documentNumber"] = utf8(documentNumber);
     json["legalOwner"] = utf8(legalOwner);
@@ -87,7 +87,7 @@ CompanyLogoMetadataV1 CompanyLogoMetadataV1::fromJson(const ordered_json& json, 
 }
 
 ordered_json CompanyLogoMetadataV1::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(5);
     json["format"] = utf8(companyLogoFormatCodecV1().encode(format_));
     json["assetPath"] = utf8(assetPath_);
     json["pixelWidth"] = pixelWidth_;
@@ -111,7 +111,7 @@ CompanyIdentityV1 CompanyIdentityV1::fromJson(const ordered_json& json, const QS
 }
 
 ordered_json CompanyIdentityV1::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(2);
     json["companyName"] = utf8(companyName_);
     json["logo"] = logo_ ? logo_->toJson() : ordered_json(nullptr);
     return json;
@@ -144,7 +144,7 @@ DocumentSettingsV1 DocumentSettingsV1::fromJson(const ordered_json& json, const 
 }
 
 ordered_json DocumentSettingsV1::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(5);
     json["metadata"] = metadata_.toJson();
     json["sheetFormat"] = utf8(professionalSheetFormatCodecV1().encode(sheetFormat_));
     json["showTitleBlock"] = showTitleBlock_;

@@ -16,6 +16,7 @@
 #include "models/wire_group.h"
 #include "models/wire_termination.h"
 #include "project_io/enum_persistence_keys.h"
+#include "project_io/project_json.h"
 #include "project_io/project_value_codecs.h"
 #include "project_io/purchased_part_source_checks.h"
 
@@ -51,7 +52,7 @@ ordered_json textList(const std::vector<QString>& texts) {
 }
 
 ordered_json encodeWireEnd(const WireEnd& end) {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(3);
     json["terminationType"] = key(terminationTypeCodecV1(), end.termination->type());
     json["insulated"] = end.termination->insulated();
     json["terminationLengthMm"] = real(end.terminationLengthMm);
@@ -110,7 +111,7 @@ CableV1 encodeCable(const Cable& cable) {
 template <typename Part>
 ordered_json encodeConnectorPart(const std::optional<Part>& part) {
     if (!part) return nullptr;
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(2);
     json["id"] = utf8(part->id());
     json["lengthMm"] = real(part->lengthMm());
     return json;
@@ -121,7 +122,7 @@ ordered_json encodeConnectorPart(const std::optional<Part>& part) {
 ConnectorV1 encodeConnector(const Connector& connector) {
     ordered_json cavities = ordered_json::array();
     for (const ConnectorCavity& cavity : connector.cavities()) {
-        ordered_json json = ordered_json::object();
+        ordered_json json = jsonObjectWithRoom(4);
         json["id"] = utf8(cavity.id());
         json["designation"] = utf8(cavity.designation());
         json["wireId"] = cavity.endpoint() ? ordered_json(utf8(cavity.endpoint()->conductorId)) : ordered_json(nullptr);
@@ -219,7 +220,7 @@ SingleWireV1 encodeSingleWire(const SingleWire& wire) {
 ElectricalSpliceV1 encodeSplice(const ElectricalSplice& splice) {
     ordered_json connections = ordered_json::array();
     for (const SpliceConnection& connection : splice.connections()) {
-        ordered_json json = ordered_json::object();
+        ordered_json json = jsonObjectWithRoom(2);
         json["wireId"] = utf8(connection.wireId());
         json["side"] = key(cableSideCodecV1(), connection.side());
         connections.push_back(std::move(json));

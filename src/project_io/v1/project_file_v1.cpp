@@ -75,7 +75,7 @@ DrawingPresentationV1 DrawingPresentationV1::fromJson(const ordered_json& json, 
 }
 
 ordered_json DrawingPresentationV1::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(3);
     json["wireLabelMode"] = utf8(wireLabelModeCodecV1().encode(wireLabelMode_));
     json["showDimensionLabels"] = showDimensionLabels_;
     json["showStripTinningLengths"] = showStripTinningLengths_;
@@ -130,7 +130,7 @@ ProjectV1 ProjectV1::fromJson(const ordered_json& json) {
 }
 
 ordered_json ProjectV1::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(9);
     json["cableRuns"] = listJson(cableRuns_);
     json["singleWires"] = listJson(singleWires_);
     json["electricalSplices"] = listJson(electricalSplices_);
@@ -184,7 +184,7 @@ ProjectFileV1 ProjectFileV1::fromJson(const ordered_json& json) {
 }
 
 ordered_json ProjectFileV1::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(5);
     json["format"] = formatSignature;
     json["formatVersion"] = 1;
     json["application"] = applicationIdentifier;

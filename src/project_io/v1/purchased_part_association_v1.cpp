@@ -47,7 +47,7 @@ MaterialSourceV1 MaterialSourceV1::fromJson(const ordered_json& json, const QStr
 }
 
 ordered_json MaterialSourceV1::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(4);
     json["kind"] = utf8(materialRequirementSourceKindCodecV1().encode(kind_));
     json["objectId"] = utf8(objectId_);
     json["cableRunId"] = utf8OrNull(cableRunId_);
@@ -71,7 +71,7 @@ MaterialFingerprintV1 MaterialFingerprintV1::fromJson(const ordered_json& json, 
 }
 
 ordered_json MaterialFingerprintV1::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(3);
     json["schemaVersion"] = schemaVersion_;
     json["kind"] = utf8(kind_);
     ordered_json values = ordered_json::array();
@@ -95,7 +95,7 @@ PurchasedPartAssignmentV1 PurchasedPartAssignmentV1::fromJson(const ordered_json
 }
 
 ordered_json PurchasedPartAssignmentV1::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(6);
     json["productName"] = utf8(productName);
     json["manufacturer"] = utf8(manufacturer);
     json["manufacturerPartNumber"] = utf8(manufacturerPartNumber);
@@ -127,7 +127,7 @@ PurchasedPartAssociationV1 PurchasedPartAssociationV1::fromJson(const ordered_js
 }
 
 ordered_json PurchasedPartAssociationV1::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(3);
     json["source"] = source_.toJson();
     json["assignedFingerprint"] = assignedFingerprint_.toJson();
     json["assignment"] = assignment_.toJson();

@@ -65,7 +65,7 @@ WireV1 WireV1::fromJson(const ordered_json& json, const QString& path) {
 }
 
 ordered_json WireV1::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(13);
     json["id"] = id_.toStdString();
     json["color"] = color_.toJson();
     json["left"] = left_;
@@ -129,7 +129,7 @@ WireGroupV1 WireGroupV1::fromJson(const ordered_json& json, const QString& path)
 }
 
 ordered_json WireGroupV1::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(9);
     json["id"] = id_.toStdString();
     json["name"] = name_.toStdString();
     json["type"] = wireGroupTypeCodecV1().encode(type_).toStdString();
@@ -179,7 +179,7 @@ CableJacketMarkingV1 CableJacketMarkingV1::fromJson(const ordered_json& json, co
 }
 
 ordered_json CableJacketMarkingV1::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(8);
     json["id"] = id_.toStdString();
     json["text"] = text_.toStdString();
     json["position"] = jacketMarkingPositionCodecV1().encode(position_).toStdString();
@@ -207,7 +207,7 @@ HarnessCoveringV1 HarnessCoveringV1::fromJson(const ordered_json& json, const QS
 }
 
 ordered_json HarnessCoveringV1::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(4);
     json["id"] = id_.toStdString();
     json["type"] = harnessCoveringTypeCodecV1().encode(type_).toStdString();
     json["startOffsetMm"] = startOffsetMm_;

@@ -71,7 +71,7 @@ ProjectFileV2 ProjectFileV2::fromJson(const ordered_json& json) {
 }
 
 ordered_json ProjectFileV2::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(5);
     json["format"] = formatSignature;
     json["formatVersion"] = 2;
     json["application"] = applicationIdentifier;

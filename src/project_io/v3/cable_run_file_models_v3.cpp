@@ -42,7 +42,7 @@ CableEndV3 CableEndV3::fromJson(const ordered_json& json, const QString& path) {
 }
 
 ordered_json CableEndV3::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(7);
     json["connectorId"] = utf8OrNull(connectorId_);
     json["wireEnds"] = listJson(wireEnds_);
     json["heatShrinks"] = listJson(heatShrinks_);
@@ -68,7 +68,7 @@ CableRunV3 CableRunV3::fromJson(const ordered_json& json, const QString& path) {
 }
 
 ordered_json CableRunV3::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(4);
     json["id"] = utf8(id_);
     json["cable"] = cable_.toJson();
     json["sideA"] = sideA_.toJson();

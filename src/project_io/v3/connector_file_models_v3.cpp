@@ -58,7 +58,7 @@ ConductorEndpointV3 ConductorEndpointV3::fromJson(const ordered_json& json, cons
 }
 
 ordered_json ConductorEndpointV3::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(4);
     json["memberKind"] = nameUtf8(memberKind);
     json["memberId"] = utf8(memberId);
     json["conductorId"] = utf8(conductorId);
@@ -82,7 +82,7 @@ ConnectorCavityV3 ConnectorCavityV3::fromJson(const ordered_json& json, const QS
 }
 
 ordered_json ConnectorCavityV3::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(3);
     json["id"] = utf8(id_);
     json["designation"] = utf8(designation_);
     json["endpoint"] = endpoint_ ? endpoint_->toJson() : ordered_json(nullptr);
@@ -129,7 +129,7 @@ IdentifiedValueV1 ConnectorV3::connectorPart(const QString& id, double lengthMm)
 }
 
 ordered_json ConnectorV3::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(7);
     json["id"] = utf8(id_);
     json["reference"] = utf8(reference_);
     json["family"] = nameUtf8(family_);

@@ -49,7 +49,7 @@ const ordered_json& requireManifestEnvelopeV3(const ordered_json& json, int form
 
 ordered_json manifestEnvelopeJsonV3(int formatVersion, const std::optional<QString>& writerVersion,
                                     ordered_json project) {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(5);
     json["format"] = formatSignature;
     json["formatVersion"] = formatVersion;
     json["application"] = applicationIdentifier;
@@ -99,7 +99,7 @@ ProjectV3 ProjectV3::fromJson(const ordered_json& json, const QString& path) {
 }
 
 ordered_json ProjectV3::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(10);
     json["cableRuns"] = listJson(cableRuns_);
     json["singleWires"] = listJson(singleWires_);
     json["connectors"] = listJson(connectors_);

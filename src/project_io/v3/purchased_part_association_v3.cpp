@@ -40,7 +40,7 @@ MaterialSourceV3 MaterialSourceV3::fromJson(const ordered_json& json, const QStr
 }
 
 ordered_json MaterialSourceV3::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(5);
     json["kind"] = utf8(enumName(kind_));
     json["objectId"] = utf8(objectId_);
     json["cableRunId"] = utf8OrNull(cableRunId_);
@@ -70,7 +70,7 @@ PurchasedPartAssociationV3 PurchasedPartAssociationV3::fromJson(const ordered_js
 }
 
 ordered_json PurchasedPartAssociationV3::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(3);
     json["source"] = source_.toJson();
     json["assignedFingerprint"] = assignedFingerprint_.toJson();
     json["assignment"] = assignment_.toJson();

@@ -23,7 +23,10 @@ std::unique_ptr<CableProject> ProjectFileMapperV4::fromFile(const ProjectFileBun
         // which the project keeps in file order.
         const std::vector<Connector> connectors = project->connectors();
         const std::vector<ConnectorContactsV4>& contactLists = file.project().contacts();
+        // All contacts of a connector go in at once, each checked as if
+        // installed alone in file order.
         for (std::size_t i = 0; i < contactLists.size(); ++i) {
+            std::vector<ContactInstallation> installations;
             for (std::size_t j = 0; j < contactLists[i].size(); ++j) {
                 const std::optional<ConnectorContactV4>& stored = contactLists[i][j];
                 if (!stored) continue;
@@ -31,11 +34,11 @@ std::unique_ptr<CableProject> ProjectFileMapperV4::fromFile(const ProjectFileBun
                 // must not read past the connectors or cavities.
                 if (i >= connectors.size() || j >= connectors[i].cavities().size())
                     throw StateError(QStringLiteral("A contact has no cavity to be installed in."));
-                const Connector& connector = connectors[i];
                 const QString id = ConnectorContact::resolveId(stored->id());
-                const ConnectorContact contact(stored->specification().toDomain(), {.id = id});
-                project->installContact(connector.id(), connector.cavities()[j].id(), contact);
+                installations.push_back({.cavityId = connectors[i].cavities()[j].id(),
+                                         .contact = ConnectorContact(stored->specification().toDomain(), {.id = id})});
             }
+            if (!installations.empty()) project->installContacts(connectors[i].id(), installations);
         }
 
         ProjectFileMapperV3::validateMaterialSourcesForProject(*project);

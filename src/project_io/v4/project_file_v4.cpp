@@ -80,7 +80,7 @@ ContactSpecificationV4 ContactSpecificationV4::fromDomain(const ContactSpecifica
 }
 
 ordered_json ContactSpecificationV4::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(5);
     json["technicalDescription"] = utf8(technicalDescription_);
     json["technology"] = utf8(enumName(technology_));
     json["interfaceForm"] = utf8(enumName(interfaceForm_));
@@ -117,7 +117,7 @@ ConnectorContactV4 ConnectorContactV4::fromDomain(const ConnectorContact& contac
 }
 
 ordered_json ConnectorContactV4::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(2);
     json["id"] = utf8(id_);
     json["specification"] = specification_.toJson();
     return json;

@@ -85,7 +85,7 @@ EngineeringReviewV5 EngineeringReviewV5::fromJson(const ordered_json& json, cons
 }
 
 ordered_json EngineeringReviewV5::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(6);
     json["id"] = id_.toStdString();
     json["sourceKind"] = enumName(sourceKind_).toStdString();
     json["sourceObjectId"] = sourceObjectId_.toStdString();
@@ -124,7 +124,7 @@ ConductorPreparationV5 ConductorPreparationV5::fromJson(const ordered_json& json
 }
 
 ordered_json ConductorPreparationV5::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(6);
     json["memberKind"] = enumName(endpoint_.memberKind).toStdString();
     json["memberId"] = endpoint_.memberId.toStdString();
     json["conductorId"] = endpoint_.conductorId.toStdString();
@@ -152,7 +152,7 @@ ProjectExtensionsV5 ProjectExtensionsV5::fromJson(const ordered_json& json, cons
 }
 
 ordered_json ProjectExtensionsV5::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(2);
     if (!engineeringReviews_.empty()) json["engineeringReviews"] = layered_json::listJson(engineeringReviews_);
     if (!conductorPreparations_.empty())
         json["conductorPreparations"] = layered_json::listJson(conductorPreparations_);

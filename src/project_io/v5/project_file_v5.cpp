@@ -28,7 +28,7 @@ ProjectV5 ProjectV5::fromJson(const ordered_json& json, const QString& path) {
 }
 
 ordered_json ProjectV5::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(2);
     json["base"] = base_.toJson();
     json["extensions"] = extensions_.toJson();
     return json;

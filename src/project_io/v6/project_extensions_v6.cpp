@@ -51,7 +51,7 @@ IndividualWireShieldEndV6 IndividualWireShieldEndV6::fromJson(const ordered_json
 }
 
 ordered_json IndividualWireShieldEndV6::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(2);
     json["mode"] = enumName(mode_).toStdString();
     json["lengthMm"] = layered_json::optionalRealToJson(lengthMm_);
     return json;
@@ -87,7 +87,7 @@ IndividualWireShieldV6 IndividualWireShieldV6::fromJson(const ordered_json& json
 }
 
 ordered_json IndividualWireShieldV6::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(5);
     json["cableRunId"] = cableRunId_.toStdString();
     json["wireId"] = wireId_.toStdString();
     json["material"] = enumName(material_).toStdString();
@@ -120,7 +120,7 @@ JacketWindowV6 JacketWindowV6::fromJson(const ordered_json& json, const QString&
 }
 
 ordered_json JacketWindowV6::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(4);
     json["cableRunId"] = cableRunId_.toStdString();
     json["id"] = id_.toStdString();
     json["startOffsetMm"] = startOffsetMm_;
@@ -160,7 +160,7 @@ DrawingNoteV6 DrawingNoteV6::fromJson(const ordered_json& json, const QString& p
 }
 
 ordered_json DrawingNoteV6::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(7);
     json["id"] = id_.toStdString();
     json["cableRunId"] = cableRunId_.toStdString();
     json["text"] = text_.toStdString();
@@ -194,7 +194,7 @@ ProjectExtensionsV6 ProjectExtensionsV6::fromJson(const ordered_json& json, cons
 }
 
 ordered_json ProjectExtensionsV6::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(3);
     if (!individualWireShields_.empty())
         json["individualWireShields"] = layered_json::listJson(individualWireShields_);
     if (!jacketWindows_.empty()) json["jacketWindows"] = layered_json::listJson(jacketWindows_);

@@ -31,7 +31,7 @@ ProjectV6 ProjectV6::fromJson(const ordered_json& json, const QString& path) {
 }
 
 ordered_json ProjectV6::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(2);
     json["base"] = base_.toJson();
     json["extensions"] = extensions_.toJson();
     return json;

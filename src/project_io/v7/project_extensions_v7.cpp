@@ -50,7 +50,7 @@ CustomPartFieldV7 CustomPartFieldV7::fromJson(const ordered_json& json, const QS
 }
 
 ordered_json CustomPartFieldV7::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(2);
     json["name"] = name_.toStdString();
     json["value"] = value_.toStdString();
     return json;
@@ -82,7 +82,7 @@ AssignmentCustomFieldsV7 AssignmentCustomFieldsV7::fromJson(const ordered_json& 
 }
 
 ordered_json AssignmentCustomFieldsV7::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(2);
     json["assignmentIndex"] = assignmentIndex_;
     json["fields"] = layered_json::listJson(fields_);
     return json;

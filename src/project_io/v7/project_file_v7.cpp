@@ -32,7 +32,7 @@ ProjectV7 ProjectV7::fromJson(const ordered_json& json) {
 }
 
 ordered_json ProjectV7::toJson() const {
-    ordered_json json = ordered_json::object();
+    ordered_json json = jsonObjectWithRoom(2);
     json["base"] = base_.toJson();
     json["extensions"] = extensions_.toJson();
     return json;
@@ -57,5 +57,7 @@ ordered_json ProjectFileV7::toJson() const {
 }
 
 QString ProjectFileV7::encode() const { return encodeProjectJson(toJson()); }
+
+QByteArray ProjectFileV7::encodeUtf8() const { return encodeProjectJsonUtf8(toJson()); }
 
 }  // namespace veltrion

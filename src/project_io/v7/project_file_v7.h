@@ -5,6 +5,7 @@
 #include "project_io/v6/project_file_v6.h"
 #include "project_io/v7/project_extensions_v7.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -69,6 +70,8 @@ public:
     // The compact JSON text of toJson(): the manifest text of the container
     // and of the persistence snapshot. Refuses reals that JSON cannot hold.
     QString encode() const;
+    // encode() as UTF-8 bytes, the form the container stores.
+    QByteArray encodeUtf8() const;
 
 private:
     std::optional<QString> writerVersion_;
