@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations_de.h"
 #include "l10n/app_localizations_en.h"
+#include "l10n/catalogue_data.h"
 #include "utils/errors.h"
 
 namespace veltrion {
@@ -18,6 +19,47 @@ std::shared_ptr<const AppLocalizations> catalogueForLanguage(const QString& lang
 }
 
 }  // namespace
+
+QString AppLocalizations::technicalUiText(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::technicalUiText, catalogueLanguage_, key, fallback);
+}
+QString AppLocalizations::technicalUiSectionText(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::technicalUiSectionText, catalogueLanguage_, key, fallback);
+}
+QString AppLocalizations::technicalUiDetailText(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::technicalUiDetailText, catalogueLanguage_, key, fallback);
+}
+QString AppLocalizations::technicalUiEnumText(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::technicalUiEnumText, catalogueLanguage_, key, fallback);
+}
+QString AppLocalizations::screenshotUiTerm(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::screenshotUiTerm, catalogueLanguage_, key, fallback);
+}
+QString AppLocalizations::screenshotUiTerm2(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::screenshotUiTerm2, catalogueLanguage_, key, fallback);
+}
+QString AppLocalizations::drawingText(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::drawingText, catalogueLanguage_, key, fallback);
+}
+QString AppLocalizations::generatedTechnicalEnum(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::generatedTechnicalEnum, catalogueLanguage_, key, fallback);
+}
+QString AppLocalizations::uiTerminationDescription(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::uiTerminationDescription, catalogueLanguage_, key, fallback);
+}
+QString AppLocalizations::generatedWiringProblem(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::generatedWiringProblem, catalogueLanguage_, key, fallback);
+}
+QString AppLocalizations::generatedPreparationTerm(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::generatedPreparationTerm, catalogueLanguage_, key, fallback);
+}
+QString AppLocalizations::generatedManufacturingTerm(QStringView key, const QString& fallback) const {
+    return catalogueText(TextCatalogue::generatedManufacturingTerm, catalogueLanguage_, key, fallback);
+}
+QString AppLocalizations::generatedPreparationProblem(QStringView key, const QString& minimum,
+                                                      const QString& fallback) const {
+    return catalogueText(TextCatalogue::generatedPreparationProblem, catalogueLanguage_, key, minimum, fallback);
+}
 
 bool isEnglish(const AppLocalizations& localizations) {
     return dynamic_cast<const AppLocalizationsEn*>(&localizations) != nullptr;

@@ -9,6 +9,8 @@
 
 namespace veltrion {
 
+enum class CatalogueLanguage;
+
 // The text catalogue of one interface language. The two implementations are
 // AppLocalizationsDe and AppLocalizationsEn; which one is active is part of
 // the interface, because the screens' fixed German/English text pairs show
@@ -50,31 +52,31 @@ public:
 
     // The German-only catalogues, asked in this order by technicalText. The
     // English catalogue returns the fallback.
-    virtual QString technicalUiText(QStringView key, const QString& fallback) const = 0;
-    virtual QString technicalUiSectionText(QStringView key, const QString& fallback) const = 0;
-    virtual QString technicalUiDetailText(QStringView key, const QString& fallback) const = 0;
-    virtual QString technicalUiEnumText(QStringView key, const QString& fallback) const = 0;
-    virtual QString screenshotUiTerm(QStringView key, const QString& fallback) const = 0;
-    virtual QString screenshotUiTerm2(QStringView key, const QString& fallback) const = 0;
+    virtual QString technicalUiText(QStringView key, const QString& fallback) const;
+    virtual QString technicalUiSectionText(QStringView key, const QString& fallback) const;
+    virtual QString technicalUiDetailText(QStringView key, const QString& fallback) const;
+    virtual QString technicalUiEnumText(QStringView key, const QString& fallback) const;
+    virtual QString screenshotUiTerm(QStringView key, const QString& fallback) const;
+    virtual QString screenshotUiTerm2(QStringView key, const QString& fallback) const;
 
     // Words of drawings, their cross-sections and title blocks.
-    virtual QString drawingText(QStringView key, const QString& fallback) const = 0;
+    virtual QString drawingText(QStringView key, const QString& fallback) const;
 
     // Colour names (keyed by lower-case colour word or heat-shrink colour
     // name) and connector shapes.
-    virtual QString generatedTechnicalEnum(QStringView key, const QString& fallback) const = 0;
+    virtual QString generatedTechnicalEnum(QStringView key, const QString& fallback) const;
 
     // The help text of a termination type; the key is the type's name,
     // followed by "Insulated" for an insulated termination.
-    virtual QString uiTerminationDescription(QStringView key, const QString& fallback) const = 0;
+    virtual QString uiTerminationDescription(QStringView key, const QString& fallback) const;
 
     // Generated manufacturing texts.
-    virtual QString generatedWiringProblem(QStringView key, const QString& fallback) const = 0;
-    virtual QString generatedPreparationTerm(QStringView key, const QString& fallback) const = 0;
+    virtual QString generatedWiringProblem(QStringView key, const QString& fallback) const;
+    virtual QString generatedPreparationTerm(QStringView key, const QString& fallback) const;
     // minimum is inserted unchanged into the "must be greater than" texts.
     virtual QString generatedPreparationProblem(QStringView key, const QString& minimum,
-                                                const QString& fallback) const = 0;
-    virtual QString generatedManufacturingTerm(QStringView key, const QString& fallback) const = 0;
+                                                const QString& fallback) const;
+    virtual QString generatedManufacturingTerm(QStringView key, const QString& fallback) const;
 
     // Count summaries; the parts are joined with " · ". Counts are not negative.
     virtual QString generatedCutSummary(int cutItems, int conductors) const = 0;
@@ -85,10 +87,12 @@ public:
                                            const QString& shield) const = 0;
 
 protected:
-    explicit AppLocalizations(QString localeName) : localeName_(std::move(localeName)) {}
+    AppLocalizations(QString localeName, CatalogueLanguage catalogueLanguage)
+        : localeName_(std::move(localeName)), catalogueLanguage_(catalogueLanguage) {}
 
 private:
     QString localeName_;
+    CatalogueLanguage catalogueLanguage_;
 };
 
 // True exactly when the catalogue is an AppLocalizationsEn: the fixed text

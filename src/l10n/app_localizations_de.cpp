@@ -5,13 +5,12 @@
 namespace veltrion {
 namespace {
 
-constexpr CatalogueLanguage german = CatalogueLanguage::german;
-
 QString separator() { return QStringLiteral(" · "); }
 
 }  // namespace
 
-AppLocalizationsDe::AppLocalizationsDe(QString localeName) : AppLocalizations(std::move(localeName)) {}
+AppLocalizationsDe::AppLocalizationsDe(QString localeName)
+    : AppLocalizations(std::move(localeName), CatalogueLanguage::german) {}
 
 QString AppLocalizationsDe::actionSave() const { return QStringLiteral("Speichern"); }
 QString AppLocalizationsDe::actionCancel() const { return QStringLiteral("Abbrechen"); }
@@ -34,49 +33,6 @@ QString AppLocalizationsDe::drcEngineeringReviewRequired(const QString& explanat
 QString AppLocalizationsDe::drcEngineeringReviewAcknowledged(const QString& explanation,
                                                              const QString& suffix) const {
     return QStringLiteral("Bestätigte technische Prüfung ist weiterhin aktiv: ") + explanation + suffix;
-}
-
-QString AppLocalizationsDe::technicalUiText(QStringView key, const QString& fallback) const {
-    return catalogueText(TextCatalogue::technicalUiText, german, key, fallback);
-}
-QString AppLocalizationsDe::technicalUiSectionText(QStringView key, const QString& fallback) const {
-    return catalogueText(TextCatalogue::technicalUiSectionText, german, key, fallback);
-}
-QString AppLocalizationsDe::technicalUiDetailText(QStringView key, const QString& fallback) const {
-    return catalogueText(TextCatalogue::technicalUiDetailText, german, key, fallback);
-}
-QString AppLocalizationsDe::technicalUiEnumText(QStringView key, const QString& fallback) const {
-    return catalogueText(TextCatalogue::technicalUiEnumText, german, key, fallback);
-}
-QString AppLocalizationsDe::screenshotUiTerm(QStringView key, const QString& fallback) const {
-    return catalogueText(TextCatalogue::screenshotUiTerm, german, key, fallback);
-}
-QString AppLocalizationsDe::screenshotUiTerm2(QStringView key, const QString& fallback) const {
-    return catalogueText(TextCatalogue::screenshotUiTerm2, german, key, fallback);
-}
-
-QString AppLocalizationsDe::drawingText(QStringView key, const QString& fallback) const {
-    return catalogueText(TextCatalogue::drawingText, german, key, fallback);
-}
-QString AppLocalizationsDe::generatedTechnicalEnum(QStringView key, const QString& fallback) const {
-    return catalogueText(TextCatalogue::generatedTechnicalEnum, german, key, fallback);
-}
-QString AppLocalizationsDe::uiTerminationDescription(QStringView key, const QString& fallback) const {
-    return catalogueText(TextCatalogue::uiTerminationDescription, german, key, fallback);
-}
-
-QString AppLocalizationsDe::generatedWiringProblem(QStringView key, const QString& fallback) const {
-    return catalogueText(TextCatalogue::generatedWiringProblem, german, key, fallback);
-}
-QString AppLocalizationsDe::generatedPreparationTerm(QStringView key, const QString& fallback) const {
-    return catalogueText(TextCatalogue::generatedPreparationTerm, german, key, fallback);
-}
-QString AppLocalizationsDe::generatedPreparationProblem(QStringView key, const QString& minimum,
-                                                        const QString& fallback) const {
-    return catalogueText(TextCatalogue::generatedPreparationProblem, german, key, minimum, fallback);
-}
-QString AppLocalizationsDe::generatedManufacturingTerm(QStringView key, const QString& fallback) const {
-    return catalogueText(TextCatalogue::generatedManufacturingTerm, german, key, fallback);
 }
 
 QString AppLocalizationsDe::generatedCutSummary(int cutItems, int conductors) const {

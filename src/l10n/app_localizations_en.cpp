@@ -5,13 +5,12 @@
 namespace veltrion {
 namespace {
 
-constexpr CatalogueLanguage english = CatalogueLanguage::english;
-
 QString separator() { return QStringLiteral(" · "); }
 
 }  // namespace
 
-AppLocalizationsEn::AppLocalizationsEn(QString localeName) : AppLocalizations(std::move(localeName)) {}
+AppLocalizationsEn::AppLocalizationsEn(QString localeName)
+    : AppLocalizations(std::move(localeName), CatalogueLanguage::english) {}
 
 QString AppLocalizationsEn::actionSave() const { return QStringLiteral("Save"); }
 QString AppLocalizationsEn::actionCancel() const { return QStringLiteral("Cancel"); }
@@ -47,30 +46,6 @@ QString AppLocalizationsEn::technicalUiDetailText(QStringView, const QString& fa
 QString AppLocalizationsEn::technicalUiEnumText(QStringView, const QString& fallback) const { return fallback; }
 QString AppLocalizationsEn::screenshotUiTerm(QStringView, const QString& fallback) const { return fallback; }
 QString AppLocalizationsEn::screenshotUiTerm2(QStringView, const QString& fallback) const { return fallback; }
-
-QString AppLocalizationsEn::drawingText(QStringView key, const QString& fallback) const {
-    return catalogueText(TextCatalogue::drawingText, english, key, fallback);
-}
-QString AppLocalizationsEn::generatedTechnicalEnum(QStringView key, const QString& fallback) const {
-    return catalogueText(TextCatalogue::generatedTechnicalEnum, english, key, fallback);
-}
-QString AppLocalizationsEn::uiTerminationDescription(QStringView key, const QString& fallback) const {
-    return catalogueText(TextCatalogue::uiTerminationDescription, english, key, fallback);
-}
-
-QString AppLocalizationsEn::generatedWiringProblem(QStringView key, const QString& fallback) const {
-    return catalogueText(TextCatalogue::generatedWiringProblem, english, key, fallback);
-}
-QString AppLocalizationsEn::generatedPreparationTerm(QStringView key, const QString& fallback) const {
-    return catalogueText(TextCatalogue::generatedPreparationTerm, english, key, fallback);
-}
-QString AppLocalizationsEn::generatedPreparationProblem(QStringView key, const QString& minimum,
-                                                        const QString& fallback) const {
-    return catalogueText(TextCatalogue::generatedPreparationProblem, english, key, minimum, fallback);
-}
-QString AppLocalizationsEn::generatedManufacturingTerm(QStringView key, const QString& fallback) const {
-    return catalogueText(TextCatalogue::generatedManufacturingTerm, english, key, fallback);
-}
 
 QString AppLocalizationsEn::generatedCutSummary(int cutItems, int conductors) const {
     return pluralText(localeName(), cutItems, {}, u"1 cut item", u" cut items") + separator() +

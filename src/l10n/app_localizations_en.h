@@ -31,16 +31,6 @@ public:
     QString screenshotUiTerm(QStringView key, const QString& fallback) const override;
     QString screenshotUiTerm2(QStringView key, const QString& fallback) const override;
 
-    QString drawingText(QStringView key, const QString& fallback) const override;
-    QString generatedTechnicalEnum(QStringView key, const QString& fallback) const override;
-    QString uiTerminationDescription(QStringView key, const QString& fallback) const override;
-
-    QString generatedWiringProblem(QStringView key, const QString& fallback) const override;
-    QString generatedPreparationTerm(QStringView key, const QString& fallback) const override;
-    QString generatedPreparationProblem(QStringView key, const QString& minimum,
-                                        const QString& fallback) const override;
-    QString generatedManufacturingTerm(QStringView key, const QString& fallback) const override;
-
     QString generatedCutSummary(int cutItems, int conductors) const override;
     QString generatedWiringSummary(int conductors, int splices, int shieldConnections) const override;
     QString generatedCableMaterial(int coreCount, const QString& size, const QString& jacketColor,
