@@ -183,14 +183,17 @@ ProjectFileV1 ProjectFileV1::fromJson(const ordered_json& json) {
     return ProjectFileV1(std::move(project), {.writerVersion = std::move(writerVersion)});
 }
 
-ordered_json ProjectFileV1::toJson() const {
+ordered_json manifestEnvelopeJson(int formatVersion, const std::optional<QString>& writerVersion,
+                                  ordered_json project) {
     ordered_json json = jsonObjectWithRoom(5);
     json["format"] = formatSignature;
-    json["formatVersion"] = 1;
+    json["formatVersion"] = formatVersion;
     json["application"] = applicationIdentifier;
-    if (writerVersion_) json["writerVersion"] = utf8(*writerVersion_);
-    json["project"] = project_.toJson();
+    if (writerVersion) json["writerVersion"] = utf8(*writerVersion);
+    json["project"] = std::move(project);
     return json;
 }
+
+ordered_json ProjectFileV1::toJson() const { return manifestEnvelopeJson(1, writerVersion_, project_.toJson()); }
 
 }  // namespace veltrion

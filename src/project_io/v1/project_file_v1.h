@@ -121,6 +121,11 @@ private:
     ProjectV1 project_;
 };
 
+// The manifest object of every format version: format, formatVersion,
+// application, writerVersion (only when set) and project, in this order.
+nlohmann::ordered_json manifestEnvelopeJson(int formatVersion, const std::optional<QString>& writerVersion,
+                                            nlohmann::ordered_json project);
+
 using ProjectFileBundleV1 = ProjectFileBundle<ProjectFileV1>;
 using DecodedProjectFileV1 = DecodedProjectFileOf<1, ProjectFileV1>;
 

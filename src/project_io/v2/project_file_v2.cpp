@@ -70,14 +70,6 @@ ProjectFileV2 ProjectFileV2::fromJson(const ordered_json& json) {
     return ProjectFileV2(std::move(project), {.writerVersion = std::move(writerVersion)});
 }
 
-ordered_json ProjectFileV2::toJson() const {
-    ordered_json json = jsonObjectWithRoom(5);
-    json["format"] = formatSignature;
-    json["formatVersion"] = 2;
-    json["application"] = applicationIdentifier;
-    if (writerVersion_) json["writerVersion"] = writerVersion_->toStdString();
-    json["project"] = project_.toJson();
-    return json;
-}
+ordered_json ProjectFileV2::toJson() const { return manifestEnvelopeJson(2, writerVersion_, project_.toJson()); }
 
 }  // namespace veltrion

@@ -47,17 +47,6 @@ const ordered_json& requireManifestEnvelopeV3(const ordered_json& json, int form
     return object;
 }
 
-ordered_json manifestEnvelopeJsonV3(int formatVersion, const std::optional<QString>& writerVersion,
-                                    ordered_json project) {
-    ordered_json json = jsonObjectWithRoom(5);
-    json["format"] = formatSignature;
-    json["formatVersion"] = formatVersion;
-    json["application"] = applicationIdentifier;
-    if (writerVersion) json["writerVersion"] = utf8(*writerVersion);
-    json["project"] = std::move(project);
-    return json;
-}
-
 // ---- ProjectV3 ----
 
 ProjectV3::ProjectV3(std::vector<CableRunV3> cableRuns, std::vector<SingleWireV1> singleWires,
@@ -128,6 +117,6 @@ ProjectFileV3 ProjectFileV3::fromJson(const ordered_json& json) {
     return ProjectFileV3(std::move(project), {.writerVersion = std::move(writerVersion)});
 }
 
-ordered_json ProjectFileV3::toJson() const { return manifestEnvelopeJsonV3(3, writerVersion_, project_.toJson()); }
+ordered_json ProjectFileV3::toJson() const { return manifestEnvelopeJson(3, writerVersion_, project_.toJson()); }
 
 }  // namespace veltrion

@@ -112,9 +112,4 @@ using DecodedProjectFileV3 = DecodedProjectFileOf<3, ProjectFileV3>;
 // stored value. Returns the root object; members not named are ignored.
 const nlohmann::ordered_json& requireManifestEnvelopeV3(const nlohmann::ordered_json& json, int formatVersion);
 
-// The manifest object of formats 3 to 5: format, formatVersion,
-// application, writerVersion (only when set) and project, in this order.
-nlohmann::ordered_json manifestEnvelopeJsonV3(int formatVersion, const std::optional<QString>& writerVersion,
-                                              nlohmann::ordered_json project);
-
 }  // namespace veltrion

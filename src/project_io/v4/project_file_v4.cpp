@@ -197,6 +197,6 @@ ProjectFileV4 ProjectFileV4::fromJson(const ordered_json& json) {
     return ProjectFileV4(std::move(project), {.writerVersion = std::move(writerVersion)});
 }
 
-ordered_json ProjectFileV4::toJson() const { return manifestEnvelopeJsonV3(4, writerVersion_, project_.toJson()); }
+ordered_json ProjectFileV4::toJson() const { return manifestEnvelopeJson(4, writerVersion_, project_.toJson()); }
 
 }  // namespace veltrion

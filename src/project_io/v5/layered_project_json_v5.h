@@ -98,7 +98,7 @@ struct ReadManifestEnvelopeOptions {
 // formats 3 to 5 share (requireManifestEnvelopeV3: signature, then
 // "formatVersion" as a number), then "writerVersion" as an optional text.
 // The project object is left to the caller. The manifest is written with
-// manifestEnvelopeJsonV3.
+// manifestEnvelopeJson.
 ManifestEnvelopeContent readManifestEnvelope(const nlohmann::ordered_json& json, int formatVersion,
                                              const ReadManifestEnvelopeOptions& options = {});
 

@@ -48,7 +48,7 @@ ProjectFileV5 ProjectFileV5::fromJson(const ordered_json& json) {
 }
 
 ordered_json ProjectFileV5::toJson() const {
-    return manifestEnvelopeJsonV3(5, writerVersion_, project_.toJson());
+    return manifestEnvelopeJson(5, writerVersion_, project_.toJson());
 }
 
 }  // namespace veltrion

@@ -52,7 +52,7 @@ ProjectFileV6 ProjectFileV6::fromJson(const ordered_json& json) {
 }
 
 ordered_json ProjectFileV6::toJson() const {
-    return manifestEnvelopeJsonV3(6, writerVersion_, project_.toJson());
+    return manifestEnvelopeJson(6, writerVersion_, project_.toJson());
 }
 
 }  // namespace veltrion

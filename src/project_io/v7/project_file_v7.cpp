@@ -53,7 +53,7 @@ ProjectFileV7 ProjectFileV7::fromJson(const ordered_json& json) {
 }
 
 ordered_json ProjectFileV7::toJson() const {
-    return manifestEnvelopeJsonV3(7, writerVersion_, project_.toJson());
+    return manifestEnvelopeJson(7, writerVersion_, project_.toJson());
 }
 
 QString ProjectFileV7::encode() const { return encodeProjectJson(toJson()); }
