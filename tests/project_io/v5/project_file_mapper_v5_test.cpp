@@ -216,6 +216,22 @@ TEST(ProjectFileMapperV5CollectTest, visitsRunsWireBySideThenSingleWiresAndSkips
     EXPECT_EQ(ProjectFileMapperV5::collectExtensions(*p).toJson(), expected);
 }
 
+TEST(ProjectFileMapperV5CollectTest, aFurtherRunWithFewerWireEndsThanWiresWritesTheEndsItHas) {
+    auto p = project();
+    // Only the primary run's ends follow its wires; a further run's cable
+    // can gain a wire that its ends do not hold.
+    p->addCableRun(testing_support::fixtureRun({.id = QStringLiteral("R2"), .wireIds = {QStringLiteral("v1")}}));
+    const auto further = p->cableRuns()[1];
+    further->cable()->wires.push_back(testing_support::fixtureWire(QStringLiteral("v2")));
+    further->sideA()->wireEnds[0]->stripLengthMm = 4.0;
+    ASSERT_EQ(further->sideA()->wireEnds.size(), 1u);
+
+    const ordered_json expected = json(QStringLiteral(R"({"conductorPreparations": [
+        {"memberKind": "cableRun", "memberId": "R2", "conductorId": "v1", "side": "a", "stripLengthMm": 4.0,
+         "tinningLengthMm": null}]})"));
+    EXPECT_EQ(ProjectFileMapperV5::collectExtensions(*p).toJson(), expected);
+}
+
 TEST(ProjectFileMapperV5CollectTest, writesReviewsSortedByIdWithEveryPart) {
     auto p = project();
     const EngineeringReview onB = strippingReview(CableSide::b);
