@@ -151,7 +151,7 @@ ordered_json& specificationAt(ordered_json& m, int connector, int cavity) {
     return cavityAt(m, connector, cavity)["contact"]["specification"];
 }
 
-// The specification of connector 0, cavity 0 after the change, as the value
+// The contact specification object of connector 0, cavity 0 after the change, as the value
 // of an "Invalid Contact specification: " failure.
 ordered_json changedSpecification(const std::function<void(ordered_json&)>& change) {
     ordered_json json = formatFour();
