@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include <nlohmann/json.hpp>
+#include "project_io/ordered_json.h"
 
 #include <functional>
 #include <memory>
