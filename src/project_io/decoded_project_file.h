@@ -1,10 +1,9 @@
 #pragma once
 
+#include "project_io/ordered_json.h"
 #include "project_io/project_file_bundle.h"
 
 #include <QString>
-
-#include "project_io/ordered_json.h"
 
 #include <functional>
 #include <memory>
