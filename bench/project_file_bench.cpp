@@ -80,6 +80,26 @@ void BM_ManifestText(benchmark::State& state) {
 }
 BENCHMARK(BM_ManifestText)->Unit(benchmark::kMillisecond);
 
+// The three stages of the manifest text: the format-7 mapping, its JSON
+// document, and the text of that document.
+void BM_ManifestMapping(benchmark::State& state) {
+    project();
+    for (auto _ : state) benchmark::DoNotOptimize(ProjectFileMapperV7::toFile(project()));
+}
+BENCHMARK(BM_ManifestMapping)->Unit(benchmark::kMillisecond);
+
+void BM_ManifestDocument(benchmark::State& state) {
+    const ProjectFileBundleV7 bundle = ProjectFileMapperV7::toFile(project());
+    for (auto _ : state) benchmark::DoNotOptimize(bundle.file().toJson());
+}
+BENCHMARK(BM_ManifestDocument)->Unit(benchmark::kMillisecond);
+
+void BM_ManifestSerialisation(benchmark::State& state) {
+    const nlohmann::ordered_json document = ProjectFileMapperV7::toFile(project()).file().toJson();
+    for (auto _ : state) benchmark::DoNotOptimize(encodeProjectJsonUtf8(document));
+}
+BENCHMARK(BM_ManifestSerialisation)->Unit(benchmark::kMillisecond);
+
 void BM_SaveToBytes(benchmark::State& state) {
     addSizes(state);
     const VeltProjectFileFormat format;
