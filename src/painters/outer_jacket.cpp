@@ -1,9 +1,14 @@
 #include "painters/outer_jacket.h"
 
 #include "models/cable_end.h"
+#include "rendering/drawing_paint.h"
+#include "rendering/drawing_rect.h"
+#include "rendering/path_geometry.h"
 #include "utils/text.h"
 
 #include <QHash>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +17,15 @@ namespace veltrion {
 
 namespace {
 
-bool isEmptyRect(const QRectF& rect) {
-    return !(rect.left() < rect.right()) || !(rect.top() < rect.bottom());
+constexpr double interiorInset = 6;
+constexpr double interiorRadius = 8;
+constexpr ArgbColor interiorFill = 0xFFCFD8DC;
+constexpr ArgbColor interiorOutline = 0xFF78909C;
+
+QPainterPath roundedRectPath(const PreparedOuterJacket& jacket) {
+    QPainterPath path;
+    path.addRoundedRect(jacket.roundedRect, jacket.roundedRectRadius, jacket.roundedRectRadius);
+    return path;
 }
 
 bool showsCutout(const JacketExposure& exposure) {
@@ -95,6 +107,64 @@ std::vector<PreparedJacketWindow> prepareJacketWindows(const QRectF& jacketRect,
                             QRectF(QPointF(left, jacketRect.top()), QPointF(right, jacketRect.bottom()))});
     }
     return prepared;
+}
+
+std::optional<QLinearGradient> outerJacketGradient(const WireColor& color) {
+    if (color.colors().size() < 2) return std::nullopt;
+    std::vector<QColor> colors;
+    colors.reserve(color.colors().size());
+    for (const ArgbColor value : color.colors()) colors.push_back(argbColor(value));
+    QLinearGradient gradient = linearGradient(QPointF(0, 0.5), QPointF(1, 0.5), colors, GradientTileMode::clamp);
+    gradient.setCoordinateMode(QGradient::ObjectMode);
+    return gradient;
+}
+
+QBrush outerJacketFillPaint(const PreparedOuterJacket& body, const WireColor& color) {
+    std::optional<QLinearGradient> gradient = outerJacketGradient(color);
+    if (!gradient) return QBrush(argbColor(color.colors().front()));
+    // Laid over the body's rectangle, whatever shape is filled with it (the
+    // jacket with windows cut out keeps the gradient of the whole jacket).
+    const QRectF& r = body.outerRect;
+    gradient->setCoordinateMode(QGradient::LogicalMode);
+    gradient->setStart(r.left(), r.center().y());
+    gradient->setFinalStop(r.right(), r.center().y());
+    return QBrush(*gradient);
+}
+
+void drawOuterJacket(QPainter& canvas, const PreparedOuterJacket& outerJacket, const WireColor& jacketColor) {
+    canvas.save();
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(outerJacketFillPaint(outerJacket, jacketColor));
+    canvas.drawPath(roundedRectPath(outerJacket));
+    canvas.restore();
+}
+
+void drawOuterJacketWithCutouts(QPainter& canvas, const PreparedOuterJacket& outerJacket, const WireColor& jacketColor,
+                                const std::vector<PreparedJacketWindow>& windows) {
+    if (windows.empty()) {
+        drawOuterJacket(canvas, outerJacket, jacketColor);
+        return;
+    }
+    QPainterPath windowsPath;
+    for (const PreparedJacketWindow& window : windows) windowsPath.addRect(window.rect);
+    canvas.save();
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(outerJacketFillPaint(outerJacket, jacketColor));
+    canvas.drawPath(pathDifference(roundedRectPath(outerJacket), windowsPath));
+    canvas.restore();
+}
+
+void drawNeutralCableInterior(QPainter& canvas, const QRectF& rect) {
+    const QRectF r = inflatedRect(rect, -interiorInset);
+    if (isEmptyRect(r)) return;
+    canvas.save();
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(argbColor(interiorFill));
+    canvas.drawRoundedRect(r, interiorRadius, interiorRadius);
+    canvas.setPen(strokePen(argbColor(interiorOutline), 1));
+    canvas.setBrush(Qt::NoBrush);
+    canvas.drawRoundedRect(r, interiorRadius, interiorRadius);
+    canvas.restore();
 }
 
 }  // namespace veltrion

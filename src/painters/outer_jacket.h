@@ -5,6 +5,8 @@
 #include "models/wire_color.h"
 #include "painters/prepared_cable_body.h"
 
+#include <QBrush>
+#include <QLinearGradient>
 #include <QRectF>
 
 #include <optional>
@@ -61,5 +63,26 @@ PreparedJacketCutouts prepareJacketCutouts(const PreparedOuterJacket& outerJacke
 std::vector<PreparedJacketWindow> prepareJacketWindows(const QRectF& jacketRect,
                                                        const std::vector<JacketWindow>& windows,
                                                        double jacketBodyLengthMm);
+
+// The gradient of a jacket of two or more colours: the colours evenly spread
+// from the middle of the left edge to the middle of the right edge of the
+// filled body (relative to its bounds), clamped; none for one colour.
+std::optional<QLinearGradient> outerJacketGradient(const WireColor& color);
+
+// The fill of a jacket-like body: the gradient laid over body.outerRect, or
+// the colour's one value. The inner jacket and internal elements use it with
+// a body of their own.
+QBrush outerJacketFillPaint(const PreparedOuterJacket& body, const WireColor& color);
+
+void drawOuterJacket(QPainter& canvas, const PreparedOuterJacket& outerJacket, const WireColor& jacketColor);
+
+// The jacket with the windows cut out of it, so that what was painted under
+// them shows through.
+void drawOuterJacketWithCutouts(QPainter& canvas, const PreparedOuterJacket& outerJacket, const WireColor& jacketColor,
+                                const std::vector<PreparedJacketWindow>& windows);
+
+// What a window shows of a cable with neither overall shield nor inner
+// jacket; nothing for a window too narrow for it.
+void drawNeutralCableInterior(QPainter& canvas, const QRectF& rect);
 
 }  // namespace veltrion

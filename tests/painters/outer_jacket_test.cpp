@@ -1,8 +1,11 @@
 #include "painters/outer_jacket.h"
 
 #include "models/cable_end.h"
+#include "rendering/recording_paint_device.h"
 
 #include <gtest/gtest.h>
+
+#include <QPainter>
 
 #include <limits>
 
@@ -95,6 +98,88 @@ TEST(JacketWindows, NoneWithoutAJacketBody) {
         EXPECT_TRUE(prepareJacketWindows(jacketRect, windows, length).empty()) << length;
     }
     EXPECT_TRUE(prepareJacketWindows(QRectF(0, 0, 0, 100), windows, 1000).empty());
+}
+
+using Kind = RecordedOperation::Kind;
+
+const WireColor grey(QStringLiteral("Grey"), {0xFF8A949A});
+const WireColor greenYellow(QStringLiteral("Green / Yellow"), {0xFF3B8D52, 0xFFF2CF2F});
+
+TEST(OuterJacketFill, OneColourOrAGradientAlongTheBody) {
+    EXPECT_FALSE(outerJacketGradient(grey).has_value());
+    const QBrush plain = outerJacketFillPaint(jacket, grey);
+    EXPECT_EQ(plain.style(), Qt::SolidPattern);
+    EXPECT_EQ(plain.color(), QColor(0x8A, 0x94, 0x9A));
+
+    ASSERT_TRUE(outerJacketGradient(greenYellow).has_value());
+    const QBrush gradient = outerJacketFillPaint(jacket, greenYellow);
+    ASSERT_EQ(gradient.style(), Qt::LinearGradientPattern);
+    const auto* linear = static_cast<const QLinearGradient*>(gradient.gradient());
+    EXPECT_EQ(linear->coordinateMode(), QGradient::LogicalMode);
+    EXPECT_EQ(linear->spread(), QGradient::PadSpread);
+    EXPECT_EQ(linear->start(), QPointF(250, 180));
+    EXPECT_EQ(linear->finalStop(), QPointF(750, 180));
+    const QGradientStops stops = linear->stops();
+    ASSERT_EQ(stops.size(), 2);
+    EXPECT_EQ(stops[0], QGradientStop(0.0, QColor(0x3B, 0x8D, 0x52)));
+    EXPECT_EQ(stops[1], QGradientStop(1.0, QColor(0xF2, 0xCF, 0x2F)));
+
+    // Three colours are spread evenly.
+    const WireColor three(QStringLiteral("Three"), {0xFF000000, 0xFF808080, 0xFFFFFFFF});
+    EXPECT_EQ(outerJacketGradient(three)->stops().at(1).first, 0.5);
+}
+
+TEST(OuterJacketPainting, JacketWithWindowsCutOut) {
+    RecordingPaintDevice device;
+    QPainter painter(&device);
+    drawOuterJacketWithCutouts(painter, jacket, grey, {});
+    const auto windows = prepareJacketWindows(jacketRect, {window("a", 100, 100), window("b", 600, 50)}, 1000);
+    drawOuterJacketWithCutouts(painter, jacket, greenYellow, windows);
+    painter.end();
+
+    const std::vector<RecordedOperation> paths = device.operations(Kind::path);
+    ASSERT_EQ(paths.size(), 2u);
+    const RecordedOperation& whole = paths[0];
+    EXPECT_EQ(whole.pen.style(), Qt::NoPen);
+    EXPECT_EQ(whole.brush.color(), QColor(0x8A, 0x94, 0x9A));
+    EXPECT_EQ(whole.path.boundingRect(), jacketRect);
+    EXPECT_FALSE(whole.path.contains(QPointF(251, 131)));  // outside the rounded corner
+
+    const RecordedOperation& cut = paths[1];
+    EXPECT_EQ(cut.brush.style(), Qt::LinearGradientPattern);
+    const struct {
+        QPointF point;
+        bool filled;
+    } probes[] = {
+        {{260, 180}, true},   {{305, 180}, false}, {{325, 135}, false}, {{360, 180}, true},
+        {{560, 180}, false},  {{590, 180}, true},  {{251, 131}, false}, {{740, 225}, true},
+    };
+    for (const auto& probe : probes) {
+        EXPECT_EQ(cut.path.contains(probe.point), probe.filled) << probe.point.x() << "," << probe.point.y();
+    }
+    // The rounded ends stay curves rather than polygons.
+    bool hasCurve = false;
+    for (int i = 0; i < cut.path.elementCount(); ++i) hasCurve |= cut.path.elementAt(i).isCurveTo();
+    EXPECT_TRUE(hasCurve);
+}
+
+TEST(OuterJacketPainting, NeutralInteriorInsideAWindow) {
+    RecordingPaintDevice device;
+    QPainter painter(&device);
+    drawNeutralCableInterior(painter, QRectF(300, 130, 12, 100));
+    EXPECT_TRUE(device.operations().empty());
+    drawNeutralCableInterior(painter, QRectF(300, 130, 40, 100));
+    painter.end();
+
+    const std::vector<RecordedOperation>& operations = device.operations();
+    ASSERT_EQ(operations.size(), 2u);
+    EXPECT_EQ(operations[0].path.boundingRect(), QRectF(306, 136, 28, 88));
+    EXPECT_EQ(operations[0].brush.color(), QColor(0xCF, 0xD8, 0xDC));
+    EXPECT_EQ(operations[0].pen.style(), Qt::NoPen);
+    EXPECT_EQ(operations[1].path, operations[0].path);
+    EXPECT_EQ(operations[1].brush.style(), Qt::NoBrush);
+    EXPECT_EQ(operations[1].pen.color(), QColor(0x78, 0x90, 0x9C));
+    EXPECT_EQ(operations[1].pen.widthF(), 1.0);
 }
 
 }  // namespace
