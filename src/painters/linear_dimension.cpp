@@ -33,7 +33,7 @@ QPointF labelCenter(const LinearDimensionLayout& layout) {
 }  // namespace
 
 DrawingTextStyle dimensionTextStyle() {
-    return DrawingTextStyle{.color = argbColor(dimensionColor), .size = 10, .weight = 500};
+    return DrawingTextStyle{.color = argbColor(dimensionColor), .size = 10, .weight = 500, .heightFactor = std::nullopt};
 }
 
 DrawingTextLayout dimensionTextPainter(const QString& text) {

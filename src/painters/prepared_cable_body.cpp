@@ -1,5 +1,7 @@
 #include "painters/prepared_cable_body.h"
 
+#include "rendering/drawing_rect.h"
+
 #include <utility>
 
 namespace veltrion {
@@ -43,19 +45,8 @@ std::optional<PreparedOverallShieldRegion> PreparedOverallShield::regionFor(Cabl
 
 std::optional<QRectF> PreparedWireGroupShield::boundsFor(CableSide side) const {
     const std::vector<QRectF>& rects = side == CableSide::a ? runRectsA : runRectsB;
-    if (rects.empty()) return std::nullopt;
-    // Min and max over the edges: QRectF::united would skip null rectangles.
-    double left = rects.front().left();
-    double top = rects.front().top();
-    double right = rects.front().right();
-    double bottom = rects.front().bottom();
-    for (const QRectF& rect : rects) {
-        left = std::min(left, rect.left());
-        top = std::min(top, rect.top());
-        right = std::max(right, rect.right());
-        bottom = std::max(bottom, rect.bottom());
-    }
-    return QRectF(QPointF(left, top), QPointF(right, bottom));
+    // Empty rectangles stay out of bounds, as everywhere in the drawing.
+    return unionOfNonEmpty(rects);
 }
 
 PreparedOuterJacket prepareOuterJacket(QSizeF size) {

@@ -107,8 +107,8 @@ struct PreparedWireGroupShield {
     std::optional<QPointF> twistStartB;
     std::optional<QPointF> shieldEndB;
 
-    // The smallest rectangle enclosing the side's run rectangles; nothing
-    // when the side has none.
+    // The smallest rectangle enclosing the side's (non-empty) run
+    // rectangles; nothing when the side has none.
     std::optional<QRectF> boundsFor(CableSide side) const;
 
     friend bool operator==(const PreparedWireGroupShield&, const PreparedWireGroupShield&) = default;

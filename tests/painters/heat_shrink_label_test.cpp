@@ -147,12 +147,12 @@ TEST(HeatShrinkLabel, ColoursBackgroundAndHaloBySleeve) {
     EXPECT_EQ(fit(QStringLiteral("X"), 50, 20, HeatShrinkColor::blue)->style.color, QColor(0x20, 0x24, 0x28));
 
     const auto onTransparent = fit(QStringLiteral("X"), 50, 20, HeatShrinkColor::transparent);
-    EXPECT_EQ(onTransparent->backgroundColor, QColor::fromRgbF(1, 1, 1, 0.82));
+    EXPECT_EQ(onTransparent->backgroundColor->rgba(), 0xD1FFFFFFu);  // white at 0.82
     EXPECT_FALSE(onTransparent->haloColor.has_value());
 
     const auto onGreenYellow = fit(QStringLiteral("X"), 50, 20, HeatShrinkColor::greenYellow);
     EXPECT_FALSE(onGreenYellow->backgroundColor.has_value());
-    EXPECT_EQ(onGreenYellow->haloColor, QColor::fromRgbF(1, 1, 1, 0.92));
+    EXPECT_EQ(onGreenYellow->haloColor->rgba(), 0xEBFFFFFFu);  // white at 0.92
     EXPECT_EQ(onGreenYellow->haloWidth, 1.1);
     EXPECT_EQ(onGreenYellow->localBounds(),
               QRectF(-onGreenYellow->size.width() / 2, -5, onGreenYellow->size.width(), 10));
@@ -176,7 +176,7 @@ TEST(HeatShrinkLabel, DrawsTurnedAboutItsCentreWithBackgroundOrHalo) {
     ASSERT_GE(operations.size(), 4u);
     const RecordedOperation& background = operations[0];
     EXPECT_EQ(background.kind, Kind::path);
-    EXPECT_EQ(background.brush.color(), QColor::fromRgbF(1, 1, 1, 0.82));
+    EXPECT_EQ(background.brush.color().rgba(), 0xD1FFFFFFu);
     EXPECT_EQ(background.path.boundingRect(), transparent->localBounds());
     // Turned a quarter clockwise about the centre.
     EXPECT_EQ(background.transform.map(QPointF(10, 0)).toPoint(), QPoint(200, 90));
@@ -185,7 +185,7 @@ TEST(HeatShrinkLabel, DrawsTurnedAboutItsCentreWithBackgroundOrHalo) {
 
     const RecordedOperation& halo = operations[2];
     EXPECT_EQ(halo.kind, Kind::path);
-    EXPECT_EQ(halo.pen.color(), QColor::fromRgbF(1, 1, 1, 0.92));
+    EXPECT_EQ(halo.pen.color().rgba(), 0xEBFFFFFFu);
     EXPECT_EQ(halo.pen.widthF(), 1.1);
     EXPECT_EQ(halo.pen.joinStyle(), Qt::RoundJoin);
     EXPECT_EQ(halo.transform.map(QPointF()), QPointF(40, 30));

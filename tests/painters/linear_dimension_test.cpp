@@ -124,7 +124,7 @@ TEST(LinearDimension, DrawsLineTicksExtensionsBackgroundAndTextInOrder) {
     const RecordedOperation& background = operations[5];
     EXPECT_EQ(background.kind, Kind::path);
     EXPECT_EQ(background.pen.style(), Qt::NoPen);
-    EXPECT_EQ(background.brush.color(), QColor::fromRgbF(1, 1, 1, 0.94));
+    EXPECT_EQ(background.brush.color().rgba(), 0xF0FFFFFFu);  // white at 0.94
     EXPECT_EQ(background.path.boundingRect(), linearDimensionLabelBounds(layout));
     EXPECT_NEAR(background.path.boundingRect().center().x(), 150, 1e-9);
 

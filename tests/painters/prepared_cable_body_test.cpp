@@ -75,8 +75,8 @@ TEST(PreparedWireGroupShield, BoundsForASideAreTheUnionOfItsRuns) {
         .twistStartB = {},
         .shieldEndB = {},
     };
-    // The empty rectangle counts: it reaches further down than the others.
-    EXPECT_EQ(shield.boundsFor(CableSide::a), QRectF(QPointF(5, 10), QPointF(30, 30)));
+    // The empty rectangle stays out although it reaches further down.
+    EXPECT_EQ(shield.boundsFor(CableSide::a), QRectF(QPointF(5, 10), QPointF(30, 24)));
     EXPECT_FALSE(shield.boundsFor(CableSide::b).has_value());
 }
 
