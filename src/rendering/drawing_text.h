@@ -30,10 +30,12 @@ struct DrawingTextStyle {
     // ascent + descent.
     std::optional<double> heightFactor;
 
-    // A QFont of the shipped fonts for painting on `dpi` (the QFont point
-    // size is size × 72 / dpi, so the text is `size` logical units high on
-    // a device of that resolution); with hinting off.
-    QFont toFont(double dpi = 72.0) const;
+    // A QFont of the shipped fonts, hinting off, whose pixel size is `size`
+    // on a device of `dpi` (point size = size × 72 / dpi). With dpi 0: for
+    // text laid out without a device (QTextLayout, QFontMetricsF), which
+    // uses the default resolution; DrawingTextLayout lays out that way and
+    // paints the same glyphs on every device.
+    QFont toFont(double dpi = 0) const;
 
     friend bool operator==(const DrawingTextStyle&, const DrawingTextStyle&) = default;
 };

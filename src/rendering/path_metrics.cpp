@@ -216,7 +216,6 @@ QPainterPath PathContour::extract(double start, double end) const {
     }
     result.moveTo(*positionAt(start));
     if (start == end) {
-        result.lineTo(result.currentPosition());
         return result;
     }
     for (const Segment& s : segments_) {

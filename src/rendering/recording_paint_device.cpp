@@ -1,5 +1,7 @@
 #include "rendering/recording_paint_device.h"
 
+#include "rendering/drawing_fonts.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QTextItem>
@@ -122,10 +124,7 @@ public:
         operation.position = position;
         operation.text = item.text();
         operation.font = item.font();
-        const double pixelSize = operation.font.pixelSize() > 0
-                                     ? operation.font.pixelSize()
-                                     : operation.font.pointSizeF() * device_.dpi_ / 72.0;
-        operation.fontPixelSize = pixelSize;
+        operation.fontPixelSize = fontPixelSize(operation.font);
         operation.rect = QRectF(position.x(), position.y() - item.ascent(), item.width(),
                                 item.ascent() + item.descent());
     }

@@ -44,7 +44,7 @@ struct RecordedOperation {
     QPointF position;     // text: baseline origin; point: the point
     QString text;         // text: the run's characters
     QFont font;           // text: the font as drawn
-    double fontPixelSize = 0;  // text: the font's size in logical units
+    double fontPixelSize = 0;  // text: the glyphs' size in logical units (fontPixelSize())
     QImage image;         // image: the source image (or the drawn part of it)
     QRectF sourceRect;    // image: the source rectangle
 
