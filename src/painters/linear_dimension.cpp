@@ -5,7 +5,6 @@
 
 #include <QPainter>
 
-#include <algorithm>
 
 namespace veltrion {
 
@@ -21,8 +20,7 @@ constexpr double collisionInflation = 2;
 
 // The rectangle with both points as corners, whichever way they lie.
 QRectF spannedRect(QPointF a, QPointF b) {
-    return QRectF(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-                  QPointF(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+    return QRectF(a, b).normalized();
 }
 
 QPointF labelCenter(const LinearDimensionLayout& layout) {

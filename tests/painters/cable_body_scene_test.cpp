@@ -167,7 +167,7 @@ TEST(CableBodyScene, RecordsPartsInOrderWithTheirPensAndTexts) {
     const RecordedOperation& labelText = shapes.back();
     EXPECT_EQ(labelText.pen.color(), QColor(0x20, 0x24, 0x28));
     EXPECT_NEAR(labelText.fontPixelSize, scene.label->style.size, 1e-6);
-    EXPECT_NEAR(labelText.transform.map(labelText.position).x(), scene.labelTextBox().left(), 1e-6);
+    EXPECT_NEAR(labelText.transform.map(labelText.position).x(), scene.labelTextBox().left(), 1.0 / 64);
 }
 
 // The horizontal extent of the ink inside a box of a white-backed image
@@ -186,6 +186,16 @@ std::pair<double, double> inkExtent(const QImage& image, const QRectF& box, doub
         }
     }
     return {left / scale, right / scale};
+}
+
+// One page of the drawing's size, one point per unit.
+void writePdf(const Scene& scene, const QString& path) {
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(drawingSize, QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    scene.paint(painter);
 }
 
 TEST(CableBodyScene, TextsMeasureTheSameInAnImageAndAPdf) {
@@ -210,14 +220,7 @@ TEST(CableBodyScene, TextsMeasureTheSameInAnImageAndAPdf) {
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
     const QString pdfPath = directory.filePath(QStringLiteral("scene.pdf"));
-    {
-        QPdfWriter writer(pdfPath);
-        writer.setResolution(72);
-        writer.setPageSize(QPageSize(drawingSize, QPageSize::Point));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        scene.paint(painter);
-    }
+    writePdf(scene, pdfPath);
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdfPath, QStringLiteral("-")});
     ASSERT_TRUE(pdftotext.waitForFinished(20000)) << "pdftotext (poppler-utils) is needed";
@@ -249,7 +252,7 @@ TEST(CableBodyScene, TextsMeasureTheSameInAnImageAndAPdf) {
 }
 
 // For looking at the scene: --gtest_also_run_disabled_tests writes
-// /tmp/cable_body_scene.png.
+// /tmp/cable_body_scene.png and /tmp/cable_body_scene.pdf.
 TEST(CableBodyScene, DISABLED_WritesAPicture) {
     constexpr double scale = 2;
     QImage image(QSize(1000, 360) * scale, QImage::Format_ARGB32_Premultiplied);
@@ -260,6 +263,7 @@ TEST(CableBodyScene, DISABLED_WritesAPicture) {
         Scene().paint(painter);
     }
     EXPECT_TRUE(image.save(QStringLiteral("/tmp/cable_body_scene.png")));
+    writePdf(Scene(), QStringLiteral("/tmp/cable_body_scene.pdf"));
 }
 
 }  // namespace

@@ -84,13 +84,16 @@ TEST(HeatShrinkLabel, ShrinksInHalfStepsBeforeCutting) {
     EXPECT_EQ(atTen->size, QSizeF(widthAt(text, 10), 10));
     EXPECT_EQ(atTen->position, QPointF(100, 50));
 
-    const auto atSevenAndAHalf = fit(text, widthAt(text, 7.5));
+    const auto atSeven = fit(text, widthAt(text, 7));
+    ASSERT_TRUE(atSeven.has_value());
+    EXPECT_EQ(atSeven->style.size, 7.0);
+    EXPECT_EQ(atSeven->text, text);
+
+    // The height alone can make it shrink: lines are as high as the size.
+    const auto atSevenAndAHalf = fit(text, 500, 7.9);
     ASSERT_TRUE(atSevenAndAHalf.has_value());
     EXPECT_EQ(atSevenAndAHalf->style.size, 7.5);
-    EXPECT_EQ(atSevenAndAHalf->text, text);
-
-    // The height alone can make it shrink.
-    EXPECT_EQ(fit(text, 500, 8.2)->style.size, 8.0);
+    EXPECT_EQ(atSevenAndAHalf->size.height(), 7.5);
 
     const auto cut = fit(text, widthAt(QStringLiteral("Sle") + ellipsis, 5) + 0.01);
     ASSERT_TRUE(cut.has_value());
@@ -192,7 +195,7 @@ TEST(HeatShrinkLabel, DrawsTurnedAboutItsCentreWithBackgroundOrHalo) {
     const RecordedOperation& text = operations.back();
     EXPECT_EQ(text.kind, Kind::text);
     EXPECT_EQ(text.text, QStringLiteral("PE"));
-    EXPECT_NEAR(text.position.x(), -greenYellow->size.width() / 2, 1e-6);
+    EXPECT_NEAR(text.position.x(), -greenYellow->size.width() / 2, 1.0 / 64);  // glyph positions in 1/64 units
 }
 
 TEST(HeatShrinkStripes, ShapePatternFillsBandsInsideTheClip) {

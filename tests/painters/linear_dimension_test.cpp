@@ -132,8 +132,8 @@ TEST(LinearDimension, DrawsLineTicksExtensionsBackgroundAndTextInOrder) {
     EXPECT_EQ(text.kind, Kind::text);
     EXPECT_EQ(text.text, layout.text);
     const DrawingTextLayout textLayout = dimensionTextPainter(layout.text);
-    EXPECT_NEAR(text.position.x(), 150 - textLayout.width() / 2, 1e-6);
-    EXPECT_NEAR(text.position.y(), 50 - textLayout.height() / 2 + textLayout.baseline(), 1e-6);
+    EXPECT_NEAR(text.position.x(), 150 - textLayout.width() / 2, 1.0 / 64);  // glyph positions in 1/64 units
+    EXPECT_NEAR(text.position.y(), 50 - textLayout.height() / 2 + textLayout.baseline(), 1.0 / 64);
     EXPECT_NEAR(text.fontPixelSize, 10, 1e-6);
 }
 

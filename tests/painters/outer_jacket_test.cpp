@@ -7,7 +7,9 @@
 
 #include <QPainter>
 
+#include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace veltrion {
 namespace {
@@ -157,10 +159,13 @@ TEST(OuterJacketPainting, JacketWithWindowsCutOut) {
     for (const auto& probe : probes) {
         EXPECT_EQ(cut.path.contains(probe.point), probe.filled) << probe.point.x() << "," << probe.point.y();
     }
-    // The rounded ends stay curves rather than polygons.
-    bool hasCurve = false;
-    for (int i = 0; i < cut.path.elementCount(); ++i) hasCurve |= cut.path.elementAt(i).isCurveTo();
-    EXPECT_TRUE(hasCurve);
+    // The rounded corners stay round (within 0.01), not coarse polygons.
+    const QPointF cornerCentre(260, 140);
+    for (const double degrees : {100.0, 135.0, 170.0}) {
+        const QPointF direction(std::cos(degrees * std::numbers::pi / 180), -std::sin(degrees * std::numbers::pi / 180));
+        EXPECT_TRUE(cut.path.contains(cornerCentre + 9.99 * direction)) << degrees;
+        EXPECT_FALSE(cut.path.contains(cornerCentre + 10.01 * direction)) << degrees;
+    }
 }
 
 TEST(OuterJacketPainting, NeutralInteriorInsideAWindow) {
