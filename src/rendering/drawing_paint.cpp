@@ -34,10 +34,6 @@ QPen strokePen(const QBrush& brush, StrokeStyle style) {
     return pen;
 }
 
-QPen strokePen(const QColor& color, StrokeStyle style) {
-    return strokePen(QBrush(color), style);
-}
-
 QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join) {
     return strokePen(QBrush(color), StrokeStyle{.width = width, .cap = cap, .join = join});
 }

@@ -30,8 +30,7 @@ struct StrokeStyle {
     Qt::PenCapStyle cap = Qt::FlatCap;
     Qt::PenJoinStyle join = Qt::MiterJoin;
 };
-QPen strokePen(const QBrush& brush, StrokeStyle style = {});
-QPen strokePen(const QColor& color, StrokeStyle style = {});
+QPen strokePen(const QBrush& brush, StrokeStyle style);
 QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap = Qt::FlatCap,
                Qt::PenJoinStyle join = Qt::MiterJoin);
 
