@@ -425,17 +425,24 @@ QString sideFilePath(ProjectNativeFileSystem& files, const QString& target, cons
     return full;
 }
 
-// Runs one clean-up step. Its failure must not hide the failure that made
-// it necessary, or turn a finished save into a failed one, so it is only
-// logged.
-template <typename Step>
-void cleanUp(Step&& step) {
+// Logs the error being handled. A failed clean-up must not hide the failure
+// that made it necessary, or turn a finished save into a failed one.
+void logCleanUpFailure() {
     try {
-        step();
+        throw;
     } catch (const std::exception& error) {
         qWarning("Project file clean-up failed: %s", error.what());
     } catch (...) {
         qWarning("Project file clean-up failed");
+    }
+}
+
+template <typename Step>
+void cleanUp(Step&& step) {
+    try {
+        step();
+    } catch (...) {
+        logCleanUpFailure();
     }
 }
 
@@ -475,7 +482,9 @@ void SafeProjectFileWriter::write(const QString& path, const QByteArray& bytes) 
                     if (!files.exists(target)) files.rename(backupPath, target);
                     backupIsOnlyCopy = false;
                 } catch (...) {
-                    // Reported as the replace's failure; the backup stays.
+                    // The replace's failure is the one reported; the backup
+                    // stays.
+                    logCleanUpFailure();
                 }
             }
             std::rethrow_exception(replaceFailure);
