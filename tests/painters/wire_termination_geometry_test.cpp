@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QLineF>
 #include <QPainter>
 
 #include <cmath>
@@ -176,6 +178,7 @@ TEST(TerminationDrawing, SideAIsSideBMirroredAboutTheWireEnd) {
             ASSERT_EQ(a.size(), b.size());
             EXPECT_EQ(shapes(a), shapes(b));
             for (std::size_t i = 0; i < a.size(); ++i) {
+                if (a[i].kind == Kind::clip) continue;
                 EXPECT_EQ(a[i].transform, QTransform(-1, 0, 0, 1, 100, 50));
                 EXPECT_EQ(b[i].transform, QTransform(1, 0, 0, 1, 100, 50));
                 const QRectF device = a[i].deviceBounds();
@@ -279,6 +282,22 @@ TEST(TerminationDrawing, FreeCoresBarrelsAndContacts) {
     EXPECT_EQ(pin[5].path.boundingRect(), span(75, -2, 79, 2));
 }
 
+TEST(TerminationDrawing, BoresAndSlotsStayOpenAtTheirMouth) {
+    // Core 15: the barrel ends at 39 and the contact body spans 45 .. 81.
+    for (const T type : {T::femaleReceptacle, T::bulletFemale}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        QImage image(400, 100, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.scale(4, 4);
+            drawWireTerminationSide(painter, QPointF(0, 12), WireTermination({.type = type}), std::nullopt, 1, 15);
+        }
+        for (const double x : {75.0, 81.5, 82.5}) EXPECT_EQ(image.pixel(int(x * 4), 48), qRgb(255, 255, 255)) << x;
+        EXPECT_EQ(image.pixel(int(60 * 4), 48 - 4 * 6), qRgb(0xBC, 0xC5, 0xCA));
+    }
+}
+
 TEST(TerminationDrawing, ANaNLengthNeverReachesAShape) {
     for (const T type : allTypes) {
         SCOPED_TRACE(static_cast<int>(type));
@@ -300,6 +319,41 @@ TEST(TerminationDrawing, BothEndsOfAWire) {
     EXPECT_EQ(ops.front().transform, QTransform(-1, 0, 0, 1, 100, 80));
     EXPECT_EQ(ops.back().transform, QTransform(1, 0, 0, 1, 700, 80));
     EXPECT_EQ(ops[7].path.boundingRect(), QRectF(QPointF(0, 0), QPointF(20, 0)));
+}
+
+}  // namespace
+}  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+// Every termination type at both ends of a wire, insulated below plain, for
+// looking at (run with --gtest_also_run_disabled_tests).
+TEST(TerminationDrawing, DISABLED_WritesEveryTerminationToTmp) {
+    QImage image(QSize(420, 30 * 25) * 3, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        prepareDrawingPainter(painter);
+        painter.scale(3, 3);
+        double y = 15;
+        for (const T type : allTypes) {
+            for (const bool insulated : {false, true}) {
+                painter.setPen(strokePen(argbColor(0xFF455A64), 3));
+                painter.drawLine(QLineF(120, y, 300, y));
+                drawWireTerminations(painter, WireTermination({.type = type, .insulated = insulated}),
+                                     WireTermination({.type = type, .insulated = insulated}), std::nullopt,
+                                     std::nullopt, y, 120, 300, 15, 15);
+                y += 30;
+            }
+        }
+        const PreparedConductorPreparation unknown = preparation(T::tinned, std::nullopt);
+        const PreparedConductorPreparation tinned = preparation(T::tinned, 20, 8);
+        painter.drawLine(QLineF(120, y, 300, y));
+        drawWireTerminations(painter, WireTermination({.type = T::tinned}), WireTermination({.type = T::tinned}),
+                             unknown, tinned, y, 120, 300, 15, 15);
+    }
+    ASSERT_TRUE(image.save(QStringLiteral("/tmp/veltrion_terminations.png")));
 }
 
 }  // namespace
