@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QTextItem>
 
+#include <cmath>
+
 namespace veltrion {
 
 QRectF RecordedOperation::deviceBounds() const {
@@ -23,6 +25,10 @@ QRectF RecordedOperation::deviceBounds() const {
         break;
     }
     return transform.map(path).boundingRect();
+}
+
+double RecordedOperation::deviceTextSize() const {
+    return fontPixelSize * std::sqrt(std::abs(transform.determinant()));
 }
 
 class RecordingPaintDevice::Engine final : public QPaintEngine {

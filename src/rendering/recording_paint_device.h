@@ -58,6 +58,11 @@ struct RecordedOperation {
     QPainterPath clipPath;  // in device coordinates; valid when clipEnabled
     QPainter::CompositionMode compositionMode = QPainter::CompositionMode_SourceOver;
 
+    // text: the size of the glyphs on the device (fontPixelSize scaled by
+    // the transform); with an identity transform at the start of painting,
+    // the size a DrawingTextStyle asked for.
+    double deviceTextSize() const;
+
     // The recorded shape's bounds in device coordinates (path, rect, line,
     // point, image), for quick geometric assertions.
     QRectF deviceBounds() const;

@@ -80,7 +80,7 @@ TEST(RecordingPaintDeviceTest, RecordsOperationsInOrderWithTheirState) {
     const auto text = device.operations(Kind::text).front();
     EXPECT_EQ(text.text, "Label");
     EXPECT_EQ(text.font.family(), "Noto Sans");
-    EXPECT_NEAR(text.fontPixelSize, 10, 1e-9);
+    EXPECT_NEAR(text.deviceTextSize(), 10, 1e-9);
     EXPECT_EQ(text.pen.color(), QColor(Qt::black));
     EXPECT_EQ(device.texts(), QStringList{"Label"});
 
