@@ -128,7 +128,7 @@ int inkWidth(const QImage& image) {
 }
 
 TEST(DrawingTextTest, MeasuresTheSameOnEveryDevice) {
-    const QString text = "Raw cable 1250 mm \u2300 8.5";
+    const QString text = "Raw cable 1250 mm \u00D8 8.5";
     const DrawingTextStyle s = style(9.5, 600);
     const DrawingTextLayout layout(text, s);
 
