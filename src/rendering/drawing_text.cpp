@@ -118,19 +118,6 @@ TextLineMetrics unitLineMetrics(const DrawingTextStyle& style) {
     return metrics;
 }
 
-// Code point boundaries of a text (never inside a surrogate pair).
-std::vector<qsizetype> codePointBoundaries(const QString& text) {
-    std::vector<qsizetype> boundaries;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (i > 0 && text.at(i).isLowSurrogate() && text.at(i - 1).isHighSurrogate()) {
-            continue;
-        }
-        boundaries.push_back(i);
-    }
-    boundaries.push_back(text.size());
-    return boundaries;
-}
-
 }  // namespace
 
 QFont DrawingTextStyle::toFont(double dpi) const {
@@ -257,6 +244,19 @@ void DrawingTextLayout::paintOutline(QPainter& painter, QPointF topLeft, const Q
 
 double measureTextWidth(const QString& text, const DrawingTextStyle& style) {
     return naturalWidthOf(text, style);
+}
+
+std::vector<qsizetype> codePointBoundaries(QStringView text) {
+    std::vector<qsizetype> boundaries;
+    boundaries.reserve(static_cast<std::size_t>(text.size()) + 1);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0 && text.at(i).isLowSurrogate() && text.at(i - 1).isHighSurrogate()) {
+            continue;
+        }
+        boundaries.push_back(i);
+    }
+    boundaries.push_back(text.size());
+    return boundaries;
 }
 
 }  // namespace veltrion

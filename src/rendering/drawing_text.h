@@ -7,8 +7,10 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -115,5 +117,9 @@ private:
 
 // The natural width of a text on one line in a style (memoised).
 double measureTextWidth(const QString& text, const DrawingTextStyle& style);
+
+// The positions between code points of a text, 0 and text.size() included:
+// where a text may be cut without splitting a surrogate pair.
+std::vector<qsizetype> codePointBoundaries(QStringView text);
 
 }  // namespace veltrion

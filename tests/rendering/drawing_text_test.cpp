@@ -101,6 +101,11 @@ TEST(DrawingTextTest, CutsWithEllipsisBetweenCodePoints) {
     EXPECT_EQ(tiny.text(), QString(QChar(0x2026)));
     EXPECT_DOUBLE_EQ(tiny.width(), 0.5);
 
+    EXPECT_EQ(codePointBoundaries(u"a\U0001D400b"), (std::vector<qsizetype>{0, 1, 3, 4}));
+    EXPECT_EQ(codePointBoundaries(u""), (std::vector<qsizetype>{0}));
+    // A lone surrogate counts as a code point of its own.
+    EXPECT_EQ(codePointBoundaries(QString(QChar(0xD835))), (std::vector<qsizetype>{0, 1}));
+
     // "𝐀" (U+1D400) is a surrogate pair: a cut never splits it.
     const QString math = QString::fromUtf16(u"\U0001D400\U0001D400\U0001D400\U0001D400");
     for (double w = 1; w < measureTextWidth(math, s); w += 0.5) {
