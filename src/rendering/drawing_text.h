@@ -20,7 +20,7 @@ namespace veltrion {
 // units (what a QFont calls pixel size, without its rounding); the family
 // is always the shipped Noto Sans.
 struct DrawingTextStyle {
-    QColor color = QColor(0xFF, 0xFF, 0xFF, 0xFF);  // set by the painter
+    QColor color = QColor(0, 0, 0);
     double size = 14.0;
     // CSS-style weight 100..900; the shipped files have 400 and 700, and
     // other weights take the nearest of them (600 paints bold).
