@@ -25,6 +25,11 @@ namespace veltrion {
 // Geometry is recorded in the painter's logical coordinates (before
 // `transform`), as the painter passed it. Texts are recorded per run with
 // the font they were drawn in; the position is the run's baseline origin.
+//
+// DrawingTextLayout draws every text from a font 64 times larger under a
+// transform that scales it back (Qt lays out only whole pixel sizes
+// exactly): compare deviceTextSize(), not fontPixelSize, with a style's
+// size, and map `position` and `rect` with `transform` (deviceBounds()).
 struct RecordedOperation {
     enum class Kind {
         path,      // drawPath, ellipses, arcs, polygons and polylines
