@@ -1,6 +1,7 @@
 #include "rendering/drawing_text.h"
 
 #include "rendering/drawing_fonts.h"
+#include "rendering/recording_paint_device.h"
 
 #include <QPainter>
 #include <QRawFont>
@@ -196,10 +197,16 @@ void DrawingTextLayout::paint(QPainter& painter, QPointF topLeft) const {
     painter.setPen(QPen(style_.color));
     painter.setBrush(Qt::NoBrush);
     painter.translate(topLeft);
-    if (scale != 1.0) {
-        painter.scale(scale, scale);
+    painter.scale(scale, scale);
+    auto* recording = dynamic_cast<RecordingPaintDevice*>(painter.device());
+    if (recording != nullptr) {
+        recording->beginTextPlacement(
+            QTransform::fromScale(scale, scale) * QTransform::fromTranslate(topLeft.x(), topLeft.y()), style_.size);
     }
     layout.draw(&painter, QPointF(0, 0));
+    if (recording != nullptr) {
+        recording->endTextPlacement();
+    }
     painter.restore();
 }
 

@@ -27,9 +27,12 @@ namespace veltrion {
 // the font they were drawn in; the position is the run's baseline origin.
 //
 // DrawingTextLayout draws every text from a font 64 times larger under a
-// transform that scales it back (Qt lays out only whole pixel sizes
-// exactly): compare deviceTextSize(), not fontPixelSize, with a style's
-// size, and map `position` and `rect` with `transform` (deviceBounds()).
+// scale back (Qt lays out only whole pixel sizes exactly). On this device
+// it tells so, and its texts are recorded as the caller placed them:
+// `position`, `rect` and `transform` in the caller's coordinates and
+// `fontPixelSize` the style's size (the QFont is the larger one drawn).
+// Texts replayed from a QPicture show the larger font under the scale;
+// deviceTextSize() is the glyphs' size on the device either way.
 struct RecordedOperation {
     enum class Kind {
         path,      // drawPath, ellipses, arcs, polygons and polylines
@@ -90,6 +93,12 @@ public:
     const std::vector<RecordedOperation>& operations() const;
     // Only the operations of one kind, in order.
     std::vector<RecordedOperation> operations(RecordedOperation::Kind kind) const;
+    // DrawingTextLayout brackets its drawing with these: runs drawn in
+    // between are in layout coordinates, which `layoutToCaller` maps to the
+    // caller's, at `textSize`.
+    void beginTextPlacement(const QTransform& layoutToCaller, double textSize);
+    void endTextPlacement();
+
     // The characters of every text record, in order (a layout whose text
     // mixes fonts may give several runs).
     QStringList texts() const;

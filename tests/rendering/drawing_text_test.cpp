@@ -147,12 +147,16 @@ TEST(DrawingTextTest, MeasuresTheSameOnEveryDevice) {
     const auto texts = recording.operations(RecordedOperation::Kind::text);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(recording.texts().join(""), text);
+    // Recorded as the caller placed it, though drawn from a font of 608.
+    EXPECT_NEAR(texts.front().fontPixelSize, 9.5, 1e-9);
+    EXPECT_NEAR(fontPixelSize(texts.front().font), 608, 1e-9);
     EXPECT_NEAR(texts.front().deviceTextSize(), 9.5, 1e-9);
-    EXPECT_EQ(texts.front().fontPixelSize, 608);  // 9.5 × 64, scaled back
-    EXPECT_NEAR(texts.front().transform.map(texts.front().position).y(), 20 + layout.baseline(), 1e-3);
+    EXPECT_TRUE(texts.front().transform.isIdentity());
+    EXPECT_NEAR(texts.front().position.x(), 10, 1e-9);
+    EXPECT_NEAR(texts.front().position.y(), 20 + layout.baseline(), 1e-3);
     double drawn = 0;
     for (const auto& run : texts) {
-        drawn += run.transform.mapRect(run.rect).width();
+        drawn += run.rect.width();
     }
     EXPECT_NEAR(drawn, layout.width(), 1e-3);
 
