@@ -65,10 +65,9 @@ struct TextLayoutOptions {
 // proportion, and the baseline lies ascent below the top.
 //
 // Qt lays text out exactly only at whole pixel sizes, so every text is laid
-// out 64 times larger and painted under a scale of about 1/64: on a
-// recording device a 9.5-unit text shows a font of 608 pixels under a
-// transform that scales it back (RecordedOperation::deviceTextSize gives
-// 9.5).
+// out 64 times larger and painted under a scale of about 1/64. A recording
+// device still records it as placed by the caller, at the style's size
+// (see RecordingPaintDevice).
 //
 // A layout is an immutable value and may be used on any thread (measuring
 // is memoised per thread).
