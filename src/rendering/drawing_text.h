@@ -36,7 +36,9 @@ struct DrawingTextStyle {
     // on a device of `dpi` (point size = size × 72 / dpi). With dpi 0: for
     // text laid out without a device (QTextLayout, QFontMetricsF), which
     // uses the default resolution; DrawingTextLayout lays out that way and
-    // paints the same glyphs on every device.
+    // paints the same glyphs on every device. Measure with DrawingTextLayout
+    // or measureTextWidth, not with QFontMetricsF of this font: Qt measures
+    // a size between whole pixels at the next whole size.
     QFont toFont(double dpi = 0) const;
 
     friend bool operator==(const DrawingTextStyle&, const DrawingTextStyle&) = default;
