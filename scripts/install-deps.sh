@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev
   libzip-dev zlib1g-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-core unzip python3 poppler-utils
+  fonts-noto-core unzip python3
   g++-mingw-w64-x86-64-posix
   poppler-utils
 )
