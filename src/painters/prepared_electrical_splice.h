@@ -3,6 +3,7 @@
 #include "models/conductor_endpoint_reference.h"
 #include "models/electrical_splice.h"
 #include "models/wire.h"
+#include "painters/connector_entry_paths.h"
 #include "utils/ordered_map.h"
 
 #include <QPainterPath>
@@ -21,11 +22,8 @@ namespace veltrion {
 
 class PathContour;
 
-// The drawn paths of the wires of one cable end, by wire id, in drawing
-// order. The first contour of each begins at the cable body and runs
-// outwards.
-using WirePathMap = InsertionOrderedMap<QString, QPainterPath>;
-// The wire paths of both cable ends; a side may be missing.
+// The wire paths (WirePathMap: the first contour of each begins at the
+// cable body and runs outwards) of both cable ends; a side may be missing.
 using WirePathsBySide = InsertionOrderedMap<CableSide, WirePathMap>;
 
 // Where each joined wire end meets its splice, in the splice's connection
