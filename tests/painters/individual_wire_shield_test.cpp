@@ -15,7 +15,6 @@ namespace {
 
 using Material = IndividualWireShieldMaterial;
 using Mode = IndividualWireShieldMode;
-using Kind = RecordedOperation::Kind;
 constexpr CableSide A = CableSide::a;
 constexpr CableSide B = CableSide::b;
 
@@ -33,12 +32,7 @@ std::optional<PreparedIndividualWireShield> prepareB(const IndividualWireShield&
 }
 
 std::vector<RecordedOperation> paint(const PreparedIndividualWireShield& prepared) {
-    RecordingPaintDevice device;
-    {
-        QPainter painter(&device);
-        drawIndividualWireShield(painter, prepared);
-    }
-    return device.operations(Kind::path);
+    return test::recordedPaths([&](QPainter& painter) { drawIndividualWireShield(painter, prepared); });
 }
 
 TEST(IndividualWireShields, NothingForANormalEndOrWithoutALength) {

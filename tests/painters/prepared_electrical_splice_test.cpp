@@ -17,7 +17,6 @@ using test::bodySpan;
 using test::connection;
 using test::splice;
 using test::straightPath;
-using Kind = RecordedOperation::Kind;
 constexpr CableSide A = CableSide::a;
 constexpr CableSide B = CableSide::b;
 
@@ -232,12 +231,7 @@ TEST(ElectricalSplices, CopyWithReferenceLabelDerivesBoundsAndObstacles) {
 TEST(ElectricalSplices, DrawnAsAFilledCircle) {
     const PreparedElectricalSplice s = *prepare({splice("S1", {connection(A, "w1"), connection(A, "w3")})})[0]
                                             .prepared();
-    RecordingPaintDevice device;
-    {
-        QPainter painter(&device);
-        drawPreparedElectricalSplice(painter, s);
-    }
-    const auto paths = device.operations(Kind::path);
+    const auto paths = test::recordedPaths([&](QPainter& painter) { drawPreparedElectricalSplice(painter, s); });
     ASSERT_EQ(paths.size(), 1u);
     EXPECT_EQ(paths[0].brush.color(), QColor(0x26, 0x32, 0x38));
     EXPECT_EQ(paths[0].pen.style(), Qt::NoPen);

@@ -15,7 +15,6 @@ namespace veltrion {
 namespace {
 
 using test::polyline;
-using Kind = RecordedOperation::Kind;
 constexpr CableSide A = CableSide::a;
 constexpr CableSide B = CableSide::b;
 
@@ -38,15 +37,7 @@ PreparedConnectorAssembly assemblyAt(CableSide side) {
 
 // Group "G1" over wires at 170 and 190 beyond the jacket end on side A, and
 // its twisted twin "G2" whose shield ends at (215, 181).
-const PreparedWireGroupShield groupShield{.groupId = "G1",
-                                          .shieldType = GroupShieldType::foil,
-                                          .runRectsA = {QRectF(210, 164, 40, 32)},
-                                          .runRectsB = {},
-                                          .followsTwist = false,
-                                          .twistStartA = std::nullopt,
-                                          .shieldEndA = std::nullopt,
-                                          .twistStartB = std::nullopt,
-                                          .shieldEndB = std::nullopt};
+const PreparedWireGroupShield groupShield = test::plainGroupShield("G1", {QRectF(210, 164, 40, 32)});
 const PreparedWireGroupShield twistedShield{.groupId = "G2",
                                             .shieldType = GroupShieldType::braid,
                                             .runRectsA = {QRectF(205, 164, 45, 32)},
@@ -73,12 +64,7 @@ std::vector<PreparedShieldTermination> prepare(CableSide side, const std::vector
 }
 
 std::vector<RecordedOperation> paint(const PreparedShieldTermination& prepared) {
-    RecordingPaintDevice device;
-    {
-        QPainter painter(&device);
-        drawPreparedShieldTermination(painter, prepared);
-    }
-    return device.operations(Kind::path);
+    return test::recordedPaths([&](QPainter& painter) { drawPreparedShieldTermination(painter, prepared); });
 }
 
 TEST(ShieldTerminations, ACutBackOverallShieldEndsInACutMarkAtTheRegionsEdge) {

@@ -99,15 +99,7 @@ struct Scene {
         // The pair's shield is led to its drain wire w1; the overall shield
         // is bonded to the backshell on side B.
         const PreparedOverallShield overall = prepareOverallShield(ShieldMode::normal, jacket, OverallShieldType::braid);
-        const PreparedWireGroupShield pairShield{.groupId = "G1",
-                                                 .shieldType = GroupShieldType::foil,
-                                                 .runRectsA = {QRectF(225, 148, 25, 24)},
-                                                 .runRectsB = {},
-                                                 .followsTwist = false,
-                                                 .twistStartA = std::nullopt,
-                                                 .shieldEndA = std::nullopt,
-                                                 .twistStartB = std::nullopt,
-                                                 .shieldEndB = std::nullopt};
+        const PreparedWireGroupShield pairShield = test::plainGroupShield("G1", {QRectF(225, 148, 25, 24)});
         terminations = prepareShieldTerminations(
             {assemblyB}, *paths.find(A), {pairShield}, overall, A,
             {ShieldTermination(ShieldTarget::group("G1"), ShieldContactMethod::conductor,

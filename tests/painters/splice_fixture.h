@@ -2,7 +2,11 @@
 
 #include "models/wire.h"
 #include "models/wire_color.h"
+#include "painters/prepared_cable_body.h"
 #include "painters/prepared_electrical_splice.h"
+#include "rendering/recording_paint_device.h"
+
+#include <QPainter>
 
 #include <QPainterPath>
 #include <QPointF>
@@ -63,6 +67,31 @@ inline SpliceConnection connection(CableSide side, const char* wireId) {
 inline ElectricalSplice splice(const char* id, std::vector<SpliceConnection> connections,
                                const char* reference = "") {
     return ElectricalSplice(std::move(connections), QString::fromUtf8(reference), {.id = QString::fromUtf8(id)});
+}
+
+// A group shield that does not follow a twist.
+inline PreparedWireGroupShield plainGroupShield(const char* groupId, std::vector<QRectF> runRectsA,
+                                                std::vector<QRectF> runRectsB = {}) {
+    return PreparedWireGroupShield{.groupId = QString::fromUtf8(groupId),
+                                   .shieldType = GroupShieldType::foil,
+                                   .runRectsA = std::move(runRectsA),
+                                   .runRectsB = std::move(runRectsB),
+                                   .followsTwist = false,
+                                   .twistStartA = std::nullopt,
+                                   .shieldEndA = std::nullopt,
+                                   .twistStartB = std::nullopt,
+                                   .shieldEndB = std::nullopt};
+}
+
+// The paths `paint` draws on a recording device, in order.
+template <typename Paint>
+std::vector<RecordedOperation> recordedPaths(Paint&& paint) {
+    RecordingPaintDevice device;
+    {
+        QPainter painter(&device);
+        paint(painter);
+    }
+    return device.operations(RecordedOperation::Kind::path);
 }
 
 }  // namespace veltrion::test
