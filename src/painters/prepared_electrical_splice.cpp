@@ -1,5 +1,6 @@
 #include "painters/prepared_electrical_splice.h"
 
+#include "painters/finite_geometry.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/path_geometry.h"
@@ -27,10 +28,6 @@ constexpr int positionSamples = 96;
 constexpr int centerTries = 128;
 constexpr double centerStep = 10;
 constexpr double centerClearance = 10;
-
-bool isFinitePoint(QPointF point) {
-    return std::isfinite(point.x()) && std::isfinite(point.y());
-}
 
 double outwardDirection(CableSide side) {
     return side == CableSide::a ? -1.0 : 1.0;

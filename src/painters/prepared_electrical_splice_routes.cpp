@@ -1,5 +1,6 @@
 #include "painters/prepared_electrical_splice_routes.h"
 
+#include "painters/finite_geometry.h"
 #include "rendering/path_geometry.h"
 #include "rendering/path_metrics.h"
 #include "utils/text.h"
@@ -17,15 +18,6 @@ constexpr int refinementPasses = 8;
 constexpr int seamSamples = 256;
 constexpr double cablewardClearance = 18;
 constexpr double verticalTangentLimit = 0.001;
-
-bool isFinitePoint(QPointF point) {
-    return std::isfinite(point.x()) && std::isfinite(point.y());
-}
-
-double squaredDistance(QPointF a, QPointF b) {
-    const QPointF d = a - b;
-    return d.x() * d.x() + d.y() * d.y();
-}
 
 // The old path up to the cut, then one cubic curve into the centre whose
 // first handle stays between the cut's and the centre's height.

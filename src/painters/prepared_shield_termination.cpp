@@ -1,5 +1,6 @@
 #include "painters/prepared_shield_termination.h"
 
+#include "painters/finite_geometry.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/path_geometry.h"
@@ -28,20 +29,6 @@ constexpr ArgbColor bondOutline = 0xFF172027;
 constexpr double bondOutlineWidth = 2;
 constexpr ArgbColor bandFill = 0xFFB0BEC5;
 constexpr double bandLineWidth = 2.5;
-
-bool isFinitePoint(QPointF point) {
-    return std::isfinite(point.x()) && std::isfinite(point.y());
-}
-
-bool isFiniteRect(const QRectF& rect) {
-    return std::isfinite(rect.left()) && std::isfinite(rect.top()) && std::isfinite(rect.right()) &&
-           std::isfinite(rect.bottom());
-}
-
-double squaredDistance(QPointF a, QPointF b) {
-    const QPointF d = a - b;
-    return d.x() * d.x() + d.y() * d.y();
-}
 
 // The outer edge of a rectangle at its vertical centre.
 QPointF outerEdgeCenter(const QRectF& rect, CableSide side) {

@@ -1,5 +1,6 @@
 #include "painters/prepared_splice_reference_label.h"
 
+#include "painters/finite_geometry.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/path_geometry.h"
@@ -37,11 +38,6 @@ const DrawingTextStyle& referenceStyle() {
         return s;
     }();
     return style;
-}
-
-bool isFiniteRect(const QRectF& rect) {
-    return std::isfinite(rect.left()) && std::isfinite(rect.top()) && std::isfinite(rect.right()) &&
-           std::isfinite(rect.bottom());
 }
 
 QRectF rectAround(QPointF center, QSizeF size) {
