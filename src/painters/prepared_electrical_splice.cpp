@@ -1,6 +1,6 @@
 #include "painters/prepared_electrical_splice.h"
 
-#include "painters/finite_geometry.h"
+#include "painters/part_geometry.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/path_geometry.h"
@@ -28,10 +28,6 @@ constexpr int positionSamples = 96;
 constexpr int centerTries = 128;
 constexpr double centerStep = 10;
 constexpr double centerClearance = 10;
-
-double outwardDirection(CableSide side) {
-    return side == CableSide::a ? -1.0 : 1.0;
-}
 
 double seamX(const QRectF& bodySpan, CableSide side) {
     return side == CableSide::a ? bodySpan.left() : bodySpan.right();

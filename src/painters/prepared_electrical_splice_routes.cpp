@@ -1,6 +1,6 @@
 #include "painters/prepared_electrical_splice_routes.h"
 
-#include "painters/finite_geometry.h"
+#include "painters/part_geometry.h"
 #include "rendering/path_geometry.h"
 #include "rendering/path_metrics.h"
 #include "utils/text.h"
@@ -80,7 +80,7 @@ PreparedElectricalSpliceRoutes applyPreparedElectricalSpliceRoutes(
     const QSet<QString>& twistedWireIds, const QHash<QString, QPointF>& seamPoints, CableSide side,
     const WirePathMap& wirePaths, const std::vector<PreparedElectricalSplice>& preparedSplices) {
     PreparedElectricalSpliceRoutes result{.pathsByWireId = wirePaths, .obstacleRects = {}, .anchorsByConnection = {}};
-    const double dir = side == CableSide::a ? -1.0 : 1.0;
+    const double dir = outwardDirection(side);
 
     std::vector<const PreparedElectricalSplice*> ofSide;
     for (const PreparedElectricalSplice& splice : preparedSplices) {

@@ -1,6 +1,6 @@
 #include "painters/prepared_shield_termination.h"
 
-#include "painters/finite_geometry.h"
+#include "painters/part_geometry.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/path_geometry.h"

@@ -1,6 +1,6 @@
 #include "painters/prepared_splice_reference_label.h"
 
-#include "painters/finite_geometry.h"
+#include "painters/part_geometry.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/path_geometry.h"
@@ -82,7 +82,7 @@ std::vector<QRectF> spliceReferenceCandidates(const PreparedElectricalSplice& sp
     const QPointF c = splice.center();
     const double w = labelSize.width();
     const double h = labelSize.height();
-    const double dir = splice.side() == CableSide::a ? -1.0 : 1.0;
+    const double dir = outwardDirection(splice.side());
     const QPointF outward(c.x() + dir * (w / 2 + outwardGap), c.y());
 
     std::vector<QRectF> candidates;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/conductor_endpoint_reference.h"
+
 #include <QPointF>
 #include <QRectF>
 
@@ -7,8 +9,13 @@
 
 namespace veltrion {
 
-// Small geometry checks of the drawing parts, which drop any geometry that
+// Small geometry helpers of the drawing parts. Parts drop any geometry that
 // is not finite instead of painting it.
+
+// -1 for side A (its parts point left), +1 for side B.
+inline double outwardDirection(CableSide side) {
+    return side == CableSide::a ? -1.0 : 1.0;
+}
 
 inline bool isFinitePoint(QPointF point) {
     return std::isfinite(point.x()) && std::isfinite(point.y());
