@@ -27,6 +27,10 @@ QColor withOpacity(std::uint32_t argb, double opacity) {
     return withOpacity(argbColor(argb), opacity);
 }
 
+QColor withOpacity(Qt::GlobalColor color, double opacity) {
+    return withOpacity(QColor(color), opacity);
+}
+
 QPen strokePen(const QBrush& brush, StrokeStyle style) {
     QPen pen(brush, style.width, Qt::SolidLine, style.cap, style.join);
     pen.setMiterLimit(4.0);

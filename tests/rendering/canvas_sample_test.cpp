@@ -56,7 +56,7 @@ void paintSample(QPainter& painter) {
     label.size = 10;
     label.weight = 600;
     label.heightFactor = 1.0;
-    const DrawingTextLayout plain("Heat shrink 25 mm \u2300 8,5", label);
+    const DrawingTextLayout plain("Heat shrink 25 mm \u00D8 8,5 \u2192 W1", label);
     painter.fillRect(QRectF(QPointF(50, 300), plain.size()), argbColor(0x33000000));
     plain.paint(painter, QPointF(50, 300));
     const DrawingTextLayout cut("A label far too long for its sleeve", label, {.maxWidth = 120});

@@ -13,6 +13,7 @@ TEST(DrawingPaintTest, ColoursAndOpacity) {
     EXPECT_EQ(toArgb(withOpacity(0xFFFFFFFF, 0.82)), 0xD1FFFFFFu);  // 0.82 × 255 = 209.1
     EXPECT_EQ(toArgb(withOpacity(0x11000000, 0.54)), 0x8A000000u);  // replaces, not multiplies
     EXPECT_EQ(withOpacity(0xFF000000, 2.0).alpha(), 255);
+    EXPECT_EQ(toArgb(withOpacity(Qt::white, 0.7)), 0xB3FFFFFFu);
 }
 
 TEST(DrawingPaintTest, StrokesAreFlatMitredWithLimitFour) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QPicture>
 
 namespace veltrion {
 namespace {
@@ -80,12 +81,45 @@ TEST(RecordingPaintDeviceTest, RecordsOperationsInOrderWithTheirState) {
     const auto text = device.operations(Kind::text).front();
     EXPECT_EQ(text.text, "Label");
     EXPECT_EQ(text.font.family(), "Noto Sans");
-    EXPECT_NEAR(text.fontPixelSize, 10, 1e-9);
+    EXPECT_NEAR(text.deviceTextSize(), 10, 1e-9);
     EXPECT_EQ(text.pen.color(), QColor(Qt::black));
     EXPECT_EQ(device.texts(), QStringList{"Label"});
 
     device.clear();
     EXPECT_TRUE(device.operations().empty());
+}
+
+TEST(RecordingPaintDeviceTest, TextsReplayedFromAPictureLandWhereTheyWereDrawn) {
+    // Scenes are recorded once into a QPicture and replayed; the replay
+    // shows the larger font under its scale, at the same device place.
+    DrawingTextStyle style;
+    style.size = 7.5;
+    style.weight = 600;
+    const DrawingTextLayout layout("Schirm", style);
+    QPicture picture;
+    {
+        QPainter painter(&picture);
+        layout.paint(painter, QPointF(30, 40));
+    }
+    RecordingPaintDevice direct;
+    RecordingPaintDevice replayed;
+    {
+        QPainter painter(&direct);
+        layout.paint(painter, QPointF(30, 40));
+    }
+    {
+        QPainter painter(&replayed);
+        picture.play(&painter);
+    }
+    const auto a = direct.operations(Kind::text);
+    const auto b = replayed.operations(Kind::text);
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0].text, "Schirm");
+    EXPECT_NEAR(b[0].deviceTextSize(), 7.5, 1e-9);
+    EXPECT_NEAR(b[0].deviceBounds().left(), a[0].deviceBounds().left(), 1e-3);
+    EXPECT_NEAR(b[0].deviceBounds().width(), a[0].deviceBounds().width(), 1e-3);
+    EXPECT_NEAR(b[0].transform.map(b[0].position).y(), 40 + layout.baseline(), 0.01);
 }
 
 TEST(RecordingPaintDeviceTest, ReportsItsSizeAndResolution) {
