@@ -241,7 +241,9 @@ void placeDesignations(std::vector<PreparedConnectorCavity>& cavities, const QRe
             limit = bodyRect.left() + designationBodyInset;
             if (labelRect) limit = std::max(limit, labelRect->right() + designationGap);
         }
-        const double available = std::abs(start - limit);
+        // Measured outward: a label reaching past the cavity leaves no room,
+        // rather than room on top of the label.
+        const double available = (limit - start) * direction;
         if (available < designationMinimumWidth) continue;
         const DrawingTextLayout layout = connectorCavityDesignationPainter(text, available);
         const double left = direction > 0 ? start : start - layout.width();

@@ -119,6 +119,16 @@ void drawOutlinedRRect(QPainter& canvas, const RoundedRect& shape, std::uint32_t
     canvas.strokePath(path, outlinePen());
 }
 
+// Fills a body with a bore or slot cut out. The even-odd rule would fill the
+// part of the opening that reaches beyond the body and so close its mouth
+// with a sliver of metal; the fill stays within the body's shell instead.
+void fillOpenBody(QPainter& canvas, const QPainterPath& body, const RoundedRect& shell) {
+    canvas.save();
+    canvas.setClipPath(shell.toPath(), Qt::IntersectClip);
+    canvas.fillPath(body, argbColor(bareMetal));
+    canvas.restore();
+}
+
 void drawLead(QPainter& canvas, QPointF start, QPointF end) {
     drawLine(canvas, start, end, leadPen());
 }
@@ -191,7 +201,7 @@ void drawContact(QPainter& canvas, const WireTermination& termination, double e)
     case TerminationType::femaleReceptacle: {
         const FemaleReceptacleContactGeometry receptacle = femaleReceptacleContactGeometry(e);
         drawLead(canvas, receptacle.leadStart, receptacle.leadEnd);
-        canvas.fillPath(receptacle.body, argbColor(bareMetal));
+        fillOpenBody(canvas, receptacle.body, receptacle.shell);
         canvas.strokePath(receptacle.outline, outlinePen(Qt::RoundJoin));
         const QRectF bounds = pathBounds(receptacle.body);
         drawMark(canvas, bounds.left() + 7, bounds.top() + 3, bounds.bottom() - 3, markWidth);
@@ -208,7 +218,7 @@ void drawContact(QPainter& canvas, const WireTermination& termination, double e)
     case TerminationType::bulletFemale: {
         const BulletFemaleContactGeometry bullet = bulletFemaleContactGeometry(e);
         drawLead(canvas, bullet.leadStart, bullet.leadEnd);
-        canvas.fillPath(bullet.body, argbColor(bareMetal));
+        fillOpenBody(canvas, bullet.body, bullet.shell);
         canvas.strokePath(bullet.outline, outlinePen(Qt::RoundJoin));
         break;
     }
@@ -277,8 +287,9 @@ BulletFemaleContactGeometry bulletFemaleContactGeometry(double e) {
     geometry.bore.closeSubpath();
 
     const QRectF bodyRect = spanRect(a, -8, b, 8);
+    geometry.shell = RoundedRect{bodyRect, 6};
+    geometry.body = geometry.shell.toPath();
     geometry.body.setFillRule(Qt::OddEvenFill);
-    geometry.body.addRoundedRect(bodyRect, 6, 6);
     geometry.body.addPath(geometry.bore);
 
     QPainterPath& outline = geometry.outline;
@@ -319,8 +330,9 @@ FemaleReceptacleContactGeometry femaleReceptacleContactGeometry(double e) {
     geometry.leadEnd = QPointF(a + 1, 0);
 
     const QRectF bodyRect = spanRect(a, -8, b, 8);
+    geometry.shell = RoundedRect{bodyRect, 2.5};
+    geometry.body = geometry.shell.toPath();
     geometry.body.setFillRule(Qt::OddEvenFill);
-    geometry.body.addRoundedRect(bodyRect, 2.5, 2.5);
     geometry.body.addRect(spanRect(b - 14, -4, b + 1.8, 4));
 
     QPainterPath& outline = geometry.outline;
