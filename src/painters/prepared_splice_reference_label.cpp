@@ -50,6 +50,71 @@ bool isClear(const QRectF& candidate, const std::vector<QRectF>& obstacles) {
                         [&](const QRectF& obstacle) { return rectsOverlap(grown, obstacle); });
 }
 
+std::vector<QString> idsInOrder(const WirePathMap& wirePaths) {
+    std::vector<QString> ids = wirePaths.keys();
+    std::sort(ids.begin(), ids.end(), CodeUnitLess{});
+    return ids;
+}
+
+double pathMargin(const QHash<QString, double>& strokeWidths, const QString& wireId) {
+    return std::max(strokeWidths.value(wireId, defaultStrokeWidth) / 2, minimumPathMargin);
+}
+
+// Every contour cut into pieces of 8 units of arc length, each piece's
+// bounds grown by the margin.
+std::vector<QRectF> pathPieces(const QPainterPath& path, double margin) {
+    std::vector<QRectF> result;
+    for (const PathContour& contour : pathContours(path)) {
+        const double length = contour.length();
+        for (int k = 0; k * pathPieceLength < length; ++k) {
+            const double start = k * pathPieceLength;
+            const QRectF bounds = pathBounds(contour.extract(start, std::min(start + pathPieceLength, length)));
+            if (!isFiniteRect(bounds)) continue;
+            const QRectF grown = inflatedRect(bounds, margin);
+            if (!isEmptyRect(grown)) result.push_back(grown);
+        }
+    }
+    return result;
+}
+
+// The path pieces of one side's wires. A label only ever looks at the
+// pieces near its candidates, so a wire is cut into pieces only when its
+// bounds come near a label; with hundreds of wires most never are.
+class SidePathObstacles {
+public:
+    SidePathObstacles(const WirePathMap* wirePaths, const QHash<QString, double>& strokeWidths) {
+        if (!wirePaths) return;
+        for (const QString& id : idsInOrder(*wirePaths)) {
+            const QPainterPath& path = *wirePaths->find(id);
+            const double margin = pathMargin(strokeWidths, id);
+            // A little more than the margin: a piece's bounds may exceed the
+            // path's by a rounding error.
+            wires_.push_back({&path, margin, inflatedRect(pathBounds(path), margin + boundsTolerance), std::nullopt});
+        }
+    }
+
+    // Appends the pieces that overlap `region`.
+    void appendNear(const QRectF& region, std::vector<QRectF>& obstacles) {
+        for (Wire& wire : wires_) {
+            if (!rectsOverlap(wire.bounds, region)) continue;
+            if (!wire.pieces) wire.pieces = pathPieces(*wire.path, wire.margin);
+            for (const QRectF& piece : *wire.pieces) {
+                if (rectsOverlap(piece, region)) obstacles.push_back(piece);
+            }
+        }
+    }
+
+private:
+    static constexpr double boundsTolerance = 1e-6;
+    struct Wire {
+        const QPainterPath* path;
+        double margin;
+        QRectF bounds;
+        std::optional<std::vector<QRectF>> pieces;
+    };
+    std::vector<Wire> wires_;
+};
+
 }  // namespace
 
 DrawingTextLayout electricalSpliceReferenceTextPainter(const QString& text) {
@@ -58,21 +123,10 @@ DrawingTextLayout electricalSpliceReferenceTextPainter(const QString& text) {
 
 std::vector<QRectF> electricalSpliceReferencePathObstacles(const WirePathMap& wirePaths,
                                                            const QHash<QString, double>& strokeWidths) {
-    std::vector<QString> ids = wirePaths.keys();
-    std::sort(ids.begin(), ids.end(), CodeUnitLess{});
     std::vector<QRectF> result;
-    for (const QString& id : ids) {
-        const double margin = std::max(strokeWidths.value(id, defaultStrokeWidth) / 2, minimumPathMargin);
-        for (const PathContour& contour : pathContours(*wirePaths.find(id))) {
-            const double length = contour.length();
-            for (int k = 0; k * pathPieceLength < length; ++k) {
-                const double start = k * pathPieceLength;
-                const QRectF bounds = pathBounds(contour.extract(start, std::min(start + pathPieceLength, length)));
-                if (!isFiniteRect(bounds)) continue;
-                const QRectF grown = inflatedRect(bounds, margin);
-                if (!isEmptyRect(grown)) result.push_back(grown);
-            }
-        }
+    for (const QString& id : idsInOrder(wirePaths)) {
+        const std::vector<QRectF> pieces = pathPieces(*wirePaths.find(id), pathMargin(strokeWidths, id));
+        result.insert(result.end(), pieces.begin(), pieces.end());
     }
     return result;
 }
@@ -110,15 +164,11 @@ std::vector<PreparedElectricalSplice> prepareElectricalSpliceReferenceLabels(
     for (const QRectF& obstacle : furtherObstacles) {
         if (!isEmptyRect(obstacle)) fixedObstacles.push_back(obstacle);
     }
-    // The path pieces of a side are the same for every splice of it.
-    std::array<std::optional<std::vector<QRectF>>, 2> pathObstaclesBySide;
-    const auto pathObstacles = [&](CableSide side) -> const std::vector<QRectF>& {
-        std::optional<std::vector<QRectF>>& pieces = pathObstaclesBySide[side == CableSide::a ? 0 : 1];
-        if (!pieces) {
-            const WirePathMap* paths = wirePathsBySide.find(side);
-            pieces = paths ? electricalSpliceReferencePathObstacles(*paths, strokeWidths) : std::vector<QRectF>{};
-        }
-        return *pieces;
+    std::array<std::optional<SidePathObstacles>, 2> pathObstaclesBySide;
+    const auto pathObstacles = [&](CableSide side) -> SidePathObstacles& {
+        std::optional<SidePathObstacles>& obstacles = pathObstaclesBySide[side == CableSide::a ? 0 : 1];
+        if (!obstacles) obstacles.emplace(wirePathsBySide.find(side), strokeWidths);
+        return *obstacles;
     };
 
     std::vector<PreparedElectricalSplice> result = preparedSplices;
@@ -131,14 +181,21 @@ std::vector<PreparedElectricalSplice> prepareElectricalSpliceReferenceLabels(
             continue;
         }
         const DrawingTextLayout layout = electricalSpliceReferenceTextPainter(text);
-
-        std::vector<QRectF> obstacles = fixedObstacles;
-        obstacles.insert(obstacles.end(), placedLabels.begin(), placedLabels.end());
-        obstacles.push_back(inflatedRect(pathBounds(splice.circlePath()), clearance));
-        const std::vector<QRectF>& pieces = pathObstacles(splice.side());
-        obstacles.insert(obstacles.end(), pieces.begin(), pieces.end());
-
         const std::vector<QRectF> candidates = spliceReferenceCandidates(splice, layout.size());
+
+        // Only obstacles that reach the candidates' area can reject one; the
+        // choice does not depend on the obstacles' order.
+        QRectF region = inflatedRect(candidates.front(), clearance);
+        for (const QRectF& candidate : candidates) region = rectUnion(region, inflatedRect(candidate, clearance));
+        std::vector<QRectF> obstacles;
+        const auto addNear = [&](const QRectF& obstacle) {
+            if (rectsOverlap(obstacle, region)) obstacles.push_back(obstacle);
+        };
+        std::for_each(fixedObstacles.begin(), fixedObstacles.end(), addNear);
+        std::for_each(placedLabels.begin(), placedLabels.end(), addNear);
+        addNear(inflatedRect(pathBounds(splice.circlePath()), clearance));
+        pathObstacles(splice.side()).appendNear(region, obstacles);
+
         const auto chosen = std::find_if(candidates.begin(), candidates.end(),
                                          [&](const QRectF& candidate) { return isClear(candidate, obstacles); });
         const QRectF rect = chosen != candidates.end() ? *chosen : candidates.back();
