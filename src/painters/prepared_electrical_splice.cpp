@@ -129,7 +129,7 @@ std::optional<QPointF> closestPositionAtX(const PathContour& contour, double x) 
     return best;
 }
 
-std::optional<PreparedSpliceCandidate> prepareSpliceCandidate(const QRectF& bodySpan, const WirePathMap& wirePaths,
+std::optional<PreparedCandidate> prepareCandidate(const QRectF& bodySpan, const WirePathMap& wirePaths,
                                                               CableSide side, const ElectricalSplice& splice) {
     const double dir = outwardDirection(side);
     const double seam = seamX(bodySpan, side);
@@ -167,7 +167,7 @@ std::optional<PreparedSpliceCandidate> prepareSpliceCandidate(const QRectF& body
         top = std::min(top, anchor->y());
         bottom = std::max(bottom, anchor->y());
     }
-    return PreparedSpliceCandidate{splice, side, QPointF(x, (top + bottom) / 2), std::move(anchors)};
+    return PreparedCandidate{splice, side, QPointF(x, (top + bottom) / 2), std::move(anchors)};
 }
 
 QPointF nonCollidingCenter(QPointF desiredCenter, const std::vector<QRectF>& obstacles) {
@@ -196,33 +196,33 @@ std::vector<ElectricalSplicePreparationResult> prepareElectricalSplices(
 
     const WirePathMap noPaths;
     // Candidates with the position of their splice in the input.
-    std::vector<std::pair<std::size_t, PreparedSpliceCandidate>> candidates;
+    std::vector<std::pair<std::size_t, PreparedCandidate>> candidates;
     for (std::size_t i = 0; i < splices.size(); ++i) {
         const ElectricalSplice& splice = splices[i];
         const std::optional<CableSide> side = drawableSide(splice, owners, drawnWireIds, occupiedA, occupiedB);
         if (!side) continue;
         const WirePathMap* paths = wirePathsBySide.find(*side);
-        std::optional<PreparedSpliceCandidate> candidate =
-            prepareSpliceCandidate(bodySpan, paths ? *paths : noPaths, *side, splice);
+        std::optional<PreparedCandidate> candidate =
+            prepareCandidate(bodySpan, paths ? *paths : noPaths, *side, splice);
         if (candidate) candidates.emplace_back(i, std::move(*candidate));
     }
 
     std::vector<std::optional<PreparedElectricalSplice>> placed(splices.size());
     for (const CableSide side : {CableSide::a, CableSide::b}) {
-        std::vector<const std::pair<std::size_t, PreparedSpliceCandidate>*> ofSide;
+        std::vector<const std::pair<std::size_t, PreparedCandidate>*> ofSide;
         for (const auto& entry : candidates) {
             if (entry.second.side == side) ofSide.push_back(&entry);
         }
         std::stable_sort(ofSide.begin(), ofSide.end(), [](const auto* a, const auto* b) {
-            const PreparedSpliceCandidate& ca = a->second;
-            const PreparedSpliceCandidate& cb = b->second;
+            const PreparedCandidate& ca = a->second;
+            const PreparedCandidate& cb = b->second;
             if (ca.center.y() != cb.center.y()) return ca.center.y() < cb.center.y();
             return compareCodeUnits(ca.splice.id(), cb.splice.id()) < 0;
         });
         // Sides are placed apart: splices of one side never push the other's.
         std::vector<QRectF> obstacles;
         for (const auto* entry : ofSide) {
-            const PreparedSpliceCandidate& candidate = entry->second;
+            const PreparedCandidate& candidate = entry->second;
             const QPointF center = nonCollidingCenter(candidate.center, obstacles);
             PreparedElectricalSplice prepared(candidate.splice.id(), candidate.splice.reference(), side, center,
                                               candidate.anchors);

@@ -109,7 +109,7 @@ private:
 
 // A splice chosen for drawing, placed on its wire paths before the splices
 // of its side are moved clear of one another.
-struct PreparedSpliceCandidate {
+struct PreparedCandidate {
     ElectricalSplice splice;
     CableSide side;
     QPointF center;
@@ -135,7 +135,7 @@ void drawPreparedElectricalSplice(QPainter& canvas, const PreparedElectricalSpli
 // clamp(0.55 x smallest reach, 4, smallest reach - 4), centred between the
 // highest and lowest anchor. None when a path is missing or degenerate or
 // the smallest reach is 8 or less.
-std::optional<PreparedSpliceCandidate> prepareSpliceCandidate(const QRectF& bodySpan, const WirePathMap& wirePaths,
+std::optional<PreparedCandidate> prepareCandidate(const QRectF& bodySpan, const WirePathMap& wirePaths,
                                                               CableSide side, const ElectricalSplice& splice);
 
 // The sample among 97 evenly spaced ones whose x is nearest `x`; the

@@ -35,11 +35,36 @@ QPointF outerEdgeCenter(const QRectF& rect, CableSide side) {
     return QPointF(side == CableSide::a ? rect.left() : rect.right(), rect.center().y());
 }
 
-ResolvedShieldDestination bondedDestination(QPointF attachment, QPointF direction, const QPainterPath& outline) {
-    return ResolvedShieldDestination{.point = attachment - bondStandOff * direction,
+ResolvedDestination bondedDestination(QPointF attachment, QPointF direction, const QPainterPath& outline) {
+    return ResolvedDestination{.point = attachment - bondStandOff * direction,
                                      .surfacePoint = attachment,
                                      .direction = direction,
                                      .surfacePath = outline};
+}
+
+// Bonded to the shell of the housing of that connector on this side, at
+// the centre of its end facing the cable.
+std::optional<ResolvedDestination> resolveConnectorShell(
+    const std::vector<const PreparedConnectorAssembly*>& assembliesOfSide, CableSide side, const QString& connectorId) {
+    for (const PreparedConnectorAssembly* assembly : assembliesOfSide) {
+        const PreparedConnector& housing = assembly->housing;
+        if (housing.connectorId == connectorId && housing.side == side) {
+            return bondedDestination(housing.anchor, housing.direction, housing.outline);
+        }
+    }
+    return std::nullopt;
+}
+
+// Bonded to that backshell at its tip, the end nearest the cable.
+std::optional<ResolvedDestination> resolveBackshell(
+    const std::vector<const PreparedConnectorAssembly*>& assembliesOfSide, const QString& backshellId) {
+    for (const PreparedConnectorAssembly* assembly : assembliesOfSide) {
+        const auto& backshell = assembly->backshell;
+        if (backshell && backshell->backshellId == backshellId) {
+            return bondedDestination(backshell->tip, backshell->direction, backshell->outline);
+        }
+    }
+    return std::nullopt;
 }
 
 // The rectangles a termination occupies, in their order; none when a piece
@@ -95,7 +120,7 @@ std::optional<std::vector<QRectF>> obstacleRectsOf(const QPainterPath& routePath
 
 }  // namespace
 
-std::optional<QPointF> shieldSourceAnchor(const WireGroupShieldsById& groupShields,
+std::optional<QPointF> sourceAnchor(const WireGroupShieldsById& groupShields,
                                           const PreparedOverallShield& overallShield, CableSide side,
                                           const ShieldTarget& target) {
     if (target.targetKind() == ShieldTargetKind::overall) {
@@ -159,7 +184,7 @@ std::optional<QPointF> resolveWireDestination(QPointF source, const QPainterPath
     return best;
 }
 
-std::optional<ResolvedShieldDestination> resolveShieldDestination(
+std::optional<ResolvedDestination> resolveDestination(
     const std::vector<const PreparedConnectorAssembly*>& assembliesOfSide, const WirePathMap& wirePaths,
     CableSide side, QPointF sourceAnchor, const ShieldTermination& termination) {
     const ShieldTerminationDestination& destination = termination.destination();
@@ -167,7 +192,7 @@ std::optional<ResolvedShieldDestination> resolveShieldDestination(
     switch (destination.destinationKind()) {
         case ShieldTerminationDestinationKind::free:
             if (termination.method() != ShieldContactMethod::cutBack) return std::nullopt;
-            return ResolvedShieldDestination{.point = sourceAnchor,
+            return ResolvedDestination{.point = sourceAnchor,
                                              .surfacePoint = std::nullopt,
                                              .direction = std::nullopt,
                                              .surfacePath = std::nullopt};
@@ -175,29 +200,17 @@ std::optional<ResolvedShieldDestination> resolveShieldDestination(
             if (termination.method() != ShieldContactMethod::conductor) return std::nullopt;
             const std::optional<QPointF> point = resolveWireDestination(sourceAnchor, wirePaths.find(referencedId));
             if (!point) return std::nullopt;
-            return ResolvedShieldDestination{.point = *point,
+            return ResolvedDestination{.point = *point,
                                              .surfacePoint = std::nullopt,
                                              .direction = std::nullopt,
                                              .surfacePath = std::nullopt};
         }
         case ShieldTerminationDestinationKind::connectorShell:
             if (termination.method() != ShieldContactMethod::circumferential) return std::nullopt;
-            for (const PreparedConnectorAssembly* assembly : assembliesOfSide) {
-                const PreparedConnector& housing = assembly->housing;
-                if (housing.connectorId == referencedId && housing.side == side) {
-                    return bondedDestination(housing.anchor, housing.direction, housing.outline);
-                }
-            }
-            return std::nullopt;
+            return resolveConnectorShell(assembliesOfSide, side, referencedId);
         case ShieldTerminationDestinationKind::backshell:
             if (termination.method() != ShieldContactMethod::circumferential) return std::nullopt;
-            for (const PreparedConnectorAssembly* assembly : assembliesOfSide) {
-                const auto& backshell = assembly->backshell;
-                if (backshell && backshell->backshellId == referencedId) {
-                    return bondedDestination(backshell->tip, backshell->direction, backshell->outline);
-                }
-            }
-            return std::nullopt;
+            return resolveBackshell(assembliesOfSide, referencedId);
     }
     return std::nullopt;
 }
@@ -215,10 +228,10 @@ std::vector<PreparedShieldTermination> prepareShieldTerminations(
 
     std::vector<PreparedShieldTermination> result;
     for (const ShieldTermination& termination : shieldTerminations) {
-        const std::optional<QPointF> anchor = shieldSourceAnchor(groupShields, overallShield, side, termination.target());
+        const std::optional<QPointF> anchor = sourceAnchor(groupShields, overallShield, side, termination.target());
         if (!anchor || !isFinitePoint(*anchor)) continue;
-        const std::optional<ResolvedShieldDestination> destination =
-            resolveShieldDestination(assembliesOfSide, wirePaths, side, *anchor, termination);
+        const std::optional<ResolvedDestination> destination =
+            resolveDestination(assembliesOfSide, wirePaths, side, *anchor, termination);
         if (!destination || !isFinitePoint(destination->point)) continue;
 
         QPainterPath route;

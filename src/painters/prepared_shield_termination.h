@@ -47,7 +47,7 @@ struct PreparedShieldTermination {
 // Where a termination's route ends; a bonded destination also tells the
 // attachment point on the bonded part, the part's outward direction and its
 // outline.
-struct ResolvedShieldDestination {
+struct ResolvedDestination {
     QPointF point;
     std::optional<QPointF> surfacePoint;
     std::optional<QPointF> direction;
@@ -75,7 +75,7 @@ void drawPreparedShieldTermination(QPainter& canvas, const PreparedShieldTermina
 // shield's region at its vertical centre; for a group shield the end of a
 // twisted shield, else the outer edge of its bounds at their vertical
 // centre.
-std::optional<QPointF> shieldSourceAnchor(const WireGroupShieldsById& groupShields,
+std::optional<QPointF> sourceAnchor(const WireGroupShieldsById& groupShields,
                                           const PreparedOverallShield& overallShield, CableSide side,
                                           const ShieldTarget& target);
 
@@ -83,7 +83,7 @@ std::optional<QPointF> shieldSourceAnchor(const WireGroupShieldsById& groupShiel
 // nearest point of a wire's path, or 23 before the attachment point of a
 // connector shell or backshell. None when the destination is not drawn on
 // this side or does not suit the method.
-std::optional<ResolvedShieldDestination> resolveShieldDestination(
+std::optional<ResolvedDestination> resolveDestination(
     const std::vector<const PreparedConnectorAssembly*>& assembliesOfSide, const WirePathMap& wirePaths,
     CableSide side, QPointF sourceAnchor, const ShieldTermination& termination);
 

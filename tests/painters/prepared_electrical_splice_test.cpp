@@ -136,7 +136,7 @@ TEST(ElectricalSplices, MissingOrDegeneratePathsGiveNoCandidate) {
     WirePathMap notANumber = onlyOne;
     notANumber.insert("w2", test::polyline({{250, 190}, {nan, 190}}));
     for (const WirePathMap& paths : {onlyOne, emptyPath, notANumber}) {
-        EXPECT_FALSE(prepareSpliceCandidate(bodySpan, paths, A, s).has_value());
+        EXPECT_FALSE(prepareCandidate(bodySpan, paths, A, s).has_value());
     }
     // No paths at all for the side.
     EXPECT_EQ(drawn(prepare({s}, {}, {}, WirePathsBySide{})), std::vector{false});
@@ -148,7 +148,7 @@ TEST(ElectricalSplices, ReachCountsTheFartherEndOfABentPath) {
     paths.insert("w1", test::polyline({{230, 170}, {210, 170}, {250, 200}}));
     paths.insert("w2", straightPath(A, 190));
     const auto candidate =
-        prepareSpliceCandidate(bodySpan, paths, A, splice("S1", {connection(A, "w1"), connection(A, "w2")}));
+        prepareCandidate(bodySpan, paths, A, splice("S1", {connection(A, "w1"), connection(A, "w2")}));
     ASSERT_TRUE(candidate.has_value());
     EXPECT_DOUBLE_EQ(candidate->center.x(), 250 - 11);
 }

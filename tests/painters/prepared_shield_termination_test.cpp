@@ -164,13 +164,13 @@ TEST(ShieldTerminations, GroupShieldsLeaveAtTheirOuterEdgeOrAtTheTwistedShieldsE
     WireGroupShieldsById shields;
     shields.insert("G1", groupShield);
     shields.insert("G2", twistedShield);
-    EXPECT_EQ(shieldSourceAnchor(shields, overallShield, A, ShieldTarget::group("G1")), QPointF(210, 180));
-    EXPECT_EQ(shieldSourceAnchor(shields, overallShield, A, ShieldTarget::group("G2")), QPointF(215, 181));
+    EXPECT_EQ(sourceAnchor(shields, overallShield, A, ShieldTarget::group("G1")), QPointF(210, 180));
+    EXPECT_EQ(sourceAnchor(shields, overallShield, A, ShieldTarget::group("G2")), QPointF(215, 181));
     // Side B of G2 has no twist start: its bounds are used.
-    EXPECT_EQ(shieldSourceAnchor(shields, overallShield, B, ShieldTarget::group("G2")), QPointF(795, 180));
+    EXPECT_EQ(sourceAnchor(shields, overallShield, B, ShieldTarget::group("G2")), QPointF(795, 180));
     // G1 has no rectangles on side B; G3 has no prepared shield.
-    EXPECT_FALSE(shieldSourceAnchor(shields, overallShield, B, ShieldTarget::group("G1")).has_value());
-    EXPECT_FALSE(shieldSourceAnchor(shields, overallShield, A, ShieldTarget::group("G3")).has_value());
+    EXPECT_FALSE(sourceAnchor(shields, overallShield, B, ShieldTarget::group("G1")).has_value());
+    EXPECT_FALSE(sourceAnchor(shields, overallShield, A, ShieldTarget::group("G3")).has_value());
     EXPECT_TRUE(prepare(A, {termination(ShieldTarget::group("G3"), ShieldContactMethod::cutBack,
                                         ShieldTerminationDestination::free())})
                     .empty());
