@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cassert>
 #include <limits>
 
 namespace veltrion {
@@ -102,6 +103,8 @@ std::unique_ptr<CableProject> CableProject::fromCableRuns(
     project->cableRuns_ = std::move(cableRuns);
     project->singleWires_ = std::move(options.singleWires);
     project->connectors_ = std::move(options.connectors);
+    project->connectorPositions_.reset();
+    project->singleWirePositions_.reset();
     project->electricalSplices = std::move(options.electricalSplices);
     for (const auto& association : options.purchasedPartAssociations)
         project->purchasedPartAssociations_.insert(association->source().stableKey(), association);
@@ -178,6 +181,7 @@ void CableProject::adoptConnectorSeed(const CableRun& run, CableSide side, Adopt
                                 seed->id());
     } else {
         connectors_.push_back(qualified);
+        connectorPositions_.reset();
     }
     end->connectorId = qualified.id();
 }
@@ -191,6 +195,7 @@ void CableProject::undoAdoption(const AdoptionUndo& undo) {
     if (connectors_.size() > undo.connectorCount)
         connectors_.erase(connectors_.begin() + static_cast<std::ptrdiff_t>(undo.connectorCount),
                           connectors_.end());
+    connectorPositions_.reset();
 }
 
 void CableProject::bindCableRun(const CableRun& run) {
@@ -243,6 +248,7 @@ CableProject::ConnectorStoreSnapshot CableProject::snapshotConnectorStore(CableE
 
 void CableProject::restoreConnectorStore(const ConnectorStoreSnapshot& snapshot) {
     connectors_ = snapshot.connectors;
+    connectorPositions_.reset();
     purchasedPartAssociations_ = snapshot.associations;
     for (const auto& [end, connectorId] : snapshot.endConnectorIds) end->connectorId = connectorId;
 }
@@ -305,9 +311,11 @@ std::shared_ptr<CableRun> CableProject::findCableRun(const QString& id) const {
 }
 
 std::shared_ptr<SingleWire> CableProject::findSingleWire(const QString& id) const {
-    for (const auto& wire : singleWires_)
-        if (wire->id() == id) return wire;
-    return nullptr;
+    if (!singleWirePositions_) singleWirePositions_ = project_detail::firstPositionsById(singleWires_);
+    const auto found = singleWirePositions_->constFind(id);
+    if (found == singleWirePositions_->constEnd()) return nullptr;
+    assert(*found < singleWires_.size() && singleWires_[*found]->id() == id);
+    return singleWires_[*found];
 }
 
 std::shared_ptr<Wire> CableProject::findCableCore(const QString& cableRunId,

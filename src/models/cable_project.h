@@ -14,6 +14,7 @@
 #include "utils/enum_info.h"
 #include "utils/ordered_map.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -243,9 +244,9 @@ public:
                         const ConnectorContact& contact);
     // installContact for several contacts of one connector, in order, with
     // each check made against the contacts installed before it, and one
-    // replacement of the connector at the end: a file reader fills hundreds
-    // of cavities this way in time linear in the cavities. Nothing changes
-    // when any check fails.
+    // replacement of the connector at the end. Nothing changes when any
+    // check fails. A file reader that fills many connectors uses a
+    // ProjectContactInstaller instead.
     void installContacts(const QString& connectorId, const std::vector<ContactInstallation>& installations);
 
     // --- Members. A refused addCableRun leaves the project and the run as
@@ -282,6 +283,7 @@ public:
 
 private:
     class EndBinding;
+    friend class ProjectContactInstaller;
 
     // What adoption changed, so that a refused run or project can be put back.
     struct SavedEndConnector {
@@ -305,7 +307,8 @@ private:
     // The member checks of construction that come before the connector graph.
     void validateMembers() const;
 
-    // Positions in connectors_ and cableRuns_, or nothing.
+    // Positions in connectors_ and cableRuns_, or nothing. Connectors are
+    // found through connectorPositions_.
     std::optional<std::size_t> connectorIndex(const QString& connectorId) const;
     std::optional<std::size_t> cableRunIndex(const QString& runId) const;
 
@@ -338,6 +341,41 @@ private:
     // One per cable end ever bound; the ends hold them weakly, so an end
     // that outlives the project reads nothing instead of a freed project.
     std::vector<std::shared_ptr<EndBinding>> endBindings_;
+    // The first position of each ID in connectors_ and singleWires_, built
+    // when first asked for, so that the lookups of a large project (every
+    // parts-list source of a file that opens names one) take constant time.
+    // Replacing a member keeps its ID and position; every change that adds,
+    // removes or reorders members drops the index.
+    mutable std::optional<QHash<QString, std::size_t>> connectorPositions_;
+    mutable std::optional<QHash<QString, std::size_t>> singleWirePositions_;
+};
+
+// Installs the contacts of many project connectors, as a file reader does,
+// in time linear in the project: one index of the connectors, their
+// endpoints and the project's conductors serves every installation, where
+// installContacts builds it afresh for each connector. Each install()
+// makes exactly the checks of installContacts, in the same order and with
+// the same errors, as if the installs before it had been made; the project
+// changes only at commit(). The project must not change otherwise while
+// the installer is in use.
+class ProjectContactInstaller {
+public:
+    explicit ProjectContactInstaller(CableProject& project);
+    ProjectContactInstaller(const ProjectContactInstaller&) = delete;
+    ProjectContactInstaller& operator=(const ProjectContactInstaller&) = delete;
+    ~ProjectContactInstaller();
+
+    // Checks and stages; a refused install stages nothing.
+    void install(const QString& connectorId, const std::vector<ContactInstallation>& installations);
+    // Puts every staged connector into the project, without pruning
+    // parts-list assignments.
+    void commit();
+
+private:
+    struct Index;
+
+    CableProject& project_;
+    std::unique_ptr<Index> index_;
 };
 
 }  // namespace veltrion

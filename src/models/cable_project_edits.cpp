@@ -103,6 +103,7 @@ void CableProject::addSingleWire(const std::shared_ptr<SingleWire>& wire) {
     if (findSingleWire(wire->id()))
         throw ArgumentError(QStringLiteral("wire.id"), QStringLiteral("Must be unique"), wire->id());
     singleWires_.push_back(wire);
+    singleWirePositions_.reset();
 }
 
 void CableProject::updateSingleWire(const QString& wireId,
@@ -127,6 +128,7 @@ void CableProject::removeSingleWire(const QString& wireId) {
         return source.isOwnedBySingleWire(wireId);
     });
     std::erase_if(singleWires_, [&](const auto& wire) { return wire->id() == wireId; });
+    singleWirePositions_.reset();
 }
 
 void CableProject::addDrawingNote(const DrawingNote& note) { drawingNotes_.push_back(note); }
