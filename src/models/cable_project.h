@@ -242,11 +242,10 @@ public:
     void disconnectEndpoint(const ConductorEndpointReference& endpoint);
     void installContact(const QString& connectorId, const QString& cavityId,
                         const ConnectorContact& contact);
-    // installContact for several contacts of one connector, in order, with
-    // each check made against the contacts installed before it, and one
-    // replacement of the connector at the end. Nothing changes when any
-    // check fails. A file reader that fills many connectors uses a
-    // ProjectContactInstaller instead.
+    // installContact for several contacts of one connector, in order: the
+    // same checks and errors, with one replacement of the connector at the
+    // end. Nothing changes when any check fails. A file reader that fills
+    // many connectors uses a ProjectContactInstaller instead.
     void installContacts(const QString& connectorId, const std::vector<ContactInstallation>& installations);
 
     // --- Members. A refused addCableRun leaves the project and the run as
@@ -353,11 +352,10 @@ private:
 // Installs the contacts of many project connectors, as a file reader does,
 // in time linear in the project: one index of the connectors, their
 // endpoints and the project's conductors serves every installation, where
-// installContacts builds it afresh for each connector. Each install()
-// makes exactly the checks of installContacts, in the same order and with
-// the same errors, as if the installs before it had been made; the project
-// changes only at commit(). The project must not change otherwise while
-// the installer is in use.
+// installContact builds it afresh for each contact. Each install() raises
+// what installContacts would raise after the installs before it; the
+// project changes only at commit(). The project must not change otherwise
+// while the installer is in use.
 class ProjectContactInstaller {
 public:
     explicit ProjectContactInstaller(CableProject& project);
@@ -373,6 +371,8 @@ public:
 
 private:
     struct Index;
+
+    void checkReplacement(const Connector& replacement);
 
     CableProject& project_;
     std::unique_ptr<Index> index_;

@@ -410,9 +410,31 @@ void CableProject::installContacts(const QString& connectorId,
 
 namespace {
 
+// The connector with the given contacts in its cavities (none: unchanged).
+Connector withContactsIn(const Connector& connector, const std::vector<std::optional<ConnectorContact>>& installed) {
+    const auto& cavities = connector.cavities();
+    std::vector<ConnectorCavity> updated;
+    updated.reserve(cavities.size());
+    for (std::size_t i = 0; i < cavities.size(); ++i) {
+        const ConnectorCavity& cavity = cavities[i];
+        if (!installed[i])
+            updated.push_back(cavity);
+        else
+            updated.emplace_back(cavity.designation(), ConnectorCavityOptions{.id = cavity.id(),
+                                                                              .endpoint = cavity.endpoint(),
+                                                                              .contact = installed[i]});
+    }
+    return connector.copyWith({.cavities = std::move(updated)});
+}
+
 // The connector with the contacts installed, each checked against the
-// contacts installed before it.
-Connector withInstalledContacts(const Connector& connector, const std::vector<ContactInstallation>& installations) {
+// contacts installed before it. Installing them one by one would check the
+// replacement after each; as a contact changes neither cavity IDs nor
+// endpoints, every such check after the first gives the first one's
+// answer, so checkReplacement runs once, on the connector with the first
+// contact (with none given, on the unchanged copy).
+Connector withInstalledContacts(const Connector& connector, const std::vector<ContactInstallation>& installations,
+                                const std::function<void(const Connector&)>& checkReplacement) {
     const auto& cavities = connector.cavities();
     // The first cavity of each ID, as a search from the front finds it.
     QHash<QString, std::size_t> cavityIndexById;
@@ -422,6 +444,7 @@ Connector withInstalledContacts(const Connector& connector, const std::vector<Co
 
     // What each cavity holds after the installations checked so far.
     std::vector<std::optional<ConnectorContact>> installed(cavities.size());
+    if (installations.empty()) checkReplacement(withContactsIn(connector, installed));
     for (const ContactInstallation& installation : installations) {
         const auto target = cavityIndexById.constFind(installation.cavityId);
         if (target == cavityIndexById.constEnd())
@@ -435,20 +458,9 @@ Connector withInstalledContacts(const Connector& connector, const std::vector<Co
                                 installation.contact.id());
         installed[*target] = installation.contact;
         contactIds.insert(installation.contact.id());
+        if (&installation == &installations.front()) checkReplacement(withContactsIn(connector, installed));
     }
-
-    std::vector<ConnectorCavity> updated;
-    updated.reserve(cavities.size());
-    for (std::size_t i = 0; i < cavities.size(); ++i) {
-        const ConnectorCavity& cavity = cavities[i];
-        if (!installed[i])
-            updated.push_back(cavity);
-        else
-            updated.emplace_back(cavity.designation(), ConnectorCavityOptions{.id = cavity.id(),
-                                                                              .endpoint = cavity.endpoint(),
-                                                                              .contact = installed[i]});
-    }
-    return connector.copyWith({.cavities = std::move(updated)});
+    return withContactsIn(connector, installed);
 }
 
 using EndpointCounts = std::unordered_map<ConductorEndpointReference, std::size_t>;
@@ -499,12 +511,18 @@ void ProjectContactInstaller::install(const QString& connectorId,
     // The first connector of the ID, as the project's lookups find it.
     const std::size_t position = positions->front();
     const auto staged = index_->staged.find(position);
-    const Connector replacement = withInstalledContacts(
-        staged != index_->staged.end() ? staged->second : project_.connectors_[position], installations);
+    Connector replacement = withInstalledContacts(
+        staged != index_->staged.end() ? staged->second : project_.connectors_[position], installations,
+        [&](const Connector& checked) { checkReplacement(checked); });
+    index_->staged.insert_or_assign(position, std::move(replacement));
+}
 
-    // What updateProjectConnector checks: the replacement's identity, and
-    // that its endpoints resolve and sit in no cavity of a connector with
-    // another ID nor twice in it.
+// What updateProjectConnector checks: the replacement's identity, and that
+// its endpoints resolve and sit in no cavity of a connector with another ID
+// nor twice in it.
+void ProjectContactInstaller::checkReplacement(const Connector& replacement) {
+    const QString& connectorId = replacement.id();
+    const auto positions = index_->positionsById.constFind(connectorId);
     CableProject::validateConnectorIdentity(replacement);
     auto ownCounts = index_->endpointCountsById.find(connectorId);
     if (ownCounts == index_->endpointCountsById.end()) {
@@ -526,7 +544,6 @@ void ProjectContactInstaller::install(const QString& connectorId,
                 QStringLiteral("An endpoint may occupy at most one connector cavity per project."),
                 endpointValue(endpoint));
     }
-    index_->staged.insert_or_assign(position, replacement);
 }
 
 void ProjectContactInstaller::commit() {
