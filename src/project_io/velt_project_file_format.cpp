@@ -1,10 +1,12 @@
 #include "project_io/velt_project_file_format.h"
 
 #include "models/cable_project.h"
+#include "project_io/project_file_exception.h"
 #include "project_io/v6/project_file_mapper_v6.h"
 #include "project_io/v7/project_file_mapper_v7.h"
 #include "utils/errors.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace veltrion {
@@ -93,6 +95,15 @@ LoadedProjectFile VeltProjectFileFormat::readProject(const QByteArray& bytes) co
     LoadedProjectFile loaded;
     loaded.project = projectFromDecodedFile(*decoded);
     loaded.storedEngineeringReviewCount = storedEngineeringReviewCount(*decoded);
+    // What opens must save as a file that opens again, and the saved
+    // manifest can be longer than the one read: refused now, not on every
+    // save of the user's only copy.
+    if (static_cast<std::uint64_t>(ProjectFileMapperV7::toFile(*loaded.project).file().encodeUtf8().size()) >
+        codec_.maxManifestBytes())
+        throw ProjectFileException(ProjectFileErrorKind::malformedSchema,
+                                   QStringLiteral("Manifest exceeds the %1 byte limit when saved.")
+                                       .arg(codec_.maxManifestBytes()),
+                                   {.path = QStringLiteral("manifest.json")});
     return loaded;
 }
 
