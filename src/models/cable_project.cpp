@@ -105,6 +105,7 @@ std::unique_ptr<CableProject> CableProject::fromCableRuns(
     project->connectors_ = std::move(options.connectors);
     project->connectorPositions_.reset();
     project->singleWirePositions_.reset();
+    project->cableRunPositions_.reset();
     project->electricalSplices = std::move(options.electricalSplices);
     for (const auto& association : options.purchasedPartAssociations)
         project->purchasedPartAssociations_.insert(association->source().stableKey(), association);
@@ -300,9 +301,11 @@ std::vector<std::shared_ptr<PurchasedPartAssociation>> CableProject::purchasedPa
 }
 
 std::optional<std::size_t> CableProject::cableRunIndex(const QString& runId) const {
-    for (std::size_t i = 0; i < cableRuns_.size(); ++i)
-        if (cableRuns_[i]->id() == runId) return i;
-    return std::nullopt;
+    if (!cableRunPositions_) cableRunPositions_ = project_detail::firstPositionsById(cableRuns_);
+    const auto found = cableRunPositions_->constFind(runId);
+    if (found == cableRunPositions_->constEnd()) return std::nullopt;
+    assert(*found < cableRuns_.size() && cableRuns_[*found]->id() == runId);
+    return *found;
 }
 
 std::shared_ptr<CableRun> CableProject::findCableRun(const QString& id) const {

@@ -306,8 +306,8 @@ private:
     // The member checks of construction that come before the connector graph.
     void validateMembers() const;
 
-    // Positions in connectors_ and cableRuns_, or nothing. Connectors are
-    // found through connectorPositions_.
+    // Positions in connectors_ and cableRuns_, or nothing, found through
+    // connectorPositions_ and cableRunPositions_.
     std::optional<std::size_t> connectorIndex(const QString& connectorId) const;
     std::optional<std::size_t> cableRunIndex(const QString& runId) const;
 
@@ -340,13 +340,15 @@ private:
     // One per cable end ever bound; the ends hold them weakly, so an end
     // that outlives the project reads nothing instead of a freed project.
     std::vector<std::shared_ptr<EndBinding>> endBindings_;
-    // The first position of each ID in connectors_ and singleWires_, built
-    // when first asked for, so that the lookups of a large project (every
-    // parts-list source of a file that opens names one) take constant time.
-    // Replacing a member keeps its ID and position; every change that adds,
-    // removes or reorders members drops the index.
+    // The first position of each ID in connectors_, singleWires_ and
+    // cableRuns_, built when first asked for, so that the lookups of a large
+    // project (a file that opens makes one for every parts-list source and
+    // every stored preparation) take constant time. Replacing a member keeps
+    // its ID and position; every change that adds, removes or reorders
+    // members drops the index.
     mutable std::optional<QHash<QString, std::size_t>> connectorPositions_;
     mutable std::optional<QHash<QString, std::size_t>> singleWirePositions_;
+    mutable std::optional<QHash<QString, std::size_t>> cableRunPositions_;
 };
 
 // Installs the contacts of many project connectors, as a file reader does,

@@ -37,7 +37,8 @@ const typename Decoded::Bundle* bundleOf(const DecodedProjectFile& file) {
 
 // The declared size of the manifest entry of a container that was read.
 std::uint64_t manifestDeclaredSize(const QByteArray& container) {
-    for (const ProjectZipEntry& entry : ProjectZipArchive(container).entries())
+    const ProjectZipArchive archive(container);
+    for (const ProjectZipEntry& entry : archive.entries())
         if (entry.name == u"manifest.json") return entry.declaredSize;
     return 0;
 }
