@@ -144,16 +144,18 @@ void MainPageController::updateDrawing(const std::function<void(CableProject&)>&
             // The state before the change, as the last dirty check saw it.
             std::optional<ProjectPersistenceSnapshot> before;
             if (failure) before = currentSnapshot_;
+            const EditorSection sectionBefore = selectedSection_;
             selectedSection_ = resolveEditorSection(hasCableRun(), selectedSection_);
             refreshDirtyState();
             if (failure && before && !(currentSnapshot_ && *currentSnapshot_ == *before)) {
-                // The change wrote before it failed: take the project back.
+                // The change wrote before it failed: take the project back,
+                // and the section it may have moved.
                 try {
                     restoreProject(*before);
                 } catch (...) {
                     reportError(std::current_exception(), QStringLiteral("while undoing a failed change"));
                 }
-                selectedSection_ = resolveEditorSection(hasCableRun(), selectedSection_);
+                selectedSection_ = resolveEditorSection(hasCableRun(), sectionBefore);
                 refreshDirtyState();
             }
             if (failure) std::rethrow_exception(failure);
