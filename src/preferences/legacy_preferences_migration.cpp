@@ -1,5 +1,7 @@
 #include "preferences/legacy_preferences_migration.h"
 
+#include "preferences/json_file_preference_store.h"
+
 #include <QStandardPaths>
 #include <QtGlobal>
 
@@ -8,7 +10,7 @@
 
 namespace veltrion {
 
-QString preferencesFileName() { return QStringLiteral("preferences.json"); }
+QString preferencesFileName() { return JsonFilePreferenceStore::fileName(); }
 
 QString legacyPreferencesOrganisationFolder() { return QStringLiteral("Ombrevale"); }
 

@@ -24,11 +24,14 @@ ProjectMessageBar::ProjectMessageBar(QWidget* parent)
     hide();
 }
 
-void ProjectMessageBar::showMessage(const QString& text) {
+void ProjectMessageBar::showMessage(const QString& text) { showNotice(text, displayDurationMs); }
+
+void ProjectMessageBar::showNotice(const QString& text, int durationMs, const QString& key) {
+    label_->setObjectName(key.isEmpty() ? QStringLiteral("project-message-text") : key);
     label_->setText(text);
     show();
     raise();
-    hideTimer_->start();
+    hideTimer_->start(durationMs);
 }
 
 QString ProjectMessageBar::text() const {

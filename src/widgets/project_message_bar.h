@@ -20,6 +20,9 @@ public:
     explicit ProjectMessageBar(QWidget* parent = nullptr);
 
     void showMessage(const QString& text);
+    // A message that stays durationMs; its text carries key as its
+    // objectName (the plain text's name when key is empty).
+    void showNotice(const QString& text, int durationMs, const QString& key = {});
     // The text shown, or the last one shown once hidden.
     QString text() const;
 
