@@ -14,8 +14,9 @@ namespace veltrion {
 void writeFileAtomically(ProjectNativeFileSystem& fileSystem, const QString& path, const QByteArray& bytes) {
     const QString temporaryPath = path + u'.' + currentProjectFileTimeToken() + QStringLiteral(".tmp");
     try {
-        fileSystem.writeAndFlush(temporaryPath, bytes);
+        fileSystem.writeAndFlush(temporaryPath, bytes, QString());
         fileSystem.rename(temporaryPath, path);
+        fileSystem.flushFolder(path);
     } catch (...) {
         try {
             fileSystem.deleteIfExists(temporaryPath);

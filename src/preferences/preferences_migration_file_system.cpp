@@ -61,11 +61,12 @@ QByteArray IoPreferencesMigrationFileSystem::readAll(const QString& path) {
 }
 
 void IoPreferencesMigrationFileSystem::writeAndFlush(const QString& path, const QByteArray& bytes) {
-    files_.writeAndFlush(path, bytes);
+    files_.writeAndFlush(path, bytes, QString());
 }
 
 void IoPreferencesMigrationFileSystem::replace(const QString& from, const QString& to) {
     files_.rename(from, to);
+    files_.flushFolder(to);
 }
 
 void IoPreferencesMigrationFileSystem::moveWithoutReplacing(const QString& from, const QString& to) {
