@@ -1,5 +1,7 @@
 #include "app/app_theme.h"
 
+#include "rendering/drawing_fonts.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QStyleFactory>
@@ -51,7 +53,15 @@ QString appStyleSheet() {
         "QComboBox QLineEdit { background: transparent; border: none; border-radius: 0px; padding: 0px; }");
 }
 
+QFont appFont() {
+    ensureDrawingFontsRegistered();
+    QFont font(drawingFontFamily());
+    font.setPixelSize(14);
+    return font;
+}
+
 void applyAppTheme(QApplication& application) {
+    QApplication::setFont(appFont());
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
     QApplication::setPalette(appPalette());
     application.setStyleSheet(appStyleSheet());

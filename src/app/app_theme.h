@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPalette>
 #include <QRgb>
 #include <QString>
@@ -101,7 +102,11 @@ QPalette appPalette();
 // field of a drop-down is neither filled nor outlined.
 QString appStyleSheet();
 
-// Fusion style, the palette and the style sheet.
+// The application font: the shipped Noto Sans (registered here when it is
+// not yet), 14 pixels, so that the window looks the same on every machine.
+QFont appFont();
+
+// Fusion style, the palette, the style sheet and the application font.
 void applyAppTheme(QApplication& application);
 
 }  // namespace veltrion
