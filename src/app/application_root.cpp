@@ -76,7 +76,6 @@ void MyAppState::end() {
     if (toolkitTranslator_) QCoreApplication::removeTranslator(toolkitTranslator_.get());
     toolkitTranslator_.reset();
     AppLocalizationsContext::setApplicationLocalizations(nullptr);
-    languageController_.reset();
 }
 
 void MyAppState::build() {
