@@ -17,8 +17,8 @@ using SystemErrorCode = long;
 // Paths are in the system's file-name encoding: UTF-8 on Windows (widened
 // before each call), the local encoding elsewhere.
 
-// Renames from to to and fails when to exists. The move is on the device
-// when this returns.
+// Renames from to to and fails when to exists. On Windows the move is on
+// the device when this returns; elsewhere the caller flushes the folder.
 SystemErrorCode moveWithoutReplacing(const std::string& from, const std::string& to);
 
 // A lock file opened for appending and locked exclusively without waiting.

@@ -8,36 +8,6 @@
 
 namespace veltrion::native_preference_files {
 
-namespace {
-
-std::string folderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-int syncDescriptor(int fd) {
-    int result;
-    do {
-        result = ::fsync(fd);
-    } while (result != 0 && errno == EINTR);
-    return result;
-}
-
-// Makes a new directory entry survive a crash. File systems that cannot
-// sync a folder say so with EINVAL; their entries are durable anyway.
-SystemErrorCode syncFolderOf(const std::string& path) {
-    const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return 0;
-    SystemErrorCode code = 0;
-    if (syncDescriptor(folder) != 0 && errno != EINVAL && errno != ENOTSUP) code = errno;
-    ::close(folder);
-    return code;
-}
-
-}  // namespace
-
 SystemErrorCode moveWithoutReplacing(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
         // File systems without the flag still refuse to link over an
@@ -51,7 +21,7 @@ SystemErrorCode moveWithoutReplacing(const std::string& from, const std::string&
             return code;
         }
     }
-    return syncFolderOf(to);
+    return 0;
 }
 
 LockFile::~LockFile() {

@@ -72,6 +72,7 @@ void IoPreferencesMigrationFileSystem::replace(const QString& from, const QStrin
 void IoPreferencesMigrationFileSystem::moveWithoutReplacing(const QString& from, const QString& to) {
     check(native_preference_files::moveWithoutReplacing(nativeName(from), nativeName(to)), "Could not move file",
           from);
+    files_.flushFolder(to);
 }
 
 void IoPreferencesMigrationFileSystem::deleteIfExists(const QString& path) { files_.deleteIfExists(path); }
