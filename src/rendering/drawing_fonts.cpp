@@ -1,6 +1,7 @@
 #include "rendering/drawing_fonts.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 
 #include <mutex>
 
@@ -40,6 +41,22 @@ QString drawingMathFontFamily() {
 
 QStringList drawingFontFamilies() {
     return {drawingFontFamily(), drawingMathFontFamily()};
+}
+
+double defaultFontDpi() {
+    // A 72-point font is as many pixels high as the resolution has dots per
+    // inch; QFontInfo reports what the font database resolved.
+    QFont probe;
+    probe.setPointSizeF(72);
+    const int dpi = QFontInfo(probe).pixelSize();
+    return dpi > 0 ? dpi : 96.0;
+}
+
+double fontPixelSize(const QFont& font) {
+    if (font.pixelSize() > 0) {
+        return font.pixelSize();
+    }
+    return font.pointSizeF() * defaultFontDpi() / 72.0;
 }
 
 }  // namespace veltrion

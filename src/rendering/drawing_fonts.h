@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -21,5 +22,13 @@ QString drawingFontFamily();
 QString drawingMathFontFamily();
 // The families a drawing font asks for, in order of preference.
 QStringList drawingFontFamilies();
+
+// The resolution QFont assumes for text laid out without a device (the
+// primary screen's, 96 on the offscreen platform).
+double defaultFontDpi();
+
+// A font's size in pixels: its pixel size, or its point size at
+// defaultFontDpi() (the size of its glyphs in a layout without a device).
+double fontPixelSize(const QFont& font);
 
 }  // namespace veltrion

@@ -43,7 +43,7 @@ public:
     // path that begins with a move to its first point; lines stay lines and
     // curves become the matching pieces of their curves. Empty when either
     // distance is not a number or `start` > `end`; a stretch of length 0 is a
-    // move and a line to the same point.
+    // lone move to its point.
     QPainterPath extract(double start, double end) const;
 
     // The whole contour as a path of its own (begins with a move).

@@ -1,8 +1,13 @@
 #include "rendering/recording_paint_device.h"
 
+#include "rendering/drawing_fonts.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QTextItem>
+
+#include <cmath>
+#include <optional>
 
 namespace veltrion {
 
@@ -21,6 +26,10 @@ QRectF RecordedOperation::deviceBounds() const {
         break;
     }
     return transform.map(path).boundingRect();
+}
+
+double RecordedOperation::deviceTextSize() const {
+    return fontPixelSize * std::sqrt(std::abs(transform.determinant()));
 }
 
 class RecordingPaintDevice::Engine final : public QPaintEngine {
@@ -122,13 +131,22 @@ public:
         operation.position = position;
         operation.text = item.text();
         operation.font = item.font();
-        const double pixelSize = operation.font.pixelSize() > 0
-                                     ? operation.font.pixelSize()
-                                     : operation.font.pointSizeF() * device_.dpi_ / 72.0;
-        operation.fontPixelSize = pixelSize;
+        operation.fontPixelSize = fontPixelSize(operation.font);
         operation.rect = QRectF(position.x(), position.y() - item.ascent(), item.width(),
                                 item.ascent() + item.descent());
+        if (placement) {
+            operation.position = placement->layoutToCaller.map(operation.position);
+            operation.rect = placement->layoutToCaller.mapRect(operation.rect);
+            operation.transform = placement->layoutToCaller.inverted() * operation.transform;
+            operation.fontPixelSize = placement->textSize;
+        }
     }
+
+    struct TextPlacement {
+        QTransform layoutToCaller;
+        double textSize = 0;
+    };
+    std::optional<TextPlacement> placement;
 
     void drawImage(const QRectF& target, const QImage& image, const QRectF& source,
                    Qt::ImageConversionFlags) override {
@@ -201,6 +219,14 @@ std::vector<RecordedOperation> RecordingPaintDevice::operations(RecordedOperatio
         }
     }
     return result;
+}
+
+void RecordingPaintDevice::beginTextPlacement(const QTransform& layoutToCaller, double textSize) {
+    engine_->placement = Engine::TextPlacement{layoutToCaller, textSize};
+}
+
+void RecordingPaintDevice::endTextPlacement() {
+    engine_->placement.reset();
 }
 
 QStringList RecordingPaintDevice::texts() const {

@@ -11,9 +11,10 @@ namespace veltrion {
 // `elevation`: the path's shape, offset down by elevation / 2 and blurred
 // with a Gaussian of sigma elevation / 2 (the shadow of a raised material
 // surface), in `color`. Painted as an offscreen image at the device's
-// resolution (from the painter's device transform), so it is as sharp on
-// screen as in a PNG or a PDF. Paints nothing for an empty path, a
-// non-positive or non-finite elevation, or a transparent colour.
+// resolution (from the painter's device transform, at least 2 pixels per
+// unit so that a 72-dpi PDF stays smooth when zoomed, at most 2048 pixels a
+// side). Paints nothing for an empty path, a non-positive or non-finite
+// elevation, or a transparent colour.
 //
 // Only QImage is used: safe on a worker thread.
 void drawSoftShadow(QPainter& painter, const QPainterPath& path, const QColor& color,
