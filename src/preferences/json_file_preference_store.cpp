@@ -12,9 +12,15 @@
 namespace veltrion {
 
 void writeFileAtomically(ProjectNativeFileSystem& fileSystem, const QString& path, const QByteArray& bytes) {
-    const QString temporaryPath = path + u'.' + currentProjectFileTimeToken() + QStringLiteral(".tmp");
+    writeFileAtomically(fileSystem, path, bytes, path + u'.' + currentProjectFileTimeToken() + QStringLiteral(".tmp"),
+                        {});
+}
+
+void writeFileAtomically(ProjectNativeFileSystem& fileSystem, const QString& path, const QByteArray& bytes,
+                         const QString& temporaryPath, const std::function<void()>& checkTemporary) {
     try {
         fileSystem.writeAndFlush(temporaryPath, bytes, QString());
+        if (checkTemporary) checkTemporary();
         fileSystem.rename(temporaryPath, path);
         fileSystem.flushFolder(path);
     } catch (...) {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 
 namespace veltrion {
@@ -19,6 +20,12 @@ class ProjectNativeFileSystem;
 // the new content at every moment. No temporary file is left behind on failure.
 // Raises NativeFileSystemError.
 void writeFileAtomically(ProjectNativeFileSystem& fileSystem, const QString& path, const QByteArray& bytes);
+
+// The same through a temporary file of the caller's name; checkTemporary
+// (when given) runs on the flushed temporary file before it replaces the
+// target, and refuses the write by raising.
+void writeFileAtomically(ProjectNativeFileSystem& fileSystem, const QString& path, const QByteArray& bytes,
+                         const QString& temporaryPath, const std::function<void()>& checkTemporary);
 
 // The program's preferences: one JSON object in a file (keys to strings,
 // booleans and numbers), read once at the first access and replaced

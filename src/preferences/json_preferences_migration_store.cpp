@@ -1,5 +1,7 @@
 #include "preferences/json_preferences_migration_store.h"
 
+#include "preferences/json_file_preference_store.h"
+
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringDecoder>
@@ -73,29 +75,23 @@ void JsonPreferencesMigrationStore::writeAtomically(const QString& path, const P
     PreferencesMigrationFileSystem& files = *fileSystem_;
     files.createFolder(QFileInfo(path).absolutePath());
     const QString temporaryPath = temporaryPathFor(path);
+    bool readBack = false;
     try {
-        files.writeAndFlush(temporaryPath, QByteArray::fromStdString(object.dump()));
-        bool readsBack = false;
-        try {
-            readsBack = parsePreferencesContent(files.readAll(temporaryPath), temporaryPath).is_object();
-        } catch (const PreferencesContentException&) {
-        }
-        if (!readsBack) throw PreferencesFormatError(QStringLiteral("Temporary preferences are invalid."));
-        try {
-            files.replace(temporaryPath, path);
-        } catch (const NativeFileSystemError& error) {
-            throw NativeFileSystemError(QStringLiteral("Atomic preferences replacement failed"), path,
-                                        error.reason().isEmpty() ? error.toString() : error.reason());
-        }
-    } catch (...) {
-        try {
-            files.deleteIfExists(temporaryPath);
-        } catch (...) {
-            // The write's own failure is the one to report.
-        }
-        throw;
+        writeFileAtomically(files, path, QByteArray::fromStdString(object.dump()), temporaryPath, [&] {
+            try {
+                readBack = parsePreferencesContent(files.readAll(temporaryPath), temporaryPath).is_object();
+            } catch (const PreferencesContentException&) {
+            }
+            if (!readBack) throw PreferencesFormatError(QStringLiteral("Temporary preferences are invalid."));
+        });
+    } catch (const NativeFileSystemError& error) {
+        // What fails once the temporary file has been read back is the
+        // replacement itself.
+        if (!readBack) throw;
+        throw NativeFileSystemError(QStringLiteral("Atomic preferences replacement failed"), path,
+                                    error.reason().isEmpty() ? error.toString() : error.reason());
     }
-    // A replace that copied instead of moving leaves the temporary file.
+    // A replacement that copied instead of moving leaves the temporary file.
     try {
         if (files.exists(temporaryPath)) files.deleteIfExists(temporaryPath);
     } catch (...) {

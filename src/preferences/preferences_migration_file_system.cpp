@@ -45,6 +45,27 @@ private:
 
 bool IoPreferencesMigrationFileSystem::exists(const QString& path) { return files_.exists(path); }
 
+QString IoPreferencesMigrationFileSystem::resolveLinks(const QString& path) { return files_.resolveLinks(path); }
+
+bool IoPreferencesMigrationFileSystem::isWritable(const QString& path) { return files_.isWritable(path); }
+
+bool IoPreferencesMigrationFileSystem::fileNameFits(const QString& path) { return files_.fileNameFits(path); }
+
+void IoPreferencesMigrationFileSystem::rename(const QString& from, const QString& to) { files_.rename(from, to); }
+
+void IoPreferencesMigrationFileSystem::flushFolder(const QString& path) { files_.flushFolder(path); }
+
+void IoPreferencesMigrationFileSystem::writeAndFlush(const QString& path, const QByteArray& bytes,
+                                                     const QString& permissionsOf) {
+    files_.writeAndFlush(path, bytes, permissionsOf);
+}
+
+void IoPreferencesMigrationFileSystem::linkOrCopy(const QString& from, const QString& to) {
+    files_.linkOrCopy(from, to);
+}
+
+void IoPreferencesMigrationFileSystem::deleteIfExists(const QString& path) { files_.deleteIfExists(path); }
+
 void IoPreferencesMigrationFileSystem::createFolder(const QString& path) {
     if (!QDir().mkpath(path) || !QFileInfo(path).isDir())
         throw NativeFileSystemError(QStringLiteral("Could not create folder"), path);
@@ -60,22 +81,11 @@ QByteArray IoPreferencesMigrationFileSystem::readAll(const QString& path) {
     return bytes;
 }
 
-void IoPreferencesMigrationFileSystem::writeAndFlush(const QString& path, const QByteArray& bytes) {
-    files_.writeAndFlush(path, bytes, QString());
-}
-
-void IoPreferencesMigrationFileSystem::replace(const QString& from, const QString& to) {
-    files_.rename(from, to);
-    files_.flushFolder(to);
-}
-
 void IoPreferencesMigrationFileSystem::moveWithoutReplacing(const QString& from, const QString& to) {
     check(native_preference_files::moveWithoutReplacing(nativeName(from), nativeName(to)), "Could not move file",
           from);
     files_.flushFolder(to);
 }
-
-void IoPreferencesMigrationFileSystem::deleteIfExists(const QString& path) { files_.deleteIfExists(path); }
 
 std::unique_ptr<PreferencesMigrationLock> IoPreferencesMigrationFileSystem::openLockFile(const QString& path) {
     auto lock = std::make_unique<NativeLock>(path);

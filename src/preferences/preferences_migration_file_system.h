@@ -21,41 +21,38 @@ public:
     virtual void close() = 0;
 };
 
-// The file operations of the preferences start-up. The migration reaches
-// the file system only through this interface, so that tests can produce
-// the failures a root user cannot stage on a real disk. Every operation
-// but exists throws NativeFileSystemError on failure.
-class PreferencesMigrationFileSystem {
+// The file operations of the preferences start-up: the project files'
+// durable operations (rename replaces in one step) and a few of its own.
+// The migration reaches the file system only through this interface, so
+// that tests can produce the failures a root user cannot stage on a real
+// disk. Every operation but exists throws NativeFileSystemError on failure.
+class PreferencesMigrationFileSystem : public ProjectNativeFileSystem {
 public:
-    virtual ~PreferencesMigrationFileSystem() = default;
-
-    virtual bool exists(const QString& path) = 0;
     // Creates the folder with all missing parents.
     virtual void createFolder(const QString& path) = 0;
     virtual QByteArray readAll(const QString& path) = 0;
-    // Creates or truncates the file and writes the bytes, flushed to the
-    // device.
-    virtual void writeAndFlush(const QString& path, const QByteArray& bytes) = 0;
-    // Moves from over to in one step; durable when it returns.
-    virtual void replace(const QString& from, const QString& to) = 0;
     // Moves from to to, failing when to exists; durable when it returns.
     virtual void moveWithoutReplacing(const QString& from, const QString& to) = 0;
-    virtual void deleteIfExists(const QString& path) = 0;
     // Opens the lock file for appending, creating it when missing.
     virtual std::unique_ptr<PreferencesMigrationLock> openLockFile(const QString& path) = 0;
 };
 
-// The local file system: replacing, writing and deleting are the project
-// files' own durable operations.
+// The local file system.
 class IoPreferencesMigrationFileSystem : public PreferencesMigrationFileSystem {
 public:
     bool exists(const QString& path) override;
+    QString resolveLinks(const QString& path) override;
+    bool isWritable(const QString& path) override;
+    bool fileNameFits(const QString& path) override;
+    void rename(const QString& from, const QString& to) override;
+    void flushFolder(const QString& path) override;
+    void writeAndFlush(const QString& path, const QByteArray& bytes, const QString& permissionsOf) override;
+    void linkOrCopy(const QString& from, const QString& to) override;
+    void deleteIfExists(const QString& path) override;
+
     void createFolder(const QString& path) override;
     QByteArray readAll(const QString& path) override;
-    void writeAndFlush(const QString& path, const QByteArray& bytes) override;
-    void replace(const QString& from, const QString& to) override;
     void moveWithoutReplacing(const QString& from, const QString& to) override;
-    void deleteIfExists(const QString& path) override;
     std::unique_ptr<PreferencesMigrationLock> openLockFile(const QString& path) override;
 
 private:

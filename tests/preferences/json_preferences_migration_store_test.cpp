@@ -88,7 +88,7 @@ TEST_F(JsonPreferencesMigrationStoreTest, WritesAtomicallyIntoNewFoldersAndLeave
 TEST_F(JsonPreferencesMigrationStoreTest, AFailedWriteLeavesTheTargetAsItWasAndNoTemporaryFile) {
     const QString target = path(QStringLiteral("p.json"));
     for (const QString& operation : {QStringLiteral("writeAndFlush"), QStringLiteral("readBack"),
-                                     QStringLiteral("replace")}) {
+                                     QStringLiteral("rename")}) {
         SCOPED_TRACE(operation.toStdString());
         writeFile(target, QByteArrayLiteral("{\"old\":true}"));
         files->failing = {operation};
@@ -99,7 +99,7 @@ TEST_F(JsonPreferencesMigrationStoreTest, AFailedWriteLeavesTheTargetAsItWasAndN
             EXPECT_EQ(operation, QStringLiteral("readBack"));
             EXPECT_EQ(error.message(), QStringLiteral("Temporary preferences are invalid."));
         } catch (const NativeFileSystemError& error) {
-            if (operation == QStringLiteral("replace")) {
+            if (operation == QStringLiteral("rename")) {
                 EXPECT_EQ(error.message(), QStringLiteral("Atomic preferences replacement failed"));
                 EXPECT_EQ(error.path(), target);
             }
@@ -142,7 +142,7 @@ TEST_F(JsonPreferencesMigrationStoreTest, KeepsTheDamagedFileWhenMovingOrReplaci
               PreferencesRecoveryStatus::quarantineFailed);
     EXPECT_EQ(fileBytes(current), QByteArrayLiteral("{broken"));
 
-    files->failing = {QStringLiteral("replace")};
+    files->failing = {QStringLiteral("rename")};
     EXPECT_EQ(store().quarantineAndReplace(current, PreferencesObject{{"m", true}}),
               PreferencesRecoveryStatus::replacementFailed);
     EXPECT_EQ(fileBytes(store().quarantinePathFor(current)), QByteArrayLiteral("{broken"));

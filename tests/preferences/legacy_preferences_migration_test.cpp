@@ -164,7 +164,7 @@ TEST_F(LegacyPreferencesMigrationTest, ASecondProcessHoldingTheLockIsNotWaitedFo
 TEST_F(LegacyPreferencesMigrationTest, AFailedMergeWriteIsThrownAfterTheLockIsReleased) {
     writeFile(legacyPath(), QByteArrayLiteral("{\"a\":1}"));
     writeFile(currentPath(), QByteArrayLiteral("{\"b\":3}"));
-    files->failing = {QStringLiteral("replace")};
+    files->failing = {QStringLiteral("rename")};
     EXPECT_THROW(migrate(), NativeFileSystemError);
     EXPECT_EQ(fileBytes(currentPath()), QByteArrayLiteral("{\"b\":3}"));
     expectCleanSupportFolder();

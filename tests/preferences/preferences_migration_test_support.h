@@ -14,7 +14,7 @@ namespace veltrion::testing_support {
 // that a test running as root cannot stage with permissions.
 class FailingPreferencesFileSystem : public IoPreferencesMigrationFileSystem {
 public:
-    // Operation names: "createFolder", "writeAndFlush", "replace",
+    // Operation names: "createFolder", "writeAndFlush", "rename",
     // "moveWithoutReplacing", "openLockFile", "unlock", "close"; and
     // "readBack", which makes a temporary file read back as a list.
     QSet<QString> failing;
@@ -30,17 +30,17 @@ public:
             return QByteArrayLiteral("[]");
         return IoPreferencesMigrationFileSystem::readAll(path);
     }
-    void writeAndFlush(const QString& path, const QByteArray& bytes) override {
+    void writeAndFlush(const QString& path, const QByteArray& bytes, const QString& permissionsOf) override {
         if (failing.contains(QStringLiteral("writeAndFlush"))) {
             // A write that fails half-way leaves a partial file behind.
-            IoPreferencesMigrationFileSystem::writeAndFlush(path, bytes.left(1));
+            IoPreferencesMigrationFileSystem::writeAndFlush(path, bytes.left(1), permissionsOf);
             failIf(QStringLiteral("writeAndFlush"), path);
         }
-        IoPreferencesMigrationFileSystem::writeAndFlush(path, bytes);
+        IoPreferencesMigrationFileSystem::writeAndFlush(path, bytes, permissionsOf);
     }
-    void replace(const QString& from, const QString& to) override {
-        failIf(QStringLiteral("replace"), to);
-        IoPreferencesMigrationFileSystem::replace(from, to);
+    void rename(const QString& from, const QString& to) override {
+        failIf(QStringLiteral("rename"), to);
+        IoPreferencesMigrationFileSystem::rename(from, to);
     }
     void moveWithoutReplacing(const QString& from, const QString& to) override {
         failIf(QStringLiteral("moveWithoutReplacing"), from);
