@@ -1,0 +1,152 @@
+#include "drc/design_rule_location.h"
+
+#include "utils/errors.h"
+#include "utils/hashing.h"
+#include "utils/text.h"
+
+namespace veltrion {
+namespace {
+
+const QString& requireId(const QString& value, const QString& name) {
+    if (isBlank(value)) throw ArgumentError(name, QStringLiteral("Must not be blank."), value);
+    return value;
+}
+
+std::optional<QString> optionalId(const std::optional<QString>& value, const QString& name) {
+    if (value) requireId(*value, name);
+    return value;
+}
+
+// A key part with the separator and the escape character escaped.
+void appendPart(QString& key, const QString& part) {
+    for (const QChar c : part) {
+        if (c == u'\\' || c == u'|') key += u'\\';
+        key += c;
+    }
+}
+
+void appendPart(QString& key, const std::optional<QString>& part) {
+    if (part) appendPart(key, *part);
+}
+
+}  // namespace
+
+DesignRuleLocation DesignRuleLocation::cableRun(const QString& cableRunId) {
+    DesignRuleLocation location(DesignRuleLocationKind::cableRun);
+    location.cableRunId_ = requireId(cableRunId, QStringLiteral("cableRunId"));
+    return location;
+}
+
+DesignRuleLocation DesignRuleLocation::singleWire(const QString& singleWireId) {
+    DesignRuleLocation location(DesignRuleLocationKind::singleWire);
+    location.objectId_ = requireId(singleWireId, QStringLiteral("singleWireId"));
+    return location;
+}
+
+DesignRuleLocation DesignRuleLocation::connector(const DesignRuleConnectorLocation& arguments) {
+    DesignRuleLocation location(DesignRuleLocationKind::connector);
+    location.cableRunId_ = optionalId(arguments.cableRunId, QStringLiteral("cableRunId"));
+    location.objectId_ = requireId(arguments.connectorId, QStringLiteral("connectorId"));
+    location.side_ = arguments.side;
+    return location;
+}
+
+DesignRuleLocation DesignRuleLocation::connectorCavity(
+    const DesignRuleConnectorCavityLocation& arguments) {
+    DesignRuleLocation location(DesignRuleLocationKind::connectorCavity);
+    location.cableRunId_ = optionalId(arguments.cableRunId, QStringLiteral("cableRunId"));
+    location.objectId_ = requireId(arguments.cavityId, QStringLiteral("cavityId"));
+    location.parentObjectId_ = requireId(arguments.connectorId, QStringLiteral("connectorId"));
+    location.side_ = arguments.side;
+    return location;
+}
+
+DesignRuleLocation DesignRuleLocation::conductorEndpoint(const ConductorEndpointReference& endpoint) {
+    requireId(endpoint.memberId, QStringLiteral("endpoint.memberId"));
+    requireId(endpoint.conductorId, QStringLiteral("endpoint.conductorId"));
+    DesignRuleLocation location(DesignRuleLocationKind::conductorEndpoint);
+    if (endpoint.memberKind == ProjectMemberKind::cableRun) location.cableRunId_ = endpoint.memberId;
+    location.objectId_ = endpoint.memberId;
+    location.side_ = endpoint.side;
+    location.endpoint_ = endpoint;
+    return location;
+}
+
+DesignRuleLocation DesignRuleLocation::shieldTermination(const QString& cableRunId,
+                                                         const QString& terminationId,
+                                                         CableSide side) {
+    DesignRuleLocation location(DesignRuleLocationKind::shieldTermination);
+    location.cableRunId_ = requireId(cableRunId, QStringLiteral("cableRunId"));
+    location.objectId_ = requireId(terminationId, QStringLiteral("terminationId"));
+    location.side_ = side;
+    return location;
+}
+
+DesignRuleLocation DesignRuleLocation::wireGroup(const QString& cableRunId, const QString& groupId) {
+    DesignRuleLocation location(DesignRuleLocationKind::wireGroup);
+    location.cableRunId_ = requireId(cableRunId, QStringLiteral("cableRunId"));
+    location.objectId_ = requireId(groupId, QStringLiteral("groupId"));
+    return location;
+}
+
+DesignRuleLocation DesignRuleLocation::jacketMarking(const QString& cableRunId,
+                                                     const QString& markingId) {
+    DesignRuleLocation location(DesignRuleLocationKind::jacketMarking);
+    location.cableRunId_ = requireId(cableRunId, QStringLiteral("cableRunId"));
+    location.objectId_ = requireId(markingId, QStringLiteral("markingId"));
+    return location;
+}
+
+DesignRuleLocation DesignRuleLocation::electricalSplice(const QString& cableRunId,
+                                                        const QString& spliceId) {
+    DesignRuleLocation location(DesignRuleLocationKind::electricalSplice);
+    location.cableRunId_ = requireId(cableRunId, QStringLiteral("cableRunId"));
+    location.objectId_ = requireId(spliceId, QStringLiteral("spliceId"));
+    return location;
+}
+
+DesignRuleLocation DesignRuleLocation::engineeringReview(
+    const DesignRuleEngineeringReviewLocation& arguments) {
+    DesignRuleLocation location(DesignRuleLocationKind::engineeringReview);
+    location.cableRunId_ = optionalId(arguments.cableRunId, QStringLiteral("cableRunId"));
+    location.objectId_ = requireId(arguments.reviewId, QStringLiteral("reviewId"));
+    location.parentObjectId_ =
+        requireId(arguments.sourceObjectId, QStringLiteral("sourceObjectId"));
+    location.side_ = arguments.side;
+    location.endpoint_ = arguments.endpoint;
+    return location;
+}
+
+QString DesignRuleLocation::stableKey() const {
+    QString key;
+    key.reserve(64);
+    key += enumName(kind_);
+    key += u'|';
+    appendPart(key, cableRunId_);
+    key += u'|';
+    appendPart(key, parentObjectId_);
+    key += u'|';
+    appendPart(key, objectId_);
+    key += u'|';
+    if (side_) key += enumName(*side_);
+    key += u'|';
+    if (endpoint_) {
+        key += enumName(endpoint_->memberKind);
+        key += u'|';
+        appendPart(key, endpoint_->memberId);
+        key += u'|';
+        appendPart(key, endpoint_->conductorId);
+        key += u'|';
+        key += enumName(endpoint_->side);
+    } else {
+        key += QStringLiteral("|||");
+    }
+    return key;
+}
+
+std::size_t hashValue(const DesignRuleLocation& location) {
+    return hashFields(static_cast<int>(location.kind()), location.cableRunId(), location.objectId(),
+                      location.parentObjectId(), location.side(), location.endpoint());
+}
+
+}  // namespace veltrion
