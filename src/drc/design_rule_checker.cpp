@@ -647,7 +647,7 @@ private:
 
 QString designRuleNumberText(double value) { return trimDecimalZeros(toFixed(value, 6)); }
 
-std::vector<DesignRuleIssue> DesignRuleChecker::check(const CableProject& project) const {
+std::vector<DesignRuleIssue> DesignRuleChecker::check(const CableProject& project) {
     return Checker(project).run();
 }
 

@@ -17,7 +17,7 @@ public:
     // stays) and sorted by severity, primary member (cable runs in project
     // order, then single wires, then everything else), primary side, code
     // and the locations' stable keys.
-    std::vector<DesignRuleIssue> check(const CableProject& project) const;
+    static std::vector<DesignRuleIssue> check(const CableProject& project);
 };
 
 // A length or area as issue messages write it: six decimals, then trailing

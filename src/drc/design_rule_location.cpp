@@ -2,18 +2,12 @@
 
 #include "utils/errors.h"
 #include "utils/hashing.h"
-#include "utils/text.h"
 
 namespace veltrion {
 namespace {
 
-const QString& requireId(const QString& value, const QString& name) {
-    if (isBlank(value)) throw ArgumentError(name, QStringLiteral("Must not be blank."), value);
-    return value;
-}
-
 std::optional<QString> optionalId(const std::optional<QString>& value, const QString& name) {
-    if (value) requireId(*value, name);
+    if (value) requireNotBlank(*value, name);
     return value;
 }
 
@@ -33,20 +27,20 @@ void appendPart(QString& key, const std::optional<QString>& part) {
 
 DesignRuleLocation DesignRuleLocation::cableRun(const QString& cableRunId) {
     DesignRuleLocation location(DesignRuleLocationKind::cableRun);
-    location.cableRunId_ = requireId(cableRunId, QStringLiteral("cableRunId"));
+    location.cableRunId_ = requireNotBlank(cableRunId, QStringLiteral("cableRunId"));
     return location;
 }
 
 DesignRuleLocation DesignRuleLocation::singleWire(const QString& singleWireId) {
     DesignRuleLocation location(DesignRuleLocationKind::singleWire);
-    location.objectId_ = requireId(singleWireId, QStringLiteral("singleWireId"));
+    location.objectId_ = requireNotBlank(singleWireId, QStringLiteral("singleWireId"));
     return location;
 }
 
 DesignRuleLocation DesignRuleLocation::connector(const DesignRuleConnectorLocation& arguments) {
     DesignRuleLocation location(DesignRuleLocationKind::connector);
     location.cableRunId_ = optionalId(arguments.cableRunId, QStringLiteral("cableRunId"));
-    location.objectId_ = requireId(arguments.connectorId, QStringLiteral("connectorId"));
+    location.objectId_ = requireNotBlank(arguments.connectorId, QStringLiteral("connectorId"));
     location.side_ = arguments.side;
     return location;
 }
@@ -55,15 +49,15 @@ DesignRuleLocation DesignRuleLocation::connectorCavity(
     const DesignRuleConnectorCavityLocation& arguments) {
     DesignRuleLocation location(DesignRuleLocationKind::connectorCavity);
     location.cableRunId_ = optionalId(arguments.cableRunId, QStringLiteral("cableRunId"));
-    location.objectId_ = requireId(arguments.cavityId, QStringLiteral("cavityId"));
-    location.parentObjectId_ = requireId(arguments.connectorId, QStringLiteral("connectorId"));
+    location.objectId_ = requireNotBlank(arguments.cavityId, QStringLiteral("cavityId"));
+    location.parentObjectId_ = requireNotBlank(arguments.connectorId, QStringLiteral("connectorId"));
     location.side_ = arguments.side;
     return location;
 }
 
 DesignRuleLocation DesignRuleLocation::conductorEndpoint(const ConductorEndpointReference& endpoint) {
-    requireId(endpoint.memberId, QStringLiteral("endpoint.memberId"));
-    requireId(endpoint.conductorId, QStringLiteral("endpoint.conductorId"));
+    requireNotBlank(endpoint.memberId, QStringLiteral("endpoint.memberId"));
+    requireNotBlank(endpoint.conductorId, QStringLiteral("endpoint.conductorId"));
     DesignRuleLocation location(DesignRuleLocationKind::conductorEndpoint);
     if (endpoint.memberKind == ProjectMemberKind::cableRun) location.cableRunId_ = endpoint.memberId;
     location.objectId_ = endpoint.memberId;
@@ -76,32 +70,32 @@ DesignRuleLocation DesignRuleLocation::shieldTermination(const QString& cableRun
                                                          const QString& terminationId,
                                                          CableSide side) {
     DesignRuleLocation location(DesignRuleLocationKind::shieldTermination);
-    location.cableRunId_ = requireId(cableRunId, QStringLiteral("cableRunId"));
-    location.objectId_ = requireId(terminationId, QStringLiteral("terminationId"));
+    location.cableRunId_ = requireNotBlank(cableRunId, QStringLiteral("cableRunId"));
+    location.objectId_ = requireNotBlank(terminationId, QStringLiteral("terminationId"));
     location.side_ = side;
     return location;
 }
 
 DesignRuleLocation DesignRuleLocation::wireGroup(const QString& cableRunId, const QString& groupId) {
     DesignRuleLocation location(DesignRuleLocationKind::wireGroup);
-    location.cableRunId_ = requireId(cableRunId, QStringLiteral("cableRunId"));
-    location.objectId_ = requireId(groupId, QStringLiteral("groupId"));
+    location.cableRunId_ = requireNotBlank(cableRunId, QStringLiteral("cableRunId"));
+    location.objectId_ = requireNotBlank(groupId, QStringLiteral("groupId"));
     return location;
 }
 
 DesignRuleLocation DesignRuleLocation::jacketMarking(const QString& cableRunId,
                                                      const QString& markingId) {
     DesignRuleLocation location(DesignRuleLocationKind::jacketMarking);
-    location.cableRunId_ = requireId(cableRunId, QStringLiteral("cableRunId"));
-    location.objectId_ = requireId(markingId, QStringLiteral("markingId"));
+    location.cableRunId_ = requireNotBlank(cableRunId, QStringLiteral("cableRunId"));
+    location.objectId_ = requireNotBlank(markingId, QStringLiteral("markingId"));
     return location;
 }
 
 DesignRuleLocation DesignRuleLocation::electricalSplice(const QString& cableRunId,
                                                         const QString& spliceId) {
     DesignRuleLocation location(DesignRuleLocationKind::electricalSplice);
-    location.cableRunId_ = requireId(cableRunId, QStringLiteral("cableRunId"));
-    location.objectId_ = requireId(spliceId, QStringLiteral("spliceId"));
+    location.cableRunId_ = requireNotBlank(cableRunId, QStringLiteral("cableRunId"));
+    location.objectId_ = requireNotBlank(spliceId, QStringLiteral("spliceId"));
     return location;
 }
 
@@ -109,9 +103,9 @@ DesignRuleLocation DesignRuleLocation::engineeringReview(
     const DesignRuleEngineeringReviewLocation& arguments) {
     DesignRuleLocation location(DesignRuleLocationKind::engineeringReview);
     location.cableRunId_ = optionalId(arguments.cableRunId, QStringLiteral("cableRunId"));
-    location.objectId_ = requireId(arguments.reviewId, QStringLiteral("reviewId"));
+    location.objectId_ = requireNotBlank(arguments.reviewId, QStringLiteral("reviewId"));
     location.parentObjectId_ =
-        requireId(arguments.sourceObjectId, QStringLiteral("sourceObjectId"));
+        requireNotBlank(arguments.sourceObjectId, QStringLiteral("sourceObjectId"));
     location.side_ = arguments.side;
     location.endpoint_ = arguments.endpoint;
     return location;

@@ -39,21 +39,21 @@ struct EnumInfo<DesignRuleLocationKind> {
 //   DesignRuleLocation::connector({.cableRunId = runId, .connectorId = id, .side = side})
 struct DesignRuleConnectorLocation {
     std::optional<QString> cableRunId{};
-    QString connectorId;
+    QString connectorId{};
     std::optional<CableSide> side{};
 };
 
 struct DesignRuleConnectorCavityLocation {
     std::optional<QString> cableRunId{};
-    QString cavityId;
-    QString connectorId;
+    QString cavityId{};
+    QString connectorId{};
     std::optional<CableSide> side{};
 };
 
 struct DesignRuleEngineeringReviewLocation {
     std::optional<QString> cableRunId{};
-    QString reviewId;
-    QString sourceObjectId;
+    QString reviewId{};
+    QString sourceObjectId{};
     std::optional<CableSide> side{};
     std::optional<ConductorEndpointReference> endpoint{};
 };

@@ -92,4 +92,8 @@ private:
 // The text form of any caught error, for messages that wrap another error.
 QString errorText(const std::exception& error);
 
+// value itself when it is not blank after trimming; otherwise raises an
+// ArgumentError with name, "Must not be blank." and the value.
+const QString& requireNotBlank(const QString& value, const QString& name);
+
 }  // namespace veltrion
