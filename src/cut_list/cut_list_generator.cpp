@@ -53,8 +53,8 @@ EndPreparation fromWireEnd(const ConductorEndLookup& lookup, const WireEnd& wire
                         ? ConductorPreparationStatus::reviewRequired
                         : ConductorPreparationStatus::blocked;
     values.releaseBlockers = release.blockers();
-    for (ConductorPreparationIssue issue : wireEnd.preparationValidation().issues())
-        values.validationIssues.insert(issue);
+    const ConductorPreparationValidation validation = wireEnd.preparationValidation();
+    for (ConductorPreparationIssue issue : validation.issues()) values.validationIssues.insert(issue);
     for (const EngineeringReview* review : lookup.preparationReviews(endpoint))
         values.reviewStatuses.push_back(review->status());
     values.insulated = supportsInsulation(values.terminationType) && wireEnd.termination->insulated();

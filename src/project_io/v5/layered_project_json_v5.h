@@ -22,7 +22,6 @@ namespace veltrion::layered_json {
 // the format's own data as "extensions".
 
 using file_model_json_v3::listJson;
-using file_model_json_v3::memberOrNull;
 
 // Raises malformedSchema with the message and the path; a null value means
 // none.
