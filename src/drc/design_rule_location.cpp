@@ -66,37 +66,35 @@ DesignRuleLocation DesignRuleLocation::conductorEndpoint(const ConductorEndpoint
     return location;
 }
 
+DesignRuleLocation DesignRuleLocation::ofRun(DesignRuleLocationKind kind, const QString& cableRunId,
+                                             const QString& objectId, const QString& objectName) {
+    DesignRuleLocation location(kind);
+    location.cableRunId_ = requireNotBlank(cableRunId, QStringLiteral("cableRunId"));
+    location.objectId_ = requireNotBlank(objectId, objectName);
+    return location;
+}
+
 DesignRuleLocation DesignRuleLocation::shieldTermination(const QString& cableRunId,
                                                          const QString& terminationId,
                                                          CableSide side) {
-    DesignRuleLocation location(DesignRuleLocationKind::shieldTermination);
-    location.cableRunId_ = requireNotBlank(cableRunId, QStringLiteral("cableRunId"));
-    location.objectId_ = requireNotBlank(terminationId, QStringLiteral("terminationId"));
+    DesignRuleLocation location = ofRun(DesignRuleLocationKind::shieldTermination, cableRunId,
+                                        terminationId, QStringLiteral("terminationId"));
     location.side_ = side;
     return location;
 }
 
 DesignRuleLocation DesignRuleLocation::wireGroup(const QString& cableRunId, const QString& groupId) {
-    DesignRuleLocation location(DesignRuleLocationKind::wireGroup);
-    location.cableRunId_ = requireNotBlank(cableRunId, QStringLiteral("cableRunId"));
-    location.objectId_ = requireNotBlank(groupId, QStringLiteral("groupId"));
-    return location;
+    return ofRun(DesignRuleLocationKind::wireGroup, cableRunId, groupId, QStringLiteral("groupId"));
 }
 
 DesignRuleLocation DesignRuleLocation::jacketMarking(const QString& cableRunId,
                                                      const QString& markingId) {
-    DesignRuleLocation location(DesignRuleLocationKind::jacketMarking);
-    location.cableRunId_ = requireNotBlank(cableRunId, QStringLiteral("cableRunId"));
-    location.objectId_ = requireNotBlank(markingId, QStringLiteral("markingId"));
-    return location;
+    return ofRun(DesignRuleLocationKind::jacketMarking, cableRunId, markingId, QStringLiteral("markingId"));
 }
 
 DesignRuleLocation DesignRuleLocation::electricalSplice(const QString& cableRunId,
                                                         const QString& spliceId) {
-    DesignRuleLocation location(DesignRuleLocationKind::electricalSplice);
-    location.cableRunId_ = requireNotBlank(cableRunId, QStringLiteral("cableRunId"));
-    location.objectId_ = requireNotBlank(spliceId, QStringLiteral("spliceId"));
-    return location;
+    return ofRun(DesignRuleLocationKind::electricalSplice, cableRunId, spliceId, QStringLiteral("spliceId"));
 }
 
 DesignRuleLocation DesignRuleLocation::engineeringReview(

@@ -98,6 +98,9 @@ public:
 
 private:
     explicit DesignRuleLocation(DesignRuleLocationKind kind) : kind_(kind) {}
+    // An element of a cable run named by its own ID.
+    static DesignRuleLocation ofRun(DesignRuleLocationKind kind, const QString& cableRunId,
+                                    const QString& objectId, const QString& objectName);
 
     DesignRuleLocationKind kind_;
     std::optional<QString> cableRunId_;

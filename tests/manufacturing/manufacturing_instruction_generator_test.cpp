@@ -1,8 +1,8 @@
 #include "manufacturing/manufacturing_instruction_generator.h"
 
 #include "cut_list/cut_list_generator.h"
+#include "manufacturing/manufacturing_fixtures.h"
 #include "models/cable_jacket_marking.h"
-#include "models/project_fixtures.h"
 #include "models/shield_termination.h"
 #include "models/wire_group.h"
 #include "wiring_table/wiring_table_generator.h"
@@ -36,14 +36,6 @@ std::vector<Status> statuses(const ManufacturingInstructionSection& section) {
     return result;
 }
 
-std::shared_ptr<const WireEnd> wireEnd(TerminationType type, std::optional<double> strip = std::nullopt,
-                                       std::optional<double> tinning = std::nullopt) {
-    return std::make_shared<const WireEnd>(WireEndOptions{
-        .termination = std::make_shared<WireTermination>(WireTerminationOptions{.type = type}),
-        .stripLengthMm = strip,
-        .tinningLengthMm = tinning});
-}
-
 std::shared_ptr<WireGroup> group(const QString& id, WireGroupType type, std::vector<QString> wireIds,
                                  double lay = 25, WireGroupConstructionMode mode = WireGroupConstructionMode::twisted) {
     return std::make_shared<WireGroup>(std::make_shared<WireGroupConstruction>(mode, lay), std::nullopt,
@@ -52,10 +44,9 @@ std::shared_ptr<WireGroup> group(const QString& id, WireGroupType type, std::vec
 }
 
 TEST(ManufacturingInstructionGeneratorTest, SingleWiresOnly) {
-    auto wire = std::make_shared<SingleWire>(basicWireColor(u"Red"), u"Feed"_s,
-                                             wireEnd(TerminationType::ringTerminal, 5.0),
-                                             wireEnd(TerminationType::ringTerminal, 6.0, 3.0), 1.0, 400.0,
-                                             SingleWireOptions{.id = u"S1"_s});
+    auto wire = fixtureSingleWireWithEnds(
+        u"S1"_s, {.type = TerminationType::ringTerminal, .stripLengthMm = 5.0},
+        {.type = TerminationType::ringTerminal, .stripLengthMm = 6.0, .tinningLengthMm = 3.0}, u"Feed"_s);
     const auto project = CableProject::fromCableRuns(
         {}, {.singleWires = {wire},
              .connectors = {fixtureConnector(u"J1"_s, {singleEnd(u"S1"_s, CableSide::a)})}});
@@ -96,14 +87,10 @@ TEST(ManufacturingInstructionGeneratorTest, SingleWiresOnly) {
 }
 
 TEST(ManufacturingInstructionGeneratorTest, ConductorEndStatuses) {
-    auto splice = std::make_shared<SingleWire>(basicWireColor(u"Red"), QString(),
-                                               wireEnd(TerminationType::splice, 4.0),
-                                               wireEnd(TerminationType::tinned), 1.0, 400.0,
-                                               SingleWireOptions{.id = u"S1"_s});
-    auto reviewed = std::make_shared<SingleWire>(basicWireColor(u"Red"), QString(),
-                                                 wireEnd(TerminationType::ferrule, 8.0),
-                                                 wireEnd(TerminationType::none), 1.0, 400.0,
-                                                 SingleWireOptions{.id = u"S2"_s});
+    auto splice = fixtureSingleWireWithEnds(u"S1"_s, {.type = TerminationType::splice, .stripLengthMm = 4.0},
+                                            {.type = TerminationType::tinned});
+    auto reviewed = fixtureSingleWireWithEnds(u"S2"_s, {.type = TerminationType::ferrule, .stripLengthMm = 8.0},
+                                              {});
     const auto project = CableProject::fromCableRuns({}, {.singleWires = {splice, reviewed}});
     project->registerEngineeringReview(u"LEGACY_PREPARATION_LENGTH_CONFLICT"_s, u"Check."_s,
                                        EngineeringReviewSource::singleWire(u"S2"_s),
