@@ -1,6 +1,7 @@
 #include "manufacturing/manufacturing_instruction_generator.h"
 
 #include "cut_list/cut_list_generator.h"
+#include "drc/design_rule_checker.h"
 #include "manufacturing/manufacturing_fixtures.h"
 #include "models/cable_jacket_marking.h"
 #include "models/shield_termination.h"
@@ -338,6 +339,106 @@ TEST(ManufacturingInstructionGeneratorTest, Markings) {
     EXPECT_FALSE(marks[2].placementMode);
     EXPECT_EQ(marks[3].source.stableKey(), u"endMarker|R1|b||e2|||"_s);
     EXPECT_EQ(marks[3].markerColor, basicWireColor(u"White"));
+}
+
+}  // namespace
+}  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+// A realistic project: a run with connectors at both ends (a backshell at
+// side A), a shielded twisted pair, a splice, shield terminations, a loose
+// single wire in a project connector, and a few broken references (a cavity
+// whose core was removed, a shell termination naming the other end's
+// connector, a marking off the cable).
+TEST(ManufacturingDataOfARealisticProject, ComeOutCompleteAndInOrder) {
+    std::vector<ConnectorCavity> cavitiesA;
+    for (int i = 1; i <= 4; ++i)
+        cavitiesA.emplace_back(QString::number(i),
+                               ConnectorCavityOptions{.id = u"XA-"_s + QString::number(i),
+                                                      .endpoint = coreEnd(u"w"_s + QString::number(i))});
+    const Connector xa(u"X1"_s, {.id = u"XA"_s, .cavities = cavitiesA,
+                                 .backshell = ConnectorBackshell(15, {.id = u"bs1"_s})});
+    const Connector xb = fixtureConnector(u"XB"_s, {coreEnd(u"w1"_s, CableSide::b), coreEnd(u"w2"_s, CableSide::b),
+                                                    coreEnd(u"w3"_s, CableSide::b)});
+    auto run = fixtureRun({.wireIds = fixtureWireIds(6), .connectorA = xa, .connectorB = xb});
+    run->cable()->wireGroups = {std::make_shared<WireGroup>(
+        std::make_shared<WireGroupConstruction>(WireGroupConstructionMode::twisted, 25), u"w5"_s, QString(),
+        GroupShieldType::foil, WireGroupType::pair, std::vector{u"w1"_s, u"w2"_s}, 10, 10,
+        WireGroupOptions{.id = u"g1"_s})};
+    const auto project = CableProject::fromCableRuns(
+        {run},
+        {.singleWires = {fixtureSingleWire(u"S1"_s),
+                         fixtureSingleWireWithEnds(u"S2"_s, {.stripLengthMm = 250.0}, {.stripLengthMm = 250.0})},
+         .connectors = {fixtureConnector(u"J1"_s, {singleEnd(u"S1"_s)})},
+         .electricalSplices = {ElectricalSplice(
+             {SpliceConnection(CableSide::a, u"w5"_s), SpliceConnection(CableSide::a, u"w6"_s)}, u"K1"_s,
+             {.id = u"sp1"_s})}});
+    const auto sideA = project->sideA();
+    sideA->addShieldTermination(ShieldTermination(ShieldTarget::overall(), ShieldContactMethod::circumferential,
+                                                  ShieldTerminationDestination::backshell(u"bs1"_s),
+                                                  {.id = u"t1"_s}));
+    sideA->addShieldTermination(ShieldTermination(ShieldTarget::group(u"g1"_s), ShieldContactMethod::circumferential,
+                                                  ShieldTerminationDestination::connectorShell(u"XB"_s),
+                                                  {.id = u"t3"_s}));
+    project->sideB()->addShieldTermination(
+        ShieldTermination(ShieldTarget::group(u"g1"_s), ShieldContactMethod::conductor,
+                          ShieldTerminationDestination::wire(u"w5"_s), {.id = u"t2"_s}));
+    project->cable()->jacketMarkings.push_back(std::make_shared<CableJacketMarking>(CableJacketMarkingOptions{
+        .id = u"m1"_s, .text = u"W1"_s, .placementMode = CableJacketMarkingPlacementMode::exact, .positionMm = -1}));
+    auto& wires = project->cable()->wires;
+    wires.erase(wires.begin() + 3);  // w4, still named by cavity XA-4
+
+    // Wiring table.
+    const WiringTableResult wiring = WiringTableGenerator::generate(*project);
+    std::vector<QString> rows;
+    for (const auto& row : wiring.conductors())
+        rows.push_back(row.conductor().stableKey() + u' ' + row.displayLabel());
+    EXPECT_EQ(rows, (std::vector{u"cableCore|R1|w1 Core 1"_s, u"cableCore|R1|w2 Core 2"_s,
+                                 u"cableCore|R1|w3 Core 3"_s, u"cableCore|R1|w5 Core 4"_s,
+                                 u"cableCore|R1|w6 Core 5"_s, u"singleWire|S1|S1 S1"_s,
+                                 u"singleWire|S2|S2 Single wire 2"_s}));
+    EXPECT_EQ(wiring.conductors()[3].sideA().destinations(),
+              std::vector{WiringEndpointDestination::electricalSplice(u"sp1"_s, u"K1"_s, u"K1"_s)});
+    EXPECT_EQ(wiring.conductors()[3].drainForGroupIds(), std::vector{u"g1"_s});
+    std::vector<QString> unresolvedWiring;
+    for (const auto& reference : wiring.unresolvedReferences()) unresolvedWiring.push_back(reference.stableKey());
+    EXPECT_EQ(unresolvedWiring,
+              (std::vector{u"connectorCavityWire|R1|a|XA-4|w4"_s, u"shieldConnector|R1|a|t3|XB"_s}));
+    EXPECT_EQ(wiring.shieldConnections().size(), 3u);
+
+    // Design rule issues.
+    std::vector<QString> issues;
+    for (const auto& issue : DesignRuleChecker::check(*project))
+        issues.push_back(issue.code() + u" @ "_s + issue.primaryLocation().stableKey());
+    EXPECT_EQ(issues, (std::vector{
+                          u"SHIELD_DESTINATION_MISSING_CONNECTOR @ shieldTermination|R1||t3|a||||"_s,
+                          u"MARK_EXACT_POSITION_INVALID @ jacketMarking|R1||m1|||||"_s,
+                          u"SINGLE_WIRE_STRIP_EQUALS_LENGTH @ singleWire|||S2|||||"_s,
+                      }));
+
+    // Manufacturing instructions.
+    const ManufacturingInstructionResult result = generate(*project);
+    std::vector<std::size_t> counts;
+    for (const auto& section : result.sections()) counts.push_back(section.instructions().size());
+    // 9 strips; the twist; connector XA, backshell, XB; 7 cavities and the
+    // splice; 2 shields; the marking.
+    EXPECT_EQ(counts, (std::vector<std::size_t>{9, 1, 3, 8, 2, 1}));
+    const auto shields = all<TerminateShieldInstruction>(result);
+    EXPECT_EQ(shields[0].destinationLabel, u"X1"_s);
+    EXPECT_EQ(shields[1].destinationLabel, u"Core 4"_s);
+    EXPECT_EQ(all<JoinSpliceInstruction>(result).at(0).status, Status::ready);
+    EXPECT_EQ(all<ApplyMarkingInstruction>(result).at(0).status, Status::blocked);
+    std::vector<QString> unresolved;
+    for (const auto& item : result.unresolved())
+        unresolved.push_back(item.source.stableKey() + u' ' + enumName(item.reason) + u' ' +
+                             item.detail.value_or(QString()));
+    EXPECT_EQ(unresolved, (std::vector{u"shieldTermination|R1|a||t3||| unresolvedTarget XB"_s,
+                                       u"connectorCavity|R1|a||XA-4||| missingReference w4"_s}));
+
+    EXPECT_EQ(WiringTableGenerator::generate(*project), wiring);
+    EXPECT_EQ(generate(*project), result);
 }
 
 }  // namespace
