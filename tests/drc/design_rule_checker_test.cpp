@@ -451,9 +451,12 @@ TEST(DesignRuleCheckerTest, IdsHoldingTheKeySeparatorKeepTheirFindings) {
               }));
 }
 
+// Six decimals without trailing zeros. A number too large for fixed
+// notation keeps its exponent whole: only zeros after a decimal point go.
 TEST(DesignRuleCheckerTest, NumberTexts) {
     const std::pair<double, const char*> cases[] = {
-        {1.5, "1.5"}, {100, "100"}, {0.25, "0.25"}, {0, "0"}, {2.0000004, "2"}, {1e-7, "0"}, {-3.125, "-3.125"},
+        {1.5, "1.5"}, {100, "100"}, {0.25, "0.25"}, {0, "0"}, {2.0000004, "2"},
+        {1e-7, "0"},  {-3.125, "-3.125"}, {1e30, "1e+30"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(designRuleNumberText(value), QString::fromUtf8(text));
 }
