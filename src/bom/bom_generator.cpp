@@ -16,6 +16,10 @@ namespace {
 
 using Category = MaterialRequirementCategory;
 
+// A line's category is its requirement's category under the same name.
+static_assert(enumCount<BomItemCategory>() == enumCount<Category>());
+static_assert(EnumInfo<BomItemCategory>::names == EnumInfo<Category>::names);
+
 struct BomKey {
     Category category;
     MaterialRequirementFingerprint fingerprint;
