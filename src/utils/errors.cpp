@@ -61,8 +61,8 @@ QString errorText(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
 
-const QString& requireNotBlank(const QString& value, const QString& name) {
-    if (isBlank(value)) throw ArgumentError(name, QStringLiteral("Must not be blank."), value);
+const QString& requireNotBlank(const QString& value, QStringView name) {
+    if (isBlank(value)) throw ArgumentError(name.toString(), QStringLiteral("Must not be blank."), value);
     return value;
 }
 
