@@ -74,14 +74,8 @@ public:
           singleWires(project.singleWires()),
           connectors(project.connectors()) {
         runPositions_.reserve(static_cast<qsizetype>(runs.size()));
-        wiresByRun_.resize(runs.size());
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            if (runPositions_.contains(runs[i]->id())) continue;
-            runPositions_.insert(runs[i]->id(), i);
-            auto& wires = wiresByRun_[i];
-            for (const auto& wire : runs[i]->cable()->wires)
-                if (!wires.contains(wire->id())) wires.insert(wire->id(), wire.get());
-        }
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            if (!runPositions_.contains(runs[i]->id())) runPositions_.insert(runs[i]->id(), i);
         for (std::size_t i = 0; i < singleWires.size(); ++i)
             if (!singleWirePositions_.contains(singleWires[i]->id()))
                 singleWirePositions_.insert(singleWires[i]->id(), i);
@@ -117,10 +111,16 @@ public:
         return found == connectorPositions_.constEnd() ? nullptr : &connectors[*found];
     }
 
+    // Indexed on first use: only contacts with a cross-section range ask.
     const Wire* cableCore(const QString& runId, const QString& wireId) const {
         const auto run = runPosition(runId);
         if (!run) return nullptr;
-        return wiresByRun_[*run].value(wireId, nullptr);
+        if (wiresByRun_.empty()) wiresByRun_.resize(runs.size());
+        auto& wires = wiresByRun_[*run];
+        if (wires.isEmpty())
+            for (const auto& wire : runs[*run]->cable()->wires)
+                if (!wires.contains(wire->id())) wires.insert(wire->id(), wire.get());
+        return wires.value(wireId, nullptr);
     }
 
     // The conductor's effective cross-section, or nothing when the endpoint
@@ -155,7 +155,7 @@ public:
 
 private:
     QHash<QString, std::size_t> runPositions_;
-    std::vector<QHash<QString, const Wire*>> wiresByRun_;
+    mutable std::vector<QHash<QString, const Wire*>> wiresByRun_;
     QHash<QString, std::size_t> singleWirePositions_;
     QHash<QString, std::size_t> connectorPositions_;
     std::unordered_map<ConductorEndpointReference, CavityPosition> cavitiesByEndpoint_;

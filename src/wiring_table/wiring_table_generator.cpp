@@ -71,19 +71,35 @@ QString labelOr(const QString& customLabel, const QString& prefix, std::size_t p
 
 // The groups of a cable by member and by drain wire, each in group order
 // and each group once per wire.
-struct GroupMembership {
-    QHash<QString, std::vector<QString>> groupsOfWire;
-    QHash<QString, std::vector<QString>> drainGroupsOfWire;
-
+class GroupMembership {
+public:
     explicit GroupMembership(const Cable& cable) {
-        for (const auto& group : cable.wireGroups) {
-            for (const QString& wireId : group->wireIds) {
-                std::vector<QString>& groups = groupsOfWire[wireId];
-                if (groups.empty() || groups.back() != group->id()) groups.push_back(group->id());
+        const auto& groups = cable.wireGroups;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            for (const QString& wireId : groups[g]->wireIds) {
+                Groups& member = members_[wireId];
+                if (member.lastGroup == g) continue;
+                member.lastGroup = g;
+                member.groupIds.push_back(groups[g]->id());
             }
-            if (group->drainWireId) drainGroupsOfWire[*group->drainWireId].push_back(group->id());
+            if (groups[g]->drainWireId) drains_[*groups[g]->drainWireId].push_back(groups[g]->id());
         }
     }
+
+    std::vector<QString> groupsOf(const QString& wireId) const {
+        const auto found = members_.constFind(wireId);
+        return found == members_.constEnd() ? std::vector<QString>() : found->groupIds;
+    }
+
+    std::vector<QString> drainGroupsOf(const QString& wireId) const { return drains_.value(wireId); }
+
+private:
+    struct Groups {
+        std::size_t lastGroup = static_cast<std::size_t>(-1);
+        std::vector<QString> groupIds;
+    };
+    QHash<QString, Groups> members_;
+    QHash<QString, std::vector<QString>> drains_;
 };
 
 class Generator {
@@ -95,6 +111,10 @@ public:
     }
 
     WiringTableResult run() {
+        std::size_t conductorCount = project_.singleWires().size();
+        for (const auto& run : runs_) conductorCount += run->cable()->wires.size();
+        drafts_.reserve(conductorCount);
+        draftIndex_.reserve(conductorCount);
         for (const auto& run : runs_) {
             const GroupMembership groups(*run->cable());
             const auto& wires = run->cable()->wires;
@@ -138,8 +158,8 @@ private:
             .size = WiringConductorSize::of(wire.useAwg, wire.awg, wire.crossSectionMm2),
             .endpointA = ConductorEndpointReference::cableCore(run.id(), wire.id(), CableSide::a),
             .endpointB = ConductorEndpointReference::cableCore(run.id(), wire.id(), CableSide::b),
-            .groupIds = groups.groupsOfWire.value(wire.id()),
-            .drainForGroupIds = groups.drainGroupsOfWire.value(wire.id()),
+            .groupIds = groups.groupsOf(wire.id()),
+            .drainForGroupIds = groups.drainGroupsOf(wire.id()),
         };
     }
 
@@ -209,6 +229,8 @@ private:
 
     // Splices join wire ends of the first cable run only.
     void addSplices() {
+        const std::vector<ElectricalSplice>& splices = project_.electricalSplices;
+        if (splices.empty()) return;
         const CableRun* firstRun = runs_.empty() ? nullptr : runs_.front().get();
         QSet<QString> firstRunWires;
         if (firstRun)
@@ -216,7 +238,6 @@ private:
         const std::optional<QString> firstRunId =
             firstRun ? std::optional<QString>(firstRun->id()) : std::nullopt;
 
-        const std::vector<ElectricalSplice>& splices = project_.electricalSplices;
         for (std::size_t i = 0; i < splices.size(); ++i) {
             const ElectricalSplice& splice = splices[i];
             const QString reference = trimmed(splice.reference());
