@@ -192,7 +192,7 @@ struct ConnectorLocations {
 
 class Checker {
 public:
-    Checker(const CableProject& project) : project_(project), index_(project) {}
+    explicit Checker(const CableProject& project) : project_(project), index_(project) {}
 
     std::vector<DesignRuleIssue> run() {
         checkEngineeringReviews();
