@@ -515,6 +515,11 @@ QList<QRectF> CableCrossSectionPainter::verticalPageSlices(double maximumHeight)
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     const double lastLegendBottom = entryBounds_.empty() ? 0.0 : entryBounds_.back().bottom();
 
+    // A height below the page's floating-point resolution cannot move a cut
+    // at the page's scale; every slice then ends at the next cut position,
+    // so that the slices advance and their number stays bounded.
+    const bool belowResolution = bottom + maximumHeight == bottom;
+
     QList<QRectF> slices;
     double top = 0;
     while (top < bottom) {
@@ -522,9 +527,7 @@ QList<QRectF> CableCrossSectionPainter::verticalPageSlices(double maximumHeight)
         // The largest cut position in (top, limit].
         const auto above = std::upper_bound(cuts.begin(), cuts.end(), limit);
         double cut = (above != cuts.begin() && *std::prev(above) > top) ? *std::prev(above) : limit;
-        // A height below the page's resolution does not move the limit: the
-        // slice then ends at the next cut position instead of never ending.
-        if (!(cut > top)) cut = *std::upper_bound(cuts.begin(), cuts.end(), top);
+        if (belowResolution || !(cut > top)) cut = *std::upper_bound(cuts.begin(), cuts.end(), top);
         if (cut >= lastLegendBottom || bottom - cut < kSmallestSliceRest) cut = bottom;
         slices.append(QRectF(0, top, width, cut - top));
         top = cut;

@@ -26,6 +26,48 @@ void writePage(const CableCrossSectionPainter& painter, const QString& path) {
     ASSERT_TRUE(image.save(path));
 }
 
+// A small rendering probed at points whose colour the page defines.
+TEST(CableCrossSectionRenderingTest, SmallRenderingShowsTheSectionAndTheLegend) {
+    auto layout = std::make_shared<CableCrossSectionLayout>();
+    layout->outerJacket.color = {QStringLiteral("Grey"), {0xFF808080}};
+    layout->bounds = {-0.5, 0.5};
+    CableCrossSectionCoreLayout core;
+    core.core.color = core.color = {QStringLiteral("Black"), {0xFF000000}};
+    core.label = core.core.label = QStringLiteral("Core 1");
+    core.circle = {{0, 0}, 0.3};
+    layout->coreLayouts.push_back(core);
+    const CableCrossSectionPainter painter(layout, DrawingTextCatalog::none());
+
+    const double scale = 0.5;
+    QImage image(QSize(560, 310), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter canvas(&image);
+    painter.paint(canvas, image.size());
+    canvas.end();
+
+    const QPointF centre = painter.crossSectionBounds().center();
+    const double unit = painter.crossSectionBounds().width() / 2;
+    struct Probe {
+        QPointF page;
+        QRgb color;
+    };
+    const std::vector<Probe> probes{
+        {centre, 0xFFB88A35},                                 // conductor
+        {centre + QPointF(0.2 * unit, 0.1 * unit), 0xFF000000},  // core
+        {centre + QPointF(0, 0.4 * unit), 0xFFF8F9FA},        // bundle background
+        {centre + QPointF(-0.75 * unit, 0), 0xFF808080},      // outer jacket
+        {QPointF(800, 400), 0xFFF4F6F8},                      // legend box
+        {QPointF(560, 300), 0xFFFFFFFF},                      // between section and legend
+    };
+    for (const auto& probe : probes) {
+        const QColor pixel = image.pixelColor((probe.page * scale).toPoint());
+        const QColor expected = QColor::fromRgba(probe.color);
+        EXPECT_NEAR(pixel.red(), expected.red(), 6) << probe.page.x() << "," << probe.page.y();
+        EXPECT_NEAR(pixel.green(), expected.green(), 6) << probe.page.x() << "," << probe.page.y();
+        EXPECT_NEAR(pixel.blue(), expected.blue(), 6) << probe.page.x() << "," << probe.page.y();
+    }
+}
+
 TEST(CableCrossSectionRenderingTest, DISABLED_WritesPages) {
     const auto layout = testing_support::realisticSectionLayout();
     writePage(CableCrossSectionPainter(layout, DrawingTextCatalog::none()), QStringLiteral("/tmp/h26_section_h.png"));
