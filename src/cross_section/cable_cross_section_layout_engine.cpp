@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
@@ -217,57 +218,6 @@ LocalGroup layoutGroup(const CableCrossSectionGroup& group, const std::vector<co
     return local;
 }
 
-std::vector<CableCrossSectionInternalElementLayout> layoutInternalElements(
-    const CableCrossSectionProjection& projection, const std::vector<CableCrossSectionCoreLayout>& cores,
-    const std::vector<CableCrossSectionGroupLayout>& groups, double bundleRadius) {
-    std::vector<Circle> obstacles;
-    obstacles.reserve(cores.size() + groups.size());
-    for (const auto& core : cores) obstacles.push_back(outermost(core));
-    for (const auto& group : groups) obstacles.push_back(outermost(group));
-
-    double smallestCore = bundleRadius;
-    if (!cores.empty()) {
-        smallestCore = std::numeric_limits<double>::infinity();
-        for (const auto& core : cores) smallestCore = std::min(smallestCore, core.circle.radius);
-    }
-    const double smallest = kSmallestFillerFactor * smallestCore;
-    const double largest = kLargestFillerFactor * smallestCore;
-
-    std::size_t fillerCount = 0;
-    for (const auto& element : projection.internalElements)
-        if (element.type == CableInternalElementType::filler) ++fillerCount;
-
-    std::vector<std::optional<Circle>> fillers;
-    if (fillerCount > 0) {
-        std::vector<Point> centers;
-        centers.reserve(cores.size());
-        for (const auto& core : cores) centers.push_back(core.circle.center);
-        fillers = cross_section_detail::layoutFillers(
-            cross_section_detail::fillerCandidates(centers, bundleRadius, smallest), obstacles, fillerCount,
-            bundleRadius, smallest, largest);
-    }
-
-    std::vector<CableCrossSectionInternalElementLayout> layouts;
-    layouts.reserve(projection.internalElements.size());
-    std::size_t nextFiller = 0;
-    for (const auto& element : projection.internalElements) {
-        CableCrossSectionInternalElementLayout layout{
-            .id = element.id,
-            .label = element.label,
-            .color = element.color,
-            .placement = CableCrossSectionInternalElementPlacement::legendOnly,
-            .circle = std::nullopt};
-        if (element.type == CableInternalElementType::filler) {
-            if (const auto& circle = fillers[nextFiller++]) {
-                layout.placement = CableCrossSectionInternalElementPlacement::schematic;
-                layout.circle = circle;
-            }
-        }
-        layouts.push_back(std::move(layout));
-    }
-    return layouts;
-}
-
 // A uniform grid of obstacle circles by their centres, for the smallest
 // value of (distance from a point to a centre − radius) over all of them.
 class ObstacleGrid {
@@ -307,8 +257,11 @@ public:
 
     // The smallest of `start` and (distance − radius) over the obstacles,
     // exactly as a pass over all obstacles gives it; or any value below
-    // `giveUp` as soon as the smallest is known to lie below it.
-    double smallestClearance(Point p, double start, double giveUp) const {
+    // `giveUp` as soon as the smallest is known to lie below it. With
+    // `rings`, only the obstacles of the cells within that many rings around
+    // the point's cell (0: its own cell) count: an upper bound.
+    double smallestClearance(Point p, double start, double giveUp,
+                             int rings = std::numeric_limits<int>::max()) const {
         // Candidates differ from the exact smallest value by rounding only;
         // cells are skipped with this margin to spare.
         constexpr double kMargin = 1e-9;
@@ -316,7 +269,7 @@ public:
         if (smallest < giveUp) return smallest;
         const int homeColumn = column(p.x);
         const int homeRow = column(p.y);
-        for (int ring = 0; ring < columns_; ++ring) {
+        for (int ring = 0; ring < columns_ && ring <= rings; ++ring) {
             if ((ring - 1) * side_ - largest_ > smallest + kMargin) break;
             // The cells of this ring: whole top and bottom rows, only the
             // two end cells of the rows between them.
@@ -326,11 +279,18 @@ public:
                 const int cell = cellIndex(col, row);
                 const int begin = cellStart_[static_cast<std::size_t>(cell)];
                 const int end = cellStart_[static_cast<std::size_t>(cell) + 1];
-                if (begin == end ||
-                    distanceToCell(p, col, row) - cellLargest_[static_cast<std::size_t>(cell)] > smallest + kMargin)
-                    return;
+                if (begin == end) return;
+                // Squared distances spare the square roots of everything out
+                // of reach: a centre farther than smallest + radius (+ margin)
+                // cannot lower the value.
+                const double cellReach = smallest + kMargin + cellLargest_[static_cast<std::size_t>(cell)];
+                if (cellReach < 0 || squaredDistanceToCell(p, col, row) > cellReach * cellReach) return;
                 for (int m = begin; m < end; ++m) {
                     const Circle& circle = obstacles_[static_cast<std::size_t>(members_[static_cast<std::size_t>(m)])];
+                    const double reach = smallest + kMargin + circle.radius;
+                    const double dx = p.x - circle.center.x;
+                    const double dy = p.y - circle.center.y;
+                    if (reach < 0 || dx * dx + dy * dy > reach * reach) continue;
                     smallest = std::min(smallest, pointDistance(p, circle.center) - circle.radius);
                 }
                 givenUp = smallest < giveUp;
@@ -355,12 +315,12 @@ private:
         return at >= columns_ ? columns_ - 1 : static_cast<int>(at);
     }
     int cellIndex(int col, int row) const { return row * columns_ + col; }
-    double distanceToCell(Point p, int col, int row) const {
+    double squaredDistanceToCell(Point p, int col, int row) const {
         const double left = origin_ + col * side_;
         const double top = origin_ + row * side_;
         const double dx = std::max({left - p.x, 0.0, p.x - (left + side_)});
         const double dy = std::max({top - p.y, 0.0, p.y - (top + side_)});
-        return std::sqrt(dx * dx + dy * dy);
+        return dx * dx + dy * dy;
     }
 
     const std::vector<Circle>& obstacles_;
@@ -373,80 +333,228 @@ private:
     std::vector<int> members_;
 };
 
-double clearanceOf(double smallest) { return smallest / kFillerClearanceDivisor; }
-bool acceptable(double clearance, double smallestRadius) {
-    return clearance + kFillerTolerance >= smallestRadius;
-}
+// Upper bounds of (distance to an obstacle's centre − its radius) over
+// small pixels of the bundle: a pixel near obstacles keeps, for each, the
+// value at the pixel's farthest corner, so the bound holds for every point
+// in it. Most candidates lie inside a core or a group or close to one, and
+// the bound rejects them, or ranks them, without a search.
+class ClearanceBounds {
+public:
+    ClearanceBounds(const std::vector<Circle>& obstacles, double extent) {
+        double smallestRadius = std::numeric_limits<double>::infinity();
+        double largestRadius = 0;
+        for (const auto& circle : obstacles) {
+            smallestRadius = std::min(smallestRadius, circle.radius);
+            largestRadius = std::max(largestRadius, circle.radius);
+            extent = std::max({extent, std::abs(circle.center.x), std::abs(circle.center.y)});
+        }
+        origin_ = -extent;
+        const double span = 2 * extent;
+        if (obstacles.empty() || !(span > 0) || !(smallestRadius > 0) || !std::isfinite(span)) return;
+        // A few pixels across the smallest obstacle, within a fixed budget;
+        // single precision keeps the table in the cache.
+        size_ = std::clamp(static_cast<int>(std::ceil(span / (smallestRadius / 2.5))), 16, 1024);
+        side_ = span / size_;
+        inverseSide_ = 1 / side_;
+        bounds_.assign(static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_),
+                       std::numeric_limits<float>::infinity());
+        // Each obstacle bounds the pixels up to half the largest radius
+        // beyond its edge; farther pixels have a nearer obstacle or lie in an
+        // open gap, where the bundle edge bounds them.
+        const double reach = largestRadius / 2;
+        // Against rounding, here and in single precision (whose step is
+        // below 5e-7 for the values of a unit bundle): a bound is never
+        // below the value a point in the pixel computes.
+        constexpr double kMargin = 1e-6;
+        for (const auto& circle : obstacles) {
+            const double limit = circle.radius + reach;
+            const int first = pixel(circle.center.x - limit);
+            const int last = pixel(circle.center.x + limit);
+            const int top = pixel(circle.center.y - limit);
+            const int bottom = pixel(circle.center.y + limit);
+            const double limitSquared = limit * limit;
+            for (int row = top; row <= bottom; ++row) {
+                const double y0 = origin_ + row * side_ - circle.center.y;
+                const double dy = std::max(y0 * y0, (y0 + side_) * (y0 + side_));
+                for (int col = first; col <= last; ++col) {
+                    const double x0 = origin_ + col * side_ - circle.center.x;
+                    const double dx = std::max(x0 * x0, (x0 + side_) * (x0 + side_));
+                    if (dx + dy > limitSquared) continue;
+                    float& bound = bounds_[index(col, row)];
+                    bound = std::min(bound, static_cast<float>(std::sqrt(dx + dy) - circle.radius + kMargin));
+                }
+            }
+        }
+    }
 
-}  // namespace
+    // An upper bound of the smallest (distance − radius) at p; infinity
+    // when no obstacle bounds it.
+    double at(Point p) const {
+        if (bounds_.empty()) return std::numeric_limits<double>::infinity();
+        const double col = std::floor((p.x - origin_) * inverseSide_);
+        const double row = std::floor((p.y - origin_) * inverseSide_);
+        if (!(col >= 0 && row >= 0 && col < size_ && row < size_)) return std::numeric_limits<double>::infinity();
+        // Only a point inside the pixel's square takes its bound.
+        const double x0 = origin_ + col * side_;
+        const double y0 = origin_ + row * side_;
+        if (p.x < x0 || p.x > x0 + side_ || p.y < y0 || p.y > y0 + side_)
+            return std::numeric_limits<double>::infinity();
+        return bounds_[index(static_cast<int>(col), static_cast<int>(row))];
+    }
 
-namespace cross_section_detail {
+private:
+    int pixel(double coordinate) const {
+        const double at = std::floor((coordinate - origin_) / side_);
+        if (!(at >= 0)) return 0;
+        return at >= size_ ? size_ - 1 : static_cast<int>(at);
+    }
+    std::size_t index(int col, int row) const {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(size_) + static_cast<std::size_t>(col);
+    }
 
-std::vector<CableCrossSectionPoint> fillerCandidates(const std::vector<CableCrossSectionPoint>& coreCenters,
-                                                     double bundleRadius, double smallestFillerRadius) {
-    std::vector<Point> candidates;
+    double origin_ = 0;
+    double side_ = 1;
+    double inverseSide_ = 1;
+    int size_ = 0;
+    std::vector<float> bounds_;
+};
+
+// Calls visit(x, y) for every filler candidate, in order (see
+// cross_section_detail::fillerCandidates), without keeping them: the pair
+// midpoints alone are n (n − 1) / 2 points.
+template <typename Visit>
+void forEachFillerCandidate(const std::vector<Point>& coreCenters, double bundleRadius, double smallestFillerRadius,
+                            const Visit& visit) {
     const std::size_t n = coreCenters.size();
-    candidates.reserve(n * (n > 0 ? n - 1 : 0) / 2 + 1);
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 1; j < n; ++j)
-            candidates.push_back({(coreCenters[i].x + coreCenters[j].x) / 2, (coreCenters[i].y + coreCenters[j].y) / 2});
-    candidates.push_back({0, 0});
+            visit((coreCenters[i].x + coreCenters[j].x) / 2, (coreCenters[i].y + coreCenters[j].y) / 2);
+    visit(0.0, 0.0);
     const double step = std::max(2.5 * smallestFillerRadius, bundleRadius / 12);
-    if (!(step > 0) || !std::isfinite(step)) return candidates;
+    if (!(step > 0) || !std::isfinite(step)) return;
     for (int ring = 1;; ++ring) {
         const double e = step * ring;
         if (!(e + smallestFillerRadius <= bundleRadius)) break;
         const int count = std::max(static_cast<int>(std::ceil(2 * std::numbers::pi * e / step)), kFewestRingPoints);
         for (int k = 0; k < count; ++k) {
             const double angle = 2 * std::numbers::pi * k / count - std::numbers::pi / 2;
-            candidates.push_back({e * std::cos(angle), e * std::sin(angle)});
+            visit(e * std::cos(angle), e * std::sin(angle));
         }
     }
-    return candidates;
 }
 
-std::vector<std::optional<CableCrossSectionCircle>> layoutFillers(
-    const std::vector<CableCrossSectionPoint>& candidates, const std::vector<CableCrossSectionCircle>& obstacles,
-    std::size_t fillerCount, double bundleRadius, double smallestFillerRadius, double largestFillerRadius) {
+double clearanceOf(double smallest) { return smallest / kFillerClearanceDivisor; }
+bool acceptable(double clearance, double smallestRadius) {
+    return clearance + kFillerTolerance >= smallestRadius;
+}
+
+// The filler search over the candidates that forEachCandidate(visit)
+// presents as visit(x, y), in their order (see cross_section_detail::layoutFillers).
+template <typename ForEachCandidate>
+std::vector<std::optional<Circle>> placeFillers(const ForEachCandidate& forEachCandidate,
+                                                const std::vector<Circle>& obstacles, std::size_t fillerCount,
+                                                double bundleRadius, double smallestFillerRadius,
+                                                double largestFillerRadius) {
     std::vector<std::optional<Circle>> result(fillerCount);
     if (fillerCount == 0) return result;
 
     // The obstacles are the same for every filler, and placed fillers only
-    // lower a clearance: a candidate whose clearance against the bundle edge
-    // and the obstacles alone is not acceptable never is, and the others
-    // keep that value as an upper bound.
+    // lower a clearance. Each candidate first gets an upper bound of its
+    // value against the bundle edge and the obstacles (from its pixel); one
+    // whose bound is not acceptable never is. Each filler then
+    // takes the candidates best bound first and computes exact values until
+    // no bound can beat the best value found: the result is the candidate a
+    // pass over all of them in order chooses (the largest value, the
+    // earliest on a tie), as every value is computed the same way.
     const ObstacleGrid grid(obstacles, bundleRadius);
     // Any m below this is rejected (m / 1.15 + 1e-9 < rMin, with a margin
     // far above rounding), so the search of a candidate may stop there.
     const double giveUp = (smallestFillerRadius - kFillerTolerance) * kFillerClearanceDivisor - 1e-12;
+    const ClearanceBounds pixelBounds(obstacles, bundleRadius);
     struct Open {
         Point point;
-        double obstacleClearance;  // before the divisor
+        double obstacleClearance;  // before the divisor; an upper bound until exact
+        bool exact;
+        bool rejected;
     };
     std::vector<Open> open;
-    for (const Point& p : candidates) {
-        const double edge = bundleRadius - pointDistance(p, {0, 0});
-        const double smallest = grid.smallestClearance(p, edge, giveUp);
-        if (smallest < giveUp || !acceptable(clearanceOf(smallest), smallestFillerRadius)) continue;
-        open.push_back({p, smallest});
-    }
+    std::vector<std::size_t> candidateIndex;
+    std::size_t c = 0;
+    forEachCandidate([&](double x, double y) {
+        const Point p{x, y};
+        const std::size_t index = c++;
+        const double near = pixelBounds.at(p);
+        if (near < giveUp) return;
+        const double bound = std::min(bundleRadius - pointDistance(p, {0, 0}), near);
+        if (bound < giveUp || !acceptable(clearanceOf(bound), smallestFillerRadius)) return;
+        open.push_back({p, bound, false, false});
+        candidateIndex.push_back(index);
+    });
 
     std::vector<Circle> placed;
     std::vector<std::size_t> placedIndex;
+    struct Bound {
+        double value;
+        std::uint32_t index;  // into open
+    };
+    // A max-heap by bound; on equal bounds the earlier candidate first.
+    const auto lower = [](const Bound& a, const Bound& b) {
+        return a.value < b.value || (a.value == b.value && a.index > b.index);
+    };
+    std::vector<Bound> heap;
+    std::vector<double> bounds;
+    const auto makeExact = [&](Open& candidate) {
+        if (candidate.exact) return;
+        candidate.obstacleClearance = grid.smallestClearance(candidate.point, candidate.obstacleClearance, giveUp);
+        candidate.exact = true;
+        candidate.rejected = candidate.obstacleClearance < giveUp;
+    };
     for (std::size_t f = 0; f < fillerCount; ++f) {
+        const auto withFillers = [&](const Open& candidate) {
+            double smallest = candidate.obstacleClearance;
+            for (const Circle& filler : placed)
+                smallest = std::min(smallest, pointDistance(candidate.point, filler.center) - filler.radius);
+            return smallest;
+        };
+        // The exact value of the candidate with the best bound is a value
+        // the winner reaches; only candidates whose bound reaches it too
+        // take part in the search.
+        bounds.resize(open.size());
+        std::optional<std::size_t> seed;
+        for (std::size_t i = 0; i < open.size(); ++i) {
+            bounds[i] = open[i].rejected ? -std::numeric_limits<double>::infinity() : withFillers(open[i]);
+            if (!open[i].rejected && (!seed || bounds[i] > bounds[*seed])) seed = i;
+        }
+        double floor = -std::numeric_limits<double>::infinity();
+        if (seed) {
+            makeExact(open[*seed]);
+            if (!open[*seed].rejected) floor = clearanceOf(withFillers(open[*seed]));
+        }
+        heap.clear();
+        for (std::size_t i = 0; i < open.size(); ++i)
+            if (!open[i].rejected && !(clearanceOf(bounds[i]) < floor))
+                heap.push_back({bounds[i], static_cast<std::uint32_t>(i)});
+        std::make_heap(heap.begin(), heap.end(), lower);
+
         std::optional<std::size_t> best;
         double bestClearance = 0;
-        for (std::size_t i = 0; i < open.size(); ++i) {
-            // Placed fillers only lower the value: a candidate whose bound
-            // does not beat the best (ties go to the earlier one) cannot win.
-            if (best && !(clearanceOf(open[i].obstacleClearance) > bestClearance)) continue;
-            double smallest = open[i].obstacleClearance;
-            for (const Circle& filler : placed)
-                smallest = std::min(smallest, pointDistance(open[i].point, filler.center) - filler.radius);
-            const double clearance = clearanceOf(smallest);
+        while (!heap.empty()) {
+            const Bound top = heap.front();
+            // Placed fillers and exact values only lower a bound, so no
+            // candidate left can beat the best, and an equal one could only
+            // win by coming earlier.
+            if (best && clearanceOf(top.value) < bestClearance) break;
+            if (!acceptable(clearanceOf(top.value), smallestFillerRadius)) break;
+            std::pop_heap(heap.begin(), heap.end(), lower);
+            heap.pop_back();
+            Open& candidate = open[top.index];
+            makeExact(candidate);
+            if (candidate.rejected) continue;
+            const double clearance = clearanceOf(withFillers(candidate));
             if (!acceptable(clearance, smallestFillerRadius)) continue;
-            if (!best || clearance > bestClearance) {
-                best = i;
+            if (!best || clearance > bestClearance ||
+                (clearance == bestClearance && candidateIndex[top.index] < candidateIndex[*best])) {
+                best = top.index;
                 bestClearance = clearance;
             }
         }
@@ -469,6 +577,82 @@ std::vector<std::optional<CableCrossSectionCircle>> layoutFillers(
     return result;
 }
 
+
+std::vector<CableCrossSectionInternalElementLayout> layoutInternalElements(
+    const CableCrossSectionProjection& projection, const std::vector<CableCrossSectionCoreLayout>& cores,
+    const std::vector<CableCrossSectionGroupLayout>& groups, double bundleRadius) {
+    std::vector<Circle> obstacles;
+    obstacles.reserve(cores.size() + groups.size());
+    for (const auto& core : cores) obstacles.push_back(outermost(core));
+    for (const auto& group : groups) obstacles.push_back(outermost(group));
+
+    double smallestCore = bundleRadius;
+    if (!cores.empty()) {
+        smallestCore = std::numeric_limits<double>::infinity();
+        for (const auto& core : cores) smallestCore = std::min(smallestCore, core.circle.radius);
+    }
+    const double smallest = kSmallestFillerFactor * smallestCore;
+    const double largest = kLargestFillerFactor * smallestCore;
+
+    std::size_t fillerCount = 0;
+    for (const auto& element : projection.internalElements)
+        if (element.type == CableInternalElementType::filler) ++fillerCount;
+
+    std::vector<std::optional<Circle>> fillers;
+    if (fillerCount > 0) {
+        std::vector<Point> centers;
+        centers.reserve(cores.size());
+        for (const auto& core : cores) centers.push_back(core.circle.center);
+        fillers = placeFillers(
+            [&](const auto& visit) { forEachFillerCandidate(centers, bundleRadius, smallest, visit); }, obstacles,
+            fillerCount, bundleRadius, smallest, largest);
+    }
+
+    std::vector<CableCrossSectionInternalElementLayout> layouts;
+    layouts.reserve(projection.internalElements.size());
+    std::size_t nextFiller = 0;
+    for (const auto& element : projection.internalElements) {
+        CableCrossSectionInternalElementLayout layout{
+            .id = element.id,
+            .label = element.label,
+            .color = element.color,
+            .placement = CableCrossSectionInternalElementPlacement::legendOnly,
+            .circle = std::nullopt};
+        if (element.type == CableInternalElementType::filler) {
+            if (const auto& circle = fillers[nextFiller++]) {
+                layout.placement = CableCrossSectionInternalElementPlacement::schematic;
+                layout.circle = circle;
+            }
+        }
+        layouts.push_back(std::move(layout));
+    }
+    return layouts;
+}
+
+}  // namespace
+
+namespace cross_section_detail {
+
+std::vector<CableCrossSectionPoint> fillerCandidates(const std::vector<CableCrossSectionPoint>& coreCenters,
+                                                     double bundleRadius, double smallestFillerRadius) {
+    std::vector<Point> candidates;
+    const std::size_t n = coreCenters.size();
+    candidates.reserve(n * (n > 0 ? n - 1 : 0) / 2 + 1);
+    forEachFillerCandidate(coreCenters, bundleRadius, smallestFillerRadius,
+                           [&](double x, double y) { candidates.push_back({x, y}); });
+    return candidates;
+}
+
+std::vector<std::optional<CableCrossSectionCircle>> layoutFillers(
+    const std::vector<CableCrossSectionPoint>& candidates, const std::vector<CableCrossSectionCircle>& obstacles,
+    std::size_t fillerCount, double bundleRadius, double smallestFillerRadius, double largestFillerRadius) {
+    return placeFillers(
+        [&](const auto& visit) {
+            for (const Point& p : candidates) visit(p.x, p.y);
+        },
+        obstacles, fillerCount, bundleRadius, smallestFillerRadius, largestFillerRadius);
+}
+
 }  // namespace cross_section_detail
 
 std::shared_ptr<const CableCrossSectionLayout> CableCrossSectionLayoutEngine::layout(
@@ -483,22 +667,28 @@ std::shared_ptr<const CableCrossSectionLayout> CableCrossSectionLayoutEngine::la
         for (const QString& id : group.memberWireIds) groupedWireIds.insert(id);
     }
 
-    QHash<QString, const CableCrossSectionCore*> coreById;
-    QHash<QString, int> lastPosition;
-    coreById.reserve(static_cast<qsizetype>(projection.cores.size()));
-    lastPosition.reserve(static_cast<qsizetype>(projection.cores.size()));
+    // Per wire ID: its first core (the one laid out) and its last position
+    // (where its core layout goes in the order).
+    struct WireEntry {
+        const CableCrossSectionCore* first = nullptr;
+        int lastPosition = 0;
+    };
+    QHash<QString, WireEntry> byWireId;
+    byWireId.reserve(static_cast<qsizetype>(projection.cores.size()));
     for (std::size_t i = 0; i < projection.cores.size(); ++i) {
         const auto& core = projection.cores[i];
-        if (!coreById.contains(core.wireId)) coreById.insert(core.wireId, &core);
-        lastPosition.insert(core.wireId, static_cast<int>(i));
+        WireEntry& entry = byWireId[core.wireId];
+        if (!entry.first) entry.first = &core;
+        entry.lastPosition = static_cast<int>(i);
     }
+    const auto coreById = [&](const QString& id) { return byWireId.value(id).first; };
 
     std::vector<LocalGroup> localGroups;
     localGroups.reserve(validGroups.size());
     for (const auto* group : validGroups) {
         std::vector<const CableCrossSectionCore*> members;
         members.reserve(group->memberWireIds.size());
-        for (const QString& id : group->memberWireIds) members.push_back(coreById.value(id));
+        for (const QString& id : group->memberWireIds) members.push_back(coreById(id));
         localGroups.push_back(layoutGroup(*group, members));
     }
 
@@ -507,7 +697,7 @@ std::shared_ptr<const CableCrossSectionLayout> CableCrossSectionLayoutEngine::la
     nodes.reserve(localGroups.size() + projection.cores.size());
     for (const auto& local : localGroups) nodes.push_back({QStringLiteral("group:") + local.group->id, local.outerRadius});
     for (const auto& core : projection.cores) {
-        if (coreById.value(core.wireId) != &core || groupedWireIds.contains(core.wireId)) continue;
+        if (coreById(core.wireId) != &core || groupedWireIds.contains(core.wireId)) continue;
         looseCores.push_back(&core);
         nodes.push_back({QStringLiteral("wire:") + core.wireId, nodeRadius(core)});
     }
@@ -539,9 +729,15 @@ std::shared_ptr<const CableCrossSectionLayout> CableCrossSectionLayoutEngine::la
     for (std::size_t i = 0; i < looseCores.size(); ++i)
         cores.push_back(coreLayout(*looseCores[i], positions[localGroups.size() + i]));
 
-    std::stable_sort(cores.begin(), cores.end(), [&](const auto& a, const auto& b) {
-        return lastPosition.value(a.wireId) < lastPosition.value(b.wireId);
-    });
+    // Wire IDs of the core layouts are distinct, so their positions are too.
+    std::vector<std::pair<int, std::size_t>> order;
+    order.reserve(cores.size());
+    for (std::size_t i = 0; i < cores.size(); ++i) order.emplace_back(byWireId.value(cores[i].wireId).lastPosition, i);
+    std::sort(order.begin(), order.end());
+    std::vector<CableCrossSectionCoreLayout> sorted;
+    sorted.reserve(cores.size());
+    for (const auto& [position, index] : order) sorted.push_back(std::move(cores[index]));
+    cores = std::move(sorted);
 
     double bundle = 0;
     for (const auto& core : cores) bundle = std::max(bundle, reach(outermost(core)));
