@@ -1,7 +1,6 @@
 #include "cross_section/cable_cross_section_layout_engine.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -51,10 +50,6 @@ struct LocalGroup {
     double outerRadius = 0;  // envelope plus shield allowance
 };
 
-struct Validation {
-    std::vector<CableCrossSectionLayoutIssue> issues;
-    QSet<QString> invalidGroupIds;
-};
 
 double nodeRadius(const CableCrossSectionCore& core) {
     return core.shield ? kIndividualShieldRadius : kCoreRadius;
@@ -98,70 +93,130 @@ const Circle& outermost(const CableCrossSectionGroupLayout& group) {
 
 double reach(const Circle& circle) { return pointDistance(circle.center, {0, 0}) + circle.radius; }
 
+// What validation finds, with the wire index the layout reuses: every
+// wire ID is looked up once.
+struct Validation {
+    std::vector<CableCrossSectionLayoutIssue> issues;
+    // By group position; invalidity goes by ID, so every group with an
+    // invalid ID is marked.
+    std::vector<bool> groupInvalid;
+    // By core position: the position of the first core with its wire ID;
+    // for a first core, the last position of its wire ID.
+    std::vector<int> firstCoreOf;
+    std::vector<int> lastPositionOf;
+    // By group position and member: the first core of the member's wire ID,
+    // or −1 for an unknown one.
+    std::vector<std::vector<int>> memberCores;
+};
+
 Validation validate(const CableCrossSectionProjection& projection) {
+    using Code = CableCrossSectionLayoutIssueCode;
     Validation result;
-    QSet<QString> knownWireIds;
-    for (const auto& core : projection.cores) {
-        if (knownWireIds.contains(core.wireId)) {
-            result.issues.push_back({CableCrossSectionLayoutIssueCode::duplicateWireId,
-                                     QStringLiteral("Wire ID ") + core.wireId +
+    const auto& cores = projection.cores;
+    QHash<QString, int> firstCoreById;
+    firstCoreById.reserve(static_cast<qsizetype>(cores.size()));
+    result.firstCoreOf.resize(cores.size());
+    result.lastPositionOf.resize(cores.size());
+    for (std::size_t i = 0; i < cores.size(); ++i) {
+        // Positions are stored plus one: a new entry reads 0.
+        int& slot = firstCoreById[cores[i].wireId];
+        const bool repeated = slot != 0;
+        if (!repeated) slot = static_cast<int>(i) + 1;
+        const int first = slot - 1;
+        if (repeated) {
+            result.issues.push_back({Code::duplicateWireId,
+                                     QStringLiteral("Wire ID ") + cores[i].wireId +
                                          QStringLiteral(" occurs more than once."),
-                                     core.wireId, std::nullopt});
+                                     cores[i].wireId, std::nullopt});
         }
-        knownWireIds.insert(core.wireId);
+        result.firstCoreOf[i] = first;
+        result.lastPositionOf[static_cast<std::size_t>(first)] = static_cast<int>(i);
     }
 
-    QSet<QString> seenGroupIds;
-    QHash<QString, QString> owners;  // wire ID -> group ID
-    for (const auto& group : projection.groups) {
-        const QString& g = group.id;
-        if (seenGroupIds.contains(g)) {
-            result.invalidGroupIds.insert(g);
-            result.issues.push_back({CableCrossSectionLayoutIssueCode::duplicateGroupId,
-                                     QStringLiteral("Group ID ") + g + QStringLiteral(" occurs more than once."),
-                                     std::nullopt, g});
+    const auto& groups = projection.groups;
+    // A group is known by the position of the first group with its ID.
+    QHash<QString, int> groupKeyById;
+    groupKeyById.reserve(static_cast<qsizetype>(groups.size()));
+    std::vector<int> keyOf(groups.size());
+    std::vector<bool> keyInvalid(groups.size(), false);
+    // Owning group keys by first core (known wires) or by wire ID (unknown).
+    std::vector<int> owner(cores.size(), 0);
+    QHash<QString, int> unknownOwner;
+    // The group that last held each first core: repeated members.
+    std::vector<int> seenIn(cores.size(), -1);
+    std::vector<QString> unknownSeen;
+    result.memberCores.resize(groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const auto& group = groups[g];
+        const QString& id = group.id;
+        int& slot = groupKeyById[id];  // plus one, as above
+        const bool repeated = slot != 0;
+        if (!repeated) slot = static_cast<int>(g) + 1;
+        const int key = slot - 1;
+        keyOf[g] = key;
+        if (repeated) {
+            keyInvalid[static_cast<std::size_t>(key)] = true;
+            result.issues.push_back({Code::duplicateGroupId,
+                                     QStringLiteral("Group ID ") + id + QStringLiteral(" occurs more than once."),
+                                     std::nullopt, id});
         }
-        seenGroupIds.insert(g);
 
-        QSet<QString> seenMembers;
+        unknownSeen.clear();
+        auto& members = result.memberCores[g];
+        members.reserve(group.memberWireIds.size());
         for (const QString& w : group.memberWireIds) {
-            if (seenMembers.contains(w)) {
-                result.invalidGroupIds.insert(g);
-                result.issues.push_back({CableCrossSectionLayoutIssueCode::duplicateGroupMember,
-                                         QStringLiteral("Group ") + g + QStringLiteral(" repeats Wire ") + w +
-                                             u'.',
-                                         w, g});
-            }
-            seenMembers.insert(w);
-            if (!knownWireIds.contains(w)) {
-                result.invalidGroupIds.insert(g);
-                result.issues.push_back({CableCrossSectionLayoutIssueCode::unknownGroupMember,
-                                         QStringLiteral("Group ") + g +
-                                             QStringLiteral(" references unknown Wire ") + w + u'.',
-                                         w, g});
-            }
-            const auto owner = owners.constFind(w);
-            if (owner == owners.constEnd() || *owner == g) {
-                owners.insert(w, g);
+            const int core = firstCoreById.value(w) - 1;
+            members.push_back(core);
+            bool repeated = false;
+            if (core >= 0) {
+                repeated = seenIn[static_cast<std::size_t>(core)] == static_cast<int>(g);
+                seenIn[static_cast<std::size_t>(core)] = static_cast<int>(g);
             } else {
-                result.invalidGroupIds.insert(*owner);
-                result.invalidGroupIds.insert(g);
-                result.issues.push_back({CableCrossSectionLayoutIssueCode::wireInMultipleGroups,
+                repeated = std::find(unknownSeen.begin(), unknownSeen.end(), w) != unknownSeen.end();
+                if (!repeated) unknownSeen.push_back(w);
+            }
+            if (repeated) {
+                keyInvalid[static_cast<std::size_t>(key)] = true;
+                result.issues.push_back({Code::duplicateGroupMember,
+                                         QStringLiteral("Group ") + id + QStringLiteral(" repeats Wire ") + w + u'.', w,
+                                         id});
+            }
+            if (core < 0) {
+                keyInvalid[static_cast<std::size_t>(key)] = true;
+                result.issues.push_back({Code::unknownGroupMember,
+                                         QStringLiteral("Group ") + id + QStringLiteral(" references unknown Wire ") +
+                                             w + u'.',
+                                         w, id});
+            }
+            // Owners are stored plus one: 0 is none.
+            int& wireOwner = core >= 0 ? owner[static_cast<std::size_t>(core)] : unknownOwner[w];
+            if (wireOwner == 0 || wireOwner == key + 1) {
+                wireOwner = key + 1;
+            } else {
+                const int ownerKey = wireOwner - 1;
+                keyInvalid[static_cast<std::size_t>(ownerKey)] = true;
+                keyInvalid[static_cast<std::size_t>(key)] = true;
+                result.issues.push_back({Code::wireInMultipleGroups,
                                          QStringLiteral("Wire ") + w + QStringLiteral(" belongs to Groups ") +
-                                             *owner + QStringLiteral(" and ") + g + u'.',
-                                         w, g});
+                                             groups[static_cast<std::size_t>(ownerKey)].id + QStringLiteral(" and ") +
+                                             id + u'.',
+                                         w, id});
             }
         }
-        if (group.drainWireId && !knownWireIds.contains(*group.drainWireId)) {
+        if (group.drainWireId && !firstCoreById.contains(*group.drainWireId)) {
             const QString& d = *group.drainWireId;
-            result.issues.push_back({CableCrossSectionLayoutIssueCode::invalidDrainReference,
-                                     QStringLiteral("Group ") + g +
-                                         QStringLiteral(" references unknown Drain Wire ") + d + u'.',
-                                     d, g});
+            result.issues.push_back({Code::invalidDrainReference,
+                                     QStringLiteral("Group ") + id + QStringLiteral(" references unknown Drain Wire ") +
+                                         d + u'.',
+                                     d, id});
         }
     }
+    result.groupInvalid.resize(groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        result.groupInvalid[g] = keyInvalid[static_cast<std::size_t>(keyOf[g])];
     return result;
 }
+
 
 // Positions of the nodes, in node order: two side by side, more in rings
 // of 6k around the largest (the first of the largest on a tie).
@@ -353,7 +408,7 @@ public:
         if (obstacles.empty() || !(span > 0) || !(smallestRadius > 0) || !std::isfinite(span)) return;
         // A few pixels across the smallest obstacle, within a fixed budget;
         // single precision keeps the table in the cache.
-        size_ = std::clamp(static_cast<int>(std::ceil(span / (smallestRadius / 2.5))), 16, 1024);
+        size_ = std::clamp(static_cast<int>(std::ceil(span / (smallestRadius / 2))), 16, 1024);
         side_ = span / size_;
         inverseSide_ = 1 / side_;
         bounds_.assign(static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_),
@@ -659,59 +714,53 @@ std::shared_ptr<const CableCrossSectionLayout> CableCrossSectionLayoutEngine::la
     const CableCrossSectionProjection& projection) const {
     Validation validation = validate(projection);
 
-    std::vector<const CableCrossSectionGroup*> validGroups;
-    QSet<QString> groupedWireIds;
-    for (const auto& group : projection.groups) {
-        if (validation.invalidGroupIds.contains(group.id)) continue;
-        validGroups.push_back(&group);
-        for (const QString& id : group.memberWireIds) groupedWireIds.insert(id);
+    const auto& allCores = projection.cores;
+    std::vector<std::size_t> validGroups;
+    std::vector<bool> grouped(allCores.size(), false);
+    std::size_t groupedCount = 0;
+    for (std::size_t g = 0; g < projection.groups.size(); ++g) {
+        if (validation.groupInvalid[g]) continue;
+        validGroups.push_back(g);
+        // The members of a valid group are known wires, held by it alone.
+        for (const int core : validation.memberCores[g]) grouped[static_cast<std::size_t>(core)] = true;
+        groupedCount += validation.memberCores[g].size();
     }
-
-    // Per wire ID: its first core (the one laid out) and its last position
-    // (where its core layout goes in the order).
-    struct WireEntry {
-        const CableCrossSectionCore* first = nullptr;
-        int lastPosition = 0;
-    };
-    QHash<QString, WireEntry> byWireId;
-    byWireId.reserve(static_cast<qsizetype>(projection.cores.size()));
-    for (std::size_t i = 0; i < projection.cores.size(); ++i) {
-        const auto& core = projection.cores[i];
-        WireEntry& entry = byWireId[core.wireId];
-        if (!entry.first) entry.first = &core;
-        entry.lastPosition = static_cast<int>(i);
-    }
-    const auto coreById = [&](const QString& id) { return byWireId.value(id).first; };
 
     std::vector<LocalGroup> localGroups;
     localGroups.reserve(validGroups.size());
-    for (const auto* group : validGroups) {
+    for (const std::size_t g : validGroups) {
         std::vector<const CableCrossSectionCore*> members;
-        members.reserve(group->memberWireIds.size());
-        for (const QString& id : group->memberWireIds) members.push_back(coreById(id));
-        localGroups.push_back(layoutGroup(*group, members));
+        members.reserve(validation.memberCores[g].size());
+        for (const int core : validation.memberCores[g]) members.push_back(&allCores[static_cast<std::size_t>(core)]);
+        localGroups.push_back(layoutGroup(projection.groups[g], members));
     }
 
+    // Loose cores: the first core of every wire ID that no valid group
+    // holds, the cores of invalid groups among them.
     std::vector<Node> nodes;
-    std::vector<const CableCrossSectionCore*> looseCores;
-    nodes.reserve(localGroups.size() + projection.cores.size());
+    std::vector<std::size_t> looseCores;
+    nodes.reserve(localGroups.size() + allCores.size());
     for (const auto& local : localGroups) nodes.push_back({QStringLiteral("group:") + local.group->id, local.outerRadius});
-    for (const auto& core : projection.cores) {
-        if (coreById(core.wireId) != &core || groupedWireIds.contains(core.wireId)) continue;
-        looseCores.push_back(&core);
-        nodes.push_back({QStringLiteral("wire:") + core.wireId, nodeRadius(core)});
+    for (std::size_t i = 0; i < allCores.size(); ++i) {
+        if (validation.firstCoreOf[i] != static_cast<int>(i) || grouped[i]) continue;
+        looseCores.push_back(i);
+        nodes.push_back({QStringLiteral("wire:") + allCores[i].wireId, nodeRadius(allCores[i])});
     }
     const std::vector<Point> positions = pack(nodes);
 
     std::vector<CableCrossSectionCoreLayout> cores;
     std::vector<CableCrossSectionGroupLayout> groups;
-    cores.reserve(nodes.size() + groupedWireIds.size());
+    cores.reserve(looseCores.size() + groupedCount);
+    std::vector<int> sortKeys;
+    sortKeys.reserve(looseCores.size() + groupedCount);
     groups.reserve(localGroups.size());
     for (std::size_t g = 0; g < localGroups.size(); ++g) {
         const LocalGroup& local = localGroups[g];
         const Point at = positions[g];
-        for (const auto& member : local.members)
+        for (const auto& member : local.members) {
             cores.push_back(coreLayout(*member.core, {at.x + member.position.x, at.y + member.position.y}));
+            sortKeys.push_back(validation.lastPositionOf[static_cast<std::size_t>(member.core - allCores.data())]);
+        }
         const CableCrossSectionGroup& group = *local.group;
         CableCrossSectionGroupLayout layout{.group = group,
                                             .id = group.id,
@@ -726,13 +775,15 @@ std::shared_ptr<const CableCrossSectionLayout> CableCrossSectionLayoutEngine::la
         if (group.shield) layout.shieldCircle = Circle{at, local.outerRadius};
         groups.push_back(std::move(layout));
     }
-    for (std::size_t i = 0; i < looseCores.size(); ++i)
-        cores.push_back(coreLayout(*looseCores[i], positions[localGroups.size() + i]));
+    for (std::size_t i = 0; i < looseCores.size(); ++i) {
+        cores.push_back(coreLayout(allCores[looseCores[i]], positions[localGroups.size() + i]));
+        sortKeys.push_back(validation.lastPositionOf[looseCores[i]]);
+    }
 
     // Wire IDs of the core layouts are distinct, so their positions are too.
     std::vector<std::pair<int, std::size_t>> order;
     order.reserve(cores.size());
-    for (std::size_t i = 0; i < cores.size(); ++i) order.emplace_back(byWireId.value(cores[i].wireId).lastPosition, i);
+    for (std::size_t i = 0; i < cores.size(); ++i) order.emplace_back(sortKeys[i], i);
     std::sort(order.begin(), order.end());
     std::vector<CableCrossSectionCoreLayout> sorted;
     sorted.reserve(cores.size());
