@@ -185,10 +185,16 @@ qsizetype fittingPrefix(const QString& text, const DrawingTextStyle& style, doub
 }  // namespace
 
 WrappedDrawingText::WrappedDrawingText(const QString& text, const DrawingTextStyle& style, double maxWidth) {
+    // Most texts fit on one line: measured once, as the line itself.
+    DrawingTextLayout whole(text, style);
+    if (!(whole.naturalWidth() > maxWidth)) {
+        height_ = whole.height();
+        width_ = whole.width();
+        lines_.push_back(std::move(whole));
+        return;
+    }
     std::vector<QString> lines;
-    if (!(measureTextWidth(text, style) > maxWidth)) {
-        lines.push_back(text);
-    } else {
+    {
         QString line;
         bool lineOpen = false;
         for (QString word : text.split(u' ')) {
