@@ -345,16 +345,19 @@ TEST(CableCrossSectionLayoutEngineTest, PrunedFillerSearchChoosesWhatThePlainSea
     std::uniform_int_distribution<int> fillerCount(1, 5);
     std::uniform_int_distribution<int> shieldChoice(0, 3);
     int placedFillers = 0;
-    for (int round = 0; round < 100; ++round) {
+    // Symmetric bundles first: their candidates tie, and the earlier must win.
+    const std::vector<int> symmetric{0, 1, 2, 3, 7, 19};
+    for (int round = 0; round < 100 + static_cast<int>(symmetric.size()); ++round) {
         CableCrossSectionProjection projection;
-        const int n = coreCount(random);
+        const bool isSymmetric = round < static_cast<int>(symmetric.size());
+        const int n = isSymmetric ? symmetric[static_cast<std::size_t>(round)] : coreCount(random);
         for (int i = 0; i < n; ++i) {
-            const int shield = shieldChoice(random);
+            const int shield = isSymmetric ? 1 : shieldChoice(random);
             projection.cores.push_back(core(QStringLiteral("w%1").arg(i),
                                             shield == 0 ? std::optional(Material::foil) : std::nullopt));
         }
         // Some pairs and triples as groups, some shielded.
-        for (int i = 0; i + 1 < n; i += 5) {
+        for (int i = 0; !isSymmetric && i + 1 < n; i += 5) {
             std::vector<QString> members{QStringLiteral("w%1").arg(i), QStringLiteral("w%1").arg(i + 1)};
             if (i % 3 == 0 && i + 2 < n) members.push_back(QStringLiteral("w%1").arg(i + 2));
             projection.groups.push_back(group(QStringLiteral("g%1").arg(i), members,
@@ -374,7 +377,7 @@ TEST(CableCrossSectionLayoutEngineTest, PrunedFillerSearchChoosesWhatThePlainSea
         const double smallest = 0.1 * smallestCore;
         const double largest = 0.25 * smallestCore;
         const auto candidates = cross_section_detail::fillerCandidates(centres, bundle, smallest);
-        const auto count = static_cast<std::size_t>(fillerCount(random));
+        const auto count = isSymmetric ? std::size_t{6} : static_cast<std::size_t>(fillerCount(random));
         const auto pruned =
             cross_section_detail::layoutFillers(candidates, obstacles, count, bundle, smallest, largest);
         const auto plain = plainLayoutFillers(candidates, obstacles, count, bundle, smallest, largest);

@@ -131,6 +131,36 @@ TEST(CableCrossSectionPainterTest, RowHeightsComeFromTheWrappedTextAtSize13) {
     EXPECT_DOUBLE_EQ(painter.legendEntryBounds()[1].top(), 64 + 36 + 26);
 }
 
+TEST(CableCrossSectionPainterTest, WrappedTextBreaksAtSpacesAndInsideLongWords) {
+    DrawingTextStyle style;
+    style.size = 13;
+    const QString words = QStringLiteral("Group g1 references unknown Wire w99 in a sentence long enough to wrap.");
+    const WrappedDrawingText wrapped(words, style, 150);
+    ASSERT_GT(wrapped.lines().size(), 2u);
+    QStringList lines;
+    for (const auto& line : wrapped.lines()) {
+        EXPECT_LE(line.width(), 150);
+        EXPECT_FALSE(line.wasCut());
+        lines.append(line.text());
+    }
+    EXPECT_EQ(lines.join(u' '), words);
+    EXPECT_DOUBLE_EQ(wrapped.height(), wrapped.lines().size() * wrapped.lines().front().height());
+
+    const QString word(60, u'W');
+    const WrappedDrawingText broken(word, style, 100);
+    ASSERT_GT(broken.lines().size(), 1u);
+    QString joined;
+    for (const auto& line : broken.lines()) {
+        EXPECT_LE(line.width(), 100);
+        joined += line.text();
+    }
+    EXPECT_EQ(joined, word);
+
+    const WrappedDrawingText empty(QString(), style, 100);
+    ASSERT_EQ(empty.lines().size(), 1u);
+    EXPECT_GT(empty.height(), 0);
+}
+
 TEST(CableCrossSectionPainterTest, LegendListsEveryPartOfARealisticRun) {
     const auto layout = testing_support::realisticSectionLayout();
     const auto painter = painterOf(layout);
