@@ -27,15 +27,15 @@ QColor withOpacity(std::uint32_t argb, double opacity) {
     return withOpacity(argbColor(argb), opacity);
 }
 
+QColor withOpacity(Qt::GlobalColor color, double opacity) {
+    return withOpacity(QColor(color), opacity);
+}
+
 QPen strokePen(const QBrush& brush, StrokeStyle style) {
     QPen pen(brush, style.width, Qt::SolidLine, style.cap, style.join);
     pen.setMiterLimit(4.0);
     pen.setCosmetic(false);
     return pen;
-}
-
-QPen strokePen(const QColor& color, StrokeStyle style) {
-    return strokePen(QBrush(color), style);
 }
 
 QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join) {

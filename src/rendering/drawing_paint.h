@@ -21,6 +21,8 @@ std::uint32_t toArgb(const QColor& color);
 // The colour with its alpha replaced by `opacity` (0..1, clamped).
 QColor withOpacity(const QColor& color, double opacity);
 QColor withOpacity(std::uint32_t argb, double opacity);
+// (Without this, Qt::white would pick the integer overload.)
+QColor withOpacity(Qt::GlobalColor color, double opacity);
 
 // A stroke of the drawing: caps flat and joins mitred with a miter limit of
 // 4 unless stated (QPen's defaults are square caps, bevel joins and a limit
@@ -30,8 +32,7 @@ struct StrokeStyle {
     Qt::PenCapStyle cap = Qt::FlatCap;
     Qt::PenJoinStyle join = Qt::MiterJoin;
 };
-QPen strokePen(const QBrush& brush, StrokeStyle style = {});
-QPen strokePen(const QColor& color, StrokeStyle style = {});
+QPen strokePen(const QBrush& brush, StrokeStyle style);
 QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap = Qt::FlatCap,
                Qt::PenJoinStyle join = Qt::MiterJoin);
 

@@ -1,12 +1,15 @@
 #include "rendering/drawing_text.h"
 
 #include "rendering/drawing_fonts.h"
+#include "rendering/recording_paint_device.h"
 
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QTransform>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <unordered_map>
@@ -35,6 +38,29 @@ void layOutLine(QTextLayout& layout) {
     layout.endLayout();
 }
 
+// Qt lays text out exactly only at whole pixel sizes: at 12.5 its advances
+// are those of 13, and its PDF writer sets the font size rounded too; even
+// at whole sizes it keeps advances in 1/64 pixel. Every text is therefore
+// laid out 64 times larger (rounded to a whole size) and scaled back when
+// measured and painted: widths are proportional to the size to 1/4096 of a
+// unit and the glyphs print at the style's size on every device.
+struct LayoutScale {
+    DrawingTextStyle style;  // the style at the size that is laid out
+    double scale = 1.0;      // drawing units per laid-out unit
+};
+
+LayoutScale layoutScale(const DrawingTextStyle& style) {
+    LayoutScale result{style, 1.0};
+    result.style.size = std::max(1.0, std::round(style.size * 64));
+    result.scale = style.size / result.style.size;
+    result.style.letterSpacing = style.letterSpacing / result.scale;
+    return result;
+}
+
+bool isDrawable(const DrawingTextStyle& style) {
+    return style.size > 0 && std::isfinite(style.size);
+}
+
 QString cacheKey(const QString& text, const DrawingTextStyle& style) {
     return QStringLiteral("%1|%2|%3|%4|").arg(style.size, 0, 'g', 17).arg(style.weight >= 550 ? 1 : 0).arg(
                style.italic ? 1 : 0).arg(style.letterSpacing, 0, 'g', 17) +
@@ -44,7 +70,7 @@ QString cacheKey(const QString& text, const DrawingTextStyle& style) {
 // Natural width, memoised per thread (fonts are per-thread objects in Qt,
 // and the cache needs no lock this way).
 double naturalWidthOf(const QString& text, const DrawingTextStyle& style) {
-    if (text.isEmpty()) {
+    if (text.isEmpty() || !isDrawable(style)) {
         return 0.0;
     }
     thread_local std::unordered_map<QString, double> cache;
@@ -52,9 +78,10 @@ double naturalWidthOf(const QString& text, const DrawingTextStyle& style) {
     if (const auto found = cache.find(key); found != cache.end()) {
         return found->second;
     }
-    QTextLayout layout(text, style.toFont());
+    const LayoutScale scaled = layoutScale(style);
+    QTextLayout layout(text, scaled.style.toFont());
     layOutLine(layout);
-    const double width = layout.lineCount() > 0 ? layout.lineAt(0).naturalTextWidth() : 0.0;
+    const double width = layout.lineCount() > 0 ? layout.lineAt(0).naturalTextWidth() * scaled.scale : 0.0;
     if (cache.size() > 20000) {
         cache.clear();
     }
@@ -90,19 +117,6 @@ TextLineMetrics unitLineMetrics(const DrawingTextStyle& style) {
     const TextLineMetrics metrics = readLineMetrics(unit.toFont());
     known.emplace(key, metrics);
     return metrics;
-}
-
-// Code point boundaries of a text (never inside a surrogate pair).
-std::vector<qsizetype> codePointBoundaries(const QString& text) {
-    std::vector<qsizetype> boundaries;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (i > 0 && text.at(i).isLowSurrogate() && text.at(i - 1).isHighSurrogate()) {
-            continue;
-        }
-        boundaries.push_back(i);
-    }
-    boundaries.push_back(text.size());
-    return boundaries;
 }
 
 }  // namespace
@@ -166,20 +180,33 @@ DrawingTextLayout::DrawingTextLayout(QString text, DrawingTextStyle style, TextL
 }
 
 void DrawingTextLayout::paint(QPainter& painter, QPointF topLeft) const {
-    if (displayed_.isEmpty()) {
+    if (displayed_.isEmpty() || !isDrawable(style_)) {
         return;
     }
-    QTextLayout layout(displayed_, style_.toFont());
+    const LayoutScale scaled = layoutScale(style_);
+    const DrawingTextStyle& drawn = scaled.style;
+    const double scale = scaled.scale;
+    QTextLayout layout(displayed_, drawn.toFont());
     layOutLine(layout);
     if (layout.lineCount() == 0) {
         return;
     }
     QTextLine line = layout.lineAt(0);
-    line.setPosition(QPointF(0, baseline_ - line.ascent()));
+    line.setPosition(QPointF(0, baseline_ / scale - line.ascent()));
     painter.save();
     painter.setPen(QPen(style_.color));
     painter.setBrush(Qt::NoBrush);
-    layout.draw(&painter, topLeft);
+    painter.translate(topLeft);
+    painter.scale(scale, scale);
+    auto* recording = dynamic_cast<RecordingPaintDevice*>(painter.device());
+    if (recording != nullptr) {
+        recording->beginTextPlacement(
+            QTransform::fromScale(scale, scale) * QTransform::fromTranslate(topLeft.x(), topLeft.y()), style_.size);
+    }
+    layout.draw(&painter, QPointF(0, 0));
+    if (recording != nullptr) {
+        recording->endTextPlacement();
+    }
     painter.restore();
 }
 
@@ -188,13 +215,17 @@ QPainterPath DrawingTextLayout::glyphOutlines(QPointF topLeft) const {
     if (displayed_.isEmpty()) {
         return outlines;
     }
-    QTextLayout layout(displayed_, style_.toFont());
+    if (!isDrawable(style_)) {
+        return outlines;
+    }
+    const LayoutScale scaled = layoutScale(style_);
+    QTextLayout layout(displayed_, scaled.style.toFont());
     layOutLine(layout);
     if (layout.lineCount() == 0) {
         return outlines;
     }
     const QTextLine line = layout.lineAt(0);
-    const QPointF origin = topLeft + QPointF(0, baseline_ - line.ascent());
+    const QPointF origin(0, baseline_ / scaled.scale - line.ascent());
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QRawFont font = run.rawFont();
         const QList<quint32> glyphs = run.glyphIndexes();
@@ -204,7 +235,10 @@ QPainterPath DrawingTextLayout::glyphOutlines(QPointF topLeft) const {
         }
     }
     outlines.setFillRule(Qt::WindingFill);
-    return outlines;
+    QTransform placement;
+    placement.translate(topLeft.x(), topLeft.y());
+    placement.scale(scaled.scale, scaled.scale);
+    return placement.map(outlines);
 }
 
 void DrawingTextLayout::paintOutline(QPainter& painter, QPointF topLeft, const QPen& pen) const {
@@ -217,6 +251,19 @@ void DrawingTextLayout::paintOutline(QPainter& painter, QPointF topLeft, const Q
 
 double measureTextWidth(const QString& text, const DrawingTextStyle& style) {
     return naturalWidthOf(text, style);
+}
+
+std::vector<qsizetype> codePointBoundaries(QStringView text) {
+    std::vector<qsizetype> boundaries;
+    boundaries.reserve(static_cast<std::size_t>(text.size()) + 1);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0 && text.at(i).isLowSurrogate() && text.at(i - 1).isHighSurrogate()) {
+            continue;
+        }
+        boundaries.push_back(i);
+    }
+    boundaries.push_back(text.size());
+    return boundaries;
 }
 
 }  // namespace veltrion

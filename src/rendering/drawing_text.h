@@ -7,8 +7,10 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -18,7 +20,7 @@ namespace veltrion {
 // units (what a QFont calls pixel size, without its rounding); the family
 // is always the shipped Noto Sans.
 struct DrawingTextStyle {
-    QColor color = QColor(0xFF, 0xFF, 0xFF, 0xFF);  // set by the painter
+    QColor color = QColor(0, 0, 0);
     double size = 14.0;
     // CSS-style weight 100..900; the shipped files have 400 and 700, and
     // other weights take the nearest of them (600 paints bold).
@@ -34,7 +36,9 @@ struct DrawingTextStyle {
     // on a device of `dpi` (point size = size × 72 / dpi). With dpi 0: for
     // text laid out without a device (QTextLayout, QFontMetricsF), which
     // uses the default resolution; DrawingTextLayout lays out that way and
-    // paints the same glyphs on every device.
+    // paints the same glyphs on every device. Measure with DrawingTextLayout
+    // or measureTextWidth, not with QFontMetricsF of this font: Qt measures
+    // a size between whole pixels at the next whole size.
     QFont toFont(double dpi = 0) const;
 
     friend bool operator==(const DrawingTextStyle&, const DrawingTextStyle&) = default;
@@ -61,6 +65,11 @@ struct TextLayoutOptions {
 // the measurement says. The line box is the style's height factor × size,
 // or the design ascent + descent; ascent and descent fill it in their
 // proportion, and the baseline lies ascent below the top.
+//
+// Qt lays text out exactly only at whole pixel sizes, so every text is laid
+// out 64 times larger and painted under a scale of about 1/64. A recording
+// device still records it as placed by the caller, at the style's size
+// (see RecordingPaintDevice).
 //
 // A layout is an immutable value and may be used on any thread (measuring
 // is memoised per thread).
@@ -109,5 +118,9 @@ private:
 
 // The natural width of a text on one line in a style (memoised).
 double measureTextWidth(const QString& text, const DrawingTextStyle& style);
+
+// The positions between code points of a text, 0 and text.size() included:
+// where a text may be cut without splitting a surrogate pair.
+std::vector<qsizetype> codePointBoundaries(QStringView text);
 
 }  // namespace veltrion

@@ -9,16 +9,14 @@ namespace veltrion {
 namespace {
 
 // Sub-intervals of the parameter of a curve whose arc lengths are tabled;
-// each is integrated with an 8-point Gauss-Legendre rule, which is exact to
-// far below a drawing unit for the curves of drawings.
-constexpr int kCurveIntervals = 32;
+// each is integrated with a 5-point Gauss-Legendre rule, which is exact to
+// far below a thousandth of a drawing unit for the curves of drawings.
+constexpr int kCurveIntervals = 16;
 
-constexpr std::array<double, 8> kGaussNodes = {
-    -0.9602898564975363, -0.7966664774136267, -0.5255324099163290, -0.1834346424956498,
-    0.1834346424956498,  0.5255324099163290,  0.7966664774136267,  0.9602898564975363};
-constexpr std::array<double, 8> kGaussWeights = {
-    0.1012285362903763, 0.2223810344533745, 0.3137066458778873, 0.3626837833783620,
-    0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
+constexpr std::array<double, 5> kGaussNodes = {-0.9061798459386640, -0.5384693101056831, 0.0,
+                                               0.5384693101056831, 0.9061798459386640};
+constexpr std::array<double, 5> kGaussWeights = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
+                                                 0.4786286704993665, 0.2369268850561891};
 
 using Segment = PathContour::Segment;
 
@@ -41,7 +39,7 @@ QPointF cubicDerivative(const Segment& s, double t) {
 }
 
 double norm(QPointF v) {
-    return std::hypot(v.x(), v.y());
+    return std::sqrt(v.x() * v.x() + v.y() * v.y());
 }
 
 // Arc length of a curve between two parameters.

@@ -6,6 +6,9 @@
 #include <QPixmap>
 #include <QTextItem>
 
+#include <cmath>
+#include <optional>
+
 namespace veltrion {
 
 QRectF RecordedOperation::deviceBounds() const {
@@ -23,6 +26,10 @@ QRectF RecordedOperation::deviceBounds() const {
         break;
     }
     return transform.map(path).boundingRect();
+}
+
+double RecordedOperation::deviceTextSize() const {
+    return fontPixelSize * std::sqrt(std::abs(transform.determinant()));
 }
 
 class RecordingPaintDevice::Engine final : public QPaintEngine {
@@ -127,7 +134,19 @@ public:
         operation.fontPixelSize = fontPixelSize(operation.font);
         operation.rect = QRectF(position.x(), position.y() - item.ascent(), item.width(),
                                 item.ascent() + item.descent());
+        if (placement) {
+            operation.position = placement->layoutToCaller.map(operation.position);
+            operation.rect = placement->layoutToCaller.mapRect(operation.rect);
+            operation.transform = placement->layoutToCaller.inverted() * operation.transform;
+            operation.fontPixelSize = placement->textSize;
+        }
     }
+
+    struct TextPlacement {
+        QTransform layoutToCaller;
+        double textSize = 0;
+    };
+    std::optional<TextPlacement> placement;
 
     void drawImage(const QRectF& target, const QImage& image, const QRectF& source,
                    Qt::ImageConversionFlags) override {
@@ -200,6 +219,14 @@ std::vector<RecordedOperation> RecordingPaintDevice::operations(RecordedOperatio
         }
     }
     return result;
+}
+
+void RecordingPaintDevice::beginTextPlacement(const QTransform& layoutToCaller, double textSize) {
+    engine_->placement = Engine::TextPlacement{layoutToCaller, textSize};
+}
+
+void RecordingPaintDevice::endTextPlacement() {
+    engine_->placement.reset();
 }
 
 QStringList RecordingPaintDevice::texts() const {

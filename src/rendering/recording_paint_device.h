@@ -25,6 +25,14 @@ namespace veltrion {
 // Geometry is recorded in the painter's logical coordinates (before
 // `transform`), as the painter passed it. Texts are recorded per run with
 // the font they were drawn in; the position is the run's baseline origin.
+//
+// DrawingTextLayout draws every text from a font 64 times larger under a
+// scale back (Qt lays out only whole pixel sizes exactly). On this device
+// it tells so, and its texts are recorded as the caller placed them:
+// `position`, `rect` and `transform` in the caller's coordinates and
+// `fontPixelSize` the style's size (the QFont is the larger one drawn).
+// Texts replayed from a QPicture show the larger font under the scale;
+// deviceTextSize() is the glyphs' size on the device either way.
 struct RecordedOperation {
     enum class Kind {
         path,      // drawPath, ellipses, arcs, polygons and polylines
@@ -58,6 +66,11 @@ struct RecordedOperation {
     QPainterPath clipPath;  // in device coordinates; valid when clipEnabled
     QPainter::CompositionMode compositionMode = QPainter::CompositionMode_SourceOver;
 
+    // text: the size of the glyphs on the device (fontPixelSize scaled by
+    // the transform); with an identity transform at the start of painting,
+    // the size a DrawingTextStyle asked for.
+    double deviceTextSize() const;
+
     // The recorded shape's bounds in device coordinates (path, rect, line,
     // point, image), for quick geometric assertions.
     QRectF deviceBounds() const;
@@ -80,6 +93,12 @@ public:
     const std::vector<RecordedOperation>& operations() const;
     // Only the operations of one kind, in order.
     std::vector<RecordedOperation> operations(RecordedOperation::Kind kind) const;
+    // DrawingTextLayout brackets its drawing with these: runs drawn in
+    // between are in layout coordinates, which `layoutToCaller` maps to the
+    // caller's, at `textSize`.
+    void beginTextPlacement(const QTransform& layoutToCaller, double textSize);
+    void endTextPlacement();
+
     // The characters of every text record, in order (a layout whose text
     // mixes fonts may give several runs).
     QStringList texts() const;

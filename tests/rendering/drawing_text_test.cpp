@@ -10,6 +10,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <thread>
 
@@ -57,17 +61,20 @@ TEST(DrawingTextTest, LineBoxComesFromDesignMetricsOrTheHeightFactor) {
 }
 
 TEST(DrawingTextTest, WidthsScaleWithTheSizeAndGrowWithWeightAndSpacing) {
-    const double at10 = DrawingTextLayout("Heat shrink 25 mm", style(10)).width();
-    const double at20 = DrawingTextLayout("Heat shrink 25 mm", style(20)).width();
+    // Design metrics, no rounding to pixels: widths are proportional to the
+    // size, also at sizes between whole pixels, where Qt itself would
+    // measure the next whole size.
+    const QString text = "Heat shrink 25 mm";
+    const double at10 = DrawingTextLayout(text, style(10)).width();
     EXPECT_GT(at10, 50);
-    // Design metrics: no rounding to whole pixels (advances are kept in
-    // 1/64 units, so proportional within a few of those).
-    EXPECT_NEAR(at20, 2 * at10, 0.1);
+    for (double size : {5.0, 7.5, 9.5, 12.5, 20.0}) {
+        EXPECT_NEAR(DrawingTextLayout(text, style(size)).width(), at10 * size / 10, 0.005) << size;
+    }
     EXPECT_GT(DrawingTextLayout("Heat shrink 25 mm", style(10, 600)).width(), at10);
     DrawingTextStyle spaced = style(10);
     spaced.letterSpacing = 0.4;
     EXPECT_NEAR(DrawingTextLayout("ABCD", spaced).width(),
-                DrawingTextLayout("ABCD", style(10)).width() + 4 * 0.4, 0.1);
+                DrawingTextLayout("ABCD", style(10)).width() + 4 * 0.4, 0.002);
 }
 
 TEST(DrawingTextTest, CutsWithEllipsisBetweenCodePoints) {
@@ -93,6 +100,11 @@ TEST(DrawingTextTest, CutsWithEllipsisBetweenCodePoints) {
     const DrawingTextLayout tiny(text, s, {.maxWidth = 0.5});
     EXPECT_EQ(tiny.text(), QString(QChar(0x2026)));
     EXPECT_DOUBLE_EQ(tiny.width(), 0.5);
+
+    EXPECT_EQ(codePointBoundaries(u"a\U0001D400b"), (std::vector<qsizetype>{0, 1, 3, 4}));
+    EXPECT_EQ(codePointBoundaries(u""), (std::vector<qsizetype>{0}));
+    // A lone surrogate counts as a code point of its own.
+    EXPECT_EQ(codePointBoundaries(QString(QChar(0xD835))), (std::vector<qsizetype>{0, 1}));
 
     // "𝐀" (U+1D400) is a surrogate pair: a cut never splits it.
     const QString math = QString::fromUtf16(u"\U0001D400\U0001D400\U0001D400\U0001D400");
@@ -121,7 +133,7 @@ int inkWidth(const QImage& image) {
 }
 
 TEST(DrawingTextTest, MeasuresTheSameOnEveryDevice) {
-    const QString text = "Raw cable 1250 mm \u2300 8.5";
+    const QString text = "Raw cable 1250 mm \u00D8 8.5";
     const DrawingTextStyle s = style(9.5, 600);
     const DrawingTextLayout layout(text, s);
 
@@ -135,8 +147,13 @@ TEST(DrawingTextTest, MeasuresTheSameOnEveryDevice) {
     const auto texts = recording.operations(RecordedOperation::Kind::text);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(recording.texts().join(""), text);
+    // Recorded as the caller placed it, though drawn from a font of 608.
     EXPECT_NEAR(texts.front().fontPixelSize, 9.5, 1e-9);
-    EXPECT_NEAR(texts.front().position.y(), 20 + layout.baseline(), 1.0 / 64);
+    EXPECT_NEAR(fontPixelSize(texts.front().font), 608, 1e-9);
+    EXPECT_NEAR(texts.front().deviceTextSize(), 9.5, 1e-9);
+    EXPECT_TRUE(texts.front().transform.isIdentity());
+    EXPECT_NEAR(texts.front().position.x(), 10, 1e-9);
+    EXPECT_NEAR(texts.front().position.y(), 20 + layout.baseline(), 1e-3);
     double drawn = 0;
     for (const auto& run : texts) {
         drawn += run.rect.width();
@@ -153,9 +170,9 @@ TEST(DrawingTextTest, MeasuresTheSameOnEveryDevice) {
         const auto runs = other.operations(RecordedOperation::Kind::text);
         ASSERT_EQ(runs.size(), texts.size());
         for (std::size_t i = 0; i < runs.size(); ++i) {
-            EXPECT_NEAR(runs[i].rect.width(), texts[i].rect.width(), 1e-6) << dpi;
-            EXPECT_NEAR(runs[i].position.x(), texts[i].position.x(), 1e-6) << dpi;
-            EXPECT_NEAR(runs[i].fontPixelSize, 9.5, 1e-9) << dpi;
+            EXPECT_EQ(runs[i].rect, texts[i].rect) << dpi;
+            EXPECT_EQ(runs[i].transform, texts[i].transform) << dpi;
+            EXPECT_NEAR(runs[i].deviceTextSize(), 9.5, 1e-9) << dpi;
         }
     }
 
@@ -192,6 +209,39 @@ TEST(DrawingTextTest, PdfTextIsEmbeddedNotoAtTheMeasuredSize) {
     const QByteArray bytes = buffer.data();
     EXPECT_TRUE(bytes.contains("NotoSans-Bold"));
     EXPECT_TRUE(bytes.contains("FontFile2"));  // embedded TrueType
+}
+
+TEST(DrawingTextTest, PdfWordsSpanTheMeasuredWidth) {
+    // An independent reader: poppler's pdftotext reports each word's box.
+    const QString reader = QStandardPaths::findExecutable("pdftotext");
+    if (reader.isEmpty()) {
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    }
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString file = directory.filePath("text.pdf");
+    const DrawingTextStyle s = style(12.5, 600);
+    const DrawingTextLayout layout("Kabelmantel", s);
+    {
+        QPdfWriter pdf(file);
+        pdf.setResolution(72);
+        QPainter painter(&pdf);
+        layout.paint(painter, QPointF(30, 40));
+    }
+    QProcess process;
+    process.start(reader, {"-bbox", file, "-"});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    const QRegularExpression word(
+        R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">Kabelmantel<)re");
+    const QRegularExpressionMatch match = word.match(html);
+    ASSERT_TRUE(match.hasMatch()) << html.toStdString();
+    // The page's margin moves the text; its size is what matters.
+    // (Glyph advances are kept in 1/64 units; the PDF has them exact.)
+    EXPECT_NEAR(match.captured(3).toDouble() - match.captured(1).toDouble(), layout.width(), 0.05);
+    // The font's line box at 12.5, not at 13: the glyphs print at the
+    // style's size.
+    EXPECT_NEAR(match.captured(4).toDouble() - match.captured(2).toDouble(), 12.5 * 1.362, 0.01);
 }
 
 TEST(DrawingTextTest, OutlinesFollowTheGlyphs) {
