@@ -16,35 +16,13 @@ namespace veltrion {
 
 namespace {
 
-std::optional<CableCrossSectionShield> overallShieldOf(OverallShieldType type) {
-    switch (type) {
-    case OverallShieldType::none: return std::nullopt;
-    case OverallShieldType::braid: return CableCrossSectionShield{CableCrossSectionShieldMaterial::braid};
-    case OverallShieldType::foil: return CableCrossSectionShield{CableCrossSectionShieldMaterial::foil};
-    case OverallShieldType::foilAndBraid:
-        return CableCrossSectionShield{CableCrossSectionShieldMaterial::foilAndBraid};
-    }
-    return std::nullopt;
-}
-
-std::optional<CableCrossSectionShield> groupShieldOf(GroupShieldType type) {
-    switch (type) {
-    case GroupShieldType::none: return std::nullopt;
-    case GroupShieldType::foil: return CableCrossSectionShield{CableCrossSectionShieldMaterial::foil};
-    case GroupShieldType::braid: return CableCrossSectionShield{CableCrossSectionShieldMaterial::braid};
-    case GroupShieldType::foilAndBraid:
-        return CableCrossSectionShield{CableCrossSectionShieldMaterial::foilAndBraid};
-    }
-    return std::nullopt;
-}
-
-CableCrossSectionShield individualShieldOf(IndividualWireShieldMaterial material) {
-    switch (material) {
-    case IndividualWireShieldMaterial::braid: return {CableCrossSectionShieldMaterial::braid};
-    case IndividualWireShieldMaterial::foil: return {CableCrossSectionShieldMaterial::foil};
-    case IndividualWireShieldMaterial::foilAndBraid: return {CableCrossSectionShieldMaterial::foilAndBraid};
-    }
-    return {CableCrossSectionShieldMaterial::braid};
+// The shield of the same-named material; none for a type named "none".
+// Overall, group and individual shields name their materials alike.
+template <typename Type>
+std::optional<CableCrossSectionShield> shieldOfSameName(Type type) {
+    const auto material = enumFromName<CableCrossSectionShieldMaterial>(enumName(type));
+    if (!material) return std::nullopt;
+    return CableCrossSectionShield{*material};
 }
 
 }  // namespace
@@ -90,7 +68,7 @@ std::shared_ptr<const CableCrossSectionProjection> CableCrossSectionProjector::p
     auto projection = std::make_shared<CableCrossSectionProjection>();
     projection->cableRunId = run.id();
     projection->label = label;
-    projection->overallShield = overallShieldOf(construction.overallShield->type);
+    projection->overallShield = shieldOfSameName(construction.overallShield->type);
     projection->outerJacket = CableCrossSectionJacket{crossSectionColor(construction.outerJacket->color)};
     if (construction.innerJacket->enabled)
         projection->innerJacket = CableCrossSectionJacket{crossSectionColor(construction.innerJacket->color)};
@@ -101,7 +79,7 @@ std::shared_ptr<const CableCrossSectionProjection> CableCrossSectionProjector::p
                                    .label = coreLabels.value(wire->id()),
                                    .color = crossSectionColor(wire->color),
                                    .shield = std::nullopt};
-        if (wire->individualShield) core.shield = individualShieldOf(wire->individualShield->material());
+        if (wire->individualShield) core.shield = shieldOfSameName(wire->individualShield->material());
         projection->cores.push_back(std::move(core));
     }
 
@@ -112,7 +90,7 @@ std::shared_ptr<const CableCrossSectionProjection> CableCrossSectionProjector::p
             .id = group.id(),
             .label = presentedWireGroupName(group, wireGroupTypeOrdinal(cable.wireGroups, g), texts),
             .memberWireIds = group.wireIds,
-            .shield = groupShieldOf(group.shieldType),
+            .shield = shieldOfSameName(group.shieldType),
             .drainWireId = group.drainWireId,
             .drainLabel = std::nullopt,
             .drainLocation = CableCrossSectionDrainLocation::unspecified};
