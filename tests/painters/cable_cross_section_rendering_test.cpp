@@ -74,6 +74,30 @@ TEST(CableCrossSectionRenderingTest, DISABLED_WritesPages) {
     writePage(CableCrossSectionPainter(layout, DrawingTextCatalog::none(),
                                        {.presentationLayout = CableCrossSectionPresentationLayout::vertical}),
               QStringLiteral("/tmp/h26_section_v.png"));
+
+    // Many twisted pairs with three fillers: a two-column legend, small cores.
+    CableCrossSectionProjection pairs;
+    const auto& colours = din47100WireColors();
+    for (int i = 0; i < 48; ++i) {
+        const auto& colour = colours.at(static_cast<std::size_t>(i) % colours.size());
+        pairs.cores.push_back({QStringLiteral("w%1").arg(i + 1), QStringLiteral("Core %1").arg(i + 1),
+                               crossSectionColor(colour), std::nullopt});
+    }
+    for (int i = 0; i < 24; ++i) {
+        CableCrossSectionGroup group;
+        group.id = QStringLiteral("p%1").arg(i + 1);
+        group.label = QStringLiteral("Pair %1").arg(i + 1);
+        group.memberWireIds = {QStringLiteral("w%1").arg(2 * i + 1), QStringLiteral("w%1").arg(2 * i + 2)};
+        if (i % 3 == 0) group.shield = CableCrossSectionShield{CableCrossSectionShieldMaterial::foil};
+        pairs.groups.push_back(group);
+    }
+    for (int i = 0; i < 3; ++i)
+        pairs.internalElements.push_back({QStringLiteral("f%1").arg(i), QStringLiteral("Filler %1").arg(i + 1),
+                                          CableInternalElementType::filler, crossSectionColor(basicWireColor(u"Grey"))});
+    pairs.overallShield = CableCrossSectionShield{CableCrossSectionShieldMaterial::braid};
+    pairs.label = QStringLiteral("CBL-48");
+    writePage(CableCrossSectionPainter(CableCrossSectionLayoutEngine().layout(pairs), DrawingTextCatalog::none()),
+              QStringLiteral("/tmp/h26_section_pairs.png"));
 }
 
 }  // namespace
