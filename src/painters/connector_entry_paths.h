@@ -1,0 +1,63 @@
+#pragma once
+
+#include "painters/prepared_connector.h"
+#include "rendering/path_metrics.h"
+#include "utils/ordered_map.h"
+
+#include <QPainterPath>
+#include <QPointF>
+#include <QString>
+
+#include <vector>
+
+namespace veltrion {
+
+// Wire id to the wire's path, in the order the wires are drawn.
+using WirePathMap = InsertionOrderedMap<QString, QPainterPath>;
+
+// One exchange of two wires that are neighbours in the current order;
+// lowerWireId is the one further down before the exchange.
+struct ConnectorCrossoverSwap {
+    QString lowerWireId;
+    QString upperWireId;
+
+    friend bool operator==(const ConnectorCrossoverSwap&, const ConnectorCrossoverSwap&) = default;
+};
+
+// Leads every wire of `paths` (wire id to its path on the connector's side,
+// each starting at the cable body) whose route ends in a cavity of the
+// connector into that cavity's anchor; the others stay as they are.
+//
+// Wires that reach the connector in the order they leave the cable each
+// keep their breakout up to a cut point and bend into their anchor. When the
+// orders differ, the wires spread into lanes, cross over one neighbouring
+// pair at a time at evenly spaced depths between 0.28 and 0.78 of the
+// shortest distance to an anchor, and curve into their anchors; the result
+// then lists the wires with anchors first. Where a wire stays on its lane,
+// its path is one straight line along the lane, so the paths grow with the
+// lane changes, not with wires × exchanges.
+WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePathMap& paths);
+
+// The lead-in of one wire: its source's first contour cut 56 to 96 before
+// its end (further for a larger height difference), then one cubic curve
+// into the anchor, arriving along `direction`. The curve leaves the cut with
+// the tangent's y component negated. A source without a contour becomes a
+// lone move to the anchor.
+QPainterPath connectorEntryPath(QPointF direction, QPointF anchor, const QPainterPath& source);
+
+// The length of breakout a lead-in replaces for a height difference dy:
+// |dy| × 0.75 + 56, within 56..96.
+double connectorEntryTransitionDistance(double dy);
+
+// Exchanges of neighbours that turn lhs into rhs, each id of rhs brought up
+// to its place in turn; empty when the lists differ in length, lhs repeats
+// an id or rhs holds one lhs lacks.
+std::vector<ConnectorCrossoverSwap> connectorCrossoverSwaps(const std::vector<QString>& lhs,
+                                                            const std::vector<QString>& rhs);
+
+// The arc length at which the contour reaches `targetDepth` outward (along
+// `direction`) from `start`, by 32 bisection steps; the contour's depth
+// grows along it.
+double offsetAtDepth(const PathContour& contour, QPointF start, QPointF direction, double targetDepth);
+
+}  // namespace veltrion

@@ -1,0 +1,166 @@
+#include "painters/prepared_connector_assembly.h"
+
+#include "rendering/drawing_paint.h"
+#include "rendering/drawing_rect.h"
+#include "rendering/path_geometry.h"
+#include "utils/errors.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace veltrion {
+
+namespace {
+
+constexpr std::uint32_t bootFill = 0xFFCFD8DC;
+constexpr std::uint32_t backshellFill = 0xFFE1E6E8;
+constexpr std::uint32_t housingFill = 0xFFECEFF1;
+constexpr std::uint32_t partOutline = 0xFF455A64;
+constexpr double partOutlineWidth = 2;
+constexpr std::uint32_t emptyCavityFill = 0xFFECEFF1;
+constexpr std::uint32_t occupiedCavityFill = 0xFF546E7A;
+constexpr std::uint32_t cavityOutline = 0xFF263238;
+constexpr double cavityOutlineWidth = 1;
+// Drawn lengths are the part's millimetres plus this much.
+constexpr double partLengthAllowance = 8;
+
+// The height of the housing body as its outline draws it.
+double housingHeight(const PreparedConnector& housing) {
+    return pathBounds(housing.outline).height();
+}
+
+// The narrow end of a backshell on a housing body of height H.
+double backshellNarrowHeight(double housingBodyHeight) {
+    return std::max(0.38 * housingBodyHeight, 12.0);
+}
+
+QPointF above(QPointF point, double height) {
+    return QPointF(point.x(), point.y() - height / 2);
+}
+
+QPointF below(QPointF point, double height) {
+    return QPointF(point.x(), point.y() + height / 2);
+}
+
+void fillAndStroke(QPainter& canvas, const QPainterPath& path, std::uint32_t fill) {
+    canvas.fillPath(path, argbColor(fill));
+    canvas.strokePath(path, strokePen(argbColor(partOutline), partOutlineWidth));
+}
+
+}  // namespace
+
+PreparedConnectorBackshell prepareConnectorBackshell(const ConnectorBackshell& backshell,
+                                                     const PreparedConnector& housing) {
+    const QPointF direction = housing.direction;
+    const QPointF anchor = housing.anchor;
+    const double length = backshell.lengthMm() + partLengthAllowance;
+    const QPointF tip = anchor - direction * length;
+    const double height = housingHeight(housing);
+    const double narrow = backshellNarrowHeight(height);
+    const double collar = std::min(0.25 * length, 7.0);
+    const QPointF collarEnd = anchor - direction * collar;
+    const double half = (length - collar) / 2;
+    const QPointF c1 = collarEnd - direction * half;
+    const QPointF c2 = tip + direction * half;
+
+    QPainterPath outline;
+    outline.moveTo(above(anchor, height));
+    outline.lineTo(above(collarEnd, height));
+    outline.cubicTo(above(c1, height), above(c2, narrow), above(tip, narrow));
+    outline.lineTo(below(tip, narrow));
+    outline.cubicTo(below(c2, narrow), below(c1, height), below(collarEnd, height));
+    outline.lineTo(below(anchor, height));
+    outline.closeSubpath();
+    return PreparedConnectorBackshell{.backshellId = backshell.id(),
+                                      .outline = outline,
+                                      .bounds = pathBounds(outline),
+                                      .tip = tip,
+                                      .direction = direction};
+}
+
+PreparedConnectorBoot prepareConnectorBoot(const std::optional<PreparedConnectorBackshell>& backshell,
+                                           const ConnectorBoot& boot, const PreparedConnector& housing) {
+    const QPointF direction = housing.direction;
+    const double length = boot.lengthMm() + partLengthAllowance;
+    const QPointF start = backshell ? backshell->tip : housing.anchor;
+    const QPointF tip = start - direction * length;
+    double height = housingHeight(housing);
+    if (backshell) height = backshellNarrowHeight(height);
+    const double narrow = std::min(std::max(0.55 * height, 8.0), height);
+    const QPointF p1 = start - direction * (0.3 * length);
+    const QPointF p2 = start - direction * (0.72 * length);
+
+    QPainterPath outline;
+    outline.moveTo(above(start, height));
+    outline.cubicTo(above(p1, height), above(p2, narrow), above(tip, narrow));
+    outline.lineTo(below(tip, narrow));
+    outline.cubicTo(below(p2, narrow), below(p1, height), below(start, height));
+    outline.closeSubpath();
+    return PreparedConnectorBoot{.outline = outline, .bounds = pathBounds(outline), .tip = tip};
+}
+
+PreparedConnectorAssembly prepareConnectorAssembly(const Connector& connector, const PreparedConnector& housing) {
+    if (connector.id() != housing.connectorId) {
+        throw ArgumentError(QStringLiteral("housing"), QStringLiteral("Prepared housing must belong to the connector."),
+                            housing.connectorId);
+    }
+    PreparedConnectorAssembly assembly;
+    assembly.housing = housing;
+    if (connector.backshell()) assembly.backshell = prepareConnectorBackshell(*connector.backshell(), housing);
+    if (connector.boot()) assembly.boot = prepareConnectorBoot(assembly.backshell, *connector.boot(), housing);
+
+    std::vector<QRectF> parts{housing.bounds};
+    if (assembly.backshell) parts.push_back(assembly.backshell->bounds);
+    if (assembly.boot) parts.push_back(assembly.boot->bounds);
+    assembly.bounds = parts.front();
+    for (const QRectF& rect : parts) {
+        assembly.bounds = rectUnion(assembly.bounds, rect);
+        if (!isEmptyRect(rect)) assembly.obstacles.push_back(rect);
+    }
+    return assembly;
+}
+
+void drawPreparedConnectorAssembly(QPainter& canvas, const PreparedConnectorAssembly& assembly) {
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing, true);
+    if (assembly.boot) fillAndStroke(canvas, assembly.boot->outline, bootFill);
+    if (assembly.backshell) fillAndStroke(canvas, assembly.backshell->outline, backshellFill);
+    drawPreparedConnectorHousing(canvas, assembly.housing);
+    drawPreparedConnectorDetails(canvas, assembly.housing);
+    canvas.restore();
+}
+
+void drawPreparedConnectorHousing(QPainter& canvas, const PreparedConnector& housing) {
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing, true);
+    fillAndStroke(canvas, housing.outline, housingFill);
+    const QPen pen = strokePen(argbColor(partOutline), partOutlineWidth);
+    for (const QPainterPath& detail : housing.details) canvas.strokePath(detail, pen);
+    canvas.restore();
+}
+
+void drawPreparedConnectorDetails(QPainter& canvas, const PreparedConnector& housing) {
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing, true);
+    const QPen cavityPen = strokePen(argbColor(cavityOutline), cavityOutlineWidth);
+    for (const PreparedConnectorCavity& cavity : housing.cavities) {
+        QPainterPath circle;
+        circle.addEllipse(cavity.rect);
+        canvas.fillPath(circle, argbColor(cavity.routeId ? occupiedCavityFill : emptyCavityFill));
+        canvas.strokePath(circle, cavityPen);
+    }
+    for (const PreparedConnectorCavity& cavity : housing.cavities) {
+        if (!cavity.designationRect) continue;
+        connectorCavityDesignationPainter(cavity.designationText, cavity.designationRect->width())
+            .paint(canvas, cavity.designationRect->topLeft());
+    }
+    if (housing.labelRect) {
+        connectorLabelPainter(housing.labelText, connectorLabelMaxWidth(housing.body.rect))
+            .paint(canvas, housing.labelRect->topLeft());
+    }
+    canvas.restore();
+}
+
+}  // namespace veltrion
