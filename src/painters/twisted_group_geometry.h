@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/conductor_endpoint_reference.h"
-#include "utils/ordered_map.h"
+#include "painters/wire_path_map.h"
 
 #include <QPainterPath>
 #include <QPointF>
@@ -15,11 +15,6 @@ namespace veltrion {
 
 class Wire;
 class WireGroup;
-
-// Wire id to the wire's path, in the order the wires are drawn.
-using WirePathMap = InsertionOrderedMap<QString, QPainterPath>;
-// Wire id to a number of the wire (its lane y, its stroke width).
-using WireValueMap = InsertionOrderedMap<QString, double>;
 
 // A twisted pair on one side of the cable body: both conductors run from
 // the body through a short lead-in, whole twist cycles about the centre
