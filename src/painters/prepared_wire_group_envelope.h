@@ -37,8 +37,7 @@ std::optional<PreparedWireGroupEnvelope> prepareWireGroupEnvelope(const std::vec
                                                                   const WirePathMap& conductorPathsByWireId,
                                                                   const WireValueMap& strokeWidthsByWireId,
                                                                   QPointF twistEnd, QPointF twistStart,
-                                                                  double visualBreakoutLength,
-                                                                  double breakoutLengthMm);
+                                                                  double visualBreakoutLength, double breakoutLengthMm);
 
 // The piece of the path's first contour between the two x positions (in
 // either order), beginning with a move. The contour is expected to run

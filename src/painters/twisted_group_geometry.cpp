@@ -44,7 +44,6 @@ struct TwistedMembers {
     QPointF twistEnd;
 };
 
-
 // min and max that give not-a-number when either value is one, so that a
 // member without a usable number never goes unnoticed.
 double strictMin(double a, double b) {
@@ -60,8 +59,7 @@ bool isFinitePoint(QPointF point) {
 
 std::optional<TwistedMembers> prepareTwistedMembers(const TwistKind& kind, const WirePathMap& basePaths,
                                                     const WireGroup& group, CableSide side,
-                                                    const WireValueMap& strokeWidths,
-                                                    const WireValueMap& lanePositions,
+                                                    const WireValueMap& strokeWidths, const WireValueMap& lanePositions,
                                                     const std::vector<std::shared_ptr<Wire>>& wires) {
     if (group.type != kind.type || !group.hasTwistedConstruction() || group.wireIds.size() != kind.memberCount) {
         return std::nullopt;
@@ -100,8 +98,8 @@ std::optional<TwistedMembers> prepareTwistedMembers(const TwistKind& kind, const
         if (!start || !end) return std::nullopt;
         const double breakout = side == CableSide::a ? wire->left : wire->right;
         if (kind.strictValues &&
-            (!isFinitePoint(*start) || !isFinitePoint(*end) || !std::isfinite(*laneY) ||
-             !std::isfinite(*strokeWidth) || !(*strokeWidth > 0) || !std::isfinite(breakout) || !(breakout > 0))) {
+            (!isFinitePoint(*start) || !isFinitePoint(*end) || !std::isfinite(*laneY) || !std::isfinite(*strokeWidth) ||
+             !(*strokeWidth > 0) || !std::isfinite(breakout) || !(breakout > 0))) {
             return std::nullopt;
         }
         measured.push_back({*start, *end, *laneY, *strokeWidth, breakout});

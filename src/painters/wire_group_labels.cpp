@@ -27,8 +27,8 @@ constexpr double dashPeriod = 7;
 constexpr double labelBackgroundOpacity = 0.94;
 constexpr QPointF labelTextInset(3, 2);
 
-WireGroupDrainReferenceSide sideGeometry(const QRectF& labelBounds, double direction, CableSide side,
-                                         double referenceY, double stagger, const PreparedWireGroupShield* shield) {
+WireGroupDrainReferenceSide sideGeometry(const QRectF& labelBounds, double direction, CableSide side, double referenceY,
+                                         double stagger, const PreparedWireGroupShield* shield) {
     const double x0 = direction >= 0 ? labelBounds.right() : labelBounds.left();
     const double y0 = labelBounds.center().y();
     const double x1 = x0 + stagger * direction;
@@ -52,8 +52,8 @@ void drawDrainReference(QPainter& canvas, const WireGroupDrainReferenceSide& sid
     canvas.setPen(pen);
     canvas.setBrush(Qt::NoBrush);
     canvas.drawEllipse(side.markerCenter, markerRadius, markerRadius);
-    canvas.drawLine(QLineF(side.markerCenter.x(), side.markerCenter.y() - markerTickHalfLength,
-                           side.markerCenter.x(), side.markerCenter.y() + markerTickHalfLength));
+    canvas.drawLine(QLineF(side.markerCenter.x(), side.markerCenter.y() - markerTickHalfLength, side.markerCenter.x(),
+                           side.markerCenter.y() + markerTickHalfLength));
 }
 
 void drawLabel(QPainter& canvas, const QRectF& rect, const DrawingTextLayout& text) {
@@ -63,8 +63,8 @@ void drawLabel(QPainter& canvas, const QRectF& rect, const DrawingTextLayout& te
 
 }  // namespace
 
-std::optional<WireGroupDrainReferenceGeometry> wireGroupDrainReferenceGeometry(
-    const WireGroupVisualLayout& layout, const PreparedWireGroupShield* shield) {
+std::optional<WireGroupDrainReferenceGeometry> wireGroupDrainReferenceGeometry(const WireGroupVisualLayout& layout,
+                                                                               const PreparedWireGroupShield* shield) {
     if (!layout.drainWireY || !layout.drainLabelRectA || !layout.drainLabelRectB) return std::nullopt;
     const double referenceY = *layout.drainWireY - markerAboveDrainLane;
     const double stagger = (layout.groupIndex % staggerGroups) * staggerStep + staggerBase;
@@ -104,9 +104,8 @@ void drawWireGroupGeometry(QPainter& canvas, const std::vector<WireGroupVisualLa
             canvas.drawLine(QLineF(b.left(), y, b.right(), y));
         }
 
-        const auto shield = std::find_if(shields.begin(), shields.end(), [&](const PreparedWireGroupShield& s) {
-            return s.groupId == layout.groupId;
-        });
+        const auto shield = std::find_if(shields.begin(), shields.end(),
+                                         [&](const PreparedWireGroupShield& s) { return s.groupId == layout.groupId; });
         const std::optional<WireGroupDrainReferenceGeometry> reference =
             wireGroupDrainReferenceGeometry(layout, shield == shields.end() ? nullptr : &*shield);
         if (!reference) continue;

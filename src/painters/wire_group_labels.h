@@ -38,8 +38,8 @@ struct WireGroupDrainReferenceGeometry {
 // None without a drain label. The vertical part of the reference stands
 // 8, 14, 20 or 26 outside the label by the group's index, so the
 // references of neighbouring groups do not coincide.
-std::optional<WireGroupDrainReferenceGeometry> wireGroupDrainReferenceGeometry(
-    const WireGroupVisualLayout& layout, const PreparedWireGroupShield* shield);
+std::optional<WireGroupDrainReferenceGeometry> wireGroupDrainReferenceGeometry(const WireGroupVisualLayout& layout,
+                                                                               const PreparedWireGroupShield* shield);
 
 // Brackets of every group at both cable ends, and the drain references of
 // groups with a drain label (anchored on twisted group shields).

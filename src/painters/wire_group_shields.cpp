@@ -108,10 +108,12 @@ void drawHatchLine(QPainter& canvas, double x1, double y1, double x2, double y2)
 
 }  // namespace
 
-PreparedTwistedPathReplacements prepareTwistedPathReplacements(
-    const std::vector<std::shared_ptr<WireGroup>>& groups, const WirePathMap& basePathsA,
-    const WirePathMap& basePathsB, const WireValueMap& strokeWidthsByWireId, const WireValueMap& laneYsByWireId,
-    const std::vector<std::shared_ptr<Wire>>& wires) {
+PreparedTwistedPathReplacements prepareTwistedPathReplacements(const std::vector<std::shared_ptr<WireGroup>>& groups,
+                                                               const WirePathMap& basePathsA,
+                                                               const WirePathMap& basePathsB,
+                                                               const WireValueMap& strokeWidthsByWireId,
+                                                               const WireValueMap& laneYsByWireId,
+                                                               const std::vector<std::shared_ptr<Wire>>& wires) {
     PreparedTwistedPathReplacements result;
     for (const auto& groupPointer : groups) {
         const WireGroup& group = *groupPointer;
@@ -250,8 +252,8 @@ void drawGroupShieldPattern(QPainter& canvas, const QRectF& rect, GroupShieldTyp
     }
     canvas.restore();
 
-    canvas.strokePath(outline, strokePen(argbColor(outlineColor),
-                                         layers.hatchDirections == 2 ? braidOutlineWidth : outlineWidth));
+    canvas.strokePath(
+        outline, strokePen(argbColor(outlineColor), layers.hatchDirections == 2 ? braidOutlineWidth : outlineWidth));
     if (groupShieldOuterContourCount(type, followsTwist) == 2) {
         const QRectF inner = inflatedRect(rect, -innerOutlineInset);
         const double innerRadius = std::max(radius - innerOutlineInset, 0.0);

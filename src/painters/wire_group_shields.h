@@ -36,10 +36,12 @@ struct PreparedTwistedPathReplacements {
 // (see prepareTwistedPair), in group order. Base paths are the wires'
 // straight breakouts on that side; the envelope scale comes from the
 // horizontal extent of the group's first member's breakout.
-PreparedTwistedPathReplacements prepareTwistedPathReplacements(
-    const std::vector<std::shared_ptr<WireGroup>>& groups, const WirePathMap& basePathsA,
-    const WirePathMap& basePathsB, const WireValueMap& strokeWidthsByWireId, const WireValueMap& laneYsByWireId,
-    const std::vector<std::shared_ptr<Wire>>& wires);
+PreparedTwistedPathReplacements prepareTwistedPathReplacements(const std::vector<std::shared_ptr<WireGroup>>& groups,
+                                                               const WirePathMap& basePathsA,
+                                                               const WirePathMap& basePathsB,
+                                                               const WireValueMap& strokeWidthsByWireId,
+                                                               const WireValueMap& laneYsByWireId,
+                                                               const std::vector<std::shared_ptr<Wire>>& wires);
 
 // How a group shield type is drawn.
 struct GroupShieldPatternLayers {

@@ -44,13 +44,17 @@ QRectF labelRect(double centreX, double width, double height, double top) {
 }  // namespace
 
 DrawingTextLayout wireGroupNameLabelPainter(const QString& text) {
-    return DrawingTextLayout(text, DrawingTextStyle{.color = argbColor(labelTextColor), .size = 11, .weight = 600, .heightFactor = std::nullopt},
-                             TextLayoutOptions{.maxWidth = labelMaxWidth});
+    return DrawingTextLayout(
+        text,
+        DrawingTextStyle{.color = argbColor(labelTextColor), .size = 11, .weight = 600, .heightFactor = std::nullopt},
+        TextLayoutOptions{.maxWidth = labelMaxWidth});
 }
 
 DrawingTextLayout wireGroupDrainLabelPainter(const QString& text) {
-    return DrawingTextLayout(text, DrawingTextStyle{.color = argbColor(labelTextColor), .size = 10, .weight = 500, .heightFactor = std::nullopt},
-                             TextLayoutOptions{.maxWidth = labelMaxWidth});
+    return DrawingTextLayout(
+        text,
+        DrawingTextStyle{.color = argbColor(labelTextColor), .size = 10, .weight = 500, .heightFactor = std::nullopt},
+        TextLayoutOptions{.maxWidth = labelMaxWidth});
 }
 
 double dimensionTextLaneSeparation(const QString& text1, const QString& text2) {
@@ -79,22 +83,22 @@ std::vector<std::vector<int>> contiguousWireGroupMemberRuns(std::vector<int> wir
 std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> cableShieldDimensionY,
                                                           const DrawingTextCatalog& drawingTexts,
                                                           const std::vector<std::shared_ptr<WireGroup>>& groups,
-                                                          LengthDisplaySystem lengthSystem,
-                                                          WireLabelMode wireLabelMode,
+                                                          LengthDisplaySystem lengthSystem, WireLabelMode wireLabelMode,
                                                           const std::vector<double>& laneYsByWireIndex,
                                                           double jacketLeft, double jacketRight,
                                                           const std::vector<std::shared_ptr<Wire>>& wires) {
     // A later duplicate id overrides an earlier one.
     QHash<QString, int> indexById;
     for (std::size_t i = 0; i < wires.size(); ++i) indexById.insert(wires[i]->id(), static_cast<int>(i));
-    const auto hasLane = [&](int index) { return index >= 0 && static_cast<std::size_t>(index) < laneYsByWireIndex.size(); };
+    const auto hasLane = [&](int index) {
+        return index >= 0 && static_cast<std::size_t>(index) < laneYsByWireIndex.size();
+    };
 
     const double minLaneY =
         laneYsByWireIndex.empty() ? 0 : *std::min_element(laneYsByWireIndex.begin(), laneYsByWireIndex.end());
-    const double cableShieldLineY =
-        cableShieldDimensionY.value_or(minLaneY + cableShieldLineBelowTopLane -
-                                       dimensionTextLaneSeparation(QStringLiteral("Shield 25"),
-                                                                   QStringLiteral("Breakout 80")));
+    const double cableShieldLineY = cableShieldDimensionY.value_or(
+        minLaneY + cableShieldLineBelowTopLane -
+        dimensionTextLaneSeparation(QStringLiteral("Shield 25"), QStringLiteral("Breakout 80")));
     const double shieldTextHeight = dimensionTextPainter(QStringLiteral("Shield 25")).height();
     double laneBottom = cableShieldLineY - shieldTextHeight / 2 - laneGap;
 
@@ -172,29 +176,28 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
         layout.shieldVisualLengthA = groupShieldVisualLength(group.shieldLengthLeft);
         layout.shieldVisualLengthB = groupShieldVisualLength(group.shieldLengthRight);
         if (shielded) {
-            layout.shieldDimensionA = LinearDimensionLayout{
-                .start = QPointF(jacketLeft - layout.shieldVisualLengthA, shieldLineY),
-                .end = QPointF(jacketLeft, shieldLineY),
-                .text = groupShieldDimensionText(drawingTexts, lengthSystem, group.shieldLengthLeft),
-                .value = group.shieldLengthLeft,
-                .labelOffset = 0,
-                .labelCenterX = std::nullopt,
-                .startExtensionOrigin = std::nullopt,
-                .endExtensionOrigin = std::nullopt,
+            // The drawn extent is capped; the text and value keep the real length.
+            const auto dimension = [&](double startX, double endX, double lengthMm) {
+                return LinearDimensionLayout{
+                    .start = QPointF(startX, shieldLineY),
+                    .end = QPointF(endX, shieldLineY),
+                    .text = groupShieldDimensionText(drawingTexts, lengthSystem, lengthMm),
+                    .value = lengthMm,
+                    .labelOffset = 0,
+                    .labelCenterX = std::nullopt,
+                    .startExtensionOrigin = std::nullopt,
+                    .endExtensionOrigin = std::nullopt,
+                };
             };
-            layout.shieldDimensionB = LinearDimensionLayout{
-                .start = QPointF(jacketRight, shieldLineY),
-                .end = QPointF(jacketRight + layout.shieldVisualLengthB, shieldLineY),
-                .text = groupShieldDimensionText(drawingTexts, lengthSystem, group.shieldLengthRight),
-                .value = group.shieldLengthRight,
-                .labelOffset = 0,
-                .labelCenterX = std::nullopt,
-                .startExtensionOrigin = std::nullopt,
-                .endExtensionOrigin = std::nullopt,
-            };
+            layout.shieldDimensionA =
+                dimension(jacketLeft - layout.shieldVisualLengthA, jacketLeft, group.shieldLengthLeft);
+            layout.shieldDimensionB =
+                dimension(jacketRight, jacketRight + layout.shieldVisualLengthB, group.shieldLengthRight);
         }
 
-        for (const int index : memberIndexes) layout.memberYs.push_back(laneYsByWireIndex[static_cast<std::size_t>(index)]);
+        for (const int index : memberIndexes) {
+            layout.memberYs.push_back(laneYsByWireIndex[static_cast<std::size_t>(index)]);
+        }
         laneBottom = layout.nameLabelRectA.top() - laneGap;
         layouts.push_back(std::move(layout));
     }

@@ -69,8 +69,7 @@ DrawingTextLayout wireGroupDrainLabelPainter(const QString& text);
 std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> cableShieldDimensionY,
                                                           const DrawingTextCatalog& drawingTexts,
                                                           const std::vector<std::shared_ptr<WireGroup>>& groups,
-                                                          LengthDisplaySystem lengthSystem,
-                                                          WireLabelMode wireLabelMode,
+                                                          LengthDisplaySystem lengthSystem, WireLabelMode wireLabelMode,
                                                           const std::vector<double>& laneYsByWireIndex,
                                                           double jacketLeft, double jacketRight,
                                                           const std::vector<std::shared_ptr<Wire>>& wires);

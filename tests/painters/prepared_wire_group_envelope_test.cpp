@@ -20,8 +20,8 @@ struct TwistedPairFixture {
     std::vector<std::shared_ptr<Wire>> wires = makeWires(2);
     std::shared_ptr<WireGroup> group = makeGroup({.wireIds = {QStringLiteral("w1"), QStringLiteral("w0")}});
     WireDrawingInputs inputs = wireDrawingInputs(wires);
-    PreparedTwistedPair pair = *prepareTwistedPair(inputs.basePathsB, *group, CableSide::b, inputs.strokeWidths,
-                                                   inputs.laneYs, wires);
+    PreparedTwistedPair pair =
+        *prepareTwistedPair(inputs.basePathsB, *group, CableSide::b, inputs.strokeWidths, inputs.laneYs, wires);
 
     std::optional<PreparedWireGroupEnvelope> envelope(double visual = 100, double mm = 50) const {
         return prepareWireGroupEnvelope(group->wireIds, pair.pathsByWireId(), inputs.strokeWidths, pair.twistEnd,
@@ -52,28 +52,28 @@ TEST(WireGroupEnvelope, NoneWithoutUsableLengthsOrMembers) {
     }
     const QPointF start = fixture.pair.twistStart;
     const QPointF end = fixture.pair.twistEnd;
-    EXPECT_FALSE(prepareWireGroupEnvelope({}, fixture.pair.pathsByWireId(), fixture.inputs.strokeWidths, end, start,
-                                          100, 50));
+    EXPECT_FALSE(
+        prepareWireGroupEnvelope({}, fixture.pair.pathsByWireId(), fixture.inputs.strokeWidths, end, start, 100, 50));
 
     WireValueMap zeroStroke = fixture.inputs.strokeWidths;
     zeroStroke.insert(QStringLiteral("w0"), 0);
-    EXPECT_FALSE(prepareWireGroupEnvelope(fixture.group->wireIds, fixture.pair.pathsByWireId(), zeroStroke, end,
-                                          start, 100, 50));
+    EXPECT_FALSE(prepareWireGroupEnvelope(fixture.group->wireIds, fixture.pair.pathsByWireId(), zeroStroke, end, start,
+                                          100, 50));
     WireValueMap missingStroke = fixture.inputs.strokeWidths;
     missingStroke.remove(QStringLiteral("w1"));
     EXPECT_FALSE(prepareWireGroupEnvelope(fixture.group->wireIds, fixture.pair.pathsByWireId(), missingStroke, end,
                                           start, 100, 50));
     WirePathMap missingPath = fixture.pair.pathsByWireId();
     missingPath.remove(QStringLiteral("w0"));
-    EXPECT_FALSE(prepareWireGroupEnvelope(fixture.group->wireIds, missingPath, fixture.inputs.strokeWidths, end,
-                                          start, 100, 50));
+    EXPECT_FALSE(prepareWireGroupEnvelope(fixture.group->wireIds, missingPath, fixture.inputs.strokeWidths, end, start,
+                                          100, 50));
     WirePathMap pointPath = fixture.pair.pathsByWireId();
     QPainterPath point;
     point.moveTo(720, 234);
     point.lineTo(720, 234);
     pointPath.insert(QStringLiteral("w0"), point);
-    EXPECT_FALSE(prepareWireGroupEnvelope(fixture.group->wireIds, pointPath, fixture.inputs.strokeWidths, end, start,
-                                          100, 50));
+    EXPECT_FALSE(
+        prepareWireGroupEnvelope(fixture.group->wireIds, pointPath, fixture.inputs.strokeWidths, end, start, 100, 50));
 }
 
 TEST(PathBetweenX, PieceBetweenTwoXPositionsInEitherOrder) {

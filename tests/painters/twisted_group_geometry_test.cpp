@@ -41,7 +41,8 @@ void expectPointNear(QPointF actual, QPointF expected, double tolerance = 1e-9) 
 
 TEST(TwistedPair, WorkedFiguresOnBothSides) {
     const auto wires = makeWires(3);
-    const auto group = makeGroup({.type = WireGroupType::pair, .wireIds = {QStringLiteral("w2"), QStringLiteral("w1")}});
+    const auto group =
+        makeGroup({.type = WireGroupType::pair, .wireIds = {QStringLiteral("w2"), QStringLiteral("w1")}});
     const WireDrawingInputs in = wireDrawingInputs(wires);
 
     // Lanes 268 and 336: centre 302; breakout 100 -> lead-in 20, amplitude 17.
@@ -87,7 +88,8 @@ TEST(TwistedPair, WorkedFiguresOnBothSides) {
 
 TEST(TwistedPair, WaveIsSmoothAcrossSegmentJoints) {
     const auto wires = makeWires(2);
-    const auto group = makeGroup({.type = WireGroupType::pair, .wireIds = {QStringLiteral("w0"), QStringLiteral("w1")}});
+    const auto group =
+        makeGroup({.type = WireGroupType::pair, .wireIds = {QStringLiteral("w0"), QStringLiteral("w1")}});
     const WireDrawingInputs in = wireDrawingInputs(wires);
     const auto pair = prepareTwistedPair(in.basePathsB, *group, CableSide::b, in.strokeWidths, in.laneYs, wires);
     ASSERT_TRUE(pair.has_value());
@@ -107,13 +109,14 @@ TEST(TwistedPair, WaveIsSmoothAcrossSegmentJoints) {
 
 TEST(TwistedQuad, WorkedFiguresInCableOrder) {
     const auto wires = makeWires(4);
-    const auto group = makeGroup({.type = WireGroupType::quad, .wireIds = {QStringLiteral("w2"), QStringLiteral("w0"), QStringLiteral("w3"),
-                                              QStringLiteral("w1")}});
+    const auto group = makeGroup(
+        {.type = WireGroupType::quad,
+         .wireIds = {QStringLiteral("w2"), QStringLiteral("w0"), QStringLiteral("w3"), QStringLiteral("w1")}});
     const WireDrawingInputs in = wireDrawingInputs(wires);
     const auto quad = prepareTwistedQuad(in.basePathsB, *group, CableSide::b, in.strokeWidths, in.laneYs, wires);
     ASSERT_TRUE(quad.has_value());
     EXPECT_EQ(quad->wireIds, (std::vector<QString>{QStringLiteral("w0"), QStringLiteral("w1"), QStringLiteral("w2"),
-                                                    QStringLiteral("w3")}));
+                                                   QStringLiteral("w3")}));
     ASSERT_EQ(quad->conductorPaths.size(), 4u);
     // Lanes 200 .. 404: centre 302, D = 204, amplitude 23.12.
     const double a = 23.12;
@@ -174,11 +177,11 @@ TEST(TwistedGroups, StraightWhereverAConditionIsUnmet) {
         if (missing == 0) partial.basePathsB.remove(w1);
         if (missing == 1) partial.laneYs.remove(w1);
         if (missing == 2) partial.strokeWidths.remove(w1);
-        EXPECT_FALSE(prepareTwistedPair(partial.basePathsB, *pair, CableSide::b, partial.strokeWidths,
-                                        partial.laneYs, wires))
+        EXPECT_FALSE(
+            prepareTwistedPair(partial.basePathsB, *pair, CableSide::b, partial.strokeWidths, partial.laneYs, wires))
             << missing;
-        EXPECT_FALSE(prepareTwistedQuad(partial.basePathsB, *quad, CableSide::b, partial.strokeWidths,
-                                        partial.laneYs, wires))
+        EXPECT_FALSE(
+            prepareTwistedQuad(partial.basePathsB, *quad, CableSide::b, partial.strokeWidths, partial.laneYs, wires))
             << missing;
     }
     // A base path without a contour.
@@ -192,15 +195,16 @@ TEST(TwistedGroups, StraightWhereverAConditionIsUnmet) {
 TEST(TwistedGroups, OutwardLengthLanesAndStrokes) {
     const auto wires = makeWires(4);
     const auto pair = makeGroup({.wireIds = {QStringLiteral("w0"), QStringLiteral("w1")}});
-    const auto quad = makeGroup({.type = WireGroupType::quad, .wireIds = {QStringLiteral("w0"), QStringLiteral("w1"), QStringLiteral("w2"),
-                                             QStringLiteral("w3")}});
+    const auto quad = makeGroup(
+        {.type = WireGroupType::quad,
+         .wireIds = {QStringLiteral("w0"), QStringLiteral("w1"), QStringLiteral("w2"), QStringLiteral("w3")}});
 
     const WireDrawingInputs shortBreakout = wireDrawingInputs(wires, 4, 39.9);
     EXPECT_FALSE(prepareTwistedPair(shortBreakout.basePathsB, *pair, CableSide::b, shortBreakout.strokeWidths,
                                     shortBreakout.laneYs, wires));
     const WireDrawingInputs shortest = wireDrawingInputs(wires, 4, 40);
-    const auto lead8 = prepareTwistedPair(shortest.basePathsA, *pair, CableSide::a, shortest.strokeWidths,
-                                          shortest.laneYs, wires);
+    const auto lead8 =
+        prepareTwistedPair(shortest.basePathsA, *pair, CableSide::a, shortest.strokeWidths, shortest.laneYs, wires);
     ASSERT_TRUE(lead8.has_value());
     EXPECT_NEAR(lead8->twistStart.x(), jacketLeft - 8, 1e-9);
     EXPECT_NEAR(lead8->twistEnd.x(), jacketLeft - 32, 1e-9);
@@ -208,14 +212,13 @@ TEST(TwistedGroups, OutwardLengthLanesAndStrokes) {
     // Coinciding lanes leave no room for a wave.
     WireDrawingInputs sameLane = wireDrawingInputs(wires);
     sameLane.laneYs.insert(QStringLiteral("w1"), laneY(0));
-    EXPECT_FALSE(prepareTwistedPair(sameLane.basePathsB, *pair, CableSide::b, sameLane.strokeWidths, sameLane.laneYs,
-                                    wires));
+    EXPECT_FALSE(
+        prepareTwistedPair(sameLane.basePathsB, *pair, CableSide::b, sameLane.strokeWidths, sameLane.laneYs, wires));
 
     // Wires as thick as the lane distance, or of unknown thickness.
     for (const double stroke : {68.0, nan}) {
         const WireDrawingInputs thick = wireDrawingInputs(wires, stroke);
-        EXPECT_FALSE(
-            prepareTwistedPair(thick.basePathsB, *pair, CableSide::b, thick.strokeWidths, thick.laneYs, wires))
+        EXPECT_FALSE(prepareTwistedPair(thick.basePathsB, *pair, CableSide::b, thick.strokeWidths, thick.laneYs, wires))
             << stroke;
     }
     // Up to 34 wide the pair's amplitude stays at 17.
@@ -240,23 +243,20 @@ TEST(TwistedGroups, OutwardLengthLanesAndStrokes) {
 TEST(TwistedGroups, BreakoutLengthPerSide) {
     const WireDrawingInputs in = wireDrawingInputs(makeWires(4));
     const auto pair = makeGroup({.wireIds = {QStringLiteral("w0"), QStringLiteral("w1")}});
-    const auto quad = makeGroup({.type = WireGroupType::quad, .wireIds = {QStringLiteral("w0"), QStringLiteral("w1"), QStringLiteral("w2"),
-                                             QStringLiteral("w3")}});
+    const auto quad = makeGroup(
+        {.type = WireGroupType::quad,
+         .wireIds = {QStringLiteral("w0"), QStringLiteral("w1"), QStringLiteral("w2"), QStringLiteral("w3")}});
     for (const double left : {0.0, -5.0, nan, inf}) {
         auto wires = makeWires(4);
         wires[1]->left = left;
         // The pair only needs its shorter breakout to be usable; the quad
         // needs every one.
-        EXPECT_EQ(prepareTwistedPair(in.basePathsA, *pair, CableSide::a, in.strokeWidths, in.laneYs, wires)
-                      .has_value(),
+        EXPECT_EQ(prepareTwistedPair(in.basePathsA, *pair, CableSide::a, in.strokeWidths, in.laneYs, wires).has_value(),
                   left == inf)
             << left;
-        EXPECT_TRUE(prepareTwistedPair(in.basePathsB, *pair, CableSide::b, in.strokeWidths, in.laneYs, wires))
-            << left;
-        EXPECT_FALSE(prepareTwistedQuad(in.basePathsA, *quad, CableSide::a, in.strokeWidths, in.laneYs, wires))
-            << left;
-        EXPECT_TRUE(prepareTwistedQuad(in.basePathsB, *quad, CableSide::b, in.strokeWidths, in.laneYs, wires))
-            << left;
+        EXPECT_TRUE(prepareTwistedPair(in.basePathsB, *pair, CableSide::b, in.strokeWidths, in.laneYs, wires)) << left;
+        EXPECT_FALSE(prepareTwistedQuad(in.basePathsA, *quad, CableSide::a, in.strokeWidths, in.laneYs, wires)) << left;
+        EXPECT_TRUE(prepareTwistedQuad(in.basePathsB, *quad, CableSide::b, in.strokeWidths, in.laneYs, wires)) << left;
     }
     // The shortest breakout sets the cycles: 200 mm over 30 mm would be 7.
     auto wires = makeWires(4);
@@ -274,7 +274,7 @@ TEST(TwistedGroups, VisibleCycleCount) {
         int cycles;
     };
     const Case cases[] = {
-        {30, 40, 1},  {30, 45, 2},     {30, 1000, 8},     {100, 20, 1},
+        {30, 40, 1},   {30, 45, 2},   {30, 1000, 8},     {100, 20, 1},
         {100, 250, 3}, {100, 849, 8}, {1e-300, 1000, 8}, {1e-320, 1e300, 8},
     };
     for (const Case& c : cases) {

@@ -56,11 +56,10 @@ struct GroupSpec {
 };
 
 inline std::shared_ptr<WireGroup> makeGroup(const GroupSpec& spec) {
-    return std::make_shared<WireGroup>(std::make_shared<WireGroupConstruction>(spec.mode, spec.layLengthMm),
-                                       spec.drainWireId, spec.name, spec.shieldType, spec.type, spec.wireIds,
-                                       spec.shieldLengthLeft, spec.shieldLengthRight,
-                                       WireGroupOptions{.id = spec.id.isEmpty() ? std::nullopt
-                                                                                 : std::optional<QString>(spec.id)});
+    return std::make_shared<WireGroup>(
+        std::make_shared<WireGroupConstruction>(spec.mode, spec.layLengthMm), spec.drainWireId, spec.name,
+        spec.shieldType, spec.type, spec.wireIds, spec.shieldLengthLeft, spec.shieldLengthRight,
+        WireGroupOptions{.id = spec.id.isEmpty() ? std::nullopt : std::optional<QString>(spec.id)});
 }
 
 // The straight breakout of a wire: a quadratic curve from the jacket end at

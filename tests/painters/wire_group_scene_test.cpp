@@ -83,8 +83,8 @@ struct GroupScene {
             const double y = centreY + (static_cast<double>(i) - 5.5) * laneStep;
             laneYs.push_back(y);
             const QString& id = wires[i]->id();
-            basePathsA.insert(id, wirePathForSide(CableSide::a, centreY, jacket.outerRect.left(),
-                                                  jacket.outerRect.left() - 100, y));
+            basePathsA.insert(
+                id, wirePathForSide(CableSide::a, centreY, jacket.outerRect.left(), jacket.outerRect.left() - 100, y));
             basePathsB.insert(id, wirePathForSide(CableSide::b, centreY, jacket.outerRect.right(),
                                                   jacket.outerRect.right() + 100, y));
             laneYsById.insert(id, y);
@@ -94,8 +94,8 @@ struct GroupScene {
         layouts = wireGroupVisualLayouts(std::nullopt, DrawingTextCatalog::none(), groups, LengthDisplaySystem::metric,
                                          WireLabelMode::numbers, laneYs, jacket.outerRect.left(),
                                          jacket.outerRect.right(), wires);
-        shields = prepareWireGroupShields(layouts, replacements.envelopesByGroupIdA,
-                                          replacements.envelopesByGroupIdB, laneYs);
+        shields = prepareWireGroupShields(layouts, replacements.envelopesByGroupIdA, replacements.envelopesByGroupIdB,
+                                          laneYs);
     }
 
     void paint(QPainter& painter) const {
@@ -148,12 +148,13 @@ TEST(WireGroupScene, TwistsShieldsBracketsLabelsAndDrainReferences) {
     EXPECT_FALSE(scene.shields[2].followsTwist);
     EXPECT_EQ(scene.shields[2].groupId, QStringLiteral("half"));
     // The quad's shield, 100 mm of a 50 mm breakout, covers its whole twist.
-    EXPECT_EQ(scene.shields[1].shieldEndA, scene.replacements.envelopesByGroupIdA.find(QStringLiteral("quad"))->twistEnd);
+    EXPECT_EQ(scene.shields[1].shieldEndA,
+              scene.replacements.envelopesByGroupIdA.find(QStringLiteral("quad"))->twistEnd);
 
     const auto drain = wireGroupDrainReferenceGeometry(scene.layouts[0], &scene.shields[0]);
     ASSERT_TRUE(drain.has_value());
-    EXPECT_EQ(drain->left.shieldAnchor, QPointF(scene.shields[0].runRectsA[0].left(),
-                                                scene.shields[0].runRectsA[0].center().y()));
+    EXPECT_EQ(drain->left.shieldAnchor,
+              QPointF(scene.shields[0].runRectsA[0].left(), scene.shields[0].runRectsA[0].center().y()));
     EXPECT_DOUBLE_EQ(drain->left.markerCenter.y(), scene.laneYs[2] - 8);
 
     RecordingPaintDevice device(logicalSize.toSize());

@@ -32,12 +32,12 @@ struct Scene {
     Scene(std::vector<std::shared_ptr<Wire>> cableWires, std::vector<std::shared_ptr<WireGroup>> cableGroups)
         : wires(std::move(cableWires)), groups(std::move(cableGroups)) {
         const WireDrawingInputs in = wireDrawingInputs(wires);
-        replacements = prepareTwistedPathReplacements(groups, in.basePathsA, in.basePathsB, in.strokeWidths,
-                                                      in.laneYs, wires);
+        replacements =
+            prepareTwistedPathReplacements(groups, in.basePathsA, in.basePathsB, in.strokeWidths, in.laneYs, wires);
         layouts = wireGroupVisualLayouts(150, DrawingTextCatalog::none(), groups, LengthDisplaySystem::metric,
                                          WireLabelMode::numbers, lanes(wires), jacketLeft, jacketRight, wires);
-        shields = prepareWireGroupShields(layouts, replacements.envelopesByGroupIdA,
-                                          replacements.envelopesByGroupIdB, lanes(wires));
+        shields = prepareWireGroupShields(layouts, replacements.envelopesByGroupIdA, replacements.envelopesByGroupIdB,
+                                          lanes(wires));
     }
 };
 
@@ -53,20 +53,21 @@ TEST(TwistedPathReplacements, PairsAndQuadsPerSideWithTheirEnvelopes) {
     wires[0]->right = 0;
     wires[0]->left = 80;
     wires[1]->left = 60;
-    const auto pair = makeGroup({.id = QStringLiteral("pair"), .wireIds = {QStringLiteral("w1"), QStringLiteral("w0")}});
+    const auto pair =
+        makeGroup({.id = QStringLiteral("pair"), .wireIds = {QStringLiteral("w1"), QStringLiteral("w0")}});
     const auto straight = makeGroup({.mode = WireGroupConstructionMode::none,
                                      .id = QStringLiteral("straight"),
                                      .wireIds = {QStringLiteral("w6"), QStringLiteral("w7")}});
-    const auto quad = makeGroup({.type = WireGroupType::quad,
-                                 .id = QStringLiteral("quad"),
-                                 .wireIds = {QStringLiteral("w5"), QStringLiteral("w3"), QStringLiteral("w2"),
-                                             QStringLiteral("w4")}});
+    const auto quad = makeGroup(
+        {.type = WireGroupType::quad,
+         .id = QStringLiteral("quad"),
+         .wireIds = {QStringLiteral("w5"), QStringLiteral("w3"), QStringLiteral("w2"), QStringLiteral("w4")}});
     const Scene scene(wires, {pair, straight, quad});
     const PreparedTwistedPathReplacements& r = scene.replacements;
 
-    EXPECT_EQ(keys(r.pathsByWireIdA), (std::vector<QString>{QStringLiteral("w0"), QStringLiteral("w1"),
-                                                            QStringLiteral("w2"), QStringLiteral("w3"),
-                                                            QStringLiteral("w4"), QStringLiteral("w5")}));
+    EXPECT_EQ(keys(r.pathsByWireIdA),
+              (std::vector<QString>{QStringLiteral("w0"), QStringLiteral("w1"), QStringLiteral("w2"),
+                                    QStringLiteral("w3"), QStringLiteral("w4"), QStringLiteral("w5")}));
     EXPECT_EQ(keys(r.pathsByWireIdB), (std::vector<QString>{QStringLiteral("w2"), QStringLiteral("w3"),
                                                             QStringLiteral("w4"), QStringLiteral("w5")}));
     ASSERT_EQ(r.envelopesByGroupIdA.size(), 2u);
@@ -167,8 +168,8 @@ TEST(WireGroupShields, FollowTheTwistForTheShareOfTheBreakout) {
 TEST(WireGroupShields, StraightOnBothSidesWhenTwistedOnOneOnly) {
     auto wires = makeWires(2);
     wires[1]->right = 0;
-    const auto pair = makeGroup({.shieldType = GroupShieldType::foil,
-                                 .wireIds = {QStringLiteral("w0"), QStringLiteral("w1")}});
+    const auto pair =
+        makeGroup({.shieldType = GroupShieldType::foil, .wireIds = {QStringLiteral("w0"), QStringLiteral("w1")}});
     const Scene scene(wires, {pair});
     EXPECT_TRUE(scene.replacements.pathsByWireIdA.contains(QStringLiteral("w0")));
     EXPECT_FALSE(scene.replacements.pathsByWireIdB.contains(QStringLiteral("w0")));
@@ -278,14 +279,14 @@ TEST(GroupShieldPattern, FoilAndBraidHasAnInnerOutlineOnStraightRunsOnly) {
 
 TEST(WireGroupShields, DrawsSideAThenSideBOfEveryShield) {
     const PreparedWireGroupShield shield{.groupId = QStringLiteral("g"),
-                                        .shieldType = GroupShieldType::braid,
-                                        .runRectsA = {QRectF(0, 0, 10, 10), QRectF(0, 20, 10, 10)},
-                                        .runRectsB = {QRectF(100, 0, 10, 10)},
-                                        .followsTwist = false,
-                                        .twistStartA = std::nullopt,
-                                        .shieldEndA = std::nullopt,
-                                        .twistStartB = std::nullopt,
-                                        .shieldEndB = std::nullopt};
+                                         .shieldType = GroupShieldType::braid,
+                                         .runRectsA = {QRectF(0, 0, 10, 10), QRectF(0, 20, 10, 10)},
+                                         .runRectsB = {QRectF(100, 0, 10, 10)},
+                                         .followsTwist = false,
+                                         .twistStartA = std::nullopt,
+                                         .shieldEndA = std::nullopt,
+                                         .twistStartB = std::nullopt,
+                                         .shieldEndB = std::nullopt};
     RecordingPaintDevice device;
     QPainter painter(&device);
     drawWireGroupShields(painter, {shield});

@@ -114,8 +114,8 @@ TEST(WireGroupVisualLayout, LanesStackUpwardsFromTheCableShieldLine) {
 
 TEST(WireGroupVisualLayout, NameSitsEightAboveAFirstLaneAboveTheLaneBottom) {
     const auto wires = makeWires(3);
-    const auto group = makeGroup({.mode = WireGroupConstructionMode::none,
-                                  .wireIds = {QStringLiteral("w0"), QStringLiteral("w1")}});
+    const auto group =
+        makeGroup({.mode = WireGroupConstructionMode::none, .wireIds = {QStringLiteral("w0"), QStringLiteral("w1")}});
     // A cable shield line far below the lanes.
     const auto layouts = layoutsOf({group}, wires, 600);
     ASSERT_EQ(layouts.size(), 1u);
@@ -124,9 +124,9 @@ TEST(WireGroupVisualLayout, NameSitsEightAboveAFirstLaneAboveTheLaneBottom) {
     // Without a given line, it lies 22 below the top lane minus the lane
     // separation of two typical dimension texts.
     const auto derived = layoutsOf({group}, wires, std::nullopt);
-    const auto explicitLine =
-        layoutsOf({group}, wires,
-                  laneY(0) + 22 - dimensionTextLaneSeparation(QStringLiteral("Shield 25"), QStringLiteral("Breakout 80")));
+    const auto explicitLine = layoutsOf(
+        {group}, wires,
+        laneY(0) + 22 - dimensionTextLaneSeparation(QStringLiteral("Shield 25"), QStringLiteral("Breakout 80")));
     EXPECT_EQ(derived, explicitLine);
     EXPECT_DOUBLE_EQ(dimensionTextLaneSeparation(QStringLiteral("Shield 25"), QStringLiteral("Breakout 80")),
                      dimensionTextHeight(QStringLiteral("Shield 25")) / 2 +
@@ -139,9 +139,9 @@ TEST(WireGroupVisualLayout, GroupsWithoutDrawnMembersKeepTheirIndexAndOrdinal) {
     const auto gone = makeGroup({.type = WireGroupType::quad,
                                  .shieldType = GroupShieldType::foil,
                                  .wireIds = {QStringLiteral("x1"), QStringLiteral("x2")}});
-    const auto quad = makeGroup({.type = WireGroupType::quad,
-                                 .wireIds = {QStringLiteral("w2"), QStringLiteral("w3"), QStringLiteral("w4"),
-                                             QStringLiteral("w5")}});
+    const auto quad = makeGroup(
+        {.type = WireGroupType::quad,
+         .wireIds = {QStringLiteral("w2"), QStringLiteral("w3"), QStringLiteral("w4"), QStringLiteral("w5")}});
     const auto pair2 = makeGroup({.wireIds = {QStringLiteral("w6"), QStringLiteral("w7")}});
     const auto layouts = layoutsOf({pair1, gone, quad, pair2}, wires);
     ASSERT_EQ(layouts.size(), 3u);
@@ -160,9 +160,9 @@ TEST(WireGroupVisualLayout, GroupsWithoutDrawnMembersKeepTheirIndexAndOrdinal) {
     }
 
     // Members beyond the lanes drop out too.
-    const auto partly = wireGroupVisualLayouts(shieldLineY, DrawingTextCatalog::none(), {pair2},
-                                               LengthDisplaySystem::metric, WireLabelMode::numbers, lanes(7),
-                                               jacketLeft, jacketRight, wires);
+    const auto partly =
+        wireGroupVisualLayouts(shieldLineY, DrawingTextCatalog::none(), {pair2}, LengthDisplaySystem::metric,
+                               WireLabelMode::numbers, lanes(7), jacketLeft, jacketRight, wires);
     ASSERT_EQ(partly.size(), 1u);
     EXPECT_EQ(partly[0].memberYs, (std::vector<double>{laneY(6)}));
     // A single member: a bracket of zero height.
@@ -233,8 +233,13 @@ TEST(WireGroupVisualLayout, MemberRunsAndDrawnShieldLengths) {
     EXPECT_TRUE(contiguousWireGroupMemberRuns({}).empty());
 
     const std::pair<double, double> lengths[] = {
-        {250, 70}, {70, 70}, {25, 25}, {0, 0}, {-4, 0},
-        {std::numeric_limits<double>::infinity(), 0}, {std::numeric_limits<double>::quiet_NaN(), 0},
+        {250, 70},
+        {70, 70},
+        {25, 25},
+        {0, 0},
+        {-4, 0},
+        {std::numeric_limits<double>::infinity(), 0},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
     };
     for (const auto& [mm, drawn] : lengths) EXPECT_EQ(groupShieldVisualLength(mm), drawn) << mm;
 }
