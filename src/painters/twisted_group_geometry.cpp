@@ -4,8 +4,6 @@
 #include "models/wire_group.h"
 #include "rendering/path_metrics.h"
 
-#include <QSet>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -60,22 +58,31 @@ bool isFinitePoint(QPointF point) {
 std::optional<TwistedMembers> prepareTwistedMembers(const TwistKind& kind, const WirePathMap& basePaths,
                                                     const WireGroup& group, CableSide side,
                                                     const WireValueMap& strokeWidths, const WireValueMap& lanePositions,
-                                                    const std::vector<std::shared_ptr<Wire>>& wires) {
+                                                    const CableWireIndex& index) {
     if (group.type != kind.type || !group.hasTwistedConstruction() || group.wireIds.size() != kind.memberCount) {
         return std::nullopt;
     }
-    std::vector<QString> cableIds;
-    cableIds.reserve(wires.size());
-    for (const auto& wire : wires) cableIds.push_back(wire->id());
-    if (!isValidWireGroupMembership(cableIds, group.wireIds, kind.type)) return std::nullopt;
-
-    // The members in cable order.
-    const QSet<QString> memberSet(group.wireIds.begin(), group.wireIds.end());
-    std::vector<const Wire*> members;
-    for (const auto& wire : wires) {
-        if (memberSet.contains(wire->id())) members.push_back(wire.get());
+    // The members' positions in cable order. A pair or quad is valid only
+    // with every member a wire of the cable and all of them side by side, so
+    // the membership rule of the model needs to see just that stretch of the
+    // cable.
+    std::vector<std::size_t> positions;
+    for (const QString& id : group.wireIds) {
+        const std::optional<std::size_t> position = index.indexOf(id);
+        if (!position) return std::nullopt;
+        positions.push_back(*position);
     }
-    if (members.size() != kind.memberCount) return std::nullopt;
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    if (positions.size() != kind.memberCount || positions.back() - positions.front() + 1 != kind.memberCount) {
+        return std::nullopt;
+    }
+    const auto stretchBegin = index.ids().begin() + static_cast<std::ptrdiff_t>(positions.front());
+    const std::vector<QString> stretch(stretchBegin, stretchBegin + static_cast<std::ptrdiff_t>(kind.memberCount));
+    if (!isValidWireGroupMembership(stretch, group.wireIds, kind.type)) return std::nullopt;
+
+    std::vector<const Wire*> members;
+    for (const std::size_t position : positions) members.push_back(index.wires()[position].get());
 
     struct Member {
         QPointF start;
@@ -164,6 +171,21 @@ std::optional<TwistedMembers> prepareTwistedMembers(const TwistKind& kind, const
 
 }  // namespace
 
+CableWireIndex::CableWireIndex(const std::vector<std::shared_ptr<Wire>>& wires) : wires_(wires) {
+    ids_.reserve(wires.size());
+    positions_.reserve(static_cast<qsizetype>(wires.size()));
+    for (std::size_t i = 0; i < wires.size(); ++i) {
+        ids_.push_back(wires[i]->id());
+        if (!positions_.contains(wires[i]->id())) positions_.insert(wires[i]->id(), i);
+    }
+}
+
+std::optional<std::size_t> CableWireIndex::indexOf(const QString& id) const {
+    const auto found = positions_.constFind(id);
+    if (found == positions_.constEnd()) return std::nullopt;
+    return *found;
+}
+
 WirePathMap PreparedTwistedPair::pathsByWireId() const {
     WirePathMap paths;
     paths.insert(firstWireId, firstPath);
@@ -181,8 +203,7 @@ WirePathMap PreparedTwistedQuad::pathsByWireId() const {
 
 std::optional<PreparedTwistedPair> prepareTwistedPair(const WirePathMap& basePaths, const WireGroup& group,
                                                       CableSide side, const WireValueMap& strokeWidths,
-                                                      const WireValueMap& lanePositions,
-                                                      const std::vector<std::shared_ptr<Wire>>& wires) {
+                                                      const WireValueMap& lanePositions, const CableWireIndex& wires) {
     std::optional<TwistedMembers> members =
         prepareTwistedMembers(pairKind, basePaths, group, side, strokeWidths, lanePositions, wires);
     if (!members) return std::nullopt;
@@ -194,10 +215,16 @@ std::optional<PreparedTwistedPair> prepareTwistedPair(const WirePathMap& basePat
                                .twistEnd = members->twistEnd};
 }
 
-std::optional<PreparedTwistedQuad> prepareTwistedQuad(const WirePathMap& basePaths, const WireGroup& group,
+std::optional<PreparedTwistedPair> prepareTwistedPair(const WirePathMap& basePaths, const WireGroup& group,
                                                       CableSide side, const WireValueMap& strokeWidths,
                                                       const WireValueMap& lanePositions,
                                                       const std::vector<std::shared_ptr<Wire>>& wires) {
+    return prepareTwistedPair(basePaths, group, side, strokeWidths, lanePositions, CableWireIndex(wires));
+}
+
+std::optional<PreparedTwistedQuad> prepareTwistedQuad(const WirePathMap& basePaths, const WireGroup& group,
+                                                      CableSide side, const WireValueMap& strokeWidths,
+                                                      const WireValueMap& lanePositions, const CableWireIndex& wires) {
     std::optional<TwistedMembers> members =
         prepareTwistedMembers(quadKind, basePaths, group, side, strokeWidths, lanePositions, wires);
     if (!members) return std::nullopt;
@@ -205,6 +232,13 @@ std::optional<PreparedTwistedQuad> prepareTwistedQuad(const WirePathMap& basePat
                                .conductorPaths = std::move(members->paths),
                                .twistStart = members->twistStart,
                                .twistEnd = members->twistEnd};
+}
+
+std::optional<PreparedTwistedQuad> prepareTwistedQuad(const WirePathMap& basePaths, const WireGroup& group,
+                                                      CableSide side, const WireValueMap& strokeWidths,
+                                                      const WireValueMap& lanePositions,
+                                                      const std::vector<std::shared_ptr<Wire>>& wires) {
+    return prepareTwistedQuad(basePaths, group, side, strokeWidths, lanePositions, CableWireIndex(wires));
 }
 
 QPainterPath buildTwistedConductorPath(int cycles, QPointF endPoint, QPointF startPoint, QPointF twistEnd,

@@ -3,10 +3,12 @@
 #include "models/conductor_endpoint_reference.h"
 #include "painters/wire_path_map.h"
 
+#include <QHash>
 #include <QPainterPath>
 #include <QPointF>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,6 +17,24 @@ namespace veltrion {
 
 class Wire;
 class WireGroup;
+
+// The cable's wires in cable order with the position of each id, so that
+// preparing every group of a cable looks members up instead of walking all
+// wires once per group.
+class CableWireIndex {
+public:
+    explicit CableWireIndex(const std::vector<std::shared_ptr<Wire>>& wires);
+
+    const std::vector<std::shared_ptr<Wire>>& wires() const { return wires_; }
+    const std::vector<QString>& ids() const { return ids_; }
+    // The position of the first wire with the id.
+    std::optional<std::size_t> indexOf(const QString& id) const;
+
+private:
+    std::vector<std::shared_ptr<Wire>> wires_;
+    std::vector<QString> ids_;
+    QHash<QString, std::size_t> positions_;
+};
 
 // A twisted pair on one side of the cable body: both conductors run from
 // the body through a short lead-in, whole twist cycles about the centre
@@ -59,6 +79,10 @@ std::optional<PreparedTwistedPair> prepareTwistedPair(const WirePathMap& basePat
                                                       const WireValueMap& lanePositions,
                                                       const std::vector<std::shared_ptr<Wire>>& wires);
 
+std::optional<PreparedTwistedPair> prepareTwistedPair(const WirePathMap& basePaths, const WireGroup& group,
+                                                      CableSide side, const WireValueMap& strokeWidths,
+                                                      const WireValueMap& lanePositions, const CableWireIndex& wires);
+
 // As prepareTwistedPair, for a twisted quad of four adjacent wires; every
 // coordinate, lane and stroke width must also be finite and every stroke
 // width and breakout length positive.
@@ -66,6 +90,10 @@ std::optional<PreparedTwistedQuad> prepareTwistedQuad(const WirePathMap& basePat
                                                       CableSide side, const WireValueMap& strokeWidths,
                                                       const WireValueMap& lanePositions,
                                                       const std::vector<std::shared_ptr<Wire>>& wires);
+
+std::optional<PreparedTwistedQuad> prepareTwistedQuad(const WirePathMap& basePaths, const WireGroup& group,
+                                                      CableSide side, const WireValueMap& strokeWidths,
+                                                      const WireValueMap& lanePositions, const CableWireIndex& wires);
 
 // One conductor: a move to startPoint, a cubic lead-in to the wave at
 // twistStart, 4 × cycles cubic quarter waves of

@@ -9,7 +9,6 @@
 
 #include <QLineF>
 #include <QPainter>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -46,12 +45,13 @@ constexpr double innerOutlineWidth = 0.8;
 
 // The shortest breakout on the side among the group's members; not a
 // number when one of them is not a number.
-double shortestBreakoutMm(const WireGroup& group, CableSide side, const std::vector<std::shared_ptr<Wire>>& wires) {
-    const QSet<QString> members(group.wireIds.begin(), group.wireIds.end());
+double shortestBreakoutMm(const WireGroup& group, CableSide side, const CableWireIndex& wires) {
     double shortest = std::numeric_limits<double>::infinity();
-    for (const auto& wire : wires) {
-        if (!members.contains(wire->id())) continue;
-        const double breakout = side == CableSide::a ? wire->left : wire->right;
+    for (const QString& id : group.wireIds) {
+        const std::optional<std::size_t> position = wires.indexOf(id);
+        if (!position) continue;
+        const Wire& wire = *wires.wires()[*position];
+        const double breakout = side == CableSide::a ? wire.left : wire.right;
         if (std::isnan(breakout)) return breakout;
         shortest = std::min(shortest, breakout);
     }
@@ -61,8 +61,8 @@ double shortestBreakoutMm(const WireGroup& group, CableSide side, const std::vec
 // Records the envelope of a group twisted on one side, scaled by the
 // horizontal extent of its first member's straight breakout.
 void addEnvelope(const WireGroup& group, CableSide side, const WirePathMap& paths, const WirePathMap& basePaths,
-                 QPointF twistStart, QPointF twistEnd, const WireValueMap& strokeWidths,
-                 const std::vector<std::shared_ptr<Wire>>& wires, WireGroupEnvelopeMap& envelopes) {
+                 QPointF twistStart, QPointF twistEnd, const WireValueMap& strokeWidths, const CableWireIndex& wires,
+                 WireGroupEnvelopeMap& envelopes) {
     if (group.wireIds.empty()) return;
     const QPainterPath* basePath = basePaths.find(group.wireIds.front());
     if (basePath == nullptr) return;
@@ -115,6 +115,7 @@ PreparedTwistedPathReplacements prepareTwistedPathReplacements(const std::vector
                                                                const WireValueMap& laneYsByWireId,
                                                                const std::vector<std::shared_ptr<Wire>>& wires) {
     PreparedTwistedPathReplacements result;
+    const CableWireIndex wireIndex(wires);
     for (const auto& groupPointer : groups) {
         const WireGroup& group = *groupPointer;
         for (const CableSide side : {CableSide::a, CableSide::b}) {
@@ -124,15 +125,15 @@ PreparedTwistedPathReplacements prepareTwistedPathReplacements(const std::vector
                 side == CableSide::a ? result.envelopesByGroupIdA : result.envelopesByGroupIdB;
             const auto record = [&](const WirePathMap& paths, QPointF twistStart, QPointF twistEnd) {
                 for (const auto& [id, path] : paths) sidePaths.insert(id, path);
-                addEnvelope(group, side, paths, basePaths, twistStart, twistEnd, strokeWidthsByWireId, wires,
+                addEnvelope(group, side, paths, basePaths, twistStart, twistEnd, strokeWidthsByWireId, wireIndex,
                             envelopes);
             };
             if (const auto pair =
-                    prepareTwistedPair(basePaths, group, side, strokeWidthsByWireId, laneYsByWireId, wires)) {
+                    prepareTwistedPair(basePaths, group, side, strokeWidthsByWireId, laneYsByWireId, wireIndex)) {
                 record(pair->pathsByWireId(), pair->twistStart, pair->twistEnd);
             }
             if (const auto quad =
-                    prepareTwistedQuad(basePaths, group, side, strokeWidthsByWireId, laneYsByWireId, wires)) {
+                    prepareTwistedQuad(basePaths, group, side, strokeWidthsByWireId, laneYsByWireId, wireIndex)) {
                 record(quad->pathsByWireId(), quad->twistStart, quad->twistEnd);
             }
         }

@@ -154,6 +154,7 @@ TEST(TwistedGroups, StraightWhereverAConditionIsUnmet) {
         {"lay length NaN", {.layLengthMm = nan, .wireIds = {w0, w1}}},
         {"three ids", {.wireIds = {w0, w1, w2}}},
         {"not adjacent", {.wireIds = {w0, w2}}},
+        {"one wire twice", {.wireIds = {w0, w0}}},
         {"unknown wire", {.wireIds = {w0, QStringLiteral("gone")}}},
         {"custom group", {.type = WireGroupType::custom, .wireIds = {w0, w1}}},
     };
