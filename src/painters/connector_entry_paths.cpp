@@ -64,6 +64,30 @@ std::vector<std::size_t> orderedBy(const std::vector<Entry>& entries, const std:
     return order;
 }
 
+// An exchange of neighbours, by item number.
+struct IndexSwap {
+    std::size_t lower;
+    std::size_t upper;
+};
+
+// The exchanges of neighbours that turn `from` into `to`, both orders of the
+// items 0 .. n - 1, bringing each item of `to` up to its place in turn.
+std::vector<IndexSwap> neighbourSwaps(const std::vector<std::size_t>& from, const std::vector<std::size_t>& to) {
+    std::vector<std::size_t> order = from;
+    std::vector<std::size_t> position(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) position[order[i]] = i;
+    std::vector<IndexSwap> swaps;
+    for (std::size_t i = 0; i < to.size(); ++i) {
+        for (std::size_t j = position[to[i]]; j > i; --j) {
+            swaps.push_back({order[j], order[j - 1]});
+            std::swap(order[j - 1], order[j]);
+            position[order[j]] = j;
+            position[order[j - 1]] = j - 1;
+        }
+    }
+    return swaps;
+}
+
 // One wire of the crossover routing, measured where it starts.
 struct RoutedWire {
     PathContour contour;
@@ -117,29 +141,20 @@ public:
         return (point(m + 1) - point(m - 1)) / (depth(m + 1) - depth(m - 1));
     }
 
-    // Appends the cubic curve from point m to point m + 1.
-    void appendSegment(QPainterPath& path, std::size_t m) const {
-        const double h = controlFraction * (depth(m + 1) - depth(m));
-        const QPointF from = point(m);
-        const QPointF to = point(m + 1);
-        path.cubicTo(from + tangent(m) * h, to - tangent(m + 1) * h, to);
-    }
-
     // The segments that are not straight lines along one lane: the first,
     // and those with an end point or a neighbour of one where the height
     // changes. Sorted.
     std::vector<std::size_t> curvedSegments() const {
-        std::vector<std::size_t> candidates;
-        candidates.reserve(changes_.size() + 1);
-        for (const LaneChange& change : changes_) candidates.push_back(change.index);
-        candidates.push_back(last_);
         std::vector<std::size_t> curved{0};
-        for (const std::size_t k : candidates) {
-            if (point(k).y() == point(k - 1).y()) continue;
-            for (std::size_t m = k >= 2 ? k - 2 : 0; m <= k && m < last_; ++m) curved.push_back(m);
-        }
-        std::sort(curved.begin(), curved.end());
-        curved.erase(std::unique(curved.begin(), curved.end()), curved.end());
+        const auto addAround = [&](std::size_t k) {
+            if (point(k).y() == point(k - 1).y()) return;
+            // Changes come in ascending order, so the segments do too.
+            for (std::size_t m = k >= 2 ? k - 2 : 0; m <= k && m < last_; ++m) {
+                if (m > curved.back()) curved.push_back(m);
+            }
+        };
+        for (const LaneChange& change : changes_) addAround(change.index);
+        addAround(last_);
         return curved;
     }
 
@@ -147,10 +162,23 @@ public:
     // one lane are one line: their points all lie on it.
     QPainterPath path(double cut) const {
         QPainterPath result = wire_.contour.extract(0, cut);
+        const std::vector<std::size_t> curved = curvedSegments();
+        result.reserve(result.elementCount() + 4 * static_cast<int>(curved.size()) + 1);
         std::size_t reached = 0;
-        for (const std::size_t m : curvedSegments()) {
+        // The tangent at the end of the previous curve, which the next curve
+        // often starts from.
+        std::size_t knownIndex = 0;
+        QPointF knownTangent = tangent(0);
+        for (const std::size_t m : curved) {
             if (m > reached) result.lineTo(point(m));
-            appendSegment(result, m);
+            const QPointF from = point(m);
+            const QPointF to = point(m + 1);
+            const QPointF startTangent = knownIndex == m ? knownTangent : tangent(m);
+            const QPointF endTangent = tangent(m + 1);
+            const double h = controlFraction * (depth(m + 1) - depth(m));
+            result.cubicTo(from + startTangent * h, to - endTangent * h, to);
+            knownIndex = m + 1;
+            knownTangent = endTangent;
             reached = m + 1;
         }
         if (reached < last_) result.lineTo(point(last_));
@@ -158,10 +186,12 @@ public:
     }
 
 private:
+    // The lane at point m. Points are asked for in nearly ascending order,
+    // so a cursor over the changes walks a step or two per question.
     std::size_t laneAt(std::size_t m) const {
-        const auto after = std::upper_bound(changes_.begin(), changes_.end(), m,
-                                            [](std::size_t index, const LaneChange& c) { return index < c.index; });
-        return after == changes_.begin() ? initialLane_ : std::prev(after)->lane;
+        while (cursor_ < changes_.size() && changes_[cursor_].index <= m) ++cursor_;
+        while (cursor_ > 0 && changes_[cursor_ - 1].index > m) --cursor_;
+        return cursor_ == 0 ? initialLane_ : changes_[cursor_ - 1].lane;
     }
 
     const RoutedWire& wire_;
@@ -175,13 +205,15 @@ private:
     const std::vector<double>& laneYs_;
     std::size_t initialLane_;
     const std::vector<LaneChange>& changes_;
+    // The number of changes at or before the last point asked for.
+    mutable std::size_t cursor_ = 0;
 };
 
 // The crossover routing of the entries, or none when a wire has no start or
 // an anchor does not lie outward of every start.
 std::optional<WirePathMap> crossoverPaths(QPointF direction, const std::vector<Entry>& entries,
                                           const std::vector<std::size_t>& sourceOrder,
-                                          const std::vector<ConnectorCrossoverSwap>& swaps) {
+                                          const std::vector<IndexSwap>& swaps) {
     std::vector<RoutedWire> wires;
     wires.reserve(entries.size());
     double b = std::numeric_limits<double>::infinity();
@@ -212,19 +244,17 @@ std::optional<WirePathMap> crossoverPaths(QPointF direction, const std::vector<E
     // Lane j lies at the height the j-th wire of the source order has at e.
     std::vector<double> laneYs(entries.size());
     std::vector<std::size_t> lanes(entries.size());
-    QHash<QString, std::size_t> entryById;
     for (std::size_t j = 0; j < sourceOrder.size(); ++j) {
         laneYs[j] = firstPoints[sourceOrder[j]].y();
         lanes[sourceOrder[j]] = j;
     }
-    for (std::size_t i = 0; i < entries.size(); ++i) entryById.insert(entries[i].wireId, i);
     const std::vector<std::size_t> initialLanes = lanes;
 
     // Exchange k puts both of its wires on each other's lane from point k.
     std::vector<std::vector<LaneChange>> changes(entries.size());
     for (std::size_t k = 1; k <= swaps.size(); ++k) {
-        const std::size_t lower = entryById.value(swaps[k - 1].lowerWireId);
-        const std::size_t upper = entryById.value(swaps[k - 1].upperWireId);
+        const std::size_t lower = swaps[k - 1].lower;
+        const std::size_t upper = swaps[k - 1].upper;
         std::swap(lanes[lower], lanes[upper]);
         changes[lower].push_back({k, lanes[lower]});
         changes[upper].push_back({k, lanes[upper]});
@@ -265,28 +295,24 @@ double connectorEntryTransitionDistance(double dy) {
 std::vector<ConnectorCrossoverSwap> connectorCrossoverSwaps(const std::vector<QString>& lhs,
                                                             const std::vector<QString>& rhs) {
     if (lhs.size() != rhs.size()) return {};
-    QHash<QString, std::size_t> position;
-    position.reserve(static_cast<qsizetype>(lhs.size()));
+    QHash<QString, std::size_t> indexOf;
+    indexOf.reserve(static_cast<qsizetype>(lhs.size()));
     for (std::size_t i = 0; i < lhs.size(); ++i) {
-        if (position.contains(lhs[i])) return {};
-        position.insert(lhs[i], i);
+        if (indexOf.contains(lhs[i])) return {};
+        indexOf.insert(lhs[i], i);
     }
+    std::vector<std::size_t> target;
+    target.reserve(rhs.size());
     for (const QString& id : rhs) {
-        if (!position.contains(id)) return {};
+        const auto found = indexOf.constFind(id);
+        if (found == indexOf.cend()) return {};
+        target.push_back(*found);
     }
+    std::vector<std::size_t> identity(lhs.size());
+    for (std::size_t i = 0; i < identity.size(); ++i) identity[i] = i;
 
-    std::vector<QString> order = lhs;
     std::vector<ConnectorCrossoverSwap> swaps;
-    for (std::size_t i = 0; i < rhs.size(); ++i) {
-        std::size_t j = position.value(rhs[i]);
-        while (j > i) {
-            swaps.push_back({order[j], order[j - 1]});
-            std::swap(order[j - 1], order[j]);
-            position.insert(order[j], j);
-            position.insert(order[j - 1], j - 1);
-            --j;
-        }
-    }
+    for (const IndexSwap& swap : neighbourSwaps(identity, target)) swaps.push_back({lhs[swap.lower], lhs[swap.upper]});
     return swaps;
 }
 
@@ -331,11 +357,9 @@ WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePa
     }
     const std::vector<std::size_t> sourceOrder = orderedBy(entries, sourceYs);
     const std::vector<std::size_t> anchorOrder = orderedBy(entries, anchorYs);
-    std::vector<QString> sourceIds;
-    std::vector<QString> anchorIds;
-    for (const std::size_t i : sourceOrder) sourceIds.push_back(entries[i].wireId);
-    for (const std::size_t i : anchorOrder) anchorIds.push_back(entries[i].wireId);
-    const std::vector<ConnectorCrossoverSwap> swaps = connectorCrossoverSwaps(sourceIds, anchorIds);
+    // The entries are distinct wires, so both orders hold each entry once:
+    // the exchanges by entry number are those of connectorCrossoverSwaps.
+    const std::vector<IndexSwap> swaps = neighbourSwaps(sourceOrder, anchorOrder);
 
     if (!swaps.empty()) {
         if (std::optional<WirePathMap> crossed = crossoverPaths(direction, entries, sourceOrder, swaps)) {

@@ -1,5 +1,6 @@
 #include "painters/prepared_connector.h"
 
+#include "painters/part_geometry.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/path_geometry.h"
@@ -241,7 +242,9 @@ void placeDesignations(std::vector<PreparedConnectorCavity>& cavities, const QRe
             limit = bodyRect.left() + designationBodyInset;
             if (labelRect) limit = std::max(limit, labelRect->right() + designationGap);
         }
-        const double available = std::abs(start - limit);
+        // Measured outward: a label reaching past the cavity leaves no room,
+        // rather than room on top of the label.
+        const double available = (limit - start) * direction;
         if (available < designationMinimumWidth) continue;
         const DrawingTextLayout layout = connectorCavityDesignationPainter(text, available);
         const double left = direction > 0 ? start : start - layout.width();
@@ -270,7 +273,7 @@ double connectorLabelMaxWidth(const QRectF& bodyRect) {
 PreparedConnector prepareConnector(const Connector& connector, CableSide side, std::span<const double> strokeWidths,
                                    std::span<const double> wireYs, double centerY, double anchorX,
                                    const PrepareConnectorOptions& options) {
-    const double direction = side == CableSide::a ? -1.0 : 1.0;
+    const double direction = outwardDirection(side);
     const double halfStroke = largestOrZero(strokeWidths) / 2;
     const double h = std::max(minimumBodyHeight, spanOrZero(wireYs) + 2 * (halfStroke + wireClearance));
     const ConnectorShapeGeometry shape = shapeGeometry(connector.type(), direction, anchorX, centerY, h);

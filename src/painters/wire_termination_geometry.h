@@ -47,7 +47,11 @@ struct BulletFemaleContactGeometry {
     QPointF leadEnd;
     // The bore, open at the contact's outer end.
     QPainterPath bore;
-    // The rounded body with the bore cut out (even-odd fill).
+    // The rounded body without the bore.
+    RoundedRect shell;
+    // The rounded body with the bore cut out (even-odd fill). The bore
+    // reaches 1.8 beyond the body so that it cuts cleanly through the
+    // body's edge; what lies beyond the body is not painted.
     QPainterPath body;
     // The body's edge without the bore's mouth, and the bore's edge.
     QPainterPath outline;
@@ -64,7 +68,10 @@ struct BulletMaleContactGeometry {
 struct FemaleReceptacleContactGeometry {
     QPointF leadStart;
     QPointF leadEnd;
-    // The body with the slot cut out (even-odd fill).
+    // The body without the slot.
+    RoundedRect shell;
+    // The body with the slot cut out (even-odd fill); as with the female
+    // bullet, the slot reaches beyond the body, which is not painted.
     QPainterPath body;
     // The body's edge without the slot's mouth, and the slot's edge.
     QPainterPath outline;

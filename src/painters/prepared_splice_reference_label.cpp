@@ -1,0 +1,214 @@
+#include "painters/prepared_splice_reference_label.h"
+
+#include "painters/part_geometry.h"
+#include "rendering/drawing_paint.h"
+#include "rendering/drawing_rect.h"
+#include "rendering/path_geometry.h"
+#include "rendering/path_metrics.h"
+#include "utils/text.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace veltrion {
+
+namespace {
+
+constexpr ArgbColor referenceColor = 0xFF263238;
+constexpr double referenceSize = 11;
+constexpr int referenceWeight = 600;
+constexpr double clearance = 2;
+constexpr double pathPieceLength = 8;
+constexpr double minimumPathMargin = 0.5;
+constexpr double defaultStrokeWidth = 1;
+constexpr double verticalGap = 5;
+constexpr double outwardGap = 9;
+constexpr double candidateStep = 8;
+constexpr int candidateSteps = 12;
+
+const DrawingTextStyle& referenceStyle() {
+    static const DrawingTextStyle style = [] {
+        DrawingTextStyle s;
+        s.color = argbColor(referenceColor);
+        s.size = referenceSize;
+        s.weight = referenceWeight;
+        return s;
+    }();
+    return style;
+}
+
+QRectF rectAround(QPointF center, QSizeF size) {
+    return QRectF(center.x() - size.width() / 2, center.y() - size.height() / 2, size.width(), size.height());
+}
+
+bool isClear(const QRectF& candidate, const std::vector<QRectF>& obstacles) {
+    const QRectF grown = inflatedRect(candidate, clearance);
+    return std::none_of(obstacles.begin(), obstacles.end(),
+                        [&](const QRectF& obstacle) { return rectsOverlap(grown, obstacle); });
+}
+
+std::vector<QString> idsInOrder(const WirePathMap& wirePaths) {
+    std::vector<QString> ids = wirePaths.keys();
+    std::sort(ids.begin(), ids.end(), CodeUnitLess{});
+    return ids;
+}
+
+double pathMargin(const QHash<QString, double>& strokeWidths, const QString& wireId) {
+    return std::max(strokeWidths.value(wireId, defaultStrokeWidth) / 2, minimumPathMargin);
+}
+
+// Every contour cut into pieces of 8 units of arc length, each piece's
+// bounds grown by the margin.
+std::vector<QRectF> pathPieces(const QPainterPath& path, double margin) {
+    std::vector<QRectF> result;
+    for (const PathContour& contour : pathContours(path)) {
+        const double length = contour.length();
+        for (int k = 0; k * pathPieceLength < length; ++k) {
+            const double start = k * pathPieceLength;
+            const QRectF bounds = pathBounds(contour.extract(start, std::min(start + pathPieceLength, length)));
+            if (!isFiniteRect(bounds)) continue;
+            const QRectF grown = inflatedRect(bounds, margin);
+            if (!isEmptyRect(grown)) result.push_back(grown);
+        }
+    }
+    return result;
+}
+
+// The path pieces of one side's wires. A label only ever looks at the
+// pieces near its candidates, so a wire is cut into pieces only when its
+// bounds come near a label; with hundreds of wires most never are.
+class SidePathObstacles {
+public:
+    SidePathObstacles(const WirePathMap* wirePaths, const QHash<QString, double>& strokeWidths) {
+        if (!wirePaths) return;
+        for (const QString& id : idsInOrder(*wirePaths)) {
+            const QPainterPath& path = *wirePaths->find(id);
+            const double margin = pathMargin(strokeWidths, id);
+            // A little more than the margin: a piece's bounds may exceed the
+            // path's by a rounding error.
+            wires_.push_back({&path, margin, inflatedRect(pathBounds(path), margin + boundsTolerance), std::nullopt});
+        }
+    }
+
+    // Appends the pieces that overlap `region`.
+    void appendNear(const QRectF& region, std::vector<QRectF>& obstacles) {
+        for (Wire& wire : wires_) {
+            if (!rectsOverlap(wire.bounds, region)) continue;
+            if (!wire.pieces) wire.pieces = pathPieces(*wire.path, wire.margin);
+            for (const QRectF& piece : *wire.pieces) {
+                if (rectsOverlap(piece, region)) obstacles.push_back(piece);
+            }
+        }
+    }
+
+private:
+    static constexpr double boundsTolerance = 1e-6;
+    struct Wire {
+        const QPainterPath* path;
+        double margin;
+        QRectF bounds;
+        std::optional<std::vector<QRectF>> pieces;
+    };
+    std::vector<Wire> wires_;
+};
+
+}  // namespace
+
+DrawingTextLayout electricalSpliceReferenceTextPainter(const QString& text) {
+    return DrawingTextLayout(text, referenceStyle());
+}
+
+std::vector<QRectF> electricalSpliceReferencePathObstacles(const WirePathMap& wirePaths,
+                                                           const QHash<QString, double>& strokeWidths) {
+    std::vector<QRectF> result;
+    for (const QString& id : idsInOrder(wirePaths)) {
+        const std::vector<QRectF> pieces = pathPieces(*wirePaths.find(id), pathMargin(strokeWidths, id));
+        result.insert(result.end(), pieces.begin(), pieces.end());
+    }
+    return result;
+}
+
+std::vector<QRectF> spliceReferenceCandidates(const PreparedElectricalSplice& splice, QSizeF labelSize) {
+    const QRectF circle = pathBounds(splice.circlePath());
+    const QPointF c = splice.center();
+    const double w = labelSize.width();
+    const double h = labelSize.height();
+    const double dir = outwardDirection(splice.side());
+    const QPointF outward(c.x() + dir * (w / 2 + outwardGap), c.y());
+
+    std::vector<QRectF> candidates;
+    candidates.reserve(3 + 2 * candidateSteps);
+    candidates.push_back(rectAround(QPointF(c.x(), circle.top() - verticalGap - h / 2), labelSize));
+    candidates.push_back(rectAround(QPointF(c.x(), circle.bottom() + verticalGap + h / 2), labelSize));
+    candidates.push_back(rectAround(outward, labelSize));
+    for (int k = 1; k <= candidateSteps; ++k) {
+        candidates.push_back(rectAround(outward + QPointF(0, -candidateStep * k), labelSize));
+        candidates.push_back(rectAround(outward + QPointF(0, candidateStep * k), labelSize));
+    }
+    return candidates;
+}
+
+std::vector<PreparedElectricalSplice> prepareElectricalSpliceReferenceLabels(
+    const QRectF& bodySpan, const WirePathsBySide& wirePathsBySide, const std::vector<QRectF>& furtherObstacles,
+    const std::vector<PreparedElectricalSplice>& preparedSplices, const QHash<QString, double>& strokeWidths) {
+    std::vector<std::size_t> order(preparedSplices.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return compareCodeUnits(preparedSplices[a].spliceId(), preparedSplices[b].spliceId()) < 0;
+    });
+
+    std::vector<QRectF> fixedObstacles{bodySpan};
+    for (const QRectF& obstacle : furtherObstacles) {
+        if (!isEmptyRect(obstacle)) fixedObstacles.push_back(obstacle);
+    }
+    std::array<std::optional<SidePathObstacles>, 2> pathObstaclesBySide;
+    const auto pathObstacles = [&](CableSide side) -> SidePathObstacles& {
+        std::optional<SidePathObstacles>& obstacles = pathObstaclesBySide[side == CableSide::a ? 0 : 1];
+        if (!obstacles) obstacles.emplace(wirePathsBySide.find(side), strokeWidths);
+        return *obstacles;
+    };
+
+    std::vector<PreparedElectricalSplice> result = preparedSplices;
+    std::vector<QRectF> placedLabels;  // each grown by 2
+    for (const std::size_t index : order) {
+        const PreparedElectricalSplice& splice = preparedSplices[index];
+        const QString text = trimmed(splice.reference());
+        if (text.isEmpty()) {
+            result[index] = splice.copyWithReferenceLabel(std::nullopt);
+            continue;
+        }
+        const DrawingTextLayout layout = electricalSpliceReferenceTextPainter(text);
+        const std::vector<QRectF> candidates = spliceReferenceCandidates(splice, layout.size());
+
+        // Only obstacles that reach the candidates' area can reject one; the
+        // choice does not depend on the obstacles' order.
+        QRectF region = inflatedRect(candidates.front(), clearance);
+        for (const QRectF& candidate : candidates) region = rectUnion(region, inflatedRect(candidate, clearance));
+        std::vector<QRectF> obstacles;
+        const auto addNear = [&](const QRectF& obstacle) {
+            if (rectsOverlap(obstacle, region)) obstacles.push_back(obstacle);
+        };
+        std::for_each(fixedObstacles.begin(), fixedObstacles.end(), addNear);
+        std::for_each(placedLabels.begin(), placedLabels.end(), addNear);
+        addNear(inflatedRect(pathBounds(splice.circlePath()), clearance));
+        pathObstacles(splice.side()).appendNear(region, obstacles);
+
+        const auto chosen = std::find_if(candidates.begin(), candidates.end(),
+                                         [&](const QRectF& candidate) { return isClear(candidate, obstacles); });
+        const QRectF rect = chosen != candidates.end() ? *chosen : candidates.back();
+        placedLabels.push_back(inflatedRect(rect, clearance));
+        result[index] = splice.copyWithReferenceLabel(PreparedSpliceReferenceLabel{text, rect.topLeft(), rect});
+    }
+    return result;
+}
+
+void drawPreparedElectricalSpliceReference(QPainter& canvas, const PreparedElectricalSplice& splice) {
+    const auto& label = splice.referenceLabel();
+    if (!label) return;
+    electricalSpliceReferenceTextPainter(label->text).paint(canvas, label->origin);
+}
+
+}  // namespace veltrion
