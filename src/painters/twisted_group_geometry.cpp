@@ -2,6 +2,7 @@
 
 #include "models/wire.h"
 #include "models/wire_group.h"
+#include "painters/part_geometry.h"
 #include "rendering/path_metrics.h"
 
 #include <algorithm>
@@ -49,10 +50,6 @@ double strictMin(double a, double b) {
 }
 double strictMax(double a, double b) {
     return std::isnan(a) || std::isnan(b) ? std::numeric_limits<double>::quiet_NaN() : std::max(a, b);
-}
-
-bool isFinitePoint(QPointF point) {
-    return std::isfinite(point.x()) && std::isfinite(point.y());
 }
 
 std::optional<TwistedMembers> prepareTwistedMembers(const TwistKind& kind, const WirePathMap& basePaths,
@@ -103,7 +100,7 @@ std::optional<TwistedMembers> prepareTwistedMembers(const TwistKind& kind, const
         const std::optional<QPointF> start = contour->positionAt(0);
         const std::optional<QPointF> end = contour->positionAt(contour->length());
         if (!start || !end) return std::nullopt;
-        const double breakout = side == CableSide::a ? wire->left : wire->right;
+        const double breakout = breakoutLengthMm(*wire, side);
         if (kind.strictValues &&
             (!isFinitePoint(*start) || !isFinitePoint(*end) || !std::isfinite(*laneY) || !std::isfinite(*strokeWidth) ||
              !(*strokeWidth > 0) || !std::isfinite(breakout) || !(breakout > 0))) {
@@ -112,7 +109,7 @@ std::optional<TwistedMembers> prepareTwistedMembers(const TwistKind& kind, const
         measured.push_back({*start, *end, *laneY, *strokeWidth, breakout});
     }
 
-    const double direction = side == CableSide::a ? -1.0 : 1.0;
+    const double direction = outwardDirection(side);
     const double count = static_cast<double>(measured.size());
     QPointF meanStart;
     QPointF meanEnd;
@@ -184,6 +181,10 @@ std::optional<std::size_t> CableWireIndex::indexOf(const QString& id) const {
     const auto found = positions_.constFind(id);
     if (found == positions_.constEnd()) return std::nullopt;
     return *found;
+}
+
+double breakoutLengthMm(const Wire& wire, CableSide side) {
+    return side == CableSide::a ? wire.left : wire.right;
 }
 
 WirePathMap PreparedTwistedPair::pathsByWireId() const {

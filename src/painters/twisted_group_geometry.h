@@ -36,6 +36,10 @@ private:
     QHash<QString, std::size_t> positions_;
 };
 
+// The wire's breakout length at that side in mm (left at side A, right at
+// side B).
+double breakoutLengthMm(const Wire& wire, CableSide side);
+
 // A twisted pair on one side of the cable body: both conductors run from
 // the body through a short lead-in, whole twist cycles about the centre
 // line of their lanes and a short lead-out back to their lanes.

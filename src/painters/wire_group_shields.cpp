@@ -51,7 +51,7 @@ double shortestBreakoutMm(const WireGroup& group, CableSide side, const CableWir
         const std::optional<std::size_t> position = wires.indexOf(id);
         if (!position) continue;
         const Wire& wire = *wires.wires()[*position];
-        const double breakout = side == CableSide::a ? wire.left : wire.right;
+        const double breakout = breakoutLengthMm(wire, side);
         if (std::isnan(breakout)) return breakout;
         shortest = std::min(shortest, breakout);
     }

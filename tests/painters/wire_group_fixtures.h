@@ -2,6 +2,7 @@
 
 #include "models/wire.h"
 #include "models/wire_group.h"
+#include "painters/part_geometry.h"
 #include "painters/twisted_group_geometry.h"
 
 #include <QPainterPath>
@@ -66,7 +67,7 @@ inline std::shared_ptr<WireGroup> makeGroup(const GroupSpec& spec) {
 // the drawing's centre to 100 units outside it at the lane, its control
 // point 80 units out at the lane.
 inline QPainterPath breakoutPath(CableSide side, double y, double length = 100) {
-    const double direction = side == CableSide::a ? -1 : 1;
+    const double direction = outwardDirection(side);
     const double edge = side == CableSide::a ? jacketLeft : jacketRight;
     QPainterPath path;
     path.moveTo(edge, centreY);
