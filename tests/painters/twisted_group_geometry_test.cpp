@@ -144,7 +144,7 @@ TEST(TwistedGroups, StraightWhereverAConditionIsUnmet) {
     const WireDrawingInputs in = wireDrawingInputs(wires);
     struct Case {
         const char* name;
-        GroupSpec spec;
+        GroupSetup setup;
     };
     const Case cases[] = {
         {"not twisted", {.mode = WireGroupConstructionMode::none, .wireIds = {w0, w1}}},
@@ -159,7 +159,7 @@ TEST(TwistedGroups, StraightWhereverAConditionIsUnmet) {
         {"custom group", {.type = WireGroupType::custom, .wireIds = {w0, w1}}},
     };
     for (const Case& c : cases) {
-        const auto group = makeGroup(c.spec);
+        const auto group = makeGroup(c.setup);
         for (const CableSide side : {CableSide::a, CableSide::b}) {
             const WirePathMap& base = side == CableSide::a ? in.basePathsA : in.basePathsB;
             EXPECT_FALSE(prepareTwistedPair(base, *group, side, in.strokeWidths, in.laneYs, wires)) << c.name;

@@ -43,7 +43,7 @@ inline std::vector<std::shared_ptr<Wire>> makeWires(int count, double left = 50,
 
 // wireIds comes last so that every designated initialiser names the last
 // member (GCC warns about omitted members after the last one named).
-struct GroupSpec {
+struct GroupSetup {
     WireGroupType type = WireGroupType::pair;
     WireGroupConstructionMode mode = WireGroupConstructionMode::twisted;
     double layLengthMm = 30;
@@ -56,11 +56,11 @@ struct GroupSpec {
     std::vector<QString> wireIds;
 };
 
-inline std::shared_ptr<WireGroup> makeGroup(const GroupSpec& spec) {
+inline std::shared_ptr<WireGroup> makeGroup(const GroupSetup& setup) {
     return std::make_shared<WireGroup>(
-        std::make_shared<WireGroupConstruction>(spec.mode, spec.layLengthMm), spec.drainWireId, spec.name,
-        spec.shieldType, spec.type, spec.wireIds, spec.shieldLengthLeft, spec.shieldLengthRight,
-        WireGroupOptions{.id = spec.id.isEmpty() ? std::nullopt : std::optional<QString>(spec.id)});
+        std::make_shared<WireGroupConstruction>(setup.mode, setup.layLengthMm), setup.drainWireId, setup.name,
+        setup.shieldType, setup.type, setup.wireIds, setup.shieldLengthLeft, setup.shieldLengthRight,
+        WireGroupOptions{.id = setup.id.isEmpty() ? std::nullopt : std::optional<QString>(setup.id)});
 }
 
 // The straight breakout of a wire: a quadratic curve from the jacket end at

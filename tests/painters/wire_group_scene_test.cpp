@@ -21,7 +21,7 @@
 namespace veltrion {
 namespace {
 
-using testing_support::GroupSpec;
+using testing_support::GroupSetup;
 using testing_support::makeGroup;
 using testing_support::makeWires;
 using Kind = RecordedOperation::Kind;
