@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project_io/project_json_output.h"
 #include "project_io/project_value_codecs.h"
 
 #include <QString>
@@ -37,6 +38,7 @@ public:
 
     // connector is always written, null when the end has none.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
 private:
     std::optional<ConnectorV1> connector_;
