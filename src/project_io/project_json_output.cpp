@@ -15,22 +15,29 @@ using nlohmann::ordered_json;
 
 // ---- ProjectJsonDocumentBuilder ----
 
-void ProjectJsonDocumentBuilder::beginObject() {
-    open_.push_back({ordered_json::object(), std::exchange(pendingKey_, {})});
+void ProjectJsonDocumentBuilder::begin(bool isArray) {
+    open_.push_back({isArray, isArray ? ordered_json::array() : ordered_json(), {}, std::exchange(pendingKey_, {})});
 }
 
-void ProjectJsonDocumentBuilder::beginArray() {
-    open_.push_back({ordered_json::array(), std::exchange(pendingKey_, {})});
-}
+void ProjectJsonDocumentBuilder::beginObject() { begin(false); }
+void ProjectJsonDocumentBuilder::beginArray() { begin(true); }
 
 void ProjectJsonDocumentBuilder::endObject() {
     Open done = std::move(open_.back());
     open_.pop_back();
     pendingKey_ = std::move(done.key);
-    put(std::move(done.value));
+    ordered_json object = jsonObjectWithRoom(done.members.size());
+    // A repeated name replaces the member and keeps its first place.
+    for (auto& [name, value] : done.members) object[name] = std::move(value);
+    put(std::move(object));
 }
 
-void ProjectJsonDocumentBuilder::endArray() { endObject(); }
+void ProjectJsonDocumentBuilder::endArray() {
+    Open done = std::move(open_.back());
+    open_.pop_back();
+    pendingKey_ = std::move(done.key);
+    put(std::move(done.array));
+}
 
 void ProjectJsonDocumentBuilder::key(std::string_view name) { pendingKey_.assign(name); }
 
@@ -39,11 +46,11 @@ void ProjectJsonDocumentBuilder::put(ordered_json value) {
         result_ = std::move(value);
         return;
     }
-    ordered_json& parent = open_.back().value;
-    if (parent.is_array())
-        parent.push_back(std::move(value));
+    Open& parent = open_.back();
+    if (parent.isArray)
+        parent.array.push_back(std::move(value));
     else
-        parent[pendingKey_] = std::move(value);
+        parent.members.emplace_back(std::move(pendingKey_), std::move(value));
 }
 
 void ProjectJsonDocumentBuilder::null() { put(nullptr); }
@@ -52,7 +59,10 @@ void ProjectJsonDocumentBuilder::integer(std::int64_t value) { put(value); }
 void ProjectJsonDocumentBuilder::unsignedInteger(std::uint64_t value) { put(value); }
 void ProjectJsonDocumentBuilder::real(double value) { put(value); }
 void ProjectJsonDocumentBuilder::string(std::string_view utf8) { put(std::string(utf8)); }
-void ProjectJsonDocumentBuilder::string(QStringView text) { put(text.toString().toStdString()); }
+void ProjectJsonDocumentBuilder::string(QStringView text) {
+    const QByteArray utf8 = text.toUtf8();
+    put(std::string(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
 void ProjectJsonDocumentBuilder::json(const ordered_json& value) { put(value); }
 
 ordered_json ProjectJsonDocumentBuilder::take() { return std::move(result_); }

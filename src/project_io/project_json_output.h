@@ -146,10 +146,16 @@ public:
     nlohmann::ordered_json take();
 
 private:
+    // An open object gathers its members first: an ordered object copies
+    // its members, subtrees included, each time it outgrows its room, so it
+    // is made at its full size once the members are known.
     struct Open {
-        nlohmann::ordered_json value;
+        bool isArray;
+        nlohmann::ordered_json array;
+        std::vector<std::pair<std::string, nlohmann::ordered_json>> members;
         std::string key;  // its name in the enclosing object
     };
+    void begin(bool isArray);
     void put(nlohmann::ordered_json value);
 
     std::vector<Open> open_;
