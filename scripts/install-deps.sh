@@ -9,6 +9,8 @@ packages=(
   libzip-dev zlib1g-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-core unzip python3
+  g++-mingw-w64-x86-64-posix
+  poppler-utils
 )
 
 missing=()

@@ -12,10 +12,12 @@
 namespace veltrion {
 
 void writeFileAtomically(ProjectNativeFileSystem& fileSystem, const QString& path, const QByteArray& bytes) {
-    const QString temporaryPath = path + u'.' + currentProjectFileTimeToken() + QStringLiteral(".tmp");
+    // A link stays a link: the file it names is replaced.
+    const QString target = fileSystem.resolveLinks(path);
+    const QString temporaryPath = target + u'.' + currentProjectFileTimeToken() + QStringLiteral(".tmp");
     try {
-        fileSystem.writeAndFlush(temporaryPath, bytes);
-        fileSystem.rename(temporaryPath, path);
+        fileSystem.writeAndFlush(temporaryPath, bytes, fileSystem.exists(target) ? target : QString());
+        fileSystem.rename(temporaryPath, target);
     } catch (...) {
         try {
             fileSystem.deleteIfExists(temporaryPath);
@@ -24,6 +26,7 @@ void writeFileAtomically(ProjectNativeFileSystem& fileSystem, const QString& pat
         }
         throw;
     }
+    fileSystem.flushFolder(target);
 }
 
 QString JsonFilePreferenceStore::fileName() {

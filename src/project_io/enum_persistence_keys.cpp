@@ -41,13 +41,6 @@ void raiseUnknownKey(const QString& label, const nlohmann::ordered_json& raw,
                                {.path = path, .value = raw});
 }
 
-const nlohmann::ordered_json& memberOrNull(const nlohmann::ordered_json& object, std::string_view key) {
-    static const nlohmann::ordered_json null;
-    if (!object.is_object()) return null;
-    const auto found = object.find(key);
-    return found == object.end() ? null : *found;
-}
-
 QString memberPath(const QString& objectPath, std::string_view key) { return jsonMemberPath(objectPath, key); }
 
 }  // namespace enum_codec_detail

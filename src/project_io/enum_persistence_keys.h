@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project_io/project_json.h"
+
 #include <QHash>
 #include <QString>
 
@@ -49,9 +51,6 @@ namespace enum_codec_detail {
 // ProjectFileException invalidEnumKey "Unknown <label> key." with raw as value.
 [[noreturn]] void raiseUnknownKey(const QString& label, const nlohmann::ordered_json& raw,
                                   const std::optional<QString>& path);
-// The member of object under key, or null when it is missing (or object is
-// no object), so that a missing member is decoded like a null one.
-const nlohmann::ordered_json& memberOrNull(const nlohmann::ordered_json& object, std::string_view key);
 QString memberPath(const QString& objectPath, std::string_view key);
 
 }  // namespace enum_codec_detail
@@ -109,7 +108,7 @@ public:
     // is decoded as null.
     E decodeMember(const nlohmann::ordered_json& object, std::string_view key,
                    const QString& objectPath) const {
-        return decode(enum_codec_detail::memberOrNull(object, key),
+        return decode(memberOrNull(object, key),
                       enum_codec_detail::memberPath(objectPath, key));
     }
 

@@ -141,7 +141,10 @@ ProjectFileActionResult ProjectFileController::saveAs(const CableProject& projec
 ProjectFileActionResult ProjectFileController::saveBytesAs(const QByteArray& bytes, const CableProject& project) {
     std::optional<ProjectFileSaveResult> saved = storage_->saveProjectAs(bytes, suggestedFileName(project));
     if (!saved) return ProjectFileActionResult::cancelledResult();
+    // Recorded even when the write then failed: the chosen file holds the
+    // new content, and the next save must go there.
     session_.setDocumentLocation(std::move(saved->fileName), std::move(saved->location));
+    if (saved->writeError) return ProjectFileActionResult::failed(saved->writeError);
     return ProjectFileActionResult::succeededResult();
 }
 

@@ -146,7 +146,8 @@ public:
     ProjectFileActionResult open(const ProjectLoadedCallback& onProjectLoaded);
     // Writes to the session's file, or asks where to save when there is none.
     ProjectFileActionResult save(const CableProject& project);
-    // Always asks where to save; the session then names the new file.
+    // Always asks where to save; the session then names the new file, also
+    // when the write failed after the new file had taken the chosen name.
     ProjectFileActionResult saveAs(const CableProject& project);
 
     // The session's file name, else the trimmed document number, else the

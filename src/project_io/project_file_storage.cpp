@@ -124,8 +124,14 @@ std::optional<ProjectFileSaveResult> NativeProjectFileStorage::saveProjectAs(con
     // different file, which must not be replaced without asking.
     if (path != *chosen && writer_.fileSystem().exists(path) && !dialogs_->confirmOverwrite(path))
         return std::nullopt;
-    writer_.write(path, bytes);
-    return ProjectFileSaveResult{projectFileNameFromPath(path), ProjectNativeLocation{path}};
+    ProjectFileSaveResult saved{projectFileNameFromPath(path), ProjectNativeLocation{path}, {}};
+    try {
+        writer_.write(path, bytes);
+    } catch (const ProjectFileNotDurableError&) {
+        // The path names the new file now; the caller must know where it is.
+        saved.writeError = std::current_exception();
+    }
+    return saved;
 }
 
 void NativeProjectFileStorage::saveProjectToLocation(const QByteArray& bytes, const ProjectNativeLocation& location) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,6 +36,10 @@ struct ProjectFileSelection {
 struct ProjectFileSaveResult {
     QString fileName;
     ProjectNativeLocation location;
+    // Set when the write failed only after the new content had taken the
+    // location's name (ProjectFileNotDurableError): the location holds the
+    // new file, yet the save is not confirmed.
+    std::exception_ptr writeError = nullptr;
 
     friend bool operator==(const ProjectFileSaveResult&, const ProjectFileSaveResult&) = default;
 };
@@ -119,7 +124,9 @@ public:
 
     // A chosen path without the project extension gets ".velt" appended;
     // when that completed file already exists, the user is asked again
-    // before it is replaced, and a "no" counts as cancelling.
+    // before it is replaced, and a "no" counts as cancelling. A write that
+    // failed after the new content took the path's name still returns the
+    // location, with the error.
     std::optional<ProjectFileSaveResult> saveProjectAs(const QByteArray& bytes,
                                                        const QString& suggestedFileName) override;
 

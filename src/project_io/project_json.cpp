@@ -256,6 +256,13 @@ QString encodeProjectJson(const ordered_json& document) { return QString::fromUt
 
 QString jsonRootPath() { return QStringLiteral("$"); }
 
+const nlohmann::ordered_json& memberOrNull(const nlohmann::ordered_json& object, std::string_view key) {
+    static const nlohmann::ordered_json null;
+    if (!object.is_object()) return null;
+    const auto found = object.find(key);
+    return found == object.end() ? null : *found;
+}
+
 QString jsonMemberPath(const QString& path, QStringView member) {
     return path + u'.' + member.toString();
 }

@@ -87,6 +87,10 @@ QString encodeProjectJson(const nlohmann::ordered_json& document);
 // through UTF-16 text.
 QByteArray encodeProjectJsonUtf8(const nlohmann::ordered_json& document);
 
+// The member of object under key, or null when it is missing (or object is
+// no object), so that readers decode a missing member like a null one.
+const nlohmann::ordered_json& memberOrNull(const nlohmann::ordered_json& object, std::string_view key);
+
 // JSON paths of project-file errors: "$" is the manifest root, ".member"
 // selects a member and "[i]" a list element counted from 0.
 QString jsonRootPath();

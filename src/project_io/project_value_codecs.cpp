@@ -28,13 +28,6 @@ const ordered_json& requireMember(const ordered_json& object, std::string_view k
                  path);
 }
 
-const ordered_json& memberOrNull(const ordered_json& object, std::string_view key) {
-    static const ordered_json null;
-    if (!object.is_object()) return null;
-    const auto found = object.find(key);
-    return found == object.end() ? null : *found;
-}
-
 constexpr std::int64_t maxArgb = 0xFFFFFFFFLL;
 
 bool isArgb(std::int64_t value) { return value >= 0 && value <= maxArgb; }

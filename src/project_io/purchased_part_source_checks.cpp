@@ -1,5 +1,6 @@
 #include "project_io/purchased_part_source_checks.h"
 
+#include "materials/material_fingerprint.h"
 #include "models/conductor_endpoint_reference.h"
 #include "project_io/enum_persistence_keys.h"
 #include "project_io/project_file_exception.h"
@@ -9,6 +10,8 @@
 #include <QSet>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace veltrion {
@@ -101,6 +104,47 @@ const ordered_json& fingerprintValue(const ordered_json& value) {
                           (value.is_number_float() && std::isfinite(value.get<double>()));
     if (!accepted) invalidValue(QStringLiteral("Unsupported material fingerprint value type."), std::nullopt, {.value = value});
     return value;
+}
+
+FingerprintValue decodeFingerprintValue(const ordered_json& stored) {
+    const ordered_json& value = fingerprintValue(stored);
+    if (value.is_null()) return FingerprintValue(nullptr);
+    if (value.is_boolean()) return FingerprintValue(value.get<bool>());
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return FingerprintValue(static_cast<double>(number));
+        return FingerprintValue(static_cast<long long>(number));
+    }
+    if (value.is_number_integer()) return FingerprintValue(static_cast<long long>(value.get<std::int64_t>()));
+    if (value.is_number_float()) return FingerprintValue(value.get<double>());
+    return FingerprintValue(QString::fromStdString(value.get_ref<const std::string&>()));
+}
+
+ordered_json fingerprintJson(const FingerprintValue& value) {
+    switch (value.type()) {
+        case FingerprintValueType::null:
+            return nullptr;
+        case FingerprintValueType::boolean:
+            return value.boolValue();
+        case FingerprintValueType::integer:
+            return value.integerValue();
+        case FingerprintValueType::real:
+            return value.realValue();
+        case FingerprintValueType::text:
+            return value.textValue().toStdString();
+        case FingerprintValueType::list: {
+            ordered_json list = ordered_json::array();
+            for (const FingerprintValue& element : value.listValue()) list.push_back(fingerprintJson(element));
+            return list;
+        }
+        case FingerprintValueType::map: {
+            ordered_json map = ordered_json::object();
+            for (const auto& [name, element] : value.mapValue()) map[name.toStdString()] = fingerprintJson(element);
+            return map;
+        }
+    }
+    return nullptr;
 }
 
 void validateMaterialSource(const MaterialSourceV1& source, const ProjectV1& project) {

@@ -4,6 +4,7 @@
 
 namespace veltrion {
 
+class FingerprintValue;
 class MaterialSourceV1;
 class ProjectV1;
 
@@ -17,6 +18,16 @@ class ProjectV1;
 // invalidValue "Unsupported material fingerprint value type." with the value
 // and no path. Also applied when fingerprints are written.
 const nlohmann::ordered_json& fingerprintValue(const nlohmann::ordered_json& value);
+
+// The model value of a stored fingerprint value, checked by
+// fingerprintValue. Integers and reals stay apart, as the model keeps them;
+// an unsigned integer beyond the signed 64-bit range can only be held as a
+// real.
+FingerprintValue decodeFingerprintValue(const nlohmann::ordered_json& stored);
+
+// The JSON form of a model fingerprint value. Lists and maps get a JSON form
+// too, so that fingerprintValue can name them in its error.
+nlohmann::ordered_json fingerprintJson(const FingerprintValue& value);
 
 // Raises danglingReference "Purchased-part source does not resolve." (the
 // objectId as value, no path) unless the source names an existing object of

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtDebug>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,7 +38,26 @@ QString NativeFileSystemError::toString() const {
     return text + QStringLiteral(": ") + path_;
 }
 
+ProjectFileNotDurableError::ProjectFileNotDurableError(const NativeFileSystemError& cause, QString targetPath,
+                                                       QString backupPath)
+    : NativeFileSystemError(cause.message(), cause.path(), cause.reason()),
+      targetPath_(std::move(targetPath)),
+      backupPath_(std::move(backupPath)) {
+    cacheText();
+}
+
+QString ProjectFileNotDurableError::toString() const {
+    QString text = NativeFileSystemError::toString() + QStringLiteral("; the new content is at ") + targetPath_ +
+                   QStringLiteral(" but may not survive a crash");
+    if (!backupPath_.isEmpty()) text += QStringLiteral("; the previous content is kept at ") + backupPath_;
+    return text;
+}
+
 namespace {
+
+// Links that point at links are followed this often before giving up, as
+// the system itself does.
+constexpr int maxLinkHops = 40;
 
 #ifdef Q_OS_WIN
 
@@ -130,18 +151,6 @@ void writeAll(int fd, const char* data, qint64 size, const QString& path) {
     }
 }
 
-// Makes a rename or link in the folder survive a crash. File systems that
-// cannot sync a folder say so with EINVAL; their entries are durable anyway.
-void flushFolderOf(const QString& path) {
-    const QString folder = QFileInfo(path).absolutePath();
-    FileDescriptor directory(::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    // A folder that may be written but not listed cannot be opened; the
-    // entry is then as durable as the system makes it on its own.
-    if (directory.get() < 0) return;
-    if (syncDescriptor(directory.get()) != 0 && errno != EINVAL && errno != ENOTSUP)
-        failWithErrno(QStringLiteral("Could not flush folder"), folder);
-}
-
 void copyAndFlush(const QString& from, const QString& to) {
     FileDescriptor source(::open(nativePath(from).constData(), O_RDONLY | O_CLOEXEC));
     if (source.get() < 0) failWithErrno(QStringLiteral("Could not open file"), from);
@@ -179,6 +188,27 @@ bool IoProjectNativeFileSystem::exists(const QString& path) { return QFileInfo::
 
 #ifdef Q_OS_WIN
 
+QString IoProjectNativeFileSystem::resolveLinks(const QString& path) {
+    QString current = path;
+    for (int hops = 0; hops < maxLinkHops; ++hops) {
+        const QFileInfo info(current);
+        if (!info.isSymbolicLink()) return current;
+        current = info.symLinkTarget();
+    }
+    throw NativeFileSystemError(QStringLiteral("Too many symbolic links"), path);
+}
+
+bool IoProjectNativeFileSystem::isWritable(const QString& path) {
+    const QString native = nativePath(path);
+    const DWORD attributes = GetFileAttributesW(wide(native));
+    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+}
+
+bool IoProjectNativeFileSystem::fileNameFits(const QString& path) {
+    // NTFS, exFAT and the long names of FAT all allow 255 UTF-16 units.
+    return QFileInfo(path).fileName().size() <= 255;
+}
+
 void IoProjectNativeFileSystem::rename(const QString& from, const QString& to) {
     const QString nativeFrom = nativePath(from);
     const QString nativeTo = nativePath(to);
@@ -188,7 +218,12 @@ void IoProjectNativeFileSystem::rename(const QString& from, const QString& to) {
         failWithLastError(QStringLiteral("Could not move file"), from);
 }
 
-void IoProjectNativeFileSystem::writeAndFlush(const QString& path, const QByteArray& bytes) {
+// Every move is written through to the device as it is made.
+void IoProjectNativeFileSystem::flushFolder(const QString&) {}
+
+// The new file takes the folder's inherited access rules, as every file
+// created there does; the read-only attribute is refused before a save.
+void IoProjectNativeFileSystem::writeAndFlush(const QString& path, const QByteArray& bytes, const QString&) {
     const QString native = nativePath(path);
     WinHandle file(CreateFileW(wide(native), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -237,16 +272,88 @@ void IoProjectNativeFileSystem::deleteIfExists(const QString& path) {
 
 #else
 
+QString IoProjectNativeFileSystem::resolveLinks(const QString& path) {
+    QString current = path;
+    for (int hops = 0; hops < maxLinkHops; ++hops) {
+        const QByteArray native = nativePath(current);
+        struct stat status {};
+        // Nothing there, or nothing that can be looked at: the write itself
+        // reports what is wrong with the path.
+        if (::lstat(native.constData(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t size = ::readlink(native.constData(), target.data(), static_cast<size_t>(target.size()));
+        if (size < 0) failWithErrno(QStringLiteral("Could not read link"), current);
+        if (size >= target.size()) throw NativeFileSystemError(QStringLiteral("Could not read link"), current,
+                                                             qt_error_string(ENAMETOOLONG));
+        target.truncate(size);
+        const QString decoded = QFile::decodeName(target);
+        if (decoded.startsWith(u'/')) {
+            current = decoded;
+        } else {
+            // Relative to the folder that holds the link, not to the working
+            // folder; the folder part is kept as written.
+            const qsizetype separator = current.lastIndexOf(u'/');
+            current = current.left(separator + 1) + decoded;
+        }
+    }
+    throw NativeFileSystemError(QStringLiteral("Too many symbolic links"), path, qt_error_string(ELOOP));
+}
+
+bool IoProjectNativeFileSystem::isWritable(const QString& path) {
+    const QByteArray native = nativePath(path);
+    struct stat status {};
+    // The superuser may write anything; a file without any write permission
+    // is still meant to stay as it is.
+    if (::stat(native.constData(), &status) == 0 && (status.st_mode & 0222) == 0) return false;
+    return ::access(native.constData(), W_OK) == 0;
+}
+
+bool IoProjectNativeFileSystem::fileNameFits(const QString& path) {
+    const QFileInfo info(path);
+    long limit = ::pathconf(nativePath(info.absolutePath()).constData(), _PC_NAME_MAX);
+    if (limit <= 0) limit = NAME_MAX;
+    return nativePath(info.fileName()).size() <= limit;
+}
+
 void IoProjectNativeFileSystem::rename(const QString& from, const QString& to) {
     // rename(2) replaces an existing target atomically.
     if (::rename(nativePath(from).constData(), nativePath(to).constData()) != 0)
         failWithErrno(QStringLiteral("Could not move file"), from);
-    flushFolderOf(to);
 }
 
-void IoProjectNativeFileSystem::writeAndFlush(const QString& path, const QByteArray& bytes) {
-    FileDescriptor file(::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+// File systems that cannot sync a folder say so with EINVAL; their entries
+// are durable anyway.
+void IoProjectNativeFileSystem::flushFolder(const QString& path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    FileDescriptor directory(::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // A folder that may be written but not listed cannot be opened; the
+    // entry is then as durable as the system makes it on its own.
+    if (directory.get() < 0) return;
+    if (syncDescriptor(directory.get()) != 0 && errno != EINVAL && errno != ENOTSUP)
+        failWithErrno(QStringLiteral("Could not flush folder"), folder);
+}
+
+void IoProjectNativeFileSystem::writeAndFlush(const QString& path, const QByteArray& bytes,
+                                              const QString& permissionsOf) {
+    struct stat model {};
+    if (!permissionsOf.isEmpty() && ::stat(nativePath(permissionsOf).constData(), &model) != 0)
+        failWithErrno(QStringLiteral("Could not read file permissions"), permissionsOf);
+    // A file that takes over another's permissions starts private, so that
+    // its content is never readable by more users than the other's.
+    const mode_t creationMode = permissionsOf.isEmpty() ? 0666 : 0600;
+    FileDescriptor file(
+        ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, creationMode));
     if (file.get() < 0) failWithErrno(QStringLiteral("Could not create file"), path);
+    if (!permissionsOf.isEmpty()) {
+        // The group first: changing it may clear permission bits. Only a
+        // member of the group (or the superuser) may set it; anyone else
+        // keeps their own group.
+        if (::fchown(file.get(), static_cast<uid_t>(-1), model.st_gid) != 0) {
+            // Not a member of that group: the file keeps the user's own.
+        }
+        if (::fchmod(file.get(), model.st_mode & 0777) != 0)
+            failWithErrno(QStringLiteral("Could not set file permissions"), path);
+    }
     writeAll(file.get(), bytes.constData(), bytes.size(), path);
     if (syncDescriptor(file.get()) != 0) failWithErrno(QStringLiteral("Could not flush file"), path);
     if (!file.close()) failWithErrno(QStringLiteral("Could not close file"), path);
@@ -291,24 +398,80 @@ SafeProjectFileWriter::SafeProjectFileWriter(std::shared_ptr<ProjectNativeFileSy
                                              TokenFactory tokenFactory)
     : fileSystem_(std::move(fileSystem)), tokenFactory_(std::move(tokenFactory)) {}
 
+namespace {
+
+// Where the file name of a path begins: after its last separator, which on
+// Windows may also be a backslash.
+qsizetype fileNameStart(const QString& path) {
+    return QDir::fromNativeSeparators(path).lastIndexOf(u'/') + 1;
+}
+
+// target + "." + token + suffix when the folder accepts a name that long;
+// otherwise the same with the target's file name cut short (by whole
+// characters) until it fits, so that every target the folder can hold can
+// also be saved. The token keeps the shortened names apart.
+QString sideFilePath(ProjectNativeFileSystem& files, const QString& target, const QString& token,
+                     QStringView suffix) {
+    const QString ending = u'.' + token + suffix.toString();
+    const QString full = target + ending;
+    if (files.fileNameFits(full)) return full;
+    const qsizetype nameStart = fileNameStart(target);
+    for (qsizetype end = target.size() - 1; end >= nameStart; --end) {
+        if (end > nameStart && target[end].isLowSurrogate() && target[end - 1].isHighSurrogate()) continue;
+        const QString candidate = target.left(end) + ending;
+        if (files.fileNameFits(candidate)) return candidate;
+    }
+    // Not even the token fits: the system names the problem.
+    return full;
+}
+
+// Logs the error being handled. A failed clean-up must not hide the failure
+// that made it necessary, or turn a finished save into a failed one.
+void logCleanUpFailure() {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        qWarning("Project file clean-up failed: %s", error.what());
+    } catch (...) {
+        qWarning("Project file clean-up failed");
+    }
+}
+
+template <typename Step>
+void cleanUp(Step&& step) {
+    try {
+        step();
+    } catch (...) {
+        logCleanUpFailure();
+    }
+}
+
+}  // namespace
+
 void SafeProjectFileWriter::write(const QString& path, const QByteArray& bytes) const {
     ProjectNativeFileSystem& files = *fileSystem_;
+    // Resolved once: the link stays, and every file of this save lies beside
+    // the file it names.
+    const QString target = files.resolveLinks(path);
     const QString token = tokenFactory_();
-    const QString temporaryPath = path + u'.' + token + QStringLiteral(".tmp");
-    const QString backupPath = path + u'.' + token + QStringLiteral(".bak");
+    const bool targetExists = files.exists(target);
+    if (targetExists && !files.isWritable(target))
+        throw NativeFileSystemError(QStringLiteral("File is read-only"), target);
+    const QString temporaryPath = sideFilePath(files, target, token, u".tmp");
+    const QString backupPath = sideFilePath(files, target, token, u".bak");
     bool backupMade = false;
     // Set while the backup may be the only copy of the previous file; such a
     // backup is never deleted.
     bool backupIsOnlyCopy = false;
 
     try {
-        files.writeAndFlush(temporaryPath, bytes);
-        if (files.exists(path)) {
-            files.linkOrCopy(path, backupPath);
+        files.writeAndFlush(temporaryPath, bytes, targetExists ? target : QString());
+        if (targetExists) {
+            files.linkOrCopy(target, backupPath);
             backupMade = true;
         }
         try {
-            files.rename(temporaryPath, path);
+            files.rename(temporaryPath, target);
         } catch (...) {
             const std::exception_ptr replaceFailure = std::current_exception();
             // A replace that fails half-way on some platforms has already
@@ -316,45 +479,35 @@ void SafeProjectFileWriter::write(const QString& path, const QByteArray& bytes) 
             if (backupMade) {
                 backupIsOnlyCopy = true;
                 try {
-                    if (!files.exists(path)) files.rename(backupPath, path);
+                    if (!files.exists(target)) files.rename(backupPath, target);
                     backupIsOnlyCopy = false;
                 } catch (...) {
-                    // Reported as the replace's failure; the backup stays.
+                    // The replace's failure is the one reported; the backup
+                    // stays.
+                    logCleanUpFailure();
                 }
             }
             std::rethrow_exception(replaceFailure);
         }
     } catch (...) {
-        std::exception_ptr failure = std::current_exception();
-        std::exception_ptr cleanUpFailure;
-        try {
-            files.deleteIfExists(temporaryPath);
-        } catch (...) {
-            cleanUpFailure = std::current_exception();
-        }
-        if (!backupIsOnlyCopy) {
-            try {
-                files.deleteIfExists(backupPath);
-            } catch (...) {
-                if (!cleanUpFailure) cleanUpFailure = std::current_exception();
-            }
-        }
-        std::rethrow_exception(cleanUpFailure ? cleanUpFailure : failure);
+        cleanUp([&] { files.deleteIfExists(temporaryPath); });
+        if (!backupIsOnlyCopy) cleanUp([&] { files.deleteIfExists(backupPath); });
+        throw;
     }
 
-    // The new content is in place and the save has succeeded. Left-over
-    // files beside it are harmless, so their removal must not turn the save
-    // into a failure (the caller would otherwise forget the new location).
+    // The new content is under the target's name. Until that is durable, a
+    // crash may still bring back the previous entry, so the backup stays
+    // when the flush fails, and the caller learns that the name already
+    // holds the new content.
     try {
-        files.deleteIfExists(temporaryPath);
-    } catch (...) {
+        files.flushFolder(target);
+    } catch (const NativeFileSystemError& error) {
+        throw ProjectFileNotDurableError(error, path, backupMade ? backupPath : QString());
     }
-    if (backupMade) {
-        try {
-            files.deleteIfExists(backupPath);
-        } catch (...) {
-        }
-    }
+
+    // Left-over files beside a durable save are harmless; the save stands.
+    cleanUp([&] { files.deleteIfExists(temporaryPath); });
+    if (backupMade) cleanUp([&] { files.deleteIfExists(backupPath); });
 }
 
 }  // namespace veltrion

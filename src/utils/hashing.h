@@ -34,4 +34,20 @@ std::size_t hashList(const std::vector<T>& values) {
     return seed;
 }
 
+// Hash of a collection that compares as a set: the same for any order.
+template <typename Range>
+std::size_t hashUnordered(const Range& values) {
+    std::size_t sum = 0;
+    std::size_t count = 0;
+    for (const auto& value : values) {
+        std::size_t mixed = 0;
+        hashCombine(mixed, hashOf(value));
+        sum += mixed;
+        ++count;
+    }
+    std::size_t seed = count;
+    hashCombine(seed, sum);
+    return seed;
+}
+
 }  // namespace veltrion

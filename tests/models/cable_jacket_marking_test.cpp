@@ -57,7 +57,11 @@ TEST(CableJacketMarking, RepeatCount) {
         {1000, nan, 0, std::nullopt},
         {1000, inf, 0, std::nullopt},
         {1000, 100, nan, std::nullopt},
-        // A quotient far beyond any integer range is rejected, not converted.
+        // A quotient far beyond any integer range is rejected, not converted:
+        // finite ones reach the comparison with the limit, infinite ones are
+        // refused before it.
+        {3e9, 1, 0, std::nullopt},
+        {1e300, 1, 0, std::nullopt},
         {1e300, tiny, 0, std::nullopt},
         {1e300, 1e-300, 0, std::nullopt},
     };

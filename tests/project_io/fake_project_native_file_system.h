@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -23,10 +24,42 @@ public:
     // A failing rename first removes the file at its target, as a replace
     // that breaks off half-way does on some platforms.
     bool failedRenameLosesTarget = false;
+    // Symbolic links: the path of a link and the path it names.
+    std::map<QString, QString> links;
+    // Existing files whose permissions forbid writing them.
+    std::set<QString> readOnly;
+    // The longest file name (after the last "/" or "\") a folder accepts.
+    qsizetype maxFileNameLength = 255;
+    // The file whose permissions each written file took, by written path.
+    std::map<QString, QString> permissionsTakenFrom;
 
     bool exists(const QString& path) override {
         log += QStringLiteral("exists ") + path;
         return files.count(path) != 0;
+    }
+
+    QString resolveLinks(const QString& path) override {
+        log += QStringLiteral("resolveLinks ") + path;
+        QString current = path;
+        for (auto link = links.find(current); link != links.end(); link = links.find(current))
+            current = link->second;
+        return current;
+    }
+
+    bool isWritable(const QString& path) override {
+        log += QStringLiteral("isWritable ") + path;
+        return readOnly.count(path) == 0;
+    }
+
+    bool fileNameFits(const QString& path) override {
+        const qsizetype nameStart = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
+        return path.size() - nameStart <= maxFileNameLength;
+    }
+
+    void flushFolder(const QString& path) override {
+        log += QStringLiteral("flushFolder ") + path;
+        if (fails(QStringLiteral("flushFolder "), path))
+            throw NativeFileSystemError(QStringLiteral("flushFolder"), path);
     }
 
     void rename(const QString& from, const QString& to) override {
@@ -40,8 +73,9 @@ public:
         files.erase(from);
     }
 
-    void writeAndFlush(const QString& path, const QByteArray& bytes) override {
+    void writeAndFlush(const QString& path, const QByteArray& bytes, const QString& permissionsOf) override {
         log += QStringLiteral("writeAndFlush ") + path;
+        permissionsTakenFrom[path] = permissionsOf;
         if (fails(QStringLiteral("writeAndFlush "), path)) {
             files[path] = bytes.left(1);  // a partly written file
             throw NativeFileSystemError(QStringLiteral("writeAndFlush"), path);

@@ -456,6 +456,23 @@ TEST_F(ProjectFileControllerTest, FailedDialogOrWriteKeepsTheSession) {
     EXPECT_FALSE(controller.session().busy());
 }
 
+TEST_F(ProjectFileControllerTest, ASaveAsWhoseNewFileIsInPlaceNamesItEvenWhenTheWriteFailed) {
+    placeSessionAt(QStringLiteral("current.velt"));
+    const auto notDurable = std::make_exception_ptr(ProjectFileNotDurableError(
+        NativeFileSystemError(QStringLiteral("Could not flush folder"), QStringLiteral("/save")),
+        QStringLiteral("/save/new.velt"), QStringLiteral("/save/new.velt.t.bak")));
+    ProjectFileSaveResult saved = savedAs(QStringLiteral("new.velt"));
+    saved.writeError = notDurable;
+    storage->saveAsAnswer = saved;
+
+    const ProjectFileActionResult result = controller.saveAs(*project);
+    EXPECT_EQ(result.status(), ProjectFileActionStatus::failed);
+    EXPECT_EQ(result.error(), notDurable);
+    // The next save goes to the file that holds the new content.
+    expectSessionAt(QStringLiteral("new.velt"), QStringLiteral("/save/new.velt"));
+    EXPECT_FALSE(controller.session().busy());
+}
+
 TEST_F(ProjectFileControllerTest, AfterClearingTheLocationSaveAsksAgainWithTheProjectsName) {
     storage->saveAsAnswer = savedAs(QStringLiteral("old name.velt"));
     controller.save(*project);

@@ -18,6 +18,10 @@
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
 
 namespace veltrion {
 namespace {
@@ -150,6 +154,24 @@ TEST(NativeProjectFileStorage, WriteFailuresPassToTheCaller) {
     EXPECT_TRUE(f.files->files.empty());
 }
 
+TEST(NativeProjectFileStorage, AWriteThatFailsAfterTheNewFileIsInPlaceStillNamesIt) {
+    StorageFixture f;
+    f.files->failing.insert(QStringLiteral("flushFolder /w/a.velt"));
+    f.dialogs->savePath = QStringLiteral("/w/a");
+    const std::optional<ProjectFileSaveResult> saved = f.storage.saveProjectAs(QByteArray("new"), QStringLiteral("a"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->fileName, QStringLiteral("a.velt"));
+    EXPECT_EQ(saved->location, ProjectNativeLocation{QStringLiteral("/w/a.velt")});
+    EXPECT_THROW(std::rethrow_exception(saved->writeError), ProjectFileNotDurableError);
+    EXPECT_EQ(f.files->files.at(QStringLiteral("/w/a.velt")), QByteArray("new"));
+
+    // Writing again to a known location only has to report it.
+    EXPECT_THROW(f.storage.saveProjectToLocation(QByteArray("newer"), {QStringLiteral("/w/a.velt")}),
+                 ProjectFileNotDurableError);
+    EXPECT_EQ(f.files->files.at(QStringLiteral("/w/a.velt")), QByteArray("newer"));
+    EXPECT_EQ(f.files->files.at(QStringLiteral("/w/a.velt.t.bak")), QByteArray("new"));
+}
+
 TEST(NativeProjectFileStorage, SaveToLocationWritesThePathAsStored) {
     StorageFixture f;
     f.files->files[QStringLiteral("/w/legacy.proj")] = QByteArray("old");
@@ -215,6 +237,33 @@ TEST(ProjectFileReading, ReadsRegularFilesUpToTheContainerLimit) {
     EXPECT_THROW(readProjectFileBytes(folder.filePath(QStringLiteral("missing.velt"))), NativeFileSystemError);
 }
 
+#ifdef Q_OS_LINUX
+// Whether a file was opened or read since the watch began. The kernel
+// queues the events during the system call itself, so they can be looked at
+// right after it.
+class FileOpenWatch {
+public:
+    explicit FileOpenWatch(const QString& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0) watch_ = inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_OPEN | IN_ACCESS);
+    }
+    ~FileOpenWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileOpenWatch(const FileOpenWatch&) = delete;
+    FileOpenWatch& operator=(const FileOpenWatch&) = delete;
+
+    bool isValid() const { return fd_ >= 0 && watch_ >= 0; }
+    bool sawOpenOrRead() const {
+        alignas(inotify_event) char buffer[4096];
+        return ::read(fd_, buffer, sizeof buffer) > 0;
+    }
+
+private:
+    int fd_;
+    int watch_ = -1;
+};
+#endif
+
 TEST(ProjectFileReading, RefusesFilesOverTheLimitBeforeReadingThem) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -223,12 +272,21 @@ TEST(ProjectFileReading, RefusesFilesOverTheLimitBeforeReadingThem) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_TRUE(file.resize(maxProjectFileBytes + 1));  // sparse: takes no space
     file.close();
+#ifdef Q_OS_LINUX
+    const FileOpenWatch watch(path);
+    ASSERT_TRUE(watch.isValid());
+#endif
 
     EXPECT_TRUE(raisesContainerLimitError([&] { readProjectFileBytes(path); }));
 
     StorageFixture f;
     f.dialogs->fileToOpen = chosenProjectFileAtPath(path);
     EXPECT_TRUE(raisesContainerLimitError([&] { f.storage.chooseProjectToOpen(); }));
+#ifdef Q_OS_LINUX
+    // The size alone refuses the file: it is not even opened. A reader that
+    // stopped at the limit would give the same error only after reading it.
+    EXPECT_FALSE(watch.sawOpenOrRead());
+#endif
 }
 
 TEST(ProjectFileReading, RefusesFoldersAndDevicesWithoutReadingThem) {

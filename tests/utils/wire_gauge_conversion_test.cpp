@@ -34,6 +34,8 @@ TEST(WireGaugeConversion, NearestGaugeOfAnArea) {
     EXPECT_EQ(mm2ToAwg(-1), 36);
     EXPECT_EQ(mm2ToAwg(1e300), 0);
     EXPECT_EQ(mm2ToAwg(std::numeric_limits<double>::infinity()), 0);
+    // Not a number is no area; it must never reach the integer conversion.
+    EXPECT_EQ(mm2ToAwg(std::numeric_limits<double>::quiet_NaN()), 36);
     // The formula and its inverse agree on every gauge.
     for (int awg = 0; awg <= 40; ++awg) EXPECT_EQ(mm2ToAwg(*effectiveCrossSectionMm2(awg, true, 0)), awg);
 }

@@ -10,12 +10,6 @@ using nlohmann::ordered_json;
 
 namespace {
 
-const ordered_json& memberOrNull(const ordered_json& object, std::string_view key) {
-    static const ordered_json null;
-    const auto found = object.find(key);
-    return found == object.end() ? null : *found;
-}
-
 // Reads the array member completely, element by element in array order.
 template <typename Entry>
 std::vector<Entry> readEntries(const ordered_json& object, std::string_view key, const QString& path) {

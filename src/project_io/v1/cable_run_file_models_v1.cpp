@@ -12,12 +12,6 @@ using nlohmann::ordered_json;
 
 namespace {
 
-const ordered_json& memberOrNull(const ordered_json& object, std::string_view key) {
-    static const ordered_json null;
-    const auto found = object.find(key);
-    return found == object.end() ? null : *found;
-}
-
 // The elements of an array already checked to be one, in array order.
 template <typename Element>
 std::vector<Element> readElements(const ordered_json& list, const QString& listPath) {

@@ -12,12 +12,6 @@ using nlohmann::ordered_json;
 
 namespace {
 
-const ordered_json& memberOrNull(const ordered_json& object, std::string_view key) {
-    static const ordered_json null;
-    const auto found = object.find(key);
-    return found == object.end() ? null : *found;
-}
-
 std::string utf8(const QString& text) { return text.toStdString(); }
 
 // A logo asset path may not leave the container's namespace: no absolute

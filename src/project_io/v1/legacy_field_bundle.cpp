@@ -231,34 +231,6 @@ ElectricalSpliceV1 encodeSplice(const ElectricalSplice& splice) {
     return ElectricalSpliceV1(splice.id(), AuthoredFieldsV1(std::move(values)));
 }
 
-// The JSON form of a model fingerprint value; lists and maps get their JSON
-// form too, so that the value check can name them in its error.
-ordered_json fingerprintJson(const FingerprintValue& value) {
-    switch (value.type()) {
-        case FingerprintValueType::null:
-            return nullptr;
-        case FingerprintValueType::boolean:
-            return value.boolValue();
-        case FingerprintValueType::integer:
-            return value.integerValue();
-        case FingerprintValueType::real:
-            return value.realValue();
-        case FingerprintValueType::text:
-            return utf8(value.textValue());
-        case FingerprintValueType::list: {
-            ordered_json list = ordered_json::array();
-            for (const FingerprintValue& element : value.listValue()) list.push_back(fingerprintJson(element));
-            return list;
-        }
-        case FingerprintValueType::map: {
-            ordered_json map = ordered_json::object();
-            for (const auto& [name, element] : value.mapValue()) map[utf8(name)] = fingerprintJson(element);
-            return map;
-        }
-    }
-    return nullptr;
-}
-
 // The base form names the source by kind, object, run and side; a source
 // qualified by a project connector has no place in it.
 PurchasedPartAssociationV1 encodeAssociation(const PurchasedPartAssociation& association) {

@@ -45,10 +45,6 @@ using nlohmann::ordered_json;
 
 namespace {
 
-const ordered_json& memberOrNull(const ordered_json& object, std::string_view key) {
-    return enum_codec_detail::memberOrNull(object, key);
-}
-
 // The model keeps these counts as int; the file allows any 64-bit integer.
 // A number the model cannot hold is refused rather than cut to another one.
 int modelInt(std::int64_t value, const char* name) {
@@ -327,21 +323,6 @@ MaterialRequirementSource decodeSource(const MaterialSourceV1& stored) {
         return MaterialRequirementSource::singleWireTerminal(objectId, requiredSide());
     }
     throw StateError(QStringLiteral("Unknown material source kind."));
-}
-
-FingerprintValue decodeFingerprintValue(const ordered_json& stored) {
-    const ordered_json& value = fingerprintValue(stored);
-    if (value.is_null()) return FingerprintValue(nullptr);
-    if (value.is_boolean()) return FingerprintValue(value.get<bool>());
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            return FingerprintValue(static_cast<double>(number));
-        return FingerprintValue(static_cast<long long>(number));
-    }
-    if (value.is_number_integer()) return FingerprintValue(static_cast<long long>(value.get<std::int64_t>()));
-    if (value.is_number_float()) return FingerprintValue(value.get<double>());
-    return FingerprintValue(QString::fromStdString(value.get_ref<const std::string&>()));
 }
 
 std::shared_ptr<PurchasedPartAssociation> decodeAssociation(const PurchasedPartAssociationV1& stored) {

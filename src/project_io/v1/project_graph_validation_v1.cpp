@@ -31,12 +31,6 @@ using nlohmann::ordered_json;
 
 namespace {
 
-// The member under key, or null when it is missing: readers of this layer
-// treat a missing member like a null one.
-const ordered_json& memberOrNull(const ordered_json& object, std::string_view key) {
-    return enum_codec_detail::memberOrNull(object, key);
-}
-
 ordered_json jsonText(const QString& text) { return text.toStdString(); }
 
 [[noreturn]] void danglingReference(const QString& owner, const QString& unknownId) {

@@ -10,16 +10,6 @@ namespace veltrion {
 
 using nlohmann::ordered_json;
 
-namespace {
-
-const ordered_json& memberOrNull(const ordered_json& object, std::string_view key) {
-    static const ordered_json null;
-    const auto found = object.find(key);
-    return found == object.end() ? null : *found;
-}
-
-}  // namespace
-
 // ---- MaterialSourceV1 ----
 
 MaterialSourceV1::MaterialSourceV1(MaterialRequirementSourceKind kind, QString objectId,

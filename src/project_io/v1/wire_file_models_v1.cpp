@@ -13,18 +13,6 @@ namespace veltrion {
 
 using nlohmann::ordered_json;
 
-namespace {
-
-// A member passed on to a reader that tests the value itself; a missing
-// member arrives there as null.
-const ordered_json& memberOrNull(const ordered_json& object, std::string_view key) {
-    static const ordered_json null;
-    const auto found = object.find(key);
-    return found == object.end() ? null : *found;
-}
-
-}  // namespace
-
 // ---- WireV1 ----
 
 WireV1::WireV1(QString id, ProjectColorV1 color, double left, double right, double coreLeft, double coreRight,

@@ -16,12 +16,6 @@ namespace {
 constexpr const char* formatSignature = "veltrion-project";
 constexpr const char* applicationIdentifier = "Veltrion";
 
-const ordered_json& memberOrNull(const ordered_json& object, std::string_view key) {
-    static const ordered_json null;
-    const auto found = object.find(key);
-    return found == object.end() ? null : *found;
-}
-
 [[noreturn]] void malformedSchema(const QString& message, const QString& path, ordered_json value) {
     throw ProjectFileException(ProjectFileErrorKind::malformedSchema, message,
                                {.path = path, .value = std::move(value)});

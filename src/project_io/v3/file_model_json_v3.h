@@ -17,15 +17,6 @@
 // of any file model's interface.
 namespace veltrion::file_model_json_v3 {
 
-// The member of the object, or null when it is missing, so that a missing
-// member is read like a null one.
-inline const nlohmann::ordered_json& memberOrNull(const nlohmann::ordered_json& object, std::string_view key) {
-    static const nlohmann::ordered_json null;
-    if (!object.is_object()) return null;
-    const auto found = object.find(key);
-    return found == object.end() ? null : *found;
-}
-
 inline std::string utf8(const QString& text) { return text.toStdString(); }
 
 // Reads the list member completely, element by element in list order, with

@@ -44,51 +44,6 @@ const T& required(const std::optional<T>& member, const char* name) {
     return *member;
 }
 
-// Integers and reals stay apart, as the model keeps them; an unsigned
-// integer beyond the signed 64-bit range can only be held as a real.
-FingerprintValue fingerprintValueFromV3(const ordered_json& stored) {
-    const ordered_json& value = fingerprintValue(stored);
-    if (value.is_null()) return FingerprintValue(nullptr);
-    if (value.is_boolean()) return FingerprintValue(value.get<bool>());
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            return FingerprintValue(static_cast<double>(number));
-        return FingerprintValue(static_cast<long long>(number));
-    }
-    if (value.is_number_integer()) return FingerprintValue(static_cast<long long>(value.get<std::int64_t>()));
-    if (value.is_number_float()) return FingerprintValue(value.get<double>());
-    return FingerprintValue(QString::fromStdString(value.get_ref<const std::string&>()));
-}
-
-// Lists and maps get a JSON form too, so that the value check can show them
-// in its error.
-ordered_json fingerprintJson(const FingerprintValue& value) {
-    switch (value.type()) {
-        case FingerprintValueType::null:
-            return nullptr;
-        case FingerprintValueType::boolean:
-            return value.boolValue();
-        case FingerprintValueType::integer:
-            return value.integerValue();
-        case FingerprintValueType::real:
-            return value.realValue();
-        case FingerprintValueType::text:
-            return value.textValue().toStdString();
-        case FingerprintValueType::list: {
-            ordered_json list = ordered_json::array();
-            for (const FingerprintValue& element : value.listValue()) list.push_back(fingerprintJson(element));
-            return list;
-        }
-        case FingerprintValueType::map: {
-            ordered_json map = ordered_json::object();
-            for (const auto& [name, element] : value.mapValue()) map[name.toStdString()] = fingerprintJson(element);
-            return map;
-        }
-    }
-    return nullptr;
-}
-
 int schemaVersionFromV3(std::int64_t stored) {
     if (stored < std::numeric_limits<int>::min() || stored > std::numeric_limits<int>::max())
         throw ArgumentError(QStringLiteral("schemaVersion"), QStringLiteral("Is out of range."),
@@ -209,7 +164,7 @@ std::shared_ptr<PurchasedPartAssociation> purchasedPartAssociationFromV3(const P
     const MaterialFingerprintV1& fingerprint = stored.assignedFingerprint();
     std::vector<FingerprintValue> values;
     values.reserve(fingerprint.values().size());
-    for (const ordered_json& value : fingerprint.values()) values.push_back(fingerprintValueFromV3(value));
+    for (const ordered_json& value : fingerprint.values()) values.push_back(decodeFingerprintValue(value));
     MaterialRequirementFingerprint assignedFingerprint(schemaVersionFromV3(fingerprint.schemaVersion()),
                                                        fingerprint.kind(), std::move(values));
 

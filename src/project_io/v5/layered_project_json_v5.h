@@ -21,7 +21,6 @@ namespace veltrion::layered_json {
 // object wraps the previous format's project object as "base" and carries
 // the format's own data as "extensions".
 
-using file_model_json_v3::memberOrNull;
 
 // Raises malformedSchema with the message and the path; a null value means
 // none.

@@ -21,8 +21,8 @@ ProjectV5::ProjectV5(ProjectV4 base, ProjectExtensionsV5 extensions)
 
 ProjectV5 ProjectV5::fromJson(const ordered_json& json, const QString& path) {
     const ordered_json& object = requireObject(json, path);
-    ProjectV4 base = ProjectV4::fromJson(layered_json::memberOrNull(object, "base"), jsonMemberPath(path, "base"));
-    ProjectExtensionsV5 extensions = ProjectExtensionsV5::fromJson(layered_json::memberOrNull(object, "extensions"),
+    ProjectV4 base = ProjectV4::fromJson(memberOrNull(object, "base"), jsonMemberPath(path, "base"));
+    ProjectExtensionsV5 extensions = ProjectExtensionsV5::fromJson(memberOrNull(object, "extensions"),
                                                                    jsonMemberPath(path, "extensions"));
     return ProjectV5(std::move(base), std::move(extensions));
 }

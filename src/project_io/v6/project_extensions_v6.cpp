@@ -81,9 +81,9 @@ IndividualWireShieldV6 IndividualWireShieldV6::fromJson(const ordered_json& json
         invalidValue(QStringLiteral("CableRun and Wire IDs must not be blank."), path, {.value = object});
     const auto material = requireEnumName<IndividualWireShieldMaterial>(object, "material", path);
     IndividualWireShieldEndV6 sideA =
-        IndividualWireShieldEndV6::fromJson(layered_json::memberOrNull(object, "sideA"), jsonMemberPath(path, "sideA"));
+        IndividualWireShieldEndV6::fromJson(memberOrNull(object, "sideA"), jsonMemberPath(path, "sideA"));
     IndividualWireShieldEndV6 sideB =
-        IndividualWireShieldEndV6::fromJson(layered_json::memberOrNull(object, "sideB"), jsonMemberPath(path, "sideB"));
+        IndividualWireShieldEndV6::fromJson(memberOrNull(object, "sideB"), jsonMemberPath(path, "sideB"));
     return IndividualWireShieldV6(std::move(cableRunId), std::move(wireId), material, std::move(sideA),
                                   std::move(sideB));
 }

@@ -24,8 +24,8 @@ ProjectV6::ProjectV6(ProjectV5 base, ProjectExtensionsV6 extensions)
 ProjectV6 ProjectV6::fromJson(const ordered_json& json, const QString& path) {
     const ordered_json& object = requireObject(json, path);
     layered_json::rejectUnknownMembers(object, {"base", "extensions"}, unsupportedFields(), path);
-    ProjectV5 base = ProjectV5::fromJson(layered_json::memberOrNull(object, "base"), jsonMemberPath(path, "base"));
-    ProjectExtensionsV6 extensions = ProjectExtensionsV6::fromJson(layered_json::memberOrNull(object, "extensions"),
+    ProjectV5 base = ProjectV5::fromJson(memberOrNull(object, "base"), jsonMemberPath(path, "base"));
+    ProjectExtensionsV6 extensions = ProjectExtensionsV6::fromJson(memberOrNull(object, "extensions"),
                                                                    jsonMemberPath(path, "extensions"));
     return ProjectV6(std::move(base), std::move(extensions));
 }

@@ -66,14 +66,14 @@ AssignmentCustomFieldsV7::AssignmentCustomFieldsV7(std::int64_t assignmentIndex,
 AssignmentCustomFieldsV7 AssignmentCustomFieldsV7::fromJson(const ordered_json& json, const QString& path) {
     const ordered_json& object = requireObject(json, path);
     rejectUnknownMembers(object, {"assignmentIndex", "fields"}, unsupportedFields(), path);
-    const ordered_json& storedIndex = layered_json::memberOrNull(object, "assignmentIndex");
+    const ordered_json& storedIndex = memberOrNull(object, "assignmentIndex");
     const std::optional<std::int64_t> assignmentIndex = nonnegativeIndex(storedIndex);
     if (!assignmentIndex)
         invalidValue(QStringLiteral("Assignment index must be a nonnegative integer."),
                      jsonMemberPath(path, "assignmentIndex"), {.value = storedIndex});
 
     const QString fieldsPath = jsonMemberPath(path, "fields");
-    const ordered_json& list = requireList(layered_json::memberOrNull(object, "fields"), fieldsPath);
+    const ordered_json& list = requireList(memberOrNull(object, "fields"), fieldsPath);
     if (list.empty())
         invalidValue(QStringLiteral("Custom Field list must not be empty."), fieldsPath, {.value = list});
     std::vector<CustomPartFieldV7> fields;

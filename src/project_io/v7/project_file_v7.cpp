@@ -25,8 +25,8 @@ ProjectV7 ProjectV7::fromJson(const ordered_json& json) {
     const QString path = jsonMemberPath(jsonRootPath(), "project");
     const ordered_json& object = requireObject(json, path);
     layered_json::rejectUnknownMembers(object, {"base", "extensions"}, unsupportedFields(), path);
-    ProjectV6 base = ProjectV6::fromJson(layered_json::memberOrNull(object, "base"), jsonMemberPath(path, "base"));
-    ProjectExtensionsV7 extensions = ProjectExtensionsV7::fromJson(layered_json::memberOrNull(object, "extensions"),
+    ProjectV6 base = ProjectV6::fromJson(memberOrNull(object, "base"), jsonMemberPath(path, "base"));
+    ProjectExtensionsV7 extensions = ProjectExtensionsV7::fromJson(memberOrNull(object, "extensions"),
                                                                    jsonMemberPath(path, "extensions"));
     return ProjectV7(std::move(base), std::move(extensions));
 }

@@ -1,0 +1,201 @@
+#include "painters/heat_shrink_label.h"
+
+#include "rendering/drawing_paint.h"
+#include "rendering/drawing_rect.h"
+#include "utils/text.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+
+namespace veltrion {
+
+namespace {
+
+constexpr std::array<ArgbColor, 13> sleeveColors{
+    0xFF2878C8,  // blue
+    0xFF202428,  // black
+    0xFF795548,  // brown
+    0xFFF2CF2F,  // yellow
+    0xFF8A949A,  // grey
+    0xFFD8483E,  // red
+    0xFF3B8D52,  // green
+    0xFF78A83B,  // greenYellow
+    0xFFF28C28,  // orange
+    0x88E3E9EC,  // transparent
+    0xFF7651A8,  // violet
+    0xFFF7F7F2,  // white
+    0xFFE68AAA,  // pink
+};
+static_assert(sleeveColors.size() == enumCount<HeatShrinkColor>());
+
+constexpr double stripeWidth = 8;
+
+constexpr double largestLabelSize = 10;
+constexpr double smallestLabelSize = 5;
+constexpr double labelSizeStep = 0.5;
+constexpr int labelWeight = 600;
+constexpr double labelBackgroundOpacity = 0.82;
+constexpr double labelBackgroundRadius = 1.5;
+constexpr double haloOpacity = 0.92;
+constexpr double haloWidth = 1.1;
+const QString ellipsis = QStringLiteral("\u2026");
+
+// WCAG 2.0 relative luminance; alpha is ignored.
+double relativeLuminance(ArgbColor color) {
+    const auto linear = [](unsigned channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear((color >> 16) & 0xFF) + 0.7152 * linear((color >> 8) & 0xFF) +
+           0.0722 * linear(color & 0xFF);
+}
+
+// The longest start of the text that fits `maxWidth` with "…" after it, cut
+// between code points only: a cut inside a surrogate pair would paint a
+// broken character. Candidates grow one code point at a time and the first
+// one that is too wide ends the search. "…" alone when no character fits.
+QString cutToWidth(const QString& text, const DrawingTextStyle& style, double maxWidth) {
+    QString fitting = ellipsis;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        end += QChar::isHighSurrogate(text.at(end).unicode()) && end + 1 < text.size() &&
+                       QChar::isLowSurrogate(text.at(end + 1).unicode())
+                   ? 2
+                   : 1;
+        QString candidate = text.left(end) + ellipsis;
+        if (heatShrinkLabelPainter(candidate, style).width() > maxWidth) break;
+        fitting = std::move(candidate);
+    }
+    return fitting;
+}
+
+// Into (-pi, pi], then turned by half a turn when the text would read
+// upside down.
+double readableAngle(double radians) {
+    constexpr double pi = std::numbers::pi;
+    double angle = std::remainder(radians, 2 * pi);
+    if (angle <= -pi) angle += 2 * pi;
+    if (angle > pi / 2) {
+        angle -= pi;
+    } else if (angle < -pi / 2) {
+        angle += pi;
+    }
+    return angle;
+}
+
+}  // namespace
+
+ArgbColor heatShrinkSleeveColor(HeatShrinkColor color) {
+    return sleeveColors.at(static_cast<std::size_t>(color));
+}
+
+ArgbColor heatShrinkLabelTextColor(HeatShrinkColor color) {
+    if (color == HeatShrinkColor::transparent || color == HeatShrinkColor::greenYellow) {
+        return heatShrinkDarkLabelText;
+    }
+    const double luminance = relativeLuminance(heatShrinkSleeveColor(color));
+    const double contrastWithBlack = (luminance + 0.05) / 0.05;
+    const double contrastWithWhite = 1.05 / (luminance + 0.05);
+    return contrastWithBlack >= contrastWithWhite ? heatShrinkDarkLabelText : ArgbColor{0xFFFFFFFF};
+}
+
+std::vector<StripeInterval> heatShrinkGreenYellowStripeIntervals(double length) {
+    std::vector<StripeInterval> intervals;
+    if (!std::isfinite(length) || !(length > 0)) return intervals;
+    bool green = true;
+    for (double start = 0; start < length; start += stripeWidth) {
+        intervals.push_back({start, std::min(start + stripeWidth, length),
+                             green ? heatShrinkStripeGreen : heatShrinkStripeYellow});
+        green = !green;
+    }
+    return intervals;
+}
+
+QRectF PreparedHeatShrinkLabel::localBounds() const {
+    return QRectF(-size.width() / 2, -size.height() / 2, size.width(), size.height());
+}
+
+DrawingTextLayout heatShrinkLabelPainter(const QString& text, const DrawingTextStyle& style) {
+    return DrawingTextLayout(text, style);
+}
+
+std::optional<PreparedHeatShrinkLabel> prepareHeatShrinkLabel(QPointF center, HeatShrinkColor color,
+                                                              const QString& label, double availableHeight,
+                                                              double availableWidth, HeatShrinkLabelOptions options) {
+    QString text = trimmed(label);
+    if (text.isEmpty() || !(availableWidth > 0) || !(availableHeight > 0)) return std::nullopt;
+
+    DrawingTextStyle style{.color = argbColor(heatShrinkLabelTextColor(color)),
+                           .size = largestLabelSize,
+                           .weight = labelWeight,
+                           .heightFactor = 1.0};
+    DrawingTextLayout layout = heatShrinkLabelPainter(text, style);
+    while (!(layout.width() <= availableWidth && layout.height() <= availableHeight) &&
+           style.size > smallestLabelSize) {
+        style.size = std::max(style.size - labelSizeStep, smallestLabelSize);
+        layout = heatShrinkLabelPainter(text, style);
+    }
+    if (layout.height() > availableHeight) return std::nullopt;
+    if (layout.width() > availableWidth) {
+        if (heatShrinkLabelPainter(ellipsis, style).width() > availableWidth) return std::nullopt;
+        text = cutToWidth(text, style, availableWidth);
+        layout = heatShrinkLabelPainter(text, style);
+    }
+
+    PreparedHeatShrinkLabel prepared{.text = text,
+                                     .position = center,
+                                     .size = layout.size(),
+                                     .angleRadians = readableAngle(options.angleRadians),
+                                     .style = style,
+                                     .backgroundColor = std::nullopt,
+                                     .haloColor = std::nullopt,
+                                     .haloWidth = 0};
+    if (color == HeatShrinkColor::transparent) {
+        prepared.backgroundColor = withOpacity(QColor(Qt::white), labelBackgroundOpacity);
+    }
+    if (color == HeatShrinkColor::greenYellow) {
+        prepared.haloColor = withOpacity(QColor(Qt::white), haloOpacity);
+        prepared.haloWidth = haloWidth;
+    }
+    return prepared;
+}
+
+void drawHeatShrinkLabel(QPainter& canvas, const std::optional<PreparedHeatShrinkLabel>& label) {
+    if (!label) return;
+    const DrawingTextLayout layout = heatShrinkLabelPainter(label->text, label->style);
+    const QPointF topLeft(-layout.width() / 2, -layout.height() / 2);
+    canvas.save();
+    canvas.translate(label->position);
+    rotateRadians(canvas, label->angleRadians);
+    if (label->backgroundColor) {
+        // Exactly the text's size, without a margin.
+        canvas.setPen(Qt::NoPen);
+        canvas.setBrush(*label->backgroundColor);
+        canvas.drawRoundedRect(label->localBounds(), labelBackgroundRadius, labelBackgroundRadius);
+    }
+    if (label->haloColor) {
+        layout.paintOutline(canvas, topLeft, strokePen(*label->haloColor, label->haloWidth, Qt::FlatCap, Qt::RoundJoin));
+    }
+    layout.paint(canvas, topLeft);
+    canvas.restore();
+}
+
+void drawGreenYellowShapePattern(QPainter& canvas, const QPainterPath& clipPath, const QRectF& area) {
+    if (isEmptyRect(area)) return;
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing, true);
+    canvas.setClipPath(clipPath, Qt::IntersectClip);
+    for (const StripeInterval& stripe : heatShrinkGreenYellowStripeIntervals(area.width())) {
+        canvas.fillRect(QRectF(QPointF(area.left() + stripe.start, area.top()),
+                               QPointF(area.left() + stripe.end, area.bottom())),
+                        argbColor(stripe.color));
+    }
+    canvas.restore();
+}
+
+}  // namespace veltrion

@@ -1,0 +1,120 @@
+#include "painters/linear_dimension.h"
+
+#include "rendering/drawing_paint.h"
+#include "rendering/drawing_rect.h"
+
+#include <QPainter>
+
+
+namespace veltrion {
+
+namespace {
+
+constexpr double tickHalfLength = 3.5;
+constexpr double labelPaddingX = 3;
+constexpr double labelPaddingY = 1;
+constexpr double labelCornerRadius = 2;
+constexpr double labelBackgroundOpacity = 0.94;
+constexpr double lineBoundsInflation = 0.5;
+constexpr double collisionInflation = 2;
+
+// The rectangle with both points as corners, whichever way they lie.
+QRectF spannedRect(QPointF a, QPointF b) {
+    return QRectF(a, b).normalized();
+}
+
+QPointF labelCenter(const LinearDimensionLayout& layout) {
+    return QPointF(layout.labelCenterX.value_or((layout.start.x() + layout.end.x()) / 2),
+                   layout.lineY() + layout.labelOffset);
+}
+
+}  // namespace
+
+DrawingTextStyle dimensionTextStyle() {
+    return DrawingTextStyle{.color = argbColor(dimensionColor), .size = 10, .weight = 500, .heightFactor = std::nullopt};
+}
+
+DrawingTextLayout dimensionTextPainter(const QString& text) {
+    return DrawingTextLayout(text, dimensionTextStyle());
+}
+
+QRectF dimensionTextBounds(const LinearDimensionLayout& layout, const DrawingTextLayout& textLayout) {
+    const QPointF center = labelCenter(layout);
+    const double width = textLayout.width() + 2 * labelPaddingX;
+    const double height = textLayout.height() + 2 * labelPaddingY;
+    return QRectF(center.x() - width / 2, center.y() - height / 2, width, height);
+}
+
+PreparedLinearDimension prepareLinearDimension(const LinearDimensionLayout& layout) {
+    PreparedLinearDimension prepared;
+    prepared.textLayout = dimensionTextPainter(layout.text);
+    prepared.labelRect = dimensionTextBounds(layout, prepared.textLayout);
+    const QRectF line = spannedRect(layout.start, layout.end);
+    prepared.lineBounds = inflatedRect(line, lineBoundsInflation);
+    prepared.contentBounds = rectUnion(inflatedRect(line, tickHalfLength), prepared.labelRect);
+    prepared.fullBounds = prepared.contentBounds;
+    if (layout.startExtensionOrigin) {
+        prepared.fullBounds = rectUnion(
+            prepared.fullBounds, inflatedRect(spannedRect(*layout.startExtensionOrigin, layout.start), lineBoundsInflation));
+    }
+    if (layout.endExtensionOrigin) {
+        prepared.fullBounds = rectUnion(
+            prepared.fullBounds, inflatedRect(spannedRect(*layout.endExtensionOrigin, layout.end), lineBoundsInflation));
+    }
+    return prepared;
+}
+
+QRectF linearDimensionLabelBounds(const LinearDimensionLayout& layout) {
+    return prepareLinearDimension(layout).labelRect;
+}
+
+QRectF linearDimensionLineBounds(const LinearDimensionLayout& layout) {
+    return prepareLinearDimension(layout).lineBounds;
+}
+
+QRectF linearDimensionContentBounds(const LinearDimensionLayout& layout) {
+    return prepareLinearDimension(layout).contentBounds;
+}
+
+QRectF linearDimensionCollisionBounds(const LinearDimensionLayout& layout) {
+    return inflatedRect(linearDimensionContentBounds(layout), collisionInflation);
+}
+
+QRectF linearDimensionBounds(const LinearDimensionLayout& layout) {
+    return prepareLinearDimension(layout).fullBounds;
+}
+
+LinearDimensionLayout shiftLinearDimension(const LinearDimensionLayout& layout, double dy) {
+    const QPointF delta(0, dy);
+    LinearDimensionLayout shifted = layout;
+    shifted.start += delta;
+    shifted.end += delta;
+    if (shifted.startExtensionOrigin) *shifted.startExtensionOrigin += delta;
+    if (shifted.endExtensionOrigin) *shifted.endExtensionOrigin += delta;
+    return shifted;
+}
+
+void drawLinearDimension(QPainter& canvas, const LinearDimensionLayout& layout) {
+    const PreparedLinearDimension prepared = prepareLinearDimension(layout);
+    canvas.save();
+    canvas.setPen(strokePen(argbColor(dimensionColor), 1));
+    canvas.setBrush(Qt::NoBrush);
+    canvas.drawLine(layout.start, layout.end);
+    for (const QPointF& point : {layout.start, layout.end}) {
+        canvas.drawLine(QPointF(point.x(), point.y() - tickHalfLength), QPointF(point.x(), point.y() + tickHalfLength));
+    }
+    if (layout.startExtensionOrigin) canvas.drawLine(layout.start, *layout.startExtensionOrigin);
+    if (layout.endExtensionOrigin) canvas.drawLine(layout.end, *layout.endExtensionOrigin);
+
+    // The background hides the line where the label sits on it.
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(withOpacity(QColor(Qt::white), labelBackgroundOpacity));
+    canvas.drawRoundedRect(prepared.labelRect, labelCornerRadius, labelCornerRadius);
+
+    const QPointF center = labelCenter(layout);
+    prepared.textLayout.paint(canvas, QPointF(center.x() - prepared.textLayout.width() / 2,
+                                              center.y() - prepared.textLayout.height() / 2));
+    canvas.restore();
+}
+
+}  // namespace veltrion

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "rendering/drawing_text.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class QPainter;
+
+namespace veltrion {
+
+// One dimension of the cable drawing: a horizontal line between two points
+// with a tick at each end, optional extension lines from the measured
+// feature to the line's ends, and a label on a light background. Moving a
+// dimension only ever makes a new value; everything else is derived from it.
+struct LinearDimensionLayout {
+    QPointF start;
+    // Every producer puts it on the y of start.
+    QPointF end;
+    // The complete label, e.g. a caption, a blank and a formatted number.
+    QString text;
+    // The measured length in millimetres that the text shows.
+    double value = 0;
+    // Vertical distance of the label centre from the line; positive is below.
+    double labelOffset = 0;
+    // x of the label centre; none for the middle of the line.
+    std::optional<double> labelCenterX;
+    std::optional<QPointF> startExtensionOrigin;
+    std::optional<QPointF> endExtensionOrigin;
+
+    double lineY() const { return start.y(); }
+
+    friend bool operator==(const LinearDimensionLayout&, const LinearDimensionLayout&) = default;
+};
+
+// What a dimension occupies, derived afresh from its layout.
+struct PreparedLinearDimension {
+    DrawingTextLayout textLayout;
+    QRectF labelRect;
+    // The line inflated by 0.5.
+    QRectF lineBounds;
+    // The line with its ticks, and the label.
+    QRectF contentBounds;
+    // The content and the extension lines.
+    QRectF fullBounds;
+};
+
+inline constexpr std::uint32_t dimensionColor = 0xFF56616A;
+
+// The dimension text style, shared with other dimension-like texts.
+DrawingTextStyle dimensionTextStyle();
+
+// The text laid out on one line in the dimension text style.
+DrawingTextLayout dimensionTextPainter(const QString& text);
+
+// The label rectangle: the text with 3 on either side and 1 above and below,
+// centred on the label centre.
+QRectF dimensionTextBounds(const LinearDimensionLayout& layout, const DrawingTextLayout& textLayout);
+
+PreparedLinearDimension prepareLinearDimension(const LinearDimensionLayout& layout);
+
+// Each prepares the dimension afresh.
+QRectF linearDimensionLabelBounds(const LinearDimensionLayout& layout);
+QRectF linearDimensionLineBounds(const LinearDimensionLayout& layout);
+QRectF linearDimensionContentBounds(const LinearDimensionLayout& layout);
+// The content bounds inflated by 2: the room a dimension claims when
+// dimensions are placed clear of one another.
+QRectF linearDimensionCollisionBounds(const LinearDimensionLayout& layout);
+QRectF linearDimensionBounds(const LinearDimensionLayout& layout);
+
+// Moved vertically by dy: the line and the extension origins move, the
+// text, value and label placement stay.
+LinearDimensionLayout shiftLinearDimension(const LinearDimensionLayout& layout, double dy);
+
+void drawLinearDimension(QPainter& canvas, const LinearDimensionLayout& layout);
+
+}  // namespace veltrion

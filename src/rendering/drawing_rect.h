@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+
+#include <optional>
+#include <span>
+
+namespace veltrion {
+
+// Rectangle rules of the drawing, where they differ from QRectF's. All take
+// the rectangle's edges as left/top/right/bottom (QRectF::left() etc.).
+
+// Empty when left >= right or top >= bottom; a rectangle with an edge that
+// is not a number is empty too (every comparison with NaN fails, so it is
+// not "left < right").
+bool isEmptyRect(const QRectF& rect);
+
+// Strict overlap: rectangles that merely touch do not overlap, and a
+// comparison with a value that is not a number counts as an overlap
+// (collision tests stay on the safe side).
+bool rectsOverlap(const QRectF& a, const QRectF& b);
+
+// The smallest rectangle holding both, empty or not (QRectF::united skips
+// null rectangles; this takes every edge into account).
+QRectF rectUnion(const QRectF& a, const QRectF& b);
+
+// The union of the non-empty rectangles, or none when every one is empty.
+std::optional<QRectF> unionOfNonEmpty(std::span<const QRectF> rects);
+
+// Whether `point` lies in the rectangle with corners rounded by the radii
+// (clamped to half the width and height). The left and top edges belong to
+// the rectangle, the right and bottom ones do not.
+bool roundedRectContains(const QRectF& rect, double radiusX, double radiusY, QPointF point);
+
+// The rectangle grown by `delta` on every side (negative shrinks).
+QRectF inflatedRect(const QRectF& rect, double delta);
+
+}  // namespace veltrion

@@ -1,0 +1,269 @@
+#include "rendering/drawing_text.h"
+
+#include "rendering/drawing_fonts.h"
+#include "rendering/recording_paint_device.h"
+
+#include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QTransform>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <unordered_map>
+
+namespace veltrion {
+
+namespace {
+
+const QString kEllipsis = QStringLiteral("\u2026");
+
+// Lays one line out with design metrics (no hinting, no rounding of
+// advances to pixels). Layouts are made without a paint device: QFont's
+// device conversion drops letter spacing, and the glyphs of a layout keep
+// their pixel size on whatever device it is drawn.
+void layOutLine(QTextLayout& layout) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setNumColumns(layout.text().size());
+    }
+    layout.endLayout();
+}
+
+// Qt lays text out exactly only at whole pixel sizes: at 12.5 its advances
+// are those of 13, and its PDF writer sets the font size rounded too; even
+// at whole sizes it keeps advances in 1/64 pixel. Every text is therefore
+// laid out 64 times larger (rounded to a whole size) and scaled back when
+// measured and painted: widths are proportional to the size to 1/4096 of a
+// unit and the glyphs print at the style's size on every device.
+struct LayoutScale {
+    DrawingTextStyle style;  // the style at the size that is laid out
+    double scale = 1.0;      // drawing units per laid-out unit
+};
+
+LayoutScale layoutScale(const DrawingTextStyle& style) {
+    LayoutScale result{style, 1.0};
+    result.style.size = std::max(1.0, std::round(style.size * 64));
+    result.scale = style.size / result.style.size;
+    result.style.letterSpacing = style.letterSpacing / result.scale;
+    return result;
+}
+
+bool isDrawable(const DrawingTextStyle& style) {
+    return style.size > 0 && std::isfinite(style.size);
+}
+
+QString cacheKey(const QString& text, const DrawingTextStyle& style) {
+    return QStringLiteral("%1|%2|%3|%4|").arg(style.size, 0, 'g', 17).arg(style.weight >= 550 ? 1 : 0).arg(
+               style.italic ? 1 : 0).arg(style.letterSpacing, 0, 'g', 17) +
+           text;
+}
+
+// Natural width, memoised per thread (fonts are per-thread objects in Qt,
+// and the cache needs no lock this way).
+double naturalWidthOf(const QString& text, const DrawingTextStyle& style) {
+    if (text.isEmpty() || !isDrawable(style)) {
+        return 0.0;
+    }
+    thread_local std::unordered_map<QString, double> cache;
+    const QString key = cacheKey(text, style);
+    if (const auto found = cache.find(key); found != cache.end()) {
+        return found->second;
+    }
+    const LayoutScale scaled = layoutScale(style);
+    QTextLayout layout(text, scaled.style.toFont());
+    layOutLine(layout);
+    const double width = layout.lineCount() > 0 ? layout.lineAt(0).naturalTextWidth() * scaled.scale : 0.0;
+    if (cache.size() > 20000) {
+        cache.clear();
+    }
+    cache.emplace(key, width);
+    return width;
+}
+
+// Ascender and descender of a font file's horizontal header, as fractions
+// of the em.
+TextLineMetrics readLineMetrics(const QFont& font) {
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray hhea = raw.fontTable("hhea");
+    const double unitsPerEm = raw.unitsPerEm();
+    if (hhea.size() < 8 || !(unitsPerEm > 0)) {
+        return {1.069, 0.293};
+    }
+    const auto* data = reinterpret_cast<const uchar*>(hhea.constData());
+    const double ascender = qFromBigEndian<qint16>(data + 4);
+    const double descender = qFromBigEndian<qint16>(data + 6);
+    return {ascender / unitsPerEm, -descender / unitsPerEm};
+}
+
+TextLineMetrics unitLineMetrics(const DrawingTextStyle& style) {
+    static std::mutex mutex;
+    static std::unordered_map<int, TextLineMetrics> known;
+    const int key = (style.weight >= 550 ? 1 : 0) + (style.italic ? 2 : 0);
+    std::lock_guard lock(mutex);
+    if (const auto found = known.find(key); found != known.end()) {
+        return found->second;
+    }
+    DrawingTextStyle unit = style;
+    unit.size = 100;
+    const TextLineMetrics metrics = readLineMetrics(unit.toFont());
+    known.emplace(key, metrics);
+    return metrics;
+}
+
+}  // namespace
+
+QFont DrawingTextStyle::toFont(double dpi) const {
+    ensureDrawingFontsRegistered();
+    QFont font;
+    font.setFamilies(drawingFontFamilies());
+    font.setPointSizeF(size * 72.0 / (dpi > 0 ? dpi : defaultFontDpi()));
+    // The shipped files are regular and bold: other weights take the
+    // nearest, so nothing is synthesised.
+    font.setWeight(weight >= 550 ? QFont::Bold : QFont::Normal);
+    font.setItalic(italic);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(true);
+    if (letterSpacing != 0) {
+        font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    }
+    return font;
+}
+
+TextLineMetrics designLineMetrics(const DrawingTextStyle& style) {
+    const TextLineMetrics unit = unitLineMetrics(style);
+    return {unit.ascent * style.size, unit.descent * style.size};
+}
+
+DrawingTextLayout::DrawingTextLayout(QString text, DrawingTextStyle style, TextLayoutOptions options)
+    : source_(std::move(text)), displayed_(source_), style_(std::move(style)) {
+    const TextLineMetrics metrics = designLineMetrics(style_);
+    const double natural = metrics.ascent + metrics.descent;
+    if (style_.heightFactor && natural > 0) {
+        height_ = *style_.heightFactor * style_.size;
+        baseline_ = metrics.ascent * height_ / natural;
+    } else {
+        height_ = natural;
+        baseline_ = metrics.ascent;
+    }
+    naturalWidth_ = naturalWidthOf(source_, style_);
+    width_ = naturalWidth_;
+    if (!options.maxWidth || !(naturalWidth_ > *options.maxWidth)) {
+        return;
+    }
+    const double maxWidth = *options.maxWidth;
+    cut_ = true;
+    // The longest prefix, cut between code points, that fits with the
+    // ellipsis; the ellipsis alone when none does.
+    const std::vector<qsizetype> boundaries = codePointBoundaries(source_);
+    std::size_t lo = 0;                      // boundary index known to fit (0: empty prefix)
+    std::size_t hi = boundaries.size() - 1;  // the whole text does not fit
+    while (lo + 1 < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        const QString candidate = source_.left(boundaries[mid]) + kEllipsis;
+        if (naturalWidthOf(candidate, style_) <= maxWidth) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    displayed_ = source_.left(boundaries[lo]) + kEllipsis;
+    width_ = std::min(naturalWidthOf(displayed_, style_), maxWidth);
+}
+
+void DrawingTextLayout::paint(QPainter& painter, QPointF topLeft) const {
+    if (displayed_.isEmpty() || !isDrawable(style_)) {
+        return;
+    }
+    const LayoutScale scaled = layoutScale(style_);
+    const DrawingTextStyle& drawn = scaled.style;
+    const double scale = scaled.scale;
+    QTextLayout layout(displayed_, drawn.toFont());
+    layOutLine(layout);
+    if (layout.lineCount() == 0) {
+        return;
+    }
+    QTextLine line = layout.lineAt(0);
+    line.setPosition(QPointF(0, baseline_ / scale - line.ascent()));
+    painter.save();
+    painter.setPen(QPen(style_.color));
+    painter.setBrush(Qt::NoBrush);
+    painter.translate(topLeft);
+    painter.scale(scale, scale);
+    auto* recording = dynamic_cast<RecordingPaintDevice*>(painter.device());
+    if (recording != nullptr) {
+        recording->beginTextPlacement(
+            QTransform::fromScale(scale, scale) * QTransform::fromTranslate(topLeft.x(), topLeft.y()), style_.size);
+    }
+    layout.draw(&painter, QPointF(0, 0));
+    if (recording != nullptr) {
+        recording->endTextPlacement();
+    }
+    painter.restore();
+}
+
+QPainterPath DrawingTextLayout::glyphOutlines(QPointF topLeft) const {
+    QPainterPath outlines;
+    if (displayed_.isEmpty()) {
+        return outlines;
+    }
+    if (!isDrawable(style_)) {
+        return outlines;
+    }
+    const LayoutScale scaled = layoutScale(style_);
+    QTextLayout layout(displayed_, scaled.style.toFont());
+    layOutLine(layout);
+    if (layout.lineCount() == 0) {
+        return outlines;
+    }
+    const QTextLine line = layout.lineAt(0);
+    const QPointF origin(0, baseline_ / scaled.scale - line.ascent());
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            outlines.addPath(font.pathForGlyph(glyphs[i]).translated(origin + positions[i]));
+        }
+    }
+    outlines.setFillRule(Qt::WindingFill);
+    QTransform placement;
+    placement.translate(topLeft.x(), topLeft.y());
+    placement.scale(scaled.scale, scaled.scale);
+    return placement.map(outlines);
+}
+
+void DrawingTextLayout::paintOutline(QPainter& painter, QPointF topLeft, const QPen& pen) const {
+    const QPainterPath outlines = glyphOutlines(topLeft);
+    if (outlines.isEmpty()) {
+        return;
+    }
+    painter.strokePath(outlines, pen);
+}
+
+double measureTextWidth(const QString& text, const DrawingTextStyle& style) {
+    return naturalWidthOf(text, style);
+}
+
+std::vector<qsizetype> codePointBoundaries(QStringView text) {
+    std::vector<qsizetype> boundaries;
+    boundaries.reserve(static_cast<std::size_t>(text.size()) + 1);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0 && text.at(i).isLowSurrogate() && text.at(i - 1).isHighSurrogate()) {
+            continue;
+        }
+        boundaries.push_back(i);
+    }
+    boundaries.push_back(text.size());
+    return boundaries;
+}
+
+}  // namespace veltrion

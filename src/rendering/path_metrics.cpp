@@ -1,0 +1,321 @@
+#include "rendering/path_metrics.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace veltrion {
+
+namespace {
+
+// Sub-intervals of the parameter of a curve whose arc lengths are tabled;
+// each is integrated with a 5-point Gauss-Legendre rule, which is exact to
+// far below a thousandth of a drawing unit for the curves of drawings.
+constexpr int kCurveIntervals = 16;
+
+constexpr std::array<double, 5> kGaussNodes = {-0.9061798459386640, -0.5384693101056831, 0.0,
+                                               0.5384693101056831, 0.9061798459386640};
+constexpr std::array<double, 5> kGaussWeights = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
+                                                 0.4786286704993665, 0.2369268850561891};
+
+using Segment = PathContour::Segment;
+
+QPointF cubicPoint(const Segment& s, double t) {
+    const double mt = 1.0 - t;
+    const double a = mt * mt * mt;
+    const double b = 3.0 * mt * mt * t;
+    const double c = 3.0 * mt * t * t;
+    const double d = t * t * t;
+    return QPointF(a * s.p0.x() + b * s.p1.x() + c * s.p2.x() + d * s.p3.x(),
+                   a * s.p0.y() + b * s.p1.y() + c * s.p2.y() + d * s.p3.y());
+}
+
+QPointF cubicDerivative(const Segment& s, double t) {
+    const double mt = 1.0 - t;
+    const QPointF d0 = s.p1 - s.p0;
+    const QPointF d1 = s.p2 - s.p1;
+    const QPointF d2 = s.p3 - s.p2;
+    return 3.0 * (mt * mt * d0 + 2.0 * mt * t * d1 + t * t * d2);
+}
+
+double norm(QPointF v) {
+    return std::sqrt(v.x() * v.x() + v.y() * v.y());
+}
+
+// Arc length of a curve between two parameters.
+double curveLength(const Segment& s, double t0, double t1) {
+    const double half = (t1 - t0) / 2.0;
+    const double mid = (t1 + t0) / 2.0;
+    double sum = 0;
+    for (std::size_t i = 0; i < kGaussNodes.size(); ++i) {
+        sum += kGaussWeights[i] * norm(cubicDerivative(s, mid + half * kGaussNodes[i]));
+    }
+    return sum * half;
+}
+
+void tableCurve(Segment& s) {
+    s.table.assign(kCurveIntervals + 1, 0.0);
+    double total = 0;
+    for (int i = 0; i < kCurveIntervals; ++i) {
+        total += curveLength(s, static_cast<double>(i) / kCurveIntervals,
+                             static_cast<double>(i + 1) / kCurveIntervals);
+        s.table[static_cast<std::size_t>(i) + 1] = total;
+    }
+    s.length = total;
+}
+
+// The curve parameter at an arc length 0..s.length from the curve's start:
+// the tabled interval, then Newton steps kept inside the interval (a
+// bisection step whenever Newton would leave it).
+double curveParameterAt(const Segment& s, double distance) {
+    if (distance <= 0) {
+        return 0.0;
+    }
+    if (distance >= s.length) {
+        return 1.0;
+    }
+    const auto it = std::upper_bound(s.table.begin(), s.table.end(), distance);
+    const auto index = static_cast<int>(std::clamp<std::ptrdiff_t>(it - s.table.begin() - 1, 0, kCurveIntervals - 1));
+    const double base = s.table[static_cast<std::size_t>(index)];
+    double lo = static_cast<double>(index) / kCurveIntervals;
+    double hi = static_cast<double>(index + 1) / kCurveIntervals;
+    const double intervalLength = s.table[static_cast<std::size_t>(index) + 1] - base;
+    double t = intervalLength > 0 ? lo + (hi - lo) * (distance - base) / intervalLength : lo;
+    const double from = lo;
+    for (int iteration = 0; iteration < 40; ++iteration) {
+        const double error = base + curveLength(s, from, t) - distance;
+        if (std::abs(error) < 1e-12 * std::max(1.0, s.length)) {
+            break;
+        }
+        if (error > 0) {
+            hi = t;
+        } else {
+            lo = t;
+        }
+        const double speed = norm(cubicDerivative(s, t));
+        double next = speed > 0 ? t - error / speed : (lo + hi) / 2;
+        if (!(next > lo && next < hi)) {
+            next = (lo + hi) / 2;
+        }
+        if (next == t) {
+            break;
+        }
+        t = next;
+    }
+    return t;
+}
+
+// The unit tangent of a curve at t; where the derivative vanishes (a control
+// point on an end point) the direction of the next distinct control point.
+QPointF curveTangent(const Segment& s, double t) {
+    QPointF d = cubicDerivative(s, t);
+    double length = norm(d);
+    if (!(length > 1e-12)) {
+        const double probe = t < 0.5 ? std::min(1.0, t + 1e-6) : std::max(0.0, t - 1e-6);
+        d = t < 0.5 ? cubicPoint(s, probe) - cubicPoint(s, t) : cubicPoint(s, t) - cubicPoint(s, probe);
+        length = norm(d);
+        if (!(length > 0)) {
+            d = s.p3 - s.p0;
+            length = norm(d);
+        }
+    }
+    return length > 0 ? d / length : QPointF(1, 0);
+}
+
+// Splits a curve at [t0, t1] into its own cubic (de Casteljau twice).
+std::array<QPointF, 4> subCurve(const Segment& s, double t0, double t1) {
+    auto split = [](std::array<QPointF, 4> c, double t, bool keepSecond) {
+        const QPointF a = c[0] + (c[1] - c[0]) * t;
+        const QPointF b = c[1] + (c[2] - c[1]) * t;
+        const QPointF d = c[2] + (c[3] - c[2]) * t;
+        const QPointF ab = a + (b - a) * t;
+        const QPointF bd = b + (d - b) * t;
+        const QPointF m = ab + (bd - ab) * t;
+        return keepSecond ? std::array<QPointF, 4>{m, bd, d, c[3]} : std::array<QPointF, 4>{c[0], a, ab, m};
+    };
+    std::array<QPointF, 4> c = {s.p0, s.p1, s.p2, s.p3};
+    if (t0 > 0) {
+        c = split(c, t0, true);
+    }
+    if (t1 < 1) {
+        const double local = t0 < 1 ? (t1 - t0) / (1 - t0) : 0;
+        c = split(c, local, false);
+    }
+    // The ends are the exact points the measuring reports.
+    c[0] = cubicPoint(s, t0);
+    c[3] = cubicPoint(s, t1);
+    return c;
+}
+
+}  // namespace
+
+namespace {
+
+const Segment* segmentAt(const std::vector<Segment>& segments, double distance) {
+    auto it = std::upper_bound(segments.begin(), segments.end(), distance,
+                               [](double d, const Segment& s) { return d < s.startDistance; });
+    if (it != segments.begin()) {
+        --it;
+    }
+    return &*it;
+}
+
+QPointF pointOnSegment(const Segment& s, double local) {
+    if (s.line) {
+        if (local >= s.length) {
+            return s.p3;
+        }
+        const double t = local / s.length;
+        return s.p0 + (s.p3 - s.p0) * t;
+    }
+    return cubicPoint(s, curveParameterAt(s, local));
+}
+
+}  // namespace
+
+std::optional<QPointF> PathContour::positionAt(double distance) const {
+    if (std::isnan(distance) || segments_.empty()) {
+        return std::nullopt;
+    }
+    if (distance <= 0) {
+        return segments_.front().p0;
+    }
+    if (distance >= length_) {
+        return segments_.back().p3;
+    }
+    const Segment& s = *segmentAt(segments_, distance);
+    return pointOnSegment(s, distance - s.startDistance);
+}
+
+std::optional<PathTangent> PathContour::tangentAt(double distance) const {
+    if (std::isnan(distance) || segments_.empty()) {
+        return std::nullopt;
+    }
+    const double d = std::clamp(distance, 0.0, length_);
+    const Segment& s = *segmentAt(segments_, d);
+    const double local = std::clamp(d - s.startDistance, 0.0, s.length);
+    if (s.line) {
+        const QPointF vector = (s.p3 - s.p0) / s.length;
+        return PathTangent{*positionAt(d), vector};
+    }
+    const double t = curveParameterAt(s, local);
+    return PathTangent{*positionAt(d), curveTangent(s, t)};
+}
+
+QPainterPath PathContour::extract(double start, double end) const {
+    QPainterPath result;
+    if (std::isnan(start) || std::isnan(end) || segments_.empty()) {
+        return result;
+    }
+    start = std::clamp(start, 0.0, length_);
+    end = std::clamp(end, 0.0, length_);
+    if (start > end) {
+        return result;
+    }
+    result.moveTo(*positionAt(start));
+    if (start == end) {
+        return result;
+    }
+    for (const Segment& s : segments_) {
+        const double segmentEnd = s.startDistance + s.length;
+        if (segmentEnd <= start) {
+            continue;
+        }
+        if (s.startDistance >= end) {
+            break;
+        }
+        const double from = std::max(start, s.startDistance) - s.startDistance;
+        const double to = std::min(end, segmentEnd) - s.startDistance;
+        if (s.line) {
+            result.lineTo(end >= length_ && to >= s.length ? s.p3 : pointOnSegment(s, to));
+        } else {
+            const double t0 = curveParameterAt(s, from);
+            const double t1 = to >= s.length ? 1.0 : curveParameterAt(s, to);
+            const auto c = subCurve(s, t0, t1);
+            result.cubicTo(c[1], c[2], c[3]);
+        }
+    }
+    return result;
+}
+
+QPainterPath PathContour::toPath() const {
+    return extract(0, length_);
+}
+
+std::vector<PathContour> pathContours(const QPainterPath& path) {
+    std::vector<PathContour> contours;
+    PathContour current;
+    QPointF start;
+    QPointF point;
+    bool open = false;
+    auto finish = [&] {
+        if (open && current.length_ > 0) {
+            current.closed_ = current.segments_.back().p3 == start;
+            contours.push_back(std::move(current));
+        }
+        current = PathContour();
+        open = false;
+    };
+    const int count = path.elementCount();
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        switch (element.type) {
+        case QPainterPath::MoveToElement:
+            finish();
+            start = point = QPointF(element.x, element.y);
+            open = true;
+            break;
+        case QPainterPath::LineToElement: {
+            const QPointF to(element.x, element.y);
+            Segment s;
+            s.p0 = s.p1 = s.p2 = point;
+            s.p3 = to;
+            s.length = norm(to - point);
+            point = to;
+            if (s.length > 0 && std::isfinite(s.length)) {
+                s.startDistance = current.length_;
+                current.length_ += s.length;
+                current.segments_.push_back(std::move(s));
+            }
+            break;
+        }
+        case QPainterPath::CurveToElement: {
+            if (i + 2 >= count) {
+                i = count;
+                break;
+            }
+            const QPainterPath::Element c2 = path.elementAt(i + 1);
+            const QPainterPath::Element to = path.elementAt(i + 2);
+            Segment s;
+            s.line = false;
+            s.p0 = point;
+            s.p1 = QPointF(element.x, element.y);
+            s.p2 = QPointF(c2.x, c2.y);
+            s.p3 = QPointF(to.x, to.y);
+            tableCurve(s);
+            point = s.p3;
+            i += 2;
+            if (s.length > 0 && std::isfinite(s.length)) {
+                s.startDistance = current.length_;
+                current.length_ += s.length;
+                current.segments_.push_back(std::move(s));
+            }
+            break;
+        }
+        case QPainterPath::CurveToDataElement:
+            break;
+        }
+    }
+    finish();
+    return contours;
+}
+
+std::optional<PathContour> firstPathContour(const QPainterPath& path) {
+    std::vector<PathContour> contours = pathContours(path);
+    if (contours.empty()) {
+        return std::nullopt;
+    }
+    return std::move(contours.front());
+}
+
+}  // namespace veltrion

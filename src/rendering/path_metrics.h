@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QPointF>
+
+#include <optional>
+#include <vector>
+
+namespace veltrion {
+
+// A point on a contour with the unit tangent in the direction of travel.
+struct PathTangent {
+    QPointF position;
+    QPointF vector;  // unit length
+};
+
+// One contour of a path, measured by arc length: the segments from one move
+// to the next (a closed contour includes its closing line). Lines are
+// measured exactly, curves by numerical integration; positions are
+// continuous in the distance and exact at both ends, so bisections over the
+// distance converge to the contour's real geometry.
+//
+// A contour is a value: it copies its segments out of the path and may be
+// used on any thread.
+class PathContour {
+public:
+    // Arc length, > 0 for every contour that pathContours returns.
+    double length() const { return length_; }
+
+    // Whether the contour ends where it started (an explicitly closed
+    // subpath, or one whose last point is its first).
+    bool isClosed() const { return closed_; }
+
+    // The position at a distance along the contour, clamped to 0..length();
+    // none for a distance that is not a number.
+    std::optional<QPointF> positionAt(double distance) const;
+
+    // Position and unit tangent at a distance (clamped as above); none for
+    // a distance that is not a number.
+    std::optional<PathTangent> tangentAt(double distance) const;
+
+    // The stretch from `start` to `end` (both clamped to 0..length()) as a
+    // path that begins with a move to its first point; lines stay lines and
+    // curves become the matching pieces of their curves. Empty when either
+    // distance is not a number or `start` > `end`; a stretch of length 0 is a
+    // lone move to its point.
+    QPainterPath extract(double start, double end) const;
+
+    // The whole contour as a path of its own (begins with a move).
+    QPainterPath toPath() const;
+
+    // Implementation detail, public for the measuring code: one line
+    // (p1 == p2 == p0, p3 the end) or one cubic curve.
+    struct Segment {
+        QPointF p0, p1, p2, p3;
+        bool line = true;
+        double startDistance = 0;  // along the contour
+        double length = 0;
+        // For curves: cumulative arc length at parameters i / (n - 1).
+        std::vector<double> table;
+    };
+
+private:
+    friend std::vector<PathContour> pathContours(const QPainterPath& path);
+    std::vector<Segment> segments_;
+    double length_ = 0;
+    bool closed_ = false;
+};
+
+// Every contour of the path in order; contours of length 0 (a lone move, a
+// move followed only by lines to the same point) are left out. Quadratic
+// curves and arcs are cubic curves in QPainterPath and are measured as such.
+std::vector<PathContour> pathContours(const QPainterPath& path);
+
+// The first contour of the path, or none when it has none.
+std::optional<PathContour> firstPathContour(const QPainterPath& path);
+
+}  // namespace veltrion

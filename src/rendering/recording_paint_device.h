@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QBrush>
+#include <QFont>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <QPen>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTransform>
+
+#include <memory>
+#include <vector>
+
+namespace veltrion {
+
+// What a painter drew, in the order it drew it: a paint device whose
+// engine records every operation with the painter state it was drawn with.
+// Tests assert on these records instead of pixels.
+//
+// Geometry is recorded in the painter's logical coordinates (before
+// `transform`), as the painter passed it. Texts are recorded per run with
+// the font they were drawn in; the position is the run's baseline origin.
+//
+// DrawingTextLayout draws every text from a font 64 times larger under a
+// scale back (Qt lays out only whole pixel sizes exactly). On this device
+// it tells so, and its texts are recorded as the caller placed them:
+// `position`, `rect` and `transform` in the caller's coordinates and
+// `fontPixelSize` the style's size (the QFont is the larger one drawn).
+// Texts replayed from a QPicture show the larger font under the scale;
+// deviceTextSize() is the glyphs' size on the device either way.
+struct RecordedOperation {
+    enum class Kind {
+        path,      // drawPath, ellipses, arcs, polygons and polylines
+        rect,      // drawRect and fillRect (one record per rectangle)
+        line,      // drawLine (one record per line), in `path` too
+        point,     // drawPoint (one record per point)
+        text,      // a run of text
+        image,     // drawImage (pixmaps are recorded as images)
+        clip,      // the clip changed (see clipPath / clipEnabled)
+    };
+    // clip: how the clip changed (NoClip when clipping was switched off).
+    Qt::ClipOperation clipOperation = Qt::NoClip;
+    Kind kind = Kind::path;
+
+    QPainterPath path;    // path, rect, line, point: the shape as a path
+    QRectF rect;          // rect: the rectangle; image: the target; text: the run's box
+    QPointF position;     // text: baseline origin; point: the point
+    QString text;         // text: the run's characters
+    QFont font;           // text: the font as drawn
+    double fontPixelSize = 0;  // text: the glyphs' size in logical units (fontPixelSize())
+    QImage image;         // image: the source image (or the drawn part of it)
+    QRectF sourceRect;    // image: the source rectangle
+
+    // Painter state the operation was drawn with.
+    QPen pen;
+    QBrush brush;
+    QTransform transform;  // logical to device coordinates
+    double opacity = 1.0;
+    bool antialiased = false;
+    bool clipEnabled = false;
+    QPainterPath clipPath;  // in device coordinates; valid when clipEnabled
+    QPainter::CompositionMode compositionMode = QPainter::CompositionMode_SourceOver;
+
+    // text: the size of the glyphs on the device (fontPixelSize scaled by
+    // the transform); with an identity transform at the start of painting,
+    // the size a DrawingTextStyle asked for.
+    double deviceTextSize() const;
+
+    // The recorded shape's bounds in device coordinates (path, rect, line,
+    // point, image), for quick geometric assertions.
+    QRectF deviceBounds() const;
+};
+
+// A QPaintDevice of a given size and resolution whose paint engine records
+// operations. The DPI (96 unless given) decides how QPainter turns point
+// sizes into pixels, as on any device.
+class RecordingPaintDevice : public QPaintDevice {
+public:
+    explicit RecordingPaintDevice(QSize size = QSize(1000, 1000), int dpi = 96);
+    ~RecordingPaintDevice() override;
+
+    RecordingPaintDevice(const RecordingPaintDevice&) = delete;
+    RecordingPaintDevice& operator=(const RecordingPaintDevice&) = delete;
+
+    QPaintEngine* paintEngine() const override;
+
+    // Everything recorded since construction or the last clear(), in order.
+    const std::vector<RecordedOperation>& operations() const;
+    // Only the operations of one kind, in order.
+    std::vector<RecordedOperation> operations(RecordedOperation::Kind kind) const;
+    // DrawingTextLayout brackets its drawing with these: runs drawn in
+    // between are in layout coordinates, which `layoutToCaller` maps to the
+    // caller's, at `textSize`.
+    void beginTextPlacement(const QTransform& layoutToCaller, double textSize);
+    void endTextPlacement();
+
+    // The characters of every text record, in order (a layout whose text
+    // mixes fonts may give several runs).
+    QStringList texts() const;
+    void clear();
+
+protected:
+    int metric(PaintDeviceMetric metric) const override;
+
+private:
+    class Engine;
+    QSize size_;
+    int dpi_;
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace veltrion

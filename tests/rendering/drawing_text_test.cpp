@@ -1,0 +1,281 @@
+#include "rendering/drawing_text.h"
+
+#include "rendering/drawing_fonts.h"
+#include "rendering/recording_paint_device.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <thread>
+
+namespace veltrion {
+namespace {
+
+DrawingTextStyle style(double size, int weight = 400) {
+    DrawingTextStyle result;
+    result.color = QColor(0xFF263238);
+    result.size = size;
+    result.weight = weight;
+    return result;
+}
+
+TEST(DrawingTextTest, StylesUseTheShippedFontsWithNearestWeight) {
+    ASSERT_TRUE(ensureDrawingFontsRegistered());
+    const QFont regular = style(11).toFont();
+    EXPECT_EQ(QFontInfo(regular).family(), "Noto Sans");
+    EXPECT_FALSE(QFontInfo(regular).bold());
+    EXPECT_TRUE(QFontInfo(style(11, 600).toFont()).bold());
+    EXPECT_FALSE(QFontInfo(style(11, 500).toFont()).bold());
+    DrawingTextStyle italic = style(11);
+    italic.italic = true;
+    EXPECT_TRUE(QFontInfo(italic.toFont()).italic());
+    // The point size is chosen so that the device's pixels are the size.
+    EXPECT_DOUBLE_EQ(style(12).toFont(96).pointSizeF(), 9.0);
+    EXPECT_DOUBLE_EQ(style(12).toFont(72).pointSizeF(), 12.0);
+}
+
+TEST(DrawingTextTest, LineBoxComesFromDesignMetricsOrTheHeightFactor) {
+    const DrawingTextLayout plain("Kabel", style(10));
+    EXPECT_NEAR(plain.height(), 13.62, 1e-9);  // Noto Sans: 1.069 + 0.293
+    EXPECT_NEAR(plain.baseline(), 10.69, 1e-9);
+
+    DrawingTextStyle factor = style(10);
+    factor.heightFactor = 1.0;
+    const DrawingTextLayout fixed("Kabel", factor);
+    EXPECT_DOUBLE_EQ(fixed.height(), 10.0);
+    EXPECT_NEAR(fixed.baseline(), 10.0 * 1.069 / 1.362, 1e-9);
+    EXPECT_DOUBLE_EQ(fixed.width(), plain.width());
+
+    const DrawingTextLayout empty("", style(10));
+    EXPECT_EQ(empty.width(), 0.0);
+    EXPECT_NEAR(empty.height(), 13.62, 1e-9);
+}
+
+TEST(DrawingTextTest, WidthsScaleWithTheSizeAndGrowWithWeightAndSpacing) {
+    // Design metrics, no rounding to pixels: widths are proportional to the
+    // size, also at sizes between whole pixels, where Qt itself would
+    // measure the next whole size.
+    const QString text = "Heat shrink 25 mm";
+    const double at10 = DrawingTextLayout(text, style(10)).width();
+    EXPECT_GT(at10, 50);
+    for (double size : {5.0, 7.5, 9.5, 12.5, 20.0}) {
+        EXPECT_NEAR(DrawingTextLayout(text, style(size)).width(), at10 * size / 10, 0.005) << size;
+    }
+    EXPECT_GT(DrawingTextLayout("Heat shrink 25 mm", style(10, 600)).width(), at10);
+    DrawingTextStyle spaced = style(10);
+    spaced.letterSpacing = 0.4;
+    EXPECT_NEAR(DrawingTextLayout("ABCD", spaced).width(),
+                DrawingTextLayout("ABCD", style(10)).width() + 4 * 0.4, 0.002);
+}
+
+TEST(DrawingTextTest, CutsWithEllipsisBetweenCodePoints) {
+    const DrawingTextStyle s = style(10);
+    const QString text = "Shield termination";
+    const double natural = measureTextWidth(text, s);
+
+    const DrawingTextLayout fits(text, s, {.maxWidth = natural});
+    EXPECT_FALSE(fits.wasCut());
+    EXPECT_EQ(fits.text(), text);
+
+    const double max = natural / 2;
+    const DrawingTextLayout cut(text, s, {.maxWidth = max});
+    EXPECT_TRUE(cut.wasCut());
+    EXPECT_TRUE(cut.text().endsWith(QChar(0x2026)));
+    EXPECT_LE(cut.width(), max);
+    EXPECT_DOUBLE_EQ(cut.naturalWidth(), natural);
+    // The longest prefix that fits: one more character would not.
+    const QString prefix = cut.text().chopped(1);
+    EXPECT_TRUE(text.startsWith(prefix));
+    EXPECT_GT(measureTextWidth(text.left(prefix.size() + 1) + QChar(0x2026), s), max);
+
+    const DrawingTextLayout tiny(text, s, {.maxWidth = 0.5});
+    EXPECT_EQ(tiny.text(), QString(QChar(0x2026)));
+    EXPECT_DOUBLE_EQ(tiny.width(), 0.5);
+
+    EXPECT_EQ(codePointBoundaries(u"a\U0001D400b"), (std::vector<qsizetype>{0, 1, 3, 4}));
+    EXPECT_EQ(codePointBoundaries(u""), (std::vector<qsizetype>{0}));
+    // A lone surrogate counts as a code point of its own.
+    EXPECT_EQ(codePointBoundaries(QString(QChar(0xD835))), (std::vector<qsizetype>{0, 1}));
+
+    // "𝐀" (U+1D400) is a surrogate pair: a cut never splits it.
+    const QString math = QString::fromUtf16(u"\U0001D400\U0001D400\U0001D400\U0001D400");
+    for (double w = 1; w < measureTextWidth(math, s); w += 0.5) {
+        const DrawingTextLayout layout(math, s, {.maxWidth = w});
+        const QString shown = layout.text().chopped(1);
+        EXPECT_EQ(shown.size() % 2, 0) << w;
+        EXPECT_TRUE(shown.isEmpty() || !shown.back().isHighSurrogate()) << w;
+    }
+}
+
+// Paints a text and returns the width of the glyph ink in device pixels.
+int inkWidth(const QImage& image) {
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) > 40) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return right >= left ? right - left + 1 : 0;
+}
+
+TEST(DrawingTextTest, MeasuresTheSameOnEveryDevice) {
+    const QString text = "Raw cable 1250 mm \u00D8 8.5";
+    const DrawingTextStyle s = style(9.5, 600);
+    const DrawingTextLayout layout(text, s);
+
+    // The layout's own width and height are device-free; what the devices
+    // resolve is the font: its pixel size must equal the style's size.
+    RecordingPaintDevice recording(QSize(400, 100), 96);
+    {
+        QPainter painter(&recording);
+        layout.paint(painter, QPointF(10, 20));
+    }
+    const auto texts = recording.operations(RecordedOperation::Kind::text);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(recording.texts().join(""), text);
+    // Recorded as the caller placed it, though drawn from a font of 608.
+    EXPECT_NEAR(texts.front().fontPixelSize, 9.5, 1e-9);
+    EXPECT_NEAR(fontPixelSize(texts.front().font), 608, 1e-9);
+    EXPECT_NEAR(texts.front().deviceTextSize(), 9.5, 1e-9);
+    EXPECT_TRUE(texts.front().transform.isIdentity());
+    EXPECT_NEAR(texts.front().position.x(), 10, 1e-9);
+    EXPECT_NEAR(texts.front().position.y(), 20 + layout.baseline(), 1e-3);
+    double drawn = 0;
+    for (const auto& run : texts) {
+        drawn += run.rect.width();
+    }
+    EXPECT_NEAR(drawn, layout.width(), 1e-3);
+
+    // A 72-dpi device (like the PDF writer) and a 300-dpi one record runs of
+    // the same width at the same place.
+    for (int dpi : {72, 300}) {
+        RecordingPaintDevice other(QSize(400, 100), dpi);
+        QPainter painter(&other);
+        layout.paint(painter, QPointF(10, 20));
+        painter.end();
+        const auto runs = other.operations(RecordedOperation::Kind::text);
+        ASSERT_EQ(runs.size(), texts.size());
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].rect, texts[i].rect) << dpi;
+            EXPECT_EQ(runs[i].transform, texts[i].transform) << dpi;
+            EXPECT_NEAR(runs[i].deviceTextSize(), 9.5, 1e-9) << dpi;
+        }
+    }
+
+    // Pixels: the ink in a 96-dpi image and in a 300-dpi image scaled back
+    // has the measured extent (glyph side bearings make it a little less).
+    for (int dpi : {96, 288}) {
+        const double scale = dpi / 96.0;
+        QImage image(static_cast<int>(300 * scale), static_cast<int>(40 * scale),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(qRound(dpi / 0.0254));
+        image.setDotsPerMeterY(qRound(dpi / 0.0254));
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        layout.paint(painter, QPointF(5, 5));
+        painter.end();
+        const double ink = inkWidth(image) / scale;
+        EXPECT_GT(ink, layout.width() - 2.5) << dpi;
+        EXPECT_LT(ink, layout.width() + 1.0) << dpi;
+    }
+}
+
+TEST(DrawingTextTest, PdfTextIsEmbeddedNotoAtTheMeasuredSize) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setResolution(72);
+    {
+        QPainter painter(&pdf);
+        const DrawingTextLayout layout("Heat shrink", style(10, 600));
+        EXPECT_EQ(painter.device()->logicalDpiY(), 72);
+        layout.paint(painter, QPointF(20, 20));
+    }
+    const QByteArray bytes = buffer.data();
+    EXPECT_TRUE(bytes.contains("NotoSans-Bold"));
+    EXPECT_TRUE(bytes.contains("FontFile2"));  // embedded TrueType
+}
+
+TEST(DrawingTextTest, PdfWordsSpanTheMeasuredWidth) {
+    // An independent reader: poppler's pdftotext reports each word's box.
+    const QString reader = QStandardPaths::findExecutable("pdftotext");
+    if (reader.isEmpty()) {
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    }
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString file = directory.filePath("text.pdf");
+    const DrawingTextStyle s = style(12.5, 600);
+    const DrawingTextLayout layout("Kabelmantel", s);
+    {
+        QPdfWriter pdf(file);
+        pdf.setResolution(72);
+        QPainter painter(&pdf);
+        layout.paint(painter, QPointF(30, 40));
+    }
+    QProcess process;
+    process.start(reader, {"-bbox", file, "-"});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    const QRegularExpression word(
+        R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">Kabelmantel<)re");
+    const QRegularExpressionMatch match = word.match(html);
+    ASSERT_TRUE(match.hasMatch()) << html.toStdString();
+    // The page's margin moves the text; its size is what matters.
+    // (Glyph advances are kept in 1/64 units; the PDF has them exact.)
+    EXPECT_NEAR(match.captured(3).toDouble() - match.captured(1).toDouble(), layout.width(), 0.05);
+    // The font's line box at 12.5, not at 13: the glyphs print at the
+    // style's size.
+    EXPECT_NEAR(match.captured(4).toDouble() - match.captured(2).toDouble(), 12.5 * 1.362, 0.01);
+}
+
+TEST(DrawingTextTest, OutlinesFollowTheGlyphs) {
+    const DrawingTextLayout layout("Ab", style(20));
+    const QRectF outline = layout.glyphOutlines(QPointF(100, 50)).boundingRect();
+    EXPECT_GE(outline.left(), 100);
+    EXPECT_LT(outline.right(), 100 + layout.width() + 0.01);
+    EXPECT_GT(outline.top(), 50);
+    EXPECT_NEAR(outline.bottom(), 50 + layout.baseline(), 0.5);  // no descenders in "Ab"
+
+    RecordingPaintDevice device;
+    QPainter painter(&device);
+    layout.paintOutline(painter, QPointF(100, 50), QPen(Qt::white, 1.4));
+    painter.end();
+    const auto paths = device.operations(RecordedOperation::Kind::path);
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(paths.front().pen.widthF(), 1.4);
+    EXPECT_EQ(paths.front().brush.style(), Qt::NoBrush);
+}
+
+TEST(DrawingTextTest, MeasuresOnAWorkerThreadAsOnTheMainThread) {
+    const QString text = "Group shield 40 mm";
+    const double here = measureTextWidth(text, style(11, 600));
+    double there = 0;
+    std::thread worker([&] {
+        QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        const DrawingTextLayout layout(text, style(11, 600));
+        layout.paint(painter, QPointF(0, 0));
+        there = layout.width();
+    });
+    worker.join();
+    EXPECT_DOUBLE_EQ(there, here);
+}
+
+}  // namespace
+}  // namespace veltrion

@@ -1,0 +1,192 @@
+#include "rendering/path_metrics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace veltrion {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+void expectNear(QPointF actual, QPointF expected, double tolerance = 1e-9) {
+    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
+    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
+}
+
+QPainterPath circle(QPointF centre, double radius) {
+    QPainterPath path;
+    path.addEllipse(centre, radius, radius);
+    return path;
+}
+
+TEST(PathMetricsTest, ContoursSkipLoneMovesAndIncludeTheClosingLine) {
+    QPainterPath path;
+    path.moveTo(5, 5);  // a lone move: no contour
+    path.moveTo(0, 0);
+    path.lineTo(30, 0);
+    path.lineTo(30, 40);
+    path.closeSubpath();  // closing line of 50
+    path.moveTo(100, 100);
+    path.lineTo(100, 100);  // length 0: no contour
+    path.moveTo(0, 200);
+    path.lineTo(10, 200);
+
+    const auto contours = pathContours(path);
+    ASSERT_EQ(contours.size(), 2u);
+    EXPECT_DOUBLE_EQ(contours[0].length(), 120.0);
+    EXPECT_TRUE(contours[0].isClosed());
+    EXPECT_DOUBLE_EQ(contours[1].length(), 10.0);
+    EXPECT_FALSE(contours[1].isClosed());
+    EXPECT_DOUBLE_EQ(firstPathContour(path)->length(), 120.0);
+
+    EXPECT_TRUE(pathContours(QPainterPath()).empty());
+    EXPECT_FALSE(firstPathContour(QPainterPath(QPointF(3, 4))).has_value());
+}
+
+TEST(PathMetricsTest, CurvesMeasureTheirAnalyticLengths) {
+    struct Case {
+        const char* name;
+        QPainterPath path;
+        double length;
+        double tolerance;
+    };
+    QPainterPath quadratic(QPointF(0, 0));
+    // y = x² / 100 from x = 0 to 100 as a quadratic curve.
+    quadratic.quadTo(QPointF(50, 0), QPointF(100, 100));
+    const double quadraticLength = [] {
+        // ∫ sqrt(1 + (x / 50)²) dx from 0 to 100 = 25 (2 sqrt 5 + asinh 2)
+        return 25.0 * (2.0 * std::sqrt(5.0) + std::asinh(2.0));
+    }();
+    QPainterPath straightCubic(QPointF(0, 0));
+    straightCubic.cubicTo(QPointF(10, 0), QPointF(20, 0), QPointF(30, 0));
+    QPainterPath arc;
+    arc.arcMoveTo(QRectF(-50, -50, 100, 100), 0);
+    arc.arcTo(QRectF(-50, -50, 100, 100), 0, 90);
+    const Case cases[] = {
+        // Qt approximates circles by cubics: within 0.03 % of the radius.
+        {"circle", circle({0, 0}, 50), 2 * std::numbers::pi * 50, 0.05},
+        {"quarter arc", arc, std::numbers::pi * 25, 0.02},
+        {"quadratic", quadratic, quadraticLength, 1e-9},
+        {"cubic on a line", straightCubic, 30.0, 1e-9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto contour = firstPathContour(c.path);
+        ASSERT_TRUE(contour.has_value());
+        EXPECT_NEAR(contour->length(), c.length, c.tolerance);
+    }
+}
+
+TEST(PathMetricsTest, PositionsAreExactAtTheEndsClampedAndNoneForNaN) {
+    QPainterPath path(QPointF(1, 2));
+    path.cubicTo(QPointF(40, -30), QPointF(70, 60), QPointF(100, 7));
+    path.lineTo(100, 50);
+    const auto contour = *firstPathContour(path);
+
+    EXPECT_EQ(*contour.positionAt(0), QPointF(1, 2));
+    EXPECT_EQ(*contour.positionAt(contour.length()), QPointF(100, 50));
+    EXPECT_EQ(*contour.positionAt(-5), QPointF(1, 2));
+    EXPECT_EQ(*contour.positionAt(1e9), QPointF(100, 50));
+    EXPECT_EQ(*contour.positionAt(std::numeric_limits<double>::infinity()), QPointF(100, 50));
+    EXPECT_FALSE(contour.positionAt(kNaN).has_value());
+    EXPECT_FALSE(contour.tangentAt(kNaN).has_value());
+    // The line's part is exact: 43 units back from the end of the curve.
+    expectNear(*contour.positionAt(contour.length() - 20), QPointF(100, 30));
+}
+
+TEST(PathMetricsTest, PositionsAdvanceByTheirDistanceAlongACurve) {
+    // Along a circle the chord between two positions d apart is
+    // 2 r sin(d / 2r); checked all around, the distance is arc length.
+    const double radius = 40;
+    const auto contour = *firstPathContour(circle({0, 0}, radius));
+    const double length = contour.length();
+    const double step = length / 37;
+    for (int i = 0; i < 37; ++i) {
+        const QPointF a = *contour.positionAt(i * step);
+        const QPointF b = *contour.positionAt((i + 1) * step);
+        EXPECT_NEAR(std::hypot(a.x(), a.y()), radius, 0.02);
+        const double chord = std::hypot(b.x() - a.x(), b.y() - a.y());
+        EXPECT_NEAR(chord, 2 * radius * std::sin(step / (2 * radius)), 0.02) << i;
+    }
+    // Continuous: positions a tiny distance apart are a tiny distance apart.
+    for (double d = 0; d < length; d += length / 101) {
+        const QPointF a = *contour.positionAt(d);
+        const QPointF b = *contour.positionAt(d + 1e-7);
+        EXPECT_LT(std::hypot(b.x() - a.x(), b.y() - a.y()), 1e-6) << d;
+    }
+}
+
+TEST(PathMetricsTest, TangentsAreUnitVectorsInTheDirectionOfTravel) {
+    QPainterPath path(QPointF(0, 0));
+    path.lineTo(10, 0);
+    path.quadTo(QPointF(20, 0), QPointF(20, 10));
+    const auto contour = *firstPathContour(path);
+
+    const auto onLine = *contour.tangentAt(5);
+    expectNear(onLine.position, QPointF(5, 0));
+    expectNear(onLine.vector, QPointF(1, 0));
+    const auto atEnd = *contour.tangentAt(contour.length());
+    expectNear(atEnd.position, QPointF(20, 10));
+    expectNear(atEnd.vector, QPointF(0, 1));
+    const auto inCurve = *contour.tangentAt(10 + (contour.length() - 10) / 2);
+    EXPECT_NEAR(std::hypot(inCurve.vector.x(), inCurve.vector.y()), 1.0, 1e-12);
+    EXPECT_NEAR(inCurve.vector.x(), std::sqrt(0.5), 1e-9);  // symmetric curve: 45° at its middle
+    EXPECT_NEAR(inCurve.vector.y(), std::sqrt(0.5), 1e-9);
+    // A curve whose first control point lies on its start still has a direction.
+    QPainterPath cusp(QPointF(0, 0));
+    cusp.cubicTo(QPointF(0, 0), QPointF(10, 10), QPointF(20, 10));
+    expectNear(firstPathContour(cusp)->tangentAt(0)->vector, QPointF(std::sqrt(0.5), std::sqrt(0.5)), 1e-3);
+}
+
+TEST(PathMetricsTest, ExtractedStretchesBeginWithAMoveAndFollowTheGeometry) {
+    QPainterPath path(QPointF(0, 0));
+    path.lineTo(100, 0);
+    path.cubicTo(QPointF(150, 0), QPointF(150, 100), QPointF(100, 100));
+    const auto contour = *firstPathContour(path);
+
+    const QPainterPath stretch = contour.extract(50, 140);
+    ASSERT_GE(stretch.elementCount(), 2);
+    EXPECT_EQ(stretch.elementAt(0).type, QPainterPath::MoveToElement);
+    expectNear(QPointF(stretch.elementAt(0).x, stretch.elementAt(0).y), QPointF(50, 0));
+    EXPECT_EQ(stretch.elementAt(1).type, QPainterPath::LineToElement);
+    EXPECT_EQ(stretch.elementAt(2).type, QPainterPath::CurveToElement);
+    const auto piece = *firstPathContour(stretch);
+    EXPECT_NEAR(piece.length(), 90.0, 1e-9);
+    expectNear(*piece.positionAt(piece.length()), *contour.positionAt(140));
+    // Every point of the piece lies at the same place as on the whole.
+    for (double d = 0; d <= 90; d += 7.5) {
+        expectNear(*piece.positionAt(d), *contour.positionAt(50 + d), 1e-6);
+    }
+
+    EXPECT_TRUE(contour.extract(60, 50).isEmpty());
+    EXPECT_TRUE(contour.extract(kNaN, 50).isEmpty());
+    const QPainterPath clamped = contour.extract(-10, 1e9);
+    EXPECT_NEAR(firstPathContour(clamped)->length(), contour.length(), 1e-9);
+    const QPainterPath zero = contour.extract(30, 30);
+    ASSERT_EQ(zero.elementCount(), 1);
+    EXPECT_EQ(zero.elementAt(0).type, QPainterPath::MoveToElement);
+    EXPECT_EQ(zero.currentPosition(), QPointF(30, 0));
+}
+
+TEST(PathMetricsTest, BisectionOverThePositionsFindsAnXOnACurve) {
+    // How callers find where a contour reaches an x: 40 halvings converge
+    // onto the curve's own crossing.
+    QPainterPath path(QPointF(0, 0));
+    path.cubicTo(QPointF(30, 80), QPointF(70, -80), QPointF(100, 0));
+    const auto contour = *firstPathContour(path);
+    double lo = 0;
+    double hi = contour.length();
+    for (int i = 0; i < 40; ++i) {
+        const double mid = (lo + hi) / 2;
+        (contour.positionAt(mid)->x() < 50 ? lo : hi) = mid;
+    }
+    const QPointF crossing = *contour.positionAt(lo);
+    EXPECT_NEAR(crossing.x(), 50, 1e-6);
+    EXPECT_NEAR(crossing.y(), 0, 1e-6);  // the curve is point-symmetric about (50, 0)
+}
+
+}  // namespace
+}  // namespace veltrion
