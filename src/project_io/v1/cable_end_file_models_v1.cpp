@@ -57,12 +57,7 @@ ordered_json CableEndV1::toJson() const { return buildProjectJson(*this); }
 void CableEndV1::writeJson(ProjectJsonOutput& out) const {
     out.beginObject();
     out.optionalModelMember("connector", connector_);
-    out.listMember("wireEnds", wireEnds_);
-    out.listMember("heatShrinks", heatShrinks_);
-    out.listMember("identifications", identifications_);
-    out.listMember("markers", markers_);
-    out.listMember("shieldTerminations", shieldTerminations_);
-    out.modelMember("jacketExposure", jacketExposure_);
+    writeCableEndEntries(out, *this);
     out.endObject();
 }
 

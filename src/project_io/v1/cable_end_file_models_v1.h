@@ -50,4 +50,17 @@ private:
     AuthoredFieldsV1 jacketExposure_;
 };
 
+// The members of a cable end after its connector (format 1) or connector ID
+// (format 3 on): wireEnds, heatShrinks, identifications, markers,
+// shieldTerminations and jacketExposure.
+template <typename CableEnd>
+void writeCableEndEntries(ProjectJsonOutput& out, const CableEnd& end) {
+    out.listMember("wireEnds", end.wireEnds());
+    out.listMember("heatShrinks", end.heatShrinks());
+    out.listMember("identifications", end.identifications());
+    out.listMember("markers", end.markers());
+    out.listMember("shieldTerminations", end.shieldTerminations());
+    out.modelMember("jacketExposure", end.jacketExposure());
+}
+
 }  // namespace veltrion

@@ -127,6 +127,18 @@ private:
     ProjectV1 project_;
 };
 
+// The members that close the project object of every format version:
+// generalNotes, manufacturingNotes, testSpecification, document and
+// drawingPresentation.
+template <typename Project>
+void writeProjectNotesAndDocument(ProjectJsonOutput& out, const Project& project) {
+    out.member("generalNotes", project.generalNotes());
+    out.member("manufacturingNotes", project.manufacturingNotes());
+    out.member("testSpecification", project.testSpecification());
+    out.modelMember("document", project.document());
+    out.modelMember("drawingPresentation", project.drawingPresentation());
+}
+
 // The manifest object of every format version: format, formatVersion,
 // application, writerVersion (only when set) and project (whatever
 // writeProject writes), in this order.

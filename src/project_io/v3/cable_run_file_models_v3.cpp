@@ -46,12 +46,7 @@ ordered_json CableEndV3::toJson() const { return buildProjectJson(*this); }
 void CableEndV3::writeJson(ProjectJsonOutput& out) const {
     out.beginObject();
     out.member("connectorId", connectorId_);
-    out.listMember("wireEnds", wireEnds_);
-    out.listMember("heatShrinks", heatShrinks_);
-    out.listMember("identifications", identifications_);
-    out.listMember("markers", markers_);
-    out.listMember("shieldTerminations", shieldTerminations_);
-    out.modelMember("jacketExposure", jacketExposure_);
+    writeCableEndEntries(out, *this);
     out.endObject();
 }
 

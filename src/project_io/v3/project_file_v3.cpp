@@ -105,11 +105,7 @@ void ProjectV3::writeJson(ProjectJsonOutput& out, const ExtraCavityMembers& extr
     out.endArray();
     out.listMember("electricalSplices", electricalSplices_);
     out.listMember("purchasedPartAssociations", purchasedPartAssociations_);
-    out.member("generalNotes", generalNotes_);
-    out.member("manufacturingNotes", manufacturingNotes_);
-    out.member("testSpecification", testSpecification_);
-    out.modelMember("document", document_);
-    out.modelMember("drawingPresentation", drawingPresentation_);
+    writeProjectNotesAndDocument(out, *this);
     out.endObject();
 }
 
