@@ -80,6 +80,19 @@ TEST_F(MainPageViewTest, RebuildsOnceOnTheNextTurnOfTheEventLoop) {
     EXPECT_EQ(view->lastRebuiltChanges(), MainPageChanges(MainPageChange::viewState));
 }
 
+TEST(MainPageViewStartTest, AViewMadeBeforeTheStartBuildsOnceAfterIt) {
+    MainPageController controller;
+    MainPageView view(controller);
+    QSignalSpy rebuilt(&view, &MainPageView::rebuilt);
+    deliverPendingEvents();
+    EXPECT_EQ(rebuilt.count(), 0);
+    controller.start();
+    controller.start();
+    deliverPendingEvents();
+    EXPECT_EQ(rebuilt.count(), 1);
+    EXPECT_TRUE(controller.started());
+}
+
 TEST(ProjectMessageBarTest, ShowsTheLatestMessageAndHidesAfterItsTime) {
     ProjectMessageBar bar;
     bar.show();
