@@ -58,6 +58,13 @@ TEST_F(MainPageViewTest, EditsMakeThePageDirtyTheirUndoingCleanAndARefusalShowsI
     EXPECT_FALSE(controller.isDirty());
 }
 
+// For looking at: the page with a message, written to /tmp.
+TEST_F(MainPageViewTest, DISABLED_WritesAPictureWithAMessage) {
+    controller.showProjectMessage(QStringLiteral("Project could not be saved."));
+    deliverPendingEvents();
+    EXPECT_TRUE(view->grab().save(QStringLiteral("/tmp/main_page_message.png")));
+}
+
 TEST_F(MainPageViewTest, RebuildsOnceOnTheNextTurnOfTheEventLoop) {
     QSignalSpy rebuilt(view.get(), &MainPageView::rebuilt);
     int rebuildsSeenInsideUpdates = -1;
