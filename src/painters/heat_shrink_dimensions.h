@@ -1,0 +1,42 @@
+#pragma once
+
+#include "document/drawing_text_catalog.h"
+#include "models/heat_shrink.h"
+#include "painters/cable_heat_shrinks.h"
+#include "painters/linear_dimension.h"
+#include "preferences/length_display_preferences.h"
+
+#include <QRectF>
+
+#include <vector>
+
+namespace veltrion {
+
+// The distance of the first lane of cable heat-shrink dimensions above the
+// sleeve, and of the first group heat-shrink dimension from its sleeve.
+inline constexpr double cableHeatShrinkDimensionDistance = 44;
+inline constexpr double groupHeatShrinkDimensionDistance = 14;
+
+struct CableHeatShrinkDimensionOptions {
+    const DrawingTextCatalog& drawingTexts = DrawingTextCatalog::none();
+};
+
+// The dimensions of every cable heat shrink of both ends that gives a
+// sleeve, sorted by the sleeve's left edge, each in the lowest lane above
+// the body (18 apart, the first 44 above the sleeve) where it overlaps no
+// dimension already in that lane.
+std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF& bodyRect,
+                                                                   LengthDisplaySystem lengthSystem,
+                                                                   const std::vector<HeatShrink>& heatShrinksA,
+                                                                   const std::vector<HeatShrink>& heatShrinksB,
+                                                                   double jacketBodyLength,
+                                                                   CableHeatShrinkDimensionOptions options = {});
+
+// The dimension of one cable sleeve in lane `laneIndex`: its length and,
+// after " · ", its signed offset from the body end.
+LinearDimensionLayout cableHeatShrinkDimensionLayout(const DrawingTextCatalog& drawingTexts, int laneIndex,
+                                                     LengthDisplaySystem lengthSystem,
+                                                     const PreparedCableHeatShrink& sleeve, double lengthMm,
+                                                     double offsetFromCableBodyMm);
+
+}  // namespace veltrion
