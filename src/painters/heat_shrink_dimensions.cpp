@@ -1,6 +1,7 @@
 #include "painters/heat_shrink_dimensions.h"
 
 #include "painters/dimension_placement.h"
+#include "painters/wire_group_visual_layout.h"
 #include "rendering/drawing_rect.h"
 #include "utils/drawing_dimension_formatter.h"
 
@@ -9,6 +10,10 @@
 namespace veltrion {
 
 namespace {
+
+// How far the shield dimension line stays above the body, and how far the
+// breakout dimension lies below the first wire lane.
+constexpr double shieldDimensionClearance = 22;
 
 struct GatheredCableSleeve {
     PreparedCableHeatShrink sleeve;
@@ -77,6 +82,13 @@ std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF&
         }
     }
     return result;
+}
+
+double cableShieldDimensionLaneY(const QRectF& bodyRect, const QString& shieldDimensionText,
+                                 const QString& breakoutDimensionText, double firstWireLaneY) {
+    return std::min(bodyRect.top() - shieldDimensionClearance,
+                    firstWireLaneY + shieldDimensionClearance -
+                        dimensionTextLaneSeparation(shieldDimensionText, breakoutDimensionText));
 }
 
 }  // namespace veltrion

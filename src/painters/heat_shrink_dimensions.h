@@ -39,4 +39,10 @@ LinearDimensionLayout cableHeatShrinkDimensionLayout(const DrawingTextCatalog& d
                                                      const PreparedCableHeatShrink& sleeve, double lengthMm,
                                                      double offsetFromCableBodyMm);
 
+// The y of the cable's own shield dimension line: at least 22 above the
+// body, and higher still when the breakout dimension near the first wire
+// lane needs the room for its label.
+double cableShieldDimensionLaneY(const QRectF& bodyRect, const QString& shieldDimensionText,
+                                 const QString& breakoutDimensionText, double firstWireLaneY);
+
 }  // namespace veltrion

@@ -1,5 +1,6 @@
 #include "painters/heat_shrink_dimensions.h"
 
+#include "painters/wire_group_visual_layout.h"
 #include "rendering/drawing_rect.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,20 @@ TEST(CableHeatShrinkDimensions, TextShowsLengthAndSignedOffset) {
     EXPECT_EQ(text(5), QStringLiteral("Heat shrink 25 · offset +5"));
     EXPECT_EQ(text(0), QStringLiteral("Heat shrink 25 · offset 0"));
     EXPECT_EQ(text(-3), QStringLiteral("Heat shrink 25 · offset -3"));
+}
+
+}  // namespace
+}  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+TEST(CableShieldDimensionLane, StaysAboveTheBodyAndClearOfTheFirstBreakout) {
+    const double separation = dimensionTextLaneSeparation("Shield 25", "Breakout 100");
+    // A first wire lane far below the body: 22 above the body.
+    EXPECT_EQ(cableShieldDimensionLaneY(body, "Shield 25", "Breakout 100", 400), 108);
+    // A first wire lane near the top: its breakout label needs the room.
+    EXPECT_DOUBLE_EQ(cableShieldDimensionLaneY(body, "Shield 25", "Breakout 100", 60), 60 + 22 - separation);
 }
 
 }  // namespace
