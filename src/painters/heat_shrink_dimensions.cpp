@@ -2,7 +2,10 @@
 
 #include "painters/dimension_placement.h"
 #include "painters/wire_group_visual_layout.h"
+#include "painters/part_geometry.h"
 #include "rendering/drawing_rect.h"
+#include "rendering/path_geometry.h"
+#include "rendering/path_metrics.h"
 #include "utils/drawing_dimension_formatter.h"
 
 #include <algorithm>
@@ -28,6 +31,37 @@ void addSide(std::vector<GatheredCableSleeve>& gathered, const QRectF& bodyRect,
             gathered.push_back({std::move(*sleeve), heatShrink.lengthMm(), heatShrink.offsetFromCableBodyMm()});
         }
     }
+}
+
+constexpr double groupDimensionRoundSpacing = dimensionLaneHeight;
+constexpr double extensionGap = 2;
+constexpr double testInflation = 2;
+constexpr int labelPenalty = 10;
+constexpr int contentPenalty = 1;
+
+bool overlapsAny(const QRectF& rect, const std::vector<QRectF>& others) {
+    return std::any_of(others.begin(), others.end(), [&](const QRectF& other) { return rectsOverlap(rect, other); });
+}
+
+// Finite rectangles only: one that is not finite would overlap every
+// candidate and no round would ever be admissible.
+void addFinite(std::vector<QRectF>& rects, const QRectF& rect) {
+    if (isFiniteRect(rect)) rects.push_back(rect);
+}
+
+LinearDimensionLayout groupSleeveDimension(const PreparedGroupHeatShrink& sleeve, const QString& text, double direction,
+                                           int round) {
+    const QRectF& s = sleeve.sleeveBounds;
+    const double base = direction > 0 ? s.bottom() : s.top();
+    const double y = base + direction * (groupHeatShrinkDimensionDistance + groupDimensionRoundSpacing * round);
+    LinearDimensionLayout layout;
+    layout.start = QPointF(sleeve.minX, y);
+    layout.end = QPointF(sleeve.maxX, y);
+    layout.text = text;
+    layout.value = sleeve.lengthMm;
+    layout.startExtensionOrigin = QPointF(sleeve.minX, base + extensionGap * direction);
+    layout.endExtensionOrigin = QPointF(sleeve.maxX, base + extensionGap * direction);
+    return layout;
 }
 
 }  // namespace
@@ -80,6 +114,81 @@ std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF&
             result.push_back(std::move(layout));
             break;
         }
+    }
+    return result;
+}
+
+std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
+    const QRectF& bodyRect, const DrawingTextCatalog& drawingTexts, LengthDisplaySystem lengthSystem,
+    std::span<const QRectF> obstacles, std::span<const LinearDimensionLayout> placedBefore,
+    const std::vector<PreparedGroupHeatShrink>& sleeves) {
+    // Everything a candidate is tested against, computed once.
+    std::vector<QRectF> placedCollisions;
+    std::vector<QRectF> placedLines;
+    const auto place = [&](const LinearDimensionLayout& layout) {
+        addFinite(placedCollisions, linearDimensionCollisionBounds(layout));
+        addFinite(placedLines, linearDimensionLineBounds(layout));
+    };
+    for (const LinearDimensionLayout& layout : placedBefore) place(layout);
+    std::vector<QRectF> grownObstacles;
+    for (const QRectF& rect : obstacles) addFinite(grownObstacles, inflatedRect(rect, testInflation));
+    std::vector<QRectF> routingRects;
+    for (const PreparedGroupHeatShrink& sleeve : sleeves) {
+        for (const PreparedGroupWireRouting& routing : sleeve.wireRoutings) {
+            for (const QPainterPath* path : {&routing.leadInPath, &routing.leadOutPath}) {
+                if (!firstPathContour(*path)) continue;
+                addFinite(routingRects, inflatedRect(pathBounds(*path), routing.strokeWidth / 2 + testInflation));
+            }
+        }
+    }
+
+    std::vector<LinearDimensionLayout> result;
+    result.reserve(sleeves.size());
+    for (std::size_t i = 0; i < sleeves.size(); ++i) {
+        const PreparedGroupHeatShrink& sleeve = sleeves[i];
+        std::vector<QRectF> otherSleeves;
+        for (std::size_t j = 0; j < sleeves.size(); ++j) {
+            if (j != i) addFinite(otherSleeves, inflatedRect(sleeves[j].sleeveBounds, testInflation));
+        }
+        const double d0 = sleeve.sleeveBounds.center().y() > bodyRect.center().y() ? 1.0 : -1.0;
+        const QString text = drawingTexts.dimension(u"heat_shrink", QStringLiteral("Heat shrink"),
+                                                    formatDrawingDimensionNumber(lengthSystem, sleeve.lengthMm));
+
+        std::optional<LinearDimensionLayout> winner;
+        if (!isFiniteRect(linearDimensionBounds(groupSleeveDimension(sleeve, text, d0, 0)))) {
+            winner = groupSleeveDimension(sleeve, text, d0, 0);
+        }
+        // Every rectangle tested is finite, so a round beyond all of them is
+        // admissible and the search ends there at the latest.
+        for (int round = 0; !winner; ++round) {
+            int winnerPenalty = 0;
+            for (const double direction : {d0, -d0}) {
+                LinearDimensionLayout candidate = groupSleeveDimension(sleeve, text, direction, round);
+                const PreparedLinearDimension prepared = prepareLinearDimension(candidate);
+                const QRectF content = inflatedRect(prepared.contentBounds, testInflation);
+                if (overlapsAny(content, placedCollisions) || overlapsAny(content, grownObstacles) ||
+                    overlapsAny(content, otherSleeves)) {
+                    continue;
+                }
+                const QRectF label = inflatedRect(prepared.labelRect, testInflation);
+                int penalty = 0;
+                for (const std::vector<QRectF>* tests : {&routingRects, &placedLines}) {
+                    for (const QRectF& test : *tests) {
+                        if (rectsOverlap(label, test)) {
+                            penalty += labelPenalty;
+                        } else if (rectsOverlap(content, test)) {
+                            penalty += contentPenalty;
+                        }
+                    }
+                }
+                if (!winner || penalty < winnerPenalty) {
+                    winner = std::move(candidate);
+                    winnerPenalty = penalty;
+                }
+            }
+        }
+        place(*winner);
+        result.push_back(std::move(*winner));
     }
     return result;
 }

@@ -63,3 +63,70 @@ TEST(CableShieldDimensionLane, StaysAboveTheBodyAndClearOfTheFirstBreakout) {
 
 }  // namespace
 }  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+// A sleeve over loose wires below the body's centre line (y 180).
+PreparedGroupHeatShrink looseSleeve(QRectF bounds) {
+    PreparedGroupHeatShrink sleeve;
+    sleeve.side = CableSide::b;
+    sleeve.sleeveBounds = bounds;
+    sleeve.minX = bounds.left() + 0.625;
+    sleeve.maxX = bounds.right() - 0.625;
+    sleeve.lengthMm = 40;
+    return sleeve;
+}
+
+std::vector<LinearDimensionLayout> groupDimensions(const std::vector<PreparedGroupHeatShrink>& sleeves,
+                                                   std::vector<QRectF> obstacles = {},
+                                                   std::vector<LinearDimensionLayout> placed = {}) {
+    return groupHeatShrinkDimensionLayouts(body, {}, LengthDisplaySystem::metric, obstacles, placed, sleeves);
+}
+
+const QRectF lowSleeve(800, 250, 200, 20);
+
+TEST(GroupHeatShrinkDimensions, AwayFromTheBodyWhenFree) {
+    const auto layouts = groupDimensions({looseSleeve(lowSleeve)});
+    ASSERT_EQ(layouts.size(), 1u);
+    EXPECT_EQ(layouts[0].lineY(), 270 + 14);
+    EXPECT_EQ(layouts[0].startExtensionOrigin, QPointF(800.625, 272));
+    EXPECT_EQ(layouts[0].end.x(), 999.375);
+    EXPECT_EQ(layouts[0].text, "Heat shrink 40");
+    EXPECT_EQ(layouts[0].value, 40);
+    // A sleeve above the centre line puts it above.
+    EXPECT_EQ(groupDimensions({looseSleeve(QRectF(800, 60, 200, 20))})[0].lineY(), 60 - 14);
+}
+
+TEST(GroupHeatShrinkDimensions, BlockedSideGivesWayToTheOther) {
+    EXPECT_EQ(groupDimensions({looseSleeve(lowSleeve)}, {QRectF(850, 280, 20, 4)})[0].lineY(), 250 - 14);
+    // A sleeve in the way counts like an obstacle; so does a placed dimension.
+    const auto both = groupDimensions({looseSleeve(lowSleeve), looseSleeve(QRectF(800, 285, 200, 20))});
+    EXPECT_EQ(both[0].lineY(), 250 - 14);
+    // Both blocked in round 0: the next round, 18 further out.
+    const auto next = groupDimensions({looseSleeve(lowSleeve)}, {QRectF(850, 280, 20, 4), QRectF(850, 232, 20, 4)});
+    EXPECT_EQ(next[0].lineY(), 270 + 14 + 18);
+}
+
+TEST(GroupHeatShrinkDimensions, FewestCrossedWiresWin) {
+    PreparedGroupHeatShrink sleeve = looseSleeve(lowSleeve);
+    PreparedGroupWireRouting routing;
+    routing.leadOutPath.moveTo(999, 270);
+    routing.leadOutPath.lineTo(999, 300);
+    routing.path = routing.leadOutPath;
+    routing.strokeWidth = 2;
+    sleeve.wireRoutings.push_back(routing);
+    EXPECT_EQ(groupDimensions({sleeve})[0].lineY(), 250 - 14);
+}
+
+TEST(GroupHeatShrinkDimensions, LaterSleevesAvoidEarlierDimensionsAndNonFiniteObstaclesAreIgnored) {
+    const QRectF nanRect(QPointF(std::nan(""), 0), QPointF(2000, 2000));
+    const auto layouts =
+        groupDimensions({looseSleeve(lowSleeve), looseSleeve(QRectF(850, 250, 200, 20))}, {nanRect});
+    ASSERT_EQ(layouts.size(), 2u);
+    EXPECT_EQ(layouts[0].lineY(), 284);
+    EXPECT_FALSE(rectsOverlap(linearDimensionCollisionBounds(layouts[0]), linearDimensionCollisionBounds(layouts[1])));
+}
+
+}  // namespace
+}  // namespace veltrion
