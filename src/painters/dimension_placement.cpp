@@ -24,12 +24,23 @@ bool overlapsHorizontally(const QRectF& a, const QRectF& b) {
 // `own`: a dimension only ever moves vertically, so whatever lies beside it
 // never matters. Rectangles with an edge that is not finite are left out:
 // they would count as overlapping every candidate and no search would end.
+//
+// A stack of wire-end dimensions may be pushed past hundreds of placed
+// dimensions one pass at a time, so the low rectangles (nearly all of them)
+// are kept sorted by their top edge and each query looks only at those
+// whose top lies within reach; tall ones are tested one by one.
 class Blockers {
 public:
     explicit Blockers(const QRectF& own) : own_(own) {}
 
     void add(const QRectF& rect) {
-        if (isFiniteRect(rect) && overlapsHorizontally(own_, rect)) rects_.push_back(rect);
+        if (!isFiniteRect(rect) || !overlapsHorizontally(own_, rect)) return;
+        if (rect.height() > lowHeight) {
+            tall_.push_back(rect);
+        } else {
+            low_.push_back(rect);
+            sorted_ = false;
+        }
     }
     void addInflated(std::span<const QRectF> rects) {
         for (const QRectF& rect : rects) add(inflatedRect(rect, dimensionObstacleInflation));
@@ -38,15 +49,41 @@ public:
         for (const QRectF& rect : rects) add(rect);
     }
 
-    bool blocks(const QRectF& candidate) const {
-        return std::any_of(rects_.begin(), rects_.end(),
-                           [&](const QRectF& rect) { return rectsOverlap(candidate, rect); });
+    // Calls `visit` with every rectangle that overlaps `candidate`.
+    template <typename Visit>
+    void forEachOverlapping(const QRectF& candidate, Visit&& visit) const {
+        sort();
+        for (const QRectF& rect : tall_) {
+            if (rectsOverlap(candidate, rect)) visit(rect);
+        }
+        // A low rectangle can only overlap when its top lies above the
+        // candidate's bottom and less than its own height above its top.
+        auto it = std::lower_bound(low_.begin(), low_.end(), candidate.top() - lowHeight,
+                                   [](const QRectF& rect, double top) { return rect.top() < top; });
+        for (; it != low_.end() && it->top() < candidate.bottom(); ++it) {
+            if (rectsOverlap(candidate, *it)) visit(*it);
+        }
     }
-    const std::vector<QRectF>& rects() const { return rects_; }
+
+    bool blocks(const QRectF& candidate) const {
+        bool found = false;
+        forEachOverlapping(candidate, [&](const QRectF&) { found = true; });
+        return found;
+    }
 
 private:
+    static constexpr double lowHeight = 64;
+
+    void sort() const {
+        if (sorted_) return;
+        std::sort(low_.begin(), low_.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
+        sorted_ = true;
+    }
+
     QRectF own_;
-    std::vector<QRectF> rects_;
+    std::vector<QRectF> tall_;
+    mutable std::vector<QRectF> low_;
+    mutable bool sorted_ = true;
 };
 
 QRectF shiftedRect(const QRectF& rect, double dy) {
@@ -94,10 +131,9 @@ StackCandidate clearedStack(std::vector<double> shifts, const std::vector<StackM
         for (std::size_t i = 0; i < members.size(); ++i) {
             const QRectF r = shiftedRect(members[i].collision, candidate.shifts[i]);
             if (!isFiniteRect(r)) continue;
-            for (const QRectF& o : members[i].blockers.rects()) {
-                if (!rectsOverlap(r, o)) continue;
+            members[i].blockers.forEachOverlapping(r, [&](const QRectF& o) {
                 push = direction > 0 ? std::max(push, o.bottom() - r.top()) : std::min(push, o.top() - r.bottom());
-            }
+            });
         }
         if (push == 0) {
             candidate.cleared = true;

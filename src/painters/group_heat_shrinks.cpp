@@ -59,10 +59,6 @@ double lerp(double a, double b, double t) {
     return a + (b - a) * t;
 }
 
-double dot(QPointF a, QPointF b) {
-    return a.x() * b.x() + a.y() * b.y();
-}
-
 }  // namespace
 
 std::vector<GroupHeatShrinkBundleGeometry> groupHeatShrinkBundleGeometries(
@@ -248,7 +244,7 @@ std::optional<PreparedGroupHeatShrink> prepareGroupHeatShrink(const GroupHeatShr
         const QRectF r = covered ? *covered : bundleGeometry->bounds;
         double extent = 0;
         for (QPointF corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
-            extent = std::max(extent, std::abs(dot(corner - a0, normal)));  // perpendicularExtent
+            extent = std::max(extent, std::abs(QPointF::dotProduct(corner - a0, normal)));
         }
         thickness = std::max(thickness, 2 * extent + (covered ? shieldExtraHeight : 0));
     } else {

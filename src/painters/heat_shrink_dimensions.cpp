@@ -92,14 +92,18 @@ std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF&
     std::vector<GatheredCableSleeve> gathered;
     addSide(gathered, bodyRect, heatShrinksA, CableSide::a, jacketBodyLength);
     addSide(gathered, bodyRect, heatShrinksB, CableSide::b, jacketBodyLength);
-    std::stable_sort(gathered.begin(), gathered.end(), [](const GatheredCableSleeve& l, const GatheredCableSleeve& r) {
-        return l.sleeve.sleeveRRect.rect.left() < r.sleeve.sleeveRRect.rect.left();
+    // Sorted by the sleeve's left edge, equal edges in gathering order.
+    std::vector<std::size_t> order(gathered.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) {
+        return gathered[l].sleeve.sleeveRRect.rect.left() < gathered[r].sleeve.sleeveRRect.rect.left();
     });
 
     std::vector<std::vector<QRectF>> lanes;
     std::vector<LinearDimensionLayout> result;
     result.reserve(gathered.size());
-    for (const GatheredCableSleeve& entry : gathered) {
+    for (const std::size_t index : order) {
+        const GatheredCableSleeve& entry = gathered[index];
         for (int lane = 0;; ++lane) {
             LinearDimensionLayout layout = cableHeatShrinkDimensionLayout(options.drawingTexts, lane, lengthSystem,
                                                                           entry.sleeve, entry.lengthMm, entry.offsetMm);
