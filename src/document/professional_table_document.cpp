@@ -364,19 +364,6 @@ std::shared_ptr<const EngineeringExportSnapshot> ProfessionalTableDocumentBuilde
     return EngineeringExportSnapshotBuilder::buildWithTexts(project, texts);
 }
 
-QString enumNameWords(QStringView name) {
-    QString spaced;
-    spaced.reserve(name.size() + 4);
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar c = name[i];
-        spaced += c == u'_' ? QChar(u' ') : c;
-        if (c.isLower() && i + 1 < name.size() && name[i + 1].isUpper()) spaced += u' ';
-    }
-    QStringList words = spaced.split(u' ', Qt::SkipEmptyParts);
-    for (QString& word : words) word[0] = word[0].toUpper();
-    return words.join(u' ');
-}
-
 QString conductorDestinationText(const WiringEndpointDestination& destination, const ExportTextCatalog& texts) {
     switch (destination.kind()) {
     case WiringEndpointDestinationKind::free: return texts.label(u"Free"_s);

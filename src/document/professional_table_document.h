@@ -5,6 +5,7 @@
 #include "export/export_text_catalog.h"
 #include "preferences/length_display_preferences.h"
 #include "preferences/wire_gauge_display_preferences.h"
+#include "utils/text.h"
 
 #include <QString>
 
@@ -78,10 +79,6 @@ public:
 };
 
 // Cell texts that the report tables and the workbook share.
-
-// An enumeration name in words, each word capitalised ("harnessCovering"
-// gives "Harness Covering", "ring_terminal" gives "Ring Terminal").
-QString enumNameWords(QStringView name);
 
 // Where a conductor end goes: "Free", "<connector> / <cavity>" (the
 // connector's reference, else its type's label, else "Connector"), or the

@@ -2,6 +2,7 @@
 
 #include "drc/design_rule_issue.h"
 #include "l10n/app_localizations.h"
+#include "l10n/catalogue_data.h"
 #include "utils/length_display_formatter.h"
 
 #include <QLocale>
@@ -32,9 +33,29 @@ constexpr std::array<WindowIssueText, 8> kWindowIssueTexts{{
     {u"overlap", u"jacket windows must not overlap", u"Mantelfenster dürfen sich nicht überlappen"},
 }};
 
-QString fromView(std::u16string_view text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
+// The codes whose message has no inserted values.
+struct FixedMessage {
+    std::u16string_view code;
+    std::u16string_view english;
+    std::u16string_view german;
+};
+
+constexpr std::array<FixedMessage, 6> kFixedMessages{{
+    {u"CONN_ASSIGNED_CAVITY_UNDESIGNATED", u"An assigned connector cavity has no designation.",
+     u"Eine belegte Steckverbinderkavität hat keine Bezeichnung."},
+    {u"SHIELD_DESTINATION_MISSING_CONNECTOR",
+     u"The shield termination references a connector that is not installed on this cable end.",
+     u"Der Schirmabschluss verweist auf einen Steckverbinder, der an diesem Kabelende nicht montiert ist."},
+    {u"SHIELD_DESTINATION_MISSING_BACKSHELL",
+     u"The shield termination references a backshell that is not installed on this cable end.",
+     u"Der Schirmabschluss verweist auf eine Knickschutztülle, die an diesem Kabelende nicht montiert ist."},
+    {u"GROUP_TWIST_LAY_INVALID", u"An active twisted group requires a finite positive lay length.",
+     u"Eine aktive verdrillte Gruppe benötigt eine endliche positive Schlaglänge."},
+    {u"MARK_EXACT_POSITION_INVALID", u"The exact jacket-marking position is outside the cable.",
+     u"Die exakte Position der Mantelkennzeichnung liegt außerhalb des Kabels."},
+    {u"MARK_REPEAT_CONFIGURATION_INVALID", u"The repeated jacket-marking configuration is invalid.",
+     u"Die Konfiguration der wiederholten Mantelkennzeichnung ist ungültig."},
+}};
 
 // A required number is missing: the caller shows the issue's own message.
 struct MissingNumber {};
@@ -104,8 +125,8 @@ QString MessageBuilder::jacketWindows() const {
     for (const QString& part : text(QStringLiteral("issues")).split(u',', Qt::SkipEmptyParts)) {
         QString shown = part;
         for (const WindowIssueText& entry : kWindowIssueTexts) {
-            if (QStringView(part) == fromView(entry.name)) {
-                shown = fromView(english_ ? entry.english : entry.german);
+            if (QStringView(part) == staticText(entry.name)) {
+                shown = staticText(english_ ? entry.english : entry.german);
                 break;
             }
         }
@@ -188,30 +209,14 @@ QString MessageBuilder::message() const {
         return english_ ? u"A splice endpoint is also assigned to connector cavity "_s + cavity + u'.'
                         : u"Ein Spleißendpunkt ist zugleich der Steckverbinderkavität "_s + cavity + u" zugewiesen."_s;
     }
-    if (code == u"CONN_ASSIGNED_CAVITY_UNDESIGNATED")
-        return pick(u"An assigned connector cavity has no designation."_s,
-                    u"Eine belegte Steckverbinderkavität hat keine Bezeichnung."_s);
     if (code == u"CONN_DUPLICATE_CAVITY_DESIGNATION") {
         const QString designation = text(QStringLiteral("designation"));
         return english_ ? u"Connector cavity designation \""_s + designation + u"\" is used more than once."_s
                         : u"Die Steckverbinderkavität-Bezeichnung „"_s + designation + u"“ wird mehrfach verwendet."_s;
     }
     if (code == u"CONTACT_CONDUCTOR_CROSS_SECTION_OUT_OF_RANGE") return contactCrossSection();
-    if (code == u"SHIELD_DESTINATION_MISSING_CONNECTOR")
-        return pick(u"The shield termination references a connector that is not installed on this cable end."_s,
-                    u"Der Schirmabschluss verweist auf einen Steckverbinder, der an diesem Kabelende nicht montiert ist."_s);
-    if (code == u"SHIELD_DESTINATION_MISSING_BACKSHELL")
-        return pick(u"The shield termination references a backshell that is not installed on this cable end."_s,
-                    u"Der Schirmabschluss verweist auf eine Knickschutztülle, die an diesem Kabelende nicht montiert ist."_s);
-    if (code == u"GROUP_TWIST_LAY_INVALID")
-        return pick(u"An active twisted group requires a finite positive lay length."_s,
-                    u"Eine aktive verdrillte Gruppe benötigt eine endliche positive Schlaglänge."_s);
-    if (code == u"MARK_EXACT_POSITION_INVALID")
-        return pick(u"The exact jacket-marking position is outside the cable."_s,
-                    u"Die exakte Position der Mantelkennzeichnung liegt außerhalb des Kabels."_s);
-    if (code == u"MARK_REPEAT_CONFIGURATION_INVALID")
-        return pick(u"The repeated jacket-marking configuration is invalid."_s,
-                    u"Die Konfiguration der wiederholten Mantelkennzeichnung ist ungültig."_s);
+    for (const FixedMessage& fixed : kFixedMessages)
+        if (code == staticText(fixed.code)) return staticText(english_ ? fixed.english : fixed.german);
     return issue_.message();
 }
 

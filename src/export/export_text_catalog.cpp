@@ -3,6 +3,7 @@
 #include "document/professional_document_plan.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_en.h"
+#include "l10n/catalogue_data.h"
 #include "utils/errors.h"
 #include "utils/text.h"
 
@@ -192,15 +193,11 @@ constexpr std::array<ExportLabel, 157> kExportLabels{{
     {u"pcs", u"Stk."},
 }};
 
-QString fromView(std::u16string_view text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
 const QHash<QString, QString>& germanLabels() {
     static const QHash<QString, QString> table = [] {
         QHash<QString, QString> labels;
         labels.reserve(static_cast<qsizetype>(kExportLabels.size()));
-        for (const ExportLabel& entry : kExportLabels) labels.insert(fromView(entry.english), fromView(entry.german));
+        for (const ExportLabel& entry : kExportLabels) labels.insert(staticText(entry.english), staticText(entry.german));
         return labels;
     }();
     return table;
@@ -293,9 +290,8 @@ QString ExportTextCatalog::wiringDescription(const QString& englishText) const {
         return englishText.left(englishText.size() - kCoreSuffix.size()) +
                u" verweist auf einen nicht verfügbaren Kabelkern."_s;
     for (const WiringProblemKey& entry : kWiringProblemKeys) {
-        if (QStringView(englishText) == QStringView(entry.english.data(), static_cast<qsizetype>(entry.english.size())))
-            return localizations_->generatedWiringProblem(
-                QStringView(entry.key.data(), static_cast<qsizetype>(entry.key.size())), englishText);
+        if (englishText == staticText(entry.english))
+            return localizations_->generatedWiringProblem(staticText(entry.key), englishText);
     }
     return englishText;
 }

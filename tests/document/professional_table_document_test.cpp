@@ -233,11 +233,6 @@ TEST_F(ProfessionalTableDocumentTest, EmptySectionsAndTheDesignCheck) {
 TEST(ProfessionalTableCellTextTest, SharedCellTexts) {
     const ExportTextCatalog english = ExportTextCatalog::english();
     const ExportTextCatalog german = germanTexts();
-    EXPECT_EQ(enumNameWords(u"harnessCovering"), u"Harness Covering"_s);
-    EXPECT_EQ(enumNameWords(u"ringTerminal"), u"Ring Terminal"_s);
-    EXPECT_EQ(enumNameWords(u"_cut__back_"), u"Cut Back"_s);
-    EXPECT_EQ(enumNameWords(u""), u""_s);
-
     const auto cavity = [](const QString& reference) {
         return WiringEndpointDestination::connectorCavity(
             {.connectorId = u"XA"_s, .connectorReference = reference, .cavityId = u"XA-1"_s,
