@@ -48,17 +48,20 @@ BENCHMARK(BM_DocumentPlan)->Unit(benchmark::kMillisecond);
 // The German report tables of all four sections from one snapshot.
 void BM_ReportTables(benchmark::State& state) {
     const auto project = bench::buildLargeProject();
-    const ExportTextCatalog texts = ExportTextCatalog::fromLocalizations(std::make_shared<const AppLocalizationsDe>());
+    const ExportTextCatalog texts =
+        ExportTextCatalog::fromLocalizations(std::make_shared<const AppLocalizationsDe>());
     const auto snapshot = ProfessionalTableDocumentBuilder::buildSnapshot(*project, texts.drawing());
     const ProfessionalDocumentExportSettings settings{
         .includePartsList = true, .includeCutList = true, .includeWiring = true, .includeDesignCheck = true};
     std::size_t rows = 0;
-    for (const auto& section : ProfessionalTableDocumentBuilder::build(LengthDisplaySystem::metric, *project, settings,
-                                                                      *snapshot, texts, WireGaugeDisplaySystem::metric))
+    for (const auto& section :
+         ProfessionalTableDocumentBuilder::build(LengthDisplaySystem::metric, *project, settings, *snapshot,
+                                                 texts, WireGaugeDisplaySystem::metric))
         for (const auto& table : section.tables) rows += table.rows.size();
     for (auto _ : state) {
-        auto sections = ProfessionalTableDocumentBuilder::build(LengthDisplaySystem::metric, *project, settings,
-                                                                *snapshot, texts, WireGaugeDisplaySystem::metric);
+        auto sections =
+            ProfessionalTableDocumentBuilder::build(LengthDisplaySystem::metric, *project, settings,
+                                                    *snapshot, texts, WireGaugeDisplaySystem::metric);
         benchmark::DoNotOptimize(sections.data());
     }
     state.counters["rows"] = static_cast<double>(rows);

@@ -10,7 +10,8 @@ ProfessionalDocumentSectionDescriptor descriptor(ProfessionalDocumentSection sec
     return {.section = section, .available = available};
 }
 
-ProfessionalDocumentSectionDescriptor textDescriptor(ProfessionalDocumentSection section, const QString& text) {
+ProfessionalDocumentSectionDescriptor textDescriptor(ProfessionalDocumentSection section,
+                                                     const QString& text) {
     return descriptor(section, !isBlank(text));
 }
 
@@ -28,7 +29,8 @@ ProfessionalDocumentPlan ProfessionalDocumentPlanBuilder::build(const CableProje
     return fromSnapshot(*EngineeringExportSnapshotBuilder::buildWithTexts(project));
 }
 
-ProfessionalDocumentPlan ProfessionalDocumentPlanBuilder::fromSnapshot(const EngineeringExportSnapshot& snapshot) {
+ProfessionalDocumentPlan ProfessionalDocumentPlanBuilder::fromSnapshot(
+    const EngineeringExportSnapshot& snapshot) {
     using Section = ProfessionalDocumentSection;
     const CutListResult& cutList = snapshot.cutList();
     const WiringTableResult& wiring = snapshot.wiringTable();
@@ -40,7 +42,8 @@ ProfessionalDocumentPlan ProfessionalDocumentPlanBuilder::fromSnapshot(const Eng
         descriptor(Section::partsList, !snapshot.bomItems().empty()),
         descriptor(Section::cutList, !cutList.items().empty() || !cutList.preparations().empty()),
         descriptor(Section::wiring, !wiring.conductors().empty() || !wiring.shieldConnections().empty() ||
-                                        !wiring.spliceNodes().empty() || !wiring.unresolvedReferences().empty()),
+                                        !wiring.spliceNodes().empty() ||
+                                        !wiring.unresolvedReferences().empty()),
         textDescriptor(Section::generalNotes, snapshot.generalNotes()),
         textDescriptor(Section::manufacturingNotes, snapshot.manufacturingNotes()),
         textDescriptor(Section::testSpecification, snapshot.testSpecification()),

@@ -33,7 +33,7 @@ template <>
 struct EnumInfo<ProfessionalDocumentSection> {
     static constexpr std::string_view typeName = "ProfessionalDocumentSection";
     static constexpr std::array<std::string_view, 9> names{
-        "drawing", "cableCrossSection",  "partsList",         "cutList",     "wiring",
+        "drawing",      "cableCrossSection",  "partsList",         "cutList",     "wiring",
         "generalNotes", "manufacturingNotes", "testSpecification", "designCheck",
     };
 };

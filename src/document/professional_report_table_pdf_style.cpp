@@ -29,7 +29,8 @@ ProfessionalCutListPdfStyle::ProfessionalCutListPdfStyle(ProfessionalCutListTabl
 
 const ProfessionalCutListPdfStyle& ProfessionalCutListPdfStyle::of(ProfessionalCutListTableKind kind) {
     static const ProfessionalCutListPdfStyle rawMaterialCuts(ProfessionalCutListTableKind::rawMaterialCuts);
-    static const ProfessionalCutListPdfStyle conductorPreparation(ProfessionalCutListTableKind::conductorPreparation);
+    static const ProfessionalCutListPdfStyle conductorPreparation(
+        ProfessionalCutListTableKind::conductorPreparation);
     return kind == ProfessionalCutListTableKind::rawMaterialCuts ? rawMaterialCuts : conductorPreparation;
 }
 

@@ -52,7 +52,9 @@ public:
     static constexpr double verticalLineWidth = 0.2;
     static constexpr double outerLineWidth = 0.35;
 
-    const std::vector<ProfessionalReportTableCellAlignment>& columnAlignments() const { return columnAlignments_; }
+    const std::vector<ProfessionalReportTableCellAlignment>& columnAlignments() const {
+        return columnAlignments_;
+    }
     bool continuousStriping() const { return continuousStriping_; }
     ProfessionalReportTableCellAlignment alignment(std::size_t column) const {
         return column < columnAlignments_.size() ? columnAlignments_[column]

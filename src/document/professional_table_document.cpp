@@ -36,7 +36,9 @@ QString lengthNumber(LengthDisplaySystem system, double millimetres) {
     return formatLengthNumber(system, millimetres).value_or(QString());
 }
 
-QString lengthUnit(LengthDisplaySystem system) { return system == LengthDisplaySystem::imperial ? u"in"_s : u"mm"_s; }
+QString lengthUnit(LengthDisplaySystem system) {
+    return system == LengthDisplaySystem::imperial ? u"in"_s : u"mm"_s;
+}
 
 QString pieceNumber(double value) { return QString::number(std::llround(value)); }
 
@@ -57,7 +59,7 @@ public:
         for (const auto& run : project.cableRuns()) {
             if (!run->cable()) continue;
             for (const auto& wire : run->cable()->wires) {
-                // The first wire of an ID is the one a label names.
+                // Of wires sharing an ID the first one counts.
                 const QString key = conductorKey(false, run->id(), wire->id());
                 if (seen.contains(key)) continue;
                 seen.insert(key);
@@ -70,26 +72,28 @@ public:
             seen.insert(key);
             if (!isBlank(wire->customLabel())) customLabelled_.insert(key);
         }
-        // A run listed twice under one ID: the first one answers.
     }
 
     QString of(const ConductorEndpointReference& endpoint, const QString& displayLabel) const {
         const bool single = endpoint.memberKind == ProjectMemberKind::singleWire;
-        return label(conductorKey(single, endpoint.memberId, single ? endpoint.memberId : endpoint.conductorId),
-                     displayLabel);
+        return label(
+            conductorKey(single, endpoint.memberId, single ? endpoint.memberId : endpoint.conductorId),
+            displayLabel);
     }
 
     QString of(const WiringConductorReference& conductor, const QString& displayLabel) const {
         const bool single = conductor.kind() == WiringConductorKind::singleWire;
-        return label(conductorKey(single, conductor.ownerId(), single ? conductor.ownerId() : conductor.conductorId()),
-                     displayLabel);
+        return label(
+            conductorKey(single, conductor.ownerId(), single ? conductor.ownerId() : conductor.conductorId()),
+            displayLabel);
     }
 
 private:
     QString label(const QString& key, const QString& displayLabel) const {
         if (customLabelled_.contains(key)) return displayLabel;
         if (const auto digits = numberAfter(displayLabel, u"Core ")) return coreWord_ + u' ' + *digits;
-        if (const auto digits = numberAfter(displayLabel, u"Single wire ")) return singleWireWord_ + u' ' + *digits;
+        if (const auto digits = numberAfter(displayLabel, u"Single wire "))
+            return singleWireWord_ + u' ' + *digits;
         return displayLabel;
     }
 
@@ -148,7 +152,8 @@ TableDocumentSection partsListSection(const BuildContext& context) {
             assignment ? assignment->manufacturer() : QString(),
             assignment ? assignment->manufacturerPartNumber() : QString(),
             assignment ? assignment->internalPartNumber() : QString(),
-            pieces ? pieceNumber(item.quantity().value()) : lengthNumber(context.lengthSystem, item.quantity().value()),
+            pieces ? pieceNumber(item.quantity().value())
+                   : lengthNumber(context.lengthSystem, item.quantity().value()),
             pieces ? texts.label(u"pcs"_s) : lengthUnit(context.lengthSystem),
             item.needsReview() ? texts.label(u"Needs review"_s) : QString(),
         }});
@@ -200,9 +205,11 @@ TableDocumentSection cutListSection(const BuildContext& context, const Conductor
                 preparationConnectionText(end, texts),
                 enumLabel(end.terminationType(), texts),
                 preparationLengthText(end.stripLengthMm(), context.lengthSystem, context.localizations),
-                tinned ? preparationLengthText(end.tinningLengthMm(), context.lengthSystem, context.localizations)
+                tinned ? preparationLengthText(end.tinningLengthMm(), context.lengthSystem,
+                                               context.localizations)
                        : QString(),
-                individualShieldPreparationText(end.individualShield(), context.lengthSystem, context.localizations),
+                individualShieldPreparationText(end.individualShield(), context.lengthSystem,
+                                                context.localizations),
                 preparationReleaseText(end, context.lengthSystem, texts),
             }});
         };
@@ -254,7 +261,8 @@ TableDocumentSection wiringSection(const BuildContext& context, const ConductorL
             table(u"SPLICE NODES"_s, {{u"Reference"_s, 1.25}, {u"Splice"_s, 1.55}, {u"Members"_s, 3.7}});
         for (const WiringSpliceNode& node : wiring.spliceNodes()) {
             QStringList members;
-            for (const WiringSpliceMember& member : node.members()) members.push_back(spliceMemberText(member, texts));
+            for (const WiringSpliceMember& member : node.members())
+                members.push_back(spliceMemberText(member, texts));
             splices.rows.push_back({{node.reference(), node.displayLabel(), members.join(u", ")}});
         }
         section.tables.push_back(std::move(splices));
@@ -266,7 +274,8 @@ TableDocumentSection wiringSection(const BuildContext& context, const ConductorL
                                                                      {u"Contact"_s, 1.15},
                                                                      {u"Destination"_s, 2.4}});
         for (const WiringShieldConnection& connection : wiring.shieldConnections()) {
-            const bool namedGroup = connection.targetKind() == ShieldTargetKind::group && connection.groupDisplayName();
+            const bool namedGroup =
+                connection.targetKind() == ShieldTargetKind::group && connection.groupDisplayName();
             shields.rows.push_back({{
                 connection.cableRunId(),
                 sideText(connection.side()),
@@ -279,9 +288,9 @@ TableDocumentSection wiringSection(const BuildContext& context, const ConductorL
     }
     if (!wiring.unresolvedReferences().empty()) {
         TableDocumentTable unresolved = table(u"UNRESOLVED REFERENCES"_s, {{u"Kind"_s, 1.15},
-                                                                          {u"Source"_s, 1.25},
-                                                                          {u"Stored reference"_s, 1.55},
-                                                                          {u"Description"_s, 3.05}});
+                                                                           {u"Source"_s, 1.25},
+                                                                           {u"Stored reference"_s, 1.55},
+                                                                           {u"Description"_s, 3.05}});
         for (const WiringUnresolvedReference& reference : wiring.unresolvedReferences())
             unresolved.rows.push_back({{
                 enumLabel(reference.kind(), texts),
@@ -312,7 +321,8 @@ TableDocumentSection designCheckSection(const BuildContext& context) {
         issues.rows.push_back({{
             texts.label(severityLabel(issue.severity())),
             issue.code(),
-            german ? designRuleDisplayMessage(issue, context.lengthSystem, context.localizations) : issue.message(),
+            german ? designRuleDisplayMessage(issue, context.lengthSystem, context.localizations)
+                   : issue.message(),
         }});
     TableDocumentSection section{.section = Section::designCheck, .title = u"Design Check"_s, .tables = {}};
     if (issues.rows.empty()) section.emptyState = u"No design-rule issues detected."_s;
@@ -340,8 +350,9 @@ bool TableDocumentSection::isEmpty() const {
 }
 
 std::vector<TableDocumentSection> ProfessionalTableDocumentBuilder::build(
-    LengthDisplaySystem lengthSystem, const CableProject& project, const ProfessionalDocumentExportSettings& settings,
-    const EngineeringExportSnapshot& snapshot, const ExportTextCatalog& texts, WireGaugeDisplaySystem gaugeSystem) {
+    LengthDisplaySystem lengthSystem, const CableProject& project,
+    const ProfessionalDocumentExportSettings& settings, const EngineeringExportSnapshot& snapshot,
+    const ExportTextCatalog& texts, WireGaugeDisplaySystem gaugeSystem) {
     const BuildContext context{lengthSystem, gaugeSystem, project, snapshot, texts, *texts.localizations()};
     std::optional<ConductorLabels> labels;
     const auto conductorLabels = [&]() -> const ConductorLabels& {
@@ -364,12 +375,14 @@ std::shared_ptr<const EngineeringExportSnapshot> ProfessionalTableDocumentBuilde
     return EngineeringExportSnapshotBuilder::buildWithTexts(project, texts);
 }
 
-QString conductorDestinationText(const WiringEndpointDestination& destination, const ExportTextCatalog& texts) {
+QString conductorDestinationText(const WiringEndpointDestination& destination,
+                                 const ExportTextCatalog& texts) {
     switch (destination.kind()) {
     case WiringEndpointDestinationKind::free: return texts.label(u"Free"_s);
     case WiringEndpointDestinationKind::connectorCavity: {
         QString connector = destination.connectorReference().value_or(QString());
-        if (connector.isEmpty() && destination.connectorType()) connector = destination.connectorType()->label();
+        if (connector.isEmpty() && destination.connectorType())
+            connector = destination.connectorType()->label();
         if (connector.isEmpty()) connector = texts.label(u"Connector"_s);
         return connector + u" / "_s + destination.cavityDesignation().value_or(QString());
     }
@@ -398,7 +411,8 @@ QString shieldDestinationText(const WiringShieldDestination& destination, const 
         return destination.referencedId().value_or(QString());
     case WiringShieldDestinationKind::connectorShell: {
         QString connector = reference;
-        if (connector.isEmpty() && destination.connectorType()) connector = destination.connectorType()->label();
+        if (connector.isEmpty() && destination.connectorType())
+            connector = destination.connectorType()->label();
         if (connector.isEmpty()) connector = texts.label(u"Connector"_s);
         return connector + u' ' + texts.label(u"shell"_s);
     }

@@ -68,7 +68,8 @@ public:
     // The selected sections in section order; a section with nothing to
     // list is left out, except the design check, which then carries its
     // empty-state notice.
-    static std::vector<TableDocumentSection> build(LengthDisplaySystem lengthSystem, const CableProject& project,
+    static std::vector<TableDocumentSection> build(LengthDisplaySystem lengthSystem,
+                                                   const CableProject& project,
                                                    const ProfessionalDocumentExportSettings& settings,
                                                    const EngineeringExportSnapshot& snapshot,
                                                    const ExportTextCatalog& texts,
@@ -83,7 +84,8 @@ public:
 // Where a conductor end goes: "Free", "<connector> / <cavity>" (the
 // connector's reference, else its type's label, else "Connector"), or the
 // splice's label, else its reference, else "Splice".
-QString conductorDestinationText(const WiringEndpointDestination& destination, const ExportTextCatalog& texts);
+QString conductorDestinationText(const WiringEndpointDestination& destination,
+                                 const ExportTextCatalog& texts);
 
 // "<wire> (A)", with " — unresolved" when the member's end was not found.
 QString spliceMemberText(const WiringSpliceMember& member, const ExportTextCatalog& texts);

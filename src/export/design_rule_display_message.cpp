@@ -27,7 +27,8 @@ constexpr std::array<WindowIssueText, 8> kWindowIssueTexts{{
     {u"startOffsetNotFinite", u"start offset must be finite", u"Startversatz muss eine endliche Zahl sein"},
     {u"startOffsetNegative", u"start offset must not be negative", u"Startversatz darf nicht negativ sein"},
     {u"lengthNotFinite", u"window length must be finite", u"Fensterlänge muss eine endliche Zahl sein"},
-    {u"lengthNotPositive", u"window length must be greater than zero", u"Fensterlänge muss größer als null sein"},
+    {u"lengthNotPositive", u"window length must be greater than zero",
+     u"Fensterlänge muss größer als null sein"},
     {u"endOutsideJacketBody", u"window exceeds available jacket length",
      u"Fenster überschreitet die verfügbare Mantellänge"},
     {u"overlap", u"jacket windows must not overlap", u"Mantelfenster dürfen sich nicht überlappen"},
@@ -64,7 +65,9 @@ class MessageBuilder {
 public:
     MessageBuilder(const DesignRuleIssue& issue, LengthDisplaySystem lengthSystem,
                    const AppLocalizations& localizations)
-        : issue_(issue), lengthSystem_(lengthSystem), localizations_(localizations),
+        : issue_(issue),
+          lengthSystem_(lengthSystem),
+          localizations_(localizations),
           english_(isEnglish(localizations)) {}
 
     QString message() const;
@@ -133,7 +136,8 @@ QString MessageBuilder::jacketWindows() const {
         parts.push_back(shown);
     }
     const QString list = parts.join(u", ");
-    return pick(u"CableRun jacket windows are invalid: "_s, u"Die Mantelfenster des Kabellaufs sind ungültig: "_s) +
+    return pick(u"CableRun jacket windows are invalid: "_s,
+                u"Die Mantelfenster des Kabellaufs sind ungültig: "_s) +
            list + u'.';
 }
 
@@ -147,8 +151,9 @@ QString MessageBuilder::engineeringReview() const {
                                ? pick(u" The referenced source is no longer present."_s,
                                       u" Die referenzierte Quelle ist nicht mehr vorhanden."_s)
                                : QString();
-    return flag(QStringLiteral("acknowledged")) ? localizations_.drcEngineeringReviewAcknowledged(explanation, suffix)
-                                                : localizations_.drcEngineeringReviewRequired(explanation, suffix);
+    return flag(QStringLiteral("acknowledged"))
+               ? localizations_.drcEngineeringReviewAcknowledged(explanation, suffix)
+               : localizations_.drcEngineeringReviewRequired(explanation, suffix);
 }
 
 QString MessageBuilder::contactCrossSection() const {
@@ -161,29 +166,32 @@ QString MessageBuilder::contactCrossSection() const {
     const QString conductor = area(QStringLiteral("crossSectionMm2"));
     if (flag(QStringLiteral("belowMinimum"))) {
         const QString minimum = area(QStringLiteral("minimumMm2"));
-        return english_ ? u"Connector "_s + connector + u", cavity "_s + cavity + u": conductor "_s + conductor +
-                              u" is below the contact minimum "_s + minimum + u'.'
-                        : u"Steckverbinder "_s + connector + u", Kavität "_s + cavity + u": Der Leiterquerschnitt "_s +
-                              conductor + u" unterschreitet den Mindestquerschnitt des Kontakts von "_s + minimum + u'.';
+        return english_ ? u"Connector "_s + connector + u", cavity "_s + cavity + u": conductor "_s +
+                              conductor + u" is below the contact minimum "_s + minimum + u'.'
+                        : u"Steckverbinder "_s + connector + u", Kavität "_s + cavity +
+                              u": Der Leiterquerschnitt "_s + conductor +
+                              u" unterschreitet den Mindestquerschnitt des Kontakts von "_s + minimum + u'.';
     }
     const QString maximum = area(QStringLiteral("maximumMm2"));
-    return english_ ? u"Connector "_s + connector + u", cavity "_s + cavity + u": conductor "_s + conductor +
-                          u" exceeds the contact maximum "_s + maximum + u'.'
-                    : u"Steckverbinder "_s + connector + u", Kavität "_s + cavity + u": Der Leiterquerschnitt "_s +
-                          conductor + u" überschreitet den Höchstquerschnitt des Kontakts von "_s + maximum + u'.';
+    return english_
+               ? u"Connector "_s + connector + u", cavity "_s + cavity + u": conductor "_s + conductor +
+                     u" exceeds the contact maximum "_s + maximum + u'.'
+               : u"Steckverbinder "_s + connector + u", Kavität "_s + cavity + u": Der Leiterquerschnitt "_s +
+                     conductor + u" überschreitet den Höchstquerschnitt des Kontakts von "_s + maximum + u'.';
 }
 
 QString MessageBuilder::message() const {
     const QString& code = issue_.code();
     if (code == u"JACKET_WINDOWS_INVALID") return jacketWindows();
     if (code == u"INDIVIDUAL_SHIELD_LENGTH_REQUIRED")
-        return english_ ? u"Individual shield preparation length must be greater than "_s + length(0) + u'.'
-                        : u"Die Vorbereitungslänge des Einzelschirms muss größer als "_s + length(0) + u" sein."_s;
+        return english_
+                   ? u"Individual shield preparation length must be greater than "_s + length(0) + u'.'
+                   : u"Die Vorbereitungslänge des Einzelschirms muss größer als "_s + length(0) + u" sein."_s;
     if (code == u"INDIVIDUAL_SHIELD_LENGTH_INVALID")
-        return english_ ? u"Individual shield preparation length must be finite and greater than "_s + length(0) +
-                              u'.'
-                        : u"Die Vorbereitungslänge des Einzelschirms muss endlich und größer als "_s + length(0) +
-                              u" sein."_s;
+        return english_ ? u"Individual shield preparation length must be finite and greater than "_s +
+                              length(0) + u'.'
+                        : u"Die Vorbereitungslänge des Einzelschirms muss endlich und größer als "_s +
+                              length(0) + u" sein."_s;
     if (code == u"SINGLE_WIRE_STRIP_EXCEEDS_LENGTH") {
         const QString total = length(number(QStringLiteral("stripTotalMm")));
         const QString raw = length(number(QStringLiteral("rawCutLengthMm")));
@@ -194,25 +202,30 @@ QString MessageBuilder::message() const {
     }
     if (code == u"SINGLE_WIRE_STRIP_EQUALS_LENGTH") {
         const QString raw = length(number(QStringLiteral("rawCutLengthMm")));
-        return english_ ? u"Single-wire strip lengths consume its complete "_s + raw + u" raw cut length."_s
-                        : u"Die Abisolierlängen beanspruchen die gesamte Rohzuschnittlänge der Einzelleitung von "_s +
-                              raw + u'.';
+        return english_
+                   ? u"Single-wire strip lengths consume its complete "_s + raw + u" raw cut length."_s
+                   : u"Die Abisolierlängen beanspruchen die gesamte Rohzuschnittlänge der Einzelleitung von "_s +
+                         raw + u'.';
     }
     if (code == u"ENGINEERING_REVIEW_REQUIRED") return engineeringReview();
     if (code == u"SPLICE_CROSS_SIDE") {
         const QString splice = text(QStringLiteral("splice"));
-        return english_ ? u"Electrical splice "_s + splice + u" contains connections from both Side A and Side B."_s
-                        : u"Der elektrische Spleiß "_s + splice + u" enthält Verbindungen von Seite A und Seite B."_s;
+        return english_ ? u"Electrical splice "_s + splice +
+                              u" contains connections from both Side A and Side B."_s
+                        : u"Der elektrische Spleiß "_s + splice +
+                              u" enthält Verbindungen von Seite A und Seite B."_s;
     }
     if (code == u"SPLICE_CONNECTOR_CONFLICT") {
         const QString cavity = text(QStringLiteral("cavity"));
         return english_ ? u"A splice endpoint is also assigned to connector cavity "_s + cavity + u'.'
-                        : u"Ein Spleißendpunkt ist zugleich der Steckverbinderkavität "_s + cavity + u" zugewiesen."_s;
+                        : u"Ein Spleißendpunkt ist zugleich der Steckverbinderkavität "_s + cavity +
+                              u" zugewiesen."_s;
     }
     if (code == u"CONN_DUPLICATE_CAVITY_DESIGNATION") {
         const QString designation = text(QStringLiteral("designation"));
         return english_ ? u"Connector cavity designation \""_s + designation + u"\" is used more than once."_s
-                        : u"Die Steckverbinderkavität-Bezeichnung „"_s + designation + u"“ wird mehrfach verwendet."_s;
+                        : u"Die Steckverbinderkavität-Bezeichnung „"_s + designation +
+                              u"“ wird mehrfach verwendet."_s;
     }
     if (code == u"CONTACT_CONDUCTOR_CROSS_SECTION_OUT_OF_RANGE") return contactCrossSection();
     for (const FixedMessage& fixed : kFixedMessages)

@@ -11,12 +11,13 @@ namespace veltrion {
 
 EngineeringExportSnapshot::EngineeringExportSnapshot(EngineeringExportSnapshotValues values)
     : values_(std::move(values)) {
-    if (!values_.cutList) values_.cutList = std::make_shared<const CutListResult>(std::vector<CutItem>{},
-                                                                                  std::vector<ConductorPreparation>{});
+    if (!values_.cutList)
+        values_.cutList = std::make_shared<const CutListResult>(std::vector<CutItem>{},
+                                                                std::vector<ConductorPreparation>{});
     if (!values_.wiringTable)
         values_.wiringTable = std::make_shared<const WiringTableResult>(
-            std::vector<WiringConductorRow>{}, std::vector<WiringSpliceNode>{}, std::vector<WiringShieldConnection>{},
-            std::vector<WiringUnresolvedReference>{});
+            std::vector<WiringConductorRow>{}, std::vector<WiringSpliceNode>{},
+            std::vector<WiringShieldConnection>{}, std::vector<WiringUnresolvedReference>{});
 }
 
 std::shared_ptr<const EngineeringExportSnapshot> EngineeringExportSnapshotBuilder::buildWithTexts(

@@ -197,7 +197,8 @@ const QHash<QString, QString>& germanLabels() {
     static const QHash<QString, QString> table = [] {
         QHash<QString, QString> labels;
         labels.reserve(static_cast<qsizetype>(kExportLabels.size()));
-        for (const ExportLabel& entry : kExportLabels) labels.insert(staticText(entry.english), staticText(entry.german));
+        for (const ExportLabel& entry : kExportLabels)
+            labels.insert(staticText(entry.english), staticText(entry.german));
         return labels;
     }();
     return table;
@@ -237,8 +238,10 @@ QString sectionName(ProfessionalDocumentSection section) {
 
 std::size_t exportLabelCount() { return static_cast<std::size_t>(germanLabels().size()); }
 
-ExportTextCatalog ExportTextCatalog::fromLocalizations(std::shared_ptr<const AppLocalizations> localizations) {
-    if (!localizations) throw ArgumentError(QStringLiteral("localizations"), QStringLiteral("Must not be null."));
+ExportTextCatalog ExportTextCatalog::fromLocalizations(
+    std::shared_ptr<const AppLocalizations> localizations) {
+    if (!localizations)
+        throw ArgumentError(QStringLiteral("localizations"), QStringLiteral("Must not be null."));
     return ExportTextCatalog(std::move(localizations));
 }
 
@@ -250,7 +253,9 @@ bool ExportTextCatalog::isGerman() const {
     return toLowerCase(localizations_->localeName()).startsWith(u"de");
 }
 
-DrawingTextCatalog ExportTextCatalog::drawing() const { return DrawingTextCatalog::fromLocalizations(localizations_); }
+DrawingTextCatalog ExportTextCatalog::drawing() const {
+    return DrawingTextCatalog::fromLocalizations(localizations_);
+}
 
 QString ExportTextCatalog::label(const QString& englishLabel) const {
     if (!isGerman()) return englishLabel;
@@ -277,7 +282,9 @@ QString ExportTextCatalog::documentNumber(const QString& number) const {
     return (isGerman() ? QStringLiteral("Dokument-Nr. ") : QStringLiteral("Document No. ")) + number;
 }
 
-QString ExportTextCatalog::revision(const QString& revision) const { return QStringLiteral("Revision ") + revision; }
+QString ExportTextCatalog::revision(const QString& revision) const {
+    return QStringLiteral("Revision ") + revision;
+}
 
 QString ExportTextCatalog::unresolved(const QString& detail) const {
     return label(QStringLiteral("Unresolved")) + u": "_s + detail;

@@ -29,7 +29,8 @@ QString phrase(bool english, const char16_t* englishText, const char16_t* german
 }
 
 QString sizeText(WireGaugeDisplaySystem system, int awg, bool useAwg, double crossSectionMm2) {
-    return formatWireGaugeDisplay(system, effectiveCrossSectionMm2(awg, useAwg, crossSectionMm2), awg, useAwg);
+    return formatWireGaugeDisplay(system, effectiveCrossSectionMm2(awg, useAwg, crossSectionMm2), awg,
+                                  useAwg);
 }
 
 QString shieldText(OverallShieldType type, bool english) {
@@ -130,8 +131,7 @@ QString GeneratedDescriptionFormatter::bomItem(const BomItem& item, const CableP
         return phrase(english, u"Connector, ", u"Steckverbinder, ") +
                generatedEnumText(texts, connector->type().label());
     }
-    case BomItemCategory::contact:
-        break;
+    case BomItemCategory::contact: break;
     case BomItemCategory::backshell:
     case BomItemCategory::boot: {
         const auto length = fingerprintNumber(item);
@@ -142,7 +142,8 @@ QString GeneratedDescriptionFormatter::bomItem(const BomItem& item, const CableP
         return prefix + formatLengthDisplay(lengthSystem, *length);
     }
     case BomItemCategory::heatShrink: {
-        const HeatShrink* heatShrink = findHeatShrink(project, source.cableRunId(), source.side(), source.objectId());
+        const HeatShrink* heatShrink =
+            findHeatShrink(project, source.cableRunId(), source.side(), source.objectId());
         if (!heatShrink) break;
         return phrase(english, u"Heat shrink, ", u"Schrumpfschlauch, ") +
                localizedHeatShrinkColorName(texts, heatShrink->color());
@@ -155,7 +156,8 @@ QString GeneratedDescriptionFormatter::bomItem(const BomItem& item, const CableP
             if (covering.id() != source.objectId()) continue;
             if (covering.type() == HarnessCoveringType::braidedSleeve)
                 return phrase(english, u"Braided sleeve", u"Geflechtschlauch");
-            if (covering.type() == HarnessCoveringType::conduit) return phrase(english, u"Conduit", u"Schutzrohr");
+            if (covering.type() == HarnessCoveringType::conduit)
+                return phrase(english, u"Conduit", u"Schutzrohr");
             break;
         }
         break;
@@ -183,14 +185,17 @@ QString GeneratedDescriptionFormatter::cutItem(const CutItem& item, const CableP
     const bool english = isEnglish(texts);
     const CutSourceReference& source = item.source();
     switch (item.category()) {
-    case CutItemCategory::cable: return phrase(english, u"Cable, raw cut length", u"Kabel, Rohzuschnittlänge");
+    case CutItemCategory::cable:
+        return phrase(english, u"Cable, raw cut length", u"Kabel, Rohzuschnittlänge");
     case CutItemCategory::singleWire: {
         const auto wire = project.findSingleWire(source.objectId());
         if (!wire) break;
-        return phrase(english, u"Single wire, ", u"Einzelleitung, ") + localizedWireColorName(texts, wire->color());
+        return phrase(english, u"Single wire, ", u"Einzelleitung, ") +
+               localizedWireColorName(texts, wire->color());
     }
     case CutItemCategory::heatShrink: {
-        const HeatShrink* heatShrink = findHeatShrink(project, source.cableRunId(), source.side(), source.objectId());
+        const HeatShrink* heatShrink =
+            findHeatShrink(project, source.cableRunId(), source.side(), source.objectId());
         if (!heatShrink) break;
         return phrase(english, u"Heat shrink, ", u"Schrumpfschlauch, ") +
                localizedHeatShrinkColorName(texts, heatShrink->color());

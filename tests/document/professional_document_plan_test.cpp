@@ -72,7 +72,8 @@ TEST(ProfessionalDocumentPlanTest, AvailabilityRules) {
         EXPECT_EQ(availability(plan), entry.available);
         EXPECT_EQ(plan.hasMultipleCableRuns, entry.multipleRuns);
         // The choices never change what is available.
-        const ProfessionalDocumentPlan selected = ProfessionalDocumentPlanBuilder::build(*project, allSelected());
+        const ProfessionalDocumentPlan selected =
+            ProfessionalDocumentPlanBuilder::build(*project, allSelected());
         EXPECT_EQ(selected.sections, plan.sections);
     }
 }
@@ -86,10 +87,11 @@ TEST(ProfessionalDocumentPlanTest, CutListAndWiringFromTheirContent) {
         std::vector<ConductorPreparation>{ConductorPreparation(
             u"Core 1"_s, coreEnd(u"w1"_s), coreEnd(u"w1"_s, CableSide::b), std::nullopt, std::nullopt)});
     values.wiringTable = std::make_shared<const WiringTableResult>(
-        std::vector<WiringConductorRow>{}, std::vector<WiringSpliceNode>{}, std::vector<WiringShieldConnection>{},
-        std::vector<WiringUnresolvedReference>{WiringUnresolvedReference(
-            WiringUnresolvedReferenceKind::connectorCavityWire, u"XA-1"_s, u"Unavailable conductor"_s, u"w9"_s,
-            u"R1"_s, CableSide::a)});
+        std::vector<WiringConductorRow>{}, std::vector<WiringSpliceNode>{},
+        std::vector<WiringShieldConnection>{},
+        std::vector<WiringUnresolvedReference>{
+            WiringUnresolvedReference(WiringUnresolvedReferenceKind::connectorCavityWire, u"XA-1"_s,
+                                      u"Unavailable conductor"_s, u"w9"_s, u"R1"_s, CableSide::a)});
     const ProfessionalDocumentPlan plan =
         ProfessionalDocumentPlanBuilder::fromSnapshot(EngineeringExportSnapshot(std::move(values)));
     EXPECT_EQ(availability(plan), (std::vector{true, false, false, true, true, false, false, false, true}));
@@ -103,10 +105,10 @@ TEST(ProfessionalDocumentPlanTest, WithTextsKeepsEveryChoice) {
     ASSERT_TRUE(withTexts.texts);
     EXPECT_TRUE(withTexts.texts->isGerman());
     EXPECT_EQ(withTexts.format, ProfessionalSheetFormat::a4Portrait);
-    EXPECT_TRUE(withTexts.includeTitleBlock && withTexts.includeCableCrossSection && withTexts.includePartsList &&
-                withTexts.includeCutList && withTexts.includeWiring && withTexts.includeGeneralNotes &&
-                withTexts.includeManufacturingNotes && withTexts.includeTestSpecification &&
-                withTexts.includeDesignCheck);
+    EXPECT_TRUE(withTexts.includeTitleBlock && withTexts.includeCableCrossSection &&
+                withTexts.includePartsList && withTexts.includeCutList && withTexts.includeWiring &&
+                withTexts.includeGeneralNotes && withTexts.includeManufacturingNotes &&
+                withTexts.includeTestSpecification && withTexts.includeDesignCheck);
     const ProfessionalDocumentExportSettings none = ProfessionalDocumentExportSettings{}.withTexts(german);
     EXPECT_FALSE(none.includeTitleBlock || none.includeCableCrossSection || none.includePartsList ||
                  none.includeCutList || none.includeWiring || none.includeGeneralNotes ||

@@ -18,7 +18,8 @@ ExportTextCatalog germanTexts() {
 }
 
 ProfessionalDocumentExportSettings reports() {
-    return {.includePartsList = true, .includeCutList = true, .includeWiring = true, .includeDesignCheck = true};
+    return {
+        .includePartsList = true, .includeCutList = true, .includeWiring = true, .includeDesignCheck = true};
 }
 
 std::vector<QString> titles(const TableDocumentTable& table) {
@@ -44,13 +45,13 @@ std::vector<QString> column(const TableDocumentTable& table, std::size_t index) 
 class ProfessionalTableDocumentTest : public ::testing::Test {
 protected:
     ProfessionalTableDocumentTest() {
-        auto run = fixtureRun({.wireIds = fixtureWireIds(3),
-                               .connectorA = fixtureConnector(u"XA"_s, {coreEnd(u"w1"_s), coreEnd(u"w2"_s)})});
+        auto run =
+            fixtureRun({.wireIds = fixtureWireIds(3),
+                        .connectorA = fixtureConnector(u"XA"_s, {coreEnd(u"w1"_s), coreEnd(u"w2"_s)})});
         run->cable()->wires[1]->customLabel = u"Core 7"_s;
-        auto unlabelled = std::make_shared<SingleWire>(basicWireColor(u"Blue"), QString(),
-                                                       std::make_shared<const WireEnd>(),
-                                                       std::make_shared<const WireEnd>(), 0.5, 300.0,
-                                                       SingleWireOptions{.id = u"S1"_s});
+        auto unlabelled = std::make_shared<SingleWire>(
+            basicWireColor(u"Blue"), QString(), std::make_shared<const WireEnd>(),
+            std::make_shared<const WireEnd>(), 0.5, 300.0, SingleWireOptions{.id = u"S1"_s});
         project = CableProject::fromCableRuns({run}, {.singleWires = {unlabelled}});
         snapshot = ProfessionalTableDocumentBuilder::buildSnapshot(*project, DrawingTextCatalog::none());
     }
@@ -76,15 +77,15 @@ TEST_F(ProfessionalTableDocumentTest, EnglishSectionsOfARealisticProject) {
 
     const TableDocumentTable& parts = sections[0].tables.at(0);
     EXPECT_EQ(parts.title, u"PARTS LIST"_s);
-    EXPECT_EQ(titles(parts), (std::vector<QString>{u"Item"_s, u"Category"_s, u"Technical description"_s,
-                                                   u"Product / Type"_s, u"Manufacturer"_s,
-                                                   u"Manufacturer Part No."_s, u"Internal / ERP No."_s,
-                                                   u"Quantity"_s, u"Unit"_s, u"Review"_s}));
+    EXPECT_EQ(titles(parts),
+              (std::vector<QString>{u"Item"_s, u"Category"_s, u"Technical description"_s, u"Product / Type"_s,
+                                    u"Manufacturer"_s, u"Manufacturer Part No."_s, u"Internal / ERP No."_s,
+                                    u"Quantity"_s, u"Unit"_s, u"Review"_s}));
     EXPECT_EQ(widths(parts), (std::vector{0.45, 1.5, 1.5, 0.9, 0.95, 1.55, 1.05, 0.75, 0.65, 1.0}));
     ASSERT_FALSE(parts.rows.empty());
-    EXPECT_EQ(parts.rows[0].cells, (std::vector<QString>{u"1"_s, u"Cable"_s,
-                                                         u"Cable, 3 cores, 1 mm², Grey jacket, braid shield"_s,
-                                                         u""_s, u""_s, u""_s, u""_s, u"1000"_s, u"mm"_s, u""_s}));
+    EXPECT_EQ(parts.rows[0].cells,
+              (std::vector<QString>{u"1"_s, u"Cable"_s, u"Cable, 3 cores, 1 mm², Grey jacket, braid shield"_s,
+                                    u""_s, u""_s, u""_s, u""_s, u"1000"_s, u"mm"_s, u""_s}));
     EXPECT_EQ(sections[0].tables.size(), 1u);
 
     const TableDocumentTable& cuts = sections[1].tables.at(0);
@@ -96,11 +97,11 @@ TEST_F(ProfessionalTableDocumentTest, EnglishSectionsOfARealisticProject) {
     EXPECT_EQ(preparations.title, u"CONDUCTOR PREPARATION"_s);
     EXPECT_EQ(widths(preparations), (std::vector{1.05, 0.55, 1.3, 1.15, 0.8, 0.8, 1.4, 1.05}));
     // Every side A row before every side B row.
-    EXPECT_EQ(column(preparations, 1), (std::vector<QString>{u"A"_s, u"A"_s, u"A"_s, u"A"_s, u"B"_s, u"B"_s,
-                                                            u"B"_s, u"B"_s}));
+    EXPECT_EQ(column(preparations, 1),
+              (std::vector<QString>{u"A"_s, u"A"_s, u"A"_s, u"A"_s, u"B"_s, u"B"_s, u"B"_s, u"B"_s}));
     EXPECT_EQ(column(preparations, 0),
-              (std::vector<QString>{u"Core 1"_s, u"Core 7"_s, u"Core 3"_s, u"Individual Wire 1"_s, u"Core 1"_s,
-                                    u"Core 7"_s, u"Core 3"_s, u"Individual Wire 1"_s}));
+              (std::vector<QString>{u"Core 1"_s, u"Core 7"_s, u"Core 3"_s, u"Individual Wire 1"_s,
+                                    u"Core 1"_s, u"Core 7"_s, u"Core 3"_s, u"Individual Wire 1"_s}));
     EXPECT_EQ(preparations.rows[0].cells[2], u"XA / 1"_s);
     EXPECT_EQ(preparations.rows[2].cells[2], u"Free end"_s);
     EXPECT_EQ(preparations.rows[0].cells[3], u"None"_s);
@@ -108,9 +109,9 @@ TEST_F(ProfessionalTableDocumentTest, EnglishSectionsOfARealisticProject) {
     const TableDocumentTable& conductors = sections[2].tables.at(0);
     EXPECT_EQ(conductors.title, u"CONDUCTORS"_s);
     EXPECT_EQ(widths(conductors), (std::vector{1.15, 0.8, 0.95, 1.25, 1.8, 1.25, 1.8}));
-    EXPECT_EQ(conductors.rows[0].cells, (std::vector<QString>{u"Core 1"_s, u"Black"_s, u"1 mm²"_s,
-                                                              u"Not specified"_s, u"XA / 1"_s, u"Not specified"_s,
-                                                              u"Free"_s}));
+    EXPECT_EQ(conductors.rows[0].cells,
+              (std::vector<QString>{u"Core 1"_s, u"Black"_s, u"1 mm²"_s, u"Not specified"_s, u"XA / 1"_s,
+                                    u"Not specified"_s, u"Free"_s}));
     EXPECT_EQ(conductors.rows[3].cells[1], u"Blue"_s);
     EXPECT_EQ(conductors.rows[3].cells[2], u"0.5 mm²"_s);
     EXPECT_EQ(sections[2].tables.size(), 1u);
@@ -147,18 +148,18 @@ TEST_F(ProfessionalTableDocumentTest, GermanSectionsOfARealisticProject) {
 TEST_F(ProfessionalTableDocumentTest, PartsListQuantitiesAssignmentsAndCustomFields) {
     const auto source = MaterialRequirementSource::cableRun(u"R1"_s);
     const MaterialRequirementFingerprint fingerprint(1, u"kind"_s, {});
-    const PurchasedPartAssignment assignment({.productName = u"LiYY"_s,
-                                              .manufacturer = u"Acme"_s,
-                                              .manufacturerPartNumber = u"A-1"_s,
-                                              .supplier = u"Hidden"_s,
-                                              .supplierPartNumber = u"H-1"_s,
-                                              .internalPartNumber = u"ERP-9"_s,
-                                              .customFields = {CustomPartField(u"RoHS"_s, u"yes"_s),
-                                                               CustomPartField(u"Colour code"_s, u"7"_s)}});
+    const PurchasedPartAssignment assignment(
+        {.productName = u"LiYY"_s,
+         .manufacturer = u"Acme"_s,
+         .manufacturerPartNumber = u"A-1"_s,
+         .supplier = u"Hidden"_s,
+         .supplierPartNumber = u"H-1"_s,
+         .internalPartNumber = u"ERP-9"_s,
+         .customFields = {CustomPartField(u"RoHS"_s, u"yes"_s), CustomPartField(u"Colour code"_s, u"7"_s)}});
     EngineeringExportSnapshotValues values;
     values.bomItems = {
-        BomItem(BomItemCategory::cable, u"Cable"_s, BomQuantity(1500, BomUnit::millimetre), {source}, fingerprint,
-                assignment, true),
+        BomItem(BomItemCategory::cable, u"Cable"_s, BomQuantity(1500, BomUnit::millimetre), {source},
+                fingerprint, assignment, true),
         BomItem(BomItemCategory::harnessCovering, u"Spiral wrap"_s, BomQuantity(3, BomUnit::piece), {source},
                 fingerprint, std::nullopt, false),
     };
@@ -172,12 +173,13 @@ TEST_F(ProfessionalTableDocumentTest, PartsListQuantitiesAssignmentsAndCustomFie
     ASSERT_EQ(english.size(), 1u);
     ASSERT_EQ(english[0].tables.size(), 2u);
     const TableDocumentTable& table = english[0].tables[0];
-    EXPECT_EQ(table.rows[0].cells, (std::vector<QString>{u"1"_s, u"Cable"_s,
-                                                         u"Cable, 3 cores, 1 mm², Grey jacket, braid shield"_s,
-                                                         u"LiYY"_s, u"Acme"_s, u"A-1"_s, u"ERP-9"_s, u"59.06"_s,
-                                                         u"in"_s, u"Needs review"_s}));
-    EXPECT_EQ(table.rows[1].cells, (std::vector<QString>{u"2"_s, u"Harness Covering"_s, u"Spiral wrap"_s, u""_s,
-                                                         u""_s, u""_s, u""_s, u"3"_s, u"pcs"_s, u""_s}));
+    EXPECT_EQ(table.rows[0].cells,
+              (std::vector<QString>{u"1"_s, u"Cable"_s, u"Cable, 3 cores, 1 mm², Grey jacket, braid shield"_s,
+                                    u"LiYY"_s, u"Acme"_s, u"A-1"_s, u"ERP-9"_s, u"59.06"_s, u"in"_s,
+                                    u"Needs review"_s}));
+    EXPECT_EQ(table.rows[1].cells,
+              (std::vector<QString>{u"2"_s, u"Harness Covering"_s, u"Spiral wrap"_s, u""_s, u""_s, u""_s,
+                                    u""_s, u"3"_s, u"pcs"_s, u""_s}));
     const TableDocumentTable& custom = english[0].tables[1];
     EXPECT_EQ(custom.title, u"CUSTOM FIELDS"_s);
     EXPECT_EQ(widths(custom), (std::vector{0.65, 1.45, 3.9}));
@@ -194,8 +196,8 @@ TEST_F(ProfessionalTableDocumentTest, PartsListQuantitiesAssignmentsAndCustomFie
 TEST_F(ProfessionalTableDocumentTest, EmptySectionsAndTheDesignCheck) {
     const EngineeringExportSnapshot empty(EngineeringExportSnapshotValues{});
     const auto build = [&](const EngineeringExportSnapshot& snapshot, const ExportTextCatalog& texts) {
-        return ProfessionalTableDocumentBuilder::build(LengthDisplaySystem::metric, *project, reports(), snapshot,
-                                                       texts, WireGaugeDisplaySystem::metric);
+        return ProfessionalTableDocumentBuilder::build(LengthDisplaySystem::metric, *project, reports(),
+                                                       snapshot, texts, WireGaugeDisplaySystem::metric);
     };
     const auto english = build(empty, ExportTextCatalog::english());
     ASSERT_EQ(english.size(), 1u);
@@ -208,7 +210,8 @@ TEST_F(ProfessionalTableDocumentTest, EmptySectionsAndTheDesignCheck) {
     EXPECT_EQ(german[0].emptyState, u"Keine Konstruktionsregelprobleme erkannt."_s);
     EXPECT_EQ(titles(german[0].tables[0]), (std::vector<QString>{u"Schweregrad"_s, u"Code"_s, u"Meldung"_s}));
     EXPECT_TRUE(ProfessionalTableDocumentBuilder::build(LengthDisplaySystem::metric, *project, {}, *snapshot,
-                                                        ExportTextCatalog::english(), WireGaugeDisplaySystem::metric)
+                                                        ExportTextCatalog::english(),
+                                                        WireGaugeDisplaySystem::metric)
                     .empty());
 
     EngineeringExportSnapshotValues values;
@@ -224,9 +227,10 @@ TEST_F(ProfessionalTableDocumentTest, EmptySectionsAndTheDesignCheck) {
               (std::vector<QString>{u"Error"_s, u"SPLICE_CROSS_SIDE"_s, u"English text."_s}));
     const auto germanIssues = build(issues, germanTexts());
     EXPECT_FALSE(germanIssues[0].emptyState);
-    EXPECT_EQ(germanIssues[0].tables[0].rows[0].cells,
-              (std::vector<QString>{u"Fehler"_s, u"SPLICE_CROSS_SIDE"_s,
-                                    u"Der elektrische Spleiß K1 enthält Verbindungen von Seite A und Seite B."_s}));
+    EXPECT_EQ(
+        germanIssues[0].tables[0].rows[0].cells,
+        (std::vector<QString>{u"Fehler"_s, u"SPLICE_CROSS_SIDE"_s,
+                              u"Der elektrische Spleiß K1 enthält Verbindungen von Seite A und Seite B."_s}));
     EXPECT_EQ(germanIssues[0].tables[0].rows[1].cells[2], u"Other text."_s);
 }
 
@@ -234,9 +238,10 @@ TEST(ProfessionalTableCellTextTest, SharedCellTexts) {
     const ExportTextCatalog english = ExportTextCatalog::english();
     const ExportTextCatalog german = germanTexts();
     const auto cavity = [](const QString& reference) {
-        return WiringEndpointDestination::connectorCavity(
-            {.connectorId = u"XA"_s, .connectorReference = reference, .cavityId = u"XA-1"_s,
-             .cavityDesignation = u"4"_s});
+        return WiringEndpointDestination::connectorCavity({.connectorId = u"XA"_s,
+                                                           .connectorReference = reference,
+                                                           .cavityId = u"XA-1"_s,
+                                                           .cavityDesignation = u"4"_s});
     };
     const struct {
         WiringEndpointDestination destination;
@@ -276,7 +281,8 @@ TEST(ProfessionalTableCellTextTest, SharedCellTexts) {
         EXPECT_EQ(shieldDestinationText(entry.destination, german), entry.german);
     }
 
-    EXPECT_EQ(spliceMemberText({u"w1"_s, CableSide::b, coreEnd(u"w1"_s, CableSide::b)}, english), u"w1 (B)"_s);
+    EXPECT_EQ(spliceMemberText({u"w1"_s, CableSide::b, coreEnd(u"w1"_s, CableSide::b)}, english),
+              u"w1 (B)"_s);
     EXPECT_EQ(spliceMemberText({u"w9"_s, CableSide::a, std::nullopt}, german), u"w9 (A) — nicht aufgelöst"_s);
 
     const EndPreparation free(EndPreparationValues{});
@@ -285,7 +291,8 @@ TEST(ProfessionalTableCellTextTest, SharedCellTexts) {
     EXPECT_EQ(preparationConnectionText(plugged, english), u"Connector / ?"_s);
     EXPECT_EQ(preparationReleaseText(free, LengthDisplaySystem::metric, english), u"Ready"_s);
     const EndPreparation review(EndPreparationValues{.status = ConductorPreparationStatus::reviewRequired});
-    EXPECT_TRUE(preparationReleaseText(review, LengthDisplaySystem::metric, german).startsWith(u"Prüfung erforderlich"));
+    EXPECT_TRUE(preparationReleaseText(review, LengthDisplaySystem::metric, german)
+                    .startsWith(u"Prüfung erforderlich"));
 }
 
 TEST(ProfessionalReportTablePdfStyleTest, StyleConstants) {
@@ -315,7 +322,8 @@ TEST(ProfessionalReportTablePdfStyleTest, StyleConstants) {
     }
     EXPECT_EQ(ProfessionalWiringPdfStyle::of(ProfessionalWiringTableKind::shieldConnections).tableKind(),
               ProfessionalWiringTableKind::shieldConnections);
-    EXPECT_EQ(enumText(ProfessionalWiringTableKind::spliceNodes), u"ProfessionalWiringTableKind.spliceNodes"_s);
+    EXPECT_EQ(enumText(ProfessionalWiringTableKind::spliceNodes),
+              u"ProfessionalWiringTableKind.spliceNodes"_s);
 }
 
 }  // namespace

@@ -23,12 +23,15 @@ struct MessageCase {
     QString german;
 };
 
-void expectMessages(const std::vector<MessageCase>& cases, LengthDisplaySystem system = LengthDisplaySystem::metric) {
+void expectMessages(const std::vector<MessageCase>& cases,
+                    LengthDisplaySystem system = LengthDisplaySystem::metric) {
     const AppLocalizationsEn english;
     const AppLocalizationsDe german;
     for (const MessageCase& entry : cases) {
-        EXPECT_EQ(designRuleDisplayMessage(entry.issue, system, english), entry.english) << entry.issue.code().toStdString();
-        EXPECT_EQ(designRuleDisplayMessage(entry.issue, system, german), entry.german) << entry.issue.code().toStdString();
+        EXPECT_EQ(designRuleDisplayMessage(entry.issue, system, english), entry.english)
+            << entry.issue.code().toStdString();
+        EXPECT_EQ(designRuleDisplayMessage(entry.issue, system, german), entry.german)
+            << entry.issue.code().toStdString();
     }
 }
 
@@ -44,7 +47,8 @@ TEST(DesignRuleDisplayMessageTest, EveryCodeInBothLanguages) {
         {issue(u"INDIVIDUAL_SHIELD_LENGTH_INVALID"_s),
          u"Individual shield preparation length must be finite and greater than 0 mm."_s,
          u"Die Vorbereitungslänge des Einzelschirms muss endlich und größer als 0 mm sein."_s},
-        {issue(u"SINGLE_WIRE_STRIP_EXCEEDS_LENGTH"_s, {{u"stripTotalMm"_s, 12.5}, {u"rawCutLengthMm"_s, 10.0}}),
+        {issue(u"SINGLE_WIRE_STRIP_EXCEEDS_LENGTH"_s,
+               {{u"stripTotalMm"_s, 12.5}, {u"rawCutLengthMm"_s, 10.0}}),
          u"Single-wire strip lengths total 12.5 mm and exceed its 10 mm raw cut length."_s,
          u"Die Abisolierlängen der Einzelleitung betragen zusammen 12.5 mm und überschreiten ihre "
          u"Rohzuschnittlänge von 10 mm."_s},
@@ -68,15 +72,19 @@ TEST(DesignRuleDisplayMessageTest, EveryCodeInBothLanguages) {
         {issue(u"CONN_DUPLICATE_CAVITY_DESIGNATION"_s, {{u"designation"_s, u"4"_s}}),
          u"Connector cavity designation \"4\" is used more than once."_s,
          u"Die Steckverbinderkavität-Bezeichnung „4“ wird mehrfach verwendet."_s},
-        {issue(u"CONTACT_CONDUCTOR_CROSS_SECTION_OUT_OF_RANGE"_s,
-               {{u"connector"_s, u"X1"_s}, {u"cavity"_s, u"2"_s}, {u"crossSectionMm2"_s, 0.5},
-                {u"belowMinimum"_s, true}, {u"minimumMm2"_s, 1.0}}),
+        {issue(u"CONTACT_CONDUCTOR_CROSS_SECTION_OUT_OF_RANGE"_s, {{u"connector"_s, u"X1"_s},
+                                                                   {u"cavity"_s, u"2"_s},
+                                                                   {u"crossSectionMm2"_s, 0.5},
+                                                                   {u"belowMinimum"_s, true},
+                                                                   {u"minimumMm2"_s, 1.0}}),
          u"Connector X1, cavity 2: conductor 0.5 mm² is below the contact minimum 1 mm²."_s,
          u"Steckverbinder X1, Kavität 2: Der Leiterquerschnitt 0,5 mm² unterschreitet den Mindestquerschnitt "
          u"des Kontakts von 1 mm²."_s},
-        {issue(u"CONTACT_CONDUCTOR_CROSS_SECTION_OUT_OF_RANGE"_s,
-               {{u"connectorUnnamed"_s, true}, {u"cavityUndesignated"_s, true}, {u"crossSectionMm2"_s, 2.5},
-                {u"belowMinimum"_s, false}, {u"maximumMm2"_s, 1.2345678}}),
+        {issue(u"CONTACT_CONDUCTOR_CROSS_SECTION_OUT_OF_RANGE"_s, {{u"connectorUnnamed"_s, true},
+                                                                   {u"cavityUndesignated"_s, true},
+                                                                   {u"crossSectionMm2"_s, 2.5},
+                                                                   {u"belowMinimum"_s, false},
+                                                                   {u"maximumMm2"_s, 1.2345678}}),
          u"Connector unnamed connector, cavity undesignated cavity: conductor 2.5 mm² exceeds the contact "
          u"maximum 1.234568 mm²."_s,
          u"Steckverbinder unbenannter Steckverbinder, Kavität unbezeichnete Kavität: Der Leiterquerschnitt "
@@ -87,11 +95,14 @@ TEST(DesignRuleDisplayMessageTest, EveryCodeInBothLanguages) {
         {issue(u"SHIELD_DESTINATION_MISSING_BACKSHELL"_s),
          u"The shield termination references a backshell that is not installed on this cable end."_s,
          u"Der Schirmabschluss verweist auf eine Knickschutztülle, die an diesem Kabelende nicht montiert ist."_s},
-        {issue(u"GROUP_TWIST_LAY_INVALID"_s), u"An active twisted group requires a finite positive lay length."_s,
+        {issue(u"GROUP_TWIST_LAY_INVALID"_s),
+         u"An active twisted group requires a finite positive lay length."_s,
          u"Eine aktive verdrillte Gruppe benötigt eine endliche positive Schlaglänge."_s},
-        {issue(u"MARK_EXACT_POSITION_INVALID"_s), u"The exact jacket-marking position is outside the cable."_s,
+        {issue(u"MARK_EXACT_POSITION_INVALID"_s),
+         u"The exact jacket-marking position is outside the cable."_s,
          u"Die exakte Position der Mantelkennzeichnung liegt außerhalb des Kabels."_s},
-        {issue(u"MARK_REPEAT_CONFIGURATION_INVALID"_s), u"The repeated jacket-marking configuration is invalid."_s,
+        {issue(u"MARK_REPEAT_CONFIGURATION_INVALID"_s),
+         u"The repeated jacket-marking configuration is invalid."_s,
          u"Die Konfiguration der wiederholten Mantelkennzeichnung ist ungültig."_s},
     });
 }
@@ -103,10 +114,12 @@ TEST(DesignRuleDisplayMessageTest, ParametersLengthsAndFallbacks) {
                                                   {u"explanation"_s, u"ignored"_s},
                                                   {u"acknowledged"_s, u"true"_s}}),
          u"Engineering review required: historical individual-shield data could not be interpreted unambiguously."_s,
-         u"Technische Prüfung erforderlich: historische Einzelschirmdaten konnten nicht eindeutig interpretiert "
+         u"Technische Prüfung erforderlich: historische Einzelschirmdaten konnten nicht eindeutig "
+         u"interpretiert "
          u"werden."_s},
         // Missing texts read as empty; a missing issue list is an empty list.
-        {issue(u"SPLICE_CROSS_SIDE"_s), u"Electrical splice  contains connections from both Side A and Side B."_s,
+        {issue(u"SPLICE_CROSS_SIDE"_s),
+         u"Electrical splice  contains connections from both Side A and Side B."_s,
          u"Der elektrische Spleiß  enthält Verbindungen von Seite A und Seite B."_s},
         {issue(u"JACKET_WINDOWS_INVALID"_s), u"CableRun jacket windows are invalid: ."_s,
          u"Die Mantelfenster des Kabellaufs sind ungültig: ."_s},
@@ -117,25 +130,26 @@ TEST(DesignRuleDisplayMessageTest, ParametersLengthsAndFallbacks) {
         {issue(u"SINGLE_WIRE_STRIP_EQUALS_LENGTH"_s, {{u"rawCutLengthMm"_s, u"10"_s}}), u"English message."_s,
          u"English message."_s},
     });
-    expectMessages({{issue(u"INDIVIDUAL_SHIELD_LENGTH_REQUIRED"_s),
-                     u"Individual shield preparation length must be greater than 0 in."_s,
-                     u"Die Vorbereitungslänge des Einzelschirms muss größer als 0 in sein."_s},
-                    {issue(u"SINGLE_WIRE_STRIP_EQUALS_LENGTH"_s, {{u"rawCutLengthMm"_s, 50.8}}),
-                     u"Single-wire strip lengths consume its complete 2 in raw cut length."_s,
-                     u"Die Abisolierlängen beanspruchen die gesamte Rohzuschnittlänge der Einzelleitung von 2 in."_s}},
-                   LengthDisplaySystem::imperial);
+    expectMessages(
+        {{issue(u"INDIVIDUAL_SHIELD_LENGTH_REQUIRED"_s),
+          u"Individual shield preparation length must be greater than 0 in."_s,
+          u"Die Vorbereitungslänge des Einzelschirms muss größer als 0 in sein."_s},
+         {issue(u"SINGLE_WIRE_STRIP_EQUALS_LENGTH"_s, {{u"rawCutLengthMm"_s, 50.8}}),
+          u"Single-wire strip lengths consume its complete 2 in raw cut length."_s,
+          u"Die Abisolierlängen beanspruchen die gesamte Rohzuschnittlänge der Einzelleitung von 2 in."_s}},
+        LengthDisplaySystem::imperial);
 }
 
 TEST(DesignRuleDisplayMessageTest, AreasUseTheCataloguesNumberFormat) {
     const AppLocalizationsDe german;
     const AppLocalizationsEn english;
     const auto message = [](double area, const AppLocalizations& texts) {
-        return designRuleDisplayMessage(issue(u"CONTACT_CONDUCTOR_CROSS_SECTION_OUT_OF_RANGE"_s,
-                                              {{u"connector"_s, u"X"_s},
-                                               {u"cavity"_s, u"1"_s},
-                                               {u"crossSectionMm2"_s, area},
-                                               {u"maximumMm2"_s, 1.0}}),
-                                        LengthDisplaySystem::metric, texts);
+        return designRuleDisplayMessage(
+            issue(u"CONTACT_CONDUCTOR_CROSS_SECTION_OUT_OF_RANGE"_s, {{u"connector"_s, u"X"_s},
+                                                                      {u"cavity"_s, u"1"_s},
+                                                                      {u"crossSectionMm2"_s, area},
+                                                                      {u"maximumMm2"_s, 1.0}}),
+            LengthDisplaySystem::metric, texts);
     };
     EXPECT_TRUE(message(1.0, german).contains(u"Leiterquerschnitt 1 mm²"));
     EXPECT_TRUE(message(0.75, german).contains(u"Leiterquerschnitt 0,75 mm²"));

@@ -41,9 +41,9 @@ TEST(EngineeringExportSnapshotTest, FreezesTheProjectsManufacturingData) {
 }
 
 TEST(EngineeringExportSnapshotTest, OneProjectionPerRunInRunOrder) {
-    const auto project = CableProject::fromCableRuns(
-        {fixtureRun({.id = u"R1"_s}), fixtureRun({.id = u"R2"_s, .wireIds = {u"v1"_s}}),
-         fixtureRun({.id = u"R3"_s, .wireIds = {u"u1"_s}})});
+    const auto project = CableProject::fromCableRuns({fixtureRun({.id = u"R1"_s}),
+                                                      fixtureRun({.id = u"R2"_s, .wireIds = {u"v1"_s}}),
+                                                      fixtureRun({.id = u"R3"_s, .wireIds = {u"u1"_s}})});
     const auto english = EngineeringExportSnapshotBuilder::buildWithTexts(*project);
     EXPECT_EQ(english->cableRunCount(), 3);
     ASSERT_EQ(english->crossSectionProjections().size(), 3u);

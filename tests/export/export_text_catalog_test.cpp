@@ -93,12 +93,14 @@ TEST(ExportTextCatalogTest, WiringDescriptions) {
     const ExportTextCatalog deutsch = german();
     const QString core = u"Cavity XA-1 references an unavailable cable core."_s;
     EXPECT_EQ(english.wiringDescription(core), core);
-    EXPECT_EQ(deutsch.wiringDescription(core), u"Cavity XA-1 verweist auf einen nicht verfügbaren Kabelkern."_s);
+    EXPECT_EQ(deutsch.wiringDescription(core),
+              u"Cavity XA-1 verweist auf einen nicht verfügbaren Kabelkern."_s);
     const struct {
         QString english;
         QString german;
     } cases[] = {
-        {u"Shield termination target is unavailable."_s, u"Das Ziel des Schirmabschlusses ist nicht verfügbar."_s},
+        {u"Shield termination target is unavailable."_s,
+         u"Das Ziel des Schirmabschlusses ist nicht verfügbar."_s},
         {u"Shield termination references an unavailable conductor."_s,
          u"Der Schirmabschluss verweist auf einen nicht verfügbaren Leiter."_s},
         {u"Shield termination references an unavailable connector."_s,

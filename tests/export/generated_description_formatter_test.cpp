@@ -61,17 +61,20 @@ TEST_F(GeneratedDescriptionFormatterTest, PartsListLinesInBothLanguages) {
         QString english;
         QString german;
     } cases[] = {
-        {line(BomItemCategory::cable, Source::cableRun(u"R1"_s)), u"Cable, 2 cores, —, Grey jacket, braid shield"_s,
+        {line(BomItemCategory::cable, Source::cableRun(u"R1"_s)),
+         u"Cable, 2 cores, —, Grey jacket, braid shield"_s,
          u"Kabel, 2 Adern, —, Mantel Grau, Geflechtschirm"_s},
-        {line(BomItemCategory::cable, Source::cableRun(u"R2"_s)), u"Cable, 1 core, 1 mm², Grey jacket, braid shield"_s,
+        {line(BomItemCategory::cable, Source::cableRun(u"R2"_s)),
+         u"Cable, 1 core, 1 mm², Grey jacket, braid shield"_s,
          u"Kabel, 1 Ader, 1 mm², Mantel Grau, Geflechtschirm"_s},
         {line(BomItemCategory::singleWire, Source::singleWire(u"S1"_s)), u"Single wire, 1 mm², Red"_s,
          u"Einzelleitung, 1 mm², Rot"_s},
-        {line(BomItemCategory::connector, Source::connector(u"J1"_s, {.projectConnectorId = u"J1"_s})), u"Connector, Generic rectangular"_s,
-         u"Steckverbinder, Generic rectangular"_s},
+        {line(BomItemCategory::connector, Source::connector(u"J1"_s, {.projectConnectorId = u"J1"_s})),
+         u"Connector, Generic rectangular"_s, u"Steckverbinder, Generic rectangular"_s},
         {line(BomItemCategory::contact, Source::contact(u"c1"_s, u"J1"_s)), u"Stored description"_s,
          u"Stored description"_s},
-        {line(BomItemCategory::backshell, Source::backshell(u"b1"_s, {.projectConnectorId = u"J1"_s}), {12.5}),
+        {line(BomItemCategory::backshell, Source::backshell(u"b1"_s, {.projectConnectorId = u"J1"_s}),
+              {12.5}),
          u"Backshell, 12.5 mm"_s, u"Knickschutztülle, 12.5 mm"_s},
         {line(BomItemCategory::boot, Source::boot(u"b2"_s, {.projectConnectorId = u"J1"_s}), {20}),
          u"Connector boot, 20 mm"_s, u"Steckverbinderschutztülle, 20 mm"_s},
@@ -83,8 +86,8 @@ TEST_F(GeneratedDescriptionFormatterTest, PartsListLinesInBothLanguages) {
          u"Stored description"_s, u"Stored description"_s},
         {line(BomItemCategory::heatShrink, Source::heatShrink(u"R9"_s, u"hs1"_s, CableSide::a)),
          u"Stored description"_s, u"Stored description"_s},
-        {line(BomItemCategory::harnessCovering, Source::harnessCovering(u"R1"_s, u"hc1"_s)), u"Braided sleeve"_s,
-         u"Geflechtschlauch"_s},
+        {line(BomItemCategory::harnessCovering, Source::harnessCovering(u"R1"_s, u"hc1"_s)),
+         u"Braided sleeve"_s, u"Geflechtschlauch"_s},
         {line(BomItemCategory::harnessCovering, Source::harnessCovering(u"R1"_s, u"hc2"_s)), u"Conduit"_s,
          u"Schutzrohr"_s},
         {line(BomItemCategory::harnessCovering, Source::harnessCovering(u"R1"_s, u"hc3"_s)),
@@ -108,18 +111,22 @@ TEST_F(GeneratedDescriptionFormatterTest, PartsListLinesInBothLanguages) {
 }
 
 TEST_F(GeneratedDescriptionFormatterTest, DisplaySystemsAndGeneratedLines) {
-    const BomItem backshell = line(BomItemCategory::backshell, MaterialRequirementSource::backshell(u"b1"_s, {.projectConnectorId = u"J1"_s}), {25.4});
+    const BomItem backshell =
+        line(BomItemCategory::backshell,
+             MaterialRequirementSource::backshell(u"b1"_s, {.projectConnectorId = u"J1"_s}), {25.4});
     EXPECT_EQ(bom(backshell, english, LengthDisplaySystem::imperial), u"Backshell, 1 in"_s);
 
-    auto awgWire = std::make_shared<SingleWire>(basicWireColor(u"Blue"), u"S2"_s, std::make_shared<const WireEnd>(),
-                                                std::make_shared<const WireEnd>(), 1.0, 500.0,
-                                                SingleWireOptions{.id = u"S2"_s, .useAwg = true, .awg = 22});
+    auto awgWire =
+        std::make_shared<SingleWire>(basicWireColor(u"Blue"), u"S2"_s, std::make_shared<const WireEnd>(),
+                                     std::make_shared<const WireEnd>(), 1.0, 500.0,
+                                     SingleWireOptions{.id = u"S2"_s, .useAwg = true, .awg = 22});
     project->addSingleWire(awgWire);
     const BomItem awgLine = line(BomItemCategory::singleWire, MaterialRequirementSource::singleWire(u"S2"_s));
     EXPECT_EQ(GeneratedDescriptionFormatter(english).bomItem(awgLine, *project, WireGaugeDisplaySystem::awg,
                                                              metricLength),
               u"Single wire, AWG 22, Blue"_s);
-    const BomItem metricLine = line(BomItemCategory::singleWire, MaterialRequirementSource::singleWire(u"S1"_s));
+    const BomItem metricLine =
+        line(BomItemCategory::singleWire, MaterialRequirementSource::singleWire(u"S1"_s));
     EXPECT_TRUE(GeneratedDescriptionFormatter(english)
                     .bomItem(metricLine, *project, WireGaugeDisplaySystem::awg, metricLength)
                     .startsWith(u"Single wire, ≈ AWG "));
