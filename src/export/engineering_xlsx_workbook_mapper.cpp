@@ -78,13 +78,6 @@ XlsxWorksheet projectInfo(const EngineeringExportSnapshot& snapshot, LengthDispl
     return sheet;
 }
 
-QString destinationsText(const WiringEndpoint& end, const ExportTextCatalog& texts) {
-    QStringList parts;
-    for (const WiringEndpointDestination& destination : end.destinations())
-        parts.push_back(conductorDestinationText(destination, texts));
-    return parts.join(u", ");
-}
-
 void appendAfter(XlsxWorksheet& sheet, XlsxTableSection section) {
     if (section.rows.empty()) return;
     section.startRow = rowAfter(sheet.sections.back());
@@ -114,9 +107,9 @@ XlsxWorksheet wiringTable(const EngineeringExportSnapshot& snapshot, const Expor
             text(formatWireGaugeExportDisplay(gaugeSystem, size.effectiveCrossSectionMm2, size.awg, size.useAwg)),
             text(sizeUnit),
             text(texts.label(wiringTerminationLabel(row.sideAPreparation()))),
-            text(destinationsText(row.sideA(), texts)),
+            text(conductorDestinationsText(row.sideA(), texts)),
             text(texts.label(wiringTerminationLabel(row.sideBPreparation()))),
-            text(destinationsText(row.sideB(), texts)),
+            text(conductorDestinationsText(row.sideB(), texts)),
         }});
     }
     sheet.sections.push_back(std::move(conductors));

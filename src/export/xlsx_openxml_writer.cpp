@@ -4,8 +4,9 @@
 #include "utils/number_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -133,77 +134,101 @@ void validateSections(const XlsxWorksheet& worksheet) {
 
 // ---- Writing ----------------------------------------------------------
 
-// The parts are built as UTF-8 bytes directly; the texts passed here have
+// The parts are built as UTF-8 bytes directly, written through a raw
+// pointer into a buffer that grows geometrically; the texts passed here have
 // passed the validation, so every surrogate is paired.
 class XmlBytes {
 public:
-    XmlBytes() { bytes_.append(xmlDeclaration); }
+    explicit XmlBytes(qsizetype expectedSize = 1024) {
+        bytes_.resize(expectedSize);
+        append(xmlDeclaration, sizeof xmlDeclaration - 1);
+    }
 
     XmlBytes& operator<<(const char* ascii) {
-        bytes_.append(ascii);
+        append(ascii, static_cast<qsizetype>(std::strlen(ascii)));
         return *this;
     }
     XmlBytes& operator<<(const QByteArray& ascii) {
-        bytes_.append(ascii);
+        append(ascii.constData(), ascii.size());
         return *this;
     }
     XmlBytes& operator<<(std::int64_t number) {
-        char digits[24];
-        const int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(number));
-        bytes_.append(digits, length);
+        char* at = room(24);
+        used_ += std::to_chars(at, at + 24, number).ptr - at;
         return *this;
     }
-    XmlBytes& number(double value) {
-        bytes_.append(doubleToText(value).toLatin1());
-        return *this;
-    }
-    XmlBytes& columnName(std::int64_t column) {
-        char letters[8];
-        int at = 8;
-        for (std::int64_t n = column; n >= 1; n = (n - 1) / 26) letters[--at] = static_cast<char>('A' + (n - 1) % 26);
-        bytes_.append(letters + at, 8 - at);
-        return *this;
+    XmlBytes& number(double value) { return *this << doubleToText(value).toLatin1(); }
+    void append(const char* data, qsizetype size) {
+        std::memcpy(room(size), data, static_cast<std::size_t>(size));
+        used_ += size;
     }
     // "&", "<", ">", '"' and "'" as entities; every other character in UTF-8.
     XmlBytes& escaped(const QString& text) {
         const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
         const qsizetype size = text.size();
+        // At most six bytes per unit: an entity, or three bytes of UTF-8
+        // (a surrogate pair gives four bytes for two units).
+        char* out = room(size * 6);
+        char* const begin = out;
         for (qsizetype i = 0; i < size; ++i) {
             const char32_t unit = units[i];
             if (unit < 0x80) {
                 switch (unit) {
-                case u'&': bytes_.append("&amp;", 5); break;
-                case u'<': bytes_.append("&lt;", 4); break;
-                case u'>': bytes_.append("&gt;", 4); break;
-                case u'"': bytes_.append("&quot;", 6); break;
-                case u'\'': bytes_.append("&apos;", 6); break;
-                default: bytes_.append(static_cast<char>(unit));
+                case u'&': out = put(out, "&amp;"); break;
+                case u'<': out = put(out, "&lt;"); break;
+                case u'>': out = put(out, "&gt;"); break;
+                case u'"': out = put(out, "&quot;"); break;
+                case u'\'': out = put(out, "&apos;"); break;
+                default: *out++ = static_cast<char>(unit);
                 }
             } else if (unit < 0x800) {
-                bytes_.append(static_cast<char>(0xC0 | (unit >> 6)));
-                bytes_.append(static_cast<char>(0x80 | (unit & 0x3F)));
+                *out++ = static_cast<char>(0xC0 | (unit >> 6));
+                *out++ = static_cast<char>(0x80 | (unit & 0x3F));
             } else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < size) {
                 const char32_t code = 0x10000 + ((unit - 0xD800) << 10) + (units[++i] - 0xDC00);
-                const char encoded[4] = {static_cast<char>(0xF0 | (code >> 18)),
-                                         static_cast<char>(0x80 | ((code >> 12) & 0x3F)),
-                                         static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
-                                         static_cast<char>(0x80 | (code & 0x3F))};
-                bytes_.append(encoded, 4);
+                *out++ = static_cast<char>(0xF0 | (code >> 18));
+                *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+                *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                *out++ = static_cast<char>(0x80 | (code & 0x3F));
             } else {
-                const char encoded[3] = {static_cast<char>(0xE0 | (unit >> 12)),
-                                         static_cast<char>(0x80 | ((unit >> 6) & 0x3F)),
-                                         static_cast<char>(0x80 | (unit & 0x3F))};
-                bytes_.append(encoded, 3);
+                *out++ = static_cast<char>(0xE0 | (unit >> 12));
+                *out++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+                *out++ = static_cast<char>(0x80 | (unit & 0x3F));
             }
         }
+        used_ += out - begin;
         return *this;
     }
 
-    QByteArray take() { return std::move(bytes_); }
+    QByteArray take() {
+        bytes_.truncate(used_);
+        return std::move(bytes_);
+    }
 
 private:
+    template <std::size_t N>
+    static char* put(char* out, const char (&entity)[N]) {
+        std::memcpy(out, entity, N - 1);
+        return out + N - 1;
+    }
+
+    // Space for count more bytes at the end of what is written.
+    char* room(qsizetype count) {
+        if (used_ + count > bytes_.size()) bytes_.resize(std::max(used_ + count, 2 * bytes_.size()));
+        return bytes_.data() + used_;
+    }
+
     QByteArray bytes_;
+    qsizetype used_ = 0;
 };
+
+// Column letters, made once per column position of a worksheet.
+std::vector<QByteArray> columnNames(std::size_t count) {
+    std::vector<QByteArray> names;
+    names.reserve(count);
+    for (std::size_t c = 1; c <= count; ++c) names.push_back(xlsxColumnName(static_cast<std::int64_t>(c)).toLatin1());
+    return names;
+}
 
 QByteArray sheetPartName(std::size_t index) {
     return "worksheets/sheet" + QByteArray::number(static_cast<qulonglong>(index + 1)) + ".xml";
@@ -320,10 +345,12 @@ int styleOf(XlsxNumberFormat format) {
     return 0;
 }
 
-void cellXml(XmlBytes& xml, std::int64_t row, std::int64_t column, const XlsxCell& cell, int style) {
-    xml << "<c r=\"";
-    xml.columnName(column) << row << "\"";
-    const char* styleAttribute = style == 1 ? " s=\"1\"" : style == 2 ? " s=\"2\"" : style == 3 ? " s=\"3\"" : "";
+// The style attribute of each cell format; format 0 writes none.
+constexpr const char* styleAttributes[] = {"", " s=\"1\"", " s=\"2\"", " s=\"3\""};
+
+void cellXml(XmlBytes& xml, const QByteArray& column, const QByteArray& row, const XlsxCell& cell, int style) {
+    xml << "<c r=\"" << column << row << "\"";
+    const char* styleAttribute = styleAttributes[style];
     std::visit(
         [&](const auto& value) {
             using Kind = std::decay_t<decltype(value)>;
@@ -373,7 +400,12 @@ QByteArray worksheetPart(const XlsxWorksheet& worksheet) {
     }
     std::sort(rows.begin(), rows.end(), [](const PlacedRow& a, const PlacedRow& b) { return a.row < b.row; });
 
-    XmlBytes xml;
+    // Room for the usual cell, so that the buffer rarely grows.
+    qsizetype cellCount = 0;
+    for (const XlsxTableSection& section : worksheet.sections)
+        cellCount += static_cast<qsizetype>((section.rows.size() + 1) * section.columns.size());
+    XmlBytes xml(4096 + cellCount * 48);
+    const std::vector<QByteArray> letters = columnNames(widths.size());
     xml << "<worksheet xmlns=\"" << mainNamespace << "\"><sheetViews><sheetView workbookViewId=\"0\"";
     if (worksheet.frozenRows > 0)
         xml << "><pane ySplit=\"" << worksheet.frozenRows << "\" topLeftCell=\"A" << worksheet.frozenRows + 1
@@ -392,22 +424,23 @@ QByteArray worksheetPart(const XlsxWorksheet& worksheet) {
     }
     xml << "<sheetData>";
     for (const PlacedRow& placed : rows) {
-        xml << "<row r=\"" << placed.row << "\">";
+        const QByteArray row = QByteArray::number(static_cast<qlonglong>(placed.row));
+        xml << "<row r=\"" << row << "\">";
         const auto& columns = placed.section->columns;
         if (placed.dataRow < 0) {
             for (std::size_t j = 0; j < columns.size(); ++j)
-                cellXml(xml, placed.row, static_cast<std::int64_t>(j + 1), XlsxTextCell{columns[j].header}, 1);
+                cellXml(xml, letters[j], row, XlsxTextCell{columns[j].header}, 1);
         } else {
             const auto& cells = placed.section->rows[static_cast<std::size_t>(placed.dataRow)].cells;
             for (std::size_t j = 0; j < cells.size(); ++j)
-                cellXml(xml, placed.row, static_cast<std::int64_t>(j + 1), cells[j], styleOf(columns[j].numberFormat));
+                cellXml(xml, letters[j], row, cells[j], styleOf(columns[j].numberFormat));
         }
         xml << "</row>";
     }
     xml << "</sheetData>";
     if (autoFilter) {
-        xml << "<autoFilter ref=\"A" << autoFilter->first << ":";
-        xml.columnName(autoFilterColumns) << autoFilter->second << "\"/>";
+        xml << "<autoFilter ref=\"A" << autoFilter->first << ":" << letters[static_cast<std::size_t>(autoFilterColumns - 1)]
+            << autoFilter->second << "\"/>";
     }
     xml << "</worksheet>";
     return xml.take();

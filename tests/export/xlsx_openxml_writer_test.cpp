@@ -2,6 +2,11 @@
 
 #include "export/xlsx_test_support.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -281,6 +286,28 @@ with zipfile.ZipFile(sys.argv[1]) as z:
     EXPECT_TRUE(lines[7].startsWith(u"xl/worksheets/sheet1.xml "_s));
     for (const QString& line : lines)
         EXPECT_TRUE(line.endsWith(u" (1980, 1, 1, 0, 0, 0) 8 0x800 0 20 20 0o644 False"_s)) << line.toStdString();
+}
+
+// A spreadsheet program opens the file: LibreOffice, where it is installed,
+// converts the first sheet to CSV.
+TEST(XlsxOpenXmlWriterTest, LibreOfficeOpensTheWorkbook) {
+    const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
+    if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+    XlsxTableSection table = section(1, 2, 1, XlsxNumberFormat::decimal);
+    table.rows[0].cells = {XlsxTextCell{u"Länge"_s}, XlsxDoubleCell{12.3456}};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(u"book.xlsx"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(XlsxOpenXmlWriter::write(oneSheet({table})));
+    file.close();
+    QProcess process;
+    process.start(soffice, {u"-env:UserInstallation=file://"_s + dir.filePath(u"profile"_s), u"--headless"_s,
+                            u"--convert-to"_s, u"csv"_s, u"--outdir"_s, dir.path(), file.fileName()});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    QFile csv(dir.filePath(u"book.csv"_s));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(csv.readAll()).trimmed(), u"H1,H2\nLänge,12.346"_s);
 }
 
 }  // namespace
