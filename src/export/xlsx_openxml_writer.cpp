@@ -140,7 +140,7 @@ void validateSections(const XlsxWorksheet& worksheet) {
 class XmlBytes {
 public:
     explicit XmlBytes(qsizetype expectedSize = 1024) {
-        bytes_.resize(expectedSize);
+        grow(expectedSize);
         append(xmlDeclaration, sizeof xmlDeclaration - 1);
     }
 
@@ -214,11 +214,19 @@ private:
 
     // Space for count more bytes at the end of what is written.
     char* room(qsizetype count) {
-        if (used_ + count > bytes_.size()) bytes_.resize(std::max(used_ + count, 2 * bytes_.size()));
-        return bytes_.data() + used_;
+        if (used_ + count > capacity_) grow(std::max(used_ + count, 2 * capacity_));
+        return data_ + used_;
+    }
+
+    void grow(qsizetype capacity) {
+        bytes_.resize(capacity);
+        data_ = bytes_.data();
+        capacity_ = capacity;
     }
 
     QByteArray bytes_;
+    char* data_ = nullptr;
+    qsizetype capacity_ = 0;
     qsizetype used_ = 0;
 };
 
