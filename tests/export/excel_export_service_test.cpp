@@ -103,3 +103,17 @@ TEST(ExcelExportSettingsDialogTest, StartsMetricEveryTimeAndAnswersTheChoice) {
 
 }  // namespace
 }  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+// Writes /tmp/excel-export-settings.png for a look at the dialog; run with
+// --gtest_also_run_disabled_tests.
+TEST(ExcelExportSettingsDialogTest, DISABLED_WritesAPicture) {
+    ExcelExportSettingsDialog dialog(ExportTextCatalog::english());
+    dialog.show();
+    dialog.grab().save(QStringLiteral("/tmp/excel-export-settings.png"));
+}
+
+}  // namespace
+}  // namespace veltrion
