@@ -27,9 +27,10 @@ MainPageView::MainPageView(MainPageController& controller, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(content_, 1);
     connect(&controller, &MainPageController::changed, this, &MainPageView::scheduleRebuild);
-    messageBar_->installEventFilter(this);
     connect(&controller, &MainPageController::projectMessageRequested, this,
             [this](const QString& text) { messageBar_->showMessage(text); });
+    // Whoever shows a message, the bar is placed for its text.
+    messageBar_->installEventFilter(this);
     scheduleRebuild(MainPageChange::project | MainPageChange::viewState);
 }
 

@@ -33,8 +33,6 @@ protected:
     // Later parts of the page (header, sidebar, panels) hook in here.
     virtual void rebuild(MainPageChanges changes);
     void resizeEvent(QResizeEvent* event) override;
-    // Places the message bar again whenever it shows or its text changes
-    // size, also for notices shown on the bar directly.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
