@@ -55,6 +55,19 @@ protected:
 
 using Values = std::vector<double>;
 
+// The text of the error of type E that the operation raises; empty (and a
+// failure) when it raises none.
+template <typename E>
+QString raisedText(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const E& error) {
+        return error.toString();
+    }
+    ADD_FAILURE() << "no error";
+    return QString();
+}
+
 // --- Wire configuration.
 
 TEST_F(MainPageEditCallbacksTest, GrowingFillsWithTheFirstColourOnlyWhenAllWiresShareIt) {
@@ -65,7 +78,9 @@ TEST_F(MainPageEditCallbacksTest, GrowingFillsWithTheFirstColourOnlyWhenAllWires
 
     page.updateWireConfig(3, {}, true);
     page.updateWireConfig(5, {red, red, red}, false);
-    EXPECT_EQ(wireColorNames(), (std::vector<QString>{QStringLiteral("Red"), QStringLiteral("Red"), QStringLiteral("Red"), QStringLiteral("White"), QStringLiteral("White")}));
+    EXPECT_EQ(wireColorNames(),
+              (std::vector<QString>{QStringLiteral("Red"), QStringLiteral("Red"), QStringLiteral("Red"),
+                                    QStringLiteral("White"), QStringLiteral("White")}));
     EXPECT_FALSE(page.allWiresSameColor());
 
     // The list recolours existing wires and names the colours of new ones.
@@ -138,7 +153,8 @@ TEST_F(MainPageEditCallbacksTest, ShrinkingDropsWhatTheRemovedWiresCarried) {
     page.setWireLabel(0, QStringLiteral("PE"));
     page.createWireGroup(WireGroupType::pair, QStringLiteral("P1"), {third, fourth}, GroupShieldType::none, 15, 15,
                          std::nullopt, WireGroupConstruction(WireGroupConstructionMode::twisted, 25));
-    page.addHeatShrink(CableSide::a, HeatShrink({.targetType = HeatShrinkTargetType::group, .wireIds = {first, second, fourth}}));
+    page.addHeatShrink(CableSide::a,
+                       HeatShrink({.targetType = HeatShrinkTargetType::group, .wireIds = {first, second, fourth}}));
     page.addElectricalSplice(ElectricalSplice(
         {SpliceConnection(CableSide::a, first), SpliceConnection(CableSide::a, fourth)}, QStringLiteral("S1")));
     ASSERT_EQ(cable().wireGroups.size(), 1u);
@@ -177,8 +193,8 @@ TEST_F(MainPageEditCallbacksTest, SwitchesWriteOnlyWhenSwitchedOnAndSettersAlway
          &GlobalLengths::wireRight, CableSide::b},
         {"core left", &MainPageController::setSameCoreLeft, &MainPageController::setGlobalCoreLeft, &Wire::coreLeft,
          &GlobalLengths::coreLeft, std::nullopt},
-        {"core right", &MainPageController::setSameCoreRight, &MainPageController::setGlobalCoreRight,
-         &Wire::coreRight, &GlobalLengths::coreRight, std::nullopt},
+        {"core right", &MainPageController::setSameCoreRight, &MainPageController::setGlobalCoreRight, &Wire::coreRight,
+         &GlobalLengths::coreRight, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -377,12 +393,7 @@ TEST_F(MainPageEditCallbacksTest, CableOperationsWithoutARunRaiseAndLeaveTheEdit
     };
     for (const auto& [name, operation] : operations) {
         SCOPED_TRACE(name);
-        try {
-            operation();
-            ADD_FAILURE() << "no error";
-        } catch (const StateError& error) {
-            EXPECT_EQ(error.message(), u"CableProject contains no CableRun.");
-        }
+        EXPECT_EQ(raisedText<StateError>(operation), u"Bad state: CableProject contains no CableRun.");
         EXPECT_EQ(page.globalLengths().wireLeft, 80);
         EXPECT_FALSE(page.globalLengths().sameWireLeft);
         EXPECT_FALSE(page.sameCrossSection());
@@ -406,13 +417,8 @@ TEST_F(MainPageEditCallbacksTest, AnIndexPastTheWiresIsRefusedWithNothingChanged
     };
     for (const auto& [name, operation] : operations) {
         SCOPED_TRACE(name);
-        try {
-            operation();
-            ADD_FAILURE() << "no error";
-        } catch (const ArgumentError& error) {
-            EXPECT_EQ(error.name(), u"wireIndex");
-            EXPECT_TRUE(error.toString().contains(u"No wire at this index")) << error.toString().toStdString();
-        }
+        EXPECT_TRUE(
+            raisedText<ArgumentError>(operation).startsWith(u"Invalid argument (wireIndex): No wire at this index: "));
         EXPECT_EQ(cable().wires.size(), 2u);
         EXPECT_EQ(page.breakoutEligibleEnds().size(), 2u);
     }
@@ -421,12 +427,8 @@ TEST_F(MainPageEditCallbacksTest, AnIndexPastTheWiresIsRefusedWithNothingChanged
     // An end that lags behind its wires (edited outside these operations)
     // is refused as well.
     end(CableSide::a).wireEnds.pop_back();
-    try {
-        page.setWireTerminationLength(CableSide::a, 1, 12);
-        ADD_FAILURE() << "no error";
-    } catch (const ArgumentError& error) {
-        EXPECT_TRUE(error.toString().contains(u"No wire end at this index: 1")) << error.toString().toStdString();
-    }
+    EXPECT_EQ(raisedText<ArgumentError>([&] { page.setWireTerminationLength(CableSide::a, 1, 12); }),
+              u"Invalid argument (wireIndex): No wire end at this index: 1");
     page.setWireTerminationLength(CableSide::b, 1, 12);
     EXPECT_EQ(end(CableSide::b).wireEnds[1]->terminationLengthMm, 12);
 }
@@ -512,8 +514,7 @@ TEST_F(MainPageEditCallbacksTest, WireGroupsAreCheckedAndKeepTheEndsInStep) {
     const QString b = wire(1).id();
     const QString c = wire(2).id();
     const WireGroupConstruction twisted(WireGroupConstructionMode::twisted, 30);
-    page.createWireGroup(WireGroupType::pair, QStringLiteral("P1"), {a, b}, GroupShieldType::foil, 10, 12, c,
-                         twisted);
+    page.createWireGroup(WireGroupType::pair, QStringLiteral("P1"), {a, b}, GroupShieldType::foil, 10, 12, c, twisted);
     ASSERT_EQ(cable().wireGroups.size(), 1u);
     const WireGroup& group = *cable().wireGroups.front();
     EXPECT_EQ(group.drainWireId, c);
@@ -524,8 +525,8 @@ TEST_F(MainPageEditCallbacksTest, WireGroupsAreCheckedAndKeepTheEndsInStep) {
                  ArgumentError);
     EXPECT_EQ(group.name, u"P1");
 
-    page.updateWireGroup(group.id(), WireGroupType::pair, QStringLiteral("P2"), {b, c}, GroupShieldType::none, 5, 6,
-                         a, WireGroupConstruction(WireGroupConstructionMode::none, 0));
+    page.updateWireGroup(group.id(), WireGroupType::pair, QStringLiteral("P2"), {b, c}, GroupShieldType::none, 5, 6, a,
+                         WireGroupConstruction(WireGroupConstructionMode::none, 0));
     EXPECT_EQ(group.name, u"P2");
     EXPECT_EQ(group.wireIds, (std::vector<QString>{b, c}));
     EXPECT_EQ(group.drainWireId, std::nullopt);  // no group shield, no drain
@@ -564,8 +565,7 @@ TEST_F(MainPageEditCallbacksTest, ProjectLevelSettersGoThroughTheEditPath) {
     page.setWireLabelMode(WireLabelMode::letters);
     page.setShowDimensionLabels(false);
     page.setShowStripTinningLengths(true);
-    EXPECT_EQ(project().drawingPresentation,
-              (DrawingPresentationSettings{WireLabelMode::letters, false, true}));
+    EXPECT_EQ(project().drawingPresentation, (DrawingPresentationSettings{WireLabelMode::letters, false, true}));
     page.setGeneralNotes(QStringLiteral("n"));
     page.setTitleBlockSize(TitleBlockSize::large);
     page.setShowTitleBlock(true);
@@ -596,8 +596,9 @@ TEST_F(MainPageEditCallbacksTest, DraftNotesChangeDraggingWithoutAnUpdate) {
 }
 
 TEST_F(MainPageEditCallbacksTest, ReviewsRefreshTheFlagOnlyWhenTheyApply) {
-    const EngineeringReview review = project().registerEngineeringReview(
-        QStringLiteral("CODE"), QStringLiteral("explanation"), EngineeringReviewSource::cableCore(runId(), wire(0).id()));
+    const EngineeringReview review =
+        project().registerEngineeringReview(QStringLiteral("CODE"), QStringLiteral("explanation"),
+                                            EngineeringReviewSource::cableCore(runId(), wire(0).id()));
     page.setSelectedSection(EditorSection::designCheck);
     page.acknowledgeEngineeringReview(review.id());
     EXPECT_TRUE(page.isDirty());
@@ -608,12 +609,8 @@ TEST_F(MainPageEditCallbacksTest, ReviewsRefreshTheFlagOnlyWhenTheyApply) {
     // Made clean again, a refused acknowledgement recomputes nothing.
     page.update([&] { page.establishCleanBaseline(); });
     project().generalNotes = QStringLiteral("changed outside the edit path");
-    try {
-        page.acknowledgeEngineeringReview(review.id());
-        ADD_FAILURE() << "no error";
-    } catch (const StateError& error) {
-        EXPECT_EQ(error.message(), u"A resolved engineering review cannot be acknowledged.");
-    }
+    EXPECT_EQ(raisedText<StateError>([&] { page.acknowledgeEngineeringReview(review.id()); }),
+              u"Bad state: A resolved engineering review cannot be acknowledged.");
     EXPECT_FALSE(page.isDirty());
     EXPECT_THROW(page.resolveEngineeringReview(QStringLiteral("unknown")), ArgumentError);
     EXPECT_EQ(page.selectedSection(), EditorSection::designCheck);
