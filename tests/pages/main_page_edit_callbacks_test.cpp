@@ -260,9 +260,10 @@ TEST_F(MainPageEditCallbacksTest, GlobalAwgIsClamped) {
 
 TEST_F(MainPageEditCallbacksTest, ARemovalThatDoesNotFitIsRefusedWithTheMessage) {
     QSignalSpy messages(&page, &MainPageController::projectMessageRequested);
+    page.setJacketExposureLength(CableSide::b, 50);  // disabled: does not count
     page.setJacketExposureLength(CableSide::a, 60);
     page.setJacketExposureEnabled(CableSide::a, true);
-    page.setJacketExposureLength(CableSide::b, 50);
+    EXPECT_TRUE(end(CableSide::a).jacketExposure->enabled);
     QSignalSpy changed(&page, &MainPageController::changed);
 
     page.setJacketExposureEnabled(CableSide::b, true);
