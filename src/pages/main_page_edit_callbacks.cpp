@@ -57,12 +57,17 @@ void setEveryWire(Cable& cable, double Wire::*field, double value) {
     for (const auto& wire : cable.wires) (*wire).*field = value;
 }
 
+// Sizes the wire; the gauge goes in unused first, so that the flag is
+// checked against the new gauge alone.
+void sizeWire(Wire& wire, double areaMm2, int awg, bool useAwg) {
+    wire.setUseAwg(false);
+    wire.setAwg(awg);
+    wire.setUseAwg(useAwg);
+    wire.crossSectionMm2 = areaMm2;
+}
+
 void sizeEveryWire(Cable& cable, double areaMm2, int awg, bool useAwg) {
-    for (const auto& wire : cable.wires) {
-        wire->crossSectionMm2 = areaMm2;
-        wire->awg = awg;
-        wire->useAwg = useAwg;
-    }
+    for (const auto& wire : cable.wires) sizeWire(*wire, areaMm2, awg, useAwg);
 }
 
 }  // namespace
@@ -299,15 +304,16 @@ void MainPageController::updateWireConfig(int count, const std::vector<WireColor
             const int awg = mm2ToAwg(globalCrossSectionMm2_);
             for (const auto& wire : wires) {
                 wire->crossSectionMm2 = globalCrossSectionMm2_;
-                wire->awg = awg;
+                wire->setAwg(awg);
             }
         }
         for (const auto& wire : wires) {
             if (useAwgGlobal_) {
-                wire->awg = mm2ToAwg(wire->crossSectionMm2);
-                wire->crossSectionMm2 = awgAreaMm2(wire->awg);
+                const int snapped = mm2ToAwg(wire->crossSectionMm2);
+                sizeWire(*wire, awgAreaMm2(snapped), snapped, true);
+            } else {
+                wire->setUseAwg(false);
             }
-            wire->useAwg = useAwgGlobal_;
         }
         project.synchronizeCableEnds();
         allWiresSameColor_ = allSameColor;
@@ -342,9 +348,7 @@ void MainPageController::setWireCoreRightLength(int wireIndex, double lengthMm) 
 
 void MainPageController::setWireCrossSection(int wireIndex, double areaMm2, std::optional<int> awg) {
     applyToWire(wireIndex, [&](Wire& wire) {
-        wire.crossSectionMm2 = areaMm2;
-        wire.awg = awg.value_or(mm2ToAwg(areaMm2));
-        wire.useAwg = awg.has_value();
+        sizeWire(wire, areaMm2, awg.value_or(mm2ToAwg(areaMm2)), awg.has_value());
     });
 }
 

@@ -103,8 +103,8 @@ TEST_F(MainPageEditCallbacksTest, NewWiresTakeTheirOwnDefaultsBeforeTheGlobalRul
     EXPECT_EQ(added.left, 40);  // the enabled removal at side A
     EXPECT_EQ(added.right, 80);
     EXPECT_EQ(added.crossSectionMm2, 0.5);
-    EXPECT_EQ(added.awg, 18);
-    EXPECT_FALSE(added.useAwg);
+    EXPECT_EQ(added.awg(), 18);
+    EXPECT_FALSE(added.useAwg());
     EXPECT_EQ(wire(0).crossSectionMm2, 1.0);  // existing wires keep theirs
 
     end(CableSide::a).jacketExposure->enabled = false;
@@ -121,18 +121,18 @@ TEST_F(MainPageEditCallbacksTest, NewWiresTakeTheirOwnDefaultsBeforeTheGlobalRul
 
 TEST_F(MainPageEditCallbacksTest, TheSameCountReappliesTheCrossSectionAndGaugeRules) {
     page.setWireCrossSection(1, 0.34, 22);
-    ASSERT_TRUE(wire(1).useAwg);
+    ASSERT_TRUE(wire(1).useAwg());
     // Switching AWG sizing off for all wires also clears a wire's own.
     page.setWireCount(3);
-    EXPECT_FALSE(wire(1).useAwg);
+    EXPECT_FALSE(wire(1).useAwg());
     EXPECT_EQ(wire(1).crossSectionMm2, 0.34);
 
     page.setUseAwgGlobal(true);
     page.setWireCount(3);
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_TRUE(wire(i).useAwg);
-        EXPECT_EQ(wire(i).awg, mm2ToAwg(i == 1 ? 0.34 : 1.0));
-        EXPECT_DOUBLE_EQ(wire(i).crossSectionMm2, awgAreaMm2(wire(i).awg));
+        EXPECT_TRUE(wire(i).useAwg());
+        EXPECT_EQ(wire(i).awg(), mm2ToAwg(i == 1 ? 0.34 : 1.0));
+        EXPECT_DOUBLE_EQ(wire(i).crossSectionMm2, awgAreaMm2(wire(i).awg()));
     }
 
     page.setUseAwgGlobal(false);
@@ -140,8 +140,8 @@ TEST_F(MainPageEditCallbacksTest, TheSameCountReappliesTheCrossSectionAndGaugeRu
     page.setGlobalCrossSectionMm2(2.5);  // the flag alone writes no wire
     page.setWireCount(3);
     EXPECT_EQ(wireValues(&Wire::crossSectionMm2), Values(3, 2.5));
-    EXPECT_EQ(wire(0).awg, mm2ToAwg(2.5));
-    EXPECT_FALSE(wire(0).useAwg);
+    EXPECT_EQ(wire(0).awg(), mm2ToAwg(2.5));
+    EXPECT_FALSE(wire(0).useAwg());
 }
 
 TEST_F(MainPageEditCallbacksTest, ShrinkingDropsWhatTheRemovedWiresCarried) {
@@ -231,7 +231,7 @@ TEST_F(MainPageEditCallbacksTest, GlobalCrossSectionAndGaugeWriteWiresOnlyWhileT
 
     page.setSameCrossSection(true);
     EXPECT_EQ(wireValues(&Wire::crossSectionMm2), Values(3, 0.5));
-    EXPECT_EQ(wire(2).awg, 20);
+    EXPECT_EQ(wire(2).awg(), 20);
 
     page.setGlobalAwg(10);
     EXPECT_EQ(page.globalAwg(), 10);
@@ -239,12 +239,12 @@ TEST_F(MainPageEditCallbacksTest, GlobalCrossSectionAndGaugeWriteWiresOnlyWhileT
     const double d = 0.127 * std::pow(92.0, 26.0 / 39.0);
     EXPECT_DOUBLE_EQ(page.globalCrossSectionMm2(), 3.141592653589793 * (d / 2) * (d / 2));
     EXPECT_EQ(wire(1).crossSectionMm2, page.globalCrossSectionMm2());
-    EXPECT_TRUE(wire(1).useAwg);
-    EXPECT_EQ(wire(1).awg, 10);
+    EXPECT_TRUE(wire(1).useAwg());
+    EXPECT_EQ(wire(1).awg(), 10);
     EXPECT_FALSE(page.useAwgGlobal());
 
     page.setGlobalCrossSection(1.5);
-    EXPECT_FALSE(wire(1).useAwg);
+    EXPECT_FALSE(wire(1).useAwg());
     EXPECT_EQ(wire(1).crossSectionMm2, 1.5);
 }
 
@@ -438,11 +438,15 @@ TEST_F(MainPageEditCallbacksTest, AnIndexPastTheWiresIsRefusedWithNothingChanged
 
 TEST_F(MainPageEditCallbacksTest, WireAndWireEndSetters) {
     page.setWireCrossSection(0, 0.75, std::nullopt);
-    EXPECT_EQ(wire(0).awg, mm2ToAwg(0.75));
-    EXPECT_FALSE(wire(0).useAwg);
+    EXPECT_EQ(wire(0).awg(), mm2ToAwg(0.75));
+    EXPECT_FALSE(wire(0).useAwg());
     page.setWireCrossSection(0, 0.75, 19);
-    EXPECT_EQ(wire(0).awg, 19);
-    EXPECT_TRUE(wire(0).useAwg);
+    EXPECT_EQ(wire(0).awg(), 19);
+    EXPECT_TRUE(wire(0).useAwg());
+    // A gauge outside 0 to 40 is the model's error; the wire stays as it was.
+    EXPECT_THROW(page.setWireCrossSection(0, 0.5, 45), ArgumentError);
+    EXPECT_EQ(wire(0).awg(), 19);
+    EXPECT_EQ(wire(0).crossSectionMm2, 0.75);
 
     page.setWireTermination(CableSide::a, 1, TerminationType::ringTerminal);
     page.setWireTerminationInsulated(CableSide::a, 1, true);
