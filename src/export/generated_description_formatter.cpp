@@ -104,7 +104,7 @@ QString GeneratedDescriptionFormatter::bomItem(const BomItem& item, const CableP
         QString size;
         for (std::size_t i = 0; i < cable.wires.size(); ++i) {
             const Wire& wire = *cable.wires[i];
-            const QString text = sizeText(gaugeSystem, wire.awg, wire.useAwg, wire.crossSectionMm2);
+            const QString text = sizeText(gaugeSystem, wire.awg(), wire.useAwg(), wire.crossSectionMm2);
             if (i == 0) {
                 size = text;
             } else if (text != size) {
