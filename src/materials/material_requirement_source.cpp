@@ -12,11 +12,6 @@ namespace {
 
 using Kind = MaterialRequirementSourceKind;
 
-void requireNotBlank(const QString& text, const char16_t* name) {
-    if (isBlank(text))
-        throw ArgumentError(QString::fromUtf16(name), QStringLiteral("Must not be blank."), text);
-}
-
 }  // namespace
 
 MaterialRequirementSource::MaterialRequirementSource(Kind kind, QString objectId,

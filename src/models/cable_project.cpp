@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cassert>
 #include <limits>
 
 namespace veltrion {
@@ -102,6 +103,9 @@ std::unique_ptr<CableProject> CableProject::fromCableRuns(
     project->cableRuns_ = std::move(cableRuns);
     project->singleWires_ = std::move(options.singleWires);
     project->connectors_ = std::move(options.connectors);
+    project->connectorPositions_.reset();
+    project->singleWirePositions_.reset();
+    project->cableRunPositions_.reset();
     project->electricalSplices = std::move(options.electricalSplices);
     for (const auto& association : options.purchasedPartAssociations)
         project->purchasedPartAssociations_.insert(association->source().stableKey(), association);
@@ -178,6 +182,7 @@ void CableProject::adoptConnectorSeed(const CableRun& run, CableSide side, Adopt
                                 seed->id());
     } else {
         connectors_.push_back(qualified);
+        connectorPositions_.reset();
     }
     end->connectorId = qualified.id();
 }
@@ -191,6 +196,7 @@ void CableProject::undoAdoption(const AdoptionUndo& undo) {
     if (connectors_.size() > undo.connectorCount)
         connectors_.erase(connectors_.begin() + static_cast<std::ptrdiff_t>(undo.connectorCount),
                           connectors_.end());
+    connectorPositions_.reset();
 }
 
 void CableProject::bindCableRun(const CableRun& run) {
@@ -243,6 +249,7 @@ CableProject::ConnectorStoreSnapshot CableProject::snapshotConnectorStore(CableE
 
 void CableProject::restoreConnectorStore(const ConnectorStoreSnapshot& snapshot) {
     connectors_ = snapshot.connectors;
+    connectorPositions_.reset();
     purchasedPartAssociations_ = snapshot.associations;
     for (const auto& [end, connectorId] : snapshot.endConnectorIds) end->connectorId = connectorId;
 }
@@ -294,9 +301,11 @@ std::vector<std::shared_ptr<PurchasedPartAssociation>> CableProject::purchasedPa
 }
 
 std::optional<std::size_t> CableProject::cableRunIndex(const QString& runId) const {
-    for (std::size_t i = 0; i < cableRuns_.size(); ++i)
-        if (cableRuns_[i]->id() == runId) return i;
-    return std::nullopt;
+    if (!cableRunPositions_) cableRunPositions_ = project_detail::firstPositionsById(cableRuns_);
+    const auto found = cableRunPositions_->constFind(runId);
+    if (found == cableRunPositions_->constEnd()) return std::nullopt;
+    assert(*found < cableRuns_.size() && cableRuns_[*found]->id() == runId);
+    return *found;
 }
 
 std::shared_ptr<CableRun> CableProject::findCableRun(const QString& id) const {
@@ -305,9 +314,11 @@ std::shared_ptr<CableRun> CableProject::findCableRun(const QString& id) const {
 }
 
 std::shared_ptr<SingleWire> CableProject::findSingleWire(const QString& id) const {
-    for (const auto& wire : singleWires_)
-        if (wire->id() == id) return wire;
-    return nullptr;
+    if (!singleWirePositions_) singleWirePositions_ = project_detail::firstPositionsById(singleWires_);
+    const auto found = singleWirePositions_->constFind(id);
+    if (found == singleWirePositions_->constEnd()) return nullptr;
+    assert(*found < singleWires_.size() && singleWires_[*found]->id() == id);
+    return singleWires_[*found];
 }
 
 std::shared_ptr<Wire> CableProject::findCableCore(const QString& cableRunId,

@@ -14,6 +14,7 @@
 #include "utils/enum_info.h"
 #include "utils/ordered_map.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -241,11 +242,10 @@ public:
     void disconnectEndpoint(const ConductorEndpointReference& endpoint);
     void installContact(const QString& connectorId, const QString& cavityId,
                         const ConnectorContact& contact);
-    // installContact for several contacts of one connector, in order, with
-    // each check made against the contacts installed before it, and one
-    // replacement of the connector at the end: a file reader fills hundreds
-    // of cavities this way in time linear in the cavities. Nothing changes
-    // when any check fails.
+    // installContact for several contacts of one connector, in order: the
+    // same checks and errors, with one replacement of the connector at the
+    // end. Nothing changes when any check fails. A file reader that fills
+    // many connectors uses a ProjectContactInstaller instead.
     void installContacts(const QString& connectorId, const std::vector<ContactInstallation>& installations);
 
     // --- Members. A refused addCableRun leaves the project and the run as
@@ -282,6 +282,7 @@ public:
 
 private:
     class EndBinding;
+    friend class ProjectContactInstaller;
 
     // What adoption changed, so that a refused run or project can be put back.
     struct SavedEndConnector {
@@ -305,7 +306,8 @@ private:
     // The member checks of construction that come before the connector graph.
     void validateMembers() const;
 
-    // Positions in connectors_ and cableRuns_, or nothing.
+    // Positions in connectors_ and cableRuns_, or nothing, found through
+    // connectorPositions_ and cableRunPositions_.
     std::optional<std::size_t> connectorIndex(const QString& connectorId) const;
     std::optional<std::size_t> cableRunIndex(const QString& runId) const;
 
@@ -338,6 +340,44 @@ private:
     // One per cable end ever bound; the ends hold them weakly, so an end
     // that outlives the project reads nothing instead of a freed project.
     std::vector<std::shared_ptr<EndBinding>> endBindings_;
+    // The first position of each ID in connectors_, singleWires_ and
+    // cableRuns_, built when first asked for, so that the lookups of a large
+    // project (a file that opens makes one for every parts-list source and
+    // every stored preparation) take constant time. Replacing a member keeps
+    // its ID and position; every change that adds, removes or reorders
+    // members drops the index.
+    mutable std::optional<QHash<QString, std::size_t>> connectorPositions_;
+    mutable std::optional<QHash<QString, std::size_t>> singleWirePositions_;
+    mutable std::optional<QHash<QString, std::size_t>> cableRunPositions_;
+};
+
+// Installs the contacts of many project connectors, as a file reader does,
+// in time linear in the project: one index of the connectors, their
+// endpoints and the project's conductors serves every installation, where
+// installContact builds it afresh for each contact. Each install() raises
+// what installContacts would raise after the installs before it; the
+// project changes only at commit(). The project must not change otherwise
+// while the installer is in use.
+class ProjectContactInstaller {
+public:
+    explicit ProjectContactInstaller(CableProject& project);
+    ProjectContactInstaller(const ProjectContactInstaller&) = delete;
+    ProjectContactInstaller& operator=(const ProjectContactInstaller&) = delete;
+    ~ProjectContactInstaller();
+
+    // Checks and stages; a refused install stages nothing.
+    void install(const QString& connectorId, const std::vector<ContactInstallation>& installations);
+    // Puts every staged connector into the project, without pruning
+    // parts-list assignments.
+    void commit();
+
+private:
+    struct Index;
+
+    void checkReplacement(const Connector& replacement);
+
+    CableProject& project_;
+    std::unique_ptr<Index> index_;
 };
 
 }  // namespace veltrion

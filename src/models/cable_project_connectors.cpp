@@ -13,6 +13,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cassert>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace veltrion {
 
@@ -54,9 +57,11 @@ bool isConnectorPartKind(MaterialRequirementSourceKind kind) {
 // --- Lookups ---------------------------------------------------------------
 
 std::optional<std::size_t> CableProject::connectorIndex(const QString& connectorId) const {
-    for (std::size_t i = 0; i < connectors_.size(); ++i)
-        if (connectors_[i].id() == connectorId) return i;
-    return std::nullopt;
+    if (!connectorPositions_) connectorPositions_ = project_detail::firstPositionsById(connectors_);
+    const auto found = connectorPositions_->constFind(connectorId);
+    if (found == connectorPositions_->constEnd()) return std::nullopt;
+    assert(*found < connectors_.size() && connectors_[*found].id() == connectorId);
+    return *found;
 }
 
 std::optional<Connector> CableProject::connectorById(const QString& connectorId) const {
@@ -269,6 +274,7 @@ void CableProject::addProjectConnector(const Connector& connector) {
                             QStringLiteral("Must be unique within the project."), connector.id());
     validateConnectorEndpoints(connector);
     connectors_.push_back(connector);
+    connectorPositions_.reset();
 }
 
 void CableProject::updateProjectConnector(const QString& connectorId, const Connector& replacement,
@@ -322,6 +328,7 @@ void CableProject::removeProjectConnector(const QString& connectorId) {
 
     std::erase_if(connectors_,
                   [&](const Connector& present) { return present.id() == connectorId; });
+    connectorPositions_.reset();
 }
 
 void CableProject::associateConnectorWithCableEnd(const QString& cableRunId,
@@ -396,11 +403,38 @@ void CableProject::installContact(const QString& connectorId, const QString& cav
 
 void CableProject::installContacts(const QString& connectorId,
                                    const std::vector<ContactInstallation>& installations) {
-    const std::optional<std::size_t> index = connectorIndex(connectorId);
-    if (!index)
-        throw ArgumentError(QStringLiteral("connectorId"), QStringLiteral("Unknown connector."),
-                            connectorId);
-    const Connector& connector = connectors_[*index];
+    ProjectContactInstaller installer(*this);
+    installer.install(connectorId, installations);
+    installer.commit();
+}
+
+namespace {
+
+// The connector with the given contacts in its cavities (none: unchanged).
+Connector withContactsIn(const Connector& connector, const std::vector<std::optional<ConnectorContact>>& installed) {
+    const auto& cavities = connector.cavities();
+    std::vector<ConnectorCavity> updated;
+    updated.reserve(cavities.size());
+    for (std::size_t i = 0; i < cavities.size(); ++i) {
+        const ConnectorCavity& cavity = cavities[i];
+        if (!installed[i])
+            updated.push_back(cavity);
+        else
+            updated.emplace_back(cavity.designation(), ConnectorCavityOptions{.id = cavity.id(),
+                                                                              .endpoint = cavity.endpoint(),
+                                                                              .contact = installed[i]});
+    }
+    return connector.copyWith({.cavities = std::move(updated)});
+}
+
+// The connector with the contacts installed, each checked against the
+// contacts installed before it. Installing them one by one would check the
+// replacement after each; as a contact changes neither cavity IDs nor
+// endpoints, every such check after the first gives the first one's
+// answer, so checkReplacement runs once, on the connector with the first
+// contact (with none given, on the unchanged copy).
+Connector withInstalledContacts(const Connector& connector, const std::vector<ContactInstallation>& installations,
+                                const std::function<void(const Connector&)>& checkReplacement) {
     const auto& cavities = connector.cavities();
     // The first cavity of each ID, as a search from the front finds it.
     QHash<QString, std::size_t> cavityIndexById;
@@ -410,6 +444,7 @@ void CableProject::installContacts(const QString& connectorId,
 
     // What each cavity holds after the installations checked so far.
     std::vector<std::optional<ConnectorContact>> installed(cavities.size());
+    if (installations.empty()) checkReplacement(withContactsIn(connector, installed));
     for (const ContactInstallation& installation : installations) {
         const auto target = cavityIndexById.constFind(installation.cavityId);
         if (target == cavityIndexById.constEnd())
@@ -423,21 +458,97 @@ void CableProject::installContacts(const QString& connectorId,
                                 installation.contact.id());
         installed[*target] = installation.contact;
         contactIds.insert(installation.contact.id());
+        if (&installation == &installations.front()) checkReplacement(withContactsIn(connector, installed));
     }
+    return withContactsIn(connector, installed);
+}
 
-    std::vector<ConnectorCavity> updated;
-    updated.reserve(cavities.size());
-    for (std::size_t i = 0; i < cavities.size(); ++i) {
-        const ConnectorCavity& cavity = cavities[i];
-        if (!installed[i])
-            updated.push_back(cavity);
-        else
-            updated.emplace_back(cavity.designation(), ConnectorCavityOptions{.id = cavity.id(),
-                                                                              .endpoint = cavity.endpoint(),
-                                                                              .contact = installed[i]});
+using EndpointCounts = std::unordered_map<ConductorEndpointReference, std::size_t>;
+
+void countEndpoints(const Connector& connector, EndpointCounts& counts) {
+    for (const ConnectorCavity& cavity : connector.cavities())
+        if (cavity.endpoint()) ++counts[*cavity.endpoint()];
+}
+
+std::size_t countOf(const EndpointCounts& counts, const ConductorEndpointReference& endpoint) {
+    const auto found = counts.find(endpoint);
+    return found == counts.end() ? 0 : found->second;
+}
+
+}  // namespace
+
+struct ProjectContactInstaller::Index {
+    // The positions of the connectors of each ID, in list order.
+    QHash<QString, std::vector<std::size_t>> positionsById;
+    // How many cavities of all connectors hold each endpoint. Installing a
+    // contact never moves an endpoint, so the counts hold until commit().
+    EndpointCounts endpointCounts;
+    // The same counts over the connectors of one ID, made when first needed.
+    QHash<QString, EndpointCounts> endpointCountsById;
+    std::optional<ProjectConductorLookup> conductors;
+    // The replacements installed so far, by position.
+    std::unordered_map<std::size_t, Connector> staged;
+};
+
+ProjectContactInstaller::ProjectContactInstaller(CableProject& project)
+    : project_(project), index_(std::make_unique<Index>()) {
+    const std::vector<Connector>& connectors = project_.connectors_;
+    index_->positionsById.reserve(static_cast<qsizetype>(connectors.size()));
+    for (std::size_t i = 0; i < connectors.size(); ++i) {
+        index_->positionsById[connectors[i].id()].push_back(i);
+        countEndpoints(connectors[i], index_->endpointCounts);
     }
-    updateProjectConnector(connectorId, connector.copyWith({.cavities = std::move(updated)}),
-                           {.pruneRemovedContactAssignments = false});
+}
+
+ProjectContactInstaller::~ProjectContactInstaller() = default;
+
+void ProjectContactInstaller::install(const QString& connectorId,
+                                      const std::vector<ContactInstallation>& installations) {
+    const auto positions = index_->positionsById.constFind(connectorId);
+    if (positions == index_->positionsById.constEnd())
+        throw ArgumentError(QStringLiteral("connectorId"), QStringLiteral("Unknown connector."),
+                            connectorId);
+    // The first connector of the ID, as the project's lookups find it.
+    const std::size_t position = positions->front();
+    const auto staged = index_->staged.find(position);
+    Connector replacement = withInstalledContacts(
+        staged != index_->staged.end() ? staged->second : project_.connectors_[position], installations,
+        [&](const Connector& checked) { checkReplacement(checked); });
+    index_->staged.insert_or_assign(position, std::move(replacement));
+}
+
+// What updateProjectConnector checks: the replacement's identity, and that
+// its endpoints resolve and sit in no cavity of a connector with another ID
+// nor twice in it.
+void ProjectContactInstaller::checkReplacement(const Connector& replacement) {
+    const QString& connectorId = replacement.id();
+    const auto positions = index_->positionsById.constFind(connectorId);
+    CableProject::validateConnectorIdentity(replacement);
+    auto ownCounts = index_->endpointCountsById.find(connectorId);
+    if (ownCounts == index_->endpointCountsById.end()) {
+        EndpointCounts counts;
+        for (const std::size_t i : *positions) countEndpoints(project_.connectors_[i], counts);
+        ownCounts = index_->endpointCountsById.insert(connectorId, std::move(counts));
+    }
+    std::unordered_set<ConductorEndpointReference> seen;
+    for (const ConnectorCavity& cavity : replacement.cavities()) {
+        if (!cavity.endpoint()) continue;
+        const ConductorEndpointReference& endpoint = *cavity.endpoint();
+        if (!index_->conductors)
+            index_->conductors.emplace(conductorLookupOf(project_.singleWires_, project_.cableRuns_));
+        project_.requireValidEndpoint(endpoint, &*index_->conductors);
+        const bool heldElsewhere = countOf(index_->endpointCounts, endpoint) > countOf(*ownCounts, endpoint);
+        if (heldElsewhere || !seen.insert(endpoint).second)
+            throw ArgumentError(
+                QStringLiteral("connector.cavities"),
+                QStringLiteral("An endpoint may occupy at most one connector cavity per project."),
+                endpointValue(endpoint));
+    }
+}
+
+void ProjectContactInstaller::commit() {
+    for (auto& [position, replacement] : index_->staged) project_.connectors_[position] = std::move(replacement);
+    index_->staged.clear();
 }
 
 void CableProject::clearEndpointsWhere(

@@ -25,6 +25,7 @@ void CableProject::addCableRun(const std::shared_ptr<CableRun>& run) {
 
     AdoptionUndo undo{.connectorCount = connectors_.size(), .ends = {}};
     cableRuns_.push_back(run);
+    cableRunPositions_.reset();
     try {
         adoptConnectorSeed(*run, CableSide::a, undo);
         adoptConnectorSeed(*run, CableSide::b, undo);
@@ -33,6 +34,7 @@ void CableProject::addCableRun(const std::shared_ptr<CableRun>& run) {
         // The run's own ends are put back as well, so that a refused run
         // still carries the connectors it came with.
         cableRuns_.pop_back();
+        cableRunPositions_.reset();
         undoAdoption(undo);
         throw;
     }
@@ -53,6 +55,7 @@ void CableProject::removeCableRun(const QString& runId) {
         return source.isOwnedByCableRun(runId) && !isProjectConnectorSource(source);
     });
     cableRuns_.erase(cableRuns_.begin() + static_cast<std::ptrdiff_t>(*index));
+    cableRunPositions_.reset();
 
     if (*index == 0) {
         electricalSplices.clear();
@@ -103,6 +106,7 @@ void CableProject::addSingleWire(const std::shared_ptr<SingleWire>& wire) {
     if (findSingleWire(wire->id()))
         throw ArgumentError(QStringLiteral("wire.id"), QStringLiteral("Must be unique"), wire->id());
     singleWires_.push_back(wire);
+    singleWirePositions_.reset();
 }
 
 void CableProject::updateSingleWire(const QString& wireId,
@@ -127,6 +131,7 @@ void CableProject::removeSingleWire(const QString& wireId) {
         return source.isOwnedBySingleWire(wireId);
     });
     std::erase_if(singleWires_, [&](const auto& wire) { return wire->id() == wireId; });
+    singleWirePositions_.reset();
 }
 
 void CableProject::addDrawingNote(const DrawingNote& note) { drawingNotes_.push_back(note); }

@@ -6,9 +6,11 @@
 #include "models/connector.h"
 #include "utils/errors.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <memory>
 
 namespace veltrion {
@@ -26,6 +28,23 @@ Connector qualifyConnector(const Connector& connector, const QString& cableRunId
 
 // "[a, b]": the error value of a list of members, shown by their IDs.
 ErrorValue idListValue(const QStringList& ids);
+
+// The first position of each ID in a list of members (values with id() or
+// pointers to them).
+template <typename Members>
+QHash<QString, std::size_t> firstPositionsById(const Members& members) {
+    const auto idOf = [](const auto& member) -> const QString& {
+        if constexpr (requires { member->id(); })
+            return member->id();
+        else
+            return member.id();
+    };
+    QHash<QString, std::size_t> positions;
+    positions.reserve(static_cast<qsizetype>(members.size()));
+    // Backwards, so that the first member of an ID is the one kept.
+    for (std::size_t i = members.size(); i-- > 0;) positions.insert(idOf(members[i]), i);
+    return positions;
+}
 
 }  // namespace project_detail
 

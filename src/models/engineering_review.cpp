@@ -8,11 +8,6 @@ namespace veltrion {
 
 namespace {
 
-const QString& requireNotBlank(const QString& text, const QString& name) {
-    if (isBlank(text)) throw ArgumentError(name, QStringLiteral("Must not be blank."), text);
-    return text;
-}
-
 bool kindNeedsOwner(EngineeringReviewSourceKind kind) {
     return kind == EngineeringReviewSourceKind::cableCore ||
            kind == EngineeringReviewSourceKind::electricalSplice;

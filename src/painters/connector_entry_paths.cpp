@@ -141,14 +141,6 @@ public:
         return (point(m + 1) - point(m - 1)) / (depth(m + 1) - depth(m - 1));
     }
 
-    // Appends the cubic curve from point m to point m + 1.
-    void appendSegment(QPainterPath& path, std::size_t m) const {
-        const double h = controlFraction * (depth(m + 1) - depth(m));
-        const QPointF from = point(m);
-        const QPointF to = point(m + 1);
-        path.cubicTo(from + tangent(m) * h, to - tangent(m + 1) * h, to);
-    }
-
     // The segments that are not straight lines along one lane: the first,
     // and those with an end point or a neighbour of one where the height
     // changes. Sorted.
@@ -170,10 +162,23 @@ public:
     // one lane are one line: their points all lie on it.
     QPainterPath path(double cut) const {
         QPainterPath result = wire_.contour.extract(0, cut);
+        const std::vector<std::size_t> curved = curvedSegments();
+        result.reserve(result.elementCount() + 4 * static_cast<int>(curved.size()) + 1);
         std::size_t reached = 0;
-        for (const std::size_t m : curvedSegments()) {
+        // The tangent at the end of the previous curve, which the next curve
+        // often starts from.
+        std::size_t knownIndex = 0;
+        QPointF knownTangent = tangent(0);
+        for (const std::size_t m : curved) {
             if (m > reached) result.lineTo(point(m));
-            appendSegment(result, m);
+            const QPointF from = point(m);
+            const QPointF to = point(m + 1);
+            const QPointF startTangent = knownIndex == m ? knownTangent : tangent(m);
+            const QPointF endTangent = tangent(m + 1);
+            const double h = controlFraction * (depth(m + 1) - depth(m));
+            result.cubicTo(from + startTangent * h, to - endTangent * h, to);
+            knownIndex = m + 1;
+            knownTangent = endTangent;
             reached = m + 1;
         }
         if (reached < last_) result.lineTo(point(last_));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "painters/prepared_connector.h"
+#include "painters/wire_path_map.h"
 #include "rendering/path_metrics.h"
 #include "utils/ordered_map.h"
 
@@ -11,9 +12,6 @@
 #include <vector>
 
 namespace veltrion {
-
-// Wire id to the wire's path, in the order the wires are drawn.
-using WirePathMap = InsertionOrderedMap<QString, QPainterPath>;
 
 // One exchange of two wires that are neighbours in the current order;
 // lowerWireId is the one further down before the exchange.

@@ -1,5 +1,6 @@
 #include "painters/prepared_connector.h"
 
+#include "painters/part_geometry.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/path_geometry.h"
@@ -272,7 +273,7 @@ double connectorLabelMaxWidth(const QRectF& bodyRect) {
 PreparedConnector prepareConnector(const Connector& connector, CableSide side, std::span<const double> strokeWidths,
                                    std::span<const double> wireYs, double centerY, double anchorX,
                                    const PrepareConnectorOptions& options) {
-    const double direction = side == CableSide::a ? -1.0 : 1.0;
+    const double direction = outwardDirection(side);
     const double halfStroke = largestOrZero(strokeWidths) / 2;
     const double h = std::max(minimumBodyHeight, spanOrZero(wireYs) + 2 * (halfStroke + wireClearance));
     const ConnectorShapeGeometry shape = shapeGeometry(connector.type(), direction, anchorX, centerY, h);

@@ -3,6 +3,7 @@
 #include "models/wire.h"
 #include "painters/heat_shrink_label.h"
 #include "painters/wire_termination_geometry.h"
+#include "painters/part_geometry.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/path_metrics.h"
@@ -55,7 +56,7 @@ QPointF centeredTopLeft(QPointF centre, const DrawingTextLayout& layout) {
 }  // namespace
 
 QPainterPath wirePathForSide(CableSide side, double centreY, double startX, double endX, double y) {
-    const double s = side == CableSide::a ? -1.0 : 1.0;
+    const double s = outwardDirection(side);
     const double e = std::abs(endX - startX);
     QPainterPath path;
     path.moveTo(startX, centreY);

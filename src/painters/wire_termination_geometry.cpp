@@ -64,6 +64,10 @@ double barrelEndFor(double coreLength) {
     return coreLength - barrelOverlap + barrelLength;
 }
 
+// The visual bounds of a contact geometry for a core length before clamping.
+template <typename Geometry>
+QRectF contactVisualBoundsAt(Geometry (*geometryAt)(double), double length);
+
 // The lead's box joined with a body rectangle grown by 0.9.
 QRectF contactBounds(double e, QPointF leadEnd, const QRectF& body) {
     const QRectF leadBox(QPointF(e - 3, -leadBoxHalfHeight), QPointF(leadEnd.x() + 2, leadBoxHalfHeight));
@@ -72,6 +76,24 @@ QRectF contactBounds(double e, QPointF leadEnd, const QRectF& body) {
 
 QRectF spanRect(double left, double top, double right, double bottom) {
     return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// The edge of a contact body 16 high from a to b with corners of `radius`,
+// open at its outer end between -mouth and mouth.
+QPainterPath openBodyEdge(double a, double b, double radius, double mouth) {
+    constexpr double h = 8;
+    QPainterPath edge;
+    edge.moveTo(b, -mouth);
+    edge.lineTo(b, -h + radius);
+    edge.quadTo(b, -h, b - radius, -h);
+    edge.lineTo(a + radius, -h);
+    edge.quadTo(a, -h, a, -h + radius);
+    edge.lineTo(a, h - radius);
+    edge.quadTo(a, h, a + radius, h);
+    edge.lineTo(b - radius, h);
+    edge.quadTo(b, h, b, h - radius);
+    edge.lineTo(b, mouth);
+    return edge;
 }
 
 double halfHeight(TerminationType type) {
@@ -264,6 +286,15 @@ double drawnCoreLength(double length) {
     return std::clamp(length, shortestCore, longestCore);
 }
 
+namespace {
+
+template <typename Geometry>
+QRectF contactVisualBoundsAt(Geometry (*geometryAt)(double), double length) {
+    return geometryAt(barrelEndFor(drawnCoreLength(length))).visualBounds;
+}
+
+}  // namespace
+
 SpliceContactGeometry spliceContactGeometry(double e) {
     const RoundedRect sleeve{spanRect(e + 4, -8, e + 42, 8), 4};
     return SpliceContactGeometry{.leadStart = QPointF(e - 1, 0),
@@ -293,16 +324,7 @@ BulletFemaleContactGeometry bulletFemaleContactGeometry(double e) {
     geometry.body.addPath(geometry.bore);
 
     QPainterPath& outline = geometry.outline;
-    outline.moveTo(b, -4.5);
-    outline.lineTo(b, -2);
-    outline.quadTo(b, -8, b - 6, -8);
-    outline.lineTo(a + 6, -8);
-    outline.quadTo(a, -8, a, -2);
-    outline.lineTo(a, 2);
-    outline.quadTo(a, 8, a + 6, 8);
-    outline.lineTo(b - 6, 8);
-    outline.quadTo(b, 8, b, 2);
-    outline.lineTo(b, 4.5);
+    outline = openBodyEdge(a, b, 6, 4.5);
     outline.moveTo(b + 1.8, -4.5);
     outline.lineTo(b - 14, -4.5);
     outline.quadTo(b - 17, 0, b - 14, 4.5);
@@ -336,16 +358,7 @@ FemaleReceptacleContactGeometry femaleReceptacleContactGeometry(double e) {
     geometry.body.addRect(spanRect(b - 14, -4, b + 1.8, 4));
 
     QPainterPath& outline = geometry.outline;
-    outline.moveTo(b, -4);
-    outline.lineTo(b, -5.5);
-    outline.quadTo(b, -8, b - 2.5, -8);
-    outline.lineTo(a + 2.5, -8);
-    outline.quadTo(a, -8, a, -5.5);
-    outline.lineTo(a, 5.5);
-    outline.quadTo(a, 8, a + 2.5, 8);
-    outline.lineTo(b - 2.5, 8);
-    outline.quadTo(b, 8, b, 5.5);
-    outline.lineTo(b, 4);
+    outline = openBodyEdge(a, b, 2.5, 4);
     outline.moveTo(b, -4);
     outline.lineTo(b - 14, -4);
     outline.lineTo(b - 14, 4);
@@ -379,27 +392,27 @@ PinContactGeometry pinContactGeometry(double e) {
 }
 
 QRectF spliceContactVisualBounds(double length) {
-    return spliceContactGeometry(barrelEndFor(drawnCoreLength(length))).visualBounds;
+    return contactVisualBoundsAt(spliceContactGeometry, length);
 }
 
 QRectF bulletFemaleContactVisualBounds(double length) {
-    return bulletFemaleContactGeometry(barrelEndFor(drawnCoreLength(length))).visualBounds;
+    return contactVisualBoundsAt(bulletFemaleContactGeometry, length);
 }
 
 QRectF bulletMaleContactVisualBounds(double length) {
-    return bulletMaleContactGeometry(barrelEndFor(drawnCoreLength(length))).visualBounds;
+    return contactVisualBoundsAt(bulletMaleContactGeometry, length);
 }
 
 QRectF femaleReceptacleContactVisualBounds(double length) {
-    return femaleReceptacleContactGeometry(barrelEndFor(drawnCoreLength(length))).visualBounds;
+    return contactVisualBoundsAt(femaleReceptacleContactGeometry, length);
 }
 
 QRectF maleBladeContactVisualBounds(double length) {
-    return maleBladeContactGeometry(barrelEndFor(drawnCoreLength(length))).visualBounds;
+    return contactVisualBoundsAt(maleBladeContactGeometry, length);
 }
 
 QRectF pinContactVisualBounds(double length) {
-    return pinContactGeometry(barrelEndFor(drawnCoreLength(length))).visualBounds;
+    return contactVisualBoundsAt(pinContactGeometry, length);
 }
 
 double terminationVisualExtent(const WireTermination& termination, double length) {

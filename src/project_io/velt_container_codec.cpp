@@ -24,6 +24,10 @@ using nlohmann::ordered_json;
 
 const QString manifestEntryName = QStringLiteral("manifest.json");
 
+QString manifestLimitMessage(std::uint64_t maxManifestBytes) {
+    return QStringLiteral("Manifest exceeds the %1 byte limit.").arg(maxManifestBytes);
+}
+
 [[noreturn]] void fail(ProjectFileErrorKind kind, const QString& message,
                        ProjectFileExceptionOptions options = {}) {
     throw ProjectFileException(kind, message, std::move(options));
@@ -146,10 +150,10 @@ std::shared_ptr<const DecodedProjectFile> decodeContainer(const QByteArray& byte
     const auto manifestIndex = indexByName.constFind(manifestEntryName);
     if (manifestIndex == indexByName.constEnd())
         failContainer(QStringLiteral("Container must contain exactly one manifest.json."));
-    if (entries[*manifestIndex].declaredSize > maxProjectManifestBytes)
-        fail(ProjectFileErrorKind::malformedSchema, QStringLiteral("Manifest exceeds the 8388608 byte limit."),
+    if (entries[*manifestIndex].declaredSize > options.maxManifestBytes)
+        fail(ProjectFileErrorKind::malformedSchema, manifestLimitMessage(options.maxManifestBytes),
              {.path = manifestEntryName});
-    const QByteArray manifestBytes = readEntry(archive, *manifestIndex, maxProjectManifestBytes);
+    const QByteArray manifestBytes = readEntry(archive, *manifestIndex, options.maxManifestBytes);
 
     QString manifestText;
     try {
@@ -190,9 +194,9 @@ std::shared_ptr<const DecodedProjectFile> decodeContainer(const QByteArray& byte
 }
 
 QByteArray encodeCheckedContainer(const QByteArray& manifest, const std::vector<QString>& required,
-                                  const ProjectAssetMap& assets) {
-    if (static_cast<std::uint64_t>(manifest.size()) > maxProjectManifestBytes)
-        fail(ProjectFileErrorKind::invalidValue, QStringLiteral("Manifest exceeds the 8388608 byte limit."));
+                                  const ProjectAssetMap& assets, std::uint64_t maxManifestBytes) {
+    if (static_cast<std::uint64_t>(manifest.size()) > maxManifestBytes)
+        fail(ProjectFileErrorKind::invalidValue, manifestLimitMessage(maxManifestBytes));
 
     for (const auto& [path, bytes] : assets)
         if (!isSafeAssetPath(path))
@@ -225,7 +229,16 @@ QByteArray encodeCheckedContainer(const QByteArray& manifest, const std::vector<
     for (const QString& path : paths) {
         entries.push_back({path, *assets.find(path), ProjectZipCompression::stored});
     }
-    const QByteArray container = writeProjectZipArchive(entries);
+    QByteArray container = writeProjectZipArchive(entries);
+    // Deflate can pack a repetitive manifest (a long run of one character
+    // in the notes) beyond the ratio that reading refuses as a bomb; such
+    // a manifest goes in stored, which reading takes at any size.
+    const auto manifestSize = static_cast<std::uint64_t>(manifest.size());
+    if (manifestSize >= compressionRatioCheckedBytes &&
+        exceedsCompressionRatio(manifestSize, ProjectZipArchive(container).entries().front().compressedLength)) {
+        entries.front().compression = ProjectZipCompression::stored;
+        container = writeProjectZipArchive(entries);
+    }
     if (container.size() > maxProjectContainerBytes)
         fail(ProjectFileErrorKind::invalidValue, QStringLiteral("Container exceeds the 67108864 byte limit."));
     // A fresh array that nothing else holds.
@@ -274,7 +287,7 @@ QByteArray VeltContainerCodec::encodeUtf8Container(const QByteArray& manifestUtf
     // manifest text.
     const std::vector<QString> required = requiredAssetPaths(companyLogoAssetPath);
     try {
-        return encodeCheckedContainer(manifestUtf8, required, assets);
+        return encodeCheckedContainer(manifestUtf8, required, assets, options_.maxManifestBytes);
     } catch (const ProjectFileException&) {
         throw;
     } catch (const std::exception& error) {

@@ -22,8 +22,17 @@ class ProjectFileV7;
 inline constexpr qint64 maxProjectContainerBytes = 67108864;
 inline constexpr std::size_t maxProjectContainerEntries = 64;
 inline constexpr std::uint64_t maxExpandedProjectContainerBytes = 33554432;
-inline constexpr std::uint64_t maxProjectManifestBytes = 8388608;
 inline constexpr std::uint64_t maxProjectAssetBytes = 10485760;
+// The manifest limit, the same for reading (declared size) and writing
+// (UTF-8 length), so that every file written is read again. The writer's
+// text of a project can be longer than the manifest it was read from
+// (migration adds reviews, reals come back as "2500.0"), so opening a
+// project also refuses one whose saved manifest would pass the limit (see
+// VeltProjectFileFormat::readProject). The limit leaves room for the
+// largest asset within the expanded-size limit, so no save of a project
+// that opened can fail on that limit either.
+inline constexpr std::uint64_t maxProjectManifestBytes = maxExpandedProjectContainerBytes - maxProjectAssetBytes;
+static_assert(maxProjectManifestBytes + maxProjectAssetBytes <= maxExpandedProjectContainerBytes);
 // Entries of at least this declared size may expand at most
 // maxEntryCompressionRatio-fold.
 inline constexpr std::uint64_t compressionRatioCheckedBytes = 1048576;
@@ -41,6 +50,9 @@ struct VeltContainerCodecOptions {
     // The envelope reader of each format version; element 0 reads version 1.
     // A version without a reader fails to open as an unexpected error.
     std::array<ProjectEnvelopeReader, currentProjectFormatVersion> envelopeReaders{};
+    // The manifest limit of reading and writing; a smaller one lets tests
+    // reach it with small files.
+    std::uint64_t maxManifestBytes = maxProjectManifestBytes;
 };
 
 // Turns the bytes of a project file into the decoded file of its format
@@ -58,7 +70,9 @@ public:
     std::shared_ptr<const DecodedProjectFile> decodeVersioned(const QByteArray& bytes) const;
 
     // The container of a format-7 manifest: "manifest.json" deflated, then
-    // the assets sorted by path and stored. companyLogoAssetPath is the logo
+    // the assets sorted by path and stored. A manifest that deflates beyond
+    // the compression ratio that reading allows is stored instead, so that
+    // the file can be read again. companyLogoAssetPath is the logo
     // path of the manifest's base document settings (nothing without a
     // logo); assets must hold exactly that asset. Throws a
     // ProjectFileException on every failure. The format-7 writer calls this
@@ -70,6 +84,8 @@ public:
     // (errors of making it pass unchanged), with the logo path of the
     // format-3 project four layers down and the bundle's assets.
     QByteArray encodeV7(const ProjectFileBundle<ProjectFileV7>& bundle) const;
+
+    std::uint64_t maxManifestBytes() const { return options_.maxManifestBytes; }
 
 private:
     // encodeContainer on the manifest text's UTF-8 bytes.

@@ -1,10 +1,13 @@
 #include "project_io/velt_project_file_format.h"
 
 #include "models/cable_project.h"
+#include "project_io/project_file_exception.h"
+#include "project_io/project_zip_archive.h"
 #include "project_io/v6/project_file_mapper_v6.h"
 #include "project_io/v7/project_file_mapper_v7.h"
 #include "utils/errors.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace veltrion {
@@ -30,6 +33,14 @@ template <typename Decoded>
 const typename Decoded::Bundle* bundleOf(const DecodedProjectFile& file) {
     const Decoded* decoded = decodedFileAs<Decoded>(file);
     return decoded ? &decoded->bundle() : nullptr;
+}
+
+// The declared size of the manifest entry of a container that was read.
+std::uint64_t manifestDeclaredSize(const QByteArray& container) {
+    const ProjectZipArchive archive(container);
+    for (const ProjectZipEntry& entry : archive.entries())
+        if (entry.name == u"manifest.json") return entry.declaredSize;
+    return 0;
 }
 
 }  // namespace
@@ -93,6 +104,20 @@ LoadedProjectFile VeltProjectFileFormat::readProject(const QByteArray& bytes) co
     LoadedProjectFile loaded;
     loaded.project = projectFromDecodedFile(*decoded);
     loaded.storedEngineeringReviewCount = storedEngineeringReviewCount(*decoded);
+    // What opens must save as a file that opens again, and the saved
+    // manifest can be longer than the one read (migration adds reviews,
+    // reals come back as "2500.0"): a project whose saved manifest would
+    // pass the limit is refused now, not on every save of the user's only
+    // copy. Making that manifest costs a third of an open, so it is made
+    // only for manifests that could reach the limit with a 32-fold growth;
+    // real growth stays below six-fold.
+    if (manifestDeclaredSize(bytes) * 32 > codec_.maxManifestBytes() &&
+        static_cast<std::uint64_t>(ProjectFileMapperV7::toFile(*loaded.project).file().encodeUtf8().size()) >
+            codec_.maxManifestBytes())
+        throw ProjectFileException(ProjectFileErrorKind::malformedSchema,
+                                   QStringLiteral("Manifest exceeds the %1 byte limit when saved.")
+                                       .arg(codec_.maxManifestBytes()),
+                                   {.path = QStringLiteral("manifest.json")});
     return loaded;
 }
 

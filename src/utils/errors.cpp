@@ -1,6 +1,7 @@
 #include "utils/errors.h"
 
 #include "utils/number_text.h"
+#include "utils/text.h"
 
 namespace veltrion {
 
@@ -58,6 +59,11 @@ QString StateError::toString() const { return QStringLiteral("Bad state: ") + me
 QString errorText(const std::exception& error) {
     if (auto* model = dynamic_cast<const ModelError*>(&error)) return model->toString();
     return QString::fromUtf8(error.what());
+}
+
+const QString& requireNotBlank(const QString& value, QStringView name) {
+    if (isBlank(value)) throw ArgumentError(name.toString(), QStringLiteral("Must not be blank."), value);
+    return value;
 }
 
 }  // namespace veltrion

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <exception>
@@ -91,5 +92,9 @@ private:
 
 // The text form of any caught error, for messages that wrap another error.
 QString errorText(const std::exception& error);
+
+// value itself when it is not blank after trimming; otherwise raises an
+// ArgumentError with name, "Must not be blank." and the value.
+const QString& requireNotBlank(const QString& value, QStringView name);
 
 }  // namespace veltrion

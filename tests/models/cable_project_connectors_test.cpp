@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+
 namespace veltrion {
 namespace {
 
@@ -325,6 +331,151 @@ TEST(CableProjectConnectors, InstallingSeveralContactsAtOnce) {
     EXPECT_EQ(cavities[0].contact(), contact("c1"));
     EXPECT_EQ(cavities[1].contact(), contact("c2"));
     EXPECT_EQ(cavities[2].contact(), contact("c3"));
+}
+
+// installContact as its rules read, one contact at a time, through the
+// connector lookups and updateProjectConnector: the reference for the
+// installer, which checks against one shared index instead.
+void installByRules(CableProject& project, const QString& connectorId, const ContactInstallation& installation) {
+    const std::optional<Connector> connector = project.connectorById(connectorId);
+    if (!connector) throw ArgumentError(QStringLiteral("connectorId"), QStringLiteral("Unknown connector."), connectorId);
+    const auto& cavities = connector->cavities();
+    const auto target = std::find_if(cavities.begin(), cavities.end(),
+                                     [&](const ConnectorCavity& c) { return c.id() == installation.cavityId; });
+    if (target == cavities.end())
+        throw ArgumentError(QStringLiteral("cavityId"), QStringLiteral("Unknown cavity."), installation.cavityId);
+    if (target->contact()) throw StateError(QStringLiteral("The connector cavity already contains a Contact."));
+    if (std::any_of(cavities.begin(), cavities.end(),
+                    [&](const ConnectorCavity& c) { return c.contact() && c.contact()->id() == installation.contact.id(); }))
+        throw ArgumentError(QStringLiteral("contact.id"), QStringLiteral("Must be unique within the connector."),
+                            installation.contact.id());
+    std::vector<ConnectorCavity> updated;
+    for (const ConnectorCavity& cavity : cavities)
+        updated.push_back(&cavity != &*target ? cavity
+                                               : ConnectorCavity(cavity.designation(),
+                                                                 {.id = cavity.id(),
+                                                                  .endpoint = cavity.endpoint(),
+                                                                  .contact = installation.contact}));
+    project.updateProjectConnector(connectorId, connector->copyWith({.cavities = std::move(updated)}),
+                                   {.pruneRemovedContactAssignments = false});
+}
+
+// The kind, text and value of what an action raised; empty when nothing.
+QString raised(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const ArgumentError& error) {
+        return QStringLiteral("argument: ") + error.toString();
+    } catch (const StateError& error) {
+        return QStringLiteral("state: ") + error.toString();
+    }
+    return {};
+}
+
+struct InstallBatch {
+    QString connectorId;
+    std::vector<ContactInstallation> installations;
+};
+
+// A random project of four connectors over the cores of R1 and three single
+// wires, some cavities holding contacts already, and random installations
+// into known and unknown connectors and cavities with repeating contact IDs.
+// Some projects lose a wire behind the project's back (as the main page's
+// direct edits of the cable do before synchronising), so that an endpoint
+// no longer resolves; some connectors are named twice.
+struct InstallCase {
+    std::unique_ptr<CableProject> project;
+    std::vector<InstallBatch> batches;
+};
+
+InstallCase randomInstallCase(std::mt19937 random) {
+    const auto pick = [&](std::size_t count) { return static_cast<std::size_t>(random() % count); };
+    std::vector<ConductorEndpointReference> pool;
+    for (int i = 1; i <= 6; ++i) pool.push_back(coreEnd(QStringLiteral("w%1").arg(i), i % 2 ? CableSide::a : CableSide::b));
+    for (int i = 1; i <= 3; ++i) pool.push_back(singleEnd(QStringLiteral("S%1").arg(i), CableSide::b));
+    std::shuffle(pool.begin(), pool.end(), random);
+
+    std::vector<Connector> connectors;
+    for (int k = 1; k <= 4; ++k) {
+        const QString id = QStringLiteral("K%1").arg(k);
+        std::vector<ConnectorCavity> cavities;
+        const std::size_t count = 1 + pick(4);
+        QSet<QString> used;
+        for (std::size_t c = 1; c <= count; ++c) {
+            std::optional<ConductorEndpointReference> endpoint;
+            if (!pool.empty() && pick(2) == 0) {
+                endpoint = pool.back();
+                pool.pop_back();
+            }
+            std::optional<ConnectorContact> present;
+            const QString contactId = QStringLiteral("c%1").arg(1 + pick(8));
+            if (pick(6) == 0 && !used.contains(contactId)) {
+                present = contact(contactId.toUtf8().constData());
+                used.insert(contactId);
+            }
+            cavities.emplace_back(QString::number(c), ConnectorCavityOptions{.id = id + u'-' + QString::number(c),
+                                                                            .endpoint = endpoint,
+                                                                            .contact = present});
+        }
+        connectors.emplace_back(id, ConnectorOptions{.id = id, .cavities = std::move(cavities)});
+    }
+
+    InstallCase result;
+    const std::size_t batchCount = 1 + pick(2);
+    for (std::size_t b = 0; b < batchCount; ++b) {
+        const std::size_t k = pick(13);
+        InstallBatch batch{.connectorId = k == 12 ? QStringLiteral("K9") : connectors[k % 4].id(), .installations = {}};
+        const std::size_t cavityCount = k == 12 ? 1 : connectors[k % 4].cavities().size();
+        const std::size_t installationCount = 1 + pick(2);
+        for (std::size_t i = 0; i < installationCount; ++i) {
+            const std::size_t cavity = pick(12) == 0 ? 9 : 1 + pick(cavityCount);
+            batch.installations.push_back(
+                {.cavityId = batch.connectorId + u'-' + QString::number(cavity),
+                 .contact = contact(QStringLiteral("c%1").arg(1 + pick(12)).toUtf8().constData())});
+        }
+        result.batches.push_back(std::move(batch));
+    }
+    result.project = fixtureProject({.wireCount = 6, .singleWireCount = 3, .project = {.connectors = std::move(connectors)}});
+    if (pick(3) == 0)
+        std::erase_if(result.project->cable()->wires, [](const auto& wire) { return wire->id() == QStringLiteral("w1"); });
+    return result;
+}
+
+TEST(CableProjectConnectors, TheInstallerRaisesAndInstallsWhatTheRulesDo) {
+    int installed = 0;
+    QSet<QString> refusals;
+    for (int round = 0; round < 400; ++round) {
+        // Two equal projects with the same installations.
+        const std::mt19937 random(static_cast<std::mt19937::result_type>(round));
+        InstallCase byRules = randomInstallCase(random);
+        InstallCase byInstaller = randomInstallCase(random);
+        SCOPED_TRACE(round);
+
+        const QString expected = raised([&] {
+            for (const InstallBatch& batch : byRules.batches)
+                for (const ContactInstallation& installation : batch.installations)
+                    installByRules(*byRules.project, batch.connectorId, installation);
+        });
+        const std::vector<Connector> before = byInstaller.project->connectors();
+        const QString actual = raised([&] {
+            ProjectContactInstaller installer(*byInstaller.project);
+            for (const InstallBatch& batch : byInstaller.batches)
+                if (!batch.installations.empty()) installer.install(batch.connectorId, batch.installations);
+            installer.commit();
+        });
+        EXPECT_EQ(actual, expected);
+        if (expected.isEmpty()) {
+            EXPECT_EQ(byInstaller.project->connectors(), byRules.project->connectors());
+            ++installed;
+        } else {
+            EXPECT_EQ(byInstaller.project->connectors(), before) << "a refused install changes nothing";
+            refusals.insert(expected.section(u':', 0, 2));
+        }
+    }
+    // Both outcomes occur often enough to mean something, and every kind of
+    // refusal that such a project can meet.
+    EXPECT_GT(installed, 100);
+    EXPECT_EQ(refusals.size(), 5) << refusals.values().join(u'\n').toStdString();
 }
 
 // --- The connector property of bound cable ends ---

@@ -264,5 +264,48 @@ TEST(CableProjectEdits, StoringPurchasedPartAssignments) {
     EXPECT_EQ(stored[0]->source(), second);
 }
 
+// The lookups by ID follow every change of the member lists: each answer
+// matches a search of the project's own views, the first member of an ID.
+TEST(CableProjectEdits, LookupsByIdFollowEveryChangeOfTheMemberLists) {
+    const auto project = fixtureProject({.connectorA = true, .singleWireCount = 2});
+    const auto expectLookupsMatchTheLists = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (const QString& id : {QStringLiteral("XA"), QStringLiteral("Y"), QStringLiteral("Z")}) {
+            const auto connectors = project->connectors();
+            const auto found = std::find_if(connectors.begin(), connectors.end(),
+                                            [&](const Connector& c) { return c.id() == id; });
+            EXPECT_EQ(project->connectorById(id), found == connectors.end() ? std::nullopt : std::optional(*found));
+        }
+        for (const QString& id : {QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}) {
+            const auto wires = project->singleWires();
+            const auto found = std::find_if(wires.begin(), wires.end(), [&](const auto& w) { return w->id() == id; });
+            EXPECT_EQ(project->findSingleWire(id), found == wires.end() ? nullptr : *found);
+        }
+        for (const QString& id : {QStringLiteral("R1"), QStringLiteral("R2")}) {
+            const auto runs = project->cableRuns();
+            const auto found = std::find_if(runs.begin(), runs.end(), [&](const auto& r) { return r->id() == id; });
+            EXPECT_EQ(project->findCableRun(id), found == runs.end() ? nullptr : *found);
+        }
+    };
+    expectLookupsMatchTheLists("built");
+    project->addProjectConnector(fixtureConnector(QStringLiteral("Y"), 1));
+    project->addProjectConnector(fixtureConnector(QStringLiteral("Z"), 1));
+    expectLookupsMatchTheLists("connectors added");
+    project->removeProjectConnector(QStringLiteral("Y"));
+    expectLookupsMatchTheLists("a connector removed before another");
+    EXPECT_ANY_THROW(project->sideA()->setConnector(fixtureConnector(QStringLiteral("Z"), 1)));
+    expectLookupsMatchTheLists("a refused cable-end connector put back");
+    project->removeSingleWire(QStringLiteral("S1"));
+    project->addSingleWire(fixtureSingleWire(QStringLiteral("S3")));
+    expectLookupsMatchTheLists("single wires removed and added");
+    project->addCableRun(fixtureRun({.id = QStringLiteral("R2")}));
+    expectLookupsMatchTheLists("a run added");
+    EXPECT_ANY_THROW(project->addCableRun(fixtureRun({.id = QStringLiteral("R3"),
+                                                      .connectorA = fixtureConnector(QStringLiteral("Z"), 3)})));
+    expectLookupsMatchTheLists("a refused run");
+    project->removeCableRun(QStringLiteral("R1"));
+    expectLookupsMatchTheLists("the first run removed");
+}
+
 }  // namespace
 }  // namespace veltrion

@@ -1,5 +1,6 @@
 #include "painters/connector_entry_paths.h"
 
+#include "painters/part_geometry.h"
 #include "painters/wire_paths.h"
 #include "rendering/path_metrics.h"
 
@@ -252,7 +253,7 @@ TEST(ConnectorEntryPaths, LaneTrackingTracesTheSameCoursesAsEveryExchangeDrawnOu
             std::vector<int> cavityOf(static_cast<std::size_t>(count));
             for (int i = 0; i < count; ++i) cavityOf[static_cast<std::size_t>(i)] = i;
             std::shuffle(cavityOf.begin(), cavityOf.end(), random);
-            const double s = side == CableSide::a ? -1 : 1;
+            const double s = outwardDirection(side);
             const double startX = side == CableSide::a ? 250 : 750;
             WirePathMap paths;
             std::vector<std::pair<QString, QPointF>> anchors;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPainter>
 
 namespace veltrion {
@@ -168,6 +169,41 @@ TEST(ConnectorAssembly, HousingStrokesItsDividers) {
     EXPECT_EQ(paths[2].path, housing.details[0]);
     EXPECT_EQ(paths[3].path, housing.details[1]);
     EXPECT_EQ(toArgb(paths[3].pen.color()), 0xFF455A64u);
+}
+
+}  // namespace
+}  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+// Every catalogue type at both sides with a backshell and a boot, for
+// looking at (run with --gtest_also_run_disabled_tests).
+TEST(ConnectorAssembly, DISABLED_WritesEveryTypeToTmp) {
+    const auto& catalogue = connectorTypeCatalogue();
+    QImage image(QSize(700, 90 * static_cast<int>(catalogue.size())) * 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        prepareDrawingPainter(painter);
+        painter.scale(2, 2);
+        double y = 45;
+        for (const ConnectorType& type : catalogue) {
+            std::vector<ConnectorCavity> cavities;
+            for (int i = 1; i <= 3; ++i) {
+                cavities.emplace_back(QString::number(i),
+                                      ConnectorCavityOptions{.endpoint = i == 2 ? std::optional(ConductorEndpointReference::legacy("w"))
+                                                                                : std::nullopt});
+            }
+            const Connector c(type.label().left(6),
+                              {.type = type, .cavities = cavities, .backshell = ConnectorBackshell(12),
+                               .boot = ConnectorBoot(10)});
+            drawPreparedConnectorAssembly(painter, prepareConnectorAssembly(c, prepareConnector(c, CableSide::a, {}, {}, y, 200)));
+            drawPreparedConnectorAssembly(painter, prepareConnectorAssembly(c, prepareConnector(c, CableSide::b, {}, {}, y, 500)));
+            y += 90;
+        }
+    }
+    ASSERT_TRUE(image.save(QStringLiteral("/tmp/veltrion_connectors.png")));
 }
 
 }  // namespace

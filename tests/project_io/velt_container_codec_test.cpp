@@ -55,9 +55,12 @@ ProjectEnvelopeReader stubReader() {
         [](const StubManifest& file) { return file.logoPath; });
 }
 
-const VeltContainerCodec codec({.envelopeReaders = {stubReader<1>(), stubReader<2>(), stubReader<3>(),
-                                                    stubReader<4>(), stubReader<5>(), stubReader<6>(),
-                                                    stubReader<7>()}});
+VeltContainerCodecOptions codecOptions() {
+    return {.envelopeReaders = {stubReader<1>(), stubReader<2>(), stubReader<3>(), stubReader<4>(), stubReader<5>(),
+                                stubReader<6>(), stubReader<7>()}};
+}
+
+const VeltContainerCodec codec(codecOptions());
 
 // A codec whose format-7 reader is the given one.
 VeltContainerCodec codecReading7With(ProjectEnvelopeReader reader) {
@@ -240,10 +243,11 @@ TEST(VeltContainerDecoding, RequiresTheManifestWithinItsLimit) {
     EXPECT_TRUE(raisesProjectFileError([] { decode({storedEntry("Manifest.json", manifest())}); },
                                        Kind::corruptContainer, std::nullopt,
                                        QStringLiteral("Container must contain exactly one manifest.json.")));
-    // 50000 stored bytes declared as 8 MiB and one byte (within the ratio).
+    // 120000 stored bytes declared as 22 MiB and one byte (within the ratio).
+    EXPECT_EQ(maxProjectManifestBytes, 23068672u);
     EXPECT_TRUE(raisesProjectFileError(
-        [] { decode({declaring(storedEntry("manifest.json", QByteArray(50000, ' ')), 8388609)}); },
-        Kind::malformedSchema, manifestName, QStringLiteral("Manifest exceeds the 8388608 byte limit.")));
+        [] { decode({declaring(storedEntry("manifest.json", QByteArray(120000, ' ')), 23068673)}); },
+        Kind::malformedSchema, manifestName, QStringLiteral("Manifest exceeds the 23068672 byte limit.")));
 }
 
 TEST(VeltContainerDecoding, ChecksTheContentOfTheEntriesItReads) {
@@ -396,11 +400,10 @@ TEST(VeltContainerEncoding, ChecksTheManifestAndTheAssets) {
     EXPECT_TRUE(raisesProjectFileError(encode(QStringLiteral("C:/logo.png"), {}), Kind::invalidValue,
                                        QStringLiteral("C:/logo.png"),
                                        QStringLiteral("Asset path must be a normalized relative path.")));
-    // The UTF-8 length counts: 4194305 two-byte characters are 8388610 bytes.
-    EXPECT_TRUE(raisesProjectFileError(encode(std::nullopt, {}, QString(4194305, QChar(0x00c4))),
+    // The UTF-8 length counts: 11534337 two-byte characters are 23068674 bytes.
+    EXPECT_TRUE(raisesProjectFileError(encode(std::nullopt, {}, QString(11534337, QChar(0x00c4))),
                                        Kind::invalidValue, std::nullopt,
-                                       QStringLiteral("Manifest exceeds the 8388608 byte limit.")));
-    EXPECT_NO_THROW(encode(std::nullopt, {}, QString(8388608, u' '))());
+                                       QStringLiteral("Manifest exceeds the 23068672 byte limit.")));
 
     // The three path checks run in turn over all assets.
     EXPECT_TRUE(raisesProjectFileError(encode(pngLogo, {{pngLogo, logoBytes}, {QStringLiteral("../x"), logoBytes}}),
@@ -419,6 +422,40 @@ TEST(VeltContainerEncoding, ChecksTheManifestAndTheAssets) {
     EXPECT_TRUE(raisesProjectFileError(encode(pngLogo, {{pngLogo, QByteArray(10485761, 'L')}}),
                                        Kind::invalidAsset, std::nullopt, sizeMessage, ordered_json(10485761)));
     EXPECT_NO_THROW(encode(pngLogo, {{pngLogo, QByteArray(10485760, 'L')}})());
+}
+
+// Everything the writer accepts, the reader takes again, up to the
+// manifest limit (here a small one); a manifest that deflate packs beyond
+// the ratio that reading refuses goes in stored.
+TEST(VeltContainerEncoding, WritesWhatTheReaderTakesAgainUpToTheLimit) {
+    VeltContainerCodecOptions options = codecOptions();
+    options.maxManifestBytes = 1200000;
+    const VeltContainerCodec limited(options);
+    // White space after the root value pads a manifest to the limit.
+    QByteArray atLimit = manifest(7, pngLogo);
+    atLimit.append(1200000 - atLimit.size(), ' ');
+    const QByteArray bytes = limited.encodeContainer(QString::fromUtf8(atLimit), pngLogo, {{pngLogo, logoBytes}});
+    EXPECT_EQ(ProjectZipArchive(bytes).entries()[0].compressionMethod, zipMethodStored);
+    const auto decoded = limited.decodeVersioned(bytes);
+    const DecodedStub<7>* v7 = decodedFileAs<DecodedStub<7>>(*decoded);
+    ASSERT_TRUE(v7);
+    EXPECT_EQ(v7->bundle().file().text.size(), atLimit.size());
+    EXPECT_EQ(*v7->bundle().assets().find(pngLogo), logoBytes);
+
+    atLimit.append(' ');
+    EXPECT_TRUE(raisesProjectFileError(
+        [&] { limited.encodeContainer(QString::fromUtf8(atLimit), pngLogo, {{pngLogo, logoBytes}}); },
+        Kind::invalidValue, std::nullopt, QStringLiteral("Manifest exceeds the 1200000 byte limit.")));
+    EXPECT_TRUE(raisesProjectFileError([&] { limited.decodeVersioned(rawZip({storedEntry("manifest.json", atLimit)})); },
+                                       Kind::malformedSchema, manifestName,
+                                       QStringLiteral("Manifest exceeds the 1200000 byte limit.")));
+
+    // A manifest of varied text over 1 MiB stays deflated.
+    std::string numbers;
+    for (int i = 0; numbers.size() < 1100000; ++i) numbers += std::to_string(i * 7919 % 1000003) + ' ';
+    const QByteArray varied = limited.encodeContainer(QString::fromUtf8(manifest(7, std::nullopt, numbers)), std::nullopt, {});
+    EXPECT_EQ(ProjectZipArchive(varied).entries()[0].compressionMethod, zipMethodDeflated);
+    EXPECT_EQ(limited.decodeVersioned(varied)->formatVersion(), 7);
 }
 
 TEST(VeltContainerEncoding, WrapsFailuresOfTheZipLayer) {

@@ -5,18 +5,23 @@
 #include "project_io/velt_project_file_format.h"
 
 #include "project_io/layered_project_fixtures.h"
+#include "project_io/project_file_error_matchers.h"
+#include "project_io/project_file_exception.h"
 #include "project_io/project_file_controller.h"
 #include "project_io/project_file_storage.h"
 #include "project_io/project_manifest_fixtures.h"
 #include "project_io/project_persistence_snapshot.h"
 #include "project_io/project_zip_archive.h"
 #include "project_io/safe_project_file_writer.h"
+#include "project_io/v7/project_file_mapper_v7.h"
+#include "support/many_connector_project.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -154,6 +159,119 @@ TEST(VeltProjectFileFormat, FailsOpeningWithTheFileLayersOwnError) {
     ASSERT_TRUE(corrupt.result.projectFileError());
     EXPECT_EQ(corrupt.result.projectFileError()->kind(), ProjectFileErrorKind::corruptContainer);
     EXPECT_EQ(corrupt.project, nullptr);
+}
+
+// --- Whatever opens saves as a file that opens again ---
+
+// The real format with a manifest limit small enough for quick tests.
+VeltContainerCodec codecWithManifestLimit(qsizetype limit) {
+    VeltContainerCodecOptions options = projectEnvelopeReaders();
+    options.maxManifestBytes = static_cast<std::uint64_t>(limit);
+    return VeltContainerCodec(std::move(options));
+}
+
+QByteArray savedManifestOf(const CableProject& project) {
+    return ProjectFileMapperV7::toFile(project).file().encodeUtf8();
+}
+
+// Opens the file, saves the project and opens the saved file: both opens
+// give the same project, and saving again gives the same bytes.
+void expectOpensSavesAndReopensEqual(const VeltProjectFileFormat& format, const QByteArray& file) {
+    const LoadedProjectFile opened = format.readProject(file);
+    const QByteArray saved = format.writeProject(*opened.project);
+    const LoadedProjectFile reopened = format.readProject(saved);
+    EXPECT_EQ(ProjectPersistenceSnapshot::capture(*reopened.project),
+              ProjectPersistenceSnapshot::capture(*opened.project));
+    EXPECT_EQ(format.writeProject(*reopened.project), saved);
+}
+
+// A format-1 file of single wires as an early writer stored them: reading
+// registers two preparation reviews per wire, so the saved manifest is
+// several times the file's.
+QString legacySingleWireManifest(int count) {
+    QString wires;
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1) wires += u',';
+        wires += QStringLiteral(
+                     R"({"id":"singleWire_%1","values":{"customLabel":"","color":{"name":"Red","argb":[4294901760]},)"
+                     R"("lengthMm":200,"crossSectionMm2":0.75,"useAwg":false,"awg":18,)"
+                     R"("sideA":{"terminationType":"stripped","insulated":false,"terminationLengthMm":7},)"
+                     R"("sideB":{"terminationType":"stripped","insulated":false,"terminationLengthMm":7}}})")
+                     .arg(i);
+    }
+    return QStringLiteral(R"({"format":"veltrion-project","formatVersion":1,"application":"Veltrion","project":{)"
+                          R"("cableRuns":[],"singleWires":[)") +
+           wires +
+           QStringLiteral(R"(],"electricalSplices":[],"purchasedPartAssociations":[],"generalNotes":"",)"
+                          R"("manufacturingNotes":"","testSpecification":"","document":{"metadata":{"title":"Jumpers",)"
+                          R"("documentNumber":"J-1","legalOwner":"","revision":"1","status":"","drawnBy":"",)"
+                          R"("approvedBy":"","issueDate":"02.11.2023"},"sheetFormat":"a3Landscape",)"
+                          R"("showTitleBlock":true,"titleBlockSize":"large","companyIdentity":{"companyName":"W"}},)"
+                          R"("drawingPresentation":{"wireLabelMode":"numbers","showDimensionLabels":true}}})");
+}
+
+TEST(VeltProjectFileFormat, AMigratedLegacyFileOpensSavesAndReopensEqual) {
+    const QString legacy = legacySingleWireManifest(60);
+    const QByteArray file = containerOf(legacy, {});
+    const QByteArray migrated = savedManifestOf(*VeltProjectFileFormat().readProject(file).project);
+    ASSERT_GT(migrated.size(), 3 * legacy.toUtf8().size());
+
+    // With the limit at the migrated size the file opens and keeps saving.
+    const VeltContainerCodec atMigratedSize = codecWithManifestLimit(migrated.size());
+    expectOpensSavesAndReopensEqual(VeltProjectFileFormat(atMigratedSize), file);
+
+    // One byte less: the file itself is far within the limit, but a project
+    // that could never be saved is refused at opening.
+    const VeltContainerCodec tighter = codecWithManifestLimit(migrated.size() - 1);
+    EXPECT_TRUE(testing_support::raisesProjectFileError(
+        [&] { VeltProjectFileFormat(tighter).readProject(file); }, ProjectFileErrorKind::malformedSchema,
+        QStringLiteral("manifest.json"),
+        QStringLiteral("Manifest exceeds the %1 byte limit when saved.").arg(migrated.size() - 1)));
+}
+
+TEST(VeltProjectFileFormat, AFormatSevenFileAtTheManifestLimitOpensSavesAndReopensEqual) {
+    constexpr qsizetype limit = 120000;
+    const VeltContainerCodec codec = codecWithManifestLimit(limit);
+    const VeltProjectFileFormat format(codec);
+    const auto project = layeredProject();
+    // Notes fill the manifest up to the limit.
+    project->generalNotes.clear();
+    project->generalNotes = QString(limit - savedManifestOf(*project).size(), u'x');
+    const QByteArray atLimit = format.writeProject(*project);
+    ASSERT_EQ(savedManifestOf(*project).size(), limit);
+    expectOpensSavesAndReopensEqual(format, atLimit);
+
+    // Another writer's file of the same project with its reals written as
+    // integers ("40" for "40.0") is shorter; saved again it reaches the
+    // limit, and it opens, saves and reopens equal.
+    const ProjectAssetMap assets = ProjectFileMapperV7::toFile(*project).assets();
+    const auto integerReals = [](QString text) {
+        return text.replace(QRegularExpression(QStringLiteral(R"((\d)\.0(?=[,}\]]))")), QStringLiteral(R"(\1)"));
+    };
+    const QString shorter = integerReals(QString::fromUtf8(savedManifestOf(*project)));
+    const qsizetype growth = limit - shorter.toUtf8().size();
+    ASSERT_GT(growth, 10);
+    expectOpensSavesAndReopensEqual(format, containerOf(shorter, assets));
+    EXPECT_EQ(format.writeProject(*format.readProject(containerOf(shorter, assets)).project), atLimit);
+
+    // Such a file at the limit would save beyond it: refused at opening.
+    project->generalNotes += QString(growth, u'x');
+    const QString grows = integerReals(QString::fromUtf8(savedManifestOf(*project)));
+    ASSERT_EQ(grows.toUtf8().size(), limit);
+    EXPECT_TRUE(testing_support::raisesProjectFileError(
+        [&] { format.readProject(containerOf(grows, assets)); }, ProjectFileErrorKind::malformedSchema,
+        QStringLiteral("manifest.json"), QStringLiteral("Manifest exceeds the 120000 byte limit when saved.")));
+}
+
+TEST(VeltProjectFileFormat, AProjectOfManyConnectorsWithContactsOpensEqual) {
+    const auto project = testing_support::buildManyConnectorProject(150);
+    const VeltProjectFileFormat format;
+    const QByteArray file = format.writeProject(*project);
+    const LoadedProjectFile opened = format.readProject(file);
+    ASSERT_EQ(opened.project->connectors().size(), 150u);
+    EXPECT_EQ(opened.project->connectors(), project->connectors());
+    EXPECT_EQ(opened.project->purchasedPartAssociations().size(), 150u);
+    EXPECT_EQ(format.writeProject(*opened.project), file);
 }
 
 TEST(VeltProjectFileFormat, WritesTheManifestAndTheLogoOfTheProject) {

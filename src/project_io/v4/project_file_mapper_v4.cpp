@@ -24,7 +24,9 @@ std::unique_ptr<CableProject> ProjectFileMapperV4::fromFile(const ProjectFileBun
         const std::vector<Connector> connectors = project->connectors();
         const std::vector<ConnectorContactsV4>& contactLists = file.project().contacts();
         // All contacts of a connector go in at once, each checked as if
-        // installed alone in file order.
+        // installed alone in file order; one index of the project serves
+        // every connector.
+        ProjectContactInstaller installer(*project);
         for (std::size_t i = 0; i < contactLists.size(); ++i) {
             std::vector<ContactInstallation> installations;
             for (std::size_t j = 0; j < contactLists[i].size(); ++j) {
@@ -38,8 +40,9 @@ std::unique_ptr<CableProject> ProjectFileMapperV4::fromFile(const ProjectFileBun
                 installations.push_back({.cavityId = connectors[i].cavities()[j].id(),
                                          .contact = ConnectorContact(stored->specification().toDomain(), {.id = id})});
             }
-            if (!installations.empty()) project->installContacts(connectors[i].id(), installations);
+            if (!installations.empty()) installer.install(connectors[i].id(), installations);
         }
+        installer.commit();
 
         ProjectFileMapperV3::validateMaterialSourcesForProject(*project);
         return project;

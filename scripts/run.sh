@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program Veltrion with its application
+# library and starts it. Arguments are handed to the program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh
+
+build_dir=${VELTRION_RUN_BUILD_DIR:-build-run}
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRION_BUILD_TESTS=OFF
+cmake --build "$build_dir" --target Veltrion
+exec "$build_dir/bin/Veltrion" "$@"

@@ -1,0 +1,1 @@
+#include "cross_section/cable_cross_section_layout.h"

@@ -1,0 +1,61 @@
+#include "manufacturing/manufacturing_source_reference.h"
+
+#include "utils/errors.h"
+#include "utils/hashing.h"
+#include "utils/text.h"
+
+namespace veltrion {
+
+ManufacturingSourceReference::ManufacturingSourceReference(ManufacturingSourceKind kind,
+                                                           QString objectId,
+                                                           std::optional<QString> cableRunId,
+                                                           ManufacturingSourceOptions options)
+    : kind_(kind),
+      objectId_(std::move(objectId)),
+      cableRunId_(std::move(cableRunId)),
+      side_(options.side),
+      parentId_(std::move(options.parentId)),
+      conductorEndpoint_(std::move(options.conductorEndpoint)) {
+    if (isBlank(objectId_) || (cableRunId_ && isBlank(*cableRunId_)) || (parentId_ && isBlank(*parentId_)))
+        throw ArgumentError(std::nullopt, QStringLiteral("Manufacturing source IDs must not be blank."));
+}
+
+ManufacturingSourceReference ManufacturingSourceReference::conductor(
+    const ConductorEndpointReference& endpoint) {
+    std::optional<QString> runId;
+    if (endpoint.memberKind == ProjectMemberKind::cableRun) runId = endpoint.memberId;
+    return ManufacturingSourceReference(ManufacturingSourceKind::conductorEndpoint, endpoint.conductorId,
+                                        std::move(runId),
+                                        {.side = endpoint.side, .conductorEndpoint = endpoint});
+}
+
+QString ManufacturingSourceReference::stableKey() const {
+    QString key = enumName(kind_);
+    key += u'|';
+    key += cableRunId_.value_or(QString());
+    key += u'|';
+    if (side_) key += enumName(*side_);
+    key += u'|';
+    key += parentId_.value_or(QString());
+    key += u'|';
+    key += objectId_;
+    key += u'|';
+    if (conductorEndpoint_) {
+        key += enumName(conductorEndpoint_->memberKind);
+        key += u'|';
+        key += conductorEndpoint_->memberId;
+        key += u'|';
+        key += conductorEndpoint_->conductorId;
+    } else {
+        key += u'|';
+        key += u'|';
+    }
+    return key;
+}
+
+std::size_t hashValue(const ManufacturingSourceReference& s) {
+    return hashFields(static_cast<int>(s.kind()), s.objectId(), s.cableRunId(), s.side(), s.parentId(),
+                      s.conductorEndpoint());
+}
+
+}  // namespace veltrion

@@ -1,0 +1,368 @@
+#include "pages/main_page_controller.h"
+
+#include "models/cable.h"
+#include "models/cable_end.h"
+#include "models/cable_run.h"
+#include "models/drawing_note.h"
+#include "models/single_wire.h"
+#include "models/wire.h"
+#include "models/wire_color.h"
+#include "project_io/project_file_controller.h"
+#include "project_io/safe_project_file_writer.h"
+#include "project_io/v7/project_file_mapper_v7.h"
+#include "project_io/v7/project_file_v7.h"
+#include "utils/errors.h"
+#include "utils/wire_gauge_conversion.h"
+#include "widgets/dialogs/project_file_dialogs.h"
+#include "widgets/fixed_text.h"
+
+#include <QDebug>
+
+namespace veltrion {
+
+namespace {
+
+const WireColor& basicColorOr(QStringView name, QStringView fallback) {
+    for (const WireColor& color : basicWireColors())
+        if (color.name() == name) return color;
+    for (const WireColor& color : basicWireColors())
+        if (color.name() == fallback) return color;
+    static const WireColor white(QStringLiteral("White"), {0xFFFFFFFF});
+    return white;
+}
+
+// The message of a model error as users read it after a fixed first line.
+QString userErrorMessage(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ArgumentError& argumentError) {
+        return argumentError.message();
+    } catch (const StateError& stateError) {
+        return stateError.message();
+    } catch (const std::exception& other) {
+        return errorText(other);
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+QString reportedErrorText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& known) {
+        return errorText(known);
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+}  // namespace
+
+void logMainPageError(std::exception_ptr error, const QString& context) {
+    qWarning().noquote() << "Caught error" << context + u':' << reportedErrorText(error);
+}
+
+MainPageController::MainPageController(MainPageServices services, QObject* parent)
+    : QObject(parent),
+      errorReporter_(services.errorReporter ? std::move(services.errorReporter) : MainPageErrorReporter(logMainPageError)),
+      preferences_(services.preferences ? std::move(services.preferences)
+                                        : std::make_shared<MemoryPreferenceKeyValueStore>()),
+      workspaceStore_(preferences_),
+      wireGaugeStore_(preferences_),
+      lengthStore_(preferences_),
+      projectFileController_(std::move(services.projectFileController)) {}
+
+MainPageController::~MainPageController() = default;
+
+void MainPageController::start() {
+    if (started_) return;
+    started_ = true;
+    drawingViewController_ = DrawingViewController{};
+    if (!projectFileController_) projectFileController_ = createProjectFileController();
+    loadWorkspacePreferences();
+    loadWireGaugeDisplayPreference();
+    loadLengthDisplayPreference();
+    project_ = createDefaultProject();
+    markCableRunsEligible(project_->cableRuns());
+    cleanProjectSnapshot_ = ProjectPersistenceSnapshot::capture(*project_);
+    currentSnapshot_ = cleanProjectSnapshot_;
+    isDirty_ = false;
+    forceDirty_ = false;
+    drawingShown_ = false;
+    globalAwg_ = mm2ToAwg(globalCrossSectionMm2_);
+}
+
+void MainPageController::loadWorkspacePreferences() {
+    workspaceStore_.load(this, [this](WorkspacePanelPreferences loaded) {
+        update([&] { workspacePreferences_ = loaded.normalized(); });
+    });
+}
+
+void MainPageController::loadWireGaugeDisplayPreference() {
+    wireGaugeStore_.load(this, [this](WireGaugeDisplaySystem loaded) {
+        update([&] { wireGaugeDisplaySystem_ = loaded; });
+    });
+}
+
+void MainPageController::loadLengthDisplayPreference() {
+    lengthStore_.load(this, [this](LengthDisplaySystem loaded) {
+        update([&] { lengthDisplaySystem_ = loaded; });
+    });
+}
+
+bool MainPageController::hasCableRun() const {
+    return project_ && project_->primaryCableRunOrNull() != nullptr;
+}
+
+void MainPageController::update(const std::function<void()>& function, MainPageChanges changes) {
+    // The signal goes out once the outermost update is done, also when the
+    // function throws part-way: the state may have changed before.
+    struct Finish {
+        MainPageController& page;
+        ~Finish() {
+            if (--page.updateDepth_ > 0) return;
+            const MainPageChanges done = page.pendingChanges_;
+            page.pendingChanges_ = {};
+            Q_EMIT page.changed(done);
+        }
+    };
+    ++updateDepth_;
+    pendingChanges_ |= changes;
+    Finish finish{*this};
+    function();
+}
+
+void MainPageController::updateDrawing(const std::function<void(CableProject&)>& change) {
+    update(
+        [&] {
+            std::exception_ptr failure;
+            try {
+                change(*project_);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            // The state before the change, as the last dirty check saw it.
+            std::optional<ProjectPersistenceSnapshot> before;
+            if (failure) before = currentSnapshot_;
+            const EditorSection sectionBefore = selectedSection_;
+            selectedSection_ = resolveEditorSection(hasCableRun(), selectedSection_);
+            refreshDirtyState();
+            if (failure && before && !(currentSnapshot_ && *currentSnapshot_ == *before)) {
+                // The change wrote before it failed: take the project back,
+                // and the section it may have moved.
+                try {
+                    restoreProject(*before);
+                } catch (...) {
+                    reportError(std::current_exception(), QStringLiteral("while undoing a failed change"));
+                }
+                selectedSection_ = resolveEditorSection(hasCableRun(), sectionBefore);
+                refreshDirtyState();
+            }
+            if (failure) std::rethrow_exception(failure);
+        },
+        MainPageChange::project | MainPageChange::viewState);
+}
+
+bool MainPageController::applyEdit(const std::function<void(CableProject&)>& change) {
+    try {
+        updateDrawing(change);
+        return true;
+    } catch (...) {
+        showProjectMessage(changeNotAppliedText() + u'\n' + userErrorMessage(std::current_exception()));
+        return false;
+    }
+}
+
+QString MainPageController::changeNotAppliedText() {
+    return fixedText(QStringLiteral("The change could not be applied."),
+                     QStringLiteral("Die Änderung konnte nicht übernommen werden."));
+}
+
+void MainPageController::refreshDirtyState() {
+    // A snapshot is taken even when forceDirty decides the flag: it is the
+    // state that a failing change is undone to.
+    try {
+        ProjectPersistenceSnapshot snapshot = captureProjectSnapshot();
+        isDirty_ = forceDirty_ || !(snapshot == *cleanProjectSnapshot_);
+        currentSnapshot_ = std::move(snapshot);
+    } catch (...) {
+        isDirty_ = true;
+        currentSnapshot_.reset();
+        if (!forceDirty_)
+            reportError(std::current_exception(), QStringLiteral("while comparing persisted project state"));
+    }
+}
+
+ProjectPersistenceSnapshot MainPageController::captureProjectSnapshot() const {
+    return ProjectPersistenceSnapshot::capture(*project_);
+}
+
+void MainPageController::establishCleanBaseline(bool requiresMigrationSave) {
+    cleanProjectSnapshot_ = captureProjectSnapshot();
+    currentSnapshot_ = cleanProjectSnapshot_;
+    forceDirty_ = requiresMigrationSave;
+    isDirty_ = requiresMigrationSave;
+}
+
+void MainPageController::restoreProject(const ProjectPersistenceSnapshot& snapshot) {
+    const ProjectFileBundleV7 bundle(ProjectFileV7::decode(snapshot.manifestJson()), snapshot.assets());
+    project_ = ProjectFileMapperV7::fromFile(bundle);
+}
+
+void MainPageController::replaceProject(std::unique_ptr<CableProject> project, bool showDrawing,
+                                        bool markAllRunsEligible, std::optional<EditorSection> requestedSection) {
+    if (!project) throw ArgumentError(QStringLiteral("project"), QStringLiteral("Must not be null"));
+    project_ = std::move(project);
+    // Until the caller sets the new baseline no earlier state may be
+    // restored into the new project.
+    currentSnapshot_.reset();
+    pendingChanges_ |= MainPageChange::project | MainPageChange::viewState;
+    breakoutEligible_.clear();
+    if (markAllRunsEligible) markCableRunsEligible(project_->cableRuns());
+    ++panelGeneration_;
+    selectedSection_ = resolveEditorSection(hasCableRun(), requestedSection.value_or(selectedSection_));
+    drawingShown_ = showDrawing;
+
+    const std::shared_ptr<CableRun> firstRun = project_->primaryCableRunOrNull();
+    const std::vector<std::shared_ptr<Wire>> noWires;
+    const std::vector<std::shared_ptr<Wire>>& wires = firstRun ? firstRun->cable()->wires : noWires;
+    allWiresSameColor_ = std::all_of(wires.begin(), wires.end(),
+                                     [&](const auto& wire) { return wire->color == wires.front()->color; });
+    sameCrossSection_ = false;
+    globalLengths_.sameWireLeft = false;
+    globalLengths_.sameWireRight = false;
+    globalLengths_.sameCoreLeft = false;
+    globalLengths_.sameCoreRight = false;
+    if (!wires.empty()) {
+        const Wire& first = *wires.front();
+        globalLengths_.wireLeft = first.left;
+        globalLengths_.wireRight = first.right;
+        globalLengths_.coreLeft = first.coreLeft;
+        globalLengths_.coreRight = first.coreRight;
+        globalCrossSectionMm2_ = first.crossSectionMm2;
+        globalAwg_ = first.awg;
+        useAwgGlobal_ = first.useAwg;
+    } else {
+        const GlobalLengths defaults;
+        globalLengths_.wireLeft = defaults.wireLeft;
+        globalLengths_.wireRight = defaults.wireRight;
+        globalLengths_.coreLeft = defaults.coreLeft;
+        globalLengths_.coreRight = defaults.coreRight;
+        globalCrossSectionMm2_ = 1.0;
+        globalAwg_ = mm2ToAwg(1.0);
+        useAwgGlobal_ = false;
+    }
+}
+
+void MainPageController::markCableRunsEligible(const std::vector<std::shared_ptr<CableRun>>& runs) {
+    for (const auto& run : runs) {
+        breakoutEligible_.insert({run->id(), CableSide::a});
+        breakoutEligible_.insert({run->id(), CableSide::b});
+    }
+}
+
+void MainPageController::updateDrawingNote(const QString& noteId, const DrawingNote& note) {
+    updateDrawing([&](CableProject& project) { project.updateDrawingNote(noteId, note); });
+}
+
+void MainPageController::showProjectMessage(const QString& text) {
+    Q_EMIT projectMessageRequested(text);
+}
+
+void MainPageController::reportError(std::exception_ptr error, const QString& context) const {
+    try {
+        errorReporter_(error, context);
+    } catch (...) {
+        logMainPageError(error, context);
+    }
+}
+
+// --- View-state setters.
+
+void MainPageController::setSelectedSection(EditorSection section) {
+    update([&] { selectedSection_ = resolveEditorSection(hasCableRun(), section); });
+}
+
+void MainPageController::setDrawingShown(bool shown) {
+    update([&] { drawingShown_ = shown; });
+}
+
+void MainPageController::setWorkspacePreferences(const WorkspacePanelPreferences& preferences) {
+    update([&] { workspacePreferences_ = preferences.normalized(); });
+}
+
+void MainPageController::setWireGaugeDisplaySystem(WireGaugeDisplaySystem system) {
+    update([&] { wireGaugeDisplaySystem_ = system; });
+}
+
+void MainPageController::setLengthDisplaySystem(LengthDisplaySystem system) {
+    update([&] { lengthDisplaySystem_ = system; });
+}
+
+void MainPageController::setExportInProgress(bool running) {
+    update([&] { exportInProgress_ = running; });
+}
+
+void MainPageController::setFileActionInProgress(bool running) {
+    update([&] { fileActionInProgress_ = running; });
+}
+
+void MainPageController::setPreferencesDialogOpen(bool open) {
+    update([&] { preferencesDialogOpen_ = open; });
+}
+
+void MainPageController::setAllWiresSameColor(bool same) {
+    update([&] { allWiresSameColor_ = same; });
+}
+
+void MainPageController::setSameCrossSection(bool same) {
+    update([&] { sameCrossSection_ = same; });
+}
+
+void MainPageController::setGlobalCrossSectionMm2(double mm2) {
+    update([&] { globalCrossSectionMm2_ = mm2; });
+}
+
+void MainPageController::setUseAwgGlobal(bool useAwg) {
+    update([&] { useAwgGlobal_ = useAwg; });
+}
+
+void MainPageController::setGlobalAwg(int awg) {
+    update([&] { globalAwg_ = awg; });
+}
+
+void MainPageController::setDrawingNoteDraftState(const QString& noteId, bool hasDraft) {
+    update([&] {
+        if (hasDraft)
+            draftNoteIds_.insert(noteId);
+        else
+            draftNoteIds_.remove(noteId);
+    });
+}
+
+// --- Default projects.
+
+std::unique_ptr<CableProject> MainPageController::createDefaultProject() {
+    return CableProject::fromCableRuns({createDefaultCableRun()});
+}
+
+std::shared_ptr<CableRun> MainPageController::createDefaultCableRun() {
+    const WireColor& jacketColor = basicColorOr(u"Brown", u"White");
+    const WireColor& wireColor = basicColorOr(u"Black", u"White");
+    std::vector<std::shared_ptr<Wire>> wires;
+    for (int i = 0; i < 3; ++i)
+        wires.push_back(std::make_shared<Wire>(wireColor, 15, 15, 80, 80, WireOptions{.crossSectionMm2 = 1.0}));
+    auto cable = std::make_shared<Cable>(jacketColor, ShieldMode::none, std::move(wires), 100, 25, 25);
+    return std::make_shared<CableRun>(cable, CableEnd::forWireCount(3), CableEnd::forWireCount(3));
+}
+
+std::unique_ptr<CableProject> MainPageController::createDefaultIndividualWireProject() {
+    return CableProject::fromCableRuns({}, CableProjectOptions{.singleWires = {createDefaultSingleWire(QStringLiteral("SW1"))}});
+}
+
+std::shared_ptr<SingleWire> MainPageController::createDefaultSingleWire(const QString& label) {
+    return std::make_shared<SingleWire>(basicColorOr(u"White", u"White"), label, std::make_shared<WireEnd>(),
+                                        std::make_shared<WireEnd>(), 1.0, 1000);
+}
+
+}  // namespace veltrion

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "pages/main_page_controller.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace veltrion {
+
+class ProjectMessageBar;
+
+// The widgets of the main page over its controller. Listens to the
+// controller's change signal and rebuilds once on the next turn of the
+// event loop, never inside the update that changed the state; what
+// changed is collected until then.
+class MainPageView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MainPageView(MainPageController& controller, QWidget* parent = nullptr);
+
+    MainPageController& controller() const { return *controller_; }
+    ProjectMessageBar& messageBar() const { return *messageBar_; }
+    // The rebuilds done so far, and what the last one covered.
+    int rebuildCount() const { return rebuildCount_; }
+    MainPageChanges lastRebuiltChanges() const { return lastRebuiltChanges_; }
+
+Q_SIGNALS:
+    // After each rebuild.
+    void rebuilt(veltrion::MainPageChanges changes);
+
+protected:
+    // Later parts of the page (header, sidebar, panels) hook in here.
+    virtual void rebuild(MainPageChanges changes);
+
+private:
+    void scheduleRebuild(MainPageChanges changes);
+    void runScheduledRebuild();
+
+    QPointer<MainPageController> controller_;
+    QWidget* content_;
+    ProjectMessageBar* messageBar_;
+    MainPageChanges scheduledChanges_;
+    bool rebuildScheduled_ = false;
+    int rebuildCount_ = 0;
+    MainPageChanges lastRebuiltChanges_;
+};
+
+}  // namespace veltrion

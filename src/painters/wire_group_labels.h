@@ -1,0 +1,58 @@
+#pragma once
+
+#include "models/conductor_endpoint_reference.h"
+#include "painters/prepared_cable_body.h"
+#include "painters/wire_group_visual_layout.h"
+
+#include <QPen>
+#include <QPointF>
+
+#include <optional>
+#include <span>
+#include <vector>
+
+class QPainter;
+
+namespace veltrion {
+
+// The reference from a group's drain label to its drain wire on one side.
+struct WireGroupDrainReferenceSide {
+    // Centre of the drain marker, 8 above the drain wire's lane.
+    QPointF markerCenter;
+    // From the label's outer edge out, down (or up) to the marker's level
+    // and on to the marker; then to the shield anchor when there is one.
+    std::vector<QPointF> polyline;
+    // The outer end of a group shield that follows the twist.
+    std::optional<QPointF> shieldAnchor;
+
+    friend bool operator==(const WireGroupDrainReferenceSide&, const WireGroupDrainReferenceSide&) = default;
+};
+
+struct WireGroupDrainReferenceGeometry {
+    WireGroupDrainReferenceSide left;   // side A
+    WireGroupDrainReferenceSide right;  // side B
+
+    friend bool operator==(const WireGroupDrainReferenceGeometry&, const WireGroupDrainReferenceGeometry&) = default;
+};
+
+// None without a drain label. The vertical part of the reference stands
+// 8, 14, 20 or 26 outside the label by the group's index, so the
+// references of neighbouring groups do not coincide.
+std::optional<WireGroupDrainReferenceGeometry> wireGroupDrainReferenceGeometry(const WireGroupVisualLayout& layout,
+                                                                               const PreparedWireGroupShield* shield);
+
+// Brackets of every group at both cable ends, and the drain references of
+// groups with a drain label (anchored on twisted group shields).
+void drawWireGroupGeometry(QPainter& canvas, const std::vector<WireGroupVisualLayout>& layouts,
+                           const std::vector<PreparedWireGroupShield>& shields);
+
+// Dashes of 4 with gaps of 3 from `from` towards `to`, drawn as separate
+// lines with `paint`; nothing for a line of length 0.
+void drawDashedLine(QPainter& canvas, QPointF from, QPointF to, const QPen& paint);
+// Dashed lines between consecutive points.
+void drawDashedPolyline(QPainter& canvas, std::span<const QPointF> points, const QPen& paint);
+
+// The name and drain labels of every group on their white backgrounds.
+void drawWireGroupLabels(QPainter& canvas, const std::vector<WireGroupVisualLayout>& layouts);
+
+}  // namespace veltrion

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "models/wire_group.h"
+#include "painters/prepared_cable_body.h"
+#include "painters/prepared_wire_group_envelope.h"
+#include "painters/wire_group_visual_layout.h"
+#include "painters/wire_path_map.h"
+#include "utils/ordered_map.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace veltrion {
+
+class Wire;
+
+using WireGroupEnvelopeMap = InsertionOrderedMap<QString, PreparedWireGroupEnvelope>;
+
+// The twisted conductor paths that replace the straight breakouts of
+// twisted pairs and quads, per side, and each twisted group's envelope.
+struct PreparedTwistedPathReplacements {
+    WirePathMap pathsByWireIdA;
+    WirePathMap pathsByWireIdB;
+    WireGroupEnvelopeMap envelopesByGroupIdA;
+    WireGroupEnvelopeMap envelopesByGroupIdB;
+};
+
+// Every twisted pair and quad of `groups`, on each side where it qualifies
+// (see prepareTwistedPair), in group order. Base paths are the wires'
+// straight breakouts on that side; the envelope scale comes from the
+// horizontal extent of the group's first member's breakout.
+PreparedTwistedPathReplacements prepareTwistedPathReplacements(const std::vector<std::shared_ptr<WireGroup>>& groups,
+                                                               const WirePathMap& basePathsA,
+                                                               const WirePathMap& basePathsB,
+                                                               const WireValueMap& strokeWidthsByWireId,
+                                                               const WireValueMap& laneYsByWireId,
+                                                               const std::vector<std::shared_ptr<Wire>>& wires);
+
+// How a group shield type is drawn.
+struct GroupShieldPatternLayers {
+    // A translucent fill with a single hatch.
+    bool foilLayer = false;
+    // 0, 1 (the foil's hatch) or 2 (a braid's cross-hatch).
+    int hatchDirections = 0;
+    // A second, inner outline on straight runs.
+    bool innerOutline = false;
+
+    friend bool operator==(const GroupShieldPatternLayers&, const GroupShieldPatternLayers&) = default;
+};
+
+GroupShieldPatternLayers groupShieldPatternLayers(GroupShieldType type);
+
+// 2 for a shield type with an inner outline on a straight run, else 1.
+int groupShieldOuterContourCount(GroupShieldType type, bool followsTwist);
+
+// The two straight rectangles of one run of member lanes.
+struct WireGroupShieldRunRects {
+    QRectF left;
+    QRectF right;
+
+    friend bool operator==(const WireGroupShieldRunRects&, const WireGroupShieldRunRects&) = default;
+};
+
+// One pair of rectangles per run of member lanes: 5 above and below a
+// single lane, 7 around several, from 8 inside the jacket to the drawn
+// shield length outside it.
+std::vector<WireGroupShieldRunRects> wireGroupShieldRunRects(const WireGroupVisualLayout& layout,
+                                                             const std::vector<double>& laneYsByWireIndex);
+
+// One shield per shielded layout, in layout order: along the twist when
+// the group has an envelope on both sides, covering the share of the twist
+// that the drawn shield length is of the shortest breakout; otherwise
+// straight around each run of member lanes on both sides.
+std::vector<PreparedWireGroupShield> prepareWireGroupShields(const std::vector<WireGroupVisualLayout>& layouts,
+                                                             const WireGroupEnvelopeMap& envelopesA,
+                                                             const WireGroupEnvelopeMap& envelopesB,
+                                                             const std::vector<double>& laneYsByWireIndex);
+
+// Every rectangle of side A, then of side B, of every shield.
+void drawWireGroupShields(QPainter& canvas, const std::vector<PreparedWireGroupShield>& shields);
+
+// The shield pattern of one rectangle: rounded by up to 5, a foil fill and
+// hatch, a braid cross-hatch, the outline and, where the type asks for it
+// on a straight run, an inner outline. Nothing for an empty rectangle or
+// shield type none.
+void drawGroupShieldPattern(QPainter& canvas, const QRectF& rect, GroupShieldType type, bool followsTwist);
+
+}  // namespace veltrion

@@ -1,0 +1,207 @@
+#include "painters/wire_group_visual_layout.h"
+
+#include "document/drawing_text_catalog.h"
+#include "models/wire.h"
+#include "rendering/drawing_paint.h"
+#include "utils/length_display_formatter.h"
+#include "utils/wire_group_display.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace veltrion {
+
+namespace {
+
+constexpr std::uint32_t labelTextColor = 0xFF455A64;
+constexpr double labelMaxWidth = 120;
+constexpr double bracketOffset = 58;
+constexpr double bracketWidth = 12;
+constexpr double labelPaddingX = 6;
+constexpr double labelPaddingY = 4;
+constexpr double labelGap = 6;
+constexpr double laneGap = 7;
+constexpr double nameAboveFirstLane = 8;
+constexpr double maximumShieldVisualLength = 70;
+constexpr double dimensionLaneGap = 6;
+// The cable's shield dimension lies this far below the topmost wire lane
+// when the caller gives none: measured with the texts of a typical shield
+// and breakout dimension, which are never shown.
+constexpr double cableShieldLineBelowTopLane = 22;
+
+QString groupShieldDimensionText(const DrawingTextCatalog& texts, LengthDisplaySystem system, double lengthMm) {
+    return texts.dimension(u"group_shield", QStringLiteral("Group shield"), formatLengthDisplay(system, lengthMm));
+}
+
+// A label background with its top at `top`, centred on centreX.
+QRectF labelRect(double centreX, double width, double height, double top) {
+    return QRectF(centreX - width / 2, top, width, height);
+}
+
+}  // namespace
+
+DrawingTextLayout wireGroupNameLabelPainter(const QString& text) {
+    return DrawingTextLayout(
+        text,
+        DrawingTextStyle{.color = argbColor(labelTextColor), .size = 11, .weight = 600, .heightFactor = std::nullopt},
+        TextLayoutOptions{.maxWidth = labelMaxWidth});
+}
+
+DrawingTextLayout wireGroupDrainLabelPainter(const QString& text) {
+    return DrawingTextLayout(
+        text,
+        DrawingTextStyle{.color = argbColor(labelTextColor), .size = 10, .weight = 500, .heightFactor = std::nullopt},
+        TextLayoutOptions{.maxWidth = labelMaxWidth});
+}
+
+double dimensionTextLaneSeparation(const QString& text1, const QString& text2) {
+    return dimensionTextPainter(text1).height() / 2 + dimensionTextPainter(text2).height() / 2 + dimensionLaneGap;
+}
+
+double groupShieldVisualLength(double lengthMm) {
+    if (!std::isfinite(lengthMm)) return 0;
+    return std::clamp(lengthMm, 0.0, maximumShieldVisualLength);
+}
+
+std::vector<std::vector<int>> contiguousWireGroupMemberRuns(std::vector<int> wireIndexes) {
+    std::sort(wireIndexes.begin(), wireIndexes.end());
+    wireIndexes.erase(std::unique(wireIndexes.begin(), wireIndexes.end()), wireIndexes.end());
+    std::vector<std::vector<int>> runs;
+    for (const int index : wireIndexes) {
+        if (runs.empty() || index != runs.back().back() + 1) {
+            runs.push_back({index});
+        } else {
+            runs.back().push_back(index);
+        }
+    }
+    return runs;
+}
+
+std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> cableShieldDimensionY,
+                                                          const DrawingTextCatalog& drawingTexts,
+                                                          const std::vector<std::shared_ptr<WireGroup>>& groups,
+                                                          LengthDisplaySystem lengthSystem, WireLabelMode wireLabelMode,
+                                                          const std::vector<double>& laneYsByWireIndex,
+                                                          double jacketLeft, double jacketRight,
+                                                          const std::vector<std::shared_ptr<Wire>>& wires) {
+    // A later duplicate id overrides an earlier one.
+    QHash<QString, int> indexById;
+    for (std::size_t i = 0; i < wires.size(); ++i) indexById.insert(wires[i]->id(), static_cast<int>(i));
+    const auto hasLane = [&](int index) {
+        return index >= 0 && static_cast<std::size_t>(index) < laneYsByWireIndex.size();
+    };
+
+    const double minLaneY =
+        laneYsByWireIndex.empty() ? 0 : *std::min_element(laneYsByWireIndex.begin(), laneYsByWireIndex.end());
+    const double cableShieldLineY = cableShieldDimensionY.value_or(
+        minLaneY + cableShieldLineBelowTopLane -
+        dimensionTextLaneSeparation(QStringLiteral("Shield 25"), QStringLiteral("Breakout 80")));
+    const double shieldTextHeight = dimensionTextPainter(QStringLiteral("Shield 25")).height();
+    double laneBottom = cableShieldLineY - shieldTextHeight / 2 - laneGap;
+
+    std::vector<WireGroupVisualLayout> layouts;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const WireGroup& group = *groups[i];
+        std::vector<int> memberIndexes;
+        for (const QString& id : group.wireIds) {
+            const auto found = indexById.constFind(id);
+            if (found != indexById.constEnd() && hasLane(*found)) memberIndexes.push_back(*found);
+        }
+        std::sort(memberIndexes.begin(), memberIndexes.end());
+        memberIndexes.erase(std::unique(memberIndexes.begin(), memberIndexes.end()), memberIndexes.end());
+        if (memberIndexes.empty()) continue;
+
+        const double yFirst = laneYsByWireIndex[static_cast<std::size_t>(memberIndexes.front())];
+        const double yLast = laneYsByWireIndex[static_cast<std::size_t>(memberIndexes.back())];
+
+        WireGroupVisualLayout layout;
+        layout.groupId = group.id();
+        layout.groupIndex = static_cast<int>(i);
+        layout.shieldType = group.shieldType;
+        layout.jacketLeft = jacketLeft;
+        layout.jacketRight = jacketRight;
+        layout.nameText = presentedWireGroupName(group, wireGroupTypeOrdinal(groups, i), drawingTexts);
+        const DrawingTextLayout name = wireGroupNameLabelPainter(layout.nameText);
+
+        const bool shielded = group.shieldType != GroupShieldType::none;
+        std::optional<int> drainIndex;
+        if (shielded && group.drainWireId) {
+            const auto found = indexById.constFind(*group.drainWireId);
+            if (found != indexById.constEnd() && hasLane(*found) &&
+                !std::binary_search(memberIndexes.begin(), memberIndexes.end(), *found)) {
+                drainIndex = *found;
+            }
+        }
+        double drainWidth = 0;
+        double drainHeight = 0;
+        if (drainIndex) {
+            const Wire& drainWire = *wires[static_cast<std::size_t>(*drainIndex)];
+            layout.drainText = QStringLiteral("Drain: ") +
+                               effectiveWireLabelFromValue(*drainIndex, drainWire.customLabel, wireLabelMode);
+            const DrawingTextLayout drain = wireGroupDrainLabelPainter(*layout.drainText);
+            drainWidth = drain.width() + labelPaddingX;
+            drainHeight = drain.height() + labelPaddingY;
+        }
+
+        layout.memberRuns = contiguousWireGroupMemberRuns(memberIndexes);
+
+        const double xa = jacketLeft - bracketOffset;
+        const double xb = jacketRight + bracketOffset;
+        layout.bracketRectA = QRectF(QPointF(xa, yFirst), QPointF(xa + bracketWidth, yLast));
+        layout.bracketRectB = QRectF(QPointF(xb - bracketWidth, yFirst), QPointF(xb, yLast));
+
+        const double shieldTextLaneHeight =
+            dimensionTextPainter(groupShieldDimensionText(drawingTexts, lengthSystem,
+                                                          std::max(group.shieldLengthLeft, group.shieldLengthRight)))
+                .height();
+        const double shieldLineY = laneBottom - shieldTextLaneHeight / 2;
+        const double drainTop = shieldLineY - shieldTextLaneHeight / 2 - labelGap - drainHeight;
+        const double nameBottom = drainIndex ? drainTop - labelGap
+                                  : shielded ? shieldLineY - shieldTextLaneHeight / 2 - labelGap
+                                             : std::min(yFirst - nameAboveFirstLane, laneBottom);
+
+        const double nameWidth = name.width() + labelPaddingX;
+        const double nameHeight = name.height() + labelPaddingY;
+        layout.nameLabelRectA = labelRect(xa, nameWidth, nameHeight, nameBottom - nameHeight);
+        layout.nameLabelRectB = labelRect(xb, nameWidth, nameHeight, nameBottom - nameHeight);
+        if (drainIndex) {
+            layout.drainLabelRectA = labelRect(xa, drainWidth, drainHeight, drainTop);
+            layout.drainLabelRectB = labelRect(xb, drainWidth, drainHeight, drainTop);
+            layout.drainWireY = laneYsByWireIndex[static_cast<std::size_t>(*drainIndex)];
+        }
+
+        layout.shieldVisualLengthA = groupShieldVisualLength(group.shieldLengthLeft);
+        layout.shieldVisualLengthB = groupShieldVisualLength(group.shieldLengthRight);
+        if (shielded) {
+            // The drawn extent is capped; the text and value keep the real length.
+            const auto dimension = [&](double startX, double endX, double lengthMm) {
+                return LinearDimensionLayout{
+                    .start = QPointF(startX, shieldLineY),
+                    .end = QPointF(endX, shieldLineY),
+                    .text = groupShieldDimensionText(drawingTexts, lengthSystem, lengthMm),
+                    .value = lengthMm,
+                    .labelOffset = 0,
+                    .labelCenterX = std::nullopt,
+                    .startExtensionOrigin = std::nullopt,
+                    .endExtensionOrigin = std::nullopt,
+                };
+            };
+            layout.shieldDimensionA =
+                dimension(jacketLeft - layout.shieldVisualLengthA, jacketLeft, group.shieldLengthLeft);
+            layout.shieldDimensionB =
+                dimension(jacketRight, jacketRight + layout.shieldVisualLengthB, group.shieldLengthRight);
+        }
+
+        for (const int index : memberIndexes) {
+            layout.memberYs.push_back(laneYsByWireIndex[static_cast<std::size_t>(index)]);
+        }
+        laneBottom = layout.nameLabelRectA.top() - laneGap;
+        layouts.push_back(std::move(layout));
+    }
+    return layouts;
+}
+
+}  // namespace veltrion

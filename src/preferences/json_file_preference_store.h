@@ -1,0 +1,65 @@
+#pragma once
+
+#include "preferences/preference_key_value_store.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+
+namespace veltrion {
+
+class ProjectNativeFileSystem;
+
+// Replaces the file at path with the bytes in one step: the bytes go to a
+// flushed temporary file beside it (path + "." + time token + ".tmp"), which
+// is then renamed over the target, so that the path names either the old or
+// the new content at every moment. No temporary file is left behind on failure.
+// Raises NativeFileSystemError.
+void writeFileAtomically(ProjectNativeFileSystem& fileSystem, const QString& path, const QByteArray& bytes);
+
+// The same through a temporary file of the caller's name; checkTemporary
+// (when given) runs on the flushed temporary file before it replaces the
+// target, and refuses the write by raising.
+void writeFileAtomically(ProjectNativeFileSystem& fileSystem, const QString& path, const QByteArray& bytes,
+                         const QString& temporaryPath, const std::function<void()>& checkTemporary);
+
+// The program's preferences: one JSON object in a file (keys to strings,
+// booleans and numbers), read once at the first access and replaced
+// atomically on every write. A file that cannot be read or parsed is never
+// written over: the values then live in memory for this run only and the
+// problem is logged, so a damaged file stays for the user to recover.
+class JsonFilePreferenceStore final : public PreferenceKeyValueStore {
+public:
+    // The store's file name in the application-support folder.
+    static QString fileName();
+    // The file in QStandardPaths::AppDataLocation.
+    static QString defaultFilePath();
+
+    explicit JsonFilePreferenceStore(QString filePath,
+                                     std::shared_ptr<ProjectNativeFileSystem> fileSystem = nullptr);
+
+    const QString& filePath() const { return filePath_; }
+    // Whether the file existed but could not be read or parsed (the store
+    // then keeps its values in memory).
+    bool fileUnusable();
+
+    std::optional<PreferenceValue> value(const QString& key) override;
+    // Raises NativeFileSystemError when the file could not be replaced;
+    // the values are kept in memory either way.
+    void setValues(const std::vector<std::pair<QString, PreferenceValue>>& values) override;
+
+private:
+    void ensureLoaded();
+
+    QString filePath_;
+    std::shared_ptr<ProjectNativeFileSystem> fileSystem_;
+    nlohmann::ordered_json values_ = nlohmann::ordered_json::object();
+    bool loaded_ = false;
+    bool fileUnusable_ = false;
+};
+
+}  // namespace veltrion

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace veltrion {
+
+// The text of a fixed English/German pair for the application's active
+// catalogue: the English text exactly when it is the English catalogue.
+QString fixedText(const QString& english, const QString& german);
+
+}  // namespace veltrion

@@ -1,0 +1,302 @@
+#include "painters/wire_group_shields.h"
+
+#include "document/drawing_text_catalog.h"
+#include "painters/wire_group_fixtures.h"
+#include "rendering/drawing_paint.h"
+#include "rendering/recording_paint_device.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+namespace veltrion {
+namespace {
+
+using namespace testing_support;
+using Kind = RecordedOperation::Kind;
+
+std::vector<double> lanes(const std::vector<std::shared_ptr<Wire>>& wires) {
+    std::vector<double> ys;
+    for (std::size_t i = 0; i < wires.size(); ++i) ys.push_back(laneY(static_cast<int>(i)));
+    return ys;
+}
+
+// Replacements, layouts and shields of one cable, as the scene prepares them.
+struct Scene {
+    std::vector<std::shared_ptr<Wire>> wires;
+    std::vector<std::shared_ptr<WireGroup>> groups;
+    PreparedTwistedPathReplacements replacements;
+    std::vector<WireGroupVisualLayout> layouts;
+    std::vector<PreparedWireGroupShield> shields;
+
+    Scene(std::vector<std::shared_ptr<Wire>> cableWires, std::vector<std::shared_ptr<WireGroup>> cableGroups)
+        : wires(std::move(cableWires)), groups(std::move(cableGroups)) {
+        const WireDrawingInputs in = wireDrawingInputs(wires);
+        replacements =
+            prepareTwistedPathReplacements(groups, in.basePathsA, in.basePathsB, in.strokeWidths, in.laneYs, wires);
+        layouts = wireGroupVisualLayouts(150, DrawingTextCatalog::none(), groups, LengthDisplaySystem::metric,
+                                         WireLabelMode::numbers, lanes(wires), jacketLeft, jacketRight, wires);
+        shields = prepareWireGroupShields(layouts, replacements.envelopesByGroupIdA, replacements.envelopesByGroupIdB,
+                                          lanes(wires));
+    }
+};
+
+std::vector<QString> keys(const WirePathMap& map) {
+    std::vector<QString> ids;
+    for (const auto& [id, path] : map) ids.push_back(id);
+    return ids;
+}
+
+TEST(TwistedPathReplacements, PairsAndQuadsPerSideWithTheirEnvelopes) {
+    auto wires = makeWires(8);
+    // The pair's side B breakout is 0 mm: twisted at side A only.
+    wires[0]->right = 0;
+    wires[0]->left = 80;
+    wires[1]->left = 60;
+    const auto pair =
+        makeGroup({.id = QStringLiteral("pair"), .wireIds = {QStringLiteral("w1"), QStringLiteral("w0")}});
+    const auto straight = makeGroup({.mode = WireGroupConstructionMode::none,
+                                     .id = QStringLiteral("straight"),
+                                     .wireIds = {QStringLiteral("w6"), QStringLiteral("w7")}});
+    const auto quad = makeGroup(
+        {.type = WireGroupType::quad,
+         .id = QStringLiteral("quad"),
+         .wireIds = {QStringLiteral("w5"), QStringLiteral("w3"), QStringLiteral("w2"), QStringLiteral("w4")}});
+    const Scene scene(wires, {pair, straight, quad});
+    const PreparedTwistedPathReplacements& r = scene.replacements;
+
+    EXPECT_EQ(keys(r.pathsByWireIdA),
+              (std::vector<QString>{QStringLiteral("w0"), QStringLiteral("w1"), QStringLiteral("w2"),
+                                    QStringLiteral("w3"), QStringLiteral("w4"), QStringLiteral("w5")}));
+    EXPECT_EQ(keys(r.pathsByWireIdB), (std::vector<QString>{QStringLiteral("w2"), QStringLiteral("w3"),
+                                                            QStringLiteral("w4"), QStringLiteral("w5")}));
+    ASSERT_EQ(r.envelopesByGroupIdA.size(), 2u);
+    EXPECT_EQ(r.envelopesByGroupIdA.at(0).first, QStringLiteral("pair"));
+    EXPECT_EQ(r.envelopesByGroupIdA.at(1).first, QStringLiteral("quad"));
+    ASSERT_EQ(r.envelopesByGroupIdB.size(), 1u);
+    EXPECT_EQ(r.envelopesByGroupIdB.at(0).first, QStringLiteral("quad"));
+
+    const PreparedWireGroupEnvelope& pairA = *r.envelopesByGroupIdA.find(QStringLiteral("pair"));
+    EXPECT_DOUBLE_EQ(pairA.visualBreakoutLength, 100);
+    EXPECT_EQ(pairA.breakoutLengthMm, 60);
+    EXPECT_EQ(pairA.twistStart, QPointF(180, 234));
+    EXPECT_EQ(pairA.twistEnd, QPointF(120, 234));
+    EXPECT_EQ(r.envelopesByGroupIdB.find(QStringLiteral("quad"))->breakoutLengthMm, 50);
+}
+
+TEST(WireGroupShields, StraightRunsAroundMemberLanes) {
+    const auto wires = makeWires(5);
+    const auto group = makeGroup({.type = WireGroupType::custom,
+                                  .mode = WireGroupConstructionMode::none,
+                                  .shieldType = GroupShieldType::foil,
+                                  .shieldLengthLeft = 30,
+                                  .shieldLengthRight = 250,
+                                  .wireIds = {QStringLiteral("w0"), QStringLiteral("w1"), QStringLiteral("w3")}});
+    const Scene scene(wires, {group});
+    ASSERT_EQ(scene.shields.size(), 1u);
+    const PreparedWireGroupShield& shield = scene.shields[0];
+    EXPECT_EQ(shield.groupId, group->id());
+    EXPECT_EQ(shield.shieldType, GroupShieldType::foil);
+    EXPECT_FALSE(shield.followsTwist);
+    EXPECT_FALSE(shield.twistStartA || shield.shieldEndA || shield.twistStartB || shield.shieldEndB);
+    EXPECT_EQ(shield.runRectsA, (std::vector<QRectF>{QRectF(QPointF(170, 193), QPointF(208, 275)),
+                                                     QRectF(QPointF(170, 399), QPointF(208, 409))}));
+    EXPECT_EQ(shield.runRectsB, (std::vector<QRectF>{QRectF(QPointF(692, 193), QPointF(770, 275)),
+                                                     QRectF(QPointF(692, 399), QPointF(770, 409))}));
+
+    // Unshielded groups get no shield; a length of 0 leaves only the part
+    // inside the jacket.
+    const auto bare = makeGroup({.shieldLengthLeft = 0, .shieldLengthRight = 0, .wireIds = {QStringLiteral("w4")}});
+    const auto inside = makeGroup({.mode = WireGroupConstructionMode::none,
+                                   .shieldType = GroupShieldType::braid,
+                                   .shieldLengthLeft = 0,
+                                   .shieldLengthRight = 0,
+                                   .wireIds = {QStringLiteral("w4")}});
+    const Scene zero(wires, {bare, inside});
+    ASSERT_EQ(zero.shields.size(), 1u);
+    EXPECT_EQ(zero.shields[0].groupId, inside->id());
+    ASSERT_EQ(zero.shields[0].runRectsA.size(), 1u);
+    EXPECT_EQ(zero.shields[0].runRectsA[0].width(), 8);
+    EXPECT_EQ(zero.shields[0].runRectsB[0].width(), 8);
+}
+
+TEST(WireGroupShields, FollowTheTwistForTheShareOfTheBreakout) {
+    struct Case {
+        double breakoutMm;
+        double shieldMm;
+        // Drawing units covered from the twist start; none for the whole
+        // twist.
+        std::optional<double> covered;
+    };
+    const Case cases[] = {{50, 100, std::nullopt}, {200, 20, 10.0}, {100, 0, 0.0}};
+    for (const Case& c : cases) {
+        const auto wires = makeWires(2, c.breakoutMm, c.breakoutMm);
+        const auto pair = makeGroup({.shieldType = GroupShieldType::foilAndBraid,
+                                     .shieldLengthLeft = c.shieldMm,
+                                     .shieldLengthRight = c.shieldMm,
+                                     .wireIds = {QStringLiteral("w0"), QStringLiteral("w1")}});
+        const Scene scene(wires, {pair});
+        ASSERT_EQ(scene.shields.size(), 1u);
+        const PreparedWireGroupShield& shield = scene.shields[0];
+        EXPECT_TRUE(shield.followsTwist) << c.breakoutMm;
+        const QRectF boundsA = scene.replacements.envelopesByGroupIdA.find(pair->id())->bounds;
+        const QRectF boundsB = scene.replacements.envelopesByGroupIdB.find(pair->id())->bounds;
+        ASSERT_EQ(shield.runRectsA.size(), 1u);
+        ASSERT_EQ(shield.runRectsB.size(), 1u);
+        const QRectF& a = shield.runRectsA[0];
+        const QRectF& b = shield.runRectsB[0];
+        EXPECT_EQ(a.top(), boundsA.top() - 5);
+        EXPECT_EQ(a.bottom(), boundsA.bottom() + 5);
+        EXPECT_EQ(a.right(), boundsA.right());
+        EXPECT_EQ(b.left(), boundsB.left());
+        EXPECT_EQ(shield.twistStartA, QPointF(180, 234));
+        EXPECT_EQ(shield.twistStartB, QPointF(720, 234));
+        if (c.covered) {
+            EXPECT_DOUBLE_EQ(a.left(), boundsA.right() - *c.covered);
+            EXPECT_DOUBLE_EQ(b.right(), boundsB.left() + *c.covered);
+            EXPECT_EQ(shield.shieldEndA, QPointF(180 - *c.covered, 234));
+            EXPECT_EQ(shield.shieldEndB, QPointF(720 + *c.covered, 234));
+        } else {
+            EXPECT_EQ(a.left(), boundsA.left());
+            EXPECT_EQ(b.right(), boundsB.right());
+            EXPECT_EQ(shield.shieldEndA, QPointF(120, 234));
+            EXPECT_EQ(shield.shieldEndB, QPointF(780, 234));
+        }
+    }
+}
+
+TEST(WireGroupShields, StraightOnBothSidesWhenTwistedOnOneOnly) {
+    auto wires = makeWires(2);
+    wires[1]->right = 0;
+    const auto pair =
+        makeGroup({.shieldType = GroupShieldType::foil, .wireIds = {QStringLiteral("w0"), QStringLiteral("w1")}});
+    const Scene scene(wires, {pair});
+    EXPECT_TRUE(scene.replacements.pathsByWireIdA.contains(QStringLiteral("w0")));
+    EXPECT_FALSE(scene.replacements.pathsByWireIdB.contains(QStringLiteral("w0")));
+    ASSERT_EQ(scene.shields.size(), 1u);
+    EXPECT_FALSE(scene.shields[0].followsTwist);
+    EXPECT_EQ(scene.shields[0].runRectsA, (std::vector<QRectF>{QRectF(QPointF(180, 193), QPointF(208, 275))}));
+    EXPECT_EQ(scene.shields[0].runRectsB, (std::vector<QRectF>{QRectF(QPointF(692, 193), QPointF(720, 275))}));
+}
+
+std::vector<RecordedOperation> drawPattern(const QRectF& rect, GroupShieldType type, bool followsTwist) {
+    RecordingPaintDevice device;
+    QPainter painter(&device);
+    drawGroupShieldPattern(painter, rect, type, followsTwist);
+    painter.end();
+    return device.operations();
+}
+
+std::vector<RecordedOperation> outlines(const std::vector<RecordedOperation>& operations) {
+    std::vector<RecordedOperation> strokes;
+    for (const RecordedOperation& op : operations) {
+        if (op.kind == Kind::path && op.pen.style() != Qt::NoPen) strokes.push_back(op);
+    }
+    return strokes;
+}
+
+std::vector<RecordedOperation> linesOf(const std::vector<RecordedOperation>& operations) {
+    std::vector<RecordedOperation> lines;
+    for (const RecordedOperation& op : operations) {
+        if (op.kind == Kind::line) lines.push_back(op);
+    }
+    return lines;
+}
+
+TEST(GroupShieldPattern, LayersByShieldType) {
+    EXPECT_EQ(groupShieldPatternLayers(GroupShieldType::none), (GroupShieldPatternLayers{false, 0, false}));
+    EXPECT_EQ(groupShieldPatternLayers(GroupShieldType::foil), (GroupShieldPatternLayers{true, 1, false}));
+    EXPECT_EQ(groupShieldPatternLayers(GroupShieldType::braid), (GroupShieldPatternLayers{false, 2, false}));
+    EXPECT_EQ(groupShieldPatternLayers(GroupShieldType::foilAndBraid), (GroupShieldPatternLayers{true, 2, true}));
+    EXPECT_EQ(groupShieldOuterContourCount(GroupShieldType::foilAndBraid, false), 2);
+    EXPECT_EQ(groupShieldOuterContourCount(GroupShieldType::foilAndBraid, true), 1);
+    EXPECT_EQ(groupShieldOuterContourCount(GroupShieldType::braid, false), 1);
+}
+
+TEST(GroupShieldPattern, FoilFillsAndHatchesOnceInsideTheRoundedOutline) {
+    const QRectF rect(100, 50, 30, 20);
+    const auto ops = drawPattern(rect, GroupShieldType::foil, false);
+    ASSERT_FALSE(ops.empty());
+    // The fill first.
+    EXPECT_EQ(ops.front().kind, Kind::path);
+    EXPECT_EQ(ops.front().pen.style(), Qt::NoPen);
+    EXPECT_EQ(ops.front().brush.color(), withOpacity(0xFF90A4AE, 0.18));
+    EXPECT_EQ(ops.front().path.boundingRect(), rect);
+
+    // Lines every 11 from left - H while x < right + H: 80, 91, ..., 146.
+    const auto lines = linesOf(ops);
+    ASSERT_EQ(lines.size(), 7u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const double x = 80 + 11.0 * static_cast<double>(i);
+        EXPECT_EQ(QPointF(lines[i].path.elementAt(0)), QPointF(x, 70));
+        EXPECT_EQ(QPointF(lines[i].path.elementAt(1)), QPointF(x + 20, 50));
+        EXPECT_EQ(lines[i].pen.color(), withOpacity(0xFF78909C, 0.28));
+        EXPECT_EQ(lines[i].pen.widthF(), 0.7);
+        EXPECT_TRUE(lines[i].clipEnabled);
+        EXPECT_EQ(lines[i].clipPath.boundingRect(), rect);
+    }
+
+    const auto strokes = outlines(ops);
+    ASSERT_EQ(strokes.size(), 1u);
+    EXPECT_EQ(strokes[0].pen.color(), QColor(0x60, 0x7D, 0x8B));
+    EXPECT_EQ(strokes[0].pen.widthF(), 1.0);
+    EXPECT_FALSE(strokes[0].clipEnabled);
+    EXPECT_EQ(strokes[0].path.boundingRect(), rect);
+}
+
+TEST(GroupShieldPattern, BraidCrossHatchesWithAHeavierOutline) {
+    const QRectF rect(0, 0, 12, 4);
+    const auto ops = drawPattern(rect, GroupShieldType::braid, false);
+    for (const RecordedOperation& op : ops) EXPECT_FALSE(op.kind == Kind::path && op.pen.style() == Qt::NoPen);
+    // x = -4, 2, 8, 14: two lines each.
+    const auto lines = linesOf(ops);
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(QPointF(lines[0].path.elementAt(0)), QPointF(-4, 4));
+    EXPECT_EQ(QPointF(lines[0].path.elementAt(1)), QPointF(0, 0));
+    EXPECT_EQ(QPointF(lines[1].path.elementAt(0)), QPointF(-4, 0));
+    EXPECT_EQ(QPointF(lines[1].path.elementAt(1)), QPointF(0, 4));
+    EXPECT_EQ(lines[7].pen.color(), withOpacity(0xFF455A64, 0.38));
+    EXPECT_EQ(lines[7].pen.widthF(), 1.05);
+    const auto strokes = outlines(ops);
+    ASSERT_EQ(strokes.size(), 1u);
+    EXPECT_EQ(strokes[0].pen.widthF(), 1.45);
+}
+
+TEST(GroupShieldPattern, FoilAndBraidHasAnInnerOutlineOnStraightRunsOnly) {
+    const QRectF rect(10, 10, 40, 30);
+    const auto straight = outlines(drawPattern(rect, GroupShieldType::foilAndBraid, false));
+    ASSERT_EQ(straight.size(), 2u);
+    EXPECT_EQ(straight[0].pen.widthF(), 1.45);
+    EXPECT_EQ(straight[1].path.boundingRect(), QRectF(12, 12, 36, 26));
+    EXPECT_EQ(straight[1].pen.color(), withOpacity(0xFF90A4AE, 0.7));
+    EXPECT_EQ(straight[1].pen.widthF(), 0.8);
+    EXPECT_EQ(outlines(drawPattern(rect, GroupShieldType::foilAndBraid, true)).size(), 1u);
+
+    EXPECT_TRUE(drawPattern(rect, GroupShieldType::none, false).empty());
+    EXPECT_TRUE(drawPattern(QRectF(10, 10, 0, 30), GroupShieldType::braid, false).empty());
+    EXPECT_TRUE(drawPattern(QRectF(QPointF(10, 10), QPointF(20, 5)), GroupShieldType::foil, false).empty());
+}
+
+TEST(WireGroupShields, DrawsSideAThenSideBOfEveryShield) {
+    const PreparedWireGroupShield shield{.groupId = QStringLiteral("g"),
+                                         .shieldType = GroupShieldType::braid,
+                                         .runRectsA = {QRectF(0, 0, 10, 10), QRectF(0, 20, 10, 10)},
+                                         .runRectsB = {QRectF(100, 0, 10, 10)},
+                                         .followsTwist = false,
+                                         .twistStartA = std::nullopt,
+                                         .shieldEndA = std::nullopt,
+                                         .twistStartB = std::nullopt,
+                                         .shieldEndB = std::nullopt};
+    RecordingPaintDevice device;
+    QPainter painter(&device);
+    drawWireGroupShields(painter, {shield});
+    painter.end();
+    const auto strokes = outlines(device.operations());
+    ASSERT_EQ(strokes.size(), 3u);
+    EXPECT_EQ(strokes[0].path.boundingRect(), QRectF(0, 0, 10, 10));
+    EXPECT_EQ(strokes[1].path.boundingRect(), QRectF(0, 20, 10, 10));
+    EXPECT_EQ(strokes[2].path.boundingRect(), QRectF(100, 0, 10, 10));
+}
+
+}  // namespace
+}  // namespace veltrion

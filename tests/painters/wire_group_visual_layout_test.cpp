@@ -1,0 +1,248 @@
+#include "painters/wire_group_visual_layout.h"
+
+#include "document/drawing_text_catalog.h"
+#include "painters/wire_group_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace veltrion {
+namespace {
+
+using namespace testing_support;
+
+constexpr double shieldLineY = 150;
+
+std::vector<double> lanes(int count) {
+    std::vector<double> ys;
+    for (int i = 0; i < count; ++i) ys.push_back(laneY(i));
+    return ys;
+}
+
+std::vector<WireGroupVisualLayout> layoutsOf(const std::vector<std::shared_ptr<WireGroup>>& groups,
+                                             const std::vector<std::shared_ptr<Wire>>& wires,
+                                             std::optional<double> cableShieldY = shieldLineY,
+                                             WireLabelMode mode = WireLabelMode::numbers) {
+    return wireGroupVisualLayouts(cableShieldY, DrawingTextCatalog::none(), groups, LengthDisplaySystem::metric, mode,
+                                  lanes(static_cast<int>(wires.size())), jacketLeft, jacketRight, wires);
+}
+
+double dimensionTextHeight(const QString& text) {
+    return dimensionTextPainter(text).height();
+}
+
+TEST(WireGroupVisualLayout, LanesStackUpwardsFromTheCableShieldLine) {
+    const auto wires = makeWires(6);
+    const auto shielded = makeGroup({.shieldType = GroupShieldType::braid,
+                                     .shieldLengthLeft = 250,
+                                     .shieldLengthRight = 0,
+                                     .drainWireId = QStringLiteral("w4"),
+                                     .name = QStringLiteral("  Signal  "),
+                                     .id = QStringLiteral("g-signal"),
+                                     .wireIds = {QStringLiteral("w1"), QStringLiteral("w2")}});
+    const auto custom = makeGroup({.type = WireGroupType::custom,
+                                   .mode = WireGroupConstructionMode::none,
+                                   .wireIds = {QStringLiteral("w5"), QStringLiteral("w0"), QStringLiteral("w3")}});
+    const auto layouts = layoutsOf({shielded, custom}, wires);
+    ASSERT_EQ(layouts.size(), 2u);
+
+    const WireGroupVisualLayout& first = layouts[0];
+    EXPECT_EQ(first.groupId, QStringLiteral("g-signal"));
+    EXPECT_EQ(first.groupIndex, 0);
+    EXPECT_EQ(first.nameText, QStringLiteral("Signal"));
+    EXPECT_EQ(first.shieldType, GroupShieldType::braid);
+    EXPECT_EQ(first.memberYs, (std::vector<double>{laneY(1), laneY(2)}));
+    EXPECT_EQ(first.memberRuns, (std::vector<std::vector<int>>{{1, 2}}));
+    EXPECT_EQ(first.bracketRectA, QRectF(QPointF(142, laneY(1)), QPointF(154, laneY(2))));
+    EXPECT_EQ(first.bracketRectB, QRectF(QPointF(746, laneY(1)), QPointF(758, laneY(2))));
+    EXPECT_EQ(first.jacketLeft, jacketLeft);
+    EXPECT_EQ(first.jacketRight, jacketRight);
+
+    // The shield dimension line, then the drain label, then the name, each
+    // 6 apart.
+    const double laneBottom = shieldLineY - dimensionTextHeight(QStringLiteral("Shield 25")) / 2 - 7;
+    const double hs = dimensionTextHeight(QStringLiteral("Group shield 250 mm"));
+    const double ys = laneBottom - hs / 2;
+    ASSERT_TRUE(first.shieldDimensionA.has_value());
+    ASSERT_TRUE(first.shieldDimensionB.has_value());
+    EXPECT_EQ(first.shieldVisualLengthA, 70);
+    EXPECT_EQ(first.shieldVisualLengthB, 0);
+    EXPECT_EQ(first.shieldDimensionA->start, QPointF(jacketLeft - 70, ys));
+    EXPECT_EQ(first.shieldDimensionA->end, QPointF(jacketLeft, ys));
+    EXPECT_EQ(first.shieldDimensionA->text, QStringLiteral("Group shield 250 mm"));
+    EXPECT_EQ(first.shieldDimensionA->value, 250);
+    EXPECT_EQ(first.shieldDimensionA->labelOffset, 0);
+    EXPECT_EQ(first.shieldDimensionB->start, QPointF(jacketRight, ys));
+    EXPECT_EQ(first.shieldDimensionB->end, QPointF(jacketRight, ys));
+    EXPECT_EQ(first.shieldDimensionB->text, QStringLiteral("Group shield 0 mm"));
+    EXPECT_EQ(first.shieldDimensionB->value, 0);
+
+    ASSERT_EQ(first.drainText, QStringLiteral("Drain: 5"));
+    ASSERT_EQ(first.drainWireY, laneY(4));
+    const DrawingTextLayout drain = wireGroupDrainLabelPainter(*first.drainText);
+    ASSERT_TRUE(first.drainLabelRectA.has_value());
+    ASSERT_TRUE(first.drainLabelRectB.has_value());
+    EXPECT_DOUBLE_EQ(first.drainLabelRectA->width(), drain.width() + 6);
+    EXPECT_DOUBLE_EQ(first.drainLabelRectA->height(), drain.height() + 4);
+    EXPECT_DOUBLE_EQ(first.drainLabelRectA->bottom(), ys - hs / 2 - 6);
+    EXPECT_DOUBLE_EQ(first.drainLabelRectA->center().x(), jacketLeft - 58);
+    EXPECT_DOUBLE_EQ(first.drainLabelRectB->center().x(), jacketRight + 58);
+
+    const DrawingTextLayout name = wireGroupNameLabelPainter(first.nameText);
+    EXPECT_DOUBLE_EQ(first.nameLabelRectA.width(), name.width() + 6);
+    EXPECT_DOUBLE_EQ(first.nameLabelRectA.height(), name.height() + 4);
+    EXPECT_DOUBLE_EQ(first.nameLabelRectA.bottom(), first.drainLabelRectA->top() - 6);
+    EXPECT_DOUBLE_EQ(first.nameLabelRectA.center().x(), jacketLeft - 58);
+    EXPECT_DOUBLE_EQ(first.nameLabelRectB.center().x(), jacketRight + 58);
+    EXPECT_DOUBLE_EQ(first.nameLabelRectB.top(), first.nameLabelRectA.top());
+
+    // The unshielded custom group: lanes 0, 3 and 5, its name in the next
+    // lane up, 7 above the first group's name.
+    const WireGroupVisualLayout& second = layouts[1];
+    EXPECT_EQ(second.groupIndex, 1);
+    EXPECT_EQ(second.nameText, QStringLiteral("Group 1"));
+    EXPECT_EQ(second.memberYs, (std::vector<double>{laneY(0), laneY(3), laneY(5)}));
+    EXPECT_EQ(second.memberRuns, (std::vector<std::vector<int>>{{0}, {3}, {5}}));
+    EXPECT_FALSE(second.shieldDimensionA.has_value());
+    EXPECT_FALSE(second.shieldDimensionB.has_value());
+    EXPECT_FALSE(second.drainText.has_value());
+    EXPECT_FALSE(second.drainLabelRectA.has_value());
+    EXPECT_FALSE(second.drainWireY.has_value());
+    EXPECT_DOUBLE_EQ(second.nameLabelRectA.bottom(), first.nameLabelRectA.top() - 7);
+}
+
+TEST(WireGroupVisualLayout, NameSitsEightAboveAFirstLaneAboveTheLaneBottom) {
+    const auto wires = makeWires(3);
+    const auto group =
+        makeGroup({.mode = WireGroupConstructionMode::none, .wireIds = {QStringLiteral("w0"), QStringLiteral("w1")}});
+    // A cable shield line far below the lanes.
+    const auto layouts = layoutsOf({group}, wires, 600);
+    ASSERT_EQ(layouts.size(), 1u);
+    EXPECT_DOUBLE_EQ(layouts[0].nameLabelRectA.bottom(), laneY(0) - 8);
+
+    // Without a given line, it lies 22 below the top lane minus the lane
+    // separation of two typical dimension texts.
+    const auto derived = layoutsOf({group}, wires, std::nullopt);
+    const auto explicitLine = layoutsOf(
+        {group}, wires,
+        laneY(0) + 22 - dimensionTextLaneSeparation(QStringLiteral("Shield 25"), QStringLiteral("Breakout 80")));
+    EXPECT_EQ(derived, explicitLine);
+    EXPECT_DOUBLE_EQ(dimensionTextLaneSeparation(QStringLiteral("Shield 25"), QStringLiteral("Breakout 80")),
+                     dimensionTextHeight(QStringLiteral("Shield 25")) / 2 +
+                         dimensionTextHeight(QStringLiteral("Breakout 80")) / 2 + 6);
+}
+
+TEST(WireGroupVisualLayout, GroupsWithoutDrawnMembersKeepTheirIndexAndOrdinal) {
+    const auto wires = makeWires(8);
+    const auto pair1 = makeGroup({.wireIds = {QStringLiteral("w0"), QStringLiteral("w1")}});
+    const auto gone = makeGroup({.type = WireGroupType::quad,
+                                 .shieldType = GroupShieldType::foil,
+                                 .wireIds = {QStringLiteral("x1"), QStringLiteral("x2")}});
+    const auto quad = makeGroup(
+        {.type = WireGroupType::quad,
+         .wireIds = {QStringLiteral("w2"), QStringLiteral("w3"), QStringLiteral("w4"), QStringLiteral("w5")}});
+    const auto pair2 = makeGroup({.wireIds = {QStringLiteral("w6"), QStringLiteral("w7")}});
+    const auto layouts = layoutsOf({pair1, gone, quad, pair2}, wires);
+    ASSERT_EQ(layouts.size(), 3u);
+    EXPECT_EQ(layouts[0].nameText, QStringLiteral("Pair 1"));
+    EXPECT_EQ(layouts[1].nameText, QStringLiteral("Quad 2"));
+    EXPECT_EQ(layouts[1].groupIndex, 2);
+    EXPECT_EQ(layouts[2].nameText, QStringLiteral("Pair 2"));
+    EXPECT_EQ(layouts[2].groupIndex, 3);
+
+    // The empty group takes no lane.
+    const auto without = layoutsOf({pair1, quad, pair2}, wires);
+    ASSERT_EQ(without.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(layouts[i].nameLabelRectA, without[i].nameLabelRectA) << i;
+        EXPECT_EQ(layouts[i].bracketRectB, without[i].bracketRectB) << i;
+    }
+
+    // Members beyond the lanes drop out too.
+    const auto partly =
+        wireGroupVisualLayouts(shieldLineY, DrawingTextCatalog::none(), {pair2}, LengthDisplaySystem::metric,
+                               WireLabelMode::numbers, lanes(7), jacketLeft, jacketRight, wires);
+    ASSERT_EQ(partly.size(), 1u);
+    EXPECT_EQ(partly[0].memberYs, (std::vector<double>{laneY(6)}));
+    // A single member: a bracket of zero height.
+    EXPECT_EQ(partly[0].bracketRectA.height(), 0);
+    EXPECT_EQ(partly[0].bracketRectA.width(), 12);
+}
+
+TEST(WireGroupVisualLayout, DrainLabelNeedsAShieldAndADrainOutsideTheGroup) {
+    auto wires = makeWires(4);
+    wires[3]->customLabel = QStringLiteral("  DRN ");
+    const QString w0 = QStringLiteral("w0"), w1 = QStringLiteral("w1");
+    struct Case {
+        const char* name;
+        GroupShieldType shield;
+        std::optional<QString> drain;
+        WireLabelMode mode;
+        std::optional<QString> text;
+    };
+    const Case cases[] = {
+        {"own member", GroupShieldType::foil, w1, WireLabelMode::numbers, std::nullopt},
+        {"no shield", GroupShieldType::none, QStringLiteral("w3"), WireLabelMode::numbers, std::nullopt},
+        {"unknown wire", GroupShieldType::foil, QStringLiteral("x"), WireLabelMode::numbers, std::nullopt},
+        {"no drain", GroupShieldType::foil, std::nullopt, WireLabelMode::numbers, std::nullopt},
+        {"letters", GroupShieldType::foilAndBraid, QStringLiteral("w3"), WireLabelMode::letters,
+         QStringLiteral("Drain: D")},
+        {"custom", GroupShieldType::foil, QStringLiteral("w3"), WireLabelMode::custom, QStringLiteral("Drain: DRN")},
+    };
+    for (const Case& c : cases) {
+        const auto group = makeGroup({.shieldType = c.shield, .drainWireId = c.drain, .wireIds = {w0, w1}});
+        const auto layouts = layoutsOf({group}, wires, shieldLineY, c.mode);
+        ASSERT_EQ(layouts.size(), 1u) << c.name;
+        const WireGroupVisualLayout& layout = layouts[0];
+        EXPECT_EQ(layout.drainText, c.text) << c.name;
+        EXPECT_EQ(layout.drainLabelRectA.has_value(), c.text.has_value()) << c.name;
+        EXPECT_EQ(layout.drainLabelRectB.has_value(), c.text.has_value()) << c.name;
+        EXPECT_EQ(layout.drainWireY.has_value(), c.text.has_value()) << c.name;
+        EXPECT_EQ(layout.shieldDimensionA.has_value(), c.shield != GroupShieldType::none) << c.name;
+        if (!c.text && c.shield != GroupShieldType::none) {
+            // The name follows the shield dimension directly.
+            const double hs = dimensionTextHeight(layout.shieldDimensionA->text);
+            EXPECT_DOUBLE_EQ(layout.nameLabelRectA.bottom(), layout.shieldDimensionA->lineY() - hs / 2 - 6) << c.name;
+        }
+    }
+}
+
+TEST(WireGroupVisualLayout, LongNamesAreCutAndTheirBackgroundFollows) {
+    const auto wires = makeWires(2);
+    const auto group = makeGroup({.name = QString(60, QChar(u'W')), .wireIds = {QStringLiteral("w0")}});
+    const auto layouts = layoutsOf({group}, wires);
+    ASSERT_EQ(layouts.size(), 1u);
+    const DrawingTextLayout name = wireGroupNameLabelPainter(layouts[0].nameText);
+    EXPECT_TRUE(name.wasCut());
+    EXPECT_TRUE(name.text().endsWith(QStringLiteral("\u2026")));
+    EXPECT_LE(name.width(), 120);
+    EXPECT_DOUBLE_EQ(layouts[0].nameLabelRectA.width(), name.width() + 6);
+    EXPECT_EQ(name.style().color, QColor(0x45, 0x5A, 0x64));
+    EXPECT_EQ(name.style().size, 11);
+    EXPECT_EQ(name.style().weight, 600);
+    const DrawingTextLayout drain = wireGroupDrainLabelPainter(QStringLiteral("Drain: 3"));
+    EXPECT_EQ(drain.style().size, 10);
+    EXPECT_EQ(drain.style().weight, 500);
+}
+
+TEST(WireGroupVisualLayout, MemberRunsAndDrawnShieldLengths) {
+    EXPECT_EQ(contiguousWireGroupMemberRuns({0, 1, 3, 4, 5, 7}),
+              (std::vector<std::vector<int>>{{0, 1}, {3, 4, 5}, {7}}));
+    EXPECT_EQ(contiguousWireGroupMemberRuns({5, 3, 2, 3}), (std::vector<std::vector<int>>{{2, 3}, {5}}));
+    EXPECT_TRUE(contiguousWireGroupMemberRuns({}).empty());
+
+    const std::pair<double, double> lengths[] = {
+        {250, 70},
+        {70, 70},
+        {25, 25},
+        {0, 0},
+        {-4, 0},
+        {std::numeric_limits<double>::infinity(), 0},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& [mm, drawn] : lengths) EXPECT_EQ(groupShieldVisualLength(mm), drawn) << mm;
+}
+
+}  // namespace
+}  // namespace veltrion
