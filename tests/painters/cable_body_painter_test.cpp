@@ -7,6 +7,7 @@
 #include "painters/prepared_single_wire.h"
 #include "painters/single_wire_painter.h"
 #include "rendering/drawing_paint.h"
+#include "painters/painter_recording.h"
 #include "rendering/recording_paint_device.h"
 
 #include <gtest/gtest.h>
@@ -19,25 +20,14 @@
 namespace veltrion {
 namespace {
 
+using test::recordedDrawing;
+
 using Kind = RecordedOperation::Kind;
 
 const QSizeF drawingSize(1000, 360);
 const PreparedOuterJacket jacket = prepareOuterJacket(drawingSize);
 const WireColor darkBlue(QStringLiteral("Dark blue"), {0xFF0D47A1});
 const QColor neutralInterior = QColor::fromRgba(0xFFCFD8DC);
-
-std::vector<RecordedOperation> record(const std::function<void(QPainter&)>& paint) {
-    RecordingPaintDevice device;
-    {
-        QPainter painter(&device);
-        paint(painter);
-    }
-    std::vector<RecordedOperation> drawn;
-    for (const RecordedOperation& op : device.operations()) {
-        if (op.kind != Kind::clip) drawn.push_back(op);
-    }
-    return drawn;
-}
 
 struct BodyOptions {
     OverallShieldType shieldType = OverallShieldType::none;
@@ -97,7 +87,7 @@ TEST(CableBodyPainter, TheExposedLayerIsTheShieldByTypeThenTheInnerJacket) {
 
 TEST(CableBodyPainter, WithoutShieldOrInnerJacketWindowsShowTheNeutralInteriorAndCutoutsNothing) {
     const CableBodyPainter painter(body({}));
-    const auto operations = record([&](QPainter& p) { painter.paint(p); });
+    const auto operations = recordedDrawing([&](QPainter& p) { painter.paint(p); });
     ASSERT_FALSE(operations.empty());
     // Two windows (neutral fill and outline each), then the jacket.
     EXPECT_TRUE(isNeutralFill(operations[0]));
@@ -109,7 +99,7 @@ TEST(CableBodyPainter, WithoutShieldOrInnerJacketWindowsShowTheNeutralInteriorAn
 
 TEST(CableBodyPainter, ShieldMaterialWinsOverTheInnerJacketInCutoutsAndWindows) {
     const CableBodyPainter painter(body({.shieldType = OverallShieldType::foil, .innerJacket = true}));
-    const auto operations = record([&](QPainter& p) { painter.paint(p); });
+    const auto operations = recordedDrawing([&](QPainter& p) { painter.paint(p); });
     const QRectF shieldRect = painter.values().overallShield.shieldRect();
     const QRectF cutout = painter.values().jacketCutouts.cutouts[0].rect;
     const QRectF window = painter.values().jacketWindows[0].rect;
@@ -125,7 +115,7 @@ TEST(CableBodyPainter, ShieldMaterialWinsOverTheInnerJacketInCutoutsAndWindows) 
 
 TEST(CableBodyPainter, TheInnerJacketShowsInCutoutsAndWindowsWithoutShield) {
     const CableBodyPainter painter(body({.innerJacket = true}));
-    const auto operations = record([&](QPainter& p) { painter.paint(p); });
+    const auto operations = recordedDrawing([&](QPainter& p) { painter.paint(p); });
     ASSERT_EQ(operations.size(), 4u);
     // The cut-out lies outside the jacket: a capsule 50 wide.
     EXPECT_EQ(operations[0].path.boundingRect(), QRectF(QPointF(750, 142), QPointF(800, 218)));
@@ -141,7 +131,7 @@ TEST(CableBodyPainter, InternalElementsFirstAndPulledBackShieldEndsLastWithTheir
         {std::make_shared<CableJacketMarking>(CableJacketMarkingOptions{.text = QStringLiteral("MARK")})}, jacket,
         1000);
     const CableBodyPainter painter(values);
-    const auto operations = record([&](QPainter& p) { painter.paint(p); });
+    const auto operations = recordedDrawing([&](QPainter& p) { painter.paint(p); });
     // The filler's bar.
     EXPECT_EQ(operations.front().path.boundingRect(), values.internalElements[0].rect);
     // Then the normal shield end at side B before anything else of the shield.
@@ -274,7 +264,7 @@ TEST(CableBodyPainterScene, BodiesAndASingleWirePaintOnTheRecordingDeviceAndInto
         EXPECT_EQ(scene.identificationsA.size(), 2u);
         for (const auto& covering : scene.coverings) EXPECT_EQ(covering.detailPaths.size(), 1u);
         EXPECT_EQ(scene.coverings.size(), 4u);
-        const auto operations = record([&](QPainter& p) { scene.paint(p); });
+        const auto operations = recordedDrawing([&](QPainter& p) { scene.paint(p); });
         QStringList texts;
         for (const auto& op : operations) {
             if (op.kind == Kind::text) texts << op.text;
@@ -287,7 +277,7 @@ TEST(CableBodyPainterScene, BodiesAndASingleWirePaintOnTheRecordingDeviceAndInto
         EXPECT_NE(image.pixel(100, 36), qRgb(255, 255, 255));
     }
     const PreparedSingleWire wire = sampleSingleWire();
-    const auto operations = record([&](QPainter& p) { singleWirePainter.paint(p, wire, true, false); });
+    const auto operations = recordedDrawing([&](QPainter& p) { singleWirePainter.paint(p, wire, true, false); });
     QStringList texts;
     for (const auto& op : operations) {
         if (op.kind == Kind::text) texts << op.text;

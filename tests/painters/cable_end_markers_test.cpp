@@ -1,5 +1,6 @@
 #include "painters/cable_end_markers.h"
 
+#include "painters/painter_recording.h"
 #include "rendering/recording_paint_device.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 
 namespace veltrion {
 namespace {
+
+using test::recordedDrawing;
 
 using Type = CableEndMarkerType;
 constexpr CableSide A = CableSide::a;
@@ -26,15 +29,6 @@ CableEndMarker marker(Type type, const QString& text = QStringLiteral("M1"),
 std::vector<PreparedCableEndMarker> prepare(std::vector<CableEndMarker> markers, CableSide side,
                                             std::vector<QRectF> obstacles = {}) {
     return prepareCableEndMarkers(J, markers, obstacles, side);
-}
-
-std::vector<RecordedOperation> record(const std::function<void(QPainter&)>& paint) {
-    RecordingPaintDevice device;
-    {
-        QPainter painter(&device);
-        paint(painter);
-    }
-    return device.operations();
 }
 
 TEST(CableEndMarkerZone, ThirdOfTheJacketWithinLimits) {
@@ -64,7 +58,7 @@ TEST(CableEndMarkers, TagsHangBelowWithAnAttachmentCircle) {
     EXPECT_EQ(tags[0].leaderStart, QPointF(702, 241));
     EXPECT_EQ(tags[0].bounds.top(), 230 - 3.1);
 
-    const auto operations = record([&](QPainter& p) { drawCableEndMarkers(p, tags); });
+    const auto operations = recordedDrawing([&](QPainter& p) { drawCableEndMarkers(p, tags); });
     ASSERT_GE(operations.size(), 4u);
     EXPECT_EQ(operations[0].kind, RecordedOperation::Kind::line);
     EXPECT_EQ(operations[0].pen.color(), QColor::fromRgba(0xFF37474F));
@@ -82,7 +76,7 @@ TEST(CableEndMarkers, WrapAroundBandsCrossTheJacketWithoutLeader) {
     EXPECT_EQ(bands[0].bounds, bands[0].rect.adjusted(-0.6, -0.6, 0.6, 0.6));
     EXPECT_EQ(bands[1].rect.center(), QPointF(412, 180));
 
-    const auto operations = record([&](QPainter& p) { drawCableEndMarkers(p, {bands[0]}); });
+    const auto operations = recordedDrawing([&](QPainter& p) { drawCableEndMarkers(p, {bands[0]}); });
     EXPECT_TRUE(std::none_of(operations.begin(), operations.end(),
                              [](const RecordedOperation& op) { return op.kind == RecordedOperation::Kind::line; }));
 }
@@ -145,7 +139,7 @@ TEST(CableEndMarkers, TextIsCutAtSize8AndBlankTextHasNone) {
 TEST(CableEndMarkers, TwoColourMarkersAreFilledLeftToRight) {
     const WireColor greenYellow(QStringLiteral("Green / Yellow"), {0xFF2E7D32, 0xFFFFEB3B});
     const auto markers = prepare({marker(Type::flag, QStringLiteral("GY"), greenYellow)}, A);
-    const auto operations = record([&](QPainter& p) { drawCableEndMarkers(p, markers); });
+    const auto operations = recordedDrawing([&](QPainter& p) { drawCableEndMarkers(p, markers); });
     const auto fill = std::find_if(operations.begin(), operations.end(), [](const RecordedOperation& op) {
         return op.kind == RecordedOperation::Kind::path && op.brush.style() != Qt::NoBrush;
     });
@@ -204,7 +198,7 @@ TEST(CableEndIdentifications, LongTextsAreLaidOutAgainAtSize10AndDrawnBoxed) {
     EXPECT_EQ(ids[0].textLayout.style().size, 10);
     EXPECT_LE(ids[0].textLayout.width(), 174);
 
-    const auto operations = record([&](QPainter& p) { drawCableEndIdentifications(p, ids); });
+    const auto operations = recordedDrawing([&](QPainter& p) { drawCableEndIdentifications(p, ids); });
     ASSERT_GE(operations.size(), 4u);
     EXPECT_EQ(operations[0].kind, RecordedOperation::Kind::line);
     EXPECT_EQ(operations[0].pen.color(), QColor::fromRgba(0xFF65727D));
@@ -215,7 +209,7 @@ TEST(CableEndIdentifications, LongTextsAreLaidOutAgainAtSize10AndDrawnBoxed) {
 
 TEST(CableIdentification, BoxCentredAboveTheJacketAndNothingForABlankId) {
     EXPECT_EQ(cableIdentificationBounds(QStringLiteral("  "), J), QRectF());
-    EXPECT_TRUE(record([](QPainter& p) { drawCableIdentification(p, QStringLiteral(" "), J); }).empty());
+    EXPECT_TRUE(recordedDrawing([](QPainter& p) { drawCableIdentification(p, QStringLiteral(" "), J); }).empty());
 
     const QRectF box = cableIdentificationBounds(QStringLiteral(" W-100 "), J);
     const DrawingTextLayout text = cableIdentificationPainter(QStringLiteral("W-100"), 454);
@@ -225,7 +219,7 @@ TEST(CableIdentification, BoxCentredAboveTheJacketAndNothingForABlankId) {
     EXPECT_DOUBLE_EQ(box.bottom(), 122);
     EXPECT_EQ(text.style().weight, 700);
 
-    const auto operations = record([](QPainter& p) { drawCableIdentification(p, QStringLiteral("W-100"), J); });
+    const auto operations = recordedDrawing([](QPainter& p) { drawCableIdentification(p, QStringLiteral("W-100"), J); });
     ASSERT_EQ(operations.size(), 2u);
     EXPECT_EQ(operations[0].brush.color(), QColor(255, 255, 255, 240));
     EXPECT_EQ(operations[1].text, QStringLiteral("W-100"));

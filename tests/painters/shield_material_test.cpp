@@ -1,5 +1,6 @@
 #include "painters/shield_material.h"
 
+#include "painters/painter_recording.h"
 #include "rendering/recording_paint_device.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +8,12 @@
 #include <QPainter>
 
 #include <cmath>
-#include <functional>
 
 namespace veltrion {
 namespace {
+
+using test::ofKind;
+using test::recordedDrawing;
 
 using Kind = RecordedOperation::Kind;
 
@@ -18,23 +21,6 @@ const PreparedOuterJacket jacket = prepareOuterJacket(QSizeF(1000, 360));
 
 PreparedOverallShield shieldOf(OverallShieldType type, ShieldMode mode = ShieldMode::normal) {
     return prepareOverallShield(mode, jacket, type);
-}
-
-std::vector<RecordedOperation> record(const std::function<void(QPainter&)>& paint) {
-    RecordingPaintDevice device;
-    {
-        QPainter painter(&device);
-        paint(painter);
-    }
-    return device.operations();
-}
-
-std::vector<RecordedOperation> ofKind(const std::vector<RecordedOperation>& operations, Kind kind) {
-    std::vector<RecordedOperation> result;
-    for (const RecordedOperation& operation : operations) {
-        if (operation.kind == kind) result.push_back(operation);
-    }
-    return result;
 }
 
 QPainterPath rounded(const QRectF& rect, double radius) {
@@ -47,7 +33,7 @@ QPainterPath rounded(const QRectF& rect, double radius) {
 const QRectF window(QPointF(400, 136), QPointF(500, 224));
 
 TEST(ShieldMaterial, FoilIsAGreyGradientWithAnOutlineAndNoMesh) {
-    const auto operations = record([](QPainter& p) { drawOverallShieldMaterial(p, window, shieldOf(OverallShieldType::foil)); });
+    const auto operations = recordedDrawing([](QPainter& p) { drawOverallShieldMaterial(p, window, shieldOf(OverallShieldType::foil)); });
     const auto paths = ofKind(operations, Kind::path);
     ASSERT_EQ(paths.size(), 2u);
     EXPECT_EQ(paths[0].path, rounded(window, 8));
@@ -65,7 +51,7 @@ TEST(ShieldMaterial, FoilIsAGreyGradientWithAnOutlineAndNoMesh) {
 
 TEST(ShieldMaterial, BraidAloneSharesOneGradientOverTheShieldAndMeshesEvery8) {
     const PreparedOverallShield shield = shieldOf(OverallShieldType::braid);
-    const auto operations = record([&](QPainter& p) { drawOverallShieldMaterial(p, window, shield); });
+    const auto operations = recordedDrawing([&](QPainter& p) { drawOverallShieldMaterial(p, window, shield); });
     const auto paths = ofKind(operations, Kind::path);
     ASSERT_EQ(paths.size(), 1u);
     const auto* linear = static_cast<const QLinearGradient*>(paths[0].brush.gradient());
@@ -88,7 +74,7 @@ TEST(ShieldMaterial, BraidAloneSharesOneGradientOverTheShieldAndMeshesEvery8) {
 
 TEST(ShieldMaterial, FoilAndBraidMeshesOverTheFoilWithoutASecondBase) {
     const auto operations =
-        record([](QPainter& p) { drawOverallShieldMaterial(p, window, shieldOf(OverallShieldType::foilAndBraid)); });
+        recordedDrawing([](QPainter& p) { drawOverallShieldMaterial(p, window, shieldOf(OverallShieldType::foilAndBraid)); });
     EXPECT_EQ(ofKind(operations, Kind::path).size(), 2u);
     const auto lines = ofKind(operations, Kind::line);
     // (100 + 176) / 12 = 23 starts.
@@ -100,13 +86,13 @@ TEST(ShieldMaterial, FoilAndBraidMeshesOverTheFoilWithoutASecondBase) {
 TEST(ShieldMaterial, ShadowOnlyWhenAskedAndNothingForAnEmptyRectangle) {
     const PreparedOverallShield shield = shieldOf(OverallShieldType::foil, ShieldMode::both);
     const QRectF pulledBack = shield.regions()[0].rect;
-    const auto shadowed = record([&](QPainter& p) { drawOverallShieldMaterial(p, pulledBack, shield, {.drawShadow = true}); });
+    const auto shadowed = recordedDrawing([&](QPainter& p) { drawOverallShieldMaterial(p, pulledBack, shield, {.drawShadow = true}); });
     ASSERT_FALSE(shadowed.empty());
     const auto firstDrawn = std::find_if(shadowed.begin(), shadowed.end(),
                                          [](const RecordedOperation& op) { return op.kind != Kind::clip; });
     EXPECT_EQ(firstDrawn->kind, Kind::image);
-    EXPECT_TRUE(ofKind(record([&](QPainter& p) { drawOverallShieldMaterial(p, pulledBack, shield); }), Kind::image).empty());
-    EXPECT_TRUE(record([&](QPainter& p) {
+    EXPECT_TRUE(ofKind(recordedDrawing([&](QPainter& p) { drawOverallShieldMaterial(p, pulledBack, shield); }), Kind::image).empty());
+    EXPECT_TRUE(recordedDrawing([&](QPainter& p) {
                     drawOverallShieldMaterial(p, QRectF(10, 10, 0, 20), shield, {.drawShadow = true});
                 }).empty());
 }
@@ -117,21 +103,21 @@ TEST(InnerJacket, CapsuleInACutoutTakesItsWidthAndInAWindowShowsThroughIt) {
     EXPECT_EQ(inner.rect, QRectF(QPointF(262, 142), QPointF(738, 218)));
 
     const QRectF cutout(QPointF(200, 130), QPointF(250, 230));
-    const auto inCutout = ofKind(record([&](QPainter& p) { drawInnerJacket(p, inner, cutout); }), Kind::path);
+    const auto inCutout = ofKind(recordedDrawing([&](QPainter& p) { drawInnerJacket(p, inner, cutout); }), Kind::path);
     ASSERT_EQ(inCutout.size(), 1u);
     EXPECT_EQ(inCutout[0].path, rounded(QRectF(QPointF(200, 142), QPointF(250, 218)), 25));
     EXPECT_EQ(inCutout[0].brush.color(), QColor::fromRgba(basicWireColor(u"Blue").colors()[0]));
     EXPECT_TRUE(inCutout[0].clipEnabled);
 
     const QRectF windowRect(QPointF(375, 130), QPointF(425, 230));
-    const auto inWindow = ofKind(record([&](QPainter& p) { drawInnerJacket(p, inner, windowRect); }), Kind::path);
+    const auto inWindow = ofKind(recordedDrawing([&](QPainter& p) { drawInnerJacket(p, inner, windowRect); }), Kind::path);
     ASSERT_EQ(inWindow.size(), 1u);
     EXPECT_EQ(inWindow[0].path, rounded(inner.rect, 38));
     EXPECT_EQ(inWindow[0].clipPath.boundingRect(), windowRect);
 
     model.enabled = false;
-    EXPECT_TRUE(record([&](QPainter& p) { drawInnerJacket(p, prepareInnerJacket(model, jacket), windowRect); }).empty());
-    EXPECT_TRUE(record([&](QPainter& p) { drawInnerJacket(p, inner, QRectF()); }).empty());
+    EXPECT_TRUE(recordedDrawing([&](QPainter& p) { drawInnerJacket(p, prepareInnerJacket(model, jacket), windowRect); }).empty());
+    EXPECT_TRUE(recordedDrawing([&](QPainter& p) { drawInnerJacket(p, inner, QRectF()); }).empty());
 }
 
 std::vector<std::shared_ptr<CableInternalElement>> elements(
@@ -169,7 +155,7 @@ TEST(InternalElements, BarsAreCentredOnTheAxisWithTheirPitch) {
 TEST(InternalElements, StrengthMembersAddAnOutlineAndACentreLine) {
     using T = CableInternalElementType;
     const auto bars = prepareCableInternalElements(elements({T::filler, T::strengthMember}), jacket);
-    const auto operations = record([&](QPainter& p) { drawCableInternalElements(p, bars); });
+    const auto operations = recordedDrawing([&](QPainter& p) { drawCableInternalElements(p, bars); });
     const auto paths = ofKind(operations, Kind::path);
     ASSERT_EQ(paths.size(), 3u);
     EXPECT_EQ(paths[0].path, bars[0].roundedRect.toPath());

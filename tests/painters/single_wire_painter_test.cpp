@@ -3,16 +3,18 @@
 #include "models/cable_end.h"
 #include "models/single_wire.h"
 #include "rendering/drawing_paint.h"
+#include "painters/painter_recording.h"
 #include "rendering/recording_paint_device.h"
 
 #include <gtest/gtest.h>
 
 #include <QPainter>
 
-#include <functional>
 
 namespace veltrion {
 namespace {
+
+using test::recordedDrawing;
 
 using Kind = RecordedOperation::Kind;
 using Type = TerminationType;
@@ -31,21 +33,8 @@ PreparedSingleWire prepared(const WireColor& color, SingleWirePreparationOptions
     return prepareSingleWire(wire, DrawingTextCatalog::none(), LengthDisplaySystem::metric, options);
 }
 
-std::vector<RecordedOperation> record(const std::function<void(QPainter&)>& paint) {
-    RecordingPaintDevice device;
-    {
-        QPainter painter(&device);
-        paint(painter);
-    }
-    std::vector<RecordedOperation> drawn;
-    for (const RecordedOperation& op : device.operations()) {
-        if (op.kind != Kind::clip) drawn.push_back(op);
-    }
-    return drawn;
-}
-
 std::vector<RecordedOperation> paint(const PreparedSingleWire& wire, bool attachedA = false, bool attachedB = false) {
-    return record([&](QPainter& p) { singleWirePainter.paint(p, wire, attachedA, attachedB); });
+    return recordedDrawing([&](QPainter& p) { singleWirePainter.paint(p, wire, attachedA, attachedB); });
 }
 
 std::size_t countOf(const std::vector<RecordedOperation>& operations, Kind kind) {
@@ -137,7 +126,7 @@ TEST(SingleWirePainter, ADimensionIsExtensionsLineTicksAndText) {
                                                 .labelRect = QRectF(40, 36, 20, 12),
                                                 .bounds = QRectF(),
                                                 .side = std::nullopt};
-    const auto operations = record([&](QPainter& p) { singleWirePainter.paintDimension(p, dimension); });
+    const auto operations = recordedDrawing([&](QPainter& p) { singleWirePainter.paintDimension(p, dimension); });
     ASSERT_EQ(countOf(operations, Kind::line), 5u);
     EXPECT_EQ(operations[0].path.boundingRect(), QRectF(0, 0, 0, 30));
     EXPECT_EQ(operations[2].path.boundingRect(), QRectF(0, 30, 100, 0));
@@ -153,7 +142,7 @@ TEST(SingleWirePainter, ARouteShowsTheFirstColourOverTheOutline) {
     const PreparedSingleWire wire = prepared(greenYellow);
     QPainterPath route(QPointF(0, 0));
     route.lineTo(-50, 40);
-    const auto operations = record([&](QPainter& p) { singleWirePainter.paintConnectorRoute(p, wire, route); });
+    const auto operations = recordedDrawing([&](QPainter& p) { singleWirePainter.paintConnectorRoute(p, wire, route); });
     ASSERT_EQ(operations.size(), 2u);
     EXPECT_EQ(operations[0].pen.color(), QColor::fromRgba(0xFF263238));
     EXPECT_EQ(operations[0].pen.widthF(), wire.strokeWidth + 2);
