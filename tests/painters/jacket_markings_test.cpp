@@ -126,6 +126,8 @@ TEST(JacketMarkingPresets, SlotsRowsAndFontSizes) {
     EXPECT_NEAR(m.textRect.center().x(), 500, 1e-9);
     EXPECT_NEAR(m.textRect.center().y(), 180, 1e-9);
     EXPECT_NEAR(m.textRect.width(), width(QStringLiteral("MID"), 14), 1e-9);
+    EXPECT_DOUBLE_EQ(m.textRect.height(),
+                     DrawingTextLayout(QStringLiteral("MID"), jacketMarkingTextStyle(m.textColor, 14)).height());
     EXPECT_EQ(m.placementMode, Mode::preset);
     EXPECT_FALSE(m.physicalPositionMm.has_value());
     EXPECT_NEAR(m.visualBounds().width(), m.textRect.width() + 1.4, 1e-9);
