@@ -8,13 +8,14 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace veltrion {
 
 namespace {
 
-constexpr double markingWeight = 600;
+constexpr int markingWeight = 600;
 constexpr double markingLetterSpacing = 0.4;
 constexpr double outlineWidth = 1.4;
 constexpr double areaInset = 12;
@@ -95,7 +96,7 @@ QRectF PreparedCableJacketMarking::visualBounds() const {
 DrawingTextStyle jacketMarkingTextStyle(ArgbColor color, double fontSize) {
     return DrawingTextStyle{.color = argbColor(color),
                             .size = fontSize,
-                            .weight = static_cast<int>(markingWeight),
+                            .weight = markingWeight,
                             .letterSpacing = markingLetterSpacing,
                             .heightFactor = std::nullopt};
 }
