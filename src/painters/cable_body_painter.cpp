@@ -1,5 +1,11 @@
 #include "painters/cable_body_painter.h"
 
+#include "painters/cable_end_markers.h"
+#include "painters/dimension_placement.h"
+#include "painters/wire_end_dimensions.h"
+#include "utils/length_display_formatter.h"
+#include "utils/text.h"
+
 #include <QPainter>
 
 namespace veltrion {
@@ -61,6 +67,66 @@ void CableBodyPainter::paint(QPainter& canvas) const {
             drawOverallShieldMaterial(canvas, region.rect, shield, {.drawShadow = true});
         }
     }
+}
+
+std::vector<LinearDimensionLayout> CableBodyPainter::paintAnnotations(
+    QPainter& canvas, const PreparedOuterJacket& outerJacket, std::span<const QRectF> obstacleRects,
+    std::span<const LinearDimensionLayout> existingDimensions, std::span<const QRectF> heatShrinkRects,
+    std::optional<double> shieldDimensionLaneY) const {
+    const QRectF r = outerJacket.outerRect;
+    if (values_.showCableIdOnDrawing) drawCableIdentification(canvas, values_.cableId, r);
+
+    std::vector<LinearDimensionLayout> placed;
+    if (!values_.showDimensionLabels) return placed;
+
+    std::vector<QRectF> obstacles(obstacleRects.begin(), obstacleRects.end());
+    if (values_.showCableIdOnDrawing && !isBlank(values_.cableId)) {
+        obstacles.push_back(cableIdentificationBounds(values_.cableId, r));
+    }
+    PlacedDimensions avoided(existingDimensions);
+    const auto drawPlaced = [&](const LinearDimensionLayout& layout, double preferredLaneDirection = 1) {
+        const LinearDimensionLayout moved =
+            placeDimensionClearOfHeatShrinks(layout, obstacles, avoided, heatShrinkRects, preferredLaneDirection);
+        placed.push_back(moved);
+        avoided.add(moved);
+        drawLinearDimension(canvas, moved);
+    };
+
+    const LengthDisplaySystem system = values_.lengthDisplaySystem;
+    const double laneY = shieldDimensionLaneY.value_or(r.top() - 22);
+    for (const LinearDimensionLayout& layout :
+         jacketWindowDimensionLayouts(values_.drawingTexts, r, system, values_.jacketWindows, laneY - 36)) {
+        drawPlaced(layout, -1);
+    }
+    for (const LinearDimensionLayout& layout :
+         jacketExposureDimensionLayouts(values_.jacketCutouts, system, laneY - 18)) {
+        drawPlaced(layout);
+    }
+
+    const PreparedOverallShield& shield = values_.overallShield;
+    if (shield.isVisible()) {
+        const auto shieldDimension = [&](CableSide side, double lengthMm) {
+            const std::optional<PreparedOverallShieldRegion> region = shield.regionFor(side);
+            if (!region || !(lengthMm > 0)) return;
+            LinearDimensionLayout layout;
+            layout.start = QPointF(region->rect.left(), laneY);
+            layout.end = QPointF(region->rect.right(), laneY);
+            layout.text = values_.drawingTexts.dimension(u"shield", QStringLiteral("Shield"),
+                                                         formatLengthDisplay(system, lengthMm));
+            layout.value = lengthMm;
+            layout.labelOffset = 0;
+            drawPlaced(layout);
+        };
+        shieldDimension(CableSide::a, values_.shieldLeftLengthMm);
+        shieldDimension(CableSide::b, values_.shieldRightLengthMm);
+    }
+
+    const std::optional<PreparedJacketCutout> cutoutA = values_.jacketCutouts.cutoutFor(CableSide::a);
+    const std::optional<PreparedJacketCutout> cutoutB = values_.jacketCutouts.cutoutFor(CableSide::b);
+    drawPlaced(cableLengthDimensionLayout(values_.drawingTexts, system, r.bottom() + 22, values_.cableLengthMm,
+                                          cutoutA ? cutoutA->rect.left() : r.left(),
+                                          cutoutB ? cutoutB->rect.right() : r.right()));
+    return placed;
 }
 
 }  // namespace veltrion

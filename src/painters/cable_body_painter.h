@@ -3,14 +3,18 @@
 #include "document/drawing_text_catalog.h"
 #include "models/wire_color.h"
 #include "painters/jacket_markings.h"
+#include "painters/linear_dimension.h"
 #include "painters/outer_jacket.h"
 #include "painters/prepared_cable_body.h"
 #include "painters/shield_material.h"
 #include "preferences/length_display_preferences.h"
 #include "utils/enum_info.h"
 
+#include <QRectF>
 #include <QString>
 
+#include <optional>
+#include <span>
 #include <vector>
 
 class QPainter;
@@ -49,8 +53,9 @@ struct CableBodyPainterValues {
 
 // Paints the cable body: the internal elements, the shield ends, what shows
 // through the cut-outs and windows, the jacket with its windows cut out,
-// its markings, and the shield ends folded back over the jacket on top.
-// Holds only prepared, immutable values.
+// its markings, and the shield ends folded back over the jacket on top; in a
+// later pass, once the rest of the scene is placed, its annotations. Holds
+// only prepared, immutable values.
 class CableBodyPainter {
 public:
     explicit CableBodyPainter(CableBodyPainterValues values);
@@ -62,6 +67,20 @@ public:
     ExposedConstructionLayer exposedConstructionLayer() const;
 
     void paint(QPainter& canvas) const;
+
+    // The cable identification (when shown) and, when dimensions are shown,
+    // the body's dimensions in this order: windows (preferring upward
+    // lanes), jacket removals, overall shield ends and the raw cable
+    // length. Each is moved clear of the obstacles, the cable
+    // identification, the existing dimensions, the heat shrinks and the
+    // dimensions placed before it, and painted at once. The shield lane lies
+    // at shieldDimensionLaneY, or 22 above the jacket; removals 18 and
+    // windows 36 above it. Returns the placed dimensions in placement order.
+    std::vector<LinearDimensionLayout> paintAnnotations(QPainter& canvas, const PreparedOuterJacket& outerJacket,
+                                                        std::span<const QRectF> obstacleRects,
+                                                        std::span<const LinearDimensionLayout> existingDimensions,
+                                                        std::span<const QRectF> heatShrinkRects,
+                                                        std::optional<double> shieldDimensionLaneY) const;
 
 private:
     CableBodyPainterValues values_;

@@ -156,6 +156,80 @@ TEST(CableBodyPainter, InternalElementsFirstAndPulledBackShieldEndsLastWithTheir
               1);
 }
 
+std::vector<LinearDimensionLayout> annotate(const CableBodyPainter& painter, QStringList& texts,
+                                            std::vector<LinearDimensionLayout> existing = {},
+                                            std::optional<double> laneY = std::nullopt) {
+    std::vector<LinearDimensionLayout> placed;
+    const auto operations = recordedDrawing([&](QPainter& p) {
+        placed = painter.paintAnnotations(p, jacket, {}, existing, {}, laneY);
+    });
+    for (const RecordedOperation& op : operations) {
+        if (op.kind == Kind::text) texts << op.text;
+    }
+    return placed;
+}
+
+CableBodyPainterValues annotatedBody(bool showDimensionLabels) {
+    CableBodyPainterValues values = body({.shieldType = OverallShieldType::braid, .shieldMode = ShieldMode::normal});
+    values.cableId = QStringLiteral("W-1");
+    values.showCableIdOnDrawing = true;
+    values.shieldLeftLengthMm = 0;
+    values.shieldRightLengthMm = 30;
+    values.showDimensionLabels = showDimensionLabels;
+    return values;
+}
+
+TEST(CableBodyAnnotations, WithoutDimensionLabelsOnlyTheCableIdentification) {
+    QStringList texts;
+    EXPECT_TRUE(annotate(CableBodyPainter(annotatedBody(false)), texts).empty());
+    EXPECT_EQ(texts, QStringList{"W-1"});
+}
+
+TEST(CableBodyAnnotations, WindowsRemovalsShieldEndsAndRawCableInTheirRows) {
+    QStringList texts;
+    const auto placed = annotate(CableBodyPainter(annotatedBody(true)), texts);
+    ASSERT_EQ(placed.size(), 5u);
+    EXPECT_EQ(texts.size(), 6);
+    EXPECT_EQ(texts.front(), QStringLiteral("W-1"));
+    EXPECT_TRUE(placed[0].text.startsWith(QStringLiteral("Window 1")));
+    EXPECT_TRUE(placed[1].text.startsWith(QStringLiteral("Window 2")));
+    EXPECT_EQ(placed[2].text, QStringLiteral("Jacket removal 40"));
+    // Only side B has a shield length; the dimension spans the drawn region.
+    EXPECT_EQ(placed[3].text, QStringLiteral("Shield 30 mm"));
+    EXPECT_EQ(placed[3].start.x(), 744);
+    EXPECT_EQ(placed[3].end.x(), 804);
+    EXPECT_EQ(placed[4].text, QStringLiteral("Raw cable 1040"));
+    // Nothing lies below the jacket: the raw cable row stays at its place,
+    // from the jacket's side A end to the end of side B's cut-out.
+    EXPECT_EQ(placed[4].start, QPointF(250, 252));
+    EXPECT_EQ(placed[4].end, QPointF(800, 252));
+    // The first window starts in its row, 58 above the jacket.
+    EXPECT_EQ(placed[0].lineY(), 72);
+    // Each of the others lies clear of every one placed before it.
+    for (std::size_t i = 1; i < placed.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            EXPECT_FALSE(linearDimensionCollisionBounds(placed[i]).intersects(linearDimensionCollisionBounds(placed[j])))
+                << i << " " << j;
+        }
+    }
+}
+
+TEST(CableBodyAnnotations, TheShieldLaneAndExistingDimensionsMoveTheRows) {
+    QStringList texts;
+    const auto placed = annotate(CableBodyPainter(annotatedBody(true)), texts, {}, 100.0);
+    ASSERT_FALSE(placed.empty());
+    EXPECT_EQ(placed[0].lineY(), 64);
+
+    LinearDimensionLayout existing;
+    existing.start = QPointF(250, 252);
+    existing.end = QPointF(800, 252);
+    existing.text = QStringLiteral("Raw cable 1040");
+    const auto pushed = annotate(CableBodyPainter(annotatedBody(true)), texts, {existing});
+    // Its label needs more than one lane of room: two lanes down (the lane
+    // above, nearer the jacket, is tried in between and is blocked too).
+    EXPECT_EQ(pushed.back().lineY(), 252 + 2 * 18);
+}
+
 // The whole body as the drawing shows it: a braid pulled back at side A, a
 // cut-out at side B, two windows, preset, exact and repeated markings, three
 // internal elements, flags, a tag and a band, two identifications, the
@@ -168,6 +242,8 @@ struct BodyScene {
     std::vector<PreparedCableEndIdentification> identificationsA;
     std::vector<PreparedCableEndIdentification> identificationsB;
     QString cableId = QStringLiteral("W-4711");
+    // What the annotations keep clear of.
+    std::vector<QRectF> obstacles;
 
     explicit BodyScene(BodyOptions options, bool withCoverings = true) {
         CableBodyPainterValues values = body(options);
@@ -184,6 +260,7 @@ struct BodyScene {
             jacket, 1000);
         values.cableId = cableId;
         values.showCableIdOnDrawing = true;
+        values.shieldLeftLengthMm = 25;
         painter = CableBodyPainter(values);
 
         // Each long enough for one element of its pattern.
@@ -196,7 +273,6 @@ struct BodyScene {
                 jacket, 1000);
         }
         const QRectF J = jacket.outerRect;
-        std::vector<QRectF> obstacles;
         for (const auto& c : coverings) obstacles.push_back(c.bounds);
         const WireColor greenYellow(QStringLiteral("Green / Yellow"), {0xFF2E7D32, 0xFFFFEB3B});
         markersA = prepareCableEndMarkers(
@@ -216,6 +292,8 @@ struct BodyScene {
             obstacles, CableSide::a);
         identificationsB =
             prepareCableEndIdentifications(J, {CableEndIdentification(QStringLiteral("-X2"))}, obstacles, CableSide::b);
+        for (const auto& i : identificationsA) obstacles.push_back(i.bounds);
+        for (const auto& i : identificationsB) obstacles.push_back(i.bounds);
     }
 
     void paint(QPainter& p) const {
@@ -226,7 +304,7 @@ struct BodyScene {
         drawCableEndMarkers(p, markersB);
         drawCableEndIdentifications(p, identificationsA);
         drawCableEndIdentifications(p, identificationsB);
-        drawCableIdentification(p, cableId, jacket.outerRect);
+        painter.paintAnnotations(p, jacket, obstacles, {}, {}, std::nullopt);
     }
 };
 
@@ -272,6 +350,7 @@ TEST(CableBodyPainterScene, BodiesAndASingleWirePaintOnTheRecordingDeviceAndInto
         EXPECT_TRUE(texts.contains(QStringLiteral("EXACT 450")));
         EXPECT_TRUE(texts.contains(QStringLiteral("W-4711")));
         EXPECT_TRUE(texts.contains(QStringLiteral("=A1")));
+        EXPECT_TRUE(texts.contains(QStringLiteral("Raw cable 1040")));
 
         const QImage image = render([&](QPainter& p) { scene.paint(p); }, QSize(200, 72), 0.2);
         EXPECT_NE(image.pixel(100, 36), qRgb(255, 255, 255));
