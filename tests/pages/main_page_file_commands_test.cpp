@@ -15,6 +15,8 @@
 #include "project_io/safe_project_file_writer.h"
 #include "project_io/velt_project_file_format.h"
 
+#include "support/scoped_app_localizations.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -28,6 +30,8 @@
 
 namespace veltrion {
 namespace {
+
+using testing_support::ScopedAppLocalizations;
 
 using testing_support::deliverPendingEvents;
 using testing_support::projectManifestFixture;
@@ -73,14 +77,6 @@ QByteArray containerOf(const QString& manifestText, const ProjectAssetMap& asset
     return writeProjectZipArchive(entries);
 }
 
-// Installs a catalogue for the test and removes it afterwards.
-struct ScopedCatalogue {
-    explicit ScopedCatalogue(QStringView language) {
-        AppLocalizationsContext::setApplicationLocalizations(lookupAppLocalizations(language));
-    }
-    ~ScopedCatalogue() { AppLocalizationsContext::setApplicationLocalizations(nullptr); }
-};
-
 class MainPageFileCommandsTest : public ::testing::Test {
 protected:
     MainPageFileCommandsTest() {
@@ -121,7 +117,7 @@ protected:
         deliverPendingEvents();
     }
 
-    ScopedCatalogue english{u"en"};
+    ScopedAppLocalizations english{u"en"};
     QWidget window;
     std::shared_ptr<ScriptedStorage> storage = std::make_shared<ScriptedStorage>();
     ProjectFileController* files = nullptr;
@@ -391,7 +387,7 @@ TEST_F(MainPageFileCommandsTest, APageGoneDuringTheFileDialogIsLeftAlone) {
 }
 
 TEST_F(MainPageFileCommandsTest, GermanTexts) {
-    const ScopedCatalogue german(u"de");
+    const ScopedAppLocalizations german(u"de");
     makeDirty();
     page->newProject();
     QDialog* question = shownDialog(QStringLiteral("unsaved-changes-dialog"));
@@ -424,7 +420,7 @@ public:
 };
 
 TEST(MainPageFileRoundTrip, EditSaveAsNewAndOpenGiveTheSameCleanProject) {
-    const ScopedCatalogue english(u"en");
+    const ScopedAppLocalizations english(u"en");
     QTemporaryDir folder;
     auto dialogs = std::make_shared<FolderDialogs>();
     dialogs->path = folder.filePath(QStringLiteral("harness.velt"));
