@@ -24,7 +24,7 @@ void styleTextButton(QPushButton& button) {
     button.setFlat(true);
     button.setCursor(Qt::PointingHandCursor);
     button.setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
-                                        " border-radius: 18px; padding: 8px 12px; font-weight: 600; }"
+                                        " border-radius: 10px; padding: 8px 12px; font-weight: 600; }"
                                         "QPushButton:hover, QPushButton:focus { background: %2; }")
                              .arg(colorName(appLightColorScheme.primary),
                                   colorName(appLightColorScheme.surfaceContainerHigh)));
@@ -33,8 +33,8 @@ void styleTextButton(QPushButton& button) {
 void styleFilledButton(QPushButton& button) {
     button.setCursor(Qt::PointingHandCursor);
     button.setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
-                                        " border-radius: 18px; padding: 8px 20px; font-weight: 600; }"
-                                        "QPushButton:hover, QPushButton:focus { background: %3; }")
+                                        " border-radius: 10px; padding: 8px 20px; font-weight: 600; }"
+                                        "QPushButton:hover { background: %3; }")
                              .arg(colorName(appLightColorScheme.onPrimary), colorName(appLightColorScheme.primary),
                                   colorName(appLightColorScheme.onPrimaryContainer)));
 }

@@ -406,6 +406,19 @@ TEST_F(MainPageFileCommandsTest, GermanTexts) {
                                      QStringLiteral("Die ausgewählte Projektdatei ist beschädigt oder ungültig.")}));
 }
 
+// For looking at: both dialogs, written to /tmp.
+TEST_F(MainPageFileCommandsTest, DISABLED_WritesPicturesOfTheDialogs) {
+    makeDirty();
+    page->newProject();
+    QDialog* question = shownDialog(QStringLiteral("unsaved-changes-dialog"));
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->grab().save(QStringLiteral("/tmp/unsaved_changes_dialog.png")));
+    click(QStringLiteral("unsaved-changes-dialog"), QStringLiteral("unsaved-dont-save"));
+    QDialog* templates = shownDialog(QStringLiteral("new-project-dialog"));
+    ASSERT_NE(templates, nullptr);
+    EXPECT_TRUE(templates->grab().save(QStringLiteral("/tmp/new_project_dialog.png")));
+}
+
 // Scripted file dialogs over the desktop storage and a real folder.
 class FolderDialogs final : public ProjectFileDialogs {
 public:
