@@ -49,16 +49,9 @@ void styleOutlinedButton(QPushButton& button) {
                                   colorName(appLightColorScheme.surfaceContainerHigh)));
 }
 
-QLabel* dialogTitle(const QString& text, QWidget* parent) {
-    auto* title = new QLabel(text, parent);
-    title->setObjectName(QStringLiteral("dialog-title"));
-    QFont font = title->font();
-    font.setPixelSize(22);
-    title->setFont(font);
-    return title;
-}
-
-void prepareDialog(QDialog& dialog, const QString& key, const QString& title) {
+// Key, title and look of one of the page's dialogs; answers its layout,
+// which begins with the title.
+QVBoxLayout* prepareDialog(QDialog& dialog, const QString& key, const QString& title) {
     dialog.setObjectName(key);
     dialog.setWindowTitle(title);
     // A click beside it does not close it, and the rest of the window
@@ -68,6 +61,17 @@ void prepareDialog(QDialog& dialog, const QString& key, const QString& title) {
     QPalette palette = dialog.palette();
     palette.setColor(QPalette::Window, QColor::fromRgba(appLightColorScheme.surfaceContainerHigh));
     dialog.setPalette(palette);
+
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(16);
+    auto* heading = new QLabel(title, &dialog);
+    heading->setObjectName(QStringLiteral("dialog-title"));
+    QFont font = heading->font();
+    font.setPixelSize(22);
+    heading->setFont(font);
+    layout->addWidget(heading);
+    return layout;
 }
 
 QHBoxLayout* actionRow() {
@@ -88,11 +92,7 @@ QString saveFailedText() {
 
 UnsavedChangesDialog::UnsavedChangesDialog(QWidget* parent) : QDialog(parent) {
     const QString title = fixedText(QStringLiteral("Save changes?"), QStringLiteral("Änderungen speichern?"));
-    prepareDialog(*this, QStringLiteral("unsaved-changes-dialog"), title);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(16);
-    layout->addWidget(dialogTitle(title, this));
+    QVBoxLayout* layout = prepareDialog(*this, QStringLiteral("unsaved-changes-dialog"), title);
     auto* text = new QLabel(fixedText(QStringLiteral("Your project has unsaved changes."),
                                       QStringLiteral("Das Projekt enthält ungespeicherte Änderungen.")),
                             this);
@@ -129,11 +129,7 @@ QPushButton* UnsavedChangesDialog::addChoiceButton(const QString& key, const QSt
 
 NewProjectDialog::NewProjectDialog(QWidget* parent) : QDialog(parent) {
     const QString title = fixedText(QStringLiteral("New Project"), QStringLiteral("Neues Projekt"));
-    prepareDialog(*this, QStringLiteral("new-project-dialog"), title);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(16);
-    layout->addWidget(dialogTitle(title, this));
+    QVBoxLayout* layout = prepareDialog(*this, QStringLiteral("new-project-dialog"), title);
 
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("new-project-content"));

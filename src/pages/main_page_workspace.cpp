@@ -18,35 +18,25 @@ PanelWidths MainPageController::panelWidths(double availableWidth) const {
 
 void MainPageController::resizeNavigation(double delta) {
     if (workspacePreferences_.navigationCollapsed()) return;
-    update([&] {
-        workspacePreferences_ =
-            workspacePreferences_.copyWith({.navigationWidth = workspacePreferences_.navigationWidth() + delta})
-                .normalized();
-    });
+    setWorkspacePreferences(
+        workspacePreferences_.copyWith({.navigationWidth = workspacePreferences_.navigationWidth() + delta}));
 }
 
 void MainPageController::resizeProperties(double delta) {
     if (workspacePreferences_.propertiesCollapsed()) return;
-    update([&] {
-        workspacePreferences_ =
-            workspacePreferences_.copyWith({.propertiesWidth = workspacePreferences_.propertiesWidth() + delta})
-                .normalized();
-    });
+    setWorkspacePreferences(
+        workspacePreferences_.copyWith({.propertiesWidth = workspacePreferences_.propertiesWidth() + delta}));
 }
 
 void MainPageController::toggleNavigationCollapsed() {
-    update([&] {
-        workspacePreferences_ =
-            workspacePreferences_.copyWith({.navigationCollapsed = !workspacePreferences_.navigationCollapsed()});
-    });
+    setWorkspacePreferences(
+        workspacePreferences_.copyWith({.navigationCollapsed = !workspacePreferences_.navigationCollapsed()}));
     saveWorkspacePreferences();
 }
 
 void MainPageController::togglePropertiesCollapsed() {
-    update([&] {
-        workspacePreferences_ =
-            workspacePreferences_.copyWith({.propertiesCollapsed = !workspacePreferences_.propertiesCollapsed()});
-    });
+    setWorkspacePreferences(
+        workspacePreferences_.copyWith({.propertiesCollapsed = !workspacePreferences_.propertiesCollapsed()}));
     saveWorkspacePreferences();
 }
 

@@ -34,6 +34,7 @@ namespace {
 using testing_support::ScopedAppLocalizations;
 
 using testing_support::deliverPendingEvents;
+using testing_support::projectContainerOf;
 using testing_support::projectManifestFixture;
 
 // The storage behind the file controller, scripted per test. Without a
@@ -67,14 +68,6 @@ ProjectFileSelection selectionOf(const QByteArray& bytes) {
 
 ProjectFileSaveResult savedAt(const QString& name) {
     return {name, ProjectNativeLocation{QStringLiteral("/projects/") + name}};
-}
-
-// A container as another writer could have made it: a sample manifest.
-QByteArray containerOf(const QString& manifestText, const ProjectAssetMap& assets = {}) {
-    std::vector<ProjectZipEntryToWrite> entries{
-        {QStringLiteral("manifest.json"), manifestText.toUtf8(), ProjectZipCompression::deflated}};
-    for (const auto& [path, bytes] : assets) entries.push_back({path, bytes, ProjectZipCompression::deflated});
-    return writeProjectZipArchive(entries);
 }
 
 class MainPageFileCommandsTest : public ::testing::Test {
@@ -237,7 +230,7 @@ TEST_F(MainPageFileCommandsTest, OpenShowsTheOutcomeByStatusAndErrorKind) {
         {"cancelled", [] { return std::optional<ProjectFileSelection>(); }, {}},
         {"newer format",
          [] {
-             return std::optional(selectionOf(containerOf(
+             return std::optional(selectionOf(projectContainerOf(
                  QStringLiteral(R"({"format":"veltrion-project","formatVersion":8,"application":"Veltrion"})"))));
          },
          {QStringLiteral("This project was created by an unsupported newer version.")}},
@@ -267,10 +260,10 @@ TEST_F(MainPageFileCommandsTest, OlderFormatsAreDirtyAtOnceOnlyWhenReadingAddedR
         QByteArray bytes;
         bool dirty;
     } cases[] = {
-        {"format 4", containerOf(projectManifestFixture(QStringLiteral("format4_project.json")),
+        {"format 4", projectContainerOf(projectManifestFixture(QStringLiteral("format4_project.json")),
                                  testing_support::pngSampleAssets()),
          true},
-        {"format 6", containerOf(projectManifestFixture(QStringLiteral("format6_project.json"))), false},
+        {"format 6", projectContainerOf(projectManifestFixture(QStringLiteral("format6_project.json"))), false},
         {"written by this system", VeltProjectFileFormat().writeProject(*testing_support::layeredProject()), false},
     };
     for (const auto& c : cases) {
@@ -291,7 +284,7 @@ TEST_F(MainPageFileCommandsTest, OlderFormatsAreDirtyAtOnceOnlyWhenReadingAddedR
 
 TEST_F(MainPageFileCommandsTest, AMigratedProjectStaysDirtyUntilSaved) {
     const QByteArray bytes =
-        containerOf(projectManifestFixture(QStringLiteral("format4_project.json")), testing_support::pngSampleAssets());
+        projectContainerOf(projectManifestFixture(QStringLiteral("format4_project.json")), testing_support::pngSampleAssets());
     storage->open = [&] { return std::optional(selectionOf(bytes)); };
     page->openProject();
     ASSERT_TRUE(page->forceDirty());
@@ -379,7 +372,7 @@ TEST_F(MainPageFileCommandsTest, FailedSavesKeepTheBaselineAndSayso) {
 TEST_F(MainPageFileCommandsTest, APageGoneDuringTheFileDialogIsLeftAlone) {
     storage->open = [&] {
         page.reset();
-        return std::optional(selectionOf(containerOf(projectManifestFixture(QStringLiteral("format6_project.json")))));
+        return std::optional(selectionOf(projectContainerOf(projectManifestFixture(QStringLiteral("format6_project.json")))));
     };
     page->openProject();
     EXPECT_EQ(page, nullptr);
