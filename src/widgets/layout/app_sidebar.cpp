@@ -72,6 +72,8 @@ SidebarDestination::SidebarDestination(EditorSection section, QWidget* parent)
     : QAbstractButton(parent), section_(section) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    // Repainted as the pointer enters and leaves.
+    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFixedHeight(normalEntryHeight);
 }
