@@ -175,10 +175,14 @@ TEST_F(MainPageFileCommandsTest, TheUnsavedChangesQuestionGuardsNew) {
     EXPECT_EQ(shownDialog(QStringLiteral("new-project-dialog")), nullptr);
     EXPECT_EQ(&page->project(), before);
 
-    // Don't Save, then no template: still the old project.
+    // Don't Save, then no template (Cancel or Escape): still the old project.
     page->newProject();
     click(QStringLiteral("unsaved-changes-dialog"), QStringLiteral("unsaved-dont-save"));
     click(QStringLiteral("new-project-dialog"), QStringLiteral("new-project-cancel"));
+    page->newProject();
+    click(QStringLiteral("unsaved-changes-dialog"), QStringLiteral("unsaved-dont-save"));
+    QTest::keyClick(shownDialog(QStringLiteral("new-project-dialog")), Qt::Key_Escape);
+    EXPECT_EQ(shownDialog(QStringLiteral("new-project-dialog")), nullptr);
     EXPECT_EQ(&page->project(), before);
     EXPECT_TRUE(page->isDirty());
 
