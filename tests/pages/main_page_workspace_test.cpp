@@ -199,5 +199,21 @@ TEST_F(MainPageWorkspaceTest, TheSidebarSelectsWithoutChangingTheProject) {
     EXPECT_EQ(row().navigationHandle().cursor().shape(), Qt::ArrowCursor);
 }
 
+// For looking at: both columns collapsed, then a narrow window, written to /tmp.
+TEST_F(MainPageWorkspaceTest, DISABLED_WritesPicturesOfTheWorkspace) {
+    startPage();
+    showView(1000);
+    page->toggleNavigationCollapsed();
+    page->togglePropertiesCollapsed();
+    deliverPendingEvents();
+    EXPECT_TRUE(view->grab().save(QStringLiteral("/tmp/workspace_collapsed.png")));
+    page->toggleNavigationCollapsed();
+    page->togglePropertiesCollapsed();
+    page->setWorkspacePreferences(WorkspacePanelPreferences(200, false, 500, false));
+    view->resize(600, 500);
+    deliverPendingEvents();
+    EXPECT_TRUE(view->grab().save(QStringLiteral("/tmp/workspace_narrow.png")));
+}
+
 }  // namespace
 }  // namespace veltrion

@@ -229,8 +229,15 @@ void AppSidebar::setFields(AppSidebarFields fields) {
 void AppSidebar::setColumnWidth(double width) {
     if (width == fields_.width) return;
     fields_.width = width;
+    applyForm();
+}
+
+void AppSidebar::applyForm() {
     const SidebarEntryForm form = entryForm();
+    if (!entries_.empty() && entries_.front()->form() == form) return;
     for (SidebarDestination* entry : entries_) entry->setForm(form);
+    // The entries are placed for their new heights before the next paint.
+    if (QLayout* entries = scrollArea_->widget()->layout()) entries->activate();
 }
 
 SidebarEntryForm AppSidebar::entryForm() const {
@@ -240,11 +247,10 @@ SidebarEntryForm AppSidebar::entryForm() const {
 
 void AppSidebar::applyFields() {
     const AppLocalizations& localizations = *AppLocalizationsContext::application().l10n();
-    const SidebarEntryForm form = entryForm();
+    applyForm();
     for (SidebarDestination* entry : entries_) {
         const EditorSection section = entry->section();
         entry->setLabel(editorSectionLabel(localizations, section));
-        entry->setForm(form);
         entry->setSelected(section == fields_.selectedSection);
         entry->setVisible(std::find(fields_.sections.begin(), fields_.sections.end(), section) !=
                           fields_.sections.end());

@@ -99,6 +99,8 @@ protected:
 
 private:
     void applyFields();
+    // Every entry in the form of the width and collapsed state.
+    void applyForm();
     SidebarEntryForm entryForm() const;
 
     AppSidebarFields fields_;
