@@ -80,8 +80,27 @@ void BM_ManifestText(benchmark::State& state) {
 }
 BENCHMARK(BM_ManifestText)->Unit(benchmark::kMillisecond);
 
-// The three stages of the manifest text: the format-7 mapping, its JSON
-// document, and the text of that document.
+// The manifest bytes as saves and snapshots make them: the mapping written
+// straight to text. Checked once against the text of the document.
+void BM_ManifestBytes(benchmark::State& state) {
+    const ProjectFileBundleV7 bundle = ProjectFileMapperV7::toFile(project());
+    if (bundle.file().encodeUtf8() != encodeProjectJsonUtf8(bundle.file().toJson())) {
+        state.SkipWithError("the manifest written straight differs from the text of its document");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(ProjectFileMapperV7::toFile(project()).file().encodeUtf8());
+}
+BENCHMARK(BM_ManifestBytes)->Unit(benchmark::kMillisecond);
+
+// Its second stage alone: the mapped manifest written to text.
+void BM_ManifestWriting(benchmark::State& state) {
+    const ProjectFileBundleV7 bundle = ProjectFileMapperV7::toFile(project());
+    for (auto _ : state) benchmark::DoNotOptimize(bundle.file().encodeUtf8());
+}
+BENCHMARK(BM_ManifestWriting)->Unit(benchmark::kMillisecond);
+
+// The stages of the manifest text: the format-7 mapping, and, for
+// comparison, a JSON document of it and the text of that document.
 void BM_ManifestMapping(benchmark::State& state) {
     project();
     for (auto _ : state) benchmark::DoNotOptimize(ProjectFileMapperV7::toFile(project()));

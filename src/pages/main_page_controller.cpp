@@ -76,20 +76,25 @@ MainPageController::~MainPageController() = default;
 
 void MainPageController::start() {
     if (started_) return;
-    started_ = true;
-    drawingViewController_ = DrawingViewController{};
-    if (!projectFileController_) projectFileController_ = createProjectFileController();
-    loadWorkspacePreferences();
-    loadWireGaugeDisplayPreference();
-    loadLengthDisplayPreference();
-    project_ = createDefaultProject();
-    markCableRunsEligible(project_->cableRuns());
-    cleanProjectSnapshot_ = ProjectPersistenceSnapshot::capture(*project_);
-    currentSnapshot_ = cleanProjectSnapshot_;
-    isDirty_ = false;
-    forceDirty_ = false;
-    drawingShown_ = false;
-    globalAwg_ = mm2ToAwg(globalCrossSectionMm2_);
+    // One update, so that a view made before the start builds once after it.
+    update(
+        [&] {
+            started_ = true;
+            drawingViewController_ = DrawingViewController{};
+            if (!projectFileController_) projectFileController_ = createProjectFileController();
+            loadWorkspacePreferences();
+            loadWireGaugeDisplayPreference();
+            loadLengthDisplayPreference();
+            project_ = createDefaultProject();
+            markCableRunsEligible(project_->cableRuns());
+            cleanProjectSnapshot_ = ProjectPersistenceSnapshot::capture(*project_);
+            currentSnapshot_ = cleanProjectSnapshot_;
+            isDirty_ = false;
+            forceDirty_ = false;
+            drawingShown_ = false;
+            globalAwg_ = mm2ToAwg(globalCrossSectionMm2_);
+        },
+        MainPageChange::project | MainPageChange::viewState);
 }
 
 void MainPageController::loadWorkspacePreferences() {
@@ -198,7 +203,7 @@ ProjectPersistenceSnapshot MainPageController::captureProjectSnapshot() const {
 }
 
 void MainPageController::establishCleanBaseline(bool requiresMigrationSave) {
-    cleanProjectSnapshot_ = captureProjectSnapshot();
+    cleanProjectSnapshot_.emplace(captureProjectSnapshot());
     currentSnapshot_ = cleanProjectSnapshot_;
     forceDirty_ = requiresMigrationSave;
     isDirty_ = requiresMigrationSave;

@@ -66,8 +66,8 @@ public:
     ~MainPageController() override;
 
     // Starts the page: the project file controller, the three preference
-    // loads (answered later), the default project with its clean snapshot.
-    // Called once.
+    // loads (answered later), the default project with its clean snapshot;
+    // one state update. Later calls do nothing.
     void start();
     bool started() const { return started_; }
 
@@ -125,7 +125,8 @@ public:
     // A fresh snapshot of the project; raises what the write chain raises.
     ProjectPersistenceSnapshot captureProjectSnapshot() const;
     // Makes the current project the clean one (inside an update):
-    // forceDirty and isDirty become requiresMigrationSave.
+    // forceDirty and isDirty become requiresMigrationSave. Raises what taking
+    // the snapshot raises, changing nothing then.
     void establishCleanBaseline(bool requiresMigrationSave = false);
     // Installs another project (inside the caller's update); the caller
     // then sets a new baseline. Leaves the draft notes, the display systems,

@@ -3,12 +3,18 @@
 #include "widgets/project_message_bar.h"
 
 #include <QDebug>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace veltrion {
+
+namespace {
+constexpr int messageBarMaxWidth = 640;
+}  // namespace
 
 MainPageView::MainPageView(MainPageController& controller, QWidget* parent)
     : QWidget(parent), controller_(&controller), content_(new QWidget(this)), messageBar_(new ProjectMessageBar(this)) {
@@ -20,13 +26,11 @@ MainPageView::MainPageView(MainPageController& controller, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(content_, 1);
-    // The message bar sits at the bottom, over the workspace, like a toast.
-    auto* barRow = new QHBoxLayout;
-    barRow->setContentsMargins(16, 0, 16, 16);
-    barRow->addWidget(messageBar_);
-    layout->addLayout(barRow);
     connect(&controller, &MainPageController::changed, this, &MainPageView::scheduleRebuild);
-    connect(&controller, &MainPageController::projectMessageRequested, messageBar_, &ProjectMessageBar::showMessage);
+    connect(&controller, &MainPageController::projectMessageRequested, this, [this](const QString& text) {
+        messageBar_->showMessage(text);
+        placeMessageBar();
+    });
     scheduleRebuild(MainPageChange::project | MainPageChange::viewState);
 }
 
@@ -55,5 +59,21 @@ void MainPageView::runScheduledRebuild() {
 }
 
 void MainPageView::rebuild(MainPageChanges) {}
+
+void MainPageView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeMessageBar();
+}
+
+void MainPageView::placeMessageBar() {
+    // Over the bottom of the page, like a toast: the workspace keeps its
+    // size while a message shows.
+    constexpr int margin = 16;
+    const int width = std::max(0, std::min(messageBarMaxWidth, this->width() - 2 * margin));
+    const int height = messageBar_->heightForWidth(width) > 0 ? messageBar_->heightForWidth(width)
+                                                               : messageBar_->sizeHint().height();
+    messageBar_->setGeometry((this->width() - width) / 2, this->height() - height - margin, width, height);
+    messageBar_->raise();
+}
 
 }  // namespace veltrion

@@ -32,10 +32,12 @@ Q_SIGNALS:
 protected:
     // Later parts of the page (header, sidebar, panels) hook in here.
     virtual void rebuild(MainPageChanges changes);
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void scheduleRebuild(MainPageChanges changes);
     void runScheduledRebuild();
+    void placeMessageBar();
 
     QPointer<MainPageController> controller_;
     QWidget* content_;

@@ -12,14 +12,16 @@
 namespace veltrion {
 
 void writeFileAtomically(ProjectNativeFileSystem& fileSystem, const QString& path, const QByteArray& bytes) {
-    writeFileAtomically(fileSystem, path, bytes, path + u'.' + currentProjectFileTimeToken() + QStringLiteral(".tmp"),
-                        {});
+    // A link stays a link: the file it names is replaced.
+    const QString target = fileSystem.resolveLinks(path);
+    writeFileAtomically(fileSystem, target, bytes,
+                        target + u'.' + currentProjectFileTimeToken() + QStringLiteral(".tmp"), {});
 }
 
 void writeFileAtomically(ProjectNativeFileSystem& fileSystem, const QString& path, const QByteArray& bytes,
                          const QString& temporaryPath, const std::function<void()>& checkTemporary) {
     try {
-        fileSystem.writeAndFlush(temporaryPath, bytes, QString());
+        fileSystem.writeAndFlush(temporaryPath, bytes, fileSystem.exists(path) ? path : QString());
         if (checkTemporary) checkTemporary();
         fileSystem.rename(temporaryPath, path);
         fileSystem.flushFolder(path);

@@ -16,8 +16,10 @@ class ProjectNativeFileSystem;
 
 // Replaces the file at path with the bytes in one step: the bytes go to a
 // flushed temporary file beside it (path + "." + time token + ".tmp"), which
-// is then renamed over the target, so that the path names either the old or
-// the new content at every moment. No temporary file is left behind on failure.
+// is then renamed over the target (the file a link names, keeping its
+// permissions), so that the path names either the old or the new content at
+// every moment, and the rename is flushed. No temporary file is left behind
+// on failure.
 // Raises NativeFileSystemError.
 void writeFileAtomically(ProjectNativeFileSystem& fileSystem, const QString& path, const QByteArray& bytes);
 

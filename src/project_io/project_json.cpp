@@ -1,6 +1,7 @@
 #include "project_io/project_json.h"
 
 #include "project_io/project_file_exception.h"
+#include "project_io/project_json_output.h"
 
 #include <QStringDecoder>
 
@@ -167,16 +168,6 @@ private:
     QString error_;
 };
 
-[[noreturn]] void cannotEncode(const QString& message, const QString& path,
-                               ordered_json value) {
-    throw ProjectFileException(ProjectFileErrorKind::invalidValue, message,
-                               {.path = path, .value = std::move(value)});
-}
-
-bool isNonFinite(const ordered_json& value) {
-    return value.is_number_float() && !std::isfinite(value.get<double>());
-}
-
 }  // namespace
 
 QString decodeStrictUtf8(QByteArrayView bytes) {
@@ -254,58 +245,11 @@ ordered_json parseManifestJson(QStringView text, const std::optional<QString>& p
 }
 
 QByteArray encodeProjectJsonUtf8(const ordered_json& document) {
-    // nlohmann writes NaN and the infinities as null without complaint, so
-    // every number is checked first. The walk keeps its own stack, so that
-    // it works for any depth; the path is only built for an error.
-    struct Frame {
-        const ordered_json* node;
-        std::size_t next = 0;
-    };
-    std::vector<Frame> stack;
-    const auto pathOfLastVisited = [&stack] {
-        QString path = jsonRootPath();
-        for (const Frame& frame : stack) {
-            const std::size_t index = frame.next - 1;
-            if (frame.node->is_array()) {
-                path = jsonIndexPath(path, index);
-            } else {
-                const auto& members = frame.node->get_ref<const ordered_json::object_t&>();
-                path = jsonMemberPath(path, (members.begin() + static_cast<std::ptrdiff_t>(index))->first);
-            }
-        }
-        return path;
-    };
-
-    if (isNonFinite(document))
-        cannotEncode(QStringLiteral("Cannot encode a non-finite number."), jsonRootPath(), document);
-    if (document.is_structured()) stack.push_back({&document});
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.next == frame.node->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const ordered_json* child;
-        if (frame.node->is_array()) {
-            child = &(*frame.node)[frame.next];
-        } else {
-            const auto& members = frame.node->get_ref<const ordered_json::object_t&>();
-            child = &(members.begin() + static_cast<std::ptrdiff_t>(frame.next))->second;
-        }
-        ++frame.next;
-        if (isNonFinite(*child))
-            cannotEncode(QStringLiteral("Cannot encode a non-finite number."), pathOfLastVisited(),
-                         *child);
-        if (child->is_structured()) {
-            if (stack.size() >= maxProjectJsonDepth)
-                cannotEncode(QStringLiteral("JSON nesting exceeds the limit of ") +
-                                 QString::number(maxProjectJsonDepth) + QStringLiteral(" levels."),
-                             pathOfLastVisited(), nullptr);
-            stack.push_back({child});
-        }
-    }
-    const std::string text = document.dump();
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    // One walk writes and checks: nlohmann would write NaN and the
+    // infinities as null without complaint.
+    ProjectJsonTextWriter writer;
+    writer.json(document);
+    return writer.take();
 }
 
 QString encodeProjectJson(const ordered_json& document) { return QString::fromUtf8(encodeProjectJsonUtf8(document)); }

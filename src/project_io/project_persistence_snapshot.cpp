@@ -14,18 +14,26 @@ namespace veltrion {
 
 ProjectPersistenceSnapshot ProjectPersistenceSnapshot::capture(const CableProject& project) {
     const ProjectFileBundleV7 bundle = ProjectFileMapperV7::toFile(project);
-    return ProjectPersistenceSnapshot(bundle.file().encode(), bundle.assets());
+    return fromManifestUtf8(bundle.file().encodeUtf8(), bundle.assets());
 }
 
-ProjectPersistenceSnapshot::ProjectPersistenceSnapshot(QString manifestJson, const ProjectAssetMap& assets)
-    : manifestJson_(std::move(manifestJson)) {
+ProjectPersistenceSnapshot::ProjectPersistenceSnapshot(const QString& manifestJson, const ProjectAssetMap& assets)
+    : ProjectPersistenceSnapshot(manifestJson.toUtf8(), assets, 0) {}
+
+ProjectPersistenceSnapshot ProjectPersistenceSnapshot::fromManifestUtf8(QByteArray manifestUtf8,
+                                                                        const ProjectAssetMap& assets) {
+    return ProjectPersistenceSnapshot(std::move(manifestUtf8), assets, 0);
+}
+
+ProjectPersistenceSnapshot::ProjectPersistenceSnapshot(QByteArray manifestUtf8, const ProjectAssetMap& assets, int)
+    : manifestUtf8_(std::move(manifestUtf8)) {
     // New storage for every asset, so that no later write to the caller's
     // arrays can reach the snapshot.
     for (const auto& [path, bytes] : assets) assets_.insert(path, QByteArray(bytes.constData(), bytes.size()));
 }
 
 bool operator==(const ProjectPersistenceSnapshot& a, const ProjectPersistenceSnapshot& b) {
-    if (a.manifestJson_ != b.manifestJson_ || a.assets_.size() != b.assets_.size()) return false;
+    if (a.manifestUtf8_ != b.manifestUtf8_ || a.assets_.size() != b.assets_.size()) return false;
     for (const auto& [path, bytes] : a.assets_) {
         const QByteArray* other = b.assets_.find(path);
         if (!other || *other != bytes) return false;
@@ -34,7 +42,7 @@ bool operator==(const ProjectPersistenceSnapshot& a, const ProjectPersistenceSna
 }
 
 std::size_t hashValue(const ProjectPersistenceSnapshot& snapshot) {
-    std::size_t hash = qHash(snapshot.manifestJson());
+    std::size_t hash = qHash(snapshot.manifestUtf8());
     std::vector<QString> paths = snapshot.assets().keys();
     std::sort(paths.begin(), paths.end(), CodeUnitLess());
     for (const QString& path : paths) {

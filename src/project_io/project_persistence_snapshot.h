@@ -25,18 +25,24 @@ public:
     // counts that as a change).
     static ProjectPersistenceSnapshot capture(const CableProject& project);
 
-    ProjectPersistenceSnapshot(QString manifestJson, const ProjectAssetMap& assets);
+    ProjectPersistenceSnapshot(const QString& manifestJson, const ProjectAssetMap& assets);
+    // From the manifest's UTF-8 bytes, the form in which it is taken.
+    static ProjectPersistenceSnapshot fromManifestUtf8(QByteArray manifestUtf8, const ProjectAssetMap& assets);
 
-    const QString& manifestJson() const { return manifestJson_; }
+    // The manifest text, decoded from its bytes on every call.
+    QString manifestJson() const { return QString::fromUtf8(manifestUtf8_); }
+    const QByteArray& manifestUtf8() const { return manifestUtf8_; }
     // Own copies of the bytes, in the bundle's order.
     const ProjectAssetMap& assets() const { return assets_; }
 
-    // Equal manifest texts and the same asset paths with equal bytes; the
-    // order of the assets does not count.
+    // Equal manifest texts (compared as their UTF-8 bytes) and the same
+    // asset paths with equal bytes; the order of the assets does not count.
     friend bool operator==(const ProjectPersistenceSnapshot& a, const ProjectPersistenceSnapshot& b);
 
 private:
-    QString manifestJson_;
+    ProjectPersistenceSnapshot(QByteArray manifestUtf8, const ProjectAssetMap& assets, int);
+
+    QByteArray manifestUtf8_;
     ProjectAssetMap assets_;
 };
 

@@ -161,11 +161,16 @@ ProjectColorV1 ProjectColorV1::fromDomain(const WireColor& color) {
                           std::vector<std::int64_t>(color.colors().begin(), color.colors().end()));
 }
 
-ordered_json ProjectColorV1::toJson() const {
-    ordered_json json = jsonObjectWithRoom(2);
-    json["name"] = name_.toStdString();
-    json["argb"] = argb_;
-    return json;
+ordered_json ProjectColorV1::toJson() const { return buildProjectJson(*this); }
+
+void ProjectColorV1::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("name", name_);
+    out.key("argb");
+    out.beginArray();
+    for (const ArgbColor value : argb_) out.value(value);
+    out.endArray();
+    out.endObject();
 }
 
 WireColor ProjectColorV1::toDomain() const { return WireColor(name_, argb_); }
@@ -193,11 +198,13 @@ IdentifiedValueV1 IdentifiedValueV1::fromJson(const ordered_json& json, const QS
     return IdentifiedValueV1(std::move(id), std::move(values));
 }
 
-ordered_json IdentifiedValueV1::toJson() const {
-    ordered_json json = jsonObjectWithRoom(2);
-    json["id"] = id_.toStdString();
-    json["values"] = values_.toJson();
-    return json;
+ordered_json IdentifiedValueV1::toJson() const { return buildProjectJson(*this); }
+
+void IdentifiedValueV1::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("id", id_);
+    out.modelMember("values", values_);
+    out.endObject();
 }
 
 ConnectorV1 ConnectorV1::fromJson(const ordered_json& json, const QString& path) {

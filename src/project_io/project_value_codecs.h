@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/wire_color.h"
+#include "project_io/project_json_output.h"
 
 #include <QString>
 
@@ -79,6 +80,7 @@ public:
 
     // {"name", "argb"} in this order.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
     WireColor toDomain() const;
 
 private:
@@ -102,6 +104,7 @@ public:
 
     const nlohmann::ordered_json& json() const { return *object_; }
     nlohmann::ordered_json toJson() const { return *object_; }
+    void writeJson(ProjectJsonOutput& out) const { out.json(*object_); }
 
 private:
     std::shared_ptr<const nlohmann::ordered_json> object_;
@@ -123,6 +126,7 @@ public:
 
     // {"id", "values"}, the values member for member in stored order.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
 private:
     QString id_;

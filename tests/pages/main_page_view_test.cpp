@@ -58,6 +58,13 @@ TEST_F(MainPageViewTest, EditsMakeThePageDirtyTheirUndoingCleanAndARefusalShowsI
     EXPECT_FALSE(controller.isDirty());
 }
 
+// For looking at: the page with a message, written to /tmp.
+TEST_F(MainPageViewTest, DISABLED_WritesAPictureWithAMessage) {
+    controller.showProjectMessage(QStringLiteral("Project could not be saved."));
+    deliverPendingEvents();
+    EXPECT_TRUE(view->grab().save(QStringLiteral("/tmp/main_page_message.png")));
+}
+
 TEST_F(MainPageViewTest, RebuildsOnceOnTheNextTurnOfTheEventLoop) {
     QSignalSpy rebuilt(view.get(), &MainPageView::rebuilt);
     int rebuildsSeenInsideUpdates = -1;
@@ -78,6 +85,19 @@ TEST_F(MainPageViewTest, RebuildsOnceOnTheNextTurnOfTheEventLoop) {
     deliverPendingEvents();
     ASSERT_EQ(rebuilt.count(), 2);
     EXPECT_EQ(view->lastRebuiltChanges(), MainPageChanges(MainPageChange::viewState));
+}
+
+TEST(MainPageViewStartTest, AViewMadeBeforeTheStartBuildsOnceAfterIt) {
+    MainPageController controller;
+    MainPageView view(controller);
+    QSignalSpy rebuilt(&view, &MainPageView::rebuilt);
+    deliverPendingEvents();
+    EXPECT_EQ(rebuilt.count(), 0);
+    controller.start();
+    controller.start();
+    deliverPendingEvents();
+    EXPECT_EQ(rebuilt.count(), 1);
+    EXPECT_TRUE(controller.started());
 }
 
 TEST(ProjectMessageBarTest, ShowsTheLatestMessageAndHidesAfterItsTime) {

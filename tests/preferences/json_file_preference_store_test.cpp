@@ -28,6 +28,9 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 class FailingRenameFileSystem final : public ProjectNativeFileSystem {
 public:
     bool exists(const QString& path) override { return io.exists(path); }
+    QString resolveLinks(const QString& path) override { return io.resolveLinks(path); }
+    bool isWritable(const QString& path) override { return io.isWritable(path); }
+    bool fileNameFits(const QString& path) override { return io.fileNameFits(path); }
     void rename(const QString& from, const QString&) override {
         throw NativeFileSystemError(QStringLiteral("rename"), from);
     }

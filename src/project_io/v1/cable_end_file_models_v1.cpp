@@ -21,13 +21,6 @@ std::vector<Entry> readEntries(const ordered_json& object, std::string_view key,
     return entries;
 }
 
-template <typename Entry>
-ordered_json entriesToJson(const std::vector<Entry>& entries) {
-    ordered_json list = ordered_json::array();
-    for (const Entry& entry : entries) list.push_back(entry.toJson());
-    return list;
-}
-
 }  // namespace
 
 CableEndV1::CableEndV1(std::optional<ConnectorV1> connector, std::vector<AuthoredFieldsV1> wireEnds,
@@ -59,16 +52,13 @@ CableEndV1 CableEndV1::fromJson(const ordered_json& json, const QString& path) {
                       std::move(markers), std::move(shieldTerminations), std::move(jacketExposure));
 }
 
-ordered_json CableEndV1::toJson() const {
-    ordered_json json = jsonObjectWithRoom(7);
-    json["connector"] = connector_ ? connector_->toJson() : ordered_json(nullptr);
-    json["wireEnds"] = entriesToJson(wireEnds_);
-    json["heatShrinks"] = entriesToJson(heatShrinks_);
-    json["identifications"] = entriesToJson(identifications_);
-    json["markers"] = entriesToJson(markers_);
-    json["shieldTerminations"] = entriesToJson(shieldTerminations_);
-    json["jacketExposure"] = jacketExposure_.toJson();
-    return json;
+ordered_json CableEndV1::toJson() const { return buildProjectJson(*this); }
+
+void CableEndV1::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.optionalModelMember("connector", connector_);
+    writeCableEndEntries(out, *this);
+    out.endObject();
 }
 
 }  // namespace veltrion

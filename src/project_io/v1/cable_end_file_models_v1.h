@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project_io/project_json_output.h"
 #include "project_io/project_value_codecs.h"
 
 #include <QString>
@@ -37,6 +38,7 @@ public:
 
     // connector is always written, null when the end has none.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
 private:
     std::optional<ConnectorV1> connector_;
@@ -47,5 +49,18 @@ private:
     std::vector<IdentifiedValueV1> shieldTerminations_;
     AuthoredFieldsV1 jacketExposure_;
 };
+
+// The members of a cable end after its connector (format 1) or connector ID
+// (format 3 on): wireEnds, heatShrinks, identifications, markers,
+// shieldTerminations and jacketExposure.
+template <typename CableEnd>
+void writeCableEndEntries(ProjectJsonOutput& out, const CableEnd& end) {
+    out.listMember("wireEnds", end.wireEnds());
+    out.listMember("heatShrinks", end.heatShrinks());
+    out.listMember("identifications", end.identifications());
+    out.listMember("markers", end.markers());
+    out.listMember("shieldTerminations", end.shieldTerminations());
+    out.modelMember("jacketExposure", end.jacketExposure());
+}
 
 }  // namespace veltrion

@@ -29,13 +29,6 @@ std::vector<Element> readArray(const ordered_json& object, std::string_view key,
     return readElements<Element>(requireList(memberOrNull(object, key), listPath), listPath);
 }
 
-template <typename Element>
-ordered_json arrayToJson(const std::vector<Element>& elements) {
-    ordered_json list = ordered_json::array();
-    for (const Element& element : elements) list.push_back(element.toJson());
-    return list;
-}
-
 }  // namespace
 
 // ---- CableInternalElementV1 ----
@@ -51,12 +44,14 @@ CableInternalElementV1 CableInternalElementV1::fromJson(const ordered_json& json
     return CableInternalElementV1(std::move(id), type, std::move(color));
 }
 
-ordered_json CableInternalElementV1::toJson() const {
-    ordered_json json = jsonObjectWithRoom(3);
-    json["id"] = id_.toStdString();
-    json["type"] = cableInternalElementTypeCodecV1().encode(type_).toStdString();
-    json["color"] = color_.toJson();
-    return json;
+ordered_json CableInternalElementV1::toJson() const { return buildProjectJson(*this); }
+
+void CableInternalElementV1::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("id", id_);
+    out.member("type", cableInternalElementTypeCodecV1().encode(type_));
+    out.modelMember("color", color_);
+    out.endObject();
 }
 
 // ---- CableConstructionV1 ----
@@ -87,14 +82,16 @@ CableConstructionV1 CableConstructionV1::fromJson(const ordered_json& json, cons
                                std::move(innerJacketColor), std::move(internalElements));
 }
 
-ordered_json CableConstructionV1::toJson() const {
-    ordered_json json = jsonObjectWithRoom(5);
-    json["outerJacketColor"] = outerJacketColor_.toJson();
-    json["overallShieldType"] = overallShieldTypeCodecV1().encode(overallShieldType_).toStdString();
-    json["innerJacketEnabled"] = innerJacketEnabled_;
-    json["innerJacketColor"] = innerJacketColor_.toJson();
-    json["internalElements"] = arrayToJson(internalElements_);
-    return json;
+ordered_json CableConstructionV1::toJson() const { return buildProjectJson(*this); }
+
+void CableConstructionV1::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.modelMember("outerJacketColor", outerJacketColor_);
+    out.member("overallShieldType", overallShieldTypeCodecV1().encode(overallShieldType_));
+    out.member("innerJacketEnabled", innerJacketEnabled_);
+    out.modelMember("innerJacketColor", innerJacketColor_);
+    out.listMember("internalElements", internalElements_);
+    out.endObject();
 }
 
 // ---- CableV1 ----
@@ -136,21 +133,23 @@ CableV1 CableV1::fromJson(const ordered_json& json, const QString& path) {
                    std::move(harnessCoverings), std::move(wireGroups));
 }
 
-ordered_json CableV1::toJson() const {
-    ordered_json json = jsonObjectWithRoom(12);
-    json["length"] = length_;
-    json["shieldMode"] = shieldModeCodecV1().encode(shieldMode_).toStdString();
-    json["shieldLeftLength"] = shieldLeftLength_;
-    json["shieldRightLength"] = shieldRightLength_;
-    json["wiresAreShielded"] = wiresAreShielded_;
-    json["cableId"] = cableId_.toStdString();
-    json["showCableIdOnDrawing"] = showCableIdOnDrawing_;
-    json["construction"] = construction_.toJson();
-    json["wires"] = arrayToJson(wires_);
-    json["jacketMarkings"] = arrayToJson(jacketMarkings_);
-    json["harnessCoverings"] = arrayToJson(harnessCoverings_);
-    json["wireGroups"] = arrayToJson(wireGroups_);
-    return json;
+ordered_json CableV1::toJson() const { return buildProjectJson(*this); }
+
+void CableV1::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("length", length_);
+    out.member("shieldMode", shieldModeCodecV1().encode(shieldMode_));
+    out.member("shieldLeftLength", shieldLeftLength_);
+    out.member("shieldRightLength", shieldRightLength_);
+    out.member("wiresAreShielded", wiresAreShielded_);
+    out.member("cableId", cableId_);
+    out.member("showCableIdOnDrawing", showCableIdOnDrawing_);
+    out.modelMember("construction", construction_);
+    out.listMember("wires", wires_);
+    out.listMember("jacketMarkings", jacketMarkings_);
+    out.listMember("harnessCoverings", harnessCoverings_);
+    out.listMember("wireGroups", wireGroups_);
+    out.endObject();
 }
 
 // ---- CableRunV1 ----
@@ -167,13 +166,15 @@ CableRunV1 CableRunV1::fromJson(const ordered_json& json, const QString& path) {
     return CableRunV1(std::move(id), std::move(cable), std::move(sideA), std::move(sideB));
 }
 
-ordered_json CableRunV1::toJson() const {
-    ordered_json json = jsonObjectWithRoom(4);
-    json["id"] = id_.toStdString();
-    json["cable"] = cable_.toJson();
-    json["sideA"] = sideA_.toJson();
-    json["sideB"] = sideB_.toJson();
-    return json;
+ordered_json CableRunV1::toJson() const { return buildProjectJson(*this); }
+
+void CableRunV1::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("id", id_);
+    out.modelMember("cable", cable_);
+    out.modelMember("sideA", sideA_);
+    out.modelMember("sideB", sideB_);
+    out.endObject();
 }
 
 }  // namespace veltrion

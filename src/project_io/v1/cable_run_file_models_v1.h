@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project_io/project_json_output.h"
 #include "project_io/project_value_codecs.h"
 #include "project_io/v1/cable_end_file_models_v1.h"
 #include "project_io/v1/wire_file_models_v1.h"
@@ -36,6 +37,8 @@ public:
 
     nlohmann::ordered_json toJson() const;
 
+    void writeJson(ProjectJsonOutput& out) const;
+
 private:
     QString id_;
     CableInternalElementType type_;
@@ -60,6 +63,8 @@ public:
     const std::vector<CableInternalElementV1>& internalElements() const { return internalElements_; }
 
     nlohmann::ordered_json toJson() const;
+
+    void writeJson(ProjectJsonOutput& out) const;
 
 private:
     ProjectColorV1 outerJacketColor_;
@@ -96,6 +101,8 @@ public:
 
     nlohmann::ordered_json toJson() const;
 
+    void writeJson(ProjectJsonOutput& out) const;
+
 private:
     double length_;
     ShieldMode shieldMode_;
@@ -124,6 +131,8 @@ public:
     const CableEndV1& sideB() const { return sideB_; }
 
     nlohmann::ordered_json toJson() const;
+
+    void writeJson(ProjectJsonOutput& out) const;
 
 private:
     QString id_;

@@ -40,18 +40,20 @@ DocumentMetadataV1 DocumentMetadataV1::fromJson(const ordered_json& json, const 
     return metadata;
 }
 
-ordered_json DocumentMetadataV1::toJson() const {
-    ordered_json json = jsonObjectWithRoom(9);
-    json["title"] = utf8(title);
-    json["documentNumber"] = utf8(documentNumber);
-    json["legalOwner"] = utf8(legalOwner);
-    json["revision"] = utf8(revision);
-    json["status"] = utf8(status);
-    json["drawnBy"] = utf8(drawnBy);
-    json["approvedBy"] = utf8(approvedBy);
-    json["issueDate"] = utf8(issueDate);
-    json["documentType"] = utf8(documentType);
-    return json;
+ordered_json DocumentMetadataV1::toJson() const { return buildProjectJson(*this); }
+
+void DocumentMetadataV1::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("title", title);
+    out.member("documentNumber", documentNumber);
+    out.member("legalOwner", legalOwner);
+    out.member("revision", revision);
+    out.member("status", status);
+    out.member("drawnBy", drawnBy);
+    out.member("approvedBy", approvedBy);
+    out.member("issueDate", issueDate);
+    out.member("documentType", documentType);
+    out.endObject();
 }
 
 // ---- CompanyLogoMetadataV1 ----
@@ -80,14 +82,16 @@ CompanyLogoMetadataV1 CompanyLogoMetadataV1::fromJson(const ordered_json& json, 
                                  {.originalFileName = std::move(originalFileName)});
 }
 
-ordered_json CompanyLogoMetadataV1::toJson() const {
-    ordered_json json = jsonObjectWithRoom(5);
-    json["format"] = utf8(companyLogoFormatCodecV1().encode(format_));
-    json["assetPath"] = utf8(assetPath_);
-    json["pixelWidth"] = pixelWidth_;
-    json["pixelHeight"] = pixelHeight_;
-    if (originalFileName_) json["originalFileName"] = utf8(*originalFileName_);
-    return json;
+ordered_json CompanyLogoMetadataV1::toJson() const { return buildProjectJson(*this); }
+
+void CompanyLogoMetadataV1::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("format", companyLogoFormatCodecV1().encode(format_));
+    out.member("assetPath", assetPath_);
+    out.member("pixelWidth", pixelWidth_);
+    out.member("pixelHeight", pixelHeight_);
+    if (originalFileName_) out.member("originalFileName", *originalFileName_);
+    out.endObject();
 }
 
 // ---- CompanyIdentityV1 ----
@@ -104,11 +108,13 @@ CompanyIdentityV1 CompanyIdentityV1::fromJson(const ordered_json& json, const QS
     return CompanyIdentityV1(std::move(companyName), {.logo = std::move(logo)});
 }
 
-ordered_json CompanyIdentityV1::toJson() const {
-    ordered_json json = jsonObjectWithRoom(2);
-    json["companyName"] = utf8(companyName_);
-    json["logo"] = logo_ ? logo_->toJson() : ordered_json(nullptr);
-    return json;
+ordered_json CompanyIdentityV1::toJson() const { return buildProjectJson(*this); }
+
+void CompanyIdentityV1::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("companyName", companyName_);
+    out.optionalModelMember("logo", logo_);
+    out.endObject();
 }
 
 // ---- DocumentSettingsV1 ----
@@ -137,14 +143,16 @@ DocumentSettingsV1 DocumentSettingsV1::fromJson(const ordered_json& json, const 
                               std::move(companyIdentity));
 }
 
-ordered_json DocumentSettingsV1::toJson() const {
-    ordered_json json = jsonObjectWithRoom(5);
-    json["metadata"] = metadata_.toJson();
-    json["sheetFormat"] = utf8(professionalSheetFormatCodecV1().encode(sheetFormat_));
-    json["showTitleBlock"] = showTitleBlock_;
-    json["titleBlockSize"] = utf8(titleBlockSizeCodecV1().encode(titleBlockSize_));
-    json["companyIdentity"] = companyIdentity_.toJson();
-    return json;
+ordered_json DocumentSettingsV1::toJson() const { return buildProjectJson(*this); }
+
+void DocumentSettingsV1::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.modelMember("metadata", metadata_);
+    out.member("sheetFormat", professionalSheetFormatCodecV1().encode(sheetFormat_));
+    out.member("showTitleBlock", showTitleBlock_);
+    out.member("titleBlockSize", titleBlockSizeCodecV1().encode(titleBlockSize_));
+    out.modelMember("companyIdentity", companyIdentity_);
+    out.endObject();
 }
 
 }  // namespace veltrion

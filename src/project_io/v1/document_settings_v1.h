@@ -3,6 +3,7 @@
 #include "document/company_identity.h"
 #include "document/professional_sheet_format.h"
 #include "document/title_block_size.h"
+#include "project_io/project_json_output.h"
 
 #include <QString>
 
@@ -36,6 +37,7 @@ struct DocumentMetadataV1 {
     // (missing or null reads as the default).
     static DocumentMetadataV1 fromJson(const nlohmann::ordered_json& json, const QString& path);
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
     friend bool operator==(const DocumentMetadataV1&, const DocumentMetadataV1&) = default;
 };
@@ -64,6 +66,7 @@ public:
     // format, assetPath, pixelWidth, pixelHeight, and originalFileName only
     // when known.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
     friend bool operator==(const CompanyLogoMetadataV1&, const CompanyLogoMetadataV1&) = default;
 
@@ -91,6 +94,7 @@ public:
 
     // {companyName, logo}; logo is null when there is none.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
     friend bool operator==(const CompanyIdentityV1&, const CompanyIdentityV1&) = default;
 
@@ -116,6 +120,8 @@ public:
     const CompanyIdentityV1& companyIdentity() const { return companyIdentity_; }
 
     nlohmann::ordered_json toJson() const;
+
+    void writeJson(ProjectJsonOutput& out) const;
 
     friend bool operator==(const DocumentSettingsV1&, const DocumentSettingsV1&) = default;
 

@@ -16,8 +16,6 @@ namespace {
 constexpr const char* formatSignature = "veltrion-project";
 constexpr const char* applicationIdentifier = "Veltrion";
 
-std::string utf8(const QString& text) { return text.toStdString(); }
-
 [[noreturn]] void malformedSchema(const QString& message, const QString& path, ordered_json value) {
     throw ProjectFileException(ProjectFileErrorKind::malformedSchema, message,
                                {.path = path, .value = std::move(value)});
@@ -41,13 +39,6 @@ std::vector<Element> readList(const ordered_json& project, std::string_view memb
     return elements;
 }
 
-template <typename Element>
-ordered_json listJson(const std::vector<Element>& elements) {
-    ordered_json list = ordered_json::array();
-    for (const Element& element : elements) list.push_back(element.toJson());
-    return list;
-}
-
 }  // namespace
 
 // ---- DrawingPresentationV1 ----
@@ -68,12 +59,14 @@ DrawingPresentationV1 DrawingPresentationV1::fromJson(const ordered_json& json, 
     return DrawingPresentationV1(wireLabelMode, showDimensionLabels, showStripTinningLengths);
 }
 
-ordered_json DrawingPresentationV1::toJson() const {
-    ordered_json json = jsonObjectWithRoom(3);
-    json["wireLabelMode"] = utf8(wireLabelModeCodecV1().encode(wireLabelMode_));
-    json["showDimensionLabels"] = showDimensionLabels_;
-    json["showStripTinningLengths"] = showStripTinningLengths_;
-    return json;
+ordered_json DrawingPresentationV1::toJson() const { return buildProjectJson(*this); }
+
+void DrawingPresentationV1::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("wireLabelMode", wireLabelModeCodecV1().encode(wireLabelMode_));
+    out.member("showDimensionLabels", showDimensionLabels_);
+    out.member("showStripTinningLengths", showStripTinningLengths_);
+    out.endObject();
 }
 
 // ---- ProjectV1 ----
@@ -123,18 +116,16 @@ ProjectV1 ProjectV1::fromJson(const ordered_json& json) {
                      std::move(testSpecification), std::move(document), std::move(drawingPresentation));
 }
 
-ordered_json ProjectV1::toJson() const {
-    ordered_json json = jsonObjectWithRoom(9);
-    json["cableRuns"] = listJson(cableRuns_);
-    json["singleWires"] = listJson(singleWires_);
-    json["electricalSplices"] = listJson(electricalSplices_);
-    json["purchasedPartAssociations"] = listJson(purchasedPartAssociations_);
-    json["generalNotes"] = utf8(generalNotes_);
-    json["manufacturingNotes"] = utf8(manufacturingNotes_);
-    json["testSpecification"] = utf8(testSpecification_);
-    json["document"] = document_.toJson();
-    json["drawingPresentation"] = drawingPresentation_.toJson();
-    return json;
+ordered_json ProjectV1::toJson() const { return buildProjectJson(*this); }
+
+void ProjectV1::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.listMember("cableRuns", cableRuns_);
+    out.listMember("singleWires", singleWires_);
+    out.listMember("electricalSplices", electricalSplices_);
+    out.listMember("purchasedPartAssociations", purchasedPartAssociations_);
+    writeProjectNotesAndDocument(out, *this);
+    out.endObject();
 }
 
 // ---- ProjectFileV1 ----
@@ -177,17 +168,21 @@ ProjectFileV1 ProjectFileV1::fromJson(const ordered_json& json) {
     return ProjectFileV1(std::move(project), {.writerVersion = std::move(writerVersion)});
 }
 
-ordered_json manifestEnvelopeJson(int formatVersion, const std::optional<QString>& writerVersion,
-                                  ordered_json project) {
-    ordered_json json = jsonObjectWithRoom(5);
-    json["format"] = formatSignature;
-    json["formatVersion"] = formatVersion;
-    json["application"] = applicationIdentifier;
-    if (writerVersion) json["writerVersion"] = utf8(*writerVersion);
-    json["project"] = std::move(project);
-    return json;
+void writeManifestEnvelope(ProjectJsonOutput& out, int formatVersion, const std::optional<QString>& writerVersion,
+                           const std::function<void(ProjectJsonOutput&)>& writeProject) {
+    out.beginObject();
+    out.member("format", formatSignature);
+    out.member("formatVersion", formatVersion);
+    out.member("application", applicationIdentifier);
+    if (writerVersion) out.member("writerVersion", *writerVersion);
+    out.key("project");
+    writeProject(out);
+    out.endObject();
 }
+ordered_json ProjectFileV1::toJson() const { return buildProjectJson(*this); }
 
-ordered_json ProjectFileV1::toJson() const { return manifestEnvelopeJson(1, writerVersion_, project_.toJson()); }
+void ProjectFileV1::writeJson(ProjectJsonOutput& out) const {
+    writeManifestEnvelope(out, 1, writerVersion_, [this](ProjectJsonOutput& projectOut) { project_.writeJson(projectOut); });
+}
 
 }  // namespace veltrion

@@ -2,6 +2,7 @@
 
 #include "project_io/decoded_project_file.h"
 #include "project_io/project_file_bundle.h"
+#include "project_io/project_json_output.h"
 #include "project_io/project_value_codecs.h"
 #include "project_io/v1/cable_run_file_models_v1.h"
 #include "project_io/v1/document_settings_v1.h"
@@ -13,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,6 +42,7 @@ public:
 
     // All three members, always.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
     friend bool operator==(const DrawingPresentationV1&, const DrawingPresentationV1&) = default;
 
@@ -78,6 +81,8 @@ public:
 
     nlohmann::ordered_json toJson() const;
 
+    void writeJson(ProjectJsonOutput& out) const;
+
 private:
     std::vector<CableRunV1> cableRuns_;
     std::vector<SingleWireV1> singleWires_;
@@ -115,16 +120,30 @@ public:
     // format, formatVersion 1, application, writerVersion only when set,
     // project.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
 private:
     std::optional<QString> writerVersion_;
     ProjectV1 project_;
 };
 
+// The members that close the project object of every format version:
+// generalNotes, manufacturingNotes, testSpecification, document and
+// drawingPresentation.
+template <typename Project>
+void writeProjectNotesAndDocument(ProjectJsonOutput& out, const Project& project) {
+    out.member("generalNotes", project.generalNotes());
+    out.member("manufacturingNotes", project.manufacturingNotes());
+    out.member("testSpecification", project.testSpecification());
+    out.modelMember("document", project.document());
+    out.modelMember("drawingPresentation", project.drawingPresentation());
+}
+
 // The manifest object of every format version: format, formatVersion,
-// application, writerVersion (only when set) and project, in this order.
-nlohmann::ordered_json manifestEnvelopeJson(int formatVersion, const std::optional<QString>& writerVersion,
-                                            nlohmann::ordered_json project);
+// application, writerVersion (only when set) and project (whatever
+// writeProject writes), in this order.
+void writeManifestEnvelope(ProjectJsonOutput& out, int formatVersion, const std::optional<QString>& writerVersion,
+                           const std::function<void(ProjectJsonOutput&)>& writeProject);
 
 using ProjectFileBundleV1 = ProjectFileBundle<ProjectFileV1>;
 using DecodedProjectFileV1 = DecodedProjectFileOf<1, ProjectFileV1>;

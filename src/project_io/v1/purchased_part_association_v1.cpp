@@ -10,16 +10,6 @@ namespace veltrion {
 
 using nlohmann::ordered_json;
 
-namespace {
-
-std::string utf8(const QString& text) { return text.toStdString(); }
-
-ordered_json utf8OrNull(const std::optional<QString>& text) {
-    return text ? ordered_json(utf8(*text)) : ordered_json(nullptr);
-}
-
-}  // namespace
-
 // ---- MaterialSourceV1 ----
 
 MaterialSourceV1::MaterialSourceV1(MaterialRequirementSourceKind kind, QString objectId,
@@ -40,13 +30,15 @@ MaterialSourceV1 MaterialSourceV1::fromJson(const ordered_json& json, const QStr
                             {.cableRunId = std::move(cableRunId), .side = std::move(side)});
 }
 
-ordered_json MaterialSourceV1::toJson() const {
-    ordered_json json = jsonObjectWithRoom(4);
-    json["kind"] = utf8(materialRequirementSourceKindCodecV1().encode(kind_));
-    json["objectId"] = utf8(objectId_);
-    json["cableRunId"] = utf8OrNull(cableRunId_);
-    json["side"] = utf8OrNull(side_);
-    return json;
+ordered_json MaterialSourceV1::toJson() const { return buildProjectJson(*this); }
+
+void MaterialSourceV1::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("kind", materialRequirementSourceKindCodecV1().encode(kind_));
+    out.member("objectId", objectId_);
+    out.member("cableRunId", cableRunId_);
+    out.member("side", side_);
+    out.endObject();
 }
 
 // ---- MaterialFingerprintV1 ----
@@ -64,14 +56,17 @@ MaterialFingerprintV1 MaterialFingerprintV1::fromJson(const ordered_json& json, 
                                  std::vector<ordered_json>(values.begin(), values.end()));
 }
 
-ordered_json MaterialFingerprintV1::toJson() const {
-    ordered_json json = jsonObjectWithRoom(3);
-    json["schemaVersion"] = schemaVersion_;
-    json["kind"] = utf8(kind_);
-    ordered_json values = ordered_json::array();
-    for (const ordered_json& value : values_) values.push_back(value);
-    json["values"] = std::move(values);
-    return json;
+ordered_json MaterialFingerprintV1::toJson() const { return buildProjectJson(*this); }
+
+void MaterialFingerprintV1::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("schemaVersion", schemaVersion_);
+    out.member("kind", kind_);
+    out.key("values");
+    out.beginArray();
+    for (const ordered_json& value : values_) out.json(value);
+    out.endArray();
+    out.endObject();
 }
 
 // ---- PurchasedPartAssignmentV1 ----
@@ -88,15 +83,17 @@ PurchasedPartAssignmentV1 PurchasedPartAssignmentV1::fromJson(const ordered_json
     return assignment;
 }
 
-ordered_json PurchasedPartAssignmentV1::toJson() const {
-    ordered_json json = jsonObjectWithRoom(6);
-    json["productName"] = utf8(productName);
-    json["manufacturer"] = utf8(manufacturer);
-    json["manufacturerPartNumber"] = utf8(manufacturerPartNumber);
-    json["supplier"] = utf8(supplier);
-    json["supplierPartNumber"] = utf8(supplierPartNumber);
-    json["internalPartNumber"] = utf8(internalPartNumber);
-    return json;
+ordered_json PurchasedPartAssignmentV1::toJson() const { return buildProjectJson(*this); }
+
+void PurchasedPartAssignmentV1::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("productName", productName);
+    out.member("manufacturer", manufacturer);
+    out.member("manufacturerPartNumber", manufacturerPartNumber);
+    out.member("supplier", supplier);
+    out.member("supplierPartNumber", supplierPartNumber);
+    out.member("internalPartNumber", internalPartNumber);
+    out.endObject();
 }
 
 // ---- PurchasedPartAssociationV1 ----
@@ -120,12 +117,14 @@ PurchasedPartAssociationV1 PurchasedPartAssociationV1::fromJson(const ordered_js
     return PurchasedPartAssociationV1(std::move(source), std::move(fingerprint), std::move(assignment));
 }
 
-ordered_json PurchasedPartAssociationV1::toJson() const {
-    ordered_json json = jsonObjectWithRoom(3);
-    json["source"] = source_.toJson();
-    json["assignedFingerprint"] = assignedFingerprint_.toJson();
-    json["assignment"] = assignment_.toJson();
-    return json;
+ordered_json PurchasedPartAssociationV1::toJson() const { return buildProjectJson(*this); }
+
+void PurchasedPartAssociationV1::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.modelMember("source", source_);
+    out.modelMember("assignedFingerprint", assignedFingerprint_);
+    out.modelMember("assignment", assignment_);
+    out.endObject();
 }
 
 }  // namespace veltrion

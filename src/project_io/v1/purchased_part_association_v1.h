@@ -1,6 +1,7 @@
 #pragma once
 
 #include "materials/material_requirement_source.h"
+#include "project_io/project_json_output.h"
 
 #include <QString>
 
@@ -41,6 +42,7 @@ public:
 
     // {kind, objectId, cableRunId, side}; absent values are written as null.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
     friend bool operator==(const MaterialSourceV1&, const MaterialSourceV1&) = default;
 
@@ -66,6 +68,8 @@ public:
 
     nlohmann::ordered_json toJson() const;
 
+    void writeJson(ProjectJsonOutput& out) const;
+
     friend bool operator==(const MaterialFingerprintV1&, const MaterialFingerprintV1&) = default;
 
 private:
@@ -86,6 +90,7 @@ struct PurchasedPartAssignmentV1 {
     // The six texts, all required, in the order above.
     static PurchasedPartAssignmentV1 fromJson(const nlohmann::ordered_json& json, const QString& path);
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
     friend bool operator==(const PurchasedPartAssignmentV1&, const PurchasedPartAssignmentV1&) = default;
 };
@@ -103,6 +108,8 @@ public:
     const PurchasedPartAssignmentV1& assignment() const { return assignment_; }
 
     nlohmann::ordered_json toJson() const;
+
+    void writeJson(ProjectJsonOutput& out) const;
 
 private:
     MaterialSourceV1 source_;

@@ -52,22 +52,24 @@ WireV1 WireV1::fromJson(const ordered_json& json, const QString& path) {
                   shieldMode, shieldLeftLength, shieldRightLength, std::move(customLabel));
 }
 
-ordered_json WireV1::toJson() const {
-    ordered_json json = jsonObjectWithRoom(13);
-    json["id"] = id_.toStdString();
-    json["color"] = color_.toJson();
-    json["left"] = left_;
-    json["right"] = right_;
-    json["coreLeft"] = coreLeft_;
-    json["coreRight"] = coreRight_;
-    json["crossSectionMm2"] = crossSectionMm2_;
-    json["useAwg"] = useAwg_;
-    json["awg"] = awg_;
-    json["shieldMode"] = wireShieldModeCodecV1().encode(shieldMode_).toStdString();
-    json["shieldLeftLength"] = shieldLeftLength_;
-    json["shieldRightLength"] = shieldRightLength_;
-    json["customLabel"] = customLabel_.toStdString();
-    return json;
+ordered_json WireV1::toJson() const { return buildProjectJson(*this); }
+
+void WireV1::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("id", id_);
+    out.modelMember("color", color_);
+    out.member("left", left_);
+    out.member("right", right_);
+    out.member("coreLeft", coreLeft_);
+    out.member("coreRight", coreRight_);
+    out.member("crossSectionMm2", crossSectionMm2_);
+    out.member("useAwg", useAwg_);
+    out.member("awg", awg_);
+    out.member("shieldMode", wireShieldModeCodecV1().encode(shieldMode_));
+    out.member("shieldLeftLength", shieldLeftLength_);
+    out.member("shieldRightLength", shieldRightLength_);
+    out.member("customLabel", customLabel_);
+    out.endObject();
 }
 
 // ---- WireGroupV1 ----
@@ -116,23 +118,27 @@ WireGroupV1 WireGroupV1::fromJson(const ordered_json& json, const QString& path)
                        shieldLengthRight, std::move(drainWireId), mode, layLengthMm);
 }
 
-ordered_json WireGroupV1::toJson() const {
-    ordered_json json = jsonObjectWithRoom(9);
-    json["id"] = id_.toStdString();
-    json["name"] = name_.toStdString();
-    json["type"] = wireGroupTypeCodecV1().encode(type_).toStdString();
-    ordered_json wireIds = ordered_json::array();
-    for (const QString& wireId : wireIds_) wireIds.push_back(wireId.toStdString());
-    json["wireIds"] = std::move(wireIds);
-    json["shieldType"] = groupShieldTypeCodecV1().encode(shieldType_).toStdString();
-    json["shieldLengthLeft"] = shieldLengthLeft_;
-    json["shieldLengthRight"] = shieldLengthRight_;
-    json["drainWireId"] = drainWireId_ ? ordered_json(drainWireId_->toStdString()) : ordered_json(nullptr);
-    ordered_json construction = ordered_json::object();
-    construction["mode"] = wireGroupConstructionModeCodecV1().encode(constructionMode_).toStdString();
-    construction["layLengthMm"] = layLengthMm_;
-    json["construction"] = std::move(construction);
-    return json;
+ordered_json WireGroupV1::toJson() const { return buildProjectJson(*this); }
+
+void WireGroupV1::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("id", id_);
+    out.member("name", name_);
+    out.member("type", wireGroupTypeCodecV1().encode(type_));
+    out.key("wireIds");
+    out.beginArray();
+    for (const QString& wireId : wireIds_) out.value(wireId);
+    out.endArray();
+    out.member("shieldType", groupShieldTypeCodecV1().encode(shieldType_));
+    out.member("shieldLengthLeft", shieldLengthLeft_);
+    out.member("shieldLengthRight", shieldLengthRight_);
+    out.member("drainWireId", drainWireId_);
+    out.key("construction");
+    out.beginObject();
+    out.member("mode", wireGroupConstructionModeCodecV1().encode(constructionMode_));
+    out.member("layLengthMm", layLengthMm_);
+    out.endObject();
+    out.endObject();
 }
 
 // ---- CableJacketMarkingV1 ----
@@ -166,17 +172,19 @@ CableJacketMarkingV1 CableJacketMarkingV1::fromJson(const ordered_json& json, co
                                 repeatDistanceMm, orientation);
 }
 
-ordered_json CableJacketMarkingV1::toJson() const {
-    ordered_json json = jsonObjectWithRoom(8);
-    json["id"] = id_.toStdString();
-    json["text"] = text_.toStdString();
-    json["position"] = jacketMarkingPositionCodecV1().encode(position_).toStdString();
-    json["placementMode"] = jacketMarkingPlacementModeCodecV1().encode(placementMode_).toStdString();
-    json["positionMm"] = positionMm_;
-    json["repeatStartMm"] = repeatStartMm_;
-    json["repeatDistanceMm"] = repeatDistanceMm_;
-    json["orientation"] = jacketMarkingOrientationCodecV1().encode(orientation_).toStdString();
-    return json;
+ordered_json CableJacketMarkingV1::toJson() const { return buildProjectJson(*this); }
+
+void CableJacketMarkingV1::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("id", id_);
+    out.member("text", text_);
+    out.member("position", jacketMarkingPositionCodecV1().encode(position_));
+    out.member("placementMode", jacketMarkingPlacementModeCodecV1().encode(placementMode_));
+    out.member("positionMm", positionMm_);
+    out.member("repeatStartMm", repeatStartMm_);
+    out.member("repeatDistanceMm", repeatDistanceMm_);
+    out.member("orientation", jacketMarkingOrientationCodecV1().encode(orientation_));
+    out.endObject();
 }
 
 // ---- HarnessCoveringV1 ----
@@ -194,13 +202,15 @@ HarnessCoveringV1 HarnessCoveringV1::fromJson(const ordered_json& json, const QS
     return HarnessCoveringV1(std::move(id), type, startOffsetMm, lengthMm);
 }
 
-ordered_json HarnessCoveringV1::toJson() const {
-    ordered_json json = jsonObjectWithRoom(4);
-    json["id"] = id_.toStdString();
-    json["type"] = harnessCoveringTypeCodecV1().encode(type_).toStdString();
-    json["startOffsetMm"] = startOffsetMm_;
-    json["lengthMm"] = lengthMm_;
-    return json;
+ordered_json HarnessCoveringV1::toJson() const { return buildProjectJson(*this); }
+
+void HarnessCoveringV1::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("id", id_);
+    out.member("type", harnessCoveringTypeCodecV1().encode(type_));
+    out.member("startOffsetMm", startOffsetMm_);
+    out.member("lengthMm", lengthMm_);
+    out.endObject();
 }
 
 }  // namespace veltrion

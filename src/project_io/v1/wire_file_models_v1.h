@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project_io/project_json_output.h"
 #include "project_io/project_value_codecs.h"
 
 #include <QString>
@@ -53,6 +54,8 @@ public:
 
     nlohmann::ordered_json toJson() const;
 
+    void writeJson(ProjectJsonOutput& out) const;
+
 private:
     QString id_;
     ProjectColorV1 color_;
@@ -94,6 +97,7 @@ public:
 
     // drainWireId is always written, null when there is none.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
 private:
     QString id_;
@@ -130,6 +134,8 @@ public:
 
     nlohmann::ordered_json toJson() const;
 
+    void writeJson(ProjectJsonOutput& out) const;
+
 private:
     QString id_;
     QString text_;
@@ -154,6 +160,8 @@ public:
     double lengthMm() const { return lengthMm_; }
 
     nlohmann::ordered_json toJson() const;
+
+    void writeJson(ProjectJsonOutput& out) const;
 
 private:
     QString id_;

@@ -64,6 +64,10 @@ ProjectFileV2 ProjectFileV2::fromJson(const ordered_json& json) {
     return ProjectFileV2(std::move(project), {.writerVersion = std::move(writerVersion)});
 }
 
-ordered_json ProjectFileV2::toJson() const { return manifestEnvelopeJson(2, writerVersion_, project_.toJson()); }
+ordered_json ProjectFileV2::toJson() const { return buildProjectJson(*this); }
+
+void ProjectFileV2::writeJson(ProjectJsonOutput& out) const {
+    writeManifestEnvelope(out, 2, writerVersion_, [this](ProjectJsonOutput& projectOut) { project_.writeJson(projectOut); });
+}
 
 }  // namespace veltrion

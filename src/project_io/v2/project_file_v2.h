@@ -2,6 +2,7 @@
 
 #include "project_io/decoded_project_file.h"
 #include "project_io/project_file_bundle.h"
+#include "project_io/project_json_output.h"
 #include "project_io/v1/project_file_v1.h"
 
 #include <QString>
@@ -41,6 +42,7 @@ public:
     // format, formatVersion 2, application, writerVersion only when set,
     // project.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
 private:
     std::optional<QString> writerVersion_;

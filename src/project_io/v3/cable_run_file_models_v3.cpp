@@ -41,16 +41,13 @@ CableEndV3 CableEndV3::fromJson(const ordered_json& json, const QString& path) {
                       std::move(jacketExposure));
 }
 
-ordered_json CableEndV3::toJson() const {
-    ordered_json json = jsonObjectWithRoom(7);
-    json["connectorId"] = utf8OrNull(connectorId_);
-    json["wireEnds"] = listJson(wireEnds_);
-    json["heatShrinks"] = listJson(heatShrinks_);
-    json["identifications"] = listJson(identifications_);
-    json["markers"] = listJson(markers_);
-    json["shieldTerminations"] = listJson(shieldTerminations_);
-    json["jacketExposure"] = jacketExposure_.toJson();
-    return json;
+ordered_json CableEndV3::toJson() const { return buildProjectJson(*this); }
+
+void CableEndV3::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("connectorId", connectorId_);
+    writeCableEndEntries(out, *this);
+    out.endObject();
 }
 
 // ---- CableRunV3 ----
@@ -67,13 +64,15 @@ CableRunV3 CableRunV3::fromJson(const ordered_json& json, const QString& path) {
     return CableRunV3(std::move(id), std::move(cable), std::move(sideA), std::move(sideB));
 }
 
-ordered_json CableRunV3::toJson() const {
-    ordered_json json = jsonObjectWithRoom(4);
-    json["id"] = utf8(id_);
-    json["cable"] = cable_.toJson();
-    json["sideA"] = sideA_.toJson();
-    json["sideB"] = sideB_.toJson();
-    return json;
+ordered_json CableRunV3::toJson() const { return buildProjectJson(*this); }
+
+void CableRunV3::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("id", id_);
+    out.modelMember("cable", cable_);
+    out.modelMember("sideA", sideA_);
+    out.modelMember("sideB", sideB_);
+    out.endObject();
 }
 
 }  // namespace veltrion

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project_io/project_json_output.h"
 #include "project_io/project_value_codecs.h"
 #include "project_io/v1/cable_run_file_models_v1.h"
 
@@ -39,6 +40,7 @@ public:
     // The members in reading order; connectorId is always written, null
     // when the end has no connector.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
 private:
     std::optional<QString> connectorId_;
@@ -64,6 +66,8 @@ public:
     const CableEndV3& sideB() const { return sideB_; }
 
     nlohmann::ordered_json toJson() const;
+
+    void writeJson(ProjectJsonOutput& out) const;
 
 private:
     QString id_;

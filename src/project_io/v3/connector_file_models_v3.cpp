@@ -21,11 +21,6 @@ E namedValue(const QString& text, const QString& objectPath, std::string_view me
     invalidValue(message, jsonMemberPath(objectPath, member), {.value = utf8(text)});
 }
 
-template <typename E>
-std::string nameUtf8(E value) {
-    return utf8(enumName(value));
-}
-
 // A backshell or boot: absent or null is none, anything else an identified
 // value. Only "lengthMm" is kept of its values, as read (the mapping checks
 // it), so that other members are ignored here like everywhere in format 3.
@@ -57,13 +52,15 @@ ConductorEndpointV3 ConductorEndpointV3::fromJson(const ordered_json& json, cons
     return endpoint;
 }
 
-ordered_json ConductorEndpointV3::toJson() const {
-    ordered_json json = jsonObjectWithRoom(4);
-    json["memberKind"] = nameUtf8(memberKind);
-    json["memberId"] = utf8(memberId);
-    json["conductorId"] = utf8(conductorId);
-    json["side"] = nameUtf8(side);
-    return json;
+ordered_json ConductorEndpointV3::toJson() const { return buildProjectJson(*this); }
+
+void ConductorEndpointV3::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.enumMember("memberKind", memberKind);
+    out.member("memberId", memberId);
+    out.member("conductorId", conductorId);
+    out.enumMember("side", side);
+    out.endObject();
 }
 
 // ---- ConnectorCavityV3 ----
@@ -81,12 +78,15 @@ ConnectorCavityV3 ConnectorCavityV3::fromJson(const ordered_json& json, const QS
     return ConnectorCavityV3(std::move(id), std::move(designation), std::move(endpoint));
 }
 
-ordered_json ConnectorCavityV3::toJson() const {
-    ordered_json json = jsonObjectWithRoom(3);
-    json["id"] = utf8(id_);
-    json["designation"] = utf8(designation_);
-    json["endpoint"] = endpoint_ ? endpoint_->toJson() : ordered_json(nullptr);
-    return json;
+ordered_json ConnectorCavityV3::toJson() const { return buildProjectJson(*this); }
+
+void ConnectorCavityV3::writeJson(ProjectJsonOutput& out, const ExtraMembers& extraMembers) const {
+    out.beginObject();
+    out.member("id", id_);
+    out.member("designation", designation_);
+    out.optionalModelMember("endpoint", endpoint_);
+    if (extraMembers) extraMembers(out);
+    out.endObject();
 }
 
 // ---- ConnectorV3 ----
@@ -128,16 +128,26 @@ IdentifiedValueV1 ConnectorV3::connectorPart(const QString& id, double lengthMm)
     return IdentifiedValueV1(id, AuthoredFieldsV1(std::move(values)));
 }
 
-ordered_json ConnectorV3::toJson() const {
-    ordered_json json = jsonObjectWithRoom(7);
-    json["id"] = utf8(id_);
-    json["reference"] = utf8(reference_);
-    json["family"] = nameUtf8(family_);
-    json["variant"] = nameUtf8(variant_);
-    json["cavities"] = listJson(cavities_);
-    json["backshell"] = backshell_ ? backshell_->toJson() : ordered_json(nullptr);
-    json["boot"] = boot_ ? boot_->toJson() : ordered_json(nullptr);
-    return json;
+ordered_json ConnectorV3::toJson() const { return buildProjectJson(*this); }
+
+void ConnectorV3::writeJson(ProjectJsonOutput& out, const ExtraCavityMembers& extraCavityMembers) const {
+    out.beginObject();
+    out.member("id", id_);
+    out.member("reference", reference_);
+    out.enumMember("family", family_);
+    out.enumMember("variant", variant_);
+    out.key("cavities");
+    out.beginArray();
+    for (std::size_t i = 0; i < cavities_.size(); ++i) {
+        if (extraCavityMembers)
+            cavities_[i].writeJson(out, [&](ProjectJsonOutput& cavityOut) { extraCavityMembers(cavityOut, i); });
+        else
+            cavities_[i].writeJson(out);
+    }
+    out.endArray();
+    out.optionalModelMember("backshell", backshell_);
+    out.optionalModelMember("boot", boot_);
+    out.endObject();
 }
 
 }  // namespace veltrion

@@ -2,12 +2,14 @@
 
 #include "models/conductor_endpoint_reference.h"
 #include "models/connector_type.h"
+#include "project_io/project_json_output.h"
 #include "project_io/project_value_codecs.h"
 
 #include <QString>
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,6 +35,7 @@ struct ConductorEndpointV3 {
 
     // {memberKind, memberId, conductorId, side}, the enumerations by name.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
     friend bool operator==(const ConductorEndpointV3&, const ConductorEndpointV3&) = default;
 };
@@ -49,8 +52,12 @@ public:
     const QString& designation() const { return designation_; }
     const std::optional<ConductorEndpointV3>& endpoint() const { return endpoint_; }
 
+    // Members a later format adds at the end of the cavity object.
+    using ExtraMembers = std::function<void(ProjectJsonOutput&)>;
+
     // {id, designation, endpoint}; endpoint is null when there is none.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out, const ExtraMembers& extraMembers = {}) const;
 
     friend bool operator==(const ConnectorCavityV3&, const ConnectorCavityV3&) = default;
 
@@ -86,9 +93,13 @@ public:
     const std::optional<IdentifiedValueV1>& backshell() const { return backshell_; }
     const std::optional<IdentifiedValueV1>& boot() const { return boot_; }
 
+    // Members a later format adds at the end of the cavity with this index.
+    using ExtraCavityMembers = std::function<void(ProjectJsonOutput&, std::size_t cavityIndex)>;
+
     // {id, reference, family, variant, cavities, backshell, boot}; family
     // and variant by name, backshell and boot null when absent.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out, const ExtraCavityMembers& extraCavityMembers = {}) const;
 
 private:
     QString id_;

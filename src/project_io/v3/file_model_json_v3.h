@@ -19,10 +19,6 @@ namespace veltrion::file_model_json_v3 {
 
 inline std::string utf8(const QString& text) { return text.toStdString(); }
 
-inline nlohmann::ordered_json utf8OrNull(const std::optional<QString>& text) {
-    return text ? nlohmann::ordered_json(utf8(*text)) : nlohmann::ordered_json(nullptr);
-}
-
 // Reads the list member completely, element by element in list order, with
 // Element::fromJson at the element's path; a missing member or another JSON
 // kind raises "Expected a list." at the member's path.
@@ -35,13 +31,6 @@ std::vector<Element> readListMember(const nlohmann::ordered_json& object, std::s
     for (std::size_t i = 0; i < list.size(); ++i)
         elements.push_back(Element::fromJson(list[i], jsonIndexPath(listPath, i)));
     return elements;
-}
-
-template <typename Element>
-nlohmann::ordered_json listJson(const std::vector<Element>& elements) {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const Element& element : elements) list.push_back(element.toJson());
-    return list;
 }
 
 }  // namespace veltrion::file_model_json_v3

@@ -87,19 +87,26 @@ ProjectV3 ProjectV3::fromJson(const ordered_json& json, const QString& path) {
                      std::move(drawingPresentation));
 }
 
-ordered_json ProjectV3::toJson() const {
-    ordered_json json = jsonObjectWithRoom(10);
-    json["cableRuns"] = listJson(cableRuns_);
-    json["singleWires"] = listJson(singleWires_);
-    json["connectors"] = listJson(connectors_);
-    json["electricalSplices"] = listJson(electricalSplices_);
-    json["purchasedPartAssociations"] = listJson(purchasedPartAssociations_);
-    json["generalNotes"] = utf8(generalNotes_);
-    json["manufacturingNotes"] = utf8(manufacturingNotes_);
-    json["testSpecification"] = utf8(testSpecification_);
-    json["document"] = document_.toJson();
-    json["drawingPresentation"] = drawingPresentation_.toJson();
-    return json;
+ordered_json ProjectV3::toJson() const { return buildProjectJson(*this); }
+
+void ProjectV3::writeJson(ProjectJsonOutput& out, const ExtraCavityMembers& extraCavityMembers) const {
+    out.beginObject();
+    out.listMember("cableRuns", cableRuns_);
+    out.listMember("singleWires", singleWires_);
+    out.key("connectors");
+    out.beginArray();
+    for (std::size_t i = 0; i < connectors_.size(); ++i) {
+        if (extraCavityMembers)
+            connectors_[i].writeJson(
+                out, [&](ProjectJsonOutput& cavityOut, std::size_t j) { extraCavityMembers(cavityOut, i, j); });
+        else
+            connectors_[i].writeJson(out);
+    }
+    out.endArray();
+    out.listMember("electricalSplices", electricalSplices_);
+    out.listMember("purchasedPartAssociations", purchasedPartAssociations_);
+    writeProjectNotesAndDocument(out, *this);
+    out.endObject();
 }
 
 // ---- ProjectFileV3 ----
@@ -117,6 +124,10 @@ ProjectFileV3 ProjectFileV3::fromJson(const ordered_json& json) {
     return ProjectFileV3(std::move(project), {.writerVersion = std::move(writerVersion)});
 }
 
-ordered_json ProjectFileV3::toJson() const { return manifestEnvelopeJson(3, writerVersion_, project_.toJson()); }
+ordered_json ProjectFileV3::toJson() const { return buildProjectJson(*this); }
+
+void ProjectFileV3::writeJson(ProjectJsonOutput& out) const {
+    writeManifestEnvelope(out, 3, writerVersion_, [this](ProjectJsonOutput& projectOut) { project_.writeJson(projectOut); });
+}
 
 }  // namespace veltrion

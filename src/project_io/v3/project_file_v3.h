@@ -2,6 +2,7 @@
 
 #include "project_io/decoded_project_file.h"
 #include "project_io/project_file_bundle.h"
+#include "project_io/project_json_output.h"
 #include "project_io/project_value_codecs.h"
 #include "project_io/v1/document_settings_v1.h"
 #include "project_io/v1/project_file_v1.h"
@@ -14,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -53,8 +55,14 @@ public:
     const DocumentSettingsV1& document() const { return document_; }
     const DrawingPresentationV1& drawingPresentation() const { return drawingPresentation_; }
 
+    // Members a later format adds at the end of a project connector's
+    // cavity, by connector and cavity index.
+    using ExtraCavityMembers =
+        std::function<void(ProjectJsonOutput&, std::size_t connectorIndex, std::size_t cavityIndex)>;
+
     // The ten members in reading order.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out, const ExtraCavityMembers& extraCavityMembers = {}) const;
 
 private:
     std::vector<CableRunV3> cableRuns_;
@@ -93,6 +101,7 @@ public:
     // format, formatVersion 3, application, writerVersion only when set,
     // project.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
 private:
     std::optional<QString> writerVersion_;

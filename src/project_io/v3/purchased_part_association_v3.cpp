@@ -39,14 +39,16 @@ MaterialSourceV3 MaterialSourceV3::fromJson(const ordered_json& json, const QStr
                              .side = std::move(side)});
 }
 
-ordered_json MaterialSourceV3::toJson() const {
-    ordered_json json = jsonObjectWithRoom(5);
-    json["kind"] = utf8(enumName(kind_));
-    json["objectId"] = utf8(objectId_);
-    json["cableRunId"] = utf8OrNull(cableRunId_);
-    json["projectConnectorId"] = utf8OrNull(projectConnectorId_);
-    json["side"] = utf8OrNull(side_);
-    return json;
+ordered_json MaterialSourceV3::toJson() const { return buildProjectJson(*this); }
+
+void MaterialSourceV3::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.enumMember("kind", kind_);
+    out.member("objectId", objectId_);
+    out.member("cableRunId", cableRunId_);
+    out.member("projectConnectorId", projectConnectorId_);
+    out.member("side", side_);
+    out.endObject();
 }
 
 // ---- PurchasedPartAssociationV3 ----
@@ -69,12 +71,14 @@ PurchasedPartAssociationV3 PurchasedPartAssociationV3::fromJson(const ordered_js
     return PurchasedPartAssociationV3(std::move(source), std::move(fingerprint), std::move(assignment));
 }
 
-ordered_json PurchasedPartAssociationV3::toJson() const {
-    ordered_json json = jsonObjectWithRoom(3);
-    json["source"] = source_.toJson();
-    json["assignedFingerprint"] = assignedFingerprint_.toJson();
-    json["assignment"] = assignment_.toJson();
-    return json;
+ordered_json PurchasedPartAssociationV3::toJson() const { return buildProjectJson(*this); }
+
+void PurchasedPartAssociationV3::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.modelMember("source", source_);
+    out.modelMember("assignedFingerprint", assignedFingerprint_);
+    out.modelMember("assignment", assignment_);
+    out.endObject();
 }
 
 }  // namespace veltrion

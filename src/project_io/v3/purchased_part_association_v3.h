@@ -1,6 +1,7 @@
 #pragma once
 
 #include "materials/material_requirement_source.h"
+#include "project_io/project_json_output.h"
 #include "project_io/v1/purchased_part_association_v1.h"
 
 #include <QString>
@@ -39,6 +40,7 @@ public:
     // {kind, objectId, cableRunId, projectConnectorId, side}, the kind by
     // name; absent values are written as null.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
     friend bool operator==(const MaterialSourceV3&, const MaterialSourceV3&) = default;
 
@@ -65,6 +67,8 @@ public:
     const PurchasedPartAssignmentV1& assignment() const { return assignment_; }
 
     nlohmann::ordered_json toJson() const;
+
+    void writeJson(ProjectJsonOutput& out) const;
 
 private:
     MaterialSourceV3 source_;

@@ -28,10 +28,6 @@ std::optional<double> optionalCrossSection(const ordered_json& object, std::stri
     return value.get<double>();
 }
 
-ordered_json realOrNull(const std::optional<double>& value) {
-    return value ? ordered_json(*value) : ordered_json(nullptr);
-}
-
 }  // namespace
 
 // ---- ContactSpecificationV4 ----
@@ -79,14 +75,16 @@ ContactSpecificationV4 ContactSpecificationV4::fromDomain(const ContactSpecifica
                                    .maximumCrossSectionMm2 = specification.maximumCrossSectionMm2()});
 }
 
-ordered_json ContactSpecificationV4::toJson() const {
-    ordered_json json = jsonObjectWithRoom(5);
-    json["technicalDescription"] = utf8(technicalDescription_);
-    json["technology"] = utf8(enumName(technology_));
-    json["interfaceForm"] = utf8(enumName(interfaceForm_));
-    json["minimumCrossSectionMm2"] = realOrNull(minimumCrossSectionMm2_);
-    json["maximumCrossSectionMm2"] = realOrNull(maximumCrossSectionMm2_);
-    return json;
+ordered_json ContactSpecificationV4::toJson() const { return buildProjectJson(*this); }
+
+void ContactSpecificationV4::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("technicalDescription", technicalDescription_);
+    out.enumMember("technology", technology_);
+    out.enumMember("interfaceForm", interfaceForm_);
+    out.member("minimumCrossSectionMm2", minimumCrossSectionMm2_);
+    out.member("maximumCrossSectionMm2", maximumCrossSectionMm2_);
+    out.endObject();
 }
 
 ContactSpecification ContactSpecificationV4::toDomain() const {
@@ -116,11 +114,13 @@ ConnectorContactV4 ConnectorContactV4::fromDomain(const ConnectorContact& contac
     return ConnectorContactV4(contact.id(), ContactSpecificationV4::fromDomain(contact.specification()));
 }
 
-ordered_json ConnectorContactV4::toJson() const {
-    ordered_json json = jsonObjectWithRoom(2);
-    json["id"] = utf8(id_);
-    json["specification"] = specification_.toJson();
-    return json;
+ordered_json ConnectorContactV4::toJson() const { return buildProjectJson(*this); }
+
+void ConnectorContactV4::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("id", id_);
+    out.modelMember("specification", specification_);
+    out.endObject();
 }
 
 // ---- ProjectV4 ----
@@ -168,18 +168,20 @@ ProjectV4 ProjectV4::fromJson(const ordered_json& json, const QString& path) {
     return ProjectV4(std::move(projectV3), std::move(contacts));
 }
 
-ordered_json ProjectV4::toJson() const {
-    ordered_json json = projectV3_.toJson();
-    ordered_json& connectors = json["connectors"];
-    for (std::size_t i = 0; i < connectors.size(); ++i) {
-        ordered_json& cavities = connectors[i]["cavities"];
-        for (std::size_t j = 0; j < cavities.size(); ++j) {
-            const std::optional<ConnectorContactV4>* entry =
-                i < contacts_.size() && j < contacts_[i].size() ? &contacts_[i][j] : nullptr;
-            cavities[j]["contact"] = entry && entry->has_value() ? (*entry)->toJson() : ordered_json(nullptr);
-        }
-    }
-    return json;
+ordered_json ProjectV4::toJson() const { return buildProjectJson(*this); }
+
+void ProjectV4::writeJson(ProjectJsonOutput& out) const {
+    // The format-3 project with a "contact" member closing every cavity of
+    // every project connector.
+    projectV3_.writeJson(out, [this](ProjectJsonOutput& cavityOut, std::size_t i, std::size_t j) {
+        const std::optional<ConnectorContactV4>* entry =
+            i < contacts_.size() && j < contacts_[i].size() ? &contacts_[i][j] : nullptr;
+        cavityOut.key("contact");
+        if (entry && entry->has_value())
+            (*entry)->writeJson(cavityOut);
+        else
+            cavityOut.null();
+    });
 }
 
 // ---- ProjectFileV4 ----
@@ -197,6 +199,10 @@ ProjectFileV4 ProjectFileV4::fromJson(const ordered_json& json) {
     return ProjectFileV4(std::move(project), {.writerVersion = std::move(writerVersion)});
 }
 
-ordered_json ProjectFileV4::toJson() const { return manifestEnvelopeJson(4, writerVersion_, project_.toJson()); }
+ordered_json ProjectFileV4::toJson() const { return buildProjectJson(*this); }
+
+void ProjectFileV4::writeJson(ProjectJsonOutput& out) const {
+    writeManifestEnvelope(out, 4, writerVersion_, [this](ProjectJsonOutput& projectOut) { project_.writeJson(projectOut); });
+}
 
 }  // namespace veltrion

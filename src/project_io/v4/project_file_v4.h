@@ -3,6 +3,7 @@
 #include "models/connector_contact.h"
 #include "project_io/decoded_project_file.h"
 #include "project_io/project_file_bundle.h"
+#include "project_io/project_json_output.h"
 #include "project_io/v3/project_file_v3.h"
 
 #include <QString>
@@ -49,6 +50,7 @@ public:
     // minimumCrossSectionMm2, maximumCrossSectionMm2}, all always; the
     // cross-sections as reals or null.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
     // The model value; its constructor's checks apply.
     ContactSpecification toDomain() const;
 
@@ -76,6 +78,7 @@ public:
 
     // {id, specification}.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
     friend bool operator==(const ConnectorContactV4&, const ConnectorContactV4&) = default;
 
@@ -109,6 +112,7 @@ public:
     // cavity: the contact object, or null when the cavity has none (also
     // for a cavity that the contact lists do not reach).
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
 private:
     ProjectV3 projectV3_;
@@ -139,6 +143,7 @@ public:
     // format, formatVersion 4, application, writerVersion only when set,
     // project.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
 private:
     std::optional<QString> writerVersion_;

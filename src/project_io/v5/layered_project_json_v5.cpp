@@ -24,11 +24,6 @@ void rejectUnknownMembers(const ordered_json& object, std::initializer_list<std:
     }
 }
 
-ordered_json optionalRealToJson(const std::optional<double>& value) {
-    if (!value) return nullptr;
-    return *value;
-}
-
 ManifestEnvelopeContent readManifestEnvelope(const ordered_json& json, int formatVersion,
                                              const ReadManifestEnvelopeOptions& options) {
     const QString root = jsonRootPath();

@@ -21,7 +21,6 @@ namespace veltrion::layered_json {
 // object wraps the previous format's project object as "base" and carries
 // the format's own data as "extensions".
 
-using file_model_json_v3::listJson;
 
 // Raises malformedSchema with the message and the path; a null value means
 // none.
@@ -77,9 +76,6 @@ std::vector<T> optionalList(const nlohmann::ordered_json& object, std::string_vi
     return result;
 }
 
-// An optional length as a JSON real, or null.
-nlohmann::ordered_json optionalRealToJson(const std::optional<double>& value);
-
 struct ManifestEnvelopeContent {
     std::optional<QString> writerVersion;
     // The "project" member, null when the manifest lacks it.
@@ -97,7 +93,7 @@ struct ReadManifestEnvelopeOptions {
 // formats 3 to 5 share (requireManifestEnvelopeV3: signature, then
 // "formatVersion" as a number), then "writerVersion" as an optional text.
 // The project object is left to the caller. The manifest is written with
-// manifestEnvelopeJson.
+// writeManifestEnvelope.
 ManifestEnvelopeContent readManifestEnvelope(const nlohmann::ordered_json& json, int formatVersion,
                                              const ReadManifestEnvelopeOptions& options = {});
 

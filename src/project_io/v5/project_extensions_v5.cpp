@@ -17,13 +17,13 @@ using layered_json::requireEnumName;
 
 namespace {
 
-void putOptional(ordered_json& json, const char* key, const std::optional<QString>& text) {
-    if (text) json[key] = text->toStdString();
+void putOptional(ProjectJsonOutput& out, const char* key, const std::optional<QString>& text) {
+    if (text) out.member(key, *text);
 }
 
 template <typename E>
-void putOptional(ordered_json& json, const char* key, const std::optional<E>& value) {
-    if (value) json[key] = enumName(*value).toStdString();
+void putOptional(ProjectJsonOutput& out, const char* key, const std::optional<E>& value) {
+    if (value) out.enumMember(key, *value);
 }
 
 // A length member that must be present even when it holds no length.
@@ -84,21 +84,23 @@ EngineeringReviewV5 EngineeringReviewV5::fromJson(const ordered_json& json, cons
                                std::move(explanation), std::move(options));
 }
 
-ordered_json EngineeringReviewV5::toJson() const {
-    ordered_json json = jsonObjectWithRoom(6);
-    json["id"] = id_.toStdString();
-    json["sourceKind"] = enumName(sourceKind_).toStdString();
-    json["sourceObjectId"] = sourceObjectId_.toStdString();
-    putOptional(json, "sourceOwnerId", sourceOwnerId_);
-    json["code"] = code_.toStdString();
-    json["status"] = enumName(status_).toStdString();
-    json["explanation"] = explanation_.toStdString();
-    putOptional(json, "endpointMemberKind", endpointMemberKind_);
-    putOptional(json, "endpointMemberId", endpointMemberId_);
-    putOptional(json, "endpointConductorId", endpointConductorId_);
-    putOptional(json, "endpointSide", endpointSide_);
-    putOptional(json, "side", side_);
-    return json;
+ordered_json EngineeringReviewV5::toJson() const { return buildProjectJson(*this); }
+
+void EngineeringReviewV5::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("id", id_);
+    out.enumMember("sourceKind", sourceKind_);
+    out.member("sourceObjectId", sourceObjectId_);
+    putOptional(out, "sourceOwnerId", sourceOwnerId_);
+    out.member("code", code_);
+    out.enumMember("status", status_);
+    out.member("explanation", explanation_);
+    putOptional(out, "endpointMemberKind", endpointMemberKind_);
+    putOptional(out, "endpointMemberId", endpointMemberId_);
+    putOptional(out, "endpointConductorId", endpointConductorId_);
+    putOptional(out, "endpointSide", endpointSide_);
+    putOptional(out, "side", side_);
+    out.endObject();
 }
 
 // ---- ConductorPreparationV5 ----
@@ -123,15 +125,17 @@ ConductorPreparationV5 ConductorPreparationV5::fromJson(const ordered_json& json
     return ConductorPreparationV5(std::move(endpoint), stripLengthMm, tinningLengthMm);
 }
 
-ordered_json ConductorPreparationV5::toJson() const {
-    ordered_json json = jsonObjectWithRoom(6);
-    json["memberKind"] = enumName(endpoint_.memberKind).toStdString();
-    json["memberId"] = endpoint_.memberId.toStdString();
-    json["conductorId"] = endpoint_.conductorId.toStdString();
-    json["side"] = enumName(endpoint_.side).toStdString();
-    json["stripLengthMm"] = layered_json::optionalRealToJson(stripLengthMm_);
-    json["tinningLengthMm"] = layered_json::optionalRealToJson(tinningLengthMm_);
-    return json;
+ordered_json ConductorPreparationV5::toJson() const { return buildProjectJson(*this); }
+
+void ConductorPreparationV5::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.enumMember("memberKind", endpoint_.memberKind);
+    out.member("memberId", endpoint_.memberId);
+    out.member("conductorId", endpoint_.conductorId);
+    out.enumMember("side", endpoint_.side);
+    out.member("stripLengthMm", stripLengthMm_);
+    out.member("tinningLengthMm", tinningLengthMm_);
+    out.endObject();
 }
 
 // ---- ProjectExtensionsV5 ----
@@ -151,12 +155,13 @@ ProjectExtensionsV5 ProjectExtensionsV5::fromJson(const ordered_json& json, cons
     return ProjectExtensionsV5(std::move(reviews), std::move(preparations));
 }
 
-ordered_json ProjectExtensionsV5::toJson() const {
-    ordered_json json = jsonObjectWithRoom(2);
-    if (!engineeringReviews_.empty()) json["engineeringReviews"] = layered_json::listJson(engineeringReviews_);
-    if (!conductorPreparations_.empty())
-        json["conductorPreparations"] = layered_json::listJson(conductorPreparations_);
-    return json;
+ordered_json ProjectExtensionsV5::toJson() const { return buildProjectJson(*this); }
+
+void ProjectExtensionsV5::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    if (!engineeringReviews_.empty()) out.listMember("engineeringReviews", engineeringReviews_);
+    if (!conductorPreparations_.empty()) out.listMember("conductorPreparations", conductorPreparations_);
+    out.endObject();
 }
 
 }  // namespace veltrion

@@ -2,6 +2,7 @@
 
 #include "models/conductor_endpoint_reference.h"
 #include "models/engineering_review.h"
+#include "project_io/project_json_output.h"
 
 #include <QString>
 
@@ -60,6 +61,7 @@ public:
     // endpointConductorId, endpointSide, side; optional members only when
     // set.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
     friend bool operator==(const EngineeringReviewV5&, const EngineeringReviewV5&) = default;
 
@@ -98,6 +100,7 @@ public:
 
     // All six members, always; an absent length as null.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
     friend bool operator==(const ConductorPreparationV5&, const ConductorPreparationV5&) = default;
 
@@ -123,6 +126,7 @@ public:
 
     // Each list only when it is not empty, so no data gives {}.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
     friend bool operator==(const ProjectExtensionsV5&, const ProjectExtensionsV5&) = default;
 

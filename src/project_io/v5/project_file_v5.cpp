@@ -27,11 +27,13 @@ ProjectV5 ProjectV5::fromJson(const ordered_json& json, const QString& path) {
     return ProjectV5(std::move(base), std::move(extensions));
 }
 
-ordered_json ProjectV5::toJson() const {
-    ordered_json json = jsonObjectWithRoom(2);
-    json["base"] = base_.toJson();
-    json["extensions"] = extensions_.toJson();
-    return json;
+ordered_json ProjectV5::toJson() const { return buildProjectJson(*this); }
+
+void ProjectV5::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.modelMember("base", base_);
+    out.modelMember("extensions", extensions_);
+    out.endObject();
 }
 
 // ---- ProjectFileV5 ----
@@ -47,8 +49,10 @@ ProjectFileV5 ProjectFileV5::fromJson(const ordered_json& json) {
     return ProjectFileV5(std::move(project), {.writerVersion = envelope.writerVersion});
 }
 
-ordered_json ProjectFileV5::toJson() const {
-    return manifestEnvelopeJson(5, writerVersion_, project_.toJson());
+ordered_json ProjectFileV5::toJson() const { return buildProjectJson(*this); }
+
+void ProjectFileV5::writeJson(ProjectJsonOutput& out) const {
+    writeManifestEnvelope(out, 5, writerVersion_, [this](ProjectJsonOutput& projectOut) { project_.writeJson(projectOut); });
 }
 
 }  // namespace veltrion

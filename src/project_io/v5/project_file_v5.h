@@ -2,6 +2,7 @@
 
 #include "project_io/decoded_project_file.h"
 #include "project_io/project_file_bundle.h"
+#include "project_io/project_json_output.h"
 #include "project_io/v4/project_file_v4.h"
 #include "project_io/v5/project_extensions_v5.h"
 
@@ -39,6 +40,7 @@ public:
 
     // {base, extensions}.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
 private:
     ProjectV4 base_;
@@ -71,6 +73,7 @@ public:
     // format, formatVersion 5, application, writerVersion only when set,
     // project.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
 private:
     std::optional<QString> writerVersion_;

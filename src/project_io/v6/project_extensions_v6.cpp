@@ -50,11 +50,13 @@ IndividualWireShieldEndV6 IndividualWireShieldEndV6::fromJson(const ordered_json
     return IndividualWireShieldEndV6(mode, lengthMm);
 }
 
-ordered_json IndividualWireShieldEndV6::toJson() const {
-    ordered_json json = jsonObjectWithRoom(2);
-    json["mode"] = enumName(mode_).toStdString();
-    json["lengthMm"] = layered_json::optionalRealToJson(lengthMm_);
-    return json;
+ordered_json IndividualWireShieldEndV6::toJson() const { return buildProjectJson(*this); }
+
+void IndividualWireShieldEndV6::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.enumMember("mode", mode_);
+    out.member("lengthMm", lengthMm_);
+    out.endObject();
 }
 
 IndividualWireShieldEnd IndividualWireShieldEndV6::toDomain() const { return IndividualWireShieldEnd(mode_, lengthMm_); }
@@ -86,14 +88,16 @@ IndividualWireShieldV6 IndividualWireShieldV6::fromJson(const ordered_json& json
                                   std::move(sideB));
 }
 
-ordered_json IndividualWireShieldV6::toJson() const {
-    ordered_json json = jsonObjectWithRoom(5);
-    json["cableRunId"] = cableRunId_.toStdString();
-    json["wireId"] = wireId_.toStdString();
-    json["material"] = enumName(material_).toStdString();
-    json["sideA"] = sideA_.toJson();
-    json["sideB"] = sideB_.toJson();
-    return json;
+ordered_json IndividualWireShieldV6::toJson() const { return buildProjectJson(*this); }
+
+void IndividualWireShieldV6::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("cableRunId", cableRunId_);
+    out.member("wireId", wireId_);
+    out.enumMember("material", material_);
+    out.modelMember("sideA", sideA_);
+    out.modelMember("sideB", sideB_);
+    out.endObject();
 }
 
 // ---- JacketWindowV6 ----
@@ -119,13 +123,15 @@ JacketWindowV6 JacketWindowV6::fromJson(const ordered_json& json, const QString&
     return JacketWindowV6(std::move(cableRunId), std::move(id), startOffsetMm, lengthMm);
 }
 
-ordered_json JacketWindowV6::toJson() const {
-    ordered_json json = jsonObjectWithRoom(4);
-    json["cableRunId"] = cableRunId_.toStdString();
-    json["id"] = id_.toStdString();
-    json["startOffsetMm"] = startOffsetMm_;
-    json["lengthMm"] = lengthMm_;
-    return json;
+ordered_json JacketWindowV6::toJson() const { return buildProjectJson(*this); }
+
+void JacketWindowV6::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("cableRunId", cableRunId_);
+    out.member("id", id_);
+    out.member("startOffsetMm", startOffsetMm_);
+    out.member("lengthMm", lengthMm_);
+    out.endObject();
 }
 
 // ---- DrawingNoteV6 ----
@@ -159,16 +165,18 @@ DrawingNoteV6 DrawingNoteV6::fromJson(const ordered_json& json, const QString& p
                          anchorTransverseOffsetMm, textBoxOffsetXMm, textBoxOffsetYMm);
 }
 
-ordered_json DrawingNoteV6::toJson() const {
-    ordered_json json = jsonObjectWithRoom(7);
-    json["id"] = id_.toStdString();
-    json["cableRunId"] = cableRunId_.toStdString();
-    json["text"] = text_.toStdString();
-    json["anchorPositionMm"] = anchorPositionMm_;
-    json["anchorTransverseOffsetMm"] = anchorTransverseOffsetMm_;
-    json["textBoxOffsetXMm"] = textBoxOffsetXMm_;
-    json["textBoxOffsetYMm"] = textBoxOffsetYMm_;
-    return json;
+ordered_json DrawingNoteV6::toJson() const { return buildProjectJson(*this); }
+
+void DrawingNoteV6::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("id", id_);
+    out.member("cableRunId", cableRunId_);
+    out.member("text", text_);
+    out.member("anchorPositionMm", anchorPositionMm_);
+    out.member("anchorTransverseOffsetMm", anchorTransverseOffsetMm_);
+    out.member("textBoxOffsetXMm", textBoxOffsetXMm_);
+    out.member("textBoxOffsetYMm", textBoxOffsetYMm_);
+    out.endObject();
 }
 
 // ---- ProjectExtensionsV6 ----
@@ -193,13 +201,14 @@ ProjectExtensionsV6 ProjectExtensionsV6::fromJson(const ordered_json& json, cons
     return ProjectExtensionsV6(std::move(shields), std::move(windows), std::move(notes));
 }
 
-ordered_json ProjectExtensionsV6::toJson() const {
-    ordered_json json = jsonObjectWithRoom(3);
-    if (!individualWireShields_.empty())
-        json["individualWireShields"] = layered_json::listJson(individualWireShields_);
-    if (!jacketWindows_.empty()) json["jacketWindows"] = layered_json::listJson(jacketWindows_);
-    if (!drawingNotes_.empty()) json["drawingNotes"] = layered_json::listJson(drawingNotes_);
-    return json;
+ordered_json ProjectExtensionsV6::toJson() const { return buildProjectJson(*this); }
+
+void ProjectExtensionsV6::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    if (!individualWireShields_.empty()) out.listMember("individualWireShields", individualWireShields_);
+    if (!jacketWindows_.empty()) out.listMember("jacketWindows", jacketWindows_);
+    if (!drawingNotes_.empty()) out.listMember("drawingNotes", drawingNotes_);
+    out.endObject();
 }
 
 }  // namespace veltrion

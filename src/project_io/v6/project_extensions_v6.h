@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/individual_wire_shield.h"
+#include "project_io/project_json_output.h"
 
 #include <QString>
 
@@ -35,6 +36,7 @@ public:
 
     // {mode, lengthMm}; lengthMm is null when there is no length.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
     // The model's shield end with the same mode and length.
     IndividualWireShieldEnd toDomain() const;
@@ -63,6 +65,8 @@ public:
 
     nlohmann::ordered_json toJson() const;
 
+    void writeJson(ProjectJsonOutput& out) const;
+
     friend bool operator==(const IndividualWireShieldV6&, const IndividualWireShieldV6&) = default;
 
 private:
@@ -89,6 +93,8 @@ public:
     double lengthMm() const { return lengthMm_; }
 
     nlohmann::ordered_json toJson() const;
+
+    void writeJson(ProjectJsonOutput& out) const;
 
     friend bool operator==(const JacketWindowV6&, const JacketWindowV6&) = default;
 
@@ -118,6 +124,8 @@ public:
 
     nlohmann::ordered_json toJson() const;
 
+    void writeJson(ProjectJsonOutput& out) const;
+
     friend bool operator==(const DrawingNoteV6&, const DrawingNoteV6&) = default;
 
 private:
@@ -146,6 +154,7 @@ public:
 
     // Each list only when it is not empty, so no data gives {}.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
     friend bool operator==(const ProjectExtensionsV6&, const ProjectExtensionsV6&) = default;
 

@@ -30,11 +30,13 @@ ProjectV6 ProjectV6::fromJson(const ordered_json& json, const QString& path) {
     return ProjectV6(std::move(base), std::move(extensions));
 }
 
-ordered_json ProjectV6::toJson() const {
-    ordered_json json = jsonObjectWithRoom(2);
-    json["base"] = base_.toJson();
-    json["extensions"] = extensions_.toJson();
-    return json;
+ordered_json ProjectV6::toJson() const { return buildProjectJson(*this); }
+
+void ProjectV6::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.modelMember("base", base_);
+    out.modelMember("extensions", extensions_);
+    out.endObject();
 }
 
 // ---- ProjectFileV6 ----
@@ -51,8 +53,10 @@ ProjectFileV6 ProjectFileV6::fromJson(const ordered_json& json) {
     return ProjectFileV6(std::move(project), {.writerVersion = envelope.writerVersion});
 }
 
-ordered_json ProjectFileV6::toJson() const {
-    return manifestEnvelopeJson(6, writerVersion_, project_.toJson());
+ordered_json ProjectFileV6::toJson() const { return buildProjectJson(*this); }
+
+void ProjectFileV6::writeJson(ProjectJsonOutput& out) const {
+    writeManifestEnvelope(out, 6, writerVersion_, [this](ProjectJsonOutput& projectOut) { project_.writeJson(projectOut); });
 }
 
 }  // namespace veltrion

@@ -2,6 +2,7 @@
 
 #include "project_io/decoded_project_file.h"
 #include "project_io/project_file_bundle.h"
+#include "project_io/project_json_output.h"
 #include "project_io/v5/project_file_v5.h"
 #include "project_io/v6/project_extensions_v6.h"
 
@@ -32,6 +33,7 @@ public:
 
     // {base, extensions}.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
 private:
     ProjectV5 base_;
@@ -65,6 +67,7 @@ public:
     // format, formatVersion 6, application, writerVersion only when set,
     // project.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
 private:
     std::optional<QString> writerVersion_;

@@ -49,11 +49,13 @@ CustomPartFieldV7 CustomPartFieldV7::fromJson(const ordered_json& json, const QS
     return CustomPartFieldV7(std::move(name), std::move(value));
 }
 
-ordered_json CustomPartFieldV7::toJson() const {
-    ordered_json json = jsonObjectWithRoom(2);
-    json["name"] = name_.toStdString();
-    json["value"] = value_.toStdString();
-    return json;
+ordered_json CustomPartFieldV7::toJson() const { return buildProjectJson(*this); }
+
+void CustomPartFieldV7::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("name", name_);
+    out.member("value", value_);
+    out.endObject();
 }
 
 // ---- AssignmentCustomFieldsV7 ----
@@ -81,11 +83,13 @@ AssignmentCustomFieldsV7 AssignmentCustomFieldsV7::fromJson(const ordered_json& 
     return AssignmentCustomFieldsV7(*assignmentIndex, std::move(fields));
 }
 
-ordered_json AssignmentCustomFieldsV7::toJson() const {
-    ordered_json json = jsonObjectWithRoom(2);
-    json["assignmentIndex"] = assignmentIndex_;
-    json["fields"] = layered_json::listJson(fields_);
-    return json;
+ordered_json AssignmentCustomFieldsV7::toJson() const { return buildProjectJson(*this); }
+
+void AssignmentCustomFieldsV7::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.member("assignmentIndex", assignmentIndex_);
+    out.listMember("fields", fields_);
+    out.endObject();
 }
 
 // ---- ProjectExtensionsV7 ----
@@ -100,11 +104,12 @@ ProjectExtensionsV7 ProjectExtensionsV7::fromJson(const ordered_json& json, cons
         object, "assignmentCustomFields", path, AssignmentCustomFieldsV7::fromJson));
 }
 
-ordered_json ProjectExtensionsV7::toJson() const {
-    ordered_json json = ordered_json::object();
-    if (!assignmentCustomFields_.empty())
-        json["assignmentCustomFields"] = layered_json::listJson(assignmentCustomFields_);
-    return json;
+ordered_json ProjectExtensionsV7::toJson() const { return buildProjectJson(*this); }
+
+void ProjectExtensionsV7::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    if (!assignmentCustomFields_.empty()) out.listMember("assignmentCustomFields", assignmentCustomFields_);
+    out.endObject();
 }
 
 }  // namespace veltrion

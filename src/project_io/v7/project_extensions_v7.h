@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project_io/project_json_output.h"
+
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -30,6 +32,7 @@ public:
 
     // {name, value}.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
     friend bool operator==(const CustomPartFieldV7&, const CustomPartFieldV7&) = default;
 
@@ -54,6 +57,7 @@ public:
 
     // {assignmentIndex, fields}.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
     friend bool operator==(const AssignmentCustomFieldsV7&, const AssignmentCustomFieldsV7&) = default;
 
@@ -74,6 +78,7 @@ public:
 
     // The list only when it is not empty, so no entries give {}.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
     friend bool operator==(const ProjectExtensionsV7&, const ProjectExtensionsV7&) = default;
 

@@ -31,11 +31,13 @@ ProjectV7 ProjectV7::fromJson(const ordered_json& json) {
     return ProjectV7(std::move(base), std::move(extensions));
 }
 
-ordered_json ProjectV7::toJson() const {
-    ordered_json json = jsonObjectWithRoom(2);
-    json["base"] = base_.toJson();
-    json["extensions"] = extensions_.toJson();
-    return json;
+ordered_json ProjectV7::toJson() const { return buildProjectJson(*this); }
+
+void ProjectV7::writeJson(ProjectJsonOutput& out) const {
+    out.beginObject();
+    out.modelMember("base", base_);
+    out.modelMember("extensions", extensions_);
+    out.endObject();
 }
 
 // ---- ProjectFileV7 ----
@@ -52,12 +54,19 @@ ProjectFileV7 ProjectFileV7::fromJson(const ordered_json& json) {
     return ProjectFileV7(std::move(project), {.writerVersion = envelope.writerVersion});
 }
 
-ordered_json ProjectFileV7::toJson() const {
-    return manifestEnvelopeJson(7, writerVersion_, project_.toJson());
+ordered_json ProjectFileV7::toJson() const { return buildProjectJson(*this); }
+
+void ProjectFileV7::writeJson(ProjectJsonOutput& out) const {
+    writeManifestEnvelope(out, 7, writerVersion_, [this](ProjectJsonOutput& projectOut) { project_.writeJson(projectOut); });
 }
 
-QString ProjectFileV7::encode() const { return encodeProjectJson(toJson()); }
+QString ProjectFileV7::encode() const { return QString::fromUtf8(encodeUtf8()); }
 
-QByteArray ProjectFileV7::encodeUtf8() const { return encodeProjectJsonUtf8(toJson()); }
+QByteArray ProjectFileV7::encodeUtf8() const {
+    // Written straight to text: no document is built on the way.
+    ProjectJsonTextWriter writer;
+    writeJson(writer);
+    return writer.take();
+}
 
 }  // namespace veltrion

@@ -2,6 +2,7 @@
 
 #include "project_io/decoded_project_file.h"
 #include "project_io/project_file_bundle.h"
+#include "project_io/project_json_output.h"
 #include "project_io/v6/project_file_v6.h"
 #include "project_io/v7/project_extensions_v7.h"
 
@@ -33,6 +34,7 @@ public:
 
     // {base, extensions}.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
 private:
     ProjectV6 base_;
@@ -66,6 +68,7 @@ public:
     // format, formatVersion 7, application, writerVersion only when set,
     // project.
     nlohmann::ordered_json toJson() const;
+    void writeJson(ProjectJsonOutput& out) const;
 
     // The compact JSON text of toJson(): the manifest text of the container
     // and of the persistence snapshot. Refuses reals that JSON cannot hold.
