@@ -34,9 +34,6 @@ public:
     void rename(const QString& from, const QString&) override {
         throw NativeFileSystemError(QStringLiteral("rename"), from);
     }
-    QString resolveLinks(const QString& path) override { return io.resolveLinks(path); }
-    bool isWritable(const QString& path) override { return io.isWritable(path); }
-    bool fileNameFits(const QString& path) override { return io.fileNameFits(path); }
     void flushFolder(const QString& path) override { io.flushFolder(path); }
     void writeAndFlush(const QString& path, const QByteArray& bytes, const QString& permissionsOf) override {
         io.writeAndFlush(path, bytes, permissionsOf);
