@@ -223,6 +223,7 @@ JacketWindowsSection::JacketWindowsSection(JacketWindowsSectionArguments argumen
       availableLength_(new QLabel(this)),
       empty_(new QLabel(screenText(QStringLiteral("No jacket windows configured.")), this)),
       blockLayout_(new QVBoxLayout),
+      blocks_(blockLayout_),
       addButton_(new QPushButton(addIcon(primaryColor()), screenText(QStringLiteral("Add jacket window")),
                                  this)),
       addErrorLabel_(makeErrorLabel(this)) {
@@ -258,29 +259,20 @@ void JacketWindowsSection::setArguments(JacketWindowsSectionArguments arguments)
     for (const JacketWindow& window : arguments_.windows) committedWindows_.insert_or_assign(window.id(), window);
 
     const std::vector<JacketWindow> sorted = sortedWindows(arguments_.windows);
-    for (auto it = blocks_.begin(); it != blocks_.end();) {
-        if (committedWindows_.contains(it->first)) {
-            ++it;
-            continue;
-        }
-        // Deleted later: the block's own remove button may be what led here.
-        blockLayout_->removeWidget(it->second);
-        it->second->hide();
-        it->second->deleteLater();
-        it = blocks_.erase(it);
-    }
-    for (std::size_t index = 0; index < sorted.size(); ++index) {
-        const JacketWindow& window = sorted[index];
-        JacketWindowEditor*& block = blocks_[window.id()];
-        if (block == nullptr) block = new JacketWindowEditor(*this, window, this);
-        block->setArguments(int(index), window, sorted, arguments_.availableLengthMm,
-                            arguments_.lengthDisplaySystem);
-        if (blockLayout_->indexOf(block) != int(index)) {
-            blockLayout_->removeWidget(block);
-            blockLayout_->insertWidget(int(index), block);
-        }
-        block->show();
-    }
+    std::vector<QString> ids;
+    ids.reserve(sorted.size());
+    for (const JacketWindow& window : sorted) ids.push_back(window.id());
+    blocks_.sync(
+        ids,
+        [this, &sorted](const QString& id) {
+            const auto window = std::find_if(sorted.begin(), sorted.end(),
+                                             [&id](const JacketWindow& candidate) { return candidate.id() == id; });
+            return new JacketWindowEditor(*this, *window, this);
+        },
+        [this, &sorted](JacketWindowEditor& block, int index) {
+            block.setArguments(index, sorted[std::size_t(index)], sorted, arguments_.availableLengthMm,
+                               arguments_.lengthDisplaySystem);
+        });
     refresh();
 }
 

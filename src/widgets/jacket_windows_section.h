@@ -2,6 +2,7 @@
 
 #include "models/jacket_window.h"
 #include "preferences/length_display_preferences.h"
+#include "widgets/keyed_widget_list.h"
 
 #include <QFrame>
 #include <QString>
@@ -69,10 +70,10 @@ private:
     JacketWindowsSectionArguments arguments_;
     std::map<QString, JacketWindow> committedWindows_;
     std::optional<QString> addError_;
-    std::map<QString, JacketWindowEditor*> blocks_;
     QLabel* availableLength_;
     QLabel* empty_;
     QVBoxLayout* blockLayout_;
+    KeyedWidgetList<JacketWindowEditor> blocks_;
     QPushButton* addButton_;
     QLabel* addErrorLabel_;
 };
