@@ -24,7 +24,6 @@ void writeFileAtomically(ProjectNativeFileSystem& fileSystem, const QString& pat
         fileSystem.writeAndFlush(temporaryPath, bytes, fileSystem.exists(path) ? path : QString());
         if (checkTemporary) checkTemporary();
         fileSystem.rename(temporaryPath, path);
-        fileSystem.flushFolder(path);
     } catch (...) {
         try {
             fileSystem.deleteIfExists(temporaryPath);
@@ -33,6 +32,7 @@ void writeFileAtomically(ProjectNativeFileSystem& fileSystem, const QString& pat
         }
         throw;
     }
+    fileSystem.flushFolder(path);
 }
 
 QString JsonFilePreferenceStore::fileName() {
