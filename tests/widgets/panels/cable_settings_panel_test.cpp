@@ -2,6 +2,7 @@
 
 #include "models/cable_project.h"
 #include "models/cable_run.h"
+#include "pages/cable_settings_callbacks.h"
 #include "pages/main_page_controller.h"
 #include "preferences/preference_test_stores.h"
 #include "widgets/color_pickers.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <memory>
@@ -207,18 +209,17 @@ TEST_F(CableSettingsPanelTest, RemoveCableAsksFirstAndOnlyTheConfirmButtonRemove
     EXPECT_EQ(reports, std::vector<QString>{u"remove cable"_qs});
 }
 
-// The panel over the real main page: each operation is one edit of the
-// project through the page's edit path, and the panel is rebuilt on the
-// turn after the page changed, as the page's view does.
+// The panel bound to the real main page, rebuilt on the turn after the page
+// changed, as the page's view does.
 class CableSettingsPanelOnPageTest : public ::testing::Test {
 protected:
     CableSettingsPanelOnPageTest() {
         controller.start();
-        controller.applyEdit([](CableProject& project) {
-            project.addSingleWire(MainPageController::createDefaultSingleWire(u"SW1"_qs));
+        controller.update([this] {
+            controller.project().addSingleWire(MainPageController::createDefaultSingleWire(u"SW1"_qs));
+            controller.establishCleanBaseline();
         });
-        controller.establishCleanBaseline();
-        panel = std::make_unique<CableSettingsPanel>(currentValues(), pageCallbacks());
+        panel = std::make_unique<CableSettingsPanel>(currentValues(), cableSettingsCallbacks(controller));
         panel->show();
         QObject::connect(&controller, &MainPageController::changed, panel.get(), [this] {
             QTimer::singleShot(0, panel.get(), [this] {
@@ -229,27 +230,6 @@ protected:
 
     CableSettingsValues currentValues() {
         return cableSettingsValues(controller.project(), controller.lengthDisplaySystem());
-    }
-
-    CableSettingsCallbacks pageCallbacks() {
-        auto edit = [this](std::function<void(CableProject&)> change) { controller.applyEdit(change); };
-        return {
-            .addJacketWindow = [edit](const JacketWindow& window) {
-                edit([window](CableProject& project) { project.primaryCableRun()->addJacketWindow(window); });
-            },
-            .updateJacketWindow = [edit](const QString& id, const JacketWindow& window) {
-                edit([id, window](CableProject& project) { project.primaryCableRun()->updateJacketWindow(id, window); });
-            },
-            .removeJacketWindow = [edit](const QString& id) {
-                edit([id](CableProject& project) { project.primaryCableRun()->removeJacketWindow(id); });
-            },
-            .setCableLength = [edit](double value) {
-                edit([value](CableProject& project) { project.cable()->length = value; });
-            },
-            .removePrimaryCable = [edit] {
-                edit([](CableProject& project) { project.removeCableRun(project.primaryCableRun()->id()); });
-            },
-        };
     }
 
     QLineEdit* field(const QString& key) { return panel->findChild<QLineEdit*>(key); }
@@ -284,9 +264,14 @@ TEST_F(CableSettingsPanelOnPageTest, TypedLengthWindowEditsAndCableRemovalReachT
     EXPECT_DOUBLE_EQ(edited.lengthMm(), 35);
     EXPECT_EQ(panel->findChild<QLabel*>(u"jacket-window-end-"_qs + id)->text(), u"End position: 135 mm");
 
-    // A refused length reports nothing.
+    // A refused length reports nothing; a window the model refuses leaves
+    // the project as it was and shows the page's message.
     typeInto(field(u"raw-cable-length"_qs), u"0"_qs);
     EXPECT_DOUBLE_EQ(controller.project().cable()->length, 1750);
+    QSignalSpy messages(&controller, &MainPageController::projectMessageRequested);
+    cableSettingsCallbacks(controller).updateJacketWindow(u"unknown"_qs, edited);
+    EXPECT_EQ(messages.count(), 1);
+    EXPECT_EQ(controller.project().primaryCableRun()->jacketWindows().at(0), edited);
 
     auto* remove = panel->findChild<QPushButton*>(u"remove-cable"_qs);
     ASSERT_TRUE(remove->isEnabled());
