@@ -230,6 +230,7 @@ JacketWindowsSection::JacketWindowsSection(JacketWindowsSectionArguments argumen
     setObjectName(QStringLiteral("jacket-windows-section"));
     auto* title = new QLabel(screenText(QStringLiteral("Jacket Windows")), this);
     QFont titleFont = title->font();
+    titleFont.setPixelSize(16);
     titleFont.setWeight(QFont::Bold);
     title->setFont(titleFont);
     availableLength_->setObjectName(QStringLiteral("jacket-windows-available-length"));
@@ -240,6 +241,7 @@ JacketWindowsSection::JacketWindowsSection(JacketWindowsSectionArguments argumen
     blockLayout_->setContentsMargins(0, 0, 0, 0);
     blockLayout_->setSpacing(12);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 16);
     layout->setSpacing(10);
     layout->addWidget(title);
     layout->addWidget(availableLength_);

@@ -318,8 +318,11 @@ void CableSettingsPanel::buildDimensionsCard(QVBoxLayout* column) {
     cableLength_ = new LengthEditor({}, card);
     cableLength_->setFixedWidth(cableLengthFieldWidth);
     auto* lengthRow = new QHBoxLayout;
-    lengthRow->addWidget(new QLabel(screenText(QStringLiteral("Raw cable cut length")), card), 1);
-    lengthRow->addWidget(cableLength_);
+    // The caption stays level with the field when an error line opens below it.
+    auto* lengthLabel = new QLabel(screenText(QStringLiteral("Raw cable cut length")), card);
+    lengthLabel->setMinimumHeight(cableLength_->field()->sizeHint().height());
+    lengthRow->addWidget(lengthLabel, 1, Qt::AlignTop);
+    lengthRow->addWidget(cableLength_, 0, Qt::AlignTop);
     content->addLayout(lengthRow);
 
     jacketBodyLength_ = new QLabel(card);

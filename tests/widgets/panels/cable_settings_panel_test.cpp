@@ -1,5 +1,6 @@
 #include "widgets/panels/cable_settings_panel.h"
 
+#include "app/app_theme.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "pages/cable_settings_callbacks.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QApplication>
 #include <QTimer>
 
 #include <memory>
@@ -283,6 +285,29 @@ TEST_F(CableSettingsPanelOnPageTest, TypedLengthWindowEditsAndCableRemovalReachT
     EXPECT_FALSE(controller.hasCableRun());
     EXPECT_EQ(controller.project().singleWires().size(), 1u);
     EXPECT_EQ(controller.selectedSection(), EditorSection::singleWires);
+}
+
+}  // namespace
+}  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+// A picture of the panel to look at: run with --gtest_also_run_disabled_tests.
+TEST_F(CableSettingsPanelTest, DISABLED_WritesAPicture) {
+    applyAppTheme(*qApp);
+    CableSettingsValues values = sampleValues();
+    values.innerJacketEnabled = true;
+    values.hasIndividualWires = true;
+    values.jacketWindows = {JacketWindow(10, 20, {.id = u"jw1"_qs}), JacketWindow(100, 40, {.id = u"jw2"_qs}),
+                            JacketWindow(900, 80, {.id = u"jw3"_qs})};
+    makePanel(values);
+    panel->setStyleSheet(QStringLiteral("#cable-settings-panel { background: #f1f3f5; }"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->resize(420, panel->sizeHint().height());
+    typeInto(child<QLineEdit>(u"raw-cable-length"_qs), u"-4"_qs);
+    deliverPendingEvents();
+    EXPECT_TRUE(panel->grab().save(QStringLiteral("/tmp/cable_settings_panel.png")));
 }
 
 }  // namespace
