@@ -1,6 +1,8 @@
 #include "widgets/panels/cable_settings_panel.h"
 
 #include "app/app_theme.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_context.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "pages/cable_settings_callbacks.h"
@@ -16,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -209,6 +212,20 @@ TEST_F(CableSettingsPanelTest, RemoveCableAsksFirstAndOnlyTheConfirmButtonRemove
     EXPECT_EQ(dialog->confirmButton()->text(), u"Remove cable");
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     EXPECT_EQ(reports, std::vector<QString>{u"remove cable"_qs});
+}
+
+TEST_F(CableSettingsPanelTest, GermanTextsLeaveTheValidationMessagesInEnglish) {
+    AppLocalizationsContext::setApplicationLocalizations(lookupAppLocalizations(QLocale(QLocale::German)));
+    makePanel(sampleValues());
+    const QString addCovering = child<QPushButton>(u"add-harness-covering"_qs)->text();
+    const QString removeCable = child<QPushButton>(u"remove-cable"_qs)->text();
+    typeInto(child<QLineEdit>(u"raw-cable-length"_qs), u"0"_qs);
+    const QString refused = errorOf(u"raw-cable-length"_qs);
+    panel.reset();
+    AppLocalizationsContext::setApplicationLocalizations(nullptr);
+    EXPECT_EQ(addCovering, u"Umhüllung hinzufügen");
+    EXPECT_NE(removeCable, u"Remove cable");
+    EXPECT_EQ(refused, u"Length must be greater than zero.");
 }
 
 // The panel bound to the real main page, rebuilt on the turn after the page
