@@ -45,7 +45,7 @@ void removeAllWithId(std::vector<T>& list, const QString& id) {
 std::size_t checkedWireIndex(const CableProject& project, int wireIndex) {
     const std::size_t count = project.cable()->wires.size();
     if (wireIndex < 0 || static_cast<std::size_t>(wireIndex) >= count)
-        throw ArgumentError(QStringLiteral("wireIndex"), QStringLiteral("No wire at this index."), wireIndex);
+        throw ArgumentError(QStringLiteral("wireIndex"), QStringLiteral("No wire at this index"), wireIndex);
     return static_cast<std::size_t>(wireIndex);
 }
 
@@ -122,7 +122,7 @@ void MainPageController::applyToWireEnd(CableSide side, int wireIndex, const std
         const std::size_t index = checkedWireIndex(project, wireIndex);
         const auto& wireEnds = project.endFor(side)->wireEnds;
         if (index >= wireEnds.size())
-            throw ArgumentError(QStringLiteral("wireIndex"), QStringLiteral("No wire end at this index."), wireIndex);
+            throw ArgumentError(QStringLiteral("wireIndex"), QStringLiteral("No wire end at this index"), wireIndex);
         change(*wireEnds[index]);
     });
 }
@@ -267,7 +267,7 @@ void MainPageController::setWireCount(int count) {
 void MainPageController::updateWireConfig(int count, const std::vector<WireColor>& colors, bool allSameColor) {
     updateDrawing([&](CableProject& project) {
         Cable& cable = *project.cable();
-        if (count < 0) throw ArgumentError(QStringLiteral("count"), QStringLiteral("Must not be negative."), count);
+        if (count < 0) throw ArgumentError(QStringLiteral("count"), QStringLiteral("Must not be negative"), count);
         const auto requested = static_cast<std::size_t>(count);
         std::vector<std::shared_ptr<Wire>>& wires = cable.wires;
 

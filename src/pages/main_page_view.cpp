@@ -27,10 +27,10 @@ MainPageView::MainPageView(MainPageController& controller, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(content_, 1);
     connect(&controller, &MainPageController::changed, this, &MainPageView::scheduleRebuild);
-    connect(&controller, &MainPageController::projectMessageRequested, this, [this](const QString& text) {
-        messageBar_->showMessage(text);
-        placeMessageBar();
-    });
+    connect(&controller, &MainPageController::projectMessageRequested, this,
+            [this](const QString& text) { messageBar_->showMessage(text); });
+    // Whoever shows a message, the bar is placed for its text.
+    messageBar_->installEventFilter(this);
     scheduleRebuild(MainPageChange::project | MainPageChange::viewState);
 }
 
@@ -68,6 +68,12 @@ void MainPageView::showNotice(const QString& text, int durationMs, const QString
 void MainPageView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeMessageBar();
+}
+
+bool MainPageView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == messageBar_ && (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest))
+        placeMessageBar();
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainPageView::placeMessageBar() {

@@ -35,6 +35,7 @@ protected:
     // Later parts of the page (header, sidebar, panels) hook in here.
     virtual void rebuild(MainPageChanges changes);
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void scheduleRebuild(MainPageChanges changes);

@@ -123,14 +123,10 @@ PreferencesMigrationStatus migrateWindowsPreferencesAtPaths(const QString& appli
 }
 
 std::optional<QString> PlatformPreferencesLocations::roamingApplicationDataFolder() {
-#ifdef Q_OS_WIN
+    // Only Windows sets it; where it is missing there is no legacy location
+    // and the migration does not apply.
     if (!qEnvironmentVariableIsSet("APPDATA")) return std::nullopt;
     return qEnvironmentVariable("APPDATA");
-#else
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (folder.isEmpty()) return std::nullopt;
-    return folder;
-#endif
 }
 
 QString PlatformPreferencesLocations::applicationSupportFolder() {

@@ -70,9 +70,9 @@ public:
     virtual QString applicationSupportFolder() = 0;
 };
 
-// The roaming folder is "APPDATA" on Windows and the user's configuration
-// folder elsewhere; the application-support folder is Qt's application
-// data location (named after organisation and application).
+// The roaming folder is the "APPDATA" environment value, which Windows sets
+// and other systems normally do not; the application-support folder is Qt's
+// application data location (named after organisation and application).
 class PlatformPreferencesLocations final : public PreferencesLocations {
 public:
     std::optional<QString> roamingApplicationDataFolder() override;

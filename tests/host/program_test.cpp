@@ -23,6 +23,8 @@ protected:
             environment.remove(QString::fromLatin1(name));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.path() + QStringLiteral("/data"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path() + QStringLiteral("/config"));
+        // A legacy location, so that the preferences start-up has work to do.
+        environment.insert(QStringLiteral("APPDATA"), folder.path() + QStringLiteral("/roaming"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder.path());
         return environment;
     }

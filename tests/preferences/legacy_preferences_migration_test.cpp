@@ -217,11 +217,12 @@ TEST_F(LegacyPreferencesMigrationTest, LocatesBothFilesOrIsNotApplicable) {
 }
 
 TEST_F(LegacyPreferencesMigrationTest, ThePlatformMigrationRunsOncePerProcess) {
+    const bool hadAppData = qEnvironmentVariableIsSet("APPDATA");
+    const QByteArray oldAppData = qgetenv("APPDATA");
     const QByteArray oldData = qgetenv("XDG_DATA_HOME");
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("APPDATA", (root.path() + QStringLiteral("/roaming")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", (root.path() + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (root.path() + QStringLiteral("/config")).toLocal8Bit());
-    writeFile(legacyPreferencesPath(root.path() + QStringLiteral("/config")), QByteArrayLiteral("{\"a\":1}"));
+    writeFile(legacyPreferencesPath(root.path() + QStringLiteral("/roaming")), QByteArrayLiteral("{\"a\":1}"));
 
     const Status first = migrateLegacyWindowsPreferences();
     const QString current =
@@ -229,11 +230,27 @@ TEST_F(LegacyPreferencesMigrationTest, ThePlatformMigrationRunsOncePerProcess) {
     QFile::remove(current);
     const Status second = migrateLegacyWindowsPreferences();
 
+    if (hadAppData) {
+        qputenv("APPDATA", oldAppData);
+    } else {
+        qunsetenv("APPDATA");
+    }
     qputenv("XDG_DATA_HOME", oldData);
-    qputenv("XDG_CONFIG_HOME", oldConfig);
     EXPECT_EQ(first, Status::migrated);
     EXPECT_EQ(second, Status::migrated);
     EXPECT_FALSE(QFile::exists(current));
+}
+
+TEST(PlatformPreferencesLocations, WithoutTheRoamingFolderThereIsNothingToMigrate) {
+    const bool hadAppData = qEnvironmentVariableIsSet("APPDATA");
+    const QByteArray oldAppData = qgetenv("APPDATA");
+    qunsetenv("APPDATA");
+    PlatformPreferencesLocations locations;
+    const std::optional<QString> roaming = locations.roamingApplicationDataFolder();
+    const Status status = migrateLegacyPreferencesAt(locations);
+    if (hadAppData) qputenv("APPDATA", oldAppData);
+    EXPECT_FALSE(roaming.has_value());
+    EXPECT_EQ(status, Status::notApplicable);
 }
 
 }  // namespace
