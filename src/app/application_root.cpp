@@ -127,8 +127,8 @@ void MyAppState::scheduleStartupNotice() {
 void MyAppState::showStartupNotice() {
     if (ended_ || !pageView_) return;
     if (const std::optional<QString> text = preferencesStartupNoticeText(app_.preferencesStartupStatus, english()))
-        pageView_->showNotice(*text, preferencesStartupNoticeDurationMs,
-                              QString::fromUtf16(preferencesStartupNoticeKey));
+        pageView_->messageBar().showNotice(*text, preferencesStartupNoticeDurationMs,
+                                            QString::fromUtf16(preferencesStartupNoticeKey));
 }
 
 }  // namespace veltrion

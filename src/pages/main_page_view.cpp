@@ -60,11 +60,6 @@ void MainPageView::runScheduledRebuild() {
 
 void MainPageView::rebuild(MainPageChanges) {}
 
-void MainPageView::showNotice(const QString& text, int durationMs, const QString& key) {
-    messageBar_->showNotice(text, durationMs, key);
-    placeMessageBar();
-}
-
 void MainPageView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeMessageBar();

@@ -21,8 +21,6 @@ public:
 
     MainPageController& controller() const { return *controller_; }
     ProjectMessageBar& messageBar() const { return *messageBar_; }
-    // Shows a notice in the message bar, placed for its text.
-    void showNotice(const QString& text, int durationMs, const QString& key);
     // The rebuilds done so far, and what the last one covered.
     int rebuildCount() const { return rebuildCount_; }
     MainPageChanges lastRebuiltChanges() const { return lastRebuiltChanges_; }
