@@ -249,8 +249,8 @@ void MainPageController::replaceProject(std::unique_ptr<CableProject> project, b
         globalLengths_.coreLeft = first.coreLeft;
         globalLengths_.coreRight = first.coreRight;
         globalCrossSectionMm2_ = first.crossSectionMm2;
-        globalAwg_ = first.awg;
-        useAwgGlobal_ = first.useAwg;
+        globalAwg_ = first.awg();
+        useAwgGlobal_ = first.useAwg();
     } else {
         const GlobalLengths defaults;
         globalLengths_.wireLeft = defaults.wireLeft;

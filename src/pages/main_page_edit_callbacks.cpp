@@ -57,6 +57,19 @@ void setEveryWire(Cable& cable, double Wire::*field, double value) {
     for (const auto& wire : cable.wires) (*wire).*field = value;
 }
 
+// Sizes the wire; the gauge goes in unused first, so that the flag is
+// checked against the new gauge alone.
+void sizeWire(Wire& wire, double areaMm2, int awg, bool useAwg) {
+    wire.setUseAwg(false);
+    wire.setAwg(awg);
+    wire.setUseAwg(useAwg);
+    wire.crossSectionMm2 = areaMm2;
+}
+
+void sizeEveryWire(Cable& cable, double areaMm2, int awg, bool useAwg) {
+    for (const auto& wire : cable.wires) sizeWire(*wire, areaMm2, awg, useAwg);
+}
+
 }  // namespace
 
 QString MainPageController::jacketRemovalsExceedCableText() {
@@ -291,15 +304,16 @@ void MainPageController::updateWireConfig(int count, const std::vector<WireColor
             const int awg = mm2ToAwg(globalCrossSectionMm2_);
             for (const auto& wire : wires) {
                 wire->crossSectionMm2 = globalCrossSectionMm2_;
-                wire->awg = awg;
+                wire->setAwg(awg);
             }
         }
         for (const auto& wire : wires) {
             if (useAwgGlobal_) {
-                wire->awg = mm2ToAwg(wire->crossSectionMm2);
-                wire->crossSectionMm2 = awgAreaMm2(wire->awg);
+                const int snapped = mm2ToAwg(wire->crossSectionMm2);
+                sizeWire(*wire, awgAreaMm2(snapped), snapped, true);
+            } else {
+                wire->setUseAwg(false);
             }
-            wire->useAwg = useAwgGlobal_;
         }
         project.synchronizeCableEnds();
         allWiresSameColor_ = allSameColor;
@@ -334,9 +348,7 @@ void MainPageController::setWireCoreRightLength(int wireIndex, double lengthMm) 
 
 void MainPageController::setWireCrossSection(int wireIndex, double areaMm2, std::optional<int> awg) {
     applyToWire(wireIndex, [&](Wire& wire) {
-        wire.crossSectionMm2 = areaMm2;
-        wire.awg = awg.value_or(mm2ToAwg(areaMm2));
-        wire.useAwg = awg.has_value();
+        sizeWire(wire, areaMm2, awg.value_or(mm2ToAwg(areaMm2)), awg.has_value());
     });
 }
 
@@ -348,9 +360,8 @@ void MainPageController::setIndividualWireShield(int wireIndex, const std::optio
     applyToWire(wireIndex, [&](Wire& wire) { wire.individualShield = shield; });
 }
 
-void MainPageController::createWireGroup(WireGroupType type, const QString& name,
-                                         const std::vector<QString>& memberIds, GroupShieldType shieldType,
-                                         double shieldLengthA, double shieldLengthB,
+void MainPageController::createWireGroup(WireGroupType type, const QString& name, const std::vector<QString>& memberIds,
+                                         GroupShieldType shieldType, double shieldLengthA, double shieldLengthB,
                                          const std::optional<QString>& drainWireId,
                                          const WireGroupConstruction& construction) {
     updateDrawing([&](CableProject& project) {
@@ -367,7 +378,8 @@ void MainPageController::updateWireGroup(const QString& groupId, WireGroupType t
                                          const WireGroupConstruction& construction) {
     updateDrawing([&](CableProject& project) {
         const auto& groups = project.cable()->wireGroups;
-        const auto found = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g->id() == groupId; });
+        const auto found =
+            std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g->id() == groupId; });
         if (found == groups.end())
             throw ArgumentError(QStringLiteral("groupId"), QStringLiteral("Unknown wire group."), groupId);
         WireGroup& group = **found;
@@ -392,8 +404,8 @@ void MainPageController::deleteWireGroup(const QString& groupId) {
 
 // --- Same and global lengths, cross-section and gauge.
 
-void MainPageController::applySameLength(bool GlobalLengths::*flag, double GlobalLengths::*value,
-                                         double Wire::*field, std::optional<CableSide> consumedSide, bool same) {
+void MainPageController::applySameLength(bool GlobalLengths::*flag, double GlobalLengths::*value, double Wire::*field,
+                                         std::optional<CableSide> consumedSide, bool same) {
     updateDrawing([&](CableProject& project) {
         Cable& cable = *project.cable();
         if (same) setEveryWire(cable, field, globalLengths_.*value);
@@ -446,14 +458,7 @@ void MainPageController::setGlobalCoreRight(double lengthMm) {
 void MainPageController::setSameCrossSection(bool same) {
     updateDrawing([&](CableProject& project) {
         Cable& cable = *project.cable();
-        if (same) {
-            const int awg = mm2ToAwg(globalCrossSectionMm2_);
-            for (const auto& wire : cable.wires) {
-                wire->crossSectionMm2 = globalCrossSectionMm2_;
-                wire->awg = awg;
-                wire->useAwg = false;
-            }
-        }
+        if (same) sizeEveryWire(cable, globalCrossSectionMm2_, mm2ToAwg(globalCrossSectionMm2_), false);
         sameCrossSection_ = same;
     });
 }
@@ -462,13 +467,7 @@ void MainPageController::setGlobalCrossSection(double areaMm2) {
     updateDrawing([&](CableProject& project) {
         Cable& cable = *project.cable();
         const int awg = mm2ToAwg(areaMm2);
-        if (sameCrossSection_) {
-            for (const auto& wire : cable.wires) {
-                wire->crossSectionMm2 = areaMm2;
-                wire->awg = awg;
-                wire->useAwg = false;
-            }
-        }
+        if (sameCrossSection_) sizeEveryWire(cable, areaMm2, awg, false);
         globalCrossSectionMm2_ = areaMm2;
         globalAwg_ = awg;
     });
@@ -479,13 +478,7 @@ void MainPageController::setGlobalAwg(int awg) {
         Cable& cable = *project.cable();
         const int gauge = std::clamp(awg, minimumAwg, maximumAwg);
         const double area = awgAreaMm2(gauge);
-        if (sameCrossSection_) {
-            for (const auto& wire : cable.wires) {
-                wire->awg = gauge;
-                wire->crossSectionMm2 = area;
-                wire->useAwg = true;
-            }
-        }
+        if (sameCrossSection_) sizeEveryWire(cable, area, gauge, true);
         globalAwg_ = gauge;
         globalCrossSectionMm2_ = area;
     });
@@ -601,8 +594,7 @@ void MainPageController::addEndIdentification(CableSide side) {
     applyToEnd(side, [](CableEnd& end) { end.identifications.push_back(CableEndIdentification(QString())); });
 }
 
-void MainPageController::updateEndIdentification(CableSide side, const QString& identificationId,
-                                                 const QString& text) {
+void MainPageController::updateEndIdentification(CableSide side, const QString& identificationId, const QString& text) {
     applyToEnd(side, [&](CableEnd& end) {
         for (CableEndIdentification& identification : end.identifications) {
             if (identification.id() != identificationId) continue;
@@ -645,9 +637,8 @@ void MainPageController::removeElectricalSplice(const QString& spliceId) {
 // --- Individual wires and project connectors.
 
 void MainPageController::addSingleWire() {
-    updateDrawing([](CableProject& project) {
-        project.addSingleWire(createDefaultSingleWire(nextSingleWireLabel(project)));
-    });
+    updateDrawing(
+        [](CableProject& project) { project.addSingleWire(createDefaultSingleWire(nextSingleWireLabel(project))); });
 }
 
 void MainPageController::updateSingleWire(const QString& wireId, const std::shared_ptr<SingleWire>& wire) {

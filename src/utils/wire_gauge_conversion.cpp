@@ -1,5 +1,7 @@
 #include "utils/wire_gauge_conversion.h"
 
+#include "utils/errors.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +14,11 @@ constexpr double pi = 3.141592653589793;
 constexpr double awg36DiameterMm = 0.127;
 
 }  // namespace
+
+void requireAwgInRange(int awg) {
+    if (awg < minimumAwg || awg > maximumAwg)
+        throw ArgumentError(QStringLiteral("awg"), QStringLiteral("Must be between 0 and 40"), awg);
+}
 
 std::optional<double> effectiveCrossSectionMm2(int awg, bool useAwg, double crossSectionMm2) {
     double candidate = crossSectionMm2;

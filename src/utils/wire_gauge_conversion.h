@@ -8,6 +8,10 @@ namespace veltrion {
 inline constexpr int minimumAwg = 0;
 inline constexpr int maximumAwg = 40;
 
+// Raises ArgumentError "awg", "Must be between 0 and 40" with the gauge
+// unless it lies in 0 to 40.
+void requireAwgInRange(int awg);
+
 // The conductor area in mm² that the model works with: the stored area, or
 // the area of the AWG gauge when the wire is sized by gauge. Nothing for a
 // gauge outside 0 to 40 or an area that is not finite and positive.

@@ -55,6 +55,19 @@ protected:
 
 using Values = std::vector<double>;
 
+// The text of the error of type E that the operation raises; empty (and a
+// failure) when it raises none.
+template <typename E>
+QString raisedText(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const E& error) {
+        return error.toString();
+    }
+    ADD_FAILURE() << "no error";
+    return QString();
+}
+
 // --- Wire configuration.
 
 TEST_F(MainPageEditCallbacksTest, GrowingFillsWithTheFirstColourOnlyWhenAllWiresShareIt) {
@@ -65,7 +78,9 @@ TEST_F(MainPageEditCallbacksTest, GrowingFillsWithTheFirstColourOnlyWhenAllWires
 
     page.updateWireConfig(3, {}, true);
     page.updateWireConfig(5, {red, red, red}, false);
-    EXPECT_EQ(wireColorNames(), (std::vector<QString>{QStringLiteral("Red"), QStringLiteral("Red"), QStringLiteral("Red"), QStringLiteral("White"), QStringLiteral("White")}));
+    EXPECT_EQ(wireColorNames(),
+              (std::vector<QString>{QStringLiteral("Red"), QStringLiteral("Red"), QStringLiteral("Red"),
+                                    QStringLiteral("White"), QStringLiteral("White")}));
     EXPECT_FALSE(page.allWiresSameColor());
 
     // The list recolours existing wires and names the colours of new ones.
@@ -88,8 +103,8 @@ TEST_F(MainPageEditCallbacksTest, NewWiresTakeTheirOwnDefaultsBeforeTheGlobalRul
     EXPECT_EQ(added.left, 40);  // the enabled removal at side A
     EXPECT_EQ(added.right, 80);
     EXPECT_EQ(added.crossSectionMm2, 0.5);
-    EXPECT_EQ(added.awg, 18);
-    EXPECT_FALSE(added.useAwg);
+    EXPECT_EQ(added.awg(), 18);
+    EXPECT_FALSE(added.useAwg());
     EXPECT_EQ(wire(0).crossSectionMm2, 1.0);  // existing wires keep theirs
 
     end(CableSide::a).jacketExposure->enabled = false;
@@ -106,18 +121,18 @@ TEST_F(MainPageEditCallbacksTest, NewWiresTakeTheirOwnDefaultsBeforeTheGlobalRul
 
 TEST_F(MainPageEditCallbacksTest, TheSameCountReappliesTheCrossSectionAndGaugeRules) {
     page.setWireCrossSection(1, 0.34, 22);
-    ASSERT_TRUE(wire(1).useAwg);
+    ASSERT_TRUE(wire(1).useAwg());
     // Switching AWG sizing off for all wires also clears a wire's own.
     page.setWireCount(3);
-    EXPECT_FALSE(wire(1).useAwg);
+    EXPECT_FALSE(wire(1).useAwg());
     EXPECT_EQ(wire(1).crossSectionMm2, 0.34);
 
     page.setUseAwgGlobal(true);
     page.setWireCount(3);
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_TRUE(wire(i).useAwg);
-        EXPECT_EQ(wire(i).awg, mm2ToAwg(i == 1 ? 0.34 : 1.0));
-        EXPECT_DOUBLE_EQ(wire(i).crossSectionMm2, awgAreaMm2(wire(i).awg));
+        EXPECT_TRUE(wire(i).useAwg());
+        EXPECT_EQ(wire(i).awg(), mm2ToAwg(i == 1 ? 0.34 : 1.0));
+        EXPECT_DOUBLE_EQ(wire(i).crossSectionMm2, awgAreaMm2(wire(i).awg()));
     }
 
     page.setUseAwgGlobal(false);
@@ -125,8 +140,8 @@ TEST_F(MainPageEditCallbacksTest, TheSameCountReappliesTheCrossSectionAndGaugeRu
     page.setGlobalCrossSectionMm2(2.5);  // the flag alone writes no wire
     page.setWireCount(3);
     EXPECT_EQ(wireValues(&Wire::crossSectionMm2), Values(3, 2.5));
-    EXPECT_EQ(wire(0).awg, mm2ToAwg(2.5));
-    EXPECT_FALSE(wire(0).useAwg);
+    EXPECT_EQ(wire(0).awg(), mm2ToAwg(2.5));
+    EXPECT_FALSE(wire(0).useAwg());
 }
 
 TEST_F(MainPageEditCallbacksTest, ShrinkingDropsWhatTheRemovedWiresCarried) {
@@ -138,7 +153,8 @@ TEST_F(MainPageEditCallbacksTest, ShrinkingDropsWhatTheRemovedWiresCarried) {
     page.setWireLabel(0, QStringLiteral("PE"));
     page.createWireGroup(WireGroupType::pair, QStringLiteral("P1"), {third, fourth}, GroupShieldType::none, 15, 15,
                          std::nullopt, WireGroupConstruction(WireGroupConstructionMode::twisted, 25));
-    page.addHeatShrink(CableSide::a, HeatShrink({.targetType = HeatShrinkTargetType::group, .wireIds = {first, second, fourth}}));
+    page.addHeatShrink(CableSide::a,
+                       HeatShrink({.targetType = HeatShrinkTargetType::group, .wireIds = {first, second, fourth}}));
     page.addElectricalSplice(ElectricalSplice(
         {SpliceConnection(CableSide::a, first), SpliceConnection(CableSide::a, fourth)}, QStringLiteral("S1")));
     ASSERT_EQ(cable().wireGroups.size(), 1u);
@@ -177,8 +193,8 @@ TEST_F(MainPageEditCallbacksTest, SwitchesWriteOnlyWhenSwitchedOnAndSettersAlway
          &GlobalLengths::wireRight, CableSide::b},
         {"core left", &MainPageController::setSameCoreLeft, &MainPageController::setGlobalCoreLeft, &Wire::coreLeft,
          &GlobalLengths::coreLeft, std::nullopt},
-        {"core right", &MainPageController::setSameCoreRight, &MainPageController::setGlobalCoreRight,
-         &Wire::coreRight, &GlobalLengths::coreRight, std::nullopt},
+        {"core right", &MainPageController::setSameCoreRight, &MainPageController::setGlobalCoreRight, &Wire::coreRight,
+         &GlobalLengths::coreRight, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,7 +231,7 @@ TEST_F(MainPageEditCallbacksTest, GlobalCrossSectionAndGaugeWriteWiresOnlyWhileT
 
     page.setSameCrossSection(true);
     EXPECT_EQ(wireValues(&Wire::crossSectionMm2), Values(3, 0.5));
-    EXPECT_EQ(wire(2).awg, 20);
+    EXPECT_EQ(wire(2).awg(), 20);
 
     page.setGlobalAwg(10);
     EXPECT_EQ(page.globalAwg(), 10);
@@ -223,12 +239,12 @@ TEST_F(MainPageEditCallbacksTest, GlobalCrossSectionAndGaugeWriteWiresOnlyWhileT
     const double d = 0.127 * std::pow(92.0, 26.0 / 39.0);
     EXPECT_DOUBLE_EQ(page.globalCrossSectionMm2(), 3.141592653589793 * (d / 2) * (d / 2));
     EXPECT_EQ(wire(1).crossSectionMm2, page.globalCrossSectionMm2());
-    EXPECT_TRUE(wire(1).useAwg);
-    EXPECT_EQ(wire(1).awg, 10);
+    EXPECT_TRUE(wire(1).useAwg());
+    EXPECT_EQ(wire(1).awg(), 10);
     EXPECT_FALSE(page.useAwgGlobal());
 
     page.setGlobalCrossSection(1.5);
-    EXPECT_FALSE(wire(1).useAwg);
+    EXPECT_FALSE(wire(1).useAwg());
     EXPECT_EQ(wire(1).crossSectionMm2, 1.5);
 }
 
@@ -244,9 +260,10 @@ TEST_F(MainPageEditCallbacksTest, GlobalAwgIsClamped) {
 
 TEST_F(MainPageEditCallbacksTest, ARemovalThatDoesNotFitIsRefusedWithTheMessage) {
     QSignalSpy messages(&page, &MainPageController::projectMessageRequested);
+    page.setJacketExposureLength(CableSide::b, 50);  // disabled: does not count
     page.setJacketExposureLength(CableSide::a, 60);
     page.setJacketExposureEnabled(CableSide::a, true);
-    page.setJacketExposureLength(CableSide::b, 50);
+    EXPECT_TRUE(end(CableSide::a).jacketExposure->enabled);
     QSignalSpy changed(&page, &MainPageController::changed);
 
     page.setJacketExposureEnabled(CableSide::b, true);
@@ -377,12 +394,7 @@ TEST_F(MainPageEditCallbacksTest, CableOperationsWithoutARunRaiseAndLeaveTheEdit
     };
     for (const auto& [name, operation] : operations) {
         SCOPED_TRACE(name);
-        try {
-            operation();
-            ADD_FAILURE() << "no error";
-        } catch (const StateError& error) {
-            EXPECT_EQ(error.message(), u"CableProject contains no CableRun.");
-        }
+        EXPECT_EQ(raisedText<StateError>(operation), u"Bad state: CableProject contains no CableRun.");
         EXPECT_EQ(page.globalLengths().wireLeft, 80);
         EXPECT_FALSE(page.globalLengths().sameWireLeft);
         EXPECT_FALSE(page.sameCrossSection());
@@ -406,13 +418,8 @@ TEST_F(MainPageEditCallbacksTest, AnIndexPastTheWiresIsRefusedWithNothingChanged
     };
     for (const auto& [name, operation] : operations) {
         SCOPED_TRACE(name);
-        try {
-            operation();
-            ADD_FAILURE() << "no error";
-        } catch (const ArgumentError& error) {
-            EXPECT_EQ(error.name(), u"wireIndex");
-            EXPECT_TRUE(error.toString().contains(u"No wire at this index")) << error.toString().toStdString();
-        }
+        EXPECT_TRUE(
+            raisedText<ArgumentError>(operation).startsWith(u"Invalid argument (wireIndex): No wire at this index: "));
         EXPECT_EQ(cable().wires.size(), 2u);
         EXPECT_EQ(page.breakoutEligibleEnds().size(), 2u);
     }
@@ -421,12 +428,8 @@ TEST_F(MainPageEditCallbacksTest, AnIndexPastTheWiresIsRefusedWithNothingChanged
     // An end that lags behind its wires (edited outside these operations)
     // is refused as well.
     end(CableSide::a).wireEnds.pop_back();
-    try {
-        page.setWireTerminationLength(CableSide::a, 1, 12);
-        ADD_FAILURE() << "no error";
-    } catch (const ArgumentError& error) {
-        EXPECT_TRUE(error.toString().contains(u"No wire end at this index: 1")) << error.toString().toStdString();
-    }
+    EXPECT_EQ(raisedText<ArgumentError>([&] { page.setWireTerminationLength(CableSide::a, 1, 12); }),
+              u"Invalid argument (wireIndex): No wire end at this index: 1");
     page.setWireTerminationLength(CableSide::b, 1, 12);
     EXPECT_EQ(end(CableSide::b).wireEnds[1]->terminationLengthMm, 12);
 }
@@ -435,11 +438,15 @@ TEST_F(MainPageEditCallbacksTest, AnIndexPastTheWiresIsRefusedWithNothingChanged
 
 TEST_F(MainPageEditCallbacksTest, WireAndWireEndSetters) {
     page.setWireCrossSection(0, 0.75, std::nullopt);
-    EXPECT_EQ(wire(0).awg, mm2ToAwg(0.75));
-    EXPECT_FALSE(wire(0).useAwg);
+    EXPECT_EQ(wire(0).awg(), mm2ToAwg(0.75));
+    EXPECT_FALSE(wire(0).useAwg());
     page.setWireCrossSection(0, 0.75, 19);
-    EXPECT_EQ(wire(0).awg, 19);
-    EXPECT_TRUE(wire(0).useAwg);
+    EXPECT_EQ(wire(0).awg(), 19);
+    EXPECT_TRUE(wire(0).useAwg());
+    // A gauge outside 0 to 40 is the model's error; the wire stays as it was.
+    EXPECT_THROW(page.setWireCrossSection(0, 0.5, 45), ArgumentError);
+    EXPECT_EQ(wire(0).awg(), 19);
+    EXPECT_EQ(wire(0).crossSectionMm2, 0.75);
 
     page.setWireTermination(CableSide::a, 1, TerminationType::ringTerminal);
     page.setWireTerminationInsulated(CableSide::a, 1, true);
@@ -512,8 +519,7 @@ TEST_F(MainPageEditCallbacksTest, WireGroupsAreCheckedAndKeepTheEndsInStep) {
     const QString b = wire(1).id();
     const QString c = wire(2).id();
     const WireGroupConstruction twisted(WireGroupConstructionMode::twisted, 30);
-    page.createWireGroup(WireGroupType::pair, QStringLiteral("P1"), {a, b}, GroupShieldType::foil, 10, 12, c,
-                         twisted);
+    page.createWireGroup(WireGroupType::pair, QStringLiteral("P1"), {a, b}, GroupShieldType::foil, 10, 12, c, twisted);
     ASSERT_EQ(cable().wireGroups.size(), 1u);
     const WireGroup& group = *cable().wireGroups.front();
     EXPECT_EQ(group.drainWireId, c);
@@ -524,8 +530,8 @@ TEST_F(MainPageEditCallbacksTest, WireGroupsAreCheckedAndKeepTheEndsInStep) {
                  ArgumentError);
     EXPECT_EQ(group.name, u"P1");
 
-    page.updateWireGroup(group.id(), WireGroupType::pair, QStringLiteral("P2"), {b, c}, GroupShieldType::none, 5, 6,
-                         a, WireGroupConstruction(WireGroupConstructionMode::none, 0));
+    page.updateWireGroup(group.id(), WireGroupType::pair, QStringLiteral("P2"), {b, c}, GroupShieldType::none, 5, 6, a,
+                         WireGroupConstruction(WireGroupConstructionMode::none, 0));
     EXPECT_EQ(group.name, u"P2");
     EXPECT_EQ(group.wireIds, (std::vector<QString>{b, c}));
     EXPECT_EQ(group.drainWireId, std::nullopt);  // no group shield, no drain
@@ -564,8 +570,7 @@ TEST_F(MainPageEditCallbacksTest, ProjectLevelSettersGoThroughTheEditPath) {
     page.setWireLabelMode(WireLabelMode::letters);
     page.setShowDimensionLabels(false);
     page.setShowStripTinningLengths(true);
-    EXPECT_EQ(project().drawingPresentation,
-              (DrawingPresentationSettings{WireLabelMode::letters, false, true}));
+    EXPECT_EQ(project().drawingPresentation, (DrawingPresentationSettings{WireLabelMode::letters, false, true}));
     page.setGeneralNotes(QStringLiteral("n"));
     page.setTitleBlockSize(TitleBlockSize::large);
     page.setShowTitleBlock(true);
@@ -596,8 +601,9 @@ TEST_F(MainPageEditCallbacksTest, DraftNotesChangeDraggingWithoutAnUpdate) {
 }
 
 TEST_F(MainPageEditCallbacksTest, ReviewsRefreshTheFlagOnlyWhenTheyApply) {
-    const EngineeringReview review = project().registerEngineeringReview(
-        QStringLiteral("CODE"), QStringLiteral("explanation"), EngineeringReviewSource::cableCore(runId(), wire(0).id()));
+    const EngineeringReview review =
+        project().registerEngineeringReview(QStringLiteral("CODE"), QStringLiteral("explanation"),
+                                            EngineeringReviewSource::cableCore(runId(), wire(0).id()));
     page.setSelectedSection(EditorSection::designCheck);
     page.acknowledgeEngineeringReview(review.id());
     EXPECT_TRUE(page.isDirty());
@@ -608,12 +614,8 @@ TEST_F(MainPageEditCallbacksTest, ReviewsRefreshTheFlagOnlyWhenTheyApply) {
     // Made clean again, a refused acknowledgement recomputes nothing.
     page.update([&] { page.establishCleanBaseline(); });
     project().generalNotes = QStringLiteral("changed outside the edit path");
-    try {
-        page.acknowledgeEngineeringReview(review.id());
-        ADD_FAILURE() << "no error";
-    } catch (const StateError& error) {
-        EXPECT_EQ(error.message(), u"A resolved engineering review cannot be acknowledged.");
-    }
+    EXPECT_EQ(raisedText<StateError>([&] { page.acknowledgeEngineeringReview(review.id()); }),
+              u"Bad state: A resolved engineering review cannot be acknowledged.");
     EXPECT_FALSE(page.isDirty());
     EXPECT_THROW(page.resolveEngineeringReview(QStringLiteral("unknown")), ArgumentError);
     EXPECT_EQ(page.selectedSection(), EditorSection::designCheck);
