@@ -1,0 +1,45 @@
+#include "widgets/dialog_parts.h"
+
+#include "app/app_theme.h"
+#include "utils/errors.h"
+
+#include <QColor>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace veltrion {
+
+QPushButton* keyedButton(const QString& text, const QString& key, bool filled, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(key);
+    button->setAutoDefault(false);
+    if (filled) {
+        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                                             " border-radius: 16px; padding: 7px 20px; }"
+                                             " QPushButton:disabled { background: %3; color: %4; }")
+                                  .arg(QColor::fromRgba(appLightColorScheme.primary).name(),
+                                       QColor::fromRgba(appLightColorScheme.onPrimary).name(),
+                                       QColor::fromRgba(appLightColorScheme.surfaceContainerHighest).name(),
+                                       QColor::fromRgba(appLightColorScheme.outline).name()));
+    }
+    return button;
+}
+
+bool runGuarded(QWidget* parent, const std::function<void()>& command) {
+    QString message;
+    try {
+        command();
+        return true;
+    } catch (const std::exception& error) {
+        message = errorText(error);
+    } catch (...) {
+        message = QStringLiteral("Unknown error");
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Veltrion"), message, QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("dialog-error-message"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return false;
+}
+
+}  // namespace veltrion
