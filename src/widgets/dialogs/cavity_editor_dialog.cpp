@@ -21,7 +21,6 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStandardItemModel>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -155,7 +154,8 @@ std::optional<QString> CavityWireChoices::wireIdAt(int row) const {
 // --- Cavity card
 
 CavityRow::CavityRow(const ConnectorCavity& cavity, const CavityWireChoices* wireChoices,
-                     const CavityRowActions* actions, bool showWireAssignment, QWidget* parent)
+                     const CavityRowActions* actions, const CavityRowIcons* icons, bool showWireAssignment,
+                     QWidget* parent)
     : QFrame(parent), cavity_(cavity), wireChoices_(wireChoices) {
     const QString& id = cavity.id();
     setObjectName(QStringLiteral("cavity-row-") + id);
@@ -194,7 +194,7 @@ CavityRow::CavityRow(const ConnectorCavity& cavity, const CavityWireChoices* wir
 
     auto* remove = new QToolButton;
     remove->setObjectName(QStringLiteral("remove-cavity-") + id);
-    remove->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    remove->setIcon(icons->removeCavity);
     remove->setToolTip(screenText(QStringLiteral("Remove cavity")));
     remove->setAutoRaise(true);
     connect(remove, &QToolButton::clicked, this, [this, actions] { actions->removeCavity(cavity_.id()); });
@@ -213,7 +213,7 @@ CavityRow::CavityRow(const ConnectorCavity& cavity, const CavityWireChoices* wir
     second->addWidget(contactButton_);
     removeContact_ = new QToolButton;
     removeContact_->setObjectName(QStringLiteral("remove-contact-") + id);
-    removeContact_->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
+    removeContact_->setIcon(icons->removeContact);
     removeContact_->setToolTip(screenText(QStringLiteral("Remove Contact")));
     removeContact_->setAutoRaise(true);
     connect(removeContact_, &QToolButton::clicked, this, [this, actions] { actions->removeContact(cavity_.id()); });
@@ -260,7 +260,8 @@ CavityEditorDialog::CavityEditorDialog(const Connector& connector, CavityEditorD
     : QDialog(parent),
       state_{connector},
       arguments_(std::move(arguments)),
-      wireChoices_(arguments_.wires, arguments_.wireLabelMode) {
+      wireChoices_(arguments_.wires, arguments_.wireLabelMode),
+      rowIcons_{.removeCavity = deleteIcon(errorColor()), .removeContact = deleteIcon(QColor(mutedColorName()))} {
     setObjectName(QStringLiteral("cavity-editor-dialog"));
     setModal(true);
     rowActions_ = {
@@ -295,7 +296,7 @@ CavityEditorDialog::CavityEditorDialog(const Connector& connector, CavityEditorD
     auto* adders = new QHBoxLayout;
     adders->setSpacing(8);
     auto* add = keyedButton(screenText(QStringLiteral("Add cavity")), QStringLiteral("add-cavity"), false);
-    add->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    add->setIcon(addIcon(primaryColor()));
     auto* numbered = keyedButton(screenText(QStringLiteral("Create numbered cavities…")),
                                  QStringLiteral("create-numbered-cavities"), false);
     numbered->setFlat(true);
@@ -336,7 +337,8 @@ void CavityEditorDialog::render() {
     rows_->sync(
         ids,
         [&](const QString&) {
-            return new CavityRow(cavities[next], &wireChoices_, &rowActions_, arguments_.showWireAssignment, list_);
+            return new CavityRow(cavities[next], &wireChoices_, &rowActions_, &rowIcons_, arguments_.showWireAssignment,
+                                 list_);
         },
         [&](CavityRow& row, int index) {
             next = static_cast<std::size_t>(index) + 1;

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QHash>
+#include <QIcon>
 #include <QString>
 
 #include <functional>
@@ -86,13 +87,19 @@ private:
     QHash<QString, int> rows_;
 };
 
+// The icons of the cards, painted once for all of them.
+struct CavityRowIcons {
+    QIcon removeCavity;
+    QIcon removeContact;
+};
+
 // One cavity's card: designation, assigned wire, removal and its contact.
 class CavityRow : public QFrame {
     Q_OBJECT
 
 public:
     CavityRow(const ConnectorCavity& cavity, const CavityWireChoices* wireChoices, const CavityRowActions* actions,
-              bool showWireAssignment, QWidget* parent = nullptr);
+              const CavityRowIcons* icons, bool showWireAssignment, QWidget* parent = nullptr);
 
     // Shows the cavity; a differing designation replaces the field's text
     // with the caret at its end.
@@ -154,6 +161,7 @@ private:
     CavityEditorDialogArguments arguments_;
     CavityWireChoices wireChoices_;
     CavityRowActions rowActions_;
+    CavityRowIcons rowIcons_;
     QLabel* count_ = nullptr;
     QWidget* list_ = nullptr;
     QVBoxLayout* listLayout_ = nullptr;

@@ -190,7 +190,7 @@ ContactEditorDialog::ContactEditorDialog(const ContactSpecification& specificati
 
     auto* scroll = new QScrollArea;
     scroll->setWidget(content);
-    scroll->setWidgetResizable(false);
+    scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 

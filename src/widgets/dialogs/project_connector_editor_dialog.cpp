@@ -121,7 +121,7 @@ ProjectConnectorEditorDialog::ProjectConnectorEditorDialog(const Connector& conn
 
     auto* scroll = new QScrollArea;
     scroll->setWidget(content);
-    scroll->setWidgetResizable(false);
+    scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setMinimumWidth(content->width() + 4);

@@ -272,3 +272,34 @@ TEST(CavityEditorDialogTest, RemovingACavityKeepsTheOtherCards) {
 
 }  // namespace
 }  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+// Writes the dialog as the user sees it to /tmp for a look; run with
+// --gtest_also_run_disabled_tests.
+TEST(CavityEditorDialogTest, DISABLED_RenderToPng) {
+    Catalogue english("en");
+    std::vector<ConnectorCavity> cavities{
+        ConnectorCavity(QStringLiteral("1"), {.wireId = QStringLiteral("w1")}),
+        ConnectorCavity(QStringLiteral("2"),
+                        {.contact = ConnectorContact(ContactSpecification({.technicalDescription = QStringLiteral("Gold plated"),
+                                                                           .technology = ContactTechnology::crimp,
+                                                                           .interfaceForm = ContactInterfaceForm::pin,
+                                                                           .minimumCrossSectionMm2 = 0.5,
+                                                                           .maximumCrossSectionMm2 = 1.5}))}),
+        ConnectorCavity(QStringLiteral("3")),
+    };
+    CavityDialogFixture fixture(Connector(QStringLiteral("X1"), {.cavities = cavities}),
+                                {wireWithId(QStringLiteral("w1")), wireWithId(QStringLiteral("w2"))});
+    fixture.dialog.resize(600, 520);
+    QCoreApplication::processEvents();
+    fixture.dialog.grab().save(QStringLiteral("/tmp/cavity_editor_dialog.png"));
+    ContactEditorDialog contact(cavities[1].contact()->specification(), false);
+    contact.show();
+    QCoreApplication::processEvents();
+    contact.grab().save(QStringLiteral("/tmp/contact_editor_dialog.png"));
+}
+
+}  // namespace
+}  // namespace veltrion

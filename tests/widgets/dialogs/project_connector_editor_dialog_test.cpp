@@ -163,3 +163,18 @@ TEST(ProjectConnectorEditorDialogTest, CancelDiscardsEveryChangeCavitiesIncluded
 
 }  // namespace
 }  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+TEST(ProjectConnectorEditorDialogTest, DISABLED_RenderToPng) {
+    Catalogue english("en");
+    ConnectorDialogFixture fixture(Connector(QStringLiteral("J1"), {.backshell = ConnectorBackshell(30)}));
+    fixture.toggle("project-connector-boot");
+    fixture.type("project-connector-boot-length", QStringLiteral("0"), true);
+    QCoreApplication::processEvents();
+    fixture.dialog.grab().save(QStringLiteral("/tmp/project_connector_dialog.png"));
+}
+
+}  // namespace
+}  // namespace veltrion

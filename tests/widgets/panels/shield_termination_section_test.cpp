@@ -309,3 +309,26 @@ TEST(ShieldTerminationSectionTest, AnOpenDialogSurvivesAnUpdateOfItsSection) {
 
 }  // namespace
 }  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+// Writes the section and its dialog to /tmp for a look; run with
+// --gtest_also_run_disabled_tests.
+TEST(ShieldTerminationSectionTest, DISABLED_RenderToPng) {
+    Catalogue english("en");
+    SectionFixture fixture;
+    fixture.end->addShieldTermination(ShieldTermination(ShieldTarget::overall(), ShieldContactMethod::circumferential,
+                                                        ShieldTerminationDestination::backshell(QStringLiteral("gone"))));
+    fixture.refresh();
+    fixture.section->resize(420, 220);
+    QCoreApplication::processEvents();
+    fixture.section->grab().save(QStringLiteral("/tmp/shield_termination_section.png"));
+    const auto stored = fixture.end->shieldTerminations().front();
+    auto* dialog = fixture.openDialog(QStringLiteral("a-edit-shield-termination-") + stored.id());
+    QCoreApplication::processEvents();
+    dialog->grab().save(QStringLiteral("/tmp/shield_termination_dialog.png"));
+}
+
+}  // namespace
+}  // namespace veltrion
