@@ -2,7 +2,7 @@
 // opening it (cards built, laid out and shown) has to stay within 15 frames
 // (250 ms), and one keystroke in a designation (the report of the whole
 // connector and the update of the dialog) within one frame (16 ms). Needs
-// a QApplication: run it on its own, with --benchmark_filter=CavityEditor.
+// a QApplication: run it on its own, with --benchmark_filter=Cavity.
 
 #include "large_project_generator.h"
 
@@ -55,10 +55,14 @@ void BM_CavityEditorOpen(benchmark::State& state) {
     const LargeConnector large;
     std::size_t reports = 0;
     for (auto _ : state) {
-        CavityEditorDialog dialog(large.connector, argumentsFor(*large.project, reports));
-        dialog.show();
+        auto dialog = std::make_unique<CavityEditorDialog>(large.connector, argumentsFor(*large.project, reports));
+        dialog->show();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(dialog.isVisible());
+        benchmark::DoNotOptimize(dialog->isVisible());
+        // Closing is not part of opening.
+        state.PauseTiming();
+        dialog.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_CavityEditorOpen)->Unit(benchmark::kMillisecond);

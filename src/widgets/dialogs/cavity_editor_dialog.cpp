@@ -13,9 +13,11 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -153,6 +155,31 @@ std::optional<QString> CavityWireChoices::wireIdAt(int row) const {
 
 // --- Cavity card
 
+// A one-line label that ends a text too long for its width with an
+// ellipsis. Its height never depends on its width, so a long list of cards
+// is laid out without measuring wrapped text.
+class ElidedLabel : public QLabel {
+public:
+    ElidedLabel() {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setTextFormat(Qt::PlainText);
+    }
+
+    void setFullText(const QString& text) {
+        setText(text);
+        setToolTip(text);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QRect area = contentsRect();
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
 CavityRow::CavityRow(const ConnectorCavity& cavity, const CavityWireChoices* wireChoices,
                      const CavityRowActions* actions, const CavityRowIcons* icons, bool showWireAssignment,
                      QWidget* parent)
@@ -160,25 +187,22 @@ CavityRow::CavityRow(const ConnectorCavity& cavity, const CavityWireChoices* wir
     const QString& id = cavity.id();
     setObjectName(QStringLiteral("cavity-row-") + id);
     setFrameShape(QFrame::StyledPanel);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->setSpacing(4);
-
-    auto* first = new QHBoxLayout;
-    auto* designationColumn = new QVBoxLayout;
-    designationColumn->setSpacing(0);
-    designationColumn->addWidget(makeCaptionLabel(screenText(QStringLiteral("Cavity")), nullptr));
+    // One grid for the whole card keeps a long list cheap to lay out:
+    // captions, then the fields with the removal, then the contact.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(2);
+    grid->setColumnStretch(0, 1);
+    grid->addWidget(makeCaptionLabel(screenText(QStringLiteral("Cavity")), nullptr), 0, 0);
     designation_ = new QLineEdit(cavity.designation());
     designation_->setObjectName(QStringLiteral("cavity-designation-") + id);
-    designationColumn->addWidget(designation_);
-    first->addLayout(designationColumn, 1);
+    grid->addWidget(designation_, 1, 0);
     connect(designation_, &QLineEdit::textEdited, this,
             [this, actions](const QString& text) { actions->designationChanged(cavity_.id(), text); });
 
     if (showWireAssignment) {
-        auto* wireColumn = new QVBoxLayout;
-        wireColumn->setSpacing(0);
-        wireColumn->addWidget(makeCaptionLabel(screenText(QStringLiteral("Assigned wire")), nullptr));
+        grid->addWidget(makeCaptionLabel(screenText(QStringLiteral("Assigned wire")), nullptr), 0, 1);
         wire_ = new QComboBox;
         wire_->setObjectName(QStringLiteral("cavity-wire-") + id);
         wire_->setModel(wireChoices->model());
@@ -186,8 +210,7 @@ CavityRow::CavityRow(const ConnectorCavity& cavity, const CavityWireChoices* wir
         wire_->setMinimumContentsLength(12);
         wire_->setCurrentIndex(wireChoices->rowOf(cavity.endpoint() ? std::optional(cavity.endpoint()->conductorId)
                                                                     : std::nullopt));
-        wireColumn->addWidget(wire_);
-        first->addLayout(wireColumn);
+        grid->addWidget(wire_, 1, 1);
         connect(wire_, &QComboBox::activated, this,
                 [this, actions](int row) { actions->wireChosen(cavity_.id(), wireChoices_->wireIdAt(row)); });
     }
@@ -198,39 +221,34 @@ CavityRow::CavityRow(const ConnectorCavity& cavity, const CavityWireChoices* wir
     remove->setToolTip(screenText(QStringLiteral("Remove cavity")));
     remove->setAutoRaise(true);
     connect(remove, &QToolButton::clicked, this, [this, actions] { actions->removeCavity(cavity_.id()); });
-    first->addWidget(remove, 0, Qt::AlignBottom);
-    layout->addLayout(first);
+    grid->addWidget(remove, 1, 2);
 
-    auto* second = new QHBoxLayout;
-    contactSummary_ = new QLabel;
+    contactSummary_ = new ElidedLabel;
     contactSummary_->setObjectName(QStringLiteral("contact-summary-") + id);
-    contactSummary_->setWordWrap(true);
-    contactSummary_->setMaximumHeight(2 * contactSummary_->fontMetrics().lineSpacing() + 2);
-    second->addWidget(contactSummary_, 1);
+    grid->addWidget(contactSummary_, 2, 0);
     contactButton_ = new QPushButton;
     contactButton_->setAutoDefault(false);
     connect(contactButton_, &QPushButton::clicked, this, [this, actions] { actions->addOrEditContact(cavity_.id()); });
-    second->addWidget(contactButton_);
+    grid->addWidget(contactButton_, 2, 1, Qt::AlignRight);
     removeContact_ = new QToolButton;
     removeContact_->setObjectName(QStringLiteral("remove-contact-") + id);
     removeContact_->setIcon(icons->removeContact);
     removeContact_->setToolTip(screenText(QStringLiteral("Remove Contact")));
     removeContact_->setAutoRaise(true);
     connect(removeContact_, &QToolButton::clicked, this, [this, actions] { actions->removeContact(cavity_.id()); });
-    second->addWidget(removeContact_);
-    layout->addLayout(second);
+    grid->addWidget(removeContact_, 2, 2);
     showContact();
 }
 
 void CavityRow::showContact() {
     const QString& id = cavity_.id();
     if (const auto& contact = cavity_.contact()) {
-        contactSummary_->setText(
+        contactSummary_->setFullText(
             contactSpecificationSummary(contact->specification(), *AppLocalizationsContext::application().l10n()));
         contactButton_->setText(fixedText(QStringLiteral("Edit"), QStringLiteral("Bearbeiten")));
         contactButton_->setObjectName(QStringLiteral("edit-contact-") + id);
     } else {
-        contactSummary_->setText(
+        contactSummary_->setFullText(
             fixedText(QStringLiteral("Contact: Not installed"), QStringLiteral("Kontakt: nicht eingebaut")));
         contactButton_->setText(fixedText(QStringLiteral("Add Contact"), QStringLiteral("Kontakt hinzufügen")));
         contactButton_->setObjectName(QStringLiteral("add-contact-") + id);

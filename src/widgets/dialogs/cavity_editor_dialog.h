@@ -24,6 +24,10 @@ class QToolButton;
 class QVBoxLayout;
 
 namespace veltrion {
+class ElidedLabel;
+}
+
+namespace veltrion {
 
 class Wire;
 
@@ -113,7 +117,7 @@ private:
     const CavityWireChoices* wireChoices_;
     QLineEdit* designation_ = nullptr;
     QComboBox* wire_ = nullptr;
-    QLabel* contactSummary_ = nullptr;
+    ElidedLabel* contactSummary_ = nullptr;
     QPushButton* contactButton_ = nullptr;
     QToolButton* removeContact_ = nullptr;
 };
