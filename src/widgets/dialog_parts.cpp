@@ -4,8 +4,10 @@
 #include "utils/errors.h"
 
 #include <QColor>
+#include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace veltrion {
 
@@ -23,6 +25,24 @@ QPushButton* keyedButton(const QString& text, const QString& key, bool filled, Q
                                        QColor::fromRgba(appLightColorScheme.outline).name()));
     }
     return button;
+}
+
+QScrollArea* makeDialogScrollArea(QWidget* content, int minimumHeight) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumWidth(content->minimumWidth() + 4);
+    scroll->setMinimumHeight(minimumHeight);
+    return scroll;
+}
+
+QHBoxLayout* makeDialogActions(std::initializer_list<QWidget*> buttons) {
+    auto* actions = new QHBoxLayout;
+    actions->addStretch(1);
+    for (QWidget* button : buttons) actions->addWidget(button);
+    return actions;
 }
 
 bool runGuarded(QWidget* parent, const std::function<void()>& command) {

@@ -99,13 +99,9 @@ NumberedCavityDialog::NumberedCavityDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(field_);
     error_ = makeErrorLabel(nullptr);
     layout->addWidget(error_);
-    auto* actions = new QHBoxLayout;
-    actions->addStretch(1);
     auto* cancel = keyedButton(screenText(QStringLiteral("Cancel")), QStringLiteral("cancel-numbered-cavities"), false);
     auto* create = keyedButton(screenText(QStringLiteral("Create")), QStringLiteral("confirm-numbered-cavities"), true);
-    actions->addWidget(cancel);
-    actions->addWidget(create);
-    layout->addLayout(actions);
+    layout->addLayout(makeDialogActions({cancel, create}));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(create, &QPushButton::clicked, this, &NumberedCavityDialog::submit);
     connect(field_, &QLineEdit::returnPressed, this, &NumberedCavityDialog::submit);
@@ -325,12 +321,9 @@ CavityEditorDialog::CavityEditorDialog(const Connector& connector, CavityEditorD
     adders->addStretch(1);
     layout->addLayout(adders);
 
-    auto* actions = new QHBoxLayout;
-    actions->addStretch(1);
     auto* close = keyedButton(screenText(QStringLiteral("Close")), QStringLiteral("close-cavity-editor"), false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    actions->addWidget(close);
-    layout->addLayout(actions);
+    layout->addLayout(makeDialogActions({close}));
     resize(560, 560);
     render();
 }

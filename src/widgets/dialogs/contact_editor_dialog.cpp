@@ -188,11 +188,7 @@ ContactEditorDialog::ContactEditorDialog(const ContactSpecification& specificati
                   state_.maximum, maximum_, maximumError_, &ContactEditorDialogState::maximum);
     form->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = makeDialogScrollArea(content, std::min(content->sizeHint().height(), 480));
 
     auto* cancel = keyedButton(screenText(QStringLiteral("Cancel")), QStringLiteral("cancel-contact-editor"), false);
     auto* save = keyedButton(isNew ? fixedText(QStringLiteral("Add"), QStringLiteral("Hinzufügen"))
@@ -200,17 +196,9 @@ ContactEditorDialog::ContactEditorDialog(const ContactSpecification& specificati
                              QStringLiteral("save-contact-editor"), true);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save, &QPushButton::clicked, this, &ContactEditorDialog::submit);
-    auto* actions = new QHBoxLayout;
-    actions->addStretch(1);
-    actions->addWidget(cancel);
-    actions->addWidget(save);
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(scroll, 1);
-    layout->addLayout(actions);
-    content->adjustSize();
-    scroll->setMinimumWidth(content->width() + 4);
-    scroll->setMinimumHeight(std::min(content->sizeHint().height(), 480));
+    layout->addLayout(makeDialogActions({cancel, save}));
 }
 
 void ContactEditorDialog::showErrors() {

@@ -119,13 +119,7 @@ ProjectConnectorEditorDialog::ProjectConnectorEditorDialog(const Connector& conn
     form->addLayout(cavities);
     form->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setMinimumWidth(content->width() + 4);
-    scroll->setMinimumHeight(380);
+    auto* scroll = makeDialogScrollArea(content, 380);
 
     auto* cancel = keyedButton(screenText(QStringLiteral("Cancel")), QStringLiteral("cancel-project-connector"), false);
     confirm_ = keyedButton(isNew ? fixedText(QStringLiteral("Create"), QStringLiteral("Erstellen"))
@@ -137,13 +131,9 @@ ProjectConnectorEditorDialog::ProjectConnectorEditorDialog(const Connector& conn
         value_ = state_.connector;
         accept();
     });
-    auto* actions = new QHBoxLayout;
-    actions->addStretch(1);
-    actions->addWidget(cancel);
-    actions->addWidget(confirm_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(scroll, 1);
-    layout->addLayout(actions);
+    layout->addLayout(makeDialogActions({cancel, confirm_}));
 
     setLengthDisplaySystemSource(lengthDisplaySystem);
     render();

@@ -175,19 +175,11 @@ ShieldTerminationEditorDialog::ShieldTerminationEditorDialog(ShieldTerminationEd
     setWindowTitle(screenText(input_.existing ? QStringLiteral("Edit shield termination")
                                           : QStringLiteral("Add shield termination")));
     auto* layout = new QVBoxLayout(this);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setMinimumWidth(380);
     content_ = new QWidget;
     content_->setFixedWidth(360);
     new QVBoxLayout(content_);
-    scroll->setWidget(content_);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(makeDialogScrollArea(content_, 260), 1);
 
-    auto* actions = new QHBoxLayout;
-    actions->addStretch(1);
     auto* cancel = keyedButton(screenText(QStringLiteral("Cancel")), QStringLiteral("cancel-shield-termination"), false);
     save_ = keyedButton(screenText(QStringLiteral("Save")), QStringLiteral("save-shield-termination"), true);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -198,9 +190,7 @@ ShieldTerminationEditorDialog::ShieldTerminationEditorDialog(ShieldTerminationEd
             accept();
         });
     });
-    actions->addWidget(cancel);
-    actions->addWidget(save_);
-    layout->addLayout(actions);
+    layout->addLayout(makeDialogActions({cancel, save_}));
     rebuild();
     resize(400, 360);
 }
