@@ -6,6 +6,8 @@
 #include "models/wire_color.h"
 #include "widgets/dialogs/contact_editor_dialog.h"
 
+#include "widgets/editor_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,12 +21,7 @@
 namespace veltrion {
 namespace {
 
-struct Catalogue {
-    explicit Catalogue(const char* language) {
-        AppLocalizationsContext::setApplicationLocalizations(lookupAppLocalizations(QString::fromLatin1(language)));
-    }
-    ~Catalogue() { AppLocalizationsContext::setApplicationLocalizations(nullptr); }
-};
+using Catalogue = testing_support::ScopedCatalogue;
 
 std::vector<ConnectorCavity> cavitiesNamed(std::initializer_list<const char*> designations) {
     std::vector<ConnectorCavity> cavities;
@@ -165,6 +162,12 @@ TEST(CavityEditorDialogTest, TypingReportsTheWholeConnectorOnEveryKeystrokeUntri
     EXPECT_EQ(field->cursorPosition(), 3);
     // The card is the same widget throughout.
     EXPECT_EQ(fixture.find<QLineEdit>(QStringLiteral("cavity-designation-") + id), field);
+
+    // A designation that changes otherwise replaces the text, caret at the end.
+    field->setCursorPosition(0);
+    fixture.dialog.updateDesignation(id, QStringLiteral("B12"));
+    EXPECT_EQ(field->text(), u"B12");
+    EXPECT_EQ(field->cursorPosition(), 3);
 }
 
 TEST(CavityEditorDialogTest, AssigningAWireMovesItAndAnUnofferedWireIsKeptUntilChosen) {

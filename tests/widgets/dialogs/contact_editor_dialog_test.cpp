@@ -3,6 +3,8 @@
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
 
+#include "widgets/editor_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -18,12 +20,7 @@
 namespace veltrion {
 namespace {
 
-struct Catalogue {
-    explicit Catalogue(const char* language) {
-        AppLocalizationsContext::setApplicationLocalizations(lookupAppLocalizations(QString::fromLatin1(language)));
-    }
-    ~Catalogue() { AppLocalizationsContext::setApplicationLocalizations(nullptr); }
-};
+using Catalogue = testing_support::ScopedCatalogue;
 
 TEST(ContactEditorDialogTest, OptionalNumberWritesWholeValuesAsIntegersAndOthersWithSixDecimalsAtMost) {
     EXPECT_EQ(optionalNumber(std::nullopt), u"");

@@ -6,6 +6,8 @@
 #include "widgets/length_display_system_value.h"
 #include "widgets/length_editor.h"
 
+#include "widgets/editor_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,12 +22,7 @@
 namespace veltrion {
 namespace {
 
-struct Catalogue {
-    explicit Catalogue(const char* language) {
-        AppLocalizationsContext::setApplicationLocalizations(lookupAppLocalizations(QString::fromLatin1(language)));
-    }
-    ~Catalogue() { AppLocalizationsContext::setApplicationLocalizations(nullptr); }
-};
+using Catalogue = testing_support::ScopedCatalogue;
 
 struct ConnectorDialogFixture {
     explicit ConnectorDialogFixture(const Connector& connector, bool isNew = true)
@@ -45,9 +42,7 @@ struct ConnectorDialogFixture {
     void type(const char* key, const QString& text, bool submit) {
         auto* field = find<QLineEdit>(key);
         ASSERT_TRUE(field) << key;
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        if (submit) QTest::keyClick(field, Qt::Key_Return);
+        testing_support::typeInto(field, text, submit);
     }
 
     LengthDisplaySystemValue unit;

@@ -7,6 +7,8 @@
 #include "models/wire_color.h"
 #include "models/wire_group.h"
 
+#include "widgets/editor_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,12 +23,7 @@
 namespace veltrion {
 namespace {
 
-struct Catalogue {
-    explicit Catalogue(const char* language) {
-        AppLocalizationsContext::setApplicationLocalizations(lookupAppLocalizations(QString::fromLatin1(language)));
-    }
-    ~Catalogue() { AppLocalizationsContext::setApplicationLocalizations(nullptr); }
-};
+using Catalogue = testing_support::ScopedCatalogue;
 
 std::shared_ptr<WireGroup> shieldedPair(const QString& id, std::optional<QString> drain,
                                         GroupShieldType shield = GroupShieldType::foil) {
