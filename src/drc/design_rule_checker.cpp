@@ -135,7 +135,7 @@ public:
         }
         const Wire* wire = cableCore(endpoint.memberId, endpoint.conductorId);
         if (!wire) return std::nullopt;
-        return effectiveCrossSectionMm2(wire->awg, wire->useAwg, wire->crossSectionMm2);
+        return effectiveCrossSectionMm2(wire->awg(), wire->useAwg(), wire->crossSectionMm2);
     }
 
     std::optional<CavityPosition> cavityContaining(const ConductorEndpointReference& endpoint) const {

@@ -98,7 +98,7 @@ QString contactDescription(const ContactSpecification& specification) {
 }
 
 double wireSize(const Wire& wire) {
-    return effectiveCrossSectionMm2(wire.awg, wire.useAwg, wire.crossSectionMm2).value_or(notANumber);
+    return effectiveCrossSectionMm2(wire.awg(), wire.useAwg(), wire.crossSectionMm2).value_or(notANumber);
 }
 
 double singleWireSize(const SingleWire& wire) {

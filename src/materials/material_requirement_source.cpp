@@ -66,7 +66,10 @@ MaterialRequirementSource MaterialRequirementSource::harnessCovering(const QStri
 MaterialRequirementSource MaterialRequirementSource::connectorPart(
     Kind kind, const QString& objectId, const QString& objectName,
     const ConnectorMaterialSourceOptions& owner) {
-    if (isBlank(objectId))
+    // Backshells and boots may carry a blank ID (the connector model and
+    // older files allow it); a parts list must still come out of such a
+    // project, so only the connector's own ID must be non-blank.
+    if (kind == Kind::connector && isBlank(objectId))
         throw ArgumentError(objectName, QStringLiteral("Must not be blank."), objectId);
     if (owner.cableRunId) requireNotBlank(*owner.cableRunId, u"cableRunId");
     if (owner.projectConnectorId) requireNotBlank(*owner.projectConnectorId, u"projectConnectorId");

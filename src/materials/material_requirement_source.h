@@ -44,7 +44,9 @@ struct ConnectorMaterialSourceOptions {
 // The design object that causes a material requirement. Purchase data is
 // attached to it (not to a parts-list line, which is recomputed on every
 // change) through its stable key. Built only by the named constructors,
-// which reject blank IDs (stored untrimmed) under their argument names.
+// which reject blank IDs (stored untrimmed) under their argument names; the
+// object ID of a backshell or boot is taken as it is, blank or not, since
+// the connector model holds such IDs.
 class MaterialRequirementSource {
 public:
     static MaterialRequirementSource cableRun(const QString& cableRunId);

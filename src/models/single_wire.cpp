@@ -4,6 +4,7 @@
 #include "models/stable_id_allocator.h"
 #include "utils/errors.h"
 #include "utils/text.h"
+#include "utils/wire_gauge_conversion.h"
 
 #include <cmath>
 
@@ -30,8 +31,7 @@ SingleWire::SingleWire(WireColor color, QString customLabel,
     if (!std::isfinite(crossSectionMm2_) || crossSectionMm2_ <= 0)
         throw ArgumentError(QStringLiteral("crossSectionMm2"),
                             QStringLiteral("Must be finite and > 0"), crossSectionMm2_);
-    if (awg_ < 0 || awg_ > 40)
-        throw ArgumentError(QStringLiteral("awg"), QStringLiteral("Must be between 0 and 40"), awg_);
+    requireAwgInRange(awg_);
 }
 
 StableIdAllocator& SingleWire::ids() {

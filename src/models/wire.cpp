@@ -2,6 +2,7 @@
 
 #include "utils/hashing.h"
 #include "utils/number_text.h"
+#include "utils/wire_gauge_conversion.h"
 
 namespace veltrion {
 
@@ -27,14 +28,26 @@ Wire::Wire(WireColor color, double coreLeft, double coreRight, double left, doub
       coreLeft(coreLeft),
       coreRight(coreRight),
       crossSectionMm2(options.crossSectionMm2),
-      useAwg(options.useAwg),
-      awg(options.awg),
       shieldMode(options.shieldMode),
       shieldLeftLength(options.shieldLeftLength),
       shieldRightLength(options.shieldRightLength),
       individualShield(std::move(options.individualShield)),
-      customLabel(std::move(options.customLabel)) {
+      customLabel(std::move(options.customLabel)),
+      useAwg_(options.useAwg),
+      awg_(options.awg) {
+    // Before the ID is resolved, so that a refused wire reserves no ID.
+    if (useAwg_) requireAwgInRange(awg_);
     id_ = ids().resolve(options.id);
+}
+
+void Wire::setUseAwg(bool useAwg) {
+    if (useAwg) requireAwgInRange(awg_);
+    useAwg_ = useAwg;
+}
+
+void Wire::setAwg(int awg) {
+    if (useAwg_) requireAwgInRange(awg);
+    awg_ = awg;
 }
 
 std::shared_ptr<Wire> Wire::copyWith() const {
@@ -42,8 +55,8 @@ std::shared_ptr<Wire> Wire::copyWith() const {
                                   WireOptions{
                                       .id = id_,
                                       .crossSectionMm2 = crossSectionMm2,
-                                      .useAwg = useAwg,
-                                      .awg = awg,
+                                      .useAwg = useAwg_,
+                                      .awg = awg_,
                                       .shieldMode = shieldMode,
                                       .shieldLeftLength = shieldLeftLength,
                                       .shieldRightLength = shieldRightLength,

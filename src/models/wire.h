@@ -65,14 +65,25 @@ class Wire {
 public:
     static StableIdAllocator& ids();
 
-    // Raises nothing: the project reader validates numbers before it builds
-    // a wire.
+    // Refuses a wire sized by an AWG gauge outside 0 to 40 (ArgumentError
+    // "awg", as requireAwgInRange); raises nothing else: the project reader
+    // validates the other numbers before it builds a wire. A gauge that is
+    // not in use is kept as given.
     Wire(WireColor color, double coreLeft, double coreRight, double left, double right,
          WireOptions options = {});
     Wire(const Wire&) = delete;
     Wire& operator=(const Wire&) = delete;
 
     const QString& id() const { return id_; }
+
+    // The size is given as an AWG gauge; the effective area is derived from
+    // the gauge only then. The gauge in use always lies in 0 to 40: setting
+    // the flag with a gauge outside, or such a gauge with the flag set,
+    // raises the ArgumentError of requireAwgInRange and changes nothing.
+    bool useAwg() const { return useAwg_; }
+    int awg() const { return awg_; }
+    void setUseAwg(bool useAwg);
+    void setAwg(int awg);
 
     // A new wire with every field equal, including the ID.
     std::shared_ptr<Wire> copyWith() const;
@@ -83,8 +94,6 @@ public:
     double coreLeft;   // bare core length at side A
     double coreRight;  // bare core length at side B
     double crossSectionMm2;
-    bool useAwg;
-    int awg;
     WireShieldMode shieldMode;
     double shieldLeftLength;
     double shieldRightLength;
@@ -92,6 +101,8 @@ public:
     QString customLabel;
 
 private:
+    bool useAwg_;
+    int awg_;
     QString id_;
 };
 

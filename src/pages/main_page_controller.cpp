@@ -245,8 +245,8 @@ void MainPageController::replaceProject(std::unique_ptr<CableProject> project, b
         globalLengths_.coreLeft = first.coreLeft;
         globalLengths_.coreRight = first.coreRight;
         globalCrossSectionMm2_ = first.crossSectionMm2;
-        globalAwg_ = first.awg;
-        useAwgGlobal_ = first.useAwg;
+        globalAwg_ = first.awg();
+        useAwgGlobal_ = first.useAwg();
     } else {
         const GlobalLengths defaults;
         globalLengths_.wireLeft = defaults.wireLeft;
@@ -320,29 +320,12 @@ void MainPageController::setAllWiresSameColor(bool same) {
     update([&] { allWiresSameColor_ = same; });
 }
 
-void MainPageController::setSameCrossSection(bool same) {
-    update([&] { sameCrossSection_ = same; });
-}
-
 void MainPageController::setGlobalCrossSectionMm2(double mm2) {
     update([&] { globalCrossSectionMm2_ = mm2; });
 }
 
 void MainPageController::setUseAwgGlobal(bool useAwg) {
     update([&] { useAwgGlobal_ = useAwg; });
-}
-
-void MainPageController::setGlobalAwg(int awg) {
-    update([&] { globalAwg_ = awg; });
-}
-
-void MainPageController::setDrawingNoteDraftState(const QString& noteId, bool hasDraft) {
-    update([&] {
-        if (hasDraft)
-            draftNoteIds_.insert(noteId);
-        else
-            draftNoteIds_.remove(noteId);
-    });
 }
 
 // --- Default projects.

@@ -65,7 +65,7 @@ QPainterPath wirePathForSide(CableSide side, double centreY, double startX, doub
 }
 
 double wireInsulationStrokeWidth(const Wire& wire) {
-    const std::optional<double> area = effectiveCrossSectionMm2(wire.awg, wire.useAwg, wire.crossSectionMm2);
+    const std::optional<double> area = effectiveCrossSectionMm2(wire.awg(), wire.useAwg(), wire.crossSectionMm2);
     if (!area) return thinnestInsulation;
     return std::clamp(2 * std::sqrt(*area / std::numbers::pi), thinnestInsulation, thickestInsulation);
 }

@@ -1,5 +1,7 @@
 #include "utils/text.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace veltrion {
@@ -47,5 +49,18 @@ int compareCodeUnits(QStringView a, QStringView b) {
 }
 
 QString toLowerCase(QStringView text) { return text.toString().toLower(); }
+
+QString enumNameWords(QStringView name) {
+    QString spaced;
+    spaced.reserve(name.size() + 4);
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        spaced += c == u'_' ? QChar(u' ') : c;
+        if (c.isLower() && i + 1 < name.size() && name[i + 1].isUpper()) spaced += u' ';
+    }
+    QStringList words = spaced.split(u' ', Qt::SkipEmptyParts);
+    for (QString& word : words) word[0] = word[0].toUpper();
+    return words.join(u' ');
+}
 
 }  // namespace veltrion

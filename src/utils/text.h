@@ -30,4 +30,9 @@ struct CodeUnitLess {
 // Full Unicode lower-casing, independent of the user's locale.
 QString toLowerCase(QStringView text);
 
+// An enumeration name in words, each word capitalised: a blank between a
+// lower-case letter and the upper-case letter after it, "_" as a blank
+// ("harnessCovering" gives "Harness Covering", "cut__back" "Cut Back").
+QString enumNameWords(QStringView name);
+
 }  // namespace veltrion

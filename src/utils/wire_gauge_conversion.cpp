@@ -1,5 +1,7 @@
 #include "utils/wire_gauge_conversion.h"
 
+#include "utils/errors.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,16 +15,25 @@ constexpr double awg36DiameterMm = 0.127;
 
 }  // namespace
 
+void requireAwgInRange(int awg) {
+    if (awg < minimumAwg || awg > maximumAwg)
+        throw ArgumentError(QStringLiteral("awg"), QStringLiteral("Must be between 0 and 40"), awg);
+}
+
 std::optional<double> effectiveCrossSectionMm2(int awg, bool useAwg, double crossSectionMm2) {
     double candidate = crossSectionMm2;
     if (useAwg) {
         if (awg < minimumAwg || awg > maximumAwg) return std::nullopt;
-        const double diameter = awg36DiameterMm * std::pow(92.0, (36 - awg) / 39.0);
-        const double radius = diameter / 2;
-        candidate = pi * (radius * radius);
+        candidate = awgAreaMm2(awg);
     }
     if (!std::isfinite(candidate) || !(candidate > 0)) return std::nullopt;
     return candidate;
+}
+
+double awgAreaMm2(int awg) {
+    const double diameter = awg36DiameterMm * std::pow(92.0, (36 - awg) / 39.0);
+    const double radius = diameter / 2;
+    return pi * (radius * radius);
 }
 
 int mm2ToAwg(double areaMm2) {

@@ -155,7 +155,7 @@ private:
             .conductor = WiringConductorReference::cableCore(run.id(), wire.id()),
             .displayLabel = labelOr(wire.customLabel, QStringLiteral("Core "), position),
             .color = wire.color,
-            .size = WiringConductorSize::of(wire.useAwg, wire.awg, wire.crossSectionMm2),
+            .size = WiringConductorSize::of(wire.useAwg(), wire.awg(), wire.crossSectionMm2),
             .endpointA = ConductorEndpointReference::cableCore(run.id(), wire.id(), CableSide::a),
             .endpointB = ConductorEndpointReference::cableCore(run.id(), wire.id(), CableSide::b),
             .groupIds = groups.groupsOf(wire.id()),

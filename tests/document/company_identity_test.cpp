@@ -10,7 +10,8 @@ namespace {
 using testing_support::raisesArgumentError;
 
 CompanyLogo pngLogo(const QByteArray& bytes = QByteArray("\x89PNG", 4)) {
-    return CompanyLogo(bytes, CompanyLogoFormat::png, 20, 10, {.originalFileName = QStringLiteral("logo.png")});
+    return CompanyLogo(bytes, CompanyLogoFormat::png, 20, 10,
+                       {.originalFileName = QStringLiteral("logo.png")});
 }
 
 TEST(CompanyLogo, ChecksBytesBeforeDimensions) {
@@ -19,9 +20,8 @@ TEST(CompanyLogo, ChecksBytesBeforeDimensions) {
     EXPECT_EQ(tiny.format(), CompanyLogoFormat::jpeg);
     EXPECT_EQ(tiny.originalFileName(), std::nullopt);
 
-    EXPECT_TRUE(raisesArgumentError(
-        [] { CompanyLogo(QByteArray(), CompanyLogoFormat::png, 0, 0); }, QStringLiteral("bytes"),
-        QStringLiteral("Is empty.")));
+    EXPECT_TRUE(raisesArgumentError([] { CompanyLogo(QByteArray(), CompanyLogoFormat::png, 0, 0); },
+                                    QStringLiteral("bytes"), QStringLiteral("Is empty.")));
     for (auto [width, height] : {std::pair{0, 10}, std::pair{10, 0}, std::pair{-1, 5}}) {
         try {
             CompanyLogo(QByteArray(1, 'x'), CompanyLogoFormat::png, width, height);

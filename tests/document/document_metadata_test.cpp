@@ -12,13 +12,16 @@ TEST(DocumentMetadata, DefaultsToACableAssemblyDrawing) {
     EXPECT_NE(metadata, DocumentMetadata{.documentType = QString()});
 
     const DocumentMetadata titled{.title = QStringLiteral("Harness"), .revision = QStringLiteral("B")};
-    EXPECT_EQ(titled, (DocumentMetadata{.title = QStringLiteral("Harness"), .revision = QStringLiteral("B")}));
-    EXPECT_EQ(hashValue(titled),
-              hashValue(DocumentMetadata{.title = QStringLiteral("Harness"), .revision = QStringLiteral("B")}));
+    EXPECT_EQ(titled,
+              (DocumentMetadata{.title = QStringLiteral("Harness"), .revision = QStringLiteral("B")}));
+    EXPECT_EQ(hashValue(titled), hashValue(DocumentMetadata{.title = QStringLiteral("Harness"),
+                                                            .revision = QStringLiteral("B")}));
     // Each text counts, also the last.
-    EXPECT_NE(titled, (DocumentMetadata{.title = QStringLiteral("Harness"), .revision = QStringLiteral("B"),
+    EXPECT_NE(titled, (DocumentMetadata{.title = QStringLiteral("Harness"),
+                                        .revision = QStringLiteral("B"),
                                         .documentType = QStringLiteral("Other")}));
-    EXPECT_NE(DocumentMetadata{.drawnBy = QStringLiteral("x")}, DocumentMetadata{.approvedBy = QStringLiteral("x")});
+    EXPECT_NE(DocumentMetadata{.drawnBy = QStringLiteral("x")},
+              DocumentMetadata{.approvedBy = QStringLiteral("x")});
 }
 
 }  // namespace

@@ -12,8 +12,10 @@ namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
 
-const DrawingTextCatalog german = DrawingTextCatalog::fromLocalizations(std::make_shared<AppLocalizationsDe>());
-const DrawingTextCatalog english = DrawingTextCatalog::fromLocalizations(std::make_shared<AppLocalizationsEn>());
+const DrawingTextCatalog german =
+    DrawingTextCatalog::fromLocalizations(std::make_shared<AppLocalizationsDe>());
+const DrawingTextCatalog english =
+    DrawingTextCatalog::fromLocalizations(std::make_shared<AppLocalizationsEn>());
 
 TEST(DrawingTextCatalog, WithoutCatalogueEveryTextIsTheFallback) {
     const DrawingTextCatalog& none = DrawingTextCatalog::none();
@@ -30,7 +32,8 @@ TEST(DrawingTextCatalog, WrappedCataloguesAnswerInTheirLanguage) {
     EXPECT_EQ(german.titleBlockLabel(u"drawnBy", QStringLiteral("Drawn by")), u8("GEZEICHNET VON"));
     EXPECT_EQ(english.titleBlockLabel(u"drawnBy", QStringLiteral("Drawn by")), u8("DRAWN BY"));
     EXPECT_EQ(german.titleBlockLabel(u"scale", QStringLiteral("Scale")), u8("MASSSTAB"));
-    EXPECT_EQ(german.dimension(u"strip", QStringLiteral("Strip"), QStringLiteral("8.5")), u8("Abisolierung 8.5"));
+    EXPECT_EQ(german.dimension(u"strip", QStringLiteral("Strip"), QStringLiteral("8.5")),
+              u8("Abisolierung 8.5"));
     EXPECT_EQ(english.dimension(u"shield", QStringLiteral("Shield"), QStringLiteral("25")), u8("Shield 25"));
     EXPECT_EQ(german.text(u"no_such_key", QStringLiteral("Fallback")), QStringLiteral("Fallback"));
     EXPECT_EQ(german.titleBlockLabel(u"unknownField", QStringLiteral("X")), QStringLiteral("X"));
@@ -43,7 +46,8 @@ TEST(DrawingTextCatalog, UnitsNoteSentenceFollowsTheCatalogueKind) {
               u8("All dimensions in mm/mm²"));
     EXPECT_EQ(drawingUnitsNote(LengthDisplaySystem::imperial, german, WireGaugeDisplaySystem::awg),
               u8("Alle Maße in inch/AWG"));
-    EXPECT_EQ(drawingUnitsNote(LengthDisplaySystem::metric, DrawingTextCatalog::none(), WireGaugeDisplaySystem::awg),
+    EXPECT_EQ(drawingUnitsNote(LengthDisplaySystem::metric, DrawingTextCatalog::none(),
+                               WireGaugeDisplaySystem::awg),
               u8("All dimensions in mm/AWG"));
     // A German catalogue under another locale name is still not English.
     const DrawingTextCatalog renamed =

@@ -173,7 +173,7 @@ TEST(MaterialRequirementGenerator, CableDescriptions) {
                        OverallShieldType::foilAndBraid),
               QStringLiteral("Cable, 4 cores, 0.5 mm², Blue jacket, foil + braid shield"));
     // A core without a valid size drops the size part.
-    EXPECT_EQ(describe({wire("a", 0.5), wire("b", 0.5, true, 41)}, OverallShieldType::none),
+    EXPECT_EQ(describe({wire("a", 0.5), wire("b", 0)}, OverallShieldType::none),
               QStringLiteral("Cable, 2 cores, Blue jacket, no overall shield"));
 }
 

@@ -95,7 +95,7 @@ TEST(MaterialRequirementSource, BlankIdsFailInArgumentOrderBeforeTheOwnerRule) {
         QStringLiteral("cableRunId"), blank));
     EXPECT_TRUE(raisesArgumentError(
         [] { Source::boot(QStringLiteral("\t"), {.projectConnectorId = QString()}); },
-        QStringLiteral("bootId"), blank));
+        QStringLiteral("projectConnectorId"), blank));
     EXPECT_TRUE(raisesArgumentError(
         [] { Source::boot(QStringLiteral("B"), {.cableRunId = QStringLiteral(" "), .projectConnectorId = QString()}); },
         QStringLiteral("cableRunId"), blank));
@@ -122,6 +122,19 @@ TEST(MaterialRequirementSource, BlankIdsFailInArgumentOrderBeforeTheOwnerRule) {
         [] { Source::contact(QString(), QString()); }, QStringLiteral("contactId"), blank));
     EXPECT_TRUE(raisesArgumentError(
         [] { Source::contact(QStringLiteral("C"), QString()); }, QStringLiteral("projectConnectorId"), blank));
+}
+
+// The connector model holds backshells and boots with blank IDs, so their
+// sources take them as they are and keep them apart by the exact text.
+TEST(MaterialRequirementSource, BlankBackshellAndBootIdsAreKeptUntrimmed) {
+    const ConnectorMaterialSourceOptions owner{.projectConnectorId = QStringLiteral("P")};
+    const Source space = Source::backshell(QStringLiteral(" "), owner);
+    EXPECT_EQ(space.objectId(), QStringLiteral(" "));
+    EXPECT_EQ(space.stableKey(), QStringLiteral("backshell|projectConnector|P| "));
+    EXPECT_EQ(Source::boot(QString(), {.cableRunId = QStringLiteral("R"), .side = CableSide::b}).stableKey(),
+              QStringLiteral("boot|R|b|"));
+    EXPECT_NE(Source::backshell(QStringLiteral("  "), owner).stableKey(), space.stableKey());
+    EXPECT_NE(Source::boot(QStringLiteral(" "), owner), space);
 }
 
 TEST(MaterialRequirementSource, OwnershipTests) {

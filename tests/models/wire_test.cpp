@@ -1,5 +1,7 @@
 #include "models/wire.h"
 
+#include "support/error_matchers.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -16,8 +18,8 @@ TEST(Wire, RequiredValuesOnlyTakeTheDefaults) {
     EXPECT_EQ(wire.left, 80);
     EXPECT_EQ(wire.right, 81);
     EXPECT_EQ(wire.crossSectionMm2, 1);
-    EXPECT_FALSE(wire.useAwg);
-    EXPECT_EQ(wire.awg, 18);
+    EXPECT_FALSE(wire.useAwg());
+    EXPECT_EQ(wire.awg(), 18);
     EXPECT_EQ(wire.shieldMode, WireShieldMode::none);
     EXPECT_EQ(wire.shieldLeftLength, 15);
     EXPECT_EQ(wire.shieldRightLength, 15);
@@ -54,8 +56,8 @@ TEST(Wire, CopyWithIsANewWireWithEqualFields) {
     EXPECT_EQ(copy->left, 70);
     EXPECT_EQ(copy->right, 71);
     EXPECT_EQ(copy->crossSectionMm2, 0.5);
-    EXPECT_TRUE(copy->useAwg);
-    EXPECT_EQ(copy->awg, 22);
+    EXPECT_TRUE(copy->useAwg());
+    EXPECT_EQ(copy->awg(), 22);
     EXPECT_EQ(copy->shieldMode, WireShieldMode::both);
     EXPECT_EQ(copy->shieldLeftLength, 3);
     EXPECT_EQ(copy->shieldRightLength, 4);
@@ -63,6 +65,33 @@ TEST(Wire, CopyWithIsANewWireWithEqualFields) {
     EXPECT_EQ(copy->customLabel, QStringLiteral("L1"));
     // Copying generates no new ID.
     EXPECT_EQ(Wire::ids().nextNumber(), 2);
+}
+
+// A gauge in use lies in 0 to 40; one that is not in use is kept as given.
+TEST(Wire, AGaugeInUseOutsideTheTableIsRefused) {
+    using testing_support::raisesArgumentError;
+    const QString outOfRange = QStringLiteral("Must be between 0 and 40");
+    const auto wire = [](bool useAwg, int awg) {
+        return std::make_shared<Wire>(basicWireColor(u"Red"), 6, 6, 40, 40, WireOptions{.useAwg = useAwg, .awg = awg});
+    };
+    EXPECT_TRUE(raisesArgumentError([&] { wire(true, 41); }, QStringLiteral("awg"), outOfRange, QStringLiteral("41")));
+    EXPECT_TRUE(raisesArgumentError([&] { wire(true, -1); }, QStringLiteral("awg"), outOfRange));
+    // A refused wire reserves no ID.
+    EXPECT_EQ(Wire::ids().nextNumber(), 1);
+    EXPECT_EQ(wire(true, 0)->awg(), 0);
+    EXPECT_EQ(wire(true, 40)->awg(), 40);
+
+    const std::shared_ptr<Wire> unused = wire(false, 99);
+    EXPECT_EQ(unused->awg(), 99);
+    EXPECT_TRUE(raisesArgumentError([&] { unused->setUseAwg(true); }, QStringLiteral("awg"), outOfRange));
+    EXPECT_FALSE(unused->useAwg());
+    unused->setAwg(24);
+    unused->setUseAwg(true);
+    EXPECT_TRUE(raisesArgumentError([&] { unused->setAwg(41); }, QStringLiteral("awg"), outOfRange));
+    EXPECT_EQ(unused->awg(), 24);
+    unused->setUseAwg(false);
+    unused->setAwg(-5);
+    EXPECT_EQ(unused->awg(), -5);
 }
 
 TEST(WireShieldLengthData, EqualityHashAndText) {

@@ -88,7 +88,7 @@ TEST_F(MainPageControllerTest, StartsCleanWithTheDefaultCable) {
         EXPECT_EQ(wire->coreLeft, 15);
         EXPECT_EQ(wire->coreRight, 15);
         EXPECT_EQ(wire->crossSectionMm2, 1.0);
-        EXPECT_FALSE(wire->useAwg);
+        EXPECT_FALSE(wire->useAwg());
     }
     EXPECT_EQ(project.sideA()->wireEnds.size(), 3u);
     const QString runId = project.primaryCableRun()->id();
@@ -173,8 +173,8 @@ TEST_F(MainPageControllerTest, ReplacingTheProjectTakesTheFirstWiresValuesAndLea
     cable.wires[0]->coreLeft = 7;
     cable.wires[0]->coreRight = 8;
     cable.wires[0]->crossSectionMm2 = 0.5;
-    cable.wires[0]->awg = 20;
-    cable.wires[0]->useAwg = true;
+    cable.wires[0]->setAwg(20);
+    cable.wires[0]->setUseAwg(true);
     cable.wires[2]->color = basicWireColor(u"Red");
     page->update([&] { page->replaceProject(std::move(next), true, false, EditorSection::sideB); });
 

@@ -47,7 +47,7 @@ TEST(WirePaths, InsulationWidthIsTheConductorDiameterWithinTwoToTwelve) {
     };
     for (const Case& test : {Case{1, false, 18, 2}, Case{16, false, 18, 4.5135}, Case{50, false, 18, 7.9788},
                              Case{150, false, 18, 12}, Case{400, false, 18, 12}, Case{0.25, false, 18, 2},
-                             Case{-1, false, 18, 2}, Case{1, true, 0, 8.2515}, Case{1, true, 41, 2}}) {
+                             Case{-1, false, 18, 2}, Case{1, true, 0, 8.2515}}) {
         const Wire wire(red, 10, 10, 100, 100, {.crossSectionMm2 = test.mm2, .useAwg = test.useAwg, .awg = test.awg});
         EXPECT_NEAR(wireInsulationStrokeWidth(wire), test.width, 1e-4) << test.mm2 << " " << test.awg;
     }

@@ -35,5 +35,13 @@ TEST(Text, LowerCasesWithoutLocale) {
     EXPECT_EQ(toLowerCase(u"I"), QStringLiteral("i"));
 }
 
+TEST(Text, EnumerationNamesInWords) {
+    EXPECT_EQ(enumNameWords(u"harnessCovering"), QStringLiteral("Harness Covering"));
+    EXPECT_EQ(enumNameWords(u"ringTerminal"), QStringLiteral("Ring Terminal"));
+    EXPECT_EQ(enumNameWords(u"_cut__back_"), QStringLiteral("Cut Back"));
+    EXPECT_EQ(enumNameWords(u"none"), QStringLiteral("None"));
+    EXPECT_EQ(enumNameWords(u""), QString());
+}
+
 }  // namespace
 }  // namespace veltrion

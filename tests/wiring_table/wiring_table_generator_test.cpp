@@ -47,8 +47,8 @@ TEST(WiringTableGeneratorTest, RowsOfCoresAndSingleWiresWithFreeEnds) {
                                                SingleWireOptions{.id = u"S1"_s});
     auto run = fixtureRun({.wireIds = {u"w1"_s, u"w2"_s, u"w3"_s}});
     run->cable()->wires[1]->customLabel = u" Signal "_s;
-    run->cable()->wires[2]->useAwg = true;
-    run->cable()->wires[2]->awg = 20;
+    run->cable()->wires[2]->setUseAwg(true);
+    run->cable()->wires[2]->setAwg(20);
     const auto project = CableProject::fromCableRuns({run}, {.singleWires = {single}});
 
     const WiringTableResult result = generate(*project);

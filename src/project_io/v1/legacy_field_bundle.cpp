@@ -61,7 +61,7 @@ ordered_json encodeWireEnd(const WireEnd& end) {
 
 WireV1 encodeWire(const Wire& wire) {
     return WireV1(wire.id(), ProjectColorV1::fromDomain(wire.color), wire.left, wire.right, wire.coreLeft,
-                  wire.coreRight, wire.crossSectionMm2, wire.useAwg, wire.awg, wire.shieldMode,
+                  wire.coreRight, wire.crossSectionMm2, wire.useAwg(), wire.awg(), wire.shieldMode,
                   wire.shieldLeftLength, wire.shieldRightLength, wire.customLabel);
 }
 

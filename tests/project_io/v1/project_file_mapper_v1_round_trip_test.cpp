@@ -358,8 +358,8 @@ void expectSameCable(const Cable& expected, const Cable& actual) {
         EXPECT_EQ(w.coreLeft, e.coreLeft);
         EXPECT_EQ(w.coreRight, e.coreRight);
         EXPECT_EQ(w.crossSectionMm2, e.crossSectionMm2);
-        EXPECT_EQ(w.useAwg, e.useAwg);
-        EXPECT_EQ(w.awg, e.awg);
+        EXPECT_EQ(w.useAwg(), e.useAwg());
+        EXPECT_EQ(w.awg(), e.awg());
         EXPECT_EQ(w.shieldMode, e.shieldMode);
         EXPECT_EQ(w.shieldLeftLength, e.shieldLeftLength);
         EXPECT_EQ(w.shieldRightLength, e.shieldRightLength);

@@ -64,13 +64,13 @@ TEST(ProjectFileMapperV1Test, buildsTheCableRunOfTheSample) {
     EXPECT_EQ(pe.coreLeft, 6.0);
     EXPECT_EQ(pe.coreRight, 5.5);
     EXPECT_EQ(pe.crossSectionMm2, 0.25);
-    EXPECT_FALSE(pe.useAwg);
-    EXPECT_EQ(pe.awg, 24);
+    EXPECT_FALSE(pe.useAwg());
+    EXPECT_EQ(pe.awg(), 24);
     EXPECT_EQ(pe.customLabel, QStringLiteral("PE"));
     EXPECT_FALSE(pe.individualShield.has_value());
     const Wire& drain = *cable.wires[2];
-    EXPECT_TRUE(drain.useAwg);
-    EXPECT_EQ(drain.awg, 26);
+    EXPECT_TRUE(drain.useAwg());
+    EXPECT_EQ(drain.awg(), 26);
     EXPECT_EQ(drain.shieldMode, WireShieldMode::both);
     EXPECT_EQ(drain.shieldLeftLength, 10.0);
 

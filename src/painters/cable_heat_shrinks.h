@@ -1,0 +1,59 @@
+#pragma once
+
+#include "models/conductor_endpoint_reference.h"
+#include "models/heat_shrink.h"
+#include "models/wire_color.h"
+#include "painters/heat_shrink_label.h"
+#include "painters/rounded_rect.h"
+
+#include <QRectF>
+
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace veltrion {
+
+// A sleeve shrunk over one cable end, laid over the jacket body a little
+// taller than it.
+struct PreparedCableHeatShrink {
+    static constexpr double cornerRadius = 4;
+    // How far the sleeve stands out above and below the body.
+    static constexpr double overhang = 6;
+
+    RoundedRect sleeveRRect;
+    // The sleeve's outer rectangle: its obstacle and visual-bounds rectangle.
+    QRectF bounds;
+    ArgbColor fillColor = 0;
+    ArgbColor outlineColor = heatShrinkOutlineColor;
+    double outlineWidth = 1.25;
+    // Painted with green and yellow stripes instead of fillColor.
+    bool isGreenYellow = false;
+    std::optional<PreparedHeatShrinkLabel> label;
+
+    friend bool operator==(const PreparedCableHeatShrink&, const PreparedCableHeatShrink&) = default;
+};
+
+// The sleeve of a heat shrink over the cable at one end of the body
+// rectangle (the jacket's outerRect), which stands for jacketBodyLength
+// millimetres. The offset runs from the body end inwards; a negative one
+// moves the sleeve out past the end. None for another target, a length
+// that is not finite and positive, an offset that is not finite, an empty
+// body or a sleeve that comes out degenerate.
+std::optional<PreparedCableHeatShrink> prepareCableHeatShrink(const QRectF& bodyRect, const HeatShrink& heatShrink,
+                                                              CableSide side, double jacketBodyLength);
+
+// The sleeves of one cable end in list order; heat shrinks without a sleeve
+// are left out.
+std::vector<PreparedCableHeatShrink> prepareCableHeatShrinks(const QRectF& bodyRect,
+                                                             const std::vector<HeatShrink>& heatShrinks,
+                                                             CableSide side, double jacketBodyLength);
+
+// Prepares the sleeves afresh and paints them in list order: the outline
+// colour as a fill, the sleeve colour (or stripes) over it 1.25 inside, then
+// the label, which is drawn even when the sleeve is too thin for a fill.
+void drawCableHeatShrinks(QPainter& canvas, const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks,
+                          CableSide side, double jacketBodyLength);
+
+}  // namespace veltrion

@@ -1,0 +1,321 @@
+#include "painters/dimension_placement.h"
+
+#include "painters/heat_shrink_dimensions.h"
+#include "painters/part_geometry.h"
+#include "painters/prepared_cable_body.h"
+#include "rendering/drawing_rect.h"
+#include "utils/errors.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace veltrion {
+
+namespace {
+
+// The drawing that the lane count of the heat-shrink dimensions is taken on.
+constexpr QSizeF laneCountDrawingSize(1000, 360);
+
+bool overlapsHorizontally(const QRectF& a, const QRectF& b) {
+    return a.right() > b.left() && b.right() > a.left();
+}
+
+// The rectangles that can block a dimension whose collision bounds are
+// `own`: a dimension only ever moves vertically, so whatever lies beside it
+// never matters. Rectangles with an edge that is not finite are left out:
+// they would count as overlapping every candidate and no search would end.
+//
+// A stack of wire-end dimensions may be pushed past hundreds of placed
+// dimensions one pass at a time, so the low rectangles (nearly all of them)
+// are kept sorted by their top edge and each query looks only at those
+// whose top lies within reach; tall ones are tested one by one.
+class Blockers {
+public:
+    explicit Blockers(const QRectF& own) : own_(own) {}
+
+    void add(const QRectF& rect) {
+        if (!isFiniteRect(rect) || !overlapsHorizontally(own_, rect)) return;
+        if (rect.height() > lowHeight) {
+            tall_.push_back(rect);
+        } else {
+            low_.push_back(rect);
+            sorted_ = false;
+        }
+    }
+    void addInflated(std::span<const QRectF> rects) {
+        for (const QRectF& rect : rects) add(inflatedRect(rect, dimensionObstacleInflation));
+    }
+    void addAll(std::span<const QRectF> rects) {
+        for (const QRectF& rect : rects) add(rect);
+    }
+
+    // Calls `visit` with every rectangle that overlaps `candidate`.
+    template <typename Visit>
+    void forEachOverlapping(const QRectF& candidate, Visit&& visit) const {
+        sort();
+        for (const QRectF& rect : tall_) {
+            if (rectsOverlap(candidate, rect)) visit(rect);
+        }
+        // A low rectangle can only overlap when its top lies above the
+        // candidate's bottom and less than its own height above its top.
+        auto it = std::lower_bound(low_.begin(), low_.end(), candidate.top() - lowHeight,
+                                   [](const QRectF& rect, double top) { return rect.top() < top; });
+        for (; it != low_.end() && it->top() < candidate.bottom(); ++it) {
+            if (rectsOverlap(candidate, *it)) visit(*it);
+        }
+    }
+
+    bool blocks(const QRectF& candidate) const {
+        bool found = false;
+        forEachOverlapping(candidate, [&](const QRectF&) { found = true; });
+        return found;
+    }
+
+private:
+    static constexpr double lowHeight = 64;
+
+    void sort() const {
+        if (sorted_) return;
+        std::sort(low_.begin(), low_.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
+        sorted_ = true;
+    }
+
+    QRectF own_;
+    std::vector<QRectF> tall_;
+    mutable std::vector<QRectF> low_;
+    mutable bool sorted_ = true;
+};
+
+QRectF shiftedRect(const QRectF& rect, double dy) {
+    return rect.translated(0, dy);
+}
+
+bool insideProductionBounds(QPointF point, const QRectF& bounds) {
+    return bounds.left() <= point.x() && point.x() < bounds.right() && bounds.top() <= point.y() &&
+           point.y() < bounds.bottom();
+}
+
+// One dimension of a wire-end stack with what it is tested against.
+struct StackMember {
+    QRectF collision;
+    QRectF full;
+    Blockers blockers;
+};
+
+struct StackCandidate {
+    std::vector<double> shifts;
+    bool cleared = false;
+    bool insideBounds = false;
+    int directionIndex = 0;
+};
+
+std::vector<double> packedShifts(std::span<const LinearDimensionLayout> dimensions,
+                                 const std::vector<StackMember>& members, double targetY, double direction) {
+    const double firstDistance = std::abs(dimensions.front().lineY() - targetY);
+    std::vector<double> shifts(members.size(), 0.0);
+    shifts[0] = targetY + firstDistance * direction - dimensions.front().lineY();
+    QRectF stack = shiftedRect(members[0].collision, shifts[0]);
+    for (std::size_t i = 1; i < members.size(); ++i) {
+        const QRectF& own = members[i].collision;
+        shifts[i] = direction > 0 ? stack.bottom() - own.top() : stack.top() - own.bottom();
+        stack = rectUnion(stack, shiftedRect(own, shifts[i]));
+    }
+    return shifts;
+}
+
+StackCandidate clearedStack(std::vector<double> shifts, const std::vector<StackMember>& members,
+                            std::size_t passLimit, const QRectF& productionBounds, double direction) {
+    StackCandidate candidate{.shifts = std::move(shifts), .directionIndex = direction > 0 ? 0 : 1};
+    for (std::size_t pass = 0; pass < passLimit; ++pass) {
+        double push = 0;
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const QRectF r = shiftedRect(members[i].collision, candidate.shifts[i]);
+            if (!isFiniteRect(r)) continue;
+            members[i].blockers.forEachOverlapping(r, [&](const QRectF& o) {
+                push = direction > 0 ? std::max(push, o.bottom() - r.top()) : std::min(push, o.top() - r.bottom());
+            });
+        }
+        if (push == 0) {
+            candidate.cleared = true;
+            candidate.insideBounds = true;
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                const QRectF full = shiftedRect(members[i].full, candidate.shifts[i]);
+                if (!insideProductionBounds(full.topLeft(), productionBounds) ||
+                    !insideProductionBounds(full.bottomRight(), productionBounds)) {
+                    candidate.insideBounds = false;
+                }
+            }
+            return candidate;
+        }
+        for (double& shift : candidate.shifts) shift += push;
+    }
+    return candidate;
+}
+
+struct StackRank {
+    double maximumDistance = 0;
+    double span = 0;
+    double totalShift = 0;
+    int directionIndex = 0;
+};
+
+std::vector<LinearDimensionLayout> shiftedLayouts(std::span<const LinearDimensionLayout> dimensions,
+                                                  const std::vector<double>& shifts) {
+    std::vector<LinearDimensionLayout> layouts;
+    layouts.reserve(dimensions.size());
+    for (std::size_t i = 0; i < dimensions.size(); ++i) {
+        layouts.push_back(shiftLinearDimension(dimensions[i], shifts[i]));
+    }
+    return layouts;
+}
+
+StackRank rankOf(std::span<const LinearDimensionLayout> dimensions, const std::vector<LinearDimensionLayout>& placed,
+                 double targetY, int directionIndex) {
+    StackRank rank{.directionIndex = directionIndex};
+    double lowest = placed.front().lineY();
+    double highest = lowest;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const double y = placed[i].lineY();
+        rank.maximumDistance = std::max(rank.maximumDistance, std::abs(y - targetY));
+        lowest = std::min(lowest, y);
+        highest = std::max(highest, y);
+        rank.totalShift += std::abs(y - dimensions[i].lineY());
+    }
+    rank.span = highest - lowest;
+    return rank;
+}
+
+// Lexicographic; a key that is not a number ties and hands over to the next.
+bool ranksBefore(const StackRank& a, const StackRank& b) {
+    for (const auto& [x, y] : {std::pair{a.maximumDistance, b.maximumDistance}, std::pair{a.span, b.span},
+                               std::pair{a.totalShift, b.totalShift}}) {
+        if (x < y) return true;
+        if (y < x) return false;
+    }
+    return a.directionIndex < b.directionIndex;
+}
+
+}  // namespace
+
+PlacedDimensions::PlacedDimensions(std::span<const LinearDimensionLayout> layouts) {
+    add(layouts);
+}
+
+void PlacedDimensions::add(const LinearDimensionLayout& layout) {
+    layouts_.push_back(layout);
+    collisionBounds_.push_back(linearDimensionCollisionBounds(layout));
+}
+
+void PlacedDimensions::add(std::span<const LinearDimensionLayout> layouts) {
+    for (const LinearDimensionLayout& layout : layouts) add(layout);
+}
+
+LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayout& layout,
+                                                       std::span<const QRectF> obstacles,
+                                                       const PlacedDimensions& placedDimensions,
+                                                       std::span<const QRectF> heatShrinkBounds,
+                                                       double preferredLaneDirection) {
+    if (heatShrinkBounds.empty() && obstacles.empty() && placedDimensions.empty()) return layout;
+    const QRectF own = linearDimensionCollisionBounds(layout);
+    if (!isFiniteRect(own)) return layout;
+    Blockers blockers(own);
+    blockers.addInflated(heatShrinkBounds);
+    blockers.addInflated(obstacles);
+    blockers.addAll(placedDimensions.collisionBounds());
+    if (!blockers.blocks(own)) return layout;
+
+    const double d = preferredLaneDirection < 0 ? -1.0 : 1.0;
+    // Every blocker is finite, so some lane beyond all of them is clear and
+    // the search ends there at the latest.
+    for (int k = 1;; ++k) {
+        for (const double shift : {dimensionLaneHeight * k * d, -dimensionLaneHeight * k * d}) {
+            if (!blockers.blocks(shiftedRect(own, shift))) return shiftLinearDimension(layout, shift);
+        }
+    }
+}
+
+LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayout& layout,
+                                                       std::span<const QRectF> obstacles,
+                                                       std::span<const LinearDimensionLayout> placedDimensions,
+                                                       std::span<const QRectF> heatShrinkBounds,
+                                                       double preferredLaneDirection) {
+    return placeDimensionClearOfHeatShrinks(layout, obstacles, PlacedDimensions(placedDimensions), heatShrinkBounds,
+                                            preferredLaneDirection);
+}
+
+std::vector<LinearDimensionLayout> placeWireEndDimensionGroup(
+    std::span<const LinearDimensionLayout> dimensions, std::span<const std::vector<QRectF>> occupiedBoundsByDimension,
+    const PlacedDimensions& placedDimensions, std::span<const QRectF> heatShrinkBounds, const QRectF& productionBounds,
+    double targetY) {
+    if (dimensions.empty()) return {};
+    if (occupiedBoundsByDimension.size() != dimensions.size()) {
+        throw ArgumentError(QStringLiteral("occupiedBoundsByDimension"),
+                            QStringLiteral("must have one entry for every dimension"),
+                            occupiedBoundsByDimension.size());
+    }
+
+    std::size_t occupiedCount = 0;
+    std::vector<StackMember> members;
+    members.reserve(dimensions.size());
+    for (std::size_t i = 0; i < dimensions.size(); ++i) {
+        const QRectF collision = linearDimensionCollisionBounds(dimensions[i]);
+        StackMember member{
+            .collision = collision, .full = linearDimensionBounds(dimensions[i]), .blockers = Blockers(collision)};
+        member.blockers.addInflated(heatShrinkBounds);
+        member.blockers.addAll(placedDimensions.collisionBounds());
+        member.blockers.addInflated(occupiedBoundsByDimension[i]);
+        occupiedCount += occupiedBoundsByDimension[i].size();
+        members.push_back(std::move(member));
+    }
+    const std::size_t passLimit = heatShrinkBounds.size() + placedDimensions.size() + occupiedCount + 2;
+
+    std::vector<StackCandidate> candidates;
+    for (const double direction : {1.0, -1.0}) {
+        candidates.push_back(clearedStack(packedShifts(dimensions, members, targetY, direction), members, passLimit,
+                                          productionBounds, direction));
+    }
+
+    const auto best = [&](auto&& admissible) -> std::optional<std::vector<LinearDimensionLayout>> {
+        std::optional<std::vector<LinearDimensionLayout>> winner;
+        StackRank winnerRank;
+        for (const StackCandidate& candidate : candidates) {
+            if (!admissible(candidate)) continue;
+            std::vector<LinearDimensionLayout> placed = shiftedLayouts(dimensions, candidate.shifts);
+            const StackRank rank = rankOf(dimensions, placed, targetY, candidate.directionIndex);
+            if (!winner || ranksBefore(rank, winnerRank)) {
+                winner = std::move(placed);
+                winnerRank = rank;
+            }
+        }
+        return winner;
+    };
+    if (auto placed = best([](const StackCandidate& c) { return c.cleared && c.insideBounds; })) return *placed;
+    if (auto placed = best([](const StackCandidate& c) { return c.cleared; })) return *placed;
+    return shiftedLayouts(dimensions, packedShifts(dimensions, members, targetY, 1.0));
+}
+
+std::vector<LinearDimensionLayout> placeWireEndDimensionGroup(
+    std::span<const LinearDimensionLayout> dimensions, std::span<const std::vector<QRectF>> occupiedBoundsByDimension,
+    std::span<const LinearDimensionLayout> placedDimensions, std::span<const QRectF> heatShrinkBounds,
+    const QRectF& productionBounds, double targetY) {
+    return placeWireEndDimensionGroup(dimensions, occupiedBoundsByDimension, PlacedDimensions(placedDimensions),
+                                      heatShrinkBounds, productionBounds, targetY);
+}
+
+int cableHeatShrinkDimensionLaneCount(LengthDisplaySystem lengthSystem, const std::vector<HeatShrink>& heatShrinksA,
+                                      const std::vector<HeatShrink>& heatShrinksB, double jacketBodyLength) {
+    if (!(std::isfinite(jacketBodyLength) && jacketBodyLength > 0)) return 0;
+    const QRectF body = prepareOuterJacket(laneCountDrawingSize).outerRect;
+    const std::vector<LinearDimensionLayout> layouts =
+        cableHeatShrinkDimensionLayouts(body, lengthSystem, heatShrinksA, heatShrinksB, jacketBodyLength);
+    if (layouts.empty()) return 0;
+    double lowest = layouts.front().lineY();
+    for (const LinearDimensionLayout& layout : layouts) lowest = std::max(lowest, layout.lineY());
+    double lanes = 0;
+    for (const LinearDimensionLayout& layout : layouts) {
+        lanes = std::max(lanes, std::round((lowest - layout.lineY()) / dimensionLaneHeight));
+    }
+    return 1 + static_cast<int>(lanes);
+}
+
+}  // namespace veltrion

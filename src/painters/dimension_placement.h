@@ -1,0 +1,88 @@
+#pragma once
+
+#include "models/heat_shrink.h"
+#include "painters/linear_dimension.h"
+#include "preferences/length_display_preferences.h"
+
+#include <QRectF>
+
+#include <span>
+#include <vector>
+
+namespace veltrion {
+
+// The height of one dimension lane.
+inline constexpr double dimensionLaneHeight = 18;
+// How far obstacles are grown before a dimension is tested against them.
+inline constexpr double dimensionObstacleInflation = 3;
+
+// Dimensions already placed, each with its collision bounds computed once
+// when it is added, so that placing many dimensions against one another
+// lays out every label only once.
+class PlacedDimensions {
+public:
+    PlacedDimensions() = default;
+    explicit PlacedDimensions(std::span<const LinearDimensionLayout> layouts);
+
+    void add(const LinearDimensionLayout& layout);
+    void add(std::span<const LinearDimensionLayout> layouts);
+
+    const std::vector<LinearDimensionLayout>& layouts() const { return layouts_; }
+    // linearDimensionCollisionBounds of each layout, in the same order.
+    const std::vector<QRectF>& collisionBounds() const { return collisionBounds_; }
+    std::size_t size() const { return layouts_.size(); }
+    bool empty() const { return layouts_.empty(); }
+
+private:
+    std::vector<LinearDimensionLayout> layouts_;
+    std::vector<QRectF> collisionBounds_;
+};
+
+// The dimension moved vertically, lane by lane, until its collision bounds
+// overlap no heat-shrink rectangle and no obstacle (both grown by 3) and no
+// placed dimension: shift 0 first, then +18k·d and -18k·d for k = 1, 2, ...
+// with d the preferred direction (+1 is downwards). Rectangles with an edge
+// that is not finite take no part, and a layout whose own bounds are not
+// finite comes back unchanged, so the search always ends.
+LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayout& layout,
+                                                       std::span<const QRectF> obstacles,
+                                                       const PlacedDimensions& placedDimensions,
+                                                       std::span<const QRectF> heatShrinkBounds,
+                                                       double preferredLaneDirection = 1);
+LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayout& layout,
+                                                       std::span<const QRectF> obstacles,
+                                                       std::span<const LinearDimensionLayout> placedDimensions,
+                                                       std::span<const QRectF> heatShrinkBounds,
+                                                       double preferredLaneDirection = 1);
+
+// The wire-end dimensions of one wire side placed as one stack, in the
+// order given, away from the wire at targetY: packed below the wire and
+// above it, each stack pushed as one until it is clear of the heat shrinks,
+// the placed dimensions and each dimension's own occupied rectangles; the
+// stacks that stay inside productionBounds compete by their largest
+// distance from the wire, their span, their total shift and the direction
+// (downwards first).
+//
+// When no stack fits the production bounds, the best stack that cleared is
+// taken all the same, or the packed downward stack when neither cleared:
+// one crowded wire end must not leave the whole drawing blank, and the
+// drawing's visual bounds take the stack in.
+//
+// Throws ArgumentError when occupiedBoundsByDimension does not hold one
+// list per dimension.
+std::vector<LinearDimensionLayout> placeWireEndDimensionGroup(
+    std::span<const LinearDimensionLayout> dimensions, std::span<const std::vector<QRectF>> occupiedBoundsByDimension,
+    const PlacedDimensions& placedDimensions, std::span<const QRectF> heatShrinkBounds, const QRectF& productionBounds,
+    double targetY);
+std::vector<LinearDimensionLayout> placeWireEndDimensionGroup(
+    std::span<const LinearDimensionLayout> dimensions, std::span<const std::vector<QRectF>> occupiedBoundsByDimension,
+    std::span<const LinearDimensionLayout> placedDimensions, std::span<const QRectF> heatShrinkBounds,
+    const QRectF& productionBounds, double targetY);
+
+// The lanes that the cable heat-shrink dimensions of both ends take above
+// the cable body, counted on the jacket of a 1000 × 360 drawing; 0 for a
+// jacket body length that is not finite and positive or without sleeves.
+int cableHeatShrinkDimensionLaneCount(LengthDisplaySystem lengthSystem, const std::vector<HeatShrink>& heatShrinksA,
+                                      const std::vector<HeatShrink>& heatShrinksB, double jacketBodyLength);
+
+}  // namespace veltrion

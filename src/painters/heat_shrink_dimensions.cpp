@@ -1,0 +1,207 @@
+#include "painters/heat_shrink_dimensions.h"
+
+#include "painters/dimension_placement.h"
+#include "painters/wire_group_visual_layout.h"
+#include "painters/part_geometry.h"
+#include "rendering/drawing_rect.h"
+#include "rendering/path_geometry.h"
+#include "rendering/path_metrics.h"
+#include "utils/drawing_dimension_formatter.h"
+
+#include <algorithm>
+
+namespace veltrion {
+
+namespace {
+
+// How far the shield dimension line stays above the body, and how far the
+// breakout dimension lies below the first wire lane.
+constexpr double shieldDimensionClearance = 22;
+
+struct GatheredCableSleeve {
+    PreparedCableHeatShrink sleeve;
+    double lengthMm = 0;
+    double offsetMm = 0;
+};
+
+void addSide(std::vector<GatheredCableSleeve>& gathered, const QRectF& bodyRect,
+             const std::vector<HeatShrink>& heatShrinks, CableSide side, double jacketBodyLength) {
+    for (const HeatShrink& heatShrink : heatShrinks) {
+        if (auto sleeve = prepareCableHeatShrink(bodyRect, heatShrink, side, jacketBodyLength)) {
+            gathered.push_back({std::move(*sleeve), heatShrink.lengthMm(), heatShrink.offsetFromCableBodyMm()});
+        }
+    }
+}
+
+constexpr double groupDimensionRoundSpacing = dimensionLaneHeight;
+constexpr double extensionGap = 2;
+constexpr double testInflation = 2;
+constexpr int labelPenalty = 10;
+constexpr int contentPenalty = 1;
+
+bool overlapsAny(const QRectF& rect, const std::vector<QRectF>& others) {
+    return std::any_of(others.begin(), others.end(), [&](const QRectF& other) { return rectsOverlap(rect, other); });
+}
+
+// Finite rectangles only: one that is not finite would overlap every
+// candidate and no round would ever be admissible.
+void addFinite(std::vector<QRectF>& rects, const QRectF& rect) {
+    if (isFiniteRect(rect)) rects.push_back(rect);
+}
+
+LinearDimensionLayout groupSleeveDimension(const PreparedGroupHeatShrink& sleeve, const QString& text, double direction,
+                                           int round) {
+    const QRectF& s = sleeve.sleeveBounds;
+    const double base = direction > 0 ? s.bottom() : s.top();
+    const double y = base + direction * (groupHeatShrinkDimensionDistance + groupDimensionRoundSpacing * round);
+    LinearDimensionLayout layout;
+    layout.start = QPointF(sleeve.minX, y);
+    layout.end = QPointF(sleeve.maxX, y);
+    layout.text = text;
+    layout.value = sleeve.lengthMm;
+    layout.startExtensionOrigin = QPointF(sleeve.minX, base + extensionGap * direction);
+    layout.endExtensionOrigin = QPointF(sleeve.maxX, base + extensionGap * direction);
+    return layout;
+}
+
+}  // namespace
+
+LinearDimensionLayout cableHeatShrinkDimensionLayout(const DrawingTextCatalog& drawingTexts, int laneIndex,
+                                                     LengthDisplaySystem lengthSystem,
+                                                     const PreparedCableHeatShrink& sleeve, double lengthMm,
+                                                     double offsetFromCableBodyMm) {
+    const double y = sleeve.bounds.top() - cableHeatShrinkDimensionDistance - dimensionLaneHeight * laneIndex;
+    const QRectF& rect = sleeve.sleeveRRect.rect;
+    LinearDimensionLayout layout;
+    layout.start = QPointF(rect.left(), y);
+    layout.end = QPointF(rect.right(), y);
+    layout.text = drawingTexts.dimension(u"heat_shrink", QStringLiteral("Heat shrink"),
+                                         formatDrawingDimensionNumber(lengthSystem, lengthMm)) +
+                  QStringLiteral(" · ") + drawingTexts.text(u"offset", QStringLiteral("offset")) + QLatin1Char(' ') +
+                  formatSignedDrawingDimensionNumber(lengthSystem, offsetFromCableBodyMm);
+    layout.value = lengthMm;
+    return layout;
+}
+
+std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF& bodyRect,
+                                                                   LengthDisplaySystem lengthSystem,
+                                                                   const std::vector<HeatShrink>& heatShrinksA,
+                                                                   const std::vector<HeatShrink>& heatShrinksB,
+                                                                   double jacketBodyLength,
+                                                                   CableHeatShrinkDimensionOptions options) {
+    std::vector<GatheredCableSleeve> gathered;
+    addSide(gathered, bodyRect, heatShrinksA, CableSide::a, jacketBodyLength);
+    addSide(gathered, bodyRect, heatShrinksB, CableSide::b, jacketBodyLength);
+    // Sorted by the sleeve's left edge, equal edges in gathering order.
+    std::vector<std::size_t> order(gathered.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) {
+        return gathered[l].sleeve.sleeveRRect.rect.left() < gathered[r].sleeve.sleeveRRect.rect.left();
+    });
+
+    std::vector<std::vector<QRectF>> lanes;
+    std::vector<LinearDimensionLayout> result;
+    result.reserve(gathered.size());
+    for (const std::size_t index : order) {
+        const GatheredCableSleeve& entry = gathered[index];
+        for (int lane = 0;; ++lane) {
+            LinearDimensionLayout layout = cableHeatShrinkDimensionLayout(options.drawingTexts, lane, lengthSystem,
+                                                                          entry.sleeve, entry.lengthMm, entry.offsetMm);
+            const QRectF bounds = linearDimensionBounds(layout);
+            if (lanes.size() <= static_cast<std::size_t>(lane)) lanes.emplace_back();
+            std::vector<QRectF>& occupied = lanes[static_cast<std::size_t>(lane)];
+            if (std::any_of(occupied.begin(), occupied.end(),
+                            [&](const QRectF& rect) { return rectsOverlap(rect, bounds); })) {
+                continue;
+            }
+            occupied.push_back(bounds);
+            result.push_back(std::move(layout));
+            break;
+        }
+    }
+    return result;
+}
+
+std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
+    const QRectF& bodyRect, const DrawingTextCatalog& drawingTexts, LengthDisplaySystem lengthSystem,
+    std::span<const QRectF> obstacles, std::span<const LinearDimensionLayout> placedBefore,
+    const std::vector<PreparedGroupHeatShrink>& sleeves) {
+    // Everything a candidate is tested against, computed once.
+    std::vector<QRectF> placedCollisions;
+    std::vector<QRectF> placedLines;
+    const auto place = [&](const LinearDimensionLayout& layout) {
+        addFinite(placedCollisions, linearDimensionCollisionBounds(layout));
+        addFinite(placedLines, linearDimensionLineBounds(layout));
+    };
+    for (const LinearDimensionLayout& layout : placedBefore) place(layout);
+    std::vector<QRectF> grownObstacles;
+    for (const QRectF& rect : obstacles) addFinite(grownObstacles, inflatedRect(rect, testInflation));
+    std::vector<QRectF> routingRects;
+    for (const PreparedGroupHeatShrink& sleeve : sleeves) {
+        for (const PreparedGroupWireRouting& routing : sleeve.wireRoutings) {
+            for (const QPainterPath* path : {&routing.leadInPath, &routing.leadOutPath}) {
+                if (!firstPathContour(*path)) continue;
+                addFinite(routingRects, inflatedRect(pathBounds(*path), routing.strokeWidth / 2 + testInflation));
+            }
+        }
+    }
+
+    std::vector<LinearDimensionLayout> result;
+    result.reserve(sleeves.size());
+    for (std::size_t i = 0; i < sleeves.size(); ++i) {
+        const PreparedGroupHeatShrink& sleeve = sleeves[i];
+        std::vector<QRectF> otherSleeves;
+        for (std::size_t j = 0; j < sleeves.size(); ++j) {
+            if (j != i) addFinite(otherSleeves, inflatedRect(sleeves[j].sleeveBounds, testInflation));
+        }
+        const double d0 = sleeve.sleeveBounds.center().y() > bodyRect.center().y() ? 1.0 : -1.0;
+        const QString text = drawingTexts.dimension(u"heat_shrink", QStringLiteral("Heat shrink"),
+                                                    formatDrawingDimensionNumber(lengthSystem, sleeve.lengthMm));
+
+        std::optional<LinearDimensionLayout> winner;
+        if (!isFiniteRect(linearDimensionBounds(groupSleeveDimension(sleeve, text, d0, 0)))) {
+            winner = groupSleeveDimension(sleeve, text, d0, 0);
+        }
+        // Every rectangle tested is finite, so a round beyond all of them is
+        // admissible and the search ends there at the latest.
+        for (int round = 0; !winner; ++round) {
+            int winnerPenalty = 0;
+            for (const double direction : {d0, -d0}) {
+                LinearDimensionLayout candidate = groupSleeveDimension(sleeve, text, direction, round);
+                const PreparedLinearDimension prepared = prepareLinearDimension(candidate);
+                const QRectF content = inflatedRect(prepared.contentBounds, testInflation);
+                if (overlapsAny(content, placedCollisions) || overlapsAny(content, grownObstacles) ||
+                    overlapsAny(content, otherSleeves)) {
+                    continue;
+                }
+                const QRectF label = inflatedRect(prepared.labelRect, testInflation);
+                int penalty = 0;
+                for (const std::vector<QRectF>* tests : {&routingRects, &placedLines}) {
+                    for (const QRectF& test : *tests) {
+                        if (rectsOverlap(label, test)) {
+                            penalty += labelPenalty;
+                        } else if (rectsOverlap(content, test)) {
+                            penalty += contentPenalty;
+                        }
+                    }
+                }
+                if (!winner || penalty < winnerPenalty) {
+                    winner = std::move(candidate);
+                    winnerPenalty = penalty;
+                }
+            }
+        }
+        place(*winner);
+        result.push_back(std::move(*winner));
+    }
+    return result;
+}
+
+double cableShieldDimensionLaneY(const QRectF& bodyRect, const QString& shieldDimensionText,
+                                 const QString& breakoutDimensionText, double firstWireLaneY) {
+    return std::min(bodyRect.top() - shieldDimensionClearance,
+                    firstWireLaneY + shieldDimensionClearance -
+                        dimensionTextLaneSeparation(shieldDimensionText, breakoutDimensionText));
+}
+
+}  // namespace veltrion

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "document/drawing_text_catalog.h"
+#include "models/heat_shrink.h"
+#include "painters/cable_heat_shrinks.h"
+#include "painters/group_heat_shrinks.h"
+#include "painters/linear_dimension.h"
+#include "preferences/length_display_preferences.h"
+
+#include <QRectF>
+
+#include <span>
+#include <vector>
+
+namespace veltrion {
+
+// The distance of the first lane of cable heat-shrink dimensions above the
+// sleeve, and of the first group heat-shrink dimension from its sleeve.
+inline constexpr double cableHeatShrinkDimensionDistance = 44;
+inline constexpr double groupHeatShrinkDimensionDistance = 14;
+
+struct CableHeatShrinkDimensionOptions {
+    const DrawingTextCatalog& drawingTexts = DrawingTextCatalog::none();
+};
+
+// The dimensions of every cable heat shrink of both ends that gives a
+// sleeve, sorted by the sleeve's left edge, each in the lowest lane above
+// the body (18 apart, the first 44 above the sleeve) where it overlaps no
+// dimension already in that lane.
+std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF& bodyRect,
+                                                                   LengthDisplaySystem lengthSystem,
+                                                                   const std::vector<HeatShrink>& heatShrinksA,
+                                                                   const std::vector<HeatShrink>& heatShrinksB,
+                                                                   double jacketBodyLength,
+                                                                   CableHeatShrinkDimensionOptions options = {});
+
+// The dimension of one cable sleeve in lane `laneIndex`: its length and,
+// after " · ", its signed offset from the body end.
+LinearDimensionLayout cableHeatShrinkDimensionLayout(const DrawingTextCatalog& drawingTexts, int laneIndex,
+                                                     LengthDisplaySystem lengthSystem,
+                                                     const PreparedCableHeatShrink& sleeve, double lengthMm,
+                                                     double offsetFromCableBodyMm);
+
+// One dimension per group sleeve, in their order, with extension lines
+// from 2 off the sleeve: 14 beyond it on the side away from the body's
+// centre line when that is free, else on the other side, else a lane
+// further out. Of the free positions of a round the one crossing the fewest
+// routed wires and placed dimension lines wins. Each dimension avoids the
+// placed dimensions, the obstacles, the other sleeves and the dimensions
+// chosen before it. Rectangles that are not finite take no part, and a
+// sleeve whose own geometry is not finite gets its first candidate.
+std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
+    const QRectF& bodyRect, const DrawingTextCatalog& drawingTexts, LengthDisplaySystem lengthSystem,
+    std::span<const QRectF> obstacles, std::span<const LinearDimensionLayout> placedBefore,
+    const std::vector<PreparedGroupHeatShrink>& sleeves);
+
+// The y of the cable's own shield dimension line: at least 22 above the
+// body, and higher still when the breakout dimension near the first wire
+// lane needs the room for its label.
+double cableShieldDimensionLaneY(const QRectF& bodyRect, const QString& shieldDimensionText,
+                                 const QString& breakoutDimensionText, double firstWireLaneY);
+
+}  // namespace veltrion

@@ -1,0 +1,228 @@
+#include "painters/wire_end_dimensions.h"
+
+#include "models/wire_termination.h"
+#include "painters/part_geometry.h"
+#include "painters/wire_termination_geometry.h"
+#include "rendering/drawing_rect.h"
+#include "rendering/path_geometry.h"
+#include "rendering/path_metrics.h"
+#include "utils/drawing_dimension_formatter.h"
+#include "utils/length_display_formatter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace veltrion {
+
+namespace {
+
+constexpr double minimumDrawnCore = 10;
+constexpr double maximumDrawnCore = 28;
+constexpr double coreLabelBelowLine = 12;
+constexpr double coreLabelRoom = 6;
+constexpr double wireLabelClearance = 4;
+constexpr double obstaclePieceLength = 8;
+
+struct KindCaption {
+    const char16_t* key;
+    const char* fallback;
+};
+
+KindCaption captionOf(WireDimensionKind kind) {
+    switch (kind) {
+        case WireDimensionKind::breakout: return {u"breakout", "Breakout"};
+        case WireDimensionKind::core: return {u"core", "Core"};
+        case WireDimensionKind::strip: return {u"strip", "Strip"};
+        case WireDimensionKind::tinned: return {u"tinned", "Tinned"};
+        case WireDimensionKind::tin: return {u"tin", "Tin"};
+    }
+    return {u"breakout", "Breakout"};
+}
+
+QString dimensionText(const DrawingTextCatalog& texts, WireDimensionKind kind, const QString& number) {
+    const KindCaption caption = captionOf(kind);
+    return texts.dimension(caption.key, QString::fromLatin1(caption.fallback), number);
+}
+
+LinearDimensionLayout horizontalDimension(QPointF start, QPointF end, QString text, double value,
+                                          double labelOffset = 0) {
+    LinearDimensionLayout layout;
+    layout.start = start;
+    layout.end = end;
+    layout.text = std::move(text);
+    layout.value = value;
+    layout.labelOffset = labelOffset;
+    return layout;
+}
+
+}  // namespace
+
+WireEndDimensionLayout wireEndDimensionLayout(const WireEndDimensionRequest& request) {
+    const DrawingTextCatalog& texts = request.drawingTexts;
+    const LengthDisplaySystem system = request.lengthSystem;
+    const double d = outwardDirection(request.side);
+    const WireTermination noTermination;
+    const WireTermination& termination = request.termination ? *request.termination : noTermination;
+    const TerminationType type = termination.type();
+    const bool exposedCore = isFreeExposedCore(type);
+    const std::optional<PreparedConductorPreparation>& preparation = request.preparation;
+    const bool drawsPreparation = preparation && !terminationHasBarrel(type);
+
+    const QRectF endBounds =
+        drawsPreparation ? conductorPreparationVisualBounds(*preparation, d)
+                         : terminationVisualBounds(termination,
+                                                   exposedCore ? request.terminationLengthMm : request.coreLengthMm, d);
+    const double y1 =
+        request.wireY + std::max(wireEndFirstRowMinimumDistance, endBounds.bottom() + wireEndRowClearance);
+    const double y2 = y1 + wireEndRowSpacing;
+    const double y3 = y1 + 2 * wireEndRowSpacing;
+    const double x = request.wireEndX;
+    const auto number = [&](double mm) { return formatDrawingDimensionNumber(system, mm); };
+    const auto keptClear = [&](const LinearDimensionLayout& layout) {
+        return placeDimensionLabelClearOfWireLabel(layout, request.wireLabelRect, request.sideLabelRects, d);
+    };
+
+    WireEndDimensionLayout result;
+    result.breakout = horizontalDimension(QPointF(request.jacketEdgeX, y1), QPointF(x, y1),
+                                          dimensionText(texts, WireDimensionKind::breakout,
+                                                        number(request.breakoutLengthMm)),
+                                          request.breakoutLengthMm);
+    if (!exposedCore && type != TerminationType::none) {
+        const double drawnCore = std::clamp(request.coreLengthMm, minimumDrawnCore, maximumDrawnCore);
+        result.core = coreDimensionLayout(texts, QPointF(x + d * drawnCore, y2), system, QPointF(x, y2),
+                                          request.coreLengthMm);
+    }
+    if (!request.showStripTinningLengths) return result;
+
+    if (preparation && preparation->validStripLengthMm) {
+        const double stripMm = *preparation->validStripLengthMm;
+        result.strip = keptClear(horizontalDimension(
+            QPointF(x, y2), QPointF(x + d * preparation->drawnStripLength, y2),
+            dimensionText(texts, WireDimensionKind::strip, number(stripMm)), stripMm, wireEndLabelBelowLine));
+    } else if (!preparation && exposedCore) {
+        const WireDimensionKind kind =
+            type == TerminationType::tinned ? WireDimensionKind::tinned : WireDimensionKind::strip;
+        const double lengthMm = request.terminationLengthMm;
+        result.strip = keptClear(horizontalDimension(
+            QPointF(x, y2), QPointF(x + d * terminationCoreVisualLength(type, lengthMm), y2),
+            dimensionText(texts, kind, number(lengthMm)), lengthMm, wireEndLabelBelowLine));
+    }
+    if (preparation && preparation->validTinningLengthMm && *preparation->validTinningLengthMm > 0) {
+        const double tinMm = *preparation->validTinningLengthMm;
+        const double outer = preparation->drawnStripLength;
+        result.tin = horizontalDimension(QPointF(x + d * (outer - preparation->drawnTinningLength), y3),
+                                         QPointF(x + d * outer, y3),
+                                         dimensionText(texts, WireDimensionKind::tin, number(tinMm)), tinMm,
+                                         wireEndLabelBelowLine);
+    }
+    return result;
+}
+
+LinearDimensionLayout coreDimensionLayout(const DrawingTextCatalog& drawingTexts, QPointF end,
+                                          LengthDisplaySystem lengthSystem, QPointF start, double coreLengthMm) {
+    QString text = dimensionText(drawingTexts, WireDimensionKind::core,
+                                 formatDrawingDimensionNumber(lengthSystem, coreLengthMm));
+    const bool tooShort = std::abs(end.x() - start.x()) < dimensionTextPainter(text).width() + coreLabelRoom;
+    return horizontalDimension(start, end, std::move(text), coreLengthMm, tooShort ? coreLabelBelowLine : 0);
+}
+
+LinearDimensionLayout placeDimensionLabelClearOfWireLabel(const LinearDimensionLayout& layout,
+                                                          const QRectF& wireLabelRect,
+                                                          std::span<const QRectF> sideLabelRects, double direction) {
+    const QRectF label = linearDimensionLabelBounds(layout);
+    std::vector<QRectF> blockers{wireLabelRect};
+    for (const QRectF& rect : sideLabelRects) {
+        if (rect.bottom() > label.top() - wireLabelClearance && rect.top() < label.bottom() + wireLabelClearance) {
+            blockers.push_back(rect);
+        }
+    }
+    LinearDimensionLayout placed = layout;
+    if (direction >= 0) {
+        double limit = blockers.front().left();
+        for (const QRectF& rect : blockers) limit = std::min(limit, rect.left());
+        limit -= wireLabelClearance;
+        if (label.right() > limit) placed.labelCenterX = limit - label.width() / 2;
+    } else {
+        double limit = blockers.front().right();
+        for (const QRectF& rect : blockers) limit = std::max(limit, rect.right());
+        limit += wireLabelClearance;
+        if (label.left() < limit) placed.labelCenterX = limit + label.width() / 2;
+    }
+    return placed;
+}
+
+LinearDimensionLayout withWireDimensionMultiplicity(int count, const LinearDimensionLayout& layout,
+                                                    const DrawingTextCatalog& drawingTexts, WireDimensionKind kind,
+                                                    LengthDisplaySystem lengthSystem) {
+    LinearDimensionLayout shared = layout;
+    shared.text = dimensionText(drawingTexts, kind,
+                                QString::number(count) + QStringLiteral("× ") +
+                                    formatDrawingDimensionNumber(lengthSystem, layout.value));
+    return shared;
+}
+
+LinearDimensionLayout cableLengthDimensionLayout(const DrawingTextCatalog& drawingTexts,
+                                                 LengthDisplaySystem lengthSystem, double y, double lengthMm,
+                                                 double leftX, double rightX) {
+    return horizontalDimension(
+        QPointF(leftX, y), QPointF(rightX, y),
+        drawingTexts.dimension(u"raw_cable", QStringLiteral("Raw cable"),
+                               formatDrawingDimensionNumber(lengthSystem, lengthMm)),
+        lengthMm);
+}
+
+std::vector<LinearDimensionLayout> jacketExposureDimensionLayouts(const PreparedJacketCutouts& cutouts,
+                                                                  LengthDisplaySystem lengthSystem, double y) {
+    std::vector<LinearDimensionLayout> layouts;
+    for (const PreparedJacketCutout& cutout : cutouts.cutouts) {
+        layouts.push_back(horizontalDimension(
+            QPointF(cutout.rect.left(), y), QPointF(cutout.rect.right(), y),
+            QStringLiteral("Jacket removal ") + formatDrawingDimensionNumber(lengthSystem, cutout.lengthMm),
+            cutout.lengthMm));
+    }
+    return layouts;
+}
+
+std::vector<LinearDimensionLayout> jacketWindowDimensionLayouts(const DrawingTextCatalog& drawingTexts,
+                                                                const QRectF& jacketRect,
+                                                                LengthDisplaySystem lengthSystem,
+                                                                const std::vector<PreparedJacketWindow>& windows,
+                                                                double y) {
+    const QString separator = QStringLiteral(" · ");
+    std::vector<LinearDimensionLayout> layouts;
+    for (const PreparedJacketWindow& window : windows) {
+        const QString text = drawingTexts.text(u"window", QStringLiteral("Window")) + QLatin1Char(' ') +
+                             QString::number(window.number) + separator +
+                             drawingTexts.text(u"start", QStringLiteral("Start")) + QLatin1Char(' ') +
+                             formatLengthDisplay(lengthSystem, window.startOffsetMm) + separator +
+                             drawingTexts.text(u"length", QStringLiteral("Length")) + QLatin1Char(' ') +
+                             formatLengthDisplay(lengthSystem, window.lengthMm);
+        LinearDimensionLayout layout = horizontalDimension(QPointF(window.rect.left(), y),
+                                                           QPointF(window.rect.right(), y), text, window.lengthMm);
+        layout.startExtensionOrigin = QPointF(window.rect.left(), jacketRect.top());
+        layout.endExtensionOrigin = QPointF(window.rect.right(), jacketRect.top());
+        layouts.push_back(std::move(layout));
+    }
+    return layouts;
+}
+
+std::vector<QRectF> connectorDimensionObstacleBounds(const std::optional<std::vector<QRectF>>& assemblyObstacles,
+                                                     const PreparedConnector& connector, const WirePathMap& wirePaths,
+                                                     const WireValueMap& strokeWidths) {
+    std::vector<QRectF> obstacles = assemblyObstacles ? *assemblyObstacles : std::vector<QRectF>{connector.bounds};
+    for (const auto& [wireId, path] : wirePaths) {
+        const double* width = strokeWidths.find(wireId);
+        const double half = (width ? *width : 0) / 2;
+        for (const PathContour& contour : pathContours(path)) {
+            for (double from = 0; from < contour.length(); from += obstaclePieceLength) {
+                const QRectF bounds =
+                    pathBounds(contour.extract(from, std::min(from + obstaclePieceLength, contour.length())));
+                if (!isFiniteRect(bounds) || bounds.width() <= 0 || bounds.height() <= 0) continue;
+                obstacles.push_back(inflatedRect(bounds, half));
+            }
+        }
+    }
+    return obstacles;
+}
+
+}  // namespace veltrion

@@ -1,0 +1,132 @@
+#include "painters/cable_heat_shrinks.h"
+
+#include "rendering/drawing_paint.h"
+#include "rendering/recording_paint_device.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <limits>
+
+namespace veltrion {
+namespace {
+
+using Kind = RecordedOperation::Kind;
+const QRectF body(250, 130, 500, 100);
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+HeatShrink sleeve(double lengthMm, double offsetMm = 0, HeatShrinkColor color = HeatShrinkColor::red,
+                  const QString& label = {}, HeatShrinkTargetType target = HeatShrinkTargetType::cable) {
+    return HeatShrink({.targetType = target,
+                       .wireIds = target == HeatShrinkTargetType::cable ? std::vector<QString>{}
+                                                                         : std::vector<QString>{"w1", "w2"},
+                       .lengthMm = lengthMm,
+                       .color = color,
+                       .label = label,
+                       .offsetFromCableBodyMm = offsetMm});
+}
+
+TEST(CableHeatShrinks, SleeveIsScaledOntoTheBodyAtEitherEnd) {
+    struct Case {
+        CableSide side;
+        double offsetMm;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {CableSide::a, 0, QRectF(QPointF(250, 124), QPointF(262.5, 236))},
+        {CableSide::b, 0, QRectF(QPointF(737.5, 124), QPointF(750, 236))},
+        {CableSide::a, -10, QRectF(QPointF(245, 124), QPointF(257.5, 236))},
+        {CableSide::b, 40, QRectF(QPointF(717.5, 124), QPointF(730, 236))},
+    };
+    for (const Case& c : cases) {
+        const auto prepared = prepareCableHeatShrink(body, sleeve(25, c.offsetMm), c.side, 1000);
+        ASSERT_TRUE(prepared);
+        EXPECT_EQ(prepared->sleeveRRect.rect, c.expected);
+        EXPECT_EQ(prepared->sleeveRRect.radius, 4);
+        EXPECT_EQ(prepared->bounds, c.expected);
+        EXPECT_EQ(prepared->fillColor, heatShrinkSleeveColor(HeatShrinkColor::red));
+        EXPECT_EQ(prepared->outlineColor, 0xFF4B5358u);
+        EXPECT_FALSE(prepared->isGreenYellow);
+    }
+}
+
+TEST(CableHeatShrinks, UnusableInputsGiveNoSleeve) {
+    const auto none = [](const HeatShrink& heatShrink, double bodyLength = 1000, QRectF rect = body) {
+        return !prepareCableHeatShrink(rect, heatShrink, CableSide::a, bodyLength).has_value();
+    };
+    EXPECT_TRUE(none(sleeve(25), 0));
+    EXPECT_TRUE(none(sleeve(25), -5));
+    EXPECT_TRUE(none(sleeve(25), nan));
+    EXPECT_TRUE(none(sleeve(25), 1000, QRectF(250, 130, 0, 100)));
+    EXPECT_TRUE(none(sleeve(25, 0, HeatShrinkColor::red, {}, HeatShrinkTargetType::group)));
+    // Finite inputs whose sleeve overflows to infinity.
+    EXPECT_TRUE(none(sleeve(1e308, 0), 1e-300));
+}
+
+TEST(CableHeatShrinks, ListKeepsOrderAndSkipsOtherTargets) {
+    const std::vector<HeatShrink> list = {sleeve(10), sleeve(5, 0, HeatShrinkColor::red, {}, HeatShrinkTargetType::group),
+                                          sleeve(20, 30)};
+    const auto prepared = prepareCableHeatShrinks(body, list, CableSide::a, 1000);
+    ASSERT_EQ(prepared.size(), 2u);
+    EXPECT_EQ(prepared[0].bounds.width(), 5);
+    EXPECT_EQ(prepared[1].bounds.left(), 265);
+    EXPECT_TRUE(prepareCableHeatShrinks(body, list, CableSide::a, 0).empty());
+}
+
+TEST(CableHeatShrinks, LabelFitsInsideTheSleeve) {
+    const auto labelled = prepareCableHeatShrink(body, sleeve(200, 0, HeatShrinkColor::black, "HS-1"), CableSide::a, 1000);
+    ASSERT_TRUE(labelled && labelled->label);
+    EXPECT_EQ(labelled->label->text, "HS-1");
+    EXPECT_EQ(labelled->label->position, labelled->bounds.center());
+    EXPECT_EQ(labelled->label->angleRadians, 0);
+    const auto blank = prepareCableHeatShrink(body, sleeve(200, 0, HeatShrinkColor::black, "  "), CableSide::a, 1000);
+    ASSERT_TRUE(blank);
+    EXPECT_FALSE(blank->label);
+}
+
+std::vector<RecordedOperation> paint(const std::vector<HeatShrink>& list) {
+    RecordingPaintDevice device;
+    {
+        QPainter painter(&device);
+        drawCableHeatShrinks(painter, body, list, CableSide::a, 1000);
+    }
+    return device.operations();
+}
+
+TEST(CableHeatShrinks, PaintsOutlineThenTranslucentFillInside) {
+    const auto ops = paint({sleeve(100, 0, HeatShrinkColor::transparent)});
+    std::vector<RecordedOperation> fills;
+    for (const auto& op : ops) {
+        if (op.kind == Kind::path) fills.push_back(op);
+    }
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(toArgb(fills[0].brush.color()), 0xFF4B5358u);
+    EXPECT_EQ(fills[0].path.boundingRect(), QRectF(QPointF(250, 124), QPointF(300, 236)));
+    EXPECT_EQ(toArgb(fills[1].brush.color()), 0x88E3E9ECu);
+    EXPECT_EQ(fills[1].path.boundingRect(), QRectF(QPointF(251.25, 125.25), QPointF(298.75, 234.75)));
+    EXPECT_TRUE(fills[1].antialiased);
+}
+
+TEST(CableHeatShrinks, ThinSleeveGetsOnlyItsOutline) {
+    // 2.5 wide: the inner shape is empty.
+    const auto ops = paint({sleeve(5, 0, HeatShrinkColor::white)});
+    int pathFills = 0;
+    for (const auto& op : ops) pathFills += op.kind == Kind::path ? 1 : 0;
+    EXPECT_EQ(pathFills, 1);
+}
+
+TEST(CableHeatShrinks, GreenYellowSleeveIsStripedInsideItsOutline) {
+    const auto ops = paint({sleeve(100, 0, HeatShrinkColor::greenYellow)});
+    bool clipped = false;
+    int stripes = 0;
+    for (const auto& op : ops) {
+        if (op.kind == Kind::clip) clipped = true;
+        if (op.kind == Kind::rect) ++stripes;
+    }
+    EXPECT_TRUE(clipped);
+    EXPECT_EQ(stripes, 6);  // 47.5 wide in bands of 8
+}
+
+}  // namespace
+}  // namespace veltrion

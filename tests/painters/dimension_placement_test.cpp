@@ -1,0 +1,236 @@
+#include "painters/dimension_placement.h"
+
+#include "../support/error_matchers.h"
+#include "painters/heat_shrink_dimensions.h"
+#include "rendering/drawing_rect.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace veltrion {
+namespace {
+
+using testing_support::raisesArgumentError;
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+const QRectF production(0, 0, 1000, 400);
+
+LinearDimensionLayout dimension(double y, double x0 = 100, double x1 = 200, const QString& text = "10") {
+    LinearDimensionLayout layout;
+    layout.start = QPointF(x0, y);
+    layout.end = QPointF(x1, y);
+    layout.text = text;
+    layout.value = 10;
+    return layout;
+}
+
+// An obstacle that, grown by 3, covers exactly the rows top..bottom over the
+// dimension's x range.
+QRectF rows(double top, double bottom) {
+    return QRectF(QPointF(120, top + 3), QPointF(180, bottom - 3));
+}
+
+// A thin obstacle across the middle of the dimension at line y: it blocks
+// that lane and neither lane next to it.
+QRectF laneBlocker(double y) {
+    return rows(y - 3.5, y + 3.5);
+}
+
+double placedY(const LinearDimensionLayout& layout, std::vector<QRectF> obstacles, double direction = 1,
+               std::vector<LinearDimensionLayout> placed = {}) {
+    return placeDimensionClearOfHeatShrinks(layout, obstacles, placed, {}, direction).lineY();
+}
+
+TEST(SingleDimensionPlacement, NothingToAvoidOrAlreadyClearStaysUnchanged) {
+    const LinearDimensionLayout layout = dimension(100);
+    EXPECT_EQ(placeDimensionClearOfHeatShrinks(layout, {}, std::vector<LinearDimensionLayout>{}, {}), layout);
+    EXPECT_EQ(placedY(layout, {QRectF(500, 90, 10, 20)}), 100);
+}
+
+TEST(SingleDimensionPlacement, LanesAreTriedOutwardsInThePreferredDirectionFirst) {
+    const LinearDimensionLayout layout = dimension(100);
+    const double middle = linearDimensionCollisionBounds(layout).center().y();
+    const QRectF atZero = laneBlocker(middle);
+    const QRectF atPlus18 = laneBlocker(middle + 18);
+    const QRectF atMinus18 = laneBlocker(middle - 18);
+    struct Case {
+        std::vector<QRectF> obstacles;
+        double direction;
+        double expected;
+    };
+    const Case cases[] = {
+        {{atZero}, 1, 118},
+        {{atZero}, -1, 82},
+        {{atZero, atPlus18}, 1, 82},
+        {{atZero, atPlus18, atMinus18}, 1, 136},
+        {{atZero, atMinus18}, -1, 118},
+    };
+    for (const Case& c : cases) EXPECT_EQ(placedY(layout, c.obstacles, c.direction), c.expected);
+}
+
+TEST(SingleDimensionPlacement, TouchingIsClearAndPlacedDimensionsAndHeatShrinksBlock) {
+    const LinearDimensionLayout layout = dimension(100);
+    const QRectF own = linearDimensionCollisionBounds(layout);
+    // Grown by 3, its bottom edge lies on the dimension's top edge.
+    EXPECT_EQ(placedY(layout, {QRectF(QPointF(120, own.top() - 20), QPointF(180, own.top() - 3))}), 100);
+    const LinearDimensionLayout other = dimension(100, 150, 250);
+    const double moved = placedY(layout, {}, 1, {other});
+    EXPECT_GT(moved, 100);
+    EXPECT_FALSE(rectsOverlap(linearDimensionCollisionBounds(dimension(moved)), linearDimensionCollisionBounds(other)));
+    const QRectF sleeve = laneBlocker(own.center().y());
+    EXPECT_EQ(placeDimensionClearOfHeatShrinks(layout, {}, PlacedDimensions(), std::vector{sleeve}).lineY(), 118);
+}
+
+TEST(SingleDimensionPlacement, NonFiniteGeometryEndsTheSearch) {
+    const LinearDimensionLayout layout = dimension(100);
+    // An obstacle that is not finite would overlap every lane; it is left out.
+    EXPECT_EQ(placedY(layout, {QRectF(QPointF(nan, 0), QPointF(500, 500))}), 100);
+    EXPECT_EQ(placedY(layout, {}, 1, {dimension(100, nan, 200)}), 100);
+    // A dimension whose own geometry is not finite comes back as it was.
+    const LinearDimensionLayout broken = dimension(100, 100, nan);
+    const LinearDimensionLayout result = placeDimensionClearOfHeatShrinks(
+        broken, std::vector{QRectF(0, 0, 1000, 1000)}, std::vector<LinearDimensionLayout>{}, {});
+    EXPECT_EQ(result.lineY(), 100);
+    EXPECT_TRUE(std::isnan(result.end.x()));
+}
+
+TEST(SingleDimensionPlacement, AwayFromTheDimensionNothingBlocks) {
+    // A tall obstacle beside the dimension never moves it.
+    EXPECT_EQ(placedY(dimension(100), {QRectF(300, -1e6, 10, 2e6)}), 100);
+}
+
+std::vector<LinearDimensionLayout> placeGroup(const std::vector<LinearDimensionLayout>& dimensions,
+                                              const std::vector<std::vector<QRectF>>& occupied, double targetY,
+                                              const QRectF& bounds = production,
+                                              const std::vector<QRectF>& heatShrinks = {}) {
+    return placeWireEndDimensionGroup(dimensions, occupied, std::vector<LinearDimensionLayout>{}, heatShrinks, bounds,
+                                      targetY);
+}
+
+std::vector<double> lineYs(const std::vector<LinearDimensionLayout>& layouts) {
+    std::vector<double> ys;
+    for (const auto& layout : layouts) ys.push_back(layout.lineY());
+    return ys;
+}
+
+TEST(WireEndDimensionGroup, EmptyListsAndCountMismatch) {
+    EXPECT_TRUE(placeGroup({}, {{}, {}}, 100).empty());
+    const std::vector<LinearDimensionLayout> two = {dimension(122), dimension(140)};
+    for (const auto& occupied : {std::vector<std::vector<QRectF>>{{}}, std::vector<std::vector<QRectF>>{{}, {}, {}}}) {
+        EXPECT_TRUE(raisesArgumentError([&] { placeGroup(two, occupied, 100); },
+                                        QStringLiteral("occupiedBoundsByDimension"),
+                                        QStringLiteral("must have one entry for every dimension"),
+                                        QString::number(occupied.size())));
+    }
+}
+
+TEST(WireEndDimensionGroup, StackIsPackedAwayFromTheWire) {
+    // The rows as given lie apart; the stack closes them up below the first.
+    const std::vector<LinearDimensionLayout> given = {dimension(122), dimension(200), dimension(300)};
+    const auto placed = placeGroup(given, {{}, {}, {}}, 100);
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[0].lineY(), 122);
+    const QRectF first = linearDimensionCollisionBounds(placed[0]);
+    const QRectF second = linearDimensionCollisionBounds(placed[1]);
+    EXPECT_DOUBLE_EQ(second.top(), first.bottom());
+    EXPECT_DOUBLE_EQ(linearDimensionCollisionBounds(placed[2]).top(), second.bottom());
+}
+
+TEST(WireEndDimensionGroup, LeavesTheProductionBoundsUpwardsWhenDownwardsDoesNot) {
+    const std::vector<LinearDimensionLayout> given = {dimension(372), dimension(390)};
+    const auto placed = placeGroup(given, {{}, {}}, 350, QRectF(0, 0, 1000, 390));
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[0].lineY(), 328);
+    EXPECT_LT(placed[1].lineY(), placed[0].lineY());
+}
+
+TEST(WireEndDimensionGroup, OccupiedRectanglesPushTheStackAsOne) {
+    const std::vector<LinearDimensionLayout> given = {dimension(122), dimension(140)};
+    const QRectF firstBounds = linearDimensionCollisionBounds(given[0]);
+    // The second dimension must avoid a rectangle just below the first one.
+    const QRectF blocker(QPointF(120, firstBounds.bottom() - 3), QPointF(180, firstBounds.bottom() + 10));
+    const auto free = placeGroup(given, {{}, {}}, 100);
+    const auto pushed = placeGroup(given, {{}, {blocker}}, 100, QRectF(0, 0, 1000, 4000));
+    // Upwards the stack is free at 78 and wins by distance: 22 against more.
+    EXPECT_EQ(pushed[0].lineY(), 78);
+    // Without an upward way out the whole stack goes down together.
+    const auto down = placeGroup(given, {{}, {blocker}}, 30, QRectF(0, 0, 1000, 4000));
+    const double gap = free[1].lineY() - free[0].lineY();
+    EXPECT_DOUBLE_EQ(down[1].lineY() - down[0].lineY(), gap);
+    EXPECT_GE(linearDimensionCollisionBounds(down[1]).top(), blocker.bottom() + 3);
+}
+
+TEST(WireEndDimensionGroup, EqualDistanceIsDecidedByShiftThenDirection) {
+    EXPECT_EQ(lineYs(placeGroup({dimension(122)}, {{}}, 100)), std::vector<double>{122});
+    // 22 from the wire either way: the stack that moves least wins.
+    EXPECT_EQ(lineYs(placeGroup({dimension(78)}, {{}}, 100)), std::vector<double>{78});
+    // On the wire itself both stacks move 0: a full tie goes downwards.
+    EXPECT_EQ(lineYs(placeGroup({dimension(100)}, {{}}, 100)), std::vector<double>{100});
+}
+
+TEST(WireEndDimensionGroup, CrowdedStackIsStillPlacedOutsideTheBounds) {
+    // Neither direction fits a drawing only 60 high: the best cleared stack
+    // is taken all the same instead of failing the whole drawing.
+    const std::vector<LinearDimensionLayout> given = {dimension(52), dimension(70), dimension(88)};
+    const auto placed = placeGroup(given, {{}, {}, {}}, 30, QRectF(0, 0, 1000, 60));
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[0].lineY(), 52);
+}
+
+// Thin obstacles a little less than a stack of three apart: a push takes
+// one row past one obstacle while the next obstacle already waits for the
+// rows ahead, so each obstacle costs the stack more than two passes, more
+// than it adds to the limit even when both directions have such a tower.
+std::vector<QRectF> tower(double start, double direction) {
+    std::vector<QRectF> obstacles;
+    for (int i = 0; i < 30; ++i) obstacles.push_back(QRectF(120, start + direction * 60 * i, 60, 0.5));
+    return obstacles;
+}
+
+const std::vector<LinearDimensionLayout> stackOfThree = {dimension(122), dimension(140), dimension(158)};
+const QRectF roomy(-5000, -5000, 10000, 10000);
+
+TEST(WireEndDimensionGroup, DirectionOutOfPassesHasNoCandidate) {
+    // Downwards the tower uses up the passes; upwards one tall block is
+    // cleared in one push, far away, and still wins.
+    std::vector<QRectF> obstacles = tower(140, 1);
+    obstacles.push_back(QRectF(QPointF(120, -3000), QPointF(180, 90)));
+    const auto placed = placeGroup(stackOfThree, {{}, {}, {}}, 100, roomy, obstacles);
+    EXPECT_LT(placed[0].lineY(), -3000);
+    EXPECT_GT(placed[0].lineY(), placed[1].lineY());
+}
+
+TEST(WireEndDimensionGroup, StackThatNeverClearsFallsBackToThePackedDownwardStack) {
+    std::vector<QRectF> obstacles = tower(140, 1);
+    for (const QRectF& rect : tower(60, -1)) obstacles.push_back(rect);
+    const auto placed = placeGroup(stackOfThree, {{}, {}, {}}, 100, roomy, obstacles);
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[0].lineY(), 122);
+    EXPECT_DOUBLE_EQ(linearDimensionCollisionBounds(placed[1]).top(),
+                     linearDimensionCollisionBounds(placed[0]).bottom());
+}
+
+TEST(WireEndDimensionGroup, NotANumberCoreLengthStillEnds) {
+    // A core dimension whose end is not a number, among obstacles.
+    const std::vector<LinearDimensionLayout> given = {dimension(122), dimension(140, 200, nan, "Core")};
+    const auto placed = placeGroup(given, {{QRectF(120, 100, 60, 30)}, {}}, 100, production,
+                                   {QRectF(QPointF(nan, 0), QPointF(10, 10))});
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_TRUE(std::isfinite(placed[0].lineY()));
+}
+
+TEST(CableHeatShrinkLaneCount, CountsTheLanesAboveTheBody) {
+    const auto cable = [](double lengthMm, double offsetMm) {
+        return HeatShrink({.lengthMm = lengthMm, .offsetFromCableBodyMm = offsetMm});
+    };
+    EXPECT_EQ(cableHeatShrinkDimensionLaneCount(LengthDisplaySystem::metric, {}, {}, 1000), 0);
+    EXPECT_EQ(cableHeatShrinkDimensionLaneCount(LengthDisplaySystem::metric, {cable(25, 0)}, {}, 0), 0);
+    EXPECT_EQ(cableHeatShrinkDimensionLaneCount(LengthDisplaySystem::metric, {cable(25, 0)}, {cable(25, 0)}, 1000), 1);
+    // Three sleeves side by side at side A whose dimension labels overlap.
+    EXPECT_EQ(cableHeatShrinkDimensionLaneCount(LengthDisplaySystem::metric,
+                                                {cable(10, 0), cable(10, 10), cable(10, 20)}, {}, 1000),
+              3);
+}
+
+}  // namespace
+}  // namespace veltrion

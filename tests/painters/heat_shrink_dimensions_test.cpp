@@ -1,0 +1,132 @@
+#include "painters/heat_shrink_dimensions.h"
+
+#include "painters/wire_group_visual_layout.h"
+#include "rendering/drawing_rect.h"
+
+#include <gtest/gtest.h>
+
+namespace veltrion {
+namespace {
+
+const QRectF body(250, 130, 500, 100);
+
+HeatShrink cableSleeve(double lengthMm, double offsetMm) {
+    return HeatShrink({.lengthMm = lengthMm, .offsetFromCableBodyMm = offsetMm});
+}
+
+TEST(CableHeatShrinkDimensions, OverlappingDimensionsTakeTheNextLaneUp) {
+    const auto layouts = cableHeatShrinkDimensionLayouts(body, LengthDisplaySystem::metric,
+                                                         {cableSleeve(10, 12), cableSleeve(10, 0)}, {}, 1000);
+    ASSERT_EQ(layouts.size(), 2u);
+    // Sorted by the sleeve's left edge: the sleeve at offset 0 comes first.
+    EXPECT_EQ(layouts[0].start, QPointF(250, 124 - 44));
+    EXPECT_EQ(layouts[0].end, QPointF(255, 124 - 44));
+    EXPECT_EQ(layouts[1].start, QPointF(256, 124 - 62));
+    EXPECT_EQ(layouts[1].value, 10);
+    EXPECT_FALSE(layouts[1].startExtensionOrigin);
+}
+
+TEST(CableHeatShrinkDimensions, FarApartBothTakeTheFirstLane) {
+    const auto layouts =
+        cableHeatShrinkDimensionLayouts(body, LengthDisplaySystem::metric, {cableSleeve(25, 0)}, {cableSleeve(25, 0)}, 1000);
+    ASSERT_EQ(layouts.size(), 2u);
+    EXPECT_EQ(layouts[0].lineY(), 80);
+    EXPECT_EQ(layouts[1].lineY(), 80);
+    EXPECT_EQ(layouts[1].start.x(), 737.5);
+    EXPECT_TRUE(cableHeatShrinkDimensionLayouts(body, LengthDisplaySystem::metric, {cableSleeve(25, 0)}, {}, 0).empty());
+}
+
+TEST(CableHeatShrinkDimensions, TextShowsLengthAndSignedOffset) {
+    const auto text = [](double offsetMm) {
+        return cableHeatShrinkDimensionLayouts(body, LengthDisplaySystem::metric, {cableSleeve(25, offsetMm)}, {}, 1000)
+            .front()
+            .text;
+    };
+    EXPECT_EQ(text(5), QStringLiteral("Heat shrink 25 · offset +5"));
+    EXPECT_EQ(text(0), QStringLiteral("Heat shrink 25 · offset 0"));
+    EXPECT_EQ(text(-3), QStringLiteral("Heat shrink 25 · offset -3"));
+}
+
+}  // namespace
+}  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+TEST(CableShieldDimensionLane, StaysAboveTheBodyAndClearOfTheFirstBreakout) {
+    const double separation = dimensionTextLaneSeparation("Shield 25", "Breakout 100");
+    // A first wire lane far below the body: 22 above the body.
+    EXPECT_EQ(cableShieldDimensionLaneY(body, "Shield 25", "Breakout 100", 400), 108);
+    // A first wire lane near the top: its breakout label needs the room.
+    EXPECT_DOUBLE_EQ(cableShieldDimensionLaneY(body, "Shield 25", "Breakout 100", 60), 60 + 22 - separation);
+}
+
+}  // namespace
+}  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+// A sleeve over loose wires below the body's centre line (y 180).
+PreparedGroupHeatShrink looseSleeve(QRectF bounds) {
+    PreparedGroupHeatShrink sleeve;
+    sleeve.side = CableSide::b;
+    sleeve.sleeveBounds = bounds;
+    sleeve.minX = bounds.left() + 0.625;
+    sleeve.maxX = bounds.right() - 0.625;
+    sleeve.lengthMm = 40;
+    return sleeve;
+}
+
+std::vector<LinearDimensionLayout> groupDimensions(const std::vector<PreparedGroupHeatShrink>& sleeves,
+                                                   std::vector<QRectF> obstacles = {},
+                                                   std::vector<LinearDimensionLayout> placed = {}) {
+    return groupHeatShrinkDimensionLayouts(body, {}, LengthDisplaySystem::metric, obstacles, placed, sleeves);
+}
+
+const QRectF lowSleeve(800, 250, 200, 20);
+
+TEST(GroupHeatShrinkDimensions, AwayFromTheBodyWhenFree) {
+    const auto layouts = groupDimensions({looseSleeve(lowSleeve)});
+    ASSERT_EQ(layouts.size(), 1u);
+    EXPECT_EQ(layouts[0].lineY(), 270 + 14);
+    EXPECT_EQ(layouts[0].startExtensionOrigin, QPointF(800.625, 272));
+    EXPECT_EQ(layouts[0].end.x(), 999.375);
+    EXPECT_EQ(layouts[0].text, "Heat shrink 40");
+    EXPECT_EQ(layouts[0].value, 40);
+    // A sleeve above the centre line puts it above.
+    EXPECT_EQ(groupDimensions({looseSleeve(QRectF(800, 60, 200, 20))})[0].lineY(), 60 - 14);
+}
+
+TEST(GroupHeatShrinkDimensions, BlockedSideGivesWayToTheOther) {
+    EXPECT_EQ(groupDimensions({looseSleeve(lowSleeve)}, {QRectF(850, 280, 20, 4)})[0].lineY(), 250 - 14);
+    // A sleeve in the way counts like an obstacle; so does a placed dimension.
+    const auto both = groupDimensions({looseSleeve(lowSleeve), looseSleeve(QRectF(800, 285, 200, 20))});
+    EXPECT_EQ(both[0].lineY(), 250 - 14);
+    // Both blocked in round 0: the next round, 18 further out.
+    const auto next = groupDimensions({looseSleeve(lowSleeve)}, {QRectF(850, 280, 20, 4), QRectF(850, 232, 20, 4)});
+    EXPECT_EQ(next[0].lineY(), 270 + 14 + 18);
+}
+
+TEST(GroupHeatShrinkDimensions, FewestCrossedWiresWin) {
+    PreparedGroupHeatShrink sleeve = looseSleeve(lowSleeve);
+    PreparedGroupWireRouting routing;
+    routing.leadOutPath.moveTo(999, 270);
+    routing.leadOutPath.lineTo(999, 300);
+    routing.path = routing.leadOutPath;
+    routing.strokeWidth = 2;
+    sleeve.wireRoutings.push_back(routing);
+    EXPECT_EQ(groupDimensions({sleeve})[0].lineY(), 250 - 14);
+}
+
+TEST(GroupHeatShrinkDimensions, LaterSleevesAvoidEarlierDimensionsAndNonFiniteObstaclesAreIgnored) {
+    const QRectF nanRect(QPointF(std::nan(""), 0), QPointF(2000, 2000));
+    const auto layouts =
+        groupDimensions({looseSleeve(lowSleeve), looseSleeve(QRectF(850, 250, 200, 20))}, {nanRect});
+    ASSERT_EQ(layouts.size(), 2u);
+    EXPECT_EQ(layouts[0].lineY(), 284);
+    EXPECT_FALSE(rectsOverlap(linearDimensionCollisionBounds(layouts[0]), linearDimensionCollisionBounds(layouts[1])));
+}
+
+}  // namespace
+}  // namespace veltrion
