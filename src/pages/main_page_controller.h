@@ -132,6 +132,8 @@ public:
     // slots): an error is shown in the message bar ("The change could not
     // be applied." and the error's message) and false is answered.
     bool applyEdit(const std::function<void(CableProject&)>& change);
+    // The same for one of the edit operations below, as panels bind them.
+    bool runEdit(const std::function<void()>& operation);
 
     // Recomputes isDirty (inside an update): forceDirty wins; otherwise a
     // fresh snapshot compared with the clean one. A snapshot that cannot be

@@ -22,12 +22,32 @@ QColor primaryColor() {
     return QColor::fromRgba(appLightColorScheme.primary);
 }
 
+QString cardStyleSheet(const QString& key) {
+    return QStringLiteral("#%1 { background: white; border: 1px solid %2; border-radius: 12px; }")
+        .arg(key, QColor::fromRgba(appLightColorScheme.outlineVariant).name());
+}
+
+QString boxStyleSheet(const QString& key, bool error) {
+    return QStringLiteral("#%1 { border: 1px solid %2; border-radius: 8px; }")
+        .arg(key, error ? errorColorName() : QColor::fromRgba(appLightColorScheme.outlineVariant).name());
+}
+
 QString errorColorName() {
     return QColor::fromRgba(appLightColorScheme.error).name();
 }
 
 QString mutedColorName() {
     return QColor::fromRgba(appLightColorScheme.onSurfaceVariant).name();
+}
+
+QLabel* makeCardTitle(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPixelSize(16);
+    font.setWeight(QFont::Bold);
+    label->setFont(font);
+    return label;
 }
 
 QLabel* makeCaptionLabel(const QString& text, QWidget* parent) {

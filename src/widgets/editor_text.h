@@ -13,6 +13,9 @@ namespace veltrion {
 // catalogue.
 QString screenText(const QString& english);
 
+// The bold title at the top of a card.
+QLabel* makeCardTitle(const QString& text, QWidget* parent);
+
 // The small caption above a field, in the theme's small label style.
 QLabel* makeCaptionLabel(const QString& text, QWidget* parent);
 // A line below a field: help in the muted colour, errors in the error colour.
@@ -25,6 +28,12 @@ void showLineText(QLabel* label, const QString& text);
 QString errorColorName();
 QString mutedColorName();
 QColor errorColor();
+
+// The style sheets of a card (white, outlined, radius 12) and of a bordered
+// box inside one (radius 8; the border in the error colour when asked), for
+// the widget with the object name key.
+QString cardStyleSheet(const QString& key);
+QString boxStyleSheet(const QString& key, bool error = false);
 QColor primaryColor();
 
 }  // namespace veltrion

@@ -28,11 +28,6 @@ std::vector<JacketWindow> sortedWindows(std::vector<JacketWindow> windows) {
     return windows;
 }
 
-QString blockStyle(const QString& key, bool error) {
-    return QStringLiteral("#%1 { border: 1px solid %2; border-radius: 8px; }")
-        .arg(key, error ? errorColorName() : QStringLiteral("#c1c7ce"));
-}
-
 }  // namespace
 
 std::optional<QString> jacketWindowCandidateError(const std::vector<JacketWindow>& allWindows,
@@ -198,7 +193,7 @@ private:
                               start_->draftError().has_value() || length_->draftError().has_value();
         if (anyError != shownAsError_ || styleSheet().isEmpty()) {
             shownAsError_ = anyError;
-            setStyleSheet(blockStyle(objectName(), anyError));
+            setStyleSheet(boxStyleSheet(objectName(), anyError));
         }
     }
 
@@ -228,10 +223,7 @@ JacketWindowsSection::JacketWindowsSection(JacketWindowsSectionArguments argumen
                                  this)),
       addErrorLabel_(makeErrorLabel(this)) {
     setObjectName(QStringLiteral("jacket-windows-section"));
-    auto* title = new QLabel(screenText(QStringLiteral("Jacket Windows")), this);
-    QFont titleFont = title->font();
-    titleFont.setWeight(QFont::Bold);
-    title->setFont(titleFont);
+    QLabel* title = makeCardTitle(screenText(QStringLiteral("Jacket Windows")), this);
     availableLength_->setObjectName(QStringLiteral("jacket-windows-available-length"));
     empty_->setObjectName(QStringLiteral("jacket-windows-empty"));
     empty_->setStyleSheet(QStringLiteral("color: %1;").arg(mutedColorName()));
@@ -240,6 +232,7 @@ JacketWindowsSection::JacketWindowsSection(JacketWindowsSectionArguments argumen
     blockLayout_->setContentsMargins(0, 0, 0, 0);
     blockLayout_->setSpacing(12);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 16);
     layout->setSpacing(10);
     layout->addWidget(title);
     layout->addWidget(availableLength_);

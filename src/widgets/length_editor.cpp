@@ -126,18 +126,20 @@ void LengthEditorBase::refreshErrorLine() {
 
 LengthEditor::LengthEditor(LengthEditorArguments arguments, QWidget* parent)
     : LengthEditorBase(parent), arguments_(std::move(arguments)) {
-    applyView(arguments_.label, arguments_.fieldKey, arguments_.lengthDisplaySystem, arguments_.helpText,
-              arguments_.errorText, arguments_.enabled);
-    resetToModel(modelText());
+    refreshView(true);
 }
 
 void LengthEditor::setArguments(LengthEditorArguments arguments) {
     const bool modelChanged = valueChanged(arguments_.valueMm, arguments.valueMm) ||
                               arguments_.lengthDisplaySystem != arguments.lengthDisplaySystem;
     arguments_ = std::move(arguments);
+    refreshView(modelChanged);
+}
+
+void LengthEditor::refreshView(bool resetText) {
     applyView(arguments_.label, arguments_.fieldKey, arguments_.lengthDisplaySystem, arguments_.helpText,
               arguments_.errorText, arguments_.enabled);
-    if (modelChanged) resetToModel(modelText());
+    if (resetText) resetToModel(modelText());
 }
 
 QString LengthEditor::modelText() const {
@@ -180,18 +182,20 @@ void LengthEditor::submitted() {
 
 NullableLengthEditor::NullableLengthEditor(NullableLengthEditorArguments arguments, QWidget* parent)
     : LengthEditorBase(parent), arguments_(std::move(arguments)) {
-    applyView(arguments_.label, arguments_.fieldKey, arguments_.lengthDisplaySystem, arguments_.helpText,
-              arguments_.errorText, true);
-    resetToModel(modelText());
+    refreshView(true);
 }
 
 void NullableLengthEditor::setArguments(NullableLengthEditorArguments arguments) {
     const bool modelChanged = valueChanged(arguments_.valueMm, arguments.valueMm) ||
                               arguments_.lengthDisplaySystem != arguments.lengthDisplaySystem;
     arguments_ = std::move(arguments);
+    refreshView(modelChanged);
+}
+
+void NullableLengthEditor::refreshView(bool resetText) {
     applyView(arguments_.label, arguments_.fieldKey, arguments_.lengthDisplaySystem, arguments_.helpText,
               arguments_.errorText, true);
-    if (modelChanged) resetToModel(modelText());
+    if (resetText) resetToModel(modelText());
 }
 
 QString NullableLengthEditor::modelText() const {

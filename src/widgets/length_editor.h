@@ -102,6 +102,8 @@ private:
     void typed() override;
     void submitted() override;
     QString modelText() const;
+    // Shows the arguments; with resetText the model text replaces the text.
+    void refreshView(bool resetText);
 
     LengthEditorArguments arguments_;
 };
@@ -132,6 +134,8 @@ private:
     void typed() override;
     void submitted() override;
     QString modelText() const;
+    // Shows the arguments; with resetText the model text replaces the text.
+    void refreshView(bool resetText);
 
     NullableLengthEditorArguments arguments_;
 };

@@ -17,6 +17,7 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -45,26 +46,15 @@ void runAction(Action&& action) {
 QFrame* makeCard(const QString& key, const QString& title, QVBoxLayout* column, QVBoxLayout*& content) {
     auto* card = new QFrame;
     card->setObjectName(key);
-    card->setStyleSheet(QStringLiteral("#%1 { background: white; border: 1px solid #c1c7ce; border-radius: 12px; }")
-                            .arg(key));
+    card->setStyleSheet(cardStyleSheet(key));
     content = new QVBoxLayout(card);
     content->setContentsMargins(16, 14, 16, 16);
     content->setSpacing(10);
     if (!title.isEmpty()) {
-        auto* heading = new QLabel(title, card);
-        QFont font = heading->font();
-        font.setPixelSize(16);
-        font.setWeight(QFont::Bold);
-        heading->setFont(font);
-        content->addWidget(heading);
+        content->addWidget(makeCardTitle(title, card));
     }
     column->addWidget(card);
     return card;
-}
-
-// The bordered box of one list element; its object name is its key.
-void styleAsBox(QFrame& box) {
-    box.setStyleSheet(QStringLiteral("#%1 { border: 1px solid #c1c7ce; border-radius: 8px; }").arg(box.objectName()));
 }
 
 QComboBox* makeChoiceBox(const QString& key, const std::vector<QString>& englishItems, QWidget* parent) {
@@ -124,7 +114,7 @@ public:
     InternalElementBox(const QString& id, const CableSettingsCallbacks& callbacks, QWidget* parent)
         : QFrame(parent), id_(id), callbacks_(callbacks) {
         setObjectName(QStringLiteral("internal-element-") + id);
-        styleAsBox(*this);
+        setStyleSheet(boxStyleSheet(objectName()));
         title_ = makeBoxTitle(this);
         auto* remove = new QToolButton(this);
         remove->setObjectName(QStringLiteral("remove-internal-element-") + id);
@@ -192,7 +182,7 @@ public:
         : QFrame(parent), covering_(covering), callbacks_(callbacks) {
         const QString id = covering.id();
         setObjectName(QStringLiteral("harness-covering-") + id);
-        styleAsBox(*this);
+        setStyleSheet(boxStyleSheet(objectName()));
         title_ = makeBoxTitle(this);
         type_ = makeChoiceBox(QStringLiteral("harness-covering-type-") + id,
                               {QStringLiteral("Braided Sleeve"), QStringLiteral("Conduit"), QStringLiteral("Spiral Wrap"),
@@ -293,8 +283,7 @@ CableSettingsPanel::CableSettingsPanel(CableSettingsValues values, CableSettings
     column->setSpacing(16);
     buildDimensionsCard(column);
     jacketWindows_ = new JacketWindowsSection({}, this);
-    jacketWindows_->setStyleSheet(
-        QStringLiteral("#jacket-windows-section { background: white; border: 1px solid #c1c7ce; border-radius: 12px; }"));
+    jacketWindows_->setStyleSheet(cardStyleSheet(jacketWindows_->objectName()));
     column->addWidget(jacketWindows_);
     buildAppearanceCard(column);
     buildInternalElementsCard(column);
@@ -318,8 +307,11 @@ void CableSettingsPanel::buildDimensionsCard(QVBoxLayout* column) {
     cableLength_ = new LengthEditor({}, card);
     cableLength_->setFixedWidth(cableLengthFieldWidth);
     auto* lengthRow = new QHBoxLayout;
-    lengthRow->addWidget(new QLabel(screenText(QStringLiteral("Raw cable cut length")), card), 1);
-    lengthRow->addWidget(cableLength_);
+    // The caption stays level with the field when an error line opens below it.
+    auto* lengthLabel = new QLabel(screenText(QStringLiteral("Raw cable cut length")), card);
+    lengthLabel->setMinimumHeight(cableLength_->field()->sizeHint().height());
+    lengthRow->addWidget(lengthLabel, 1, Qt::AlignTop);
+    lengthRow->addWidget(cableLength_, 0, Qt::AlignTop);
     content->addLayout(lengthRow);
 
     jacketBodyLength_ = new QLabel(card);

@@ -1,7 +1,11 @@
 #include "widgets/panels/cable_settings_panel.h"
 
+#include "app/app_theme.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_context.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
+#include "pages/cable_settings_callbacks.h"
 #include "pages/main_page_controller.h"
 #include "preferences/preference_test_stores.h"
 #include "widgets/color_pickers.h"
@@ -14,8 +18,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QApplication>
 #include <QTimer>
 
 #include <memory>
@@ -207,18 +214,31 @@ TEST_F(CableSettingsPanelTest, RemoveCableAsksFirstAndOnlyTheConfirmButtonRemove
     EXPECT_EQ(reports, std::vector<QString>{u"remove cable"_qs});
 }
 
-// The panel over the real main page: each operation is one edit of the
-// project through the page's edit path, and the panel is rebuilt on the
-// turn after the page changed, as the page's view does.
+TEST_F(CableSettingsPanelTest, GermanTextsLeaveTheValidationMessagesInEnglish) {
+    AppLocalizationsContext::setApplicationLocalizations(lookupAppLocalizations(QLocale(QLocale::German)));
+    makePanel(sampleValues());
+    const QString addCovering = child<QPushButton>(u"add-harness-covering"_qs)->text();
+    const QString removeCable = child<QPushButton>(u"remove-cable"_qs)->text();
+    typeInto(child<QLineEdit>(u"raw-cable-length"_qs), u"0"_qs);
+    const QString refused = errorOf(u"raw-cable-length"_qs);
+    panel.reset();
+    AppLocalizationsContext::setApplicationLocalizations(nullptr);
+    EXPECT_EQ(addCovering, u"Umhüllung hinzufügen");
+    EXPECT_NE(removeCable, u"Remove cable");
+    EXPECT_EQ(refused, u"Length must be greater than zero.");
+}
+
+// The panel bound to the real main page, rebuilt on the turn after the page
+// changed, as the page's view does.
 class CableSettingsPanelOnPageTest : public ::testing::Test {
 protected:
     CableSettingsPanelOnPageTest() {
         controller.start();
-        controller.applyEdit([](CableProject& project) {
-            project.addSingleWire(MainPageController::createDefaultSingleWire(u"SW1"_qs));
+        controller.update([this] {
+            controller.project().addSingleWire(MainPageController::createDefaultSingleWire(u"SW1"_qs));
+            controller.establishCleanBaseline();
         });
-        controller.establishCleanBaseline();
-        panel = std::make_unique<CableSettingsPanel>(currentValues(), pageCallbacks());
+        panel = std::make_unique<CableSettingsPanel>(currentValues(), cableSettingsCallbacks(controller));
         panel->show();
         QObject::connect(&controller, &MainPageController::changed, panel.get(), [this] {
             QTimer::singleShot(0, panel.get(), [this] {
@@ -229,27 +249,6 @@ protected:
 
     CableSettingsValues currentValues() {
         return cableSettingsValues(controller.project(), controller.lengthDisplaySystem());
-    }
-
-    CableSettingsCallbacks pageCallbacks() {
-        auto edit = [this](std::function<void(CableProject&)> change) { controller.applyEdit(change); };
-        return {
-            .addJacketWindow = [edit](const JacketWindow& window) {
-                edit([window](CableProject& project) { project.primaryCableRun()->addJacketWindow(window); });
-            },
-            .updateJacketWindow = [edit](const QString& id, const JacketWindow& window) {
-                edit([id, window](CableProject& project) { project.primaryCableRun()->updateJacketWindow(id, window); });
-            },
-            .removeJacketWindow = [edit](const QString& id) {
-                edit([id](CableProject& project) { project.primaryCableRun()->removeJacketWindow(id); });
-            },
-            .setCableLength = [edit](double value) {
-                edit([value](CableProject& project) { project.cable()->length = value; });
-            },
-            .removePrimaryCable = [edit] {
-                edit([](CableProject& project) { project.removeCableRun(project.primaryCableRun()->id()); });
-            },
-        };
     }
 
     QLineEdit* field(const QString& key) { return panel->findChild<QLineEdit*>(key); }
@@ -284,9 +283,14 @@ TEST_F(CableSettingsPanelOnPageTest, TypedLengthWindowEditsAndCableRemovalReachT
     EXPECT_DOUBLE_EQ(edited.lengthMm(), 35);
     EXPECT_EQ(panel->findChild<QLabel*>(u"jacket-window-end-"_qs + id)->text(), u"End position: 135 mm");
 
-    // A refused length reports nothing.
+    // A refused length reports nothing; a window the model refuses leaves
+    // the project as it was and shows the page's message.
     typeInto(field(u"raw-cable-length"_qs), u"0"_qs);
     EXPECT_DOUBLE_EQ(controller.project().cable()->length, 1750);
+    QSignalSpy messages(&controller, &MainPageController::projectMessageRequested);
+    cableSettingsCallbacks(controller).updateJacketWindow(u"unknown"_qs, edited);
+    EXPECT_EQ(messages.count(), 1);
+    EXPECT_EQ(controller.project().primaryCableRun()->jacketWindows().at(0), edited);
 
     auto* remove = panel->findChild<QPushButton*>(u"remove-cable"_qs);
     ASSERT_TRUE(remove->isEnabled());
@@ -298,6 +302,29 @@ TEST_F(CableSettingsPanelOnPageTest, TypedLengthWindowEditsAndCableRemovalReachT
     EXPECT_FALSE(controller.hasCableRun());
     EXPECT_EQ(controller.project().singleWires().size(), 1u);
     EXPECT_EQ(controller.selectedSection(), EditorSection::singleWires);
+}
+
+}  // namespace
+}  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+// A picture of the panel to look at: run with --gtest_also_run_disabled_tests.
+TEST_F(CableSettingsPanelTest, DISABLED_WritesAPicture) {
+    applyAppTheme(*qApp);
+    CableSettingsValues values = sampleValues();
+    values.innerJacketEnabled = true;
+    values.hasIndividualWires = true;
+    values.jacketWindows = {JacketWindow(10, 20, {.id = u"jw1"_qs}), JacketWindow(100, 40, {.id = u"jw2"_qs}),
+                            JacketWindow(900, 80, {.id = u"jw3"_qs})};
+    makePanel(values);
+    panel->setStyleSheet(QStringLiteral("#cable-settings-panel { background: #f1f3f5; }"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->resize(420, panel->sizeHint().height());
+    typeInto(child<QLineEdit>(u"raw-cable-length"_qs), u"-4"_qs);
+    deliverPendingEvents();
+    EXPECT_TRUE(panel->grab().save(QStringLiteral("/tmp/cable_settings_panel.png")));
 }
 
 }  // namespace
