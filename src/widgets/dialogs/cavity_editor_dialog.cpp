@@ -358,9 +358,16 @@ void CavityEditorDialog::render() {
 }
 
 void CavityEditorDialog::report(Connector connector) {
-    state_.connector = std::move(connector);
+    Connector previous = std::exchange(state_.connector, std::move(connector));
     render();
-    if (arguments_.onChanged) arguments_.onChanged(state_.connector);
+    try {
+        if (arguments_.onChanged) arguments_.onChanged(state_.connector);
+    } catch (...) {
+        // The receiver refused the change: the dialog shows what it holds.
+        state_.connector = std::move(previous);
+        render();
+        throw;
+    }
 }
 
 void CavityEditorDialog::updateCavities(std::vector<ConnectorCavity> cavities) {

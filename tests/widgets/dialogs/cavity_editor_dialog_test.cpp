@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -260,6 +261,18 @@ TEST(CavityEditorDialogTest, AnAnswerAfterTheDialogHasGoneChangesNothing) {
     numbered->submit();
     EXPECT_TRUE(reports.empty());
     delete numbered;
+}
+
+TEST(CavityEditorDialogTest, AChangeTheReceiverRefusesIsTakenBackAndShown) {
+    CavityEditorDialog dialog(Connector(QStringLiteral("X"), {.cavities = cavitiesNamed({"1"})}),
+                              {.onChanged = [](const Connector&) { throw std::runtime_error("refused"); }});
+    dialog.open();
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("add-cavity")), Qt::LeftButton);
+    EXPECT_EQ(dialog.connector().cavities().size(), 1u);
+    auto* message = dialog.findChild<QMessageBox*>(QStringLiteral("dialog-error-message"));
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->text().contains(u"refused"));
+    message->close();
 }
 
 TEST(CavityEditorDialogTest, RemovingACavityKeepsTheOtherCards) {
