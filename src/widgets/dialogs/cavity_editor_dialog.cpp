@@ -23,6 +23,8 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -151,6 +153,27 @@ std::optional<QString> CavityWireChoices::wireIdAt(int row) const {
 
 // --- Cavity card
 
+// The "Assigned wire" dropdown with a fixed size: Qt's own size policies
+// measure or prepare the whole item list of every box, which a list of
+// hundreds of boxes over one shared list of hundreds of wires cannot
+// afford. Longer labels are elided by the box.
+class WireBox : public QComboBox {
+public:
+    QSize sizeHint() const override {
+        if (!size_.isValid()) {
+            QStyleOptionComboBox option;
+            initStyleOption(&option);
+            const QSize text(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 14, fontMetrics().height());
+            size_ = style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this);
+        }
+        return size_;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    mutable QSize size_;
+};
+
 // A one-line label that ends a text too long for its width with an
 // ellipsis. Its height never depends on its width, so a long list of cards
 // is laid out without measuring wrapped text.
@@ -199,11 +222,9 @@ CavityRow::CavityRow(const ConnectorCavity& cavity, const CavityWireChoices* wir
 
     if (showWireAssignment) {
         grid->addWidget(makeCaptionLabel(screenText(QStringLiteral("Assigned wire")), nullptr), 0, 1);
-        wire_ = new QComboBox;
+        wire_ = new WireBox;
         wire_->setObjectName(QStringLiteral("cavity-wire-") + id);
         wire_->setModel(wireChoices->model());
-        wire_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        wire_->setMinimumContentsLength(12);
         wire_->setCurrentIndex(wireChoices->rowOf(cavity.endpoint() ? std::optional(cavity.endpoint()->conductorId)
                                                                     : std::nullopt));
         grid->addWidget(wire_, 1, 1);
