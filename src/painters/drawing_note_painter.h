@@ -116,6 +116,8 @@ public:
     // the fit of the drawing stays put during a drag.
     QRectF productionVisualBounds() const override;
     QSizeF productionLogicalSize() const override;
+    // The preview notifier: every change of the preview repaints the layer.
+    QObject* repaintNotifier() const override { return drawingNotePreview_.get(); }
 
 private:
     std::shared_ptr<const ProductionDrawingPainter> inner_;

@@ -197,6 +197,8 @@ TEST(DrawingNotePainterTest, PreviewIsPaintedButBoundsStayThoseOfThePreparedNote
     int changes = 0;
     QObject::connect(preview.get(), &DrawingNotePreviewNotifier::changed, [&] { ++changes; });
     const DrawingNotePainter layer(inner, prepared, preview);
+    EXPECT_EQ(layer.repaintNotifier(), preview.get());
+    EXPECT_EQ(DrawingNotePainter(inner, prepared).repaintNotifier(), nullptr);
     const QRectF bounds = layer.productionVisualBounds();
 
     preview->setValue(dragged);
