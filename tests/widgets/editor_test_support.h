@@ -1,5 +1,8 @@
 #pragma once
 
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_context.h"
+
 #include <QLineEdit>
 #include <QTest>
 
@@ -14,5 +17,16 @@ inline void typeInto(QLineEdit* field, const QString& text, bool submit = true) 
     QTest::keyClicks(field, text);
     if (submit) QTest::keyClick(field, Qt::Key_Return);
 }
+
+// Installs the catalogue of a language ("en", "de") as the application's
+// while it lives.
+struct ScopedCatalogue {
+    explicit ScopedCatalogue(const char* language) {
+        AppLocalizationsContext::setApplicationLocalizations(lookupAppLocalizations(QString::fromLatin1(language)));
+    }
+    ~ScopedCatalogue() { AppLocalizationsContext::setApplicationLocalizations(nullptr); }
+    ScopedCatalogue(const ScopedCatalogue&) = delete;
+    ScopedCatalogue& operator=(const ScopedCatalogue&) = delete;
+};
 
 }  // namespace veltrion::testing_support
