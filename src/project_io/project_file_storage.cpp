@@ -69,31 +69,39 @@ void checkProjectFileSize(qint64 byteCount) {
                                    QStringLiteral("Project container exceeds the 67108864 byte limit."));
 }
 
-QByteArray readProjectFileBytes(const QString& path) {
+QByteArray readBoundedRegularFile(const QString& path, qint64 maxBytes,
+                                  const std::function<void(qint64 byteCount)>& refuseSize) {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         throw NativeFileSystemError(QStringLiteral("Not a regular file"), path);
-    checkProjectFileSize(info.size());
+    if (info.size() > maxBytes) refuseSize(info.size());
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw NativeFileSystemError(QStringLiteral("Could not open file"), path, file.errorString());
     QByteArray bytes;
-    bytes.reserve(info.size());
+    bytes.reserve(qMin(info.size(), maxBytes + 1));
     // Reads in chunks up to one byte past the limit, so that a file that
     // grew after the size check is refused without reading all of it.
     constexpr qint64 chunkSize = 1 << 20;
     for (;;) {
-        const QByteArray chunk = file.read(qMin(chunkSize, maxProjectFileBytes + 1 - bytes.size()));
+        const QByteArray chunk = file.read(qMin(chunkSize, maxBytes + 1 - bytes.size()));
         if (chunk.isEmpty()) {
             if (file.error() != QFileDevice::NoError)
                 throw NativeFileSystemError(QStringLiteral("Could not read file"), path, file.errorString());
             break;
         }
         bytes += chunk;
-        checkProjectFileSize(bytes.size());
+        if (bytes.size() > maxBytes) {
+            refuseSize(bytes.size());
+            throw NativeFileSystemError(QStringLiteral("File too large"), path);
+        }
     }
     return bytes;
+}
+
+QByteArray readProjectFileBytes(const QString& path) {
+    return readBoundedRegularFile(path, maxProjectFileBytes, checkProjectFileSize);
 }
 
 ChosenProjectFile chosenProjectFileAtPath(const QString& path) {

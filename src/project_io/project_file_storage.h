@@ -110,6 +110,15 @@ void checkProjectFileSize(qint64 byteCount);
 // container limit before reading them, and never reads more than the limit.
 QByteArray readProjectFileBytes(const QString& path);
 
+// All bytes of the regular file at path, at most maxBytes of them. Anything
+// but a regular file is a NativeFileSystemError, like a failed open or read.
+// refuseSize is called with the file's size before reading and with the
+// count read so far while reading, and must throw when the count is over
+// maxBytes; no more than maxBytes + 1 bytes are ever read, so a file that
+// grows while it is read cannot exhaust memory.
+QByteArray readBoundedRegularFile(const QString& path, qint64 maxBytes,
+                                  const std::function<void(qint64 byteCount)>& refuseSize);
+
 // The open dialog's answer for a file on the local file system: its name as
 // display name and readProjectFileBytes as reader.
 ChosenProjectFile chosenProjectFileAtPath(const QString& path);
