@@ -1,5 +1,8 @@
 #include "widgets/individual_shield_editor.h"
 
+#include "models/cable_project.h"
+#include "models/cable_run.h"
+#include "pages/main_page_controller.h"
 #include "widgets/editor_test_support.h"
 #include "widgets/length_editor.h"
 
@@ -189,6 +192,57 @@ TEST_F(IndividualShieldEditorTest, ReviewButtonsFollowStatusAndTheResolvableRule
     reviews_.clear();
     editor->setArguments(arguments());
     EXPECT_EQ(editor->reviewCard(open.id()), nullptr);
+}
+
+// Bound to the real page: a shield switched on and completed on an exposed
+// end lets the wire's review be resolved.
+TEST(IndividualShieldEditorOnPageTest, ShieldEditsAndTheReviewReachTheProject) {
+    MainPageController controller;
+    controller.start();
+    const QString runId = controller.project().primaryCableRun()->id();
+    const auto wire = [&controller] { return controller.project().primaryCableRun()->cable()->wires.at(0); };
+    const QString wireId = wire()->id();
+    controller.update([&] {
+        controller.project().registerEngineeringReview(legacyIndividualShieldReviewCode, u"Unclear shield."_qs,
+                                                       EngineeringReviewSource::cableCore(runId, wireId));
+    });
+    std::unique_ptr<IndividualShieldEditor> editor;
+    const auto currentArguments = [&]() -> IndividualShieldEditorArguments {
+        return {
+            .wireId = wireId,
+            .shield = wire()->individualShield,
+            .lengthDisplaySystem = controller.lengthDisplaySystem(),
+            .reviews = legacyShieldReviewsForWire(controller.project(), wireId),
+            .onChanged =
+                [&](const std::optional<IndividualWireShield>& shield) {
+                    controller.runEdit([&] { controller.setIndividualWireShield(0, shield); });
+                },
+            .onAcknowledgeReview =
+                [&](const QString& id) { controller.runEdit([&] { controller.acknowledgeEngineeringReview(id); }); },
+            .onResolveReview =
+                [&](const QString& id) { controller.runEdit([&] { controller.resolveEngineeringReview(id); }); },
+        };
+    };
+    editor = std::make_unique<IndividualShieldEditor>(currentArguments());
+    editor->show();
+    QObject::connect(&controller, &MainPageController::changed, editor.get(),
+                     [&] { editor->setArguments(currentArguments()); });
+    const QString reviewId = legacyShieldReviewsForWire(controller.project(), wireId).at(0).id();
+
+    QTest::keyClick(editor->presentSwitch(), Qt::Key_Space);
+    Q_EMIT editor->modeBox(0)->activated(1);
+    ASSERT_TRUE(wire()->individualShield.has_value());
+    EXPECT_EQ(wire()->individualShield->sideA().mode(), IndividualWireShieldMode::exposed);
+    EXPECT_FALSE(editor->reviewCard(reviewId)->resolveButton()->isEnabled());
+    QTest::mouseClick(editor->reviewCard(reviewId)->acknowledgeButton(), Qt::LeftButton);
+    EXPECT_EQ(controller.project().engineeringReviews().at(0).status(), EngineeringReviewStatus::acknowledged);
+
+    typeInto(editor->lengthEditor(0)->field(), u"8"_qs);
+    EXPECT_EQ(wire()->individualShield->sideA().lengthMm(), std::optional(8.0));
+    ASSERT_TRUE(editor->reviewCard(reviewId)->resolveButton()->isEnabled());
+    QTest::mouseClick(editor->reviewCard(reviewId)->resolveButton(), Qt::LeftButton);
+    EXPECT_EQ(controller.project().engineeringReviews().at(0).status(), EngineeringReviewStatus::resolved);
+    EXPECT_FALSE(editor->reviewCard(reviewId)->resolveButton()->isVisible());
 }
 
 }  // namespace
