@@ -51,19 +51,6 @@ QLabel* makeBoldLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-// A user's change leaves through the callback; an error it raises stays in
-// the event handler and goes to the log.
-template <typename Action>
-void runAction(Action&& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        qWarning() << "Individual shield: the change could not be reported:" << error.what();
-    } catch (...) {
-        qWarning() << "Individual shield: the change could not be reported.";
-    }
-}
-
 QString statusWord(EngineeringReviewStatus status) {
     switch (status) {
     case EngineeringReviewStatus::unresolved:
@@ -157,14 +144,14 @@ LegacyShieldReviewCard::LegacyShieldReviewCard(EngineeringReview review, bool re
     connect(acknowledge_, &QPushButton::clicked, this, [this] {
         const auto callback = onAcknowledge_;
         const QString id = review_.id();
-        runAction([&] {
+        runUserAction("Individual shield", [&] {
             if (callback) callback(id);
         });
     });
     connect(resolve_, &QPushButton::clicked, this, [this] {
         const auto callback = onResolve_;
         const QString id = review_.id();
-        runAction([&] {
+        runUserAction("Individual shield", [&] {
             if (callback) callback(id);
         });
     });
@@ -261,7 +248,7 @@ IndividualWireShield IndividualShieldEditor::withEnd(int side, const IndividualW
 
 void IndividualShieldEditor::report(const std::optional<IndividualWireShield>& shield) {
     const auto callback = arguments_.onChanged;
-    runAction([&] {
+    runUserAction("Individual shield", [&] {
         if (callback) callback(shield);
     });
 }
