@@ -194,6 +194,13 @@ TEST_F(IndividualShieldEditorTest, ReviewButtonsFollowStatusAndTheResolvableRule
     EXPECT_EQ(editor->reviewCard(open.id()), nullptr);
 }
 
+TEST_F(IndividualShieldEditorTest, DISABLED_WritesAPicture) {
+    makeEditor(exposedWithoutLength(), {shieldReview(EngineeringReviewStatus::unresolved)});
+    editor->setFixedWidth(380);
+    editor->adjustSize();
+    EXPECT_TRUE(editor->grab().save(QStringLiteral("/tmp/individual_shield_editor.png")));
+}
+
 // Bound to the real page: a shield switched on and completed on an exposed
 // end lets the wire's review be resolved.
 TEST(IndividualShieldEditorOnPageTest, ShieldEditsAndTheReviewReachTheProject) {
