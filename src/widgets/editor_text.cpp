@@ -4,11 +4,24 @@
 #include "l10n/app_localizations_context.h"
 
 #include <QColor>
+#include <QDebug>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 
+#include <exception>
+
 namespace veltrion {
+
+void runUserAction(const char* owner, const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& error) {
+        qWarning() << owner << ": the change could not be reported:" << error.what();
+    } catch (...) {
+        qWarning() << owner << ": the change could not be reported.";
+    }
+}
 
 QString screenText(const QString& english) {
     return AppLocalizationsContext::application().technicalText(english);

@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QString>
 
+#include <functional>
+
 class QColor;
 class QLabel;
 class QWidget;
@@ -15,6 +17,10 @@ QString screenText(const QString& english);
 
 // The bold title at the top of a card.
 QLabel* makeCardTitle(const QString& text, QWidget* parent);
+
+// Runs a user's change; an error it raises (a copy the model refuses) stays
+// inside the event handler and goes to the log under the owner's name.
+void runUserAction(const char* owner, const std::function<void()>& action);
 
 // The small caption above a field, in the theme's small label style.
 QLabel* makeCaptionLabel(const QString& text, QWidget* parent);

@@ -30,19 +30,6 @@ namespace {
 
 constexpr int cableLengthFieldWidth = 104;
 
-// Runs a user action; an error (a copy the model refuses) stays inside the
-// event handler and goes to the log.
-template <typename Action>
-void runAction(Action&& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        qWarning() << "Cable settings: the change could not be reported:" << error.what();
-    } catch (...) {
-        qWarning() << "Cable settings: the change could not be reported.";
-    }
-}
-
 QFrame* makeCard(const QString& key, const QString& title, QVBoxLayout* column, QVBoxLayout*& content) {
     auto* card = new QFrame;
     card->setObjectName(key);
@@ -140,7 +127,7 @@ public:
         connect(type_, &QComboBox::activated, this, [this](int index) {
             if (index < 0 || !element_) return;
             const auto type = enumValues<CableInternalElementType>()[std::size_t(index)];
-            runAction([&] {
+            runUserAction("Cable settings", [&] {
                 if (callbacks_.updateInternalElement) callbacks_.updateInternalElement(id_, element_->copyWith({.type = type}));
             });
         });
@@ -156,7 +143,7 @@ public:
             .onChanged =
                 [this](const WireColor& color) {
                     if (!element_) return;
-                    runAction([&] {
+                    runUserAction("Cable settings", [&] {
                         if (callbacks_.updateInternalElement) {
                             callbacks_.updateInternalElement(id_, element_->copyWith({.color = color}));
                         }
@@ -260,7 +247,7 @@ public:
 
 private:
     void report(const HarnessCoveringCopyOptions& change) {
-        runAction([&] {
+        runUserAction("Cable settings", [&] {
             if (callbacks_.updateHarnessCovering) {
                 callbacks_.updateHarnessCovering(covering_.id(), covering_.copyWith(change));
             }

@@ -1,0 +1,324 @@
+#include "widgets/individual_shield_editor.h"
+
+#include "models/cable_project.h"
+#include "models/cable_run.h"
+#include "utils/length_display_formatter.h"
+#include "widgets/editor_text.h"
+#include "widgets/fixed_text.h"
+#include "widgets/keyed_widget_list.h"
+#include "widgets/length_editor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace veltrion {
+
+namespace {
+
+constexpr QRgb reviewCardColor = 0xFFFFF3E0;
+
+QString sideName(int side) { return side == 0 ? QStringLiteral("a") : QStringLiteral("b"); }
+// Shown as it stands in both languages.
+QString sideTitle(int side) { return side == 0 ? QStringLiteral("Side A") : QStringLiteral("Side B"); }
+
+const IndividualWireShieldEnd& endOf(const IndividualWireShield& shield, int side) {
+    return side == 0 ? shield.sideA() : shield.sideB();
+}
+
+QComboBox* makeChoiceBox(const std::vector<QString>& englishItems, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    for (const QString& item : englishItems) box->addItem(screenText(item));
+    return box;
+}
+
+void selectIndex(QComboBox* box, int index) {
+    if (box->currentIndex() != index) box->setCurrentIndex(index);
+}
+
+QLabel* makeBoldLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QString statusWord(EngineeringReviewStatus status) {
+    switch (status) {
+    case EngineeringReviewStatus::unresolved:
+        return fixedText(QStringLiteral("Unresolved"), QStringLiteral("Ungeklärt"));
+    case EngineeringReviewStatus::acknowledged:
+        return fixedText(QStringLiteral("Acknowledged"), QStringLiteral("Bestätigt"));
+    case EngineeringReviewStatus::resolved:
+        return fixedText(QStringLiteral("Resolved"), QStringLiteral("Gelöst"));
+    }
+    return {};
+}
+
+}  // namespace
+
+IndividualWireShield defaultIndividualWireShield() {
+    const IndividualWireShieldEnd end(IndividualWireShieldMode::normal, std::nullopt);
+    return IndividualWireShield(IndividualWireShieldMaterial::braid, end, end);
+}
+
+std::optional<QString> shieldLengthValidationText(const IndividualWireShieldEnd& end, LengthDisplaySystem system) {
+    const IndividualWireShieldValidation validation = validateIndividualWireShieldEnd(end);
+    const auto& issues = validation.issues();
+    using Issue = IndividualWireShieldValidationIssue;
+    if (issues.contains(Issue::lengthMissing)) return QStringLiteral("A positive preparation length is required.");
+    if (issues.contains(Issue::lengthNotFinite)) return QStringLiteral("Preparation length must be finite.");
+    if (issues.contains(Issue::lengthNegative)) return QStringLiteral("Preparation length cannot be negative.");
+    if (issues.contains(Issue::positiveLengthRequired)) {
+        return QStringLiteral("Preparation length must be greater than ") + formatLengthDisplay(system, 0) + u'.';
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> shieldLengthCandidateValidation(const IndividualWireShieldEnd& stored,
+                                                       const std::optional<double>& lengthMm,
+                                                       LengthDisplaySystem system) {
+    return shieldLengthValidationText(IndividualWireShieldEnd(stored.mode(), lengthMm), system);
+}
+
+std::vector<EngineeringReview> legacyShieldReviewsForWire(const CableProject& project, const QString& wireId) {
+    std::vector<EngineeringReview> reviews;
+    const std::shared_ptr<CableRun> run = project.primaryCableRunOrNull();
+    if (!run) return reviews;
+    for (const EngineeringReview& review : project.engineeringReviews()) {
+        const EngineeringReviewSource& source = review.source();
+        if (review.code() == legacyIndividualShieldReviewCode &&
+            source.kind() == EngineeringReviewSourceKind::cableCore && source.ownerId() == run->id() &&
+            source.objectId() == wireId) {
+            reviews.push_back(review);
+        }
+    }
+    return reviews;
+}
+
+LegacyShieldReviewCard::LegacyShieldReviewCard(EngineeringReview review, bool resolvable,
+                                               std::function<void(const QString&)> onAcknowledge,
+                                               std::function<void(const QString&)> onResolve, QWidget* parent)
+    : QFrame(parent),
+      review_(std::move(review)),
+      resolvable_(resolvable),
+      onAcknowledge_(std::move(onAcknowledge)),
+      onResolve_(std::move(onResolve)) {
+    setObjectName(QStringLiteral("individual-shield-review-") + review_.id());
+    // Review IDs hold colons, which an ID selector cannot take.
+    setProperty("legacyShieldReviewCard", true);
+    setStyleSheet(QStringLiteral("QFrame[legacyShieldReviewCard=\"true\"] { background: %1; border-radius: 12px; }")
+                      .arg(QColor::fromRgba(reviewCardColor).name()));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+    layout->addWidget(makeBoldLabel(screenText(QStringLiteral("Historical shield data requires review")), this));
+    status_ = new QLabel(this);
+    layout->addWidget(status_);
+    auto* text = new QLabel(screenText(QStringLiteral(
+                                "Historical values could not be mapped safely. Configure the V6 shield above, or switch "
+                                "it off and Resolve to confirm no individual shield.")),
+                            this);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    buttons_ = new QWidget(this);
+    auto* row = new QHBoxLayout(buttons_);
+    row->setContentsMargins(0, 0, 0, 0);
+    acknowledge_ = new QPushButton(screenText(QStringLiteral("Acknowledge")), buttons_);
+    resolve_ = new QPushButton(screenText(QStringLiteral("Resolve")), buttons_);
+    resolve_->setDefault(false);
+    resolve_->setStyleSheet(QStringLiteral("QPushButton:enabled { background: %1; color: white; }")
+                                .arg(primaryColor().name()));
+    row->addWidget(acknowledge_);
+    row->addWidget(resolve_);
+    row->addStretch(1);
+    layout->addWidget(buttons_);
+    connect(acknowledge_, &QPushButton::clicked, this, [this] {
+        const auto callback = onAcknowledge_;
+        const QString id = review_.id();
+        runUserAction("Individual shield", [&] {
+            if (callback) callback(id);
+        });
+    });
+    connect(resolve_, &QPushButton::clicked, this, [this] {
+        const auto callback = onResolve_;
+        const QString id = review_.id();
+        runUserAction("Individual shield", [&] {
+            if (callback) callback(id);
+        });
+    });
+    refresh();
+}
+
+void LegacyShieldReviewCard::setReview(EngineeringReview review, bool resolvable) {
+    review_ = std::move(review);
+    resolvable_ = resolvable;
+    refresh();
+}
+
+void LegacyShieldReviewCard::refresh() {
+    const QString id = review_.id();
+    acknowledge_->setObjectName(QStringLiteral("acknowledge-") + id);
+    resolve_->setObjectName(QStringLiteral("resolve-") + id);
+    status_->setText(QStringLiteral("Status: ") + statusWord(review_.status()));
+    const EngineeringReviewStatus status = review_.status();
+    buttons_->setVisible(status != EngineeringReviewStatus::resolved);
+    acknowledge_->setEnabled(status == EngineeringReviewStatus::unresolved);
+    resolve_->setEnabled(status != EngineeringReviewStatus::resolved && resolvable_);
+}
+
+IndividualShieldEditor::IndividualShieldEditor(IndividualShieldEditorArguments arguments, QWidget* parent)
+    : QWidget(parent), arguments_(std::move(arguments)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    layout->addWidget(divider);
+
+    present_ = new QCheckBox(screenText(QStringLiteral("Individual shield present")), this);
+    layout->addWidget(present_);
+
+    details_ = new QWidget(this);
+    auto* detailsLayout = new QVBoxLayout(details_);
+    detailsLayout->setContentsMargins(0, 0, 0, 0);
+    detailsLayout->setSpacing(10);
+    detailsLayout->addWidget(makeCaptionLabel(screenText(QStringLiteral("Shield material")), details_));
+    material_ = makeChoiceBox({QStringLiteral("Braid"), QStringLiteral("Foil"), QStringLiteral("Foil + Braid")}, details_);
+    detailsLayout->addWidget(material_);
+    buildSide(0, detailsLayout);
+    buildSide(1, detailsLayout);
+    layout->addWidget(details_);
+
+    reviewGap_ = new QWidget(this);
+    reviewGap_->setFixedHeight(6);
+    layout->addWidget(reviewGap_);
+    reviewLayout_ = new QVBoxLayout;
+    reviewLayout_->setSpacing(8);
+    layout->addLayout(reviewLayout_);
+    reviewCards_ = std::make_unique<KeyedWidgetList<LegacyShieldReviewCard>>(reviewLayout_);
+
+    // clicked and activated come from the user only; refresh never reports.
+    connect(present_, &QCheckBox::clicked, this, [this](bool on) {
+        report(on ? std::optional(defaultIndividualWireShield()) : std::nullopt);
+    });
+    connect(material_, &QComboBox::activated, this, [this](int index) {
+        if (index < 0 || !arguments_.shield) return;
+        report(arguments_.shield->copyWith({.material = enumValues<IndividualWireShieldMaterial>()[std::size_t(index)]}));
+    });
+    refresh();
+}
+
+IndividualShieldEditor::~IndividualShieldEditor() = default;
+
+void IndividualShieldEditor::buildSide(int side, QVBoxLayout* layout) {
+    SideWidgets& widgets = sides_[side];
+    widgets.holder = new QWidget(details_);
+    auto* sideLayout = new QVBoxLayout(widgets.holder);
+    sideLayout->setContentsMargins(0, 4, 0, 0);
+    sideLayout->setSpacing(6);
+    sideLayout->addWidget(makeBoldLabel(sideTitle(side), widgets.holder));
+    sideLayout->addWidget(makeCaptionLabel(screenText(QStringLiteral("Preparation mode")), widgets.holder));
+    widgets.mode =
+        makeChoiceBox({QStringLiteral("Normal"), QStringLiteral("Exposed"), QStringLiteral("Pulled back")}, widgets.holder);
+    sideLayout->addWidget(widgets.mode);
+    widgets.length = new NullableLengthEditor({}, widgets.holder);
+    sideLayout->addWidget(widgets.length);
+    layout->addWidget(widgets.holder);
+    connect(widgets.mode, &QComboBox::activated, this, [this, side](int index) {
+        if (index < 0 || !arguments_.shield) return;
+        const auto mode = enumValues<IndividualWireShieldMode>()[std::size_t(index)];
+        // A changed mode always starts without a length.
+        report(withEnd(side, IndividualWireShieldEnd(mode, std::nullopt)));
+    });
+}
+
+IndividualWireShield IndividualShieldEditor::withEnd(int side, const IndividualWireShieldEnd& end) const {
+    return side == 0 ? arguments_.shield->copyWith({.sideA = end}) : arguments_.shield->copyWith({.sideB = end});
+}
+
+void IndividualShieldEditor::report(const std::optional<IndividualWireShield>& shield) {
+    const auto callback = arguments_.onChanged;
+    runUserAction("Individual shield", [&] {
+        if (callback) callback(shield);
+    });
+}
+
+void IndividualShieldEditor::setArguments(IndividualShieldEditorArguments arguments) {
+    arguments_ = std::move(arguments);
+    refresh();
+}
+
+LegacyShieldReviewCard* IndividualShieldEditor::reviewCard(const QString& reviewId) const {
+    return reviewCards_->find(reviewId);
+}
+
+void IndividualShieldEditor::refresh() {
+    const QString& wireId = arguments_.wireId;
+    const LengthDisplaySystem system = arguments_.lengthDisplaySystem;
+    present_->setObjectName(QStringLiteral("individual-shield-present-") + wireId);
+    material_->setObjectName(QStringLiteral("individual-shield-material-") + wireId);
+    present_->setChecked(arguments_.shield.has_value());
+    details_->setVisible(arguments_.shield.has_value());
+    if (arguments_.shield) {
+        const IndividualWireShield& shield = *arguments_.shield;
+        selectIndex(material_, int(shield.material()));
+        for (int side = 0; side < 2; ++side) {
+            const IndividualWireShieldEnd& end = endOf(shield, side);
+            const QString suffix = wireId + u'-' + sideName(side);
+            selectIndex(sides_[side].mode, int(end.mode()));
+            sides_[side].mode->setObjectName(QStringLiteral("individual-shield-mode-") + suffix);
+            sides_[side].length->setObjectName(QStringLiteral("individual-shield-length-") + suffix);
+            sides_[side].length->setArguments({
+                .valueMm = end.lengthMm(),
+                .lengthDisplaySystem = system,
+                .onChanged =
+                    [this, side](std::optional<double> value) {
+                        if (!arguments_.shield) return;
+                        const IndividualWireShieldEnd& current = endOf(*arguments_.shield, side);
+                        report(withEnd(side, current.copyWith({.lengthMm = FieldUpdate<double>(value)})));
+                    },
+                .label = QStringLiteral("Preparation length – ") + sideTitle(side),
+                .fieldKey = QStringLiteral("individual-shield-length-field-") + suffix,
+                .validator =
+                    [end, system](std::optional<double> value) { return shieldLengthCandidateValidation(end, value, system); },
+                .errorText = shieldLengthValidationText(end, system),
+                .helpText = QStringLiteral("Measured from the insulation end toward the cable body"),
+            });
+        }
+    }
+
+    const bool resolvable = !arguments_.shield || arguments_.shield->isValid();
+    std::vector<QString> reviewIds;
+    for (const EngineeringReview& review : arguments_.reviews) reviewIds.push_back(review.id());
+    reviewCards_->sync(
+        reviewIds,
+        [this, resolvable](const QString& id) {
+            const auto found = std::find_if(arguments_.reviews.begin(), arguments_.reviews.end(),
+                                            [&id](const EngineeringReview& review) { return review.id() == id; });
+            return new LegacyShieldReviewCard(
+                *found, resolvable,
+                [this](const QString& reviewId) {
+                    if (arguments_.onAcknowledgeReview) arguments_.onAcknowledgeReview(reviewId);
+                },
+                [this](const QString& reviewId) {
+                    if (arguments_.onResolveReview) arguments_.onResolveReview(reviewId);
+                },
+                this);
+        },
+        [this, resolvable](LegacyShieldReviewCard& card, int index) {
+            card.setReview(arguments_.reviews[std::size_t(index)], resolvable);
+        });
+    reviewGap_->setVisible(!arguments_.reviews.empty());
+}
+
+}  // namespace veltrion
