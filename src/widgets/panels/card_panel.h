@@ -1,0 +1,83 @@
+#pragma once
+
+#include "widgets/panels/card_list.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <vector>
+
+class QLabel;
+
+namespace veltrion {
+
+// Receives an error the panel caught, with a phrase telling what was being
+// done. The default writes both to the log.
+using PanelErrorReporter = std::function<void(std::exception_ptr error, const QString& context)>;
+
+// What a card panel shows when its rows could not be built.
+struct PanelFailureText {
+    QString english;
+    QString german;
+    QString context;
+};
+
+// A property panel of the editor showing generated data as cards: a header
+// (title, muted subtitle, divider) over one card list. The rows are built
+// anew from the live project after each project change while the panel is
+// shown, and when it is shown again after changes, at most once per turn of
+// the event loop; hidden panels only remember that they are out of date.
+// A build that throws shows a message card instead of the rows, reports the
+// error once and is tried again at the next change.
+class CardPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int panelWidth = 360;
+
+    CardPanel(const QString& panelKey, const QString& scrollKey, QWidget* parent = nullptr);
+
+    CardListView& listView() const { return *view_; }
+    CardListModel& cardModel() const { return view_->cardModel(); }
+
+    void setErrorReporter(PanelErrorReporter reporter) { errorReporter_ = std::move(reporter); }
+
+    // The project (or what the panel shows of it) changed: rebuild on the
+    // next turn when shown, else when shown again.
+    void markProjectChanged();
+    // Builds the rows now (tests, benchmarks and the scheduled rebuild).
+    void refreshNow();
+    // Rebuilds done so far.
+    int refreshCount() const { return refreshCount_; }
+    bool refreshPending() const { return refreshScheduled_; }
+
+protected:
+    void reportError(std::exception_ptr error, const QString& context) const;
+
+    // The header texts in the current language.
+    virtual QString titleText() const = 0;
+    virtual QString subtitleText() const = 0;
+    virtual std::vector<CardRow> buildRows() = 0;
+    virtual PanelFailureText failureText() const = 0;
+
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void scheduleRefresh();
+
+    QLabel* title_;
+    QLabel* subtitle_;
+    CardListView* view_;
+    PanelErrorReporter errorReporter_;
+    bool stale_ = true;
+    bool refreshScheduled_ = false;
+    int refreshCount_ = 0;
+};
+
+// The single card of a panel whose rows could not be built.
+CardRow panelFailureRow(const QString& text);
+
+}  // namespace veltrion

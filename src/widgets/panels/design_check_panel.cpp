@@ -1,0 +1,170 @@
+#include "widgets/panels/design_check_panel.h"
+
+#include "app/app_theme.h"
+#include "drc/design_rule_checker.h"
+#include "export/design_rule_display_message.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_context.h"
+#include "models/cable.h"
+#include "models/cable_project.h"
+#include "models/cable_run.h"
+#include "utils/wire_label_display.h"
+#include "widgets/fixed_text.h"
+
+namespace veltrion {
+
+namespace {
+
+QString pick(const AppLocalizations& localizations, const QString& english, const QString& german) {
+    return isEnglish(localizations) ? english : german;
+}
+
+// A fixed amber brown: the theme has no warning role.
+constexpr QRgb warningColor = 0xFF8A5A00;
+
+}  // namespace
+
+QString designRuleCountLabel(DesignRuleSeverity severity, int count, const AppLocalizations& localizations) {
+    const bool english = isEnglish(localizations);
+    const QString& locale = localizations.localeName();
+    switch (severity) {
+    case DesignRuleSeverity::error:
+        return english ? pluralText(locale, count, {}, u"1 Error", u" Errors")
+                       : pluralText(locale, count, {}, u"1 Fehler", u" Fehler");
+    case DesignRuleSeverity::warning:
+        return english ? pluralText(locale, count, {}, u"1 Warning", u" Warnings")
+                       : pluralText(locale, count, {}, u"1 Warnung", u" Warnungen");
+    case DesignRuleSeverity::info:
+        return english ? pluralText(locale, count, {}, u"1 Info", u" Infos")
+                       : pluralText(locale, count, {}, u"1 Hinweis", u" Hinweise");
+    }
+    return {};
+}
+
+QString designRuleCountsLabel(const std::vector<DesignRuleIssue>& issues, const AppLocalizations& localizations) {
+    int counts[3] = {0, 0, 0};
+    for (const DesignRuleIssue& issue : issues) ++counts[static_cast<int>(issue.severity())];
+    QStringList parts;
+    for (const DesignRuleSeverity severity :
+         {DesignRuleSeverity::error, DesignRuleSeverity::warning, DesignRuleSeverity::info}) {
+        const int count = counts[static_cast<int>(severity)];
+        if (count > 0) parts << designRuleCountLabel(severity, count, localizations);
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+std::optional<QString> designRuleLocationLabel(const CableProject& project, const DesignRuleIssue& issue,
+                                               const AppLocalizations& localizations) {
+    if (issue.code() != QLatin1StringView("INDIVIDUAL_SHIELD_LENGTH_REQUIRED") &&
+        issue.code() != QLatin1StringView("INDIVIDUAL_SHIELD_LENGTH_INVALID")) {
+        return std::nullopt;
+    }
+    const DesignRuleLocation& location = issue.primaryLocation();
+    if (location.kind() != DesignRuleLocationKind::conductorEndpoint || !location.endpoint() ||
+        location.endpoint()->memberKind != ProjectMemberKind::cableRun) {
+        return std::nullopt;
+    }
+    const ConductorEndpointReference& endpoint = *location.endpoint();
+    const std::vector<std::shared_ptr<CableRun>> runs = project.cableRuns();
+    std::size_t runIndex = 0;
+    while (runIndex < runs.size() && runs[runIndex]->id() != endpoint.memberId) ++runIndex;
+    if (runIndex == runs.size()) return std::nullopt;
+    const CableRun& run = *runs[runIndex];
+    const std::vector<std::shared_ptr<Wire>>& wires = run.cable()->wires;
+    std::size_t wireIndex = 0;
+    while (wireIndex < wires.size() && wires[wireIndex]->id() != endpoint.conductorId) ++wireIndex;
+    if (wireIndex == wires.size()) return std::nullopt;
+
+    const bool english = isEnglish(localizations);
+    const QString label =
+        effectiveWireLabel(static_cast<int>(wireIndex), *wires[wireIndex], project.drawingPresentation.wireLabelMode);
+    const QString sideLetter = endpoint.side == CableSide::a ? QStringLiteral("A") : QStringLiteral("B");
+    const QString core = (english ? QStringLiteral("Core ") : QStringLiteral("Ader ")) + label +
+                         (english ? QStringLiteral(" – Side ") : QStringLiteral(" – Seite ")) + sideLetter;
+    if (runs.size() == 1) return core;
+    const QString cableId = run.cable()->cableId.trimmed();
+    QString text = (english ? QStringLiteral("CableRun ") : QStringLiteral("Kabellauf ")) +
+                   QString::number(runIndex + 1);
+    if (!cableId.isEmpty()) text += QStringLiteral(" (") + cableId + QLatin1Char(')');
+    return text + QStringLiteral(" · ") + core;
+}
+
+SeverityVisuals severityVisuals(DesignRuleSeverity severity, const AppLocalizations& localizations) {
+    switch (severity) {
+    case DesignRuleSeverity::error:
+        return {appLightColorScheme.error, pick(localizations, QStringLiteral("ERROR"), QStringLiteral("FEHLER"))};
+    case DesignRuleSeverity::warning:
+        return {warningColor, pick(localizations, QStringLiteral("WARNING"), QStringLiteral("WARNUNG"))};
+    case DesignRuleSeverity::info:
+        return {appLightColorScheme.primary, pick(localizations, QStringLiteral("INFO"), QStringLiteral("HINWEIS"))};
+    }
+    return {};
+}
+
+DesignCheckPanel::DesignCheckPanel(QWidget* parent)
+    : CardPanel(QStringLiteral("design-check-panel"), QStringLiteral("design-check-scroll"), parent) {}
+
+void DesignCheckPanel::setConfig(const DesignCheckPanelConfig& config) {
+    if (config.project == config_.project && config.lengthSystem == config_.lengthSystem) return;
+    config_ = config;
+    markProjectChanged();
+}
+
+QString DesignCheckPanel::titleText() const {
+    return fixedText(QStringLiteral("Design Check"), QStringLiteral("Konstruktionsprüfung"));
+}
+
+QString DesignCheckPanel::subtitleText() const {
+    return fixedText(QStringLiteral("Project validation"), QStringLiteral("Fachliche Projektprüfung"));
+}
+
+PanelFailureText DesignCheckPanel::failureText() const {
+    return {QStringLiteral("The design check could not be run."),
+            QStringLiteral("Die Konstruktionsprüfung konnte nicht ausgeführt werden."),
+            QStringLiteral("while checking the design rules")};
+}
+
+std::vector<CardRow> DesignCheckPanel::buildRows() {
+    if (config_.project == nullptr) return {};
+    const CableProject& project = *config_.project;
+    const std::shared_ptr<const AppLocalizations> l10n = AppLocalizationsContext::application().l10n();
+    const AppLocalizations& texts = *l10n;
+    const std::vector<DesignRuleIssue> issues = DesignRuleChecker::check(project);
+
+    std::vector<CardRow> rows;
+    rows.reserve(issues.size() + 1);
+    if (issues.empty()) {
+        rows.push_back(CardRow{
+            .key = QStringLiteral("design-check-clean"),
+            .kind = CardRowKind::summary,
+            .lines = {CardLine{.text = pick(texts, QStringLiteral("No issues found"), QStringLiteral("Keine Probleme gefunden")),
+                               .style = CardTextStyle::semiBold,
+                               .color = appLightColorScheme.primary},
+                      CardLine{.text = pick(texts, QStringLiteral("The current project passes all active design checks."),
+                                            QStringLiteral("Das aktuelle Projekt erfüllt alle aktiven Konstruktionsprüfungen.")),
+                               .style = CardTextStyle::muted}},
+            .accent = appLightColorScheme.primary});
+        return rows;
+    }
+    rows.push_back(CardRow{.key = QStringLiteral("design-check-summary"),
+                           .kind = CardRowKind::summary,
+                           .lines = {CardLine{.text = designRuleCountsLabel(issues, texts),
+                                              .style = CardTextStyle::semiBold,
+                                              .key = QStringLiteral("design-check-counts")}}});
+    for (const DesignRuleIssue& issue : issues) {
+        const SeverityVisuals visuals = severityVisuals(issue.severity(), texts);
+        CardRow row{.key = QStringLiteral("design-check-issue-") + issue.code(), .accent = visuals.color};
+        row.lines.push_back({.text = visuals.badge, .style = CardTextStyle::overline, .color = visuals.color});
+        if (const std::optional<QString> location = designRuleLocationLabel(project, issue, texts)) {
+            row.lines.push_back({.text = *location,
+                                 .style = CardTextStyle::semiBold,
+                                 .key = QStringLiteral("design-check-location-") + issue.primaryLocation().stableKey()});
+        }
+        row.lines.push_back({.text = designRuleDisplayMessage(issue, config_.lengthSystem, texts),
+                             .style = CardTextStyle::body});
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace veltrion
