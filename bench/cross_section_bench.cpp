@@ -27,7 +27,9 @@ void ensureGuiApplication() {
     static int argc = 1;
     static char name[] = "veltrion_bench";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app = [] {
+    // Another benchmark of this program may have made the application.
+    static std::unique_ptr<QGuiApplication> app = []() -> std::unique_ptr<QGuiApplication> {
+        if (QCoreApplication::instance() != nullptr) return nullptr;
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return std::make_unique<QGuiApplication>(argc, argv);
     }();

@@ -41,16 +41,18 @@ int CardListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant CardListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const CardRow& cardRow = row(index.row());
     switch (role) {
     case KeyRole:
-        return cardRow.key;
+        return rows_[static_cast<std::size_t>(index.row())].key;
     case ButtonKeyRole:
-        return cardRow.button ? cardRow.button->key : QString();
+        return rows_[static_cast<std::size_t>(index.row())].buttonKey;
     case Qt::DisplayRole: {
+        const CardRow& cardRow = row(index.row());
         QStringList texts;
         for (const CardLine& line : cardRow.lines) {
-            texts << (line.label.isEmpty() ? line.text : line.label + QLatin1Char(' ') + line.text);
+            QString text = line.label.isEmpty() ? line.text : line.label + QLatin1Char(' ') + line.text;
+            if (!line.trailing.isEmpty()) text += QLatin1Char('\t') + line.trailing;
+            texts << text;
         }
         if (cardRow.button) texts << cardRow.button->text;
         return texts.join(QLatin1Char('\n'));
@@ -61,17 +63,35 @@ QVariant CardListModel::data(const QModelIndex& index, int role) const {
 }
 
 void CardListModel::setRows(std::vector<CardRow> rows) {
+    std::vector<LazyCardRow> ready;
+    ready.reserve(rows.size());
+    for (CardRow& row : rows) ready.push_back(LazyCardRow::of(std::move(row)));
+    setRows(std::move(ready));
+}
+
+void CardListModel::setRows(std::vector<LazyCardRow> rows) {
     beginResetModel();
     rows_ = std::move(rows);
     rowByKey_.clear();
     rowByButtonKey_.clear();
     rowByKey_.reserve(static_cast<qsizetype>(rows_.size()));
     for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
-        const CardRow& cardRow = rows_[static_cast<std::size_t>(i)];
+        const LazyCardRow& cardRow = rows_[static_cast<std::size_t>(i)];
         if (!rowByKey_.contains(cardRow.key)) rowByKey_.insert(cardRow.key, i);
-        if (cardRow.button && !rowByButtonKey_.contains(cardRow.button->key)) rowByButtonKey_.insert(cardRow.button->key, i);
+        if (!cardRow.buttonKey.isEmpty() && !rowByButtonKey_.contains(cardRow.buttonKey)) {
+            rowByButtonKey_.insert(cardRow.buttonKey, i);
+        }
     }
     endResetModel();
+}
+
+const CardRow& CardListModel::row(int index) const {
+    LazyCardRow& lazy = rows_.at(static_cast<std::size_t>(index));
+    if (!lazy.ready) {
+        lazy.ready = lazy.build ? lazy.build() : CardRow{.key = lazy.key};
+        lazy.build = nullptr;
+    }
+    return *lazy.ready;
 }
 
 int CardListModel::rowForKey(const QString& key) const { return rowByKey_.value(key, -1); }
@@ -81,8 +101,8 @@ int CardListModel::rowForButtonKey(const QString& buttonKey) const {
 }
 
 std::optional<QString> CardListModel::lineText(const QString& lineKey) const {
-    for (const CardRow& cardRow : rows_) {
-        for (const CardLine& line : cardRow.lines) {
+    for (int i = 0; i < rowCount(); ++i) {
+        for (const CardLine& line : row(i).lines) {
             if (line.key == lineKey) return line.text;
         }
     }
@@ -112,7 +132,10 @@ const QFont& CardDelegate::fontFor(CardTextStyle style) const { return fonts_[st
 
 CardDelegate::LineLayout CardDelegate::layoutLine(const CardLine& line, int width) const {
     const QFontMetrics metrics(fontFor(line.style));
-    const int available = std::max(1, width - line.labelWidth);
+    int available = std::max(1, width - line.labelWidth);
+    if (!line.trailing.isEmpty()) {
+        available = std::max(1, available - QFontMetrics(fontFor(CardTextStyle::muted)).horizontalAdvance(line.trailing) - 8);
+    }
     if (line.style == CardTextStyle::chip) {
         return {metrics.height() + 2 * chipPaddingY, false};
     }
@@ -216,6 +239,13 @@ void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
             painter->drawText(QRect(textLeft + chipPaddingX, y + chipPaddingY, chipWidth, layout.height),
                               Qt::AlignLeft | Qt::AlignTop, line.text);
         } else {
+            if (!line.trailing.isEmpty()) {
+                painter->setFont(fontFor(CardTextStyle::muted));
+                painter->setPen(QColor::fromRgb(styleColor(CardTextStyle::muted)));
+                painter->drawText(QRect(textLeft, y, textWidth, layout.height), Qt::AlignRight | Qt::AlignTop,
+                                  line.trailing);
+                painter->setFont(fontFor(line.style));
+            }
             painter->setPen(QColor::fromRgb(color));
             painter->drawText(QRect(textLeft, y, textWidth, layout.height),
                               layout.wraps ? textFlags : (Qt::AlignLeft | Qt::AlignTop), line.text);
@@ -244,6 +274,10 @@ CardListView::CardListView(QWidget* parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setResizeMode(QListView::Adjust);
+    // Rows are laid out a screenful at a time, so a refresh of a long list
+    // costs what is shown; the rest follows over the next turns.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(40);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(false);
     setFocusPolicy(Qt::NoFocus);
@@ -262,8 +296,15 @@ QRect CardListView::buttonRectForKey(const QString& buttonKey) {
     const int row = model_->rowForButtonKey(buttonKey);
     if (row < 0) return {};
     const QModelIndex index = model_->index(row);
+    // Rows further down are otherwise laid out over the next turns of the
+    // event loop; a lookup needs them all in place.
+    const LayoutMode mode = layoutMode();
+    setLayoutMode(QListView::SinglePass);
+    doItemsLayout();
     scrollTo(index);
-    return delegate_->buttonRect(model_->row(row), visualRect(index));
+    const QRect rect = delegate_->buttonRect(model_->row(row), visualRect(index));
+    setLayoutMode(mode);
+    return rect;
 }
 
 QString CardListView::buttonKeyAt(const QPoint& position) const {

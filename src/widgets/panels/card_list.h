@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QStyledItemDelegate>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,8 +28,9 @@ enum class CardTextStyle {
 };
 
 // One line of a card: its text, an optional key (tests find the line by
-// it), its style, an optional colour replacing the style's, and an optional
-// label in a fixed column at the left (end preparation sides, endpoints).
+// it), its style, an optional colour replacing the style's, an optional
+// label in a fixed column at the left (end preparation sides, endpoints)
+// and an optional muted text at the right (counts beside a quantity).
 struct CardLine {
     QString text;
     CardTextStyle style = CardTextStyle::body;
@@ -36,6 +38,7 @@ struct CardLine {
     QRgb color = 0;
     QString label{};
     int labelWidth = 0;
+    QString trailing{};
 };
 
 // A button painted at the bottom right of a card; clicks report its key.
@@ -62,6 +65,22 @@ struct CardRow {
     QRgb accent = 0;
 };
 
+// A row as a panel hands it over: its key and button key, and either the
+// row itself or a function that builds it when it is first shown, so that a
+// refresh of a long list costs the keys plus the rows on screen.
+struct LazyCardRow {
+    QString key;
+    QString buttonKey{};
+    std::function<CardRow()> build{};
+    std::optional<CardRow> ready{};
+
+    static LazyCardRow of(CardRow row) {
+        QString key = row.key;
+        QString buttonKey = row.button ? row.button->key : QString();
+        return LazyCardRow{.key = std::move(key), .buttonKey = std::move(buttonKey), .ready = std::move(row)};
+    }
+};
+
 // The rows of a panel as a list model. The key of a row is the data of
 // KeyRole; the display role is the row's lines joined with "\n".
 class CardListModel : public QAbstractListModel {
@@ -77,8 +96,9 @@ public:
 
     // Replaces every row in one model reset.
     void setRows(std::vector<CardRow> rows);
-    const std::vector<CardRow>& rows() const { return rows_; }
-    const CardRow& row(int index) const { return rows_.at(static_cast<std::size_t>(index)); }
+    void setRows(std::vector<LazyCardRow> rows);
+    // The row, built now when it was handed over as a builder.
+    const CardRow& row(int index) const;
 
     // The first row with this key, or -1.
     int rowForKey(const QString& key) const;
@@ -88,7 +108,7 @@ public:
     std::optional<QString> lineText(const QString& lineKey) const;
 
 private:
-    std::vector<CardRow> rows_;
+    mutable std::vector<LazyCardRow> rows_;
     QHash<QString, int> rowByKey_;
     QHash<QString, int> rowByButtonKey_;
 };

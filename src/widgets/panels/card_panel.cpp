@@ -79,6 +79,7 @@ CardPanel::CardPanel(const QString& panelKey, const QString& scrollKey, QWidget*
 
 void CardPanel::markProjectChanged() {
     stale_ = true;
+    *rowsCurrent_ = false;
     if (isVisible()) scheduleRefresh();
 }
 
@@ -98,7 +99,10 @@ void CardPanel::refreshNow() {
     ++refreshCount_;
     title_->setText(titleText());
     subtitle_->setText(subtitleText());
-    std::vector<CardRow> rows;
+    *rowsCurrent_ = false;
+    rowsCurrent_ = std::make_shared<bool>(true);
+    rowErrorReported_ = std::make_shared<bool>(false);
+    std::vector<LazyCardRow> rows;
     try {
         rows = buildRows();
     } catch (...) {
@@ -107,10 +111,30 @@ void CardPanel::refreshNow() {
         // working, and the next project change tries again.
         const PanelFailureText failure = failureText();
         rows.clear();
-        rows.push_back(panelFailureRow(fixedText(failure.english, failure.german)));
+        rows.push_back(LazyCardRow::of(panelFailureRow(fixedText(failure.english, failure.german))));
         reportError(std::current_exception(), failure.context);
     }
     view_->cardModel().setRows(std::move(rows));
+}
+
+LazyCardRow CardPanel::lazyRow(QString key, QString buttonKey, std::function<CardRow()> build) const {
+    const PanelFailureText failure = failureText();
+    auto builder = [this, key, current = rowsCurrent_, reported = rowErrorReported_, build = std::move(build),
+                    failure]() -> CardRow {
+        if (!*current) return CardRow{.key = key};
+        try {
+            return build();
+        } catch (...) {
+            if (!*reported) {
+                *reported = true;
+                reportError(std::current_exception(), failure.context);
+            }
+            CardRow row = panelFailureRow(fixedText(failure.english, failure.german));
+            row.key = key;
+            return row;
+        }
+    };
+    return LazyCardRow{.key = std::move(key), .buttonKey = std::move(buttonKey), .build = std::move(builder)};
 }
 
 void CardPanel::reportError(std::exception_ptr error, const QString& context) const {

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -59,7 +60,13 @@ protected:
     // The header texts in the current language.
     virtual QString titleText() const = 0;
     virtual QString subtitleText() const = 0;
-    virtual std::vector<CardRow> buildRows() = 0;
+    virtual std::vector<LazyCardRow> buildRows() = 0;
+
+    // A row built when first shown. Once the project changes the builder
+    // no longer runs (the project it would read may be gone) and an empty
+    // card stands in until the next refresh; an error it raises becomes the
+    // panel's message card and is reported once per refresh.
+    LazyCardRow lazyRow(QString key, QString buttonKey, std::function<CardRow()> build) const;
     virtual PanelFailureText failureText() const = 0;
 
     void showEvent(QShowEvent* event) override;
@@ -72,6 +79,9 @@ private:
     QLabel* subtitle_;
     CardListView* view_;
     PanelErrorReporter errorReporter_;
+    // Whether the rows' builders may still read the project.
+    std::shared_ptr<bool> rowsCurrent_ = std::make_shared<bool>(false);
+    std::shared_ptr<bool> rowErrorReported_ = std::make_shared<bool>(false);
     bool stale_ = true;
     bool refreshScheduled_ = false;
     int refreshCount_ = 0;

@@ -149,33 +149,40 @@ PanelFailureText CutListPanel::failureText() const {
             QStringLiteral("while generating the cut list")};
 }
 
-std::vector<CardRow> CutListPanel::buildRows() {
+std::vector<LazyCardRow> CutListPanel::buildRows() {
     if (config_.project == nullptr) return {};
-    const CableProject& project = *config_.project;
+    const CableProject* projectPointer = config_.project;
     const std::shared_ptr<const AppLocalizations> l10n = AppLocalizationsContext::application().l10n();
     const AppLocalizations& texts = *l10n;
     const LengthDisplaySystem system = config_.lengthSystem;
-    const CutListResult result = CutListGenerator::generate(project);
-    const GeneratedDescriptionFormatter formatter(texts);
+    const auto shared = std::make_shared<const CutListResult>(CutListGenerator::generate(*projectPointer));
+    const CutListResult& result = *shared;
 
-    std::vector<CardRow> rows;
+    std::vector<LazyCardRow> rows;
     rows.reserve(result.items().size() + result.preparations().size() + 5);
-    rows.push_back(CardRow{
+    rows.push_back(LazyCardRow::of(CardRow{
         .key = QStringLiteral("cut-list-summary"),
         .kind = CardRowKind::summary,
         .lines = {CardLine{.text = cutListSummaryLabel(static_cast<int>(result.items().size()),
                                                        static_cast<int>(result.preparations().size()), texts),
                            .style = CardTextStyle::semiBold,
-                           .key = QStringLiteral("cut-list-summary-label")}}});
+                           .key = QStringLiteral("cut-list-summary-label")}}}));
 
-    rows.push_back(sectionRow(QStringLiteral("cut-list-section-items"), technicalText(texts, QStringLiteral("RAW MATERIAL CUTS"))));
+    rows.push_back(LazyCardRow::of(
+        sectionRow(QStringLiteral("cut-list-section-items"), technicalText(texts, QStringLiteral("RAW MATERIAL CUTS")))));
     if (result.items().empty()) {
-        rows.push_back(emptyRow(QStringLiteral("cut-list-items-empty"),
-                                pick(texts, QStringLiteral("No cut items available"),
-                                     QStringLiteral("Keine Zuschnittpositionen verfügbar"))));
+        rows.push_back(LazyCardRow::of(emptyRow(QStringLiteral("cut-list-items-empty"),
+                                                pick(texts, QStringLiteral("No cut items available"),
+                                                     QStringLiteral("Keine Zuschnittpositionen verfügbar")))));
     }
-    for (const CutItem& item : result.items()) {
-        CardRow row{.key = QStringLiteral("cut-item-") + item.source().stableKey()};
+    for (std::size_t index = 0; index < result.items().size(); ++index) {
+        const QString key = QStringLiteral("cut-item-") + result.items()[index].source().stableKey();
+        rows.push_back(lazyRow(key, {}, [shared, index, key, l10n, projectPointer, system] {
+        const CableProject& project = *projectPointer;
+        const AppLocalizations& texts = *l10n;
+        const GeneratedDescriptionFormatter formatter(texts);
+        const CutItem& item = shared->items()[index];
+        CardRow row{.key = key};
         row.lines.push_back({.text = technicalText(texts, cutCategoryName(item.category())).toUpper(),
                              .style = CardTextStyle::overline});
         if (item.instanceLabel()) row.lines.push_back({.text = *item.instanceLabel(), .style = CardTextStyle::title});
@@ -198,22 +205,27 @@ std::vector<CardRow> CutListPanel::buildRows() {
             {.text = technicalText(texts, pick(texts, QStringLiteral("Cut length: "), QStringLiteral("Zuschnittlänge: ")) +
                                               cutLengthLabel(item.length(), system)),
              .style = CardTextStyle::semiBold});
-        rows.push_back(std::move(row));
+        return row;
+        }));
     }
 
-    rows.push_back(sectionRow(QStringLiteral("cut-list-section-preparations"),
-                              technicalText(texts, QStringLiteral("CONDUCTOR PREPARATION"))));
+    rows.push_back(LazyCardRow::of(sectionRow(QStringLiteral("cut-list-section-preparations"),
+                                              technicalText(texts, QStringLiteral("CONDUCTOR PREPARATION")))));
     if (result.preparations().empty()) {
-        rows.push_back(emptyRow(QStringLiteral("cut-list-preparations-empty"),
-                                pick(texts, QStringLiteral("No wire preparation data available"),
-                                     QStringLiteral("Keine Adervorbereitungsdaten verfügbar"))));
+        rows.push_back(LazyCardRow::of(emptyRow(QStringLiteral("cut-list-preparations-empty"),
+                                                pick(texts, QStringLiteral("No wire preparation data available"),
+                                                     QStringLiteral("Keine Adervorbereitungsdaten verfügbar")))));
     }
-    const QString sideA = pick(texts, QStringLiteral("Side A"), QStringLiteral("Seite A"));
-    const QString sideB = pick(texts, QStringLiteral("Side B"), QStringLiteral("Seite B"));
-    for (const ConductorPreparation& preparation : result.preparations()) {
-        const ConductorEndpointReference& endpoint = preparation.endpointA();
-        CardRow row{.key = QStringLiteral("conductor-preparation-") + enumName(endpoint.memberKind) +
-                           QLatin1Char('-') + endpoint.memberId + QLatin1Char('-') + endpoint.conductorId};
+    for (std::size_t index = 0; index < result.preparations().size(); ++index) {
+        const ConductorEndpointReference& endpoint = result.preparations()[index].endpointA();
+        const QString key = QStringLiteral("conductor-preparation-") + enumName(endpoint.memberKind) +
+                            QLatin1Char('-') + endpoint.memberId + QLatin1Char('-') + endpoint.conductorId;
+        rows.push_back(lazyRow(key, {}, [shared, index, key, l10n, system] {
+        const AppLocalizations& texts = *l10n;
+        const ConductorPreparation& preparation = shared->preparations()[index];
+        const QString sideA = pick(texts, QStringLiteral("Side A"), QStringLiteral("Seite A"));
+        const QString sideB = pick(texts, QStringLiteral("Side B"), QStringLiteral("Seite B"));
+        CardRow row{.key = key};
         row.lines.push_back({.text = localizedCoreLabel(texts, preparation.displayLabel()), .style = CardTextStyle::title});
         const auto endLine = [&](const std::optional<EndPreparation>& end, const QString& side, const QString& label) {
             return CardLine{.text = endPreparationLabel(end, system, texts),
@@ -225,7 +237,8 @@ std::vector<CardRow> CutListPanel::buildRows() {
         };
         row.lines.push_back(endLine(preparation.sideA(), QStringLiteral("a"), sideA));
         row.lines.push_back(endLine(preparation.sideB(), QStringLiteral("b"), sideB));
-        rows.push_back(std::move(row));
+        return row;
+        }));
     }
     return rows;
 }

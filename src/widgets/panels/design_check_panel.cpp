@@ -124,17 +124,20 @@ PanelFailureText DesignCheckPanel::failureText() const {
             QStringLiteral("while checking the design rules")};
 }
 
-std::vector<CardRow> DesignCheckPanel::buildRows() {
+std::vector<LazyCardRow> DesignCheckPanel::buildRows() {
     if (config_.project == nullptr) return {};
     const CableProject& project = *config_.project;
     const std::shared_ptr<const AppLocalizations> l10n = AppLocalizationsContext::application().l10n();
     const AppLocalizations& texts = *l10n;
-    const std::vector<DesignRuleIssue> issues = DesignRuleChecker::check(project);
+    const auto shared = std::make_shared<const std::vector<DesignRuleIssue>>(DesignRuleChecker::check(project));
+    const std::vector<DesignRuleIssue>& issues = *shared;
+    const CableProject* projectPointer = &project;
+    const LengthDisplaySystem lengthSystem = config_.lengthSystem;
 
-    std::vector<CardRow> rows;
+    std::vector<LazyCardRow> rows;
     rows.reserve(issues.size() + 1);
     if (issues.empty()) {
-        rows.push_back(CardRow{
+        rows.push_back(LazyCardRow::of(CardRow{
             .key = QStringLiteral("design-check-clean"),
             .kind = CardRowKind::summary,
             .lines = {CardLine{.text = pick(texts, QStringLiteral("No issues found"), QStringLiteral("Keine Probleme gefunden")),
@@ -143,26 +146,32 @@ std::vector<CardRow> DesignCheckPanel::buildRows() {
                       CardLine{.text = pick(texts, QStringLiteral("The current project passes all active design checks."),
                                             QStringLiteral("Das aktuelle Projekt erfüllt alle aktiven Konstruktionsprüfungen.")),
                                .style = CardTextStyle::muted}},
-            .accent = appLightColorScheme.primary});
+            .accent = appLightColorScheme.primary}));
         return rows;
     }
-    rows.push_back(CardRow{.key = QStringLiteral("design-check-summary"),
+    rows.push_back(LazyCardRow::of(CardRow{.key = QStringLiteral("design-check-summary"),
                            .kind = CardRowKind::summary,
                            .lines = {CardLine{.text = designRuleCountsLabel(issues, texts),
                                               .style = CardTextStyle::semiBold,
-                                              .key = QStringLiteral("design-check-counts")}}});
-    for (const DesignRuleIssue& issue : issues) {
+                                              .key = QStringLiteral("design-check-counts")}}}));
+    for (std::size_t index = 0; index < issues.size(); ++index) {
+        const QString key = QStringLiteral("design-check-issue-") + issues[index].code();
+        rows.push_back(lazyRow(key, {}, [shared, index, key, l10n, projectPointer, lengthSystem] {
+        const AppLocalizations& texts = *l10n;
+        const CableProject& project = *projectPointer;
+        const DesignRuleIssue& issue = (*shared)[index];
         const SeverityVisuals visuals = severityVisuals(issue.severity(), texts);
-        CardRow row{.key = QStringLiteral("design-check-issue-") + issue.code(), .accent = visuals.color};
+        CardRow row{.key = key, .accent = visuals.color};
         row.lines.push_back({.text = visuals.badge, .style = CardTextStyle::overline, .color = visuals.color});
         if (const std::optional<QString> location = designRuleLocationLabel(project, issue, texts)) {
             row.lines.push_back({.text = *location,
                                  .style = CardTextStyle::semiBold,
                                  .key = QStringLiteral("design-check-location-") + issue.primaryLocation().stableKey()});
         }
-        row.lines.push_back({.text = designRuleDisplayMessage(issue, config_.lengthSystem, texts),
+        row.lines.push_back({.text = designRuleDisplayMessage(issue, lengthSystem, texts),
                              .style = CardTextStyle::body});
-        rows.push_back(std::move(row));
+        return row;
+        }));
     }
     return rows;
 }

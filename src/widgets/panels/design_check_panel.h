@@ -48,7 +48,7 @@ public:
 protected:
     QString titleText() const override;
     QString subtitleText() const override;
-    std::vector<CardRow> buildRows() override;
+    std::vector<LazyCardRow> buildRows() override;
     PanelFailureText failureText() const override;
 
 private:

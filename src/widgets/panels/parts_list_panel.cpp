@@ -83,7 +83,8 @@ QString bomCategoryName(BomItemCategory category) {
 PartsListPanel::PartsListPanel(QWidget* parent)
     : CardPanel(QStringLiteral("parts-list-panel"), QStringLiteral("parts-list-scroll"), parent) {
     connect(&listView(), &CardListView::buttonClicked, this, [this](const QString& key) {
-        for (const BomItem& line : lines_) {
+        const std::shared_ptr<const std::vector<BomItem>> lines = lines_;
+        for (const BomItem& line : *lines) {
             if (buttonKeyOf(line) == key) {
                 const BomItem copy = line;
                 editAssignment(copy);
@@ -120,43 +121,53 @@ QString PartsListPanel::displayDescription(const BomItem& line) const {
                                                         config_.lengthSystem);
 }
 
-std::vector<CardRow> PartsListPanel::buildRows() {
-    lines_.clear();
+std::vector<LazyCardRow> PartsListPanel::buildRows() {
+    lines_ = std::make_shared<const std::vector<BomItem>>();
     if (config_.project == nullptr) return {};
-    const CableProject& project = *config_.project;
+    const CableProject* projectPointer = config_.project;
     const std::shared_ptr<const AppLocalizations> l10n = AppLocalizationsContext::application().l10n();
     const AppLocalizations& texts = *l10n;
-    lines_ = BomGenerator::generate(project);
-    const GeneratedDescriptionFormatter formatter(texts);
+    const auto shared = std::make_shared<const std::vector<BomItem>>(BomGenerator::generate(*projectPointer));
+    lines_ = shared;
+    const std::vector<BomItem>& lines = *shared;
+    const WireGaugeDisplaySystem gaugeSystem = config_.gaugeSystem;
+    const LengthDisplaySystem lengthSystem = config_.lengthSystem;
 
-    std::vector<CardRow> rows;
-    if (lines_.empty()) {
-        rows.push_back(CardRow{
+    std::vector<LazyCardRow> rows;
+    if (lines.empty()) {
+        rows.push_back(LazyCardRow::of(CardRow{
             .key = QStringLiteral("parts-list-empty"),
             .lines = {CardLine{.text = technicalText(texts, QStringLiteral("No materials listed")),
                                .style = CardTextStyle::semiBold},
                       CardLine{.text = technicalText(
                                    texts, QStringLiteral("The current project has no supported material items for the Parts List.")),
-                               .style = CardTextStyle::muted}}});
+                               .style = CardTextStyle::muted}}}));
         return rows;
     }
-    rows.reserve(lines_.size() + 1);
-    const int lineCount = static_cast<int>(lines_.size());
+    rows.reserve(lines.size() + 1);
+    const int lineCount = static_cast<int>(lines.size());
     const bool english = isEnglish(texts);
-    rows.push_back(CardRow{
+    rows.push_back(LazyCardRow::of(CardRow{
         .key = QStringLiteral("parts-list-summary"),
         .kind = CardRowKind::summary,
         .lines = {CardLine{.text = english ? pluralText(texts.localeName(), lineCount, {}, u"1 material item", u" material items")
                                            : pluralText(texts.localeName(), lineCount, {}, u"1 Materialposition",
                                                         u" Materialpositionen"),
                            .style = CardTextStyle::semiBold,
-                           .key = QStringLiteral("parts-list-count")}}});
-    for (const BomItem& line : lines_) {
-        const QString firstKey = line.sources().front().stableKey();
-        CardRow row{.key = QStringLiteral("parts-list-item-") + firstKey};
+                           .key = QStringLiteral("parts-list-count")}}}));
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const QString firstKey = lines[index].sources().front().stableKey();
+        const QString key = QStringLiteral("parts-list-item-") + firstKey;
+        rows.push_back(lazyRow(key, buttonKeyOf(lines[index]),
+                               [shared, index, key, firstKey, l10n, projectPointer, gaugeSystem, lengthSystem] {
+        const AppLocalizations& texts = *l10n;
+        const bool english = isEnglish(texts);
+        const BomItem& line = (*shared)[index];
+        const GeneratedDescriptionFormatter formatter(texts);
+        CardRow row{.key = key};
         row.lines.push_back({.text = technicalText(texts, bomCategoryName(line.category())).toUpper(),
                              .style = CardTextStyle::overline});
-        row.lines.push_back({.text = formatter.bomItem(line, project, config_.gaugeSystem, config_.lengthSystem),
+        row.lines.push_back({.text = formatter.bomItem(line, *projectPointer, gaugeSystem, lengthSystem),
                              .style = CardTextStyle::semiBold});
         if (line.assignment()) {
             for (const QString& text : commercialLines(*line.assignment())) {
@@ -177,16 +188,17 @@ std::vector<CardRow> PartsListPanel::buildRows() {
         const QString applications =
             english ? pluralText(texts.localeName(), sourceCount, {}, u"1 application", u" applications")
                     : pluralText(texts.localeName(), sourceCount, {}, u"1 Verwendung", u" Verwendungen");
-        row.lines.push_back({.text = partsListQuantityLabel(line.quantity(), config_.lengthSystem) +
-                                     QStringLiteral("  ·  ") + applications,
+        row.lines.push_back({.text = partsListQuantityLabel(line.quantity(), lengthSystem),
                              .style = CardTextStyle::semiBold,
-                             .key = QStringLiteral("parts-list-quantity-") + firstKey});
+                             .key = QStringLiteral("parts-list-quantity-") + firstKey,
+                             .trailing = applications});
         row.button = CardButton{.key = buttonKeyOf(line),
                                 .text = line.assignment() ? pick(texts, QStringLiteral("Edit assignment"),
                                                                  QStringLiteral("Zuordnung bearbeiten"))
                                                           : pick(texts, QStringLiteral("Assign part"),
                                                                  QStringLiteral("Teil zuordnen"))};
-        rows.push_back(std::move(row));
+        return row;
+        }));
     }
     return rows;
 }

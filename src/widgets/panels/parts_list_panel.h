@@ -3,6 +3,7 @@
 #include "bom/bom_item.h"
 #include "preferences/length_display_preferences.h"
 #include "preferences/wire_gauge_display_preferences.h"
+#include "widgets/dialogs/part_assignment_dialog.h"
 #include "widgets/panels/card_panel.h"
 
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace veltrion {
@@ -17,7 +19,6 @@ namespace veltrion {
 class AppLocalizations;
 class BomQuantity;
 class CableProject;
-class PartAssignmentDialog;
 class PurchasedPartAssignment;
 
 // "1 pc", "2 pcs", "0.5 pcs"; millimetres as a length in the system.
@@ -58,7 +59,7 @@ public:
 protected:
     QString titleText() const override;
     QString subtitleText() const override;
-    std::vector<CardRow> buildRows() override;
+    std::vector<LazyCardRow> buildRows() override;
     PanelFailureText failureText() const override;
 
 private:
@@ -66,7 +67,7 @@ private:
 
     PartsListPanelConfig config_;
     // The lines of the last build, for the buttons of their cards.
-    std::vector<BomItem> lines_;
+    std::shared_ptr<const std::vector<BomItem>> lines_ = std::make_shared<const std::vector<BomItem>>();
     QPointer<PartAssignmentDialog> dialog_;
 };
 

@@ -200,52 +200,65 @@ PanelFailureText WiringTablePanel::failureText() const {
             QStringLiteral("while generating the wiring table")};
 }
 
-std::vector<CardRow> WiringTablePanel::buildRows() {
+std::vector<LazyCardRow> WiringTablePanel::buildRows() {
     if (config_.project == nullptr) return {};
     const std::shared_ptr<const AppLocalizations> l10n = AppLocalizationsContext::application().l10n();
     const AppLocalizations& texts = *l10n;
-    const WiringTableResult result = WiringTableGenerator::generate(*config_.project);
+    const auto shared = std::make_shared<const WiringTableResult>(WiringTableGenerator::generate(*config_.project));
+    const WiringTableResult& result = *shared;
 
-    ConductorLabelMap labels;
+    auto labelMap = std::make_shared<ConductorLabelMap>();
+    ConductorLabelMap& labels = *labelMap;
     labels.reserve(result.conductors().size());
     for (const WiringConductorRow& row : result.conductors()) labels.try_emplace(row.conductor(), row.displayLabel());
+    const WireGaugeDisplaySystem gaugeSystem = config_.gaugeSystem;
 
-    std::vector<CardRow> rows;
+    std::vector<LazyCardRow> rows;
     rows.reserve(result.conductors().size() + result.spliceNodes().size() + result.shieldConnections().size() +
                  result.unresolvedReferences().size() + 6);
-    rows.push_back(CardRow{.key = QStringLiteral("wiring-summary"),
+    rows.push_back(LazyCardRow::of(CardRow{.key = QStringLiteral("wiring-summary"),
                            .kind = CardRowKind::summary,
                            .lines = {CardLine{.text = wiringSummaryLabel(static_cast<int>(result.conductors().size()),
                                                                          static_cast<int>(result.spliceNodes().size()),
                                                                          static_cast<int>(result.shieldConnections().size()),
                                                                          texts),
                                               .style = CardTextStyle::semiBold,
-                                              .key = QStringLiteral("wiring-summary-label")}}});
+                                              .key = QStringLiteral("wiring-summary-label")}}}));
 
-    rows.push_back(sectionRow(QStringLiteral("wiring-section-connections"), technicalText(texts, QStringLiteral("CONNECTIONS"))));
+    rows.push_back(LazyCardRow::of(sectionRow(QStringLiteral("wiring-section-connections"), technicalText(texts, QStringLiteral("CONNECTIONS")))));
     if (result.conductors().empty()) {
-        rows.push_back(CardRow{.key = QStringLiteral("wiring-connections-empty"),
-                               .lines = {CardLine{.text = QStringLiteral("No conductors available"),
-                                                  .style = CardTextStyle::muted}}});
+        rows.push_back(LazyCardRow::of(CardRow{.key = QStringLiteral("wiring-connections-empty"),
+                                               .lines = {CardLine{.text = QStringLiteral("No conductors available"),
+                                                                  .style = CardTextStyle::muted}}}));
     }
-    for (const WiringConductorRow& conductor : result.conductors()) {
-        CardRow row{.key = QStringLiteral("wiring-conductor-") + conductor.conductor().stableKey()};
+    for (std::size_t index = 0; index < result.conductors().size(); ++index) {
+        const QString key = QStringLiteral("wiring-conductor-") + result.conductors()[index].conductor().stableKey();
+        rows.push_back(lazyRow(key, {}, [shared, index, key, l10n, gaugeSystem] {
+        const AppLocalizations& texts = *l10n;
+        const WiringConductorRow& conductor = shared->conductors()[index];
+        CardRow row{.key = key};
         row.lines.push_back({.text = localizedCoreLabel(texts, conductor.displayLabel()), .style = CardTextStyle::title});
         row.lines.push_back({.text = localizedWireColorName(texts, conductor.color()) + QStringLiteral(" · ") +
-                                     wiringSizeLabel(conductor.size(), config_.gaugeSystem),
+                                     wiringSizeLabel(conductor.size(), gaugeSystem),
                              .style = CardTextStyle::muted});
         appendEndpointLines(row.lines, QStringLiteral("From"), wiringTerminationLabel(conductor.sideAPreparation()),
                             conductor.sideA(), texts);
         appendEndpointLines(row.lines, QStringLiteral("To"), wiringTerminationLabel(conductor.sideBPreparation()),
                             conductor.sideB(), texts);
-        rows.push_back(std::move(row));
+        return row;
+        }));
     }
 
     if (!result.spliceNodes().empty()) {
-        rows.push_back(sectionRow(QStringLiteral("wiring-section-splices"), technicalText(texts, QStringLiteral("SPLICES"))));
+        rows.push_back(LazyCardRow::of(sectionRow(QStringLiteral("wiring-section-splices"), technicalText(texts, QStringLiteral("SPLICES")))));
     }
-    for (const WiringSpliceNode& node : result.spliceNodes()) {
-        CardRow row{.key = QStringLiteral("wiring-splice-") + node.spliceId()};
+    for (std::size_t index = 0; index < result.spliceNodes().size(); ++index) {
+        const QString key = QStringLiteral("wiring-splice-") + result.spliceNodes()[index].spliceId();
+        rows.push_back(lazyRow(key, {}, [shared, labelMap, index, key, l10n] {
+        const AppLocalizations& texts = *l10n;
+        const ConductorLabelMap& labels = *labelMap;
+        const WiringSpliceNode& node = shared->spliceNodes()[index];
+        CardRow row{.key = key};
         row.lines.push_back({.text = node.displayLabel(), .style = CardTextStyle::title});
         const int count = static_cast<int>(node.members().size());
         row.lines.push_back({.text = isEnglish(texts)
@@ -255,15 +268,21 @@ std::vector<CardRow> WiringTablePanel::buildRows() {
         for (const WiringSpliceMember& member : node.members()) {
             row.lines.push_back({.text = spliceMemberLabel(member, labels, texts), .style = CardTextStyle::body});
         }
-        rows.push_back(std::move(row));
+        return row;
+        }));
     }
 
     if (!result.shieldConnections().empty()) {
-        rows.push_back(sectionRow(QStringLiteral("wiring-section-shields"),
-                                  technicalText(texts, QStringLiteral("SHIELD CONNECTIONS"))));
+        rows.push_back(LazyCardRow::of(sectionRow(QStringLiteral("wiring-section-shields"),
+                                  technicalText(texts, QStringLiteral("SHIELD CONNECTIONS")))));
     }
-    for (const WiringShieldConnection& connection : result.shieldConnections()) {
-        CardRow row{.key = QStringLiteral("wiring-shield-") + connection.terminationId()};
+    for (std::size_t index = 0; index < result.shieldConnections().size(); ++index) {
+        const QString key = QStringLiteral("wiring-shield-") + result.shieldConnections()[index].terminationId();
+        rows.push_back(lazyRow(key, {}, [shared, labelMap, index, key, l10n] {
+        const AppLocalizations& texts = *l10n;
+        const ConductorLabelMap& labels = *labelMap;
+        const WiringShieldConnection& connection = shared->shieldConnections()[index];
+        CardRow row{.key = key};
         row.lines.push_back({.text = shieldTargetLabel(connection, texts) + QStringLiteral(" · ") +
                                      sideLabel(connection.side(), &texts),
                              .style = CardTextStyle::title});
@@ -271,17 +290,18 @@ std::vector<CardRow> WiringTablePanel::buildRows() {
                                      QStringLiteral(" → ") +
                                      shieldDestinationLabel(connection.destination(), labels, connection.side(), texts),
                              .style = CardTextStyle::body});
-        rows.push_back(std::move(row));
+        return row;
+        }));
     }
 
     if (!result.unresolvedReferences().empty()) {
-        rows.push_back(sectionRow(QStringLiteral("wiring-section-unresolved"),
-                                  technicalText(texts, QStringLiteral("UNRESOLVED CONNECTIONS"))));
+        rows.push_back(LazyCardRow::of(sectionRow(QStringLiteral("wiring-section-unresolved"),
+                                  technicalText(texts, QStringLiteral("UNRESOLVED CONNECTIONS")))));
     }
     for (const WiringUnresolvedReference& reference : result.unresolvedReferences()) {
-        rows.push_back(CardRow{.key = QStringLiteral("wiring-unresolved-") + reference.stableKey(),
-                               .lines = {CardLine{.text = localizedUnresolved(reference, texts),
-                                                  .style = CardTextStyle::error}}});
+        rows.push_back(LazyCardRow::of(CardRow{.key = QStringLiteral("wiring-unresolved-") + reference.stableKey(),
+                                               .lines = {CardLine{.text = localizedUnresolved(reference, texts),
+                                                                  .style = CardTextStyle::error}}}));
     }
     return rows;
 }

@@ -15,14 +15,19 @@ class ScriptedPanel : public CardPanel {
 public:
     ScriptedPanel() : CardPanel(QStringLiteral("scripted-panel"), QStringLiteral("scripted-scroll")) {}
     std::function<std::vector<CardRow>()> rows;
+    // Rows built only when first shown.
+    std::function<CardRow()> lazy;
     int builds = 0;
 
 protected:
     QString titleText() const override { return QStringLiteral("Title"); }
     QString subtitleText() const override { return QStringLiteral("Subtitle"); }
-    std::vector<CardRow> buildRows() override {
+    std::vector<LazyCardRow> buildRows() override {
         ++builds;
-        return rows();
+        std::vector<LazyCardRow> result;
+        for (CardRow& row : rows()) result.push_back(LazyCardRow::of(std::move(row)));
+        if (lazy) result.push_back(lazyRow(QStringLiteral("lazy"), {}, lazy));
+        return result;
     }
     PanelFailureText failureText() const override {
         return {QStringLiteral("It failed."), QStringLiteral("Es schlug fehl."), QStringLiteral("while testing")};
@@ -97,6 +102,28 @@ TEST(CardPanelTest, AFailingBuildShowsAMessageReportsOnceAndRetriesAtTheNextChan
     turnEventLoop();
     EXPECT_EQ(reports.size(), 1u);
     EXPECT_EQ(panel.cardModel().rowForKey(QStringLiteral("row")), 0);
+}
+
+TEST(CardPanelTest, LazyRowsFailLikeTheBuildAndNeverReadAChangedProject) {
+    ScriptedPanel panel;
+    panel.rows = [] { return std::vector<CardRow>{}; };
+    int lazyBuilds = 0;
+    panel.lazy = [&lazyBuilds]() -> CardRow {
+        ++lazyBuilds;
+        throw std::runtime_error("row broke");
+    };
+    int reports = 0;
+    panel.setErrorReporter([&reports](std::exception_ptr, const QString&) { ++reports; });
+    panel.refreshNow();
+    EXPECT_EQ(lazyBuilds, 0) << "not built before it is needed";
+    EXPECT_EQ(panel.cardModel().row(0).lines.at(0).text, u"It failed.");
+    EXPECT_EQ(panel.cardModel().row(0).key, u"lazy");
+    EXPECT_EQ(reports, 1);
+
+    panel.refreshNow();
+    panel.markProjectChanged();
+    EXPECT_TRUE(panel.cardModel().row(0).lines.empty()) << "the project may be gone: nothing is read";
+    EXPECT_EQ(lazyBuilds, 1);
 }
 
 TEST(CardPanelTest, TheListIsOneViewWhateverTheNumberOfRowsAndButtonsAreClickedByKey) {

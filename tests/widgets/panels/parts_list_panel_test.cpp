@@ -9,6 +9,7 @@
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "pages/main_page_controller.h"
+#include "project_io/velt_project_file_format.h"
 #include "utils/length_display_formatter.h"
 #include "widgets/dialogs/part_assignment_dialog.h"
 
@@ -85,7 +86,7 @@ TEST_F(PartsListPanelTest, SavedAssignmentGoesToEverySourceOfTheLineOnce) {
     EXPECT_TRUE(model.lineText(QStringLiteral("parts-list-count"))->endsWith(u" material items") ||
                 model.lineText(QStringLiteral("parts-list-count")) == u"1 material item");
     EXPECT_EQ(cableRow().button->text, u"Assign part");
-    EXPECT_TRUE(cableRow().lines.back().text.endsWith(u"2 applications"));
+    EXPECT_EQ(cableRow().lines.back().trailing, u"2 applications");
 
     PartAssignmentDialog& dialog = openCableDialog();
     EXPECT_EQ(dialog.windowTitle(), u"Assign part");
@@ -97,7 +98,6 @@ TEST_F(PartsListPanelTest, SavedAssignmentGoesToEverySourceOfTheLineOnce) {
     save(dialog);
 
     EXPECT_EQ(changes, 1);
-    const BomItem line = BomGenerator::generate(*project).front();
     for (const auto& run : project->cableRuns()) {
         const auto association = project->purchasedPartAssociationFor(MaterialRequirementSource::cableRun(run->id()));
         ASSERT_NE(association, nullptr);
@@ -105,7 +105,6 @@ TEST_F(PartsListPanelTest, SavedAssignmentGoesToEverySourceOfTheLineOnce) {
     }
     EXPECT_EQ(cableRow().button->text, u"Edit assignment");
     EXPECT_EQ(cableRow().lines[2].text, u"Manufacturer: Lapp");
-    (void)line;
 }
 
 TEST_F(PartsListPanelTest, SavingAStaleLineUnchangedClearsTheReviewAndAnEmptySaveRemoves) {
@@ -128,6 +127,24 @@ TEST_F(PartsListPanelTest, SavingAStaleLineUnchangedClearsTheReviewAndAnEmptySav
     EXPECT_EQ(changes, 2);
     EXPECT_TRUE(project->purchasedPartAssociations().empty());
     EXPECT_EQ(cableRow().button->text, u"Assign part");
+}
+
+TEST_F(PartsListPanelTest, AnAssignmentSurvivesSaveAndReopen) {
+    PartAssignmentDialog& dialog = openCableDialog();
+    QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("assignment-product-name")), QStringLiteral("LiYY 3x1"));
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("assignment-custom-field-add")), Qt::LeftButton);
+    QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("assignment-custom-field-name-0")), QStringLiteral("Batch"));
+    QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("assignment-custom-field-value-0")), QStringLiteral("7"));
+    save(dialog);
+
+    const VeltProjectFileFormat format;
+    std::unique_ptr<CableProject> reopened = format.readProject(format.writeProject(*project)).project;
+    PartsListPanel other;
+    other.setConfig({.project = reopened.get()});
+    other.refreshNow();
+    EXPECT_EQ(other.cardModel().lineText(QStringLiteral("part-custom-field-") + cableKey() + QStringLiteral("-Batch")),
+              u"Batch: 7");
+    EXPECT_FALSE(other.cardModel().lineText(QStringLiteral("assignment-needs-review")));
 }
 
 TEST_F(PartsListPanelTest, AResultForAPanelNoLongerShownIsDropped) {
