@@ -94,7 +94,7 @@ void runRefresh(benchmark::State& state, Panel& panel) {
 template <typename Panel>
 void runPaint(benchmark::State& state, Panel& panel) {
     panel.listView().doItemsLayout();
-    QCoreApplication::processEvents();
+    for (int i = 0; i < 100; ++i) QCoreApplication::processEvents();
     QWidget* viewport = panel.listView().viewport();
     QImage image(viewport->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {

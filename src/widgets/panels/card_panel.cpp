@@ -36,6 +36,12 @@ CardRow panelFailureRow(const QString& text) {
                                       .color = appLightColorScheme.onErrorContainer}}};
 }
 
+CardRow sectionRow(const QString& key, const QString& text) {
+    return CardRow{.key = key,
+                   .kind = CardRowKind::section,
+                   .lines = {CardLine{.text = text, .style = CardTextStyle::smallMuted}}};
+}
+
 CardPanel::CardPanel(const QString& panelKey, const QString& scrollKey, QWidget* parent)
     : QWidget(parent),
       title_(new QLabel(this)),

@@ -89,5 +89,7 @@ private:
 
 // The single card of a panel whose rows could not be built.
 CardRow panelFailureRow(const QString& text);
+// A section heading between the cards (small, muted).
+CardRow sectionRow(const QString& key, const QString& text);
 
 }  // namespace veltrion

@@ -1,3 +1,4 @@
+#include "widgets/fixed_text.h"
 #include "widgets/panels/cut_list_panel.h"
 
 #include "app/app_theme.h"
@@ -17,10 +18,6 @@
 namespace veltrion {
 
 namespace {
-
-QString pick(const AppLocalizations& localizations, const QString& english, const QString& german) {
-    return isEnglish(localizations) ? english : german;
-}
 
 struct TerminationName {
     const char* key;
@@ -65,12 +62,6 @@ QString cutCategoryName(CutItemCategory category) {
     return {};
 }
 
-CardRow sectionRow(const QString& key, const QString& text) {
-    return CardRow{.key = key,
-                   .kind = CardRowKind::section,
-                   .lines = {CardLine{.text = text, .style = CardTextStyle::smallMuted}}};
-}
-
 CardRow emptyRow(const QString& key, const QString& text) {
     return CardRow{.key = key, .lines = {CardLine{.text = text, .style = CardTextStyle::muted}}};
 }
@@ -89,7 +80,7 @@ QString localizedCoreLabel(const AppLocalizations& localizations, const QString&
     static const QRegularExpression corePattern(QStringLiteral("^Core ([0-9]+)$"));
     const QRegularExpressionMatch match = corePattern.match(label);
     if (!match.hasMatch()) return label;
-    return pick(localizations, QStringLiteral("Core "), QStringLiteral("Ader ")) + match.captured(1);
+    return fixedText(localizations, QStringLiteral("Core "), QStringLiteral("Ader ")) + match.captured(1);
 }
 
 QString endPreparationLabel(const std::optional<EndPreparation>& end, LengthDisplaySystem system,
@@ -120,8 +111,8 @@ QString endPreparationLabel(const std::optional<EndPreparation>& end, LengthDisp
     }
     parts << preparationStatusText(*end, system, localizations);
     if (supportsInsulation(end->terminationType())) {
-        parts << (end->insulated() ? pick(localizations, QStringLiteral("insulated"), QStringLiteral("isoliert"))
-                                   : pick(localizations, QStringLiteral("uninsulated"), QStringLiteral("nicht isoliert")));
+        parts << (end->insulated() ? fixedText(localizations, QStringLiteral("insulated"), QStringLiteral("isoliert"))
+                                   : fixedText(localizations, QStringLiteral("uninsulated"), QStringLiteral("nicht isoliert")));
     }
     return parts.join(QStringLiteral(" · "));
 }
@@ -172,7 +163,7 @@ std::vector<LazyCardRow> CutListPanel::buildRows() {
         sectionRow(QStringLiteral("cut-list-section-items"), technicalText(texts, QStringLiteral("RAW MATERIAL CUTS")))));
     if (result.items().empty()) {
         rows.push_back(LazyCardRow::of(emptyRow(QStringLiteral("cut-list-items-empty"),
-                                                pick(texts, QStringLiteral("No cut items available"),
+                                                fixedText(texts, QStringLiteral("No cut items available"),
                                                      QStringLiteral("Keine Zuschnittpositionen verfügbar")))));
     }
     for (std::size_t index = 0; index < result.items().size(); ++index) {
@@ -202,7 +193,7 @@ std::vector<LazyCardRow> CutListPanel::buildRows() {
             }
         }
         row.lines.push_back(
-            {.text = technicalText(texts, pick(texts, QStringLiteral("Cut length: "), QStringLiteral("Zuschnittlänge: ")) +
+            {.text = technicalText(texts, fixedText(texts, QStringLiteral("Cut length: "), QStringLiteral("Zuschnittlänge: ")) +
                                               cutLengthLabel(item.length(), system)),
              .style = CardTextStyle::semiBold});
         return row;
@@ -213,7 +204,7 @@ std::vector<LazyCardRow> CutListPanel::buildRows() {
                                               technicalText(texts, QStringLiteral("CONDUCTOR PREPARATION")))));
     if (result.preparations().empty()) {
         rows.push_back(LazyCardRow::of(emptyRow(QStringLiteral("cut-list-preparations-empty"),
-                                                pick(texts, QStringLiteral("No wire preparation data available"),
+                                                fixedText(texts, QStringLiteral("No wire preparation data available"),
                                                      QStringLiteral("Keine Adervorbereitungsdaten verfügbar")))));
     }
     for (std::size_t index = 0; index < result.preparations().size(); ++index) {
@@ -223,8 +214,8 @@ std::vector<LazyCardRow> CutListPanel::buildRows() {
         rows.push_back(lazyRow(key, {}, [shared, index, key, l10n, system] {
         const AppLocalizations& texts = *l10n;
         const ConductorPreparation& preparation = shared->preparations()[index];
-        const QString sideA = pick(texts, QStringLiteral("Side A"), QStringLiteral("Seite A"));
-        const QString sideB = pick(texts, QStringLiteral("Side B"), QStringLiteral("Seite B"));
+        const QString sideA = fixedText(texts, QStringLiteral("Side A"), QStringLiteral("Seite A"));
+        const QString sideB = fixedText(texts, QStringLiteral("Side B"), QStringLiteral("Seite B"));
         CardRow row{.key = key};
         row.lines.push_back({.text = localizedCoreLabel(texts, preparation.displayLabel()), .style = CardTextStyle::title});
         const auto endLine = [&](const std::optional<EndPreparation>& end, const QString& side, const QString& label) {

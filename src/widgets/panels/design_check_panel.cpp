@@ -15,10 +15,6 @@ namespace veltrion {
 
 namespace {
 
-QString pick(const AppLocalizations& localizations, const QString& english, const QString& german) {
-    return isEnglish(localizations) ? english : german;
-}
-
 // A fixed amber brown: the theme has no warning role.
 constexpr QRgb warningColor = 0xFF8A5A00;
 
@@ -92,11 +88,11 @@ std::optional<QString> designRuleLocationLabel(const CableProject& project, cons
 SeverityVisuals severityVisuals(DesignRuleSeverity severity, const AppLocalizations& localizations) {
     switch (severity) {
     case DesignRuleSeverity::error:
-        return {appLightColorScheme.error, pick(localizations, QStringLiteral("ERROR"), QStringLiteral("FEHLER"))};
+        return {appLightColorScheme.error, fixedText(localizations, QStringLiteral("ERROR"), QStringLiteral("FEHLER"))};
     case DesignRuleSeverity::warning:
-        return {warningColor, pick(localizations, QStringLiteral("WARNING"), QStringLiteral("WARNUNG"))};
+        return {warningColor, fixedText(localizations, QStringLiteral("WARNING"), QStringLiteral("WARNUNG"))};
     case DesignRuleSeverity::info:
-        return {appLightColorScheme.primary, pick(localizations, QStringLiteral("INFO"), QStringLiteral("HINWEIS"))};
+        return {appLightColorScheme.primary, fixedText(localizations, QStringLiteral("INFO"), QStringLiteral("HINWEIS"))};
     }
     return {};
 }
@@ -140,10 +136,10 @@ std::vector<LazyCardRow> DesignCheckPanel::buildRows() {
         rows.push_back(LazyCardRow::of(CardRow{
             .key = QStringLiteral("design-check-clean"),
             .kind = CardRowKind::summary,
-            .lines = {CardLine{.text = pick(texts, QStringLiteral("No issues found"), QStringLiteral("Keine Probleme gefunden")),
+            .lines = {CardLine{.text = fixedText(texts, QStringLiteral("No issues found"), QStringLiteral("Keine Probleme gefunden")),
                                .style = CardTextStyle::semiBold,
                                .color = appLightColorScheme.primary},
-                      CardLine{.text = pick(texts, QStringLiteral("The current project passes all active design checks."),
+                      CardLine{.text = fixedText(texts, QStringLiteral("The current project passes all active design checks."),
                                             QStringLiteral("Das aktuelle Projekt erfüllt alle aktiven Konstruktionsprüfungen.")),
                                .style = CardTextStyle::muted}},
             .accent = appLightColorScheme.primary}));

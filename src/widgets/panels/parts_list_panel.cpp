@@ -1,3 +1,4 @@
+#include "widgets/fixed_text.h"
 #include "widgets/panels/parts_list_panel.h"
 
 #include "bom/bom_generator.h"
@@ -16,10 +17,6 @@
 namespace veltrion {
 
 namespace {
-
-QString pick(const AppLocalizations& localizations, const QString& english, const QString& german) {
-    return isEnglish(localizations) ? english : german;
-}
 
 QString buttonKeyOf(const BomItem& line) {
     return QStringLiteral("assign-part-") + line.sources().front().stableKey();
@@ -193,9 +190,9 @@ std::vector<LazyCardRow> PartsListPanel::buildRows() {
                              .key = QStringLiteral("parts-list-quantity-") + firstKey,
                              .trailing = applications});
         row.button = CardButton{.key = buttonKeyOf(line),
-                                .text = line.assignment() ? pick(texts, QStringLiteral("Edit assignment"),
+                                .text = line.assignment() ? fixedText(texts, QStringLiteral("Edit assignment"),
                                                                  QStringLiteral("Zuordnung bearbeiten"))
-                                                          : pick(texts, QStringLiteral("Assign part"),
+                                                          : fixedText(texts, QStringLiteral("Assign part"),
                                                                  QStringLiteral("Teil zuordnen"))};
         return row;
         }));

@@ -1,3 +1,4 @@
+#include "widgets/fixed_text.h"
 #include "widgets/panels/wiring_table_panel.h"
 
 #include "l10n/app_localizations.h"
@@ -15,18 +16,8 @@ namespace veltrion {
 
 namespace {
 
-QString pick(const AppLocalizations& localizations, const QString& english, const QString& german) {
-    return isEnglish(localizations) ? english : german;
-}
-
 QString unresolvedText(const AppLocalizations& localizations) {
-    return pick(localizations, QStringLiteral("Unresolved"), QStringLiteral("Nicht aufgelöst"));
-}
-
-CardRow sectionRow(const QString& key, const QString& text) {
-    return CardRow{.key = key,
-                   .kind = CardRowKind::section,
-                   .lines = {CardLine{.text = text, .style = CardTextStyle::smallMuted}}};
+    return fixedText(localizations, QStringLiteral("Unresolved"), QStringLiteral("Nicht aufgelöst"));
 }
 
 QString contactMethodName(ShieldContactMethod method) {
@@ -105,13 +96,13 @@ QString wiringEndpointDestinationLabel(const WiringEndpointDestination& destinat
                                        const AppLocalizations& localizations) {
     switch (destination.kind()) {
     case WiringEndpointDestinationKind::free:
-        return pick(localizations, QStringLiteral("Free end"), QStringLiteral("Freies Ende"));
+        return fixedText(localizations, QStringLiteral("Free end"), QStringLiteral("Freies Ende"));
     case WiringEndpointDestinationKind::connectorCavity:
         // The connector reads in English in both languages here: the
         // destination is a cavity address, not a sentence.
         return connectorName(destination.connectorReference(), destination.side()) + QStringLiteral(" / ") +
                nonblank(destination.cavityDesignation())
-                   .value_or(pick(localizations, QStringLiteral("Undesignated cavity"),
+                   .value_or(fixedText(localizations, QStringLiteral("Undesignated cavity"),
                                   QStringLiteral("Unbezeichnete Kavität")));
     case WiringEndpointDestinationKind::electricalSplice:
         if (destination.spliceDisplayLabel()) return *destination.spliceDisplayLabel();
@@ -122,7 +113,7 @@ QString wiringEndpointDestinationLabel(const WiringEndpointDestination& destinat
 
 QString spliceMemberLabel(const WiringSpliceMember& member, const ConductorLabelMap& labels,
                           const AppLocalizations& localizations) {
-    QString text = pick(localizations, QStringLiteral("Unresolved member"), QStringLiteral("Nicht aufgelöstes Mitglied"));
+    QString text = fixedText(localizations, QStringLiteral("Unresolved member"), QStringLiteral("Nicht aufgelöstes Mitglied"));
     if (member.endpoint) {
         const ConductorEndpointReference& endpoint = *member.endpoint;
         try {
@@ -162,10 +153,10 @@ QString shieldDestinationLabel(const WiringShieldDestination& destination, const
         return unresolvedText(localizations);
     case WiringShieldDestinationKind::connectorShell:
         return connectorName(destination.connectorReference(), side, &localizations) +
-               pick(localizations, QStringLiteral(" connector shell"), QStringLiteral(", Steckverbindergehäuse"));
+               fixedText(localizations, QStringLiteral(" connector shell"), QStringLiteral(", Steckverbindergehäuse"));
     case WiringShieldDestinationKind::backshell:
         return connectorName(destination.connectorReference(), side, &localizations) +
-               pick(localizations, QStringLiteral(" backshell"), QStringLiteral(", Knickschutztülle"));
+               fixedText(localizations, QStringLiteral(" backshell"), QStringLiteral(", Knickschutztülle"));
     case WiringShieldDestinationKind::unresolved:
         return unresolvedText(localizations);
     }
