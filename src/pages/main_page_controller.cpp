@@ -320,29 +320,12 @@ void MainPageController::setAllWiresSameColor(bool same) {
     update([&] { allWiresSameColor_ = same; });
 }
 
-void MainPageController::setSameCrossSection(bool same) {
-    update([&] { sameCrossSection_ = same; });
-}
-
 void MainPageController::setGlobalCrossSectionMm2(double mm2) {
     update([&] { globalCrossSectionMm2_ = mm2; });
 }
 
 void MainPageController::setUseAwgGlobal(bool useAwg) {
     update([&] { useAwgGlobal_ = useAwg; });
-}
-
-void MainPageController::setGlobalAwg(int awg) {
-    update([&] { globalAwg_ = awg; });
-}
-
-void MainPageController::setDrawingNoteDraftState(const QString& noteId, bool hasDraft) {
-    update([&] {
-        if (hasDraft)
-            draftNoteIds_.insert(noteId);
-        else
-            draftNoteIds_.remove(noteId);
-    });
 }
 
 // --- Default projects.
