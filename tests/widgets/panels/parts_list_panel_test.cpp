@@ -147,6 +147,23 @@ TEST_F(PartsListPanelTest, AnAssignmentSurvivesSaveAndReopen) {
     EXPECT_FALSE(other.cardModel().lineText(QStringLiteral("assignment-needs-review")));
 }
 
+TEST(PartsListPanelPageTest, TheMainPageRecomputesItsDirtyFlagAfterAnAssignment) {
+    MainPageController page;
+    page.start();
+    ASSERT_FALSE(page.isDirty());
+    PartsListPanel panel;
+    panel.setConfig({.project = &page.project(), .changed = [&page] { page.handlePartsListChanged(); }});
+    panel.show();
+    panel.refreshNow();
+    const QString key = QStringLiteral("assign-part-") +
+                        MaterialRequirementSource::cableRun(page.project().cableRuns()[0]->id()).stableKey();
+    QTest::mouseClick(panel.listView().viewport(), Qt::LeftButton, {}, panel.listView().buttonRectForKey(key).center());
+    ASSERT_NE(panel.openDialog(), nullptr);
+    QTest::keyClicks(panel.openDialog()->findChild<QLineEdit*>(QStringLiteral("assignment-supplier")), QStringLiteral("RS"));
+    QTest::mouseClick(panel.openDialog()->findChild<QPushButton*>(QStringLiteral("assignment-save")), Qt::LeftButton);
+    EXPECT_TRUE(page.isDirty());
+}
+
 TEST_F(PartsListPanelTest, AResultForAPanelNoLongerShownIsDropped) {
     PartAssignmentDialog& dialog = openCableDialog();
     QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("assignment-supplier")), QStringLiteral("RS"));
