@@ -1,6 +1,7 @@
 #include "widgets/panels/card_panel.h"
 
 #include "app/app_theme.h"
+#include "l10n/app_localizations_context.h"
 #include "utils/errors.h"
 #include "widgets/fixed_text.h"
 
@@ -42,8 +43,9 @@ CardRow sectionRow(const QString& key, const QString& text) {
                    .lines = {CardLine{.text = text, .style = CardTextStyle::smallMuted}}};
 }
 
-CardPanel::CardPanel(const QString& panelKey, const QString& scrollKey, QWidget* parent)
+CardPanel::CardPanel(const QString& panelKey, const QString& scrollKey, CardPanelTexts texts, QWidget* parent)
     : QWidget(parent),
+      texts_(std::move(texts)),
       title_(new QLabel(this)),
       subtitle_(new QLabel(this)),
       view_(new CardListView(this)),
@@ -103,8 +105,8 @@ void CardPanel::refreshNow() {
     refreshScheduled_ = false;
     stale_ = false;
     ++refreshCount_;
-    title_->setText(titleText());
-    subtitle_->setText(subtitleText());
+    title_->setText(headerText(texts_.title, texts_.germanTitle));
+    subtitle_->setText(headerText(texts_.subtitle, texts_.germanSubtitle));
     *rowsCurrent_ = false;
     rowsCurrent_ = std::make_shared<bool>(true);
     rowErrorReported_ = std::make_shared<bool>(false);
@@ -115,7 +117,7 @@ void CardPanel::refreshNow() {
         // Out of an event handler an escaping error would end the program:
         // the panel shows a fixed message, the rest of the page keeps
         // working, and the next project change tries again.
-        const PanelFailureText failure = failureText();
+        const PanelFailureText& failure = texts_.failure;
         rows.clear();
         rows.push_back(LazyCardRow::of(panelFailureRow(fixedText(failure.english, failure.german))));
         reportError(std::current_exception(), failure.context);
@@ -124,7 +126,7 @@ void CardPanel::refreshNow() {
 }
 
 LazyCardRow CardPanel::lazyRow(QString key, QString buttonKey, std::function<CardRow()> build) const {
-    const PanelFailureText failure = failureText();
+    const PanelFailureText& failure = texts_.failure;
     auto builder = [this, key, current = rowsCurrent_, reported = rowErrorReported_, build = std::move(build),
                     failure]() -> CardRow {
         if (!*current) return CardRow{.key = key};
@@ -141,6 +143,11 @@ LazyCardRow CardPanel::lazyRow(QString key, QString buttonKey, std::function<Car
         }
     };
     return LazyCardRow{.key = std::move(key), .buttonKey = std::move(buttonKey), .build = std::move(builder)};
+}
+
+QString CardPanel::headerText(const QString& english, const QString& german) const {
+    if (german.isEmpty()) return AppLocalizationsContext::application().technicalText(english);
+    return fixedText(english, german);
 }
 
 void CardPanel::reportError(std::exception_ptr error, const QString& context) const {

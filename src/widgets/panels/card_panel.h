@@ -25,6 +25,17 @@ struct PanelFailureText {
     QString context;
 };
 
+// The header and failure texts of a panel. The title and subtitle are
+// English texts shown through technicalText, or fixed pairs when the German
+// texts are given.
+struct CardPanelTexts {
+    QString title;
+    QString subtitle;
+    PanelFailureText failure;
+    QString germanTitle{};
+    QString germanSubtitle{};
+};
+
 // A property panel of the editor showing generated data as cards: a header
 // (title, muted subtitle, divider) over one card list. The rows are built
 // anew from the live project after each project change while the panel is
@@ -38,7 +49,7 @@ class CardPanel : public QWidget {
 public:
     static constexpr int panelWidth = 360;
 
-    CardPanel(const QString& panelKey, const QString& scrollKey, QWidget* parent = nullptr);
+    CardPanel(const QString& panelKey, const QString& scrollKey, CardPanelTexts texts, QWidget* parent = nullptr);
 
     CardListView& listView() const { return *view_; }
     CardListModel& cardModel() const { return view_->cardModel(); }
@@ -57,9 +68,6 @@ public:
 protected:
     void reportError(std::exception_ptr error, const QString& context) const;
 
-    // The header texts in the current language.
-    virtual QString titleText() const = 0;
-    virtual QString subtitleText() const = 0;
     virtual std::vector<LazyCardRow> buildRows() = 0;
 
     // A row built when first shown. Once the project changes the builder
@@ -67,7 +75,6 @@ protected:
     // card stands in until the next refresh; an error it raises becomes the
     // panel's message card and is reported once per refresh.
     LazyCardRow lazyRow(QString key, QString buttonKey, std::function<CardRow()> build) const;
-    virtual PanelFailureText failureText() const = 0;
 
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -75,6 +82,9 @@ protected:
 private:
     void scheduleRefresh();
 
+    QString headerText(const QString& english, const QString& german) const;
+
+    CardPanelTexts texts_;
     QLabel* title_;
     QLabel* subtitle_;
     CardListView* view_;
@@ -85,6 +95,24 @@ private:
     bool stale_ = true;
     bool refreshScheduled_ = false;
     int refreshCount_ = 0;
+};
+
+// A card panel with a configuration that the main page hands in on every
+// build; a different configuration marks the panel out of date.
+template <typename Config>
+class ConfiguredCardPanel : public CardPanel {
+public:
+    using CardPanel::CardPanel;
+
+    void setConfig(const Config& config) {
+        if (config == config_) return;
+        config_ = config;
+        markProjectChanged();
+    }
+    const Config& config() const { return config_; }
+
+protected:
+    Config config_{};
 };
 
 // The single card of a panel whose rows could not be built.

@@ -118,27 +118,13 @@ QString endPreparationLabel(const std::optional<EndPreparation>& end, LengthDisp
 }
 
 CutListPanel::CutListPanel(QWidget* parent)
-    : CardPanel(QStringLiteral("cut-list-panel"), QStringLiteral("cut-list-scroll"), parent) {}
-
-void CutListPanel::setConfig(const CutListPanelConfig& config) {
-    if (config.project == config_.project && config.lengthSystem == config_.lengthSystem) return;
-    config_ = config;
-    markProjectChanged();
-}
-
-QString CutListPanel::titleText() const {
-    return AppLocalizationsContext::application().technicalText(QStringLiteral("Cut List"));
-}
-
-QString CutListPanel::subtitleText() const {
-    return AppLocalizationsContext::application().technicalText(QStringLiteral("Cutting & wire preparation"));
-}
-
-PanelFailureText CutListPanel::failureText() const {
-    return {QStringLiteral("The cut list could not be generated."),
-            QStringLiteral("Die Zuschnittliste konnte nicht erstellt werden."),
-            QStringLiteral("while generating the cut list")};
-}
+    : ConfiguredCardPanel(QStringLiteral("cut-list-panel"), QStringLiteral("cut-list-scroll"),
+                          CardPanelTexts{.title = QStringLiteral("Cut List"),
+                                         .subtitle = QStringLiteral("Cutting & wire preparation"),
+                                         .failure = {QStringLiteral("The cut list could not be generated."),
+                                                     QStringLiteral("Die Zuschnittliste konnte nicht erstellt werden."),
+                                                     QStringLiteral("while generating the cut list")}},
+                          parent) {}
 
 std::vector<LazyCardRow> CutListPanel::buildRows() {
     if (config_.project == nullptr) return {};

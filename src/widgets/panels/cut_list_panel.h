@@ -27,28 +27,19 @@ QString endPreparationLabel(const std::optional<EndPreparation>& end, LengthDisp
 struct CutListPanelConfig {
     CableProject* project = nullptr;
     LengthDisplaySystem lengthSystem = LengthDisplaySystem::metric;
+    friend bool operator==(const CutListPanelConfig&, const CutListPanelConfig&) = default;
 };
 
 // The read-only cut list of the properties column: the pieces to cut with
 // their lengths, then the preparation of both ends of every conductor.
-class CutListPanel : public CardPanel {
+class CutListPanel : public ConfiguredCardPanel<CutListPanelConfig> {
     Q_OBJECT
 
 public:
     explicit CutListPanel(QWidget* parent = nullptr);
 
-    // A different configuration marks the panel out of date.
-    void setConfig(const CutListPanelConfig& config);
-    const CutListPanelConfig& config() const { return config_; }
-
 protected:
-    QString titleText() const override;
-    QString subtitleText() const override;
     std::vector<LazyCardRow> buildRows() override;
-    PanelFailureText failureText() const override;
-
-private:
-    CutListPanelConfig config_;
 };
 
 }  // namespace veltrion

@@ -98,27 +98,15 @@ SeverityVisuals severityVisuals(DesignRuleSeverity severity, const AppLocalizati
 }
 
 DesignCheckPanel::DesignCheckPanel(QWidget* parent)
-    : CardPanel(QStringLiteral("design-check-panel"), QStringLiteral("design-check-scroll"), parent) {}
-
-void DesignCheckPanel::setConfig(const DesignCheckPanelConfig& config) {
-    if (config.project == config_.project && config.lengthSystem == config_.lengthSystem) return;
-    config_ = config;
-    markProjectChanged();
-}
-
-QString DesignCheckPanel::titleText() const {
-    return fixedText(QStringLiteral("Design Check"), QStringLiteral("Konstruktionsprüfung"));
-}
-
-QString DesignCheckPanel::subtitleText() const {
-    return fixedText(QStringLiteral("Project validation"), QStringLiteral("Fachliche Projektprüfung"));
-}
-
-PanelFailureText DesignCheckPanel::failureText() const {
-    return {QStringLiteral("The design check could not be run."),
-            QStringLiteral("Die Konstruktionsprüfung konnte nicht ausgeführt werden."),
-            QStringLiteral("while checking the design rules")};
-}
+    : ConfiguredCardPanel(QStringLiteral("design-check-panel"), QStringLiteral("design-check-scroll"),
+                          CardPanelTexts{.title = QStringLiteral("Design Check"),
+                                         .subtitle = QStringLiteral("Project validation"),
+                                         .failure = {QStringLiteral("The design check could not be run."),
+                                                     QStringLiteral("Die Konstruktionsprüfung konnte nicht ausgeführt werden."),
+                                                     QStringLiteral("while checking the design rules")},
+                                         .germanTitle = QStringLiteral("Konstruktionsprüfung"),
+                                         .germanSubtitle = QStringLiteral("Fachliche Projektprüfung")},
+                          parent) {}
 
 std::vector<LazyCardRow> DesignCheckPanel::buildRows() {
     if (config_.project == nullptr) return {};

@@ -32,27 +32,19 @@ SeverityVisuals severityVisuals(DesignRuleSeverity severity, const AppLocalizati
 struct DesignCheckPanelConfig {
     CableProject* project = nullptr;
     LengthDisplaySystem lengthSystem = LengthDisplaySystem::metric;
+    friend bool operator==(const DesignCheckPanelConfig&, const DesignCheckPanelConfig&) = default;
 };
 
 // The read-only design check of the properties column: a summary of the
 // issues per severity (or an all-clear card) and one card per issue.
-class DesignCheckPanel : public CardPanel {
+class DesignCheckPanel : public ConfiguredCardPanel<DesignCheckPanelConfig> {
     Q_OBJECT
 
 public:
     explicit DesignCheckPanel(QWidget* parent = nullptr);
 
-    void setConfig(const DesignCheckPanelConfig& config);
-    const DesignCheckPanelConfig& config() const { return config_; }
-
 protected:
-    QString titleText() const override;
-    QString subtitleText() const override;
     std::vector<LazyCardRow> buildRows() override;
-    PanelFailureText failureText() const override;
-
-private:
-    DesignCheckPanelConfig config_;
 };
 
 }  // namespace veltrion

@@ -78,7 +78,13 @@ QString bomCategoryName(BomItemCategory category) {
 }
 
 PartsListPanel::PartsListPanel(QWidget* parent)
-    : CardPanel(QStringLiteral("parts-list-panel"), QStringLiteral("parts-list-scroll"), parent) {
+    : CardPanel(QStringLiteral("parts-list-panel"), QStringLiteral("parts-list-scroll"),
+                CardPanelTexts{.title = QStringLiteral("Parts List"),
+                               .subtitle = QStringLiteral("Project materials"),
+                               .failure = {QStringLiteral("The parts list could not be generated."),
+                                           QStringLiteral("Die Stückliste konnte nicht erstellt werden."),
+                                           QStringLiteral("while generating the parts list")}},
+                parent) {
     connect(&listView(), &CardListView::buttonClicked, this, [this](const QString& key) {
         const std::shared_ptr<const std::vector<BomItem>> lines = lines_;
         for (const BomItem& line : *lines) {
@@ -96,20 +102,6 @@ void PartsListPanel::setConfig(PartsListPanelConfig config) {
                       config.lengthSystem == config_.lengthSystem;
     config_ = std::move(config);
     if (!same) markProjectChanged();
-}
-
-QString PartsListPanel::titleText() const {
-    return AppLocalizationsContext::application().technicalText(QStringLiteral("Parts List"));
-}
-
-QString PartsListPanel::subtitleText() const {
-    return AppLocalizationsContext::application().technicalText(QStringLiteral("Project materials"));
-}
-
-PanelFailureText PartsListPanel::failureText() const {
-    return {QStringLiteral("The parts list could not be generated."),
-            QStringLiteral("Die Stückliste konnte nicht erstellt werden."),
-            QStringLiteral("while generating the parts list")};
 }
 
 QString PartsListPanel::displayDescription(const BomItem& line) const {

@@ -57,10 +57,7 @@ public:
     PartAssignmentDialog* openDialog() const { return dialog_; }
 
 protected:
-    QString titleText() const override;
-    QString subtitleText() const override;
     std::vector<LazyCardRow> buildRows() override;
-    PanelFailureText failureText() const override;
 
 private:
     void applyAssignment(const BomItem& line, const CableProject* project, const PurchasedPartAssignment& assignment);

@@ -169,27 +169,13 @@ QString localizedUnresolved(const WiringUnresolvedReference& reference, const Ap
 }
 
 WiringTablePanel::WiringTablePanel(QWidget* parent)
-    : CardPanel(QStringLiteral("wiring-table-panel"), QStringLiteral("wiring-table-scroll"), parent) {}
-
-void WiringTablePanel::setConfig(const WiringTablePanelConfig& config) {
-    if (config.project == config_.project && config.gaugeSystem == config_.gaugeSystem) return;
-    config_ = config;
-    markProjectChanged();
-}
-
-QString WiringTablePanel::titleText() const {
-    return AppLocalizationsContext::application().technicalText(QStringLiteral("Wiring"));
-}
-
-QString WiringTablePanel::subtitleText() const {
-    return AppLocalizationsContext::application().technicalText(QStringLiteral("Electrical connections"));
-}
-
-PanelFailureText WiringTablePanel::failureText() const {
-    return {QStringLiteral("The wiring table could not be generated."),
-            QStringLiteral("Die Verdrahtungstabelle konnte nicht erstellt werden."),
-            QStringLiteral("while generating the wiring table")};
-}
+    : ConfiguredCardPanel(QStringLiteral("wiring-table-panel"), QStringLiteral("wiring-table-scroll"),
+                          CardPanelTexts{.title = QStringLiteral("Wiring"),
+                                         .subtitle = QStringLiteral("Electrical connections"),
+                                         .failure = {QStringLiteral("The wiring table could not be generated."),
+                                                     QStringLiteral("Die Verdrahtungstabelle konnte nicht erstellt werden."),
+                                                     QStringLiteral("while generating the wiring table")}},
+                          parent) {}
 
 std::vector<LazyCardRow> WiringTablePanel::buildRows() {
     if (config_.project == nullptr) return {};

@@ -48,27 +48,19 @@ QString localizedUnresolved(const WiringUnresolvedReference& reference, const Ap
 struct WiringTablePanelConfig {
     CableProject* project = nullptr;
     WireGaugeDisplaySystem gaugeSystem = WireGaugeDisplaySystem::metric;
+    friend bool operator==(const WiringTablePanelConfig&, const WiringTablePanelConfig&) = default;
 };
 
 // The read-only wiring table of the properties column: every conductor
 // with both ends, then splices, shield connections and what is unresolved.
-class WiringTablePanel : public CardPanel {
+class WiringTablePanel : public ConfiguredCardPanel<WiringTablePanelConfig> {
     Q_OBJECT
 
 public:
     explicit WiringTablePanel(QWidget* parent = nullptr);
 
-    void setConfig(const WiringTablePanelConfig& config);
-    const WiringTablePanelConfig& config() const { return config_; }
-
 protected:
-    QString titleText() const override;
-    QString subtitleText() const override;
     std::vector<LazyCardRow> buildRows() override;
-    PanelFailureText failureText() const override;
-
-private:
-    WiringTablePanelConfig config_;
 };
 
 }  // namespace veltrion

@@ -13,24 +13,24 @@ namespace {
 // A panel whose rows come from a test function.
 class ScriptedPanel : public CardPanel {
 public:
-    ScriptedPanel() : CardPanel(QStringLiteral("scripted-panel"), QStringLiteral("scripted-scroll")) {}
+    ScriptedPanel()
+        : CardPanel(QStringLiteral("scripted-panel"), QStringLiteral("scripted-scroll"),
+                    CardPanelTexts{.title = QStringLiteral("Title"),
+                                   .subtitle = QStringLiteral("Subtitle"),
+                                   .failure = {QStringLiteral("It failed."), QStringLiteral("Es schlug fehl."),
+                                               QStringLiteral("while testing")}}) {}
     std::function<std::vector<CardRow>()> rows;
     // Rows built only when first shown.
     std::function<CardRow()> lazy;
     int builds = 0;
 
 protected:
-    QString titleText() const override { return QStringLiteral("Title"); }
-    QString subtitleText() const override { return QStringLiteral("Subtitle"); }
     std::vector<LazyCardRow> buildRows() override {
         ++builds;
         std::vector<LazyCardRow> result;
         for (CardRow& row : rows()) result.push_back(LazyCardRow::of(std::move(row)));
         if (lazy) result.push_back(lazyRow(QStringLiteral("lazy"), {}, lazy));
         return result;
-    }
-    PanelFailureText failureText() const override {
-        return {QStringLiteral("It failed."), QStringLiteral("Es schlug fehl."), QStringLiteral("while testing")};
     }
 };
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 namespace veltrion {
 namespace {
 
@@ -92,6 +94,9 @@ TEST(DesignCheckPanelTest, ACleanProjectShowsOnlyTheAllClearCard) {
     panel.setConfig({.project = project.get()});
     panel.refreshNow();
     AppLocalizationsContext::setApplicationLocalizations(nullptr);
+    QStringList header;
+    for (const QLabel* label : panel.findChildren<QLabel*>()) header << label->text();
+    EXPECT_EQ(header, (QStringList{QStringLiteral("Konstruktionsprüfung"), QStringLiteral("Fachliche Projektprüfung")}));
     ASSERT_EQ(panel.cardModel().rowCount(), 1);
     EXPECT_EQ(panel.cardModel().row(0).key, u"design-check-clean");
     EXPECT_EQ(panel.cardModel().data(panel.cardModel().index(0), Qt::DisplayRole).toString(),
