@@ -277,7 +277,7 @@ CardListView::CardListView(QWidget* parent)
     // Rows are laid out a screenful at a time, so a refresh of a long list
     // costs what is shown; the rest follows over the next turns.
     setLayoutMode(QListView::Batched);
-    setBatchSize(40);
+    setBatchSize(16);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(false);
     setFocusPolicy(Qt::NoFocus);
