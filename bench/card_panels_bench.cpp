@@ -4,9 +4,11 @@
 // screenful of rows. The panels are one list view each, so the widget count
 // is reported too: it must not grow with the rows.
 //
-// This file sorts first among the benchmarks so that it makes the widget
-// application the others then find.
+// Widgets need a widget application: when another benchmark of this
+// program made a GUI-only one first, these skip; run them on their own
+// (--benchmark_filter=Panel).
 
+#include "gui_application.h"
 #include "large_project_generator.h"
 
 #include "bom/bom_generator.h"
@@ -21,7 +23,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -30,18 +31,6 @@
 namespace {
 
 using namespace veltrion;
-
-bool ensureWidgetApplication() {
-    static int argc = 1;
-    static char name[] = "veltrion_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = []() -> std::unique_ptr<QApplication> {
-        if (QCoreApplication::instance() != nullptr) return nullptr;
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
 
 CableProject& largeProject() {
     static const std::unique_ptr<CableProject> project = bench::buildLargeProject();
@@ -110,12 +99,12 @@ void runPaint(benchmark::State& state, Panel& panel) {
 
 #define VELTRION_PANEL_BENCH(Name, Panel, config)                                            \
     void BM_##Name##Refresh(benchmark::State& state) {                                       \
-        if (!ensureWidgetApplication()) return state.SkipWithError("no widget application"); \
+        if (!bench::ensureWidgetApplication()) return state.SkipWithError("no widget application"); \
         auto panel = shownPanel<Panel>(config);                                              \
         runRefresh(state, *panel);                                                           \
     }                                                                                        \
     void BM_##Name##Paint(benchmark::State& state) {                                         \
-        if (!ensureWidgetApplication()) return state.SkipWithError("no widget application"); \
+        if (!bench::ensureWidgetApplication()) return state.SkipWithError("no widget application"); \
         auto panel = shownPanel<Panel>(config);                                              \
         runPaint(state, *panel);                                                             \
     }

@@ -10,31 +10,16 @@
 #include "models/cable.h"
 #include "models/cable_project.h"
 #include "painters/cable_cross_section_painter.h"
-#include "rendering/drawing_fonts.h"
+
+#include "gui_application.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QGuiApplication>
 
 #include <memory>
 
 namespace {
 
 using namespace veltrion;
-
-// Text measuring needs a GUI application (offscreen); made once.
-void ensureGuiApplication() {
-    static int argc = 1;
-    static char name[] = "veltrion_bench";
-    static char* argv[] = {name, nullptr};
-    // Another benchmark of this program may have made the application.
-    static std::unique_ptr<QGuiApplication> app = []() -> std::unique_ptr<QGuiApplication> {
-        if (QCoreApplication::instance() != nullptr) return nullptr;
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QGuiApplication>(argc, argv);
-    }();
-    ensureDrawingFontsRegistered();
-}
 
 std::shared_ptr<const CableCrossSectionProjection> largeProjection() {
     auto project = bench::buildLargeProject();
@@ -67,7 +52,7 @@ void BM_CrossSectionLayout(benchmark::State& state) {
 BENCHMARK(BM_CrossSectionLayout)->Unit(benchmark::kMillisecond);
 
 void BM_CrossSectionPainter(benchmark::State& state) {
-    ensureGuiApplication();
+    bench::ensureGuiApplication();
     const auto layout = CableCrossSectionLayoutEngine().layout(*largeProjection());
     for (auto _ : state) {
         const CableCrossSectionPainter painter(layout, DrawingTextCatalog::none());
@@ -80,7 +65,7 @@ BENCHMARK(BM_CrossSectionPainter)->Unit(benchmark::kMillisecond);
 
 // What a rebuild of the view costs: layout and painter together.
 void BM_CrossSectionLayoutAndPainter(benchmark::State& state) {
-    ensureGuiApplication();
+    bench::ensureGuiApplication();
     const auto projection = largeProjection();
     for (auto _ : state) {
         const CableCrossSectionPainter painter(CableCrossSectionLayoutEngine().layout(*projection),

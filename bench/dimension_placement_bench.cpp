@@ -5,27 +5,15 @@
 
 #include "painters/dimension_placement.h"
 
-#include <benchmark/benchmark.h>
+#include "gui_application.h"
 
-#include <QGuiApplication>
+#include <benchmark/benchmark.h>
 
 #include <memory>
 
 namespace {
 
 using namespace veltrion;
-
-// Text layout needs a GUI application; the benchmarks share one.
-void ensureGuiApplication() {
-    static int argc = 1;
-    static char name[] = "veltrion_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static auto* app = new QGuiApplication(argc, argv);
-        (void)app;
-    }
-}
 
 LinearDimensionLayout dimension(double x0, double x1, double y, const QString& text) {
     LinearDimensionLayout layout;
@@ -39,7 +27,7 @@ LinearDimensionLayout dimension(double x0, double x1, double y, const QString& t
 // Wires 20 apart: every stack of three collides with its neighbours' and
 // is pushed outwards past them.
 void BM_WireEndDimensionGroups(benchmark::State& state) {
-    ensureGuiApplication();
+    bench::ensureGuiApplication();
     const int wires = static_cast<int>(state.range(0));
     const QRectF production(0, 0, 1000, 20.0 * wires + 200);
     const std::vector<QRectF> heatShrinks = {QRectF(740, 0, 20, 20.0 * wires)};
@@ -64,7 +52,7 @@ void BM_WireEndDimensionGroups(benchmark::State& state) {
 }
 
 void BM_SingleDimensionsClearOfACrowd(benchmark::State& state) {
-    ensureGuiApplication();
+    bench::ensureGuiApplication();
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
         PlacedDimensions placed;

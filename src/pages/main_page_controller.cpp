@@ -169,8 +169,12 @@ void MainPageController::updateDrawing(const std::function<void(CableProject&)>&
 }
 
 bool MainPageController::applyEdit(const std::function<void(CableProject&)>& change) {
+    return runEdit([&] { updateDrawing(change); });
+}
+
+bool MainPageController::runEdit(const std::function<void()>& operation) {
     try {
-        updateDrawing(change);
+        operation();
         return true;
     } catch (...) {
         showProjectMessage(changeNotAppliedText() + u'\n' + userErrorMessage(std::current_exception()));

@@ -15,16 +15,19 @@
 #include "models/wire_color.h"
 #include "models/wire_group.h"
 #include "models/wire_termination.h"
-#include "utils/wire_label_display.h"
+#include "pages/main_page_file_commands.h"
 #include "preferences/key_value_preference_stores.h"
 #include "project_io/project_file_controller.h"
 #include "project_io/project_persistence_snapshot.h"
+#include "utils/wire_label_display.h"
+#include "widgets/layout/workspace_layout.h"
 #include "widgets/panels/drawing_view_controller.h"
 #include "widgets/panels/editor_section.h"
 #include "widgets/panels/global_lengths.h"
 
 #include <QFlags>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -35,6 +38,8 @@
 #include <set>
 #include <utility>
 #include <vector>
+
+class QWidget;
 
 namespace veltrion {
 
@@ -132,6 +137,8 @@ public:
     // slots): an error is shown in the message bar ("The change could not
     // be applied." and the error's message) and false is answered.
     bool applyEdit(const std::function<void(CableProject&)>& change);
+    // The same for one of the edit operations below, as panels bind them.
+    bool runEdit(const std::function<void()>& operation);
 
     // Recomputes isDirty (inside an update): forceDirty wins; otherwise a
     // fresh snapshot compared with the clean one. A snapshot that cannot be
@@ -351,6 +358,45 @@ public:
     // The fixed text pair of the message shown when an edit fails.
     static QString changeNotAppliedText();
 
+    // --- Project file commands (main_page_file_commands.cpp). The file
+    // dialogs run modal event loops: fileActionInProgress is set before the
+    // file controller is called, so whatever arrives meanwhile finds the
+    // page consistent and no second command starts.
+    // Asks about unsaved changes, then for a template; installs a clean new
+    // project. Does nothing while a file action or export runs.
+    void newProject();
+    // Asks about unsaved changes, then opens a file through the controller.
+    void openProject();
+    // Saves to the session's file (or asks for one), or always asks when
+    // saveAs; shows the outcome and answers it. Busy at once while a file
+    // action or export runs.
+    ProjectFileActionResult saveProject(bool saveAs);
+    // True at once when clean; otherwise asks "Save changes?" and answers
+    // true for Don't Save and for a successful save, else false.
+    void allowDestructiveProjectAction(std::function<void(bool)> answer);
+    // Asks which kind of project to create; none when cancelled.
+    void chooseNewProjectTemplate(std::function<void(std::optional<NewProjectTemplate>)> answer);
+    // The message of a failed open by the kind of the error.
+    static QString projectOpenFailureMessage(const std::exception_ptr& error);
+    // The window over which the page's own dialogs open.
+    void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
+    QWidget* dialogParent() const { return dialogParent_; }
+
+    // --- Workspace layout (main_page_workspace.cpp).
+    // The column widths shown for the width below the header.
+    PanelWidths panelWidths(double availableWidth) const;
+    // Drag-delta callbacks of the two handles: the stored width plus the
+    // delta, clamped; nothing is saved during a drag. Ignored while the
+    // column is collapsed.
+    void resizeNavigation(double delta);
+    void resizeProperties(double delta);
+    // Collapse or expand, then save.
+    void toggleNavigationCollapsed();
+    void togglePropertiesCollapsed();
+    // Hands the preferences to the store without looking at the outcome:
+    // an error is logged, never passed on.
+    void saveWorkspacePreferences();
+
 Q_SIGNALS:
     // Once per state update, after it.
     void changed(veltrion::MainPageChanges changes);
@@ -384,7 +430,10 @@ private:
     KeyValueWorkspacePanelPreferenceStore workspaceStore_;
     KeyValueWireGaugeDisplayPreferenceStore wireGaugeStore_;
     KeyValueLengthDisplayPreferenceStore lengthStore_;
-    std::unique_ptr<ProjectFileController> projectFileController_;
+    // Shared, so that a file action keeps it alive through its modal
+    // dialogs whatever happens to the page meanwhile.
+    std::shared_ptr<ProjectFileController> projectFileController_;
+    QPointer<QWidget> dialogParent_;
 
     std::unique_ptr<CableProject> project_;
     std::optional<ProjectPersistenceSnapshot> cleanProjectSnapshot_;

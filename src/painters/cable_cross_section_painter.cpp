@@ -157,14 +157,6 @@ void paintShield(QPainter& canvas, const QRectF& circle, Material material, doub
     outlineEllipse(canvas, circle, kShieldOutline, width);
 }
 
-double relativeLuminance(ArgbColor argb) {
-    const auto channel = [](std::uint32_t value) {
-        const double c = static_cast<double>(value & 0xFFu) / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(argb >> 16) + 0.7152 * channel(argb >> 8) + 0.0722 * channel(argb);
-}
-
 // The length of the longest prefix of `text` that fits `maxWidth`, cut
 // between code points; at least one code point.
 qsizetype fittingPrefix(const QString& text, const DrawingTextStyle& style, double maxWidth) {

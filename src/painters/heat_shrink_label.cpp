@@ -45,16 +45,6 @@ constexpr double haloOpacity = 0.92;
 constexpr double haloWidth = 1.1;
 const QString ellipsis = QStringLiteral("\u2026");
 
-// WCAG 2.0 relative luminance; alpha is ignored.
-double relativeLuminance(ArgbColor color) {
-    const auto linear = [](unsigned channel) {
-        const double c = channel / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear((color >> 16) & 0xFF) + 0.7152 * linear((color >> 8) & 0xFF) +
-           0.0722 * linear(color & 0xFF);
-}
-
 // The longest start of the text that fits `maxWidth` with "…" after it, cut
 // between code points only: a cut inside a surrogate pair would paint a
 // broken character. Candidates grow one code point at a time and the first

@@ -65,7 +65,10 @@ QPainterPath wirePathForSide(CableSide side, double centreY, double startX, doub
 }
 
 double wireInsulationStrokeWidth(const Wire& wire) {
-    const std::optional<double> area = effectiveCrossSectionMm2(wire.awg(), wire.useAwg(), wire.crossSectionMm2);
+    return wireInsulationStrokeWidthForArea(effectiveCrossSectionMm2(wire.awg(), wire.useAwg(), wire.crossSectionMm2));
+}
+
+double wireInsulationStrokeWidthForArea(std::optional<double> area) {
     if (!area) return thinnestInsulation;
     return std::clamp(2 * std::sqrt(*area / std::numbers::pi), thinnestInsulation, thickestInsulation);
 }

@@ -27,6 +27,8 @@ QPainterPath wirePathForSide(CableSide side, double centreY, double startX, doub
 // conductor of its cross-section, within 2..12; 2 when the cross-section
 // cannot be determined.
 double wireInsulationStrokeWidth(const Wire& wire);
+// The same for an effective cross-section (none when undetermined).
+double wireInsulationStrokeWidthForArea(std::optional<double> areaMm2);
 
 struct WireCustomLabelOptions {
     // None for no limit.

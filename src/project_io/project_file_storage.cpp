@@ -21,6 +21,10 @@ bool endsWithProjectExtension(const QString& text) {
     return toLowerCase(text).endsWith(projectExtension);
 }
 
+std::vector<ProjectFileTypeGroup> projectFileTypeGroups() { return {projectFileTypeGroup()}; }
+
+}  // namespace
+
 bool isForbiddenInFileName(QChar c) {
     switch (c.unicode()) {
     case u'<':
@@ -38,8 +42,6 @@ bool isForbiddenInFileName(QChar c) {
     }
 }
 
-// Windows opens the device instead of a file for these names, whatever
-// extension follows them, so only the part before the first dot counts.
 bool isWindowsDeviceName(const QString& name) {
     static const std::array<QString, 22> devices = [] {
         std::array<QString, 22> names{QStringLiteral("con"), QStringLiteral("prn"), QStringLiteral("aux"),
@@ -54,10 +56,6 @@ bool isWindowsDeviceName(const QString& name) {
     const QString stem = toLowerCase(dot < 0 ? QStringView(name) : QStringView(name).left(dot));
     return std::find(devices.begin(), devices.end(), stem) != devices.end();
 }
-
-std::vector<ProjectFileTypeGroup> projectFileTypeGroups() { return {projectFileTypeGroup()}; }
-
-}  // namespace
 
 const ProjectFileTypeGroup& projectFileTypeGroup() {
     static const ProjectFileTypeGroup group{QStringLiteral("Veltrion Project"), {QStringLiteral("velt")},

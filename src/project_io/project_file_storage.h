@@ -148,6 +148,15 @@ private:
 // NUL, COM1-9, LPT1-9 in any case) before the first dot.
 QString normalizeProjectFileName(const QString& name);
 
+// Whether Windows refuses the character in a file name: < > : " / \ | ? *
+// and the control characters U+0000 to U+001F.
+bool isForbiddenInFileName(QChar c);
+
+// Whether Windows takes a file of this name for a device: the part before
+// the first dot is CON, PRN, AUX, NUL, COM1-9 or LPT1-9 in any case, whatever
+// extension follows.
+bool isWindowsDeviceName(const QString& name);
+
 // normalizeProjectFileName of the path's last segment; both "/" and "\"
 // separate segments.
 QString projectFileNameFromPath(const QString& path);

@@ -16,6 +16,14 @@ std::uint32_t toArgb(const QColor& color) {
     return static_cast<std::uint32_t>(color.rgba());
 }
 
+double relativeLuminance(std::uint32_t argb) {
+    const auto linear = [](unsigned channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear((argb >> 16) & 0xFF) + 0.7152 * linear((argb >> 8) & 0xFF) + 0.0722 * linear(argb & 0xFF);
+}
+
 QColor withOpacity(const QColor& color, double opacity) {
     const double clamped = std::isnan(opacity) ? 0.0 : std::clamp(opacity, 0.0, 1.0);
     QColor result = color.toRgb();

@@ -18,6 +18,10 @@ namespace veltrion {
 QColor argbColor(std::uint32_t argb);
 std::uint32_t toArgb(const QColor& color);
 
+// The WCAG 2.0 relative luminance of an ARGB colour (0 black .. 1 white);
+// alpha is ignored.
+double relativeLuminance(std::uint32_t argb);
+
 // The colour with its alpha replaced by `opacity` (0..1, clamped).
 QColor withOpacity(const QColor& color, double opacity);
 QColor withOpacity(std::uint32_t argb, double opacity);

@@ -1,0 +1,35 @@
+#include "gui_application.h"
+
+#include "rendering/drawing_fonts.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+namespace veltrion::bench {
+
+void ensureGuiApplication() {
+    static int argc = 1;
+    static char name[] = "veltrion_bench";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Lives until the process ends.
+        static auto* app = new QGuiApplication(argc, argv);
+        (void)app;
+    }
+    ensureDrawingFontsRegistered();
+}
+
+bool ensureWidgetApplication() {
+    static int argc = 1;
+    static char name[] = "veltrion_bench";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Lives until the process ends.
+        new QApplication(argc, argv);
+    }
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+}  // namespace veltrion::bench

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "document/drawing_text_catalog.h"
+#include "models/wire_color.h"
+#include "painters/jacket_markings.h"
+#include "painters/linear_dimension.h"
+#include "painters/outer_jacket.h"
+#include "painters/prepared_cable_body.h"
+#include "painters/shield_material.h"
+#include "preferences/length_display_preferences.h"
+#include "utils/enum_info.h"
+
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+#include <span>
+#include <vector>
+
+class QPainter;
+
+namespace veltrion {
+
+// The construction layer that shows inside the jacket cut-outs and windows.
+enum class ExposedConstructionLayer { none, innerJacket, overallShield };
+
+template <>
+struct EnumInfo<ExposedConstructionLayer> {
+    static constexpr std::string_view typeName = "ExposedConstructionLayer";
+    static constexpr std::array<std::string_view, 3> names{"none", "innerJacket", "overallShield"};
+};
+
+// The prepared values a cable body painter draws.
+struct CableBodyPainterValues {
+    WireColor jacketColor = basicWireColor(u"Black");
+    PreparedOuterJacket outerJacket;
+    PreparedOverallShield overallShield{OverallShieldType::none, QRectF(), {}};
+    PreparedInnerJacket innerJacket;
+    std::vector<PreparedCableInternalElement> internalElements;
+    std::vector<PreparedCableJacketMarking> jacketMarkings;
+    PreparedJacketCutouts jacketCutouts;
+    std::vector<PreparedJacketWindow> jacketWindows;
+    // The cable's length, not reduced by jacket removals.
+    double cableLengthMm = 0;
+    QString cableId;
+    bool showCableIdOnDrawing = false;
+    double shieldLeftLengthMm = 0;
+    double shieldRightLengthMm = 0;
+    bool showDimensionLabels = true;
+    LengthDisplaySystem lengthDisplaySystem = LengthDisplaySystem::metric;
+    DrawingTextCatalog drawingTexts;
+};
+
+// Paints the cable body: the internal elements, the shield ends, what shows
+// through the cut-outs and windows, the jacket with its windows cut out,
+// its markings, and the shield ends folded back over the jacket on top; in a
+// later pass, once the rest of the scene is placed, its annotations. Holds
+// only prepared, immutable values.
+class CableBodyPainter {
+public:
+    explicit CableBodyPainter(CableBodyPainterValues values);
+
+    const CableBodyPainterValues& values() const { return values_; }
+
+    // The overall shield whenever its type is not none (with or without
+    // shield ends), else the inner jacket when enabled, else none.
+    ExposedConstructionLayer exposedConstructionLayer() const;
+
+    void paint(QPainter& canvas) const;
+
+    // The cable identification (when shown) and, when dimensions are shown,
+    // the body's dimensions in this order: windows (preferring upward
+    // lanes), jacket removals, overall shield ends and the raw cable
+    // length. Each is moved clear of the obstacles, the cable
+    // identification, the existing dimensions, the heat shrinks and the
+    // dimensions placed before it, and painted at once. The shield lane lies
+    // at shieldDimensionLaneY, or 22 above the jacket; removals 18 and
+    // windows 36 above it. Returns the placed dimensions in placement order.
+    std::vector<LinearDimensionLayout> paintAnnotations(QPainter& canvas, const PreparedOuterJacket& outerJacket,
+                                                        std::span<const QRectF> obstacleRects,
+                                                        std::span<const LinearDimensionLayout> existingDimensions,
+                                                        std::span<const QRectF> heatShrinkRects,
+                                                        std::optional<double> shieldDimensionLaneY) const;
+
+private:
+    CableBodyPainterValues values_;
+};
+
+}  // namespace veltrion

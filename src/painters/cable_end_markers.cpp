@@ -1,0 +1,293 @@
+#include "painters/cable_end_markers.h"
+
+#include "painters/part_geometry.h"
+#include "rendering/drawing_paint.h"
+#include "rendering/drawing_rect.h"
+#include "utils/text.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace veltrion {
+
+namespace {
+
+constexpr double zoneFactor = 0.34;
+constexpr double minimumZoneWidth = 210;
+constexpr double maximumZoneWidth = 260;
+constexpr double slotInset = 48;
+constexpr double flagWidth = 92;
+constexpr double flagHeight = 28;
+constexpr double bandWidth = 48;
+constexpr double bandOverhang = 5;
+constexpr double firstLaneDistance = 25;
+constexpr double laneSpacing = 34;
+constexpr double markerRadius = 3;
+constexpr double markerClearance = 3;
+constexpr double markerTextPadding = 10;
+constexpr double leaderHalfWidth = 0.75;
+constexpr double attachmentRadius = 2.5;
+constexpr double attachmentBoxSize = 6.2;
+
+constexpr ArgbColor markerTextColor = 0xFF172027;
+constexpr ArgbColor markerOutlineColor = 0xFF263238;
+constexpr ArgbColor markerLeaderColor = 0xFF37474F;
+constexpr ArgbColor identificationTextColor = 0xFF24313B;
+constexpr ArgbColor identificationLeaderColor = 0xFF65727D;
+constexpr ArgbColor identificationBoxFill = 0xFFFDFEFE;
+constexpr ArgbColor identificationBoxOutline = 0xFF9AA6AF;
+constexpr ArgbColor cableIdentificationTextColor = 0xFF1F2933;
+
+constexpr double identificationMaxWidth = 174;
+constexpr double identificationGap = 14;
+constexpr double identificationSpacing = 6;
+constexpr double identificationOffset = 8;
+constexpr double identificationPaddingX = 8;
+constexpr double identificationPaddingY = 4;
+
+// A one-line text cut to `maxWidth`, laid out once more at the smaller size
+// when it had to be cut.
+DrawingTextLayout fittedText(const QString& text, DrawingTextStyle style, double maxWidth, double cutSize) {
+    DrawingTextLayout layout(text, style, {.maxWidth = maxWidth});
+    if (!layout.wasCut()) return layout;
+    style.size = cutSize;
+    return DrawingTextLayout(text, style, {.maxWidth = maxWidth});
+}
+
+QRectF centredRect(QPointF centre, QSizeF size) {
+    return QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
+}
+
+QRectF spannedRect(QPointF a, QPointF b) {
+    return QRectF(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                  QPointF(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
+
+bool plainOverlap(const QRectF& a, const QRectF& b) {
+    return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+}
+
+}  // namespace
+
+QRectF cableEndMarkerZone(const QRectF& jacket, CableSide side) {
+    const double z = std::clamp(zoneFactor * jacket.width(), minimumZoneWidth, maximumZoneWidth);
+    const double left = side == CableSide::a ? jacket.left() : jacket.right() - z;
+    return QRectF(QPointF(left, jacket.top()), QPointF(left + z, jacket.bottom()));
+}
+
+DrawingTextLayout endMarkerTextPainter(const QString& text, double maxWidth) {
+    return fittedText(text, {.color = argbColor(markerTextColor), .size = 11, .weight = 700, .heightFactor = std::nullopt}, maxWidth, 8);
+}
+
+std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
+                                                           const std::vector<CableEndMarker>& markers,
+                                                           const std::vector<QRectF>& obstacles, CableSide side) {
+    const QRectF zone = cableEndMarkerZone(jacket, side);
+    std::array<int, 3> counters{0, 0, 0};
+
+    // Grown by 3 once; a rectangle with an edge that is not finite would
+    // keep a climbing marker from ever getting clear.
+    std::vector<QRectF> blocked;
+    for (const QRectF& obstacle : obstacles) {
+        if (isFiniteRect(obstacle)) blocked.push_back(inflatedRect(obstacle, markerClearance));
+    }
+    const auto conflicts = [&](const QRectF& candidate) {
+        return std::any_of(blocked.begin(), blocked.end(),
+                           [&](const QRectF& rect) { return plainOverlap(rect, candidate); });
+    };
+
+    std::vector<PreparedCableEndMarker> prepared;
+    for (const CableEndMarker& marker : markers) {
+        const CableEndMarkerType type = marker.type();
+        const int slot = counters[static_cast<std::size_t>(type)]++;
+        int lane = slot / 2;
+        const bool band = type == CableEndMarkerType::wrapAround;
+        const QSizeF size = band ? QSizeF(bandWidth, jacket.height() + 2 * bandOverhang) : QSizeF(flagWidth, flagHeight);
+        const auto centerYForLane = [&](int k) {
+            switch (type) {
+                case CableEndMarkerType::flag: return jacket.top() - firstLaneDistance - laneSpacing * k;
+                case CableEndMarkerType::tag: return jacket.bottom() + firstLaneDistance + laneSpacing * k;
+                case CableEndMarkerType::wrapAround: break;
+            }
+            return jacket.center().y();
+        };
+        const double outerX = side == CableSide::a ? zone.left() + slotInset : zone.right() - slotInset;
+        const double innerX = side == CableSide::a ? zone.right() - slotInset : zone.left() + slotInset;
+        double x = slot % 2 == 0 ? outerX : innerX;
+
+        QRectF candidate = centredRect(QPointF(x, centerYForLane(lane)), size);
+        if (conflicts(candidate)) {
+            x = x == outerX ? innerX : outerX;
+            candidate = centredRect(QPointF(x, centerYForLane(lane)), size);
+        }
+        if (!band) {
+            while (conflicts(candidate)) candidate = centredRect(QPointF(x, centerYForLane(++lane)), size);
+        }
+
+        PreparedCableEndMarker result;
+        result.type = type;
+        result.color = marker.color();
+        result.rect = candidate;
+        result.path.addRoundedRect(candidate, markerRadius, markerRadius);
+        const double cx = candidate.center().x();
+        switch (type) {
+            case CableEndMarkerType::flag:
+                result.anchor = QPointF(cx, jacket.top());
+                result.leaderStart = QPointF(cx, candidate.bottom());
+                break;
+            case CableEndMarkerType::tag:
+                result.anchor = QPointF(cx, jacket.bottom());
+                result.leaderStart = QPointF(cx, candidate.top());
+                break;
+            case CableEndMarkerType::wrapAround:
+                result.anchor = QPointF(cx, jacket.center().y());
+                result.leaderStart = result.anchor;
+                break;
+        }
+        const QString text = trimmed(marker.text());
+        if (!text.isEmpty()) {
+            result.textLayout = endMarkerTextPainter(text, candidate.width() - markerTextPadding);
+            result.textRect = centredRect(candidate.center(), result.textLayout->size());
+        }
+        result.bounds = inflatedRect(candidate, 0.6);
+        if (!band) {
+            const double y1 = std::min(result.leaderStart.y(), result.anchor.y());
+            const double y2 = std::max(result.leaderStart.y(), result.anchor.y());
+            result.bounds = rectUnion(result.bounds, QRectF(QPointF(cx - leaderHalfWidth, y1 - leaderHalfWidth),
+                                                            QPointF(cx + leaderHalfWidth, y2 + leaderHalfWidth)));
+        }
+        if (type == CableEndMarkerType::tag) {
+            result.bounds =
+                rectUnion(result.bounds, centredRect(result.anchor, QSizeF(attachmentBoxSize, attachmentBoxSize)));
+        }
+        blocked.push_back(inflatedRect(candidate, markerClearance));
+        prepared.push_back(std::move(result));
+    }
+    return prepared;
+}
+
+void drawCableEndMarkers(QPainter& canvas, const std::vector<PreparedCableEndMarker>& markers) {
+    const QPen outlinePen = strokePen(argbColor(markerOutlineColor), 1.2);
+    const QPen leaderPen = strokePen(argbColor(markerLeaderColor), 1.5);
+    canvas.save();
+    for (const PreparedCableEndMarker& marker : markers) {
+        if (marker.type != CableEndMarkerType::wrapAround) {
+            canvas.setPen(leaderPen);
+            canvas.drawLine(marker.leaderStart, marker.anchor);
+            if (marker.type == CableEndMarkerType::tag) {
+                canvas.setPen(outlinePen);
+                canvas.setBrush(Qt::NoBrush);
+                canvas.drawEllipse(marker.anchor, attachmentRadius, attachmentRadius);
+            }
+        }
+        const std::vector<ArgbColor>& values = marker.color.colors();
+        canvas.setPen(Qt::NoPen);
+        if (values.size() >= 2) {
+            std::vector<QColor> colors;
+            for (const ArgbColor value : values) colors.push_back(argbColor(value));
+            const QPointF middleLeft(marker.rect.left(), marker.rect.center().y());
+            const QPointF middleRight(marker.rect.right(), marker.rect.center().y());
+            canvas.setBrush(linearGradient(middleLeft, middleRight, colors));
+        } else {
+            canvas.setBrush(values.empty() ? QColor(Qt::white) : argbColor(values.front()));
+        }
+        canvas.drawPath(marker.path);
+        canvas.setPen(outlinePen);
+        canvas.setBrush(Qt::NoBrush);
+        canvas.drawPath(marker.path);
+        if (marker.textLayout) marker.textLayout->paint(canvas, marker.textRect.topLeft());
+    }
+    canvas.restore();
+}
+
+std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
+    const QRectF& jacket, const std::vector<CableEndIdentification>& identifications,
+    const std::vector<QRectF>& obstacles, CableSide side) {
+    std::vector<QString> texts;
+    for (const CableEndIdentification& identification : identifications) {
+        if (!isBlank(identification.text())) texts.push_back(trimmed(identification.text()));
+    }
+    if (texts.empty()) return {};
+
+    const bool sideA = side == CableSide::a;
+    const QPointF anchor = sideA ? jacket.topLeft() : jacket.topRight();
+    double top = jacket.top();
+    for (const QRectF& obstacle : obstacles) {
+        if (!(obstacle.width() > 0 && obstacle.height() > 0)) continue;
+        const double cx = obstacle.center().x();
+        if (sideA ? cx <= jacket.center().x() : cx >= jacket.center().x()) top = std::min(top, obstacle.top());
+    }
+
+    const DrawingTextStyle style{.color = argbColor(identificationTextColor), .size = 12, .weight = 600, .heightFactor = std::nullopt};
+    std::vector<PreparedCableEndIdentification> prepared;
+    double y = top - identificationGap;
+    for (const QString& text : texts) {
+        DrawingTextLayout layout = fittedText(text, style, identificationMaxWidth, 10);
+        const double w = layout.width();
+        const double h = layout.height();
+        const double boxLeft =
+            sideA ? jacket.left() - identificationOffset : jacket.right() + identificationOffset - (w + 2 * identificationPaddingX);
+        const QRectF box(QPointF(boxLeft, y - h - 2 * identificationPaddingY),
+                         QPointF(boxLeft + w + 2 * identificationPaddingX, y));
+        const QPointF leaderStart = sideA ? box.bottomRight() : box.bottomLeft();
+        prepared.push_back({.boxRect = box,
+                            .textRect = QRectF(boxLeft + identificationPaddingX, box.top() + identificationPaddingY, w, h),
+                            .leaderStart = leaderStart,
+                            .anchor = anchor,
+                            .bounds = inflatedRect(rectUnion(box, spannedRect(leaderStart, anchor)), 0.5),
+                            .textLayout = std::move(layout)});
+        y = box.top() - identificationSpacing;
+    }
+    return prepared;
+}
+
+void drawCableEndIdentifications(QPainter& canvas, const std::vector<PreparedCableEndIdentification>& identifications) {
+    canvas.save();
+    for (const PreparedCableEndIdentification& identification : identifications) {
+        canvas.setPen(strokePen(argbColor(identificationLeaderColor), 1));
+        canvas.drawLine(identification.leaderStart, identification.anchor);
+        QPainterPath box;
+        box.addRoundedRect(identification.boxRect, 3, 3);
+        canvas.setPen(Qt::NoPen);
+        canvas.setBrush(argbColor(identificationBoxFill));
+        canvas.drawPath(box);
+        canvas.setPen(strokePen(argbColor(identificationBoxOutline), 1));
+        canvas.setBrush(Qt::NoBrush);
+        canvas.drawPath(box);
+        identification.textLayout.paint(canvas, identification.textRect.topLeft());
+    }
+    canvas.restore();
+}
+
+DrawingTextLayout cableIdentificationPainter(const QString& text, double maxWidth) {
+    return DrawingTextLayout(text, {.color = argbColor(cableIdentificationTextColor), .size = 14, .weight = 700, .heightFactor = std::nullopt},
+                             {.maxWidth = maxWidth});
+}
+
+QRectF cableIdentificationBounds(const QString& cableId, const QRectF& jacket) {
+    const QString text = trimmed(cableId);
+    if (text.isEmpty()) return QRectF();
+    const DrawingTextLayout layout = cableIdentificationPainter(text, std::max(jacket.width() - 14 - 32, 0.0));
+    const QSizeF box(layout.width() + 14, layout.height() + 6);
+    return QRectF(jacket.center().x() - box.width() / 2, jacket.top() - 8 - box.height(), box.width(), box.height());
+}
+
+void drawCableIdentification(QPainter& canvas, const QString& cableId, const QRectF& jacket) {
+    const QString text = trimmed(cableId);
+    const QRectF box = cableIdentificationBounds(text, jacket);
+    if (!(box.width() > 0 && box.height() > 0)) return;
+    const DrawingTextLayout layout = cableIdentificationPainter(text, box.width() - 14);
+    canvas.save();
+    QPainterPath path;
+    path.addRoundedRect(box, 4, 4);
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(withOpacity(Qt::white, 0.94));
+    canvas.drawPath(path);
+    layout.paint(canvas, centredRect(box.center(), layout.size()).topLeft());
+    canvas.restore();
+}
+
+}  // namespace veltrion

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "models/cable_end_marker.h"
+#include "models/conductor_endpoint_reference.h"
+#include "models/wire_color.h"
+#include "rendering/drawing_text.h"
+
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace veltrion {
+
+// An end marker at one end of the jacket J: a flag above J, a tag below it
+// or a wrap-around band across it, with its text and leader line.
+struct PreparedCableEndMarker {
+    CableEndMarkerType type = CableEndMarkerType::flag;
+    WireColor color = basicWireColor(u"White");
+    // rect with corner radius 3.
+    QPainterPath path;
+    QRectF rect;
+    // Where the leader leaves the marker (a band: the anchor).
+    QPointF leaderStart;
+    // Where the leader meets the jacket.
+    QPointF anchor;
+    // None when the trimmed text is empty.
+    std::optional<DrawingTextLayout> textLayout;
+    // The text's size centred on rect; the zero rectangle without text.
+    QRectF textRect;
+    // Everything painted; an obstacle for later placements.
+    QRectF bounds;
+};
+
+// A boxed identification text stacked above one end of the jacket with a
+// leader to the jacket's top corner.
+struct PreparedCableEndIdentification {
+    QRectF boxRect;
+    QRectF textRect;
+    // The box's bottom corner towards the cable's middle.
+    QPointF leaderStart;
+    // The jacket's top corner at that side.
+    QPointF anchor;
+    // The box and the leader, inflated by 0.5.
+    QRectF bounds;
+    DrawingTextLayout textLayout;
+};
+
+// The markers' zone at one end of the jacket: 0.34 of its width, 210..260.
+QRectF cableEndMarkerZone(const QRectF& jacket, CableSide side);
+
+// The marker text laid out at size 11 within `maxWidth`, or at size 8 when
+// that had to be cut.
+DrawingTextLayout endMarkerTextPainter(const QString& text, double maxWidth);
+
+// The markers of one side in their order. Each type fills its own slots:
+// even slots at the jacket's end of the zone, odd ones at its inner end,
+// two per lane. A marker that meets an obstacle or an earlier marker of the
+// side (grown by 3) tries the zone's other end; flags then climb and tags
+// descend lane by lane (34 apart) until clear. Obstacles with an edge that
+// is not finite are left out of the test, so the search always ends.
+std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
+                                                           const std::vector<CableEndMarker>& markers,
+                                                           const std::vector<QRectF>& obstacles, CableSide side);
+
+void drawCableEndMarkers(QPainter& canvas, const std::vector<PreparedCableEndMarker>& markers);
+
+// The identifications with text, stacked upward from 14 above the highest
+// obstacle of the side's half of the drawing (or the jacket's top).
+std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
+    const QRectF& jacket, const std::vector<CableEndIdentification>& identifications,
+    const std::vector<QRectF>& obstacles, CableSide side);
+
+void drawCableEndIdentifications(QPainter& canvas, const std::vector<PreparedCableEndIdentification>& identifications);
+
+// The cable identification text, bold 14, cut to `maxWidth`.
+DrawingTextLayout cableIdentificationPainter(const QString& text, double maxWidth);
+
+// The box of the cable identification, centred 8 above the jacket; the
+// zero rectangle for a blank id.
+QRectF cableIdentificationBounds(const QString& cableId, const QRectF& jacket);
+
+void drawCableIdentification(QPainter& canvas, const QString& cableId, const QRectF& jacket);
+
+}  // namespace veltrion

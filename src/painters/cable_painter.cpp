@@ -1,0 +1,691 @@
+#include "painters/cable_painter.h"
+
+#include "painters/cable_body_painter.h"
+#include "painters/cable_end_markers.h"
+#include "painters/cable_heat_shrinks.h"
+#include "painters/dimension_placement.h"
+#include "painters/heat_shrink_dimensions.h"
+#include "painters/jacket_markings.h"
+#include "painters/outer_jacket.h"
+#include "painters/prepared_cable_body.h"
+#include "painters/prepared_connector.h"
+#include "painters/prepared_harness_covering.h"
+#include "painters/prepared_splice_reference_label.h"
+#include "painters/shield_material.h"
+#include "painters/wire_group_labels.h"
+#include "painters/wire_group_shields.h"
+#include "painters/wire_group_visual_layout.h"
+#include "painters/wire_painter.h"
+#include "painters/wire_paths.h"
+#include "rendering/drawing_rect.h"
+#include "utils/drawing_dimension_formatter.h"
+#include "utils/errors.h"
+#include "utils/wire_gauge_conversion.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace veltrion {
+
+namespace {
+
+constexpr double wireEndOffset = 100;
+
+// Reals that must be equal to keep a drawing; a NaN differs from
+// everything, itself included.
+bool sameReal(double a, double b) { return a == b; }
+
+template <typename T, typename Equal>
+bool sameList(const std::vector<T>& a, const std::vector<T>& b, Equal equal) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!equal(a[i], b[i])) return false;
+    }
+    return true;
+}
+
+template <typename T>
+bool sameValues(const std::vector<T>& a, const std::vector<T>& b) {
+    return a == b;
+}
+
+bool sameReals(const std::vector<double>& a, const std::vector<double>& b) { return sameList(a, b, sameReal); }
+
+bool sameWireGroup(const std::shared_ptr<WireGroup>& a, const std::shared_ptr<WireGroup>& b) {
+    if (!a || !b) return a == b;
+    const bool sameConstruction = [&] {
+        if (!a->construction || !b->construction) return a->construction == b->construction;
+        const double layA = a->construction->layLengthMm;
+        const double layB = b->construction->layLengthMm;
+        return a->construction->mode == b->construction->mode &&
+               (layA == layB || (std::isnan(layA) && std::isnan(layB)));
+    }();
+    return a->id() == b->id() && a->name == b->name && a->type == b->type && a->shieldType == b->shieldType &&
+           sameReal(a->shieldLengthLeft, b->shieldLengthLeft) && sameReal(a->shieldLengthRight, b->shieldLengthRight) &&
+           a->drainWireId == b->drainWireId && sameConstruction && a->wireIds == b->wireIds;
+}
+
+bool sameInternalElement(const std::shared_ptr<CableInternalElement>& a, const std::shared_ptr<CableInternalElement>& b) {
+    if (!a || !b) return a == b;
+    return a->id() == b->id() && a->type == b->type && a->color == b->color;
+}
+
+bool sameJacketMarking(const std::shared_ptr<CableJacketMarking>& a, const std::shared_ptr<CableJacketMarking>& b) {
+    if (!a || !b) return a == b;
+    return a->id() == b->id() && a->text == b->text && a->position == b->position &&
+           a->placementMode == b->placementMode && sameReal(a->positionMm, b->positionMm) &&
+           sameReal(a->repeatStartMm, b->repeatStartMm) && sameReal(a->repeatDistanceMm, b->repeatDistanceMm) &&
+           a->orientation == b->orientation;
+}
+
+// Everything of a wire the drawing reads: lengths, label, and the effective
+// cross-section (stroke widths and connector heights come from it, so a
+// gauge change must repaint).
+bool sameWire(const std::shared_ptr<Wire>& a, const std::shared_ptr<Wire>& b) {
+    if (!a || !b) return a == b;
+    return sameReal(a->left, b->left) && sameReal(a->right, b->right) && sameReal(a->coreLeft, b->coreLeft) &&
+           sameReal(a->coreRight, b->coreRight) && sameReal(a->crossSectionMm2, b->crossSectionMm2) &&
+           a->customLabel == b->customLabel && a->useAwg() == b->useAwg() && a->awg() == b->awg() &&
+           a->id() == b->id();
+}
+
+bool sameTermination(const std::shared_ptr<WireTermination>& a, const std::shared_ptr<WireTermination>& b) {
+    if (!a || !b) return a == b;
+    return a->type() == b->type() && a->insulated() == b->insulated();
+}
+
+bool sameExposure(const std::shared_ptr<JacketExposure>& a, const std::shared_ptr<JacketExposure>& b) {
+    if (!a || !b) return a == b;
+    return a->enabled == b->enabled && sameReal(a->lengthMm(), b->lengthMm());
+}
+
+bool sameEnd(const CablePainterEnd& a, const CablePainterEnd& b) {
+    return sameList(a.terminations, b.terminations, sameTermination) &&
+           sameReals(a.terminationLengths, b.terminationLengths) &&
+           sameValues(a.conductorPreparations, b.conductorPreparations) && sameValues(a.heatShrinks, b.heatShrinks) &&
+           sameValues(a.identifications, b.identifications) && sameValues(a.markers, b.markers) &&
+           sameExposure(a.jacketExposure, b.jacketExposure) && a.connector == b.connector &&
+           sameValues(a.shieldTerminations, b.shieldTerminations);
+}
+
+// The same texts: the same catalogue (or none on both sides).
+bool sameTexts(const DrawingTextCatalog& a, const DrawingTextCatalog& b) {
+    return a.localizations() == b.localizations();
+}
+
+CablePainterEnd copiedEnd(const CablePainterEnd& end) {
+    CablePainterEnd copy = end;
+    copy.terminations.clear();
+    for (const auto& termination : end.terminations) {
+        copy.terminations.push_back(termination ? termination->copy() : std::make_shared<WireTermination>());
+    }
+    copy.jacketExposure = end.jacketExposure ? end.jacketExposure->copyWith() : std::make_shared<JacketExposure>();
+    return copy;
+}
+
+std::vector<std::optional<PreparedConductorPreparation>> optionalPreparations(
+    const std::vector<PreparedConductorPreparation>& preparations) {
+    return {preparations.begin(), preparations.end()};
+}
+
+void uniteAll(QRectF& bounds, std::span<const QRectF> rects) {
+    for (const QRectF& rect : rects) bounds = rectUnion(bounds, rect);
+}
+
+void uniteNonEmpty(QRectF& bounds, const QRectF& rect) {
+    if (!isEmptyRect(rect)) bounds = rectUnion(bounds, rect);
+}
+
+}  // namespace
+
+CablePainter::CablePainter(CablePainterValues values) : values_(std::move(values)) {
+    // The snapshot holds its own copies of every mutable model object.
+    for (auto& wire : values_.wires) {
+        if (wire) wire = wire->copyWith();
+    }
+    for (auto& group : values_.wireGroups) {
+        if (group) group = group->copy();
+    }
+    values_.innerJacket = values_.innerJacket ? values_.innerJacket->copyWith() : std::make_shared<InnerJacket>();
+    for (auto& element : values_.internalElements) {
+        if (element) element = element->copyWith();
+    }
+    for (auto& marking : values_.jacketMarkings) {
+        if (marking) marking = marking->copyWith();
+    }
+    values_.sideA = copiedEnd(values_.sideA);
+    values_.sideB = copiedEnd(values_.sideB);
+}
+
+CableDiagramLayout CablePainter::drawingLayout() const {
+    const CablePainterValues& v = values_;
+    double widestReference = 0;
+    for (const ElectricalSplice& splice : v.electricalSplices) {
+        const QString reference = splice.reference().trimmed();
+        if (reference.isEmpty()) continue;
+        widestReference = std::max(widestReference, electricalSpliceReferenceTextPainter(reference).width());
+    }
+    const double baseWidth = widestReference != 0 ? 652 + 2 * widestReference : CableDiagramLayout::minimumWidth;
+
+    int drainGroups = 0;
+    for (const auto& group : v.wireGroups) {
+        if (group && group->drainWireId) ++drainGroups;
+    }
+    auto markerLanes = [](const std::vector<CableEndMarker>& markers) {
+        return static_cast<int>(std::count_if(markers.begin(), markers.end(), [](const CableEndMarker& marker) {
+            return marker.type() != CableEndMarkerType::wrapAround;
+        }));
+    };
+    auto identificationLanes = [](const std::vector<CableEndIdentification>& identifications) {
+        return static_cast<int>(std::count_if(identifications.begin(), identifications.end(),
+                                              [](const CableEndIdentification& identification) {
+                                                  return !identification.text().trimmed().isEmpty();
+                                              }));
+    };
+    int laneCount = static_cast<int>(v.wireGroups.size()) + drainGroups;
+    laneCount = std::max({laneCount, markerLanes(v.sideA.markers), markerLanes(v.sideB.markers)});
+    laneCount = std::max(laneCount, std::max(identificationLanes(v.sideA.identifications),
+                                             identificationLanes(v.sideB.identifications)) +
+                                        1);
+    if (v.showDimensionLabels) {
+        int groupSleeves = 0;
+        for (const auto* list : {&v.sideA.heatShrinks, &v.sideB.heatShrinks}) {
+            for (const HeatShrink& heatShrink : *list) {
+                if (heatShrink.targetType() == HeatShrinkTargetType::group) ++groupSleeves;
+            }
+        }
+        const int sleeveLanes = cableHeatShrinkDimensionLaneCount(v.lengthDisplaySystem, v.sideA.heatShrinks,
+                                                                  v.sideB.heatShrinks, v.jacketBodyLength) +
+                                groupSleeves;
+        int exposures = 0;
+        for (const auto* end : {&v.sideA, &v.sideB}) {
+            if (end->jacketExposure && end->jacketExposure->enabled && end->jacketExposure->lengthMm() > 0) {
+                ++exposures;
+            }
+        }
+        laneCount = std::max({laneCount, sleeveLanes, exposures, static_cast<int>(v.jacketWindows.size())});
+    }
+
+    const CableDiagramLayout layout(v.wireCount, v.wires, v.wireLabelMode, laneCount, baseWidth);
+    const std::vector<PreparedConnectorAssembly> assemblies = prepareConnectorAssembliesForLayout(layout);
+    if (assemblies.empty()) return layout;
+    const double width = layout.logicalSize().width();
+    const double centre = width / 2;
+    double reach = centre;
+    for (const PreparedConnectorAssembly& assembly : assemblies) {
+        reach = std::max({reach, centre - assembly.bounds.left(), assembly.bounds.right() - centre});
+    }
+    return CableDiagramLayout(v.wireCount, v.wires, v.wireLabelMode, laneCount,
+                              std::max(width, 2 * (reach + CableDiagramLayout::connectorMargin)));
+}
+
+QRectF CablePainter::rawCableProductionBounds() const {
+    const PreparedOuterJacket jacket = prepareOuterJacket(drawingLayout().logicalSize());
+    const PreparedJacketCutouts cutouts =
+        prepareJacketCutouts(jacket, *values_.sideA.jacketExposure, *values_.sideB.jacketExposure, values_.cableLength);
+    const QRectF& rect = jacket.outerRect;
+    const std::optional<PreparedJacketCutout> cutoutA = cutouts.cutoutFor(CableSide::a);
+    const std::optional<PreparedJacketCutout> cutoutB = cutouts.cutoutFor(CableSide::b);
+    const double left = cutoutA ? cutoutA->rect.left() : rect.left();
+    const double right = cutoutB ? cutoutB->rect.right() : rect.right();
+    return QRectF(QPointF(left, rect.top()), QPointF(right, rect.bottom()));
+}
+
+std::vector<PreparedConnectorAssembly> CablePainter::prepareConnectorAssembliesForLayout(
+    const CableDiagramLayout& layout) const {
+    std::vector<PreparedConnectorAssembly> assemblies;
+    const QSizeF size = layout.logicalSize();
+    const PreparedOuterJacket jacket = prepareOuterJacket(size);
+    const std::vector<double> positions = layout.wireYPositions();
+    for (const CableSide side : {CableSide::a, CableSide::b}) {
+        const std::optional<Connector>& connector = side == CableSide::a ? values_.sideA.connector
+                                                                         : values_.sideB.connector;
+        if (!connector) continue;
+        const double edgeX = side == CableSide::a ? jacket.outerRect.left() : jacket.outerRect.right();
+        const std::size_t taken = std::min({static_cast<std::size_t>(std::max(values_.wireCount, 0)),
+                                            values_.wires.size(), positions.size()});
+        std::vector<double> strokeWidths;
+        strokeWidths.reserve(taken);
+        for (std::size_t i = 0; i < taken; ++i) {
+            const Wire& wire = *values_.wires[i];
+            strokeWidths.push_back(wireInsulationStrokeWidthForArea(
+                effectiveCrossSectionMm2(wire.awg(), wire.useAwg(), wire.crossSectionMm2)));
+        }
+        const std::vector<double> ys(positions.begin(), positions.begin() + static_cast<std::ptrdiff_t>(taken));
+        const PreparedConnector housing = prepareConnector(
+            *connector, side, strokeWidths, ys, size.height() / 2,
+            side == CableSide::a ? edgeX - wireEndOffset : edgeX + wireEndOffset,
+            PrepareConnectorOptions{.cableRunId = values_.cableRunId});
+        assemblies.push_back(prepareConnectorAssembly(*connector, housing));
+    }
+    return assemblies;
+}
+
+bool CablePainter::sameSnapshot(const CablePainter& other) const {
+    const CablePainterValues& a = values_;
+    const CablePainterValues& b = other.values_;
+    return a.lengthDisplaySystem == b.lengthDisplaySystem && a.wireCount == b.wireCount &&
+           sameList(a.wireGroups, b.wireGroups, sameWireGroup) && a.wireColors == b.wireColors &&
+           a.jacketColor == b.jacketColor && a.wireLabelMode == b.wireLabelMode && a.shieldMode == b.shieldMode &&
+           a.overallShieldType == b.overallShieldType && a.innerJacket->enabled == b.innerJacket->enabled &&
+           a.innerJacket->color == b.innerJacket->color &&
+           sameList(a.internalElements, b.internalElements, sameInternalElement) &&
+           sameList(a.jacketMarkings, b.jacketMarkings, sameJacketMarking) &&
+           a.harnessCoverings == b.harnessCoverings && a.jacketWindows == b.jacketWindows &&
+           a.individualWireShields == b.individualWireShields && sameList(a.wires, b.wires, sameWire) &&
+           sameEnd(a.sideA, b.sideA) && sameEnd(a.sideB, b.sideB) && a.electricalSplices == b.electricalSplices &&
+           sameReal(a.cableLength, b.cableLength) && sameReal(a.jacketBodyLength, b.jacketBodyLength) &&
+           a.cableId == b.cableId && a.showCableIdOnDrawing == b.showCableIdOnDrawing &&
+           sameReal(a.shieldLeftLength, b.shieldLeftLength) && sameReal(a.shieldRightLength, b.shieldRightLength) &&
+           a.showDimensionLabels == b.showDimensionLabels && a.showStripTinningLengths == b.showStripTinningLengths &&
+           // Cavity routes are keyed by the run id, connectors may be left to
+           // another layer, and every caption comes from the catalogue.
+           a.cableRunId == b.cableRunId && a.drawConnectors == b.drawConnectors &&
+           sameTexts(a.drawingTexts, b.drawingTexts);
+}
+
+bool CablePainter::shouldRepaint(const ProductionDrawingPainter& previous) const {
+    const auto* old = dynamic_cast<const CablePainter*>(&previous);
+    if (old == nullptr) return true;
+    if (old == this) return false;
+    if (!sameSnapshot(*old)) return true;
+    // An equal painter takes over the scene its predecessor recorded.
+    std::shared_ptr<const SceneOutcome> recorded;
+    {
+        std::lock_guard lock(old->sceneMutex_);
+        recorded = old->outcome_;
+    }
+    if (recorded && recorded->scene) {
+        std::lock_guard lock(sceneMutex_);
+        if (!outcome_) outcome_ = recorded;
+    }
+    return false;
+}
+
+const CablePainter::SceneOutcome& CablePainter::sceneOutcome() const {
+    std::lock_guard lock(sceneMutex_);
+    if (outcome_) return *outcome_;
+    auto outcome = std::make_shared<SceneOutcome>();
+    try {
+        outcome->layout = drawingLayout();
+        PreparedCableScene scene;
+        QPainter recorder(&scene.picture);
+        scene.visualBounds = paintLogicalUncached(recorder, *outcome->layout);
+        recorder.end();
+        outcome->scene = std::move(scene);
+    } catch (const std::exception& error) {
+        outcome->error = QString::fromUtf8(error.what());
+    } catch (...) {
+        outcome->error = QStringLiteral("The cable drawing could not be prepared.");
+    }
+    outcome_ = std::move(outcome);
+    return *outcome_;
+}
+
+void CablePainter::paint(QPainter& canvas, QSizeF size) const {
+    const SceneOutcome& outcome = sceneOutcome();
+    if (!outcome.scene) return;
+    const CableDiagramLayout& layout = *outcome.layout;
+    const double scale = layout.scaleFor(size);
+    if (scale == 0) return;
+    canvas.save();
+    canvas.translate(layout.originFor(size));
+    canvas.scale(scale, scale);
+    canvas.drawPicture(QPointF(0, 0), outcome.scene->picture);
+    canvas.restore();
+}
+
+void CablePainter::paintLogical(QPainter& canvas, const CableDiagramLayout&) const {
+    const SceneOutcome& outcome = sceneOutcome();
+    if (outcome.scene) canvas.drawPicture(QPointF(0, 0), outcome.scene->picture);
+}
+
+void CablePainter::paintProductionLogical(QPainter& canvas) const {
+    const SceneOutcome& outcome = sceneOutcome();
+    if (outcome.scene) canvas.drawPicture(QPointF(0, 0), outcome.scene->picture);
+}
+
+QRectF CablePainter::productionVisualBounds() const {
+    const SceneOutcome& outcome = sceneOutcome();
+    return outcome.scene ? outcome.scene->visualBounds : QRectF();
+}
+
+QRectF CablePainter::productionVisualBoundsForLayout(const CableDiagramLayout&) const {
+    return productionVisualBounds();
+}
+
+QSizeF CablePainter::productionLogicalSize() const { return drawingLayout().logicalSize(); }
+
+std::optional<QString> CablePainter::recordingError() const { return sceneOutcome().error; }
+
+QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLayout& layout) const {
+    const CablePainterValues& v = values_;
+    // Body and groups, prepared.
+    const QSizeF size = layout.logicalSize();
+    const std::vector<double> laneYs = layout.wireYPositions();
+    const PreparedOuterJacket jacket = prepareOuterJacket(size);
+    const QRectF& jacketRect = jacket.outerRect;
+    const std::vector<PreparedConnectorAssembly> assemblies = prepareConnectorAssembliesForLayout(layout);
+    std::vector<PreparedConnector> connectors;
+    for (const PreparedConnectorAssembly& assembly : assemblies) connectors.push_back(assembly.housing);
+    const PreparedOverallShield overallShield = prepareOverallShield(v.shieldMode, jacket, v.overallShieldType);
+    const PreparedInnerJacket innerJacket = prepareInnerJacket(*v.innerJacket, jacket);
+    const std::vector<PreparedCableInternalElement> internalElements =
+        prepareCableInternalElements(v.internalElements, jacket);
+    const std::vector<PreparedCableJacketMarking> markings =
+        prepareCableJacketMarkings(v.jacketColor, v.jacketMarkings, jacket, v.jacketBodyLength);
+    const PreparedJacketCutouts cutouts =
+        prepareJacketCutouts(jacket, *v.sideA.jacketExposure, *v.sideB.jacketExposure, v.cableLength);
+    const std::vector<PreparedJacketWindow> windows = prepareJacketWindows(jacketRect, v.jacketWindows, v.jacketBodyLength);
+    const std::vector<PreparedHarnessCovering> coverings =
+        prepareHarnessCoverings(v.harnessCoverings, jacket, v.jacketBodyLength);
+    std::vector<QRectF> coveringObstacles;
+    for (const PreparedHarnessCovering& covering : coverings) {
+        coveringObstacles.insert(coveringObstacles.end(), covering.obstacleRects.begin(), covering.obstacleRects.end());
+    }
+    const CableBodyPainter body(CableBodyPainterValues{
+        .jacketColor = v.jacketColor,
+        .outerJacket = jacket,
+        .overallShield = overallShield,
+        .innerJacket = innerJacket,
+        .internalElements = internalElements,
+        .jacketMarkings = markings,
+        .jacketCutouts = cutouts,
+        .jacketWindows = windows,
+        .cableLengthMm = v.cableLength,
+        .cableId = v.cableId,
+        .showCableIdOnDrawing = v.showCableIdOnDrawing,
+        .shieldLeftLengthMm = v.shieldLeftLength,
+        .shieldRightLengthMm = v.shieldRightLength,
+        .showDimensionLabels = v.showDimensionLabels,
+        .lengthDisplaySystem = v.lengthDisplaySystem,
+        .drawingTexts = v.drawingTexts,
+    });
+
+    std::optional<double> shieldLaneY;
+    if (!laneYs.empty()) {
+        const QString shieldText = v.drawingTexts.dimension(
+            u"shield", QStringLiteral("Shield"),
+            formatDrawingDimensionDisplay(v.lengthDisplaySystem, std::max(v.shieldLeftLength, v.shieldRightLength)));
+        const QString breakoutText =
+            v.wires.empty() || !v.wires.front()
+                ? QStringLiteral("Breakout 80")
+                : v.drawingTexts.dimension(u"breakout", QStringLiteral("Breakout"),
+                                           formatDrawingDimensionNumber(
+                                               v.lengthDisplaySystem,
+                                               std::max(v.wires.front()->left, v.wires.front()->right)));
+        shieldLaneY = cableShieldDimensionLaneY(jacketRect, shieldText, breakoutText, laneYs.front());
+    }
+    const std::vector<WireGroupVisualLayout> groupLayouts =
+        wireGroupVisualLayouts(shieldLaneY, v.drawingTexts, v.wireGroups, v.lengthDisplaySystem, v.wireLabelMode,
+                               laneYs, jacketRect.left(), jacketRect.right(), v.wires);
+
+    // The twisted groups take the paths of the wires they hold; lanes
+    // beyond the wire list hold no group member and the wire painter draws
+    // them with the fallback lengths.
+    std::vector<std::shared_ptr<Wire>> drawnWires;
+    WireValueMap laneYById;
+    WireValueMap strokeWidthById;
+    WirePathMap basePathsA;
+    WirePathMap basePathsB;
+    const double centreY = size.height() / 2;
+    for (int i = 0; i < v.wireCount; ++i) {
+        const std::size_t index = static_cast<std::size_t>(i);
+        if (index >= v.wires.size() || !v.wires[index]) continue;
+        drawnWires.push_back(v.wires[index]);
+        const Wire& wire = *drawnWires.back();
+        const double y = index < laneYs.size() ? laneYs[index] : centreY;
+        laneYById.insert(wire.id(), y);
+        strokeWidthById.insert(wire.id(), wireInsulationStrokeWidth(wire));
+        basePathsA.insert(wire.id(), wirePathForSide(CableSide::a, centreY, jacketRect.left(),
+                                                     jacketRect.left() - wireEndOffset, y));
+        basePathsB.insert(wire.id(), wirePathForSide(CableSide::b, centreY, jacketRect.right(),
+                                                     jacketRect.right() + wireEndOffset, y));
+    }
+    const PreparedTwistedPathReplacements replacements = prepareTwistedPathReplacements(
+        v.wireGroups, basePathsA, basePathsB, strokeWidthById, laneYById, drawnWires);
+    const std::vector<PreparedWireGroupShield> groupShields = prepareWireGroupShields(
+        groupLayouts, replacements.envelopesByGroupIdA, replacements.envelopesByGroupIdB, laneYs);
+    std::vector<LinearDimensionLayout> groupDimensions;
+    for (const WireGroupVisualLayout& group : groupLayouts) {
+        if (group.shieldDimensionA) groupDimensions.push_back(*group.shieldDimensionA);
+    }
+    for (const WireGroupVisualLayout& group : groupLayouts) {
+        if (group.shieldDimensionB) groupDimensions.push_back(*group.shieldDimensionB);
+    }
+
+    // Body, coverings, sleeves, groups, wires.
+    body.paint(canvas);
+    paintPreparedHarnessCoverings(canvas, coverings);
+    std::vector<QRectF> cableSleeveRects;
+    for (const PreparedCableHeatShrink& sleeve :
+         prepareCableHeatShrinks(jacketRect, v.sideA.heatShrinks, CableSide::a, v.jacketBodyLength)) {
+        cableSleeveRects.push_back(sleeve.bounds);
+    }
+    for (const PreparedCableHeatShrink& sleeve :
+         prepareCableHeatShrinks(jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength)) {
+        cableSleeveRects.push_back(sleeve.bounds);
+    }
+    drawCableHeatShrinks(canvas, jacketRect, v.sideA.heatShrinks, CableSide::a, v.jacketBodyLength);
+    drawCableHeatShrinks(canvas, jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength);
+    drawWireGroupShields(canvas, groupShields);
+    drawWireGroupGeometry(canvas, groupLayouts, groupShields);
+
+    WirePainter wirePainter(WirePainterInputs{
+        .wireCount = v.wireCount,
+        .wireColors = v.wireColors,
+        .labelMode = v.wireLabelMode,
+        .wires = v.wires,
+        .individualShieldSpecs = v.individualWireShields,
+        .terminationsA = v.sideA.terminations,
+        .terminationsB = v.sideB.terminations,
+        .terminationLengthsA = v.sideA.terminationLengths,
+        .terminationLengthsB = v.sideB.terminationLengths,
+        .preparationsA = optionalPreparations(v.sideA.conductorPreparations),
+        .preparationsB = optionalPreparations(v.sideB.conductorPreparations),
+        .heatShrinksA = v.sideA.heatShrinks,
+        .heatShrinksB = v.sideB.heatShrinks,
+        .wireGroups = v.wireGroups,
+        .twistedReplacements = replacements,
+        .groupShields = groupShields,
+        .groupDimensions = groupDimensions,
+        .connectors = connectors,
+        .connectorAssemblies = assemblies,
+        .splices = v.electricalSplices,
+        .shieldTerminationsA = v.sideA.shieldTerminations,
+        .shieldTerminationsB = v.sideB.shieldTerminations,
+        .overallShield = overallShield,
+        .jacketLeft = jacketRect.left(),
+        .jacketRight = jacketRect.right(),
+        .jacketCutLeft = cutouts.jacketRect.left(),
+        .jacketCutRight = cutouts.jacketRect.right(),
+        .showDimensionLabels = v.showDimensionLabels,
+        .showStripTinningLengths = v.showStripTinningLengths,
+        .lengthSystem = v.lengthDisplaySystem,
+        .drawingTexts = v.drawingTexts,
+        .cableHeatShrinkBounds = cableSleeveRects,
+    });
+    const std::vector<PreparedGroupHeatShrink> groupSleeves = wirePainter.paint(canvas, size, laneYs);
+    const std::vector<LinearDimensionLayout>& wireDimensions = wirePainter.placedDimensions;
+    const std::vector<QRectF>& wireObstacles = wirePainter.wireObstacleBounds;
+    const std::vector<QRectF>& heatShrinkRects = wirePainter.heatShrinkBounds;
+
+    // The first phase of the bounds takes every rectangle, empty or not.
+    QRectF bounds(QPointF(0, 0), size);
+    for (const PreparedIndividualWireShield& shield : wirePainter.preparedIndividualShields) {
+        bounds = rectUnion(bounds, shield.bounds);
+    }
+    for (const LinearDimensionLayout& dimension : wireDimensions) {
+        bounds = rectUnion(bounds, linearDimensionBounds(dimension));
+    }
+    uniteAll(bounds, cableSleeveRects);
+    for (const PreparedHarnessCovering& covering : coverings) bounds = rectUnion(bounds, covering.bounds);
+    for (const PreparedShieldTermination& termination : wirePainter.preparedShieldTerminations) {
+        bounds = rectUnion(bounds, termination.bounds);
+    }
+
+    // Connectors, shield terminations, splice references.
+    if (v.drawConnectors) {
+        for (const PreparedConnectorAssembly& assembly : assemblies) drawPreparedConnectorAssembly(canvas, assembly);
+    }
+    for (const PreparedShieldTermination& termination : wirePainter.preparedShieldTerminations) {
+        drawPreparedShieldTermination(canvas, termination);
+    }
+    for (const PreparedElectricalSplice& splice : wirePainter.preparedSplices) {
+        drawPreparedElectricalSpliceReference(canvas, splice);
+    }
+
+    // Dimensions, markers and identifications, placed.
+    std::vector<QRectF> shieldTerminationObstacles;
+    for (const PreparedShieldTermination& termination : wirePainter.preparedShieldTerminations) {
+        shieldTerminationObstacles.insert(shieldTerminationObstacles.end(), termination.obstacleRects.begin(),
+                                          termination.obstacleRects.end());
+    }
+    const std::vector<LinearDimensionLayout> cableSleeveDimensions =
+        v.showDimensionLabels
+            ? cableHeatShrinkDimensionLayouts(jacketRect, v.lengthDisplaySystem, v.sideA.heatShrinks,
+                                              v.sideB.heatShrinks, v.jacketBodyLength,
+                                              CableHeatShrinkDimensionOptions{v.drawingTexts})
+            : std::vector<LinearDimensionLayout>{};
+    std::vector<QRectF> groupLabelRects;
+    for (const WireGroupVisualLayout& group : groupLayouts) {
+        groupLabelRects.push_back(group.nameLabelRectA);
+        groupLabelRects.push_back(group.nameLabelRectB);
+        if (group.drainLabelRectA) groupLabelRects.push_back(*group.drainLabelRectA);
+        if (group.drainLabelRectB) groupLabelRects.push_back(*group.drainLabelRectB);
+    }
+    auto joined = [](std::initializer_list<const std::vector<QRectF>*> lists) {
+        std::vector<QRectF> result;
+        for (const auto* list : lists) result.insert(result.end(), list->begin(), list->end());
+        return result;
+    };
+    auto joinedDimensions = [](std::initializer_list<const std::vector<LinearDimensionLayout>*> lists) {
+        std::vector<LinearDimensionLayout> result;
+        for (const auto* list : lists) result.insert(result.end(), list->begin(), list->end());
+        return result;
+    };
+    const std::vector<QRectF> groupObstacles =
+        joined({&wireObstacles, &groupLabelRects, &shieldTerminationObstacles, &coveringObstacles});
+    const std::vector<LinearDimensionLayout> provisionalGroupSleeveDimensions =
+        v.showDimensionLabels
+            ? groupHeatShrinkDimensionLayouts(jacketRect, v.drawingTexts, v.lengthDisplaySystem, groupObstacles,
+                                              joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
+                                              groupSleeves)
+            : std::vector<LinearDimensionLayout>{};
+    std::vector<LinearDimensionLayout> placedGroupDimensions;
+    {
+        PlacedDimensions placed(
+            joinedDimensions({&cableSleeveDimensions, &wireDimensions, &provisionalGroupSleeveDimensions}));
+        const double jacketCentreY = jacketRect.center().y();
+        for (const LinearDimensionLayout& dimension : groupDimensions) {
+            const double startY = dimension.start.y();
+            const double direction =
+                (startY > jacketCentreY || std::isnan(startY) || std::isnan(jacketCentreY)) ? 1 : -1;
+            const LinearDimensionLayout result =
+                placeDimensionClearOfHeatShrinks(dimension, groupObstacles, placed, {}, direction);
+            placed.add(result);
+            placedGroupDimensions.push_back(result);
+        }
+    }
+    const std::vector<QRectF> markerObstacles = joined({&cableSleeveRects, &wireObstacles, &shieldTerminationObstacles});
+    std::vector<PreparedCableEndMarker> markers =
+        prepareCableEndMarkers(jacketRect, v.sideA.markers, markerObstacles, CableSide::a);
+    for (PreparedCableEndMarker& marker :
+         prepareCableEndMarkers(jacketRect, v.sideB.markers, markerObstacles, CableSide::b)) {
+        markers.push_back(std::move(marker));
+    }
+    std::vector<QRectF> markerBounds;
+    for (const PreparedCableEndMarker& marker : markers) markerBounds.push_back(marker.bounds);
+    std::vector<QRectF> identificationObstacles = joined({&wireObstacles, &heatShrinkRects});
+    using DimensionList = const std::vector<LinearDimensionLayout>*;
+    for (DimensionList list : std::initializer_list<DimensionList>{&wireDimensions, &placedGroupDimensions,
+                                                                   &cableSleeveDimensions}) {
+        for (const LinearDimensionLayout& dimension : *list) {
+            identificationObstacles.push_back(linearDimensionBounds(dimension));
+        }
+    }
+    identificationObstacles.insert(identificationObstacles.end(), shieldTerminationObstacles.begin(),
+                                   shieldTerminationObstacles.end());
+    identificationObstacles.insert(identificationObstacles.end(), markerBounds.begin(), markerBounds.end());
+    std::vector<PreparedCableEndIdentification> identifications =
+        prepareCableEndIdentifications(jacketRect, v.sideA.identifications, identificationObstacles, CableSide::a);
+    for (PreparedCableEndIdentification& identification :
+         prepareCableEndIdentifications(jacketRect, v.sideB.identifications, identificationObstacles, CableSide::b)) {
+        identifications.push_back(std::move(identification));
+    }
+    std::vector<QRectF> identificationBounds;
+    for (const PreparedCableEndIdentification& identification : identifications) {
+        identificationBounds.push_back(identification.bounds);
+    }
+
+    // Annotations and the remaining dimensions.
+    const std::vector<QRectF> annotationObstacles = joined(
+        {&wireObstacles, &shieldTerminationObstacles, &coveringObstacles, &identificationBounds, &markerBounds});
+    const std::vector<LinearDimensionLayout> annotationDimensions =
+        body.paintAnnotations(canvas, jacket, annotationObstacles,
+                              joinedDimensions({&wireDimensions, &placedGroupDimensions}), heatShrinkRects,
+                              shieldLaneY);
+    std::vector<LinearDimensionLayout> groupSleeveDimensions;
+    if (v.showDimensionLabels) {
+        for (const LinearDimensionLayout& dimension : placedGroupDimensions) drawLinearDimension(canvas, dimension);
+        for (const LinearDimensionLayout& dimension : cableSleeveDimensions) drawLinearDimension(canvas, dimension);
+        groupSleeveDimensions = groupHeatShrinkDimensionLayouts(
+            jacketRect, v.drawingTexts, v.lengthDisplaySystem,
+            joined({&wireObstacles, &groupLabelRects, &shieldTerminationObstacles, &coveringObstacles,
+                    &identificationBounds, &markerBounds}),
+            joinedDimensions({&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
+            groupSleeves);
+        for (const LinearDimensionLayout& dimension : groupSleeveDimensions) drawLinearDimension(canvas, dimension);
+    }
+    drawWireGroupLabels(canvas, groupLayouts);
+    drawCableEndMarkers(canvas, markers);
+    drawCableEndIdentifications(canvas, identifications);
+
+    // The second phase of the bounds skips empty rectangles.
+    for (DimensionList list : std::initializer_list<DimensionList>{&wireDimensions, &annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions, &groupSleeveDimensions}) {
+        for (const LinearDimensionLayout& dimension : *list) uniteNonEmpty(bounds, linearDimensionBounds(dimension));
+    }
+    for (const QRectF& rect : wireObstacles) uniteNonEmpty(bounds, rect);
+    for (const QRectF& rect : heatShrinkRects) uniteNonEmpty(bounds, rect);
+    for (const PreparedGroupHeatShrink& sleeve : groupSleeves) uniteNonEmpty(bounds, sleeve.visualBounds);
+    for (const PreparedWireGroupShield& shield : groupShields) {
+        for (const QRectF& rect : shield.runRectsA) uniteNonEmpty(bounds, inflatedRect(rect, 0.725));
+        for (const QRectF& rect : shield.runRectsB) uniteNonEmpty(bounds, inflatedRect(rect, 0.725));
+    }
+    if (v.drawConnectors) {
+        for (const PreparedConnectorAssembly& assembly : assemblies) uniteNonEmpty(bounds, assembly.bounds);
+    }
+    for (const PreparedElectricalSplice& splice : wirePainter.preparedSplices) uniteNonEmpty(bounds, splice.bounds());
+    for (const QRectF& rect : wirePainter.spliceRouteObstacles) uniteNonEmpty(bounds, rect);
+    for (const QRectF& rect : markerBounds) uniteNonEmpty(bounds, rect);
+    for (const QRectF& rect : identificationBounds) uniteNonEmpty(bounds, rect);
+    for (const WireGroupVisualLayout& group : groupLayouts) {
+        uniteNonEmpty(bounds, inflatedRect(group.bracketRectA, 0.75));
+        uniteNonEmpty(bounds, inflatedRect(group.bracketRectB, 0.75));
+        uniteNonEmpty(bounds, group.nameLabelRectA);
+        uniteNonEmpty(bounds, group.nameLabelRectB);
+        if (group.drainLabelRectA) uniteNonEmpty(bounds, *group.drainLabelRectA);
+        if (group.drainLabelRectB) uniteNonEmpty(bounds, *group.drainLabelRectB);
+        const PreparedWireGroupShield* shield = nullptr;
+        for (const PreparedWireGroupShield& candidate : groupShields) {
+            if (candidate.groupId == group.groupId) {
+                shield = &candidate;
+                break;
+            }
+        }
+        if (const std::optional<WireGroupDrainReferenceGeometry> drain = wireGroupDrainReferenceGeometry(group, shield)) {
+            for (const WireGroupDrainReferenceSide* side : {&drain->left, &drain->right}) {
+                for (const QPointF& point : side->polyline) {
+                    uniteNonEmpty(bounds, QRectF(point.x() - 3.75, point.y() - 3.75, 7.5, 7.5));
+                }
+            }
+        }
+    }
+    if (v.showCableIdOnDrawing) uniteNonEmpty(bounds, cableIdentificationBounds(v.cableId, jacketRect));
+    return bounds;
+}
+
+}  // namespace veltrion

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "document/drawing_text_catalog.h"
+#include "models/cable.h"
+#include "models/cable_end.h"
+#include "models/cable_end_marker.h"
+#include "models/connector.h"
+#include "models/electrical_splice.h"
+#include "models/harness_covering.h"
+#include "models/heat_shrink.h"
+#include "models/individual_wire_shield.h"
+#include "models/jacket_window.h"
+#include "models/shield_termination.h"
+#include "models/wire.h"
+#include "models/wire_group.h"
+#include "painters/cable_diagram_layout.h"
+#include "painters/prepared_conductor_preparation.h"
+#include "painters/prepared_connector_assembly.h"
+#include "painters/production_drawing_painter.h"
+#include "utils/length_display_formatter.h"
+#include "utils/wire_label_display.h"
+
+#include <QPicture>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace veltrion {
+
+// What the cable drawing shows of one cable end.
+struct CablePainterEnd {
+    // One entry per wire end, in wire order.
+    std::vector<std::shared_ptr<WireTermination>> terminations;
+    std::vector<double> terminationLengths;
+    std::vector<PreparedConductorPreparation> conductorPreparations;
+    std::vector<HeatShrink> heatShrinks;
+    std::vector<CableEndIdentification> identifications;
+    std::vector<CableEndMarker> markers;
+    // Never null in a painter; a missing exposure counts as a disabled one.
+    std::shared_ptr<JacketExposure> jacketExposure;
+    std::vector<ShieldTermination> shieldTerminations;
+    std::optional<Connector> connector;
+};
+
+// The model values the cable drawing depends on. The painter copies the
+// mutable model objects with their own copy operations, so later edits of
+// the project never reach a painter.
+struct CablePainterValues {
+    QString cableRunId;
+    int wireCount = 0;
+    std::vector<WireColor> wireColors;
+    WireColor jacketColor = basicWireColor(u"Black");
+    WireLabelMode wireLabelMode = WireLabelMode::numbers;
+    ShieldMode shieldMode = ShieldMode::none;
+    OverallShieldType overallShieldType = OverallShieldType::none;
+    std::shared_ptr<InnerJacket> innerJacket;
+    std::vector<std::shared_ptr<CableInternalElement>> internalElements;
+    std::vector<std::shared_ptr<CableJacketMarking>> jacketMarkings;
+    std::vector<HarnessCovering> harnessCoverings;
+    std::vector<JacketWindow> jacketWindows;
+    std::vector<std::optional<IndividualWireShield>> individualWireShields;
+    double cableLength = 0;
+    double jacketBodyLength = 0;
+    QString cableId;
+    bool showCableIdOnDrawing = false;
+    std::vector<std::shared_ptr<Wire>> wires;
+    std::vector<std::shared_ptr<WireGroup>> wireGroups;
+    double shieldLeftLength = 0;
+    double shieldRightLength = 0;
+    CablePainterEnd sideA;
+    CablePainterEnd sideB;
+    std::vector<ElectricalSplice> electricalSplices;
+    bool showDimensionLabels = true;
+    bool showStripTinningLengths = false;
+    // False when the project drawing draws the cable-end connectors itself.
+    bool drawConnectors = true;
+    LengthDisplaySystem lengthDisplaySystem = LengthDisplaySystem::metric;
+    DrawingTextCatalog drawingTexts;
+};
+
+// The scene of a cable painter, recorded once in logical units.
+struct PreparedCableScene {
+    QPicture picture;
+    QRectF visualBounds;
+};
+
+// The longitudinal production drawing of one cable run: body, wires,
+// connectors, splices, sleeves, markers and dimensions. A value snapshot;
+// the scene is laid out and recorded at the first paint or bounds query
+// and replayed afterwards. When the recording fails the painter keeps the
+// failure: it draws nothing from then on and reports the error through
+// recordingError(); nothing escapes a paint and nothing is retried.
+class CablePainter : public ProductionDrawingPainter {
+public:
+    explicit CablePainter(CablePainterValues values);
+
+    const CablePainterValues& values() const { return values_; }
+
+    // Built afresh at every call from the snapshot.
+    CableDiagramLayout drawingLayout() const;
+    // The raw cable in logical units: the jacket body with the stripped
+    // stretches at both ends.
+    QRectF rawCableProductionBounds() const;
+    // The assemblies of side A, then side B, of the ends with a connector.
+    std::vector<PreparedConnectorAssembly> prepareConnectorAssembliesForLayout(const CableDiagramLayout& layout) const;
+
+    void paint(QPainter& canvas, QSizeF size) const override;
+    // True whenever anything the scene reads differs.
+    bool shouldRepaint(const ProductionDrawingPainter& previous) const override;
+    void paintProductionLogical(QPainter& canvas) const override;
+    QRectF productionVisualBounds() const override;
+    QSizeF productionLogicalSize() const override;
+
+    // Draws the recorded scene in logical units, without a transform of
+    // its own; nothing when the recording failed.
+    void paintLogical(QPainter& canvas, const CableDiagramLayout& layout) const;
+    QRectF productionVisualBoundsForLayout(const CableDiagramLayout& layout) const;
+
+    // The message of the failure that ended the recording, if any. Records
+    // the scene when it was not recorded yet.
+    std::optional<QString> recordingError() const;
+
+    // Lays the scene out and draws it; returns its visual bounds. Errors of
+    // the steps propagate (to the recording, which keeps them).
+    virtual QRectF paintLogicalUncached(QPainter& canvas, const CableDiagramLayout& layout) const;
+
+private:
+    // The recorded scene with the layout it was recorded for, or the
+    // failure that ended the recording (of the layout or of the scene).
+    struct SceneOutcome {
+        std::optional<CableDiagramLayout> layout;
+        std::optional<PreparedCableScene> scene;
+        std::optional<QString> error;
+    };
+    // Every caller's layout is the painter's own, which depends on the
+    // snapshot alone: one scene per painter.
+    const SceneOutcome& sceneOutcome() const;
+    bool sameSnapshot(const CablePainter& other) const;
+
+    CablePainterValues values_;
+    mutable std::mutex sceneMutex_;
+    mutable std::shared_ptr<const SceneOutcome> outcome_;
+};
+
+}  // namespace veltrion

@@ -1,0 +1,91 @@
+#include "painters/single_wire_painter.h"
+
+#include "painters/linear_dimension.h"
+#include "painters/wire_termination_geometry.h"
+#include "rendering/drawing_paint.h"
+#include "utils/text.h"
+
+#include <QPainter>
+
+namespace veltrion {
+
+namespace {
+
+constexpr ArgbColor outlineColor = 0xFF263238;
+constexpr double attachedInset = 36;
+constexpr int gradientRepeats = 12;
+constexpr double tickHalfLength = 3.5;
+
+// Several colours repeat along the wire, 12 times each.
+QBrush insulationBrush(const PreparedSingleWire& wire) {
+    const std::vector<ArgbColor>& colors = wire.color.colors();
+    if (colors.size() < 2) return QBrush(argbColor(colors.front()));
+    const std::size_t count = gradientRepeats * colors.size();
+    std::vector<GradientStop> stops;
+    stops.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        stops.push_back({static_cast<double>(k) / static_cast<double>(count - 1), argbColor(colors[k % colors.size()])});
+    }
+    return QBrush(linearGradient(wire.start, wire.end, stops, GradientTileMode::repeat));
+}
+
+void strokeWire(QPainter& canvas, const QPainterPath& path, double strokeWidth, const QBrush& colour) {
+    canvas.strokePath(path, strokePen(argbColor(outlineColor), strokeWidth + 2, Qt::RoundCap));
+    canvas.strokePath(path, strokePen(colour, StrokeStyle{.width = strokeWidth, .cap = Qt::RoundCap}));
+}
+
+}  // namespace
+
+void SingleWirePainter::paint(QPainter& canvas, const PreparedSingleWire& wire, bool attachedA,
+                              bool attachedB) const {
+    canvas.save();
+    QPainterPath insulation(QPointF(wire.start.x() + (attachedA ? attachedInset : 0), wire.start.y()));
+    insulation.lineTo(wire.end.x() - (attachedB ? attachedInset : 0), wire.end.y());
+    strokeWire(canvas, insulation, wire.strokeWidth, insulationBrush(wire));
+
+    const WireTermination none;
+    const std::shared_ptr<WireTermination> terminationA = wire.terminationA.createTermination();
+    const std::shared_ptr<WireTermination> terminationB = wire.terminationB.createTermination();
+    drawWireTerminations(canvas, attachedA ? none : *terminationA, attachedB ? none : *terminationB,
+                         attachedA ? std::nullopt : std::optional(wire.terminationA.preparation),
+                         attachedB ? std::nullopt : std::optional(wire.terminationB.preparation), wire.start.y(),
+                         wire.start.x(), wire.end.x(), wire.terminationA.terminationLengthMm,
+                         wire.terminationB.terminationLengthMm);
+
+    if (!isBlank(wire.customLabel)) {
+        const DrawingTextLayout label = singleWireLabelPainter(wire.customLabel);
+        label.paint(canvas, wire.labelCenter - QPointF(label.width() / 2, label.height() / 2));
+    }
+    if (wire.showsDimensions) {
+        paintDimension(canvas, wire.lengthDimension);
+        for (const PreparedSingleWireDimension& dimension : wire.preparationDimensions) {
+            const bool attached = dimension.side == CableSide::a ? attachedA : attachedB;
+            if (!attached) paintDimension(canvas, dimension);
+        }
+    }
+    canvas.restore();
+}
+
+void SingleWirePainter::paintConnectorRoute(QPainter& canvas, const PreparedSingleWire& wire,
+                                            const QPainterPath& route) const {
+    canvas.save();
+    strokeWire(canvas, route, wire.strokeWidth, QBrush(argbColor(wire.color.colors().front())));
+    canvas.restore();
+}
+
+void SingleWirePainter::paintDimension(QPainter& canvas, const PreparedSingleWireDimension& dimension) const {
+    canvas.save();
+    canvas.setPen(strokePen(argbColor(dimensionColor), 1));
+    const QPointF lineStart(dimension.start.x(), dimension.lineY);
+    const QPointF lineEnd(dimension.end.x(), dimension.lineY);
+    canvas.drawLine(dimension.start, lineStart);
+    canvas.drawLine(dimension.end, lineEnd);
+    canvas.drawLine(lineStart, lineEnd);
+    for (const QPointF& point : {lineStart, lineEnd}) {
+        canvas.drawLine(QPointF(point.x(), point.y() - tickHalfLength), QPointF(point.x(), point.y() + tickHalfLength));
+    }
+    dimensionTextPainter(dimension.text).paint(canvas, dimension.labelRect.topLeft());
+    canvas.restore();
+}
+
+}  // namespace veltrion

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "document/drawing_text_catalog.h"
+#include "models/conductor_endpoint_reference.h"
+#include "models/electrical_splice.h"
+#include "models/heat_shrink.h"
+#include "models/individual_wire_shield.h"
+#include "models/shield_termination.h"
+#include "models/wire.h"
+#include "models/wire_color.h"
+#include "models/wire_group.h"
+#include "models/wire_termination.h"
+#include "painters/group_heat_shrinks.h"
+#include "painters/individual_wire_shield.h"
+#include "painters/linear_dimension.h"
+#include "painters/prepared_cable_body.h"
+#include "painters/prepared_conductor_preparation.h"
+#include "painters/prepared_connector.h"
+#include "painters/prepared_connector_assembly.h"
+#include "painters/prepared_electrical_splice.h"
+#include "painters/prepared_shield_termination.h"
+#include "painters/wire_end_dimensions.h"
+#include "painters/wire_group_shields.h"
+#include "painters/wire_path_map.h"
+#include "utils/length_display_formatter.h"
+#include "utils/ordered_map.h"
+#include "utils/wire_label_display.h"
+
+#include <QPainterPath>
+#include <QPen>
+#include <QRectF>
+#include <QSet>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace veltrion {
+
+// What the wire painter draws from: the wires of the one cable run, both
+// cable ends and the parts the cable painter has prepared already. Per-wire
+// lists are indexed by the wire's index in the cable; a missing entry takes
+// a default (the fallback wire, a bare end, a length of 15, no preparation).
+struct WirePainterInputs {
+    int wireCount = 0;
+    std::vector<WireColor> wireColors;
+    WireLabelMode labelMode = WireLabelMode::numbers;
+    std::vector<std::shared_ptr<Wire>> wires;
+    std::vector<std::optional<IndividualWireShield>> individualShieldSpecs;
+    std::vector<std::shared_ptr<WireTermination>> terminationsA;
+    std::vector<std::shared_ptr<WireTermination>> terminationsB;
+    std::vector<double> terminationLengthsA;
+    std::vector<double> terminationLengthsB;
+    std::vector<std::optional<PreparedConductorPreparation>> preparationsA;
+    std::vector<std::optional<PreparedConductorPreparation>> preparationsB;
+    std::vector<HeatShrink> heatShrinksA;
+    std::vector<HeatShrink> heatShrinksB;
+    std::vector<std::shared_ptr<WireGroup>> wireGroups;
+    PreparedTwistedPathReplacements twistedReplacements;
+    std::vector<PreparedWireGroupShield> groupShields;
+    // Placed by the scene only after this painter has run; the wire-end
+    // dimensions keep clear of them.
+    std::vector<LinearDimensionLayout> groupDimensions;
+    // The housing of each assembly, in the same order.
+    std::vector<PreparedConnector> connectors;
+    std::vector<PreparedConnectorAssembly> connectorAssemblies;
+    std::vector<ElectricalSplice> splices;
+    std::vector<ShieldTermination> shieldTerminationsA;
+    std::vector<ShieldTermination> shieldTerminationsB;
+    PreparedOverallShield overallShield{OverallShieldType::none, QRectF(), {}};
+    // Where the wires leave the cable body.
+    double jacketLeft = 0;
+    double jacketRight = 0;
+    // Where the breakout dimensions begin.
+    double jacketCutLeft = 0;
+    double jacketCutRight = 0;
+    bool showDimensionLabels = true;
+    bool showStripTinningLengths = false;
+    LengthDisplaySystem lengthSystem = LengthDisplaySystem::metric;
+    DrawingTextCatalog drawingTexts;
+    std::vector<QRectF> cableHeatShrinkBounds;
+};
+
+// Everything of the individual conductors of the cable drawing: breakouts,
+// lead-ins into cavities and splices, wire shields, wire and group sleeves,
+// terminations, labels and the wire-end and wire-shield dimensions. Every
+// wire part is prepared before anything is drawn; what the rest of the
+// scene needs is left in the public outputs. Not for two paints at once.
+class WirePainter {
+public:
+    explicit WirePainter(WirePainterInputs inputs);
+
+    const WirePainterInputs& inputs() const { return inputs_; }
+
+    // Prepares and draws; `size` is the cable drawing's logical size and
+    // `wireYPositions` the lane y of each wire by index. Returns the group
+    // sleeves of side A, then of side B. Errors of the dimension placement
+    // are not caught.
+    std::vector<PreparedGroupHeatShrink> paint(QPainter& canvas, QSizeF size, const std::vector<double>& wireYPositions);
+
+    // The wire end x of a side: 100 outside the jacket edge.
+    double wireEndX(CableSide side) const;
+
+    // Outputs of the last paint.
+    std::vector<LinearDimensionLayout> placedDimensions;
+    std::vector<QRectF> wireObstacleBounds;
+    std::vector<QRectF> heatShrinkBounds;
+    std::vector<PreparedElectricalSplice> preparedSplices;
+    std::vector<QRectF> spliceRouteObstacles;
+    SpliceAnchorMap spliceConnectionAnchors;
+    InsertionOrderedMap<CableSide, WirePathMap> wirePathsBySide;
+    InsertionOrderedMap<CableSide, QSet<QString>> freeWireIdsBySide;
+    std::vector<PreparedShieldTermination> preparedShieldTerminations;
+    std::vector<PreparedIndividualWireShield> preparedIndividualShields;
+
+    std::vector<GroupHeatShrinkBundleGeometry> groupHeatShrinkBundleGeometries(CableSide side) const;
+    std::vector<GroupHeatShrinkShieldGeometry> groupHeatShrinkShieldGeometries(CableSide side) const;
+
+private:
+    WirePainterInputs inputs_;
+};
+
+// Strokes the path's first contour outside the intervals the routings
+// replace (each routing's start to end distance, clamped to the contour).
+void drawNormalPathOutsideRoutings(QPainter& canvas, const QPainterPath& path, const QPen& pen,
+                                   const std::vector<const PreparedGroupWireRouting*>& routings);
+
+// The stroke of a wire in its colour: one colour plain, several as a
+// repeating gradient of 12 bands of all of them between the two wire ends.
+QPen wireStrokePen(const WireColor& color, double width, double startX, double endX, double y);
+
+}  // namespace veltrion

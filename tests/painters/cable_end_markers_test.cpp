@@ -1,0 +1,229 @@
+#include "painters/cable_end_markers.h"
+
+#include "painters/painter_recording.h"
+#include "rendering/recording_paint_device.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <limits>
+
+namespace veltrion {
+namespace {
+
+using test::recordedDrawing;
+
+using Type = CableEndMarkerType;
+constexpr CableSide A = CableSide::a;
+constexpr CableSide B = CableSide::b;
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+const QRectF J(QPointF(250, 130), QPointF(750, 230));
+
+CableEndMarker marker(Type type, const QString& text = QStringLiteral("M1"),
+                      WireColor color = basicWireColor(u"White")) {
+    return CableEndMarker({.type = type, .text = text, .color = std::move(color)});
+}
+
+std::vector<PreparedCableEndMarker> prepare(std::vector<CableEndMarker> markers, CableSide side,
+                                            std::vector<QRectF> obstacles = {}) {
+    return prepareCableEndMarkers(J, markers, obstacles, side);
+}
+
+TEST(CableEndMarkerZone, ThirdOfTheJacketWithinLimits) {
+    EXPECT_EQ(cableEndMarkerZone(J, A), QRectF(QPointF(250, 130), QPointF(460, 230)));
+    EXPECT_EQ(cableEndMarkerZone(J, B), QRectF(QPointF(540, 130), QPointF(750, 230)));
+    EXPECT_DOUBLE_EQ(cableEndMarkerZone(QRectF(0, 0, 700, 10), A).width(), 238);
+    EXPECT_EQ(cableEndMarkerZone(QRectF(0, 0, 1000, 10), B).width(), 260);
+}
+
+TEST(CableEndMarkers, FlagsFillEvenAndOddSlotsThenClimbALane) {
+    const auto flags = prepare({marker(Type::flag), marker(Type::flag), marker(Type::flag)}, A);
+    ASSERT_EQ(flags.size(), 3u);
+    EXPECT_EQ(flags[0].rect, QRectF(QPointF(252, 91), QPointF(344, 119)));
+    EXPECT_EQ(flags[0].anchor, QPointF(298, 130));
+    EXPECT_EQ(flags[0].leaderStart, QPointF(298, 119));
+    EXPECT_EQ(flags[1].rect.center(), QPointF(412, 105));
+    EXPECT_EQ(flags[2].rect.center(), QPointF(298, 71));
+    // The body grown by 0.6 and the leader's box down to the jacket.
+    EXPECT_EQ(flags[0].bounds, QRectF(QPointF(251.4, 90.4), QPointF(344.6, 130.75)));
+}
+
+TEST(CableEndMarkers, TagsHangBelowWithAnAttachmentCircle) {
+    const auto tags = prepare({marker(Type::tag)}, B);
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(tags[0].rect, QRectF(QPointF(656, 241), QPointF(748, 269)));
+    EXPECT_EQ(tags[0].anchor, QPointF(702, 230));
+    EXPECT_EQ(tags[0].leaderStart, QPointF(702, 241));
+    EXPECT_EQ(tags[0].bounds.top(), 230 - 3.1);
+
+    const auto operations = recordedDrawing([&](QPainter& p) { drawCableEndMarkers(p, tags); });
+    ASSERT_GE(operations.size(), 4u);
+    EXPECT_EQ(operations[0].kind, RecordedOperation::Kind::line);
+    EXPECT_EQ(operations[0].pen.color(), QColor::fromRgba(0xFF37474F));
+    EXPECT_EQ(operations[0].pen.widthF(), 1.5);
+    EXPECT_EQ(operations[1].path.boundingRect(), QRectF(699.5, 227.5, 5, 5));
+    EXPECT_EQ(operations[1].pen.color(), QColor::fromRgba(0xFF263238));
+}
+
+TEST(CableEndMarkers, WrapAroundBandsCrossTheJacketWithoutLeader) {
+    const auto bands = prepare({marker(Type::wrapAround), marker(Type::wrapAround)}, A);
+    ASSERT_EQ(bands.size(), 2u);
+    EXPECT_EQ(bands[0].rect, QRectF(QPointF(274, 125), QPointF(322, 235)));
+    EXPECT_EQ(bands[0].anchor, QPointF(298, 180));
+    EXPECT_EQ(bands[0].leaderStart, bands[0].anchor);
+    EXPECT_EQ(bands[0].bounds, bands[0].rect.adjusted(-0.6, -0.6, 0.6, 0.6));
+    EXPECT_EQ(bands[1].rect.center(), QPointF(412, 180));
+
+    const auto operations = recordedDrawing([&](QPainter& p) { drawCableEndMarkers(p, {bands[0]}); });
+    EXPECT_TRUE(std::none_of(operations.begin(), operations.end(),
+                             [](const RecordedOperation& op) { return op.kind == RecordedOperation::Kind::line; }));
+}
+
+TEST(CableEndMarkers, ObstaclesMoveAMarkerToTheOtherEndThenUpward) {
+    // Blocks the first flag's place near the jacket end.
+    const QRectF nearEnd(QPointF(260, 95), QPointF(280, 100));
+    const auto moved = prepare({marker(Type::flag)}, A, {nearEnd});
+    EXPECT_EQ(moved[0].rect.center(), QPointF(412, 105));
+    // Both places of lane 0 blocked: it climbs 34 at the zone's other end.
+    const QRectF lane0(QPointF(250, 95), QPointF(460, 100));
+    const auto climbed = prepare({marker(Type::flag)}, A, {lane0});
+    EXPECT_EQ(climbed[0].rect.center(), QPointF(412, 71));
+    const auto tag = prepare({marker(Type::tag)}, A, {QRectF(QPointF(250, 250), QPointF(460, 300))});
+    EXPECT_EQ(tag[0].rect.center().y(), 255 + 2 * 34);
+    // Grown by 3: an obstacle 2 away still counts.
+    const auto close = prepare({marker(Type::flag)}, A, {QRectF(QPointF(252, 80), QPointF(344, 89))});
+    EXPECT_EQ(close[0].rect.center().x(), 412);
+}
+
+TEST(CableEndMarkers, ObstaclesWithAnEdgeThatIsNotFiniteAreLeftOut) {
+    // Such an obstacle would keep a flag climbing for ever.
+    const std::vector<QRectF> obstacles{QRectF(QPointF(200, -inf), QPointF(800, 120)),
+                                        QRectF(QPointF(-inf, 90), QPointF(inf, 100))};
+    const auto flags = prepare({marker(Type::flag)}, A, obstacles);
+    ASSERT_EQ(flags.size(), 1u);
+    EXPECT_EQ(flags[0].rect.center(), QPointF(298, 105));
+}
+
+TEST(CableEndMarkers, MarkersOfASideAvoidEachOtherButNotTheOtherSide) {
+    // A band first: a flag keeps its place above it (clear of the band grown
+    // by 3), and a second band takes the odd slot at the zone's inner end.
+    const auto sideA = prepare({marker(Type::wrapAround), marker(Type::flag), marker(Type::wrapAround)}, A);
+    EXPECT_EQ(sideA[1].rect.center(), QPointF(298, 105));
+    EXPECT_EQ(sideA[2].rect.center(), QPointF(412, 180));
+    // Each side starts afresh: side B's first flag takes its own first place.
+    const auto sideB = prepare({marker(Type::flag)}, B);
+    EXPECT_EQ(sideB[0].rect.center(), QPointF(702, 105));
+    // Types count their slots separately.
+    const auto mixed = prepare({marker(Type::flag), marker(Type::tag)}, A);
+    EXPECT_EQ(mixed[1].rect.center(), QPointF(298, 255));
+}
+
+TEST(CableEndMarkers, TextIsCutAtSize8AndBlankTextHasNone) {
+    const auto markers = prepare(
+        {marker(Type::flag, QStringLiteral("  ")), marker(Type::flag, QStringLiteral("X-1")),
+         marker(Type::flag, QStringLiteral("A VERY LONG MARKER TEXT THAT DOES NOT FIT"))},
+        A);
+    EXPECT_FALSE(markers[0].textLayout.has_value());
+    EXPECT_EQ(markers[0].textRect, QRectF());
+    ASSERT_TRUE(markers[1].textLayout.has_value());
+    EXPECT_EQ(markers[1].textLayout->style().size, 11);
+    EXPECT_EQ(markers[1].textRect.center(), markers[1].rect.center());
+    ASSERT_TRUE(markers[2].textLayout.has_value());
+    EXPECT_EQ(markers[2].textLayout->style().size, 8);
+    EXPECT_LE(markers[2].textLayout->width(), 82);
+    EXPECT_EQ(markers[2].textLayout->style().color, QColor::fromRgba(0xFF172027));
+}
+
+TEST(CableEndMarkers, TwoColourMarkersAreFilledLeftToRight) {
+    const WireColor greenYellow(QStringLiteral("Green / Yellow"), {0xFF2E7D32, 0xFFFFEB3B});
+    const auto markers = prepare({marker(Type::flag, QStringLiteral("GY"), greenYellow)}, A);
+    const auto operations = recordedDrawing([&](QPainter& p) { drawCableEndMarkers(p, markers); });
+    const auto fill = std::find_if(operations.begin(), operations.end(), [](const RecordedOperation& op) {
+        return op.kind == RecordedOperation::Kind::path && op.brush.style() != Qt::NoBrush;
+    });
+    ASSERT_NE(fill, operations.end());
+    const auto* gradient = static_cast<const QLinearGradient*>(fill->brush.gradient());
+    ASSERT_NE(gradient, nullptr);
+    EXPECT_EQ(gradient->start(), QPointF(252, 105));
+    EXPECT_EQ(gradient->finalStop(), QPointF(344, 105));
+    EXPECT_EQ(gradient->stops().front().second, QColor::fromRgba(0xFF2E7D32));
+    EXPECT_EQ(gradient->stops().back().second, QColor::fromRgba(0xFFFFEB3B));
+    // Then the outline and the text.
+    EXPECT_EQ((fill + 1)->pen.color(), QColor::fromRgba(0xFF263238));
+    EXPECT_EQ((fill + 1)->pen.widthF(), 1.2);
+    EXPECT_EQ((fill + 2)->kind, RecordedOperation::Kind::text);
+}
+
+std::vector<CableEndIdentification> identifications(std::initializer_list<const char*> texts) {
+    std::vector<CableEndIdentification> result;
+    for (const char* text : texts) result.emplace_back(QString::fromUtf8(text));
+    return result;
+}
+
+TEST(CableEndIdentifications, StackedUpwardFromTheHighestObstacleOfTheirHalf) {
+    EXPECT_TRUE(prepareCableEndIdentifications(J, identifications({" ", ""}), {}, A).empty());
+
+    const auto plain = prepareCableEndIdentifications(J, identifications({"X1", " ", "CONNECTOR SIDE"}), {}, A);
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_EQ(plain[0].boxRect.bottom(), 116);
+    EXPECT_EQ(plain[0].boxRect.left(), 242);
+    EXPECT_DOUBLE_EQ(plain[0].boxRect.width(), plain[0].textLayout.width() + 16);
+    EXPECT_DOUBLE_EQ(plain[0].boxRect.height(), plain[0].textLayout.height() + 8);
+    EXPECT_EQ(plain[0].textRect.topLeft(), plain[0].boxRect.topLeft() + QPointF(8, 4));
+    EXPECT_EQ(plain[0].leaderStart, plain[0].boxRect.bottomRight());
+    EXPECT_EQ(plain[0].anchor, QPointF(250, 130));
+    EXPECT_EQ(plain[1].boxRect.bottom(), plain[0].boxRect.top() - 6);
+    EXPECT_EQ(plain[0].bounds, QRectF(QPointF(241.5, plain[0].boxRect.top() - 0.5), QPointF(plain[0].boxRect.right() + 0.5, 130.5)));
+
+    // A flag on side A's half lifts them; one on the other half, or an empty
+    // rectangle, does not.
+    const std::vector<QRectF> obstacles{QRectF(QPointF(252, 91), QPointF(344, 119)),
+                                        QRectF(QPointF(600, 20), QPointF(700, 40)), QRectF(300, 10, 0, 50)};
+    const auto lifted = prepareCableEndIdentifications(J, identifications({"X1"}), obstacles, A);
+    EXPECT_EQ(lifted[0].boxRect.bottom(), 91 - 14);
+
+    const auto sideB = prepareCableEndIdentifications(J, identifications({"X2"}), obstacles, B);
+    EXPECT_EQ(sideB[0].boxRect.bottom(), 20 - 14);
+    EXPECT_EQ(sideB[0].boxRect.right(), 758);
+    EXPECT_EQ(sideB[0].leaderStart, sideB[0].boxRect.bottomLeft());
+    EXPECT_EQ(sideB[0].anchor, QPointF(750, 130));
+}
+
+TEST(CableEndIdentifications, LongTextsAreLaidOutAgainAtSize10AndDrawnBoxed) {
+    const auto ids = prepareCableEndIdentifications(
+        J, identifications({"AN IDENTIFICATION TEXT FAR TOO LONG FOR ITS BOX"}), {}, A);
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(ids[0].textLayout.style().size, 10);
+    EXPECT_LE(ids[0].textLayout.width(), 174);
+
+    const auto operations = recordedDrawing([&](QPainter& p) { drawCableEndIdentifications(p, ids); });
+    ASSERT_GE(operations.size(), 4u);
+    EXPECT_EQ(operations[0].kind, RecordedOperation::Kind::line);
+    EXPECT_EQ(operations[0].pen.color(), QColor::fromRgba(0xFF65727D));
+    EXPECT_EQ(operations[1].brush.color(), QColor::fromRgba(0xFFFDFEFE));
+    EXPECT_EQ(operations[2].pen.color(), QColor::fromRgba(0xFF9AA6AF));
+    EXPECT_EQ(operations[3].kind, RecordedOperation::Kind::text);
+}
+
+TEST(CableIdentification, BoxCentredAboveTheJacketAndNothingForABlankId) {
+    EXPECT_EQ(cableIdentificationBounds(QStringLiteral("  "), J), QRectF());
+    EXPECT_TRUE(recordedDrawing([](QPainter& p) { drawCableIdentification(p, QStringLiteral(" "), J); }).empty());
+
+    const QRectF box = cableIdentificationBounds(QStringLiteral(" W-100 "), J);
+    const DrawingTextLayout text = cableIdentificationPainter(QStringLiteral("W-100"), 454);
+    EXPECT_DOUBLE_EQ(box.width(), text.width() + 14);
+    EXPECT_DOUBLE_EQ(box.height(), text.height() + 6);
+    EXPECT_DOUBLE_EQ(box.center().x(), 500);
+    EXPECT_DOUBLE_EQ(box.bottom(), 122);
+    EXPECT_EQ(text.style().weight, 700);
+
+    const auto operations = recordedDrawing([](QPainter& p) { drawCableIdentification(p, QStringLiteral("W-100"), J); });
+    ASSERT_EQ(operations.size(), 2u);
+    EXPECT_EQ(operations[0].brush.color(), QColor(255, 255, 255, 240));
+    EXPECT_EQ(operations[1].text, QStringLiteral("W-100"));
+}
+
+}  // namespace
+}  // namespace veltrion

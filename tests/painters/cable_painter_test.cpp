@@ -1,0 +1,269 @@
+#include "painters/cable_painter.h"
+
+#include "models/conductor_endpoint_reference.h"
+#include "models/connector_cavity.h"
+#include "models/connector_type.h"
+#include "painters/painter_recording.h"
+#include "support/image_comparison.h"
+#include "utils/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace veltrion {
+namespace {
+
+const QString runId = QStringLiteral("R1");
+
+QString wireId(int index) { return QStringLiteral("cw%1").arg(index); }
+
+Connector connectorFor(CableSide side, int wireCount) {
+    std::vector<ConnectorCavity> cavities;
+    // Side B seats the wires in reverse order, so their lead-ins cross.
+    for (int c = 0; c < wireCount; ++c) {
+        const int wire = side == CableSide::a ? c : wireCount - 1 - c;
+        cavities.emplace_back(QString::number(c + 1),
+                              ConnectorCavityOptions{.id = QStringLiteral("cav-%1-%2").arg(side == CableSide::a ? 'a' : 'b').arg(c),
+                                                     .endpoint = ConductorEndpointReference::cableCore(runId, wireId(wire), side)});
+    }
+    const QString reference = side == CableSide::a ? QStringLiteral("XA") : QStringLiteral("XB");
+    return Connector(reference, ConnectorOptions{.id = reference, .cavities = std::move(cavities)});
+}
+
+CablePainterEnd endOf(int wireCount, TerminationType type) {
+    CablePainterEnd end;
+    for (int i = 0; i < wireCount; ++i) {
+        end.terminations.push_back(std::make_shared<WireTermination>(WireTerminationOptions{type}));
+        end.terminationLengths.push_back(15);
+        end.conductorPreparations.push_back(PreparedConductorPreparation{});
+    }
+    end.jacketExposure = std::make_shared<JacketExposure>();
+    return end;
+}
+
+// Four wires with a connector at side A and ring terminals at side B.
+CablePainterValues fourWireCable() {
+    CablePainterValues values;
+    values.cableRunId = runId;
+    values.wireCount = 4;
+    for (const char16_t* colour : {u"Red", u"Blue", u"Green", u"Black"}) {
+        values.wireColors.push_back(basicWireColor(colour));
+    }
+    for (int i = 0; i < 4; ++i) {
+        values.wires.push_back(std::make_shared<Wire>(values.wireColors[static_cast<std::size_t>(i)], 6, 6, 40, 40,
+                                                      WireOptions{.id = wireId(i), .crossSectionMm2 = 0.5}));
+        values.individualWireShields.push_back(std::nullopt);
+    }
+    values.jacketColor = basicWireColor(u"Grey");
+    values.cableLength = 1000;
+    values.jacketBodyLength = 1000;
+    values.cableId = QStringLiteral("CBL-1");
+    values.showCableIdOnDrawing = true;
+    values.sideA = endOf(4, TerminationType::none);
+    values.sideB = endOf(4, TerminationType::ringTerminal);
+    values.sideA.connector = connectorFor(CableSide::a, 4);
+    return values;
+}
+
+std::vector<RecordedOperation> recordedScene(const CablePainter& painter) {
+    return test::recordedDrawing([&](QPainter& canvas) { painter.paintProductionLogical(canvas); });
+}
+
+QStringList textsOf(const std::vector<RecordedOperation>& operations) {
+    QStringList texts;
+    for (const RecordedOperation& op : operations) {
+        if (op.kind == RecordedOperation::Kind::text) texts << op.text;
+    }
+    return texts;
+}
+
+TEST(CablePainterTest, RecordsTheSceneOnceAndReplaysIt) {
+    const CablePainter painter(fourWireCable());
+    const QRectF bounds = painter.productionVisualBounds();
+    const QSizeF size = painter.productionLogicalSize();
+    EXPECT_FALSE(painter.recordingError());
+    // Never smaller than the logical canvas.
+    EXPECT_TRUE(bounds.contains(QRectF(QPointF(0, 0), size))) << bounds.width() << " " << bounds.height();
+    const auto first = recordedScene(painter);
+    const auto second = recordedScene(painter);
+    EXPECT_EQ(textsOf(first), textsOf(second));
+    const QString all = textsOf(first).join(u'|');
+    EXPECT_TRUE(all.contains(QStringLiteral("XA"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("CBL-1"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("Breakout"))) << all.toStdString();
+}
+
+TEST(CablePainterTest, TheReplayedSceneKeepsTextSizesAndPositionsOnEveryDevice) {
+    const CablePainter painter(fourWireCable());
+    // Drawn directly and replayed from the recording, on the recording
+    // device: the same texts at the same places and sizes.
+    const auto direct = test::recordedDrawing(
+        [&](QPainter& canvas) { painter.paintLogicalUncached(canvas, painter.drawingLayout()); });
+    const auto replayed = recordedScene(painter);
+    const auto directTexts = test::ofKind(direct, RecordedOperation::Kind::text);
+    const auto replayedTexts = test::ofKind(replayed, RecordedOperation::Kind::text);
+    ASSERT_EQ(directTexts.size(), replayedTexts.size());
+    ASSERT_FALSE(directTexts.empty());
+    for (std::size_t i = 0; i < directTexts.size(); ++i) {
+        EXPECT_EQ(directTexts[i].text, replayedTexts[i].text);
+        EXPECT_NEAR(directTexts[i].deviceTextSize(), replayedTexts[i].deviceTextSize(), 0.05)
+            << directTexts[i].text.toStdString();
+        EXPECT_NEAR(directTexts[i].deviceBounds().center().x(), replayedTexts[i].deviceBounds().center().x(), 0.5);
+        EXPECT_NEAR(directTexts[i].deviceBounds().center().y(), replayedTexts[i].deviceBounds().center().y(), 0.5);
+    }
+    // And on an image: the replay shows the same pixels as drawing directly.
+    const QSize imageSize = painter.productionLogicalSize().toSize();
+    QImage directImage(imageSize, QImage::Format_ARGB32);
+    QImage replayImage(imageSize, QImage::Format_ARGB32);
+    directImage.fill(Qt::white);
+    replayImage.fill(Qt::white);
+    {
+        QPainter canvas(&directImage);
+        canvas.setRenderHint(QPainter::Antialiasing);
+        canvas.setRenderHint(QPainter::TextAntialiasing);
+        painter.paintLogicalUncached(canvas, painter.drawingLayout());
+    }
+    {
+        QPainter canvas(&replayImage);
+        canvas.setRenderHint(QPainter::Antialiasing);
+        canvas.setRenderHint(QPainter::TextAntialiasing);
+        painter.paintProductionLogical(canvas);
+    }
+    int differing = 0;
+    for (int y = 0; y < imageSize.height(); ++y) {
+        for (int x = 0; x < imageSize.width(); ++x) {
+            if (directImage.pixel(x, y) != replayImage.pixel(x, y)) ++differing;
+        }
+    }
+    EXPECT_LT(differing, imageSize.width() * imageSize.height() / 200);
+}
+
+TEST(CablePainterTest, EqualSnapshotsKeepTheDrawingAndAnythingTheSceneReadsRepaints) {
+    const CablePainter base(fourWireCable());
+    EXPECT_FALSE(CablePainter(fourWireCable()).shouldRepaint(base));
+
+    struct Case {
+        const char* name;
+        std::function<void(CablePainterValues&)> change;
+    };
+    const std::vector<Case> cases{
+        {"cross-section", [](CablePainterValues& v) { v.wires[0]->crossSectionMm2 = 2.5; }},
+        {"gauge in use", [](CablePainterValues& v) { v.wires[0]->setUseAwg(true); }},
+        {"gauge", [](CablePainterValues& v) {
+             v.wires[0]->setUseAwg(true);
+             v.wires[0]->setAwg(12);
+         }},
+        {"run id", [](CablePainterValues& v) { v.cableRunId = QStringLiteral("R2"); }},
+        {"connectors drawn elsewhere", [](CablePainterValues& v) { v.drawConnectors = false; }},
+        {"termination length NaN", [](CablePainterValues& v) {
+             v.sideB.terminationLengths[1] = std::numeric_limits<double>::quiet_NaN();
+         }},
+        {"termination", [](CablePainterValues& v) { v.sideB.terminations[0]->setType(TerminationType::ferrule); }},
+    };
+    for (const Case& c : cases) {
+        CablePainterValues changed = fourWireCable();
+        c.change(changed);
+        CablePainterValues reference = fourWireCable();
+        if (std::string(c.name) == "gauge") reference.wires[0]->setUseAwg(true);
+        const CablePainter before(std::move(reference));
+        const CablePainter after(std::move(changed));
+        EXPECT_TRUE(after.shouldRepaint(before)) << c.name;
+    }
+    // Two NaN termination lengths at the same place differ.
+    CablePainterValues nanA = fourWireCable();
+    CablePainterValues nanB = fourWireCable();
+    nanA.sideB.terminationLengths[1] = std::numeric_limits<double>::quiet_NaN();
+    nanB.sideB.terminationLengths[1] = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(CablePainter(std::move(nanA)).shouldRepaint(CablePainter(std::move(nanB))));
+}
+
+TEST(CablePainterTest, AnEqualSuccessorTakesOverTheRecordedScene) {
+    const CablePainter first(fourWireCable());
+    const QRectF bounds = first.productionVisualBounds();
+    const CablePainter second(fourWireCable());
+    EXPECT_FALSE(second.shouldRepaint(first));
+    EXPECT_EQ(second.productionVisualBounds(), bounds);
+}
+
+TEST(CablePainterTest, TheSnapshotIsNotReachedByLaterModelEdits) {
+    CablePainterValues values = fourWireCable();
+    const std::shared_ptr<Wire> live = values.wires[0];
+    const std::shared_ptr<WireTermination> liveTermination = values.sideB.terminations[0];
+    const CablePainter painter(std::move(values));
+    live->left = 500;
+    liveTermination->setType(TerminationType::ferrule);
+    EXPECT_EQ(painter.values().wires[0]->left, 40);
+    EXPECT_EQ(painter.values().sideB.terminations[0]->type(), TerminationType::ringTerminal);
+    EXPECT_EQ(painter.values().wires[0]->id(), wireId(0));
+}
+
+// A painter whose scene fails the way a step's error ends it.
+class FailingCablePainter : public CablePainter {
+public:
+    using CablePainter::CablePainter;
+    mutable int recordings = 0;
+
+    QRectF paintLogicalUncached(QPainter& canvas, const CableDiagramLayout& layout) const override {
+        ++recordings;
+        CablePainter::paintLogicalUncached(canvas, layout);
+        throw StateError(QStringLiteral("No wire-end dimension group fits."));
+    }
+};
+
+TEST(CablePainterTest, AFailedRecordingDrawsNothingReportsItsErrorAndIsNotRetried) {
+    const FailingCablePainter painter(fourWireCable());
+    std::vector<RecordedOperation> operations;
+    EXPECT_NO_THROW(operations = test::recordedDrawing([&](QPainter& canvas) {
+                        painter.paint(canvas, QSizeF(1200, 800));
+                        painter.paintProductionLogical(canvas);
+                        painter.paint(canvas, QSizeF(1200, 800));
+                    }));
+    EXPECT_TRUE(operations.empty());
+    ASSERT_TRUE(painter.recordingError());
+    EXPECT_TRUE(painter.recordingError()->contains(QStringLiteral("No wire-end dimension group fits.")))
+        << painter.recordingError()->toStdString();
+    EXPECT_NO_THROW(painter.productionVisualBounds());
+    EXPECT_EQ(painter.recordings, 1);
+    // A failed painter hands nothing to an equal successor.
+    const CablePainter successor(fourWireCable());
+    EXPECT_FALSE(successor.shouldRepaint(painter));
+    EXPECT_FALSE(successor.recordingError());
+}
+
+TEST(CablePainterTest, FittedPaintKeepsAMarginAndNeverScalesBeyondOneAndAHalf) {
+    const CablePainter painter(fourWireCable());
+    const auto tiny = test::recordedDrawing([&](QPainter& canvas) { painter.paint(canvas, QSizeF(24, 500)); });
+    EXPECT_TRUE(tiny.empty());
+    const auto large = test::recordedDrawing([&](QPainter& canvas) { painter.paint(canvas, QSizeF(9000, 9000)); });
+    ASSERT_FALSE(large.empty());
+    EXPECT_DOUBLE_EQ(large.front().transform.m11(), 1.5);
+}
+
+TEST(CablePainterTest, LayoutWidensForConnectorsAndCountsAnnotationLanes) {
+    CablePainterValues values = fourWireCable();
+    values.sideA.connector.reset();
+    const CablePainter bare(values);
+    EXPECT_TRUE(bare.prepareConnectorAssembliesForLayout(bare.drawingLayout()).empty());
+    EXPECT_DOUBLE_EQ(bare.drawingLayout().logicalSize().width(), 1000);
+    EXPECT_EQ(bare.drawingLayout().laneCount(), 1);
+
+    const CablePainter withConnector(fourWireCable());
+    EXPECT_EQ(withConnector.prepareConnectorAssembliesForLayout(withConnector.drawingLayout()).size(), 1u);
+    EXPECT_GE(withConnector.drawingLayout().logicalSize().width(), 1024);
+
+    // Exposures widen the raw cable 50 beyond each jacket end.
+    values.sideA.jacketExposure = std::make_shared<JacketExposure>(JacketExposureOptions{.enabled = true, .lengthMm = 30});
+    values.sideB.jacketExposure = std::make_shared<JacketExposure>(JacketExposureOptions{.enabled = true, .lengthMm = 30});
+    const CablePainter exposed(values);
+    EXPECT_DOUBLE_EQ(exposed.rawCableProductionBounds().width(), bare.rawCableProductionBounds().width() + 100);
+    EXPECT_EQ(exposed.drawingLayout().laneCount(), 2);
+}
+
+}  // namespace
+}  // namespace veltrion

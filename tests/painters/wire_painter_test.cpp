@@ -1,0 +1,218 @@
+#include "painters/wire_painter.h"
+
+#include "painters/painter_recording.h"
+#include "painters/wire_paths.h"
+#include "rendering/recording_paint_device.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <memory>
+#include <vector>
+
+namespace veltrion {
+namespace {
+
+constexpr QSizeF drawingSize(1000, 360);
+
+QString wireId(int index) { return QStringLiteral("wp%1").arg(index); }
+
+std::vector<std::shared_ptr<Wire>> makeWires(int count) {
+    std::vector<std::shared_ptr<Wire>> wires;
+    for (int i = 0; i < count; ++i) {
+        wires.push_back(std::make_shared<Wire>(basicWireColor(u"Red"), 6, 6, 40, 40, WireOptions{.id = wireId(i)}));
+    }
+    return wires;
+}
+
+// Lanes 60 apart, so that a wire-end dimension lies between its own lane
+// and the next.
+std::vector<double> lanes(int count) {
+    std::vector<double> ys;
+    for (int i = 0; i < count; ++i) ys.push_back(60 + 60 * i);
+    return ys;
+}
+
+WirePainterInputs inputs(int count) {
+    WirePainterInputs in;
+    in.wireCount = count;
+    in.wireColors = {basicWireColor(u"Red")};
+    in.wires = makeWires(count);
+    in.jacketLeft = 300;
+    in.jacketRight = 700;
+    in.jacketCutLeft = 300;
+    in.jacketCutRight = 700;
+    return in;
+}
+
+struct Painted {
+    std::vector<RecordedOperation> operations;
+    std::vector<PreparedGroupHeatShrink> groupHeatShrinks;
+};
+
+Painted paintWires(WirePainter& painter, int count) {
+    Painted result;
+    result.operations = test::recordedDrawing([&](QPainter& canvas) {
+        result.groupHeatShrinks = painter.paint(canvas, drawingSize, lanes(count));
+    });
+    return result;
+}
+
+std::vector<const LinearDimensionLayout*> dimensionsOnSide(const WirePainter& painter, CableSide side,
+                                                            const QString& prefix) {
+    std::vector<const LinearDimensionLayout*> found;
+    for (const LinearDimensionLayout& layout : painter.placedDimensions) {
+        const bool onA = layout.start.x() < 500;
+        if (onA == (side == CableSide::a) && layout.text.startsWith(prefix)) found.push_back(&layout);
+    }
+    return found;
+}
+
+TEST(WirePainterTest, EqualBreakoutsShowOneDimensionAtTheMiddleRepresentative) {
+    struct Case {
+        int count;
+        int representative;
+    };
+    for (const Case& c : {Case{2, 1}, Case{3, 1}, Case{4, 2}}) {
+        WirePainter painter(inputs(c.count));
+        paintWires(painter, c.count);
+        const auto breakouts = dimensionsOnSide(painter, CableSide::a, QStringLiteral("Breakout"));
+        ASSERT_EQ(breakouts.size(), 1u) << c.count;
+        EXPECT_TRUE(breakouts.front()->text.contains(QStringLiteral("%1× ").arg(c.count))) << breakouts.front()->text.toStdString();
+        // The dimension stands below its representative wire's lane.
+        const double lane = lanes(c.count)[static_cast<std::size_t>(c.representative)];
+        EXPECT_GT(breakouts.front()->lineY(), lane) << c.count;
+        EXPECT_LT(breakouts.front()->lineY(), lane + 60) << c.count;
+    }
+}
+
+TEST(WirePainterTest, ADifferingBreakoutKeepsEveryWiresOwnDimension) {
+    WirePainterInputs in = inputs(3);
+    in.wires[1]->left = 55;
+    WirePainter painter(std::move(in));
+    paintWires(painter, 3);
+    const auto breakouts = dimensionsOnSide(painter, CableSide::a, QStringLiteral("Breakout"));
+    ASSERT_EQ(breakouts.size(), 3u);
+    for (const LinearDimensionLayout* layout : breakouts) EXPECT_FALSE(layout->text.contains(u'×'));
+}
+
+TEST(WirePainterTest, ADifferingTerminationLengthSeparatesCoresButNotBreakouts) {
+    WirePainterInputs in = inputs(3);
+    for (int i = 0; i < 3; ++i) {
+        in.terminationsA.push_back(std::make_shared<WireTermination>(WireTerminationOptions{TerminationType::ferrule}));
+    }
+    in.terminationLengthsA = {15, 15, 18};
+    WirePainter painter(std::move(in));
+    paintWires(painter, 3);
+    EXPECT_EQ(dimensionsOnSide(painter, CableSide::a, QStringLiteral("Breakout")).size(), 1u);
+    EXPECT_EQ(dimensionsOnSide(painter, CableSide::a, QStringLiteral("Core")).size(), 3u);
+}
+
+TEST(WirePainterTest, WithoutDimensionLabelsNothingIsPlaced) {
+    WirePainterInputs in = inputs(4);
+    in.showDimensionLabels = false;
+    WirePainter painter(std::move(in));
+    paintWires(painter, 4);
+    EXPECT_TRUE(painter.placedDimensions.empty());
+    ASSERT_NE(painter.freeWireIdsBySide.find(CableSide::a), nullptr);
+    EXPECT_EQ(painter.freeWireIdsBySide.find(CableSide::a)->size(), 4);
+}
+
+TEST(WirePainterTest, MissingWiresAndColoursTakeTheFallbacks) {
+    WirePainterInputs in = inputs(3);
+    in.wires.resize(1);
+    in.wireColors = {basicWireColor(u"Red"), basicWireColor(u"Blue")};
+    const auto idsBefore = Wire::ids().nextNumber();
+    WirePainter painter(std::move(in));
+    paintWires(painter, 3);
+    EXPECT_EQ(Wire::ids().nextNumber(), idsBefore);
+    EXPECT_FALSE(Wire::ids().isReserved(painter.wirePathsBySide.find(CableSide::a)->at(2).first));
+    // Every wire has a path on both sides, the two fallback wires with
+    // breakout 80 (shown once for both) and core 15.
+    EXPECT_EQ(painter.wirePathsBySide.find(CableSide::a)->size(), 3u);
+    EXPECT_EQ(painter.wirePathsBySide.find(CableSide::b)->size(), 3u);
+    bool found80 = false;
+    for (const LinearDimensionLayout& layout : painter.placedDimensions) found80 |= layout.value == 80;
+    EXPECT_TRUE(found80);
+}
+
+TEST(WirePainterTest, ASplicedEndHasNoLabelTerminationOrDimensionsThere) {
+    WirePainterInputs in = inputs(3);
+    in.splices = {ElectricalSplice({SpliceConnection(CableSide::b, wireId(0)), SpliceConnection(CableSide::b, wireId(1))},
+                                   QStringLiteral("SP1"))};
+    WirePainter painter(std::move(in));
+    paintWires(painter, 3);
+    ASSERT_EQ(painter.preparedSplices.size(), 1u);
+    const QSet<QString>* freeB = painter.freeWireIdsBySide.find(CableSide::b);
+    ASSERT_NE(freeB, nullptr);
+    EXPECT_EQ(*freeB, QSet<QString>{wireId(2)});
+    EXPECT_EQ(painter.freeWireIdsBySide.find(CableSide::a)->size(), 3);
+    // Side B keeps the breakout of the free wire only.
+    const auto breakoutsB = dimensionsOnSide(painter, CableSide::b, QStringLiteral("Breakout"));
+    ASSERT_EQ(breakoutsB.size(), 1u);
+    EXPECT_FALSE(breakoutsB.front()->text.contains(u'×'));
+    EXPECT_EQ(painter.spliceConnectionAnchors.size(), 2u);
+}
+
+TEST(WirePainterTest, IndividualShieldDimensionSitsOnTheSideAwayFromTheCentre) {
+    struct Case {
+        double y;
+        double expectedOffset;
+    };
+    for (const Case& c : {Case{180, -22}, Case{250, 22}}) {
+        WirePainterInputs in = inputs(1);
+        in.individualShieldSpecs = {IndividualWireShield(
+            IndividualWireShieldMaterial::braid, IndividualWireShieldEnd(IndividualWireShieldMode::exposed, 30),
+            IndividualWireShieldEnd(IndividualWireShieldMode::normal, 0))};
+        WirePainter painter(std::move(in));
+        test::recordedDrawing([&](QPainter& canvas) { painter.paint(canvas, drawingSize, {c.y}); });
+        ASSERT_EQ(painter.preparedIndividualShields.size(), 1u);
+        const auto shields = dimensionsOnSide(painter, CableSide::a, QStringLiteral("Shield"));
+        ASSERT_EQ(shields.size(), 1u) << c.y;
+        const double offset = shields.front()->lineY() - c.y;
+        // Moved only away from the wire, lane by lane.
+        EXPECT_EQ(offset > 0, c.expectedOffset > 0) << c.y;
+        EXPECT_GE(std::abs(offset), 22) << c.y;
+    }
+}
+
+TEST(WirePainterTest, RoutedStretchesAreLeftOutOverTheUnionOfTheirIntervals) {
+    QPainterPath path;
+    path.moveTo(0, 0);
+    path.lineTo(100, 0);
+    PreparedGroupWireRouting first;
+    first.replacedStartDistance = 20;
+    first.replacedEndDistance = 50;
+    PreparedGroupWireRouting second;
+    second.replacedStartDistance = 40;
+    second.replacedEndDistance = 60;
+    PreparedGroupWireRouting beyond;
+    beyond.replacedStartDistance = 90;
+    beyond.replacedEndDistance = 400;
+    const auto operations = test::recordedDrawing([&](QPainter& canvas) {
+        drawNormalPathOutsideRoutings(canvas, path, QPen(Qt::red, 2), {&second, &beyond, &first});
+    });
+    const auto paths = test::ofKind(operations, RecordedOperation::Kind::path);
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_NEAR(paths[0].path.boundingRect().left(), 0, 1e-6);
+    EXPECT_NEAR(paths[0].path.boundingRect().right(), 20, 1e-6);
+    EXPECT_NEAR(paths[1].path.boundingRect().left(), 60, 1e-6);
+    EXPECT_NEAR(paths[1].path.boundingRect().right(), 90, 1e-6);
+}
+
+TEST(WirePainterTest, ATwoColourWireCarriesTwentyFourAlternatingStops) {
+    const WireColor twoColours(QStringLiteral("GNYE"), {0xFF00FF00, 0xFFFFFF00});
+    const QPen pen = wireStrokePen(twoColours, 3, 200, 800, 100);
+    const QGradient* gradient = pen.brush().gradient();
+    ASSERT_NE(gradient, nullptr);
+    ASSERT_EQ(gradient->stops().size(), 24);
+    EXPECT_EQ(gradient->spread(), QGradient::RepeatSpread);
+    EXPECT_EQ(gradient->stops()[0].second, QColor(0xFF00FF00));
+    EXPECT_EQ(gradient->stops()[1].second, QColor(0xFFFFFF00));
+    EXPECT_DOUBLE_EQ(gradient->stops()[23].first, 1.0);
+    EXPECT_EQ(pen.capStyle(), Qt::RoundCap);
+}
+
+}  // namespace
+}  // namespace veltrion
