@@ -4,6 +4,7 @@
 // connector and the update of the dialog) within one frame (16 ms). Needs
 // a QApplication: run it on its own, with --benchmark_filter=Cavity.
 
+#include "gui_application.h"
 #include "large_project_generator.h"
 
 #include "models/cable.h"
@@ -19,17 +20,6 @@
 namespace {
 
 using namespace veltrion;
-
-bool ensureWidgetApplication() {
-    static int argc = 1;
-    static char name[] = "veltrion_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
 
 struct LargeConnector {
     std::unique_ptr<CableProject> project = bench::buildLargeProject();
@@ -48,7 +38,7 @@ CavityEditorDialogArguments argumentsFor(const CableProject& project, std::size_
 }
 
 void BM_CavityEditorOpen(benchmark::State& state) {
-    if (!ensureWidgetApplication()) {
+    if (!bench::ensureWidgetApplication()) {
         state.SkipWithError("another benchmark made a non-widget application first");
         return;
     }
@@ -68,7 +58,7 @@ void BM_CavityEditorOpen(benchmark::State& state) {
 BENCHMARK(BM_CavityEditorOpen)->Unit(benchmark::kMillisecond);
 
 void BM_CavityDesignationKeystroke(benchmark::State& state) {
-    if (!ensureWidgetApplication()) {
+    if (!bench::ensureWidgetApplication()) {
         state.SkipWithError("another benchmark made a non-widget application first");
         return;
     }

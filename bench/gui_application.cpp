@@ -2,6 +2,7 @@
 
 #include "rendering/drawing_fonts.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 
 namespace veltrion::bench {
@@ -17,6 +18,18 @@ void ensureGuiApplication() {
         (void)app;
     }
     ensureDrawingFontsRegistered();
+}
+
+bool ensureWidgetApplication() {
+    static int argc = 1;
+    static char name[] = "veltrion_bench";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Lives until the process ends.
+        new QApplication(argc, argv);
+    }
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 }  // namespace veltrion::bench

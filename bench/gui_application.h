@@ -6,4 +6,9 @@ namespace veltrion::bench {
 // every benchmark that measures or paints text shares the one made here.
 void ensureGuiApplication();
 
+// A widget application (offscreen) unless another application came first;
+// answers whether widgets can be made. Run widget benchmarks on their own
+// (--benchmark_filter) when a GUI-only application may come first.
+bool ensureWidgetApplication();
+
 }  // namespace veltrion::bench

@@ -6,7 +6,11 @@
 namespace veltrion {
 
 QString fixedText(const QString& english, const QString& german) {
-    return isEnglish(*AppLocalizationsContext::application().l10n()) ? english : german;
+    return fixedText(*AppLocalizationsContext::application().l10n(), english, german);
+}
+
+QString fixedText(const AppLocalizations& localizations, const QString& english, const QString& german) {
+    return isEnglish(localizations) ? english : german;
 }
 
 }  // namespace veltrion

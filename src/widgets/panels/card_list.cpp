@@ -1,0 +1,338 @@
+#include "widgets/panels/card_list.h"
+
+#include "app/app_theme.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace veltrion {
+
+namespace {
+
+QRgb styleColor(CardTextStyle style) {
+    switch (style) {
+    case CardTextStyle::overline:
+        return appLightColorScheme.primary;
+    case CardTextStyle::muted:
+    case CardTextStyle::smallMuted:
+        return appLightColorScheme.onSurfaceVariant;
+    case CardTextStyle::chip:
+        return appLightColorScheme.onTertiaryContainer;
+    case CardTextStyle::error:
+        return appLightColorScheme.error;
+    default:
+        return appLightColorScheme.onSurface;
+    }
+}
+
+constexpr int chipPaddingX = 8;
+constexpr int chipPaddingY = 2;
+constexpr int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
+}  // namespace
+
+CardListModel::CardListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+int CardListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant CardListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    switch (role) {
+    case KeyRole:
+        return rows_[static_cast<std::size_t>(index.row())].key;
+    case ButtonKeyRole:
+        return rows_[static_cast<std::size_t>(index.row())].buttonKey;
+    case Qt::DisplayRole: {
+        const CardRow& cardRow = row(index.row());
+        QStringList texts;
+        for (const CardLine& line : cardRow.lines) {
+            QString text = line.label.isEmpty() ? line.text : line.label + QLatin1Char(' ') + line.text;
+            if (!line.trailing.isEmpty()) text += QLatin1Char('\t') + line.trailing;
+            texts << text;
+        }
+        if (cardRow.button) texts << cardRow.button->text;
+        return texts.join(QLatin1Char('\n'));
+    }
+    default:
+        return {};
+    }
+}
+
+void CardListModel::setRows(std::vector<CardRow> rows) {
+    std::vector<LazyCardRow> ready;
+    ready.reserve(rows.size());
+    for (CardRow& row : rows) ready.push_back(LazyCardRow::of(std::move(row)));
+    setRows(std::move(ready));
+}
+
+void CardListModel::setRows(std::vector<LazyCardRow> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    rowByKey_.clear();
+    rowByButtonKey_.clear();
+    rowByKey_.reserve(static_cast<qsizetype>(rows_.size()));
+    for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
+        const LazyCardRow& cardRow = rows_[static_cast<std::size_t>(i)];
+        if (!rowByKey_.contains(cardRow.key)) rowByKey_.insert(cardRow.key, i);
+        if (!cardRow.buttonKey.isEmpty() && !rowByButtonKey_.contains(cardRow.buttonKey)) {
+            rowByButtonKey_.insert(cardRow.buttonKey, i);
+        }
+    }
+    endResetModel();
+}
+
+const CardRow& CardListModel::row(int index) const {
+    LazyCardRow& lazy = rows_.at(static_cast<std::size_t>(index));
+    if (!lazy.ready) {
+        lazy.ready = lazy.build ? lazy.build() : CardRow{.key = lazy.key};
+        lazy.build = nullptr;
+    }
+    return *lazy.ready;
+}
+
+int CardListModel::rowForKey(const QString& key) const { return rowByKey_.value(key, -1); }
+
+int CardListModel::rowForButtonKey(const QString& buttonKey) const {
+    return rowByButtonKey_.value(buttonKey, -1);
+}
+
+std::optional<QString> CardListModel::lineText(const QString& lineKey) const {
+    for (int i = 0; i < rowCount(); ++i) {
+        for (const CardLine& line : row(i).lines) {
+            if (line.key == lineKey) return line.text;
+        }
+    }
+    return std::nullopt;
+}
+
+CardDelegate::CardDelegate(QObject* parent) : QStyledItemDelegate(parent) {
+    const QFont base = appFont();
+    auto make = [&](int pixelSize, QFont::Weight weight) {
+        QFont font = base;
+        font.setPixelSize(pixelSize);
+        font.setWeight(weight);
+        return font;
+    };
+    fonts_[static_cast<int>(CardTextStyle::overline)] = make(11, QFont::Bold);
+    fonts_[static_cast<int>(CardTextStyle::title)] = make(14, QFont::Bold);
+    fonts_[static_cast<int>(CardTextStyle::semiBold)] = make(13, QFont::DemiBold);
+    fonts_[static_cast<int>(CardTextStyle::body)] = make(13, QFont::Normal);
+    fonts_[static_cast<int>(CardTextStyle::muted)] = make(13, QFont::Normal);
+    fonts_[static_cast<int>(CardTextStyle::smallMuted)] = make(11, QFont::Normal);
+    fonts_[static_cast<int>(CardTextStyle::chip)] = make(11, QFont::DemiBold);
+    fonts_[static_cast<int>(CardTextStyle::error)] = make(13, QFont::Normal);
+    buttonFont_ = make(13, QFont::DemiBold);
+}
+
+const QFont& CardDelegate::fontFor(CardTextStyle style) const { return fonts_[static_cast<int>(style)]; }
+
+CardDelegate::LineLayout CardDelegate::layoutLine(const CardLine& line, int width) const {
+    const QFontMetrics metrics(fontFor(line.style));
+    int available = std::max(1, width - line.labelWidth);
+    if (!line.trailing.isEmpty()) {
+        available = std::max(1, available - QFontMetrics(fontFor(CardTextStyle::muted)).horizontalAdvance(line.trailing) - 8);
+    }
+    if (line.style == CardTextStyle::chip) {
+        return {metrics.height() + 2 * chipPaddingY, false};
+    }
+    // Most lines fit; measuring a wrapped layout only for the others keeps
+    // the layout of long lists cheap.
+    if (metrics.horizontalAdvance(line.text) <= available && !line.text.contains(QLatin1Char('\n'))) {
+        return {metrics.height(), false};
+    }
+    const QRect bounds = metrics.boundingRect(QRect(0, 0, available, 100000), textFlags, line.text);
+    return {std::max(bounds.height(), metrics.height()), true};
+}
+
+int CardDelegate::buttonWidth(const CardButton& button) const {
+    return QFontMetrics(buttonFont_).horizontalAdvance(button.text) + 28;
+}
+
+int CardDelegate::rowHeight(const CardRow& row, int width) const {
+    const int inner = width - 2 * outerMargin - 2 * padding;
+    const int verticalPadding = row.kind == CardRowKind::section ? 4 : padding;
+    int height = 2 * verticalPadding;
+    for (std::size_t i = 0; i < row.lines.size(); ++i) {
+        if (i > 0) height += lineGap;
+        height += layoutLine(row.lines[i], inner).height;
+    }
+    if (row.button) height += (row.lines.empty() ? 0 : 2 * lineGap) + buttonHeight;
+    return height + outerMargin;
+}
+
+QSize CardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const auto* model = qobject_cast<const CardListModel*>(index.model());
+    if (model == nullptr) return QStyledItemDelegate::sizeHint(option, index);
+    const int width = std::max(option.rect.width(), 120);
+    return {width, rowHeight(model->row(index.row()), width)};
+}
+
+QRect CardDelegate::buttonRect(const CardRow& row, const QRect& rowRect) const {
+    if (!row.button) return {};
+    const int width = buttonWidth(*row.button);
+    const int right = rowRect.right() - outerMargin - padding;
+    const int bottom = rowRect.bottom() - outerMargin - padding;
+    return {right - width + 1, bottom - buttonHeight + 1, width, buttonHeight};
+}
+
+void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const auto* model = qobject_cast<const CardListModel*>(index.model());
+    if (model == nullptr) return;
+    const CardRow& row = model->row(index.row());
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    const QRect box = option.rect.adjusted(outerMargin, outerMargin, -outerMargin, 0);
+    switch (row.kind) {
+    case CardRowKind::card:
+        painter->setPen(QPen(QColor::fromRgb(appLightColorScheme.outlineVariant), 1));
+        painter->setBrush(QColor::fromRgb(appLightColorScheme.surfaceContainerLowest));
+        painter->drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        break;
+    case CardRowKind::summary:
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor::fromRgb(appLightColorScheme.secondaryContainer));
+        painter->drawRoundedRect(box, 8, 8);
+        break;
+    case CardRowKind::message:
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor::fromRgb(appLightColorScheme.errorContainer));
+        painter->drawRoundedRect(box, 8, 8);
+        break;
+    case CardRowKind::section:
+        break;
+    }
+    if (row.accent != 0) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor::fromRgb(row.accent));
+        painter->drawRoundedRect(QRectF(box.left() + 1, box.top() + 1, 4, box.height() - 2), 2, 2);
+    }
+
+    const int verticalPadding = row.kind == CardRowKind::section ? 4 : padding;
+    const int left = box.left() + padding;
+    const int inner = box.width() - 2 * padding;
+    int y = box.top() + verticalPadding;
+    for (std::size_t i = 0; i < row.lines.size(); ++i) {
+        const CardLine& line = row.lines[i];
+        if (i > 0) y += lineGap;
+        const LineLayout layout = layoutLine(line, inner);
+        const QRgb color = line.color != 0 ? line.color : styleColor(line.style);
+        if (!line.label.isEmpty()) {
+            painter->setFont(fontFor(CardTextStyle::semiBold));
+            painter->setPen(QColor::fromRgb(appLightColorScheme.onSurfaceVariant));
+            painter->drawText(QRect(left, y, line.labelWidth, layout.height), Qt::AlignLeft | Qt::AlignTop,
+                              line.label);
+        }
+        const int textLeft = left + line.labelWidth;
+        const int textWidth = inner - line.labelWidth;
+        painter->setFont(fontFor(line.style));
+        if (line.style == CardTextStyle::chip) {
+            const int chipWidth =
+                QFontMetrics(fontFor(line.style)).horizontalAdvance(line.text) + 2 * chipPaddingX;
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(QColor::fromRgb(appLightColorScheme.tertiaryContainer));
+            painter->drawRoundedRect(QRect(textLeft, y, chipWidth, layout.height), 10, 10);
+            painter->setPen(QColor::fromRgb(color));
+            painter->drawText(QRect(textLeft + chipPaddingX, y + chipPaddingY, chipWidth, layout.height),
+                              Qt::AlignLeft | Qt::AlignTop, line.text);
+        } else {
+            if (!line.trailing.isEmpty()) {
+                painter->setFont(fontFor(CardTextStyle::muted));
+                painter->setPen(QColor::fromRgb(styleColor(CardTextStyle::muted)));
+                painter->drawText(QRect(textLeft, y, textWidth, layout.height), Qt::AlignRight | Qt::AlignTop,
+                                  line.trailing);
+                painter->setFont(fontFor(line.style));
+            }
+            painter->setPen(QColor::fromRgb(color));
+            painter->drawText(QRect(textLeft, y, textWidth, layout.height),
+                              layout.wraps ? textFlags : (Qt::AlignLeft | Qt::AlignTop), line.text);
+        }
+        y += layout.height;
+    }
+    if (row.button) {
+        const QRect rect = buttonRect(row, option.rect);
+        painter->setPen(QPen(QColor::fromRgb(appLightColorScheme.outline), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), rect.height() / 2.0,
+                                 rect.height() / 2.0);
+        painter->setFont(buttonFont_);
+        painter->setPen(QColor::fromRgb(appLightColorScheme.primary));
+        painter->drawText(rect, Qt::AlignCenter, row.button->text);
+    }
+    painter->restore();
+}
+
+CardListView::CardListView(QWidget* parent)
+    : QListView(parent), model_(new CardListModel(this)), delegate_(new CardDelegate(this)) {
+    setModel(model_);
+    setItemDelegate(delegate_);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setResizeMode(QListView::Adjust);
+    // Rows are laid out a screenful at a time, so a refresh of a long list
+    // costs what is shown; the rest follows over the next turns.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(16);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(false);
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setAutoFillBackground(true);
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Base, QColor::fromRgb(appPageBackgroundColor));
+    viewport()->setPalette(palette);
+}
+
+QModelIndex CardListView::indexForKey(const QString& key) const {
+    const int row = model_->rowForKey(key);
+    return row < 0 ? QModelIndex() : model_->index(row);
+}
+
+QRect CardListView::buttonRectForKey(const QString& buttonKey) {
+    const int row = model_->rowForButtonKey(buttonKey);
+    if (row < 0) return {};
+    const QModelIndex index = model_->index(row);
+    // Rows further down are otherwise laid out over the next turns of the
+    // event loop; a lookup needs them all in place.
+    const LayoutMode mode = layoutMode();
+    setLayoutMode(QListView::SinglePass);
+    doItemsLayout();
+    scrollTo(index);
+    const QRect rect = delegate_->buttonRect(model_->row(row), visualRect(index));
+    setLayoutMode(mode);
+    return rect;
+}
+
+QString CardListView::buttonKeyAt(const QPoint& position) const {
+    const QModelIndex index = indexAt(position);
+    if (!index.isValid()) return {};
+    const CardRow& row = model_->row(index.row());
+    if (!row.button || !delegate_->buttonRect(row, visualRect(index)).contains(position)) return {};
+    return row.button->key;
+}
+
+void CardListView::mousePressEvent(QMouseEvent* event) {
+    pressedButton_ = event->button() == Qt::LeftButton ? buttonKeyAt(event->position().toPoint()) : QString();
+    QListView::mousePressEvent(event);
+}
+
+void CardListView::mouseReleaseEvent(QMouseEvent* event) {
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || pressedButton_.isEmpty()) return;
+    const QString key = buttonKeyAt(event->position().toPoint());
+    const bool same = key == pressedButton_;
+    pressedButton_.clear();
+    if (same) Q_EMIT buttonClicked(key);
+}
+
+void CardListView::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    // Wrapped heights depend on the width.
+    scheduleDelayedItemsLayout();
+}
+
+}  // namespace veltrion

@@ -1,0 +1,160 @@
+#include "widgets/panels/card_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace veltrion {
+namespace {
+
+// A panel whose rows come from a test function.
+class ScriptedPanel : public CardPanel {
+public:
+    ScriptedPanel()
+        : CardPanel(QStringLiteral("scripted-panel"), QStringLiteral("scripted-scroll"),
+                    CardPanelTexts{.title = QStringLiteral("Title"),
+                                   .subtitle = QStringLiteral("Subtitle"),
+                                   .failure = {QStringLiteral("It failed."), QStringLiteral("Es schlug fehl."),
+                                               QStringLiteral("while testing")}}) {}
+    std::function<std::vector<CardRow>()> rows;
+    // Rows built only when first shown.
+    std::function<CardRow()> lazy;
+    int builds = 0;
+
+protected:
+    std::vector<LazyCardRow> buildRows() override {
+        ++builds;
+        std::vector<LazyCardRow> result;
+        for (CardRow& row : rows()) result.push_back(LazyCardRow::of(std::move(row)));
+        if (lazy) result.push_back(lazyRow(QStringLiteral("lazy"), {}, lazy));
+        return result;
+    }
+};
+
+void turnEventLoop() { QCoreApplication::processEvents(); }
+
+TEST(CardPanelTest, RebuildsOncePerTurnWhileShownAndOnlyWhenShownAgainAfterChanges) {
+    ScriptedPanel panel;
+    panel.rows = [] { return std::vector<CardRow>{CardRow{.key = QStringLiteral("row")}}; };
+    panel.markProjectChanged();
+    turnEventLoop();
+    EXPECT_EQ(panel.builds, 0) << "hidden panels do not build";
+
+    panel.show();
+    turnEventLoop();
+    EXPECT_EQ(panel.builds, 1);
+    panel.markProjectChanged();
+    panel.markProjectChanged();
+    panel.markProjectChanged();
+    EXPECT_EQ(panel.builds, 1) << "never inside the change";
+    turnEventLoop();
+    EXPECT_EQ(panel.builds, 2) << "three changes, one build";
+    turnEventLoop();
+    panel.update();
+    turnEventLoop();
+    EXPECT_EQ(panel.builds, 2) << "repaints do not build";
+
+    panel.hide();
+    panel.markProjectChanged();
+    turnEventLoop();
+    EXPECT_EQ(panel.builds, 2);
+    panel.show();
+    turnEventLoop();
+    EXPECT_EQ(panel.builds, 3) << "shown again after a change: never stale";
+    panel.hide();
+    panel.show();
+    turnEventLoop();
+    EXPECT_EQ(panel.builds, 3) << "shown again without a change: nothing to do";
+    EXPECT_EQ(panel.cardModel().rowForKey(QStringLiteral("row")), 0);
+}
+
+TEST(CardPanelTest, AFailingBuildShowsAMessageReportsOnceAndRetriesAtTheNextChange) {
+    ScriptedPanel panel;
+    bool fail = true;
+    panel.rows = [&fail] {
+        if (fail) throw std::runtime_error("generator broke");
+        return std::vector<CardRow>{CardRow{.key = QStringLiteral("row")}};
+    };
+    std::vector<QString> reports;
+    panel.setErrorReporter([&reports](std::exception_ptr error, const QString& context) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& caught) {
+            reports.push_back(context + QStringLiteral(": ") + QString::fromUtf8(caught.what()));
+        }
+    });
+    panel.show();
+    turnEventLoop();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], u"while testing: generator broke");
+    EXPECT_EQ(panel.cardModel().rowCount(), 1);
+    EXPECT_EQ(panel.cardModel().lineText(QStringLiteral("panel-error-text")), u"It failed.");
+    panel.repaint();
+    panel.listView().viewport()->repaint();
+    turnEventLoop();
+    EXPECT_EQ(reports.size(), 1u) << "not retried on repaint";
+
+    fail = false;
+    panel.markProjectChanged();
+    turnEventLoop();
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(panel.cardModel().rowForKey(QStringLiteral("row")), 0);
+}
+
+TEST(CardPanelTest, LazyRowsFailLikeTheBuildAndNeverReadAChangedProject) {
+    ScriptedPanel panel;
+    panel.rows = [] { return std::vector<CardRow>{}; };
+    int lazyBuilds = 0;
+    panel.lazy = [&lazyBuilds]() -> CardRow {
+        ++lazyBuilds;
+        throw std::runtime_error("row broke");
+    };
+    int reports = 0;
+    panel.setErrorReporter([&reports](std::exception_ptr, const QString&) { ++reports; });
+    panel.refreshNow();
+    EXPECT_EQ(lazyBuilds, 0) << "not built before it is needed";
+    EXPECT_EQ(panel.cardModel().row(0).lines.at(0).text, u"It failed.");
+    EXPECT_EQ(panel.cardModel().row(0).key, u"lazy");
+    EXPECT_EQ(reports, 1);
+
+    panel.refreshNow();
+    panel.markProjectChanged();
+    EXPECT_TRUE(panel.cardModel().row(0).lines.empty()) << "the project may be gone: nothing is read";
+    EXPECT_EQ(lazyBuilds, 1);
+}
+
+TEST(CardPanelTest, TheListIsOneViewWhateverTheNumberOfRowsAndButtonsAreClickedByKey) {
+    ScriptedPanel panel;
+    panel.resize(CardPanel::panelWidth, 600);
+    panel.rows = [] {
+        std::vector<CardRow> rows;
+        for (int i = 0; i < 300; ++i) {
+            rows.push_back(CardRow{.key = QStringLiteral("card-%1").arg(i),
+                                   .lines = {CardLine{.text = QStringLiteral("Line %1").arg(i)}},
+                                   .button = CardButton{QStringLiteral("button-%1").arg(i), QStringLiteral("Go")}});
+        }
+        return rows;
+    };
+    panel.show();
+    const auto widgetsBefore = panel.findChildren<QWidget*>().size();
+    panel.refreshNow();
+    EXPECT_EQ(panel.findChildren<QWidget*>().size(), widgetsBefore);
+    EXPECT_EQ(panel.cardModel().rowCount(), 300);
+
+    QStringList clicked;
+    QObject::connect(&panel.listView(), &CardListView::buttonClicked,
+                     [&clicked](const QString& key) { clicked << key; });
+    const QRect button = panel.listView().buttonRectForKey(QStringLiteral("button-250"));
+    ASSERT_FALSE(button.isEmpty());
+    QTest::mouseClick(panel.listView().viewport(), Qt::LeftButton, {}, button.center());
+    EXPECT_EQ(clicked, QStringList{QStringLiteral("button-250")});
+    // A click on the card beside the button is no button click.
+    QTest::mouseClick(panel.listView().viewport(), Qt::LeftButton, {}, button.topLeft() - QPoint(40, 0));
+    EXPECT_EQ(clicked.size(), 1);
+}
+
+}  // namespace
+}  // namespace veltrion
