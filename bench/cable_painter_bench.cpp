@@ -31,7 +31,7 @@ using namespace veltrion;
 
 QString wireId(std::size_t index) { return QStringLiteral("w%1").arg(index); }
 
-CablePainterValues enrichedDrawingValues() {
+CablePainterValues enrichedDrawingValues(bool groupSleeves = true) {
     static const std::unique_ptr<CableProject> project = bench::buildLargeProject();
     const std::shared_ptr<CablePainter> base =
         createProjectCablePainter(*project, DrawingTextCatalog::none(), LengthDisplaySystem::metric);
@@ -50,6 +50,7 @@ CablePainterValues enrichedDrawingValues() {
             end->heatShrinks.push_back(HeatShrink({.targetType = HeatShrinkTargetType::wire,
                                                    .wireIds = {wireId(20 * i)}, .lengthMm = 12,
                                                    .color = HeatShrinkColor::blue, .offsetFromCableBodyMm = 5}));
+            if (!groupSleeves) continue;
             end->heatShrinks.push_back(HeatShrink({.targetType = HeatShrinkTargetType::group,
                                                    .wireIds = {wireId(20 * i + 3), wireId(20 * i + 4)},
                                                    .lengthMm = 10, .color = HeatShrinkColor::red,
@@ -87,20 +88,22 @@ CablePainterValues enrichedDrawingValues() {
     return values;
 }
 
+// Argument 1: with the 40 group sleeves (each of which measures every wire
+// path of its side), 0: without them.
 void BM_CablePainterBuildAndRecord(benchmark::State& state) {
     bench::ensureGuiApplication();
-    const CablePainterValues values = enrichedDrawingValues();
+    const CablePainterValues values = enrichedDrawingValues(state.range(0) != 0);
     for (auto _ : state) {
         const CablePainter painter(values);
         benchmark::DoNotOptimize(painter.productionVisualBounds());
         if (painter.recordingError()) state.SkipWithError(painter.recordingError()->toStdString().c_str());
     }
 }
-BENCHMARK(BM_CablePainterBuildAndRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CablePainterBuildAndRecord)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_CablePainterRepaint(benchmark::State& state) {
     bench::ensureGuiApplication();
-    const CablePainter painter(enrichedDrawingValues());
+    const CablePainter painter(enrichedDrawingValues(false));
     painter.productionVisualBounds();
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     const double zoom = static_cast<double>(state.range(0));
