@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-core unzip python3
   g++-mingw-w64-x86-64-posix
-  poppler-utils
+  poppler-utils python3-openpyxl
 )
 
 missing=()

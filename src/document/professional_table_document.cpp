@@ -222,13 +222,6 @@ TableDocumentSection cutListSection(const BuildContext& context, const Conductor
     return section;
 }
 
-QString destinationsText(const WiringEndpoint& end, const ExportTextCatalog& texts) {
-    QStringList parts;
-    for (const WiringEndpointDestination& destination : end.destinations())
-        parts.push_back(conductorDestinationText(destination, texts));
-    return parts.join(u", ");
-}
-
 TableDocumentSection wiringSection(const BuildContext& context, const ConductorLabels& labels) {
     const ExportTextCatalog& texts = context.texts;
     const WiringTableResult& wiring = context.snapshot.wiringTable();
@@ -249,9 +242,9 @@ TableDocumentSection wiringSection(const BuildContext& context, const ConductorL
                 formatWireGaugeExportDisplay(context.gaugeSystem, size.effectiveCrossSectionMm2, size.awg,
                                              size.useAwg),
                 texts.label(wiringTerminationLabel(row.sideAPreparation())),
-                destinationsText(row.sideA(), texts),
+                conductorDestinationsText(row.sideA(), texts),
                 texts.label(wiringTerminationLabel(row.sideBPreparation())),
-                destinationsText(row.sideB(), texts),
+                conductorDestinationsText(row.sideB(), texts),
             }});
         }
         section.tables.push_back(std::move(conductors));
@@ -435,6 +428,13 @@ QString preparationReleaseText(const EndPreparation& end, LengthDisplaySystem le
     }
     const QStringList problems = preparationProblemDescriptions(end, lengthSystem, *texts.localizations());
     return problems.isEmpty() ? status : status + u": "_s + problems.join(u' ');
+}
+
+QString conductorDestinationsText(const WiringEndpoint& end, const ExportTextCatalog& texts) {
+    QStringList parts;
+    for (const WiringEndpointDestination& destination : end.destinations())
+        parts.push_back(conductorDestinationText(destination, texts));
+    return parts.join(u", ");
 }
 
 QString preparationConnectionText(const EndPreparation& end, const ExportTextCatalog& texts) {

@@ -87,6 +87,10 @@ public:
 QString conductorDestinationText(const WiringEndpointDestination& destination,
                                  const ExportTextCatalog& texts);
 
+// The destination texts of all destinations of a conductor end, joined
+// with ", ".
+QString conductorDestinationsText(const WiringEndpoint& end, const ExportTextCatalog& texts);
+
 // "<wire> (A)", with " — unresolved" when the member's end was not found.
 QString spliceMemberText(const WiringSpliceMember& member, const ExportTextCatalog& texts);
 

@@ -169,8 +169,12 @@ void MainPageController::updateDrawing(const std::function<void(CableProject&)>&
 }
 
 bool MainPageController::applyEdit(const std::function<void(CableProject&)>& change) {
+    return runEdit([&] { updateDrawing(change); });
+}
+
+bool MainPageController::runEdit(const std::function<void()>& operation) {
     try {
-        updateDrawing(change);
+        operation();
         return true;
     } catch (...) {
         showProjectMessage(changeNotAppliedText() + u'\n' + userErrorMessage(std::current_exception()));
@@ -320,29 +324,12 @@ void MainPageController::setAllWiresSameColor(bool same) {
     update([&] { allWiresSameColor_ = same; });
 }
 
-void MainPageController::setSameCrossSection(bool same) {
-    update([&] { sameCrossSection_ = same; });
-}
-
 void MainPageController::setGlobalCrossSectionMm2(double mm2) {
     update([&] { globalCrossSectionMm2_ = mm2; });
 }
 
 void MainPageController::setUseAwgGlobal(bool useAwg) {
     update([&] { useAwgGlobal_ = useAwg; });
-}
-
-void MainPageController::setGlobalAwg(int awg) {
-    update([&] { globalAwg_ = awg; });
-}
-
-void MainPageController::setDrawingNoteDraftState(const QString& noteId, bool hasDraft) {
-    update([&] {
-        if (hasDraft)
-            draftNoteIds_.insert(noteId);
-        else
-            draftNoteIds_.remove(noteId);
-    });
 }
 
 // --- Default projects.

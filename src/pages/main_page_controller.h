@@ -1,15 +1,33 @@
 #pragma once
 
+#include "models/cable.h"
+#include "models/cable_end.h"
+#include "models/cable_end_marker.h"
+#include "models/cable_jacket_marking.h"
 #include "models/cable_project.h"
+#include "models/harness_covering.h"
+#include "models/heat_shrink.h"
+#include "models/individual_wire_shield.h"
+#include "models/jacket_window.h"
+#include "models/shield_termination.h"
+#include "models/single_wire.h"
+#include "models/wire.h"
+#include "models/wire_color.h"
+#include "models/wire_group.h"
+#include "models/wire_termination.h"
+#include "pages/main_page_file_commands.h"
 #include "preferences/key_value_preference_stores.h"
 #include "project_io/project_file_controller.h"
 #include "project_io/project_persistence_snapshot.h"
+#include "utils/wire_label_display.h"
+#include "widgets/layout/workspace_layout.h"
 #include "widgets/panels/drawing_view_controller.h"
 #include "widgets/panels/editor_section.h"
 #include "widgets/panels/global_lengths.h"
 
 #include <QFlags>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -20,6 +38,8 @@
 #include <set>
 #include <utility>
 #include <vector>
+
+class QWidget;
 
 namespace veltrion {
 
@@ -117,6 +137,8 @@ public:
     // slots): an error is shown in the message bar ("The change could not
     // be applied." and the error's message) and false is answered.
     bool applyEdit(const std::function<void(CableProject&)>& change);
+    // The same for one of the edit operations below, as panels bind them.
+    bool runEdit(const std::function<void()>& operation);
 
     // Recomputes isDirty (inside an update): forceDirty wins; otherwise a
     // fresh snapshot compared with the clean one. A snapshot that cannot be
@@ -150,11 +172,182 @@ public:
     void setFileActionInProgress(bool running);
     void setPreferencesDialogOpen(bool open);
     void setAllWiresSameColor(bool same);
-    void setSameCrossSection(bool same);
     void setGlobalCrossSectionMm2(double mm2);
     void setUseAwgGlobal(bool useAwg);
+
+    // --- Edit operations of the panels and the drawing view
+    // (main_page_edit_callbacks.cpp). Unless said otherwise each is one
+    // change through updateDrawing: the first run, the end or the element is
+    // looked up when the change runs, and errors reach the caller with the
+    // project as it was. Operations marked "first run" raise
+    // "CableProject contains no CableRun." without a cable run. A wire index
+    // is a position in the first run's wire list (and in each end's wire-end
+    // list); one that names no wire raises an argument error and changes
+    // nothing. Updates by ID replace the first element with the ID and do
+    // nothing without one; removes by ID remove every element with the ID.
+
+    // Cable of the first run.
+    void setJacketColor(const WireColor& color);
+    void setShieldMode(ShieldMode mode);
+    // Sets the type; none also sets the shield mode none, another type turns
+    // a shield mode of none into normal. Then the ends are synchronised.
+    void setOverallShieldType(OverallShieldType type);
+    void setInnerJacketEnabled(bool enabled);
+    void setInnerJacketColor(const WireColor& color);
+    void addInternalElement();
+    void updateInternalElement(const QString& elementId, const std::shared_ptr<CableInternalElement>& element);
+    void removeInternalElement(const QString& elementId);
+    void setCableLength(double lengthMm);
+    void setCableShieldLeft(double lengthMm);
+    void setCableShieldRight(double lengthMm);
+    void setCableId(const QString& cableId);
+    void setShowCableIdOnDrawing(bool show);
+    void addJacketMarking();
+    void updateJacketMarking(const QString& markingId, const std::shared_ptr<CableJacketMarking>& marking);
+    void removeJacketMarking(const QString& markingId);
+    // A braided sleeve from 0 mm, as long as the jacket body at the call.
+    void addHarnessCovering();
+    void updateHarnessCovering(const QString& coveringId, const HarnessCovering& covering);
+    void removeHarnessCovering(const QString& coveringId);
+    void addJacketWindow(const JacketWindow& window);
+    void updateJacketWindow(const QString& windowId, const JacketWindow& window);
+    void removeJacketWindow(const QString& windowId);
+    // Removes the first run (nothing without one) and its eligibility.
+    void removePrimaryCable();
+    // Adds a default cable run, both of its ends breakout-eligible.
+    void addCable();
+
+    // Wires of the first run.
+    void setWireCount(int count);
+    // Grows or shrinks the wire list, recolours from the list, re-applies
+    // the global lengths, cross-section and gauge rules, then synchronises
+    // the ends. A negative count raises an argument error.
+    void updateWireConfig(int count, const std::vector<WireColor>& colors, bool allSameColor);
+    void setWireLabel(int wireIndex, const QString& label);
+    void setWireLeftLength(int wireIndex, double lengthMm);
+    void setWireRightLength(int wireIndex, double lengthMm);
+    void setWireCoreLeftLength(int wireIndex, double lengthMm);
+    void setWireCoreRightLength(int wireIndex, double lengthMm);
+    // Sized by the AWG when one is given, else by the area.
+    void setWireCrossSection(int wireIndex, double areaMm2, std::optional<int> awg);
+    void setWiresAreShielded(bool shielded);
+    void setIndividualWireShield(int wireIndex, const std::optional<IndividualWireShield>& shield);
+    void createWireGroup(WireGroupType type, const QString& name, const std::vector<QString>& memberIds,
+                         GroupShieldType shieldType, double shieldLengthA, double shieldLengthB,
+                         const std::optional<QString>& drainWireId, const WireGroupConstruction& construction);
+    // An ID that no group has raises an argument error.
+    void updateWireGroup(const QString& groupId, WireGroupType type, const QString& name,
+                         const std::vector<QString>& memberIds, GroupShieldType shieldType, double shieldLengthA,
+                         double shieldLengthB, const std::optional<QString>& drainWireId,
+                         const WireGroupConstruction& construction);
+    void deleteWireGroup(const QString& groupId);
+
+    // Same and global lengths, cross-section and gauge (first run). The
+    // switches write the global value to every wire only when switched on;
+    // the setters always do. Wire lengths (not core lengths) consume the
+    // breakout initialisation of their side.
+    void setSameWireLeft(bool same);
+    void setSameWireRight(bool same);
+    void setSameCoreLeft(bool same);
+    void setSameCoreRight(bool same);
+    void setGlobalWireLeft(double lengthMm);
+    void setGlobalWireRight(double lengthMm);
+    void setGlobalCoreLeft(double lengthMm);
+    void setGlobalCoreRight(double lengthMm);
+    void setSameCrossSection(bool same);
+    void setGlobalCrossSection(double areaMm2);
+    // Clamped to 0..40; useAwgGlobal is left alone.
     void setGlobalAwg(int awg);
-    void setDrawingNoteDraftState(const QString& noteId, bool hasDraft);
+
+    // Drawing presentation.
+    void setWireLabelMode(WireLabelMode mode);
+    void setShowDimensionLabels(bool show);
+    void setShowStripTinningLengths(bool show);
+
+    // Cable ends of the first run.
+    void setConnector(CableSide side, const std::optional<Connector>& connector);
+    // Switching on a removal whose length does not fit is refused with a
+    // message; switching off always works.
+    void setJacketExposureEnabled(CableSide side, bool enabled);
+    // Refused with a message when the removal is on and the length does not
+    // fit. On an eligible end the length also becomes the wires' length.
+    void setJacketExposureLength(CableSide side, double lengthMm);
+    // Silently does nothing when the removal is off or does not fit.
+    void applyJacketExposureToAllWires(CableSide side);
+    void setWireTermination(CableSide side, int wireIndex, TerminationType type);
+    void setWireTerminationInsulated(CableSide side, int wireIndex, bool insulated);
+    void setWireTerminationLength(CableSide side, int wireIndex, double lengthMm);
+    void setWirePreparation(CableSide side, int wireIndex, std::optional<double> stripLengthMm,
+                            std::optional<double> tinningLengthMm);
+    void addShieldTermination(CableSide side, const ShieldTermination& termination);
+    void updateShieldTermination(CableSide side, const QString& terminationId, const ShieldTermination& termination);
+    void removeShieldTermination(CableSide side, const QString& terminationId);
+    void addHeatShrink(CableSide side, const HeatShrink& heatShrink);
+    void updateHeatShrink(CableSide side, const QString& heatShrinkId, const HeatShrink& heatShrink);
+    void removeHeatShrink(CableSide side, const QString& heatShrinkId);
+    void addEndIdentification(CableSide side);
+    void updateEndIdentification(CableSide side, const QString& identificationId, const QString& text);
+    void removeEndIdentification(CableSide side, const QString& identificationId);
+    void addEndMarker(CableSide side);
+    void updateEndMarker(CableSide side, const QString& markerId, const CableEndMarker& marker);
+    void removeEndMarker(CableSide side, const QString& markerId);
+
+    // Electrical splices.
+    void addElectricalSplice(const ElectricalSplice& splice);
+    void updateElectricalSplice(const QString& spliceId, const ElectricalSplice& splice);
+    void removeElectricalSplice(const QString& spliceId);
+
+    // Individual wires and project connectors.
+    void addSingleWire();
+    void updateSingleWire(const QString& wireId, const std::shared_ptr<SingleWire>& wire);
+    void removeSingleWire(const QString& wireId);
+    void addProjectConnector(const Connector& connector);
+    void updateProjectConnector(const QString& connectorId, const Connector& connector);
+    void assignSingleWireEndpoint(const QString& connectorId, const QString& cavityId,
+                                  const ConductorEndpointReference& endpoint);
+    void disconnectSingleWireEndpoint(const ConductorEndpointReference& endpoint);
+
+    // Document, notes and test specification.
+    void setDocumentMetadata(const DocumentMetadata& metadata);
+    void setCompanyIdentity(const CompanyIdentity& identity);
+    void setTitleBlockSize(TitleBlockSize size);
+    void setShowTitleBlock(bool show);
+    void setGeneralNotes(const QString& text);
+    void setManufacturingNotes(const QString& text);
+    void setTestSpecification(const QString& text);
+    void addDrawingNote(const DrawingNote& note);
+    void removeDrawingNote(const QString& noteId);
+
+    // Outside the edit path. The review operations run the model operation
+    // and a dirty refresh in one update, without re-resolving the section;
+    // a refused review leaves the flag as it was.
+    void acknowledgeEngineeringReview(const QString& reviewId);
+    void resolveEngineeringReview(const QString& reviewId);
+    // No update and no rebuild; without a note ID nothing happens.
+    void setDrawingNoteDraftState(const std::optional<QString>& noteId, bool hasDraft);
+    // Whether the drawing view may drag the note (it has no open draft).
+    bool canDragDrawingNote(const QString& noteId) const;
+    // The parts list changed the project itself: only the dirty flag.
+    void handlePartsListChanged();
+    void selectEditorSection(EditorSection section);
+    // Ignored while a file action or an export runs.
+    void toggleDrawing();
+
+    // --- Rules of the edit operations, against the current project.
+    // The breakout length a new wire gets at the side.
+    double newWireBreakoutLength(CableSide side) const;
+    // Whether a jacket removal of the length fits at the side beside the
+    // other end's enabled removal (first run).
+    bool isValidJacketExposure(CableSide side, double lengthMm) const;
+    // The eligibility entry of the side (first run).
+    CableEndKey breakoutEligibilityKey(CableSide side) const;
+    bool isBreakoutInitializationEligible(CableSide side) const;
+    void consumeBreakoutInitialization(CableSide side);
+    // "SW" and the lowest number from 1 that no individual wire has as label.
+    static QString nextSingleWireLabel(const CableProject& project);
+    // The refusal shown for a jacket removal that does not fit (English in
+    // both languages).
+    static QString jacketRemovalsExceedCableText();
 
     // --- Default projects.
     static std::unique_ptr<CableProject> createDefaultProject();
@@ -165,6 +358,45 @@ public:
     // The fixed text pair of the message shown when an edit fails.
     static QString changeNotAppliedText();
 
+    // --- Project file commands (main_page_file_commands.cpp). The file
+    // dialogs run modal event loops: fileActionInProgress is set before the
+    // file controller is called, so whatever arrives meanwhile finds the
+    // page consistent and no second command starts.
+    // Asks about unsaved changes, then for a template; installs a clean new
+    // project. Does nothing while a file action or export runs.
+    void newProject();
+    // Asks about unsaved changes, then opens a file through the controller.
+    void openProject();
+    // Saves to the session's file (or asks for one), or always asks when
+    // saveAs; shows the outcome and answers it. Busy at once while a file
+    // action or export runs.
+    ProjectFileActionResult saveProject(bool saveAs);
+    // True at once when clean; otherwise asks "Save changes?" and answers
+    // true for Don't Save and for a successful save, else false.
+    void allowDestructiveProjectAction(std::function<void(bool)> answer);
+    // Asks which kind of project to create; none when cancelled.
+    void chooseNewProjectTemplate(std::function<void(std::optional<NewProjectTemplate>)> answer);
+    // The message of a failed open by the kind of the error.
+    static QString projectOpenFailureMessage(const std::exception_ptr& error);
+    // The window over which the page's own dialogs open.
+    void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
+    QWidget* dialogParent() const { return dialogParent_; }
+
+    // --- Workspace layout (main_page_workspace.cpp).
+    // The column widths shown for the width below the header.
+    PanelWidths panelWidths(double availableWidth) const;
+    // Drag-delta callbacks of the two handles: the stored width plus the
+    // delta, clamped; nothing is saved during a drag. Ignored while the
+    // column is collapsed.
+    void resizeNavigation(double delta);
+    void resizeProperties(double delta);
+    // Collapse or expand, then save.
+    void toggleNavigationCollapsed();
+    void togglePropertiesCollapsed();
+    // Hands the preferences to the store without looking at the outcome:
+    // an error is logged, never passed on.
+    void saveWorkspacePreferences();
+
 Q_SIGNALS:
     // Once per state update, after it.
     void changed(veltrion::MainPageChanges changes);
@@ -172,6 +404,17 @@ Q_SIGNALS:
     void projectMessageRequested(const QString& text);
 
 private:
+    // The same-length switch and global setter of one wire length field;
+    // consumedSide is the side whose breakout initialisation they consume.
+    void applySameLength(bool GlobalLengths::*flag, double GlobalLengths::*value, double Wire::*field,
+                         std::optional<CableSide> consumedSide, bool same);
+    void applyGlobalLength(double GlobalLengths::*value, double Wire::*field, std::optional<CableSide> consumedSide,
+                           double lengthMm);
+    void applyToEnd(CableSide side, const std::function<void(CableEnd&)>& change);
+    void applyToCable(const std::function<void(Cable&)>& change);
+    void applyToWireEnd(CableSide side, int wireIndex, const std::function<void(WireEnd&)>& change);
+    void applyToWire(int wireIndex, const std::function<void(Wire&)>& change);
+
     void loadWorkspacePreferences();
     void loadWireGaugeDisplayPreference();
     void loadLengthDisplayPreference();
@@ -187,7 +430,10 @@ private:
     KeyValueWorkspacePanelPreferenceStore workspaceStore_;
     KeyValueWireGaugeDisplayPreferenceStore wireGaugeStore_;
     KeyValueLengthDisplayPreferenceStore lengthStore_;
-    std::unique_ptr<ProjectFileController> projectFileController_;
+    // Shared, so that a file action keeps it alive through its modal
+    // dialogs whatever happens to the page meanwhile.
+    std::shared_ptr<ProjectFileController> projectFileController_;
+    QPointer<QWidget> dialogParent_;
 
     std::unique_ptr<CableProject> project_;
     std::optional<ProjectPersistenceSnapshot> cleanProjectSnapshot_;

@@ -1,5 +1,7 @@
 #include "pages/main_page_view.h"
 
+#include "pages/main_page_workspace.h"
+#include "widgets/layout/workspace_row.h"
 #include "widgets/project_message_bar.h"
 
 #include <QDebug>
@@ -17,11 +19,19 @@ constexpr int messageBarMaxWidth = 640;
 }  // namespace
 
 MainPageView::MainPageView(MainPageController& controller, QWidget* parent)
-    : QWidget(parent), controller_(&controller), content_(new QWidget(this)), messageBar_(new ProjectMessageBar(this)) {
+    : QWidget(parent), controller_(&controller), content_(new QWidget(this)),
+      workspace_(new WorkspaceRow(content_)),
+      messageBar_(new ProjectMessageBar(this)) {
     setObjectName(QStringLiteral("main-page"));
     // The page's root focus.
     setFocusPolicy(Qt::StrongFocus);
     content_->setObjectName(QStringLiteral("main-page-content"));
+    auto* contentLayout = new QVBoxLayout(content_);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setSpacing(0);
+    contentLayout->addWidget(workspace_, 1);
+    // The page's own dialogs open over this window.
+    controller.setDialogParent(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -58,7 +68,9 @@ void MainPageView::runScheduledRebuild() {
     Q_EMIT rebuilt(changes);
 }
 
-void MainPageView::rebuild(MainPageChanges) {}
+void MainPageView::rebuild(MainPageChanges) {
+    updateWorkspaceRow(*workspace_, *controller_);
+}
 
 void MainPageView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -8,6 +8,7 @@
 namespace veltrion {
 
 class ProjectMessageBar;
+class WorkspaceRow;
 
 // The widgets of the main page over its controller. Listens to the
 // controller's change signal and rebuilds once on the next turn of the
@@ -21,6 +22,7 @@ public:
 
     MainPageController& controller() const { return *controller_; }
     ProjectMessageBar& messageBar() const { return *messageBar_; }
+    WorkspaceRow& workspace() const { return *workspace_; }
     // The rebuilds done so far, and what the last one covered.
     int rebuildCount() const { return rebuildCount_; }
     MainPageChanges lastRebuiltChanges() const { return lastRebuiltChanges_; }
@@ -42,6 +44,7 @@ private:
 
     QPointer<MainPageController> controller_;
     QWidget* content_;
+    WorkspaceRow* workspace_;
     ProjectMessageBar* messageBar_;
     MainPageChanges scheduledChanges_;
     bool rebuildScheduled_ = false;

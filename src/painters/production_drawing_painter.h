@@ -3,6 +3,7 @@
 #include <QRectF>
 #include <QSizeF>
 
+class QObject;
 class QPainter;
 
 namespace veltrion {
@@ -36,6 +37,11 @@ public:
     // The extent used to size raster images and previews: the size of
     // productionVisualBounds() unless the implementation states otherwise.
     virtual QSizeF productionLogicalSize() const = 0;
+
+    // An object whose changed() signal asks for a repaint without a new
+    // painter (the drawing note preview), or null for a layer that only
+    // changes by being replaced.
+    virtual QObject* repaintNotifier() const { return nullptr; }
 
 protected:
     ProductionDrawingPainter() = default;

@@ -21,6 +21,10 @@ bool endsWithProjectExtension(const QString& text) {
     return toLowerCase(text).endsWith(projectExtension);
 }
 
+std::vector<ProjectFileTypeGroup> projectFileTypeGroups() { return {projectFileTypeGroup()}; }
+
+}  // namespace
+
 bool isForbiddenInFileName(QChar c) {
     switch (c.unicode()) {
     case u'<':
@@ -38,8 +42,6 @@ bool isForbiddenInFileName(QChar c) {
     }
 }
 
-// Windows opens the device instead of a file for these names, whatever
-// extension follows them, so only the part before the first dot counts.
 bool isWindowsDeviceName(const QString& name) {
     static const std::array<QString, 22> devices = [] {
         std::array<QString, 22> names{QStringLiteral("con"), QStringLiteral("prn"), QStringLiteral("aux"),
@@ -55,10 +57,6 @@ bool isWindowsDeviceName(const QString& name) {
     return std::find(devices.begin(), devices.end(), stem) != devices.end();
 }
 
-std::vector<ProjectFileTypeGroup> projectFileTypeGroups() { return {projectFileTypeGroup()}; }
-
-}  // namespace
-
 const ProjectFileTypeGroup& projectFileTypeGroup() {
     static const ProjectFileTypeGroup group{QStringLiteral("Veltrion Project"), {QStringLiteral("velt")},
                                             {QStringLiteral("application/vnd.veltrion.project")}};
@@ -71,31 +69,39 @@ void checkProjectFileSize(qint64 byteCount) {
                                    QStringLiteral("Project container exceeds the 67108864 byte limit."));
 }
 
-QByteArray readProjectFileBytes(const QString& path) {
+QByteArray readBoundedRegularFile(const QString& path, qint64 maxBytes,
+                                  const std::function<void(qint64 byteCount)>& refuseSize) {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         throw NativeFileSystemError(QStringLiteral("Not a regular file"), path);
-    checkProjectFileSize(info.size());
+    if (info.size() > maxBytes) refuseSize(info.size());
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw NativeFileSystemError(QStringLiteral("Could not open file"), path, file.errorString());
     QByteArray bytes;
-    bytes.reserve(info.size());
+    bytes.reserve(qMin(info.size(), maxBytes + 1));
     // Reads in chunks up to one byte past the limit, so that a file that
     // grew after the size check is refused without reading all of it.
     constexpr qint64 chunkSize = 1 << 20;
     for (;;) {
-        const QByteArray chunk = file.read(qMin(chunkSize, maxProjectFileBytes + 1 - bytes.size()));
+        const QByteArray chunk = file.read(qMin(chunkSize, maxBytes + 1 - bytes.size()));
         if (chunk.isEmpty()) {
             if (file.error() != QFileDevice::NoError)
                 throw NativeFileSystemError(QStringLiteral("Could not read file"), path, file.errorString());
             break;
         }
         bytes += chunk;
-        checkProjectFileSize(bytes.size());
+        if (bytes.size() > maxBytes) {
+            refuseSize(bytes.size());
+            throw NativeFileSystemError(QStringLiteral("File too large"), path);
+        }
     }
     return bytes;
+}
+
+QByteArray readProjectFileBytes(const QString& path) {
+    return readBoundedRegularFile(path, maxProjectFileBytes, checkProjectFileSize);
 }
 
 ChosenProjectFile chosenProjectFileAtPath(const QString& path) {

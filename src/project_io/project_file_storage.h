@@ -110,6 +110,15 @@ void checkProjectFileSize(qint64 byteCount);
 // container limit before reading them, and never reads more than the limit.
 QByteArray readProjectFileBytes(const QString& path);
 
+// All bytes of the regular file at path, at most maxBytes of them. Anything
+// but a regular file is a NativeFileSystemError, like a failed open or read.
+// refuseSize is called with the file's size before reading and with the
+// count read so far while reading, and must throw when the count is over
+// maxBytes; no more than maxBytes + 1 bytes are ever read, so a file that
+// grows while it is read cannot exhaust memory.
+QByteArray readBoundedRegularFile(const QString& path, qint64 maxBytes,
+                                  const std::function<void(qint64 byteCount)>& refuseSize);
+
 // The open dialog's answer for a file on the local file system: its name as
 // display name and readProjectFileBytes as reader.
 ChosenProjectFile chosenProjectFileAtPath(const QString& path);
@@ -147,6 +156,15 @@ private:
 // is left, and "project_" in front of a Windows device name (CON, PRN, AUX,
 // NUL, COM1-9, LPT1-9 in any case) before the first dot.
 QString normalizeProjectFileName(const QString& name);
+
+// Whether Windows refuses the character in a file name: < > : " / \ | ? *
+// and the control characters U+0000 to U+001F.
+bool isForbiddenInFileName(QChar c);
+
+// Whether Windows takes a file of this name for a device: the part before
+// the first dot is CON, PRN, AUX, NUL, COM1-9 or LPT1-9 in any case, whatever
+// extension follows.
+bool isWindowsDeviceName(const QString& name);
 
 // normalizeProjectFileName of the path's last segment; both "/" and "\"
 // separate segments.

@@ -28,6 +28,9 @@ constexpr std::uint16_t generalPurposeUtf8Flag = 0x0800;
 constexpr std::uint16_t dosTimeOfEntries = 0;
 constexpr std::uint16_t dosDateOfEntries = (0 << 9) | (1 << 5) | 1;
 constexpr std::uint32_t modeOfEntries = unixTypeRegular | 0644;
+constexpr std::uint32_t permissionsOfMsDosEntries = 0644;
+// Host 0 (MS-DOS) in the upper byte, version 2.0 in the lower one.
+constexpr std::uint16_t versionMadeByMsDos = 20;
 
 constexpr std::size_t chunkBytes = 64 * 1024;
 
@@ -151,7 +154,7 @@ void writeUint16(QByteArray& bytes, qsizetype at, std::uint16_t value) {
 // every local and central header, so that each name is flagged as UTF-8 and
 // the bytes do not depend on the zone the archive was written in. The
 // archive is the library's fresh output: no comment, no ZIP64 records.
-void fixHeaders(QByteArray& bytes, std::size_t entryCount) {
+void fixHeaders(QByteArray& bytes, std::size_t entryCount, ZipMadeBy madeBy) {
     constexpr qsizetype endRecordSize = 22;
     constexpr qsizetype centralHeaderSize = 46;
     constexpr qsizetype localHeaderSize = 30;
@@ -165,6 +168,9 @@ void fixHeaders(QByteArray& bytes, std::size_t entryCount) {
         const qsizetype local = readUint32(bytes, central + 42);
         if (local + localHeaderSize > central || readUint32(bytes, local) != 0x04034b50)
             throwUnexpectedLayout();
+        // The library names its own version as the maker's; an MS-DOS maker
+        // declares version 2.0, the version the entries need.
+        if (madeBy == ZipMadeBy::msDos) writeUint16(bytes, central + 4, versionMadeByMsDos);
         writeUint16(bytes, central + 8, readUint16(bytes, central + 8) | generalPurposeUtf8Flag);
         writeUint16(bytes, central + 12, dosTimeOfEntries);
         writeUint16(bytes, central + 14, dosDateOfEntries);
@@ -256,7 +262,8 @@ std::optional<QByteArray> ProjectZipArchive::readContent(std::size_t index, std:
     return readDeflated(open, cap);
 }
 
-QByteArray writeProjectZipArchive(const std::vector<ProjectZipEntryToWrite>& entries) {
+QByteArray writeProjectZipArchive(const std::vector<ProjectZipEntryToWrite>& entries,
+                                  const ProjectZipWriteOptions& options) {
     if (entries.empty()) {
         // The library writes nothing at all for an archive without entries.
         QByteArray empty(22, '\0');
@@ -309,7 +316,10 @@ QByteArray writeProjectZipArchive(const std::vector<ProjectZipEntryToWrite>& ent
         const auto at = static_cast<zip_uint64_t>(index);
         const bool deflated = entry.compression == ProjectZipCompression::deflated;
         if (zip_set_file_compression(archive, at, deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE, deflated ? 1 : 0) < 0 ||
-            zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX, modeOfEntries << 16) < 0 ||
+            (options.madeBy == ZipMadeBy::unix
+                 ? zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX, modeOfEntries << 16)
+                 : zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_DOS,
+                                                    permissionsOfMsDosEntries << 16)) < 0 ||
             zip_file_set_dostime(archive, at, dosTimeOfEntries, dosDateOfEntries, 0) < 0)
             fail();
     }
@@ -329,7 +339,7 @@ QByteArray writeProjectZipArchive(const std::vector<ProjectZipEntryToWrite>& ent
     QByteArray bytes(static_cast<qsizetype>(stat.size), Qt::Uninitialized);
     if (zip_source_read(target, bytes.data(), stat.size) != static_cast<zip_int64_t>(stat.size))
         throwWriteError(QString::fromUtf8(zip_error_strerror(zip_source_error(target))));
-    fixHeaders(bytes, entries.size());
+    fixHeaders(bytes, entries.size(), options.madeBy);
     return bytes;
 }
 

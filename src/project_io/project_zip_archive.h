@@ -99,12 +99,23 @@ struct ProjectZipEntryToWrite {
     ProjectZipCompression compression = ProjectZipCompression::deflated;
 };
 
+// The system an archive declares as the one that made it ("version made
+// by"). Project files name Unix; office packages name MS-DOS with version
+// 2.0, as office programs write them.
+enum class ZipMadeBy { unix, msDos };
+
+struct ProjectZipWriteOptions {
+    ZipMadeBy madeBy = ZipMadeBy::unix;
+};
+
 // An archive of the given entries in the given order. Every entry is a
-// regular file with the Unix mode 0644, the modification time
+// regular file with the Unix mode 0644 (with MS-DOS as the maker: the
+// permission bits 0644 alone, version made by 2.0), the modification time
 // 1980-01-01 00:00:00 and its name in UTF-8 (with the UTF-8 flag set);
 // deflated entries use the fastest level. The output depends only on the
 // entries, so the same entries always give the same bytes. Throws a
 // StateError when the ZIP library refuses the entries (a name given twice).
-QByteArray writeProjectZipArchive(const std::vector<ProjectZipEntryToWrite>& entries);
+QByteArray writeProjectZipArchive(const std::vector<ProjectZipEntryToWrite>& entries,
+                                  const ProjectZipWriteOptions& options = {});
 
 }  // namespace veltrion

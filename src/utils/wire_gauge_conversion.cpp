@@ -24,12 +24,16 @@ std::optional<double> effectiveCrossSectionMm2(int awg, bool useAwg, double cros
     double candidate = crossSectionMm2;
     if (useAwg) {
         if (awg < minimumAwg || awg > maximumAwg) return std::nullopt;
-        const double diameter = awg36DiameterMm * std::pow(92.0, (36 - awg) / 39.0);
-        const double radius = diameter / 2;
-        candidate = pi * (radius * radius);
+        candidate = awgAreaMm2(awg);
     }
     if (!std::isfinite(candidate) || !(candidate > 0)) return std::nullopt;
     return candidate;
+}
+
+double awgAreaMm2(int awg) {
+    const double diameter = awg36DiameterMm * std::pow(92.0, (36 - awg) / 39.0);
+    const double radius = diameter / 2;
+    return pi * (radius * radius);
 }
 
 int mm2ToAwg(double areaMm2) {

@@ -17,6 +17,10 @@ void requireAwgInRange(int awg);
 // gauge outside 0 to 40 or an area that is not finite and positive.
 std::optional<double> effectiveCrossSectionMm2(int awg, bool useAwg, double crossSectionMm2);
 
+// The conductor area in mm² of an AWG gauge (0 to 40): π (d / 2)² with
+// d = 0.127 mm × 92^((36 − gauge) / 39).
+double awgAreaMm2(int awg);
+
 // The nearest AWG gauge of an area, clamped to 0 to 40; 36 for an area of 0
 // or less.
 int mm2ToAwg(double areaMm2);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "project_io/project_file_bundle.h"
+#include "project_io/project_zip_archive.h"
+
 #include <QFile>
 #include <QString>
 
@@ -15,6 +18,15 @@ inline QString projectManifestFixture(const QString& fileName) {
         return {};
     }
     return QString::fromUtf8(file.readAll());
+}
+
+// A container as another writer could have made it: the manifest and its
+// assets, deflated, in the order given.
+inline QByteArray projectContainerOf(const QString& manifestText, const ProjectAssetMap& assets = {}) {
+    std::vector<ProjectZipEntryToWrite> entries{
+        {QStringLiteral("manifest.json"), manifestText.toUtf8(), ProjectZipCompression::deflated}};
+    for (const auto& [path, bytes] : assets) entries.push_back({path, bytes, ProjectZipCompression::deflated});
+    return writeProjectZipArchive(entries);
 }
 
 }  // namespace veltrion::testing_support

@@ -141,6 +141,30 @@ TEST(ProjectZipArchive, WritesFixedHeadersAndTheSameBytesEveryTime) {
     }
 }
 
+// Office packages name MS-DOS as their maker; apart from the maker and the
+// attributes the archive is the one project files get.
+TEST(ProjectZipArchive, WritesAnMsDosMakerWhenAsked) {
+    const std::vector<ProjectZipEntryToWrite> entries{{QStringLiteral("a.xml"), manifestText},
+                                                      {QStringLiteral("b.xml"), QByteArray("x")}};
+    const QByteArray unix = writeProjectZipArchive(entries);
+    const QByteArray msDos = writeProjectZipArchive(entries, {.madeBy = ZipMadeBy::msDos});
+    EXPECT_EQ(msDos, writeProjectZipArchive(entries, {.madeBy = ZipMadeBy::msDos}));
+    ASSERT_EQ(msDos.size(), unix.size());
+    qsizetype at = u32(msDos, msDos.size() - 22 + 16);
+    QByteArray masked = msDos;
+    for (const WrittenHeader& header : writtenHeaders(msDos)) {
+        EXPECT_EQ(u16(msDos, at + 4), 20) << "version made by 2.0 on MS-DOS";
+        EXPECT_EQ(header.externalAttributes, 0644u << 16);
+        EXPECT_EQ(header.centralDate, 0x21);
+        EXPECT_TRUE(header.centralFlags & 0x0800);
+        // The maker and the attributes are all that differ.
+        masked.replace(at + 4, 2, unix.mid(at + 4, 2));
+        masked.replace(at + 38, 4, unix.mid(at + 38, 4));
+        at += 46 + header.name.size();
+    }
+    EXPECT_EQ(masked, unix);
+}
+
 TEST(ProjectZipArchive, WritingRefusesANameGivenTwice) {
     EXPECT_THROW(writeProjectZipArchive({{QStringLiteral("a"), QByteArray("1"), ProjectZipCompression::stored},
                                          {QStringLiteral("a"), QByteArray("2"), ProjectZipCompression::stored}}),

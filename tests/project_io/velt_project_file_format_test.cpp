@@ -35,16 +35,8 @@ namespace {
 using testing_support::jpegSampleAssets;
 using testing_support::layeredProject;
 using testing_support::pngSampleAssets;
+using testing_support::projectContainerOf;
 using testing_support::projectManifestFixture;
-
-// A container as another writer could have made it: the sample manifest
-// and its assets, deflated, in the order given.
-QByteArray containerOf(const QString& manifestText, const ProjectAssetMap& assets) {
-    std::vector<ProjectZipEntryToWrite> entries{
-        {QStringLiteral("manifest.json"), manifestText.toUtf8(), ProjectZipCompression::deflated}};
-    for (const auto& [path, bytes] : assets) entries.push_back({path, bytes, ProjectZipCompression::deflated});
-    return writeProjectZipArchive(entries);
-}
 
 // Open dialogs that choose a fixed file; save dialogs that answer a fixed
 // path and would confirm every replacement.
@@ -113,7 +105,7 @@ TEST(VeltProjectFileFormat, OpensTheSampleFileOfEveryVersion) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const QByteArray bytes = containerOf(projectManifestFixture(QString::fromUtf8(c.file)), c.assets);
+        const QByteArray bytes = projectContainerOf(projectManifestFixture(QString::fromUtf8(c.file)), c.assets);
         EXPECT_EQ(projectContainerCodec().decodeVersioned(bytes)->formatVersion(), c.version);
 
         const OpenedFile opened = openBytes(bytes);
@@ -128,7 +120,7 @@ TEST(VeltProjectFileFormat, AskForAMigrationSaveExactlyWhenReadingAddedReviews) 
     // Format 4 keeps no preparations, so reading adds a review for every
     // conductor end whose strip length is now unknown.
     const OpenedFile legacy = openBytes(
-        containerOf(projectManifestFixture(QStringLiteral("format4_project.json")), pngSampleAssets()));
+        projectContainerOf(projectManifestFixture(QStringLiteral("format4_project.json")), pngSampleAssets()));
     ASSERT_EQ(legacy.result.status(), ProjectFileActionStatus::succeeded);
     EXPECT_FALSE(legacy.project->engineeringReviews().empty());
     EXPECT_TRUE(legacy.result.requiresMigrationSave());
@@ -148,7 +140,7 @@ TEST(VeltProjectFileFormat, AskForAMigrationSaveExactlyWhenReadingAddedReviews) 
 
 TEST(VeltProjectFileFormat, FailsOpeningWithTheFileLayersOwnError) {
     const QByteArray futureVersion =
-        containerOf(QStringLiteral(R"({"format":"veltrion-project","formatVersion":8,"application":"Veltrion"})"), {});
+        projectContainerOf(QStringLiteral(R"({"format":"veltrion-project","formatVersion":8,"application":"Veltrion"})"), {});
     const OpenedFile future = openBytes(futureVersion);
     EXPECT_EQ(future.result.status(), ProjectFileActionStatus::failed);
     EXPECT_TRUE(future.result.isUnsupportedFormatVersion());
@@ -212,7 +204,7 @@ QString legacySingleWireManifest(int count) {
 
 TEST(VeltProjectFileFormat, AMigratedLegacyFileOpensSavesAndReopensEqual) {
     const QString legacy = legacySingleWireManifest(60);
-    const QByteArray file = containerOf(legacy, {});
+    const QByteArray file = projectContainerOf(legacy, {});
     const QByteArray migrated = savedManifestOf(*VeltProjectFileFormat().readProject(file).project);
     ASSERT_GT(migrated.size(), 3 * legacy.toUtf8().size());
 
@@ -251,15 +243,15 @@ TEST(VeltProjectFileFormat, AFormatSevenFileAtTheManifestLimitOpensSavesAndReope
     const QString shorter = integerReals(QString::fromUtf8(savedManifestOf(*project)));
     const qsizetype growth = limit - shorter.toUtf8().size();
     ASSERT_GT(growth, 10);
-    expectOpensSavesAndReopensEqual(format, containerOf(shorter, assets));
-    EXPECT_EQ(format.writeProject(*format.readProject(containerOf(shorter, assets)).project), atLimit);
+    expectOpensSavesAndReopensEqual(format, projectContainerOf(shorter, assets));
+    EXPECT_EQ(format.writeProject(*format.readProject(projectContainerOf(shorter, assets)).project), atLimit);
 
     // Such a file at the limit would save beyond it: refused at opening.
     project->generalNotes += QString(growth, u'x');
     const QString grows = integerReals(QString::fromUtf8(savedManifestOf(*project)));
     ASSERT_EQ(grows.toUtf8().size(), limit);
     EXPECT_TRUE(testing_support::raisesProjectFileError(
-        [&] { format.readProject(containerOf(grows, assets)); }, ProjectFileErrorKind::malformedSchema,
+        [&] { format.readProject(projectContainerOf(grows, assets)); }, ProjectFileErrorKind::malformedSchema,
         QStringLiteral("manifest.json"), QStringLiteral("Manifest exceeds the 120000 byte limit when saved.")));
 }
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "export/binary_file_delivery.h"
+#include "export/export_text_catalog.h"
+#include "preferences/length_display_preferences.h"
+#include "preferences/wire_gauge_display_preferences.h"
+
+#include <memory>
+
+namespace veltrion {
+
+class CableProject;
+class ProjectFileDialogs;
+
+// Writes the engineering workbook of a project to a file the user chooses.
+class ExcelExportService {
+public:
+    virtual ~ExcelExportService() = default;
+
+    // Builds, maps and writes the workbook, then offers it in the save
+    // dialog: saved, or cancelled when the user closes the dialog. A failure
+    // before the dialog (a generator, the mapper, a text the file format
+    // cannot hold) or of the write reaches the caller unchanged.
+    virtual FileDeliveryStatus exportWithTextsInternal(LengthDisplaySystem lengthSystem,
+                                                       const CableProject& project,
+                                                       const QString& suggestedName,
+                                                       const ExportTextCatalog& texts,
+                                                       WireGaugeDisplaySystem gaugeSystem) = 0;
+};
+
+class EngineeringExcelExportService final : public ExcelExportService {
+public:
+    explicit EngineeringExcelExportService(std::shared_ptr<BinaryFileDelivery> delivery)
+        : delivery_(std::move(delivery)) {}
+
+    // The workbook is complete before the save dialog opens, so an invalid
+    // project text fails without a dialog.
+    FileDeliveryStatus exportWithTextsInternal(LengthDisplaySystem lengthSystem, const CableProject& project,
+                                               const QString& suggestedName, const ExportTextCatalog& texts,
+                                               WireGaugeDisplaySystem gaugeSystem) override;
+
+private:
+    std::shared_ptr<BinaryFileDelivery> delivery_;
+};
+
+// A service over the desktop save dialog shown by dialogs.
+std::shared_ptr<ExcelExportService> createExcelExportService(std::shared_ptr<ProjectFileDialogs> dialogs);
+
+// The cleaned base followed by ".xlsx".
+QString suggestedExcelFileName(const QString& base);
+
+}  // namespace veltrion

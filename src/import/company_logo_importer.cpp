@@ -1,0 +1,112 @@
+#include "import/company_logo_importer.h"
+
+#include "project_io/company_logo_checks.h"
+#include "project_io/project_file_storage.h"
+#include "utils/enum_info.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+namespace veltrion {
+
+const ProjectFileTypeGroup& companyLogoFileTypeGroup() {
+    static const ProjectFileTypeGroup group{
+        QStringLiteral("Company logo"),
+        {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")},
+        {QStringLiteral("image/png"), QStringLiteral("image/jpeg")}};
+    return group;
+}
+
+CompanyLogoImportException::CompanyLogoImportException(CompanyLogoImportError error) : error_(error) {
+    cacheText();
+}
+
+QString CompanyLogoImportException::toString() const { return enumText(error_); }
+
+QString companyLogoImportMessage(CompanyLogoImportError error) {
+    switch (error) {
+        case CompanyLogoImportError::tooLarge: return QStringLiteral("The selected image is too large.");
+        case CompanyLogoImportError::unreadable:
+            return QStringLiteral("The selected image could not be read.");
+        case CompanyLogoImportError::unsupportedFormat: break;
+    }
+    return QStringLiteral("Unsupported image format. Choose a PNG or JPEG image.");
+}
+
+OpenDialogCompanyLogoPicker::OpenDialogCompanyLogoPicker(std::shared_ptr<ProjectFileDialogs> dialogs)
+    : dialogs_(std::move(dialogs)) {}
+
+std::optional<PickedCompanyLogoFile> OpenDialogCompanyLogoPicker::pickLogo() const {
+    const std::optional<ChosenProjectFile> chosen =
+        dialogs_->chooseFileToOpen({companyLogoFileTypeGroup()});
+    if (!chosen) return std::nullopt;
+    PickedCompanyLogoFile picked = readLogoFile(chosen->path);
+    if (!chosen->displayName.isEmpty()) picked.fileName = QFileInfo(chosen->displayName).fileName();
+    return picked;
+}
+
+PickedCompanyLogoFile OpenDialogCompanyLogoPicker::readLogoFile(const QString& path) {
+    QByteArray bytes = readBoundedRegularFile(path, maxCompanyLogoFileBytes, [](qint64 byteCount) {
+        if (byteCount > maxCompanyLogoFileBytes)
+            throw CompanyLogoImportException(CompanyLogoImportError::tooLarge);
+    });
+    return {QFileInfo(path).fileName(), std::move(bytes)};
+}
+
+std::optional<CompanyLogoFormat> companyLogoFormat(QByteArrayView bytes) {
+    if (matchesLogoFormat(bytes, CompanyLogoFormat::png)) return CompanyLogoFormat::png;
+    if (matchesLogoFormat(bytes, CompanyLogoFormat::jpeg)) return CompanyLogoFormat::jpeg;
+    return std::nullopt;
+}
+
+CompanyLogoDimensions EngineCompanyLogoDecoder::decode(const QByteArray& bytes) const {
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // The limit is checked here from the header; Qt's own allocation limit
+    // must not turn an allowed size into a read failure.
+    reader.setAllocationLimit(0);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() <= 0 || size.height() <= 0)
+        throw CompanyLogoImportException(CompanyLogoImportError::unreadable);
+    if (std::int64_t(size.width()) * size.height() > maxCompanyLogoPixels)
+        throw CompanyLogoImportException(CompanyLogoImportError::tooLarge);
+    const QImage image = reader.read();
+    if (image.isNull() || image.size() != size)
+        throw CompanyLogoImportException(CompanyLogoImportError::unreadable);
+    return {image.width(), image.height()};
+}
+
+CompanyLogoImporter::CompanyLogoImporter(std::shared_ptr<const CompanyLogoPicker> picker,
+                                         std::shared_ptr<const CompanyLogoDecoder> decoder)
+    : picker_(std::move(picker)), decoder_(std::move(decoder)) {}
+
+std::optional<CompanyLogo> CompanyLogoImporter::import() const {
+    const std::optional<PickedCompanyLogoFile> picked = picker_->pickLogo();
+    if (!picked) return std::nullopt;
+    if (picked->bytes.isEmpty()) throw CompanyLogoImportException(CompanyLogoImportError::unreadable);
+    if (picked->bytes.size() > maxCompanyLogoFileBytes)
+        throw CompanyLogoImportException(CompanyLogoImportError::tooLarge);
+    const std::optional<CompanyLogoFormat> format = companyLogoFormat(picked->bytes);
+    if (!format) throw CompanyLogoImportException(CompanyLogoImportError::unsupportedFormat);
+    try {
+        const CompanyLogoDimensions size = decoder_->decode(picked->bytes);
+        if (size.width <= 0 || size.height <= 0)
+            throw CompanyLogoImportException(CompanyLogoImportError::unreadable);
+        // Divided rather than multiplied: a decoder's sizes may be anything.
+        if (size.width > maxCompanyLogoPixels / size.height)
+            throw CompanyLogoImportException(CompanyLogoImportError::tooLarge);
+        return CompanyLogo(picked->bytes, *format, static_cast<int>(size.width),
+                           static_cast<int>(size.height), {.originalFileName = picked->fileName});
+    } catch (const CompanyLogoImportException&) {
+        throw;
+    } catch (...) {
+        // The codec or the logo's own checks refused the data.
+        throw CompanyLogoImportException(CompanyLogoImportError::unreadable);
+    }
+}
+
+}  // namespace veltrion

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "document/company_identity.h"
+#include "utils/enum_info.h"
+#include "utils/errors.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace veltrion {
+
+class ProjectFileDialogs;
+struct ProjectFileTypeGroup;
+
+// The largest logo file accepted (a file of exactly this size is) and the
+// largest pixel count (width × height) of a logo.
+inline constexpr qint64 maxCompanyLogoFileBytes = 10485760;
+inline constexpr std::int64_t maxCompanyLogoPixels = 40000000;
+
+// The one file type the logo dialog offers: "Company logo", PNG and JPEG.
+const ProjectFileTypeGroup& companyLogoFileTypeGroup();
+
+// A file chosen as the logo: its name without folder and its whole content.
+struct PickedCompanyLogoFile {
+    QString fileName;
+    QByteArray bytes;
+};
+
+struct CompanyLogoDimensions {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+
+    friend bool operator==(const CompanyLogoDimensions&, const CompanyLogoDimensions&) = default;
+};
+
+enum class CompanyLogoImportError { unsupportedFormat, unreadable, tooLarge };
+
+template <>
+struct EnumInfo<CompanyLogoImportError> {
+    static constexpr std::string_view typeName = "CompanyLogoImportError";
+    static constexpr std::array<std::string_view, 3> names{"unsupportedFormat", "unreadable", "tooLarge"};
+};
+
+// A rejected logo; the user sees companyLogoImportMessage of the error.
+class CompanyLogoImportException : public ModelError {
+public:
+    explicit CompanyLogoImportException(CompanyLogoImportError error);
+    CompanyLogoImportError error() const { return error_; }
+    // "CompanyLogoImportError.tooLarge"
+    QString toString() const override;
+
+private:
+    CompanyLogoImportError error_;
+};
+
+// The fixed English text shown for a rejection, in both interface languages.
+QString companyLogoImportMessage(CompanyLogoImportError error);
+
+// Chooses the logo file. Runs on the UI thread (it may show a dialog).
+class CompanyLogoPicker {
+public:
+    virtual ~CompanyLogoPicker() = default;
+    // The chosen file, or nothing when the user chose none. A failure of the
+    // dialog or of reading the file is thrown unchanged.
+    virtual std::optional<PickedCompanyLogoFile> pickLogo() const = 0;
+};
+
+// Proves an image readable and answers its pixel size.
+class CompanyLogoDecoder {
+public:
+    virtual ~CompanyLogoDecoder() = default;
+    // Throws a CompanyLogoImportException, or any other exception for data
+    // the codec cannot read. Safe to call from a worker thread.
+    virtual CompanyLogoDimensions decode(const QByteArray& bytes) const = 0;
+};
+
+// The platform's open dialog through the project files' dialog layer. Only
+// a regular file is read (a pipe or device could never end), a file over
+// the limit is tooLarge before it is read, and never more than the limit
+// plus one byte is read.
+class OpenDialogCompanyLogoPicker final : public CompanyLogoPicker {
+public:
+    explicit OpenDialogCompanyLogoPicker(std::shared_ptr<ProjectFileDialogs> dialogs);
+    std::optional<PickedCompanyLogoFile> pickLogo() const override;
+
+    // The picked file at a local path, read as described above.
+    static PickedCompanyLogoFile readLogoFile(const QString& path);
+
+private:
+    std::shared_ptr<ProjectFileDialogs> dialogs_;
+};
+
+// Decodes with Qt's image readers. The pixel size comes from the header
+// first: an image without a size is unreadable and one over the pixel limit
+// tooLarge before any pixel is decoded, so a small file that declares a huge
+// image costs nothing. Only then is the image decoded, to prove the data
+// readable; a decoded size other than the header's is unreadable.
+class EngineCompanyLogoDecoder final : public CompanyLogoDecoder {
+public:
+    CompanyLogoDimensions decode(const QByteArray& bytes) const override;
+};
+
+// The logo format by signature (the file name plays no part), or nothing.
+std::optional<CompanyLogoFormat> companyLogoFormat(QByteArrayView bytes);
+
+// Turns a chosen image file into a checked company logo. Holds no state.
+class CompanyLogoImporter {
+public:
+    CompanyLogoImporter(std::shared_ptr<const CompanyLogoPicker> picker,
+                        std::shared_ptr<const CompanyLogoDecoder> decoder);
+
+    // The new logo, or nothing when the user chose no file. Rejections are
+    // CompanyLogoImportException; failures of the dialog or of reading the
+    // file pass unchanged.
+    std::optional<CompanyLogo> import() const;
+
+private:
+    std::shared_ptr<const CompanyLogoPicker> picker_;
+    std::shared_ptr<const CompanyLogoDecoder> decoder_;
+};
+
+}  // namespace veltrion

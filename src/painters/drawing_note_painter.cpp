@@ -1,0 +1,207 @@
+#include "painters/drawing_note_painter.h"
+
+#include "models/drawing_note.h"
+#include "painters/cable_cross_section_painter.h"
+#include "painters/production_viewport_transform.h"
+#include "rendering/drawing_paint.h"
+#include "rendering/drawing_rect.h"
+
+#include <QHash>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace veltrion {
+namespace {
+
+constexpr double kTextMaxWidth = 240;
+constexpr double kBoxPaddingX = 8;
+constexpr double kBoxPaddingY = 6;
+constexpr double kBoxRadius = 3;
+constexpr double kArrowLength = 9;
+constexpr double kArrowHalfWidth = 4;
+
+DrawingTextStyle noteTextStyle() {
+    DrawingTextStyle style;
+    style.color = argbColor(0xFF24313B);
+    style.size = 12;
+    style.weight = 500;
+    style.heightFactor = 1.25;
+    return style;
+}
+
+bool isFinitePoint(QPointF point) { return std::isfinite(point.x()) && std::isfinite(point.y()); }
+
+bool isFiniteRect(const QRectF& rect) {
+    return std::isfinite(rect.left()) && std::isfinite(rect.top()) && std::isfinite(rect.right()) &&
+           std::isfinite(rect.bottom());
+}
+
+QRectF spanned(QPointF a, QPointF b) {
+    return QRectF(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                  QPointF(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
+
+std::shared_ptr<const PreparedDrawingNote> prepareNote(const DrawingNote& note, const QRectF& r, double u,
+                                                       double centreY) {
+    const QPointF anchor(r.left() + note.anchorPositionMm() * u, centreY + note.anchorTransverseOffsetMm() * u);
+    const QPointF origin = anchor + QPointF(note.textBoxOffsetXMm() * u, note.textBoxOffsetYMm() * u);
+    if (!isFinitePoint(anchor) || !isFinitePoint(origin)) return nullptr;
+
+    auto prepared = std::make_shared<PreparedDrawingNote>();
+    prepared->noteId = note.id();
+    prepared->anchor = anchor;
+    prepared->textBoxOrigin = origin;
+    prepared->textPainter = CentredNoteText(note.text(), noteTextStyle(), kTextMaxWidth);
+    const QSizeF textSize = prepared->textPainter.size();
+    prepared->boxRect = QRectF(origin, QSizeF(textSize.width() + 2 * kBoxPaddingX,
+                                              textSize.height() + 2 * kBoxPaddingY));
+    const QPointF centre = prepared->boxRect.center();
+    prepared->textRect = QRectF(centre - QPointF(textSize.width() / 2, textSize.height() / 2), textSize);
+
+    prepared->leaderStart = boxEdgeToward(prepared->boxRect, anchor);
+    const QPointF toAnchor = anchor - prepared->leaderStart;
+    const double length = std::hypot(toAnchor.x(), toAnchor.y());
+    const QPointF direction = length > 0 ? toAnchor / length : QPointF(0, 1);
+    const QPointF normal(-direction.y(), direction.x());
+    const QPointF base = anchor - kArrowLength * direction;
+    prepared->arrowLeft = base + kArrowHalfWidth * normal;
+    prepared->arrowRight = base - kArrowHalfWidth * normal;
+    prepared->leaderEnd = anchor;
+    prepared->arrowTip = anchor;
+
+    QRectF bounds = rectUnion(prepared->boxRect, inflatedRect(spanned(prepared->leaderStart, anchor), 1));
+    bounds = rectUnion(bounds, spanned(prepared->arrowLeft, prepared->arrowRight));
+    bounds = rectUnion(bounds, QRectF(anchor - QPointF(1, 1), QSizeF(2, 2)));
+    prepared->visualBounds = inflatedRect(bounds, 1);
+    if (!isFiniteRect(prepared->visualBounds)) return nullptr;
+    return prepared;
+}
+
+}  // namespace
+
+CentredNoteText::CentredNoteText(const QString& text, const DrawingTextStyle& style, double maxWidth) {
+    // Line breaks in the text start new lines; each paragraph wraps at
+    // spaces on its own.
+    for (const QString& paragraph : text.split(u'\n')) {
+        const WrappedDrawingText wrapped(paragraph, style, maxWidth);
+        for (const DrawingTextLayout& line : wrapped.lines()) {
+            lines_.push_back(line);
+            width_ = std::max(width_, line.width());
+            height_ += line.height();
+        }
+    }
+}
+
+void CentredNoteText::paint(QPainter& painter, QPointF topLeft) const {
+    double y = topLeft.y();
+    for (const DrawingTextLayout& line : lines_) {
+        line.paint(painter, QPointF(topLeft.x() + (width_ - line.width()) / 2, y));
+        y += line.height();
+    }
+}
+
+QPainterPath PreparedDrawingNote::arrowPath() const {
+    QPainterPath path(arrowTip);
+    path.lineTo(arrowLeft);
+    path.lineTo(arrowRight);
+    path.closeSubpath();
+    return path;
+}
+
+QPointF boxEdgeToward(const QRectF& box, QPointF target) {
+    const QPointF centre = box.center();
+    const double dx = target.x() - centre.x();
+    const double dy = target.y() - centre.y();
+    if (dx == 0 && dy == 0) return QPointF(centre.x(), box.bottom());
+    // A zero component sets no limit of its own.
+    double factor = std::numeric_limits<double>::infinity();
+    if (dx != 0) factor = std::min(factor, box.width() / 2 / std::abs(dx));
+    if (dy != 0) factor = std::min(factor, box.height() / 2 / std::abs(dy));
+    return centre + QPointF(dx, dy) * factor;
+}
+
+PreparedDrawingNotes prepareDrawingNotes(std::span<const DrawingNote> notes, const QString& cableRunId,
+                                         const QRectF& rawCableRect, double rawCutLengthMm) {
+    const QRectF& r = rawCableRect;
+    if (cableRunId.trimmed().isEmpty() || !std::isfinite(rawCutLengthMm) || !(rawCutLengthMm > 0) ||
+        !(r.left() < r.right()) || !(r.top() < r.bottom()) || !std::isfinite(r.width()) || !(r.width() > 0))
+        return {};
+
+    QHash<QString, int> idCounts;
+    for (const DrawingNote& note : notes) ++idCounts[note.id()];
+
+    const double u = r.width() / rawCutLengthMm;
+    const double centreY = r.top() + r.height() / 2;
+    PreparedDrawingNotes prepared;
+    for (const DrawingNote& note : notes) {
+        if (note.id().trimmed().isEmpty() || idCounts.value(note.id()) != 1) continue;
+        if (note.cableRunId() != cableRunId || note.text().trimmed().isEmpty()) continue;
+        if (!std::isfinite(note.anchorPositionMm()) || !std::isfinite(note.anchorTransverseOffsetMm()) ||
+            !std::isfinite(note.textBoxOffsetXMm()) || !std::isfinite(note.textBoxOffsetYMm()))
+            continue;
+        if (auto laidOut = prepareNote(note, r, u, centreY)) prepared.push_back(std::move(laidOut));
+    }
+    return prepared;
+}
+
+void paintPreparedDrawingNotes(QPainter& canvas, const PreparedDrawingNotes& notes) {
+    if (notes.empty()) return;
+    canvas.save();
+    prepareDrawingPainter(canvas);
+    const QColor leaderColour = argbColor(0xFF455A64);
+    for (const auto& note : notes) {
+        QPainterPath box;
+        box.addRoundedRect(note->boxRect, kBoxRadius, kBoxRadius);
+        canvas.fillPath(box, argbColor(0xFFFDFEFE));
+        canvas.strokePath(box, strokePen(argbColor(0xFF7B8790), 1));
+        canvas.setPen(strokePen(leaderColour, 1.25));
+        canvas.drawLine(note->leaderStart, note->leaderEnd);
+        canvas.fillPath(note->arrowPath(), leaderColour);
+        note->textPainter.paint(canvas, note->textRect.topLeft());
+    }
+    canvas.restore();
+}
+
+void DrawingNotePreviewNotifier::setValue(std::optional<PreparedDrawingNotes> value) {
+    value_ = std::move(value);
+    Q_EMIT changed();
+}
+
+DrawingNotePainter::DrawingNotePainter(std::shared_ptr<const ProductionDrawingPainter> inner,
+                                       PreparedDrawingNotes preparedNotes,
+                                       std::shared_ptr<DrawingNotePreviewNotifier> drawingNotePreview)
+    : inner_(std::move(inner)), preparedNotes_(std::move(preparedNotes)),
+      drawingNotePreview_(std::move(drawingNotePreview)) {
+    Q_ASSERT(inner_);
+    bounds_ = inner_->productionVisualBounds();
+    for (const auto& note : preparedNotes_) bounds_ = rectUnion(bounds_, note->visualBounds);
+}
+
+const PreparedDrawingNotes& DrawingNotePainter::effectivePreparedNotes() const {
+    if (drawingNotePreview_ && drawingNotePreview_->value()) return *drawingNotePreview_->value();
+    return preparedNotes_;
+}
+
+void DrawingNotePainter::paint(QPainter& canvas, QSizeF size) const {
+    paintFittedProduction(*this, canvas, size, productionVisualBounds(), kMaximumScale, kPadding);
+}
+
+bool DrawingNotePainter::shouldRepaint(const ProductionDrawingPainter& previous) const {
+    const auto* old = dynamic_cast<const DrawingNotePainter*>(&previous);
+    return !old || old->inner_ != inner_ || old->preparedNotes_ != preparedNotes_ ||
+           old->drawingNotePreview_ != drawingNotePreview_;
+}
+
+void DrawingNotePainter::paintProductionLogical(QPainter& canvas) const {
+    inner_->paintProductionLogical(canvas);
+    paintPreparedDrawingNotes(canvas, effectivePreparedNotes());
+}
+
+QRectF DrawingNotePainter::productionVisualBounds() const { return bounds_; }
+
+QSizeF DrawingNotePainter::productionLogicalSize() const { return bounds_.size(); }
+
+}  // namespace veltrion

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "models/conductor_endpoint_reference.h"
+#include "models/connector.h"
+#include "painters/cable_painter.h"
+#include "painters/prepared_connector_assembly.h"
+#include "painters/prepared_single_wire.h"
+#include "painters/production_drawing_painter.h"
+#include "painters/single_wire_painter.h"
+
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace veltrion {
+
+// A prepared single wire and where the drawing places it. Shared by pointer
+// and compared by identity.
+struct PlacedSingleWire {
+    PreparedSingleWire wire;
+    QPointF offset;
+
+    QPointF endpointAnchor(CableSide side) const;
+    QRectF visualBounds() const { return wire.bounds.translated(offset); }
+};
+
+// A curve from a connected single-wire end to its connector cavity.
+struct PreparedSharedConnectorRoute {
+    ConductorEndpointReference endpoint;
+    QPainterPath path;
+};
+
+struct PreparedProjectConnectorVisual {
+    PreparedConnectorAssembly assembly;
+};
+
+// The route id of a conductor endpoint: member kind, member id, conductor
+// id and side joined by "|" ("singleWire|w1|w1|a").
+QString endpointKey(const ConductorEndpointReference& endpoint);
+
+// The layer that adds the project's single wires to the cable drawing:
+// centred one below the other under the cable, with every connector they
+// end in and a curved route from each connected end to its cavity. The
+// cable-end connectors are drawn here (once) when the cable layer leaves
+// them out. Immutable once built.
+class ProjectDrawingPainter final : public ProductionDrawingPainter {
+public:
+    static constexpr double kMaximumScale = 1.5;
+    static constexpr double kPadding = 12;
+    static constexpr double kGapBelowCable = 36;
+    static constexpr double kGapBetweenWires = 28;
+    static constexpr double kConnectorDistance = 64;
+    static constexpr double kConnectorSpacing = 36;
+    static constexpr double kAttachedEndInset = 36;
+    static constexpr double kRouteBoundsGrowth = 7;
+
+    // cablePainter may be null (a project without cable runs); wires in
+    // project order.
+    ProjectDrawingPainter(std::shared_ptr<const CablePainter> cablePainter, std::vector<Connector> connectors,
+                          const std::vector<PreparedSingleWire>& singleWires);
+
+    const std::shared_ptr<const CablePainter>& cablePainter() const { return cablePainter_; }
+    const std::vector<Connector>& connectors() const { return connectors_; }
+    const std::vector<std::shared_ptr<const PlacedSingleWire>>& placedSingleWires() const { return placed_; }
+    const std::vector<PreparedProjectConnectorVisual>& connectorVisuals() const { return connectorVisuals_; }
+    const std::vector<PreparedSharedConnectorRoute>& sharedConnectorRoutes() const { return routes_; }
+    std::set<QString> connectedSingleWireEndpoints() const;
+
+    void paint(QPainter& canvas, QSizeF size) const override;
+    bool shouldRepaint(const ProductionDrawingPainter& previous) const override;
+    void paintProductionLogical(QPainter& canvas) const override;
+    QRectF productionVisualBounds() const override { return bounds_; }
+    QSizeF productionLogicalSize() const override { return bounds_.size(); }
+
+private:
+    void place(const std::vector<PreparedSingleWire>& singleWires);
+    void prepareSharedConnectorComposition();
+    bool hasRoute(const QString& wireId, CableSide side) const;
+
+    std::shared_ptr<const CablePainter> cablePainter_;
+    std::vector<Connector> connectors_;
+    std::vector<std::shared_ptr<const PlacedSingleWire>> placed_;
+    SingleWirePainter singleWirePainter_;
+    std::vector<PreparedProjectConnectorVisual> connectorVisuals_;
+    std::vector<PreparedSharedConnectorRoute> routes_;
+    std::set<QString> routeKeys_;
+    QRectF bounds_;
+};
+
+}  // namespace veltrion

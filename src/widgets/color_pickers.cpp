@@ -1,0 +1,130 @@
+#include "widgets/color_pickers.h"
+
+#include "l10n/app_localizations_context.h"
+#include "l10n/color_name_localization.h"
+#include "widgets/editor_text.h"
+#include "widgets/fixed_text.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace veltrion {
+
+namespace {
+
+constexpr int swatchSize = 24;
+
+QLabel* makeBoldCaption(QWidget* parent, int pixelSize) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setWeight(QFont::Bold);
+    if (pixelSize > 0) font.setPixelSize(pixelSize);
+    label->setFont(font);
+    return label;
+}
+
+}  // namespace
+
+QIcon wireColorSwatch(const WireColor& color) {
+    QPixmap pixmap(swatchSize, swatchSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    const QRectF inner(1, 1, swatchSize - 2, swatchSize - 2);
+    const auto& values = color.colors();
+    if (values.size() == 1) {
+        painter.fillRect(inner, QColor::fromRgba(values.front()));
+    } else if (values.size() >= 2) {
+        QLinearGradient gradient(inner.topLeft(), inner.topRight());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            gradient.setColorAt(double(i) / double(values.size() - 1), QColor::fromRgba(values[i]));
+        }
+        painter.fillRect(inner, gradient);
+    }
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(0.5, 0.5, swatchSize - 1, swatchSize - 1));
+    painter.end();
+    return QIcon(pixmap);
+}
+
+WireColorComboBox::WireColorComboBox(std::vector<WireColor> palette, QWidget* parent)
+    : QComboBox(parent), palette_(std::move(palette)) {
+    setIconSize(QSize(swatchSize, swatchSize));
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(6);
+    fill();
+    // activated is the user's choice only; index changes from setColor are
+    // never reported.
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (index < 0 || index >= int(palette_.size()) || !onChanged_) return;
+        const WireColor chosen = palette_[std::size_t(index)];
+        const auto onChanged = onChanged_;
+        onChanged(chosen);
+    });
+}
+
+void WireColorComboBox::fill() {
+    const auto l10n = AppLocalizationsContext::application().l10n();
+    clear();
+    for (const WireColor& color : palette_) {
+        addItem(wireColorSwatch(color), localizedWireColorName(*l10n, color));
+    }
+    if (color_.has_value()) setColor(*color_);
+}
+
+void WireColorComboBox::setColors(std::vector<WireColor> palette) {
+    if (palette == palette_) return;
+    palette_ = std::move(palette);
+    fill();
+}
+
+void WireColorComboBox::setColor(const WireColor& color) {
+    color_ = color;
+    const auto found = std::find(palette_.begin(), palette_.end(), color);
+    const int index = found == palette_.end() ? -1 : int(found - palette_.begin());
+    if (currentIndex() != index) setCurrentIndex(index);
+}
+
+CableColorPicker::CableColorPicker(CableColorPickerArguments arguments, QWidget* parent)
+    : QWidget(parent), caption_(makeBoldCaption(this, 0)), comboBox_(new WireColorComboBox(basicWireColors(), this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(caption_);
+    layout->addWidget(comboBox_);
+    setArguments(std::move(arguments));
+}
+
+void CableColorPicker::setArguments(CableColorPickerArguments arguments) {
+    caption_->setText(arguments.label.has_value() ? screenText(*arguments.label)
+                                                  : fixedText(QStringLiteral("Cable color"), QStringLiteral("Kabelfarbe")));
+    comboBox_->setOnChanged(std::move(arguments.onChanged));
+    comboBox_->setColor(arguments.color);
+}
+
+WireColorPicker::WireColorPicker(WireColorPickerArguments arguments, QWidget* parent)
+    : QWidget(parent), caption_(makeBoldCaption(this, 16)), comboBox_(new WireColorComboBox(basicWireColors(), this)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(caption_);
+    layout->addWidget(comboBox_, 1);
+    setArguments(std::move(arguments));
+}
+
+void WireColorPicker::setArguments(WireColorPickerArguments arguments) {
+    caption_->setVisible(arguments.label.has_value());
+    if (arguments.label.has_value()) caption_->setText(screenText(*arguments.label) + u':');
+    comboBox_->setColors(arguments.colors.value_or(basicWireColors()));
+    comboBox_->setOnChanged(std::move(arguments.onChanged));
+    comboBox_->setColor(arguments.color);
+}
+
+}  // namespace veltrion

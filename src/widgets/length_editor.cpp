@@ -1,0 +1,238 @@
+#include "widgets/length_editor.h"
+
+#include "utils/length_display_formatter.h"
+#include "widgets/editor_text.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace veltrion {
+
+namespace {
+
+// The unit box inside the field is at least this wide.
+constexpr int unitBoxWidth = 42;
+
+// Exact comparison for the outside-change rule: NaN always counts as changed.
+bool valueChanged(double before, double after) {
+    return !(before == after);
+}
+
+bool valueChanged(const std::optional<double>& before, const std::optional<double>& after) {
+    if (before.has_value() != after.has_value()) return true;
+    return before.has_value() && valueChanged(*before, *after);
+}
+
+}  // namespace
+
+bool sameTechnicalValue(double a, double x) {
+    if (std::isnan(a) || std::isnan(x)) return false;
+    if (a == x) return true;
+    return std::abs(a - x) <= std::max(1e-12 * std::max(std::abs(a), std::abs(x)), 1e-12);
+}
+
+bool sameTechnicalValue(const std::optional<double>& a, const std::optional<double>& x) {
+    if (!a.has_value() || !x.has_value()) return a.has_value() == x.has_value();
+    return sameTechnicalValue(*a, *x);
+}
+
+QString lengthModelText(LengthDisplaySystem system, const std::optional<double>& valueMm) {
+    if (!valueMm.has_value()) return QString();
+    return formatLengthNumber(system, *valueMm).value_or(QString());
+}
+
+QString invalidLengthMessage() {
+    return QStringLiteral("Enter a valid length.");
+}
+
+LengthEditorBase::LengthEditorBase(QWidget* parent)
+    : QWidget(parent),
+      caption_(makeCaptionLabel(QString(), this)),
+      field_(new QLineEdit(this)),
+      unit_(new QLabel(field_)),
+      help_(makeHelpLabel(this)),
+      error_(makeErrorLabel(this)) {
+    caption_->hide();
+    unit_->setObjectName(QStringLiteral("length-unit"));
+    unit_->setMinimumWidth(unitBoxWidth);
+    unit_->setAlignment(Qt::AlignCenter);
+    unit_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* fieldLayout = new QHBoxLayout(field_);
+    fieldLayout->setContentsMargins(0, 0, 4, 0);
+    fieldLayout->addStretch(1);
+    fieldLayout->addWidget(unit_);
+    field_->setTextMargins(0, 0, unitBoxWidth, 0);
+    field_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(caption_);
+    layout->addWidget(field_);
+    layout->addWidget(help_);
+    layout->addWidget(error_);
+
+    // textEdited is the user's typing only; returnPressed is the one commit
+    // (editingFinished would also commit when the focus leaves).
+    connect(field_, &QLineEdit::textEdited, this, [this] { typed(); });
+    connect(field_, &QLineEdit::returnPressed, this, [this] { submitted(); });
+}
+
+QString LengthEditorBase::shownError() const {
+    if (draftError_.has_value()) return *draftError_;
+    return ownerError_.value_or(QString());
+}
+
+void LengthEditorBase::applyView(const std::optional<QString>& label, const QString& fieldKey,
+                                 LengthDisplaySystem system, const std::optional<QString>& helpText,
+                                 const std::optional<QString>& errorText, bool enabled) {
+    const QString caption = label.has_value() && !label->isEmpty() ? screenText(*label) : QString();
+    caption_->setText(caption);
+    caption_->setVisible(!caption.isEmpty());
+    field_->setObjectName(fieldKey);
+    unit_->setText(system == LengthDisplaySystem::metric ? QStringLiteral("mm") : QStringLiteral("in"));
+    field_->setEnabled(enabled);
+    showLineText(help_, helpText.value_or(QString()));
+    ownerError_ = errorText;
+    refreshErrorLine();
+}
+
+void LengthEditorBase::resetToModel(const QString& modelText) {
+    hasDraft_ = false;
+    draftError_.reset();
+    field_->setText(modelText);
+    field_->setCursorPosition(modelText.size());
+    refreshErrorLine();
+}
+
+void LengthEditorBase::setDraftError(std::optional<QString> error) {
+    draftError_ = std::move(error);
+    refreshErrorLine();
+}
+
+void LengthEditorBase::closeDraft() {
+    hasDraft_ = false;
+    setDraftError(std::nullopt);
+}
+
+void LengthEditorBase::refreshErrorLine() {
+    showLineText(error_, shownError());
+}
+
+LengthEditor::LengthEditor(LengthEditorArguments arguments, QWidget* parent)
+    : LengthEditorBase(parent), arguments_(std::move(arguments)) {
+    refreshView(true);
+}
+
+void LengthEditor::setArguments(LengthEditorArguments arguments) {
+    const bool modelChanged = valueChanged(arguments_.valueMm, arguments.valueMm) ||
+                              arguments_.lengthDisplaySystem != arguments.lengthDisplaySystem;
+    arguments_ = std::move(arguments);
+    refreshView(modelChanged);
+}
+
+void LengthEditor::refreshView(bool resetText) {
+    applyView(arguments_.label, arguments_.fieldKey, arguments_.lengthDisplaySystem, arguments_.helpText,
+              arguments_.errorText, arguments_.enabled);
+    if (resetText) resetToModel(modelText());
+}
+
+QString LengthEditor::modelText() const {
+    return lengthModelText(arguments_.lengthDisplaySystem, arguments_.valueMm);
+}
+
+void LengthEditor::typed() {
+    if (!hasDraft()) {
+        openDraft();
+        if (arguments_.onDraftChanged) arguments_.onDraftChanged(true);
+    }
+    if (draftError().has_value()) setDraftError(std::nullopt);
+}
+
+void LengthEditor::submitted() {
+    if (!hasDraft()) return;
+    const std::optional<double> parsed =
+        parseLengthInputToMillimetres(field()->text(), arguments_.lengthDisplaySystem);
+    std::optional<QString> error;
+    if (!parsed.has_value()) {
+        error = arguments_.invalidMessage;
+    } else if (arguments_.validator) {
+        error = arguments_.validator(*parsed);
+    }
+    if (error.has_value()) {
+        setDraftError(std::move(error));
+        return;
+    }
+    closeDraft();
+    // The callbacks may rebuild this editor: take what they need first.
+    const auto onDraftChanged = arguments_.onDraftChanged;
+    const auto onChanged = arguments_.onChanged;
+    if (onDraftChanged) onDraftChanged(false);
+    if (sameTechnicalValue(arguments_.valueMm, *parsed)) {
+        resetToModel(modelText());
+    } else if (onChanged) {
+        onChanged(*parsed);
+    }
+}
+
+NullableLengthEditor::NullableLengthEditor(NullableLengthEditorArguments arguments, QWidget* parent)
+    : LengthEditorBase(parent), arguments_(std::move(arguments)) {
+    refreshView(true);
+}
+
+void NullableLengthEditor::setArguments(NullableLengthEditorArguments arguments) {
+    const bool modelChanged = valueChanged(arguments_.valueMm, arguments.valueMm) ||
+                              arguments_.lengthDisplaySystem != arguments.lengthDisplaySystem;
+    arguments_ = std::move(arguments);
+    refreshView(modelChanged);
+}
+
+void NullableLengthEditor::refreshView(bool resetText) {
+    applyView(arguments_.label, arguments_.fieldKey, arguments_.lengthDisplaySystem, arguments_.helpText,
+              arguments_.errorText, true);
+    if (resetText) resetToModel(modelText());
+}
+
+QString NullableLengthEditor::modelText() const {
+    return lengthModelText(arguments_.lengthDisplaySystem, arguments_.valueMm);
+}
+
+void NullableLengthEditor::typed() {
+    openDraft();
+    if (draftError().has_value()) setDraftError(std::nullopt);
+}
+
+void NullableLengthEditor::submitted() {
+    if (!hasDraft()) return;
+    const QString text = field()->text().trimmed();
+    std::optional<double> value;
+    bool parsedOk = true;
+    if (!text.isEmpty()) {
+        value = parseLengthInputToMillimetres(text, arguments_.lengthDisplaySystem);
+        parsedOk = value.has_value();
+    }
+    std::optional<QString> error;
+    if (!parsedOk) {
+        error = invalidLengthMessage();
+    } else if (arguments_.validator) {
+        error = arguments_.validator(value);
+    }
+    if (error.has_value()) {
+        setDraftError(std::move(error));
+        return;
+    }
+    closeDraft();
+    if (sameTechnicalValue(arguments_.valueMm, value)) {
+        resetToModel(modelText());
+    } else if (arguments_.onChanged) {
+        const auto onChanged = arguments_.onChanged;
+        onChanged(value);
+    }
+}
+
+}  // namespace veltrion
