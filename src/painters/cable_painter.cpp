@@ -325,6 +325,26 @@ const CablePainter::SceneOutcome& CablePainter::sceneOutcome() const {
     return *outcome_;
 }
 
+namespace {
+
+// A recorded picture replays scaled by the device's resolution relative to
+// the recording's; the drawing is in logical units on every device, so the
+// replay undoes that scale.
+void replay(QPainter& canvas, const QPicture& picture) {
+    const QPaintDevice* device = canvas.device();
+    if (device == nullptr || device->logicalDpiX() <= 0 || device->logicalDpiY() <= 0) {
+        canvas.drawPicture(QPointF(0, 0), picture);
+        return;
+    }
+    canvas.save();
+    canvas.scale(static_cast<double>(picture.logicalDpiX()) / device->logicalDpiX(),
+                 static_cast<double>(picture.logicalDpiY()) / device->logicalDpiY());
+    canvas.drawPicture(QPointF(0, 0), picture);
+    canvas.restore();
+}
+
+}  // namespace
+
 void CablePainter::paint(QPainter& canvas, QSizeF size) const {
     const SceneOutcome& outcome = sceneOutcome();
     if (!outcome.scene) return;
@@ -334,18 +354,18 @@ void CablePainter::paint(QPainter& canvas, QSizeF size) const {
     canvas.save();
     canvas.translate(layout.originFor(size));
     canvas.scale(scale, scale);
-    canvas.drawPicture(QPointF(0, 0), outcome.scene->picture);
+    replay(canvas, outcome.scene->picture);
     canvas.restore();
 }
 
 void CablePainter::paintLogical(QPainter& canvas, const CableDiagramLayout&) const {
     const SceneOutcome& outcome = sceneOutcome();
-    if (outcome.scene) canvas.drawPicture(QPointF(0, 0), outcome.scene->picture);
+    if (outcome.scene) replay(canvas, outcome.scene->picture);
 }
 
 void CablePainter::paintProductionLogical(QPainter& canvas) const {
     const SceneOutcome& outcome = sceneOutcome();
-    if (outcome.scene) canvas.drawPicture(QPointF(0, 0), outcome.scene->picture);
+    if (outcome.scene) replay(canvas, outcome.scene->picture);
 }
 
 QRectF CablePainter::productionVisualBounds() const {

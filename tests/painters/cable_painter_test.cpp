@@ -1,5 +1,7 @@
 #include "painters/cable_painter.h"
 
+#include "painters/cable_painter_fixtures.h"
+
 #include "models/conductor_endpoint_reference.h"
 #include "models/connector_cavity.h"
 #include "models/connector_type.h"
@@ -13,61 +15,21 @@
 #include <QPainter>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
 namespace veltrion {
 namespace {
 
-const QString runId = QStringLiteral("R1");
-
-QString wireId(int index) { return QStringLiteral("cw%1").arg(index); }
-
-Connector connectorFor(CableSide side, int wireCount) {
-    std::vector<ConnectorCavity> cavities;
-    // Side B seats the wires in reverse order, so their lead-ins cross.
-    for (int c = 0; c < wireCount; ++c) {
-        const int wire = side == CableSide::a ? c : wireCount - 1 - c;
-        cavities.emplace_back(QString::number(c + 1),
-                              ConnectorCavityOptions{.id = QStringLiteral("cav-%1-%2").arg(side == CableSide::a ? 'a' : 'b').arg(c),
-                                                     .endpoint = ConductorEndpointReference::cableCore(runId, wireId(wire), side)});
-    }
-    const QString reference = side == CableSide::a ? QStringLiteral("XA") : QStringLiteral("XB");
-    return Connector(reference, ConnectorOptions{.id = reference, .cavities = std::move(cavities)});
-}
-
-CablePainterEnd endOf(int wireCount, TerminationType type) {
-    CablePainterEnd end;
-    for (int i = 0; i < wireCount; ++i) {
-        end.terminations.push_back(std::make_shared<WireTermination>(WireTerminationOptions{type}));
-        end.terminationLengths.push_back(15);
-        end.conductorPreparations.push_back(PreparedConductorPreparation{});
-    }
-    end.jacketExposure = std::make_shared<JacketExposure>();
-    return end;
-}
+using testing_support::cableFixture;
+using testing_support::cableFixtureConnector;
+using testing_support::cableFixtureWireId;
 
 // Four wires with a connector at side A and ring terminals at side B.
 CablePainterValues fourWireCable() {
-    CablePainterValues values;
-    values.cableRunId = runId;
-    values.wireCount = 4;
-    for (const char16_t* colour : {u"Red", u"Blue", u"Green", u"Black"}) {
-        values.wireColors.push_back(basicWireColor(colour));
-    }
-    for (int i = 0; i < 4; ++i) {
-        values.wires.push_back(std::make_shared<Wire>(values.wireColors[static_cast<std::size_t>(i)], 6, 6, 40, 40,
-                                                      WireOptions{.id = wireId(i), .crossSectionMm2 = 0.5}));
-        values.individualWireShields.push_back(std::nullopt);
-    }
-    values.jacketColor = basicWireColor(u"Grey");
-    values.cableLength = 1000;
-    values.jacketBodyLength = 1000;
-    values.cableId = QStringLiteral("CBL-1");
-    values.showCableIdOnDrawing = true;
-    values.sideA = endOf(4, TerminationType::none);
-    values.sideB = endOf(4, TerminationType::ringTerminal);
-    values.sideA.connector = connectorFor(CableSide::a, 4);
+    CablePainterValues values = cableFixture(4);
+    values.sideA.connector = cableFixtureConnector(CableSide::a, 4, false);
     return values;
 }
 
@@ -101,21 +63,32 @@ TEST(CablePainterTest, RecordsTheSceneOnceAndReplaysIt) {
 
 TEST(CablePainterTest, TheReplayedSceneKeepsTextSizesAndPositionsOnEveryDevice) {
     const CablePainter painter(fourWireCable());
-    // Drawn directly and replayed from the recording, on the recording
-    // device: the same texts at the same places and sizes.
-    const auto direct = test::recordedDrawing(
-        [&](QPainter& canvas) { painter.paintLogicalUncached(canvas, painter.drawingLayout()); });
-    const auto replayed = recordedScene(painter);
-    const auto directTexts = test::ofKind(direct, RecordedOperation::Kind::text);
-    const auto replayedTexts = test::ofKind(replayed, RecordedOperation::Kind::text);
-    ASSERT_EQ(directTexts.size(), replayedTexts.size());
-    ASSERT_FALSE(directTexts.empty());
-    for (std::size_t i = 0; i < directTexts.size(); ++i) {
-        EXPECT_EQ(directTexts[i].text, replayedTexts[i].text);
-        EXPECT_NEAR(directTexts[i].deviceTextSize(), replayedTexts[i].deviceTextSize(), 0.05)
-            << directTexts[i].text.toStdString();
-        EXPECT_NEAR(directTexts[i].deviceBounds().center().x(), replayedTexts[i].deviceBounds().center().x(), 0.5);
-        EXPECT_NEAR(directTexts[i].deviceBounds().center().y(), replayedTexts[i].deviceBounds().center().y(), 0.5);
+    // Drawn directly and replayed from the recording, on recording devices
+    // of screen and of PDF resolution (a PDF page is 72 dpi): the same texts
+    // at the same places and sizes.
+    for (const int dpi : {96, 72}) {
+        auto recordOn = [&](const std::function<void(QPainter&)>& paint) {
+            RecordingPaintDevice device(QSize(2000, 1000), dpi);
+            {
+                QPainter canvas(&device);
+                paint(canvas);
+            }
+            return device.operations(RecordedOperation::Kind::text);
+        };
+        const auto directTexts = recordOn(
+            [&](QPainter& canvas) { painter.paintLogicalUncached(canvas, painter.drawingLayout()); });
+        const auto replayedTexts = recordOn([&](QPainter& canvas) { painter.paintProductionLogical(canvas); });
+        ASSERT_EQ(directTexts.size(), replayedTexts.size()) << dpi;
+        ASSERT_FALSE(directTexts.empty());
+        for (std::size_t i = 0; i < directTexts.size(); ++i) {
+            EXPECT_EQ(directTexts[i].text, replayedTexts[i].text);
+            EXPECT_NEAR(directTexts[i].deviceTextSize(), replayedTexts[i].deviceTextSize(), 0.05)
+                << dpi << " " << directTexts[i].text.toStdString();
+            EXPECT_NEAR(directTexts[i].deviceBounds().center().x(), replayedTexts[i].deviceBounds().center().x(), 0.5)
+                << dpi;
+            EXPECT_NEAR(directTexts[i].deviceBounds().center().y(), replayedTexts[i].deviceBounds().center().y(), 0.5)
+                << dpi;
+        }
     }
     // And on an image: the replay shows the same pixels as drawing directly.
     const QSize imageSize = painter.productionLogicalSize().toSize();
@@ -200,7 +173,7 @@ TEST(CablePainterTest, TheSnapshotIsNotReachedByLaterModelEdits) {
     liveTermination->setType(TerminationType::ferrule);
     EXPECT_EQ(painter.values().wires[0]->left, 40);
     EXPECT_EQ(painter.values().sideB.terminations[0]->type(), TerminationType::ringTerminal);
-    EXPECT_EQ(painter.values().wires[0]->id(), wireId(0));
+    EXPECT_EQ(painter.values().wires[0]->id(), cableFixtureWireId(0));
 }
 
 // A painter whose scene fails the way a step's error ends it.

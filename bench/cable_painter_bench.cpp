@@ -1,0 +1,123 @@
+// The cable drawing of the large project's 500-wire run, enriched so that
+// every layer has work: group shields on every tenth pair, cable, wire and
+// group heat shrinks, splices, end markers and identifications, jacket
+// windows and markings, and side B seated in reverse wire order so that
+// every lead-in crosses. Measured: building the painter and recording its
+// scene, and repainting the recorded scene into a 1920 x 1080 image,
+// fitted and zoomed in.
+
+#include "gui_application.h"
+#include "large_project_generator.h"
+
+#include "document/drawing_text_catalog.h"
+#include "models/cable_jacket_marking.h"
+#include "models/cable_project.h"
+#include "models/connector_cavity.h"
+#include "models/wire_group.h"
+#include "painters/cable_painter.h"
+#include "rendering/cable_painter_factory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace veltrion;
+
+QString wireId(std::size_t index) { return QStringLiteral("w%1").arg(index); }
+
+CablePainterValues enrichedDrawingValues(bool groupSleeves = true) {
+    static const std::unique_ptr<CableProject> project = bench::buildLargeProject();
+    const std::shared_ptr<CablePainter> base =
+        createProjectCablePainter(*project, DrawingTextCatalog::none(), LengthDisplaySystem::metric);
+    CablePainterValues values = base->values();
+    values.drawConnectors = true;
+
+    for (std::size_t i = 0; i < values.wireGroups.size(); i += 10) {
+        values.wireGroups[i]->shieldType = GroupShieldType::foil;
+        values.wireGroups[i]->shieldLengthLeft = 15;
+        values.wireGroups[i]->shieldLengthRight = 15;
+    }
+    for (CablePainterEnd* end : {&values.sideA, &values.sideB}) {
+        end->heatShrinks.push_back(HeatShrink({.targetType = HeatShrinkTargetType::cable, .lengthMm = 40,
+                                               .label = QStringLiteral("HS")}));
+        for (std::size_t i = 1; i <= 20; ++i) {
+            end->heatShrinks.push_back(HeatShrink({.targetType = HeatShrinkTargetType::wire,
+                                                   .wireIds = {wireId(20 * i)}, .lengthMm = 12,
+                                                   .color = HeatShrinkColor::blue, .offsetFromCableBodyMm = 5}));
+            if (!groupSleeves) continue;
+            end->heatShrinks.push_back(HeatShrink({.targetType = HeatShrinkTargetType::group,
+                                                   .wireIds = {wireId(20 * i + 3), wireId(20 * i + 4)},
+                                                   .lengthMm = 10, .color = HeatShrinkColor::red,
+                                                   .offsetFromCableBodyMm = 4}));
+        }
+        end->markers.push_back(CableEndMarker({.type = CableEndMarkerType::flag, .text = QStringLiteral("M1")}));
+        end->markers.push_back(CableEndMarker({.type = CableEndMarkerType::tag, .text = QStringLiteral("M2")}));
+        end->identifications.push_back(CableEndIdentification(QStringLiteral("=A1+B2-W1")));
+    }
+    // Ten splices on side B, each joining the two wires of a pair; their
+    // cavities are emptied.
+    std::vector<ConnectorCavity> reversed;
+    const std::vector<ConnectorCavity>& cavities = values.sideB.connector->cavities();
+    QSet<QString> spliced;
+    for (std::size_t i = 1; i <= 10; ++i) {
+        const QString a = wireId(40 * i + 1);
+        const QString b = wireId(40 * i + 2);
+        spliced << a << b;
+        values.electricalSplices.push_back(ElectricalSplice(
+            {SpliceConnection(CableSide::b, a), SpliceConnection(CableSide::b, b)}, QStringLiteral("SP%1").arg(i)));
+    }
+    for (auto cavity = cavities.rbegin(); cavity != cavities.rend(); ++cavity) {
+        const std::size_t n = reversed.size() + 1;
+        const bool free = cavity->endpoint() && spliced.contains(cavity->endpoint()->conductorId);
+        reversed.emplace_back(QString::number(n),
+                              ConnectorCavityOptions{.id = QStringLiteral("XB-r%1").arg(n),
+                                                     .endpoint = free ? std::nullopt : cavity->endpoint()});
+    }
+    values.sideB.connector = values.sideB.connector->copyWith({.cavities = std::move(reversed)});
+    values.jacketWindows = {JacketWindow(300, 100), JacketWindow(1200, 150)};
+    values.jacketMarkings.push_back(std::make_shared<CableJacketMarking>(
+        CableJacketMarkingOptions{.text = QStringLiteral("CBL-500 DATA"), .placementMode =
+                                      CableJacketMarkingPlacementMode::repeated, .repeatStartMm = 100,
+                                  .repeatDistanceMm = 200}));
+    return values;
+}
+
+// Argument 1: with the 40 group sleeves (each of which measures every wire
+// path of its side), 0: without them.
+void BM_CablePainterBuildAndRecord(benchmark::State& state) {
+    bench::ensureGuiApplication();
+    const CablePainterValues values = enrichedDrawingValues(state.range(0) != 0);
+    for (auto _ : state) {
+        const CablePainter painter(values);
+        benchmark::DoNotOptimize(painter.productionVisualBounds());
+        if (painter.recordingError()) state.SkipWithError(painter.recordingError()->toStdString().c_str());
+    }
+}
+BENCHMARK(BM_CablePainterBuildAndRecord)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_CablePainterRepaint(benchmark::State& state) {
+    bench::ensureGuiApplication();
+    const CablePainter painter(enrichedDrawingValues(false));
+    painter.productionVisualBounds();
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    const double zoom = static_cast<double>(state.range(0));
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter canvas(&image);
+        canvas.setRenderHint(QPainter::Antialiasing);
+        if (zoom > 1) {
+            // Zoomed in on the side A wire ends.
+            canvas.scale(zoom, zoom);
+        }
+        painter.paint(canvas, QSizeF(1920, 1080));
+    }
+}
+BENCHMARK(BM_CablePainterRepaint)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+
+}  // namespace
