@@ -1,0 +1,140 @@
+#include "rendering/cable_painter_factory.h"
+
+#include "../models/project_fixtures.h"
+#include "models/drawing_note.h"
+#include "painters/drawing_units_painter.h"
+#include "painters/project_drawing_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+
+namespace veltrion {
+namespace {
+
+using namespace testing_support;
+
+// The layer classes of a stack from the outside in.
+std::vector<std::string> chainOf(std::shared_ptr<const ProductionDrawingPainter> layer) {
+    std::vector<std::string> chain;
+    while (layer) {
+        if (auto units = std::dynamic_pointer_cast<const DrawingUnitsPainter>(layer)) {
+            chain.push_back("units");
+            layer = units->inner();
+        } else if (auto notes = std::dynamic_pointer_cast<const DrawingNotePainter>(layer)) {
+            chain.push_back("notes");
+            layer = notes->inner();
+        } else if (auto project = std::dynamic_pointer_cast<const ProjectDrawingPainter>(layer)) {
+            chain.push_back("project");
+            layer = project->cablePainter();
+        } else if (std::dynamic_pointer_cast<const CablePainter>(layer)) {
+            chain.push_back("cable");
+            layer = nullptr;
+        } else {
+            chain.push_back(typeid(*layer).name());
+            layer = nullptr;
+        }
+    }
+    return chain;
+}
+
+struct ChainCase {
+    const char* name;
+    bool withRun;
+    std::size_t singleWires;
+    bool withNote;
+    bool showDimensionLabels;
+    bool includeUnitsNote;
+    std::vector<std::string> chain;
+};
+
+TEST(CablePainterFactoryTest, ProjectDrawingChains) {
+    const std::vector<ChainCase> cases{
+        {"cable only", true, 0, false, true, true, {"units", "cable"}},
+        {"cable without units note", true, 0, false, true, false, {"cable"}},
+        {"labels hidden: no units note", true, 0, false, false, true, {"cable"}},
+        {"cable and single wire", true, 1, false, true, true, {"units", "project", "cable"}},
+        {"cable with a note", true, 0, true, true, true, {"units", "notes", "cable"}},
+        {"everything", true, 2, true, true, true, {"units", "notes", "project", "cable"}},
+        {"single wires only", false, 2, false, true, false, {"project"}},
+    };
+    for (const ChainCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto project = fixtureProject({.withRun = c.withRun, .singleWireCount = c.singleWires});
+        if (c.withNote)
+            project->addDrawingNote(DrawingNote(QStringLiteral("R1"), {.id = QStringLiteral("n1"),
+                                                                       .text = QStringLiteral("Crimp"),
+                                                                       .anchorPositionMm = 100}));
+        const auto stack = createProjectDrawingPainter(
+            *project, {.includeUnitsNote = c.includeUnitsNote, .showDimensionLabels = c.showDimensionLabels});
+        EXPECT_EQ(chainOf(stack), c.chain);
+        const auto cable = primaryCablePainterOf(stack);
+        EXPECT_EQ(cable != nullptr, c.withRun);
+        // The cable layer draws the cable-end connectors only without single wires.
+        if (cable) {
+            EXPECT_EQ(cable->values().drawConnectors, c.singleWires == 0);
+        }
+        const auto notes = drawingNotePainterOf(stack);
+        EXPECT_EQ(notes != nullptr, c.withNote);
+        if (notes) {
+            ASSERT_EQ(notes->preparedNotes().size(), 1u);
+            EXPECT_EQ(notes->preparedNotes()[0]->noteId, QStringLiteral("n1"));
+        }
+    }
+}
+
+TEST(CablePainterFactoryTest, NotesOnlyWithARunAndOnlyWhenOneLaysOut) {
+    // A note that does not lay out (blank text) adds no note layer.
+    auto project = fixtureProject({.singleWireCount = 1});
+    project->addDrawingNote(DrawingNote(QStringLiteral("R1"), {.id = QStringLiteral("n1"), .text = QString()}));
+    EXPECT_EQ(drawingNotePainterOf(createProjectDrawingPainter(*project, {})), nullptr);
+
+    // Notes are laid out in id order, whatever order the project holds them in.
+    auto ordered = fixtureProject();
+    for (const char* id : {"n2", "n1"})
+        ordered->addDrawingNote(DrawingNote(QStringLiteral("R1"), {.id = QString::fromLatin1(id),
+                                                                   .text = QStringLiteral("Text"),
+                                                                   .anchorPositionMm = 50}));
+    const auto notes = drawingNotePainterOf(createProjectDrawingPainter(*ordered, {}));
+    ASSERT_NE(notes, nullptr);
+    ASSERT_EQ(notes->preparedNotes().size(), 2u);
+    EXPECT_EQ(notes->preparedNotes()[0]->noteId, QStringLiteral("n1"));
+    EXPECT_EQ(notes->preparedNotes()[1]->noteId, QStringLiteral("n2"));
+}
+
+TEST(CablePainterFactoryTest, EachCallBuildsANewStackOfCopies) {
+    auto project = fixtureProject({.wireCount = 3});
+    const auto first = primaryCablePainterOf(createProjectDrawingPainter(*project, {}));
+    const auto second = primaryCablePainterOf(createProjectDrawingPainter(*project, {}));
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, second);
+    project->cable()->length = 2500;
+    EXPECT_EQ(first->values().cableLength, 1000);
+    EXPECT_EQ(primaryCablePainterOf(createProjectDrawingPainter(*project, {}))->values().cableLength, 2500);
+}
+
+TEST(CablePainterFactoryTest, UnitsNoteFollowsTheDisplaySystems) {
+    auto project = fixtureProject();
+    const auto stack = std::dynamic_pointer_cast<const DrawingUnitsPainter>(createProjectDrawingPainter(
+        *project, {.includeUnitsNote = true,
+                   .lengthDisplaySystem = LengthDisplaySystem::imperial,
+                   .wireGaugeDisplaySystem = WireGaugeDisplaySystem::awg}));
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(stack->text(), drawingUnitsNote(LengthDisplaySystem::imperial, DrawingTextCatalog::none(),
+                                              WireGaugeDisplaySystem::awg));
+}
+
+TEST(CablePainterFactoryTest, CrossSectionOfAKnownRunOnly) {
+    auto project = fixtureProject({.wireCount = 3});
+    const auto painter = createCableCrossSectionPainter(QStringLiteral("R1"), DrawingTextCatalog::none(), *project);
+    ASSERT_NE(painter, nullptr);
+    EXPECT_EQ(painter->layout()->cableRunId, QStringLiteral("R1"));
+    EXPECT_EQ(createCableCrossSectionPainter(QStringLiteral("R2"), DrawingTextCatalog::none(), *project), nullptr);
+    // Neither the cable nor the note layer is found in a cross-section.
+    EXPECT_EQ(primaryCablePainterOf(painter), nullptr);
+    EXPECT_EQ(drawingNotePainterOf(painter), nullptr);
+}
+
+}  // namespace
+}  // namespace veltrion
