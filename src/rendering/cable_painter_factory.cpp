@@ -6,6 +6,9 @@
 #include "cross_section/cable_cross_section_projector.h"
 #include "models/drawing_note.h"
 #include "models/single_wire.h"
+#include "document/professional_sheet_format.h"
+#include "document/title_block_content.h"
+#include "painters/drawing_composition_painter.h"
 #include "painters/drawing_units_painter.h"
 #include "painters/prepared_conductor_preparation.h"
 #include "painters/prepared_single_wire.h"
@@ -118,6 +121,23 @@ std::shared_ptr<const ProductionDrawingPainter> createProjectDrawingPainter(cons
     return layer;
 }
 
+std::shared_ptr<const ProductionDrawingPainter> createDrawingCompositionPainter(
+    const CableProject& project, const ProjectDrawingRequest& request, std::shared_ptr<const QImage> logoImage,
+    QSizeF viewportSize) {
+    ProjectDrawingRequest drawingRequest = request;
+    drawingRequest.includeUnitsNote = false;
+    std::shared_ptr<const ProductionDrawingPainter> drawing = createProjectDrawingPainter(project, drawingRequest);
+    if (!project.showTitleBlock) return drawing;
+    const QString formatLabel = project.professionalSheetFormat() == ProfessionalSheetFormat::a4Portrait
+                                    ? QStringLiteral("A4")
+                                    : QStringLiteral("A3");
+    return std::make_shared<DrawingCompositionPainter>(
+        std::move(drawing),
+        TitleBlockContent::fromMetadata(project.documentMetadata, request.lengthDisplaySystem, formatLabel),
+        project.titleBlockSize, project.companyIdentity, std::move(logoImage), request.catalog, viewportSize,
+        request.drawingNotePreview);
+}
+
 std::shared_ptr<const CableCrossSectionPainter> createCableCrossSectionPainter(const QString& cableRunId,
                                                                                const DrawingTextCatalog& catalog,
                                                                                const CableProject& project) {
@@ -136,6 +156,8 @@ std::shared_ptr<const CablePainter> primaryCablePainterOf(const std::shared_ptr<
         return primaryCablePainterOf(units->inner());
     if (auto notes = std::dynamic_pointer_cast<const DrawingNotePainter>(painter))
         return primaryCablePainterOf(notes->inner());
+    if (auto sheet = std::dynamic_pointer_cast<const DrawingCompositionPainter>(painter))
+        return primaryCablePainterOf(sheet->drawing());
     return nullptr;
 }
 
@@ -145,6 +167,8 @@ std::shared_ptr<const DrawingNotePainter> drawingNotePainterOf(
     if (auto notes = std::dynamic_pointer_cast<const DrawingNotePainter>(painter)) return notes;
     if (auto units = std::dynamic_pointer_cast<const DrawingUnitsPainter>(painter))
         return drawingNotePainterOf(units->inner());
+    if (auto sheet = std::dynamic_pointer_cast<const DrawingCompositionPainter>(painter))
+        return drawingNotePainterOf(sheet->drawing());
     return nullptr;
 }
 

@@ -14,6 +14,8 @@
 #include "utils/wire_gauge_display_formatter.h"
 #include "utils/wire_label_display.h"
 
+#include <QImage>
+#include <QSizeF>
 #include <QString>
 
 #include <memory>
@@ -68,6 +70,14 @@ struct ProjectDrawingRequest {
 // hold copies, so later edits of the project do not reach the stack.
 std::shared_ptr<const ProductionDrawingPainter> createProjectDrawingPainter(const CableProject& project,
                                                                             const ProjectDrawingRequest& request);
+
+// The drawing on screen: the project drawing without units note (whatever
+// the request asks) and, when the project shows its title block, the sheet
+// with the title block fitted to a view of `viewportSize`. The logo image
+// may be null.
+std::shared_ptr<const ProductionDrawingPainter> createDrawingCompositionPainter(
+    const CableProject& project, const ProjectDrawingRequest& request, std::shared_ptr<const QImage> logoImage,
+    QSizeF viewportSize);
 
 // The cross-section drawing of the run with `cableRunId`, or none when the
 // project has no such run.
