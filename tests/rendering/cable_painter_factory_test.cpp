@@ -2,6 +2,8 @@
 
 #include "../models/project_fixtures.h"
 #include "models/drawing_note.h"
+#include "document/professional_sheet_format.h"
+#include "painters/drawing_composition_painter.h"
 #include "painters/drawing_units_painter.h"
 #include "painters/project_drawing_painter.h"
 
@@ -25,6 +27,9 @@ std::vector<std::string> chainOf(std::shared_ptr<const ProductionDrawingPainter>
         } else if (auto notes = std::dynamic_pointer_cast<const DrawingNotePainter>(layer)) {
             chain.push_back("notes");
             layer = notes->inner();
+        } else if (auto sheet = std::dynamic_pointer_cast<const DrawingCompositionPainter>(layer)) {
+            chain.push_back("sheet");
+            layer = sheet->drawing();
         } else if (auto project = std::dynamic_pointer_cast<const ProjectDrawingPainter>(layer)) {
             chain.push_back("project");
             layer = project->cablePainter();
@@ -123,6 +128,41 @@ TEST(CablePainterFactoryTest, UnitsNoteFollowsTheDisplaySystems) {
     ASSERT_NE(stack, nullptr);
     EXPECT_EQ(stack->text(), drawingUnitsNote(LengthDisplaySystem::imperial, DrawingTextCatalog::none(),
                                               WireGaugeDisplaySystem::awg));
+}
+
+TEST(CablePainterFactoryTest, CompositionIsTheBareStackOrTheSheet) {
+    auto project = fixtureProject({.singleWireCount = 1});
+    project->addDrawingNote(DrawingNote(QStringLiteral("R1"), {.id = QStringLiteral("n1"),
+                                                               .text = QStringLiteral("Crimp"),
+                                                               .anchorPositionMm = 100}));
+    // Never a units note, even when asked for.
+    const ProjectDrawingRequest request{.includeUnitsNote = true};
+    const auto bare = createDrawingCompositionPainter(*project, request, nullptr, QSizeF(800, 600));
+    EXPECT_EQ(chainOf(bare), (std::vector<std::string>{"notes", "project", "cable"}));
+
+    project->showTitleBlock = true;
+    project->documentMetadata.title = QStringLiteral("Harness");
+    const auto preview = std::make_shared<DrawingNotePreviewNotifier>();
+    auto withPreview = request;
+    withPreview.drawingNotePreview = preview;
+    const auto stack = createDrawingCompositionPainter(*project, withPreview, nullptr, QSizeF(800, 600));
+    const auto sheet = std::dynamic_pointer_cast<const DrawingCompositionPainter>(stack);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(chainOf(sheet->drawing()), (std::vector<std::string>{"notes", "project", "cable"}));
+    EXPECT_EQ(sheet->content().value(QStringLiteral("format")), QStringLiteral("A3"));
+    EXPECT_EQ(sheet->content().value(QStringLiteral("title")), QStringLiteral("Harness"));
+    EXPECT_EQ(sheet->viewportSize(), QSizeF(800, 600));
+    EXPECT_EQ(sheet->repaintNotifier(), preview.get());
+    EXPECT_NE(primaryCablePainterOf(stack), nullptr);
+    ASSERT_NE(drawingNotePainterOf(stack), nullptr);
+    EXPECT_EQ(drawingNotePainterOf(stack)->drawingNotePreview(), preview);
+
+    auto a4 = fixtureProject({.project = {.professionalSheetFormat = ProfessionalSheetFormat::a4Portrait,
+                                          .showTitleBlock = true}});
+    const auto a4Sheet = std::dynamic_pointer_cast<const DrawingCompositionPainter>(
+        createDrawingCompositionPainter(*a4, {}, nullptr, QSizeF()));
+    ASSERT_NE(a4Sheet, nullptr);
+    EXPECT_EQ(a4Sheet->content().value(QStringLiteral("format")), QStringLiteral("A4"));
 }
 
 TEST(CablePainterFactoryTest, CrossSectionOfAKnownRunOnly) {
