@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include <string>
 #include <typeinfo>
 
@@ -174,6 +177,39 @@ TEST(CablePainterFactoryTest, CrossSectionOfAKnownRunOnly) {
     // Neither the cable nor the note layer is found in a cross-section.
     EXPECT_EQ(primaryCablePainterOf(painter), nullptr);
     EXPECT_EQ(drawingNotePainterOf(painter), nullptr);
+}
+
+}  // namespace
+}  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+// Writes the on-screen sheet of a small project with company name, logo and
+// a note to /tmp for a look; run with --gtest_also_run_disabled_tests.
+TEST(CablePainterFactoryTest, DISABLED_WritesTheSheetToTmp) {
+    auto project = testing_support::fixtureProject(
+        {.wireCount = 4, .connectorA = true, .connectorB = true, .singleWireCount = 1,
+         .project = {.companyIdentity = CompanyIdentity(QStringLiteral("Veltrion Test GmbH")),
+                     .showTitleBlock = true}});
+    project->documentMetadata.title = QStringLiteral("Sensor harness, left door");
+    project->documentMetadata.documentNumber = QStringLiteral("VT-2026-0042");
+    project->documentMetadata.revision = QStringLiteral("C");
+    project->addDrawingNote(DrawingNote(QStringLiteral("R1"), {.id = QStringLiteral("n1"),
+                                                               .text = QStringLiteral("Crimp height to be checked"),
+                                                               .anchorPositionMm = 300}));
+    auto logo = std::make_shared<QImage>(160, 80, QImage::Format_ARGB32);
+    logo->fill(QColor(0x15, 0x65, 0xC0));
+    const QSizeF view(1400, 900);
+    const auto stack = createDrawingCompositionPainter(*project, {.includeUnitsNote = true}, logo, view);
+    QImage image(view.toSize(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        stack->paint(painter, view);
+    }
+    ASSERT_TRUE(image.save(QStringLiteral("/tmp/veltrion_sheet.png")));
 }
 
 }  // namespace
