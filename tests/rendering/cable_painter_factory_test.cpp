@@ -5,6 +5,7 @@
 #include "document/professional_sheet_format.h"
 #include "painters/drawing_composition_painter.h"
 #include "painters/drawing_units_painter.h"
+#include "painters/prepared_single_wire.h"
 #include "painters/project_drawing_painter.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,36 @@ TEST(CablePainterFactoryTest, NotesOnlyWithARunAndOnlyWhenOneLaysOut) {
     ASSERT_EQ(notes->preparedNotes().size(), 2u);
     EXPECT_EQ(notes->preparedNotes()[0]->noteId, QStringLiteral("n1"));
     EXPECT_EQ(notes->preparedNotes()[1]->noteId, QStringLiteral("n2"));
+}
+
+std::shared_ptr<SingleWire> strippedWire(const QString& id) {
+    const auto end = std::make_shared<const WireEnd>(WireEndOptions{
+        .termination = std::make_shared<WireTermination>(WireTerminationOptions{.type = TerminationType::none}),
+        .terminationLengthMm = 15,
+        .stripLengthMm = 8});
+    return std::make_shared<SingleWire>(basicWireColor(u"Red"), id, end, end, 1.0, 500.0, SingleWireOptions{.id = id});
+}
+
+TEST(CablePainterFactoryTest, SingleWireEndsSeatedInACavityAreRoutedToIt) {
+    auto project = fixtureProject(
+        {.project = {.singleWires = {strippedWire(QStringLiteral("S1")), strippedWire(QStringLiteral("S2"))},
+                     .connectors = {fixtureConnector(QStringLiteral("XS"), {singleEnd(QStringLiteral("S2"),
+                                                                                       CableSide::b)})}}});
+    const auto layer = std::dynamic_pointer_cast<const ProjectDrawingPainter>(createProjectDrawingPainter(*project, {}));
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->placedSingleWires().size(), 2u);
+    EXPECT_EQ(layer->placedSingleWires()[0]->wire.id, QStringLiteral("S1"));
+    ASSERT_EQ(layer->sharedConnectorRoutes().size(), 1u);
+    EXPECT_EQ(layer->sharedConnectorRoutes()[0].endpoint, singleEnd(QStringLiteral("S2"), CableSide::b));
+    // Only the seated end is prepared as attached.
+    const auto wires = project->singleWires();
+    const auto prepared = [&](std::size_t i, bool attachedB) {
+        return prepareSingleWire(*wires[i], DrawingTextCatalog::none(), LengthDisplaySystem::metric,
+                                 {.showStripTinningLengths = false, .attachedB = attachedB});
+    };
+    EXPECT_EQ(layer->placedSingleWires()[0]->wire, prepared(0, false));
+    EXPECT_EQ(layer->placedSingleWires()[1]->wire, prepared(1, true));
+    EXPECT_NE(prepared(1, true), prepared(1, false));
 }
 
 TEST(CablePainterFactoryTest, EachCallBuildsANewStackOfCopies) {
