@@ -2,7 +2,21 @@
 
 #include "models/cable_project.h"
 #include "models/cable_run.h"
+#include "cross_section/cable_cross_section_layout_engine.h"
+#include "cross_section/cable_cross_section_projector.h"
+#include "models/drawing_note.h"
+#include "models/single_wire.h"
+#include "document/professional_sheet_format.h"
+#include "document/title_block_content.h"
+#include "painters/drawing_composition_painter.h"
+#include "painters/drawing_units_painter.h"
 #include "painters/prepared_conductor_preparation.h"
+#include "painters/prepared_single_wire.h"
+#include "painters/project_drawing_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace veltrion {
 
@@ -29,7 +43,134 @@ double enabledExposure(const CableEnd& end) {
     return end.jacketExposure && end.jacketExposure->enabled ? end.jacketExposure->lengthMm() : 0;
 }
 
+bool endSeatedInConnector(const CableProject& project, const QString& wireId, CableSide side) {
+    return project.cavityContainingEndpoint(ConductorEndpointReference::singleWire(wireId, side)).has_value();
+}
+
 }  // namespace
+
+// The cable layer of `run`: the connectors bound to its ends, the project's
+// splices, and the cable-end connectors drawn by this layer only when the
+// project has no single wires (else the project drawing layer draws them).
+static std::shared_ptr<CablePainter> runCablePainter(const CableProject& project, const CableRun& run,
+                                                     const DrawingTextCatalog& catalog,
+                                                     LengthDisplaySystem lengthDisplaySystem, bool showDimensionLabels,
+                                                     bool showStripTinningLengths, WireLabelMode wireLabelMode) {
+    return createCablePainter(CablePainterRequest{
+        .cable = *run.cable(),
+        .cableRunId = run.id(),
+        .catalog = catalog,
+        .electricalSplices = project.electricalSplices,
+        .jacketWindows = run.jacketWindows(),
+        .lengthDisplaySystem = lengthDisplaySystem,
+        .drawsCableEndConnectors = project.singleWires().empty(),
+        .showDimensionLabels = showDimensionLabels,
+        .showStripTinningLengths = showStripTinningLengths,
+        .sideA = *run.sideA(),
+        .sideAConnector = project.connectorForCableEnd(*run.sideA()),
+        .sideB = *run.sideB(),
+        .sideBConnector = project.connectorForCableEnd(*run.sideB()),
+        .wireLabelMode = wireLabelMode,
+    });
+}
+
+std::shared_ptr<const ProductionDrawingPainter> createProjectDrawingPainter(const CableProject& project,
+                                                                            const ProjectDrawingRequest& request) {
+    const std::shared_ptr<CableRun> run = project.primaryCableRunOrNull();
+    const std::vector<std::shared_ptr<SingleWire>> singleWires = project.singleWires();
+    std::shared_ptr<const CablePainter> cableLayer;
+    if (run) {
+        cableLayer = runCablePainter(project, *run, request.catalog, request.lengthDisplaySystem,
+                                     request.showDimensionLabels, request.showStripTinningLengths,
+                                     request.wireLabelMode);
+    }
+
+    std::shared_ptr<const ProductionDrawingPainter> layer = cableLayer;
+    if (!singleWires.empty()) {
+        std::vector<PreparedSingleWire> prepared;
+        prepared.reserve(singleWires.size());
+        for (const auto& wire : singleWires) {
+            prepared.push_back(prepareSingleWire(
+                *wire, request.catalog, request.lengthDisplaySystem,
+                SingleWirePreparationOptions{
+                    .showDimensionLabels = request.showDimensionLabels,
+                    .showStripTinningLengths = request.showStripTinningLengths,
+                    .attachedA = endSeatedInConnector(project, wire->id(), CableSide::a),
+                    .attachedB = endSeatedInConnector(project, wire->id(), CableSide::b),
+                }));
+        }
+        layer = std::make_shared<ProjectDrawingPainter>(cableLayer, project.connectors(), prepared);
+    }
+
+    if (run && cableLayer) {
+        std::vector<DrawingNote> notes = project.drawingNotes();
+        if (!notes.empty()) {
+            std::stable_sort(notes.begin(), notes.end(),
+                      [](const DrawingNote& a, const DrawingNote& b) { return a.id() < b.id(); });
+            PreparedDrawingNotes prepared =
+                prepareDrawingNotes(notes, run->id(), cableLayer->rawCableProductionBounds(),
+                                    run->rawCableCutLengthMm().value_or(std::numeric_limits<double>::quiet_NaN()));
+            if (!prepared.empty())
+                layer = std::make_shared<DrawingNotePainter>(layer, std::move(prepared), request.drawingNotePreview);
+        }
+    }
+
+    if (request.showDimensionLabels && request.includeUnitsNote)
+        layer = std::make_shared<DrawingUnitsPainter>(
+            layer, drawingUnitsNote(request.lengthDisplaySystem, request.catalog, request.wireGaugeDisplaySystem));
+    return layer;
+}
+
+std::shared_ptr<const ProductionDrawingPainter> createDrawingCompositionPainter(
+    const CableProject& project, const ProjectDrawingRequest& request, std::shared_ptr<const QImage> logoImage,
+    QSizeF viewportSize) {
+    ProjectDrawingRequest drawingRequest = request;
+    drawingRequest.includeUnitsNote = false;
+    std::shared_ptr<const ProductionDrawingPainter> drawing = createProjectDrawingPainter(project, drawingRequest);
+    if (!project.showTitleBlock) return drawing;
+    const QString formatLabel = project.professionalSheetFormat() == ProfessionalSheetFormat::a4Portrait
+                                    ? QStringLiteral("A4")
+                                    : QStringLiteral("A3");
+    return std::make_shared<DrawingCompositionPainter>(
+        std::move(drawing),
+        TitleBlockContent::fromMetadata(project.documentMetadata, request.lengthDisplaySystem, formatLabel),
+        project.titleBlockSize, project.companyIdentity, std::move(logoImage), request.catalog, viewportSize,
+        request.drawingNotePreview);
+}
+
+std::shared_ptr<const CableCrossSectionPainter> createCableCrossSectionPainter(const QString& cableRunId,
+                                                                               const DrawingTextCatalog& catalog,
+                                                                               const CableProject& project) {
+    for (const auto& projection : CableCrossSectionProjector().project(project, catalog)) {
+        if (projection->cableRunId != cableRunId) continue;
+        return std::make_shared<CableCrossSectionPainter>(CableCrossSectionLayoutEngine().layout(*projection), catalog);
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const CablePainter> primaryCablePainterOf(const std::shared_ptr<const ProductionDrawingPainter>& painter) {
+    if (!painter) return nullptr;
+    if (auto cable = std::dynamic_pointer_cast<const CablePainter>(painter)) return cable;
+    if (auto project = std::dynamic_pointer_cast<const ProjectDrawingPainter>(painter)) return project->cablePainter();
+    if (auto units = std::dynamic_pointer_cast<const DrawingUnitsPainter>(painter))
+        return primaryCablePainterOf(units->inner());
+    if (auto notes = std::dynamic_pointer_cast<const DrawingNotePainter>(painter))
+        return primaryCablePainterOf(notes->inner());
+    if (auto sheet = std::dynamic_pointer_cast<const DrawingCompositionPainter>(painter))
+        return primaryCablePainterOf(sheet->drawing());
+    return nullptr;
+}
+
+std::shared_ptr<const DrawingNotePainter> drawingNotePainterOf(
+    const std::shared_ptr<const ProductionDrawingPainter>& painter) {
+    if (!painter) return nullptr;
+    if (auto notes = std::dynamic_pointer_cast<const DrawingNotePainter>(painter)) return notes;
+    if (auto units = std::dynamic_pointer_cast<const DrawingUnitsPainter>(painter))
+        return drawingNotePainterOf(units->inner());
+    if (auto sheet = std::dynamic_pointer_cast<const DrawingCompositionPainter>(painter))
+        return drawingNotePainterOf(sheet->drawing());
+    return nullptr;
+}
 
 std::shared_ptr<CablePainter> createCablePainter(const CablePainterRequest& request) {
     const Cable& cable = request.cable;
@@ -75,22 +216,8 @@ std::shared_ptr<CablePainter> createProjectCablePainter(const CableProject& proj
     const std::shared_ptr<CableRun> run = project.primaryCableRunOrNull();
     if (!run) return nullptr;
     const DrawingPresentationSettings& presentation = project.drawingPresentation;
-    return createCablePainter(CablePainterRequest{
-        .cable = *run->cable(),
-        .cableRunId = run->id(),
-        .catalog = catalog,
-        .electricalSplices = project.electricalSplices,
-        .jacketWindows = run->jacketWindows(),
-        .lengthDisplaySystem = lengthDisplaySystem,
-        .drawsCableEndConnectors = project.singleWires().empty(),
-        .showDimensionLabels = presentation.showDimensionLabels,
-        .showStripTinningLengths = presentation.showStripTinningLengths,
-        .sideA = *run->sideA(),
-        .sideAConnector = project.connectorForCableEnd(*run->sideA()),
-        .sideB = *run->sideB(),
-        .sideBConnector = project.connectorForCableEnd(*run->sideB()),
-        .wireLabelMode = presentation.wireLabelMode,
-    });
+    return runCablePainter(project, *run, catalog, lengthDisplaySystem, presentation.showDimensionLabels,
+                           presentation.showStripTinningLengths, presentation.wireLabelMode);
 }
 
 }  // namespace veltrion

@@ -6,10 +6,16 @@
 #include "models/connector.h"
 #include "models/electrical_splice.h"
 #include "models/jacket_window.h"
+#include "painters/cable_cross_section_painter.h"
 #include "painters/cable_painter.h"
+#include "painters/drawing_note_painter.h"
+#include "painters/production_drawing_painter.h"
 #include "utils/length_display_formatter.h"
+#include "utils/wire_gauge_display_formatter.h"
 #include "utils/wire_label_display.h"
 
+#include <QImage>
+#include <QSizeF>
 #include <QString>
 
 #include <memory>
@@ -43,6 +49,49 @@ struct CablePainterRequest {
 
 // The cable drawing of one run, a snapshot of the values read now.
 std::shared_ptr<CablePainter> createCablePainter(const CablePainterRequest& request);
+
+// What the drawing of a project is built from besides the project.
+struct ProjectDrawingRequest {
+    DrawingTextCatalog catalog = DrawingTextCatalog::none();
+    bool includeUnitsNote = false;
+    LengthDisplaySystem lengthDisplaySystem = LengthDisplaySystem::metric;
+    bool showDimensionLabels = true;
+    bool showStripTinningLengths = false;
+    WireGaugeDisplaySystem wireGaugeDisplaySystem = WireGaugeDisplaySystem::metric;
+    WireLabelMode wireLabelMode = WireLabelMode::numbers;
+    // The notes shown while one is dragged; also the note layer's repaint
+    // notifier.
+    std::shared_ptr<DrawingNotePreviewNotifier> drawingNotePreview = {};
+};
+
+// The drawing of a project as a new stack of layers: the first run's cable
+// drawing, the single wires with their connectors, the run's notes and,
+// with dimension labels shown and asked for, the units note. The layers
+// hold copies, so later edits of the project do not reach the stack.
+std::shared_ptr<const ProductionDrawingPainter> createProjectDrawingPainter(const CableProject& project,
+                                                                            const ProjectDrawingRequest& request);
+
+// The drawing on screen: the project drawing without units note (whatever
+// the request asks) and, when the project shows its title block, the sheet
+// with the title block fitted to a view of `viewportSize`. The logo image
+// may be null.
+std::shared_ptr<const ProductionDrawingPainter> createDrawingCompositionPainter(
+    const CableProject& project, const ProjectDrawingRequest& request, std::shared_ptr<const QImage> logoImage,
+    QSizeF viewportSize);
+
+// The cross-section drawing of the run with `cableRunId`, or none when the
+// project has no such run.
+std::shared_ptr<const CableCrossSectionPainter> createCableCrossSectionPainter(const QString& cableRunId,
+                                                                               const DrawingTextCatalog& catalog,
+                                                                               const CableProject& project);
+
+// The cable layer inside a stack (the layer itself when it is one), or none.
+std::shared_ptr<const CablePainter> primaryCablePainterOf(const std::shared_ptr<const ProductionDrawingPainter>& painter);
+
+// The note layer inside a stack, or none; the project drawing layer, the
+// cable layer and the cross-section hold no notes.
+std::shared_ptr<const DrawingNotePainter> drawingNotePainterOf(
+    const std::shared_ptr<const ProductionDrawingPainter>& painter);
 
 // The cable drawing of the project's first run, or none without a run: the
 // connectors bound to its ends, the project's splices, and the connectors

@@ -1,0 +1,247 @@
+#include "rendering/cable_painter_factory.h"
+
+#include "../models/project_fixtures.h"
+#include "models/drawing_note.h"
+#include "document/professional_sheet_format.h"
+#include "painters/drawing_composition_painter.h"
+#include "painters/drawing_units_painter.h"
+#include "painters/prepared_single_wire.h"
+#include "painters/project_drawing_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <string>
+#include <typeinfo>
+
+namespace veltrion {
+namespace {
+
+using namespace testing_support;
+
+// The layer classes of a stack from the outside in.
+std::vector<std::string> chainOf(std::shared_ptr<const ProductionDrawingPainter> layer) {
+    std::vector<std::string> chain;
+    while (layer) {
+        if (auto units = std::dynamic_pointer_cast<const DrawingUnitsPainter>(layer)) {
+            chain.push_back("units");
+            layer = units->inner();
+        } else if (auto notes = std::dynamic_pointer_cast<const DrawingNotePainter>(layer)) {
+            chain.push_back("notes");
+            layer = notes->inner();
+        } else if (auto sheet = std::dynamic_pointer_cast<const DrawingCompositionPainter>(layer)) {
+            chain.push_back("sheet");
+            layer = sheet->drawing();
+        } else if (auto project = std::dynamic_pointer_cast<const ProjectDrawingPainter>(layer)) {
+            chain.push_back("project");
+            layer = project->cablePainter();
+        } else if (std::dynamic_pointer_cast<const CablePainter>(layer)) {
+            chain.push_back("cable");
+            layer = nullptr;
+        } else {
+            chain.push_back(typeid(*layer).name());
+            layer = nullptr;
+        }
+    }
+    return chain;
+}
+
+struct ChainCase {
+    const char* name;
+    bool withRun;
+    std::size_t singleWires;
+    bool withNote;
+    bool showDimensionLabels;
+    bool includeUnitsNote;
+    std::vector<std::string> chain;
+};
+
+TEST(CablePainterFactoryTest, ProjectDrawingChains) {
+    const std::vector<ChainCase> cases{
+        {"cable only", true, 0, false, true, true, {"units", "cable"}},
+        {"cable without units note", true, 0, false, true, false, {"cable"}},
+        {"labels hidden: no units note", true, 0, false, false, true, {"cable"}},
+        {"cable and single wire", true, 1, false, true, true, {"units", "project", "cable"}},
+        {"cable with a note", true, 0, true, true, true, {"units", "notes", "cable"}},
+        {"everything", true, 2, true, true, true, {"units", "notes", "project", "cable"}},
+        {"single wires only", false, 2, false, true, false, {"project"}},
+    };
+    for (const ChainCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto project = fixtureProject({.withRun = c.withRun, .singleWireCount = c.singleWires});
+        if (c.withNote)
+            project->addDrawingNote(DrawingNote(QStringLiteral("R1"), {.id = QStringLiteral("n1"),
+                                                                       .text = QStringLiteral("Crimp"),
+                                                                       .anchorPositionMm = 100}));
+        const auto stack = createProjectDrawingPainter(
+            *project, {.includeUnitsNote = c.includeUnitsNote, .showDimensionLabels = c.showDimensionLabels});
+        EXPECT_EQ(chainOf(stack), c.chain);
+        const auto cable = primaryCablePainterOf(stack);
+        EXPECT_EQ(cable != nullptr, c.withRun);
+        // The cable layer draws the cable-end connectors only without single wires.
+        if (cable) {
+            EXPECT_EQ(cable->values().drawConnectors, c.singleWires == 0);
+        }
+        const auto notes = drawingNotePainterOf(stack);
+        EXPECT_EQ(notes != nullptr, c.withNote);
+        if (notes) {
+            ASSERT_EQ(notes->preparedNotes().size(), 1u);
+            EXPECT_EQ(notes->preparedNotes()[0]->noteId, QStringLiteral("n1"));
+        }
+    }
+}
+
+TEST(CablePainterFactoryTest, NotesOnlyWithARunAndOnlyWhenOneLaysOut) {
+    // A note that does not lay out (blank text) adds no note layer.
+    auto project = fixtureProject({.singleWireCount = 1});
+    project->addDrawingNote(DrawingNote(QStringLiteral("R1"), {.id = QStringLiteral("n1"), .text = QString()}));
+    EXPECT_EQ(drawingNotePainterOf(createProjectDrawingPainter(*project, {})), nullptr);
+
+    // Notes are laid out in id order, whatever order the project holds them in.
+    auto ordered = fixtureProject();
+    for (const char* id : {"n2", "n1"})
+        ordered->addDrawingNote(DrawingNote(QStringLiteral("R1"), {.id = QString::fromLatin1(id),
+                                                                   .text = QStringLiteral("Text"),
+                                                                   .anchorPositionMm = 50}));
+    const auto notes = drawingNotePainterOf(createProjectDrawingPainter(*ordered, {}));
+    ASSERT_NE(notes, nullptr);
+    ASSERT_EQ(notes->preparedNotes().size(), 2u);
+    EXPECT_EQ(notes->preparedNotes()[0]->noteId, QStringLiteral("n1"));
+    EXPECT_EQ(notes->preparedNotes()[1]->noteId, QStringLiteral("n2"));
+}
+
+std::shared_ptr<SingleWire> strippedWire(const QString& id) {
+    const auto end = std::make_shared<const WireEnd>(WireEndOptions{
+        .termination = std::make_shared<WireTermination>(WireTerminationOptions{.type = TerminationType::none}),
+        .terminationLengthMm = 15,
+        .stripLengthMm = 8});
+    return std::make_shared<SingleWire>(basicWireColor(u"Red"), id, end, end, 1.0, 500.0, SingleWireOptions{.id = id});
+}
+
+TEST(CablePainterFactoryTest, SingleWireEndsSeatedInACavityAreRoutedToIt) {
+    auto project = fixtureProject(
+        {.project = {.singleWires = {strippedWire(QStringLiteral("S1")), strippedWire(QStringLiteral("S2"))},
+                     .connectors = {fixtureConnector(QStringLiteral("XS"), {singleEnd(QStringLiteral("S2"),
+                                                                                       CableSide::b)})}}});
+    const auto layer = std::dynamic_pointer_cast<const ProjectDrawingPainter>(createProjectDrawingPainter(*project, {}));
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->placedSingleWires().size(), 2u);
+    EXPECT_EQ(layer->placedSingleWires()[0]->wire.id, QStringLiteral("S1"));
+    ASSERT_EQ(layer->sharedConnectorRoutes().size(), 1u);
+    EXPECT_EQ(layer->sharedConnectorRoutes()[0].endpoint, singleEnd(QStringLiteral("S2"), CableSide::b));
+    // Only the seated end is prepared as attached.
+    const auto wires = project->singleWires();
+    const auto prepared = [&](std::size_t i, bool attachedB) {
+        return prepareSingleWire(*wires[i], DrawingTextCatalog::none(), LengthDisplaySystem::metric,
+                                 {.showStripTinningLengths = false, .attachedB = attachedB});
+    };
+    EXPECT_EQ(layer->placedSingleWires()[0]->wire, prepared(0, false));
+    EXPECT_EQ(layer->placedSingleWires()[1]->wire, prepared(1, true));
+    EXPECT_NE(prepared(1, true), prepared(1, false));
+}
+
+TEST(CablePainterFactoryTest, EachCallBuildsANewStackOfCopies) {
+    auto project = fixtureProject({.wireCount = 3});
+    const auto first = primaryCablePainterOf(createProjectDrawingPainter(*project, {}));
+    const auto second = primaryCablePainterOf(createProjectDrawingPainter(*project, {}));
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, second);
+    project->cable()->length = 2500;
+    EXPECT_EQ(first->values().cableLength, 1000);
+    EXPECT_EQ(primaryCablePainterOf(createProjectDrawingPainter(*project, {}))->values().cableLength, 2500);
+}
+
+TEST(CablePainterFactoryTest, UnitsNoteFollowsTheDisplaySystems) {
+    auto project = fixtureProject();
+    const auto stack = std::dynamic_pointer_cast<const DrawingUnitsPainter>(createProjectDrawingPainter(
+        *project, {.includeUnitsNote = true,
+                   .lengthDisplaySystem = LengthDisplaySystem::imperial,
+                   .wireGaugeDisplaySystem = WireGaugeDisplaySystem::awg}));
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(stack->text(), drawingUnitsNote(LengthDisplaySystem::imperial, DrawingTextCatalog::none(),
+                                              WireGaugeDisplaySystem::awg));
+}
+
+TEST(CablePainterFactoryTest, CompositionIsTheBareStackOrTheSheet) {
+    auto project = fixtureProject({.singleWireCount = 1});
+    project->addDrawingNote(DrawingNote(QStringLiteral("R1"), {.id = QStringLiteral("n1"),
+                                                               .text = QStringLiteral("Crimp"),
+                                                               .anchorPositionMm = 100}));
+    // Never a units note, even when asked for.
+    const ProjectDrawingRequest request{.includeUnitsNote = true};
+    const auto bare = createDrawingCompositionPainter(*project, request, nullptr, QSizeF(800, 600));
+    EXPECT_EQ(chainOf(bare), (std::vector<std::string>{"notes", "project", "cable"}));
+
+    project->showTitleBlock = true;
+    project->documentMetadata.title = QStringLiteral("Harness");
+    const auto preview = std::make_shared<DrawingNotePreviewNotifier>();
+    auto withPreview = request;
+    withPreview.drawingNotePreview = preview;
+    const auto stack = createDrawingCompositionPainter(*project, withPreview, nullptr, QSizeF(800, 600));
+    const auto sheet = std::dynamic_pointer_cast<const DrawingCompositionPainter>(stack);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(chainOf(sheet->drawing()), (std::vector<std::string>{"notes", "project", "cable"}));
+    EXPECT_EQ(sheet->content().value(QStringLiteral("format")), QStringLiteral("A3"));
+    EXPECT_EQ(sheet->content().value(QStringLiteral("title")), QStringLiteral("Harness"));
+    EXPECT_EQ(sheet->viewportSize(), QSizeF(800, 600));
+    EXPECT_EQ(sheet->repaintNotifier(), preview.get());
+    EXPECT_NE(primaryCablePainterOf(stack), nullptr);
+    ASSERT_NE(drawingNotePainterOf(stack), nullptr);
+    EXPECT_EQ(drawingNotePainterOf(stack)->drawingNotePreview(), preview);
+
+    auto a4 = fixtureProject({.project = {.professionalSheetFormat = ProfessionalSheetFormat::a4Portrait,
+                                          .showTitleBlock = true}});
+    const auto a4Sheet = std::dynamic_pointer_cast<const DrawingCompositionPainter>(
+        createDrawingCompositionPainter(*a4, {}, nullptr, QSizeF()));
+    ASSERT_NE(a4Sheet, nullptr);
+    EXPECT_EQ(a4Sheet->content().value(QStringLiteral("format")), QStringLiteral("A4"));
+}
+
+TEST(CablePainterFactoryTest, CrossSectionOfAKnownRunOnly) {
+    auto project = fixtureProject({.wireCount = 3});
+    const auto painter = createCableCrossSectionPainter(QStringLiteral("R1"), DrawingTextCatalog::none(), *project);
+    ASSERT_NE(painter, nullptr);
+    EXPECT_EQ(painter->layout()->cableRunId, QStringLiteral("R1"));
+    EXPECT_EQ(createCableCrossSectionPainter(QStringLiteral("R2"), DrawingTextCatalog::none(), *project), nullptr);
+    // Neither the cable nor the note layer is found in a cross-section.
+    EXPECT_EQ(primaryCablePainterOf(painter), nullptr);
+    EXPECT_EQ(drawingNotePainterOf(painter), nullptr);
+}
+
+}  // namespace
+}  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+// Writes the on-screen sheet of a small project with company name, logo and
+// a note to /tmp for a look; run with --gtest_also_run_disabled_tests.
+TEST(CablePainterFactoryTest, DISABLED_WritesTheSheetToTmp) {
+    auto project = testing_support::fixtureProject(
+        {.wireCount = 4, .connectorA = true, .connectorB = true, .singleWireCount = 1,
+         .project = {.companyIdentity = CompanyIdentity(QStringLiteral("Veltrion Test GmbH")),
+                     .showTitleBlock = true}});
+    project->documentMetadata.title = QStringLiteral("Sensor harness, left door");
+    project->documentMetadata.documentNumber = QStringLiteral("VT-2026-0042");
+    project->documentMetadata.revision = QStringLiteral("C");
+    project->addDrawingNote(DrawingNote(QStringLiteral("R1"), {.id = QStringLiteral("n1"),
+                                                               .text = QStringLiteral("Crimp height to be checked"),
+                                                               .anchorPositionMm = 300}));
+    auto logo = std::make_shared<QImage>(160, 80, QImage::Format_ARGB32);
+    logo->fill(QColor(0x15, 0x65, 0xC0));
+    const QSizeF view(1400, 900);
+    const auto stack = createDrawingCompositionPainter(*project, {.includeUnitsNote = true}, logo, view);
+    QImage image(view.toSize(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        stack->paint(painter, view);
+    }
+    ASSERT_TRUE(image.save(QStringLiteral("/tmp/veltrion_sheet.png")));
+}
+
+}  // namespace
+}  // namespace veltrion
