@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace veltrion {
 
@@ -63,7 +64,17 @@ public:
         for (; it != low_.end() && it->top() < candidate.bottom(); ++it) {
             if (rectsOverlap(candidate, *it)) visit(*it);
         }
+        if (shared_ == nullptr) return;
+        shared_->forEachNear(candidate, [&](const QRectF& rect) {
+            if (rectsOverlap(candidate, rect)) visit(rect);
+        });
     }
+
+    // Shared obstacles are tested as they stand: a candidate only moves
+    // vertically, so a rectangle beside `own` never overlaps it and needs
+    // no filtering out. A rectangle filed in several columns may be visited
+    // more than once, which neither a test nor a push minds.
+    void addShared(const SharedDimensionObstacles& shared) { shared_ = &shared; }
 
     bool blocks(const QRectF& candidate) const {
         bool found = false;
@@ -72,7 +83,7 @@ public:
     }
 
 private:
-    static constexpr double lowHeight = 64;
+    static constexpr double lowHeight = SharedDimensionObstacles::lowHeight;
 
     void sort() const {
         if (sorted_) return;
@@ -84,6 +95,7 @@ private:
     std::vector<QRectF> tall_;
     mutable std::vector<QRectF> low_;
     mutable bool sorted_ = true;
+    const SharedDimensionObstacles* shared_ = nullptr;
 };
 
 QRectF shiftedRect(const QRectF& rect, double dy) {
@@ -197,6 +209,44 @@ bool ranksBefore(const StackRank& a, const StackRank& b) {
 
 }  // namespace
 
+SharedDimensionObstacles::SharedDimensionObstacles(std::span<const QRectF> obstacles) {
+    // A rectangle spanning more columns than this is tested one by one
+    // rather than filed many times.
+    constexpr double maxColumnsPerRect = 16;
+    constexpr double maxColumns = 1 << 16;
+    std::vector<QRectF> low;
+    double firstColumn = std::numeric_limits<double>::infinity();
+    double lastColumn = -std::numeric_limits<double>::infinity();
+    for (const QRectF& obstacle : obstacles) {
+        const QRectF rect = inflatedRect(obstacle, dimensionObstacleInflation);
+        if (!isFiniteRect(rect)) continue;
+        ++count_;
+        const double left = std::floor(rect.left() / columnWidth);
+        const double right = std::floor(rect.right() / columnWidth);
+        if (rect.height() > lowHeight || right - left >= maxColumnsPerRect) {
+            large_.push_back(rect);
+            continue;
+        }
+        low.push_back(rect);
+        firstColumn = std::min(firstColumn, left);
+        lastColumn = std::max(lastColumn, right);
+    }
+    if (low.empty()) return;
+    if (lastColumn - firstColumn > maxColumns) {
+        // Obstacles scattered that far apart are few enough to test one by one.
+        large_.insert(large_.end(), low.begin(), low.end());
+        return;
+    }
+    firstColumn_ = firstColumn;
+    columns_.resize(static_cast<std::size_t>(lastColumn - firstColumn) + 1);
+    std::sort(low.begin(), low.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
+    for (const QRectF& rect : low) {
+        const auto from = static_cast<std::size_t>(std::floor(rect.left() / columnWidth) - firstColumn);
+        const auto to = static_cast<std::size_t>(std::floor(rect.right() / columnWidth) - firstColumn);
+        for (std::size_t c = from; c <= to; ++c) columns_[c].push_back(rect);
+    }
+}
+
 PlacedDimensions::PlacedDimensions(std::span<const LinearDimensionLayout> layouts) {
     add(layouts);
 }
@@ -215,10 +265,24 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
                                                        const PlacedDimensions& placedDimensions,
                                                        std::span<const QRectF> heatShrinkBounds,
                                                        double preferredLaneDirection) {
-    if (heatShrinkBounds.empty() && obstacles.empty() && placedDimensions.empty()) return layout;
+    static const SharedDimensionObstacles none;
+    return placeDimensionClearOfHeatShrinks(layout, none, obstacles, placedDimensions, heatShrinkBounds,
+                                            preferredLaneDirection);
+}
+
+LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayout& layout,
+                                                       const SharedDimensionObstacles& sharedObstacles,
+                                                       std::span<const QRectF> obstacles,
+                                                       const PlacedDimensions& placedDimensions,
+                                                       std::span<const QRectF> heatShrinkBounds,
+                                                       double preferredLaneDirection) {
+    if (heatShrinkBounds.empty() && obstacles.empty() && placedDimensions.empty() && sharedObstacles.empty()) {
+        return layout;
+    }
     const QRectF own = linearDimensionCollisionBounds(layout);
     if (!isFiniteRect(own)) return layout;
     Blockers blockers(own);
+    blockers.addShared(sharedObstacles);
     blockers.addInflated(heatShrinkBounds);
     blockers.addInflated(obstacles);
     blockers.addAll(placedDimensions.collisionBounds());

@@ -6,6 +6,8 @@
 
 #include <QRectF>
 
+#include <algorithm>
+#include <cmath>
 #include <span>
 #include <vector>
 
@@ -38,6 +40,50 @@ private:
     std::vector<QRectF> collisionBounds_;
 };
 
+// A long list of obstacles shared by many placements (the wire pieces at a
+// connector): grown by 3, finite ones only, and filed once into columns 64
+// wide, each sorted by top edge, so that each placement looks only at the
+// rectangles near its candidate lanes instead of copying, filtering and
+// sorting the whole list again.
+class SharedDimensionObstacles {
+public:
+    SharedDimensionObstacles() = default;
+    explicit SharedDimensionObstacles(std::span<const QRectF> obstacles);
+
+    bool empty() const { return count_ == 0; }
+
+    // Calls `visit` with every rectangle that may overlap `candidate`, at
+    // least once each, and with none whose top lies outside
+    // [candidate.top() - 64, candidate.bottom()) unless it is tall or wide.
+    template <typename Visit>
+    void forEachNear(const QRectF& candidate, Visit&& visit) const {
+        for (const QRectF& rect : large_) visit(rect);
+        if (columns_.empty()) return;
+        const double first = std::floor(candidate.left() / columnWidth) - firstColumn_;
+        const double last = std::floor(candidate.right() / columnWidth) - firstColumn_;
+        const double lastColumn = static_cast<double>(columns_.size()) - 1;
+        if (!(first <= lastColumn && last >= 0)) return;
+        const auto from = static_cast<std::size_t>(std::max(first, 0.0));
+        const auto to = static_cast<std::size_t>(std::min(last, lastColumn));
+        for (std::size_t c = from; c <= to; ++c) {
+            const std::vector<QRectF>& column = columns_[c];
+            auto it = std::lower_bound(column.begin(), column.end(), candidate.top() - lowHeight,
+                                       [](const QRectF& rect, double top) { return rect.top() < top; });
+            for (; it != column.end() && it->top() < candidate.bottom(); ++it) visit(*it);
+        }
+    }
+
+    static constexpr double lowHeight = 64;
+    static constexpr double columnWidth = 64;
+
+private:
+    std::vector<std::vector<QRectF>> columns_;
+    double firstColumn_ = 0;
+    // Taller than lowHeight or spanning many columns: tested one by one.
+    std::vector<QRectF> large_;
+    std::size_t count_ = 0;
+};
+
 // The dimension moved vertically, lane by lane, until its collision bounds
 // overlap no heat-shrink rectangle and no obstacle (both grown by 3) and no
 // placed dimension: shift 0 first, then +18k·d and -18k·d for k = 1, 2, ...
@@ -45,6 +91,13 @@ private:
 // that is not finite take no part, and a layout whose own bounds are not
 // finite comes back unchanged, so the search always ends.
 LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayout& layout,
+                                                       std::span<const QRectF> obstacles,
+                                                       const PlacedDimensions& placedDimensions,
+                                                       std::span<const QRectF> heatShrinkBounds,
+                                                       double preferredLaneDirection = 1);
+// As above, with the shared obstacles counted as further obstacles.
+LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayout& layout,
+                                                       const SharedDimensionObstacles& sharedObstacles,
                                                        std::span<const QRectF> obstacles,
                                                        const PlacedDimensions& placedDimensions,
                                                        std::span<const QRectF> heatShrinkBounds,

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace veltrion {
 
@@ -59,6 +60,23 @@ double lerp(double a, double b, double t) {
     return a + (b - a) * t;
 }
 
+// Every wire of a side measured once, index for index; none for a wire
+// without a drawable path or length. Measuring a path means tabling each of
+// its curves, so the sleeves of one side share these rather than measuring
+// every wire again per sleeve.
+std::vector<std::optional<MeasuredWire>> measuredWires(const std::vector<GroupHeatShrinkWireGeometry>& wires) {
+    std::vector<std::optional<MeasuredWire>> result;
+    result.reserve(wires.size());
+    for (const auto& wire : wires) result.push_back(measured(wire));
+    return result;
+}
+
+std::optional<PreparedGroupHeatShrink> prepareMeasuredGroupHeatShrink(
+    const GroupHeatShrinkBundleGeometry* bundleGeometry, const HeatShrink& heatShrink,
+    std::span<const QRectF> earlierSleeveRects, const GroupHeatShrinkShieldGeometry* shieldGeometry, CableSide side,
+    const std::vector<GroupHeatShrinkWireGeometry>& wires,
+    const std::vector<std::optional<MeasuredWire>>& measuredWireList);
+
 }  // namespace
 
 std::vector<GroupHeatShrinkBundleGeometry> groupHeatShrinkBundleGeometries(
@@ -102,15 +120,17 @@ std::vector<PreparedGroupHeatShrink> prepareGroupHeatShrinks(
     const std::vector<GroupHeatShrinkWireGeometry>& wires) {
     std::vector<PreparedGroupHeatShrink> sleeves;
     std::vector<QRectF> earlier;
+    std::optional<std::vector<std::optional<MeasuredWire>>> measuredWireList;
     for (const HeatShrink& heatShrink : heatShrinks) {
         const auto matching = [&](const auto& geometry) {
             return geometry.side == side && sameWireSet(geometry.wireIds, heatShrink.wireIds());
         };
         const auto bundle = std::find_if(bundles.begin(), bundles.end(), matching);
         const auto shield = std::find_if(shields.begin(), shields.end(), matching);
-        std::optional<PreparedGroupHeatShrink> sleeve =
-            prepareGroupHeatShrink(bundle == bundles.end() ? nullptr : &*bundle, heatShrink, earlier,
-                                   shield == shields.end() ? nullptr : &*shield, side, wires);
+        if (!measuredWireList) measuredWireList = measuredWires(wires);
+        std::optional<PreparedGroupHeatShrink> sleeve = prepareMeasuredGroupHeatShrink(
+            bundle == bundles.end() ? nullptr : &*bundle, heatShrink, earlier,
+            shield == shields.end() ? nullptr : &*shield, side, wires, *measuredWireList);
         if (!sleeve) continue;
         earlier.push_back(sleeve->sleeveBounds);
         sleeves.push_back(std::move(*sleeve));
@@ -124,6 +144,17 @@ std::optional<PreparedGroupHeatShrink> prepareGroupHeatShrink(const GroupHeatShr
                                                               const GroupHeatShrinkShieldGeometry* shieldGeometry,
                                                               CableSide side,
                                                               const std::vector<GroupHeatShrinkWireGeometry>& wires) {
+    return prepareMeasuredGroupHeatShrink(bundleGeometry, heatShrink, earlierSleeveRects, shieldGeometry, side, wires,
+                                          measuredWires(wires));
+}
+
+namespace {
+
+std::optional<PreparedGroupHeatShrink> prepareMeasuredGroupHeatShrink(
+    const GroupHeatShrinkBundleGeometry* bundleGeometry, const HeatShrink& heatShrink,
+    std::span<const QRectF> earlierSleeveRects, const GroupHeatShrinkShieldGeometry* shieldGeometry, CableSide side,
+    const std::vector<GroupHeatShrinkWireGeometry>& wires,
+    const std::vector<std::optional<MeasuredWire>>& measuredWireList) {
     const double h = heatShrink.offsetFromCableBodyMm();
     const double g = heatShrink.lengthMm();
     if (heatShrink.targetType() != HeatShrinkTargetType::group || !(std::isfinite(g) && g > 0) ||
@@ -146,15 +177,15 @@ std::optional<PreparedGroupHeatShrink> prepareGroupHeatShrink(const GroupHeatShr
     const double l = std::min(g, shortest - h);
     if (!(l > 0)) return std::nullopt;
 
-    std::vector<MeasuredWire> members;
-    std::vector<MeasuredWire> others;
-    for (const auto& wire : wires) {
-        std::optional<MeasuredWire> measuredWire = measured(wire);
-        if (isMember(wire)) {
+    std::vector<std::reference_wrapper<const MeasuredWire>> members;
+    std::vector<std::reference_wrapper<const MeasuredWire>> others;
+    for (std::size_t i = 0; i < wires.size(); ++i) {
+        const std::optional<MeasuredWire>& measuredWire = measuredWireList[i];
+        if (isMember(wires[i])) {
             if (!measuredWire) return std::nullopt;
-            members.push_back(std::move(*measuredWire));
+            members.push_back(*measuredWire);
         } else if (measuredWire) {
-            others.push_back(std::move(*measuredWire));
+            others.push_back(*measuredWire);
         }
     }
 
@@ -364,6 +395,8 @@ std::optional<PreparedGroupHeatShrink> prepareGroupHeatShrink(const GroupHeatShr
                                           outline.width());
     return sleeve;
 }
+
+}  // namespace
 
 QPainterPath roundedSleeveAlongAxis(QPointF start, QPointF end, double halfWidth) {
     const QPointF axis = end - start;

@@ -603,9 +603,15 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     // Placement against everything placed so far; the group-shield
     // dimensions count as placed from the start.
     PlacedDimensions placed(in.groupDimensions);
-    auto place = [&](const LinearDimensionLayout& layout, const std::vector<QRectF>& occupied, double direction) {
+    // The wire pieces at each connector are many and shared by every wire of
+    // that side: prepared for placement once.
+    const std::array<SharedDimensionObstacles, 2> sharedConnectorObstacles{
+        SharedDimensionObstacles(connectorObstacles[0]), SharedDimensionObstacles(connectorObstacles[1])};
+    const SharedDimensionObstacles noSharedObstacles;
+    auto place = [&](const LinearDimensionLayout& layout, const std::vector<QRectF>& occupied, double direction,
+                     const SharedDimensionObstacles& shared) {
         const LinearDimensionLayout result =
-            placeDimensionClearOfHeatShrinks(layout, occupied, placed, heatShrinkBounds, direction);
+            placeDimensionClearOfHeatShrinks(layout, shared, occupied, placed, heatShrinkBounds, direction);
         placed.add(result);
         placedDimensions.push_back(result);
         return result;
@@ -615,7 +621,7 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         std::vector<LinearDimensionLayout> result;
         if (dimensions.empty()) return result;
         if (dimensions.size() == 1) {
-            result.push_back(place(dimensions.front(), occupied.front(), 1));
+            result.push_back(place(dimensions.front(), occupied.front(), 1, noSharedObstacles));
             return result;
         }
         result = placeWireEndDimensionGroup(dimensions, occupied, placed, heatShrinkBounds,
@@ -713,10 +719,9 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
             }
             std::optional<LinearDimensionLayout> breakout = selected(side, WireDimensionKind::breakout, layout->breakout);
             if (!consumed[s] && breakout) {
-                std::vector<QRectF> occupied = connectorObstacles[s];
-                append(occupied, spliceObstacles[s]);
+                std::vector<QRectF> occupied = spliceObstacles[s];
                 append(occupied, shieldTerminationObstacles[s]);
-                breakout = place(*breakout, occupied, 1);
+                breakout = place(*breakout, occupied, 1, sharedConnectorObstacles[s]);
             } else {
                 breakout.reset();
             }
@@ -758,10 +763,9 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
             std::vector<QRectF> occupied = wireObstacleBounds;
             for (const PreparedIndividualWireShield& other : preparedIndividualShields) occupied.push_back(other.bounds);
             const std::size_t s = sideIndex(shield.side);
-            append(occupied, connectorObstacles[s]);
             append(occupied, spliceObstacles[s]);
             append(occupied, shieldTerminationObstacles[s]);
-            toDraw.push_back(place(layout, occupied, k));
+            toDraw.push_back(place(layout, occupied, k, sharedConnectorObstacles[s]));
         }
 
         for (const std::optional<LinearDimensionLayout>& dimension : toDraw) {

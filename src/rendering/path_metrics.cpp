@@ -216,7 +216,12 @@ QPainterPath PathContour::extract(double start, double end) const {
     if (start == end) {
         return result;
     }
-    for (const Segment& s : segments_) {
+    // Segments are contiguous (each starts where the previous ends), so the
+    // stretch begins in the segment that holds `start`: no need to walk past
+    // the earlier ones, which made cutting a long path into pieces quadratic.
+    const auto first = segments_.begin() + (segmentAt(segments_, start) - segments_.data());
+    for (auto it = first; it != segments_.end(); ++it) {
+        const Segment& s = *it;
         const double segmentEnd = s.startDistance + s.length;
         if (segmentEnd <= start) {
             continue;
