@@ -40,7 +40,7 @@ struct ContactEditorDialogState {
     // Blank is no value; "," reads as "."; a finite value above 0 is taken.
     static ParsedValue parseOptional(const QString& text);
 
-    // The specification when both fields are good; otherwise none, with the
+    // The contact specification when both fields are good; otherwise none, with the
     // errors of this submit stored.
     std::optional<ContactSpecification> submit();
 
