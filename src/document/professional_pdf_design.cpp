@@ -14,24 +14,33 @@ namespace veltrion {
 
 namespace {
 
-template <typename T>
-QFuture<T> failedFuture(const QString& message) {
+// The fonts are compiled-in resources: reading them takes no time worth a
+// thread, so the futures are complete when returned, holding the value or
+// the error of the work.
+template <typename T, typename Work>
+QFuture<T> completedFuture(Work work) {
     QPromise<T> promise;
     QFuture<T> future = promise.future();
     promise.start();
-    promise.setException(std::make_exception_ptr(StateError(message)));
+    try {
+        promise.addResult(work());
+    } catch (...) {
+        promise.setException(std::current_exception());
+    }
     promise.finish();
     return future;
 }
 
-template <typename T>
-QFuture<T> readyFuture(T value) {
-    QPromise<T> promise;
-    QFuture<T> future = promise.future();
-    promise.start();
-    promise.addResult(std::move(value));
-    promise.finish();
-    return future;
+QByteArray readAsset(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw StateError(QStringLiteral("The font asset %1 cannot be read.").arg(path));
+    }
+    QByteArray bytes = file.readAll();
+    if (bytes.isEmpty()) {
+        throw StateError(QStringLiteral("The font asset %1 is empty.").arg(path));
+    }
+    return bytes;
 }
 
 PdfRgbColor rgbOf(std::uint32_t argb) {
@@ -61,15 +70,7 @@ const QString& ProfessionalPdfFontRegistry::mathAssetPath() {
 }
 
 QFuture<QByteArray> ProfessionalPdfFontRegistry::loadAsset(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return failedFuture<QByteArray>(QStringLiteral("The font asset %1 cannot be read.").arg(path));
-    }
-    QByteArray bytes = file.readAll();
-    if (bytes.isEmpty()) {
-        return failedFuture<QByteArray>(QStringLiteral("The font asset %1 is empty.").arg(path));
-    }
-    return readyFuture(std::move(bytes));
+    return completedFuture<QByteArray>([&] { return readAsset(path); });
 }
 
 QFuture<QByteArray> ProfessionalPdfFontRegistry::loadRegular() {
@@ -86,9 +87,9 @@ QFuture<ProfessionalPdfFonts> ProfessionalPdfFontRegistry::load() {
 
 QFuture<ProfessionalPdfFonts> ProfessionalPdfFontRegistry::loadFrom(const QString& regularPath,
                                                                     const QString& mathPath) {
-    try {
-        QByteArray regularData = loadAsset(regularPath).result();
-        const QByteArray mathData = loadAsset(mathPath).result();
+    return completedFuture<ProfessionalPdfFonts>([&] {
+        QByteArray regularData = readAsset(regularPath);
+        const QByteArray mathData = readAsset(mathPath);
         // The text is drawn with the shipped families, which must be known
         // to the font database before anything is measured.
         if (!ensureDrawingFontsRegistered()) {
@@ -99,10 +100,8 @@ QFuture<ProfessionalPdfFonts> ProfessionalPdfFontRegistry::loadFrom(const QStrin
                                    .mathFallback = ProfessionalPdfFont::fromData(mathData),
                                    .emphasis = std::nullopt};
         fonts.regularFontData = std::move(regularData);
-        return readyFuture(std::move(fonts));
-    } catch (const StateError& error) {
-        return failedFuture<ProfessionalPdfFonts>(error.message());
-    }
+        return fonts;
+    });
 }
 
 double ProfessionalPdfTextMeasure::width(const QString& text, double size) {
