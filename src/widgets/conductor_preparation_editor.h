@@ -96,6 +96,8 @@ struct ConductorPreparationEditorArguments {
 // once and reports nothing. The editor remembers what it reported and keeps
 // the typed text when the model echoes it back.
 class ConductorPreparationEditor final : public QWidget {
+    Q_OBJECT
+
 public:
     explicit ConductorPreparationEditor(ConductorPreparationEditorArguments arguments, QWidget* parent = nullptr);
     ~ConductorPreparationEditor() override;
