@@ -261,7 +261,10 @@ CableEndWireEndsSection::CableEndWireEndsSection(CableEndWireEndsArguments argum
     refresh();
 }
 
-CableEndWireEndsSection::~CableEndWireEndsSection() = default;
+CableEndWireEndsSection::~CableEndWireEndsSection() {
+    // The editors go first, while everything their callbacks reach is whole.
+    delete details_;
+}
 
 void CableEndWireEndsSection::setArguments(CableEndWireEndsArguments arguments) {
     arguments_ = std::move(arguments);

@@ -282,6 +282,23 @@ TEST_F(CableEndWireEndsSectionTest, TheEndpointNamesTheRunOnlyWhenItIsGiven) {
     section.reset();
 }
 
+TEST_F(CableEndWireEndsSectionTest, LeavingAnOpenDraftByTappingAnotherRowCommitsItForItsOwnWire) {
+    makeSection(3);
+    section->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(section.get()));
+    typeInto(section->preparationEditor()->stripField(), u"4"_qs, false);
+    ASSERT_TRUE(section->preparationEditor()->stripField()->hasFocus());
+    section->wireList()->setFocus(Qt::MouseFocusReason);
+    section->tapRow(2);
+    EXPECT_EQ(preparations, (std::vector<PreparationReport>{{CableSide::a, 0, 4.0, std::nullopt}}));
+
+    // Going away with a focused draft reports nothing.
+    typeInto(section->preparationEditor()->tinField(), u"1"_qs, false);
+    ASSERT_TRUE(section->preparationEditor()->tinField()->hasFocus());
+    section.reset();
+    EXPECT_EQ(preparations.size(), 1u);
+}
+
 // For looking at the section: writes /tmp/cable_end_wire_ends.png.
 TEST_F(CableEndWireEndsSectionTest, DISABLED_WritesAPicture) {
     ScopedCatalogue catalogue("en");
