@@ -311,6 +311,7 @@ void CableEndSettingsPanel::refresh() {
         };
         if (shieldTerminations_ == nullptr) {
             shieldTerminations_ = new ShieldTerminationSection(std::move(shieldArguments), this);
+            shieldTerminations_->setStyleSheet(cardStyleSheet(shieldTerminations_->objectName()));
         } else {
             shieldTerminations_->update(std::move(shieldArguments));
         }

@@ -347,3 +347,26 @@ TEST_F(CableEndSettingsPanelTest, ModelUpdatesReportNothingAndKeepTheCavityDialo
 
 }  // namespace
 }  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+// Renders the panel in both modes to /tmp for a look.
+TEST_F(CableEndSettingsPanelTest, DISABLED_RenderToTmp) {
+    end->setConnector(Connector(u"X1"_qs, {.cavities = {ConnectorCavity(u"1"_qs)}, .boot = ConnectorBoot(0.5)}));
+    end->jacketExposure->enabled = true;
+    end->markers.push_back(CableEndMarker({.text = u"PE"_qs}));
+    end->identifications.push_back(CableEndIdentification(u"-X1"_qs));
+    makePanel(arguments());
+    panel->resize(380, panel->sizeHint().height());
+    deliverPendingEvents();
+    panel->grab().save(u"/tmp/cable_end_panel.png"_qs);
+    CableEndSettingsPanelArguments markings{.side = CableSide::a, .cableEnd = end, .markingsOnly = true};
+    makePanel(markings);
+    panel->resize(380, panel->sizeHint().height());
+    deliverPendingEvents();
+    panel->grab().save(u"/tmp/cable_end_markings.png"_qs);
+}
+
+}  // namespace
+}  // namespace veltrion
