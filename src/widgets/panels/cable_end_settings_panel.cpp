@@ -8,6 +8,7 @@
 #include "widgets/editor_text.h"
 #include "widgets/length_editor.h"
 #include "widgets/panels/cable_end_sections.h"
+#include "widgets/panels/cable_end_wire_list.h"
 #include "widgets/panels/settings_section.h"
 #include "widgets/panels/shield_termination_section.h"
 
@@ -237,7 +238,7 @@ void CableEndSettingsPanel::setArguments(CableEndSettingsPanelArguments argument
     if (arguments.side != controller_.side()) {
         // Every key names the side: the sections start afresh for the other one.
         for (QWidget* section : std::initializer_list<QWidget*>{connectorSection_, shieldTerminations_, jacketSection_,
-                                                                identificationSection_, markerSection_, wireAreaHolder_}) {
+                                                                identificationSection_, markerSection_, wireEnds_}) {
             if (section == nullptr) continue;
             section->hide();
             section->deleteLater();
@@ -247,8 +248,7 @@ void CableEndSettingsPanel::setArguments(CableEndSettingsPanelArguments argument
         jacketSection_ = nullptr;
         identificationSection_ = nullptr;
         markerSection_ = nullptr;
-        wireAreaHolder_ = nullptr;
-        wireArea_ = nullptr;
+        wireEnds_ = nullptr;
         referenceConnectorId_.clear();
     }
     controller_.setArguments(std::move(arguments));
@@ -324,15 +324,36 @@ void CableEndSettingsPanel::refresh() {
         } else {
             jacketSection_->refresh();
         }
-        if (wireAreaHolder_ == nullptr) {
-            wireAreaHolder_ = new QWidget(this);
-            wireArea_ = new QVBoxLayout(wireAreaHolder_);
-            wireArea_->setContentsMargins(0, 0, 0, 0);
-            wireArea_->setSpacing(12);
+        const CableEndSettingsCallbacks& callbacks = arguments.callbacks;
+        CableEndWireEndsArguments wireArguments{
+            .side = arguments.side,
+            .cableEnd = arguments.cableEnd,
+            .wires = arguments.wires,
+            .wireLabelMode = arguments.wireLabelMode,
+            .lengthDisplaySystem = arguments.lengthDisplaySystem,
+            .project = arguments.project,
+            .cableRunId = arguments.cableRunId,
+            .selectedIndex = controller_.safeSelectedIndex(),
+            .onSelectWire =
+                [this](int index) {
+                    controller_.selectWire(index);
+                    refresh();
+                },
+            .onTerminationTypeChanged = callbacks.onTerminationTypeChanged,
+            .onTerminationInsulatedChanged = callbacks.onTerminationInsulatedChanged,
+            .onTerminationLengthChanged = callbacks.onTerminationLengthChanged,
+            .onPreparationChanged = callbacks.onPreparationChanged,
+            .onAcknowledgeReview = callbacks.onAcknowledgeReview,
+            .onResolveReview = callbacks.onResolveReview,
+        };
+        if (wireEnds_ == nullptr) {
+            wireEnds_ = new CableEndWireEndsSection(std::move(wireArguments), this);
+        } else {
+            wireEnds_->setArguments(std::move(wireArguments));
         }
     }
     place(jacketSection_, wireEnds);
-    place(wireAreaHolder_, wireEnds);
+    place(wireEnds_, wireEnds);
 }
 
 void CableEndSettingsPanel::buildConnectorSection() {

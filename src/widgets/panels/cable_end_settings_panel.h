@@ -28,6 +28,7 @@ class QVBoxLayout;
 
 namespace veltrion {
 
+class CableEndWireEndsSection;
 class CavityEditorDialog;
 class ConfirmationDialog;
 class EndIdentificationSection;
@@ -186,9 +187,7 @@ public:
     LengthEditor* backshellLengthEditor() const { return backshellLength_; }
     LengthEditor* bootLengthEditor() const { return bootLength_; }
 
-    // The section of the wire list and the selected wire end: built by the
-    // owner of those editors and placed here below the jacket removal.
-    QVBoxLayout* wireArea() const { return wireArea_; }
+    CableEndWireEndsSection* wireEndsSection() const { return wireEnds_; }
 
     // Opens the cavity dialog for the connector shown (none without one).
     CavityEditorDialog* editCavities();
@@ -219,8 +218,7 @@ private:
     JacketExposureSection* jacketSection_ = nullptr;
     EndIdentificationSection* identificationSection_ = nullptr;
     EndMarkerSection* markerSection_ = nullptr;
-    QWidget* wireAreaHolder_ = nullptr;
-    QVBoxLayout* wireArea_ = nullptr;
+    CableEndWireEndsSection* wireEnds_ = nullptr;
 };
 
 }  // namespace veltrion
