@@ -44,17 +44,6 @@ QPushButton* makeRemoveButton(const QString& key, QWidget* parent) {
     return button;
 }
 
-// A caption with its field below.
-QWidget* captioned(const QString& englishCaption, QWidget* field, QWidget* parent) {
-    auto* holder = new QWidget(parent);
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(makeCaptionLabel(screenText(englishCaption), holder));
-    layout->addWidget(field);
-    return holder;
-}
-
 QLabel* makeRowCaption(QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -143,7 +132,7 @@ public:
         text_->setObjectName(side + QStringLiteral("-end-identification-") + id_);
         auto* remove = makeRemoveButton(side + QStringLiteral("-remove-end-identification-") + id_, this);
         auto* fieldRow = new QHBoxLayout;
-        fieldRow->addWidget(captioned(QStringLiteral("Text"), text_, this), 1);
+        fieldRow->addWidget(makeCaptionedField(screenText(QStringLiteral("Text")), text_, this), 1);
         fieldRow->addWidget(remove, 0, Qt::AlignBottom);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -227,9 +216,9 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(6);
         layout->addLayout(header);
-        layout->addWidget(captioned(QStringLiteral("Type"), type_, this));
-        layout->addWidget(captioned(QStringLiteral("Text"), text_, this));
-        layout->addWidget(captioned(QStringLiteral("Color"), color_, this));
+        layout->addWidget(makeCaptionedField(screenText(QStringLiteral("Type")), type_, this));
+        layout->addWidget(makeCaptionedField(screenText(QStringLiteral("Text")), text_, this));
+        layout->addWidget(makeCaptionedField(screenText(QStringLiteral("Color")), color_, this));
 
         // activated is the user's choice only; showing the model never reports.
         connect(type_, &QComboBox::activated, this, [this](int index) {

@@ -135,47 +135,48 @@ void CableEndSettingsPanelController::changeConnector(const std::optional<Connec
     report(arguments_.callbacks.onChangeConnector, arguments_.side, connector);
 }
 
+void CableEndSettingsPanelController::editConnector(
+    const std::function<std::optional<Connector>(const Connector&)>& change) {
+    const std::optional<Connector> current = connector();
+    if (!current.has_value()) return;
+    runUserAction("Cable end settings", [&] {
+        if (std::optional<Connector> changed = change(*current)) changeConnector(changed);
+    });
+}
+
 void CableEndSettingsPanelController::setConnectorType(const ConnectorType& type) {
-    if (const std::optional<Connector> current = connector()) changeConnector(current->copyWith({.type = type}));
+    editConnector([&](const Connector& current) { return current.copyWith({.type = type}); });
 }
 
 void CableEndSettingsPanelController::setConnectorReference(const QString& reference) {
-    if (const std::optional<Connector> current = connector()) changeConnector(current->copyWith({.reference = reference}));
+    editConnector([&](const Connector& current) { return current.copyWith({.reference = reference}); });
 }
 
 void CableEndSettingsPanelController::setBackshellEnabled(bool enabled) {
-    const std::optional<Connector> current = connector();
-    if (!current.has_value()) return;
-    if (enabled) {
-        changeConnector(current->copyWith({.backshell = ConnectorBackshell(newConnectorPartLengthMm)}));
-    } else {
-        changeConnector(current->copyWith({.backshell = std::nullopt}));
-    }
+    editConnector([&](const Connector& current) {
+        return current.copyWith({.backshell = enabled ? std::optional(ConnectorBackshell(newConnectorPartLengthMm))
+                                                      : std::nullopt});
+    });
 }
 
 void CableEndSettingsPanelController::setBootEnabled(bool enabled) {
-    const std::optional<Connector> current = connector();
-    if (!current.has_value()) return;
-    if (enabled) {
-        changeConnector(current->copyWith({.boot = ConnectorBoot(newConnectorPartLengthMm)}));
-    } else {
-        changeConnector(current->copyWith({.boot = std::nullopt}));
-    }
+    editConnector([&](const Connector& current) {
+        return current.copyWith({.boot = enabled ? std::optional(ConnectorBoot(newConnectorPartLengthMm)) : std::nullopt});
+    });
 }
 
 void CableEndSettingsPanelController::setBackshellLength(double lengthMm) {
-    const std::optional<Connector> current = connector();
-    if (!current.has_value() || !current->backshell().has_value()) return;
-    runUserAction("Cable end settings", [&] {
-        changeConnector(current->copyWith({.backshell = current->backshell()->copyWith(lengthMm)}));
+    editConnector([&](const Connector& current) -> std::optional<Connector> {
+        if (!current.backshell().has_value()) return std::nullopt;
+        return current.copyWith({.backshell = current.backshell()->copyWith(lengthMm)});
     });
 }
 
 void CableEndSettingsPanelController::setBootLength(double lengthMm) {
-    const std::optional<Connector> current = connector();
-    if (!current.has_value() || !current->boot().has_value()) return;
-    runUserAction("Cable end settings",
-                  [&] { changeConnector(current->copyWith({.boot = current->boot()->copyWith(lengthMm)})); });
+    editConnector([&](const Connector& current) -> std::optional<Connector> {
+        if (!current.boot().has_value()) return std::nullopt;
+        return current.copyWith({.boot = current.boot()->copyWith(lengthMm)});
+    });
 }
 
 void CableEndSettingsPanelController::setJacketExposureEnabled(bool enabled) {
@@ -374,12 +375,10 @@ void CableEndSettingsPanel::buildConnectorSection() {
     connectorType_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connectorType_->setMinimumContentsLength(12);
     for (const ConnectorType& type : connectorTypeCatalogue()) connectorType_->addItem(screenText(type.label()));
-    details->addWidget(makeCaptionLabel(screenText(QStringLiteral("Type")), connectorDetails_));
-    details->addWidget(connectorType_);
+    details->addWidget(makeCaptionedField(screenText(QStringLiteral("Type")), connectorType_, connectorDetails_));
 
     reference_ = new QLineEdit(connectorDetails_);
-    details->addWidget(makeCaptionLabel(screenText(QStringLiteral("Reference")), connectorDetails_));
-    details->addWidget(reference_);
+    details->addWidget(makeCaptionedField(screenText(QStringLiteral("Reference")), reference_, connectorDetails_));
 
     useBackshell_ =
         makeSwitch(QStringLiteral("Use backshell"), side + QStringLiteral("-backshell-enabled"), connectorDetails_);

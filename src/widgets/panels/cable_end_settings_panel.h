@@ -159,6 +159,9 @@ public:
 
 private:
     double jacketLengthMm() const;
+    // Reports the change of the current connector; nothing without a
+    // connector or when the change gives none.
+    void editConnector(const std::function<std::optional<Connector>(const Connector&)>& change);
 
     CableEndSettingsPanelArguments arguments_;
     CableEndSettingsPanelState state_;
