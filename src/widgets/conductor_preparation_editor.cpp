@@ -219,18 +219,14 @@ ConductorPreparationEditor::ConductorPreparationEditor(ConductorPreparationEdito
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    heading_ = new QLabel(this);
-    heading_->setTextFormat(Qt::PlainText);
-    QFont headingFont = heading_->font();
-    headingFont.setBold(true);
-    heading_->setFont(headingFont);
+    heading_ = makeBoldLabel(QString(), this);
     layout->addWidget(heading_);
     note_ = makeHelpLabel(this);
     layout->addWidget(note_);
 
-    strip_.field = new PreparationLengthField(this, [this] { changeStrip(); }, [this] { commitStrip(); });
+    strip_.field = new PreparationLengthField(this, [this] { change(strip_); }, [this] { commit(strip_); });
     layout->addWidget(strip_.field);
-    tin_.field = new PreparationLengthField(this, [this] { changeTin(); }, [this] { commitTin(); });
+    tin_.field = new PreparationLengthField(this, [this] { change(tin_); }, [this] { commit(tin_); });
     layout->addWidget(tin_.field);
 
     releaseStatus_ = new QFrame(this);
@@ -238,11 +234,7 @@ ConductorPreparationEditor::ConductorPreparationEditor(ConductorPreparationEdito
     auto* releaseLayout = new QVBoxLayout(releaseStatus_);
     releaseLayout->setContentsMargins(12, 10, 12, 10);
     releaseLayout->setSpacing(4);
-    releaseLine_ = new QLabel(releaseStatus_);
-    releaseLine_->setTextFormat(Qt::PlainText);
-    QFont lineFont = releaseLine_->font();
-    lineFont.setBold(true);
-    releaseLine_->setFont(lineFont);
+    releaseLine_ = makeBoldLabel(QString(), releaseStatus_);
     releaseLayout->addWidget(releaseLine_);
     releaseExplanation_ = new QLabel(releaseStatus_);
     releaseExplanation_->setTextFormat(Qt::PlainText);
@@ -296,8 +288,7 @@ void ConductorPreparationEditor::setArguments(ConductorPreparationEditorArgument
         resetFields();
     } else {
         const WireEnd& end = endOrPlain(arguments_.wireEnd);
-        const auto follow = [this](FieldState& state, const std::optional<double>& storedMm,
-                                   std::optional<QString>& error) {
+        const auto follow = [this](FieldState& state, const std::optional<double>& storedMm) {
             bool echoArrived = false;
             if (state.awaitingEcho && sameStored(storedMm, state.pendingMm)) {
                 // Our own report came back: the typed text stays.
@@ -307,16 +298,16 @@ void ConductorPreparationEditor::setArguments(ConductorPreparationEditorArgument
                 // Changed elsewhere: the model's value replaces the draft.
                 state.field->replaceText(lengthModelText(arguments_.lengthDisplaySystem, storedMm));
                 state.draftOpen = false;
-                error.reset();
+                state.error.reset();
             }
             state.shownMm = storedMm;
             return echoArrived;
         };
-        const bool stripEcho = follow(strip_, end.stripLengthMm, stripError_);
+        const bool stripEcho = follow(strip_, end.stripLengthMm);
         // The tinning checks read the strip length: a typed tinning text is
         // judged again against the new one.
-        if (stripEcho && tin_.draftOpen) setTinError(tinMessage());
-        follow(tin_, end.tinningLengthMm, tinError_);
+        if (stripEcho && tin_.draftOpen) setError(tin_, tinMessage());
+        follow(tin_, end.tinningLengthMm);
     }
     refreshRelease();
 }
@@ -340,13 +331,12 @@ void ConductorPreparationEditor::resetFields() {
         state->draftOpen = false;
         state->awaitingEcho = false;
         state->pendingMm.reset();
+        state->error.reset();
     }
     strip_.shownMm = end.stripLengthMm;
     tin_.shownMm = end.tinningLengthMm;
     strip_.field->replaceText(lengthModelText(system, end.stripLengthMm));
     tin_.field->replaceText(lengthModelText(system, end.tinningLengthMm));
-    stripError_.reset();
-    tinError_.reset();
 }
 
 std::optional<QString> ConductorPreparationEditor::stripMessage() const {
@@ -358,50 +348,33 @@ std::optional<QString> ConductorPreparationEditor::tinMessage() const {
     return tinDraftValidationMessage(tinField()->text(), endOrPlain(arguments_.wireEnd), arguments_.lengthDisplaySystem);
 }
 
-void ConductorPreparationEditor::setStripError(std::optional<QString> error) {
-    if (error == stripError_) return;
-    stripError_ = std::move(error);
-    strip_.field->showMessage(stripError_);
+std::optional<QString> ConductorPreparationEditor::messageOf(const FieldState& state) const {
+    return &state == &strip_ ? stripMessage() : tinMessage();
 }
 
-void ConductorPreparationEditor::setTinError(std::optional<QString> error) {
-    if (error == tinError_) return;
-    tinError_ = std::move(error);
-    tin_.field->showMessage(tinError_);
+void ConductorPreparationEditor::setError(FieldState& state, std::optional<QString> error) {
+    if (error == state.error) return;
+    state.error = std::move(error);
+    state.field->showMessage(state.error);
 }
 
-void ConductorPreparationEditor::changeStrip() {
-    strip_.draftOpen = true;
-    setStripError(stripMessage());
+void ConductorPreparationEditor::change(FieldState& state) {
+    state.draftOpen = true;
+    setError(state, messageOf(state));
 }
 
-void ConductorPreparationEditor::changeTin() {
-    tin_.draftOpen = true;
-    setTinError(tinMessage());
-}
-
-void ConductorPreparationEditor::commitStrip() {
-    if (!strip_.draftOpen) return;
-    std::optional<QString> message = stripMessage();
-    const bool blank = stripField()->text().trimmed().isEmpty();
+void ConductorPreparationEditor::commit(FieldState& state) {
+    if (!state.draftOpen) return;
+    const QString text = state.field->field()->text();
+    std::optional<QString> message = messageOf(state);
     const bool valid = !message.has_value();
-    setStripError(std::move(message));
-    if (!blank && !valid) return;
-    strip_.draftOpen = false;
-    const std::optional<double> value = parsedOrNone(stripField()->text(), arguments_.lengthDisplaySystem);
-    report(strip_, endOrPlain(arguments_.wireEnd).stripLengthMm, value, arguments_.onStripLengthChanged);
-}
-
-void ConductorPreparationEditor::commitTin() {
-    if (!tin_.draftOpen) return;
-    std::optional<QString> message = tinMessage();
-    const bool blank = tinField()->text().trimmed().isEmpty();
-    const bool valid = !message.has_value();
-    setTinError(std::move(message));
-    if (!blank && !valid) return;
-    tin_.draftOpen = false;
-    const std::optional<double> value = parsedOrNone(tinField()->text(), arguments_.lengthDisplaySystem);
-    report(tin_, endOrPlain(arguments_.wireEnd).tinningLengthMm, value, arguments_.onTinningLengthChanged);
+    setError(state, std::move(message));
+    if (!text.trimmed().isEmpty() && !valid) return;
+    state.draftOpen = false;
+    const WireEnd& end = endOrPlain(arguments_.wireEnd);
+    const bool strip = &state == &strip_;
+    report(state, strip ? end.stripLengthMm : end.tinningLengthMm, parsedOrNone(text, arguments_.lengthDisplaySystem),
+           strip ? arguments_.onStripLengthChanged : arguments_.onTinningLengthChanged);
 }
 
 void ConductorPreparationEditor::report(FieldState& state, const std::optional<double>& storedMm,

@@ -96,6 +96,8 @@ struct ConductorPreparationEditorArguments {
 // once and reports nothing. The editor remembers what it reported and keeps
 // the typed text when the model echoes it back.
 class ConductorPreparationEditor final : public QWidget {
+    Q_OBJECT
+
 public:
     explicit ConductorPreparationEditor(ConductorPreparationEditorArguments arguments, QWidget* parent = nullptr);
     ~ConductorPreparationEditor() override;
@@ -106,8 +108,8 @@ public:
 
     QLineEdit* stripField() const;
     QLineEdit* tinField() const;
-    const std::optional<QString>& stripError() const { return stripError_; }
-    const std::optional<QString>& tinError() const { return tinError_; }
+    const std::optional<QString>& stripError() const { return strip_.error; }
+    const std::optional<QString>& tinError() const { return tin_.error; }
     // The text shown under a field (empty when none).
     QString stripErrorText() const;
     QString tinErrorText() const;
@@ -128,14 +130,17 @@ private:
         bool awaitingEcho = false;
         // The stored value as last shown.
         std::optional<double> shownMm{};
+        // The message under the field.
+        std::optional<QString> error{};
     };
 
-    void changeStrip();
-    void commitStrip();
-    void changeTin();
-    void commitTin();
-    void setStripError(std::optional<QString> error);
-    void setTinError(std::optional<QString> error);
+    // Typing in a field: the draft opens and the message shows at once.
+    void change(FieldState& state);
+    // Enter or leaving the field: an open draft that is blank or valid is
+    // reported.
+    void commit(FieldState& state);
+    void setError(FieldState& state, std::optional<QString> error);
+    std::optional<QString> messageOf(const FieldState& state) const;
     std::optional<QString> stripMessage() const;
     std::optional<QString> tinMessage() const;
     void report(FieldState& state, const std::optional<double>& storedMm, const std::optional<double>& value,
@@ -148,8 +153,6 @@ private:
     ConductorPreparationEditorArguments arguments_;
     FieldState strip_;
     FieldState tin_;
-    std::optional<QString> stripError_;
-    std::optional<QString> tinError_;
     QLabel* heading_;
     QLabel* note_;
     QFrame* releaseStatus_;

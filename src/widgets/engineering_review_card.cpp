@@ -47,10 +47,8 @@ EngineeringReviewCard::EngineeringReviewCard(const QString& key, Callback onAckn
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);
-    title_ = makeTextLabel(this);
-    QFont font = title_->font();
-    font.setBold(true);
-    title_->setFont(font);
+    title_ = makeBoldLabel(QString(), this);
+    title_->setWordWrap(true);
     layout->addWidget(title_);
     subtitle_ = makeTextLabel(this);
     layout->addWidget(subtitle_);

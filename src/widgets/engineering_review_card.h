@@ -33,6 +33,8 @@ struct EngineeringReviewCardContent {
 // and there is a resolve callback), keyed "acknowledge-" and "resolve-"
 // followed by the review ID.
 class EngineeringReviewCard final : public QFrame {
+    Q_OBJECT
+
 public:
     using Callback = std::function<void(const QString&)>;
 

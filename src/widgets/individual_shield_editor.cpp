@@ -36,14 +36,6 @@ void selectIndex(QComboBox* box, int index) {
     if (box->currentIndex() != index) box->setCurrentIndex(index);
 }
 
-QLabel* makeBoldLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
 EngineeringReviewCardContent legacyShieldReviewContent() {
     return {
         .title = screenText(QStringLiteral("Historical shield data requires review")),

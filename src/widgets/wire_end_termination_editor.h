@@ -49,6 +49,8 @@ struct WireEndTerminationEditorArguments {
 // drawings used. Holds no state: every user change is reported at once and
 // the owner updates the editor from the model.
 class WireEndTerminationEditor final : public QWidget {
+    Q_OBJECT
+
 public:
     explicit WireEndTerminationEditor(WireEndTerminationEditorArguments arguments, QWidget* parent = nullptr);
 

@@ -206,9 +206,10 @@ void CableEndWireListDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     const QFontMetrics smallMetrics(smallFont);
     const int right = rect.right() - rowPadding;
     const QString termination = index.data(CableEndWireListModel::TerminationLabelRole).toString();
-    // The termination takes what it needs, up to half of the free width.
+    // The termination takes what it needs; the colour name the rest.
     const int free = std::max(0, right - x);
-    const int terminationWidth = std::min(smallMetrics.horizontalAdvance(termination), free / 2);
+    // (Eliding measures the glyphs' bearings too: a little room to spare.)
+    const int terminationWidth = std::min(smallMetrics.horizontalAdvance(termination) + 2, free);
     const int nameWidth = std::max(0, free - terminationWidth - columnGap);
 
     QFont nameFont = option.font;
@@ -252,6 +253,7 @@ CableEndWireEndsSection::CableEndWireEndsSection(CableEndWireEndsArguments argum
     detailsArea_ = new QVBoxLayout;
     detailsArea_->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(detailsArea_);
+    layout->addStretch(1);
 
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) tapRow(index.row());
@@ -259,7 +261,10 @@ CableEndWireEndsSection::CableEndWireEndsSection(CableEndWireEndsArguments argum
     refresh();
 }
 
-CableEndWireEndsSection::~CableEndWireEndsSection() = default;
+CableEndWireEndsSection::~CableEndWireEndsSection() {
+    // The editors go first, while everything their callbacks reach is whole.
+    delete details_;
+}
 
 void CableEndWireEndsSection::setArguments(CableEndWireEndsArguments arguments) {
     arguments_ = std::move(arguments);

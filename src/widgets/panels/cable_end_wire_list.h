@@ -138,6 +138,8 @@ struct CableEndWireEndsArguments {
 // over a model, whatever the number of wires; only the selected wire end
 // has editor widgets, made afresh when the selection moves.
 class CableEndWireEndsSection final : public QWidget {
+    Q_OBJECT
+
 public:
     explicit CableEndWireEndsSection(CableEndWireEndsArguments arguments, QWidget* parent = nullptr);
     ~CableEndWireEndsSection() override;
