@@ -193,6 +193,19 @@ TEST_F(CableEndSettingsPanelTest, ShowsTheSectionsInOrderAndOnlyMarkingsInMarkin
     EXPECT_TRUE(reports.empty());
 }
 
+TEST_F(CableEndSettingsPanelTest, AnotherSideStartsTheSectionsAfreshUnderItsKeys) {
+    end->jacketExposure->enabled = true;
+    makePanel(arguments(CableSide::a));
+    click(u"a-connector-enabled"_qs);
+    panel->setArguments(arguments(CableSide::b));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(panel->findChild<QWidget*>(u"a-connector-enabled"_qs), nullptr);
+    EXPECT_EQ(panel->findChild<QWidget*>(u"a-jacket-exposure-length"_qs), nullptr);
+    click(u"b-connector-enabled"_qs);
+    EXPECT_EQ(child<QPushButton>(u"b-apply-jacket-exposure-to-wires"_qs)->text(), u"Apply to all Side B wires");
+    EXPECT_EQ(reports, (std::vector<QString>{u"a connector X1"_qs, u"b connector X2"_qs}));
+}
+
 TEST_F(CableEndSettingsPanelTest, UseConnectorCreatesTheSidesDefaultConnector) {
     for (const CableSide side : {CableSide::a, CableSide::b}) {
         reports.clear();
