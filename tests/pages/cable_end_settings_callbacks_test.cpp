@@ -144,6 +144,19 @@ TEST_F(CableEndSettingsCallbacksTest, JacketRemovalAppliedToAllWiresAndRefusedWh
     EXPECT_EQ(messages.front().front().toString(), MainPageController::jacketRemovalsExceedCableText());
     EXPECT_EQ(end(CableSide::a).jacketExposure->lengthMm(), 30);
     EXPECT_TRUE(section->applyButton()->isEnabled());
+
+    // Switching on a removal that does not fit beside the other end's is
+    // refused; the switch shows the stored state.
+    click(sideA.get(), u"a-jacket-exposure-enabled"_qs);
+    ASSERT_FALSE(end(CableSide::a).jacketExposure->enabled);
+    page.setJacketExposureEnabled(CableSide::b, true);
+    page.setJacketExposureLength(CableSide::b, 90);
+    deliverPendingEvents();
+    click(sideA.get(), u"a-jacket-exposure-enabled"_qs);
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_FALSE(end(CableSide::a).jacketExposure->enabled);
+    EXPECT_FALSE(child<QCheckBox>(sideA.get(), u"a-jacket-exposure-enabled"_qs)->isChecked());
+    EXPECT_FALSE(section->applyButton()->isVisibleTo(sideA.get()));
 }
 
 TEST_F(CableEndSettingsCallbacksTest, EndMarkersAndIdentificationsEditedInTheMarkingsPanel) {

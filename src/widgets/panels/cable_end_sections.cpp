@@ -88,7 +88,12 @@ JacketExposureSection::JacketExposureSection(CableEndSettingsPanelController& co
     section->content()->addWidget(details_);
 
     // clicked is the user's doing only: showing the model's value never reports.
-    connect(enabled_, &QCheckBox::clicked, this, [this](bool on) { controller_.setJacketExposureEnabled(on); });
+    connect(enabled_, &QCheckBox::clicked, this, [this](bool on) {
+        controller_.setJacketExposureEnabled(on);
+        // The stored state until the page's update shows what it made of
+        // the report: a refused switch springs back.
+        refresh();
+    });
     connect(apply_, &QPushButton::clicked, this, [this] { controller_.applyJacketExposure(); });
     refresh();
 }
@@ -106,14 +111,14 @@ void JacketExposureSection::refresh() {
             .onChanged = [this](double value) { controller_.setJacketExposureLength(value); },
             .label = QStringLiteral("Jacket removal"),
             .fieldKey = controller_.sideKey() + QStringLiteral("-jacket-exposure-length"),
-            .validator = [system](double value) { return jacketRemovalLengthError(system, value); },
+            .validator = [system](double value) { return atLeastZeroLengthError(system, value); },
             .onDraftChanged =
                 [this](bool open) {
                     // Only the button depends on the draft.
                     controller_.setJacketLengthDraftOpen(open);
                     apply_->setEnabled(!open);
                 },
-            .errorText = jacketRemovalLengthError(system, exposure.lengthMm()),
+            .errorText = atLeastZeroLengthError(system, exposure.lengthMm()),
         });
     }
     apply_->setEnabled(!controller_.state().jacketLengthDraftOpen);

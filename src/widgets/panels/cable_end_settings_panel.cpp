@@ -63,11 +63,6 @@ std::optional<QString> connectorPartLengthError(LengthDisplaySystem system, doub
     return QStringLiteral("Enter a length greater than ") + formatLengthDisplay(system, 0) + u'.';
 }
 
-std::optional<QString> jacketRemovalLengthError(LengthDisplaySystem system, double lengthMm) {
-    if (std::isfinite(lengthMm) && lengthMm >= 0) return std::nullopt;
-    return QStringLiteral("Enter a length of at least ") + formatLengthDisplay(system, 0) + u'.';
-}
-
 QString connectorCavityCountText(std::size_t count) {
     return QString::number(count) + (count == 1 ? QStringLiteral(" cavity") : QStringLiteral(" cavities"));
 }
@@ -403,12 +398,13 @@ void CableEndSettingsPanel::buildConnectorSection() {
 
     // clicked, activated and textEdited are the user's doing only: showing
     // the model's values below never reports a change.
+    // After each report the switches show the stored state until the page's
+    // update shows what it made of it: a refused or unanswered switch
+    // springs back.
     connect(useConnector_, &QCheckBox::clicked, this, [this](bool on) {
-        if (controller_.setConnectorEnabled(on) == CableEndSettingsPanelController::ConnectorSwitch::confirmRemoval) {
-            // The switch shows the stored state until the answer arrives.
-            useConnector_->setChecked(true);
-            askToRemoveConnector();
-        }
+        const auto outcome = controller_.setConnectorEnabled(on);
+        refreshConnectorSection();
+        if (outcome == CableEndSettingsPanelController::ConnectorSwitch::confirmRemoval) askToRemoveConnector();
     });
     connect(connectorType_, &QComboBox::activated, this, [this](int index) {
         const auto& catalogue = connectorTypeCatalogue();
@@ -416,8 +412,14 @@ void CableEndSettingsPanel::buildConnectorSection() {
         controller_.setConnectorType(catalogue[std::size_t(index)]);
     });
     connect(reference_, &QLineEdit::textEdited, this, [this](const QString& text) { controller_.setConnectorReference(text); });
-    connect(useBackshell_, &QCheckBox::clicked, this, [this](bool on) { controller_.setBackshellEnabled(on); });
-    connect(useBoot_, &QCheckBox::clicked, this, [this](bool on) { controller_.setBootEnabled(on); });
+    connect(useBackshell_, &QCheckBox::clicked, this, [this](bool on) {
+        controller_.setBackshellEnabled(on);
+        refreshConnectorSection();
+    });
+    connect(useBoot_, &QCheckBox::clicked, this, [this](bool on) {
+        controller_.setBootEnabled(on);
+        refreshConnectorSection();
+    });
     connect(editCavities_, &QPushButton::clicked, this, [this] { editCavities(); });
 }
 

@@ -97,10 +97,9 @@ struct CableEndSettingsPanelState {
     static int safeSelectedIndex(int selectedWireIndex, std::size_t wireCount);
 };
 
-// The accepted-length rules of the panel's length fields: the message for a
-// value that breaks the rule, or none.
+// The rule of a backshell or boot length: the message for a value that is
+// not finite and greater than 0, or none.
 std::optional<QString> connectorPartLengthError(LengthDisplaySystem system, double lengthMm);
-std::optional<QString> jacketRemovalLengthError(LengthDisplaySystem system, double lengthMm);
 
 // The connector's cavity count, English in both languages ("1 cavity",
 // "0 cavities").

@@ -125,7 +125,6 @@ TEST_F(CableEndSectionsTest, JacketRemovalLengthMayBeZeroButNotNegative) {
     typeInto(jacketField(), u"0"_qs);
     EXPECT_EQ(jacketError(), u"");
     EXPECT_EQ(reports, (std::vector<QString>{u"b jacket 0"_qs}));
-    EXPECT_EQ(jacketRemovalLengthError(LengthDisplaySystem::metric, NAN), u"Enter a length of at least 0 mm.");
 }
 
 TEST_F(CableEndSectionsTest, SwitchingTheRemovalOffHidesItsFieldsAndKeepsTheLength) {
@@ -144,6 +143,8 @@ TEST_F(CableEndSectionsTest, SwitchingTheRemovalOffHidesItsFieldsAndKeepsTheLeng
     EXPECT_EQ(end->jacketExposure->lengthMm(), 25);
     click(u"b-jacket-exposure-enabled"_qs);
     EXPECT_EQ(reports.back(), u"b jacket on");
+    // Until the page's update the switch shows the stored state.
+    EXPECT_FALSE(child<QCheckBox>(u"b-jacket-exposure-enabled"_qs)->isChecked());
 }
 
 TEST_F(CableEndSectionsTest, IdentificationsAreNumberedInOrderAndReportEveryKeystroke) {
