@@ -11,6 +11,7 @@
 #include "widgets/jacket_windows_section.h"
 #include "widgets/keyed_widget_list.h"
 #include "widgets/length_editor.h"
+#include "widgets/panels/panel_parts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,46 +30,6 @@ namespace veltrion {
 namespace {
 
 constexpr int cableLengthFieldWidth = 104;
-
-QFrame* makeCard(const QString& key, const QString& title, QVBoxLayout* column, QVBoxLayout*& content) {
-    auto* card = new QFrame;
-    card->setObjectName(key);
-    card->setStyleSheet(cardStyleSheet(key));
-    content = new QVBoxLayout(card);
-    content->setContentsMargins(16, 14, 16, 16);
-    content->setSpacing(10);
-    if (!title.isEmpty()) {
-        content->addWidget(makeCardTitle(title, card));
-    }
-    column->addWidget(card);
-    return card;
-}
-
-QComboBox* makeChoiceBox(const QString& key, const std::vector<QString>& englishItems, QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(key);
-    for (const QString& item : englishItems) box->addItem(screenText(item));
-    return box;
-}
-
-// A labelled dropdown: the caption above the box.
-QWidget* labelled(const QString& caption, QWidget* field, QWidget* parent) {
-    auto* holder = new QWidget(parent);
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(makeCaptionLabel(caption, holder));
-    layout->addWidget(field);
-    return holder;
-}
-
-QLabel* makeBoxTitle(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    QFont font = label->font();
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    return label;
-}
 
 }  // namespace
 
