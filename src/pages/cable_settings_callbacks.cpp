@@ -1,6 +1,7 @@
 #include "pages/cable_settings_callbacks.h"
 
 #include "pages/guarded_edit.h"
+#include "pages/main_page_controller.h"
 
 namespace veltrion {
 

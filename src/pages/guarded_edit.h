@@ -6,9 +6,8 @@
 
 namespace veltrion {
 
-// A page edit operation as a panel callback: a refused operation leaves the
-// project as it was and shows its message in the page's message bar, so no
-// error reaches the panel.
+// An edit operation of the page as a panel callback that shows its failure
+// in the page's message bar instead of raising it.
 template <typename... Arguments>
 std::function<void(Arguments...)> guardedEdit(MainPageController& page,
                                               void (MainPageController::*operation)(Arguments...)) {
