@@ -365,6 +365,7 @@ private:
             auto* box = new QCheckBox(members_);
             box->setObjectName(memberKeyPrefix_ + QString::number(index));
             memberLayout_->addWidget(box);
+            box->show();
             connect(box, &QCheckBox::clicked, this, [this, index](bool on) {
                 if (index >= wires_.size()) return;
                 const QString wireId = wires_[index]->id();

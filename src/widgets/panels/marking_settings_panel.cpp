@@ -8,6 +8,7 @@
 #include "widgets/fixed_text.h"
 #include "widgets/keyed_widget_list.h"
 #include "widgets/length_editor.h"
+#include "widgets/panels/cable_end_settings_panel.h"
 #include "widgets/panels/panel_parts.h"
 
 #include <QCheckBox>
@@ -261,13 +262,52 @@ public:
     void update(bool open, const std::shared_ptr<const CableEnd>& end, const MarkingSettingsCallbacks& callbacks) {
         arrow_->setText(open ? QStringLiteral("\u25B4") : QStringLiteral("\u25BE"));
         arrow_->setObjectName(open ? QStringLiteral("expand-less") : QStringLiteral("expand-more"));
-        (void)end;
-        (void)callbacks;
-        (void)open;
+        if (!open) {
+            // Closing drops the end's panel; it is made again when opened.
+            if (endPanel_ != nullptr) {
+                layout_->removeWidget(endPanel_);
+                endPanel_->hide();
+                endPanel_->deleteLater();
+                endPanel_ = nullptr;
+            }
+            return;
+        }
+        CableEndSettingsPanelArguments arguments = markingsOnlyArguments(end, callbacks);
+        if (endPanel_ == nullptr) {
+            endPanel_ = new CableEndSettingsPanel(std::move(arguments), this);
+            layout_->addWidget(endPanel_);
+        } else {
+            endPanel_->setArguments(std::move(arguments));
+        }
     }
 
+    CableEndSettingsPanel* endPanel() const { return endPanel_; }
+
 private:
+    // The end panel runs markings-only: the identification and marker
+    // reports go to this panel's callbacks, every other input is empty or
+    // neutral and every other report goes nowhere.
+    CableEndSettingsPanelArguments markingsOnlyArguments(const std::shared_ptr<const CableEnd>& end,
+                                                         const MarkingSettingsCallbacks& callbacks) const {
+        return {
+            .side = side_,
+            .cableEnd = end,
+            .callbacks =
+                {
+                    .resolutionOf = [](const ShieldTermination&) { return ShieldTerminationResolution::resolved; },
+                    .onAddEndIdentification = callbacks.addEndIdentification,
+                    .onUpdateEndIdentification = callbacks.updateEndIdentification,
+                    .onRemoveEndIdentification = callbacks.removeEndIdentification,
+                    .onAddEndMarker = callbacks.addEndMarker,
+                    .onUpdateEndMarker = callbacks.updateEndMarker,
+                    .onRemoveEndMarker = callbacks.removeEndMarker,
+                },
+            .markingsOnly = true,
+        };
+    }
+
     CableSide side_;
+    CableEndSettingsPanel* endPanel_ = nullptr;
     QPushButton* header_;
     QLabel* arrow_;
     QVBoxLayout* layout_;

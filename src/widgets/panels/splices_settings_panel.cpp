@@ -338,6 +338,7 @@ void ElectricalSpliceDialog::refresh() {
     while (rowWidgets_.size() < state_.rows.size()) {
         auto* row = new SpliceConnectionRow(rowWidgets_.size(), this, input_);
         rowLayout_->addWidget(row);
+        row->QWidget::show();
         rowWidgets_.push_back(row);
     }
     for (std::size_t i = 0; i < rowWidgets_.size(); ++i) rowWidgets_[i]->show(state_.rows[i]);
@@ -351,6 +352,7 @@ void ElectricalSpliceDialog::refresh() {
         QLabel* label = errorLine(QString());
         label->setObjectName(QStringLiteral("electrical-splice-message-") + QString::number(messageLabels_.size()));
         messageLayout_->addWidget(label);
+        label->show();
         messageLabels_.push_back(label);
     }
     for (qsizetype i = 0; i < messages.size(); ++i) messageLabels_[std::size_t(i)]->setText(messages[i]);
@@ -423,6 +425,7 @@ public:
             QLabel* label = plainLabel(QString(), this);
             label->setObjectName(objectName() + QStringLiteral("-connection-") + QString::number(lineLabels_.size()));
             lines_->addWidget(label);
+            label->show();
             lineLabels_.push_back(label);
         }
         for (std::size_t i = 0; i < lineLabels_.size(); ++i) {
@@ -508,6 +511,7 @@ void SplicesSettingsPanel::refresh() {
         QLabel* line = plainLabel(text, summary_);
         line->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(appLightColorScheme.onErrorContainer).name()));
         summaryLayout_->addWidget(line);
+        line->show();
         summaryLines_.push_back(line);
     }
     summary_->setVisible(!lines.isEmpty());

@@ -7,6 +7,7 @@
 #include "pages/heat_shrink_settings_callbacks.h"
 #include "pages/main_page_controller.h"
 #include "preferences/preference_test_stores.h"
+#include "support/error_matchers.h"
 #include "widgets/editor_test_support.h"
 #include "widgets/length_editor.h"
 
@@ -21,6 +22,16 @@
 
 namespace veltrion {
 namespace {
+
+// Ticks or clears a check box with the keyboard, as a user may.
+[[maybe_unused]] void press(QCheckBox* box) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+}
+
+// Deletes the widgets that a rebuild dropped, so lookups by key find only
+// the shown ones.
+[[maybe_unused]] void dropRemovedWidgets() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 using testing_support::deliverPendingEvents;
 using testing_support::ScopedCatalogue;
@@ -134,10 +145,10 @@ protected:
                                QStringList wires;
                                for (const QString& wireId : heatShrink.wireIds()) wires << wireId;
                                reports.push_back(u"update "_qs + enumName(side) + u' ' + id + u' ' +
-                                                 enumName(heatShrink.targetType()) + u" [" + wires.join(u',') +
-                                                 u"] " + QString::number(heatShrink.lengthMm()) + u' ' +
+                                                 enumName(heatShrink.targetType()) + u" ["_qs + wires.join(u',') +
+                                                 u"] "_qs + QString::number(heatShrink.lengthMm()) + u' ' +
                                                  QString::number(heatShrink.offsetFromCableBodyMm()) + u' ' +
-                                                 enumName(heatShrink.color()) + u" \"" + heatShrink.label() + u'"');
+                                                 enumName(heatShrink.color()) + u" \""_qs + heatShrink.label() + u'"');
                            },
                        .onRemoveHeatShrink =
                            [this](CableSide side, const QString& id) {
@@ -188,6 +199,7 @@ TEST_F(HeatShrinkSettingsPanelTest, NewSleevesOpenAndSidesKeepTheirOpenCards) {
               u"Cable · Black · 25 mm");
 
     QTest::mouseClick(child<QPushButton>(u"heat-shrink-side-selector-a"_qs), Qt::LeftButton);
+    dropRemovedWidgets();
     EXPECT_TRUE(visible(u"a-heat-shrink-target-hs1"_qs));
     QTest::mouseClick(child<QPushButton>(u"heat-shrink-expansion-hs1"_qs), Qt::LeftButton);
     EXPECT_FALSE(panel->expandedHeatShrinkIds().contains(u"hs1"_qs));
@@ -225,10 +237,10 @@ TEST_F(HeatShrinkSettingsPanelTest, EditorReportsUserChangesOnly) {
 
     // Three members: one off leaves two; a further switch-off is reported
     // unchanged and the toggle shows the member again.
-    QTest::mouseClick(child<QCheckBox>(u"a-heat-shrink-member-hs1-1"_qs), Qt::LeftButton);
+    press(child<QCheckBox>(u"a-heat-shrink-member-hs1-1"_qs));
     shown.sideAHeatShrinks = {group.copyWith({.wireIds = ids({"w1", "w3"})})};
     panel->setValues(shown);
-    QTest::mouseClick(child<QCheckBox>(u"a-heat-shrink-member-hs1-0"_qs), Qt::LeftButton);
+    press(child<QCheckBox>(u"a-heat-shrink-member-hs1-0"_qs));
     EXPECT_TRUE(child<QCheckBox>(u"a-heat-shrink-member-hs1-0"_qs)->isChecked());
 
     typeInto(child<QLineEdit>(u"a-heat-shrink-length-hs1"_qs), u"0"_qs);

@@ -6,6 +6,7 @@
 #include "pages/main_page_controller.h"
 #include "pages/marking_settings_callbacks.h"
 #include "preferences/preference_test_stores.h"
+#include "support/error_matchers.h"
 #include "widgets/editor_test_support.h"
 #include "widgets/length_editor.h"
 
@@ -23,6 +24,16 @@
 
 namespace veltrion {
 namespace {
+
+// Ticks or clears a check box with the keyboard, as a user may.
+[[maybe_unused]] void press(QCheckBox* box) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+}
+
+// Deletes the widgets that a rebuild dropped, so lookups by key find only
+// the shown ones.
+[[maybe_unused]] void dropRemovedWidgets() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 using testing_support::deliverPendingEvents;
 using testing_support::ScopedCatalogue;
@@ -98,7 +109,7 @@ protected:
             .addJacketMarking = [record] { record(u"add marking"_qs); },
             .updateJacketMarking =
                 [record](const QString& id, const std::shared_ptr<CableJacketMarking>& marking) {
-                    record(u"marking "_qs + id + u' ' + marking->id() + u" \"" + marking->text + u"\" " +
+                    record(u"marking "_qs + id + u' ' + marking->id() + u" \""_qs + marking->text + u"\" "_qs +
                            enumName(marking->placementMode) + u' ' + enumName(marking->position) + u' ' +
                            QString::number(marking->positionMm) + u' ' + QString::number(marking->repeatStartMm) +
                            u' ' + QString::number(marking->repeatDistanceMm) + u' ' + enumName(marking->orientation));
@@ -116,7 +127,7 @@ protected:
             .addEndMarker = [record](CableSide side) { record(u"add marker "_qs + enumName(side)); },
             .updateEndMarker =
                 [record](CableSide side, const QString& id, const CableEndMarker& marker) {
-                    record(u"marker "_qs + enumName(side) + u' ' + id + u' ' + marker.text);
+                    record(u"marker "_qs + enumName(side) + u' ' + id + u' ' + marker.text());
                 },
             .removeEndMarker =
                 [record](CableSide side, const QString& id) { record(u"remove marker "_qs + enumName(side) + u' ' + id); },
@@ -180,8 +191,8 @@ TEST_F(MarkingSettingsPanelTest, CableIdShowsALongStoredIdWholeAndStopsTypingAtT
     panel->setValues(values);
     field->end(false);
     QTest::keyClicks(field, u"bcd"_qs);
-    EXPECT_EQ(field->text(), QString(30, u'a') + u"bc");
-    EXPECT_EQ(reports, (std::vector<QString>{u"id "_qs + QString(30, u'a') + u'b', u"id "_qs + QString(30, u'a') + u"bc"}));
+    EXPECT_EQ(field->text(), QString(30, u'a') + u"bc"_qs);
+    EXPECT_EQ(reports, (std::vector<QString>{u"id "_qs + QString(30, u'a') + u'b', u"id "_qs + QString(30, u'a') + u"bc"_qs}));
 
     // A rebuild with the reported text keeps the cursor where it is.
     field->setCursorPosition(5);
@@ -190,10 +201,10 @@ TEST_F(MarkingSettingsPanelTest, CableIdShowsALongStoredIdWholeAndStopsTypingAtT
     EXPECT_EQ(field->cursorPosition(), 5);
 
     reports.clear();
-    QTest::mouseClick(child<QCheckBox>(u"show-cable-id-on-drawing"_qs), Qt::LeftButton);
+    press(child<QCheckBox>(u"show-cable-id-on-drawing"_qs));
     values.showCableIdOnDrawing = false;
     panel->setValues(values);
-    QTest::mouseClick(child<QCheckBox>(u"show-cable-id-on-drawing"_qs), Qt::LeftButton);
+    press(child<QCheckBox>(u"show-cable-id-on-drawing"_qs));
     EXPECT_EQ(reports, (std::vector<QString>{u"hide"_qs, u"show"_qs}));
 }
 
@@ -250,6 +261,7 @@ TEST_F(MarkingSettingsPanelTest, MarkingFieldsFollowThePlacementAndCheckTheirVal
     EXPECT_FALSE(visible(u"jacket-marking-position-m1"_qs));
     EXPECT_EQ(child<QLineEdit>(u"jacket-marking-repeat-start-m1"_qs)->text(), u"7");
     EXPECT_EQ(child<QLineEdit>(u"jacket-marking-repeat-distance-m1"_qs)->text(), u"100");
+    dropRemovedWidgets();
     EXPECT_EQ(panel->findChild<QWidget*>(u"jacket-marking-m2"_qs), nullptr);
 }
 
@@ -261,14 +273,29 @@ TEST_F(MarkingSettingsPanelTest, GermanTitlesKeepTheMessagesInEnglish) {
 }
 
 TEST_F(MarkingSettingsPanelTest, SideCardsStartWithAOpenAndFlipOnTheirHeader) {
-    makePanel(sampleValues({}));
+    MarkingSettingsValues values = sampleValues({});
+    auto sideB = CableEnd::forWireCount(2);
+    sideB->identifications.push_back(CableEndIdentification(u"B-ID"_qs));
+    values.sideBEnd = sideB;
+    makePanel(values);
     EXPECT_TRUE(panel->state().sideAOpen);
     EXPECT_FALSE(panel->state().sideBOpen);
+    EXPECT_TRUE(visible(u"a-end-identification-section"_qs));
+    EXPECT_TRUE(visible(u"a-end-marker-section"_qs));
+    EXPECT_EQ(panel->findChild<QWidget*>(u"a-connector-enabled"_qs), nullptr);
+    EXPECT_EQ(panel->findChild<QWidget*>(u"b-end-identification-section"_qs), nullptr);
+
     QTest::mouseClick(child<QPushButton>(u"marking-side-b-toggle"_qs), Qt::LeftButton);
     EXPECT_TRUE(panel->state().sideBOpen);
+    const QString identification = sideB->identifications[0].id();
+    EXPECT_EQ(child<QLineEdit>(u"b-end-identification-"_qs + identification)->text(), u"B-ID");
+    QTest::mouseClick(child<QPushButton>(u"b-add-end-identification"_qs), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(u"b-add-end-marker"_qs), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(u"marking-side-a-toggle"_qs), Qt::LeftButton);
     EXPECT_FALSE(panel->state().sideAOpen);
-    EXPECT_TRUE(reports.empty());
+    dropRemovedWidgets();
+    EXPECT_EQ(panel->findChild<QWidget*>(u"a-end-identification-section"_qs), nullptr);
+    EXPECT_EQ(reports, (std::vector<QString>{u"add identification b"_qs, u"add marker b"_qs}));
 }
 
 TEST_F(MarkingSettingsPanelTest, MarksTheCableOfThePage) {
@@ -288,7 +315,7 @@ TEST_F(MarkingSettingsPanelTest, MarksTheCableOfThePage) {
     typeInto(child<QLineEdit>(u"cable-id"_qs), u"W-100"_qs, false);
     deliverPendingEvents();
     EXPECT_EQ(cable.cableId, u"W-100");
-    QTest::mouseClick(child<QCheckBox>(u"show-cable-id-on-drawing"_qs), Qt::LeftButton);
+    press(child<QCheckBox>(u"show-cable-id-on-drawing"_qs));
     deliverPendingEvents();
     EXPECT_FALSE(cable.showCableIdOnDrawing);
 
@@ -301,9 +328,10 @@ TEST_F(MarkingSettingsPanelTest, MarksTheCableOfThePage) {
     QTest::keyClick(placement, Qt::Key_Down);
     deliverPendingEvents();
     EXPECT_EQ(cable.jacketMarkings[0]->placementMode, CableJacketMarkingPlacementMode::exact);
-    typeInto(child<QLineEdit>(u"jacket-marking-exact-position-"_qs + id), u"120"_qs);
+    typeInto(child<QLineEdit>(u"jacket-marking-exact-position-"_qs + id), u"60"_qs);
+    EXPECT_EQ(errorOf(u"jacket-marking-exact-position-"_qs + id), QString());
     deliverPendingEvents();
-    EXPECT_EQ(cable.jacketMarkings[0]->positionMm, 120);
+    EXPECT_EQ(cable.jacketMarkings[0]->positionMm, 60);
     EXPECT_TRUE(controller.isDirty());
 }
 

@@ -7,10 +7,12 @@
 #include "pages/main_page_controller.h"
 #include "pages/splices_settings_callbacks.h"
 #include "preferences/preference_test_stores.h"
+#include "support/error_matchers.h"
 #include "widgets/editor_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,16 @@
 
 namespace veltrion {
 namespace {
+
+// Ticks or clears a check box with the keyboard, as a user may.
+[[maybe_unused]] void press(QCheckBox* box) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+}
+
+// Deletes the widgets that a rebuild dropped, so lookups by key find only
+// the shown ones.
+[[maybe_unused]] void dropRemovedWidgets() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 using testing_support::deliverPendingEvents;
 using testing_support::ScopedCatalogue;
@@ -222,7 +234,9 @@ TEST_F(SplicesSettingsPanelTest, DialogRowsChangeInPlaceAndConfirmReportsTheDraf
     ScopedCatalogue english("en");
     const ElectricalSplice other({at(u"w3"_qs, CableSide::b), at(u"w2"_qs, CableSide::a)}, u"S1"_qs, {.id = u"s1"_qs});
     const ElectricalSplice edited({at(u"w1"_qs, CableSide::a), at(u"w3"_qs, CableSide::a)}, u"S2"_qs, {.id = u"s2"_qs});
-    makePanel(values({other, edited}));
+    SplicesSettingsValues shown = values({other, edited});
+    shown.sideBEnd = CableEnd::forWireCount(3);
+    makePanel(shown);
 
     // A new splice: two empty rows, the first message, confirm disabled.
     QTest::mouseClick(child<QPushButton>(panel.get(), u"add-electrical-splice"_qs), Qt::LeftButton);
@@ -233,11 +247,13 @@ TEST_F(SplicesSettingsPanelTest, DialogRowsChangeInPlaceAndConfirmReportsTheDraf
     EXPECT_EQ(texts(dialog, u"electrical-splice-message-"_qs), QStringList{u"Select at least two wire endpoints."_qs});
     EXPECT_FALSE(dialog->confirmButton()->isEnabled());
 
-    pick(child<QComboBox>(dialog, u"splice-wire-0"_qs), 0);
-    pick(child<QComboBox>(dialog, u"splice-wire-1"_qs), 0);
+    pick(child<QComboBox>(dialog, u"splice-side-0"_qs), 1);
+    pick(child<QComboBox>(dialog, u"splice-side-1"_qs), 1);
+    pick(child<QComboBox>(dialog, u"splice-wire-0"_qs), 1);
+    pick(child<QComboBox>(dialog, u"splice-wire-1"_qs), 1);
     EXPECT_EQ(texts(dialog, u"electrical-splice-message-"_qs),
               QStringList{u"The same wire endpoint may only be selected once."_qs});
-    pick(child<QComboBox>(dialog, u"splice-side-1"_qs), 1);
+    pick(child<QComboBox>(dialog, u"splice-wire-1"_qs), 0);
     EXPECT_TRUE(texts(dialog, u"electrical-splice-message-"_qs).isEmpty());
     EXPECT_TRUE(dialog->confirmButton()->isEnabled());
     // An added row without a wire disables confirm without a message; its
@@ -251,7 +267,7 @@ TEST_F(SplicesSettingsPanelTest, DialogRowsChangeInPlaceAndConfirmReportsTheDraf
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     deliverPendingEvents();
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], u"add \" SP 9 \" " + at(u"w1"_qs, CableSide::a).toString() + u' ' +
+    EXPECT_EQ(reports[0], u"add \" SP 9 \" "_qs + at(u"w2"_qs, CableSide::b).toString() + u' ' +
                               at(u"w1"_qs, CableSide::b).toString());
 
     // Editing: its own connections are free, the other splice's are not.
@@ -267,13 +283,12 @@ TEST_F(SplicesSettingsPanelTest, DialogRowsChangeInPlaceAndConfirmReportsTheDraf
               QStringList{u"A selected endpoint is already used by another splice."_qs});
     EXPECT_FALSE(dialog->confirmButton()->isEnabled());
     pick(child<QComboBox>(dialog, u"splice-wire-1"_qs), 1);
-    pick(child<QComboBox>(dialog, u"splice-side-1"_qs), 0);
     EXPECT_TRUE(dialog->confirmButton()->isEnabled());
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     deliverPendingEvents();
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], u"update s2 s2 \"S2\" " + at(u"w1"_qs, CableSide::a).toString() + u' ' +
-                              at(u"w2"_qs, CableSide::a).toString());
+    EXPECT_EQ(reports[0], u"update s2 s2 \"S2\" "_qs + at(u"w1"_qs, CableSide::a).toString() + u' ' +
+                              at(u"w2"_qs, CableSide::b).toString());
 }
 
 TEST_F(SplicesSettingsPanelTest, ReachesTheProjectThroughThePage) {
