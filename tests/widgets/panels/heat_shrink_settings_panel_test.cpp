@@ -1,6 +1,7 @@
 #include "widgets/panels/heat_shrink_settings_panel.h"
 
 #include "models/cable_end.h"
+#include "app/app_theme.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "models/wire_color.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -329,6 +331,28 @@ TEST_F(HeatShrinkSettingsPanelTest, SleevesAtBothEndsReachTheProject) {
     deliverPendingEvents();
     EXPECT_TRUE(run->sideB()->heatShrinks.empty());
     EXPECT_EQ(run->sideA()->heatShrinks.size(), 1u);
+}
+
+}  // namespace
+}  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+// A picture of the panel to look at: run with --gtest_also_run_disabled_tests.
+TEST_F(HeatShrinkSettingsPanelTest, DISABLED_WritesAPicture) {
+    applyAppTheme(*qApp);
+    makePanel({.sideAHeatShrinks = {HeatShrink({.id = u"hs1"_qs, .label = u"Sleeve with a rather long label text"_qs}),
+                                    HeatShrink({.id = u"hs2"_qs,
+                                                .targetType = HeatShrinkTargetType::group,
+                                                .wireIds = ids({"w1", "w2"}),
+                                                .color = HeatShrinkColor::red})},
+               .wires = makeWires(3)});
+    panel->setExpanded(u"hs1"_qs, true);
+    panel->setExpanded(u"hs2"_qs, true);
+    panel->resize(360, panel->sizeHint().height());
+    deliverPendingEvents();
+    EXPECT_TRUE(panel->grab().save(QStringLiteral("/tmp/heat_shrink_settings_panel.png")));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "widgets/panels/marking_settings_panel.h"
 
 #include "models/cable.h"
+#include "app/app_theme.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "pages/main_page_controller.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -333,6 +335,27 @@ TEST_F(MarkingSettingsPanelTest, MarksTheCableOfThePage) {
     deliverPendingEvents();
     EXPECT_EQ(cable.jacketMarkings[0]->positionMm, 60);
     EXPECT_TRUE(controller.isDirty());
+}
+
+}  // namespace
+}  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+// A picture of the panel to look at: run with --gtest_also_run_disabled_tests.
+TEST_F(MarkingSettingsPanelTest, DISABLED_WritesAPicture) {
+    applyAppTheme(*qApp);
+    makePanel(sampleValues(
+        {marking({.id = u"m1"_qs, .text = u"ACME 4x0.5"_qs}),
+         marking({.id = u"m2"_qs,
+                  .placementMode = CableJacketMarkingPlacementMode::repeated,
+                  .repeatStartMm = 0,
+                  .repeatDistanceMm = 1})},
+        1000));
+    panel->resize(360, panel->sizeHint().height());
+    deliverPendingEvents();
+    EXPECT_TRUE(panel->grab().save(QStringLiteral("/tmp/marking_settings_panel.png")));
 }
 
 }  // namespace

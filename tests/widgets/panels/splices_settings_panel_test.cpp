@@ -1,5 +1,6 @@
 #include "widgets/panels/splices_settings_panel.h"
 
+#include "app/app_theme.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "models/connector.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -319,6 +321,34 @@ TEST_F(SplicesSettingsPanelTest, ReachesTheProjectThroughThePage) {
     deliverPendingEvents();
     EXPECT_TRUE(controller.project().electricalSplices.empty());
     EXPECT_TRUE(child<QLabel>(panel.get(), u"electrical-splices-empty"_qs)->isVisibleTo(panel.get()));
+}
+
+}  // namespace
+}  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+// Pictures of the panel and the dialog to look at: run with
+// --gtest_also_run_disabled_tests.
+TEST_F(SplicesSettingsPanelTest, DISABLED_WritesPictures) {
+    applyAppTheme(*qApp);
+    SplicesSettingsValues shown = values({
+        ElectricalSplice({at(u"w1"_qs, CableSide::a), at(u"w3"_qs, CableSide::b)}, u"SP1"_qs, {.id = u"s1"_qs}),
+        ElectricalSplice({at(u"w3"_qs, CableSide::b), at(u"gone"_qs, CableSide::a)}, QString(), {.id = u"s2"_qs}),
+    });
+    shown.duplicateEndpoints = {at(u"w3"_qs, CableSide::b)};
+    shown.unavailableWireConnections = {at(u"gone"_qs, CableSide::a)};
+    makePanel(shown);
+    panel->resize(360, panel->sizeHint().height());
+    deliverPendingEvents();
+    EXPECT_TRUE(panel->grab().save(QStringLiteral("/tmp/splices_settings_panel.png")));
+    panel->openEditor(std::nullopt);
+    ElectricalSpliceDialog* dialog = panel->openDialog();
+    pick(child<QComboBox>(dialog, u"splice-wire-0"_qs), 1);
+    pick(child<QComboBox>(dialog, u"splice-side-0"_qs), 1);
+    deliverPendingEvents();
+    EXPECT_TRUE(dialog->grab().save(QStringLiteral("/tmp/electrical_splice_dialog.png")));
 }
 
 }  // namespace
