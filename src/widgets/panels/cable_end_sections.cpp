@@ -6,6 +6,7 @@
 #include "widgets/fixed_text.h"
 #include "widgets/length_editor.h"
 #include "widgets/panels/cable_end_settings_panel.h"
+#include "widgets/panels/panel_parts.h"
 #include "widgets/panels/settings_section.h"
 
 #include <QCheckBox>
@@ -42,26 +43,6 @@ QPushButton* makeRemoveButton(const QString& key, QWidget* parent) {
     button->setObjectName(key);
     button->setFlat(true);
     return button;
-}
-
-// A caption with its field below.
-QWidget* captioned(const QString& englishCaption, QWidget* field, QWidget* parent) {
-    auto* holder = new QWidget(parent);
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(makeCaptionLabel(screenText(englishCaption), holder));
-    layout->addWidget(field);
-    return holder;
-}
-
-QLabel* makeRowCaption(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    return label;
 }
 
 void setTextIfChanged(QLabel* label, const QString& text) {
@@ -138,12 +119,12 @@ public:
         : QWidget(parent), id_(identification.id()), controller_(controller) {
         const QString side = controller.sideKey();
         setObjectName(side + QStringLiteral("-end-identification-row-") + id_);
-        caption_ = makeRowCaption(this);
+        caption_ = makeBoxTitle(this);
         text_ = new QLineEdit(identification.text(), this);
         text_->setObjectName(side + QStringLiteral("-end-identification-") + id_);
         auto* remove = makeRemoveButton(side + QStringLiteral("-remove-end-identification-") + id_, this);
         auto* fieldRow = new QHBoxLayout;
-        fieldRow->addWidget(captioned(QStringLiteral("Text"), text_, this), 1);
+        fieldRow->addWidget(labelled(screenText(QStringLiteral("Text")), text_, this), 1);
         fieldRow->addWidget(remove, 0, Qt::AlignBottom);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -211,7 +192,7 @@ public:
         : QWidget(parent), id_(marker.id()), controller_(controller) {
         const QString side = controller.sideKey();
         setObjectName(side + QStringLiteral("-end-marker-row-") + id_);
-        caption_ = makeRowCaption(this);
+        caption_ = makeBoxTitle(this);
         type_ = new QComboBox(this);
         type_->setObjectName(side + QStringLiteral("-end-marker-type-") + id_);
         for (const char* label : {"Flag", "Wrap-around", "Tag"}) type_->addItem(screenText(QString::fromLatin1(label)));
@@ -227,9 +208,9 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(6);
         layout->addLayout(header);
-        layout->addWidget(captioned(QStringLiteral("Type"), type_, this));
-        layout->addWidget(captioned(QStringLiteral("Text"), text_, this));
-        layout->addWidget(captioned(QStringLiteral("Color"), color_, this));
+        layout->addWidget(labelled(screenText(QStringLiteral("Type")), type_, this));
+        layout->addWidget(labelled(screenText(QStringLiteral("Text")), text_, this));
+        layout->addWidget(labelled(screenText(QStringLiteral("Color")), color_, this));
 
         // activated is the user's choice only; showing the model never reports.
         connect(type_, &QComboBox::activated, this, [this](int index) {

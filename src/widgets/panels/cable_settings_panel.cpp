@@ -225,10 +225,7 @@ private:
 
 CableSettingsPanel::CableSettingsPanel(CableSettingsValues values, CableSettingsCallbacks callbacks, QWidget* parent)
     : QWidget(parent), values_(std::move(values)), callbacks_(std::move(callbacks)) {
-    setObjectName(QStringLiteral("cable-settings-panel"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    QVBoxLayout* column = makePanelColumn(this, QStringLiteral("cable-settings-panel"));
     buildDimensionsCard(column);
     jacketWindows_ = new JacketWindowsSection({}, this);
     jacketWindows_->setStyleSheet(cardStyleSheet(jacketWindows_->objectName()));

@@ -35,13 +35,6 @@ namespace {
 
 constexpr const char* owner = "Heat shrink settings";
 
-std::optional<int> indexOfWire(const std::vector<std::shared_ptr<Wire>>& wires, const QString& wireId) {
-    const auto found =
-        std::find_if(wires.begin(), wires.end(), [&](const std::shared_ptr<Wire>& wire) { return wire->id() == wireId; });
-    if (found == wires.end()) return std::nullopt;
-    return int(found - wires.begin());
-}
-
 QString sideName(CableSide side) {
     return side == CableSide::a ? QStringLiteral("a") : QStringLiteral("b");
 }
@@ -106,7 +99,7 @@ QString heatShrinkSummary(const HeatShrink& heatShrink, const std::vector<std::s
         break;
     case HeatShrinkTargetType::wire: {
         const std::optional<int> index =
-            heatShrink.wireIds().empty() ? std::nullopt : indexOfWire(wires, heatShrink.wireIds().front());
+            heatShrink.wireIds().empty() ? std::nullopt : wireIndex(wires, heatShrink.wireIds().front());
         parts << (index ? wireWord() + effectiveWireLabel(*index, *wires[std::size_t(*index)], wireLabelMode)
                         : screenText(QStringLiteral("Wire")));
         break;
@@ -409,10 +402,7 @@ private:
 HeatShrinkSettingsPanel::HeatShrinkSettingsPanel(HeatShrinkSettingsValues values, HeatShrinkSettingsCallbacks callbacks,
                                                  QWidget* parent)
     : QWidget(parent), values_(std::move(values)), callbacks_(std::move(callbacks)) {
-    setObjectName(QStringLiteral("heat-shrink-settings-panel"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    QVBoxLayout* column = makePanelColumn(this, QStringLiteral("heat-shrink-settings-panel"));
     QVBoxLayout* content = nullptr;
     makeCard(QStringLiteral("heat-shrink-section"), QString(), column, content);
 

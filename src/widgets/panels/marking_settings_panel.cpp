@@ -316,10 +316,7 @@ private:
 MarkingSettingsPanel::MarkingSettingsPanel(MarkingSettingsValues values, MarkingSettingsCallbacks callbacks,
                                            QWidget* parent)
     : QWidget(parent), values_(std::move(values)), callbacks_(std::move(callbacks)) {
-    setObjectName(QStringLiteral("marking-settings-panel"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    QVBoxLayout* column = makePanelColumn(this, QStringLiteral("marking-settings-panel"));
 
     QVBoxLayout* content = nullptr;
     makeCard(QStringLiteral("marking-identification-section"), screenText(QStringLiteral("Identification")), column,

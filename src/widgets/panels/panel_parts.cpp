@@ -1,5 +1,6 @@
 #include "widgets/panels/panel_parts.h"
 
+#include "models/wire.h"
 #include "widgets/editor_text.h"
 
 #include <QComboBox>
@@ -8,6 +9,14 @@
 #include <QVBoxLayout>
 
 namespace veltrion {
+
+QVBoxLayout* makePanelColumn(QWidget* panel, const QString& key) {
+    panel->setObjectName(key);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    return column;
+}
 
 QFrame* makeCard(const QString& key, const QString& title, QVBoxLayout* column, QVBoxLayout*& content) {
     auto* card = new QFrame;
@@ -51,6 +60,13 @@ QLabel* makeBoxTitle(QWidget* parent) {
 
 void showChoice(QComboBox* box, int index) {
     if (box->currentIndex() != index) box->setCurrentIndex(index);
+}
+
+std::optional<int> wireIndex(const std::vector<std::shared_ptr<Wire>>& wires, const QString& wireId) {
+    for (std::size_t i = 0; i < wires.size(); ++i) {
+        if (wires[i]->id() == wireId) return int(i);
+    }
+    return std::nullopt;
 }
 
 }  // namespace veltrion

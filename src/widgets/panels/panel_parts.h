@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -11,6 +13,12 @@ class QVBoxLayout;
 class QWidget;
 
 namespace veltrion {
+
+class Wire;
+
+// The panel's top-level column: the panel gets the object name key, the
+// column no margins and 16 units between its cards.
+QVBoxLayout* makePanelColumn(QWidget* panel, const QString& key);
 
 // A white, outlined card with the object name key, appended to the column;
 // its content layout is handed back in content. A non-empty title is shown
@@ -30,5 +38,8 @@ QLabel* makeBoxTitle(QWidget* parent);
 // Selects the item at index without reporting it: programmatic changes are
 // never a user's choice, and an unchanged index is left alone.
 void showChoice(QComboBox* box, int index);
+
+// The position of the wire with the ID in the list, or none.
+std::optional<int> wireIndex(const std::vector<std::shared_ptr<Wire>>& wires, const QString& wireId);
 
 }  // namespace veltrion

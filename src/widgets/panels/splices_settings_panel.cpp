@@ -32,13 +32,6 @@ namespace {
 constexpr int dialogContentWidth = 570;
 constexpr int sideBoxWidth = 130;
 
-std::optional<int> indexOfWire(const std::vector<std::shared_ptr<Wire>>& wires, const QString& wireId) {
-    const auto found =
-        std::find_if(wires.begin(), wires.end(), [&](const std::shared_ptr<Wire>& wire) { return wire->id() == wireId; });
-    if (found == wires.end()) return std::nullopt;
-    return int(found - wires.begin());
-}
-
 QLabel* plainLabel(const QString& text, QWidget* parent = nullptr) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -74,7 +67,7 @@ SplicesSettingsValues splicesSettingsValues(const CableProject& project) {
 
 QString spliceConnectionLabel(const SpliceConnection& connection, const std::vector<std::shared_ptr<Wire>>& wires,
                               WireLabelMode wireLabelMode) {
-    const std::optional<int> index = indexOfWire(wires, connection.wireId());
+    const std::optional<int> index = wireIndex(wires, connection.wireId());
     const QString wire = index ? QStringLiteral("Wire ") + effectiveWireLabel(*index, *wires[std::size_t(*index)], wireLabelMode)
                                : QStringLiteral("Unavailable wire");
     return wire + QStringLiteral(" / ") + sideText(connection.side());
@@ -152,7 +145,7 @@ std::vector<SpliceConnection> ElectricalSpliceDialogState::connectorConflicts() 
 }
 
 bool ElectricalSpliceDialogState::namesWire(const QString& wireId) const {
-    return indexOfWire(input_->wires, wireId).has_value();
+    return wireIndex(input_->wires, wireId).has_value();
 }
 
 QStringList ElectricalSpliceDialogState::messages() const {
@@ -450,10 +443,7 @@ private:
 SplicesSettingsPanel::SplicesSettingsPanel(SplicesSettingsValues values, SplicesSettingsCallbacks callbacks,
                                            QWidget* parent)
     : QWidget(parent), values_(std::move(values)), callbacks_(std::move(callbacks)) {
-    setObjectName(QStringLiteral("splices-settings-panel"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    QVBoxLayout* column = makePanelColumn(this, QStringLiteral("splices-settings-panel"));
     QVBoxLayout* content = nullptr;
     makeCard(QStringLiteral("electrical-splices-section"), screenText(QStringLiteral("Electrical Splices")), column,
              content);

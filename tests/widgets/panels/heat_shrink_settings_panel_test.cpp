@@ -7,6 +7,7 @@
 #include "models/wire_color.h"
 #include "pages/heat_shrink_settings_callbacks.h"
 #include "pages/main_page_controller.h"
+#include "pages/panel_on_page_support.h"
 #include "preferences/preference_test_stores.h"
 #include "support/error_matchers.h"
 #include "widgets/editor_test_support.h"
@@ -25,17 +26,9 @@
 namespace veltrion {
 namespace {
 
-// Ticks or clears a check box with the keyboard, as a user may.
-[[maybe_unused]] void press(QCheckBox* box) {
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_Space);
-}
-
-// Deletes the widgets that a rebuild dropped, so lookups by key find only
-// the shown ones.
-[[maybe_unused]] void dropRemovedWidgets() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
 using testing_support::deliverPendingEvents;
+using testing_support::dropRemovedWidgets;
+using testing_support::press;
 using testing_support::ScopedCatalogue;
 using testing_support::typeInto;
 
@@ -163,17 +156,13 @@ protected:
 
     template <typename T>
     T* child(const QString& key) {
-        T* found = panel->findChild<T*>(key);
-        EXPECT_NE(found, nullptr) << key.toStdString();
-        return found;
+        return testing_support::keyedChild<T>(panel.get(), key);
     }
     bool visible(const QString& key) { return child<QWidget>(key)->isVisibleTo(panel.get()); }
     bool itemEnabled(QComboBox* box, int item) {
         return qobject_cast<QStandardItemModel*>(box->model())->item(item)->isEnabled();
     }
-    QString errorOf(const QString& fieldKey) {
-        return dynamic_cast<LengthEditor*>(child<QLineEdit>(fieldKey)->parentWidget())->shownError();
-    }
+    QString errorOf(const QString& fieldKey) { return testing_support::lengthErrorOf(panel.get(), fieldKey); }
 
     HeatShrinkSettingsValues shown;
     std::vector<QString> reports;
@@ -299,11 +288,7 @@ TEST_F(HeatShrinkSettingsPanelTest, SleevesAtBothEndsReachTheProject) {
         heatShrinkSettingsValues(controller.project(), controller.lengthDisplaySystem()),
         heatShrinkSettingsCallbacks(controller));
     panel->show();
-    QObject::connect(&controller, &MainPageController::changed, panel.get(), [&] {
-        QTimer::singleShot(0, panel.get(), [&] {
-            panel->setValues(heatShrinkSettingsValues(controller.project(), controller.lengthDisplaySystem()));
-        });
-    });
+    testing_support::rebuildAfterPageChanges(controller, *panel, [&controller] { return heatShrinkSettingsValues(controller.project(), controller.lengthDisplaySystem()); });
     const auto run = controller.project().primaryCableRun();
 
     QTest::mouseClick(child<QPushButton>(u"a-add-heat-shrink"_qs), Qt::LeftButton);

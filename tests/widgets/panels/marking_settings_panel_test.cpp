@@ -5,6 +5,7 @@
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "pages/main_page_controller.h"
+#include "pages/panel_on_page_support.h"
 #include "pages/marking_settings_callbacks.h"
 #include "preferences/preference_test_stores.h"
 #include "support/error_matchers.h"
@@ -27,17 +28,9 @@
 namespace veltrion {
 namespace {
 
-// Ticks or clears a check box with the keyboard, as a user may.
-[[maybe_unused]] void press(QCheckBox* box) {
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_Space);
-}
-
-// Deletes the widgets that a rebuild dropped, so lookups by key find only
-// the shown ones.
-[[maybe_unused]] void dropRemovedWidgets() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
 using testing_support::deliverPendingEvents;
+using testing_support::dropRemovedWidgets;
+using testing_support::press;
 using testing_support::ScopedCatalogue;
 using testing_support::typeInto;
 
@@ -157,14 +150,10 @@ protected:
 
     template <typename T>
     T* child(const QString& key) {
-        T* found = panel->findChild<T*>(key);
-        EXPECT_NE(found, nullptr) << key.toStdString();
-        return found;
+        return testing_support::keyedChild<T>(panel.get(), key);
     }
     bool visible(const QString& key) { return child<QWidget>(key)->isVisibleTo(panel.get()); }
-    QString errorOf(const QString& fieldKey) {
-        return dynamic_cast<LengthEditor*>(child<QLineEdit>(fieldKey)->parentWidget())->shownError();
-    }
+    QString errorOf(const QString& fieldKey) { return testing_support::lengthErrorOf(panel.get(), fieldKey); }
 
     std::vector<QString> reports;
     std::unique_ptr<MarkingSettingsPanel> panel;
@@ -307,11 +296,7 @@ TEST_F(MarkingSettingsPanelTest, MarksTheCableOfThePage) {
         markingSettingsValues(controller.project(), controller.lengthDisplaySystem()),
         markingSettingsCallbacks(controller));
     panel->show();
-    QObject::connect(&controller, &MainPageController::changed, panel.get(), [&] {
-        QTimer::singleShot(0, panel.get(), [&] {
-            panel->setValues(markingSettingsValues(controller.project(), controller.lengthDisplaySystem()));
-        });
-    });
+    testing_support::rebuildAfterPageChanges(controller, *panel, [&controller] { return markingSettingsValues(controller.project(), controller.lengthDisplaySystem()); });
     const Cable& cable = *controller.project().cable();
 
     typeInto(child<QLineEdit>(u"cable-id"_qs), u"W-100"_qs, false);

@@ -6,6 +6,7 @@
 #include "models/connector.h"
 #include "models/wire_color.h"
 #include "pages/main_page_controller.h"
+#include "pages/panel_on_page_support.h"
 #include "pages/splices_settings_callbacks.h"
 #include "preferences/preference_test_stores.h"
 #include "support/error_matchers.h"
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -24,16 +24,6 @@
 
 namespace veltrion {
 namespace {
-
-// Ticks or clears a check box with the keyboard, as a user may.
-[[maybe_unused]] void press(QCheckBox* box) {
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_Space);
-}
-
-// Deletes the widgets that a rebuild dropped, so lookups by key find only
-// the shown ones.
-[[maybe_unused]] void dropRemovedWidgets() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 using testing_support::deliverPendingEvents;
 using testing_support::ScopedCatalogue;
@@ -95,9 +85,7 @@ protected:
 
     template <typename T>
     T* child(QWidget* parent, const QString& key) {
-        T* found = parent->findChild<T*>(key);
-        EXPECT_NE(found, nullptr) << key.toStdString();
-        return found;
+        return testing_support::keyedChild<T>(parent, key);
     }
     QStringList texts(QWidget* parent, const QString& keyPrefix) {
         QStringList found;
@@ -299,9 +287,7 @@ TEST_F(SplicesSettingsPanelTest, ReachesTheProjectThroughThePage) {
     panel = std::make_unique<SplicesSettingsPanel>(splicesSettingsValues(controller.project()),
                                                    splicesSettingsCallbacks(controller));
     panel->show();
-    QObject::connect(&controller, &MainPageController::changed, panel.get(), [&] {
-        QTimer::singleShot(0, panel.get(), [&] { panel->setValues(splicesSettingsValues(controller.project())); });
-    });
+    testing_support::rebuildAfterPageChanges(controller, *panel, [&controller] { return splicesSettingsValues(controller.project()); });
 
     QTest::mouseClick(child<QPushButton>(panel.get(), u"add-electrical-splice"_qs), Qt::LeftButton);
     ElectricalSpliceDialog* dialog = panel->openDialog();
