@@ -35,15 +35,16 @@ CableEndSettingsCallbacks cableEndSettingsCallbacks(MainPageController& page, Ca
 }
 
 CableEndSettingsCallbacks markingsOnlyCableEndSettingsCallbacks(MainPageController& page) {
-    using Page = MainPageController;
+    // The side is only used by the shield resolution, which is not taken.
+    CableEndSettingsCallbacks bound = cableEndSettingsCallbacks(page, CableSide::a);
     return {
         .resolutionOf = [](const ShieldTermination&) { return ShieldTerminationResolution::resolved; },
-        .onAddEndIdentification = guardedEdit(page, &Page::addEndIdentification),
-        .onUpdateEndIdentification = guardedEdit(page, &Page::updateEndIdentification),
-        .onRemoveEndIdentification = guardedEdit(page, &Page::removeEndIdentification),
-        .onAddEndMarker = guardedEdit(page, &Page::addEndMarker),
-        .onUpdateEndMarker = guardedEdit(page, &Page::updateEndMarker),
-        .onRemoveEndMarker = guardedEdit(page, &Page::removeEndMarker),
+        .onAddEndIdentification = std::move(bound.onAddEndIdentification),
+        .onUpdateEndIdentification = std::move(bound.onUpdateEndIdentification),
+        .onRemoveEndIdentification = std::move(bound.onRemoveEndIdentification),
+        .onAddEndMarker = std::move(bound.onAddEndMarker),
+        .onUpdateEndMarker = std::move(bound.onUpdateEndMarker),
+        .onRemoveEndMarker = std::move(bound.onRemoveEndMarker),
     };
 }
 

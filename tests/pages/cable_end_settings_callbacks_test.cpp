@@ -4,12 +4,17 @@
 #include "models/wire.h"
 #include "pages/main_page_controller.h"
 #include "preferences/preference_test_stores.h"
+#include "models/engineering_review.h"
 #include "widgets/color_pickers.h"
+#include "widgets/conductor_preparation_editor.h"
+#include "widgets/engineering_review_card.h"
 #include "widgets/dialogs/cavity_editor_dialog.h"
 #include "widgets/dialogs/confirmation_dialog.h"
 #include "widgets/editor_test_support.h"
 #include "widgets/length_editor.h"
 #include "widgets/panels/cable_end_sections.h"
+#include "widgets/panels/cable_end_wire_list.h"
+#include "widgets/wire_end_termination_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +180,66 @@ TEST_F(CableEndSettingsCallbacksTest, EndMarkersAndIdentificationsEditedInTheMar
               u"End marker 1");
     EXPECT_TRUE(page.isDirty());
     EXPECT_TRUE(end(CableSide::a).markers.empty());
+}
+
+TEST_F(CableEndSettingsCallbacksTest, WireEndsTerminatedAndPreparedAtBothSidesWithReviewsActing) {
+    const QString runId = page.project().primaryCableRun()->id();
+    const std::vector<std::shared_ptr<Wire>> wires = page.project().cable()->wires;
+    QString reviewIds[2];
+    page.updateDrawing([&](CableProject& project) {
+        for (const CableSide side : {CableSide::a, CableSide::b}) {
+            const auto endpoint = ConductorEndpointReference::cableCore(runId, wires[1]->id(), side);
+            reviewIds[int(side)] = project
+                                       .registerEngineeringReview(u"LEGACY_REQUIRED_STRIP_LENGTH_UNKNOWN"_qs,
+                                                                  u"Strip length unknown"_qs,
+                                                                  EngineeringReviewSource::cableCore(runId, wires[1]->id()),
+                                                                  {.endpoint = endpoint, .side = side})
+                                       .id();
+        }
+    });
+    deliverPendingEvents();
+
+    for (const CableSide side : {CableSide::a, CableSide::b}) {
+        CableEndSettingsPanel* panel = side == CableSide::a ? sideA.get() : sideB.get();
+        CableEndWireEndsSection* wireEnds = panel->wireEndsSection();
+        ASSERT_NE(wireEnds, nullptr);
+        wireEnds->tapRow(1);
+        ASSERT_NE(wireEnds->terminationEditor(), nullptr);
+        QComboBox* type = wireEnds->terminationEditor()->typeBox();
+        Q_EMIT type->activated(type->findText(u"Ring terminal"_qs));
+        deliverPendingEvents();
+        const WireEnd& wireEnd = *end(side).wireEnds[1];
+        EXPECT_EQ(wireEnd.termination->type(), TerminationType::ringTerminal);
+        EXPECT_EQ(end(side).wireEnds[0]->termination->type(), TerminationType::none);
+
+        ConductorPreparationEditor* preparation = wireEnds->preparationEditor();
+        ASSERT_NE(preparation, nullptr);
+        EngineeringReviewCard* card = preparation->reviewCard(reviewIds[int(side)]);
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(card->acknowledgeButton()->isEnabled());
+        card->acknowledgeButton()->click();
+        deliverPendingEvents();
+        EXPECT_EQ(page.project().engineeringReviews()[std::size_t(side)].status(), EngineeringReviewStatus::acknowledged);
+
+        typeInto(wireEnds->preparationEditor()->stripField(), u"8"_qs);
+        deliverPendingEvents();
+        typeInto(wireEnds->preparationEditor()->tinField(), u"4"_qs);
+        deliverPendingEvents();
+        EXPECT_EQ(wireEnd.stripLengthMm, 8);
+        EXPECT_EQ(wireEnd.tinningLengthMm, 4);
+
+        card = wireEnds->preparationEditor()->reviewCard(reviewIds[int(side)]);
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(card->resolveButton()->isEnabled());
+        card->resolveButton()->click();
+        deliverPendingEvents();
+    }
+    for (const EngineeringReview& review : page.project().engineeringReviews()) {
+        EXPECT_EQ(review.status(), EngineeringReviewStatus::resolved);
+    }
+    // A connector takes over the termination: the editor shows but accepts nothing.
+    click(sideA.get(), u"a-connector-enabled"_qs);
+    EXPECT_FALSE(sideA->wireEndsSection()->terminationEditor()->typeBox()->isEnabled());
 }
 
 }  // namespace

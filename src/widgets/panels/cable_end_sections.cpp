@@ -124,7 +124,7 @@ public:
         text_->setObjectName(side + QStringLiteral("-end-identification-") + id_);
         auto* remove = makeRemoveButton(side + QStringLiteral("-remove-end-identification-") + id_, this);
         auto* fieldRow = new QHBoxLayout;
-        fieldRow->addWidget(labelled(screenText(QStringLiteral("Text")), text_, this), 1);
+        fieldRow->addWidget(makeCaptionedField(screenText(QStringLiteral("Text")), text_, this), 1);
         fieldRow->addWidget(remove, 0, Qt::AlignBottom);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -208,9 +208,9 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(6);
         layout->addLayout(header);
-        layout->addWidget(labelled(screenText(QStringLiteral("Type")), type_, this));
-        layout->addWidget(labelled(screenText(QStringLiteral("Text")), text_, this));
-        layout->addWidget(labelled(screenText(QStringLiteral("Color")), color_, this));
+        layout->addWidget(makeCaptionedField(screenText(QStringLiteral("Type")), type_, this));
+        layout->addWidget(makeCaptionedField(screenText(QStringLiteral("Text")), text_, this));
+        layout->addWidget(makeCaptionedField(screenText(QStringLiteral("Color")), color_, this));
 
         // activated is the user's choice only; showing the model never reports.
         connect(type_, &QComboBox::activated, this, [this](int index) {

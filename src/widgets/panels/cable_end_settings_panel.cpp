@@ -8,6 +8,7 @@
 #include "widgets/editor_text.h"
 #include "widgets/length_editor.h"
 #include "widgets/panels/cable_end_sections.h"
+#include "widgets/panels/cable_end_wire_list.h"
 #include "widgets/panels/settings_section.h"
 #include "widgets/panels/shield_termination_section.h"
 
@@ -134,47 +135,48 @@ void CableEndSettingsPanelController::changeConnector(const std::optional<Connec
     report(arguments_.callbacks.onChangeConnector, arguments_.side, connector);
 }
 
+void CableEndSettingsPanelController::editConnector(
+    const std::function<std::optional<Connector>(const Connector&)>& change) {
+    const std::optional<Connector> current = connector();
+    if (!current.has_value()) return;
+    runUserAction("Cable end settings", [&] {
+        if (std::optional<Connector> changed = change(*current)) changeConnector(changed);
+    });
+}
+
 void CableEndSettingsPanelController::setConnectorType(const ConnectorType& type) {
-    if (const std::optional<Connector> current = connector()) changeConnector(current->copyWith({.type = type}));
+    editConnector([&](const Connector& current) { return current.copyWith({.type = type}); });
 }
 
 void CableEndSettingsPanelController::setConnectorReference(const QString& reference) {
-    if (const std::optional<Connector> current = connector()) changeConnector(current->copyWith({.reference = reference}));
+    editConnector([&](const Connector& current) { return current.copyWith({.reference = reference}); });
 }
 
 void CableEndSettingsPanelController::setBackshellEnabled(bool enabled) {
-    const std::optional<Connector> current = connector();
-    if (!current.has_value()) return;
-    if (enabled) {
-        changeConnector(current->copyWith({.backshell = ConnectorBackshell(newConnectorPartLengthMm)}));
-    } else {
-        changeConnector(current->copyWith({.backshell = std::nullopt}));
-    }
+    editConnector([&](const Connector& current) {
+        return current.copyWith({.backshell = enabled ? std::optional(ConnectorBackshell(newConnectorPartLengthMm))
+                                                      : std::nullopt});
+    });
 }
 
 void CableEndSettingsPanelController::setBootEnabled(bool enabled) {
-    const std::optional<Connector> current = connector();
-    if (!current.has_value()) return;
-    if (enabled) {
-        changeConnector(current->copyWith({.boot = ConnectorBoot(newConnectorPartLengthMm)}));
-    } else {
-        changeConnector(current->copyWith({.boot = std::nullopt}));
-    }
+    editConnector([&](const Connector& current) {
+        return current.copyWith({.boot = enabled ? std::optional(ConnectorBoot(newConnectorPartLengthMm)) : std::nullopt});
+    });
 }
 
 void CableEndSettingsPanelController::setBackshellLength(double lengthMm) {
-    const std::optional<Connector> current = connector();
-    if (!current.has_value() || !current->backshell().has_value()) return;
-    runUserAction("Cable end settings", [&] {
-        changeConnector(current->copyWith({.backshell = current->backshell()->copyWith(lengthMm)}));
+    editConnector([&](const Connector& current) -> std::optional<Connector> {
+        if (!current.backshell().has_value()) return std::nullopt;
+        return current.copyWith({.backshell = current.backshell()->copyWith(lengthMm)});
     });
 }
 
 void CableEndSettingsPanelController::setBootLength(double lengthMm) {
-    const std::optional<Connector> current = connector();
-    if (!current.has_value() || !current->boot().has_value()) return;
-    runUserAction("Cable end settings",
-                  [&] { changeConnector(current->copyWith({.boot = current->boot()->copyWith(lengthMm)})); });
+    editConnector([&](const Connector& current) -> std::optional<Connector> {
+        if (!current.boot().has_value()) return std::nullopt;
+        return current.copyWith({.boot = current.boot()->copyWith(lengthMm)});
+    });
 }
 
 void CableEndSettingsPanelController::setJacketExposureEnabled(bool enabled) {
@@ -237,7 +239,7 @@ void CableEndSettingsPanel::setArguments(CableEndSettingsPanelArguments argument
     if (arguments.side != controller_.side()) {
         // Every key names the side: the sections start afresh for the other one.
         for (QWidget* section : std::initializer_list<QWidget*>{connectorSection_, shieldTerminations_, jacketSection_,
-                                                                identificationSection_, markerSection_, wireAreaHolder_}) {
+                                                                identificationSection_, markerSection_, wireEnds_}) {
             if (section == nullptr) continue;
             section->hide();
             section->deleteLater();
@@ -247,8 +249,7 @@ void CableEndSettingsPanel::setArguments(CableEndSettingsPanelArguments argument
         jacketSection_ = nullptr;
         identificationSection_ = nullptr;
         markerSection_ = nullptr;
-        wireAreaHolder_ = nullptr;
-        wireArea_ = nullptr;
+        wireEnds_ = nullptr;
         referenceConnectorId_.clear();
     }
     controller_.setArguments(std::move(arguments));
@@ -311,6 +312,7 @@ void CableEndSettingsPanel::refresh() {
         };
         if (shieldTerminations_ == nullptr) {
             shieldTerminations_ = new ShieldTerminationSection(std::move(shieldArguments), this);
+            shieldTerminations_->setStyleSheet(cardStyleSheet(shieldTerminations_->objectName()));
         } else {
             shieldTerminations_->update(std::move(shieldArguments));
         }
@@ -323,15 +325,36 @@ void CableEndSettingsPanel::refresh() {
         } else {
             jacketSection_->refresh();
         }
-        if (wireAreaHolder_ == nullptr) {
-            wireAreaHolder_ = new QWidget(this);
-            wireArea_ = new QVBoxLayout(wireAreaHolder_);
-            wireArea_->setContentsMargins(0, 0, 0, 0);
-            wireArea_->setSpacing(12);
+        const CableEndSettingsCallbacks& callbacks = arguments.callbacks;
+        CableEndWireEndsArguments wireArguments{
+            .side = arguments.side,
+            .cableEnd = arguments.cableEnd,
+            .wires = arguments.wires,
+            .wireLabelMode = arguments.wireLabelMode,
+            .lengthDisplaySystem = arguments.lengthDisplaySystem,
+            .project = arguments.project,
+            .cableRunId = arguments.cableRunId,
+            .selectedIndex = controller_.safeSelectedIndex(),
+            .onSelectWire =
+                [this](int index) {
+                    controller_.selectWire(index);
+                    refresh();
+                },
+            .onTerminationTypeChanged = callbacks.onTerminationTypeChanged,
+            .onTerminationInsulatedChanged = callbacks.onTerminationInsulatedChanged,
+            .onTerminationLengthChanged = callbacks.onTerminationLengthChanged,
+            .onPreparationChanged = callbacks.onPreparationChanged,
+            .onAcknowledgeReview = callbacks.onAcknowledgeReview,
+            .onResolveReview = callbacks.onResolveReview,
+        };
+        if (wireEnds_ == nullptr) {
+            wireEnds_ = new CableEndWireEndsSection(std::move(wireArguments), this);
+        } else {
+            wireEnds_->setArguments(std::move(wireArguments));
         }
     }
     place(jacketSection_, wireEnds);
-    place(wireAreaHolder_, wireEnds);
+    place(wireEnds_, wireEnds);
 }
 
 void CableEndSettingsPanel::buildConnectorSection() {
@@ -352,12 +375,10 @@ void CableEndSettingsPanel::buildConnectorSection() {
     connectorType_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connectorType_->setMinimumContentsLength(12);
     for (const ConnectorType& type : connectorTypeCatalogue()) connectorType_->addItem(screenText(type.label()));
-    details->addWidget(makeCaptionLabel(screenText(QStringLiteral("Type")), connectorDetails_));
-    details->addWidget(connectorType_);
+    details->addWidget(makeCaptionedField(screenText(QStringLiteral("Type")), connectorType_, connectorDetails_));
 
     reference_ = new QLineEdit(connectorDetails_);
-    details->addWidget(makeCaptionLabel(screenText(QStringLiteral("Reference")), connectorDetails_));
-    details->addWidget(reference_);
+    details->addWidget(makeCaptionedField(screenText(QStringLiteral("Reference")), reference_, connectorDetails_));
 
     useBackshell_ =
         makeSwitch(QStringLiteral("Use backshell"), side + QStringLiteral("-backshell-enabled"), connectorDetails_);

@@ -28,6 +28,7 @@ class QVBoxLayout;
 
 namespace veltrion {
 
+class CableEndWireEndsSection;
 class CavityEditorDialog;
 class ConfirmationDialog;
 class EndIdentificationSection;
@@ -158,6 +159,9 @@ public:
 
 private:
     double jacketLengthMm() const;
+    // Reports the change of the current connector; nothing without a
+    // connector or when the change gives none.
+    void editConnector(const std::function<std::optional<Connector>(const Connector&)>& change);
 
     CableEndSettingsPanelArguments arguments_;
     CableEndSettingsPanelState state_;
@@ -186,9 +190,7 @@ public:
     LengthEditor* backshellLengthEditor() const { return backshellLength_; }
     LengthEditor* bootLengthEditor() const { return bootLength_; }
 
-    // The section of the wire list and the selected wire end: built by the
-    // owner of those editors and placed here below the jacket removal.
-    QVBoxLayout* wireArea() const { return wireArea_; }
+    CableEndWireEndsSection* wireEndsSection() const { return wireEnds_; }
 
     // Opens the cavity dialog for the connector shown (none without one).
     CavityEditorDialog* editCavities();
@@ -219,8 +221,7 @@ private:
     JacketExposureSection* jacketSection_ = nullptr;
     EndIdentificationSection* identificationSection_ = nullptr;
     EndMarkerSection* markerSection_ = nullptr;
-    QWidget* wireAreaHolder_ = nullptr;
-    QVBoxLayout* wireArea_ = nullptr;
+    CableEndWireEndsSection* wireEnds_ = nullptr;
 };
 
 }  // namespace veltrion

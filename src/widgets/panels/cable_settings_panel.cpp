@@ -80,7 +80,7 @@ public:
         layout->setContentsMargins(12, 8, 8, 12);
         layout->setSpacing(8);
         layout->addLayout(header);
-        layout->addWidget(labelled(screenText(QStringLiteral("Type")), type_, this));
+        layout->addWidget(makeCaptionedField(screenText(QStringLiteral("Type")), type_, this));
         layout->addWidget(color_);
         connect(remove, &QToolButton::clicked, this, [this] {
             if (callbacks_.removeInternalElement) callbacks_.removeInternalElement(id_);
@@ -154,7 +154,7 @@ public:
         layout->setContentsMargins(12, 10, 12, 8);
         layout->setSpacing(8);
         layout->addWidget(title_);
-        layout->addWidget(labelled(screenText(QStringLiteral("Type")), type_, this));
+        layout->addWidget(makeCaptionedField(screenText(QStringLiteral("Type")), type_, this));
         layout->addLayout(lengths);
         layout->addLayout(removeRow);
         connect(remove, &QPushButton::clicked, this, [this] {
@@ -295,8 +295,8 @@ void CableSettingsPanel::buildAppearanceCard(QVBoxLayout* column) {
     content->addWidget(jacketColor_);
     content->addWidget(innerJacketEnabled_);
     content->addWidget(innerJacketColor_);
-    content->addWidget(labelled(screenText(QStringLiteral("Overall Shield Type:")), overallShieldType_, card));
-    shieldModeRow_ = labelled(screenText(QStringLiteral("Shield Mode:")), shieldMode_, card);
+    content->addWidget(makeCaptionedField(screenText(QStringLiteral("Overall Shield Type:")), overallShieldType_, card));
+    shieldModeRow_ = makeCaptionedField(screenText(QStringLiteral("Shield Mode:")), shieldMode_, card);
     content->addWidget(shieldModeRow_);
 
     // clicked and activated are the user's doing only; the model's values

@@ -184,7 +184,7 @@ public:
 
         target_ = makeChoiceBox(s + QStringLiteral("-heat-shrink-target-") + id,
                                 {QStringLiteral("Cable"), QStringLiteral("Wire"), QStringLiteral("Group")}, body_);
-        body->addWidget(labelled(screenText(QStringLiteral("Target")), target_, body_));
+        body->addWidget(makeCaptionedField(screenText(QStringLiteral("Target")), target_, body_));
         connect(target_, &QComboBox::activated, this, [this](int index) {
             if (index < 0 || index >= int(targets.size())) return;
             report([&] { return heatShrinkWithTarget(*heatShrink_, targets[std::size_t(index)], wires_); });
@@ -192,7 +192,7 @@ public:
 
         wire_ = new QComboBox(body_);
         wire_->setObjectName(s + QStringLiteral("-heat-shrink-wire-") + id);
-        wireRow_ = labelled(screenText(QStringLiteral("Wire")), wire_, body_);
+        wireRow_ = makeCaptionedField(screenText(QStringLiteral("Wire")), wire_, body_);
         body->addWidget(wireRow_);
         connect(wire_, &QComboBox::activated, this, [this](int index) {
             if (index < 0) return;
@@ -214,7 +214,7 @@ public:
 
         color_ = new QComboBox(body_);
         color_->setObjectName(s + QStringLiteral("-heat-shrink-color-") + id);
-        body->addWidget(labelled(screenText(QStringLiteral("Color")), color_, body_));
+        body->addWidget(makeCaptionedField(screenText(QStringLiteral("Color")), color_, body_));
         connect(color_, &QComboBox::activated, this, [this](int index) {
             if (index < 0) return;
             const HeatShrinkColor color = enumValues<HeatShrinkColor>()[std::size_t(index)];
@@ -223,7 +223,7 @@ public:
 
         label_ = new QLineEdit(body_);
         label_->setObjectName(s + QStringLiteral("-heat-shrink-label-") + id);
-        body->addWidget(labelled(screenText(QStringLiteral("Label (optional)")), label_, body_));
+        body->addWidget(makeCaptionedField(screenText(QStringLiteral("Label (optional)")), label_, body_));
         connect(label_, &QLineEdit::textEdited, this,
                 [this](const QString& text) { report([&] { return heatShrink_->copyWith({.label = text}); }); });
 

@@ -119,7 +119,7 @@ public:
         position_ = makeChoiceBox(QStringLiteral("jacket-marking-position-") + id,
                                   {QStringLiteral("Near Side A"), QStringLiteral("Center"), QStringLiteral("Near Side B")},
                                   this);
-        positionRow_ = labelled(screenText(QStringLiteral("Preset position")), position_, this);
+        positionRow_ = makeCaptionedField(screenText(QStringLiteral("Preset position")), position_, this);
         exact_ = new LengthEditor({}, this);
         repeatStart_ = new LengthEditor({}, this);
         repeatDistance_ = new LengthEditor({}, this);
@@ -132,13 +132,13 @@ public:
         layout->setContentsMargins(12, 8, 8, 12);
         layout->setSpacing(8);
         layout->addLayout(header);
-        layout->addWidget(labelled(screenText(QStringLiteral("Text")), text_, this));
-        layout->addWidget(labelled(screenText(QStringLiteral("Placement")), placement_, this));
+        layout->addWidget(makeCaptionedField(screenText(QStringLiteral("Text")), text_, this));
+        layout->addWidget(makeCaptionedField(screenText(QStringLiteral("Placement")), placement_, this));
         layout->addWidget(positionRow_);
         layout->addWidget(exact_);
         layout->addWidget(repeatStart_);
         layout->addWidget(repeatDistance_);
-        layout->addWidget(labelled(screenText(QStringLiteral("Orientation")), orientation_, this));
+        layout->addWidget(makeCaptionedField(screenText(QStringLiteral("Orientation")), orientation_, this));
 
         // Removed at once, without a question.
         connect(remove, &QToolButton::clicked, this, [this] {
@@ -326,7 +326,7 @@ MarkingSettingsPanel::MarkingSettingsPanel(MarkingSettingsValues values, Marking
     // No setMaxLength: it would cut a longer stored Cable ID, which files
     // allow. The limit holds for typing only (cableIdEdited).
     connect(cableId_, &QLineEdit::textEdited, this, [this](const QString& text) { cableIdEdited(text); });
-    content->addWidget(labelled(screenText(QStringLiteral("Cable ID")), cableId_, nullptr));
+    content->addWidget(makeCaptionedField(screenText(QStringLiteral("Cable ID")), cableId_, nullptr));
     showCableId_ = new QCheckBox(screenText(QStringLiteral("Show Cable ID on drawing")));
     showCableId_->setObjectName(QStringLiteral("show-cable-id-on-drawing"));
     connect(showCableId_, &QCheckBox::clicked, this, [this] {

@@ -39,16 +39,6 @@ QComboBox* makeChoiceBox(const QString& key, const std::vector<QString>& english
     return box;
 }
 
-QWidget* labelled(const QString& caption, QWidget* field, QWidget* parent) {
-    auto* holder = new QWidget(parent);
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(makeCaptionLabel(caption, holder));
-    layout->addWidget(field);
-    return holder;
-}
-
 QLabel* makeBoxTitle(QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);

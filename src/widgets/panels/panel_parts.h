@@ -29,9 +29,6 @@ QFrame* makeCard(const QString& key, const QString& title, QVBoxLayout* column, 
 // active language.
 QComboBox* makeChoiceBox(const QString& key, const std::vector<QString>& englishItems, QWidget* parent);
 
-// A labelled field: the caption above the field.
-QWidget* labelled(const QString& caption, QWidget* field, QWidget* parent);
-
 // The semi-bold title of a bordered box inside a card.
 QLabel* makeBoxTitle(QWidget* parent);
 

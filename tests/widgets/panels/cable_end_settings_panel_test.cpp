@@ -193,6 +193,19 @@ TEST_F(CableEndSettingsPanelTest, ShowsTheSectionsInOrderAndOnlyMarkingsInMarkin
     EXPECT_TRUE(reports.empty());
 }
 
+TEST_F(CableEndSettingsPanelTest, AnotherSideStartsTheSectionsAfreshUnderItsKeys) {
+    end->jacketExposure->enabled = true;
+    makePanel(arguments(CableSide::a));
+    click(u"a-connector-enabled"_qs);
+    panel->setArguments(arguments(CableSide::b));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(panel->findChild<QWidget*>(u"a-connector-enabled"_qs), nullptr);
+    EXPECT_EQ(panel->findChild<QWidget*>(u"a-jacket-exposure-length"_qs), nullptr);
+    click(u"b-connector-enabled"_qs);
+    EXPECT_EQ(child<QPushButton>(u"b-apply-jacket-exposure-to-wires"_qs)->text(), u"Apply to all Side B wires");
+    EXPECT_EQ(reports, (std::vector<QString>{u"a connector X1"_qs, u"b connector X2"_qs}));
+}
+
 TEST_F(CableEndSettingsPanelTest, UseConnectorCreatesTheSidesDefaultConnector) {
     for (const CableSide side : {CableSide::a, CableSide::b}) {
         reports.clear();
@@ -343,6 +356,29 @@ TEST_F(CableEndSettingsPanelTest, ModelUpdatesReportNothingAndKeepTheCavityDialo
     setConnector(std::nullopt);
     EXPECT_FALSE(child<QCheckBox>(u"a-connector-enabled"_qs)->isChecked());
     EXPECT_EQ(reports.size(), 1u);
+}
+
+}  // namespace
+}  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+// Renders the panel in both modes to /tmp for a look.
+TEST_F(CableEndSettingsPanelTest, DISABLED_RenderToTmp) {
+    end->setConnector(Connector(u"X1"_qs, {.cavities = {ConnectorCavity(u"1"_qs)}, .boot = ConnectorBoot(0.5)}));
+    end->jacketExposure->enabled = true;
+    end->markers.push_back(CableEndMarker({.text = u"PE"_qs}));
+    end->identifications.push_back(CableEndIdentification(u"-X1"_qs));
+    makePanel(arguments());
+    panel->resize(380, panel->sizeHint().height());
+    deliverPendingEvents();
+    panel->grab().save(u"/tmp/cable_end_panel.png"_qs);
+    CableEndSettingsPanelArguments markings{.side = CableSide::a, .cableEnd = end, .markingsOnly = true};
+    makePanel(markings);
+    panel->resize(380, panel->sizeHint().height());
+    deliverPendingEvents();
+    panel->grab().save(u"/tmp/cable_end_markings.png"_qs);
 }
 
 }  // namespace
