@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace veltrion {
@@ -373,15 +374,21 @@ void MarkingSettingsPanel::toggleSide(CableSide side) {
     refresh();
 }
 
-void MarkingSettingsPanel::cableIdEdited(const QString& text) {
-    // Typing stops at the limit: an edit that would grow the text beyond it
-    // is undone and not reported. A longer stored ID may still be shortened.
-    if (text.size() > maximumTypedCableIdLength && text.size() > shownCableId_.size()) {
-        const int cursor = std::max(0, int(cableId_->cursorPosition() - (text.size() - shownCableId_.size())));
-        cableId_->setText(shownCableId_);
-        cableId_->setCursorPosition(cursor);
-        return;
+void MarkingSettingsPanel::cableIdEdited(const QString& typed) {
+    // Typing stops at the limit: what an edit inserts beyond it is cut off,
+    // as a field's length limit does, so a keystroke at the limit changes
+    // nothing and a paste keeps its start. A longer stored ID is shown whole
+    // and may still be shortened.
+    QString text = typed;
+    const qsizetype allowed = std::max<qsizetype>(maximumTypedCableIdLength, shownCableId_.size());
+    if (text.size() > allowed) {
+        const qsizetype excess = text.size() - allowed;
+        const qsizetype cursor = std::clamp<qsizetype>(cableId_->cursorPosition(), excess, text.size());
+        text = text.left(cursor - excess) + text.mid(cursor);
+        cableId_->setText(text);
+        cableId_->setCursorPosition(int(cursor - excess));
     }
+    if (text == shownCableId_) return;
     shownCableId_ = text;
     runUserAction(owner, [&] {
         if (callbacks_.setCableId) callbacks_.setCableId(text);

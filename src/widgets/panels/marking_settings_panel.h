@@ -92,7 +92,7 @@ public:
     void toggleSide(CableSide side);
 
 private:
-    void cableIdEdited(const QString& text);
+    void cableIdEdited(const QString& typed);
     void refresh();
 
     MarkingSettingsValues values_;

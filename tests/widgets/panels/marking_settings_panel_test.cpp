@@ -185,6 +185,19 @@ TEST_F(MarkingSettingsPanelTest, CableIdShowsALongStoredIdWholeAndStopsTypingAtT
     EXPECT_EQ(field->text(), QString(30, u'a') + u"bc"_qs);
     EXPECT_EQ(reports, (std::vector<QString>{u"id "_qs + QString(30, u'a') + u'b', u"id "_qs + QString(30, u'a') + u"bc"_qs}));
 
+    // A paste keeps what fits, before the cursor's text.
+    reports.clear();
+    values.cableId = u"AB"_qs;
+    panel->setValues(values);
+    field->setCursorPosition(1);
+    field->insert(QString(40, u'x'));
+    const QString pasted = u"A"_qs + QString(30, u'x') + u"B"_qs;
+    EXPECT_EQ(field->text(), pasted);
+    EXPECT_EQ(field->cursorPosition(), 31);
+    EXPECT_EQ(reports, std::vector<QString>{u"id "_qs + pasted});
+    values.cableId = pasted;
+    panel->setValues(values);
+
     // A rebuild with the reported text keeps the cursor where it is.
     field->setCursorPosition(5);
     values.cableId = field->text();
