@@ -1,5 +1,7 @@
 #include "widgets/panels/wire_groups_section.h"
 
+#include "widgets/panels/panel_parts.h"
+
 #include "document/drawing_text_catalog.h"
 #include "l10n/app_localizations_context.h"
 #include "models/wire.h"
@@ -50,12 +52,6 @@ QString shieldTypeLabel(GroupShieldType type) {
     case GroupShieldType::foilAndBraid: return QStringLiteral("Foil + Braid");
     }
     return {};
-}
-
-std::optional<int> wireIndex(const std::vector<std::shared_ptr<Wire>>& wires, const QString& wireId) {
-    for (std::size_t i = 0; i < wires.size(); ++i)
-        if (wires[i]->id() == wireId) return int(i);
-    return std::nullopt;
 }
 
 QLabel* semiBoldLabel(const QString& text) {
