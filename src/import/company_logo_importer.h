@@ -119,6 +119,13 @@ public:
     // file pass unchanged.
     std::optional<CompanyLogo> import() const;
 
+    // The two halves of import, for callers that keep the decoding off the
+    // UI thread: the choice (UI thread, may show a dialog; failures pass
+    // unchanged) and the checks and decoding of the chosen file (any
+    // thread; rejections only).
+    std::optional<PickedCompanyLogoFile> pickFile() const;
+    CompanyLogo logoFromFile(const PickedCompanyLogoFile& picked) const;
+
 private:
     std::shared_ptr<const CompanyLogoPicker> picker_;
     std::shared_ptr<const CompanyLogoDecoder> decoder_;
