@@ -232,7 +232,7 @@ DocumentMetadataPanel::DocumentMetadataPanel(DocumentMetadataPanelConfig config,
 
 DocumentMetadataPanel::~DocumentMetadataPanel() = default;
 
-QLineEdit* DocumentMetadataPanel::addMetadataField(const QString& english, const QString& german,
+QWidget* DocumentMetadataPanel::addMetadataField(const QString& english, const QString& german,
                                                    const QString& fieldKey, QWidget* parent) {
     auto* holder = new QWidget(parent);
     auto* layout = new QVBoxLayout(holder);
@@ -247,7 +247,7 @@ QLineEdit* DocumentMetadataPanel::addMetadataField(const QString& english, const
     controllers_[fieldKey] = field;
     // textEdited is the user's change only: a refresh never reports.
     connect(field, &QLineEdit::textEdited, this, [this] { runUserAction("Document metadata", [&] { commit(); }); });
-    return field;
+    return holder;
 }
 
 void DocumentMetadataPanel::commit() {
@@ -341,18 +341,30 @@ void DocumentMetadataPanel::refreshLogoPreview() {
     const int generation = ++previewGeneration_;
     const qreal ratio = devicePixelRatioF();
     const QSize box = QSize(panelWidth - 32 - 12, logoPreviewHeight - 12) * ratio;
-    QtConcurrent::run(decodeLogoPreview, bytes, box).then(this, [this, generation, ratio](QImage image) {
-        if (generation != previewGeneration_) return;
-        ++previewDecodeCount_;
-        previewImage_ = std::move(image);
-        // An image that cannot be decoded leaves the box empty.
-        if (!previewImage_.isNull()) {
-            QPixmap pixmap = QPixmap::fromImage(previewImage_);
-            pixmap.setDevicePixelRatio(ratio);
-            logoPreviewBox_->setPixmap(pixmap);
-        }
-        Q_EMIT logoPreviewFinished();
+    const QPointer<DocumentMetadataPanel> self(this);
+    QtConcurrent::run(decodeLogoPreview, bytes, box).then([self, generation, ratio](const QImage& image) {
+        // Always on a later turn of the UI thread's event loop.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, generation, ratio, image] {
+                if (self) self->showLogoPreview(generation, ratio, image);
+            },
+            Qt::QueuedConnection);
     });
+}
+
+void DocumentMetadataPanel::showLogoPreview(int generation, qreal ratio, const QImage& image) {
+    // A result for bytes that are no longer configured is dropped.
+    if (generation != previewGeneration_) return;
+    ++previewDecodeCount_;
+    previewImage_ = image;
+    // An image that cannot be decoded leaves the box empty.
+    if (!previewImage_.isNull()) {
+        QPixmap pixmap = QPixmap::fromImage(previewImage_);
+        pixmap.setDevicePixelRatio(ratio);
+        logoPreviewBox_->setPixmap(pixmap);
+    }
+    Q_EMIT logoPreviewFinished();
 }
 
 void DocumentMetadataPanel::deliverLogoImport(const QPointer<DocumentMetadataPanel>& self,

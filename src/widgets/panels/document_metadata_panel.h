@@ -98,13 +98,15 @@ protected:
 private:
     void refresh();
     void refreshLogoPreview();
+    void showLogoPreview(int generation, qreal ratio, const QImage& image);
     // Hands the checked logo (or its error) over on the UI thread; the
     // panel may be gone by then.
     static void deliverLogoImport(const QPointer<DocumentMetadataPanel>& self, const DocumentMetadataPanelConfig& config,
                                   const std::function<void(std::exception_ptr)>& report,
                                   const std::pair<std::optional<CompanyLogo>, std::exception_ptr>& outcome);
     void finishLogoImport(const QString& message);
-    QLineEdit* addMetadataField(const QString& english, const QString& german, const QString& fieldKey,
+    // The captioned field of a metadata text, its key "document-" + field key.
+    QWidget* addMetadataField(const QString& english, const QString& german, const QString& fieldKey,
                                 QWidget* parent);
 
     DocumentMetadataPanelConfig config_;

@@ -394,8 +394,9 @@ void DrawingNotesPanel::buildEditor(QVBoxLayout* column) {
     text_ = new QPlainTextEdit(editor_);
     text_->setObjectName(QStringLiteral("drawing-note-text"));
     text_->setTabChangesFocus(true);
-    // At least three lines; longer texts scroll inside the field.
-    text_->setMinimumHeight(3 * text_->fontMetrics().lineSpacing() + 2 * 11 + 4);
+    // Room for four lines (at least three are asked for); longer texts
+    // scroll inside the field.
+    text_->setFixedHeight(4 * text_->fontMetrics().lineSpacing() + 2 * 11 + 4);
     layout->addWidget(text_);
     textError_ = makeErrorLabel(editor_);
     layout->addWidget(textError_);
