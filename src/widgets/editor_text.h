@@ -22,6 +22,9 @@ QLabel* makeCardTitle(const QString& text, QWidget* parent);
 // inside the event handler and goes to the log under the owner's name.
 void runUserAction(const char* owner, const std::function<void()>& action);
 
+// A label in semi-bold (titles of boxes, values of read-only rows).
+QLabel* makeSemiBoldLabel(const QString& text, QWidget* parent = nullptr);
+
 // The small caption above a field, in the theme's small label style.
 QLabel* makeCaptionLabel(const QString& text, QWidget* parent);
 // A line below a field: help in the muted colour, errors in the error colour.

@@ -62,14 +62,6 @@ QWidget* labelled(const QString& caption, QWidget* field, QWidget* parent) {
     return holder;
 }
 
-QLabel* makeBoxTitle(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    QFont font = label->font();
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    return label;
-}
-
 }  // namespace
 
 CableSettingsValues cableSettingsValues(const CableProject& project, LengthDisplaySystem lengthDisplaySystem) {
@@ -102,7 +94,7 @@ public:
         : QFrame(parent), id_(id), callbacks_(callbacks) {
         setObjectName(QStringLiteral("internal-element-") + id);
         setStyleSheet(boxStyleSheet(objectName()));
-        title_ = makeBoxTitle(this);
+        title_ = makeSemiBoldLabel(QString(), this);
         auto* remove = new QToolButton(this);
         remove->setObjectName(QStringLiteral("remove-internal-element-") + id);
         remove->setIcon(deleteIcon(errorColor()));
@@ -170,7 +162,7 @@ public:
         const QString id = covering.id();
         setObjectName(QStringLiteral("harness-covering-") + id);
         setStyleSheet(boxStyleSheet(objectName()));
-        title_ = makeBoxTitle(this);
+        title_ = makeSemiBoldLabel(QString(), this);
         type_ = makeChoiceBox(QStringLiteral("harness-covering-type-") + id,
                               {QStringLiteral("Braided Sleeve"), QStringLiteral("Conduit"), QStringLiteral("Spiral Wrap"),
                                QStringLiteral("Tape Wrap")},

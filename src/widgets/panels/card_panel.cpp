@@ -50,17 +50,11 @@ CardPanel::CardPanel(const QString& panelKey, const QString& scrollKey, CardPane
       view_(new CardListView(this)),
       errorReporter_(logPanelError) {
     setObjectName(panelKey);
-    setFixedWidth(panelWidth);
     view_->setObjectName(scrollKey);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 1, 0);  // room for the right border
-    layout->setSpacing(0);
-    const PanelHeader header = addPanelHeader(layout, this);
-    title_ = header.title;
-    subtitle_ = header.subtitle;
-    layout->addWidget(makePanelDivider(this));
-    layout->addWidget(view_, 1);
+    const PanelFrame frame = buildPanelFrame(*this, panelWidth);
+    title_ = frame.header.title;
+    subtitle_ = frame.header.subtitle;
+    frame.layout->addWidget(view_, 1);
 }
 
 void CardPanel::markProjectChanged() {

@@ -39,26 +39,13 @@ using LogoImportOutcome = std::pair<std::optional<CompanyLogo>, std::exception_p
 // reduced size where the codec can, so a large logo costs the worker and
 // never the UI thread. A null image when the bytes cannot be decoded.
 QImage decodeLogoPreview(const QByteArray& bytes, QSize box) {
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // Pixels are bounded by the check below, not by Qt's allocation limit.
-    reader.setAllocationLimit(0);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) return {};
-    if (std::int64_t(size.width()) * size.height() > maxCompanyLogoPixels) return {};
+    CompanyLogoImageReader logo(bytes);
+    const QSize size = logo.size();
+    if (size.isEmpty() || logo.exceedsPixelLimit()) return {};
     const double scale = std::min({1.0, double(box.width()) / size.width(), double(box.height()) / size.height()});
-    reader.setScaledSize(QSize(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale))));
-    return reader.read();
-}
-
-QLabel* makeSemiBold(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    QFont font = label->font();
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    return label;
+    logo.reader().setScaledSize(
+        QSize(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale))));
+    return logo.reader().read();
 }
 
 QString sizeSegmentText(TitleBlockSize size) {
@@ -88,24 +75,11 @@ std::vector<std::pair<QString, QString>> DocumentMetadataPanel::values(const Doc
 
 DocumentMetadataPanel::DocumentMetadataPanel(DocumentMetadataPanelConfig config, QWidget* parent)
     : QWidget(parent), config_(std::move(config)) {
-    setFixedWidth(panelWidth);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 1, 0);
-    outer->setSpacing(0);
-    const PanelHeader header = addPanelHeader(outer, this);
-    title_ = header.title;
-    subtitle_ = header.subtitle;
-    outer->addWidget(makePanelDivider(this));
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll, 1);
-    auto* content = new QWidget(scroll);
-    scroll->setWidget(content);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(10);
+    const PanelFrame frame = buildPanelFrame(*this, panelWidth);
+    title_ = frame.header.title;
+    subtitle_ = frame.header.subtitle;
+    QVBoxLayout* column = addScrollingColumn(frame.layout, this, QString(), 10);
+    QWidget* content = column->parentWidget();
 
     showTitleBlock_ = new QCheckBox(content);
     showTitleBlock_->setObjectName(QStringLiteral("show-title-block"));
@@ -217,7 +191,7 @@ DocumentMetadataPanel::DocumentMetadataPanel(DocumentMetadataPanelConfig config,
     const auto derivedRow = [&](const QString& key, QLabel*& label, QLabel*& value) {
         auto* row = new QHBoxLayout;
         label = new QLabel(content);
-        value = makeSemiBold(content);
+        value = makeSemiBoldLabel(QString(), content);
         value->setObjectName(key);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row->addWidget(label, 1);

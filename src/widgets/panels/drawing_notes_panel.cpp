@@ -326,30 +326,11 @@ void DrawingNoteTile::paintEvent(QPaintEvent*) {
 
 DrawingNotesPanel::DrawingNotesPanel(DrawingNotesPanelConfig config, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("drawing-notes-panel"));
-    setFixedWidth(panelWidth);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 1, 0);
-    outer->setSpacing(0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("drawing-notes-scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    scroll->setWidget(content);
-
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 16);
-    column->setSpacing(0);
-    const PanelHeader header = addPanelHeader(column, content);
-    title_ = header.title;
-    subtitle_ = header.subtitle;
-
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(16, 4, 16, 0);
-    body->setSpacing(10);
-    column->addLayout(body);
+    const PanelFrame frame = buildPanelFrame(*this, panelWidth);
+    title_ = frame.header.title;
+    subtitle_ = frame.header.subtitle;
+    QVBoxLayout* body = addScrollingColumn(frame.layout, this, QStringLiteral("drawing-notes-scroll"), 10);
+    QWidget* content = body->parentWidget();
     noPrimary_ = makeWarningLabel(QStringLiteral("drawing-notes-no-primary"), content);
     noPrimary_->setText(QStringLiteral("A primary CableRun is required to add a Drawing Note."));
     body->addWidget(noPrimary_);
@@ -365,7 +346,7 @@ DrawingNotesPanel::DrawingNotesPanel(DrawingNotesPanelConfig config, QWidget* pa
     add_->setObjectName(QStringLiteral("add-drawing-note"));
     body->addWidget(add_, 0, Qt::AlignLeft);
     buildEditor(body);
-    column->addStretch(1);
+    body->addStretch(1);
 
     state_ = std::make_unique<DrawingNotesPanelState>(std::move(config), [this] { refresh(); });
     connect(add_, &QPushButton::clicked, this, [this] { state_->startAdd(); });

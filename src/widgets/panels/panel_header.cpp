@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace veltrion {
@@ -27,6 +28,31 @@ PanelHeader addPanelHeader(QVBoxLayout* layout, QWidget* parent) {
     header->addWidget(subtitle);
     layout->addLayout(header);
     return {title, subtitle};
+}
+
+PanelFrame buildPanelFrame(QWidget& panel, int width) {
+    panel.setFixedWidth(width);
+    auto* layout = new QVBoxLayout(&panel);
+    layout->setContentsMargins(0, 0, 1, 0);  // room for the right border
+    layout->setSpacing(0);
+    const PanelHeader header = addPanelHeader(layout, &panel);
+    layout->addWidget(makePanelDivider(&panel));
+    return {header, layout};
+}
+
+QVBoxLayout* addScrollingColumn(QVBoxLayout* layout, QWidget* panel, const QString& scrollKey, int spacing) {
+    auto* scroll = new QScrollArea(panel);
+    if (!scrollKey.isEmpty()) scroll->setObjectName(scrollKey);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(scroll, 1);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->setSpacing(spacing);
+    return column;
 }
 
 QWidget* makePanelDivider(QWidget* parent) {

@@ -18,6 +18,20 @@ struct PanelHeader {
 // the caller, since they follow the language.
 PanelHeader addPanelHeader(QVBoxLayout* layout, QWidget* parent);
 
+// The frame of a property panel: the fixed width, the header and the
+// divider, with room for the right border. The caller adds the body to the
+// layout.
+struct PanelFrame {
+    PanelHeader header;
+    QVBoxLayout* layout;
+};
+PanelFrame buildPanelFrame(QWidget& panel, int width);
+
+// A frameless vertical scroll area filling the rest of the layout, with the
+// key (none when empty); answers the column of its content, 16 pixels in
+// from the sides, with the spacing between its rows.
+QVBoxLayout* addScrollingColumn(QVBoxLayout* layout, QWidget* panel, const QString& scrollKey, int spacing);
+
 // A one-pixel line in the divider colour across the layout's width.
 QWidget* makePanelDivider(QWidget* parent);
 

@@ -60,25 +60,11 @@ ProjectTextPanel::ProjectTextPanel(ProjectTextPanelConfig config, ProjectTextPan
                                    QString CableProject::*text, QWidget* parent)
     : QWidget(parent), config_(std::move(config)), texts_(std::move(texts)), text_(text) {
     setObjectName(texts_.panelKey);
-    setFixedWidth(panelWidth);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 1, 0);  // room for the right border
-    outer->setSpacing(0);
-    const PanelHeader header = addPanelHeader(outer, this);
-    title_ = header.title;
-    subtitle_ = header.subtitle;
-    outer->addWidget(makePanelDivider(this));
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(texts_.scrollKey);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll, 1);
-    auto* content = new QWidget(scroll);
-    scroll->setWidget(content);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
+    const PanelFrame frame = buildPanelFrame(*this, panelWidth);
+    title_ = frame.header.title;
+    subtitle_ = frame.header.subtitle;
+    QVBoxLayout* column = addScrollingColumn(frame.layout, this, texts_.scrollKey, 12);
+    QWidget* content = column->parentWidget();
     explanation_ = new QLabel(content);
     explanation_->setObjectName(texts_.explanationKey);
     explanation_->setWordWrap(true);

@@ -58,14 +58,6 @@ std::optional<int> wireIndex(const std::vector<std::shared_ptr<Wire>>& wires, co
     return std::nullopt;
 }
 
-QLabel* semiBoldLabel(const QString& text) {
-    auto* label = new QLabel(text);
-    QFont font = label->font();
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    return label;
-}
-
 constexpr int memberListHeight = 188;
 constexpr int memberListHeightWithError = 168;
 
@@ -227,7 +219,7 @@ WireGroupDialog::WireGroupDialog(WireGroupDialogInput input, QWidget* parent)
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { state_.name = text; });
     form->addWidget(name_);
 
-    form->addWidget(semiBoldLabel(screenText(QStringLiteral("Members"))));
+    form->addWidget(makeSemiBoldLabel(screenText(QStringLiteral("Members"))));
     instruction_ = new QLabel;
     instruction_->setObjectName(QStringLiteral("wire-group-member-instruction"));
     instruction_->setStyleSheet(QStringLiteral("color: %1;").arg(mutedColorName()));
@@ -262,7 +254,7 @@ WireGroupDialog::WireGroupDialog(WireGroupDialogInput input, QWidget* parent)
     construction_ = new QWidget;
     auto* constructionLayout = new QVBoxLayout(construction_);
     constructionLayout->setContentsMargins(0, 0, 0, 0);
-    constructionLayout->addWidget(semiBoldLabel(screenText(QStringLiteral("Physical construction"))));
+    constructionLayout->addWidget(makeSemiBoldLabel(screenText(QStringLiteral("Physical construction"))));
     twisted_ = new QCheckBox(screenText(QStringLiteral("Twisted")));
     twisted_->setObjectName(QStringLiteral("wire-group-twisted"));
     connect(twisted_, &QCheckBox::clicked, this, [this](bool on) {
@@ -274,7 +266,7 @@ WireGroupDialog::WireGroupDialog(WireGroupDialogInput input, QWidget* parent)
     constructionLayout->addWidget(layLength_);
     form->addWidget(construction_);
 
-    form->addWidget(semiBoldLabel(screenText(QStringLiteral("Group shielding"))));
+    form->addWidget(makeSemiBoldLabel(screenText(QStringLiteral("Group shielding"))));
     form->addWidget(makeCaptionLabel(screenText(QStringLiteral("Shield type")), nullptr));
     shieldType_ = new QComboBox;
     shieldType_->setObjectName(QStringLiteral("group-shield-type"));
@@ -426,7 +418,7 @@ public:
         setFrameShape(QFrame::StyledPanel);
         auto* row = new QHBoxLayout(this);
         auto* lines = new QVBoxLayout;
-        name_ = semiBoldLabel(QString());
+        name_ = makeSemiBoldLabel(QString());
         summary_ = new QLabel;
         lines->addWidget(name_);
         lines->addWidget(summary_);
