@@ -48,6 +48,19 @@ QImage decodeLogoPreview(const QByteArray& bytes, QSize box) {
     return logo.reader().read();
 }
 
+// Identity equality that does not compare a logo's bytes with themselves:
+// the page hands the same shared bytes on every rebuild, and a logo may be
+// 10 MB.
+bool sameIdentity(const CompanyIdentity& a, const CompanyIdentity& b) {
+    if (a.companyName() != b.companyName() || a.logo().has_value() != b.logo().has_value()) return false;
+    if (!a.logo()) return true;
+    const CompanyLogo& first = *a.logo();
+    const CompanyLogo& second = *b.logo();
+    if (first.bytes().constData() != second.bytes().constData()) return first == second;
+    return first.format() == second.format() && first.pixelWidth() == second.pixelWidth() &&
+           first.pixelHeight() == second.pixelHeight() && first.originalFileName() == second.originalFileName();
+}
+
 QString sizeSegmentText(TitleBlockSize size) {
     switch (size) {
         case TitleBlockSize::small: return QStringLiteral("Small");
@@ -242,7 +255,7 @@ void DocumentMetadataPanel::commit() {
 
 void DocumentMetadataPanel::setConfig(DocumentMetadataPanelConfig config) {
     const bool metadataChanged = !(config.metadata == config_.metadata);
-    const bool identityChanged = !(config.companyIdentity == config_.companyIdentity);
+    const bool identityChanged = !sameIdentity(config.companyIdentity, config_.companyIdentity);
     config_ = std::move(config);
     if (metadataChanged) {
         // Only differing texts are replaced: the field being typed in holds

@@ -297,3 +297,21 @@ TEST_F(DrawingNotesPanelTest, GermanTextsOfTheEditor) {
 
 }  // namespace
 }  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+// A panel whose page went first (shut-down) ends without reaching it.
+TEST(DrawingNotesPanelLifetimeTest, PanelOutlivingThePageEndsQuietly) {
+    testing_support::ScopedCatalogue catalogue("en");
+    auto page = std::make_unique<MainPageController>();
+    page->start();
+    auto panel = std::make_unique<DrawingNotesPanel>(drawingNotesPanelConfig(*page));
+    panel->findChild<QPushButton*>(u"add-drawing-note"_qs)->click();
+    QTest::keyClicks(panel->findChild<QPlainTextEdit*>(u"drawing-note-text"_qs), u"draft"_qs);
+    page.reset();
+    panel.reset();
+}
+
+}  // namespace
+}  // namespace veltrion
