@@ -17,6 +17,8 @@ QString screenText(const QString& english);
 
 // The bold title at the top of a card.
 QLabel* makeCardTitle(const QString& text, QWidget* parent);
+// Plain text in the bold weight of the widget's font.
+QLabel* makeBoldLabel(const QString& text, QWidget* parent);
 
 // Runs a user's change; an error it raises (a copy the model refuses) stays
 // inside the event handler and goes to the log under the owner's name.
