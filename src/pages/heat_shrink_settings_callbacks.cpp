@@ -1,6 +1,6 @@
 #include "pages/heat_shrink_settings_callbacks.h"
 
-#include "pages/guarded_edit.h"
+#include "pages/page_edit_binding.h"
 
 namespace veltrion {
 

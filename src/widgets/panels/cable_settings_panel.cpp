@@ -63,7 +63,7 @@ public:
         : QFrame(parent), id_(id), callbacks_(callbacks) {
         setObjectName(QStringLiteral("internal-element-") + id);
         setStyleSheet(boxStyleSheet(objectName()));
-        title_ = makeBoxTitle(this);
+        title_ = makeSemiBoldLabel(QString(), this);
         auto* remove = new QToolButton(this);
         remove->setObjectName(QStringLiteral("remove-internal-element-") + id);
         remove->setIcon(deleteIcon(errorColor()));
@@ -131,7 +131,7 @@ public:
         const QString id = covering.id();
         setObjectName(QStringLiteral("harness-covering-") + id);
         setStyleSheet(boxStyleSheet(objectName()));
-        title_ = makeBoxTitle(this);
+        title_ = makeSemiBoldLabel(QString(), this);
         type_ = makeChoiceBox(QStringLiteral("harness-covering-type-") + id,
                               {QStringLiteral("Braided Sleeve"), QStringLiteral("Conduit"), QStringLiteral("Spiral Wrap"),
                                QStringLiteral("Tape Wrap")},

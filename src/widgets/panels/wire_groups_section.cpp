@@ -223,7 +223,7 @@ WireGroupDialog::WireGroupDialog(WireGroupDialogInput input, QWidget* parent)
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { state_.name = text; });
     form->addWidget(name_);
 
-    form->addWidget(semiBoldLabel(screenText(QStringLiteral("Members"))));
+    form->addWidget(makeSemiBoldLabel(screenText(QStringLiteral("Members"))));
     instruction_ = new QLabel;
     instruction_->setObjectName(QStringLiteral("wire-group-member-instruction"));
     instruction_->setStyleSheet(QStringLiteral("color: %1;").arg(mutedColorName()));
@@ -258,7 +258,7 @@ WireGroupDialog::WireGroupDialog(WireGroupDialogInput input, QWidget* parent)
     construction_ = new QWidget;
     auto* constructionLayout = new QVBoxLayout(construction_);
     constructionLayout->setContentsMargins(0, 0, 0, 0);
-    constructionLayout->addWidget(semiBoldLabel(screenText(QStringLiteral("Physical construction"))));
+    constructionLayout->addWidget(makeSemiBoldLabel(screenText(QStringLiteral("Physical construction"))));
     twisted_ = new QCheckBox(screenText(QStringLiteral("Twisted")));
     twisted_->setObjectName(QStringLiteral("wire-group-twisted"));
     connect(twisted_, &QCheckBox::clicked, this, [this](bool on) {
@@ -270,7 +270,7 @@ WireGroupDialog::WireGroupDialog(WireGroupDialogInput input, QWidget* parent)
     constructionLayout->addWidget(layLength_);
     form->addWidget(construction_);
 
-    form->addWidget(semiBoldLabel(screenText(QStringLiteral("Group shielding"))));
+    form->addWidget(makeSemiBoldLabel(screenText(QStringLiteral("Group shielding"))));
     form->addWidget(makeCaptionLabel(screenText(QStringLiteral("Shield type")), nullptr));
     shieldType_ = new QComboBox;
     shieldType_->setObjectName(QStringLiteral("group-shield-type"));
@@ -422,7 +422,7 @@ public:
         setFrameShape(QFrame::StyledPanel);
         auto* row = new QHBoxLayout(this);
         auto* lines = new QVBoxLayout;
-        name_ = semiBoldLabel(QString());
+        name_ = makeSemiBoldLabel(QString());
         summary_ = new QLabel;
         lines->addWidget(name_);
         lines->addWidget(summary_);
