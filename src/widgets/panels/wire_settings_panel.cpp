@@ -145,6 +145,8 @@ public:
         field_ = new QLineEdit(this);
         field_->setObjectName(QStringLiteral("wire-custom-label-") + wireId);
         field_->setFixedSize(104, 32);
+        // The theme's field padding is made for full-height fields.
+        field_->setStyleSheet(QStringLiteral("QLineEdit { padding: 2px 8px; }"));
         field_->setMaxLength(labelMaximumLength);
         field_->setPlaceholderText(screenText(QStringLiteral("Label")));
         field_->installEventFilter(this);
