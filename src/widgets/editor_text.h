@@ -6,7 +6,9 @@
 #include <functional>
 
 class QColor;
+class QFrame;
 class QLabel;
+class QVBoxLayout;
 class QWidget;
 
 namespace veltrion {
@@ -41,6 +43,17 @@ QColor errorColor();
 QString cardStyleSheet(const QString& key);
 QString boxStyleSheet(const QString& key, bool error = false);
 QColor primaryColor();
+
+// A card with the object name key added to the column; content is its
+// layout. A title row (makeCardTitle) comes first when there is a title or
+// the caller asks for the title's label or for a trailing text at the right
+// end of the row.
+struct CardTitleLabels {
+    QLabel** title = nullptr;
+    QLabel** trailing = nullptr;
+};
+QFrame* addCard(const QString& key, const QString& title, QVBoxLayout* column, QVBoxLayout*& content,
+                CardTitleLabels labels = {});
 
 }  // namespace veltrion
 

@@ -52,30 +52,6 @@ T entryOr(const std::vector<T>& list, int index, T fallback) {
 
 WireColor white() { return basicWireColor(u"White"); }
 
-// A titled card: the bold title, an optional text at the right end of the
-// title row, and the content below.
-QFrame* makeSection(const QString& key, const QString& title, QVBoxLayout* column, QVBoxLayout*& content,
-                    QLabel** trailing = nullptr, QLabel** titleLabel = nullptr) {
-    auto* card = new QFrame;
-    card->setObjectName(key);
-    card->setStyleSheet(cardStyleSheet(key));
-    content = new QVBoxLayout(card);
-    content->setContentsMargins(16, 14, 16, 16);
-    content->setSpacing(10);
-    auto* header = new QHBoxLayout;
-    QLabel* heading = makeCardTitle(title, card);
-    header->addWidget(heading, 1);
-    if (titleLabel) *titleLabel = heading;
-    if (trailing) {
-        *trailing = new QLabel(card);
-        (*trailing)->setTextFormat(Qt::PlainText);
-        header->addWidget(*trailing);
-    }
-    content->addLayout(header);
-    column->addWidget(card);
-    return card;
-}
-
 QCheckBox* makeCheckBox(const QString& key, const QString& text, QWidget* parent) {
     auto* box = new QCheckBox(text, parent);
     box->setObjectName(key);
@@ -313,7 +289,7 @@ WireSettingsPanel::~WireSettingsPanel() = default;
 
 void WireSettingsPanel::buildGeneral(QVBoxLayout* column) {
     QVBoxLayout* content = nullptr;
-    QFrame* card = makeSection(QStringLiteral("wire-general-section"), screenText(QStringLiteral("General")), column,
+    QFrame* card = addCard(QStringLiteral("wire-general-section"), screenText(QStringLiteral("General")), column,
                                content);
     wireCount_ = addChoiceRow(QStringLiteral("wire-count"), screenText(QStringLiteral("Wire count")), content, card);
     for (int count = 1; count <= maximumWireCountChoice; ++count) wireCount_->addItem(QString::number(count));
@@ -368,7 +344,7 @@ void WireSettingsPanel::buildGeneral(QVBoxLayout* column) {
 
 void WireSettingsPanel::buildGlobalLengths(QVBoxLayout* column) {
     QVBoxLayout* content = nullptr;
-    QFrame* card = makeSection(QStringLiteral("wire-global-lengths-section"), screenText(QStringLiteral("Global lengths")),
+    QFrame* card = addCard(QStringLiteral("wire-global-lengths-section"), screenText(QStringLiteral("Global lengths")),
                                column, content);
     struct Row {
         const char* name;
@@ -408,7 +384,7 @@ void WireSettingsPanel::buildGlobalLengths(QVBoxLayout* column) {
 void WireSettingsPanel::buildCrossSection(QVBoxLayout* column) {
     QVBoxLayout* content = nullptr;
     QFrame* card =
-        makeSection(QStringLiteral("wire-cross-section-section"), screenText(QStringLiteral("Cross-section")), column,
+        addCard(QStringLiteral("wire-cross-section-section"), screenText(QStringLiteral("Cross-section")), column,
                     content);
     sameCrossSection_ = makeCheckBox(QStringLiteral("same-cross-section"),
                                      fixedText(QStringLiteral("All wires have the same cross-section"),
@@ -425,8 +401,8 @@ void WireSettingsPanel::buildCrossSection(QVBoxLayout* column) {
 
 void WireSettingsPanel::buildWireList(QVBoxLayout* column) {
     QVBoxLayout* content = nullptr;
-    makeSection(QStringLiteral("wire-list-section"), screenText(QStringLiteral("Wire list")), column, content,
-                &wireListCount_);
+    addCard(QStringLiteral("wire-list-section"), screenText(QStringLiteral("Wire list")), column, content,
+            {.trailing = &wireListCount_});
     wireListCount_->setObjectName(QStringLiteral("wire-list-count"));
     wireList_ = new QScrollArea;
     wireList_->setObjectName(QStringLiteral("wire-list"));
@@ -445,7 +421,7 @@ void WireSettingsPanel::buildWireList(QVBoxLayout* column) {
 
 void WireSettingsPanel::buildDetails(QVBoxLayout* column) {
     QVBoxLayout* content = nullptr;
-    details_ = makeSection(QStringLiteral("wire-details"), QString(), column, content, nullptr, &detailsTitle_);
+    details_ = addCard(QStringLiteral("wire-details"), QString(), column, content, {.title = &detailsTitle_});
     detailsLayout_ = content;
     content->addWidget(makeCaptionLabel(screenText(QStringLiteral("Wire label")), details_));
     detailsLabel_ = new QLineEdit(details_);
