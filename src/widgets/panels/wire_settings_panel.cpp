@@ -44,13 +44,19 @@ constexpr std::array<WireLabelMode, 3> labelModes{WireLabelMode::numbers, WireLa
 
 const char* const owner = "Wire settings";
 
+// The four lengths of a wire in the order of the panel's fields: side A and
+// side B breakout, then side A and side B core.
+constexpr std::array<const char*, 4> lengthNames{"wire-left", "wire-right", "core-left", "core-right"};
+
 // The entry of a per-wire list, or the fallback where the list is shorter.
 template <typename T>
 T entryOr(const std::vector<T>& list, int index, T fallback) {
     return index >= 0 && std::size_t(index) < list.size() ? list[std::size_t(index)] : std::move(fallback);
 }
 
-WireColor white() { return basicWireColor(u"White"); }
+WireColor white() {
+    return basicWireColor(u"White");
+}
 
 QCheckBox* makeCheckBox(const QString& key, const QString& text, QWidget* parent) {
     auto* box = new QCheckBox(text, parent);
@@ -93,8 +99,14 @@ void replaceFieldText(QLineEdit* field, const QString& text, bool atEnd) {
 // rebuild never reaches a callback.
 template <typename Callback>
 void reportClicks(QCheckBox* box, QObject* context, Callback callback) {
-    QObject::connect(box, &QCheckBox::clicked, context, [callback](bool checked) {
-        runUserAction(owner, [&] { callback(checked); });
+    QObject::connect(box, &QCheckBox::clicked, context,
+                     [callback](bool checked) { runUserAction(owner, [&] { callback(checked); }); });
+}
+
+// The same for a callback of the panel's callbacks, looked up when clicked.
+void reportClicksTo(QCheckBox* box, QObject* context, const std::function<void(bool)>* callback) {
+    reportClicks(box, context, [callback](bool checked) {
+        if (*callback) (*callback)(checked);
     });
 }
 
@@ -235,10 +247,9 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(10);
-        static const std::array<const char*, 4> names{"wire-left", "wire-right", "core-left", "core-right"};
         for (std::size_t i = 0; i < lengths.size(); ++i) {
             lengths[i] = new LengthEditor({}, this);
-            lengths[i]->setObjectName(QString::fromLatin1(names[i]) + QStringLiteral("-editor-") + wireId);
+            lengths[i]->setObjectName(QString::fromLatin1(lengthNames[i]) + QStringLiteral("-editor-") + wireId);
             layout->addWidget(lengths[i]);
         }
         crossSection = new CrossSectionEditor({}, this);
@@ -289,46 +300,43 @@ WireSettingsPanel::~WireSettingsPanel() = default;
 
 void WireSettingsPanel::buildGeneral(QVBoxLayout* column) {
     QVBoxLayout* content = nullptr;
-    QFrame* card = addCard(QStringLiteral("wire-general-section"), screenText(QStringLiteral("General")), column,
-                               content);
+    QFrame* card =
+        addCard(QStringLiteral("wire-general-section"), screenText(QStringLiteral("General")), column, content);
     wireCount_ = addChoiceRow(QStringLiteral("wire-count"), screenText(QStringLiteral("Wire count")), content, card);
     for (int count = 1; count <= maximumWireCountChoice; ++count) wireCount_->addItem(QString::number(count));
     connect(wireCount_, &QComboBox::activated, this, [this](int index) {
         if (index < 0 || !callbacks_.setWireCount) return;
         runUserAction(owner, [&] { callbacks_.setWireCount(index + 1); });
     });
-    labelMode_ = addChoiceRow(QStringLiteral("wire-label-mode"), screenText(QStringLiteral("Wire labels")), content, card);
-    for (const char* item : {"Numbers", "Letters", "Custom labels"}) labelMode_->addItem(screenText(QString::fromLatin1(item)));
+    labelMode_ =
+        addChoiceRow(QStringLiteral("wire-label-mode"), screenText(QStringLiteral("Wire labels")), content, card);
+    for (const char* item : {"Numbers", "Letters", "Custom labels"})
+        labelMode_->addItem(screenText(QString::fromLatin1(item)));
     connect(labelMode_, &QComboBox::activated, this, [this](int index) {
         if (index < 0 || index >= int(labelModes.size()) || !callbacks_.setWireLabelMode) return;
         runUserAction(owner, [&] { callbacks_.setWireLabelMode(labelModes[std::size_t(index)]); });
     });
 
-    shielded_ = makeCheckBox(QStringLiteral("wires-shielded"),
-                             fixedText(QStringLiteral("Wires are shielded"), QStringLiteral("Adern sind geschirmt")), card);
-    reportClicks(shielded_, this, [this](bool on) {
-        if (callbacks_.setWiresAreShielded) callbacks_.setWiresAreShielded(on);
-    });
-    sameColor_ = makeCheckBox(QStringLiteral("same-wire-color"),
-                              fixedText(QStringLiteral("All wires have the same color"),
-                                        QStringLiteral("Alle Adern haben dieselbe Farbe")),
-                              card);
+    shielded_ =
+        makeCheckBox(QStringLiteral("wires-shielded"),
+                     fixedText(QStringLiteral("Wires are shielded"), QStringLiteral("Adern sind geschirmt")), card);
+    reportClicksTo(shielded_, this, &callbacks_.setWiresAreShielded);
+    sameColor_ = makeCheckBox(
+        QStringLiteral("same-wire-color"),
+        fixedText(QStringLiteral("All wires have the same color"), QStringLiteral("Alle Adern haben dieselbe Farbe")),
+        card);
     reportClicks(sameColor_, this, [this](bool on) { setSameColor(on); });
     commonColor_ = new WireColorPicker({.colors = selectableWireColors()}, card);
     commonColor_->setObjectName(QStringLiteral("common-wire-color"));
-    showDimensions_ = makeCheckBox(QStringLiteral("show-dimensions"),
-                                   fixedText(QStringLiteral("Show dimension labels"), QStringLiteral("Maßangaben anzeigen")),
-                                   card);
-    reportClicks(showDimensions_, this, [this](bool on) {
-        if (callbacks_.setShowDimensionLabels) callbacks_.setShowDimensionLabels(on);
-    });
+    showDimensions_ =
+        makeCheckBox(QStringLiteral("show-dimensions"),
+                     fixedText(QStringLiteral("Show dimension labels"), QStringLiteral("Maßangaben anzeigen")), card);
+    reportClicksTo(showDimensions_, this, &callbacks_.setShowDimensionLabels);
     showStripTinning_ = makeCheckBox(QStringLiteral("show-strip-tinning-lengths"),
                                      fixedText(QStringLiteral("Show stripping and tinning lengths"),
                                                QStringLiteral("Abisolier- und Verzinnungslängen anzeigen")),
                                      card);
-    reportClicks(showStripTinning_, this, [this](bool on) {
-        if (callbacks_.setShowStripTinningLengths) callbacks_.setShowStripTinningLengths(on);
-    });
+    reportClicksTo(showStripTinning_, this, &callbacks_.setShowStripTinningLengths);
     stripTinningNote_ = new QLabel(card);
     stripTinningNote_->setObjectName(QStringLiteral("strip-tinning-note"));
     stripTinningNote_->setTextFormat(Qt::PlainText);
@@ -345,54 +353,38 @@ void WireSettingsPanel::buildGeneral(QVBoxLayout* column) {
 void WireSettingsPanel::buildGlobalLengths(QVBoxLayout* column) {
     QVBoxLayout* content = nullptr;
     QFrame* card = addCard(QStringLiteral("wire-global-lengths-section"), screenText(QStringLiteral("Global lengths")),
-                               column, content);
-    struct Row {
-        const char* name;
-        const char* english;
-        const char* german;
-    };
-    static const std::array<Row, 4> rows{{
-        {"wire-left", "Same wire lengths on Side A", "Gleiche Aderlängen auf Seite A"},
-        {"wire-right", "Same wire lengths on Side B", "Gleiche Aderlängen auf Seite B"},
-        {"core-left", "Same breakout lengths on Side A", "Gleiche Drahtisolierungslängen auf Seite A"},
-        {"core-right", "Same breakout lengths on Side B", "Gleiche Drahtisolierungslängen auf Seite B"},
+                           column, content);
+    static const std::array<std::pair<const char*, const char*>, 4> rows{{
+        {"Same wire lengths on Side A", "Gleiche Aderlängen auf Seite A"},
+        {"Same wire lengths on Side B", "Gleiche Aderlängen auf Seite B"},
+        {"Same breakout lengths on Side A", "Gleiche Drahtisolierungslängen auf Seite A"},
+        {"Same breakout lengths on Side B", "Gleiche Drahtisolierungslängen auf Seite B"},
     }};
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const QString name = QString::fromLatin1(rows[i].name);
+        const QString name = QString::fromLatin1(lengthNames[i]);
         GlobalLengthRow& row = globalLengths_[i];
         row.same = makeCheckBox(QStringLiteral("same-") + name,
-                                fixedText(QString::fromUtf8(rows[i].english), QString::fromUtf8(rows[i].german)), card);
+                                fixedText(QString::fromUtf8(rows[i].first), QString::fromUtf8(rows[i].second)), card);
         row.value = new LengthEditor({}, card);
         row.value->setObjectName(QStringLiteral("global-") + name + QStringLiteral("-editor"));
         content->addWidget(row.same);
         content->addWidget(row.value);
     }
-    reportClicks(globalLengths_[0].same, this, [this](bool on) {
-        if (callbacks_.setSameWireLeft) callbacks_.setSameWireLeft(on);
-    });
-    reportClicks(globalLengths_[1].same, this, [this](bool on) {
-        if (callbacks_.setSameWireRight) callbacks_.setSameWireRight(on);
-    });
-    reportClicks(globalLengths_[2].same, this, [this](bool on) {
-        if (callbacks_.setSameCoreLeft) callbacks_.setSameCoreLeft(on);
-    });
-    reportClicks(globalLengths_[3].same, this, [this](bool on) {
-        if (callbacks_.setSameCoreRight) callbacks_.setSameCoreRight(on);
-    });
+    reportClicksTo(globalLengths_[0].same, this, &callbacks_.setSameWireLeft);
+    reportClicksTo(globalLengths_[1].same, this, &callbacks_.setSameWireRight);
+    reportClicksTo(globalLengths_[2].same, this, &callbacks_.setSameCoreLeft);
+    reportClicksTo(globalLengths_[3].same, this, &callbacks_.setSameCoreRight);
 }
 
 void WireSettingsPanel::buildCrossSection(QVBoxLayout* column) {
     QVBoxLayout* content = nullptr;
-    QFrame* card =
-        addCard(QStringLiteral("wire-cross-section-section"), screenText(QStringLiteral("Cross-section")), column,
-                    content);
+    QFrame* card = addCard(QStringLiteral("wire-cross-section-section"), screenText(QStringLiteral("Cross-section")),
+                           column, content);
     sameCrossSection_ = makeCheckBox(QStringLiteral("same-cross-section"),
                                      fixedText(QStringLiteral("All wires have the same cross-section"),
                                                QStringLiteral("Alle Adern haben denselben Querschnitt")),
                                      card);
-    reportClicks(sameCrossSection_, this, [this](bool on) {
-        if (callbacks_.setSameCrossSection) callbacks_.setSameCrossSection(on);
-    });
+    reportClicksTo(sameCrossSection_, this, &callbacks_.setSameCrossSection);
     globalCrossSection_ = new CrossSectionEditor({}, card);
     globalCrossSection_->setObjectName(QStringLiteral("global-cross-section-editor"));
     content->addWidget(sameCrossSection_);
@@ -542,7 +534,8 @@ void WireSettingsPanel::setColor(const WireColor& color) {
         colors[std::size_t(selected)] = color;
     }
     runUserAction(owner, [&] {
-        if (callbacks_.updateWireConfig) callbacks_.updateWireConfig(values_.wireCount, colors, values_.allWiresSameColor);
+        if (callbacks_.updateWireConfig)
+            callbacks_.updateWireConfig(values_.wireCount, colors, values_.allWiresSameColor);
     });
 }
 
@@ -594,22 +587,25 @@ void WireSettingsPanel::refreshGeneral() {
     }
     setCheckedQuietly(showDimensions_, values_.showDimensionLabels);
     setCheckedQuietly(showStripTinning_, values_.showStripTinningLengths);
-    QString note = fixedText(QStringLiteral("Stripping and tinning lengths are always included in the cut list."),
-                             QStringLiteral("Abisolier- und Verzinnungslängen werden immer in der Zuschnittliste aufgeführt."));
+    QString note =
+        fixedText(QStringLiteral("Stripping and tinning lengths are always included in the cut list."),
+                  QStringLiteral("Abisolier- und Verzinnungslängen werden immer in der Zuschnittliste aufgeführt."));
     if (values_.showStripTinningLengths) {
-        note += u'\n' + fixedText(QStringLiteral("Additional dimensions may overlap other drawing elements."),
-                                  QStringLiteral("Zusätzliche Maßangaben können andere Zeichnungselemente überlagern."));
+        note +=
+            u'\n' + fixedText(QStringLiteral("Additional dimensions may overlap other drawing elements."),
+                              QStringLiteral("Zusätzliche Maßangaben können andere Zeichnungselemente überlagern."));
     }
     setTextIfChanged(stripTinningNote_, note);
 }
 
 void WireSettingsPanel::refreshGlobalLengths() {
     const GlobalLengths& global = values_.globalLengths;
-    const std::array<bool, 4> flags{global.sameWireLeft, global.sameWireRight, global.sameCoreLeft, global.sameCoreRight};
+    const std::array<bool, 4> flags{global.sameWireLeft, global.sameWireRight, global.sameCoreLeft,
+                                    global.sameCoreRight};
     const std::array<double, 4> lengths{global.wireLeft, global.wireRight, global.coreLeft, global.coreRight};
-    const std::array<std::function<void(double)>*, 4> setters{&callbacks_.setGlobalWireLeft, &callbacks_.setGlobalWireRight,
-                                                              &callbacks_.setGlobalCoreLeft, &callbacks_.setGlobalCoreRight};
-    static const std::array<const char*, 4> names{"wire-left", "wire-right", "core-left", "core-right"};
+    const std::array<std::function<void(double)>*, 4> setters{
+        &callbacks_.setGlobalWireLeft, &callbacks_.setGlobalWireRight, &callbacks_.setGlobalCoreLeft,
+        &callbacks_.setGlobalCoreRight};
     for (std::size_t i = 0; i < flags.size(); ++i) {
         GlobalLengthRow& row = globalLengths_[i];
         setCheckedQuietly(row.same, flags[i]);
@@ -619,13 +615,14 @@ void WireSettingsPanel::refreshGlobalLengths() {
         row.value->setArguments({
             .valueMm = lengths[i],
             .lengthDisplaySystem = values_.lengthDisplaySystem,
-            .onChanged = [setter](double value) {
-                runUserAction(owner, [&] {
-                    if (*setter) (*setter)(value);
-                });
-            },
+            .onChanged =
+                [setter](double value) {
+                    runUserAction(owner, [&] {
+                        if (*setter) (*setter)(value);
+                    });
+                },
             .label = QStringLiteral("Value"),
-            .fieldKey = QStringLiteral("global-") + QString::fromLatin1(names[i]),
+            .fieldKey = QStringLiteral("global-") + QString::fromLatin1(lengthNames[i]),
             .validator = nonNegativeLengthValidation,
             .invalidMessage = QStringLiteral("Enter a valid length."),
         });
@@ -644,15 +641,16 @@ void WireSettingsPanel::refreshCrossSection() {
         .awg = wire ? wire->awg() : 0,
         .useAwg = wire && wire->useAwg(),
         .wireGaugeDisplaySystem = values_.wireGaugeDisplaySystem,
-        .onChanged = [this](double areaMm2, std::optional<int> awg) {
-            runUserAction(owner, [&] {
-                if (awg) {
-                    if (callbacks_.setGlobalAwg) callbacks_.setGlobalAwg(*awg);
-                } else if (callbacks_.setGlobalCrossSection) {
-                    callbacks_.setGlobalCrossSection(areaMm2);
-                }
-            });
-        },
+        .onChanged =
+            [this](double areaMm2, std::optional<int> awg) {
+                runUserAction(owner, [&] {
+                    if (awg) {
+                        if (callbacks_.setGlobalAwg) callbacks_.setGlobalAwg(*awg);
+                    } else if (callbacks_.setGlobalCrossSection) {
+                        callbacks_.setGlobalCrossSection(areaMm2);
+                    }
+                });
+            },
         .fieldKey = QStringLiteral("global-cross-section"),
     });
 }
@@ -693,9 +691,8 @@ void WireSettingsPanel::refreshGroups() {
 void WireSettingsPanel::refreshDetails() {
     const int index = safeSelectedIndex();
     const QString number = QString::number(index);
-    const QString label = automaticWireLabel(index, values_.wireLabelMode == WireLabelMode::letters
-                                                        ? WireLabelMode::letters
-                                                        : WireLabelMode::numbers);
+    const QString label = automaticWireLabel(
+        index, values_.wireLabelMode == WireLabelMode::letters ? WireLabelMode::letters : WireLabelMode::numbers);
     setKey(details_, QStringLiteral("wire-details-") + number);
     setTextIfChanged(detailsTitle_, fixedText(QStringLiteral("Wire ") + label + QStringLiteral(" details"),
                                               QStringLiteral("Details zu Ader ") + label));
@@ -729,19 +726,18 @@ void WireSettingsPanel::refreshDetails() {
         const char* german;
         const std::vector<double>* lengths;
         double fallback;
-        const char* fieldKey;
         bool disabled;
         std::function<void(int, double)>* report;
     };
     const GlobalLengths& global = values_.globalLengths;
     const std::array<LengthRow, 4> rows{{
-        {"Side A breakout length", "Drahtisolierungslänge Seite A", &values_.leftLengths, 80, "wire-left-",
-         global.sameWireLeft, &callbacks_.setWireLeftLength},
-        {"Side B breakout length", "Drahtisolierungslänge Seite B", &values_.rightLengths, 80, "wire-right-",
-         global.sameWireRight, &callbacks_.setWireRightLength},
-        {"Breakout left", "Drahtisolierung links", &values_.coreLeftLengths, 15, "core-left-", global.sameCoreLeft,
+        {"Side A breakout length", "Drahtisolierungslänge Seite A", &values_.leftLengths, 80, global.sameWireLeft,
+         &callbacks_.setWireLeftLength},
+        {"Side B breakout length", "Drahtisolierungslänge Seite B", &values_.rightLengths, 80, global.sameWireRight,
+         &callbacks_.setWireRightLength},
+        {"Breakout left", "Drahtisolierung links", &values_.coreLeftLengths, 15, global.sameCoreLeft,
          &callbacks_.setWireCoreLeftLength},
-        {"Breakout right", "Drahtisolierung rechts", &values_.coreRightLengths, 15, "core-right-", global.sameCoreRight,
+        {"Breakout right", "Drahtisolierung rechts", &values_.coreRightLengths, 15, global.sameCoreRight,
          &callbacks_.setWireCoreRightLength},
     }};
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -750,13 +746,14 @@ void WireSettingsPanel::refreshDetails() {
         detailEditors_->lengths[i]->setArguments({
             .valueMm = entryOr(*row.lengths, index, row.fallback),
             .lengthDisplaySystem = values_.lengthDisplaySystem,
-            .onChanged = [report, index](double value) {
-                runUserAction(owner, [&] {
-                    if (*report) (*report)(index, value);
-                });
-            },
+            .onChanged =
+                [report, index](double value) {
+                    runUserAction(owner, [&] {
+                        if (*report) (*report)(index, value);
+                    });
+                },
             .label = fixedText(QString::fromUtf8(row.english), QString::fromUtf8(row.german)),
-            .fieldKey = QString::fromLatin1(row.fieldKey) + number,
+            .fieldKey = QString::fromLatin1(lengthNames[i]) + u'-' + number,
             .enabled = !row.disabled,
             .validator = nonNegativeLengthValidation,
             .invalidMessage = QStringLiteral("Enter a valid length."),
@@ -766,16 +763,17 @@ void WireSettingsPanel::refreshDetails() {
     detailEditors_->crossSection->setVisible(!values_.sameCrossSection);
     if (!values_.sameCrossSection) {
         detailEditors_->crossSection->setArguments({
-            .crossSectionMm2 =
-                effectiveCrossSectionMm2(wire->awg(), wire->useAwg(), wire->crossSectionMm2).value_or(wire->crossSectionMm2),
+            .crossSectionMm2 = effectiveCrossSectionMm2(wire->awg(), wire->useAwg(), wire->crossSectionMm2)
+                                   .value_or(wire->crossSectionMm2),
             .awg = wire->awg(),
             .useAwg = wire->useAwg(),
             .wireGaugeDisplaySystem = values_.wireGaugeDisplaySystem,
-            .onChanged = [this, index](double areaMm2, std::optional<int> awg) {
-                runUserAction(owner, [&] {
-                    if (callbacks_.setWireCrossSection) callbacks_.setWireCrossSection(index, areaMm2, awg);
-                });
-            },
+            .onChanged =
+                [this, index](double areaMm2, std::optional<int> awg) {
+                    runUserAction(owner, [&] {
+                        if (callbacks_.setWireCrossSection) callbacks_.setWireCrossSection(index, areaMm2, awg);
+                    });
+                },
             .fieldKey = QStringLiteral("wire-cross-section-") + number,
         });
     }
@@ -785,15 +783,18 @@ void WireSettingsPanel::refreshDetails() {
         .shield = wire->individualShield,
         .lengthDisplaySystem = values_.lengthDisplaySystem,
         .reviews = legacyShieldReviewsForWire(values_.shieldReviews, wire->id()),
-        .onChanged = [this, index](const std::optional<IndividualWireShield>& shield) {
-            if (callbacks_.setIndividualWireShield) callbacks_.setIndividualWireShield(index, shield);
-        },
-        .onAcknowledgeReview = [this](const QString& reviewId) {
-            if (callbacks_.acknowledgeEngineeringReview) callbacks_.acknowledgeEngineeringReview(reviewId);
-        },
-        .onResolveReview = [this](const QString& reviewId) {
-            if (callbacks_.resolveEngineeringReview) callbacks_.resolveEngineeringReview(reviewId);
-        },
+        .onChanged =
+            [this, index](const std::optional<IndividualWireShield>& shield) {
+                if (callbacks_.setIndividualWireShield) callbacks_.setIndividualWireShield(index, shield);
+            },
+        .onAcknowledgeReview =
+            [this](const QString& reviewId) {
+                if (callbacks_.acknowledgeEngineeringReview) callbacks_.acknowledgeEngineeringReview(reviewId);
+            },
+        .onResolveReview =
+            [this](const QString& reviewId) {
+                if (callbacks_.resolveEngineeringReview) callbacks_.resolveEngineeringReview(reviewId);
+            },
     });
 }
 
