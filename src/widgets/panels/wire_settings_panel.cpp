@@ -408,6 +408,9 @@ void WireSettingsPanel::buildWireList(QVBoxLayout* column) {
     rowsLayout->setSizeConstraint(QLayout::SetMinAndMaxSize);
     rows_ = std::make_unique<KeyedWidgetList<WireListRow>>(rowsLayout);
     wireList_->setWidget(rows);
+    // The card shows through between the rows.
+    wireList_->viewport()->setAutoFillBackground(false);
+    rows->setAutoFillBackground(false);
     content->addWidget(wireList_);
 }
 
