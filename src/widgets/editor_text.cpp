@@ -5,12 +5,9 @@
 
 #include <QColor>
 #include <QDebug>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QVBoxLayout>
 
 #include <exception>
 
@@ -66,29 +63,13 @@ QLabel* makeCardTitle(const QString& text, QWidget* parent) {
     return label;
 }
 
-QFrame* addCard(const QString& key, const QString& title, QVBoxLayout* column, QVBoxLayout*& content,
-                CardTitleLabels labels) {
-    auto* card = new QFrame;
-    card->setObjectName(key);
-    card->setStyleSheet(cardStyleSheet(key));
-    content = new QVBoxLayout(card);
-    content->setContentsMargins(16, 14, 16, 16);
-    content->setSpacing(10);
-    if (!title.isEmpty() || labels.title != nullptr || labels.trailing != nullptr) {
-        auto* header = new QHBoxLayout;
-        QLabel* heading = makeCardTitle(title, card);
-        header->addWidget(heading, 1);
-        if (labels.title != nullptr) *labels.title = heading;
-        if (labels.trailing != nullptr) {
-            auto* trailing = new QLabel(card);
-            trailing->setTextFormat(Qt::PlainText);
-            header->addWidget(trailing);
-            *labels.trailing = trailing;
-        }
-        content->addLayout(header);
-    }
-    column->addWidget(card);
-    return card;
+QLabel* makeBoldLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
 }
 
 QLabel* makeCaptionLabel(const QString& text, QWidget* parent) {

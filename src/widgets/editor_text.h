@@ -6,9 +6,7 @@
 #include <functional>
 
 class QColor;
-class QFrame;
 class QLabel;
-class QVBoxLayout;
 class QWidget;
 
 namespace veltrion {
@@ -19,6 +17,8 @@ QString screenText(const QString& english);
 
 // The bold title at the top of a card.
 QLabel* makeCardTitle(const QString& text, QWidget* parent);
+// Plain text in the bold weight of the widget's font.
+QLabel* makeBoldLabel(const QString& text, QWidget* parent);
 
 // Runs a user's change; an error it raises (a copy the model refuses) stays
 // inside the event handler and goes to the log under the owner's name.
@@ -43,17 +43,6 @@ QColor errorColor();
 QString cardStyleSheet(const QString& key);
 QString boxStyleSheet(const QString& key, bool error = false);
 QColor primaryColor();
-
-// A card with the object name key added to the column; content is its
-// layout. A title row (makeCardTitle) comes first when there is a title or
-// the caller asks for the title's label or for a trailing text at the right
-// end of the row.
-struct CardTitleLabels {
-    QLabel** title = nullptr;
-    QLabel** trailing = nullptr;
-};
-QFrame* addCard(const QString& key, const QString& title, QVBoxLayout* column, QVBoxLayout*& content,
-                CardTitleLabels labels = {});
 
 }  // namespace veltrion
 

@@ -30,6 +30,20 @@ namespace {
 
 constexpr int cableLengthFieldWidth = 104;
 
+QFrame* makeCard(const QString& key, const QString& title, QVBoxLayout* column, QVBoxLayout*& content) {
+    auto* card = new QFrame;
+    card->setObjectName(key);
+    card->setStyleSheet(cardStyleSheet(key));
+    content = new QVBoxLayout(card);
+    content->setContentsMargins(16, 14, 16, 16);
+    content->setSpacing(10);
+    if (!title.isEmpty()) {
+        content->addWidget(makeCardTitle(title, card));
+    }
+    column->addWidget(card);
+    return card;
+}
+
 QComboBox* makeChoiceBox(const QString& key, const std::vector<QString>& englishItems, QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->setObjectName(key);
@@ -275,7 +289,7 @@ CableSettingsPanel::~CableSettingsPanel() = default;
 
 void CableSettingsPanel::buildDimensionsCard(QVBoxLayout* column) {
     QVBoxLayout* content = nullptr;
-    QFrame* card = addCard(QStringLiteral("cable-dimensions-section"), screenText(QStringLiteral("Dimensions")), column,
+    QFrame* card = makeCard(QStringLiteral("cable-dimensions-section"), screenText(QStringLiteral("Dimensions")), column,
                             content);
     cableLength_ = new LengthEditor({}, card);
     cableLength_->setFixedWidth(cableLengthFieldWidth);
@@ -304,7 +318,7 @@ void CableSettingsPanel::buildDimensionsCard(QVBoxLayout* column) {
 
 void CableSettingsPanel::buildAppearanceCard(QVBoxLayout* column) {
     QVBoxLayout* content = nullptr;
-    QFrame* card = addCard(QStringLiteral("cable-appearance-section"), screenText(QStringLiteral("Appearance")), column,
+    QFrame* card = makeCard(QStringLiteral("cable-appearance-section"), screenText(QStringLiteral("Appearance")), column,
                             content);
     jacketColor_ = new CableColorPicker({}, card);
     jacketColor_->setObjectName(QStringLiteral("jacket-color"));
@@ -344,7 +358,7 @@ void CableSettingsPanel::buildAppearanceCard(QVBoxLayout* column) {
 
 void CableSettingsPanel::buildInternalElementsCard(QVBoxLayout* column) {
     QVBoxLayout* content = nullptr;
-    QFrame* card = addCard(QStringLiteral("internal-elements-section"),
+    QFrame* card = makeCard(QStringLiteral("internal-elements-section"),
                             screenText(QStringLiteral("Fillers / Central Elements")), column, content);
     internalElementLayout_ = new QVBoxLayout;
     internalElementLayout_->setSpacing(10);
@@ -360,7 +374,7 @@ void CableSettingsPanel::buildInternalElementsCard(QVBoxLayout* column) {
 
 void CableSettingsPanel::buildCoveringsCard(QVBoxLayout* column) {
     QVBoxLayout* content = nullptr;
-    QFrame* card = addCard(QStringLiteral("harness-coverings-section"), screenText(QStringLiteral("Harness Coverings")),
+    QFrame* card = makeCard(QStringLiteral("harness-coverings-section"), screenText(QStringLiteral("Harness Coverings")),
                             column, content);
     noCoverings_ = new QLabel(screenText(QStringLiteral("No harness coverings configured.")), card);
     noCoverings_->setObjectName(QStringLiteral("harness-coverings-empty"));

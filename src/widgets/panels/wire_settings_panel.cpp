@@ -14,6 +14,7 @@
 #include "widgets/keyed_widget_list.h"
 #include "widgets/length_display_system_value.h"
 #include "widgets/length_editor.h"
+#include "widgets/panels/settings_section.h"
 #include "widgets/panels/wire_groups_section.h"
 
 #include <QCheckBox>
@@ -299,9 +300,9 @@ WireSettingsPanel::WireSettingsPanel(WireSettingsValues values, WireSettingsCall
 WireSettingsPanel::~WireSettingsPanel() = default;
 
 void WireSettingsPanel::buildGeneral(QVBoxLayout* column) {
-    QVBoxLayout* content = nullptr;
-    QFrame* card =
-        addCard(QStringLiteral("wire-general-section"), screenText(QStringLiteral("General")), column, content);
+    auto* card = new SettingsSection(QStringLiteral("wire-general-section"), QStringLiteral("General"), content_);
+    column->addWidget(card);
+    QVBoxLayout* content = card->content();
     wireCount_ = addChoiceRow(QStringLiteral("wire-count"), screenText(QStringLiteral("Wire count")), content, card);
     for (int count = 1; count <= maximumWireCountChoice; ++count) wireCount_->addItem(QString::number(count));
     connect(wireCount_, &QComboBox::activated, this, [this](int index) {
@@ -351,9 +352,10 @@ void WireSettingsPanel::buildGeneral(QVBoxLayout* column) {
 }
 
 void WireSettingsPanel::buildGlobalLengths(QVBoxLayout* column) {
-    QVBoxLayout* content = nullptr;
-    QFrame* card = addCard(QStringLiteral("wire-global-lengths-section"), screenText(QStringLiteral("Global lengths")),
-                           column, content);
+    auto* card =
+        new SettingsSection(QStringLiteral("wire-global-lengths-section"), QStringLiteral("Global lengths"), content_);
+    column->addWidget(card);
+    QVBoxLayout* content = card->content();
     static const std::array<std::pair<const char*, const char*>, 4> rows{{
         {"Same wire lengths on Side A", "Gleiche Aderlängen auf Seite A"},
         {"Same wire lengths on Side B", "Gleiche Aderlängen auf Seite B"},
@@ -377,9 +379,10 @@ void WireSettingsPanel::buildGlobalLengths(QVBoxLayout* column) {
 }
 
 void WireSettingsPanel::buildCrossSection(QVBoxLayout* column) {
-    QVBoxLayout* content = nullptr;
-    QFrame* card = addCard(QStringLiteral("wire-cross-section-section"), screenText(QStringLiteral("Cross-section")),
-                           column, content);
+    auto* card =
+        new SettingsSection(QStringLiteral("wire-cross-section-section"), QStringLiteral("Cross-section"), content_);
+    column->addWidget(card);
+    QVBoxLayout* content = card->content();
     sameCrossSection_ = makeCheckBox(QStringLiteral("same-cross-section"),
                                      fixedText(QStringLiteral("All wires have the same cross-section"),
                                                QStringLiteral("Alle Adern haben denselben Querschnitt")),
@@ -392,10 +395,9 @@ void WireSettingsPanel::buildCrossSection(QVBoxLayout* column) {
 }
 
 void WireSettingsPanel::buildWireList(QVBoxLayout* column) {
-    QVBoxLayout* content = nullptr;
-    addCard(QStringLiteral("wire-list-section"), screenText(QStringLiteral("Wire list")), column, content,
-            {.trailing = &wireListCount_});
-    wireListCount_->setObjectName(QStringLiteral("wire-list-count"));
+    wireListSection_ = new SettingsSection(QStringLiteral("wire-list-section"), QStringLiteral("Wire list"), content_);
+    column->addWidget(wireListSection_);
+    QVBoxLayout* content = wireListSection_->content();
     wireList_ = new QScrollArea;
     wireList_->setObjectName(QStringLiteral("wire-list"));
     wireList_->setWidgetResizable(true);
@@ -415,8 +417,9 @@ void WireSettingsPanel::buildWireList(QVBoxLayout* column) {
 }
 
 void WireSettingsPanel::buildDetails(QVBoxLayout* column) {
-    QVBoxLayout* content = nullptr;
-    details_ = addCard(QStringLiteral("wire-details"), QString(), column, content, {.title = &detailsTitle_});
+    details_ = new SettingsSection(QStringLiteral("wire-details"), QString(), content_);
+    column->addWidget(details_);
+    QVBoxLayout* content = details_->content();
     detailsLayout_ = content;
     content->addWidget(makeCaptionLabel(screenText(QStringLiteral("Wire label")), details_));
     detailsLabel_ = new QLineEdit(details_);
@@ -659,7 +662,7 @@ void WireSettingsPanel::refreshCrossSection() {
 }
 
 void WireSettingsPanel::refreshWireList() {
-    setTextIfChanged(wireListCount_, QString::number(values_.wireCount));
+    wireListSection_->setTrailingText(QString::number(values_.wireCount));
     wireList_->setFixedHeight(wireRowHeight * std::clamp(values_.wireCount, 1, wireListVisibleRows));
 }
 
@@ -696,8 +699,12 @@ void WireSettingsPanel::refreshDetails() {
     const QString number = QString::number(index);
     const QString label = automaticWireLabel(
         index, values_.wireLabelMode == WireLabelMode::letters ? WireLabelMode::letters : WireLabelMode::numbers);
-    setKey(details_, QStringLiteral("wire-details-") + number);
-    setTextIfChanged(detailsTitle_, fixedText(QStringLiteral("Wire ") + label + QStringLiteral(" details"),
+    if (const QString key = QStringLiteral("wire-details-") + number; details_->objectName() != key) {
+        // The card's style names the card by its key.
+        details_->setObjectName(key);
+        details_->setStyleSheet(cardStyleSheet(key));
+    }
+    details_->setTitle(fixedText(QStringLiteral("Wire ") + label + QStringLiteral(" details"),
                                               QStringLiteral("Details zu Ader ") + label));
     setKey(detailsLabel_, QStringLiteral("wire-label-") + number);
 

@@ -14,6 +14,7 @@
 #include "widgets/individual_shield_editor.h"
 #include "widgets/length_display_system_value.h"
 #include "widgets/length_editor.h"
+#include "widgets/panels/settings_section.h"
 #include "widgets/panels/wire_groups_section.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,13 @@ protected:
     QString errorOf(const QString& fieldKey) const {
         return dynamic_cast<LengthEditor*>(child<QLineEdit>(fieldKey)->parentWidget())->shownError();
     }
+    // The text at the right end of the wire list's title row.
+    QString wireListCount() const {
+        auto* section = child<SettingsSection>(u"wire-list-section"_qs);
+        for (QLabel* label : section->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (label->text() != section->title()) return label->text();
+        return {};
+    }
     const std::vector<std::shared_ptr<Wire>>& wires() const { return controller.project().cable()->wires; }
     QString wireId(int index) const { return wires().at(std::size_t(index))->id(); }
 
@@ -94,7 +102,7 @@ TEST_F(WireSettingsPanelOnPageTest, WireCountChoicesSelectionAndEmptyPanel) {
     ASSERT_EQ(wires().size(), 3u);
     EXPECT_EQ(child<QComboBox>(u"wire-count"_qs)->count(), 20);
     EXPECT_EQ(child<QComboBox>(u"wire-count"_qs)->currentText(), u"3");
-    EXPECT_EQ(child<QLabel>(u"wire-list-count"_qs)->text(), u"3");
+    EXPECT_EQ(wireListCount(), u"3");
 
     choose(u"wire-count"_qs, 4);
     ASSERT_EQ(wires().size(), 5u);
@@ -119,7 +127,7 @@ TEST_F(WireSettingsPanelOnPageTest, WireCountChoicesSelectionAndEmptyPanel) {
     controller.runEdit([&] { controller.setWireCount(25); });
     deliverPendingEvents();
     EXPECT_EQ(child<QComboBox>(u"wire-count"_qs)->currentIndex(), -1);
-    EXPECT_EQ(child<QLabel>(u"wire-list-count"_qs)->text(), u"25");
+    EXPECT_EQ(wireListCount(), u"25");
     EXPECT_EQ(wires().size(), 25u);
 
     controller.runEdit([&] { controller.setWireCount(0); });
@@ -232,11 +240,7 @@ TEST_F(WireSettingsPanelOnPageTest, EightWiresShowSixRowsAndScroll) {
 
 TEST_F(WireSettingsPanelOnPageTest, LabelModesAndTheDetailsTitle) {
     click(u"wire-row-2"_qs);
-    const auto title = [this] {
-        for (QLabel* label : child<QWidget>(u"wire-details-2"_qs)->findChildren<QLabel*>())
-            if (label->text().contains(u"details"_qs)) return label->text();
-        return QString();
-    };
+    const auto title = [this] { return child<SettingsSection>(u"wire-details-2"_qs)->title(); };
     EXPECT_EQ(title(), u"Wire 3 details");
     choose(u"wire-label-mode"_qs, 1);
     EXPECT_EQ(controller.project().drawingPresentation.wireLabelMode, WireLabelMode::letters);
@@ -372,10 +376,7 @@ TEST(WireSettingsPanelTest, GermanTextsByTheActiveLanguage) {
     WireSettingsPanel panel(wireSettingsValues(controller), {});
     EXPECT_EQ(panel.findChild<QCheckBox*>(u"same-wire-color"_qs)->text(), u"Alle Adern haben dieselbe Farbe");
     EXPECT_EQ(panel.findChild<QCheckBox*>(u"same-wire-left"_qs)->text(), u"Gleiche Aderlängen auf Seite A");
-    bool titled = false;
-    for (QLabel* label : panel.findChild<QWidget*>(u"wire-details-0"_qs)->findChildren<QLabel*>())
-        titled = titled || label->text() == u"Details zu Ader 1";
-    EXPECT_TRUE(titled);
+    EXPECT_EQ(panel.findChild<SettingsSection*>(u"wire-details-0"_qs)->title(), u"Details zu Ader 1");
     // Nothing reports without callbacks, and nothing raises.
     panel.setColor(basicWireColor(u"Red"));
     panel.changeSelectedWireLabel(0, u"A"_qs);
