@@ -14,6 +14,7 @@
 #include "widgets/keyed_widget_list.h"
 #include "widgets/length_display_system_value.h"
 #include "widgets/length_editor.h"
+#include "widgets/panels/cable_end_wire_list.h"
 #include "widgets/panels/settings_section.h"
 #include "widgets/panels/wire_groups_section.h"
 
@@ -38,8 +39,6 @@ namespace {
 
 constexpr int maximumWireCountChoice = 20;
 constexpr int labelMaximumLength = 32;
-constexpr int wireRowHeight = 40;
-constexpr int wireListVisibleRows = 6;
 constexpr std::array<WireLabelMode, 3> labelModes{WireLabelMode::numbers, WireLabelMode::letters,
                                                   WireLabelMode::custom};
 
@@ -126,7 +125,7 @@ std::optional<QString> nonNegativeLengthValidation(double valueMm) {
 class WireListRow final : public QFrame {
 public:
     WireListRow(const QString& wireId, WireSettingsPanel* panel) : wireId_(wireId), panel_(panel) {
-        setFixedHeight(wireRowHeight);
+        setFixedHeight(wireListRowHeight);
         setAutoFillBackground(true);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(12, 0, 12, 0);
@@ -663,7 +662,7 @@ void WireSettingsPanel::refreshCrossSection() {
 
 void WireSettingsPanel::refreshWireList() {
     wireListSection_->setTrailingText(QString::number(values_.wireCount));
-    wireList_->setFixedHeight(wireRowHeight * std::clamp(values_.wireCount, 1, wireListVisibleRows));
+    wireList_->setFixedHeight(wireListBoxHeight(std::size_t(std::max(values_.wireCount, 0))));
 }
 
 void WireSettingsPanel::refreshGroups() {
