@@ -1,6 +1,6 @@
 #include "pages/cable_settings_callbacks.h"
 
-#include "pages/guarded_page_edit.h"
+#include "pages/guarded_edit.h"
 #include "pages/main_page_controller.h"
 
 namespace veltrion {
@@ -8,24 +8,24 @@ namespace veltrion {
 CableSettingsCallbacks cableSettingsCallbacks(MainPageController& page) {
     using Page = MainPageController;
     return {
-        .setJacketColor = guardedPageEdit(page, &Page::setJacketColor),
-        .setShieldMode = guardedPageEdit(page, &Page::setShieldMode),
-        .setOverallShieldType = guardedPageEdit(page, &Page::setOverallShieldType),
-        .setInnerJacketEnabled = guardedPageEdit(page, &Page::setInnerJacketEnabled),
-        .setInnerJacketColor = guardedPageEdit(page, &Page::setInnerJacketColor),
-        .addInternalElement = guardedPageEdit(page, &Page::addInternalElement),
-        .updateInternalElement = guardedPageEdit(page, &Page::updateInternalElement),
-        .removeInternalElement = guardedPageEdit(page, &Page::removeInternalElement),
-        .addHarnessCovering = guardedPageEdit(page, &Page::addHarnessCovering),
-        .updateHarnessCovering = guardedPageEdit(page, &Page::updateHarnessCovering),
-        .removeHarnessCovering = guardedPageEdit(page, &Page::removeHarnessCovering),
-        .addJacketWindow = guardedPageEdit(page, &Page::addJacketWindow),
-        .updateJacketWindow = guardedPageEdit(page, &Page::updateJacketWindow),
-        .removeJacketWindow = guardedPageEdit(page, &Page::removeJacketWindow),
-        .setCableLength = guardedPageEdit(page, &Page::setCableLength),
-        .setCableShieldLeft = guardedPageEdit(page, &Page::setCableShieldLeft),
-        .setCableShieldRight = guardedPageEdit(page, &Page::setCableShieldRight),
-        .removePrimaryCable = guardedPageEdit(page, &Page::removePrimaryCable),
+        .setJacketColor = guardedEdit(page, &Page::setJacketColor),
+        .setShieldMode = guardedEdit(page, &Page::setShieldMode),
+        .setOverallShieldType = guardedEdit(page, &Page::setOverallShieldType),
+        .setInnerJacketEnabled = guardedEdit(page, &Page::setInnerJacketEnabled),
+        .setInnerJacketColor = guardedEdit(page, &Page::setInnerJacketColor),
+        .addInternalElement = guardedEdit(page, &Page::addInternalElement),
+        .updateInternalElement = guardedEdit(page, &Page::updateInternalElement),
+        .removeInternalElement = guardedEdit(page, &Page::removeInternalElement),
+        .addHarnessCovering = guardedEdit(page, &Page::addHarnessCovering),
+        .updateHarnessCovering = guardedEdit(page, &Page::updateHarnessCovering),
+        .removeHarnessCovering = guardedEdit(page, &Page::removeHarnessCovering),
+        .addJacketWindow = guardedEdit(page, &Page::addJacketWindow),
+        .updateJacketWindow = guardedEdit(page, &Page::updateJacketWindow),
+        .removeJacketWindow = guardedEdit(page, &Page::removeJacketWindow),
+        .setCableLength = guardedEdit(page, &Page::setCableLength),
+        .setCableShieldLeft = guardedEdit(page, &Page::setCableShieldLeft),
+        .setCableShieldRight = guardedEdit(page, &Page::setCableShieldRight),
+        .removePrimaryCable = guardedEdit(page, &Page::removePrimaryCable),
     };
 }
 

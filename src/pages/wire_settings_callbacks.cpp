@@ -1,7 +1,7 @@
 #include "pages/wire_settings_callbacks.h"
 
 #include "models/cable_run.h"
-#include "pages/guarded_page_edit.h"
+#include "pages/guarded_edit.h"
 #include "pages/main_page_controller.h"
 #include "widgets/individual_shield_editor.h"
 
@@ -50,35 +50,35 @@ WireSettingsValues wireSettingsValues(const MainPageController& page) {
 WireSettingsCallbacks wireSettingsCallbacks(MainPageController& page) {
     using Page = MainPageController;
     return {
-        .setWireCount = guardedPageEdit(page, &Page::setWireCount),
-        .setWireLabelMode = guardedPageEdit(page, &Page::setWireLabelMode),
-        .setWiresAreShielded = guardedPageEdit(page, &Page::setWiresAreShielded),
-        .updateWireConfig = guardedPageEdit(page, &Page::updateWireConfig),
-        .setShowDimensionLabels = guardedPageEdit(page, &Page::setShowDimensionLabels),
-        .setShowStripTinningLengths = guardedPageEdit(page, &Page::setShowStripTinningLengths),
-        .setSameWireLeft = guardedPageEdit(page, &Page::setSameWireLeft),
-        .setSameWireRight = guardedPageEdit(page, &Page::setSameWireRight),
-        .setSameCoreLeft = guardedPageEdit(page, &Page::setSameCoreLeft),
-        .setSameCoreRight = guardedPageEdit(page, &Page::setSameCoreRight),
-        .setGlobalWireLeft = guardedPageEdit(page, &Page::setGlobalWireLeft),
-        .setGlobalWireRight = guardedPageEdit(page, &Page::setGlobalWireRight),
-        .setGlobalCoreLeft = guardedPageEdit(page, &Page::setGlobalCoreLeft),
-        .setGlobalCoreRight = guardedPageEdit(page, &Page::setGlobalCoreRight),
-        .setSameCrossSection = guardedPageEdit(page, &Page::setSameCrossSection),
-        .setGlobalAwg = guardedPageEdit(page, &Page::setGlobalAwg),
-        .setGlobalCrossSection = guardedPageEdit(page, &Page::setGlobalCrossSection),
-        .setWireLabel = guardedPageEdit(page, &Page::setWireLabel),
-        .setWireLeftLength = guardedPageEdit(page, &Page::setWireLeftLength),
-        .setWireRightLength = guardedPageEdit(page, &Page::setWireRightLength),
-        .setWireCoreLeftLength = guardedPageEdit(page, &Page::setWireCoreLeftLength),
-        .setWireCoreRightLength = guardedPageEdit(page, &Page::setWireCoreRightLength),
-        .setWireCrossSection = guardedPageEdit(page, &Page::setWireCrossSection),
-        .createWireGroup = guardedPageEdit(page, &Page::createWireGroup),
-        .updateWireGroup = guardedPageEdit(page, &Page::updateWireGroup),
-        .deleteWireGroup = guardedPageEdit(page, &Page::deleteWireGroup),
-        .setIndividualWireShield = guardedPageEdit(page, &Page::setIndividualWireShield),
-        .acknowledgeEngineeringReview = guardedPageEdit(page, &Page::acknowledgeEngineeringReview),
-        .resolveEngineeringReview = guardedPageEdit(page, &Page::resolveEngineeringReview),
+        .setWireCount = guardedEdit(page, &Page::setWireCount),
+        .setWireLabelMode = guardedEdit(page, &Page::setWireLabelMode),
+        .setWiresAreShielded = guardedEdit(page, &Page::setWiresAreShielded),
+        .updateWireConfig = guardedEdit(page, &Page::updateWireConfig),
+        .setShowDimensionLabels = guardedEdit(page, &Page::setShowDimensionLabels),
+        .setShowStripTinningLengths = guardedEdit(page, &Page::setShowStripTinningLengths),
+        .setSameWireLeft = guardedEdit(page, &Page::setSameWireLeft),
+        .setSameWireRight = guardedEdit(page, &Page::setSameWireRight),
+        .setSameCoreLeft = guardedEdit(page, &Page::setSameCoreLeft),
+        .setSameCoreRight = guardedEdit(page, &Page::setSameCoreRight),
+        .setGlobalWireLeft = guardedEdit(page, &Page::setGlobalWireLeft),
+        .setGlobalWireRight = guardedEdit(page, &Page::setGlobalWireRight),
+        .setGlobalCoreLeft = guardedEdit(page, &Page::setGlobalCoreLeft),
+        .setGlobalCoreRight = guardedEdit(page, &Page::setGlobalCoreRight),
+        .setSameCrossSection = guardedEdit(page, &Page::setSameCrossSection),
+        .setGlobalAwg = guardedEdit(page, &Page::setGlobalAwg),
+        .setGlobalCrossSection = guardedEdit(page, &Page::setGlobalCrossSection),
+        .setWireLabel = guardedEdit(page, &Page::setWireLabel),
+        .setWireLeftLength = guardedEdit(page, &Page::setWireLeftLength),
+        .setWireRightLength = guardedEdit(page, &Page::setWireRightLength),
+        .setWireCoreLeftLength = guardedEdit(page, &Page::setWireCoreLeftLength),
+        .setWireCoreRightLength = guardedEdit(page, &Page::setWireCoreRightLength),
+        .setWireCrossSection = guardedEdit(page, &Page::setWireCrossSection),
+        .createWireGroup = guardedEdit(page, &Page::createWireGroup),
+        .updateWireGroup = guardedEdit(page, &Page::updateWireGroup),
+        .deleteWireGroup = guardedEdit(page, &Page::deleteWireGroup),
+        .setIndividualWireShield = guardedEdit(page, &Page::setIndividualWireShield),
+        .acknowledgeEngineeringReview = guardedEdit(page, &Page::acknowledgeEngineeringReview),
+        .resolveEngineeringReview = guardedEdit(page, &Page::resolveEngineeringReview),
     };
 }
 

@@ -26,6 +26,8 @@ void runUserAction(const char* owner, const std::function<void()>& action);
 
 // The small caption above a field, in the theme's small label style.
 QLabel* makeCaptionLabel(const QString& text, QWidget* parent);
+// A field with its caption (shown as given) above it.
+QWidget* makeCaptionedField(const QString& caption, QWidget* field, QWidget* parent);
 // A line below a field: help in the muted colour, errors in the error colour.
 QLabel* makeHelpLabel(QWidget* parent);
 QLabel* makeErrorLabel(QWidget* parent);

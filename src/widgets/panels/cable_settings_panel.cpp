@@ -51,17 +51,6 @@ QComboBox* makeChoiceBox(const QString& key, const std::vector<QString>& english
     return box;
 }
 
-// A labelled dropdown: the caption above the box.
-QWidget* labelled(const QString& caption, QWidget* field, QWidget* parent) {
-    auto* holder = new QWidget(parent);
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(makeCaptionLabel(caption, holder));
-    layout->addWidget(field);
-    return holder;
-}
-
 QLabel* makeBoxTitle(QWidget* parent) {
     auto* label = new QLabel(parent);
     QFont font = label->font();
@@ -119,7 +108,7 @@ public:
         layout->setContentsMargins(12, 8, 8, 12);
         layout->setSpacing(8);
         layout->addLayout(header);
-        layout->addWidget(labelled(screenText(QStringLiteral("Type")), type_, this));
+        layout->addWidget(makeCaptionedField(screenText(QStringLiteral("Type")), type_, this));
         layout->addWidget(color_);
         connect(remove, &QToolButton::clicked, this, [this] {
             if (callbacks_.removeInternalElement) callbacks_.removeInternalElement(id_);
@@ -193,7 +182,7 @@ public:
         layout->setContentsMargins(12, 10, 12, 8);
         layout->setSpacing(8);
         layout->addWidget(title_);
-        layout->addWidget(labelled(screenText(QStringLiteral("Type")), type_, this));
+        layout->addWidget(makeCaptionedField(screenText(QStringLiteral("Type")), type_, this));
         layout->addLayout(lengths);
         layout->addLayout(removeRow);
         connect(remove, &QPushButton::clicked, this, [this] {
@@ -337,8 +326,8 @@ void CableSettingsPanel::buildAppearanceCard(QVBoxLayout* column) {
     content->addWidget(jacketColor_);
     content->addWidget(innerJacketEnabled_);
     content->addWidget(innerJacketColor_);
-    content->addWidget(labelled(screenText(QStringLiteral("Overall Shield Type:")), overallShieldType_, card));
-    shieldModeRow_ = labelled(screenText(QStringLiteral("Shield Mode:")), shieldMode_, card);
+    content->addWidget(makeCaptionedField(screenText(QStringLiteral("Overall Shield Type:")), overallShieldType_, card));
+    shieldModeRow_ = makeCaptionedField(screenText(QStringLiteral("Shield Mode:")), shieldMode_, card);
     content->addWidget(shieldModeRow_);
 
     // clicked and activated are the user's doing only; the model's values
