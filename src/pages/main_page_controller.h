@@ -94,6 +94,8 @@ public:
     // --- State.
     CableProject& project() { return *project_; }
     const CableProject& project() const { return *project_; }
+    // The current project, for views that keep it alive while they show it.
+    std::shared_ptr<CableProject> sharedProject() const { return project_; }
     bool drawingShown() const { return drawingShown_; }
     bool allWiresSameColor() const { return allWiresSameColor_; }
     EditorSection selectedSection() const { return selectedSection_; }
@@ -437,7 +439,9 @@ private:
     std::shared_ptr<ProjectFileController> projectFileController_;
     QPointer<QWidget> dialogParent_;
 
-    std::unique_ptr<CableProject> project_;
+    // Shared: views update one turn after the state changed, so a replaced
+    // project lives on until the views that still show it are updated.
+    std::shared_ptr<CableProject> project_;
     std::optional<ProjectPersistenceSnapshot> cleanProjectSnapshot_;
     // The snapshot of the project as the last dirty check saw it: the state
     // a failing change is undone to. None when that check could not take one.

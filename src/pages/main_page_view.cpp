@@ -1,6 +1,9 @@
 #include "pages/main_page_view.h"
 
+#include "pages/main_page_header.h"
+#include "pages/main_page_panels.h"
 #include "pages/main_page_workspace.h"
+#include "widgets/layout/app_header.h"
 #include "widgets/layout/workspace_row.h"
 #include "widgets/project_message_bar.h"
 
@@ -20,7 +23,9 @@ constexpr int messageBarMaxWidth = 640;
 
 MainPageView::MainPageView(MainPageController& controller, QWidget* parent)
     : QWidget(parent), controller_(&controller), content_(new QWidget(this)),
+      header_(new AppHeader(content_)),
       workspace_(new WorkspaceRow(content_)),
+      panels_(std::make_unique<PropertiesPanelHost>(workspace_->propertiesColumn())),
       messageBar_(new ProjectMessageBar(this)) {
     setObjectName(QStringLiteral("main-page"));
     // The page's root focus.
@@ -29,6 +34,7 @@ MainPageView::MainPageView(MainPageController& controller, QWidget* parent)
     auto* contentLayout = new QVBoxLayout(content_);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(0);
+    contentLayout->addWidget(header_);
     contentLayout->addWidget(workspace_, 1);
     // The page's own dialogs open over this window.
     controller.setDialogParent(this);
@@ -68,8 +74,24 @@ void MainPageView::runScheduledRebuild() {
     Q_EMIT rebuilt(changes);
 }
 
-void MainPageView::rebuild(MainPageChanges) {
+MainPageView::~MainPageView() = default;
+
+void MainPageView::rebuild(MainPageChanges changes) {
+    // Held before anything reads it, released (the old one) after all
+    // parts have been handed the new one.
+    std::shared_ptr<CableProject> project = controller_->sharedProject();
+    header_->setFields(mainPageHeaderFields(*controller_));
     updateWorkspaceRow(*workspace_, *controller_);
+    panels_->update(*controller_, changes);
+    shownProject_ = std::move(project);
+}
+
+void MainPageView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The page's focus, asked for once, when it is first shown.
+    if (focusRequested_) return;
+    focusRequested_ = true;
+    setFocus(Qt::OtherFocusReason);
 }
 
 void MainPageView::resizeEvent(QResizeEvent* event) {

@@ -5,9 +5,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 namespace veltrion {
 
+class AppHeader;
 class ProjectMessageBar;
+class PropertiesPanelHost;
 class WorkspaceRow;
 
 // The widgets of the main page over its controller. Listens to the
@@ -19,10 +23,13 @@ class MainPageView : public QWidget {
 
 public:
     explicit MainPageView(MainPageController& controller, QWidget* parent = nullptr);
+    ~MainPageView() override;
 
     MainPageController& controller() const { return *controller_; }
     ProjectMessageBar& messageBar() const { return *messageBar_; }
     WorkspaceRow& workspace() const { return *workspace_; }
+    AppHeader& header() const { return *header_; }
+    PropertiesPanelHost& panels() const { return *panels_; }
     // The rebuilds done so far, and what the last one covered.
     int rebuildCount() const { return rebuildCount_; }
     MainPageChanges lastRebuiltChanges() const { return lastRebuiltChanges_; }
@@ -35,6 +42,7 @@ protected:
     // Later parts of the page (header, sidebar, panels) hook in here.
     virtual void rebuild(MainPageChanges changes);
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -44,7 +52,13 @@ private:
 
     QPointer<MainPageController> controller_;
     QWidget* content_;
+    AppHeader* header_;
     WorkspaceRow* workspace_;
+    std::unique_ptr<PropertiesPanelHost> panels_;
+    // The project the widgets were last handed: a project the page has
+    // replaced stays alive until the rebuild has handed over the new one.
+    std::shared_ptr<CableProject> shownProject_;
+    bool focusRequested_ = false;
     ProjectMessageBar* messageBar_;
     MainPageChanges scheduledChanges_;
     bool rebuildScheduled_ = false;

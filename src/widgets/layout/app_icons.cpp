@@ -190,6 +190,30 @@ QPainterPath appIconPath(AppIconRole role) {
         addCircle(path, {8.5, 9.5}, 1.5);
         addPolyline(path, {{3, 17}, {9, 12}, {13, 15}, {16, 12}, {21, 16}});
         break;
+    case AppIconRole::download:
+        addPolyline(path, {{12, 3}, {12, 15}});
+        addPolyline(path, {{7, 10}, {12, 15}, {17, 10}});
+        addPolyline(path, {{4, 17}, {4, 20}, {20, 20}, {20, 17}});
+        break;
+    case AppIconRole::table:
+        path.addRect(QRectF(3, 4, 18, 16));
+        addPolyline(path, {{3, 9}, {21, 9}});
+        addPolyline(path, {{3, 14.5}, {21, 14.5}});
+        addPolyline(path, {{9, 9}, {9, 20}});
+        break;
+    case AppIconRole::pdfFile:
+        addPolyline(path, {{14, 3}, {6, 3}, {6, 21}, {18, 21}, {18, 7}, {14, 3}}, true);
+        addPolyline(path, {{14, 3}, {14, 7}, {18, 7}});
+        addPolyline(path, {{9, 12}, {15, 12}});
+        addPolyline(path, {{9, 16}, {15, 16}});
+        break;
+    case AppIconRole::close:
+        addPolyline(path, {{6, 6}, {18, 18}});
+        addPolyline(path, {{18, 6}, {6, 18}});
+        break;
+    case AppIconRole::playArrow:
+        addPolyline(path, {{8, 5}, {19, 12}, {8, 19}}, true);
+        break;
     }
     return path;
 }

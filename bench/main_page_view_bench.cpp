@@ -1,0 +1,90 @@
+// The main page's own update after an edit of the large project: the edit
+// with its dirty check (BM_MainPageEditOfTheLargeProject is that floor),
+// then the rebuild on the next turn: header, sidebar, workspace and the
+// values handed to the shown panel (the general notes, which generate
+// nothing). And a switch of sections until the new panel is shown with its
+// rows (the cut list, generator included).
+//
+// Widgets need a widget application: run these on their own
+// (--benchmark_filter=MainPageView).
+
+#include "gui_application.h"
+#include "large_project_page.h"
+
+#include "models/cable.h"
+#include "models/cable_project.h"
+#include "models/wire.h"
+#include "pages/main_page_controller.h"
+#include "pages/main_page_panels.h"
+#include "pages/main_page_view.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <memory>
+
+namespace {
+
+using namespace veltrion;
+
+void deliverEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+struct ShownPage {
+    MainPageController page;
+    std::unique_ptr<MainPageView> view;
+
+    ShownPage() {
+        bench::loadLargeProjectIntoPage(page);
+        view = std::make_unique<MainPageView>(page);
+        view->resize(1920, 1080);
+        view->show();
+        deliverEvents();
+    }
+};
+
+void BM_MainPageViewEditOfTheLargeProject(benchmark::State& state) {
+    if (!bench::ensureWidgetApplication()) {
+        state.SkipWithError("needs a widget application");
+        return;
+    }
+    ShownPage shown;
+    shown.page.selectEditorSection(EditorSection::generalNotes);
+    deliverEvents();
+    Wire& wire = *shown.page.project().cable()->wires.front();
+    const double original = wire.left;
+    bool changed = false;
+    const int rebuilds = shown.view->rebuildCount();
+    for (auto _ : state) {
+        changed = !changed;
+        shown.page.updateDrawing([&](CableProject&) { wire.left = changed ? original + 1 : original; });
+        deliverEvents();
+    }
+    if (shown.view->rebuildCount() - rebuilds != static_cast<int>(state.iterations()))
+        state.SkipWithError("the view did not rebuild once per edit");
+}
+BENCHMARK(BM_MainPageViewEditOfTheLargeProject)->Unit(benchmark::kMillisecond);
+
+void BM_MainPageViewSectionSwitch(benchmark::State& state) {
+    if (!bench::ensureWidgetApplication()) {
+        state.SkipWithError("needs a widget application");
+        return;
+    }
+    ShownPage shown;
+    bool cutList = false;
+    for (auto _ : state) {
+        cutList = !cutList;
+        shown.page.selectEditorSection(cutList ? EditorSection::cutList : EditorSection::generalNotes);
+        // The switch's rebuild, then the new panel's first rows.
+        deliverEvents();
+        deliverEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.counters["panels"] = shown.view->panels().creationCount();
+}
+BENCHMARK(BM_MainPageViewSectionSwitch)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,208 @@
+#include "pages/main_page_panels.h"
+
+#include "import/company_logo_importer.h"
+#include "pages/document_metadata_callbacks.h"
+#include "pages/drawing_notes_callbacks.h"
+#include "pages/project_text_callbacks.h"
+#include "widgets/dialogs/project_file_dialogs.h"
+#include "widgets/panels/cut_list_panel.h"
+#include "widgets/panels/design_check_panel.h"
+#include "widgets/panels/document_metadata_panel.h"
+#include "widgets/panels/drawing_notes_panel.h"
+#include "widgets/panels/parts_list_panel.h"
+#include "widgets/panels/project_text_panels.h"
+#include "widgets/panels/wiring_table_panel.h"
+
+#include <QLayout>
+
+namespace veltrion {
+
+namespace {
+
+PanelErrorReporter pageErrorReporter(MainPageController& page) {
+    return [self = QPointer<MainPageController>(&page)](std::exception_ptr error, const QString& context) {
+        if (self)
+            self->reportError(error, context);
+        else
+            logMainPageError(error, context);
+    };
+}
+
+// A card panel over the live project: its configuration, and a rebuild of
+// its rows whenever the project's content changed (the configuration alone
+// does not tell, as the project is the same object).
+template <typename Panel, typename MakeConfig>
+PropertiesPanelRegion::Configure cardPanelConfigure(Panel* panel, MakeConfig makeConfig) {
+    return [panel, makeConfig](MainPageController& page, MainPageChanges changes) {
+        panel->setConfig(makeConfig(page));
+        if (changes.testFlag(MainPageChange::project)) panel->markProjectChanged();
+    };
+}
+
+// A panel that takes its whole configuration at construction and on each
+// rebuild.
+template <typename Panel, typename MakeConfig>
+std::pair<QWidget*, PropertiesPanelRegion::Configure> configuredPanel(MainPageController& page, QWidget* parent,
+                                                                       MakeConfig makeConfig) {
+    auto* panel = new Panel(makeConfig(page), parent);
+    return {panel, [panel, makeConfig](MainPageController& p, MainPageChanges) { panel->setConfig(makeConfig(p)); }};
+}
+
+}  // namespace
+
+PropertiesPanelKind propertiesPanelKind(EditorSection section, bool hasCableRun) {
+    switch (section) {
+    case EditorSection::partsList:
+        return PropertiesPanelKind::partsList;
+    case EditorSection::document:
+        return PropertiesPanelKind::document;
+    case EditorSection::cutList:
+        return PropertiesPanelKind::cutList;
+    case EditorSection::wiring:
+        return PropertiesPanelKind::wiring;
+    case EditorSection::generalNotes:
+        return PropertiesPanelKind::generalNotes;
+    case EditorSection::drawingNotes:
+        return PropertiesPanelKind::drawingNotes;
+    case EditorSection::manufacturing:
+        return PropertiesPanelKind::manufacturing;
+    case EditorSection::testSpecification:
+        return PropertiesPanelKind::testSpecification;
+    case EditorSection::designCheck:
+        return PropertiesPanelKind::designCheck;
+    default:
+        return hasCableRun ? PropertiesPanelKind::settings : PropertiesPanelKind::cableless;
+    }
+}
+
+PropertiesPanelRegion::PropertiesPanelRegion(EditorSection section, PropertiesPanelKind kind, int generation,
+                                             QWidget* parent)
+    : QWidget(parent), section_(section), kind_(kind), generation_(generation) {
+    setObjectName(QStringLiteral("properties-panel-region"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+PropertiesPanelRegion::~PropertiesPanelRegion() {
+    // The panel goes first: it may read the project while it is taken down
+    // (a draft reported as closed), and the project may be released after.
+    delete panel_;
+}
+
+void PropertiesPanelRegion::setPanel(QWidget* panel, Configure configure) {
+    panel_ = panel;
+    configure_ = std::move(configure);
+    layout()->addWidget(panel);
+}
+
+void PropertiesPanelRegion::configure(MainPageController& page, MainPageChanges changes) {
+    // The new project is held before the old one is let go, and the panel
+    // reads only the new one from here on.
+    std::shared_ptr<CableProject> project = page.sharedProject();
+    if (configure_) configure_(page, changes);
+    project_ = std::move(project);
+}
+
+PropertiesPanelHost::PropertiesPanelHost(QWidget& column) : column_(column) {}
+
+void PropertiesPanelHost::setCompanyLogoImporter(std::shared_ptr<const CompanyLogoImporter> importer) {
+    logoImporter_ = std::move(importer);
+}
+
+void PropertiesPanelHost::update(MainPageController& page, MainPageChanges changes) {
+    const EditorSection section = page.selectedSection();
+    const PropertiesPanelKind kind = propertiesPanelKind(section, page.hasCableRun());
+    if (region_ && region_->section() == section && region_->kind() == kind &&
+        region_->generation() == page.panelGeneration()) {
+        region_->configure(page, changes);
+        return;
+    }
+    createRegion(page, kind);
+}
+
+void PropertiesPanelHost::createRegion(MainPageController& page, PropertiesPanelKind kind) {
+    if (region_) {
+        // Taken out at once, deleted once control is back in the event loop:
+        // the rebuild may run inside a nested loop started by the panel.
+        region_->hide();
+        column_.layout()->removeWidget(region_);
+        region_->deleteLater();
+    }
+    auto* region = new PropertiesPanelRegion(page.selectedSection(), kind, page.panelGeneration(), &column_);
+    region_ = region;
+    ++creationCount_;
+
+    using Page = MainPageController;
+    std::pair<QWidget*, PropertiesPanelRegion::Configure> made{};
+    switch (kind) {
+    case PropertiesPanelKind::partsList: {
+        auto* panel = new PartsListPanel(region);
+        panel->setErrorReporter(pageErrorReporter(page));
+        made = {panel, cardPanelConfigure(panel, [](Page& p) {
+                    return PartsListPanelConfig{.project = &p.project(),
+                                                .changed =
+                                                    [self = QPointer<Page>(&p)] {
+                                                        if (self) self->handlePartsListChanged();
+                                                    },
+                                                .gaugeSystem = p.wireGaugeDisplaySystem(),
+                                                .lengthSystem = p.lengthDisplaySystem()};
+                })};
+        break;
+    }
+    case PropertiesPanelKind::document: {
+        if (!logoImporter_)
+            logoImporter_ = std::make_shared<CompanyLogoImporter>(
+                std::make_shared<OpenDialogCompanyLogoPicker>(std::make_shared<QtProjectFileDialogs>(column_.window())),
+                std::make_shared<EngineCompanyLogoDecoder>());
+        made = configuredPanel<DocumentMetadataPanel>(
+            page, region, [importer = logoImporter_](Page& p) { return documentMetadataPanelConfig(p, importer); });
+        break;
+    }
+    case PropertiesPanelKind::cutList: {
+        auto* panel = new CutListPanel(region);
+        panel->setErrorReporter(pageErrorReporter(page));
+        made = {panel, cardPanelConfigure(panel, [](Page& p) {
+                    return CutListPanelConfig{.project = &p.project(), .lengthSystem = p.lengthDisplaySystem()};
+                })};
+        break;
+    }
+    case PropertiesPanelKind::wiring: {
+        auto* panel = new WiringTablePanel(region);
+        panel->setErrorReporter(pageErrorReporter(page));
+        made = {panel, cardPanelConfigure(panel, [](Page& p) {
+                    return WiringTablePanelConfig{.project = &p.project(), .gaugeSystem = p.wireGaugeDisplaySystem()};
+                })};
+        break;
+    }
+    case PropertiesPanelKind::designCheck: {
+        auto* panel = new DesignCheckPanel(region);
+        panel->setErrorReporter(pageErrorReporter(page));
+        made = {panel, cardPanelConfigure(panel, [](Page& p) {
+                    return DesignCheckPanelConfig{.project = &p.project(), .lengthSystem = p.lengthDisplaySystem()};
+                })};
+        break;
+    }
+    case PropertiesPanelKind::generalNotes:
+        made = configuredPanel<GeneralNotesPanel>(page, region, &generalNotesPanelConfig);
+        break;
+    case PropertiesPanelKind::manufacturing:
+        made = configuredPanel<ManufacturingInstructionsPanel>(page, region, &manufacturingNotesPanelConfig);
+        break;
+    case PropertiesPanelKind::testSpecification:
+        made = configuredPanel<TestSpecificationPanel>(page, region, &testSpecificationPanelConfig);
+        break;
+    case PropertiesPanelKind::drawingNotes:
+        made = configuredPanel<DrawingNotesPanel>(page, region, &drawingNotesPanelConfig);
+        break;
+    case PropertiesPanelKind::settings:
+    case PropertiesPanelKind::cableless:
+        made = {new QWidget(region), {}};
+        break;
+    }
+    region->setPanel(made.first, std::move(made.second));
+    column_.layout()->addWidget(region);
+    region->configure(page, MainPageChange::project | MainPageChange::viewState);
+}
+
+}  // namespace veltrion

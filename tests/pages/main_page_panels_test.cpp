@@ -1,0 +1,236 @@
+#include "pages/main_page_panels.h"
+
+#include "models/cable.h"
+#include "models/cable_run.h"
+#include "models/wire.h"
+#include "pages/main_page_controller.h"
+#include "pages/main_page_view.h"
+#include "preferences/preference_test_stores.h"
+#include "support/scoped_app_localizations.h"
+#include "widgets/layout/app_header.h"
+#include "widgets/layout/app_sidebar.h"
+#include "widgets/layout/workspace_row.h"
+#include "widgets/panels/cut_list_panel.h"
+#include "widgets/panels/design_check_panel.h"
+#include "widgets/panels/document_metadata_panel.h"
+#include "widgets/panels/drawing_notes_panel.h"
+#include "widgets/panels/parts_list_panel.h"
+#include "widgets/panels/project_text_panels.h"
+#include "widgets/panels/wiring_table_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace veltrion {
+namespace {
+
+using testing_support::deliverPendingEvents;
+using testing_support::ScopedAppLocalizations;
+
+class MainPagePanelsTest : public ::testing::Test {
+protected:
+    MainPagePanelsTest() {
+        page.start();
+        view = std::make_unique<MainPageView>(page);
+        view->resize(1280, 720);
+        view->show();
+        deliverPendingEvents();
+    }
+
+    QWidget* panel() const { return view->panels().panel(); }
+    void select(EditorSection section) {
+        page.selectEditorSection(section);
+        deliverPendingEvents();
+    }
+    // Installs another project as a new or opened one does.
+    void install(std::unique_ptr<CableProject> project) {
+        page.update(
+            [&] {
+                page.replaceProject(std::move(project), true, true);
+                page.establishCleanBaseline();
+            },
+            MainPageChange::project | MainPageChange::viewState);
+    }
+
+    ScopedAppLocalizations english{u"en"};
+    MainPageController page;
+    std::unique_ptr<MainPageView> view;
+};
+
+TEST(PropertiesPanelKindTest, TheFirstMatchingRowOfTheDispatch) {
+    struct Case {
+        EditorSection section;
+        PropertiesPanelKind withRun;
+        PropertiesPanelKind withoutRun;
+    };
+    using K = PropertiesPanelKind;
+    for (const Case& c : {Case{EditorSection::partsList, K::partsList, K::partsList},
+                          Case{EditorSection::document, K::document, K::document},
+                          Case{EditorSection::cutList, K::cutList, K::cutList},
+                          Case{EditorSection::wiring, K::wiring, K::wiring},
+                          Case{EditorSection::generalNotes, K::generalNotes, K::generalNotes},
+                          Case{EditorSection::drawingNotes, K::drawingNotes, K::drawingNotes},
+                          Case{EditorSection::manufacturing, K::manufacturing, K::manufacturing},
+                          Case{EditorSection::testSpecification, K::testSpecification, K::testSpecification},
+                          Case{EditorSection::designCheck, K::designCheck, K::designCheck},
+                          Case{EditorSection::cable, K::settings, K::cableless},
+                          Case{EditorSection::singleWires, K::settings, K::cableless},
+                          Case{EditorSection::marking, K::settings, K::cableless}}) {
+        EXPECT_EQ(propertiesPanelKind(c.section, true), c.withRun) << static_cast<int>(c.section);
+        EXPECT_EQ(propertiesPanelKind(c.section, false), c.withoutRun) << static_cast<int>(c.section);
+    }
+}
+
+TEST_F(MainPagePanelsTest, TheApplicationStartsWithTheWholeWorkspace) {
+    for (const char* key : {"app-header", "project-title", "project-actions", "navigation-panel",
+                            "navigation-resize-handle", "properties-panel", "properties-panel-region",
+                            "properties-resize-handle", "drawing-area", "properties-collapse-toggle"}) {
+        auto* widget = view->findChild<QWidget*>(QString::fromLatin1(key));
+        ASSERT_NE(widget, nullptr) << key;
+        EXPECT_TRUE(widget->isVisible()) << key;
+    }
+    EXPECT_EQ(view->header().projectTitle().text(), u"Untitled");
+    EXPECT_EQ(view->header().geometry().top(), 0);
+    EXPECT_EQ(view->workspace().geometry().top(), AppHeader::barHeight);
+}
+
+TEST_F(MainPagePanelsTest, EachDocumentSectionShowsItsPanel) {
+    const auto shows = [&](EditorSection section, auto* typed) {
+        select(section);
+        EXPECT_NE(dynamic_cast<decltype(typed)>(panel()), nullptr) << static_cast<int>(section);
+        EXPECT_TRUE(panel()->isVisible());
+    };
+    shows(EditorSection::partsList, static_cast<PartsListPanel*>(nullptr));
+    shows(EditorSection::document, static_cast<DocumentMetadataPanel*>(nullptr));
+    shows(EditorSection::cutList, static_cast<CutListPanel*>(nullptr));
+    shows(EditorSection::wiring, static_cast<WiringTablePanel*>(nullptr));
+    shows(EditorSection::generalNotes, static_cast<GeneralNotesPanel*>(nullptr));
+    shows(EditorSection::drawingNotes, static_cast<DrawingNotesPanel*>(nullptr));
+    shows(EditorSection::manufacturing, static_cast<ManufacturingInstructionsPanel*>(nullptr));
+    shows(EditorSection::testSpecification, static_cast<TestSpecificationPanel*>(nullptr));
+    shows(EditorSection::designCheck, static_cast<DesignCheckPanel*>(nullptr));
+    EXPECT_EQ(view->findChildren<PropertiesPanelRegion*>().size(), 1);
+}
+
+TEST_F(MainPagePanelsTest, AnEditKeepsThePanelAndItsDraftANewProjectStartsAfresh) {
+    select(EditorSection::generalNotes);
+    auto* notes = dynamic_cast<GeneralNotesPanel*>(panel());
+    ASSERT_NE(notes, nullptr);
+    const int made = view->panels().creationCount();
+    notes->field()->setFocus();
+    QTest::keyClicks(notes->field(), QStringLiteral("Twist"));
+    deliverPendingEvents();
+    EXPECT_EQ(page.project().generalNotes, u"Twist");
+    EXPECT_TRUE(page.isDirty());
+
+    // Another edit and another display choice: the same panel, the text kept.
+    EXPECT_TRUE(page.applyEdit([](CableProject& project) { project.cable()->wires.front()->right = 95; }));
+    page.setLengthDisplaySystem(LengthDisplaySystem::imperial);
+    deliverPendingEvents();
+    EXPECT_EQ(panel(), notes);
+    EXPECT_EQ(notes->field()->toPlainText(), u"Twist");
+    EXPECT_EQ(view->panels().creationCount(), made);
+
+    // Collapsed, the panel is hidden and kept.
+    page.togglePropertiesCollapsed();
+    deliverPendingEvents();
+    EXPECT_FALSE(notes->isVisible());
+    EXPECT_FALSE(view->workspace().propertiesCollapseToggle().isVisible());
+    page.togglePropertiesCollapsed();
+    deliverPendingEvents();
+    EXPECT_EQ(panel(), notes);
+    EXPECT_TRUE(notes->isVisible());
+
+    install(MainPageController::createDefaultProject());
+    deliverPendingEvents();
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_NE(view->panels().region()->generation(), 0);
+    EXPECT_EQ(view->panels().creationCount(), made + 1);
+    EXPECT_TRUE(static_cast<GeneralNotesPanel*>(panel())->field()->toPlainText().isEmpty());
+}
+
+TEST_F(MainPagePanelsTest, AReplacedProjectLivesUntilTheViewsOfItsGenerationAreGone) {
+    select(EditorSection::cutList);
+    const std::weak_ptr<CableProject> old = page.sharedProject();
+    install(MainPageController::createDefaultIndividualWireProject());
+    // The view has not rebuilt yet: its panel still points at the old project.
+    EXPECT_FALSE(old.expired());
+    deliverPendingEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.expired());
+    EXPECT_EQ(static_cast<CutListPanel*>(panel())->config().project, &page.project());
+}
+
+TEST_F(MainPagePanelsTest, ACableLessProjectShowsItsCountsAndTheCableLessSettings) {
+    select(EditorSection::singleWires);
+    install(MainPageController::createDefaultIndividualWireProject());
+    deliverPendingEvents();
+    EXPECT_EQ(view->panels().region()->kind(), PropertiesPanelKind::cableless);
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("member-count"))->text(), u"1 individual wire");
+
+    page.runEdit([&] { page.addCable(); });
+    deliverPendingEvents();
+    EXPECT_EQ(page.selectedSection(), EditorSection::singleWires);
+    EXPECT_EQ(view->panels().region()->kind(), PropertiesPanelKind::settings);
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("member-count"))->text(),
+              QString::number(page.project().cable()->wires.size()) + QStringLiteral(" cores · 1 individual wire"));
+}
+
+TEST_F(MainPagePanelsTest, BusyFlagsTakeTheHeadersCommandsAway) {
+    const auto present = [&](std::function<void()> AppHeaderFields::*callback) {
+        return bool(view->header().fields().*callback);
+    };
+    EXPECT_FALSE(page.drawingShown());
+    EXPECT_TRUE(present(&AppHeaderFields::onToggleDrawing));
+    EXPECT_TRUE(present(&AppHeaderFields::onOpenProject));
+
+    page.setExportInProgress(true);
+    deliverPendingEvents();
+    for (auto callback : {&AppHeaderFields::onNewProject, &AppHeaderFields::onOpenProject,
+                          &AppHeaderFields::onSaveProject, &AppHeaderFields::onSaveProjectAs,
+                          &AppHeaderFields::onToggleDrawing})
+        EXPECT_FALSE(present(callback));
+    EXPECT_FALSE(view->header().fileMenuButton().isEnabled());
+    page.setExportInProgress(false);
+    page.setFileActionInProgress(true);
+    deliverPendingEvents();
+    EXPECT_FALSE(present(&AppHeaderFields::onToggleDrawing));
+    EXPECT_TRUE(present(&AppHeaderFields::onOpenProject));
+    EXPECT_TRUE(view->header().fileBusyIndicatorShown());
+    page.setFileActionInProgress(false);
+    deliverPendingEvents();
+
+    // Draw / Clear through the header.
+    QTest::mouseClick(view->findChild<QToolButton*>(QStringLiteral("toggle-drawing")), Qt::LeftButton);
+    deliverPendingEvents();
+    EXPECT_TRUE(page.drawingShown());
+    EXPECT_EQ(view->findChild<QToolButton*>(QStringLiteral("toggle-drawing"))->text(), u"Clear");
+}
+
+TEST_F(MainPagePanelsTest, TheHeaderFollowsTheWindowsWidthAndTheDirtyFlag) {
+    view->resize(1600, 720);
+    deliverPendingEvents();
+    EXPECT_TRUE(view->header().compactBrand());
+    EXPECT_FALSE(view->header().compactMenus());
+    view->resize(1000, 720);
+    deliverPendingEvents();
+    EXPECT_TRUE(view->header().compactMenus());
+    view->resize(2200, 720);
+    deliverPendingEvents();
+    EXPECT_FALSE(view->header().compactExports());
+    EXPECT_TRUE(view->findChild<QLabel*>(QStringLiteral("member-count"))->isVisible());
+
+    EXPECT_FALSE(view->header().fileAction(FileAction::save).isEnabled());
+    EXPECT_TRUE(page.applyEdit([](CableProject& project) { project.cable()->wires.front()->right = 95; }));
+    deliverPendingEvents();
+    deliverPendingEvents();
+    EXPECT_EQ(view->header().projectTitle().text(), u"Untitled *");
+    EXPECT_TRUE(view->header().fileAction(FileAction::save).isEnabled());
+}
+
+}  // namespace
+}  // namespace veltrion

@@ -1,0 +1,230 @@
+#include "widgets/layout/app_header.h"
+
+#include "l10n/app_localizations.h"
+
+#include "support/scoped_app_localizations.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include <vector>
+
+namespace veltrion {
+namespace {
+
+using testing_support::ScopedAppLocalizations;
+
+TEST(ProjectMemberCountLabelTest, ZeroFormsAndJoinsInBothLanguages) {
+    const auto en = lookupAppLocalizations(u"en");
+    const auto de = lookupAppLocalizations(u"de");
+    struct Case {
+        int wires;
+        bool run;
+        int singles;
+        const char16_t* english;
+        const char16_t* german;
+    };
+    const std::vector<Case> cases{
+        {3, true, 2, u"3 cores · 2 individual wires", u"3 Adern · 2 Einzelleitungen"},
+        {3, true, 0, u"3 cores", u"3 Adern"},
+        {1, true, 1, u"1 core · 1 individual wire", u"1 Ader · 1 Einzelleitung"},
+        {0, true, 0, u"0 cores", u"0 Adern"},
+        {0, false, 1, u"1 individual wire", u"1 Einzelleitung"},
+        {7, false, 0, u"0 individual wires", u"0 Einzelleitungen"},
+        {0, false, 12, u"12 individual wires", u"12 Einzelleitungen"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(projectMemberCountLabel(c.wires, c.run, *en, c.singles), QString::fromUtf16(c.english));
+        EXPECT_EQ(projectMemberCountLabel(c.wires, c.run, *de, c.singles), QString::fromUtf16(c.german));
+    }
+}
+
+class AppHeaderTest : public ::testing::Test {
+protected:
+    AppHeaderTest() {
+        header.resize(2200, AppHeader::barHeight);
+        header.show();
+    }
+
+    // Every command present, as a clean page with its drawing shown.
+    AppHeaderFields fields() {
+        const auto count = [this](const char* name) { return [this, name] { calls.push_back(name); }; };
+        return {.projectTitle = QStringLiteral("harness.vtp"),
+                .isDirty = false,
+                .drawingShown = true,
+                .memberCountLabel = QStringLiteral("3 cores"),
+                .onToggleDrawing = count("toggle"),
+                .onExportPng = count("png"),
+                .onExportPdf = count("pdf"),
+                .onExportExcel = count("excel"),
+                .onNewProject = count("new"),
+                .onOpenProject = count("open"),
+                .onSaveProject = count("save"),
+                .onSaveProjectAs = count("saveAs"),
+                .onOpenPreferences = count("preferences"),
+                .onOpenInfo = count("info")};
+    }
+
+    QToolButton* button(const char* key) const { return header.findChild<QToolButton*>(QString::fromLatin1(key)); }
+
+    ScopedAppLocalizations english{u"en"};
+    AppHeader header;
+    std::vector<std::string> calls;
+};
+
+TEST_F(AppHeaderTest, FileMenuEntriesCarryShortcutTextsAndFollowCallbacksAndTheDirtyFlag) {
+    header.setFields(fields());
+    QMenu& menu = header.fileMenu();
+    EXPECT_GE(menu.minimumWidth(), 320);
+    EXPECT_LE(menu.maximumWidth(), 400);
+    QStringList texts;
+    for (const QAction* action : menu.actions()) texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(texts, (QStringList{"New Project\tCtrl+N", "Open Project\tCtrl+O", "Save Project\tCtrl+S",
+                                  "Save Project As\tCtrl+Shift+S", "-", QStringLiteral("Export PNG…"),
+                                  QStringLiteral("Export PDF…"), QStringLiteral("Export Excel…")}));
+    for (const QAction* action : menu.actions()) EXPECT_TRUE(action->shortcut().isEmpty());
+
+    // Clean: Save is off, Save As on; after an edit both are on.
+    EXPECT_FALSE(header.fileAction(FileAction::save).isEnabled());
+    EXPECT_TRUE(header.fileAction(FileAction::saveAs).isEnabled());
+    AppHeaderFields dirty = fields();
+    dirty.isDirty = true;
+    header.setFields(dirty);
+    EXPECT_TRUE(header.fileAction(FileAction::save).isEnabled());
+
+    // Each entry runs its own callback; a missing one disables its entry.
+    for (FileAction action : {FileAction::newProject, FileAction::open, FileAction::save, FileAction::saveAs,
+                              FileAction::exportPng, FileAction::exportPdf, FileAction::exportExcel})
+        header.fileAction(action).trigger();
+    header.settingsAction(SettingsAction::preferences).trigger();
+    header.helpAction(HelpAction::info).trigger();
+    EXPECT_EQ(calls, (std::vector<std::string>{"new", "open", "save", "saveAs", "png", "pdf", "excel", "preferences",
+                                               "info"}));
+    dirty.onOpenProject = nullptr;
+    dirty.onOpenInfo = nullptr;
+    header.setFields(dirty);
+    EXPECT_FALSE(header.fileAction(FileAction::open).isEnabled());
+    EXPECT_FALSE(header.helpAction(HelpAction::info).isEnabled());
+    EXPECT_EQ(header.helpAction(HelpAction::info).text(), u"Info");
+}
+
+TEST_F(AppHeaderTest, BusyStatesDisableTheirControlsAndShowTheProgressIndicators) {
+    AppHeaderFields exporting = fields();
+    exporting.exportInProgress = true;
+    header.setFields(exporting);
+    EXPECT_FALSE(button("project-actions")->isEnabled());
+    for (const char* key : {"export-png", "export-table", "export-pdf"}) EXPECT_FALSE(button(key)->isEnabled()) << key;
+    EXPECT_TRUE(header.exportBusyIndicatorShown(*button("export-png")));
+    EXPECT_TRUE(header.exportBusyIndicatorShown(*button("export-pdf")));
+    EXPECT_FALSE(header.fileBusyIndicatorShown());
+
+    AppHeaderFields filing = fields();
+    filing.fileActionInProgress = true;
+    filing.onToggleDrawing = nullptr;
+    header.setFields(filing);
+    EXPECT_FALSE(button("project-actions")->isEnabled());
+    EXPECT_TRUE(header.fileBusyIndicatorShown());
+    EXPECT_TRUE(button("project-actions")->text().isEmpty());
+    EXPECT_FALSE(button("toggle-drawing")->isEnabled());
+    EXPECT_FALSE(header.exportBusyIndicatorShown(*button("export-png")));
+
+    header.setFields(fields());
+    EXPECT_TRUE(button("project-actions")->isEnabled());
+    EXPECT_EQ(button("project-actions")->text(), u"File");
+    EXPECT_FALSE(header.fileBusyIndicatorShown());
+    QTest::mouseClick(button("export-table"), Qt::LeftButton);
+    QTest::mouseClick(button("toggle-drawing"), Qt::LeftButton);
+    EXPECT_EQ(calls, (std::vector<std::string>{"excel", "toggle"}));
+    EXPECT_EQ(button("toggle-drawing")->text(), u"Clear");
+}
+
+TEST_F(AppHeaderTest, LayoutFollowsTheBreakpointsOfItsOwnWidth) {
+    header.setFields(fields());
+    const auto* logo = header.findChild<QWidget*>(QStringLiteral("app-brand-logo"));
+    const auto* chip = header.findChild<QWidget*>(QStringLiteral("member-count"));
+    struct Case {
+        int width;
+        bool logo, arrows, chip, labelledExports;
+    };
+    for (const Case& c : {Case{2200, true, true, true, true}, Case{1600, false, true, false, false},
+                          Case{1000, false, false, false, false}, Case{1800, true, true, false, false}}) {
+        header.resize(c.width, AppHeader::barHeight);
+        EXPECT_EQ(!logo->isHidden(), c.logo) << c.width;
+        EXPECT_EQ(button("settings-menu")->property("menuArrow").toBool(), c.arrows) << c.width;
+        EXPECT_EQ(!chip->isHidden(), c.chip) << c.width;
+        EXPECT_EQ(button("export-pdf")->toolButtonStyle() == Qt::ToolButtonTextBesideIcon, c.labelledExports)
+            << c.width;
+        if (!c.labelledExports) {
+            EXPECT_EQ(button("export-pdf")->size(), QSize(40, 40)) << c.width;
+        }
+    }
+    header.resize(1600, AppHeader::barHeight);
+    const auto* name = header.findChild<QWidget*>(QStringLiteral("product-name"));
+    EXPECT_LE(name->fontMetrics().horizontalAdvance(QStringLiteral("Veltrion")), AppHeader::compactBrandWidth);
+    EXPECT_EQ(header.height(), 64);
+    EXPECT_EQ(button("toggle-drawing")->toolButtonStyle(), Qt::ToolButtonTextOnly);
+}
+
+TEST_F(AppHeaderTest, AnOpenMenuStaysOpenAcrossUpdates) {
+    header.setFields(fields());
+    header.fileMenu().popup(header.mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(header.fileMenu().isVisible());
+    AppHeaderFields dirty = fields();
+    dirty.isDirty = true;
+    header.setFields(dirty);
+    EXPECT_TRUE(header.fileMenu().isVisible());
+    EXPECT_TRUE(header.fileAction(FileAction::save).isEnabled());
+    header.fileMenu().hide();
+}
+
+// For looking at: the bar at its breakpoints, idle, exporting and saving.
+TEST_F(AppHeaderTest, DISABLED_WritesPictures) {
+    AppHeaderFields exporting = fields();
+    exporting.exportInProgress = true;
+    AppHeaderFields saving = fields();
+    saving.fileActionInProgress = true;
+    saving.isDirty = true;
+    for (int width : {2200, 1800, 1600, 1000}) {
+        header.resize(width, AppHeader::barHeight);
+        for (const auto& [name, state] : {std::pair{"idle", fields()}, std::pair{"exporting", exporting},
+                                          std::pair{"saving", saving}}) {
+            header.setFields(state);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(header.grab().save(QStringLiteral("/tmp/app_header_%1_%2.png").arg(width).arg(name)));
+        }
+    }
+}
+
+TEST(ProjectTitleTest, UnsavedMarkTooltipsAndUntitledInBothLanguages) {
+    struct Case {
+        const char16_t* locale;
+        const char16_t* title;
+        bool dirty;
+        const char16_t* text;
+        const char16_t* tooltip;
+    };
+    for (const Case& c : {Case{u"en", u"a.vtp", true, u"a.vtp *", u"Unsaved changes"},
+                          Case{u"en", u"", false, u"Untitled", u"Current project"},
+                          Case{u"de", u"", true, u"Unbenannt *", u"Ungespeicherte Änderungen"},
+                          Case{u"de", u"a.vtp", false, u"a.vtp", u"Aktuelles Projekt"}}) {
+        ScopedAppLocalizations scope{c.locale};
+        ProjectTitle title;
+        title.resize(400, 20);
+        title.setTitle(QString::fromUtf16(c.title), c.dirty);
+        EXPECT_EQ(title.text(), QString::fromUtf16(c.text));
+        EXPECT_EQ(title.toolTip(), QString::fromUtf16(c.tooltip));
+        EXPECT_EQ(title.objectName(), u"project-title");
+    }
+    ProjectTitle narrow;
+    narrow.resize(60, 20);
+    narrow.setTitle(QStringLiteral("a rather long project file name.vtp"), true);
+    EXPECT_TRUE(narrow.text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(narrow.fullText(), QStringLiteral("a rather long project file name.vtp *"));
+}
+
+}  // namespace
+}  // namespace veltrion
