@@ -1,7 +1,7 @@
 #include "pages/cable_end_settings_callbacks.h"
 
 #include "models/cable_run.h"
-#include "pages/guarded_edit.h"
+#include "pages/page_edit_binding.h"
 #include "pages/main_page_controller.h"
 
 namespace veltrion {

@@ -1,6 +1,6 @@
 #include "pages/cable_settings_callbacks.h"
 
-#include "pages/guarded_edit.h"
+#include "pages/page_edit_binding.h"
 #include "pages/main_page_controller.h"
 
 namespace veltrion {

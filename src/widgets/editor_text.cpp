@@ -24,6 +24,14 @@ void runUserAction(const char* owner, const std::function<void()>& action) {
     }
 }
 
+QLabel* makeSemiBoldLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    return label;
+}
+
 QString screenText(const QString& english) {
     return AppLocalizationsContext::application().technicalText(english);
 }

@@ -6,6 +6,7 @@
 #include "widgets/fixed_text.h"
 #include "widgets/length_editor.h"
 #include "widgets/panels/cable_end_settings_panel.h"
+#include "widgets/panels/panel_parts.h"
 #include "widgets/panels/settings_section.h"
 
 #include <QCheckBox>
@@ -42,15 +43,6 @@ QPushButton* makeRemoveButton(const QString& key, QWidget* parent) {
     button->setObjectName(key);
     button->setFlat(true);
     return button;
-}
-
-QLabel* makeRowCaption(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    return label;
 }
 
 void setTextIfChanged(QLabel* label, const QString& text) {
@@ -132,7 +124,7 @@ public:
         : QWidget(parent), id_(identification.id()), controller_(controller) {
         const QString side = controller.sideKey();
         setObjectName(side + QStringLiteral("-end-identification-row-") + id_);
-        caption_ = makeRowCaption(this);
+        caption_ = makeBoxTitle(this);
         text_ = new QLineEdit(identification.text(), this);
         text_->setObjectName(side + QStringLiteral("-end-identification-") + id_);
         auto* remove = makeRemoveButton(side + QStringLiteral("-remove-end-identification-") + id_, this);
@@ -205,7 +197,7 @@ public:
         : QWidget(parent), id_(marker.id()), controller_(controller) {
         const QString side = controller.sideKey();
         setObjectName(side + QStringLiteral("-end-marker-row-") + id_);
-        caption_ = makeRowCaption(this);
+        caption_ = makeBoxTitle(this);
         type_ = new QComboBox(this);
         type_->setObjectName(side + QStringLiteral("-end-marker-type-") + id_);
         for (const char* label : {"Flag", "Wrap-around", "Tag"}) type_->addItem(screenText(QString::fromLatin1(label)));

@@ -11,6 +11,7 @@
 #include "widgets/jacket_windows_section.h"
 #include "widgets/keyed_widget_list.h"
 #include "widgets/length_editor.h"
+#include "widgets/panels/panel_parts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,35 +30,6 @@ namespace veltrion {
 namespace {
 
 constexpr int cableLengthFieldWidth = 104;
-
-QFrame* makeCard(const QString& key, const QString& title, QVBoxLayout* column, QVBoxLayout*& content) {
-    auto* card = new QFrame;
-    card->setObjectName(key);
-    card->setStyleSheet(cardStyleSheet(key));
-    content = new QVBoxLayout(card);
-    content->setContentsMargins(16, 14, 16, 16);
-    content->setSpacing(10);
-    if (!title.isEmpty()) {
-        content->addWidget(makeCardTitle(title, card));
-    }
-    column->addWidget(card);
-    return card;
-}
-
-QComboBox* makeChoiceBox(const QString& key, const std::vector<QString>& englishItems, QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(key);
-    for (const QString& item : englishItems) box->addItem(screenText(item));
-    return box;
-}
-
-QLabel* makeBoxTitle(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    QFont font = label->font();
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    return label;
-}
 
 }  // namespace
 
@@ -91,7 +63,7 @@ public:
         : QFrame(parent), id_(id), callbacks_(callbacks) {
         setObjectName(QStringLiteral("internal-element-") + id);
         setStyleSheet(boxStyleSheet(objectName()));
-        title_ = makeBoxTitle(this);
+        title_ = makeSemiBoldLabel(QString(), this);
         auto* remove = new QToolButton(this);
         remove->setObjectName(QStringLiteral("remove-internal-element-") + id);
         remove->setIcon(deleteIcon(errorColor()));
@@ -159,7 +131,7 @@ public:
         const QString id = covering.id();
         setObjectName(QStringLiteral("harness-covering-") + id);
         setStyleSheet(boxStyleSheet(objectName()));
-        title_ = makeBoxTitle(this);
+        title_ = makeSemiBoldLabel(QString(), this);
         type_ = makeChoiceBox(QStringLiteral("harness-covering-type-") + id,
                               {QStringLiteral("Braided Sleeve"), QStringLiteral("Conduit"), QStringLiteral("Spiral Wrap"),
                                QStringLiteral("Tape Wrap")},
@@ -253,10 +225,7 @@ private:
 
 CableSettingsPanel::CableSettingsPanel(CableSettingsValues values, CableSettingsCallbacks callbacks, QWidget* parent)
     : QWidget(parent), values_(std::move(values)), callbacks_(std::move(callbacks)) {
-    setObjectName(QStringLiteral("cable-settings-panel"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    QVBoxLayout* column = makePanelColumn(this, QStringLiteral("cable-settings-panel"));
     buildDimensionsCard(column);
     jacketWindows_ = new JacketWindowsSection({}, this);
     jacketWindows_->setStyleSheet(cardStyleSheet(jacketWindows_->objectName()));
