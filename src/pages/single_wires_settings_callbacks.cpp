@@ -1,9 +1,23 @@
 #include "pages/single_wires_settings_callbacks.h"
 
-#include "pages/guarded_edit.h"
+#include "pages/page_edit_binding.h"
 #include "pages/main_page_controller.h"
 
 namespace veltrion {
+
+namespace {
+
+// A connector operation of the page that raises its error to the panel; a
+// callback that outlives the page does nothing.
+template <typename... Arguments>
+std::function<void(Arguments...)> raisingEdit(MainPageController& page,
+                                              void (MainPageController::*operation)(Arguments...)) {
+    return [page = QPointer<MainPageController>(&page), operation](Arguments... arguments) {
+        if (page) (page.data()->*operation)(arguments...);
+    };
+}
+
+}  // namespace
 
 SingleWiresSettingsCallbacks singleWiresSettingsCallbacks(MainPageController& page, bool addCable) {
     using Page = MainPageController;
@@ -12,21 +26,16 @@ SingleWiresSettingsCallbacks singleWiresSettingsCallbacks(MainPageController& pa
         .onUpdateSingleWire = guardedEdit(page, &Page::updateSingleWire),
         .onRemoveSingleWire = guardedEdit(page, &Page::removeSingleWire),
         .onAddCable = addCable ? guardedEdit(page, &Page::addCable) : std::function<void()>(),
-        .onAddProjectConnector = [&page](const Connector& connector) { page.addProjectConnector(connector); },
-        .onUpdateProjectConnector = [&page](const QString& connectorId,
-                                            const Connector& connector) {
-            page.updateProjectConnector(connectorId, connector);
-        },
-        .onAssignEndpoint = [&page](const QString& connectorId, const QString& cavityId,
-                                    const ConductorEndpointReference& endpoint) {
-            page.assignSingleWireEndpoint(connectorId, cavityId, endpoint);
-        },
-        .onDisconnectEndpoint = [&page](const ConductorEndpointReference& endpoint) {
-            page.disconnectSingleWireEndpoint(endpoint);
-        },
+        .onAddProjectConnector = raisingEdit(page, &Page::addProjectConnector),
+        .onUpdateProjectConnector = raisingEdit(page, &Page::updateProjectConnector),
+        .onAssignEndpoint = raisingEdit(page, &Page::assignSingleWireEndpoint),
+        .onDisconnectEndpoint = raisingEdit(page, &Page::disconnectSingleWireEndpoint),
         .onAcknowledgeReview = guardedEdit(page, &Page::acknowledgeEngineeringReview),
         .onResolveReview = guardedEdit(page, &Page::resolveEngineeringReview),
-        .showMessage = [&page](const QString& text) { page.showProjectMessage(text); },
+        .showMessage =
+            [page = QPointer<MainPageController>(&page)](const QString& text) {
+                if (page) page->showProjectMessage(text);
+            },
     };
 }
 
