@@ -27,7 +27,6 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -81,6 +80,17 @@ QFrame* makeCardFrame(const QString& key, QWidget* parent, QVBoxLayout*& content
     content->setContentsMargins(16, 16, 16, 16);
     content->setSpacing(12);
     return card;
+}
+
+// A dropdown showing the hint while nothing is chosen; long items are cut
+// with an ellipsis instead of widening the panel.
+QComboBox* makeHintedChoice(const QString& key, const QString& englishHint, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(key);
+    box->setPlaceholderText(screenText(englishHint));
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(6);
+    return box;
 }
 
 // One choice of a dropdown: shown text, value and whether it can be chosen.
@@ -521,17 +531,7 @@ void SingleWireListDelegate::paint(QPainter* painter, const QStyleOptionViewItem
 
     int x = rect.left() + 12;
     const QRectF swatch(x + 0.5, rect.center().y() - swatchSize / 2 + 0.5, swatchSize - 1, swatchSize - 1);
-    const QVariantList colors = index.data(SingleWireListModel::ColorsRole).toList();
-    if (colors.size() == 1) {
-        painter->setBrush(colors.front().value<QColor>());
-    } else if (colors.size() >= 2) {
-        QLinearGradient gradient(swatch.topLeft(), swatch.topRight());
-        for (int i = 0; i < colors.size(); ++i)
-            gradient.setColorAt(double(i) / double(colors.size() - 1), colors[i].value<QColor>());
-        painter->setBrush(gradient);
-    } else {
-        painter->setBrush(Qt::NoBrush);
-    }
+    painter->setBrush(colorSwatchBrush(index.data(SingleWireListModel::ColorsRole), swatch));
     painter->setPen(QPen(QColor(0x33, 0x33, 0x33), 1));
     painter->drawRoundedRect(swatch, 3, 3);
     x += swatchSize + 12;
@@ -669,11 +669,7 @@ SingleWireEndSection::SingleWireEndSection(SingleWiresSettingsPanel& panel, QStr
     auto* connected = new QVBoxLayout(connectedArea_);
     connected->setContentsMargins(0, 0, 0, 0);
     connected->setSpacing(8);
-    connectorBox_ = new QComboBox(connectedArea_);
-    connectorBox_->setObjectName(key + QStringLiteral("-connector"));
-    connectorBox_->setPlaceholderText(screenText(QStringLiteral("Select Connector")));
-    connectorBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    connectorBox_->setMinimumContentsLength(6);
+    connectorBox_ = makeHintedChoice(key + QStringLiteral("-connector"), QStringLiteral("Select Connector"), connectedArea_);
     newConnector_ = addButton(QStringLiteral("New Connector"), key + QStringLiteral("-new-connector"), connectedArea_);
     editConnector_ = new QPushButton(editIcon(primaryColor()), screenText(QStringLiteral("Edit Connector")),
                                      connectedArea_);
@@ -694,11 +690,7 @@ SingleWireEndSection::SingleWireEndSection(SingleWiresSettingsPanel& panel, QStr
     auto* cavity = new QVBoxLayout(cavityArea_);
     cavity->setContentsMargins(0, 0, 0, 0);
     cavity->setSpacing(4);
-    cavityBox_ = new QComboBox(cavityArea_);
-    cavityBox_->setObjectName(key + QStringLiteral("-cavity"));
-    cavityBox_->setPlaceholderText(screenText(QStringLiteral("Select Cavity")));
-    cavityBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cavityBox_->setMinimumContentsLength(6);
+    cavityBox_ = makeHintedChoice(key + QStringLiteral("-cavity"), QStringLiteral("Select Cavity"), cavityArea_);
     cavity->addWidget(makeCaptionedField(screenText(QStringLiteral("Cavity")), cavityBox_, cavityArea_));
     noCavities_ = makeHelpLabel(cavityArea_);
     noCavities_->setText(screenText(QStringLiteral("Configure cavities before assigning this end.")));
@@ -1072,38 +1064,37 @@ bool SingleWiresSettingsPanel::stillShows(int panelGeneration) const {
     return isVisible() && controller_.values().panelGeneration == panelGeneration;
 }
 
-ProjectConnectorEditorDialog* SingleWiresSettingsPanel::createConnector(const ConductorEndpointReference& reference) {
-    std::optional<Connector> connector;
-    runAction([&] { connector.emplace(controller_.nextConnectorReference()); });
-    if (!connector) return nullptr;
-    auto* dialog = new ProjectConnectorEditorDialog(*connector, true, notifier_, this);
+ProjectConnectorEditorDialog* SingleWiresSettingsPanel::openConnectorDialog(
+    const Connector& connector, bool isNew, std::function<void(const Connector&)> apply) {
+    auto* dialog = new ProjectConnectorEditorDialog(connector, isNew, notifier_, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const QPointer<ProjectConnectorEditorDialog> guard(dialog);
     const int generation = controller_.values().panelGeneration;
-    // The connection ends with the panel; a panel of another project drops
-    // the answer.
-    connect(dialog, &QDialog::finished, this, [this, guard, reference, generation] {
+    // The connection ends with the panel; a panel that shows another
+    // project by now drops the answer.
+    connect(dialog, &QDialog::finished, this, [this, guard, generation, apply = std::move(apply)] {
         if (!guard || !guard->value() || !stillShows(generation)) return;
-        const Connector created = *guard->value();
-        runAction([&] { controller_.addProjectConnector(reference, created); });
+        const Connector result = *guard->value();
+        runAction([&] { apply(result); });
         refresh();
     });
     dialog->open();
     return dialog;
 }
 
-ProjectConnectorEditorDialog* SingleWiresSettingsPanel::editConnector(const Connector& connector) {
-    auto* dialog = new ProjectConnectorEditorDialog(connector, false, notifier_, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    const QPointer<ProjectConnectorEditorDialog> guard(dialog);
-    const int generation = controller_.values().panelGeneration;
-    connect(dialog, &QDialog::finished, this, [this, guard, generation, connectorId = connector.id()] {
-        if (!guard || !guard->value() || !stillShows(generation)) return;
-        const Connector edited = *guard->value();
-        runAction([&] { controller_.updateProjectConnector(connectorId, edited); });
+ProjectConnectorEditorDialog* SingleWiresSettingsPanel::createConnector(const ConductorEndpointReference& reference) {
+    std::optional<Connector> connector;
+    runAction([&] { connector.emplace(controller_.nextConnectorReference()); });
+    if (!connector) return nullptr;
+    return openConnectorDialog(*connector, true, [this, reference](const Connector& created) {
+        controller_.addProjectConnector(reference, created);
     });
-    dialog->open();
-    return dialog;
+}
+
+ProjectConnectorEditorDialog* SingleWiresSettingsPanel::editConnector(const Connector& connector) {
+    return openConnectorDialog(connector, false, [this, connectorId = connector.id()](const Connector& edited) {
+        controller_.updateProjectConnector(connectorId, edited);
+    });
 }
 
 }  // namespace veltrion

@@ -401,6 +401,8 @@ public:
     static void runAction(const std::function<void()>& action);
 
 private:
+    ProjectConnectorEditorDialog* openConnectorDialog(const Connector& connector, bool isNew,
+                                                      std::function<void(const Connector&)> apply);
     void showError(const QString& text);
     bool stillShows(int panelGeneration) const;
 
