@@ -453,8 +453,6 @@ QVariant SingleWireListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return row.title;
-    case Qt::ToolTipRole:
-        return removeWireText();
     case KeyRole:
         return QStringLiteral("single-wire-row-") + row.wireId;
     case WireIdRole:
