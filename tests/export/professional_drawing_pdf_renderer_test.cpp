@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,23 @@ public:
             sizes.emplace_back(qRound(match.captured(1).toDouble()), qRound(match.captured(2).toDouble()));
         }
         return sizes;
+    }
+    struct Word {
+        QString text;
+        QRectF box;
+    };
+    // Every word with its box, as poppler places it.
+    std::vector<Word> words() const {
+        static const QRegularExpression word(QStringLiteral(
+            "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+        std::vector<Word> result;
+        const QString boxes = run(QStringLiteral("pdftotext-bbox"), {QStringLiteral("-bbox")});
+        for (auto it = word.globalMatch(boxes); it.hasNext();) {
+            const auto match = it.next();
+            result.push_back({match.captured(5), QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
+                                                        QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()))});
+        }
+        return result;
     }
     QString pageText(int page) const {
         return run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
@@ -303,14 +321,8 @@ TEST(ProfessionalDrawingPdfRendererTest, DrawnWordsAreAsWideAsMeasured) {
     const PdfFile pdf(await(ProfessionalDrawingPdfRenderer().renderToPdfWithTexts(
         ProfessionalSheetFormat::a3Landscape, true, LengthDisplaySystem::metric, metadata,
         std::make_shared<const BoxPainter>(QSizeF(300, 200)), german(), TitleBlockSize::medium)));
-    const QString boxes = pdf.run(QStringLiteral("pdftotext-bbox"), {QStringLiteral("-bbox")});
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     std::map<QString, double> widths;
-    for (auto it = word.globalMatch(boxes); it.hasNext();) {
-        const auto match = it.next();
-        widths[match.captured(5)] = match.captured(3).toDouble() - match.captured(1).toDouble();
-    }
+    for (const auto& word : pdf.words()) widths[word.text] = word.box.width();
     ASSERT_TRUE(widths.count(QStringLiteral("Seite")));
     EXPECT_NEAR(widths[QStringLiteral("Seite")], ProfessionalPdfTextMeasure::width(QStringLiteral("Seite"), 6.5),
                 0.05);
@@ -318,6 +330,36 @@ TEST(ProfessionalDrawingPdfRendererTest, DrawnWordsAreAsWideAsMeasured) {
     const double primary = 12.5 * 10.5 / 12.5;  // the medium block's primary size
     EXPECT_NEAR(widths[QStringLiteral("Hauptstrang")],
                 ProfessionalPdfTextMeasure::width(QStringLiteral("Hauptstrang"), primary), 0.1);
+}
+
+// A title too long for one line is drawn in the fitter's two lines below
+// its caption; a short one on one line at the primary size.
+TEST(ProfessionalDrawingPdfRendererTest, LongTitleTakesTwoLinesOfItsCell) {
+    const auto render = [](const QString& title) {
+        DocumentMetadata metadata;
+        metadata.title = title;
+        return await(ProfessionalDrawingPdfRenderer().renderToPdf(
+            ProfessionalSheetFormat::a3Landscape, true, LengthDisplaySystem::metric, metadata,
+            std::make_shared<const BoxPainter>(QSizeF(300, 200)), TitleBlockSize::medium));
+    };
+    const auto linesOf = [](const PdfFile& pdf, const QStringList& titleWords, double& captionBottom) {
+        std::set<int> tops;
+        for (const auto& word : pdf.words()) {
+            if (word.text == u"TITLE") captionBottom = word.box.bottom();
+            if (titleWords.contains(word.text)) tops.insert(qRound(word.box.top()));
+        }
+        return tops;
+    };
+    const QString longTitle =
+        QStringLiteral("Main harness of the northern conveyor control cabinet with all branches");
+    const PdfFile longPdf(render(longTitle));
+    double captionBottom = 0;
+    const auto longTops = linesOf(longPdf, longTitle.split(u' '), captionBottom);
+    EXPECT_EQ(longTops.size(), 2u);
+    EXPECT_GT(double(*longTops.begin()), captionBottom);
+
+    const PdfFile shortPdf(render(QStringLiteral("Main harness")));
+    EXPECT_EQ(linesOf(shortPdf, {QStringLiteral("Main"), QStringLiteral("harness")}, captionBottom).size(), 1u);
 }
 
 // Writes the German package of the benchmark project to /tmp for a look.
