@@ -18,6 +18,7 @@
 #include "rendering/cable_drawing_renderer.h"
 #include "rendering/cable_painter_factory.h"
 #include "rendering/drawing_rect.h"
+#include "support/export_settings_fixtures.h"
 
 #include <QPainter>
 #include <QRegularExpression>
@@ -33,18 +34,10 @@ ExportTextCatalog german() {
 }
 
 ProfessionalDocumentExportSettings packageSettings(bool everySection) {
-    ProfessionalDocumentExportSettings settings{.format = ProfessionalSheetFormat::a3Landscape,
-                                                .includeTitleBlock = true};
-    if (everySection) {
-        settings.includeCableCrossSection = true;
-        settings.includePartsList = true;
-        settings.includeCutList = true;
-        settings.includeWiring = true;
-        settings.includeGeneralNotes = true;
-        settings.includeManufacturingNotes = true;
-        settings.includeTestSpecification = true;
-        settings.includeDesignCheck = true;
-    }
+    const auto settings =
+        everySection ? testing_support::everySectionSelected(ProfessionalSheetFormat::a3Landscape)
+                     : ProfessionalDocumentExportSettings{.format = ProfessionalSheetFormat::a3Landscape,
+                                                          .includeTitleBlock = true};
     return settings.withTexts(german());
 }
 

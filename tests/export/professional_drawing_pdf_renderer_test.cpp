@@ -10,6 +10,7 @@
 #include "models/project_fixtures.h"
 #include "painters/production_drawing_painter.h"
 #include "rendering/cable_painter_factory.h"
+#include "support/export_settings_fixtures.h"
 #include "utils/errors.h"
 
 #include <QPainter>
@@ -226,16 +227,7 @@ TEST(ProfessionalDrawingPdfRendererTest, CrossSectionTallerThanASheetContinuesOn
 }
 
 ProfessionalDocumentExportSettings everySection() {
-    return {.format = ProfessionalSheetFormat::a3Landscape,
-            .includeTitleBlock = true,
-            .includeCableCrossSection = true,
-            .includePartsList = true,
-            .includeCutList = true,
-            .includeWiring = true,
-            .includeGeneralNotes = true,
-            .includeManufacturingNotes = true,
-            .includeTestSpecification = true,
-            .includeDesignCheck = true};
+    return testing_support::everySectionSelected(ProfessionalSheetFormat::a3Landscape);
 }
 
 // A project with something in every section: a 120-wire run between two
@@ -365,11 +357,7 @@ TEST(ProfessionalDrawingPdfRendererTest, LongTitleTakesTwoLinesOfItsCell) {
 // Writes the German package of the benchmark project to /tmp for a look.
 TEST(ProfessionalDrawingPdfRendererTest, DISABLED_WriteBenchmarkPackage) {
     const auto project = bench::buildLargeProject();
-    ProfessionalDocumentExportSettings settings{
-        .includeTitleBlock = true, .includeCableCrossSection = true, .includePartsList = true,
-        .includeCutList = true, .includeWiring = true, .includeGeneralNotes = true,
-        .includeManufacturingNotes = true, .includeTestSpecification = true, .includeDesignCheck = true};
-    settings.texts = german();
+    const auto settings = everySection().withTexts(german());
     const auto painter = createProjectDrawingPainter(*project, {.catalog = german().drawing()});
     QFile file(QStringLiteral("/tmp/veltrion-package.pdf"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
