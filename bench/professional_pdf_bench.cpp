@@ -6,6 +6,7 @@
 //  (b) the package with every section against renderToPng of the drawing
 //      and of every cross-section slice.
 
+#include "gui_application.h"
 #include "large_project_generator.h"
 
 #include "cross_section/cable_cross_section_layout_engine.h"
@@ -112,6 +113,7 @@ int pdfPageCount(const QByteArray& pdf) {
 }
 
 void packageBench(benchmark::State& state, bool everySection) {
+    bench::ensureGuiApplication();
     const auto project = bench::buildLargeProject();
     const auto settings = packageSettings(everySection);
     const auto painter = drawingOf(*project);
@@ -129,6 +131,7 @@ void packageBench(benchmark::State& state, bool everySection) {
 }
 
 void floorBench(benchmark::State& state, bool everySection) {
+    bench::ensureGuiApplication();
     const auto project = bench::buildLargeProject();
     const auto jobs = rasterJobs(*project, everySection);
     const CableDiagramRenderer renderer;
