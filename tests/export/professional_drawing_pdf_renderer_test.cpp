@@ -13,6 +13,7 @@
 #include "support/export_settings_fixtures.h"
 #include "utils/errors.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -64,6 +65,7 @@ public:
         QProcess process;
         arguments << path_;
         if (tool == u"pdftotext" || tool == u"pdftotext-bbox") arguments << QStringLiteral("-");
+        if (tool == u"pdftoppm") arguments.move(arguments.size() - 2, arguments.size() - 1);
         process.start(tool == u"pdftotext-bbox" ? QStringLiteral("pdftotext") : tool, arguments);
         EXPECT_TRUE(process.waitForFinished(60000)) << tool.toStdString();
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
@@ -103,6 +105,14 @@ public:
                                                         QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()))});
         }
         return result;
+    }
+    // One page rasterised at 144 dpi: two pixels per point.
+    QImage pageImage(int page) const {
+        const QString base = dir_.filePath(QStringLiteral("page"));
+        run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
+                                         QStringLiteral("-l"), QString::number(page), base});
+        return QImage(base + QStringLiteral(".png"));
     }
     QString pageText(int page) const {
         return run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
@@ -296,6 +306,25 @@ TEST(ProfessionalDrawingPdfRendererTest, GermanPackageWithEverySectionNumbersIts
     EXPECT_TRUE(texts_[std::size_t(notes)].contains(QStringLiteral("Winkel α ≤")));
     EXPECT_TRUE(texts_[std::size_t(notes + 2)].contains(QStringLiteral("Fortsetzung")));
     EXPECT_TRUE(texts_[2].contains(QStringLiteral("Ombrevale Kabel GmbH")));
+
+    // The first two body rows of each page's first block: white on an even
+    // stripe, light on an odd one; the wiring table and design check count
+    // stripes through the whole table, the other tables from each page's first row.
+    for (std::size_t i = 0; i < tablePages.size(); ++i) {
+        const auto& block = tablePages[i].blocks.front();
+        const QImage image = pdf.pageImage(sheets + 1 + int(i));
+        const bool continuous = tablePages[i].section == ProfessionalDocumentSection::wiring;
+        double rowTop = ProfessionalReportPageGeometry::bodyTop + 14 + 27;
+        for (std::size_t r = 0; r < 2 && r < block.rows.size(); ++r) {
+            const int stripe = int(r) + (continuous ? block.firstRowIndex : 0);
+            const QColor expected = stripe % 2 ? QColor(245, 247, 249) : QColor(255, 255, 255);
+            const QColor actual = image.pixelColor(qRound((ProfessionalReportPageGeometry::bodyLeft + 2) * 2),
+                                                   qRound((rowTop + block.rowHeights[r] / 2) * 2));
+            EXPECT_LE(std::abs(actual.red() - expected.red()) + std::abs(actual.blue() - expected.blue()), 4)
+                << "table page " << i << " row " << r;
+            rowTop += block.rowHeights[r];
+        }
+    }
 
     expectOnlyEmbeddedNoto(pdf);
     const auto fonts = pdf.fonts();
