@@ -8,6 +8,7 @@
 #include <QPromise>
 #include <QRawFont>
 
+#include <algorithm>
 #include <exception>
 
 namespace veltrion {
@@ -116,7 +117,8 @@ double ProfessionalPdfTextMeasure::unitGlyphHeight(const QString& text) {
     return layout.glyphOutlines(QPointF()).boundingRect().height();
 }
 
-qsizetype ProfessionalPdfTextMeasure::longestFittingPrefix(QStringView text, double size, double maxWidth) {
+qsizetype ProfessionalPdfTextMeasure::longestFittingPrefix(QStringView text, double size, double maxWidth,
+                                                           qsizetype hint) {
     if (text.isEmpty()) {
         return 0;
     }
@@ -125,18 +127,42 @@ qsizetype ProfessionalPdfTextMeasure::longestFittingPrefix(QStringView text, dou
     const auto fits = [&](std::size_t boundary) {
         return width(text.left(boundaries[boundary]).toString(), size) <= maxWidth;
     };
-    // Widths grow with the prefix, so the answer is found by bisection.
-    // The upper bound is found by doubling first: a line is short against a
-    // long paragraph, and measuring its whole length for every line would
-    // cost far more than the line itself.
-    std::size_t lo = 0;  // fits (the empty prefix)
-    std::size_t hi = std::min<std::size_t>(64, last);
-    while (fits(hi)) {
-        if (hi == last) {
+    // Widths grow with the prefix, so the answer is found by bisection
+    // between a prefix that fits and one that does not. Those bounds are
+    // found by steps growing from the hint: a line is short against a long
+    // paragraph, and measuring its whole length for every line would cost
+    // far more than the line itself.
+    std::size_t lo = 0;     // fits (the empty prefix)
+    std::size_t hi = last;  // does not fit, unless it is the whole text
+    const std::size_t start = std::clamp<std::size_t>(
+        static_cast<std::size_t>(std::upper_bound(boundaries.begin(), boundaries.end(), hint) - boundaries.begin()),
+        2, last + 1) - 1;
+    std::size_t step = 4;
+    if (fits(start)) {
+        lo = start;
+        while (lo < last) {
+            const std::size_t probe = std::min(lo + step, last);
+            if (!fits(probe)) {
+                hi = probe;
+                break;
+            }
+            lo = probe;
+            step *= 2;
+        }
+        if (lo == last) {
             return text.size();
         }
-        lo = hi;
-        hi = std::min(hi * 2, last);
+    } else {
+        hi = start;
+        while (hi > 1) {
+            const std::size_t probe = hi > step ? hi - step : 0;
+            if (probe == 0 || fits(probe)) {
+                lo = probe;
+                break;
+            }
+            hi = probe;
+            step *= 2;
+        }
     }
     while (lo + 1 < hi) {
         const std::size_t mid = (lo + hi) / 2;

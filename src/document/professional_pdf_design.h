@@ -146,8 +146,9 @@ public:
     // Length in code units of the longest prefix of a text whose width at
     // the size does not exceed maxWidth, ending between code points; at
     // least the first code point when not even that fits, 0 for an empty
-    // text. A surrogate pair is never split.
-    static qsizetype longestFittingPrefix(QStringView text, double size, double maxWidth);
+    // text. A surrogate pair is never split. The search starts at the hint,
+    // a length near the answer (the previous line's, say).
+    static qsizetype longestFittingPrefix(QStringView text, double size, double maxWidth, qsizetype hint = 64);
 };
 
 // A text style of the package.

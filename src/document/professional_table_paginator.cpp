@@ -194,8 +194,23 @@ std::vector<double> ProfessionalTablePaginator::textWidths(ProfessionalDocumentS
 QStringList ProfessionalTablePaginator::breakCellText(const QString& text, double width, double fontSize) {
     QStringList lines;
     for (const QStringView paragraph : QStringView(text).split(u'\n')) {
+        const std::vector<QStringView> words = wordsOf(paragraph);
+        if (words.empty()) {
+            continue;
+        }
+        // Most cells fit on one line: then so does every start of it, and
+        // the walk below would end with the same single line.
+        QString joined = words.front().toString();
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            joined += u' ';
+            joined += words[i];
+        }
+        if (ProfessionalPdfTextMeasure::width(joined, fontSize) <= width) {
+            lines.push_back(std::move(joined));
+            continue;
+        }
         QString current;
-        for (const QStringView word : wordsOf(paragraph)) {
+        for (const QStringView word : words) {
             const QString candidate = current.isEmpty() ? word.toString() : current + u' ' + word.toString();
             if (ProfessionalPdfTextMeasure::width(candidate, fontSize) <= width) {
                 current = candidate;

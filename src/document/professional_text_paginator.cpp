@@ -22,8 +22,10 @@ std::vector<TextDocumentLine> ProfessionalTextPaginator::wrap(const QString& tex
             continue;
         }
         QStringView rest = paragraph;
+        qsizetype fitted = 64;  // where the search for the next line starts
         while (!rest.isEmpty()) {
-            qsizetype end = ProfessionalPdfTextMeasure::longestFittingPrefix(rest, textSize, maximumWidth);
+            fitted = ProfessionalPdfTextMeasure::longestFittingPrefix(rest, textSize, maximumWidth, fitted);
+            qsizetype end = fitted;
             if (end < rest.size()) {
                 // Break after the last white space of the part that fits,
                 // unless that is the line's first character.

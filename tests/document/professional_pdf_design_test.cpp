@@ -39,10 +39,12 @@ TEST(ProfessionalPdfDesignTest, LoadsNotoSansWithTheMathFallbackAndNoEmphasisFon
 }
 
 TEST(ProfessionalPdfDesignTest, AnUnreadableOrInvalidFontAssetFailsTheLoad) {
+    using Registry = ProfessionalPdfFontRegistry;
     const QString missing = QStringLiteral(":/veltrion/fonts/Missing.ttf");
-    EXPECT_TRUE(raisesStateError([&] { ProfessionalPdfFontRegistry::loadFrom(missing, ProfessionalPdfFontRegistry::mathAssetPath()).result(); },
+    EXPECT_TRUE(raisesStateError([&] { Registry::loadFrom(missing, Registry::mathAssetPath()).result(); },
                                  "The font asset :/veltrion/fonts/Missing.ttf cannot be read."));
-    EXPECT_TRUE(raisesStateError([&] { ProfessionalPdfFontRegistry::loadFrom(ProfessionalPdfFontRegistry::regularAssetPath(), ":/veltrion/fonts/OFL.txt").result(); },
+    const QString notAFont = QStringLiteral(":/veltrion/fonts/OFL.txt");
+    EXPECT_TRUE(raisesStateError([&] { Registry::loadFrom(Registry::regularAssetPath(), notAFont).result(); },
                                  "The font data is not a TrueType font."));
 }
 
@@ -116,11 +118,26 @@ TEST(ProfessionalPdfDesignTest, TheLongestFittingPrefixEndsBetweenCodePoints) {
     for (const double width : {three, three + 0.5 * (ProfessionalPdfTextMeasure::width(math.left(8), size) - three)}) {
         EXPECT_EQ(ProfessionalPdfTextMeasure::longestFittingPrefix(math, size, width), 6);
     }
-    // Long texts: the same answer as measuring every prefix.
-    const QString longText = QString(QStringLiteral("harness ")).repeated(300);
-    const qsizetype found = ProfessionalPdfTextMeasure::longestFittingPrefix(longText, size, 300);
-    EXPECT_LE(ProfessionalPdfTextMeasure::width(longText.left(found), size), 300);
-    EXPECT_GT(ProfessionalPdfTextMeasure::width(longText.left(found + 1), size), 300);
+}
+
+TEST(ProfessionalPdfDesignTest, TheLongestFittingPrefixIsFoundFromAnyHint) {
+    const double size = 9;
+    const QString text = QStringLiteral("Crimp \U0001D49C contacts, ").repeated(12);
+    const std::vector<qsizetype> boundaries = codePointBoundaries(text);
+    for (const double maxWidth : {0.0, 40.0, 150.0, 526.58, 5000.0}) {
+        // The reference: the last boundary whose prefix fits, at least one.
+        qsizetype expected = boundaries[1];
+        for (const qsizetype boundary : boundaries) {
+            if (boundary > 0 && ProfessionalPdfTextMeasure::width(text.left(boundary), size) <= maxWidth) {
+                expected = boundary;
+            }
+        }
+        for (const qsizetype hint : {qsizetype(0), qsizetype(1), qsizetype(7), qsizetype(64), text.size(),
+                                     qsizetype(10000)}) {
+            EXPECT_EQ(ProfessionalPdfTextMeasure::longestFittingPrefix(text, size, maxWidth, hint), expected)
+                << maxWidth << " " << hint;
+        }
+    }
 }
 
 TEST(ProfessionalPdfDesignTest, PdfTextIsTheEmbeddedNotoPairAtTheMeasuredWidth) {
