@@ -161,6 +161,9 @@ public:
 
     // Shows the text in the page's transient message bar.
     void showProjectMessage(const QString& text);
+    // Hands an error that the user does not see in full to the page's error
+    // reporter (the log when that fails).
+    void reportError(std::exception_ptr error, const QString& context) const;
 
     // --- Simple view-state setters, each one state update.
     void setSelectedSection(EditorSection section);
@@ -423,7 +426,6 @@ private:
     void compareWithCleanSnapshot();
     // Puts the project back to the state of the snapshot.
     void restoreProject(const ProjectPersistenceSnapshot& snapshot);
-    void reportError(std::exception_ptr error, const QString& context) const;
 
     MainPageErrorReporter errorReporter_;
     std::shared_ptr<PreferenceKeyValueStore> preferences_;

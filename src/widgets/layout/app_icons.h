@@ -29,6 +29,10 @@ enum class AppIconRole {
     checkedList,
     chevronLeft,
     chevronRight,
+    stickyNote,
+    linkOff,
+    pencil,
+    image,
 };
 
 // The outline of the icon on the 24 × 24 grid; painted with a stroke, never

@@ -1,5 +1,7 @@
 #include "widgets/panels/wire_groups_section.h"
 
+#include "widgets/panels/panel_parts.h"
+
 #include "document/drawing_text_catalog.h"
 #include "l10n/app_localizations_context.h"
 #include "models/wire.h"
@@ -50,12 +52,6 @@ QString shieldTypeLabel(GroupShieldType type) {
     case GroupShieldType::foilAndBraid: return QStringLiteral("Foil + Braid");
     }
     return {};
-}
-
-std::optional<int> wireIndex(const std::vector<std::shared_ptr<Wire>>& wires, const QString& wireId) {
-    for (std::size_t i = 0; i < wires.size(); ++i)
-        if (wires[i]->id() == wireId) return int(i);
-    return std::nullopt;
 }
 
 QLabel* semiBoldLabel(const QString& text) {
@@ -227,7 +223,7 @@ WireGroupDialog::WireGroupDialog(WireGroupDialogInput input, QWidget* parent)
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { state_.name = text; });
     form->addWidget(name_);
 
-    form->addWidget(semiBoldLabel(screenText(QStringLiteral("Members"))));
+    form->addWidget(makeSemiBoldLabel(screenText(QStringLiteral("Members"))));
     instruction_ = new QLabel;
     instruction_->setObjectName(QStringLiteral("wire-group-member-instruction"));
     instruction_->setStyleSheet(QStringLiteral("color: %1;").arg(mutedColorName()));
@@ -262,7 +258,7 @@ WireGroupDialog::WireGroupDialog(WireGroupDialogInput input, QWidget* parent)
     construction_ = new QWidget;
     auto* constructionLayout = new QVBoxLayout(construction_);
     constructionLayout->setContentsMargins(0, 0, 0, 0);
-    constructionLayout->addWidget(semiBoldLabel(screenText(QStringLiteral("Physical construction"))));
+    constructionLayout->addWidget(makeSemiBoldLabel(screenText(QStringLiteral("Physical construction"))));
     twisted_ = new QCheckBox(screenText(QStringLiteral("Twisted")));
     twisted_->setObjectName(QStringLiteral("wire-group-twisted"));
     connect(twisted_, &QCheckBox::clicked, this, [this](bool on) {
@@ -274,7 +270,7 @@ WireGroupDialog::WireGroupDialog(WireGroupDialogInput input, QWidget* parent)
     constructionLayout->addWidget(layLength_);
     form->addWidget(construction_);
 
-    form->addWidget(semiBoldLabel(screenText(QStringLiteral("Group shielding"))));
+    form->addWidget(makeSemiBoldLabel(screenText(QStringLiteral("Group shielding"))));
     form->addWidget(makeCaptionLabel(screenText(QStringLiteral("Shield type")), nullptr));
     shieldType_ = new QComboBox;
     shieldType_->setObjectName(QStringLiteral("group-shield-type"));
@@ -426,7 +422,7 @@ public:
         setFrameShape(QFrame::StyledPanel);
         auto* row = new QHBoxLayout(this);
         auto* lines = new QVBoxLayout;
-        name_ = semiBoldLabel(QString());
+        name_ = makeSemiBoldLabel(QString());
         summary_ = new QLabel;
         lines->addWidget(name_);
         lines->addWidget(summary_);
