@@ -12,6 +12,7 @@
 #include "document/title_block_content.h"
 #include "document/title_block_text_layout.h"
 #include "document/title_block_visual_spec.h"
+#include "import/company_logo_importer.h"
 #include "painters/cable_cross_section_painter.h"
 #include "painters/production_drawing_painter.h"
 #include "rendering/cable_drawing_renderer.h"
@@ -669,6 +670,17 @@ void startPage(QPdfWriter& writer, QPainter& canvas, bool& started, Professional
     canvas.setRenderHint(QPainter::LosslessImageRendering);
 }
 
+// The decoded logo, or none when there is none or it cannot be read.
+std::optional<QImage> logoImageOf(const CompanyIdentity& identity) {
+    const auto& companyLogo = identity.logo();
+    if (!companyLogo) return std::nullopt;
+    CompanyLogoImageReader reader(companyLogo->bytes());
+    if (reader.size().isEmpty() || reader.exceedsPixelLimit()) return std::nullopt;
+    QImage image = reader.reader().read();
+    if (image.isNull()) return std::nullopt;
+    return image;
+}
+
 QByteArray renderPackage(const PackageInput& input) {
     const ProfessionalSheetLayoutPlan plan =
         ProfessionalSheetLayout().plan(input.format, input.identity, input.includeTitleBlock, input.titleBlockSize);
@@ -682,11 +694,7 @@ QByteArray renderPackage(const PackageInput& input) {
 
     const TitleBlockLayoutMetrics& metrics = TitleBlockLayoutMetrics::forSize(input.titleBlockSize);
     const auto layouts = identificationTextLayouts(plan, metrics, content);
-    std::optional<QImage> logo;
-    if (const auto& companyLogo = input.identity.logo()) {
-        QImage image = QImage::fromData(companyLogo->bytes());
-        if (!image.isNull()) logo = std::move(image);
-    }
+    const std::optional<QImage> logo = logoImageOf(input.identity);
 
     std::vector<TableDocumentSection> reportSections;
     std::vector<TableDocumentSection> designCheckSections;

@@ -13,6 +13,7 @@
 #include "support/export_settings_fixtures.h"
 #include "utils/errors.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -245,7 +246,15 @@ ProfessionalDocumentExportSettings everySection() {
 // a company name and all three notes, one of them longer than a page.
 std::unique_ptr<CableProject> everySectionProject() {
     CableProjectOptions options;
-    options.companyIdentity = CompanyIdentity(QStringLiteral("Ombrevale Kabel GmbH"));
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(QColor(200, 30, 30));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    options.companyIdentity =
+        CompanyIdentity(QStringLiteral("Ombrevale Kabel GmbH"),
+                        {.logo = CompanyLogo(png, CompanyLogoFormat::png, logo.width(), logo.height())});
     options.documentMetadata = sampleMetadata();
     options.generalNotes = QStringLiteral("Alle Adern verdrillt. Winkel α ≤ 𝛼.");
     options.manufacturingNotes = QStringLiteral("Line\n").repeated(60);
@@ -333,6 +342,17 @@ TEST(ProfessionalDrawingPdfRendererTest, GermanPackageWithEverySectionNumbersIts
     const QString images = pdf.run(QStringLiteral("pdfimages"), {QStringLiteral("-list")});
     EXPECT_FALSE(images.contains(u"jpeg"));
     EXPECT_FALSE(images.contains(u"smask"));
+    // The logo: in the sheet's identity band beside the drawing, and in every report header.
+    const auto imagesOn = [&](int page) {
+        return pdf.run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QStringLiteral("-f"),
+                                                     QString::number(page), QStringLiteral("-l"),
+                                                     QString::number(page)})
+                   .split(u'\n', Qt::SkipEmptyParts)
+                   .size() - 2;  // less the two heading lines
+    };
+    EXPECT_EQ(imagesOn(1), 2);
+    EXPECT_EQ(imagesOn(sheets + 1), 1);
+    EXPECT_EQ(imagesOn(pages), 1);
 }
 
 // Words as poppler places them are as wide as the package measured them.
