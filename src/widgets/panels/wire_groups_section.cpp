@@ -54,14 +54,6 @@ QString shieldTypeLabel(GroupShieldType type) {
     return {};
 }
 
-QLabel* semiBoldLabel(const QString& text) {
-    auto* label = new QLabel(text);
-    QFont font = label->font();
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    return label;
-}
-
 constexpr int memberListHeight = 188;
 constexpr int memberListHeightWithError = 168;
 
