@@ -9,11 +9,11 @@
 #include "models/cable_project.h"
 #include "models/project_fixtures.h"
 #include "painters/production_drawing_painter.h"
+#include "rendering/cable_drawing_renderer.h"
 #include "rendering/cable_painter_factory.h"
 #include "support/export_settings_fixtures.h"
 #include "utils/errors.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -248,10 +248,7 @@ std::unique_ptr<CableProject> everySectionProject() {
     CableProjectOptions options;
     QImage logo(40, 20, QImage::Format_RGB32);
     logo.fill(QColor(200, 30, 30));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    logo.save(&buffer, "PNG");
+    const QByteArray png = CableDiagramRenderer::encodePng(logo);
     options.companyIdentity =
         CompanyIdentity(QStringLiteral("Ombrevale Kabel GmbH"),
                         {.logo = CompanyLogo(png, CompanyLogoFormat::png, logo.width(), logo.height())});
