@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -485,26 +486,52 @@ void WireGroupsSection::update(WireGroupsSectionArguments arguments) {
     rebuild();
 }
 
-QString WireGroupsSection::groupSummary(const WireGroup& group) const {
-    const DrawingTextCatalog catalog =
-        DrawingTextCatalog::fromLocalizations(AppLocalizationsContext::application().l10n());
+namespace {
+
+// What the group rows of one rebuild share: the drawing texts and each
+// wire's position by ID.
+struct GroupRowTexts {
+    GroupRowTexts(const std::vector<std::shared_ptr<Wire>>& wires)
+        : catalog(DrawingTextCatalog::fromLocalizations(AppLocalizationsContext::application().l10n())) {
+        wireIndexes.reserve(qsizetype(wires.size()));
+        // The first wire with an ID is the one a label names.
+        for (std::size_t i = wires.size(); i-- > 0;) wireIndexes.insert(wires[i]->id(), int(i));
+    }
+
+    std::optional<int> wireIndex(const QString& wireId) const {
+        const auto found = wireIndexes.constFind(wireId);
+        return found == wireIndexes.constEnd() ? std::nullopt : std::optional(*found);
+    }
+
+    DrawingTextCatalog catalog;
+    QHash<QString, int> wireIndexes;
+};
+
+QString summaryOf(const WireGroup& group, const WireGroupsSectionArguments& arguments, const GroupRowTexts& texts) {
     static const std::array<std::pair<const char*, const char*>, 3> typeWords{
         {{"wire_group_pair", "Pair"}, {"wire_group_quad", "Quad"}, {"wire_group_custom", "Custom"}}};
     const auto& [key, fallback] = typeWords[std::size_t(group.type)];
+    const auto labelOf = [&](int index) {
+        return effectiveWireLabel(index, *arguments.wires[std::size_t(index)], arguments.wireLabelMode);
+    };
     QStringList members;
     for (const QString& memberId : group.wireIds) {
-        const std::optional<int> index = wireIndex(arguments_.wires, memberId);
-        members.append(index ? effectiveWireLabel(*index, *arguments_.wires[std::size_t(*index)], arguments_.wireLabelMode)
-                             : QStringLiteral("?"));
+        const std::optional<int> index = texts.wireIndex(memberId);
+        members.append(index ? labelOf(*index) : QStringLiteral("?"));
     }
-    QString summary = catalog.text(QString::fromLatin1(key), QString::fromLatin1(fallback)) + QStringLiteral(" · ") +
-                      members.join(QStringLiteral(", "));
+    QString summary = texts.catalog.text(QString::fromLatin1(key), QString::fromLatin1(fallback)) +
+                      QStringLiteral(" · ") + members.join(QStringLiteral(", "));
     if (group.shieldType != GroupShieldType::none) summary += QStringLiteral(" · ") + shieldTypeLabel(group.shieldType);
     if (group.drainWireId)
-        if (const std::optional<int> index = wireIndex(arguments_.wires, *group.drainWireId))
-            summary += QStringLiteral(" · Drain: ") +
-                       effectiveWireLabel(*index, *arguments_.wires[std::size_t(*index)], arguments_.wireLabelMode);
+        if (const std::optional<int> index = texts.wireIndex(*group.drainWireId))
+            summary += QStringLiteral(" · Drain: ") + labelOf(*index);
     return summary;
+}
+
+}  // namespace
+
+QString WireGroupsSection::groupSummary(const WireGroup& group) const {
+    return summaryOf(group, arguments_, GroupRowTexts(arguments_.wires));
 }
 
 QSet<QString> WireGroupsSection::unavailableWireIds(const std::optional<QString>& editedGroupId) const {
@@ -520,8 +547,7 @@ QSet<QString> WireGroupsSection::unavailableWireIds(const std::optional<QString>
 void WireGroupsSection::rebuild() {
     create_->setEnabled(!arguments_.wires.empty());
     empty_->setVisible(arguments_.groups.empty());
-    const DrawingTextCatalog catalog =
-        DrawingTextCatalog::fromLocalizations(AppLocalizationsContext::application().l10n());
+    const GroupRowTexts texts(arguments_.wires);
     std::vector<QString> ids;
     ids.reserve(arguments_.groups.size());
     for (const auto& group : arguments_.groups) ids.push_back(group->id());
@@ -531,8 +557,8 @@ void WireGroupsSection::rebuild() {
             const auto& group = arguments_.groups[std::size_t(index)];
             row.present(group,
                         presentedWireGroupName(*group, wireGroupTypeOrdinal(arguments_.groups, std::size_t(index)),
-                                               catalog),
-                        groupSummary(*group));
+                                               texts.catalog),
+                        summaryOf(*group, arguments_, texts));
         });
 }
 
