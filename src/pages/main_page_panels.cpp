@@ -4,6 +4,7 @@
 #include "pages/document_metadata_callbacks.h"
 #include "pages/drawing_notes_callbacks.h"
 #include "pages/project_text_callbacks.h"
+#include "pages/settings_panel_callbacks.h"
 #include "widgets/dialogs/project_file_dialogs.h"
 #include "widgets/panels/cut_list_panel.h"
 #include "widgets/panels/design_check_panel.h"
@@ -11,6 +12,7 @@
 #include "widgets/panels/drawing_notes_panel.h"
 #include "widgets/panels/parts_list_panel.h"
 #include "widgets/panels/project_text_panels.h"
+#include "widgets/panels/settings_panel.h"
 #include "widgets/panels/wiring_table_panel.h"
 
 #include <QLayout>
@@ -46,6 +48,17 @@ std::pair<QWidget*, PropertiesPanelRegion::Configure> configuredPanel(MainPageCo
                                                                        MakeConfig makeConfig) {
     auto* panel = new Panel(makeConfig(page), parent);
     return {panel, [panel, makeConfig](MainPageController& p, MainPageChanges) { panel->setConfig(makeConfig(p)); }};
+}
+
+// A settings column: the page is its source during each call only.
+template <typename Column>
+std::pair<QWidget*, PropertiesPanelRegion::Configure> settingsColumn(MainPageController& page, QWidget* parent) {
+    MainPageSettingsPanelSource source(page);
+    auto* column = new Column(settingsPanelArguments(page, source), parent);
+    return {column, [column](MainPageController& p, MainPageChanges) {
+                MainPageSettingsPanelSource current(p);
+                column->setArguments(settingsPanelArguments(p, current));
+            }};
 }
 
 }  // namespace
@@ -196,8 +209,10 @@ void PropertiesPanelHost::createRegion(MainPageController& page, PropertiesPanel
         made = configuredPanel<DrawingNotesPanel>(page, region, &drawingNotesPanelConfig);
         break;
     case PropertiesPanelKind::settings:
+        made = settingsColumn<SettingsPanel>(page, region);
+        break;
     case PropertiesPanelKind::cableless:
-        made = {new QWidget(region), {}};
+        made = settingsColumn<CablelessSettingsPanel>(page, region);
         break;
     }
     region->setPanel(made.first, std::move(made.second));

@@ -16,6 +16,7 @@
 #include "widgets/panels/drawing_notes_panel.h"
 #include "widgets/panels/parts_list_panel.h"
 #include "widgets/panels/project_text_panels.h"
+#include "widgets/panels/settings_panel.h"
 #include "widgets/panels/wiring_table_panel.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,22 @@ TEST_F(MainPagePanelsTest, AnEditKeepsThePanelAndItsDraftANewProjectStartsAfresh
     EXPECT_TRUE(static_cast<GeneralNotesPanel*>(panel())->field()->toPlainText().isEmpty());
 }
 
+TEST_F(MainPagePanelsTest, CableSectionsShowTheSettingsColumnKeptAcrossEdits) {
+    auto* cable = dynamic_cast<SettingsPanel*>(panel());
+    ASSERT_NE(cable, nullptr);
+    EXPECT_EQ(cable->shownSection(), EditorSection::cable);
+    QWidget* sectionPanel = cable->sectionPanel();
+    EXPECT_TRUE(page.applyEdit([](CableProject& project) { project.cable()->wires.front()->right = 95; }));
+    deliverPendingEvents();
+    EXPECT_EQ(panel(), cable);
+    EXPECT_EQ(cable->sectionPanel(), sectionPanel);
+
+    select(EditorSection::singleWires);
+    auto* singles = dynamic_cast<SettingsPanel*>(panel());
+    ASSERT_NE(singles, nullptr);
+    EXPECT_EQ(singles->shownSection(), EditorSection::singleWires);
+}
+
 TEST_F(MainPagePanelsTest, AReplacedProjectLivesUntilTheViewsOfItsGenerationAreGone) {
     select(EditorSection::cutList);
     const std::weak_ptr<CableProject> old = page.sharedProject();
@@ -170,12 +187,18 @@ TEST_F(MainPagePanelsTest, ACableLessProjectShowsItsCountsAndTheCableLessSetting
     install(MainPageController::createDefaultIndividualWireProject());
     deliverPendingEvents();
     EXPECT_EQ(view->panels().region()->kind(), PropertiesPanelKind::cableless);
+    ASSERT_NE(dynamic_cast<CablelessSettingsPanel*>(panel()), nullptr);
+    EXPECT_NE(dynamic_cast<SingleWiresSettingsPanel*>(static_cast<CablelessSettingsPanel*>(panel())->sectionPanel()),
+              nullptr);
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("member-count"))->text(), u"1 individual wire");
 
     page.runEdit([&] { page.addCable(); });
     deliverPendingEvents();
     EXPECT_EQ(page.selectedSection(), EditorSection::singleWires);
     EXPECT_EQ(view->panels().region()->kind(), PropertiesPanelKind::settings);
+    auto* settings = dynamic_cast<SettingsPanel*>(panel());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->shownSection(), EditorSection::singleWires);
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("member-count"))->text(),
               QString::number(page.project().cable()->wires.size()) + QStringLiteral(" cores · 1 individual wire"));
 }
