@@ -1,8 +1,9 @@
 // The main page's own update after an edit of the large project: the edit
 // with its dirty check (BM_MainPageEditOfTheLargeProject is that floor),
 // then the rebuild on the next turn: header, sidebar, workspace and the
-// values handed to the shown panel (the general notes, which generate
-// nothing). And a switch of sections until the new panel is shown with its
+// values handed to the shown panel: the general notes, which generate
+// nothing, and the wires section, whose column takes every wire's values
+// and updates its rows. And a switch of sections until the new panel is shown with its
 // rows (the cut list, generator included).
 //
 // Widgets need a widget application: run these on their own
@@ -52,7 +53,7 @@ void BM_MainPageViewEditOfTheLargeProject(benchmark::State& state) {
         return;
     }
     ShownPage shown;
-    shown.page.selectEditorSection(EditorSection::generalNotes);
+    shown.page.selectEditorSection(static_cast<EditorSection>(state.range(0)));
     deliverEvents();
     Wire& wire = *shown.page.project().cable()->wires.front();
     const double original = wire.left;
@@ -66,7 +67,10 @@ void BM_MainPageViewEditOfTheLargeProject(benchmark::State& state) {
     if (shown.view->rebuildCount() - rebuilds != static_cast<int>(state.iterations()))
         state.SkipWithError("the view did not rebuild once per edit");
 }
-BENCHMARK(BM_MainPageViewEditOfTheLargeProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainPageViewEditOfTheLargeProject)
+    ->Arg(static_cast<int>(EditorSection::generalNotes))
+    ->Arg(static_cast<int>(EditorSection::wires))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_MainPageViewSectionSwitch(benchmark::State& state) {
     if (!bench::ensureWidgetApplication()) {

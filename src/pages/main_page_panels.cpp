@@ -34,11 +34,14 @@ PanelErrorReporter pageErrorReporter(MainPageController& page) {
 // its rows whenever the project's content changed (the configuration alone
 // does not tell, as the project is the same object).
 template <typename Panel, typename MakeConfig>
-PropertiesPanelRegion::Configure cardPanelConfigure(Panel* panel, MakeConfig makeConfig) {
-    return [panel, makeConfig](MainPageController& page, MainPageChanges changes) {
-        panel->setConfig(makeConfig(page));
-        if (changes.testFlag(MainPageChange::project)) panel->markProjectChanged();
-    };
+std::pair<QWidget*, PropertiesPanelRegion::Configure> cardPanel(MainPageController& page, QWidget* parent,
+                                                                 MakeConfig makeConfig) {
+    auto* panel = new Panel(parent);
+    panel->setErrorReporter(pageErrorReporter(page));
+    return {panel, [panel, makeConfig](MainPageController& p, MainPageChanges changes) {
+                panel->setConfig(makeConfig(p));
+                if (changes.testFlag(MainPageChange::project)) panel->markProjectChanged();
+            }};
 }
 
 // A panel that takes its whole configuration at construction and on each
@@ -149,21 +152,18 @@ void PropertiesPanelHost::createRegion(MainPageController& page, PropertiesPanel
     using Page = MainPageController;
     std::pair<QWidget*, PropertiesPanelRegion::Configure> made{};
     switch (kind) {
-    case PropertiesPanelKind::partsList: {
-        auto* panel = new PartsListPanel(region);
-        panel->setErrorReporter(pageErrorReporter(page));
-        made = {panel, cardPanelConfigure(panel, [](Page& p) {
-                    return PartsListPanelConfig{.project = &p.project(),
-                                                .changed =
-                                                    [self = QPointer<Page>(&p)] {
-                                                        if (self) self->handlePartsListChanged();
-                                                    },
-                                                .gaugeSystem = p.wireGaugeDisplaySystem(),
-                                                .lengthSystem = p.lengthDisplaySystem()};
-                })};
+    case PropertiesPanelKind::partsList:
+        made = cardPanel<PartsListPanel>(page, region, [](Page& p) {
+            return PartsListPanelConfig{.project = &p.project(),
+                                        .changed =
+                                            [self = QPointer<Page>(&p)] {
+                                                if (self) self->handlePartsListChanged();
+                                            },
+                                        .gaugeSystem = p.wireGaugeDisplaySystem(),
+                                        .lengthSystem = p.lengthDisplaySystem()};
+        });
         break;
-    }
-    case PropertiesPanelKind::document: {
+    case PropertiesPanelKind::document:
         if (!logoImporter_)
             logoImporter_ = std::make_shared<CompanyLogoImporter>(
                 std::make_shared<OpenDialogCompanyLogoPicker>(std::make_shared<QtProjectFileDialogs>(column_.window())),
@@ -171,31 +171,21 @@ void PropertiesPanelHost::createRegion(MainPageController& page, PropertiesPanel
         made = configuredPanel<DocumentMetadataPanel>(
             page, region, [importer = logoImporter_](Page& p) { return documentMetadataPanelConfig(p, importer); });
         break;
-    }
-    case PropertiesPanelKind::cutList: {
-        auto* panel = new CutListPanel(region);
-        panel->setErrorReporter(pageErrorReporter(page));
-        made = {panel, cardPanelConfigure(panel, [](Page& p) {
-                    return CutListPanelConfig{.project = &p.project(), .lengthSystem = p.lengthDisplaySystem()};
-                })};
+    case PropertiesPanelKind::cutList:
+        made = cardPanel<CutListPanel>(page, region, [](Page& p) {
+            return CutListPanelConfig{.project = &p.project(), .lengthSystem = p.lengthDisplaySystem()};
+        });
         break;
-    }
-    case PropertiesPanelKind::wiring: {
-        auto* panel = new WiringTablePanel(region);
-        panel->setErrorReporter(pageErrorReporter(page));
-        made = {panel, cardPanelConfigure(panel, [](Page& p) {
-                    return WiringTablePanelConfig{.project = &p.project(), .gaugeSystem = p.wireGaugeDisplaySystem()};
-                })};
+    case PropertiesPanelKind::wiring:
+        made = cardPanel<WiringTablePanel>(page, region, [](Page& p) {
+            return WiringTablePanelConfig{.project = &p.project(), .gaugeSystem = p.wireGaugeDisplaySystem()};
+        });
         break;
-    }
-    case PropertiesPanelKind::designCheck: {
-        auto* panel = new DesignCheckPanel(region);
-        panel->setErrorReporter(pageErrorReporter(page));
-        made = {panel, cardPanelConfigure(panel, [](Page& p) {
-                    return DesignCheckPanelConfig{.project = &p.project(), .lengthSystem = p.lengthDisplaySystem()};
-                })};
+    case PropertiesPanelKind::designCheck:
+        made = cardPanel<DesignCheckPanel>(page, region, [](Page& p) {
+            return DesignCheckPanelConfig{.project = &p.project(), .lengthSystem = p.lengthDisplaySystem()};
+        });
         break;
-    }
     case PropertiesPanelKind::generalNotes:
         made = configuredPanel<GeneralNotesPanel>(page, region, &generalNotesPanelConfig);
         break;

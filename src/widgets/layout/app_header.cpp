@@ -70,7 +70,7 @@ void styleMenuButton(QToolButton& button, bool arrow) {
                                         : QStringLiteral("image: none; width: 0px;")));
 }
 
-QToolButton* exportButton(const QString& key, QWidget* parent) {
+QToolButton* headerButton(const QString& key, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(key);
     button->setIconSize(QSize(iconSize, iconSize));
@@ -183,10 +183,10 @@ AppHeader::AppHeader(QWidget* parent)
       settingsMenu_(new QMenu(this)),
       helpMenu_(new QMenu(this)),
       memberChip_(new QLabel(this)),
-      exportPng_(exportButton(QStringLiteral("export-png"), this)),
-      exportTable_(exportButton(QStringLiteral("export-table"), this)),
-      exportPdf_(exportButton(QStringLiteral("export-pdf"), this)),
-      drawButton_(new QToolButton(this)) {
+      exportPng_(headerButton(QStringLiteral("export-png"), this)),
+      exportTable_(headerButton(QStringLiteral("export-table"), this)),
+      exportPdf_(headerButton(QStringLiteral("export-pdf"), this)),
+      drawButton_(headerButton(QStringLiteral("toggle-drawing"), this)) {
     setObjectName(QStringLiteral("app-header"));
     setFixedHeight(barHeight);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -248,9 +248,6 @@ AppHeader::AppHeader(QWidget* parent)
     connect(exportPdf_, &QToolButton::clicked, this, [this] { run(&AppHeaderFields::onExportPdf); });
 
     // A filled button.
-    drawButton_->setObjectName(QStringLiteral("toggle-drawing"));
-    drawButton_->setIconSize(QSize(iconSize, iconSize));
-    drawButton_->setCursor(Qt::PointingHandCursor);
     drawButton_->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; padding: 0 18px; "
                                               "background: %1; color: %2; font-weight: 600; }"
                                               "QToolButton:hover { background: %3; }"
