@@ -145,6 +145,17 @@ TEST_F(MainPagePanelsTest, AnEditKeepsThePanelAndItsDraftANewProjectStartsAfresh
     deliverPendingEvents();
     EXPECT_EQ(panel(), notes);
     EXPECT_TRUE(notes->isVisible());
+    // Too narrow a window leaves the column 0 wide: hidden, kept, and the
+    // collapse button stays.
+    view->resize(320, 720);
+    deliverPendingEvents();
+    EXPECT_FALSE(notes->isVisible());
+    EXPECT_TRUE(view->workspace().propertiesCollapseToggle().isVisible());
+    view->resize(1280, 720);
+    deliverPendingEvents();
+    EXPECT_EQ(panel(), notes);
+    EXPECT_TRUE(notes->isVisible());
+    EXPECT_EQ(notes->field()->toPlainText(), u"Twist");
 
     install(MainPageController::createDefaultProject());
     deliverPendingEvents();
