@@ -1,5 +1,7 @@
 #include "import/company_logo_importer.h"
 
+#include "import/company_logo_image_decoder.h"
+
 #include "project_io/company_logo_checks.h"
 #include "project_io/project_file_storage.h"
 #include "utils/enum_info.h"
@@ -62,22 +64,9 @@ std::optional<CompanyLogoFormat> companyLogoFormat(QByteArrayView bytes) {
 }
 
 CompanyLogoDimensions EngineCompanyLogoDecoder::decode(const QByteArray& bytes) const {
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // The limit is checked here from the header; Qt's own allocation limit
-    // must not turn an allowed size into a read failure.
-    reader.setAllocationLimit(0);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() <= 0 || size.height() <= 0)
-        throw CompanyLogoImportException(CompanyLogoImportError::unreadable);
-    if (std::int64_t(size.width()) * size.height() > maxCompanyLogoPixels)
-        throw CompanyLogoImportException(CompanyLogoImportError::tooLarge);
-    const QImage image = reader.read();
-    if (image.isNull() || image.size() != size)
-        throw CompanyLogoImportException(CompanyLogoImportError::unreadable);
-    return {image.width(), image.height()};
+    const CompanyLogoImageRead read = readCompanyLogoImage(bytes);
+    if (read.error) throw CompanyLogoImportException(*read.error);
+    return {read.image.width(), read.image.height()};
 }
 
 CompanyLogoImporter::CompanyLogoImporter(std::shared_ptr<const CompanyLogoPicker> picker,

@@ -29,6 +29,11 @@ enum class AppIconRole {
     checkedList,
     chevronLeft,
     chevronRight,
+    circle,
+    zoomIn,
+    zoomOut,
+    fitToView,
+    actualSize,
 };
 
 // The outline of the icon on the 24 × 24 grid; painted with a stroke, never
