@@ -28,6 +28,15 @@ DrawingImageRender rendererImageRender(CableDiagramRenderer renderer) {
     };
 }
 
+QLabel* makeDialogHeading(const QString& text) {
+    auto* heading = new QLabel(text);
+    QFont font = heading->font();
+    font.setPointSizeF(font.pointSizeF() * 1.15);
+    font.setWeight(QFont::Medium);
+    heading->setFont(font);
+    return heading;
+}
+
 // --- BusyIndicator.
 
 BusyIndicator::BusyIndicator(int side, QWidget* parent) : QWidget(parent), timer_(new QTimer(this)) {
@@ -131,14 +140,6 @@ QString AsyncExportDialog::text(const QString& english, const QString& german) c
     return german_ ? german : english;
 }
 
-QLabel* AsyncExportDialog::makeHeading(const QString& text) {
-    auto* heading = new QLabel(text);
-    QFont font = heading->font();
-    font.setPointSizeF(font.pointSizeF() * 1.15);
-    font.setWeight(QFont::Medium);
-    heading->setFont(font);
-    return heading;
-}
 
 QLayout* AsyncExportDialog::makeActions(const QString& confirmKey, QWidget* parent) {
     cancel_ = new QPushButton(text(u"Cancel"_s, u"Abbrechen"_s), parent);

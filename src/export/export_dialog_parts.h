@@ -23,6 +23,9 @@ namespace veltrion {
 class ExportTextCatalog;
 class ProductionDrawingPainter;
 
+// A section heading of an export dialog's content.
+QLabel* makeDialogHeading(const QString& text);
+
 // Renders a drawing layer into an image off the UI thread: the renderer's
 // renderToImage by default, a fake in tests that decide when and how the
 // rendering ends.
@@ -137,8 +140,6 @@ protected:
     QLayout* makeActions(const QString& confirmKey, QWidget* parent);
     BusyConfirmButton* confirmButton() const { return confirm_; }
     QPushButton* cancelButton() const { return cancel_; }
-    // A section heading of the dialog's content.
-    static QLabel* makeHeading(const QString& text);
 
     // Runs the callback unless an export runs: sets exporting, awaits the
     // answer, then closes on true or clears exporting on false.

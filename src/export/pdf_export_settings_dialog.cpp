@@ -181,7 +181,7 @@ PdfExportSettingsDialog::PdfExportSettingsDialog(std::shared_ptr<const Productio
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
 
-    layout->addWidget(makeHeading(text(u"Preview"_s, u"Vorschau"_s)));
+    layout->addWidget(makeDialogHeading(text(u"Preview"_s, u"Vorschau"_s)));
     pagePreview_ = new ProfessionalPagePreview(text(u"Preview unavailable."_s, u"Vorschau nicht verfügbar."_s));
     layout->addWidget(pagePreview_);
     auto* caption = new QLabel(text(u"Preview shows drawing page"_s, u"Die Vorschau zeigt die Zeichnungsseite"_s));
@@ -189,7 +189,7 @@ PdfExportSettingsDialog::PdfExportSettingsDialog(std::shared_ptr<const Productio
     layout->addWidget(caption);
 
     layout->addSpacing(8);
-    layout->addWidget(makeHeading(text(u"Page format"_s, u"Seitenformat"_s)));
+    layout->addWidget(makeDialogHeading(text(u"Page format"_s, u"Seitenformat"_s)));
     formatChoice_ = new SegmentedChoice(u"pdf-page-format"_s);
     formatChoice_->addOption(text(u"A3 landscape"_s, u"A3 Querformat"_s),
                              enumName(ProfessionalSheetFormat::a3Landscape));
@@ -209,7 +209,7 @@ PdfExportSettingsDialog::PdfExportSettingsDialog(std::shared_ptr<const Productio
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Sunken);
     layout->addWidget(divider);
-    layout->addWidget(makeHeading(text(u"Document contents"_s, u"Dokumentinhalt"_s)));
+    layout->addWidget(makeDialogHeading(text(u"Document contents"_s, u"Dokumentinhalt"_s)));
     auto* hint = new QLabel(text(u"Select the report pages to include after the drawing."_s,
                                  u"Wählen Sie die Berichtsseiten aus, die nach der Zeichnung eingefügt werden."_s));
     hint->setWordWrap(true);
@@ -233,8 +233,11 @@ PdfExportSettingsDialog::PdfExportSettingsDialog(std::shared_ptr<const Productio
         status->setObjectName(u"pdf-section-"_s + sectionName(section) + u"-status"_s);
         status->setEnabled(false);
         status->setContentsMargins(box->sizeHint().height(), 0, 0, 0);
-        layout->addWidget(box);
-        layout->addWidget(status);
+        auto* row = new QVBoxLayout;
+        row->setSpacing(0);
+        row->addWidget(box);
+        row->addWidget(status);
+        layout->addLayout(row);
         sectionBoxes_[section] = box;
         sectionStatuses_[section] = status;
     }

@@ -162,12 +162,12 @@ PngExportSettingsDialog::PngExportSettingsDialog(std::shared_ptr<const Productio
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
 
-    layout->addWidget(makeHeading(text(u"Preview"_s, u"Vorschau"_s)));
+    layout->addWidget(makeDialogHeading(text(u"Preview"_s, u"Vorschau"_s)));
     previewView_ = new PngExportPreview(text(u"Preview unavailable."_s, u"Vorschau nicht verfügbar."_s));
     layout->addWidget(previewView_);
 
     layout->addSpacing(8);
-    layout->addWidget(makeHeading(text(u"Resolution"_s, u"Auflösung"_s)));
+    layout->addWidget(makeDialogHeading(text(u"Resolution"_s, u"Auflösung"_s)));
     resolution_ = new SegmentedChoice(u"png-resolution"_s);
     resolution_->addOption(u"Standard 1×"_s, u"1x"_s);
     resolution_->addOption(text(u"High 2×"_s, u"Hoch 2×"_s), u"2x"_s);
@@ -177,7 +177,7 @@ PngExportSettingsDialog::PngExportSettingsDialog(std::shared_ptr<const Productio
     layout->addWidget(resolution_);
 
     layout->addSpacing(8);
-    layout->addWidget(makeHeading(text(u"Background"_s, u"Hintergrund"_s)));
+    layout->addWidget(makeDialogHeading(text(u"Background"_s, u"Hintergrund"_s)));
     background_ = new SegmentedChoice(u"png-background"_s);
     background_->addOption(text(u"White"_s, u"Weiß"_s), u"white"_s);
     background_->addOption(u"Transparent"_s, u"transparent"_s);
@@ -186,7 +186,7 @@ PngExportSettingsDialog::PngExportSettingsDialog(std::shared_ptr<const Productio
     layout->addWidget(background_);
 
     layout->addSpacing(8);
-    layout->addWidget(makeHeading(text(u"Padding"_s, u"Rand"_s)));
+    layout->addWidget(makeDialogHeading(text(u"Padding"_s, u"Rand"_s)));
     paddingField_ = new QLineEdit(u"24"_s);
     paddingField_->setObjectName(u"png-padding"_s);
     paddingField_->setFixedWidth(paddingFieldWidth);
@@ -215,7 +215,7 @@ PngExportSettingsDialog::PngExportSettingsDialog(std::shared_ptr<const Productio
     layout->addWidget(hint);
 
     layout->addSpacing(8);
-    layout->addWidget(makeHeading(text(u"Output size"_s, u"Ausgabegröße"_s)));
+    layout->addWidget(makeDialogHeading(text(u"Output size"_s, u"Ausgabegröße"_s)));
     outputSize_ = new QLabel;
     layout->addWidget(outputSize_);
     layout->addStretch(1);
