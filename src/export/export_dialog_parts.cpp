@@ -8,7 +8,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace veltrion {
 namespace {
@@ -97,7 +99,8 @@ void BusyConfirmButton::resizeEvent(QResizeEvent* event) {
 
 // --- SegmentedChoice.
 
-SegmentedChoice::SegmentedChoice(const QString& key, QWidget* parent) : QWidget(parent), group_(new QButtonGroup(this)) {
+SegmentedChoice::SegmentedChoice(const QString& key, QWidget* parent)
+    : QWidget(parent), group_(new QButtonGroup(this)) {
     setObjectName(key);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -141,16 +144,37 @@ QString AsyncExportDialog::text(const QString& english, const QString& german) c
 }
 
 
-QLayout* AsyncExportDialog::makeActions(const QString& confirmKey, QWidget* parent) {
-    cancel_ = new QPushButton(text(u"Cancel"_s, u"Abbrechen"_s), parent);
+QVBoxLayout* AsyncExportDialog::makeContent(int width) {
+    content_ = new QWidget;
+    content_->setMinimumWidth(width);
+    content_->setMaximumWidth(width);
+    auto* layout = new QVBoxLayout(content_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    return layout;
+}
+
+void AsyncExportDialog::finishLayout(int maximumHeight, const QString& confirmKey) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(content_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumWidth(content_->minimumWidth() + 4);
+    scroll->setMinimumHeight(std::min(content_->sizeHint().height(), maximumHeight));
+
+    cancel_ = new QPushButton(text(u"Cancel"_s, u"Abbrechen"_s), this);
     cancel_->setAutoDefault(false);
-    confirm_ = new BusyConfirmButton(text(u"Export"_s, u"Exportieren"_s), confirmKey, parent);
+    confirm_ = new BusyConfirmButton(text(u"Export"_s, u"Exportieren"_s), confirmKey, this);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
     actions->addWidget(cancel_);
     actions->addWidget(confirm_);
-    return actions;
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(scroll);
+    layout->addLayout(actions);
 }
 
 void AsyncExportDialog::runExport(const std::function<QFuture<bool>()>& callback) {

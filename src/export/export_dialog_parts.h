@@ -17,6 +17,7 @@
 class QButtonGroup;
 class QLabel;
 class QTimer;
+class QVBoxLayout;
 
 namespace veltrion {
 
@@ -136,8 +137,11 @@ protected:
     QString text(const QString& english, const QString& german) const;
     bool isGerman() const { return german_; }
 
-    // "Cancel" and the keyed confirm button, right-aligned.
-    QLayout* makeActions(const QString& confirmKey, QWidget* parent);
+    // The content column of the given width; finishLayout() places it.
+    QVBoxLayout* makeContent(int width);
+    // The content, scrolling once it is higher than maximumHeight, above
+    // "Cancel" and the keyed confirm button at the right.
+    void finishLayout(int maximumHeight, const QString& confirmKey);
     BusyConfirmButton* confirmButton() const { return confirm_; }
     QPushButton* cancelButton() const { return cancel_; }
 
@@ -157,6 +161,7 @@ private:
     bool german_;
     bool exporting_ = false;
     bool closed_ = false;
+    QWidget* content_ = nullptr;
     BusyConfirmButton* confirm_ = nullptr;
     QPushButton* cancel_ = nullptr;
 };

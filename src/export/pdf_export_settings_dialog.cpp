@@ -13,7 +13,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
 #include <QTimer>
 #include <QTransform>
 #include <QVBoxLayout>
@@ -174,12 +173,7 @@ PdfExportSettingsDialog::PdfExportSettingsDialog(std::shared_ptr<const Productio
       includeTitleBlock_(initialIncludeTitleBlock) {
     setWindowTitle(text(u"Export PDF"_s, u"PDF exportieren"_s));
 
-    auto* content = new QWidget;
-    content->setMinimumWidth(contentWidth);
-    content->setMaximumWidth(contentWidth);
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    QVBoxLayout* layout = makeContent(contentWidth);
 
     layout->addWidget(makeDialogHeading(text(u"Preview"_s, u"Vorschau"_s)));
     pagePreview_ = new ProfessionalPagePreview(text(u"Preview unavailable."_s, u"Vorschau nicht verfügbar."_s));
@@ -255,17 +249,7 @@ PdfExportSettingsDialog::PdfExportSettingsDialog(std::shared_ptr<const Productio
     layout->addWidget(multipleRunsNotice_);
     layout->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setMinimumWidth(contentWidth + 4);
-    scroll->setMinimumHeight(std::min(content->sizeHint().height(), 620));
-
-    auto* dialogLayout = new QVBoxLayout(this);
-    dialogLayout->addWidget(scroll);
-    dialogLayout->addLayout(makeActions(u"pdf-export-confirm"_s, this));
+    finishLayout(620, u"pdf-export-confirm"_s);
     connect(confirmButton(), &QPushButton::clicked, this, &PdfExportSettingsDialog::startExport);
 
     rebuildPlan();

@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -155,12 +154,7 @@ PngExportSettingsDialog::PngExportSettingsDialog(std::shared_ptr<const Productio
     previewTimer_->setInterval(options.previewDelayMs);
     connect(previewTimer_, &QTimer::timeout, this, &PngExportSettingsDialog::requestPreview);
 
-    auto* content = new QWidget;
-    content->setMinimumWidth(contentWidth);
-    content->setMaximumWidth(contentWidth);
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    QVBoxLayout* layout = makeContent(contentWidth);
 
     layout->addWidget(makeDialogHeading(text(u"Preview"_s, u"Vorschau"_s)));
     previewView_ = new PngExportPreview(text(u"Preview unavailable."_s, u"Vorschau nicht verfügbar."_s));
@@ -220,17 +214,7 @@ PngExportSettingsDialog::PngExportSettingsDialog(std::shared_ptr<const Productio
     layout->addWidget(outputSize_);
     layout->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setMinimumWidth(contentWidth + 4);
-    scroll->setMinimumHeight(std::min(content->sizeHint().height(), 560));
-
-    auto* dialogLayout = new QVBoxLayout(this);
-    dialogLayout->addWidget(scroll);
-    dialogLayout->addLayout(makeActions(u"png-export-confirm"_s, this));
+    finishLayout(560, u"png-export-confirm"_s);
     connect(confirmButton(), &QPushButton::clicked, this, &PngExportSettingsDialog::startExport);
 
     refresh();

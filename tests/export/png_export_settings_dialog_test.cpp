@@ -157,7 +157,8 @@ TEST(PngExportSettingsDialogTest, GermanTextsExceptTheSharedOnes) {
     EXPECT_EQ(f.dialog.paddingError(), QStringLiteral("Verwenden Sie einen Wert zwischen 0 und 100."));
     f.render.fail(0);
     ASSERT_TRUE(waitForSignals(f.previews, 2));
-    EXPECT_EQ(f.child<QLabel>(QStringLiteral("png-preview-error"))->text(), QStringLiteral("Vorschau nicht verfügbar."));
+    EXPECT_EQ(f.child<QLabel>(QStringLiteral("png-preview-error"))->text(),
+              QStringLiteral("Vorschau nicht verfügbar."));
 }
 
 TEST(PngExportSettingsDialogTest, ResolutionChangesTheOutputSizeWithoutANewPreview) {
@@ -263,6 +264,26 @@ TEST(PngExportSettingsDialogTest, APreviewEndingAfterCloseIsDropped) {
     QSignalSpy settled(&f.dialog, &PngExportSettingsDialog::previewChanged);
     EXPECT_FALSE(settled.wait(50));
     EXPECT_FALSE(f.dialog.previewResult());
+}
+
+TEST(PngExportSettingsDialogTest, WorkEndingAfterTheDialogIsDeletedTouchesNothing) {
+    FakeImageRender render;
+    FakeExport<PngExportSettings> exporter;
+    auto dialog = std::make_unique<PngExportSettingsDialog>(
+        box(), CableDiagramRenderer(), exporter.function(), ExportTextCatalog::english(),
+        PngExportSettingsDialogOptions{.renderImage = render.function()});
+    QSignalSpy previews(dialog.get(), &PngExportSettingsDialog::previewChanged);
+    dialog->open();
+    ASSERT_TRUE(waitForSignals(previews));
+    dialog->startExport();
+    QSignalSpy destroyed(dialog.get(), &QObject::destroyed);
+    dialog.reset();
+    EXPECT_EQ(destroyed.count(), 1);
+    render.succeed(0);
+    exporter.answer(true);
+    // Both futures settle with no watcher left to deliver them.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
 }
 
 TEST(PngExportSettingsDialogTest, ExportHoldsTheDialogUntilTheCallbackAnswers) {
