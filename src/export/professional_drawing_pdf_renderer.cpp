@@ -12,6 +12,7 @@
 #include "document/title_block_content.h"
 #include "document/title_block_text_layout.h"
 #include "document/title_block_visual_spec.h"
+#include "import/company_logo_image_decoder.h"
 #include "import/company_logo_importer.h"
 #include "painters/cable_cross_section_painter.h"
 #include "painters/production_drawing_painter.h"
@@ -674,11 +675,7 @@ void startPage(QPdfWriter& writer, QPainter& canvas, bool& started, Professional
 std::optional<QImage> logoImageOf(const CompanyIdentity& identity) {
     const auto& companyLogo = identity.logo();
     if (!companyLogo) return std::nullopt;
-    CompanyLogoImageReader reader(companyLogo->bytes());
-    if (reader.size().isEmpty() || reader.exceedsPixelLimit()) return std::nullopt;
-    QImage image = reader.reader().read();
-    if (image.isNull()) return std::nullopt;
-    return image;
+    return decodeCompanyLogoImage(companyLogo->bytes());
 }
 
 QByteArray renderPackage(const PackageInput& input) {

@@ -2,6 +2,7 @@
 
 #include "import/company_logo_importer.h"
 #include "pages/document_metadata_callbacks.h"
+#include "pages/page_edit_binding.h"
 #include "pages/drawing_notes_callbacks.h"
 #include "pages/project_text_callbacks.h"
 #include "pages/settings_panel_callbacks.h"
@@ -89,6 +90,25 @@ PropertiesPanelKind propertiesPanelKind(EditorSection section, bool hasCableRun)
     default:
         return hasCableRun ? PropertiesPanelKind::settings : PropertiesPanelKind::cableless;
     }
+}
+
+DrawingPanelConfig drawingPanelConfig(MainPageController& page) {
+    const DrawingPresentationSettings& presentation = page.project().drawingPresentation;
+    return {
+        .project = &page.project(),
+        .drawingShown = page.drawingShown(),
+        .wireLabelMode = presentation.wireLabelMode,
+        .showDimensionLabels = presentation.showDimensionLabels,
+        .showStripTinningLengths = presentation.showStripTinningLengths,
+        .wireGaugeDisplaySystem = page.wireGaugeDisplaySystem(),
+        .lengthDisplaySystem = page.lengthDisplaySystem(),
+        .viewController = &page.drawingViewController(),
+        .onUpdateDrawingNote = guardedEdit(page, &MainPageController::updateDrawingNote),
+        .canDragDrawingNote =
+            [self = QPointer<MainPageController>(&page)](const QString& noteId) {
+                return self && self->canDragDrawingNote(noteId);
+            },
+    };
 }
 
 PropertiesPanelRegion::PropertiesPanelRegion(EditorSection section, PropertiesPanelKind kind, int generation,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/main_page_controller.h"
+#include "widgets/panels/drawing_panel.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -30,6 +31,11 @@ enum class PropertiesPanelKind {
 };
 
 PropertiesPanelKind propertiesPanelKind(EditorSection section, bool hasCableRun);
+
+// The drawing panel's values from the page: the project with its drawing
+// presentation, the display systems, the page's view controller, the note
+// commit and the drag permission (no note with an open draft).
+DrawingPanelConfig drawingPanelConfig(MainPageController& page);
 
 // The region of one panel ("properties-panel-region"): it lives as long as
 // the section, the panel's kind and the page's panel generation stay the

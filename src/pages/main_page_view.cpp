@@ -5,9 +5,11 @@
 #include "pages/main_page_workspace.h"
 #include "widgets/layout/app_header.h"
 #include "widgets/layout/workspace_row.h"
+#include "widgets/panels/drawing_panel.h"
 #include "widgets/project_message_bar.h"
 
 #include <QDebug>
+#include <QLayout>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -26,6 +28,7 @@ MainPageView::MainPageView(MainPageController& controller, QWidget* parent)
       header_(new AppHeader(content_)),
       workspace_(new WorkspaceRow(content_)),
       panels_(std::make_unique<PropertiesPanelHost>(workspace_->propertiesColumn())),
+      drawing_(new DrawingPanel(&workspace_->drawingArea())),
       messageBar_(new ProjectMessageBar(this)) {
     setObjectName(QStringLiteral("main-page"));
     // The page's root focus.
@@ -34,6 +37,7 @@ MainPageView::MainPageView(MainPageController& controller, QWidget* parent)
     auto* contentLayout = new QVBoxLayout(content_);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(0);
+    workspace_->drawingArea().layout()->addWidget(drawing_);
     contentLayout->addWidget(header_);
     contentLayout->addWidget(workspace_, 1);
     // The page's own dialogs open over this window.
@@ -83,6 +87,7 @@ void MainPageView::rebuild(MainPageChanges changes) {
     header_->setFields(mainPageHeaderFields(*controller_));
     updateWorkspaceRow(*workspace_, *controller_);
     panels_->update(*controller_, changes);
+    drawing_->setConfig(drawingPanelConfig(*controller_), changes.testFlag(MainPageChange::project));
     shownProject_ = std::move(project);
 }
 

@@ -10,6 +10,7 @@
 namespace veltrion {
 
 class AppHeader;
+class DrawingPanel;
 class ProjectMessageBar;
 class PropertiesPanelHost;
 class WorkspaceRow;
@@ -30,6 +31,7 @@ public:
     WorkspaceRow& workspace() const { return *workspace_; }
     AppHeader& header() const { return *header_; }
     PropertiesPanelHost& panels() const { return *panels_; }
+    DrawingPanel& drawingPanel() const { return *drawing_; }
     // The rebuilds done so far, and what the last one covered.
     int rebuildCount() const { return rebuildCount_; }
     MainPageChanges lastRebuiltChanges() const { return lastRebuiltChanges_; }
@@ -55,6 +57,7 @@ private:
     AppHeader* header_;
     WorkspaceRow* workspace_;
     std::unique_ptr<PropertiesPanelHost> panels_;
+    DrawingPanel* drawing_;
     // The project the widgets were last handed: a project the page has
     // replaced stays alive until the rebuild has handed over the new one.
     std::shared_ptr<CableProject> shownProject_;

@@ -13,6 +13,7 @@
 #include "widgets/panels/cut_list_panel.h"
 #include "widgets/panels/design_check_panel.h"
 #include "widgets/panels/document_metadata_panel.h"
+#include "widgets/panels/drawing_panel.h"
 #include "widgets/panels/drawing_notes_panel.h"
 #include "widgets/panels/parts_list_panel.h"
 #include "widgets/panels/project_text_panels.h"
@@ -181,6 +182,24 @@ TEST_F(MainPagePanelsTest, CableSectionsShowTheSettingsColumnKeptAcrossEdits) {
     EXPECT_EQ(singles->shownSection(), EditorSection::singleWires);
 }
 
+TEST_F(MainPagePanelsTest, TheDrawingPanelGetsThePagesValuesAndTheDragPermission) {
+    const DrawingPanelConfig& config = view->drawingPanel().config();
+    EXPECT_EQ(config.project, &page.project());
+    EXPECT_EQ(config.viewController, &page.drawingViewController());
+    EXPECT_FALSE(config.drawingShown);
+    page.setDrawingNoteDraftState(QStringLiteral("note-1"), true);
+    EXPECT_FALSE(view->drawingPanel().config().canDragDrawingNote(QStringLiteral("note-1")));
+    EXPECT_TRUE(view->drawingPanel().config().canDragDrawingNote(QStringLiteral("note-2")));
+    page.setDrawingNoteDraftState(QStringLiteral("note-1"), false);
+    EXPECT_TRUE(view->drawingPanel().config().canDragDrawingNote(QStringLiteral("note-1")));
+
+    page.toggleDrawing();
+    page.setShowDimensionLabels(false);
+    deliverPendingEvents();
+    EXPECT_TRUE(view->drawingPanel().config().drawingShown);
+    EXPECT_FALSE(view->drawingPanel().config().showDimensionLabels);
+}
+
 TEST_F(MainPagePanelsTest, AReplacedProjectLivesUntilTheViewsOfItsGenerationAreGone) {
     select(EditorSection::cutList);
     const std::weak_ptr<CableProject> old = page.sharedProject();
@@ -191,6 +210,7 @@ TEST_F(MainPagePanelsTest, AReplacedProjectLivesUntilTheViewsOfItsGenerationAreG
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(old.expired());
     EXPECT_EQ(static_cast<CutListPanel*>(panel())->config().project, &page.project());
+    EXPECT_EQ(view->drawingPanel().config().project, &page.project());
 }
 
 TEST_F(MainPagePanelsTest, ACableLessProjectShowsItsCountsAndTheCableLessSettings) {
@@ -264,6 +284,20 @@ TEST_F(MainPagePanelsTest, TheHeaderFollowsTheWindowsWidthAndTheDirtyFlag) {
     deliverPendingEvents();
     EXPECT_EQ(view->header().projectTitle().text(), u"Untitled *");
     EXPECT_TRUE(view->header().fileAction(FileAction::save).isEnabled());
+}
+
+// For looking at: the whole page with the drawing shown, wide and narrow.
+TEST_F(MainPagePanelsTest, DISABLED_WritesPictures) {
+    page.toggleDrawing();
+    view->resize(2200, 900);
+    deliverPendingEvents();
+    deliverPendingEvents();
+    EXPECT_TRUE(view->grab().save(QStringLiteral("/tmp/main_page_2200.png")));
+    select(EditorSection::drawingNotes);
+    view->resize(1000, 700);
+    deliverPendingEvents();
+    deliverPendingEvents();
+    EXPECT_TRUE(view->grab().save(QStringLiteral("/tmp/main_page_1000.png")));
 }
 
 }  // namespace

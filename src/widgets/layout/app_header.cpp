@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace veltrion {
 
@@ -155,8 +157,10 @@ void ProjectTitle::setTitle(const QString& title, bool dirty) {
 
 QSize ProjectTitle::sizeHint() const {
     const QMargins margins = contentsMargins();
-    return {fontMetrics().horizontalAdvance(fullText_) + margins.left() + margins.right() + 2 * margin(),
-            QLabel::sizeHint().height()};
+    // Rounded up: the elision measures in fractions and must not cut a
+    // title that has its full width.
+    const int textWidth = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(fullText_)));
+    return {textWidth + margins.left() + margins.right() + 2 * margin(), QLabel::sizeHint().height()};
 }
 
 QSize ProjectTitle::minimumSizeHint() const { return {0, QLabel::sizeHint().height()}; }

@@ -38,6 +38,11 @@ enum class AppIconRole {
     pdfFile,
     close,
     playArrow,
+    circle,
+    zoomIn,
+    zoomOut,
+    fitToView,
+    actualSize,
 };
 
 // The outline of the icon on the 24 × 24 grid; painted with a stroke, never
