@@ -112,6 +112,30 @@ TEST_F(AppHeaderTest, FileMenuEntriesCarryShortcutTextsAndFollowCallbacksAndTheD
     EXPECT_EQ(header.helpAction(HelpAction::info).text(), u"Info");
 }
 
+TEST_F(AppHeaderTest, GermanTexts) {
+    ScopedAppLocalizations german{u"de"};
+    AppHeaderFields shown = fields();
+    header.setFields(shown);
+    QStringList texts;
+    for (const QAction* action : header.fileMenu().actions())
+        if (!action->isSeparator()) texts << action->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Neues Projekt\tCtrl+N"), QStringLiteral("Projekt öffnen\tCtrl+O"),
+                                  QStringLiteral("Projekt speichern\tCtrl+S"),
+                                  QStringLiteral("Projekt speichern unter\tCtrl+Shift+S"),
+                                  QStringLiteral("PNG exportieren…"), QStringLiteral("PDF exportieren…"),
+                                  QStringLiteral("Excel exportieren…")}));
+    EXPECT_EQ(button("project-actions")->text(), u"Datei");
+    EXPECT_EQ(button("settings-menu")->text(), u"Einstellungen");
+    EXPECT_EQ(header.settingsAction(SettingsAction::preferences).text(), u"Einstellungen");
+    EXPECT_EQ(button("help-menu")->toolTip(), u"Hilfe");
+    EXPECT_EQ(header.helpAction(HelpAction::info).text(), u"Info");
+    EXPECT_EQ(button("export-table")->toolTip(), u"Tabelle exportieren");
+    EXPECT_EQ(button("toggle-drawing")->text(), u"Leeren");
+    shown.drawingShown = false;
+    header.setFields(shown);
+    EXPECT_EQ(button("toggle-drawing")->text(), u"Zeichnen");
+}
+
 TEST_F(AppHeaderTest, BusyStatesDisableTheirControlsAndShowTheProgressIndicators) {
     AppHeaderFields exporting = fields();
     exporting.exportInProgress = true;
