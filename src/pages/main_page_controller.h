@@ -24,6 +24,8 @@
 #include "widgets/panels/drawing_view_controller.h"
 #include "widgets/panels/editor_section.h"
 #include "widgets/panels/global_lengths.h"
+#include "widgets/dialogs/info_dialog.h"
+#include "widgets/dialogs/preferences_dialog.h"
 
 #include <QFlags>
 #include <QObject>
@@ -39,6 +41,7 @@
 #include <utility>
 #include <vector>
 
+class QKeyEvent;
 class QWidget;
 
 namespace veltrion {
@@ -61,14 +64,37 @@ using MainPageErrorReporter = std::function<void(std::exception_ptr error, const
 // The default reporter: the error's text and the context go to the log.
 void logMainPageError(std::exception_ptr error, const QString& context);
 
+// The application's version as its executable carries it.
+struct AppVersionInfo {
+    QString version;
+    QString buildNumber;
+};
+// Answers the version information, possibly later.
+using AppVersionSource = std::function<void(std::function<void(AppVersionInfo)> answer)>;
+
 // What the page reaches on the outside. Everything is optional: missing
 // parts get the program's own (the desktop file controller, a preferences
-// store held in memory, the log as error reporter).
+// store held in memory, the log as error reporter, the desktop's URL
+// opener, the program's version; without a language owner the language
+// stays automatic and a chosen one is dropped).
 struct MainPageServices {
     std::shared_ptr<PreferenceKeyValueStore> preferences{};
     std::unique_ptr<ProjectFileController> projectFileController{};
     MainPageErrorReporter errorReporter{};
+    // The language the application runs in, and how the user's choice
+    // reaches the language controller (which sets, notifies and saves it,
+    // raising what saving raises).
+    std::function<LanguageMode()> languageMode{};
+    std::function<void(LanguageMode)> onLanguageModeChanged{};
+    UrlOpener urlOpener{};
+    AppVersionSource versionInfo{};
 };
+
+// The answer to a request to close the application.
+enum class ExitAnswer { exit, cancel };
+
+// Whether a key handler used the key or passes it on.
+enum class KeyEventResult { handled, ignored };
 
 // A (cable run ID, side) pair of the breakout-eligible set.
 using CableEndKey = std::pair<QString, CableSide>;
@@ -382,6 +408,31 @@ public:
     void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
     QWidget* dialogParent() const { return dialogParent_; }
 
+    // --- Exit request, shortcuts and the dialog commands
+    // (main_page_dialog_commands.cpp).
+    // The answer to the host's request to close the application. Requests
+    // that arrive while one is decided share its answer. Cancel at once
+    // while a file action or export runs; otherwise the unsaved-changes
+    // question decides (Save exits only after a successful save). An error
+    // is reported and answers cancel.
+    void handleExitRequested(std::function<void(ExitAnswer)> answer);
+    bool exitRequestPending() const { return !pendingExitResponse_.empty(); }
+    // Ctrl+N, Ctrl+O, Ctrl+S and Ctrl+Shift+S (press or repeat, Shift
+    // exactly as listed, no Alt or Meta, the keypad flag ignored) start
+    // their file command; anything else, and every key while a modal dialog
+    // or a popup lies above the page, is passed on.
+    KeyEventResult handleProjectFileShortcut(const QKeyEvent& event);
+    // One preferences dialog at a time; Save applies the three values, then
+    // stores them. A failed store keeps the applied values for this run and
+    // says so in the message bar.
+    void openPreferences();
+    // The information dialog with the program's version.
+    void openInfo();
+    // "2.0.1 (Build 7)", or the version alone when the trimmed build number
+    // is empty.
+    static QString versionText(const AppVersionInfo& info);
+    static QString preferencesNotSavedText();
+
     // --- Workspace layout (main_page_workspace.cpp).
     // The column widths shown for the width below the header.
     PanelWidths panelWidths(double availableWidth) const;
@@ -424,6 +475,11 @@ private:
     // Puts the project back to the state of the snapshot.
     void restoreProject(const ProjectPersistenceSnapshot& snapshot);
     void reportError(std::exception_ptr error, const QString& context) const;
+    void decideExit();
+    void finishExitDecision(ExitAnswer answer);
+    void applyPreferences(const PreferencesDialogResult& result);
+    void installProjectFileShortcuts();
+    static AppVersionSource programVersionSource();
 
     MainPageErrorReporter errorReporter_;
     std::shared_ptr<PreferenceKeyValueStore> preferences_;
@@ -433,6 +489,15 @@ private:
     // Shared, so that a file action keeps it alive through its modal
     // dialogs whatever happens to the page meanwhile.
     std::shared_ptr<ProjectFileController> projectFileController_;
+    std::function<LanguageMode()> languageMode_;
+    std::function<void(LanguageMode)> onLanguageModeChanged_;
+    UrlOpener urlOpener_;
+    AppVersionSource versionInfo_;
+    // The callers waiting for the exit decision that runs; empty when none
+    // runs.
+    std::vector<std::function<void(ExitAnswer)>> pendingExitResponse_;
+    // The application's key filter of the file shortcuts, while started.
+    std::unique_ptr<QObject> shortcutFilter_;
     QPointer<QWidget> dialogParent_;
 
     std::unique_ptr<CableProject> project_;

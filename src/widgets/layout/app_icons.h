@@ -29,6 +29,9 @@ enum class AppIconRole {
     checkedList,
     chevronLeft,
     chevronRight,
+    email,
+    globe,
+    openInNew,
 };
 
 // The outline of the icon on the 24 × 24 grid; painted with a stroke, never
