@@ -187,6 +187,9 @@ public:
 
     // Shows the text in the page's transient message bar.
     void showProjectMessage(const QString& text);
+    // Hands an error that the user does not see in full to the page's error
+    // reporter (the log when that fails).
+    void reportError(std::exception_ptr error, const QString& context) const;
 
     // --- Simple view-state setters, each one state update.
     void setSelectedSection(EditorSection section);
@@ -474,12 +477,15 @@ private:
     void compareWithCleanSnapshot();
     // Puts the project back to the state of the snapshot.
     void restoreProject(const ProjectPersistenceSnapshot& snapshot);
+<<<<<<< HEAD
     void reportError(std::exception_ptr error, const QString& context) const;
     void decideExit();
     void finishExitDecision(ExitAnswer answer);
     void applyPreferences(const PreferencesDialogResult& result);
     void installProjectFileShortcuts();
     static AppVersionSource programVersionSource();
+=======
+>>>>>>> main
 
     MainPageErrorReporter errorReporter_;
     std::shared_ptr<PreferenceKeyValueStore> preferences_;

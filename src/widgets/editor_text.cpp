@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QVBoxLayout>
 
 #include <exception>
 
@@ -21,6 +22,14 @@ void runUserAction(const char* owner, const std::function<void()>& action) {
     } catch (...) {
         qWarning() << owner << ": the change could not be reported.";
     }
+}
+
+QLabel* makeSemiBoldLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    return label;
 }
 
 QString screenText(const QString& english) {
@@ -80,6 +89,16 @@ QLabel* makeCaptionLabel(const QString& text, QWidget* parent) {
     font.setWeight(QFont::Medium);
     label->setFont(font);
     return label;
+}
+
+QWidget* makeCaptionedField(const QString& caption, QWidget* field, QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(makeCaptionLabel(caption, holder));
+    layout->addWidget(field);
+    return holder;
 }
 
 namespace {

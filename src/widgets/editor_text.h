@@ -24,8 +24,13 @@ QLabel* makeBoldLabel(const QString& text, QWidget* parent);
 // inside the event handler and goes to the log under the owner's name.
 void runUserAction(const char* owner, const std::function<void()>& action);
 
+// A label in semi-bold (titles of boxes, values of read-only rows).
+QLabel* makeSemiBoldLabel(const QString& text, QWidget* parent = nullptr);
+
 // The small caption above a field, in the theme's small label style.
 QLabel* makeCaptionLabel(const QString& text, QWidget* parent);
+// A field with its caption (shown as given) above it.
+QWidget* makeCaptionedField(const QString& caption, QWidget* field, QWidget* parent);
 // A line below a field: help in the muted colour, errors in the error colour.
 QLabel* makeHelpLabel(QWidget* parent);
 QLabel* makeErrorLabel(QWidget* parent);

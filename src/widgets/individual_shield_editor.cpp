@@ -70,19 +70,30 @@ std::optional<QString> shieldLengthCandidateValidation(const IndividualWireShiel
     return shieldLengthValidationText(IndividualWireShieldEnd(stored.mode(), lengthMm), system);
 }
 
-std::vector<EngineeringReview> legacyShieldReviewsForWire(const CableProject& project, const QString& wireId) {
+std::vector<EngineeringReview> legacyShieldReviewsOfFirstRun(const CableProject& project) {
     std::vector<EngineeringReview> reviews;
     const std::shared_ptr<CableRun> run = project.primaryCableRunOrNull();
     if (!run) return reviews;
     for (const EngineeringReview& review : project.engineeringReviews()) {
         const EngineeringReviewSource& source = review.source();
         if (review.code() == legacyIndividualShieldReviewCode &&
-            source.kind() == EngineeringReviewSourceKind::cableCore && source.ownerId() == run->id() &&
-            source.objectId() == wireId) {
+            source.kind() == EngineeringReviewSourceKind::cableCore && source.ownerId() == run->id()) {
             reviews.push_back(review);
         }
     }
     return reviews;
+}
+
+std::vector<EngineeringReview> legacyShieldReviewsForWire(const std::vector<EngineeringReview>& firstRunReviews,
+                                                          const QString& wireId) {
+    std::vector<EngineeringReview> reviews;
+    for (const EngineeringReview& review : firstRunReviews)
+        if (review.source().objectId() == wireId) reviews.push_back(review);
+    return reviews;
+}
+
+std::vector<EngineeringReview> legacyShieldReviewsForWire(const CableProject& project, const QString& wireId) {
+    return legacyShieldReviewsForWire(legacyShieldReviewsOfFirstRun(project), wireId);
 }
 
 IndividualShieldEditor::IndividualShieldEditor(IndividualShieldEditorArguments arguments, QWidget* parent)

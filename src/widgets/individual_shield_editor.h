@@ -45,6 +45,11 @@ std::optional<QString> shieldLengthCandidateValidation(const IndividualWireShiel
 // The project's open questions about the historical shield data of a wire
 // of the first cable run, in the project's order.
 std::vector<EngineeringReview> legacyShieldReviewsForWire(const CableProject& project, const QString& wireId);
+// Those about any wire of the first cable run, in the project's order.
+std::vector<EngineeringReview> legacyShieldReviewsOfFirstRun(const CableProject& project);
+// The reviews of that list that are about the wire.
+std::vector<EngineeringReview> legacyShieldReviewsForWire(const std::vector<EngineeringReview>& firstRunReviews,
+                                                          const QString& wireId);
 
 // One review of historical shield data on its card.
 using LegacyShieldReviewCard = EngineeringReviewCard;
