@@ -31,21 +31,6 @@ const WireColor& basicColorOr(QStringView name, QStringView fallback) {
     return white;
 }
 
-// The message of a model error as users read it after a fixed first line.
-QString userErrorMessage(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ArgumentError& argumentError) {
-        return argumentError.message();
-    } catch (const StateError& stateError) {
-        return stateError.message();
-    } catch (const std::exception& other) {
-        return errorText(other);
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 QString reportedErrorText(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);

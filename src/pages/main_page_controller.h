@@ -477,15 +477,11 @@ private:
     void compareWithCleanSnapshot();
     // Puts the project back to the state of the snapshot.
     void restoreProject(const ProjectPersistenceSnapshot& snapshot);
-<<<<<<< HEAD
-    void reportError(std::exception_ptr error, const QString& context) const;
     void decideExit();
     void finishExitDecision(ExitAnswer answer);
     void applyPreferences(const PreferencesDialogResult& result);
     void installProjectFileShortcuts();
     static AppVersionSource programVersionSource();
-=======
->>>>>>> main
 
     MainPageErrorReporter errorReporter_;
     std::shared_ptr<PreferenceKeyValueStore> preferences_;

@@ -36,6 +36,11 @@ enum class AppIconRole {
     email,
     globe,
     openInNew,
+    circle,
+    zoomIn,
+    zoomOut,
+    fitToView,
+    actualSize,
 };
 
 // The outline of the icon on the 24 × 24 grid; painted with a stroke, never
