@@ -59,7 +59,8 @@ MainPageController::MainPageController(MainPageServices services, QObject* paren
       languageMode_(std::move(services.languageMode)),
       onLanguageModeChanged_(std::move(services.onLanguageModeChanged)),
       urlOpener_(services.urlOpener ? std::move(services.urlOpener) : platformUrlOpener()),
-      versionInfo_(services.versionInfo ? std::move(services.versionInfo) : programVersionSource()) {}
+      versionInfo_(services.versionInfo ? std::move(services.versionInfo) : programVersionSource()),
+      exportDelivery_(std::move(services.exportDelivery)) {}
 
 MainPageController::~MainPageController() = default;
 
@@ -204,8 +205,12 @@ void MainPageController::establishCleanBaseline(bool requiresMigrationSave) {
 }
 
 void MainPageController::restoreProject(const ProjectPersistenceSnapshot& snapshot) {
+    project_ = projectFromSnapshot(snapshot);
+}
+
+std::unique_ptr<CableProject> MainPageController::projectFromSnapshot(const ProjectPersistenceSnapshot& snapshot) {
     const ProjectFileBundleV7 bundle(ProjectFileV7::decode(snapshot.manifestJson()), snapshot.assets());
-    project_ = ProjectFileMapperV7::fromFile(bundle);
+    return ProjectFileMapperV7::fromFile(bundle);
 }
 
 void MainPageController::replaceProject(std::unique_ptr<CableProject> project, bool showDrawing,

@@ -28,6 +28,7 @@
 #include "widgets/dialogs/preferences_dialog.h"
 
 #include <QFlags>
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -45,6 +46,15 @@ class QKeyEvent;
 class QWidget;
 
 namespace veltrion {
+
+class BinaryFileDelivery;
+class DrawingTextCatalog;
+class ExportTextCatalog;
+class PdfFileDelivery;
+class PngFileDelivery;
+class ProductionDrawingPainter;
+struct PngExportSettings;
+struct ProfessionalDocumentExportSettings;
 
 
 // What a state update changed: the project (its content or the project as
@@ -88,6 +98,9 @@ struct MainPageServices {
     std::function<void(LanguageMode)> onLanguageModeChanged{};
     UrlOpener urlOpener{};
     AppVersionSource versionInfo{};
+    // Where the exports' bytes go: the desktop save dialog and the
+    // crash-safe writer unless given.
+    std::shared_ptr<BinaryFileDelivery> exportDelivery{};
 };
 
 // The answer to a request to close the application.
@@ -436,6 +449,36 @@ public:
     static QString versionText(const AppVersionInfo& info);
     static QString preferencesNotSavedText();
 
+    // --- Exports (main_page_export_commands.cpp). An export may start while
+    // no export and no file action runs (PNG and PDF also need the drawing
+    // shown); the condition is checked when the command starts and again
+    // when its dialog hands over the settings. Rendering and building run
+    // on workers over copies; the save dialog and the messages stay on the
+    // UI thread. exportInProgress is set only while rendering and saving.
+    bool exportMayStart() const { return !exportInProgress_ && !fileActionInProgress_; }
+    void exportPng();
+    void exportPdf();
+    void exportExcel();
+    // The painter of the view the drawing panel shows; none in the
+    // cross-section view without a (known) run.
+    std::shared_ptr<const ProductionDrawingPainter> pngPainterForCurrentView(const DrawingTextCatalog& catalog) const;
+    // The export callbacks of the settings dialogs: true closes the dialog.
+    QFuture<bool> renderAndDeliverPng(std::shared_ptr<const ProductionDrawingPainter> painter,
+                                      const PngExportSettings& settings);
+    QFuture<bool> renderAndDeliverPdf(std::shared_ptr<const ProductionDrawingPainter> painter,
+                                      const ProfessionalDocumentExportSettings& settings,
+                                      WireGaugeDisplaySystem gaugeSystem, LengthDisplaySystem lengthSystem,
+                                      const ExportTextCatalog& texts);
+    // Renders and saves the workbook of the chosen unit; the answer tells
+    // whether it was saved, cancelled counting as done.
+    QFuture<bool> exportWorkbook(LengthDisplaySystem lengthSystem, const ExportTextCatalog& texts);
+    // The base of the PNG file name: the cable ID of the run shown in a
+    // cross-section ("cross-section" when that run is gone), else of the
+    // first run ("single-wires" without one). Empty IDs are passed on.
+    QString pngSuggestedCableId(const ProductionDrawingPainter& painter) const;
+    // The cable ID of the first run, or "single-wires" without one.
+    QString firstCableIdOrSingleWires() const;
+
     // --- Workspace layout (main_page_workspace.cpp).
     // The column widths shown for the width below the header.
     PanelWidths panelWidths(double availableWidth) const;
@@ -477,10 +520,13 @@ private:
     void compareWithCleanSnapshot();
     // Puts the project back to the state of the snapshot.
     void restoreProject(const ProjectPersistenceSnapshot& snapshot);
+    // A project of its own with the snapshot's content.
+    static std::unique_ptr<CableProject> projectFromSnapshot(const ProjectPersistenceSnapshot& snapshot);
     void decideExit();
     void finishExitDecision(ExitAnswer answer);
     void applyPreferences(const PreferencesDialogResult& result);
     void installProjectFileShortcuts();
+    std::shared_ptr<BinaryFileDelivery> exportDelivery();
     static AppVersionSource programVersionSource();
 
     MainPageErrorReporter errorReporter_;
@@ -500,6 +546,7 @@ private:
     std::vector<std::function<void(ExitAnswer)>> pendingExitResponse_;
     // The application's key filter of the file shortcuts, while started.
     std::unique_ptr<QObject> shortcutFilter_;
+    std::shared_ptr<BinaryFileDelivery> exportDelivery_;
     QPointer<QWidget> dialogParent_;
 
     std::unique_ptr<CableProject> project_;
