@@ -205,12 +205,8 @@ void MainPageController::establishCleanBaseline(bool requiresMigrationSave) {
 }
 
 void MainPageController::restoreProject(const ProjectPersistenceSnapshot& snapshot) {
-    project_ = projectFromSnapshot(snapshot);
-}
-
-std::unique_ptr<CableProject> MainPageController::projectFromSnapshot(const ProjectPersistenceSnapshot& snapshot) {
     const ProjectFileBundleV7 bundle(ProjectFileV7::decode(snapshot.manifestJson()), snapshot.assets());
-    return ProjectFileMapperV7::fromFile(bundle);
+    project_ = ProjectFileMapperV7::fromFile(bundle);
 }
 
 void MainPageController::replaceProject(std::unique_ptr<CableProject> project, bool showDrawing,

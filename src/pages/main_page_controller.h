@@ -520,8 +520,6 @@ private:
     void compareWithCleanSnapshot();
     // Puts the project back to the state of the snapshot.
     void restoreProject(const ProjectPersistenceSnapshot& snapshot);
-    // A project of its own with the snapshot's content.
-    static std::unique_ptr<CableProject> projectFromSnapshot(const ProjectPersistenceSnapshot& snapshot);
     void decideExit();
     void finishExitDecision(ExitAnswer answer);
     void applyPreferences(const PreferencesDialogResult& result);

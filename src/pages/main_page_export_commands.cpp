@@ -10,6 +10,7 @@
 #include "export/pdf_file_delivery.h"
 #include "export/png_export_settings_dialog.h"
 #include "export/png_file_delivery.h"
+#include "export/xlsx_openxml_writer.h"
 #include "export/professional_drawing_pdf_renderer.h"
 #include "l10n/app_localizations_context.h"
 #include "models/cable.h"
@@ -87,17 +88,6 @@ public:
 private:
     QPromise<bool> promise_;
     bool given_ = false;
-};
-
-// Keeps the bytes a workbook build offers, so that building runs on a
-// worker and the save dialog on the UI thread.
-class HeldBytesDelivery final : public BinaryFileDelivery {
-public:
-    FileDeliveryStatus saveBytes(const QByteArray& bytes, const BinaryFileType&, const QString&) override {
-        bytes_ = bytes;
-        return FileDeliveryStatus::saved;
-    }
-    QByteArray bytes_;
 };
 
 ExportTextCatalog currentExportTexts() {
@@ -313,16 +303,13 @@ QFuture<bool> MainPageController::exportWorkbook(LengthDisplaySystem lengthSyste
     };
     QFuture<QByteArray> building;
     try {
-        // The worker builds from a project of its own, never the one being
-        // edited; the last dirty check's snapshot is that state already.
-        std::shared_ptr<const CableProject> copy =
-            projectFromSnapshot(currentSnapshot_ ? *currentSnapshot_ : captureProjectSnapshot());
-        building = QtConcurrent::run([copy, lengthSystem, texts, gaugeSystem, fileName] {
-            auto held = std::make_shared<HeldBytesDelivery>();
-            EngineeringExcelExportService(held).exportWithTextsInternal(lengthSystem, *copy, fileName, texts,
-                                                                        gaugeSystem);
-            return held->bytes_;
-        });
+        // Building reads the project, so it runs here; the worker encodes
+        // the finished workbook, a value that shares nothing with the
+        // project being edited.
+        XlsxWorkbook workbook =
+            EngineeringExcelExportService::buildWorkbook(lengthSystem, *project_, texts, gaugeSystem);
+        building = QtConcurrent::run(
+            [workbook = std::move(workbook)] { return XlsxOpenXmlWriter::write(workbook); });
     } catch (...) {
         fail(std::current_exception());
         return answer->future();
