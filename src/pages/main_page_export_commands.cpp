@@ -21,6 +21,7 @@
 #include "widgets/dialogs/project_file_dialogs.h"
 #include "widgets/fixed_text.h"
 
+#include <QFontDatabase>
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QPromise>
@@ -96,6 +97,61 @@ ExportTextCatalog currentExportTexts() {
 
 const QString singleWiresBase = QStringLiteral("single-wires");
 
+// What an export says: the context of its reported errors and the two
+// messages of the user.
+struct ExportMessages {
+    QString context;
+    QString saved;
+    QString failed;
+};
+
+// Runs one export while the page's exportInProgress is set: `start` begins
+// the work on a worker, `save` offers its result on the UI thread. Saved
+// and cancelled answer true (the settings dialog closes), with the success
+// message only when saved; an error anywhere answers false with the
+// failure message. The flag is cleared on every path.
+template <typename T>
+QFuture<bool> runExport(MainPageController& page, const ExportMessages& messages,
+                        const std::function<QFuture<T>()>& start,
+                        std::function<FileDeliveryStatus(const T&)> save) {
+    page.setExportInProgress(true);
+    const auto answer = std::make_shared<ExportAnswer>();
+    const QPointer<MainPageController> self(&page);
+    const auto fail = [self, answer, messages](std::exception_ptr error) {
+        if (self) {
+            self->reportError(error, messages.context);
+            self->showProjectMessage(messages.failed);
+            self->setExportInProgress(false);
+        }
+        answer->give(false);
+    };
+    QFuture<T> work;
+    try {
+        work = start();
+    } catch (...) {
+        fail(std::current_exception());
+        return answer->future();
+    }
+    onSettled<T>(
+        &page, work,
+        [self, answer, messages, save = std::move(save), fail](const T& result) {
+            FileDeliveryStatus status;
+            try {
+                status = save(result);
+            } catch (...) {
+                return fail(std::current_exception());
+            }
+            if (self) {
+                if (status == FileDeliveryStatus::saved) self->showProjectMessage(messages.saved);
+                self->setExportInProgress(false);
+            }
+            answer->give(true);
+        },
+        fail);
+    return answer->future();
+}
+
+
 }  // namespace
 
 std::shared_ptr<BinaryFileDelivery> MainPageController::exportDelivery() {
@@ -159,44 +215,24 @@ QFuture<bool> MainPageController::renderAndDeliverPng(std::shared_ptr<const Prod
                                                       const PngExportSettings& settings) {
     // The state may have changed while the dialog was open.
     if (!exportMayStart() || !drawingShown_ || !painter) return answered(false);
-    setExportInProgress(true);
-    const auto answer = std::make_shared<ExportAnswer>();
     const QString fileName = normalizePngFileName(pngSuggestedCableId(*painter));
-    const QPointer<MainPageController> self(this);
-    const auto fail = [self, answer](std::exception_ptr error) {
-        if (self) {
-            self->reportError(error, QStringLiteral("while exporting a PNG"));
-            self->showProjectMessage(fixedText(QStringLiteral("Could not export PNG."),
-                                               QStringLiteral("PNG konnte nicht exportiert werden.")));
-            self->setExportInProgress(false);
-        }
-        answer->give(false);
-    };
-    QFuture<CableDiagramPngResult> rendering;
-    try {
-        rendering = CableDiagramRenderer{}.renderToPng(painter, settings.padding, settings.pixelRatio,
-                                                       settings.backgroundColor);
-    } catch (...) {
-        fail(std::current_exception());
-        return answer->future();
-    }
-    onSettled<CableDiagramPngResult>(
-        this, rendering,
-        [this, answer, fileName, fail](const CableDiagramPngResult& png) {
-            FileDeliveryStatus status;
-            try {
-                status = BinaryPngFileDelivery(exportDelivery()).savePng(png.bytes, fileName);
-            } catch (...) {
-                return fail(std::current_exception());
-            }
-            if (status == FileDeliveryStatus::saved)
-                showProjectMessage(fixedText(QStringLiteral("PNG exported successfully."),
-                                             QStringLiteral("PNG erfolgreich exportiert.")));
-            setExportInProgress(false);
-            answer->give(true);
+    return runExport<CableDiagramPngResult>(
+        *this,
+        {QStringLiteral("while exporting a PNG"),
+         fixedText(QStringLiteral("PNG exported successfully."), QStringLiteral("PNG erfolgreich exportiert.")),
+         fixedText(QStringLiteral("Could not export PNG."), QStringLiteral("PNG konnte nicht exportiert werden."))},
+        [&] {
+            // Text may only be painted off the UI thread where the platform
+            // allows it; elsewhere the one raster is made here.
+            if (!QFontDatabase::supportsThreadedFontRendering())
+                return QtFuture::makeReadyFuture(CableDiagramRenderer{}.renderPngNow(
+                    *painter, settings.padding, settings.pixelRatio, settings.backgroundColor));
+            return CableDiagramRenderer{}.renderToPng(painter, settings.padding, settings.pixelRatio,
+                                                      settings.backgroundColor);
         },
-        fail);
-    return answer->future();
+        [delivery = exportDelivery(), fileName](const CableDiagramPngResult& png) {
+            return BinaryPngFileDelivery(delivery).savePng(png.bytes, fileName);
+        });
 }
 
 // --- PDF.
@@ -231,46 +267,22 @@ QFuture<bool> MainPageController::renderAndDeliverPdf(std::shared_ptr<const Prod
                                                       WireGaugeDisplaySystem gaugeSystem,
                                                       LengthDisplaySystem lengthSystem, const ExportTextCatalog& texts) {
     if (!exportMayStart() || !drawingShown_ || !painter) return answered(false);
-    setExportInProgress(true);
-    const auto answer = std::make_shared<ExportAnswer>();
     const QString fileName = normalizePdfFileName(firstCableIdOrSingleWires());
-    const QPointer<MainPageController> self(this);
-    const auto fail = [self, answer](std::exception_ptr error) {
-        if (self) {
-            self->reportError(error, QStringLiteral("while exporting a PDF"));
-            self->showProjectMessage(fixedText(QStringLiteral("Could not export PDF."),
-                                               QStringLiteral("PDF konnte nicht exportiert werden.")));
-            self->setExportInProgress(false);
-        }
-        answer->give(false);
-    };
-    QFuture<ProfessionalDrawingPdfResult> rendering;
-    try {
-        // The renderer reads the project here, on the UI thread; the worker
-        // gets values only.
-        rendering = ProfessionalDrawingPdfRenderer{}.renderPackageToPdf(
-            lengthSystem, painter, *project_, settings.withTexts(texts), project_->titleBlockSize, gaugeSystem);
-    } catch (...) {
-        fail(std::current_exception());
-        return answer->future();
-    }
-    onSettled<ProfessionalDrawingPdfResult>(
-        this, rendering,
-        [this, answer, fileName, fail](const ProfessionalDrawingPdfResult& pdf) {
-            FileDeliveryStatus status;
-            try {
-                status = BinaryPdfFileDelivery(exportDelivery()).savePdf(pdf.bytes, fileName);
-            } catch (...) {
-                return fail(std::current_exception());
-            }
-            if (status == FileDeliveryStatus::saved)
-                showProjectMessage(fixedText(QStringLiteral("PDF exported successfully."),
-                                             QStringLiteral("PDF erfolgreich exportiert.")));
-            setExportInProgress(false);
-            answer->give(true);
+    return runExport<ProfessionalDrawingPdfResult>(
+        *this,
+        {QStringLiteral("while exporting a PDF"),
+         fixedText(QStringLiteral("PDF exported successfully."), QStringLiteral("PDF erfolgreich exportiert.")),
+         fixedText(QStringLiteral("Could not export PDF."), QStringLiteral("PDF konnte nicht exportiert werden."))},
+        [&] {
+            // The renderer reads the project here, on the UI thread; its
+            // worker gets values only.
+            return ProfessionalDrawingPdfRenderer{}.renderPackageToPdf(lengthSystem, painter, *project_,
+                                                                       settings.withTexts(texts),
+                                                                       project_->titleBlockSize, gaugeSystem);
         },
-        fail);
-    return answer->future();
+        [delivery = exportDelivery(), fileName](const ProfessionalDrawingPdfResult& pdf) {
+            return BinaryPdfFileDelivery(delivery).savePdf(pdf.bytes, fileName);
+        });
 }
 
 // --- Workbook.
@@ -288,49 +300,25 @@ void MainPageController::exportExcel() {
 QFuture<bool> MainPageController::exportWorkbook(LengthDisplaySystem lengthSystem, const ExportTextCatalog& texts) {
     if (!exportMayStart()) return answered(false);
     const WireGaugeDisplaySystem gaugeSystem = wireGaugeDisplaySystem_;
-    setExportInProgress(true);
-    const auto answer = std::make_shared<ExportAnswer>();
     const QString fileName = suggestedExcelFileName(firstCableIdOrSingleWires());
-    const QPointer<MainPageController> self(this);
-    const auto fail = [self, answer](std::exception_ptr error) {
-        if (self) {
-            self->reportError(error, QStringLiteral("while exporting an Excel workbook"));
-            self->showProjectMessage(fixedText(QStringLiteral("Could not export Excel workbook."),
-                                               QStringLiteral("Excel-Arbeitsmappe konnte nicht exportiert werden.")));
-            self->setExportInProgress(false);
-        }
-        answer->give(false);
-    };
-    QFuture<QByteArray> building;
-    try {
-        // Building reads the project, so it runs here; the worker encodes
-        // the finished workbook, a value that shares nothing with the
-        // project being edited.
-        XlsxWorkbook workbook =
-            EngineeringExcelExportService::buildWorkbook(lengthSystem, *project_, texts, gaugeSystem);
-        building = QtConcurrent::run(
-            [workbook = std::move(workbook)] { return XlsxOpenXmlWriter::write(workbook); });
-    } catch (...) {
-        fail(std::current_exception());
-        return answer->future();
-    }
-    onSettled<QByteArray>(
-        this, building,
-        [this, answer, fileName, fail](const QByteArray& bytes) {
-            FileDeliveryStatus status;
-            try {
-                status = exportDelivery()->saveBytes(bytes, BinaryFileType::xlsx(), fileName);
-            } catch (...) {
-                return fail(std::current_exception());
-            }
-            if (status == FileDeliveryStatus::saved)
-                showProjectMessage(fixedText(QStringLiteral("Excel workbook exported successfully."),
-                                             QStringLiteral("Excel-Arbeitsmappe erfolgreich exportiert.")));
-            setExportInProgress(false);
-            answer->give(true);
+    return runExport<QByteArray>(
+        *this,
+        {QStringLiteral("while exporting an Excel workbook"),
+         fixedText(QStringLiteral("Excel workbook exported successfully."),
+                   QStringLiteral("Excel-Arbeitsmappe erfolgreich exportiert.")),
+         fixedText(QStringLiteral("Could not export Excel workbook."),
+                   QStringLiteral("Excel-Arbeitsmappe konnte nicht exportiert werden."))},
+        [&] {
+            // Building reads the project, so it runs here; the worker encodes
+            // the finished workbook, a value that shares nothing with the
+            // project being edited.
+            XlsxWorkbook workbook =
+                EngineeringExcelExportService::buildWorkbook(lengthSystem, *project_, texts, gaugeSystem);
+            return QtConcurrent::run([workbook = std::move(workbook)] { return XlsxOpenXmlWriter::write(workbook); });
         },
-        fail);
-    return answer->future();
+        [delivery = exportDelivery(), fileName](const QByteArray& bytes) {
+            return delivery->saveBytes(bytes, BinaryFileType::xlsx(), fileName);
+        });
 }
 
 }  // namespace veltrion

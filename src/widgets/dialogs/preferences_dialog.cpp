@@ -1,9 +1,9 @@
 #include "widgets/dialogs/preferences_dialog.h"
 
-#include "app/app_theme.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
 #include "widgets/dialog_parts.h"
+#include "widgets/editor_text.h"
 #include "widgets/fixed_text.h"
 
 #include <QButtonGroup>
@@ -21,22 +21,14 @@ constexpr int headingGap = 8;
 constexpr int sectionGap = 20;
 
 QLabel* heading(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    QLabel* label = makeSemiBoldLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(14);
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
     return label;
 }
 
 QLabel* note(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(appLightColorScheme.onSurfaceVariant));
-    label->setPalette(palette);
+    QLabel* label = makeHelpLabel(parent);
+    showLineText(label, text);
     return label;
 }
 
@@ -79,37 +71,38 @@ PreferencesDialog::PreferencesDialog(WireGaugeDisplaySystem wireGaugeDisplaySyst
         body->addWidget(widget);
     };
 
-    // Wire cross-section.
-    add(heading(technical(u"Wire cross-section"), content), 0);
-    QRadioButton* gaugeMetric = addChoice(content, QStringLiteral("wire-gauge-metric"), technical(u"Metric (mm²)"),
-                                          wireGaugeDisplaySystem == WireGaugeDisplaySystem::metric);
-    QRadioButton* gaugeAwg = addChoice(content, QStringLiteral("wire-gauge-awg"), technical(u"AWG"),
-                                       wireGaugeDisplaySystem == WireGaugeDisplaySystem::awg);
-    add(gaugeMetric, headingGap);
-    add(gaugeAwg, 0);
-    add(note(technical(u"Changes the preferred wire gauge display. Existing conductor sizes are not modified."),
-             content),
-        headingGap);
-    bindDraft(this, {std::pair{gaugeMetric, WireGaugeDisplaySystem::metric}, std::pair{gaugeAwg, WireGaugeDisplaySystem::awg}},
-              &state_.wireGaugeDraft);
-
-    // Length units.
-    add(heading(technical(u"Length units"), content), sectionGap);
-    QRadioButton* lengthMetric =
-        addChoice(content, QStringLiteral("length-display-metric"),
-                  fixedText(*l10n, QStringLiteral("Metric (mm)"), QStringLiteral("Metrisch (mm)")),
-                  lengthDisplaySystem == LengthDisplaySystem::metric);
-    QRadioButton* lengthImperial = addChoice(content, QStringLiteral("length-display-imperial"),
-                                             technical(u"Imperial (in)"),
-                                             lengthDisplaySystem == LengthDisplaySystem::imperial);
-    add(lengthMetric, headingGap);
-    add(lengthImperial, 0);
-    add(note(technical(u"Changes only the preferred length display. Existing technical lengths remain in millimetres."),
-             content),
-        headingGap);
-    bindDraft(this,
-              {std::pair{lengthMetric, LengthDisplaySystem::metric}, std::pair{lengthImperial, LengthDisplaySystem::imperial}},
-              &state_.lengthDraft);
+    // A heading, two entries bound to one draft, and a note.
+    const auto addTwoChoiceSection = [&]<typename Value>(const QString& title, int gapBefore,
+                                                          std::pair<QRadioButton*, Value> first,
+                                                          std::pair<QRadioButton*, Value> second, Value* draft,
+                                                          const QString& noteText) {
+        add(heading(title, content), gapBefore);
+        add(first.first, headingGap);
+        add(second.first, 0);
+        add(note(noteText, content), headingGap);
+        bindDraft(this, {first, second}, draft);
+    };
+    addTwoChoiceSection(
+        technical(u"Wire cross-section"), 0,
+        std::pair{addChoice(content, QStringLiteral("wire-gauge-metric"), technical(u"Metric (mm²)"),
+                            wireGaugeDisplaySystem == WireGaugeDisplaySystem::metric),
+                  WireGaugeDisplaySystem::metric},
+        std::pair{addChoice(content, QStringLiteral("wire-gauge-awg"), technical(u"AWG"),
+                            wireGaugeDisplaySystem == WireGaugeDisplaySystem::awg),
+                  WireGaugeDisplaySystem::awg},
+        &state_.wireGaugeDraft,
+        technical(u"Changes the preferred wire gauge display. Existing conductor sizes are not modified."));
+    addTwoChoiceSection(
+        technical(u"Length units"), sectionGap,
+        std::pair{addChoice(content, QStringLiteral("length-display-metric"),
+                            fixedText(*l10n, QStringLiteral("Metric (mm)"), QStringLiteral("Metrisch (mm)")),
+                            lengthDisplaySystem == LengthDisplaySystem::metric),
+                  LengthDisplaySystem::metric},
+        std::pair{addChoice(content, QStringLiteral("length-display-imperial"), technical(u"Imperial (in)"),
+                            lengthDisplaySystem == LengthDisplaySystem::imperial),
+                  LengthDisplaySystem::imperial},
+        &state_.lengthDraft,
+        technical(u"Changes only the preferred length display. Existing technical lengths remain in millimetres."));
 
     // Language: each entry with its second line.
     QLabel* languageHeading = heading(l10n->languageSectionTitle(), content);
