@@ -21,7 +21,6 @@
 #include "widgets/dialogs/project_file_dialogs.h"
 #include "widgets/fixed_text.h"
 
-#include <QFontDatabase>
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QPromise>
@@ -222,11 +221,6 @@ QFuture<bool> MainPageController::renderAndDeliverPng(std::shared_ptr<const Prod
          fixedText(QStringLiteral("PNG exported successfully."), QStringLiteral("PNG erfolgreich exportiert.")),
          fixedText(QStringLiteral("Could not export PNG."), QStringLiteral("PNG konnte nicht exportiert werden."))},
         [&] {
-            // Text may only be painted off the UI thread where the platform
-            // allows it; elsewhere the one raster is made here.
-            if (!QFontDatabase::supportsThreadedFontRendering())
-                return QtFuture::makeReadyFuture(CableDiagramRenderer{}.renderPngNow(
-                    *painter, settings.padding, settings.pixelRatio, settings.backgroundColor));
             return CableDiagramRenderer{}.renderToPng(painter, settings.padding, settings.pixelRatio,
                                                       settings.backgroundColor);
         },
