@@ -61,11 +61,11 @@ PreferencesDialog::PreferencesDialog(WireGaugeDisplaySystem wireGaugeDisplaySyst
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("preferences-content"));
-    content->setMaximumWidth(maxContentWidth);
+    // A fixed width, so that the wrapped notes know their height.
+    content->setFixedWidth(maxContentWidth - 40);
     auto* body = new QVBoxLayout(content);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const auto add = [&](QWidget* widget, int gapBefore) {
         if (body->count() > 0) body->addSpacing(gapBefore);
         body->addWidget(widget);
@@ -129,6 +129,8 @@ PreferencesDialog::PreferencesDialog(WireGaugeDisplaySystem wireGaugeDisplaySyst
                std::pair{english, LanguageMode::english}},
               &state_.languageDraft);
 
+    body->addStretch(1);
+
     QPushButton* cancel = keyedButton(l10n->actionCancel(), QStringLiteral("preferences-cancel"), false, this);
     QPushButton* save = keyedButton(l10n->actionSave(), QStringLiteral("preferences-save"), true, this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -148,7 +150,7 @@ PreferencesDialog::PreferencesDialog(WireGaugeDisplaySystem wireGaugeDisplaySyst
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
     layout->addWidget(title);
-    layout->addWidget(makeDialogScrollArea(content, 200), 1);
+    layout->addWidget(makeDialogScrollArea(content, 440), 1);
     layout->addLayout(makeDialogActions({cancel, save}));
     setMaximumWidth(maxContentWidth + 48 + 8);
 }

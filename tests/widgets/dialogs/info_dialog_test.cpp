@@ -1,4 +1,5 @@
 #include "widgets/dialogs/info_dialog.h"
+#include "widgets/dialogs/preferences_dialog.h"
 
 #include "support/scoped_app_localizations.h"
 #include "widgets/project_message_bar.h"
@@ -94,6 +95,26 @@ TEST_F(InfoDialogTest, MarginsAndHeaderFollowTheSpace) {
     dialog.setMaximumWidth(InfoDialog::maxDialogWidth);
     dialog.resize(540, 600);
     EXPECT_FALSE(dialog.headerStacked());
+}
+
+}  // namespace
+}  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+// Writes the information and preferences dialogs to /tmp for a look.
+TEST(InfoDialogPictureTest, DISABLED_WritesPictures) {
+    ScopedAppLocalizations german{u"de"};
+    InfoDialog info(QStringLiteral("2.0.1 (Build 1)"), [](const QUrl&, std::function<void(bool)>) {});
+    info.resize(560, 640);
+    info.show();
+    QCoreApplication::processEvents();
+    info.grab().save(QStringLiteral("/tmp/h47_info_dialog.png"));
+    PreferencesDialog preferences(WireGaugeDisplaySystem::metric, LengthDisplaySystem::imperial, LanguageMode::german);
+    preferences.show();
+    QCoreApplication::processEvents();
+    preferences.grab().save(QStringLiteral("/tmp/h47_preferences_dialog.png"));
 }
 
 }  // namespace
