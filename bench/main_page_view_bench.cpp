@@ -3,7 +3,8 @@
 // then the rebuild on the next turn: header, sidebar, workspace and the
 // values handed to the shown panel: the general notes, which generate
 // nothing, and the wires section, whose column takes every wire's values
-// and updates its rows. And a switch of sections until the new panel is shown with its
+// and updates its rows. The drawing is hidden, as its re-preparation is the
+// drawing panel's own work (measured in drawing_panel_bench.cpp). And a switch of sections until the new panel is shown with its
 // rows (the cut list, generator included).
 //
 // Widgets need a widget application: run these on their own
@@ -53,6 +54,7 @@ void BM_MainPageViewEditOfTheLargeProject(benchmark::State& state) {
         return;
     }
     ShownPage shown;
+    shown.page.setDrawingShown(false);
     shown.page.selectEditorSection(static_cast<EditorSection>(state.range(0)));
     deliverEvents();
     Wire& wire = *shown.page.project().cable()->wires.front();

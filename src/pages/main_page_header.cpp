@@ -51,7 +51,13 @@ AppHeaderFields mainPageHeaderFields(MainPageController& page) {
         fields.onSaveProject = command([](MainPageController& p) { p.saveProject(false); });
         fields.onSaveProjectAs = command([](MainPageController& p) { p.saveProject(true); });
     }
-    static_cast<void>(exportsOffered);
+    if (exportsOffered) {
+        fields.onExportPng = command([](MainPageController& p) { p.exportPng(); });
+        fields.onExportPdf = command([](MainPageController& p) { p.exportPdf(); });
+        fields.onExportExcel = command([](MainPageController& p) { p.exportExcel(); });
+    }
+    fields.onOpenPreferences = command([](MainPageController& p) { p.openPreferences(); });
+    fields.onOpenInfo = command([](MainPageController& p) { p.openInfo(); });
     return fields;
 }
 

@@ -238,9 +238,18 @@ TEST_F(MainPagePanelsTest, BusyFlagsTakeTheHeadersCommandsAway) {
     const auto present = [&](std::function<void()> AppHeaderFields::*callback) {
         return bool(view->header().fields().*callback);
     };
+    const auto exports = {&AppHeaderFields::onExportPng, &AppHeaderFields::onExportPdf,
+                          &AppHeaderFields::onExportExcel};
+    // The drawing hidden: no exports.
     EXPECT_FALSE(page.drawingShown());
     EXPECT_TRUE(present(&AppHeaderFields::onToggleDrawing));
     EXPECT_TRUE(present(&AppHeaderFields::onOpenProject));
+    EXPECT_TRUE(present(&AppHeaderFields::onOpenPreferences));
+    EXPECT_TRUE(present(&AppHeaderFields::onOpenInfo));
+    for (auto callback : exports) EXPECT_FALSE(present(callback));
+    page.toggleDrawing();
+    deliverPendingEvents();
+    for (auto callback : exports) EXPECT_TRUE(present(callback));
 
     page.setExportInProgress(true);
     deliverPendingEvents();
@@ -249,10 +258,15 @@ TEST_F(MainPagePanelsTest, BusyFlagsTakeTheHeadersCommandsAway) {
                           &AppHeaderFields::onToggleDrawing})
         EXPECT_FALSE(present(callback));
     EXPECT_FALSE(view->header().fileMenuButton().isEnabled());
+    for (auto callback : exports) EXPECT_TRUE(present(callback));
+    EXPECT_TRUE(view->header().exportBusyIndicatorShown(
+        *view->findChild<QToolButton*>(QStringLiteral("export-pdf"))) ||
+                view->header().compactExports());
     page.setExportInProgress(false);
     page.setFileActionInProgress(true);
     deliverPendingEvents();
     EXPECT_FALSE(present(&AppHeaderFields::onToggleDrawing));
+    for (auto callback : exports) EXPECT_FALSE(present(callback));
     EXPECT_TRUE(present(&AppHeaderFields::onOpenProject));
     EXPECT_TRUE(view->header().fileBusyIndicatorShown());
     page.setFileActionInProgress(false);
@@ -261,8 +275,8 @@ TEST_F(MainPagePanelsTest, BusyFlagsTakeTheHeadersCommandsAway) {
     // Draw / Clear through the header.
     QTest::mouseClick(view->findChild<QToolButton*>(QStringLiteral("toggle-drawing")), Qt::LeftButton);
     deliverPendingEvents();
-    EXPECT_TRUE(page.drawingShown());
-    EXPECT_EQ(view->findChild<QToolButton*>(QStringLiteral("toggle-drawing"))->text(), u"Clear");
+    EXPECT_FALSE(page.drawingShown());
+    EXPECT_EQ(view->findChild<QToolButton*>(QStringLiteral("toggle-drawing"))->text(), u"Draw");
 }
 
 TEST_F(MainPagePanelsTest, TheHeaderFollowsTheWindowsWidthAndTheDirtyFlag) {

@@ -1,10 +1,10 @@
 #include "widgets/layout/app_header.h"
 
 #include "app/app_theme.h"
+#include "export/export_dialog_parts.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
 #include "l10n/technical_text.h"
-#include "widgets/busy_indicator.h"
 #include "widgets/fixed_text.h"
 #include "widgets/layout/app_icons.h"
 
@@ -209,7 +209,6 @@ AppHeader::AppHeader(QWidget* parent)
 
     fileButton_ = menuButton(QStringLiteral("project-actions"), fileMenu_, this);
     fileBusy_ = new BusyIndicator(busyDiameter, fileButton_);
-    fileBusy_->setColor(schemeColor(appLightColorScheme.primary));
     fileBusy_->hide();
     fileMenu_->setObjectName(QStringLiteral("project-actions-menu"));
     fileMenu_->setMinimumWidth(fileMenuMinWidth);
@@ -243,10 +242,8 @@ AppHeader::AppHeader(QWidget* parent)
 
     exportPngBusy_ = new BusyIndicator(busyDiameter, exportPng_);
     exportPdfBusy_ = new BusyIndicator(busyDiameter, exportPdf_);
-    for (BusyIndicator* busy : {exportPngBusy_, exportPdfBusy_}) {
-        busy->setColor(schemeColor(appLightColorScheme.primary));
-        busy->hide();
-    }
+    exportPngBusy_->hide();
+    exportPdfBusy_->hide();
     connect(exportPng_, &QToolButton::clicked, this, [this] { run(&AppHeaderFields::onExportPng); });
     connect(exportTable_, &QToolButton::clicked, this, [this] { run(&AppHeaderFields::onExportExcel); });
     connect(exportPdf_, &QToolButton::clicked, this, [this] { run(&AppHeaderFields::onExportPdf); });

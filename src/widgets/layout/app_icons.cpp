@@ -214,6 +214,20 @@ QPainterPath appIconPath(AppIconRole role) {
     case AppIconRole::playArrow:
         addPolyline(path, {{8, 5}, {19, 12}, {8, 19}}, true);
         break;
+    case AppIconRole::email:
+        addPolyline(path, {{3, 5}, {21, 5}, {21, 19}, {3, 19}}, true);
+        addPolyline(path, {{3, 6}, {12, 13}, {21, 6}});
+        break;
+    case AppIconRole::globe:
+        addCircle(path, {12, 12}, 9);
+        path.addEllipse(QPointF(12, 12), 4, 9);
+        addPolyline(path, {{3, 12}, {21, 12}});
+        break;
+    case AppIconRole::openInNew:
+        addPolyline(path, {{11, 4}, {4, 4}, {4, 20}, {20, 20}, {20, 13}});
+        addPolyline(path, {{14, 4}, {20, 4}, {20, 10}});
+        addPolyline(path, {{20, 4}, {11, 13}});
+        break;
     case AppIconRole::circle:
         addCircle(path, {12, 12}, 8);
         break;
