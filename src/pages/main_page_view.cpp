@@ -78,7 +78,10 @@ void MainPageView::runScheduledRebuild() {
     Q_EMIT rebuilt(changes);
 }
 
-MainPageView::~MainPageView() = default;
+MainPageView::~MainPageView() {
+    // The panels go while the project they were last handed is still held.
+    delete content_;
+}
 
 void MainPageView::rebuild(MainPageChanges changes) {
     // Held before anything reads it, released (the old one) after all
