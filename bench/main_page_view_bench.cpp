@@ -1,11 +1,11 @@
 // The main page's own update after an edit of the large project: the edit
-// with its dirty check (BM_MainPageEditOfTheLargeProject is that floor),
-// then the rebuild on the next turn: header, sidebar, workspace and the
-// values handed to the shown panel: the general notes, which generate
-// nothing, and the wires section, whose column takes every wire's values
-// and updates its rows. The drawing is hidden, as its re-preparation is the
-// drawing panel's own work (measured in drawing_panel_bench.cpp). And a switch of sections until the new panel is shown with its
-// rows (the cut list, generator included).
+// with its dirty check (BM_MainPageViewEditFloor, the floor), then the
+// rebuild on the next turn: header, sidebar, workspace and the values
+// handed to the shown panel: the general notes, which generate nothing, and
+// the wires section, whose column takes every wire's values and updates its
+// rows. The drawing is hidden, as its re-preparation is the drawing panel's
+// own work (drawing_panel_bench.cpp). And a switch of sections until the
+// new panel is shown with its rows (the cut list, generator included).
 //
 // Widgets need a widget application: run these on their own
 // (--benchmark_filter=MainPageView).
@@ -47,6 +47,25 @@ struct ShownPage {
         deliverEvents();
     }
 };
+
+// The floor in the same program: the edit and its dirty check without a view.
+void BM_MainPageViewEditFloor(benchmark::State& state) {
+    if (!bench::ensureWidgetApplication()) {
+        state.SkipWithError("needs a widget application");
+        return;
+    }
+    MainPageController page;
+    bench::loadLargeProjectIntoPage(page);
+    Wire& wire = *page.project().cable()->wires.front();
+    const double original = wire.left;
+    bool changed = false;
+    for (auto _ : state) {
+        changed = !changed;
+        page.updateDrawing([&](CableProject&) { wire.left = changed ? original + 1 : original; });
+        deliverEvents();
+    }
+}
+BENCHMARK(BM_MainPageViewEditFloor)->Unit(benchmark::kMillisecond);
 
 void BM_MainPageViewEditOfTheLargeProject(benchmark::State& state) {
     if (!bench::ensureWidgetApplication()) {
