@@ -210,6 +210,10 @@ AppHeader::AppHeader(QWidget* parent)
     fileButton_ = menuButton(QStringLiteral("project-actions"), fileMenu_, this);
     fileBusy_ = new BusyIndicator(busyDiameter, fileButton_);
     fileBusy_->hide();
+    // Centred in the button whatever its width.
+    auto* fileBusyLayout = new QHBoxLayout(fileButton_);
+    fileBusyLayout->setContentsMargins(0, 0, 0, 0);
+    fileBusyLayout->addWidget(fileBusy_, 0, Qt::AlignCenter);
     fileMenu_->setObjectName(QStringLiteral("project-actions-menu"));
     fileMenu_->setMinimumWidth(fileMenuMinWidth);
     fileMenu_->setMaximumWidth(fileMenuMaxWidth);
@@ -301,7 +305,9 @@ void AppHeader::applyFields() {
     fileButton_->setToolTip(fileLabel);
     fileButton_->setText(f.fileActionInProgress ? QString() : fileLabel);
     fileBusy_->setVisible(f.fileActionInProgress);
-    fileBusy_->move((fileButton_->width() - busyDiameter) / 2, (fileButton_->height() - busyDiameter) / 2);
+    // The indicator stands for the whole label, arrow included.
+    const bool fileArrow = !compactMenus_ && !f.fileActionInProgress;
+    if (fileButton_->property("menuArrow").toBool() != fileArrow) styleMenuButton(*fileButton_, fileArrow);
     fileButton_->setEnabled(!f.fileActionInProgress && !f.exportInProgress);
 
     struct Entry {
@@ -364,7 +370,6 @@ void AppHeader::applyFields() {
 void AppHeader::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     applyWidth(event->size().width());
-    fileBusy_->move((fileButton_->width() - busyDiameter) / 2, (fileButton_->height() - busyDiameter) / 2);
 }
 
 void AppHeader::applyWidth(int width) {
@@ -403,7 +408,7 @@ void AppHeader::applyForms() {
     }
     applyProductName();
 
-    styleMenuButton(*fileButton_, !compactMenus_);
+    styleMenuButton(*fileButton_, !compactMenus_ && !fields_.fileActionInProgress);
     styleMenuButton(*settingsButton_, !compactMenus_);
     styleMenuButton(*helpButton_, !compactMenus_);
 
