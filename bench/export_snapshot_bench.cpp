@@ -1,17 +1,21 @@
 // The export snapshot and the PDF dialog's document plan of the large
 // benchmark project. The dialog rebuilds its plan, with a full snapshot,
 // after every choice the user makes, so one build must stay within 50 ms;
-// the report tables are built once per PDF export.
+// the report tables are built and paginated once per PDF export.
 
+#include "gui_application.h"
 #include "large_project_generator.h"
 
 #include "document/professional_document_plan.h"
 #include "document/professional_table_document.h"
+#include "document/professional_table_paginator.h"
 #include "export/engineering_export_snapshot.h"
 #include "l10n/app_localizations_de.h"
 #include "models/cable_project.h"
 
 #include <benchmark/benchmark.h>
+
+#include <thread>
 
 namespace {
 
@@ -46,26 +50,45 @@ void BM_DocumentPlan(benchmark::State& state) {
 BENCHMARK(BM_DocumentPlan)->Unit(benchmark::kMillisecond);
 
 // The German report tables of all four sections from one snapshot.
-void BM_ReportTables(benchmark::State& state) {
-    const auto project = bench::buildLargeProject();
-    const ExportTextCatalog texts =
-        ExportTextCatalog::fromLocalizations(std::make_shared<const AppLocalizationsDe>());
-    const auto snapshot = ProfessionalTableDocumentBuilder::buildSnapshot(*project, texts.drawing());
-    const ProfessionalDocumentExportSettings settings{
+struct GermanReportTables {
+    std::unique_ptr<CableProject> project = bench::buildLargeProject();
+    ExportTextCatalog texts = ExportTextCatalog::fromLocalizations(std::make_shared<const AppLocalizationsDe>());
+    std::shared_ptr<const EngineeringExportSnapshot> snapshot =
+        ProfessionalTableDocumentBuilder::buildSnapshot(*project, texts.drawing());
+    ProfessionalDocumentExportSettings settings{
         .includePartsList = true, .includeCutList = true, .includeWiring = true, .includeDesignCheck = true};
+
+    std::vector<TableDocumentSection> build() const {
+        return ProfessionalTableDocumentBuilder::build(LengthDisplaySystem::metric, *project, settings, *snapshot,
+                                                       texts, WireGaugeDisplaySystem::metric);
+    }
+};
+
+void BM_ReportTables(benchmark::State& state) {
+    const GermanReportTables tables;
     std::size_t rows = 0;
-    for (const auto& section :
-         ProfessionalTableDocumentBuilder::build(LengthDisplaySystem::metric, *project, settings, *snapshot,
-                                                 texts, WireGaugeDisplaySystem::metric))
+    for (const auto& section : tables.build())
         for (const auto& table : section.tables) rows += table.rows.size();
     for (auto _ : state) {
-        auto sections =
-            ProfessionalTableDocumentBuilder::build(LengthDisplaySystem::metric, *project, settings,
-                                                    *snapshot, texts, WireGaugeDisplaySystem::metric);
+        auto sections = tables.build();
         benchmark::DoNotOptimize(sections.data());
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_ReportTables)->Unit(benchmark::kMillisecond);
+
+// The same tables cut into A4 pages: every cell is measured. Measurements
+// are memoised per thread, so each run measures on a fresh thread, as an
+// export meets its texts for the first time.
+void BM_ReportTablePagination(benchmark::State& state) {
+    bench::ensureGuiApplication();
+    const std::vector<TableDocumentSection> sections = GermanReportTables().build();
+    std::size_t pages = 0;
+    for (auto _ : state) {
+        std::thread([&] { pages = ProfessionalTablePaginator::paginate(sections).size(); }).join();
+    }
+    state.counters["pages"] = static_cast<double>(pages);
+}
+BENCHMARK(BM_ReportTablePagination)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,7 +2,7 @@
 // section check and the dirty flag, which takes a snapshot of the whole
 // project and compares it with the clean one. Has to fit in a frame.
 
-#include "large_project_generator.h"
+#include "large_project_page.h"
 
 #include "models/cable.h"
 #include "models/cable_project.h"
@@ -25,11 +25,7 @@ void BM_MainPageEditOfTheLargeProject(benchmark::State& state) {
     (void)app;
 
     MainPageController page;
-    page.start();
-    page.update([&] {
-        page.replaceProject(bench::buildLargeProject(), false, true);
-        page.establishCleanBaseline();
-    });
+    bench::loadLargeProjectIntoPage(page);
     Wire& wire = *page.project().cable()->wires.front();
     const double original = wire.left;
     bool changed = false;

@@ -7,7 +7,7 @@
 set(VELTRION_MODEL_DOCUMENT_PATTERNS
     company_identity drawing_presentation_settings document_metadata
     professional_sheet_format title_block_size drawing_text_catalog)
-set(VELTRION_DRAWING_DOCUMENT_PATTERNS title_block)
+set(VELTRION_DRAWING_DOCUMENT_PATTERNS title_block professional_pdf_design)
 set(VELTRION_MODEL_MATERIALS_PATTERNS
     material_fingerprint material_requirement_source
     purchased_part_assignment purchased_part_association)

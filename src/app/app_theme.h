@@ -93,6 +93,9 @@ inline constexpr AppColorScheme appLightColorScheme{
 inline constexpr QRgb appPageBackgroundColor = 0xFFF1F3F5;
 // Lines between areas and list rows.
 inline constexpr QRgb appDividerColor = 0xFFDDE2E7;
+// Warnings (misassigned references, issues to look at): a fixed amber
+// brown, since the scheme has no warning role.
+inline constexpr QRgb appWarningColor = 0xFF8A5A00;
 
 // The light palette of the application, from the scheme's roles.
 QPalette appPalette();

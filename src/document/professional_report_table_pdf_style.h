@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/professional_pdf_design.h"
 #include "utils/enum_info.h"
 
 #include <cstddef>
@@ -32,23 +33,14 @@ struct EnumInfo<ProfessionalWiringTableKind> {
                                                            "unresolvedReferences"};
 };
 
-// An opaque PDF colour, each channel 0 to 255.
-struct PdfRgbColor {
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-
-    friend constexpr bool operator==(const PdfRgbColor&, const PdfRgbColor&) = default;
-};
-
 // How the report tables of one section are drawn: the shared colours and
 // line widths, the alignment of each column (a column without an entry is
 // left-aligned) and whether the body stripes continue across the blocks of
 // a table that runs over several pages.
 class ProfessionalReportTablePdfStyle {
 public:
-    static constexpr PdfRgbColor headerBackground{220, 229, 236};
-    static constexpr PdfRgbColor divider{184, 195, 204};
+    static constexpr PdfRgbColor headerBackground = ProfessionalPdfColors::headerFill;
+    static constexpr PdfRgbColor divider = ProfessionalPdfColors::divider;
     static constexpr double verticalLineWidth = 0.2;
     static constexpr double outerLineWidth = 0.35;
 

@@ -1,29 +1,18 @@
 #include "import/company_logo_image_decoder.h"
 
-#include <QBuffer>
 #include <QFutureWatcher>
-#include <QImageReader>
 #include <QObject>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <cstdint>
 
 namespace veltrion {
 
 CompanyLogoImageRead readCompanyLogoImage(const QByteArray& bytes) {
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // The limit is checked here from the header; Qt's own allocation limit
-    // must not turn an allowed size into a read failure.
-    reader.setAllocationLimit(0);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() <= 0 || size.height() <= 0)
-        return {{}, CompanyLogoImportError::unreadable};
-    if (std::int64_t(size.width()) * size.height() > maxCompanyLogoPixels)
-        return {{}, CompanyLogoImportError::tooLarge};
-    QImage image = reader.read();
+    CompanyLogoImageReader logo(bytes);
+    const QSize size = logo.size();
+    if (size.isEmpty()) return {{}, CompanyLogoImportError::unreadable};
+    if (logo.exceedsPixelLimit()) return {{}, CompanyLogoImportError::tooLarge};
+    QImage image = logo.reader().read();
     if (image.isNull() || image.size() != size) return {{}, CompanyLogoImportError::unreadable};
     return {std::move(image), std::nullopt};
 }

@@ -63,6 +63,14 @@ std::optional<CompanyLogoFormat> companyLogoFormat(QByteArrayView bytes) {
     return std::nullopt;
 }
 
+CompanyLogoImageReader::CompanyLogoImageReader(const QByteArray& bytes) : bytes_(bytes), buffer_(&bytes_) {
+    buffer_.open(QIODevice::ReadOnly);
+    reader_.setDevice(&buffer_);
+    reader_.setAllocationLimit(0);
+    const QSize size = reader_.size();
+    if (size.isValid() && size.width() > 0 && size.height() > 0) size_ = size;
+}
+
 CompanyLogoDimensions EngineCompanyLogoDecoder::decode(const QByteArray& bytes) const {
     const CompanyLogoImageRead read = readCompanyLogoImage(bytes);
     if (read.error) throw CompanyLogoImportException(*read.error);
@@ -74,22 +82,30 @@ CompanyLogoImporter::CompanyLogoImporter(std::shared_ptr<const CompanyLogoPicker
     : picker_(std::move(picker)), decoder_(std::move(decoder)) {}
 
 std::optional<CompanyLogo> CompanyLogoImporter::import() const {
-    const std::optional<PickedCompanyLogoFile> picked = picker_->pickLogo();
+    const std::optional<PickedCompanyLogoFile> picked = pickFile();
     if (!picked) return std::nullopt;
-    if (picked->bytes.isEmpty()) throw CompanyLogoImportException(CompanyLogoImportError::unreadable);
-    if (picked->bytes.size() > maxCompanyLogoFileBytes)
+    return logoFromFile(*picked);
+}
+
+std::optional<PickedCompanyLogoFile> CompanyLogoImporter::pickFile() const {
+    return picker_->pickLogo();
+}
+
+CompanyLogo CompanyLogoImporter::logoFromFile(const PickedCompanyLogoFile& picked) const {
+    if (picked.bytes.isEmpty()) throw CompanyLogoImportException(CompanyLogoImportError::unreadable);
+    if (picked.bytes.size() > maxCompanyLogoFileBytes)
         throw CompanyLogoImportException(CompanyLogoImportError::tooLarge);
-    const std::optional<CompanyLogoFormat> format = companyLogoFormat(picked->bytes);
+    const std::optional<CompanyLogoFormat> format = companyLogoFormat(picked.bytes);
     if (!format) throw CompanyLogoImportException(CompanyLogoImportError::unsupportedFormat);
     try {
-        const CompanyLogoDimensions size = decoder_->decode(picked->bytes);
+        const CompanyLogoDimensions size = decoder_->decode(picked.bytes);
         if (size.width <= 0 || size.height <= 0)
             throw CompanyLogoImportException(CompanyLogoImportError::unreadable);
         // Divided rather than multiplied: a decoder's sizes may be anything.
         if (size.width > maxCompanyLogoPixels / size.height)
             throw CompanyLogoImportException(CompanyLogoImportError::tooLarge);
-        return CompanyLogo(picked->bytes, *format, static_cast<int>(size.width),
-                           static_cast<int>(size.height), {.originalFileName = picked->fileName});
+        return CompanyLogo(picked.bytes, *format, static_cast<int>(size.width),
+                           static_cast<int>(size.height), {.originalFileName = picked.fileName});
     } catch (const CompanyLogoImportException&) {
         throw;
     } catch (...) {

@@ -6,6 +6,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QBuffer>
+#include <QImageReader>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -95,6 +98,27 @@ private:
     std::shared_ptr<ProjectFileDialogs> dialogs_;
 };
 
+// A reader over a logo's bytes. Its pixels are bounded by the logo's own
+// pixel limit, which the caller checks from the header's size first; Qt's
+// allocation limit must not turn an allowed size into a read failure.
+class CompanyLogoImageReader {
+public:
+    explicit CompanyLogoImageReader(const QByteArray& bytes);
+    CompanyLogoImageReader(const CompanyLogoImageReader&) = delete;
+    CompanyLogoImageReader& operator=(const CompanyLogoImageReader&) = delete;
+
+    QImageReader& reader() { return reader_; }
+    // The size the header declares; empty when it declares none.
+    QSize size() const { return size_; }
+    bool exceedsPixelLimit() const { return std::int64_t(size_.width()) * size_.height() > maxCompanyLogoPixels; }
+
+private:
+    QByteArray bytes_;
+    QBuffer buffer_;
+    QImageReader reader_;
+    QSize size_;
+};
+
 // Decodes with Qt's image readers. The pixel size comes from the header
 // first: an image without a size is unreadable and one over the pixel limit
 // tooLarge before any pixel is decoded, so a small file that declares a huge
@@ -118,6 +142,13 @@ public:
     // CompanyLogoImportException; failures of the dialog or of reading the
     // file pass unchanged.
     std::optional<CompanyLogo> import() const;
+
+    // The two halves of import, for callers that keep the decoding off the
+    // UI thread: the choice (UI thread, may show a dialog; failures pass
+    // unchanged) and the checks and decoding of the chosen file (any
+    // thread; rejections only).
+    std::optional<PickedCompanyLogoFile> pickFile() const;
+    CompanyLogo logoFromFile(const PickedCompanyLogoFile& picked) const;
 
 private:
     std::shared_ptr<const CompanyLogoPicker> picker_;

@@ -82,6 +82,21 @@ public:
         return found;
     }
 
+    // Calls `visit` with every rectangle that overlaps `own` horizontally,
+    // whatever its height: the rectangles any vertical shift of `own` can
+    // meet.
+    template <typename Visit>
+    void forEachInColumn(Visit&& visit) const {
+        for (const QRectF& rect : tall_) visit(rect);
+        for (const QRectF& rect : low_) visit(rect);
+        if (shared_ == nullptr) return;
+        const double infinity = std::numeric_limits<double>::infinity();
+        const QRectF column(QPointF(own_.left(), -infinity), QPointF(own_.right(), infinity));
+        shared_->forEachNear(column, [&](const QRectF& rect) {
+            if (overlapsHorizontally(own_, rect)) visit(rect);
+        });
+    }
+
 private:
     static constexpr double lowHeight = SharedDimensionObstacles::lowHeight;
 
@@ -289,10 +304,42 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
     if (!blockers.blocks(own)) return layout;
 
     const double d = preferredLaneDirection < 0 ? -1.0 : 1.0;
+    // A crowded wire end can push a dimension past hundreds of lanes, each
+    // tested against thousands of wire pieces. So the shifts that every
+    // blocker rules out are worked out once: a shift s overlaps `rect` when
+    // it lies strictly between rect.top() - own.bottom() and
+    // rect.bottom() - own.top(). The intervals are narrowed by a margin
+    // far beyond rounding, so a lane inside one is certainly blocked; a lane
+    // outside all of them is confirmed by the exact test, which alone
+    // decides the touching cases.
+    constexpr double margin = 1e-6;
+    std::vector<std::pair<double, double>> ruledOut;
+    blockers.forEachInColumn([&](const QRectF& rect) {
+        const double from = rect.top() - own.bottom() + margin;
+        const double to = rect.bottom() - own.top() - margin;
+        if (from < to) ruledOut.emplace_back(from, to);
+    });
+    std::sort(ruledOut.begin(), ruledOut.end());
+    std::vector<std::pair<double, double>> merged;
+    for (const auto& interval : ruledOut) {
+        if (!merged.empty() && interval.first < merged.back().second) {
+            merged.back().second = std::max(merged.back().second, interval.second);
+        } else {
+            merged.push_back(interval);
+        }
+    }
+    const auto certainlyBlocked = [&](double shift) {
+        auto after = std::upper_bound(merged.begin(), merged.end(), shift,
+                                      [](double s, const std::pair<double, double>& i) { return s < i.first; });
+        if (after == merged.begin()) return false;
+        const auto& interval = *std::prev(after);
+        return interval.first < shift && shift < interval.second;
+    };
     // Every blocker is finite, so some lane beyond all of them is clear and
     // the search ends there at the latest.
     for (int k = 1;; ++k) {
         for (const double shift : {dimensionLaneHeight * k * d, -dimensionLaneHeight * k * d}) {
+            if (certainlyBlocked(shift)) continue;
             if (!blockers.blocks(shiftedRect(own, shift))) return shiftLinearDimension(layout, shift);
         }
     }

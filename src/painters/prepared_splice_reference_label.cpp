@@ -65,10 +65,8 @@ double pathMargin(const QHash<QString, double>& strokeWidths, const QString& wir
 std::vector<QRectF> pathPieces(const QPainterPath& path, double margin) {
     std::vector<QRectF> result;
     for (const PathContour& contour : pathContours(path)) {
-        const double length = contour.length();
-        for (int k = 0; k * pathPieceLength < length; ++k) {
-            const double start = k * pathPieceLength;
-            const QRectF bounds = pathBounds(contour.extract(start, std::min(start + pathPieceLength, length)));
+        for (const QPainterPath& piece : contour.pieces(pathPieceLength)) {
+            const QRectF bounds = pathBounds(piece);
             if (!isFiniteRect(bounds)) continue;
             const QRectF grown = inflatedRect(bounds, margin);
             if (!isEmptyRect(grown)) result.push_back(grown);

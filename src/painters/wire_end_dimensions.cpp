@@ -214,9 +214,8 @@ std::vector<QRectF> connectorDimensionObstacleBounds(const std::optional<std::ve
         const double* width = strokeWidths.find(wireId);
         const double half = (width ? *width : 0) / 2;
         for (const PathContour& contour : pathContours(path)) {
-            for (double from = 0; from < contour.length(); from += obstaclePieceLength) {
-                const QRectF bounds =
-                    pathBounds(contour.extract(from, std::min(from + obstaclePieceLength, contour.length())));
+            for (const QPainterPath& piece : contour.pieces(obstaclePieceLength)) {
+                const QRectF bounds = pathBounds(piece);
                 if (!isFiniteRect(bounds) || bounds.width() <= 0 || bounds.height() <= 0) continue;
                 obstacles.push_back(inflatedRect(bounds, half));
             }

@@ -160,7 +160,40 @@ const Segment* segmentAt(const std::vector<Segment>& segments, double distance) 
     return &*it;
 }
 
-QPointF pointOnSegment(const Segment& s, double local) {
+}  // namespace
+
+// The curve parameters found last while cutting a contour into pieces: a
+// piece starts where the previous one ended, so each cut is measured once
+// instead of three times.
+class PathParameterMemo {
+public:
+    double parameterAt(const Segment& s, double local) {
+        for (const Entry& entry : entries_) {
+            if (entry.segment == &s && entry.local == local) return entry.t;
+        }
+        const double t = curveParameterAt(s, local);
+        entries_[next_] = {&s, local, t};
+        next_ = (next_ + 1) % entries_.size();
+        return t;
+    }
+
+private:
+    struct Entry {
+        const Segment* segment = nullptr;
+        double local = 0;
+        double t = 0;
+    };
+    std::array<Entry, 2> entries_{};
+    std::size_t next_ = 0;
+};
+
+namespace {
+
+double parameterAt(const Segment& s, double local, PathParameterMemo* memo) {
+    return memo ? memo->parameterAt(s, local) : curveParameterAt(s, local);
+}
+
+QPointF pointOnSegment(const Segment& s, double local, PathParameterMemo* memo = nullptr) {
     if (s.line) {
         if (local >= s.length) {
             return s.p3;
@@ -168,7 +201,7 @@ QPointF pointOnSegment(const Segment& s, double local) {
         const double t = local / s.length;
         return s.p0 + (s.p3 - s.p0) * t;
     }
-    return cubicPoint(s, curveParameterAt(s, local));
+    return cubicPoint(s, parameterAt(s, local, memo));
 }
 
 }  // namespace
@@ -203,6 +236,21 @@ std::optional<PathTangent> PathContour::tangentAt(double distance) const {
 }
 
 QPainterPath PathContour::extract(double start, double end) const {
+    return extract(start, end, nullptr);
+}
+
+std::vector<QPainterPath> PathContour::pieces(double pieceLength) const {
+    std::vector<QPainterPath> result;
+    if (!(pieceLength > 0)) return result;
+    PathParameterMemo memo;
+    for (int k = 0; k * pieceLength < length_; ++k) {
+        const double start = k * pieceLength;
+        result.push_back(extract(start, std::min(start + pieceLength, length_), &memo));
+    }
+    return result;
+}
+
+QPainterPath PathContour::extract(double start, double end, PathParameterMemo* memo) const {
     QPainterPath result;
     if (std::isnan(start) || std::isnan(end) || segments_.empty()) {
         return result;
@@ -212,7 +260,14 @@ QPainterPath PathContour::extract(double start, double end) const {
     if (start > end) {
         return result;
     }
-    result.moveTo(*positionAt(start));
+    if (start <= 0) {
+        result.moveTo(segments_.front().p0);
+    } else if (start >= length_) {
+        result.moveTo(segments_.back().p3);
+    } else {
+        const Segment& s = *segmentAt(segments_, start);
+        result.moveTo(pointOnSegment(s, start - s.startDistance, memo));
+    }
     if (start == end) {
         return result;
     }
@@ -234,8 +289,8 @@ QPainterPath PathContour::extract(double start, double end) const {
         if (s.line) {
             result.lineTo(end >= length_ && to >= s.length ? s.p3 : pointOnSegment(s, to));
         } else {
-            const double t0 = curveParameterAt(s, from);
-            const double t1 = to >= s.length ? 1.0 : curveParameterAt(s, to);
+            const double t0 = parameterAt(s, from, memo);
+            const double t1 = to >= s.length ? 1.0 : parameterAt(s, to, memo);
             const auto c = subCurve(s, t0, t1);
             result.cubicTo(c[1], c[2], c[3]);
         }

@@ -8,6 +8,8 @@
 
 namespace veltrion {
 
+class PathParameterMemo;
+
 // A point on a contour with the unit tangent in the direction of travel.
 struct PathTangent {
     QPointF position;
@@ -46,6 +48,11 @@ public:
     // lone move to its point.
     QPainterPath extract(double start, double end) const;
 
+    // The contour cut into consecutive stretches of `pieceLength` from its
+    // start (the last one shorter), each exactly what extract gives for it;
+    // empty for a length that is not positive. Each cut is measured once.
+    std::vector<QPainterPath> pieces(double pieceLength) const;
+
     // The whole contour as a path of its own (begins with a move).
     QPainterPath toPath() const;
 
@@ -62,6 +69,7 @@ public:
 
 private:
     friend std::vector<PathContour> pathContours(const QPainterPath& path);
+    QPainterPath extract(double start, double end, PathParameterMemo* memo) const;
     std::vector<Segment> segments_;
     double length_ = 0;
     bool closed_ = false;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QVBoxLayout>
 
 #include <exception>
 
@@ -21,6 +22,14 @@ void runUserAction(const char* owner, const std::function<void()>& action) {
     } catch (...) {
         qWarning() << owner << ": the change could not be reported.";
     }
+}
+
+QLabel* makeSemiBoldLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    return label;
 }
 
 QString screenText(const QString& english) {
@@ -63,6 +72,15 @@ QLabel* makeCardTitle(const QString& text, QWidget* parent) {
     return label;
 }
 
+QLabel* makeBoldLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
 QLabel* makeCaptionLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -71,6 +89,16 @@ QLabel* makeCaptionLabel(const QString& text, QWidget* parent) {
     font.setWeight(QFont::Medium);
     label->setFont(font);
     return label;
+}
+
+QWidget* makeCaptionedField(const QString& caption, QWidget* field, QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(makeCaptionLabel(caption, holder));
+    layout->addWidget(field);
+    return holder;
 }
 
 namespace {
@@ -144,6 +172,18 @@ QIcon deleteIcon(const QColor& color) {
         painter.drawRoundedRect(QRectF(5, 5, 8, 10), 1.2, 1.2);
         painter.drawLine(QPointF(7.7, 7.5), QPointF(7.7, 12.5));
         painter.drawLine(QPointF(10.3, 7.5), QPointF(10.3, 12.5));
+    });
+}
+
+QIcon editIcon(const QColor& color) {
+    return paintedIcon(color, [](QPainter& painter) {
+        // A pencil leaning to the right over a base line.
+        painter.drawLine(QPointF(4, 14), QPointF(5, 11));
+        painter.drawLine(QPointF(5, 11), QPointF(12, 4));
+        painter.drawLine(QPointF(12, 4), QPointF(14, 6));
+        painter.drawLine(QPointF(14, 6), QPointF(7, 13));
+        painter.drawLine(QPointF(7, 13), QPointF(4, 14));
+        painter.drawLine(QPointF(10.5, 5.5), QPointF(12.5, 7.5));
     });
 }
 

@@ -17,13 +17,20 @@ QString screenText(const QString& english);
 
 // The bold title at the top of a card.
 QLabel* makeCardTitle(const QString& text, QWidget* parent);
+// Plain text in the bold weight of the widget's font.
+QLabel* makeBoldLabel(const QString& text, QWidget* parent);
 
 // Runs a user's change; an error it raises (a copy the model refuses) stays
 // inside the event handler and goes to the log under the owner's name.
 void runUserAction(const char* owner, const std::function<void()>& action);
 
+// A label in semi-bold (titles of boxes, values of read-only rows).
+QLabel* makeSemiBoldLabel(const QString& text, QWidget* parent = nullptr);
+
 // The small caption above a field, in the theme's small label style.
 QLabel* makeCaptionLabel(const QString& text, QWidget* parent);
+// A field with its caption (shown as given) above it.
+QWidget* makeCaptionedField(const QString& caption, QWidget* field, QWidget* parent);
 // A line below a field: help in the muted colour, errors in the error colour.
 QLabel* makeHelpLabel(QWidget* parent);
 QLabel* makeErrorLabel(QWidget* parent);
@@ -50,5 +57,6 @@ namespace veltrion {
 // The small line icons of the editors' buttons, drawn in the colour given.
 QIcon addIcon(const QColor& color);
 QIcon deleteIcon(const QColor& color);
+QIcon editIcon(const QColor& color);
 
 }  // namespace veltrion

@@ -4,26 +4,19 @@
 #include "models/cable_run.h"
 #include "utils/length_display_formatter.h"
 #include "widgets/editor_text.h"
-#include "widgets/fixed_text.h"
 #include "widgets/keyed_widget_list.h"
 #include "widgets/length_editor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
-
-#include <exception>
 
 namespace veltrion {
 
 namespace {
-
-constexpr QRgb reviewCardColor = 0xFFFFF3E0;
 
 QString sideName(int side) { return side == 0 ? QStringLiteral("a") : QStringLiteral("b"); }
 // Shown as it stands in both languages.
@@ -43,24 +36,12 @@ void selectIndex(QComboBox* box, int index) {
     if (box->currentIndex() != index) box->setCurrentIndex(index);
 }
 
-QLabel* makeBoldLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
-QString statusWord(EngineeringReviewStatus status) {
-    switch (status) {
-    case EngineeringReviewStatus::unresolved:
-        return fixedText(QStringLiteral("Unresolved"), QStringLiteral("Ungeklärt"));
-    case EngineeringReviewStatus::acknowledged:
-        return fixedText(QStringLiteral("Acknowledged"), QStringLiteral("Bestätigt"));
-    case EngineeringReviewStatus::resolved:
-        return fixedText(QStringLiteral("Resolved"), QStringLiteral("Gelöst"));
-    }
-    return {};
+EngineeringReviewCardContent legacyShieldReviewContent() {
+    return {
+        .title = screenText(QStringLiteral("Historical shield data requires review")),
+        .body = screenText(QStringLiteral("Historical values could not be mapped safely. Configure the V6 shield above, "
+                                          "or switch it off and Resolve to confirm no individual shield.")),
+    };
 }
 
 }  // namespace
@@ -89,90 +70,30 @@ std::optional<QString> shieldLengthCandidateValidation(const IndividualWireShiel
     return shieldLengthValidationText(IndividualWireShieldEnd(stored.mode(), lengthMm), system);
 }
 
-std::vector<EngineeringReview> legacyShieldReviewsForWire(const CableProject& project, const QString& wireId) {
+std::vector<EngineeringReview> legacyShieldReviewsOfFirstRun(const CableProject& project) {
     std::vector<EngineeringReview> reviews;
     const std::shared_ptr<CableRun> run = project.primaryCableRunOrNull();
     if (!run) return reviews;
     for (const EngineeringReview& review : project.engineeringReviews()) {
         const EngineeringReviewSource& source = review.source();
         if (review.code() == legacyIndividualShieldReviewCode &&
-            source.kind() == EngineeringReviewSourceKind::cableCore && source.ownerId() == run->id() &&
-            source.objectId() == wireId) {
+            source.kind() == EngineeringReviewSourceKind::cableCore && source.ownerId() == run->id()) {
             reviews.push_back(review);
         }
     }
     return reviews;
 }
 
-LegacyShieldReviewCard::LegacyShieldReviewCard(EngineeringReview review, bool resolvable,
-                                               std::function<void(const QString&)> onAcknowledge,
-                                               std::function<void(const QString&)> onResolve, QWidget* parent)
-    : QFrame(parent),
-      review_(std::move(review)),
-      resolvable_(resolvable),
-      onAcknowledge_(std::move(onAcknowledge)),
-      onResolve_(std::move(onResolve)) {
-    setObjectName(QStringLiteral("individual-shield-review-") + review_.id());
-    // Review IDs hold colons, which an ID selector cannot take.
-    setProperty("legacyShieldReviewCard", true);
-    setStyleSheet(QStringLiteral("QFrame[legacyShieldReviewCard=\"true\"] { background: %1; border-radius: 12px; }")
-                      .arg(QColor::fromRgba(reviewCardColor).name()));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(8);
-    layout->addWidget(makeBoldLabel(screenText(QStringLiteral("Historical shield data requires review")), this));
-    status_ = new QLabel(this);
-    layout->addWidget(status_);
-    auto* text = new QLabel(screenText(QStringLiteral(
-                                "Historical values could not be mapped safely. Configure the V6 shield above, or switch "
-                                "it off and Resolve to confirm no individual shield.")),
-                            this);
-    text->setWordWrap(true);
-    layout->addWidget(text);
-    buttons_ = new QWidget(this);
-    auto* row = new QHBoxLayout(buttons_);
-    row->setContentsMargins(0, 0, 0, 0);
-    acknowledge_ = new QPushButton(screenText(QStringLiteral("Acknowledge")), buttons_);
-    resolve_ = new QPushButton(screenText(QStringLiteral("Resolve")), buttons_);
-    resolve_->setDefault(false);
-    resolve_->setStyleSheet(QStringLiteral("QPushButton:enabled { background: %1; color: white; }")
-                                .arg(primaryColor().name()));
-    row->addWidget(acknowledge_);
-    row->addWidget(resolve_);
-    row->addStretch(1);
-    layout->addWidget(buttons_);
-    connect(acknowledge_, &QPushButton::clicked, this, [this] {
-        const auto callback = onAcknowledge_;
-        const QString id = review_.id();
-        runUserAction("Individual shield", [&] {
-            if (callback) callback(id);
-        });
-    });
-    connect(resolve_, &QPushButton::clicked, this, [this] {
-        const auto callback = onResolve_;
-        const QString id = review_.id();
-        runUserAction("Individual shield", [&] {
-            if (callback) callback(id);
-        });
-    });
-    refresh();
+std::vector<EngineeringReview> legacyShieldReviewsForWire(const std::vector<EngineeringReview>& firstRunReviews,
+                                                          const QString& wireId) {
+    std::vector<EngineeringReview> reviews;
+    for (const EngineeringReview& review : firstRunReviews)
+        if (review.source().objectId() == wireId) reviews.push_back(review);
+    return reviews;
 }
 
-void LegacyShieldReviewCard::setReview(EngineeringReview review, bool resolvable) {
-    review_ = std::move(review);
-    resolvable_ = resolvable;
-    refresh();
-}
-
-void LegacyShieldReviewCard::refresh() {
-    const QString id = review_.id();
-    acknowledge_->setObjectName(QStringLiteral("acknowledge-") + id);
-    resolve_->setObjectName(QStringLiteral("resolve-") + id);
-    status_->setText(QStringLiteral("Status: ") + statusWord(review_.status()));
-    const EngineeringReviewStatus status = review_.status();
-    buttons_->setVisible(status != EngineeringReviewStatus::resolved);
-    acknowledge_->setEnabled(status == EngineeringReviewStatus::unresolved);
-    resolve_->setEnabled(status != EngineeringReviewStatus::resolved && resolvable_);
+std::vector<EngineeringReview> legacyShieldReviewsForWire(const CableProject& project, const QString& wireId) {
+    return legacyShieldReviewsForWire(legacyShieldReviewsOfFirstRun(project), wireId);
 }
 
 IndividualShieldEditor::IndividualShieldEditor(IndividualShieldEditorArguments arguments, QWidget* parent)
@@ -302,11 +223,9 @@ void IndividualShieldEditor::refresh() {
     for (const EngineeringReview& review : arguments_.reviews) reviewIds.push_back(review.id());
     reviewCards_->sync(
         reviewIds,
-        [this, resolvable](const QString& id) {
-            const auto found = std::find_if(arguments_.reviews.begin(), arguments_.reviews.end(),
-                                            [&id](const EngineeringReview& review) { return review.id() == id; });
+        [this](const QString& id) {
             return new LegacyShieldReviewCard(
-                *found, resolvable,
+                QStringLiteral("individual-shield-review-") + id,
                 [this](const QString& reviewId) {
                     if (arguments_.onAcknowledgeReview) arguments_.onAcknowledgeReview(reviewId);
                 },
@@ -316,7 +235,7 @@ void IndividualShieldEditor::refresh() {
                 this);
         },
         [this, resolvable](LegacyShieldReviewCard& card, int index) {
-            card.setReview(arguments_.reviews[std::size_t(index)], resolvable);
+            card.setReview(arguments_.reviews[std::size_t(index)], legacyShieldReviewContent(), resolvable);
         });
     reviewGap_->setVisible(!arguments_.reviews.empty());
 }

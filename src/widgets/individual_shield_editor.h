@@ -3,8 +3,8 @@
 #include "models/engineering_review.h"
 #include "models/individual_wire_shield.h"
 #include "preferences/length_display_preferences.h"
+#include "widgets/engineering_review_card.h"
 
-#include <QFrame>
 #include <QString>
 #include <QWidget>
 
@@ -45,30 +45,14 @@ std::optional<QString> shieldLengthCandidateValidation(const IndividualWireShiel
 // The project's open questions about the historical shield data of a wire
 // of the first cable run, in the project's order.
 std::vector<EngineeringReview> legacyShieldReviewsForWire(const CableProject& project, const QString& wireId);
+// Those about any wire of the first cable run, in the project's order.
+std::vector<EngineeringReview> legacyShieldReviewsOfFirstRun(const CableProject& project);
+// The reviews of that list that are about the wire.
+std::vector<EngineeringReview> legacyShieldReviewsForWire(const std::vector<EngineeringReview>& firstRunReviews,
+                                                          const QString& wireId);
 
-// One review of historical shield data: title, status, explanation and,
-// until it is resolved, the acknowledge and resolve buttons.
-class LegacyShieldReviewCard final : public QFrame {
-public:
-    LegacyShieldReviewCard(EngineeringReview review, bool resolvable, std::function<void(const QString&)> onAcknowledge,
-                           std::function<void(const QString&)> onResolve, QWidget* parent = nullptr);
-
-    void setReview(EngineeringReview review, bool resolvable);
-    QPushButton* acknowledgeButton() const { return acknowledge_; }
-    QPushButton* resolveButton() const { return resolve_; }
-
-private:
-    void refresh();
-
-    EngineeringReview review_;
-    bool resolvable_;
-    std::function<void(const QString&)> onAcknowledge_;
-    std::function<void(const QString&)> onResolve_;
-    QLabel* status_;
-    QWidget* buttons_;
-    QPushButton* acknowledge_;
-    QPushButton* resolve_;
-};
+// One review of historical shield data on its card.
+using LegacyShieldReviewCard = EngineeringReviewCard;
 
 struct IndividualShieldEditorArguments {
     QString wireId{};

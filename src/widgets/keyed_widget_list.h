@@ -40,7 +40,9 @@ public:
             Widget*& widget = widgets_[ids[index]];
             if (widget == nullptr) widget = create(ids[index]);
             update(*widget, int(index));
-            if (layout_->indexOf(widget) != int(index)) {
+            // Most widgets stay where they were: look there before searching.
+            QLayoutItem* item = layout_->itemAt(int(index));
+            if (item == nullptr || item->widget() != widget) {
                 layout_->removeWidget(widget);
                 layout_->insertWidget(int(index), widget);
             }

@@ -2,6 +2,7 @@
 
 #include "utils/length_display_formatter.h"
 #include "widgets/editor_text.h"
+#include "widgets/fixed_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,6 +49,13 @@ QString lengthModelText(LengthDisplaySystem system, const std::optional<double>&
 
 QString invalidLengthMessage() {
     return QStringLiteral("Enter a valid length.");
+}
+
+std::optional<QString> atLeastZeroLengthError(LengthDisplaySystem system, double valueMm) {
+    if (std::isfinite(valueMm) && valueMm >= 0) return std::nullopt;
+    const QString zero = formatLengthDisplay(system, 0);
+    return fixedText(QStringLiteral("Enter a length of at least ") + zero + u'.',
+                     QStringLiteral("Geben Sie eine Länge von mindestens ") + zero + QStringLiteral(" ein."));
 }
 
 LengthEditorBase::LengthEditorBase(QWidget* parent)

@@ -26,6 +26,11 @@ QString lengthModelText(LengthDisplaySystem system, const std::optional<double>&
 // The message for typed text that is no length.
 QString invalidLengthMessage();
 
+// The rule of a length that may be zero but not less: none for a finite
+// value of at least 0, else "Enter a length of at least 0 mm." (in the
+// display system's unit; German likewise).
+std::optional<QString> atLeastZeroLengthError(LengthDisplaySystem system, double valueMm);
+
 // The parts that both length editors share: caption, text field with the
 // unit inside on the right, help and error lines, and the draft. The draft
 // opens with the first keystroke and stays open until Enter commits it or

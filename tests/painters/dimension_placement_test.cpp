@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <random>
 
 namespace veltrion {
 namespace {
@@ -97,6 +99,49 @@ TEST(SingleDimensionPlacement, NonFiniteGeometryEndsTheSearch) {
 TEST(SingleDimensionPlacement, AwayFromTheDimensionNothingBlocks) {
     // A tall obstacle beside the dimension never moves it.
     EXPECT_EQ(placedY(dimension(100), {QRectF(300, -1e6, 10, 2e6)}), 100);
+}
+
+TEST(SingleDimensionPlacement, FindsTheLaneALaneByLaneSearchFinds) {
+    // Random crowds of obstacles and placed dimensions, many of them on the
+    // lane grid so that edges touch exactly, against the plain search that
+    // tests each lane against every rectangle.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> lane(-12, 12);
+    std::uniform_int_distribution<int> coin(0, 3);
+    std::uniform_real_distribution<double> offset(-9, 9);
+    std::uniform_real_distribution<double> x(0, 300);
+    for (int round = 0; round < 300; ++round) {
+        const LinearDimensionLayout layout = dimension(100);
+        std::vector<QRectF> obstacles;
+        std::vector<LinearDimensionLayout> placed;
+        const int count = 1 + round % 40;
+        for (int i = 0; i < count; ++i) {
+            const double y = 100 + 18 * lane(random) + (coin(random) == 0 ? offset(random) : 0);
+            if (coin(random) == 0) {
+                placed.push_back(dimension(y, x(random), x(random) + 120));
+            } else {
+                obstacles.push_back(QRectF(x(random), y - 6, 20 + x(random) / 4, coin(random) == 0 ? 30 : 12));
+            }
+        }
+        const double direction = round % 2 == 0 ? 1 : -1;
+        const QRectF own = linearDimensionCollisionBounds(layout);
+        std::vector<QRectF> blockers;
+        for (const QRectF& r : obstacles) blockers.push_back(inflatedRect(r, 3));
+        for (const LinearDimensionLayout& p : placed) blockers.push_back(linearDimensionCollisionBounds(p));
+        const auto clear = [&](double shift) {
+            return std::none_of(blockers.begin(), blockers.end(),
+                                [&](const QRectF& b) { return rectsOverlap(own.translated(0, shift), b); });
+        };
+        double expected = 0;
+        for (int k = 1; !clear(expected); ++k) {
+            if (clear(dimensionLaneHeight * k * direction)) {
+                expected = dimensionLaneHeight * k * direction;
+            } else if (clear(-dimensionLaneHeight * k * direction)) {
+                expected = -dimensionLaneHeight * k * direction;
+            }
+        }
+        EXPECT_EQ(placedY(layout, obstacles, direction, placed), 100 + expected) << "round " << round;
+    }
 }
 
 std::vector<LinearDimensionLayout> placeGroup(const std::vector<LinearDimensionLayout>& dimensions,

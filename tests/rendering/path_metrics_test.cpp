@@ -171,6 +171,26 @@ TEST(PathMetricsTest, ExtractedStretchesBeginWithAMoveAndFollowTheGeometry) {
     EXPECT_EQ(zero.currentPosition(), QPointF(30, 0));
 }
 
+TEST(PathMetricsTest, PiecesAreExactlyTheStretchesExtractGives) {
+    // Lines, curves and a piece boundary on a segment boundary (at 100).
+    QPainterPath path(QPointF(0, 0));
+    path.lineTo(100, 0);
+    path.cubicTo(QPointF(150, 0), QPointF(150, 100), QPointF(100, 100));
+    path.cubicTo(QPointF(50, 100), QPointF(0, 180), QPointF(40, 220));
+    const auto contour = *firstPathContour(path);
+    for (const double pieceLength : {8.0, 12.5, 1000.0}) {
+        const std::vector<QPainterPath> pieces = contour.pieces(pieceLength);
+        ASSERT_EQ(pieces.size(), static_cast<std::size_t>(std::ceil(contour.length() / pieceLength))) << pieceLength;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            const double start = static_cast<double>(k) * pieceLength;
+            EXPECT_EQ(pieces[k], contour.extract(start, std::min(start + pieceLength, contour.length())))
+                << pieceLength << " piece " << k;
+        }
+    }
+    EXPECT_TRUE(contour.pieces(0).empty());
+    EXPECT_TRUE(contour.pieces(kNaN).empty());
+}
+
 TEST(PathMetricsTest, BisectionOverThePositionsFindsAnXOnACurve) {
     // How callers find where a contour reaches an x: 40 halvings converge
     // onto the curve's own crossing.

@@ -170,6 +170,40 @@ QPainterPath appIconPath(AppIconRole role) {
     case AppIconRole::chevronRight:
         addPolyline(path, {{9, 5}, {16, 12}, {9, 19}});
         break;
+    case AppIconRole::stickyNote:
+        addPolyline(path, {{4, 4}, {20, 4}, {20, 14}, {14, 20}, {4, 20}}, true);
+        addPolyline(path, {{20, 14}, {14, 14}, {14, 20}});
+        addPolyline(path, {{8, 9}, {16, 9}});
+        break;
+    case AppIconRole::linkOff:
+        // Two chain links pulled apart, with the stroke that breaks them.
+        addPolyline(path, {{10, 7}, {7, 7}, {4, 10}, {4, 14}, {7, 17}, {10, 17}});
+        addPolyline(path, {{14, 7}, {17, 7}, {20, 10}, {20, 14}, {17, 17}, {14, 17}});
+        addPolyline(path, {{3, 3}, {21, 21}});
+        break;
+    case AppIconRole::pencil:
+        addPolyline(path, {{4, 20}, {5, 15}, {16, 4}, {20, 8}, {9, 19}}, true);
+        addPolyline(path, {{13, 7}, {17, 11}});
+        break;
+    case AppIconRole::image:
+        path.addRoundedRect(QRectF(3, 4, 18, 16), 2, 2);
+        addCircle(path, {8.5, 9.5}, 1.5);
+        addPolyline(path, {{3, 17}, {9, 12}, {13, 15}, {16, 12}, {21, 16}});
+        break;
+    case AppIconRole::email:
+        addPolyline(path, {{3, 5}, {21, 5}, {21, 19}, {3, 19}}, true);
+        addPolyline(path, {{3, 6}, {12, 13}, {21, 6}});
+        break;
+    case AppIconRole::globe:
+        addCircle(path, {12, 12}, 9);
+        path.addEllipse(QPointF(12, 12), 4, 9);
+        addPolyline(path, {{3, 12}, {21, 12}});
+        break;
+    case AppIconRole::openInNew:
+        addPolyline(path, {{11, 4}, {4, 4}, {4, 20}, {20, 20}, {20, 13}});
+        addPolyline(path, {{14, 4}, {20, 4}, {20, 10}});
+        addPolyline(path, {{20, 4}, {11, 13}});
+        break;
     case AppIconRole::circle:
         addCircle(path, {12, 12}, 8);
         break;

@@ -11,6 +11,7 @@
 #include "widgets/jacket_windows_section.h"
 #include "widgets/keyed_widget_list.h"
 #include "widgets/length_editor.h"
+#include "widgets/panels/panel_parts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,46 +30,6 @@ namespace veltrion {
 namespace {
 
 constexpr int cableLengthFieldWidth = 104;
-
-QFrame* makeCard(const QString& key, const QString& title, QVBoxLayout* column, QVBoxLayout*& content) {
-    auto* card = new QFrame;
-    card->setObjectName(key);
-    card->setStyleSheet(cardStyleSheet(key));
-    content = new QVBoxLayout(card);
-    content->setContentsMargins(16, 14, 16, 16);
-    content->setSpacing(10);
-    if (!title.isEmpty()) {
-        content->addWidget(makeCardTitle(title, card));
-    }
-    column->addWidget(card);
-    return card;
-}
-
-QComboBox* makeChoiceBox(const QString& key, const std::vector<QString>& englishItems, QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(key);
-    for (const QString& item : englishItems) box->addItem(screenText(item));
-    return box;
-}
-
-// A labelled dropdown: the caption above the box.
-QWidget* labelled(const QString& caption, QWidget* field, QWidget* parent) {
-    auto* holder = new QWidget(parent);
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(makeCaptionLabel(caption, holder));
-    layout->addWidget(field);
-    return holder;
-}
-
-QLabel* makeBoxTitle(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    QFont font = label->font();
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    return label;
-}
 
 }  // namespace
 
@@ -102,7 +63,7 @@ public:
         : QFrame(parent), id_(id), callbacks_(callbacks) {
         setObjectName(QStringLiteral("internal-element-") + id);
         setStyleSheet(boxStyleSheet(objectName()));
-        title_ = makeBoxTitle(this);
+        title_ = makeSemiBoldLabel(QString(), this);
         auto* remove = new QToolButton(this);
         remove->setObjectName(QStringLiteral("remove-internal-element-") + id);
         remove->setIcon(deleteIcon(errorColor()));
@@ -119,7 +80,7 @@ public:
         layout->setContentsMargins(12, 8, 8, 12);
         layout->setSpacing(8);
         layout->addLayout(header);
-        layout->addWidget(labelled(screenText(QStringLiteral("Type")), type_, this));
+        layout->addWidget(makeCaptionedField(screenText(QStringLiteral("Type")), type_, this));
         layout->addWidget(color_);
         connect(remove, &QToolButton::clicked, this, [this] {
             if (callbacks_.removeInternalElement) callbacks_.removeInternalElement(id_);
@@ -170,7 +131,7 @@ public:
         const QString id = covering.id();
         setObjectName(QStringLiteral("harness-covering-") + id);
         setStyleSheet(boxStyleSheet(objectName()));
-        title_ = makeBoxTitle(this);
+        title_ = makeSemiBoldLabel(QString(), this);
         type_ = makeChoiceBox(QStringLiteral("harness-covering-type-") + id,
                               {QStringLiteral("Braided Sleeve"), QStringLiteral("Conduit"), QStringLiteral("Spiral Wrap"),
                                QStringLiteral("Tape Wrap")},
@@ -193,7 +154,7 @@ public:
         layout->setContentsMargins(12, 10, 12, 8);
         layout->setSpacing(8);
         layout->addWidget(title_);
-        layout->addWidget(labelled(screenText(QStringLiteral("Type")), type_, this));
+        layout->addWidget(makeCaptionedField(screenText(QStringLiteral("Type")), type_, this));
         layout->addLayout(lengths);
         layout->addLayout(removeRow);
         connect(remove, &QPushButton::clicked, this, [this] {
@@ -264,10 +225,7 @@ private:
 
 CableSettingsPanel::CableSettingsPanel(CableSettingsValues values, CableSettingsCallbacks callbacks, QWidget* parent)
     : QWidget(parent), values_(std::move(values)), callbacks_(std::move(callbacks)) {
-    setObjectName(QStringLiteral("cable-settings-panel"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    QVBoxLayout* column = makePanelColumn(this, QStringLiteral("cable-settings-panel"));
     buildDimensionsCard(column);
     jacketWindows_ = new JacketWindowsSection({}, this);
     jacketWindows_->setStyleSheet(cardStyleSheet(jacketWindows_->objectName()));
@@ -337,8 +295,8 @@ void CableSettingsPanel::buildAppearanceCard(QVBoxLayout* column) {
     content->addWidget(jacketColor_);
     content->addWidget(innerJacketEnabled_);
     content->addWidget(innerJacketColor_);
-    content->addWidget(labelled(screenText(QStringLiteral("Overall Shield Type:")), overallShieldType_, card));
-    shieldModeRow_ = labelled(screenText(QStringLiteral("Shield Mode:")), shieldMode_, card);
+    content->addWidget(makeCaptionedField(screenText(QStringLiteral("Overall Shield Type:")), overallShieldType_, card));
+    shieldModeRow_ = makeCaptionedField(screenText(QStringLiteral("Shield Mode:")), shieldMode_, card);
     content->addWidget(shieldModeRow_);
 
     // clicked and activated are the user's doing only; the model's values

@@ -4,6 +4,7 @@
 #include "l10n/app_localizations_context.h"
 #include "utils/errors.h"
 #include "widgets/fixed_text.h"
+#include "widgets/panels/panel_header.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -46,43 +47,14 @@ CardRow sectionRow(const QString& key, const QString& text) {
 CardPanel::CardPanel(const QString& panelKey, const QString& scrollKey, CardPanelTexts texts, QWidget* parent)
     : QWidget(parent),
       texts_(std::move(texts)),
-      title_(new QLabel(this)),
-      subtitle_(new QLabel(this)),
       view_(new CardListView(this)),
       errorReporter_(logPanelError) {
     setObjectName(panelKey);
-    setFixedWidth(panelWidth);
     view_->setObjectName(scrollKey);
-
-    QFont titleFont = appFont();
-    titleFont.setPixelSize(18);
-    titleFont.setWeight(QFont::Bold);
-    title_->setFont(titleFont);
-    QFont subtitleFont = appFont();
-    subtitleFont.setPixelSize(13);
-    subtitle_->setFont(subtitleFont);
-    QPalette muted = subtitle_->palette();
-    muted.setColor(QPalette::WindowText, QColor::fromRgb(appLightColorScheme.onSurfaceVariant));
-    subtitle_->setPalette(muted);
-
-    auto* divider = new QWidget(this);
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette dividerPalette = divider->palette();
-    dividerPalette.setColor(QPalette::Window, QColor::fromRgb(appDividerColor));
-    divider->setPalette(dividerPalette);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 1, 0);  // room for the right border
-    layout->setSpacing(0);
-    auto* header = new QVBoxLayout;
-    header->setContentsMargins(16, 16, 16, 12);
-    header->setSpacing(2);
-    header->addWidget(title_);
-    header->addWidget(subtitle_);
-    layout->addLayout(header);
-    layout->addWidget(divider);
-    layout->addWidget(view_, 1);
+    const PanelFrame frame = buildPanelFrame(*this, panelWidth);
+    title_ = frame.header.title;
+    subtitle_ = frame.header.subtitle;
+    frame.layout->addWidget(view_, 1);
 }
 
 void CardPanel::markProjectChanged() {
@@ -161,8 +133,7 @@ void CardPanel::showEvent(QShowEvent* event) {
 
 void CardPanel::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
-    QPainter painter(this);
-    painter.fillRect(QRect(width() - 1, 0, 1, height()), QColor::fromRgb(appDividerColor));
+    paintPanelRightBorder(*this);
 }
 
 }  // namespace veltrion

@@ -12,39 +12,13 @@
 #include "utils/enum_info.h"
 #include "utils/length_display_formatter.h"
 #include "utils/text.h"
+#include "widgets/wire_end_termination_editor.h"
 
 #include <QRegularExpression>
 
 namespace veltrion {
 
 namespace {
-
-struct TerminationName {
-    const char* key;
-    const char* english;
-};
-
-constexpr TerminationName terminationNames[] = {
-    {"none", "None"},
-    {"stripped", "Stripped"},
-    {"tinned", "Tinned"},
-    {"ferrule", "Ferrule"},
-    {"ring_terminal", "Ring terminal"},
-    {"fork_terminal", "Fork terminal"},
-    {"pin_terminal", "Pin terminal"},
-    {"male_blade", "Male blade"},
-    {"female_receptacle", "Female receptacle"},
-    {"bullet_male", "Bullet male"},
-    {"bullet_female", "Bullet female"},
-    {"splice", "Splice"},
-};
-
-QString terminationName(TerminationType type, const AppLocalizations& localizations) {
-    const TerminationName& name = terminationNames[static_cast<std::size_t>(type)];
-    const QString english = QString::fromLatin1(name.english);
-    if (isEnglish(localizations)) return english;
-    return localizations.screenshotUiTerm(QString::fromLatin1(name.key), english);
-}
 
 QString cutCategoryName(CutItemCategory category) {
     switch (category) {
@@ -90,7 +64,7 @@ QString endPreparationLabel(const std::optional<EndPreparation>& end, LengthDisp
     if (!end) return english ? notAvailable : localizations.screenshotUiTerm(u"not_available", notAvailable);
 
     QStringList parts;
-    parts << terminationName(end->terminationType(), localizations);
+    parts << localizedTerminationTypeLabel(end->terminationType(), localizations);
     parts << localizations.generatedManufacturingTerm(u"strip", QStringLiteral("Strip")) + QLatin1Char(' ') +
                  preparationLengthText(end->stripLengthMm(), system, localizations);
     if (end->terminationType() == TerminationType::tinned || end->tinningLengthMm()) {

@@ -13,13 +13,6 @@
 
 namespace veltrion {
 
-namespace {
-
-// A fixed amber brown: the theme has no warning role.
-constexpr QRgb warningColor = 0xFF8A5A00;
-
-}  // namespace
-
 QString designRuleCountLabel(DesignRuleSeverity severity, int count, const AppLocalizations& localizations) {
     const bool english = isEnglish(localizations);
     const QString& locale = localizations.localeName();
@@ -90,7 +83,7 @@ SeverityVisuals severityVisuals(DesignRuleSeverity severity, const AppLocalizati
     case DesignRuleSeverity::error:
         return {appLightColorScheme.error, fixedText(localizations, QStringLiteral("ERROR"), QStringLiteral("FEHLER"))};
     case DesignRuleSeverity::warning:
-        return {warningColor, fixedText(localizations, QStringLiteral("WARNING"), QStringLiteral("WARNUNG"))};
+        return {appWarningColor, fixedText(localizations, QStringLiteral("WARNING"), QStringLiteral("WARNUNG"))};
     case DesignRuleSeverity::info:
         return {appLightColorScheme.primary, fixedText(localizations, QStringLiteral("INFO"), QStringLiteral("HINWEIS"))};
     }

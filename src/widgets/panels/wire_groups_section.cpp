@@ -1,5 +1,7 @@
 #include "widgets/panels/wire_groups_section.h"
 
+#include "widgets/panels/panel_parts.h"
+
 #include "document/drawing_text_catalog.h"
 #include "l10n/app_localizations_context.h"
 #include "models/wire.h"
@@ -12,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,20 +53,6 @@ QString shieldTypeLabel(GroupShieldType type) {
     case GroupShieldType::foilAndBraid: return QStringLiteral("Foil + Braid");
     }
     return {};
-}
-
-std::optional<int> wireIndex(const std::vector<std::shared_ptr<Wire>>& wires, const QString& wireId) {
-    for (std::size_t i = 0; i < wires.size(); ++i)
-        if (wires[i]->id() == wireId) return int(i);
-    return std::nullopt;
-}
-
-QLabel* semiBoldLabel(const QString& text) {
-    auto* label = new QLabel(text);
-    QFont font = label->font();
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    return label;
 }
 
 constexpr int memberListHeight = 188;
@@ -227,7 +216,7 @@ WireGroupDialog::WireGroupDialog(WireGroupDialogInput input, QWidget* parent)
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { state_.name = text; });
     form->addWidget(name_);
 
-    form->addWidget(semiBoldLabel(screenText(QStringLiteral("Members"))));
+    form->addWidget(makeSemiBoldLabel(screenText(QStringLiteral("Members"))));
     instruction_ = new QLabel;
     instruction_->setObjectName(QStringLiteral("wire-group-member-instruction"));
     instruction_->setStyleSheet(QStringLiteral("color: %1;").arg(mutedColorName()));
@@ -262,7 +251,7 @@ WireGroupDialog::WireGroupDialog(WireGroupDialogInput input, QWidget* parent)
     construction_ = new QWidget;
     auto* constructionLayout = new QVBoxLayout(construction_);
     constructionLayout->setContentsMargins(0, 0, 0, 0);
-    constructionLayout->addWidget(semiBoldLabel(screenText(QStringLiteral("Physical construction"))));
+    constructionLayout->addWidget(makeSemiBoldLabel(screenText(QStringLiteral("Physical construction"))));
     twisted_ = new QCheckBox(screenText(QStringLiteral("Twisted")));
     twisted_->setObjectName(QStringLiteral("wire-group-twisted"));
     connect(twisted_, &QCheckBox::clicked, this, [this](bool on) {
@@ -274,7 +263,7 @@ WireGroupDialog::WireGroupDialog(WireGroupDialogInput input, QWidget* parent)
     constructionLayout->addWidget(layLength_);
     form->addWidget(construction_);
 
-    form->addWidget(semiBoldLabel(screenText(QStringLiteral("Group shielding"))));
+    form->addWidget(makeSemiBoldLabel(screenText(QStringLiteral("Group shielding"))));
     form->addWidget(makeCaptionLabel(screenText(QStringLiteral("Shield type")), nullptr));
     shieldType_ = new QComboBox;
     shieldType_->setObjectName(QStringLiteral("group-shield-type"));
@@ -426,7 +415,7 @@ public:
         setFrameShape(QFrame::StyledPanel);
         auto* row = new QHBoxLayout(this);
         auto* lines = new QVBoxLayout;
-        name_ = semiBoldLabel(QString());
+        name_ = makeSemiBoldLabel(QString());
         summary_ = new QLabel;
         lines->addWidget(name_);
         lines->addWidget(summary_);
@@ -497,26 +486,52 @@ void WireGroupsSection::update(WireGroupsSectionArguments arguments) {
     rebuild();
 }
 
-QString WireGroupsSection::groupSummary(const WireGroup& group) const {
-    const DrawingTextCatalog catalog =
-        DrawingTextCatalog::fromLocalizations(AppLocalizationsContext::application().l10n());
+namespace {
+
+// What the group rows of one rebuild share: the drawing texts and each
+// wire's position by ID.
+struct GroupRowTexts {
+    GroupRowTexts(const std::vector<std::shared_ptr<Wire>>& wires)
+        : catalog(DrawingTextCatalog::fromLocalizations(AppLocalizationsContext::application().l10n())) {
+        wireIndexes.reserve(qsizetype(wires.size()));
+        // The first wire with an ID is the one a label names.
+        for (std::size_t i = wires.size(); i-- > 0;) wireIndexes.insert(wires[i]->id(), int(i));
+    }
+
+    std::optional<int> wireIndex(const QString& wireId) const {
+        const auto found = wireIndexes.constFind(wireId);
+        return found == wireIndexes.constEnd() ? std::nullopt : std::optional(*found);
+    }
+
+    DrawingTextCatalog catalog;
+    QHash<QString, int> wireIndexes;
+};
+
+QString summaryOf(const WireGroup& group, const WireGroupsSectionArguments& arguments, const GroupRowTexts& texts) {
     static const std::array<std::pair<const char*, const char*>, 3> typeWords{
         {{"wire_group_pair", "Pair"}, {"wire_group_quad", "Quad"}, {"wire_group_custom", "Custom"}}};
     const auto& [key, fallback] = typeWords[std::size_t(group.type)];
+    const auto labelOf = [&](int index) {
+        return effectiveWireLabel(index, *arguments.wires[std::size_t(index)], arguments.wireLabelMode);
+    };
     QStringList members;
     for (const QString& memberId : group.wireIds) {
-        const std::optional<int> index = wireIndex(arguments_.wires, memberId);
-        members.append(index ? effectiveWireLabel(*index, *arguments_.wires[std::size_t(*index)], arguments_.wireLabelMode)
-                             : QStringLiteral("?"));
+        const std::optional<int> index = texts.wireIndex(memberId);
+        members.append(index ? labelOf(*index) : QStringLiteral("?"));
     }
-    QString summary = catalog.text(QString::fromLatin1(key), QString::fromLatin1(fallback)) + QStringLiteral(" · ") +
-                      members.join(QStringLiteral(", "));
+    QString summary = texts.catalog.text(QString::fromLatin1(key), QString::fromLatin1(fallback)) +
+                      QStringLiteral(" · ") + members.join(QStringLiteral(", "));
     if (group.shieldType != GroupShieldType::none) summary += QStringLiteral(" · ") + shieldTypeLabel(group.shieldType);
     if (group.drainWireId)
-        if (const std::optional<int> index = wireIndex(arguments_.wires, *group.drainWireId))
-            summary += QStringLiteral(" · Drain: ") +
-                       effectiveWireLabel(*index, *arguments_.wires[std::size_t(*index)], arguments_.wireLabelMode);
+        if (const std::optional<int> index = texts.wireIndex(*group.drainWireId))
+            summary += QStringLiteral(" · Drain: ") + labelOf(*index);
     return summary;
+}
+
+}  // namespace
+
+QString WireGroupsSection::groupSummary(const WireGroup& group) const {
+    return summaryOf(group, arguments_, GroupRowTexts(arguments_.wires));
 }
 
 QSet<QString> WireGroupsSection::unavailableWireIds(const std::optional<QString>& editedGroupId) const {
@@ -532,8 +547,7 @@ QSet<QString> WireGroupsSection::unavailableWireIds(const std::optional<QString>
 void WireGroupsSection::rebuild() {
     create_->setEnabled(!arguments_.wires.empty());
     empty_->setVisible(arguments_.groups.empty());
-    const DrawingTextCatalog catalog =
-        DrawingTextCatalog::fromLocalizations(AppLocalizationsContext::application().l10n());
+    const GroupRowTexts texts(arguments_.wires);
     std::vector<QString> ids;
     ids.reserve(arguments_.groups.size());
     for (const auto& group : arguments_.groups) ids.push_back(group->id());
@@ -543,8 +557,8 @@ void WireGroupsSection::rebuild() {
             const auto& group = arguments_.groups[std::size_t(index)];
             row.present(group,
                         presentedWireGroupName(*group, wireGroupTypeOrdinal(arguments_.groups, std::size_t(index)),
-                                               catalog),
-                        groupSummary(*group));
+                                               texts.catalog),
+                        summaryOf(*group, arguments_, texts));
         });
 }
 

@@ -88,14 +88,10 @@ protected:
 
     template <typename T>
     T* child(const QString& key) {
-        T* found = panel->findChild<T*>(key);
-        EXPECT_NE(found, nullptr) << key.toStdString();
-        return found;
+        return testing_support::keyedChild<T>(panel.get(), key);
     }
     bool shown(const QString& key) { return child<QWidget>(key)->isVisibleTo(panel.get()); }
-    QString errorOf(const QString& fieldKey) {
-        return dynamic_cast<LengthEditor*>(child<QLineEdit>(fieldKey)->parentWidget())->shownError();
-    }
+    QString errorOf(const QString& fieldKey) { return testing_support::lengthErrorOf(panel.get(), fieldKey); }
 
     std::vector<QString> reports;
     std::unique_ptr<CableSettingsPanel> panel;

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace veltrion {
+class MainPageController;
+}
+
+namespace veltrion::bench {
+
+// Starts the page and installs the large benchmark project as its clean,
+// shown project, every cable end breakout-eligible.
+void loadLargeProjectIntoPage(MainPageController& page);
+
+}  // namespace veltrion::bench

@@ -1,0 +1,226 @@
+#include "document/professional_pdf_design.h"
+
+#include "document/title_block_visual_spec.h"
+#include "rendering/drawing_fonts.h"
+#include "utils/errors.h"
+
+#include <QFile>
+#include <QPromise>
+#include <QRawFont>
+
+#include <algorithm>
+#include <exception>
+
+namespace veltrion {
+
+namespace {
+
+// The fonts are compiled-in resources: reading them takes no time worth a
+// thread, so the futures are complete when returned, holding the value or
+// the error of the work.
+template <typename T, typename Work>
+QFuture<T> completedFuture(Work work) {
+    QPromise<T> promise;
+    QFuture<T> future = promise.future();
+    promise.start();
+    try {
+        promise.addResult(work());
+    } catch (...) {
+        promise.setException(std::current_exception());
+    }
+    promise.finish();
+    return future;
+}
+
+QByteArray readAsset(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw StateError(QStringLiteral("The font asset %1 cannot be read.").arg(path));
+    }
+    QByteArray bytes = file.readAll();
+    if (bytes.isEmpty()) {
+        throw StateError(QStringLiteral("The font asset %1 is empty.").arg(path));
+    }
+    return bytes;
+}
+
+PdfRgbColor rgbOf(std::uint32_t argb) {
+    return {static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
+            static_cast<int>(argb & 0xFF)};
+}
+
+}  // namespace
+
+ProfessionalPdfFont ProfessionalPdfFont::fromData(const QByteArray& data) {
+    // The size only matters for the raw font object, not for the family.
+    const QRawFont raw(data, 12);
+    if (!raw.isValid() || raw.familyName().isEmpty()) {
+        throw StateError(QStringLiteral("The font data is not a TrueType font."));
+    }
+    return {raw.familyName()};
+}
+
+const QString& ProfessionalPdfFontRegistry::regularAssetPath() {
+    static const QString path = QStringLiteral(":/veltrion/fonts/NotoSans-Regular.ttf");
+    return path;
+}
+
+const QString& ProfessionalPdfFontRegistry::mathAssetPath() {
+    static const QString path = QStringLiteral(":/veltrion/fonts/NotoSansMath-Regular.ttf");
+    return path;
+}
+
+QFuture<QByteArray> ProfessionalPdfFontRegistry::loadAsset(const QString& path) {
+    return completedFuture<QByteArray>([&] { return readAsset(path); });
+}
+
+QFuture<QByteArray> ProfessionalPdfFontRegistry::loadRegular() {
+    return loadAsset(regularAssetPath());
+}
+
+QFuture<QByteArray> ProfessionalPdfFontRegistry::loadMathFallback() {
+    return loadAsset(mathAssetPath());
+}
+
+QFuture<ProfessionalPdfFonts> ProfessionalPdfFontRegistry::load() {
+    return loadFrom(regularAssetPath(), mathAssetPath());
+}
+
+QFuture<ProfessionalPdfFonts> ProfessionalPdfFontRegistry::loadFrom(const QString& regularPath,
+                                                                    const QString& mathPath) {
+    return completedFuture<ProfessionalPdfFonts>([&] {
+        QByteArray regularData = readAsset(regularPath);
+        const QByteArray mathData = readAsset(mathPath);
+        // The text is drawn with the shipped families, which must be known
+        // to the font database before anything is measured.
+        if (!ensureDrawingFontsRegistered()) {
+            throw StateError(QStringLiteral("The shipped fonts cannot be registered."));
+        }
+        ProfessionalPdfFonts fonts{.regularFontData = {},
+                                   .regular = ProfessionalPdfFont::fromData(regularData),
+                                   .mathFallback = ProfessionalPdfFont::fromData(mathData),
+                                   .emphasis = std::nullopt};
+        fonts.regularFontData = std::move(regularData);
+        return fonts;
+    });
+}
+
+double ProfessionalPdfTextMeasure::width(const QString& text, double size) {
+    return measureTextWidth(text, DrawingTextStyle{.size = size, .heightFactor = std::nullopt});
+}
+
+double ProfessionalPdfTextMeasure::unitGlyphHeight(const QString& text) {
+    if (text.isEmpty()) {
+        return 0.0;
+    }
+    const DrawingTextLayout layout(text, DrawingTextStyle{.size = 1.0, .heightFactor = std::nullopt});
+    return layout.glyphOutlines(QPointF()).boundingRect().height();
+}
+
+qsizetype ProfessionalPdfTextMeasure::longestFittingPrefix(QStringView text, double size, double maxWidth,
+                                                           qsizetype hint) {
+    if (text.isEmpty()) {
+        return 0;
+    }
+    const std::vector<qsizetype> boundaries = codePointBoundaries(text);
+    const std::size_t last = boundaries.size() - 1;  // the whole text
+    const auto fits = [&](std::size_t boundary) {
+        return width(text.left(boundaries[boundary]).toString(), size) <= maxWidth;
+    };
+    // Widths grow with the prefix, so the answer is found by bisection
+    // between a prefix that fits and one that does not. Those bounds are
+    // found by steps growing from the hint: a line is short against a long
+    // paragraph, and measuring its whole length for every line would cost
+    // far more than the line itself.
+    std::size_t lo = 0;     // fits (the empty prefix)
+    std::size_t hi = last;  // does not fit, unless it is the whole text
+    const std::size_t start = std::clamp<std::size_t>(
+        static_cast<std::size_t>(std::upper_bound(boundaries.begin(), boundaries.end(), hint) - boundaries.begin()),
+        2, last + 1) - 1;
+    std::size_t step = 4;
+    if (fits(start)) {
+        lo = start;
+        while (lo < last) {
+            const std::size_t probe = std::min(lo + step, last);
+            if (!fits(probe)) {
+                hi = probe;
+                break;
+            }
+            lo = probe;
+            step *= 2;
+        }
+        if (lo == last) {
+            return text.size();
+        }
+    } else {
+        hi = start;
+        while (hi > 1) {
+            const std::size_t probe = hi > step ? hi - step : 0;
+            if (probe == 0 || fits(probe)) {
+                lo = probe;
+                break;
+            }
+            hi = probe;
+            step *= 2;
+        }
+    }
+    while (lo + 1 < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (fits(mid)) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    return boundaries[std::max<std::size_t>(lo, 1)];
+}
+
+ProfessionalPdfTextStyle ProfessionalPdfTextStyle::withSize(double newSize) const {
+    ProfessionalPdfTextStyle copy = *this;
+    copy.size = newSize;
+    return copy;
+}
+
+DrawingTextStyle ProfessionalPdfTextStyle::drawingStyle() const {
+    return DrawingTextStyle{.color = color.toColor(), .size = size, .heightFactor = std::nullopt};
+}
+
+ProfessionalPdfTheme ProfessionalPdfTheme::fromFonts(const ProfessionalPdfFonts& fonts) {
+    const ProfessionalPdfFont& emphasised = fonts.emphasis ? *fonts.emphasis : fonts.regular;
+    struct StyleArguments {
+        PdfRgbColor color;
+        double size;
+        bool emphasis = false;
+        std::optional<double> lineSpacing{};
+    };
+    const auto style = [&](const StyleArguments& arguments) {
+        return ProfessionalPdfTextStyle{.font = arguments.emphasis ? emphasised : fonts.regular,
+                                        .fontFallback = fonts.fallback(),
+                                        .size = arguments.size,
+                                        .color = arguments.color,
+                                        .lineSpacing = arguments.lineSpacing};
+    };
+    const auto titleBlockStyle = [&](const TitleBlockTextStyleSpec& spec) {
+        return style({.color = rgbOf(spec.color), .size = spec.fontSize, .emphasis = spec.bold});
+    };
+    using Colors = ProfessionalPdfColors;
+    return ProfessionalPdfTheme{
+        .sectionTitle = style({.color = Colors::navy, .size = 15, .emphasis = true}),
+        .tableTitle = style({.color = Colors::slate, .size = 9, .emphasis = true}),
+        .emptyStateText = style({.color = Colors::ink, .size = 9, .lineSpacing = 4.0}),
+        .bodyText = style({.color = Colors::ink, .size = 9}),
+        .tableHeader = style({.color = Colors::navy, .size = 6.2, .emphasis = true}),
+        .tableCell = style({.color = Colors::ink, .size = 7}),
+        .documentTitle = style({.color = Colors::ink, .size = 8}),
+        .documentReference = style({.color = Colors::grey, .size = 7}),
+        .continuation = style({.color = Colors::grey, .size = 7}),
+        .footer = style({.color = Colors::grey, .size = 6.5}),
+        .titleBlockCaption = titleBlockStyle(titleBlockCaptionStyle),
+        .titleBlockValue = titleBlockStyle(titleBlockValueStyle),
+        .titleBlockSecondaryValue = titleBlockStyle(titleBlockSecondaryValueStyle),
+        .titleBlockPrimaryValue = titleBlockStyle(titleBlockPrimaryValueStyle),
+        .titleBlockCompanyName = titleBlockStyle(titleBlockCompanyNameStyle),
+    };
+}
+
+}  // namespace veltrion
