@@ -17,8 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QImage>
-#include <QPainter>
 
 #include <memory>
 
@@ -30,14 +28,12 @@ struct PanelBench {
     std::unique_ptr<CableProject> project = bench::buildLargeProject();
     DrawingViewController viewController;
     DrawingPanel panel;
-    QImage image;
 
     PanelBench() {
         panel.resize(850, 650);
         panel.show();
         panel.setConfig(config());
         for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-        image = QImage(panel.canvas().size(), QImage::Format_ARGB32_Premultiplied);
     }
 
     DrawingPanelConfig config() {
@@ -45,10 +41,8 @@ struct PanelBench {
                 .canDragDrawingNote = {}};
     }
 
-    void paint() {
-        QPainter painter(&image);
-        panel.paintCanvas(painter);
-    }
+    // The canvas widget repaints now, as on screen.
+    void paint() { panel.canvas().repaint(); }
 };
 
 void BM_DrawingPanelRepaint(benchmark::State& state) {
@@ -69,6 +63,20 @@ void BM_DrawingPanelZoomFrame(benchmark::State& state) {
         bench.paint();
     }
     if (bench.panel.buildCount() != builds) state.SkipWithError("a zoom rebuilt the panel");
+}
+
+// The sharp repaint once the view rests after a zoom: the whole drawing
+// painted at the new matrix.
+void BM_DrawingPanelSettledZoomPaint(benchmark::State& state) {
+    if (!bench::ensureWidgetApplication()) return state.SkipWithError("no widget application");
+    PanelBench bench;
+    bool in = false;
+    for (auto _ : state) {
+        in = !in;
+        bench.panel.zoomBy(bench.panel.viewer().size(), in ? 1.5 : 1 / 1.5);
+        bench.panel.settleView();
+        bench.paint();
+    }
 }
 
 void BM_DrawingPanelPanFrame(benchmark::State& state) {
@@ -117,6 +125,7 @@ void BM_DrawingPanelRebuildAfterEdit(benchmark::State& state) {
 
 BENCHMARK(BM_DrawingPanelRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawingPanelZoomFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawingPanelSettledZoomPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawingPanelPanFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawingPanelNoteDragFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawingPanelRebuildAfterEdit)->Unit(benchmark::kMillisecond);

@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -78,7 +79,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        panel_->paintCanvas(painter);
+        panel_->paintCanvasFromCache(painter);
     }
     // Presses and wheel turns go on to the viewer.
     void mousePressEvent(QMouseEvent* event) override { event->ignore(); }
@@ -212,6 +213,10 @@ DrawingPanel::DrawingPanel(QWidget* parent)
     noteLayer_ = new NoteLayer(*this, viewer_);
     noteLayer_->hide();
     connect(transform_, &ViewTransformController::changed, this, &DrawingPanel::handleTransformationChanged);
+    settleTimer_ = new QTimer(this);
+    settleTimer_->setSingleShot(true);
+    settleTimer_->setInterval(kSettleMilliseconds);
+    connect(settleTimer_, &QTimer::timeout, canvas_, qOverload<>(&QWidget::update));
     connect(drawingNotePreview_.get(), &DrawingNotePreviewNotifier::changed, canvas_, qOverload<>(&QWidget::update));
 
     unitsNote_ = new QLabel(stack_);
@@ -321,6 +326,8 @@ bool DrawingPanel::synchronizeLogo() {
     decodeCompanyLogoImageAsync(logo->bytes(), this, [this, generation](std::optional<QImage> image) {
         // A result whose logo has been replaced since is dropped here.
         if (generation != logoGeneration_) return;
+        // A failed decoding leaves no logo; with none before, nothing changes.
+        if (!image && !logoImage_) return;
         logoImage_ = image ? std::make_shared<const QImage>(std::move(*image)) : nullptr;
         build();
     });
@@ -349,6 +356,10 @@ void DrawingPanel::build() {
     ++buildCount_;
     buildFailure_.reset();
     paintFailure_.reset();
+    // Painted images belong to the painters they came from.
+    sharpImage_ = {};
+    fittedImage_ = {};
+    dragBaseImage_ = {};
     const QSizeF size = viewerSize();
     if (lastViewerSize_ && *lastViewerSize_ != size) {
         invalidateCommitTransform();
@@ -523,6 +534,99 @@ void DrawingPanel::paintCanvas(QPainter& painter) {
     }
 }
 
+bool DrawingPanel::CanvasImage::matches(const ProductionDrawingPainter* painter, const QTransform& matrix, QSize size,
+                                        qreal pixelRatio, const QString& omittedNoteId) const {
+    return !image.isNull() && this->painter == painter && this->matrix == matrix && this->size == size &&
+           this->pixelRatio == pixelRatio && this->omittedNoteId == omittedNoteId;
+}
+
+bool DrawingPanel::renderCanvasImage(CanvasImage& target, const QTransform& matrix, QSize size, qreal pixelRatio,
+                                     const QString& omittedNoteId) {
+    QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return false;
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(QColor::fromRgba(appLightColorScheme.surfaceContainerLowest));
+    try {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(matrix, true);
+        canvasPainter_->paint(painter, QSizeF(size));
+    } catch (...) {
+        paintFailure_ = drawingFailureText(userErrorMessage(std::current_exception()));
+        return false;
+    }
+    target = {std::move(image), canvasPainter_.get(), matrix, size, pixelRatio, omittedNoteId};
+    return true;
+}
+
+void DrawingPanel::paintCanvasFromCache(QPainter& painter) {
+    const QSize size = canvas_->size();
+    const qreal pixelRatio = canvas_->devicePixelRatioF();
+    if (buildFailure_ || paintFailure_ || !canvasPainter_ || size.isEmpty()) return paintCanvas(painter);
+    if (drawingNotePreview_->value() && paintDragFrame(painter, size, pixelRatio)) return;
+    if (drawingNotePreview_->value()) return paintCanvas(painter);
+    const ProductionDrawingPainter* current = canvasPainter_.get();
+    const QTransform matrix = transform_->value();
+    if (!sharpImage_.matches(current, matrix, size, pixelRatio)) {
+        if (settleTimer_->isActive() && sharpImage_.painter == current && sharpImage_.size == size &&
+            sharpImage_.pixelRatio == pixelRatio && sharpImage_.omittedNoteId.isEmpty()) {
+            // The view moves: the fitted drawing and the last sharp one,
+            // scaled, until the pointer rests.
+            if (!fittedImage_.matches(current, QTransform(), size, pixelRatio) &&
+                !renderCanvasImage(fittedImage_, QTransform(), size, pixelRatio))
+                return paintCanvas(painter);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setTransform(matrix);
+            painter.drawImage(QPointF(0, 0), fittedImage_.image);
+            painter.setTransform(sharpImage_.matrix.inverted() * matrix);
+            painter.drawImage(QPointF(0, 0), sharpImage_.image);
+            return;
+        }
+        if (!renderCanvasImage(sharpImage_, matrix, size, pixelRatio)) return paintCanvas(painter);
+        if (matrix.isIdentity()) fittedImage_ = sharpImage_;
+    }
+    painter.drawImage(QPointF(0, 0), sharpImage_.image);
+}
+
+void DrawingPanel::settleView() {
+    settleTimer_->stop();
+    canvas_->update();
+}
+
+bool DrawingPanel::paintDragFrame(QPainter& painter, QSize size, qreal pixelRatio) {
+    if (!dragging() || !dragPreparedNotes_ || !viewportTransform_) return false;
+    const QString noteId = noteController_->dragState()->noteId;
+    const auto& preview = *drawingNotePreview_->value();
+    const auto moved = std::find_if(preview.begin(), preview.end(),
+                                    [&](const auto& entry) { return entry->noteId == noteId; });
+    if (moved == preview.end()) return false;
+    // A copy: the preview's list is swapped below.
+    const std::shared_ptr<const PreparedDrawingNote> movedNote = *moved;
+    const QTransform matrix = transform_->value();
+    if (!dragBaseImage_.matches(canvasPainter_.get(), matrix, size, pixelRatio, noteId)) {
+        // The drawing without the dragged note, painted once per drag.
+        PreparedDrawingNotes others;
+        for (const auto& entry : preview)
+            if (entry->noteId != noteId) others.push_back(entry);
+        auto full = drawingNotePreview_->value();
+        bool rendered = false;
+        {
+            const QSignalBlocker blocker(drawingNotePreview_.get());
+            drawingNotePreview_->setValue(std::move(others));
+            rendered = renderCanvasImage(dragBaseImage_, matrix, size, pixelRatio, noteId);
+            drawingNotePreview_->setValue(std::move(full));
+        }
+        if (!rendered) return false;
+    }
+    painter.drawImage(QPointF(0, 0), dragBaseImage_.image);
+    // The moved note on top, fitted as the drawing is.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(matrix);
+    viewportTransform_->applyToCanvas(painter);
+    paintPreparedDrawingNotes(painter, PreparedDrawingNotes{movedNote});
+    return true;
+}
+
 std::optional<QString> DrawingPanel::failureText() const {
     if (buildFailure_) return buildFailure_;
     return paintFailure_;
@@ -583,6 +687,7 @@ void DrawingPanel::handleTransformationChanged() {
     }
     // The title block moves on screen with the view: the controls follow.
     placeOverlays();
+    settleTimer_->start();
     canvas_->update();
 }
 

@@ -30,6 +30,7 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QScrollArea;
+class QTimer;
 class QToolButton;
 
 namespace veltrion {
@@ -170,8 +171,16 @@ public:
     bool handleInteractionKey(QKeyEvent* event);
     void cancelTextBoxDrag();
 
-    // The drawing painted as the canvas paints it (benchmarks).
+    // The drawing painted straight from the painter chain under the view
+    // matrix, or the failure message.
     void paintCanvas(QPainter& painter);
+    // How the canvas widget paints: from cached images where the drawing
+    // did not change (see CanvasImage).
+    void paintCanvasFromCache(QPainter& painter);
+    // How long after the last pan or zoom the drawing is painted sharp again.
+    static constexpr int kSettleMilliseconds = 120;
+    // Ends the wait at once (tests, benchmarks).
+    void settleView();
 
     // One axis of the text box constraint: the displacement `delta` of a
     // box spanning low..high (shifted by `shift` so far) limited so that
@@ -185,6 +194,28 @@ protected:
 private:
     class Canvas;
     class NoteLayer;
+
+    // The drawing as painted for one painter, view matrix and canvas size.
+    // The sharp image answers unchanged repaints; while the view moves, the
+    // fitted image and the last sharp one are drawn scaled until it
+    // settles; while a note is dragged, the drawing without that note is
+    // drawn once and the moved note painted over it on every frame.
+    struct CanvasImage {
+        QImage image;
+        const ProductionDrawingPainter* painter = nullptr;
+        QTransform matrix;
+        QSize size;
+        qreal pixelRatio = 1;
+        QString omittedNoteId;
+
+        bool matches(const ProductionDrawingPainter* painter, const QTransform& matrix, QSize size,
+                     qreal pixelRatio, const QString& omittedNoteId = {}) const;
+    };
+    // Paints the painter chain into `target` at the matrix; false when
+    // painting failed (the failure is recorded).
+    bool renderCanvasImage(CanvasImage& target, const QTransform& matrix, QSize size, qreal pixelRatio,
+                           const QString& omittedNoteId = {});
+    bool paintDragFrame(QPainter& painter, QSize size, qreal pixelRatio);
 
     void build();
     void synchronizeViewController();
@@ -233,6 +264,10 @@ private:
     QWidget* controlsOverlay_;
     ViewerControls* controls_;
     bool updatingToolbar_ = false;
+    QTimer* settleTimer_;
+    CanvasImage sharpImage_;
+    CanvasImage fittedImage_;
+    CanvasImage dragBaseImage_;
 
     // View.
     DrawingViewMode viewMode_ = DrawingViewMode::longitudinal;

@@ -4,8 +4,6 @@
 #include "l10n/app_localizations_context.h"
 #include "widgets/layout/app_icons.h"
 
-#include <QGraphicsDropShadowEffect>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -42,18 +40,9 @@ bool overlaps(const QRectF& a, const QRectF& b) {
 ViewerControls::ViewerControls(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("viewer-controls"));
     setFixedHeight(kHeight);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(appLightColorScheme.surfaceContainerLowest));
-    setPalette(palette);
     setStyleSheet(QStringLiteral("#viewer-controls { background: #%1; border: 1px solid #%2; border-radius: 8px; }")
                       .arg(appLightColorScheme.surfaceContainerLowest & 0xFFFFFF, 6, 16, QLatin1Char('0'))
                       .arg(appLightColorScheme.outlineVariant & 0xFFFFFF, 6, 16, QLatin1Char('0')));
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(8);
-    shadow->setOffset(0, 1);
-    shadow->setColor(QColor(0, 0, 0, 60));
-    setGraphicsEffect(shadow);
 
     const AppLocalizationsContext texts = AppLocalizationsContext::application();
     zoomOut_ = iconButton(this, "zoom-out", texts.technicalText(QStringLiteral("Zoom out")), AppIconRole::zoomOut);
@@ -61,9 +50,6 @@ ViewerControls::ViewerControls(QWidget* parent) : QFrame(parent) {
     value_->setObjectName(QStringLiteral("zoom-value"));
     value_->setFixedWidth(kValueWidth);
     value_->setAlignment(Qt::AlignCenter);
-    valueOpacity_ = new QGraphicsOpacityEffect(value_);
-    valueOpacity_->setOpacity(1.0);
-    value_->setGraphicsEffect(valueOpacity_);
     zoomIn_ = iconButton(this, "zoom-in", texts.technicalText(QStringLiteral("Zoom in")), AppIconRole::zoomIn);
     auto* divider = new QFrame(this);
     divider->setFixedSize(1, 20);
@@ -92,14 +78,20 @@ ViewerControls::ViewerControls(QWidget* parent) : QFrame(parent) {
 
 void ViewerControls::setState(int zoomPercentage, bool interactive) {
     value_->setText(QString::number(zoomPercentage) + QStringLiteral(" %"));
-    valueOpacity_->setOpacity(interactive ? 1.0 : kDimmedOpacity);
+    valueOpacity_ = interactive ? 1.0 : kDimmedOpacity;
+    // Dimmed through the text colour: an opacity effect inside the strip
+    // would be painted through an offscreen copy of the label.
+    QColor text = QColor::fromRgba(appLightColorScheme.onSurface);
+    text.setAlphaF(float(valueOpacity_));
+    QPalette palette = value_->palette();
+    palette.setColor(QPalette::WindowText, text);
+    value_->setPalette(palette);
     zoomOut_->setEnabled(interactive && zoomPercentage > kMinimumPercentage);
     zoomIn_->setEnabled(interactive && zoomPercentage < kMaximumPercentage);
     fit_->setEnabled(interactive);
     actualSize_->setEnabled(interactive);
 }
 
-double ViewerControls::zoomValueOpacity() const { return valueOpacity_->opacity(); }
 
 QPointF viewerControlsPosition(QSizeF viewer, QSizeF controls, const std::optional<QRectF>& titleBlock) {
     const QPointF fallback(viewer.width() - controls.width() - kMargin, viewer.height() - controls.height() - kMargin);

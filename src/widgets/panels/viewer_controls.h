@@ -7,7 +7,6 @@
 
 #include <optional>
 
-class QGraphicsOpacityEffect;
 class QLabel;
 class QToolButton;
 
@@ -38,7 +37,7 @@ public:
     QToolButton& fitButton() const { return *fit_; }
     QToolButton& actualSizeButton() const { return *actualSize_; }
     QLabel& zoomValue() const { return *value_; }
-    double zoomValueOpacity() const;
+    double zoomValueOpacity() const { return valueOpacity_; }
 
 Q_SIGNALS:
     void zoomOutRequested();
@@ -49,7 +48,7 @@ Q_SIGNALS:
 private:
     QToolButton* zoomOut_;
     QLabel* value_;
-    QGraphicsOpacityEffect* valueOpacity_;
+    double valueOpacity_ = 1.0;
     QToolButton* zoomIn_;
     QToolButton* fit_;
     QToolButton* actualSize_;

@@ -264,8 +264,12 @@ TEST_F(DrawingPanelTest, TextBoxDragCommitsAndSurvivesASave) {
     EXPECT_TRUE(panel.dragging());
     ASSERT_TRUE(panel.drawingNotePreview()->value().has_value());
     EXPECT_EQ(panel.drawingNotePreview()->value()->size(), 2u);
+    // Drag frames paint the drawing without the note once, then the note.
+    panel.canvas().repaint();
+    QTest::mouseMove(&layer(), from + QPoint(90, 40));
+    panel.canvas().repaint();
     const int builds = panel.buildCount();
-    QTest::mouseRelease(&layer(), Qt::LeftButton, {}, from + QPoint(80, 40));
+    QTest::mouseRelease(&layer(), Qt::LeftButton, {}, from + QPoint(90, 40));
     EXPECT_EQ(panel.buildCount(), builds);  // the preview never rebuilt the panel
     ASSERT_EQ(commits.size(), 1u);
     EXPECT_FALSE(panel.drawingNotePreview()->value().has_value());
@@ -502,6 +506,33 @@ TEST(DrawingPanelTextBoxAxisTest, KeepsTheBoxInsideOrLetsItComeBack) {
         EXPECT_EQ(DrawingPanel::constrainTextBoxAxis(c.delta, c.low, c.high, c.shift, c.visibleLow, c.visibleHigh),
                   c.expected);
     }
+}
+
+}  // namespace
+}  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+// For looking at the panel: --gtest_also_run_disabled_tests writes PNGs of
+// it to /tmp.
+TEST_F(DrawingPanelTest, DISABLED_WritesScreenshots) {
+    project->showTitleBlock = true;
+    panel.setConfig(makeConfig(), true);
+    processEvents();
+    panel.grab().save(QStringLiteral("/tmp/drawing_panel_fitted.png"));
+    const QPoint from = boxCentre(QStringLiteral("n1"));
+    drag(layer(), from, from + QPoint(120, 60), false);
+    panel.grab().save(QStringLiteral("/tmp/drawing_panel_dragging.png"));
+    QTest::mouseRelease(&layer(), Qt::LeftButton, {}, from + QPoint(120, 60));
+    processEvents();
+    processEvents();
+    panel.zoomBy(panel.viewer().size(), 2);
+    panel.grab().save(QStringLiteral("/tmp/drawing_panel_zoom_moving.png"));
+    panel.settleView();
+    panel.grab().save(QStringLiteral("/tmp/drawing_panel_zoomed.png"));
+    panel.selectView(DrawingViewMode::crossSection);
+    panel.grab().save(QStringLiteral("/tmp/drawing_panel_cross_section.png"));
 }
 
 }  // namespace
