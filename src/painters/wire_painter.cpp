@@ -405,6 +405,10 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         }
     }
 
+    // The final paths of each side cut into pieces once, for the splice
+    // labels and the dimensions at the connectors alike.
+    const std::array<WirePathPieces, 2> finalPieces{WirePathPieces(finalA), WirePathPieces(finalB)};
+
     // 14. Splice reference labels.
     {
         std::vector<QRectF> obstacles;
@@ -415,8 +419,8 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         }
         append(obstacles, heatShrinkBounds);
         for (const PreparedConnectorAssembly& assembly : in.connectorAssemblies) append(obstacles, assembly.obstacles);
-        preparedSplices = prepareElectricalSpliceReferenceLabels(bodySpan, wirePathsBySide, obstacles, preparedSplices,
-                                                                 strokeWidthHash);
+        preparedSplices = prepareElectricalSpliceReferenceLabels(
+            bodySpan, {&finalPieces[0], &finalPieces[1]}, obstacles, preparedSplices, strokeWidthHash);
     }
 
     // 15. + 16. Obstacles of connectors, splices and shield terminations.
@@ -434,7 +438,7 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
                 }
             }
             connectorObstacles[s] =
-                connectorDimensionObstacleBounds(assemblyObstacles, *connector, finalPaths(side), strokeWidths);
+                connectorDimensionObstacleBounds(assemblyObstacles, *connector, finalPieces[s], strokeWidths);
         }
         for (const PreparedElectricalSplice& splice : preparedSplices) {
             if (splice.side() == side) append(spliceObstacles[s], splice.obstacleRects());
