@@ -27,6 +27,9 @@ public:
     // The bounds of the wire's pieces in order; empty for a wire without a
     // path.
     const std::vector<QRectF>& boundsOf(const QString& wireId) const;
+    // Cuts every wire not cut yet, on several threads: for a user that
+    // needs all of them. The pieces are the same as one by one.
+    void cutAll() const;
 
 private:
     const WirePathMap* paths_;
