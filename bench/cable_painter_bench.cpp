@@ -101,7 +101,7 @@ void BM_CablePainterBuildAndRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_CablePainterBuildAndRecord)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Argument 1: the zoom (1 fitted, 8 zoomed in on the side A wire ends).
+// Argument 1: the zoom (1 fitted, 8 zoomed in on the middle of the view).
 // Argument 2: 1 repaints the unchanged scene at the same place (what a view
 // does when uncovered; served from the raster of the previous paint), 0
 // moves it by a pixel each time, so that every paint replays the scene.
@@ -118,7 +118,13 @@ void BM_CablePainterRepaint(benchmark::State& state) {
         QPainter canvas(&image);
         canvas.setRenderHint(QPainter::Antialiasing);
         if (!unchanged) canvas.translate(frame++ % 2, 0);
-        if (zoom > 1) canvas.scale(zoom, zoom);
+        if (zoom > 1) {
+            // Zoomed in about the middle of the view, where the drawing is
+            // densest (the tall drawing fills a narrow column when fitted).
+            canvas.translate(960, 540);
+            canvas.scale(zoom, zoom);
+            canvas.translate(-960, -540);
+        }
         painter.paint(canvas, QSizeF(1920, 1080));
     };
     paintFrame();
