@@ -5,6 +5,7 @@
 #include "painters/prepared_cable_body.h"
 #include "rendering/drawing_rect.h"
 #include "utils/errors.h"
+#include "utils/parallel_for.h"
 
 #include <algorithm>
 #include <cmath>
@@ -254,12 +255,29 @@ SharedDimensionObstacles::SharedDimensionObstacles(std::span<const QRectF> obsta
     }
     firstColumn_ = firstColumn;
     columns_.resize(static_cast<std::size_t>(lastColumn - firstColumn) + 1);
-    std::sort(low.begin(), low.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
+    auto span = [&](const QRectF& rect) {
+        return std::pair{static_cast<std::size_t>(std::floor(rect.left() / columnWidth) - firstColumn),
+                         static_cast<std::size_t>(std::floor(rect.right() / columnWidth) - firstColumn)};
+    };
+    std::vector<std::size_t> sizes(columns_.size(), 0);
     for (const QRectF& rect : low) {
-        const auto from = static_cast<std::size_t>(std::floor(rect.left() / columnWidth) - firstColumn);
-        const auto to = static_cast<std::size_t>(std::floor(rect.right() / columnWidth) - firstColumn);
+        const auto [from, to] = span(rect);
+        for (std::size_t c = from; c <= to; ++c) ++sizes[c];
+    }
+    for (std::size_t c = 0; c < columns_.size(); ++c) columns_[c].reserve(sizes[c]);
+    for (const QRectF& rect : low) {
+        const auto [from, to] = span(rect);
         for (std::size_t c = from; c <= to; ++c) columns_[c].push_back(rect);
     }
+    // Column by column: every user of a column visits all its rectangles in
+    // a band of tops, in whatever order.
+    parallelFor(
+        columns_.size(),
+        [&](std::size_t c) {
+            std::sort(columns_[c].begin(), columns_[c].end(),
+                      [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
+        },
+        1);
 }
 
 PlacedDimensions::PlacedDimensions(std::span<const LinearDimensionLayout> layouts) {

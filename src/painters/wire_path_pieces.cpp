@@ -23,7 +23,7 @@ const std::vector<QRectF>& WirePathPieces::boundsOf(const QString& wireId) const
     const auto found = cut_.constFind(wireId);
     if (found != cut_.constEnd()) return *found;
     const QPainterPath* path = paths_->find(wireId);
-    return *cut_.insert(wireId, path ? cut(*path) : std::vector<QRectF>{});
+    return *cut_.emplace(wireId, path ? cut(*path) : std::vector<QRectF>{});
 }
 
 void WirePathPieces::cutAll() const {
@@ -34,7 +34,7 @@ void WirePathPieces::cutAll() const {
     // The paths are only read; each result has its own slot.
     std::vector<std::vector<QRectF>> results(pending.size());
     parallelFor(pending.size(), [&](std::size_t i) { results[i] = cut(*pending[i].second); });
-    for (std::size_t i = 0; i < pending.size(); ++i) cut_.insert(*pending[i].first, std::move(results[i]));
+    for (std::size_t i = 0; i < pending.size(); ++i) cut_.emplace(*pending[i].first, std::move(results[i]));
 }
 
 }  // namespace veltrion
