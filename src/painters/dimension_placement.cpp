@@ -5,7 +5,6 @@
 #include "painters/prepared_cable_body.h"
 #include "rendering/drawing_rect.h"
 #include "utils/errors.h"
-#include "utils/parallel_for.h"
 
 #include <algorithm>
 #include <cmath>
@@ -254,30 +253,45 @@ SharedDimensionObstacles::SharedDimensionObstacles(std::span<const QRectF> obsta
         return;
     }
     firstColumn_ = firstColumn;
-    columns_.resize(static_cast<std::size_t>(lastColumn - firstColumn) + 1);
+    const std::size_t columnCount = static_cast<std::size_t>(lastColumn - firstColumn) + 1;
+    // Rows as high as the band a lookup spans, fewer when the tops spread
+    // so far that the row tables would grow large.
+    constexpr double maxRowEntries = 1 << 20;
+    double firstTop = std::numeric_limits<double>::infinity();
+    double lastTop = -std::numeric_limits<double>::infinity();
+    for (const QRectF& rect : low) {
+        firstTop = std::min(firstTop, rect.top());
+        lastTop = std::max(lastTop, rect.top());
+    }
+    const double maxRows = std::max(2.0, std::floor(maxRowEntries / static_cast<double>(columnCount)));
+    firstTop_ = firstTop;
+    rowHeight_ = std::max(lowHeight, (lastTop - firstTop) / (maxRows - 1));
+    rowCount_ = static_cast<std::size_t>(std::floor((lastTop - firstTop) / rowHeight_)) + 1;
+
     auto span = [&](const QRectF& rect) {
         return std::pair{static_cast<std::size_t>(std::floor(rect.left() / columnWidth) - firstColumn),
                          static_cast<std::size_t>(std::floor(rect.right() / columnWidth) - firstColumn)};
     };
-    std::vector<std::size_t> sizes(columns_.size(), 0);
-    for (const QRectF& rect : low) {
-        const auto [from, to] = span(rect);
-        for (std::size_t c = from; c <= to; ++c) ++sizes[c];
+    // A counting sort by row, column by column.
+    columns_.resize(columnCount);
+    for (Column& column : columns_) column.rowStart.assign(rowCount_ + 1, 0);
+    std::vector<std::uint32_t> rows(low.size());
+    for (std::size_t i = 0; i < low.size(); ++i) {
+        rows[i] = static_cast<std::uint32_t>(rowAt(low[i].top()));
+        const auto [from, to] = span(low[i]);
+        for (std::size_t c = from; c <= to; ++c) ++columns_[c].rowStart[rows[i] + 1];
     }
-    for (std::size_t c = 0; c < columns_.size(); ++c) columns_[c].reserve(sizes[c]);
-    for (const QRectF& rect : low) {
-        const auto [from, to] = span(rect);
-        for (std::size_t c = from; c <= to; ++c) columns_[c].push_back(rect);
+    std::vector<std::vector<std::uint32_t>> cursors(columnCount);
+    for (std::size_t c = 0; c < columnCount; ++c) {
+        std::vector<std::uint32_t>& starts = columns_[c].rowStart;
+        for (std::size_t r = 1; r < starts.size(); ++r) starts[r] += starts[r - 1];
+        columns_[c].rects.resize(starts.back());
+        cursors[c] = starts;
     }
-    // Column by column: every user of a column visits all its rectangles in
-    // a band of tops, in whatever order.
-    parallelFor(
-        columns_.size(),
-        [&](std::size_t c) {
-            std::sort(columns_[c].begin(), columns_[c].end(),
-                      [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
-        },
-        1);
+    for (std::size_t i = 0; i < low.size(); ++i) {
+        const auto [from, to] = span(low[i]);
+        for (std::size_t c = from; c <= to; ++c) columns_[c].rects[cursors[c][rows[i]]++] = low[i];
+    }
 }
 
 PlacedDimensions::PlacedDimensions(std::span<const LinearDimensionLayout> layouts) {
