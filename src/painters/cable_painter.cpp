@@ -350,7 +350,7 @@ void CablePainter::replayScene(QPainter& canvas, const SceneOutcome& outcome, QS
     const QPicture& picture = outcome.scene->picture;
     // A little beyond the visual bounds: half a stroke may reach past them.
     const QRectF bounds = inflatedRect(outcome.scene->visualBounds, 2);
-    rasterCache_.paint(canvas, bounds, targetSize, [&picture](QPainter& target) { replay(target, picture); });
+    outcome.raster.paint(canvas, bounds, targetSize, [&picture](QPainter& target) { replay(target, picture); });
 }
 
 void CablePainter::paint(QPainter& canvas, QSizeF size) const {

@@ -139,6 +139,9 @@ private:
         std::optional<CableDiagramLayout> layout;
         std::optional<PreparedCableScene> scene;
         std::optional<QString> error;
+        // The pixels of the last replay onto a raster device; an equal
+        // successor that takes over the scene takes them over too.
+        SceneRasterCache raster;
     };
     // Every caller's layout is the painter's own, which depends on the
     // snapshot alone: one scene per painter.
@@ -152,7 +155,6 @@ private:
     CablePainterValues values_;
     mutable std::mutex sceneMutex_;
     mutable std::shared_ptr<const SceneOutcome> outcome_;
-    SceneRasterCache rasterCache_;
 };
 
 }  // namespace veltrion
