@@ -448,9 +448,13 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     std::array<std::vector<QRectF>, 2> connectorObstacles;
     std::array<std::vector<QRectF>, 2> spliceObstacles;
     std::array<std::vector<QRectF>, 2> shieldTerminationObstacles;
-    for (const CableSide side : sides) {
-        const std::size_t s = sideIndex(side);
-        if (const PreparedConnector* connector = connectorOf[s]) {
+    // Each side reads only its own pieces: both at once.
+    parallelFor(
+        2,
+        [&](std::size_t s) {
+            const CableSide side = sides[s];
+            const PreparedConnector* connector = connectorOf[s];
+            if (!connector) return;
             std::optional<std::vector<QRectF>> assemblyObstacles;
             for (const PreparedConnectorAssembly& assembly : in.connectorAssemblies) {
                 if (assembly.housing.side == side) {
@@ -460,7 +464,10 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
             }
             connectorObstacles[s] =
                 connectorDimensionObstacleBounds(assemblyObstacles, *connector, finalPieces[s], strokeWidths);
-        }
+        },
+        1);
+    for (const CableSide side : sides) {
+        const std::size_t s = sideIndex(side);
         for (const PreparedElectricalSplice& splice : preparedSplices) {
             if (splice.side() == side) append(spliceObstacles[s], splice.obstacleRects());
         }
