@@ -3,15 +3,38 @@
 #include "app/app_startup.h"
 #include "app/app_theme.h"
 #include "app/application_root.h"
+#include "pages/main_page_controller.h"
 #include "pages/main_page_view.h"
 #include "preferences/json_file_preference_store.h"
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 namespace veltrion {
+
+namespace {
+
+const QString systemChannelName = QString::fromUtf8(systemPlatformChannel.data(), systemPlatformChannel.size());
+
+// The system channel: the request to exit is answered by the page; other
+// methods are not known here and get no answer bytes.
+void handleSystemMessage(MyAppState& root, const QByteArray& message, const PlatformChannelHandlers::Reply& reply) {
+    const QJsonDocument request = QJsonDocument::fromJson(message);
+    if (request.object().value(QStringLiteral("method")).toString() != QStringLiteral("System.requestAppExit"))
+        return reply({});
+    MainPageController* page = root.pageController();
+    if (!page) return reply({});
+    page->handleExitRequested([reply](ExitAnswer answer) {
+        reply(answer == ExitAnswer::exit ? QByteArrayLiteral(R"({"response":"exit"})")
+                                         : QByteArrayLiteral(R"({"response":"cancel"})"));
+    });
+}
+
+}  // namespace
 
 AppRuntime* AppRuntime::start(const VeltrionHostInterface& host) {
     auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -27,6 +50,12 @@ AppRuntime* AppRuntime::start(const VeltrionHostInterface& host) {
         MyApp{.languagePreferenceStore = KeyValueLanguagePreferenceStore(preferences), .preferencesStartupStatus = status},
         MyAppServices{.preferences = preferences});
     QWidget* page = runtime->root_->start(static_cast<QWidget*>(host.window));
+    // The page decides whether the program may close its window.
+    runtime->channels_.setHandler(systemChannelName,
+                                  [root = runtime->root_.get()](const QByteArray& message,
+                                                                PlatformChannelHandlers::Reply reply) {
+                                      handleSystemMessage(*root, message, reply);
+                                  });
     if (host.setChildContent) host.setChildContent(host.hostContext, page);
 
     // The window is shown once the page has been built.
@@ -44,6 +73,7 @@ AppRuntime* AppRuntime::start(const VeltrionHostInterface& host) {
 }
 
 AppRuntime::~AppRuntime() {
+    channels_.removeHandler(systemChannelName);
     root_.reset();
     // Objects handed to deleteLater go now, while their code is loaded.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -57,7 +57,11 @@ QWidget* MyAppState::start(QWidget* parent) {
         controller->setMode(mode);
     };
 
-    auto* controller = new MainPageController(MainPageServices{.preferences = services_.preferences}, this);
+    auto* controller = new MainPageController(
+        MainPageServices{.preferences = services_.preferences,
+                         .languageMode = [this] { return mainPage_.languageMode; },
+                         .onLanguageModeChanged = [this](LanguageMode mode) { mainPage_.onLanguageModeChanged(mode); }},
+        this);
     pageController_ = controller;
     build();
     controller->start();

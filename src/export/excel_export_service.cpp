@@ -12,13 +12,17 @@ FileDeliveryStatus EngineeringExcelExportService::exportWithTextsInternal(Length
                                                                           const QString& suggestedName,
                                                                           const ExportTextCatalog& texts,
                                                                           WireGaugeDisplaySystem gaugeSystem) {
+    const QByteArray bytes = XlsxOpenXmlWriter::write(buildWorkbook(lengthSystem, project, texts, gaugeSystem));
+    return delivery_->saveBytes(bytes, BinaryFileType::xlsx(), suggestedName);
+}
+
+XlsxWorkbook EngineeringExcelExportService::buildWorkbook(LengthDisplaySystem lengthSystem, const CableProject& project,
+                                                          const ExportTextCatalog& texts,
+                                                          WireGaugeDisplaySystem gaugeSystem) {
     // The workbook does not use the cross-section labels, so the snapshot
     // keeps their English fallbacks.
     const auto snapshot = EngineeringExportSnapshotBuilder::buildWithTexts(project);
-    const XlsxWorkbook workbook =
-        EngineeringXlsxWorkbookMapper::buildWorkbook(*snapshot, lengthSystem, project, texts, gaugeSystem);
-    const QByteArray bytes = XlsxOpenXmlWriter::write(workbook);
-    return delivery_->saveBytes(bytes, BinaryFileType::xlsx(), suggestedName);
+    return EngineeringXlsxWorkbookMapper::buildWorkbook(*snapshot, lengthSystem, project, texts, gaugeSystem);
 }
 
 std::shared_ptr<ExcelExportService> createExcelExportService(std::shared_ptr<ProjectFileDialogs> dialogs) {

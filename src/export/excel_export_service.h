@@ -2,6 +2,7 @@
 
 #include "export/binary_file_delivery.h"
 #include "export/export_text_catalog.h"
+#include "export/xlsx_workbook_model.h"
 #include "preferences/length_display_preferences.h"
 #include "preferences/wire_gauge_display_preferences.h"
 
@@ -38,6 +39,12 @@ public:
     FileDeliveryStatus exportWithTextsInternal(LengthDisplaySystem lengthSystem, const CableProject& project,
                                                const QString& suggestedName, const ExportTextCatalog& texts,
                                                WireGaugeDisplaySystem gaugeSystem) override;
+
+    // The workbook of the project, not yet encoded. It reads the project,
+    // so it runs where the project lives; encoding it (XlsxOpenXmlWriter)
+    // needs nothing of the project and may run on a worker.
+    static XlsxWorkbook buildWorkbook(LengthDisplaySystem lengthSystem, const CableProject& project,
+                                      const ExportTextCatalog& texts, WireGaugeDisplaySystem gaugeSystem);
 
 private:
     std::shared_ptr<BinaryFileDelivery> delivery_;

@@ -1,5 +1,6 @@
 #include "export/excel_export_settings_dialog.h"
 
+#include "export/export_dialog_parts.h"
 #include "export/export_text_catalog.h"
 
 #include <QButtonGroup>
@@ -34,12 +35,7 @@ ExcelExportSettingsDialog::ExcelExportSettingsDialog(const ExportTextCatalog& te
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(0);
-    auto* heading = new QLabel(tr(u"Length unit"_s, u"Längeneinheit"_s));
-    QFont headingFont = heading->font();
-    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.15);
-    headingFont.setWeight(QFont::Medium);
-    heading->setFont(headingFont);
-    contentLayout->addWidget(heading);
+    contentLayout->addWidget(makeDialogHeading(tr(u"Length unit"_s, u"Längeneinheit"_s)));
     contentLayout->addSpacing(headingGap);
 
     metric_ = new QRadioButton(tr(u"Metric (mm)"_s, u"Metrisch (mm)"_s));

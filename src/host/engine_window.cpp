@@ -1,7 +1,9 @@
 #include "host/engine_window.h"
 
+#include "app/platform_channel.h"
 #include "host/host_platform.h"
 
+#include <QCloseEvent>
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QResizeEvent>
@@ -102,6 +104,37 @@ void EngineWindow::resizeEvent(QResizeEvent* event) {
 void EngineWindow::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     if (childContent_) childContent_->setFocus();
+}
+
+void EngineWindow::closeEvent(QCloseEvent* event) {
+    // Without an application there is nothing to lose; once it approved,
+    // every close goes through.
+    if (!applicationRunning_ || exitApproved_) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    requestExit();
+    event->ignore();
+}
+
+void EngineWindow::requestExit() {
+    if (exitRequestPending_ || !applicationRunning_) return;
+    exitRequestPending_ = true;
+    const QByteArray request(appExitRequestMessage.data(), static_cast<qsizetype>(appExitRequestMessage.size()));
+    const QPointer<EngineWindow> self(this);
+    sendPlatformMessage(systemPlatformChannel.data(), request, [self](const QByteArray& reply) {
+        if (self) self->onExitReply(reply);
+    });
+}
+
+void EngineWindow::onExitReply(const QByteArray& reply) {
+    exitRequestPending_ = false;
+    if (!replyApprovesAppExit(std::string_view(reply.constData(), static_cast<size_t>(reply.size())))) return;
+    exitApproved_ = true;
+    qCDebug(veltrionHostLog) << "Exit approved";
+    // Queued: the reply may arrive inside the close being refused. A window
+    // gone meanwhile receives nothing.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 bool EngineWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {

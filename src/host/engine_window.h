@@ -41,12 +41,23 @@ public:
     // Whether the application reported its first frame.
     bool firstFrameShown() const { return firstFrameShown_; }
 
+    // Closing asks the application first: the request goes out once, every
+    // further close while it is pending is swallowed, and only a reply that
+    // approves the exit closes the window (again, by a queued close).
+    bool exitRequestPending() const { return exitRequestPending_; }
+    bool exitApproved() const { return exitApproved_; }
+    // Sends the exit request unless one is pending or no application runs.
+    void requestExit();
+    // Handles the application's reply to the exit request.
+    void onExitReply(const QByteArray& reply);
+
 Q_SIGNALS:
     void shown();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
@@ -62,6 +73,8 @@ private:
     VeltrionAppInterface application_{};
     bool applicationRunning_ = false;
     bool firstFrameShown_ = false;
+    bool exitRequestPending_ = false;
+    bool exitApproved_ = false;
 };
 
 }  // namespace veltrion::host

@@ -1,5 +1,7 @@
 #include "import/company_logo_importer.h"
 
+#include "import/company_logo_image_decoder.h"
+
 #include "project_io/company_logo_checks.h"
 #include "project_io/project_file_storage.h"
 #include "utils/enum_info.h"
@@ -70,14 +72,9 @@ CompanyLogoImageReader::CompanyLogoImageReader(const QByteArray& bytes) : bytes_
 }
 
 CompanyLogoDimensions EngineCompanyLogoDecoder::decode(const QByteArray& bytes) const {
-    CompanyLogoImageReader logo(bytes);
-    const QSize size = logo.size();
-    if (size.isEmpty()) throw CompanyLogoImportException(CompanyLogoImportError::unreadable);
-    if (logo.exceedsPixelLimit()) throw CompanyLogoImportException(CompanyLogoImportError::tooLarge);
-    const QImage image = logo.reader().read();
-    if (image.isNull() || image.size() != size)
-        throw CompanyLogoImportException(CompanyLogoImportError::unreadable);
-    return {image.width(), image.height()};
+    const CompanyLogoImageRead read = readCompanyLogoImage(bytes);
+    if (read.error) throw CompanyLogoImportException(*read.error);
+    return {read.image.width(), read.image.height()};
 }
 
 CompanyLogoImporter::CompanyLogoImporter(std::shared_ptr<const CompanyLogoPicker> picker,

@@ -31,21 +31,6 @@ const WireColor& basicColorOr(QStringView name, QStringView fallback) {
     return white;
 }
 
-// The message of a model error as users read it after a fixed first line.
-QString userErrorMessage(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ArgumentError& argumentError) {
-        return argumentError.message();
-    } catch (const StateError& stateError) {
-        return stateError.message();
-    } catch (const std::exception& other) {
-        return errorText(other);
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 QString reportedErrorText(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
@@ -70,7 +55,12 @@ MainPageController::MainPageController(MainPageServices services, QObject* paren
       workspaceStore_(preferences_),
       wireGaugeStore_(preferences_),
       lengthStore_(preferences_),
-      projectFileController_(std::move(services.projectFileController)) {}
+      projectFileController_(std::move(services.projectFileController)),
+      languageMode_(std::move(services.languageMode)),
+      onLanguageModeChanged_(std::move(services.onLanguageModeChanged)),
+      urlOpener_(services.urlOpener ? std::move(services.urlOpener) : platformUrlOpener()),
+      versionInfo_(services.versionInfo ? std::move(services.versionInfo) : programVersionSource()),
+      exportDelivery_(std::move(services.exportDelivery)) {}
 
 MainPageController::~MainPageController() = default;
 
@@ -81,6 +71,7 @@ void MainPageController::start() {
         [&] {
             started_ = true;
             drawingViewController_ = DrawingViewController{};
+            installProjectFileShortcuts();
             if (!projectFileController_) projectFileController_ = createProjectFileController();
             loadWorkspacePreferences();
             loadWireGaugeDisplayPreference();

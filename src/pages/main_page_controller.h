@@ -24,8 +24,11 @@
 #include "widgets/panels/drawing_view_controller.h"
 #include "widgets/panels/editor_section.h"
 #include "widgets/panels/global_lengths.h"
+#include "widgets/dialogs/info_dialog.h"
+#include "widgets/dialogs/preferences_dialog.h"
 
 #include <QFlags>
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -39,9 +42,19 @@
 #include <utility>
 #include <vector>
 
+class QKeyEvent;
 class QWidget;
 
 namespace veltrion {
+
+class BinaryFileDelivery;
+class DrawingTextCatalog;
+class ExportTextCatalog;
+class PdfFileDelivery;
+class PngFileDelivery;
+class ProductionDrawingPainter;
+struct PngExportSettings;
+struct ProfessionalDocumentExportSettings;
 
 
 // What a state update changed: the project (its content or the project as
@@ -61,14 +74,40 @@ using MainPageErrorReporter = std::function<void(std::exception_ptr error, const
 // The default reporter: the error's text and the context go to the log.
 void logMainPageError(std::exception_ptr error, const QString& context);
 
+// The application's version as its executable carries it.
+struct AppVersionInfo {
+    QString version;
+    QString buildNumber;
+};
+// Answers the version information, possibly later.
+using AppVersionSource = std::function<void(std::function<void(AppVersionInfo)> answer)>;
+
 // What the page reaches on the outside. Everything is optional: missing
 // parts get the program's own (the desktop file controller, a preferences
-// store held in memory, the log as error reporter).
+// store held in memory, the log as error reporter, the desktop's URL
+// opener, the program's version; without a language owner the language
+// stays automatic and a chosen one is dropped).
 struct MainPageServices {
     std::shared_ptr<PreferenceKeyValueStore> preferences{};
     std::unique_ptr<ProjectFileController> projectFileController{};
     MainPageErrorReporter errorReporter{};
+    // The language the application runs in, and how the user's choice
+    // reaches the language controller (which sets, notifies and saves it,
+    // raising what saving raises).
+    std::function<LanguageMode()> languageMode{};
+    std::function<void(LanguageMode)> onLanguageModeChanged{};
+    UrlOpener urlOpener{};
+    AppVersionSource versionInfo{};
+    // Where the exports' bytes go: the desktop save dialog and the
+    // crash-safe writer unless given.
+    std::shared_ptr<BinaryFileDelivery> exportDelivery{};
 };
+
+// The answer to a request to close the application.
+enum class ExitAnswer { exit, cancel };
+
+// Whether a key handler used the key or passes it on.
+enum class KeyEventResult { handled, ignored };
 
 // A (cable run ID, side) pair of the breakout-eligible set.
 using CableEndKey = std::pair<QString, CableSide>;
@@ -385,6 +424,61 @@ public:
     void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
     QWidget* dialogParent() const { return dialogParent_; }
 
+    // --- Exit request, shortcuts and the dialog commands
+    // (main_page_dialog_commands.cpp).
+    // The answer to the host's request to close the application. Requests
+    // that arrive while one is decided share its answer. Cancel at once
+    // while a file action or export runs; otherwise the unsaved-changes
+    // question decides (Save exits only after a successful save). An error
+    // is reported and answers cancel.
+    void handleExitRequested(std::function<void(ExitAnswer)> answer);
+    bool exitRequestPending() const { return !pendingExitResponse_.empty(); }
+    // Ctrl+N, Ctrl+O, Ctrl+S and Ctrl+Shift+S (press or repeat, Shift
+    // exactly as listed, no Alt or Meta, the keypad flag ignored) start
+    // their file command; anything else, and every key while a modal dialog
+    // or a popup lies above the page, is passed on.
+    KeyEventResult handleProjectFileShortcut(const QKeyEvent& event);
+    // One preferences dialog at a time; Save applies the three values, then
+    // stores them. A failed store keeps the applied values for this run and
+    // says so in the message bar.
+    void openPreferences();
+    // The information dialog with the program's version.
+    void openInfo();
+    // "2.0.1 (Build 7)", or the version alone when the trimmed build number
+    // is empty.
+    static QString versionText(const AppVersionInfo& info);
+    static QString preferencesNotSavedText();
+
+    // --- Exports (main_page_export_commands.cpp). An export may start while
+    // no export and no file action runs (PNG and PDF also need the drawing
+    // shown); the condition is checked when the command starts and again
+    // when its dialog hands over the settings. Rendering and building run
+    // on workers over copies; the save dialog and the messages stay on the
+    // UI thread. exportInProgress is set only while rendering and saving.
+    bool exportMayStart() const { return !exportInProgress_ && !fileActionInProgress_; }
+    void exportPng();
+    void exportPdf();
+    void exportExcel();
+    // The painter of the view the drawing panel shows; none in the
+    // cross-section view without a (known) run.
+    std::shared_ptr<const ProductionDrawingPainter> pngPainterForCurrentView(const DrawingTextCatalog& catalog) const;
+    // The export callbacks of the settings dialogs: true closes the dialog.
+    QFuture<bool> renderAndDeliverPng(std::shared_ptr<const ProductionDrawingPainter> painter,
+                                      const PngExportSettings& settings);
+    QFuture<bool> renderAndDeliverPdf(std::shared_ptr<const ProductionDrawingPainter> painter,
+                                      const ProfessionalDocumentExportSettings& settings,
+                                      WireGaugeDisplaySystem gaugeSystem, LengthDisplaySystem lengthSystem,
+                                      const ExportTextCatalog& texts);
+    // Renders and saves the workbook of the chosen unit; the answer tells
+    // whether it was saved, cancelled counting as done.
+    QFuture<bool> exportWorkbook(LengthDisplaySystem lengthSystem, const ExportTextCatalog& texts);
+    // The base of the PNG file name: the cable ID of the run shown in a
+    // cross-section ("cross-section" when that run is gone), else of the
+    // first run ("single-wires" without one). Empty IDs are passed on.
+    QString pngSuggestedCableId(const ProductionDrawingPainter& painter) const;
+    // The cable ID of the first run, or "single-wires" without one.
+    QString firstCableIdOrSingleWires() const;
+
     // --- Workspace layout (main_page_workspace.cpp).
     // The column widths shown for the width below the header.
     PanelWidths panelWidths(double availableWidth) const;
@@ -426,6 +520,12 @@ private:
     void compareWithCleanSnapshot();
     // Puts the project back to the state of the snapshot.
     void restoreProject(const ProjectPersistenceSnapshot& snapshot);
+    void decideExit();
+    void finishExitDecision(ExitAnswer answer);
+    void applyPreferences(const PreferencesDialogResult& result);
+    void installProjectFileShortcuts();
+    std::shared_ptr<BinaryFileDelivery> exportDelivery();
+    static AppVersionSource programVersionSource();
 
     MainPageErrorReporter errorReporter_;
     std::shared_ptr<PreferenceKeyValueStore> preferences_;
@@ -435,6 +535,16 @@ private:
     // Shared, so that a file action keeps it alive through its modal
     // dialogs whatever happens to the page meanwhile.
     std::shared_ptr<ProjectFileController> projectFileController_;
+    std::function<LanguageMode()> languageMode_;
+    std::function<void(LanguageMode)> onLanguageModeChanged_;
+    UrlOpener urlOpener_;
+    AppVersionSource versionInfo_;
+    // The callers waiting for the exit decision that runs; empty when none
+    // runs.
+    std::vector<std::function<void(ExitAnswer)>> pendingExitResponse_;
+    // The application's key filter of the file shortcuts, while started.
+    std::unique_ptr<QObject> shortcutFilter_;
+    std::shared_ptr<BinaryFileDelivery> exportDelivery_;
     QPointer<QWidget> dialogParent_;
 
     std::unique_ptr<CableProject> project_;

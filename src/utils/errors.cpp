@@ -61,6 +61,20 @@ QString errorText(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
 
+QString userErrorMessage(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ArgumentError& argumentError) {
+        return argumentError.message();
+    } catch (const StateError& stateError) {
+        return stateError.message();
+    } catch (const std::exception& other) {
+        return errorText(other);
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
 const QString& requireNotBlank(const QString& value, QStringView name) {
     if (isBlank(value)) throw ArgumentError(name.toString(), QStringLiteral("Must not be blank."), value);
     return value;

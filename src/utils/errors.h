@@ -93,6 +93,10 @@ private:
 // The text form of any caught error, for messages that wrap another error.
 QString errorText(const std::exception& error);
 
+// The message of a caught error as users read it under a fixed first line:
+// the bare message of an argument or state error, else errorText.
+QString userErrorMessage(std::exception_ptr error);
+
 // value itself when it is not blank after trimming; otherwise raises an
 // ArgumentError with name, "Must not be blank." and the value.
 const QString& requireNotBlank(const QString& value, QStringView name);

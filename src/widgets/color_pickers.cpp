@@ -32,21 +32,29 @@ QLabel* makeBoldCaption(QWidget* parent, int pixelSize) {
 
 }  // namespace
 
+QBrush colorSwatchBrush(const std::vector<QColor>& colors, const QRectF& rect) {
+    if (colors.empty()) return Qt::NoBrush;
+    if (colors.size() == 1) return colors.front();
+    QLinearGradient gradient(rect.topLeft(), rect.topRight());
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        gradient.setColorAt(double(i) / double(colors.size() - 1), colors[i]);
+    return gradient;
+}
+
+QBrush colorSwatchBrush(const QVariant& colors, const QRectF& rect) {
+    std::vector<QColor> values;
+    for (const QVariant& color : colors.toList()) values.push_back(color.value<QColor>());
+    return colorSwatchBrush(values, rect);
+}
+
 QIcon wireColorSwatch(const WireColor& color) {
     QPixmap pixmap(swatchSize, swatchSize);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     const QRectF inner(1, 1, swatchSize - 2, swatchSize - 2);
-    const auto& values = color.colors();
-    if (values.size() == 1) {
-        painter.fillRect(inner, QColor::fromRgba(values.front()));
-    } else if (values.size() >= 2) {
-        QLinearGradient gradient(inner.topLeft(), inner.topRight());
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            gradient.setColorAt(double(i) / double(values.size() - 1), QColor::fromRgba(values[i]));
-        }
-        painter.fillRect(inner, gradient);
-    }
+    std::vector<QColor> values;
+    for (const ArgbColor argb : color.colors()) values.push_back(QColor::fromRgba(argb));
+    painter.fillRect(inner, colorSwatchBrush(values, inner));
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(0.5, 0.5, swatchSize - 1, swatchSize - 1));

@@ -2,6 +2,8 @@
 
 #include "models/wire_color.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QComboBox>
 #include <QIcon>
 #include <QString>
@@ -19,6 +21,12 @@ namespace veltrion {
 // with its one value, a left-to-right gradient through two or more, empty
 // for none.
 QIcon wireColorSwatch(const WireColor& color);
+
+// The fill of a colour swatch in rect: its one colour, a left-to-right
+// gradient through two or more, no brush for none.
+QBrush colorSwatchBrush(const std::vector<QColor>& colors, const QRectF& rect);
+// The same for the colours of a list model's role (a QVariantList of QColor).
+QBrush colorSwatchBrush(const QVariant& colors, const QRectF& rect);
 
 // A dropdown of a palette: one entry per colour (swatch and localised
 // name). The colour shown selects the entry equal to it, or none; only a

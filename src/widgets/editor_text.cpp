@@ -175,4 +175,16 @@ QIcon deleteIcon(const QColor& color) {
     });
 }
 
+QIcon editIcon(const QColor& color) {
+    return paintedIcon(color, [](QPainter& painter) {
+        // A pencil leaning to the right over a base line.
+        painter.drawLine(QPointF(4, 14), QPointF(5, 11));
+        painter.drawLine(QPointF(5, 11), QPointF(12, 4));
+        painter.drawLine(QPointF(12, 4), QPointF(14, 6));
+        painter.drawLine(QPointF(14, 6), QPointF(7, 13));
+        painter.drawLine(QPointF(7, 13), QPointF(4, 14));
+        painter.drawLine(QPointF(10.5, 5.5), QPointF(12.5, 7.5));
+    });
+}
+
 }  // namespace veltrion

@@ -57,5 +57,6 @@ namespace veltrion {
 // The small line icons of the editors' buttons, drawn in the colour given.
 QIcon addIcon(const QColor& color);
 QIcon deleteIcon(const QColor& color);
+QIcon editIcon(const QColor& color);
 
 }  // namespace veltrion

@@ -4,6 +4,8 @@
 #include "l10n/app_localizations_de.h"
 #include "models/project_fixtures.h"
 
+#include "support/export_settings_fixtures.h"
+
 #include <gtest/gtest.h>
 
 namespace veltrion {
@@ -23,16 +25,7 @@ std::vector<bool> availability(const ProfessionalDocumentPlan& plan) {
 }
 
 ProfessionalDocumentExportSettings allSelected() {
-    return {.format = ProfessionalSheetFormat::a4Portrait,
-            .includeTitleBlock = true,
-            .includeCableCrossSection = true,
-            .includePartsList = true,
-            .includeCutList = true,
-            .includeWiring = true,
-            .includeGeneralNotes = true,
-            .includeManufacturingNotes = true,
-            .includeTestSpecification = true,
-            .includeDesignCheck = true};
+    return testing_support::everySectionSelected(ProfessionalSheetFormat::a4Portrait);
 }
 
 TEST(ProfessionalDocumentPlanTest, AvailabilityRules) {

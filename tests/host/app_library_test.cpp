@@ -68,7 +68,9 @@ TEST_F(AppLibraryTest, EveryPlatformMessageIsAnsweredOnce) {
                                [&replies](const QByteArray& reply) { replies.append(reply); });
     window.sendPlatformMessage("veltrion/unknown", QByteArrayLiteral("x"),
                                [&replies](const QByteArray& reply) { replies.append(reply); });
-    EXPECT_EQ(replies.size(), 2);
+    ASSERT_EQ(replies.size(), 2);
+    EXPECT_TRUE(replyApprovesAppExit(replies[0].toStdString())) << "a clean project exits at once";
+    EXPECT_TRUE(replies[1].isEmpty());
 
     window.shutDownApplication();
     window.sendPlatformMessage(systemPlatformChannel.data(), request,

@@ -190,6 +190,46 @@ QPainterPath appIconPath(AppIconRole role) {
         addCircle(path, {8.5, 9.5}, 1.5);
         addPolyline(path, {{3, 17}, {9, 12}, {13, 15}, {16, 12}, {21, 16}});
         break;
+    case AppIconRole::email:
+        addPolyline(path, {{3, 5}, {21, 5}, {21, 19}, {3, 19}}, true);
+        addPolyline(path, {{3, 6}, {12, 13}, {21, 6}});
+        break;
+    case AppIconRole::globe:
+        addCircle(path, {12, 12}, 9);
+        path.addEllipse(QPointF(12, 12), 4, 9);
+        addPolyline(path, {{3, 12}, {21, 12}});
+        break;
+    case AppIconRole::openInNew:
+        addPolyline(path, {{11, 4}, {4, 4}, {4, 20}, {20, 20}, {20, 13}});
+        addPolyline(path, {{14, 4}, {20, 4}, {20, 10}});
+        addPolyline(path, {{20, 4}, {11, 13}});
+        break;
+    case AppIconRole::circle:
+        addCircle(path, {12, 12}, 8);
+        break;
+    case AppIconRole::zoomIn:
+        addCircle(path, {10, 10}, 6.5);
+        addPolyline(path, {{15, 15}, {21, 21}});
+        addPolyline(path, {{7, 10}, {13, 10}});
+        addPolyline(path, {{10, 7}, {10, 13}});
+        break;
+    case AppIconRole::zoomOut:
+        addCircle(path, {10, 10}, 6.5);
+        addPolyline(path, {{15, 15}, {21, 21}});
+        addPolyline(path, {{7, 10}, {13, 10}});
+        break;
+    case AppIconRole::fitToView:
+        addPolyline(path, {{3, 9}, {3, 3}, {9, 3}});
+        addPolyline(path, {{15, 3}, {21, 3}, {21, 9}});
+        addPolyline(path, {{21, 15}, {21, 21}, {15, 21}});
+        addPolyline(path, {{9, 21}, {3, 21}, {3, 15}});
+        break;
+    case AppIconRole::actualSize:
+        addPolyline(path, {{5, 9}, {7, 7}, {7, 17}});
+        addPolyline(path, {{15, 9}, {17, 7}, {17, 17}});
+        addCircle(path, {12, 10}, 0.5);
+        addCircle(path, {12, 14}, 0.5);
+        break;
     }
     return path;
 }

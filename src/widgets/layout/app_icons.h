@@ -33,6 +33,14 @@ enum class AppIconRole {
     linkOff,
     pencil,
     image,
+    email,
+    globe,
+    openInNew,
+    circle,
+    zoomIn,
+    zoomOut,
+    fitToView,
+    actualSize,
 };
 
 // The outline of the icon on the 24 × 24 grid; painted with a stroke, never

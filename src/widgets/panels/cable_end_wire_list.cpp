@@ -7,6 +7,7 @@
 #include "models/cable_end.h"
 #include "models/wire.h"
 #include "utils/enum_info.h"
+#include "widgets/color_pickers.h"
 #include "widgets/conductor_preparation_editor.h"
 #include "widgets/editor_text.h"
 #include "widgets/fixed_text.h"
@@ -15,7 +16,6 @@
 
 #include <QColor>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -186,17 +186,7 @@ void CableEndWireListDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     x += labelWidth;
 
     const QRectF swatch(x + 0.5, centerY - swatchSize / 2 + 0.5, swatchSize - 1, swatchSize - 1);
-    const QVariantList colors = index.data(CableEndWireListModel::ColorsRole).toList();
-    if (colors.size() == 1) {
-        painter->setBrush(colors.front().value<QColor>());
-    } else if (colors.size() >= 2) {
-        QLinearGradient gradient(swatch.topLeft(), swatch.topRight());
-        for (int i = 0; i < colors.size(); ++i)
-            gradient.setColorAt(double(i) / double(colors.size() - 1), colors[i].value<QColor>());
-        painter->setBrush(gradient);
-    } else {
-        painter->setBrush(Qt::NoBrush);
-    }
+    painter->setBrush(colorSwatchBrush(index.data(CableEndWireListModel::ColorsRole), swatch));
     painter->setPen(QPen(QColor::fromRgba(scheme.outline), 1));
     painter->drawRect(swatch);
     x += swatchSize + columnGap;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "import/company_logo_importer.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <functional>
+#include <optional>
+
+class QObject;
+
+namespace veltrion {
+
+// An image read from logo bytes, or why it could not be.
+struct CompanyLogoImageRead {
+    QImage image;
+    std::optional<CompanyLogoImportError> error;
+};
+
+// Reads the first frame of PNG or JPEG bytes with Qt's image readers,
+// bounded by the import's pixel limit: the size comes from the header
+// first, and an image without a size is unreadable and one over
+// maxCompanyLogoPixels tooLarge before any pixel is decoded. A decoded size
+// other than the header's is unreadable. Safe on any thread.
+CompanyLogoImageRead readCompanyLogoImage(const QByteArray& bytes);
+
+// The decoded logo for display, or none when the bytes cannot be read
+// within the limit.
+std::optional<QImage> decodeCompanyLogoImage(const QByteArray& bytes);
+
+// Decodes the bytes on a worker thread (QtConcurrent) and hands the result
+// to `done` on the thread of `context`, unless `context` is gone by then.
+// Callers that may start a newer decoding before an older one ends count
+// generations and drop results that arrive late.
+void decodeCompanyLogoImageAsync(QByteArray bytes, QObject* context,
+                                 std::function<void(std::optional<QImage>)> done);
+
+}  // namespace veltrion

@@ -1,0 +1,318 @@
+// The PNG, PDF and workbook exports of the main page.
+
+#include "pages/main_page_controller.h"
+
+#include "export/binary_file_delivery_native.h"
+#include "export/excel_export_service.h"
+#include "export/excel_export_settings_dialog.h"
+#include "export/export_text_catalog.h"
+#include "export/pdf_export_settings_dialog.h"
+#include "export/pdf_file_delivery.h"
+#include "export/png_export_settings_dialog.h"
+#include "export/png_file_delivery.h"
+#include "export/xlsx_openxml_writer.h"
+#include "export/professional_drawing_pdf_renderer.h"
+#include "l10n/app_localizations_context.h"
+#include "models/cable.h"
+#include "models/cable_run.h"
+#include "painters/cable_cross_section_painter.h"
+#include "rendering/cable_painter_factory.h"
+#include "utils/errors.h"
+#include "widgets/dialogs/project_file_dialogs.h"
+#include "widgets/fixed_text.h"
+
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace veltrion {
+
+namespace {
+
+// Hands the value of a worker's future to `done` on the thread of `context`,
+// or the error it ended with (a cancelled future or one without a value is
+// an error too). Nothing is called once `context` is gone.
+template <typename T>
+void onSettled(QObject* context, QFuture<T> future, std::function<void(T)> done,
+               std::function<void(std::exception_ptr)> failed) {
+    auto* watcher = new QFutureWatcher<T>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
+                     [watcher, done = std::move(done), failed = std::move(failed)] {
+                         watcher->deleteLater();
+                         std::optional<T> value;
+                         std::exception_ptr error;
+                         try {
+                             QFuture<T> settled = watcher->future();
+                             settled.waitForFinished();  // raises the worker's error
+                             if (settled.isCanceled() || settled.resultCount() == 0)
+                                 throw StateError(QStringLiteral("The export ended without a result."));
+                             value = settled.result();
+                         } catch (...) {
+                             error = std::current_exception();
+                         }
+                         if (error)
+                             failed(error);
+                         else
+                             done(std::move(*value));
+                     });
+    watcher->setFuture(std::move(future));
+}
+
+QFuture<bool> answered(bool value) {
+    QPromise<bool> promise;
+    promise.start();
+    promise.addResult(value);
+    promise.finish();
+    return promise.future();
+}
+
+// The answer of an export callback, given once; an answer never given (the
+// page went) ends the future without a value, which the dialog treats as
+// not done.
+class ExportAnswer {
+public:
+    ExportAnswer() { promise_.start(); }
+    ~ExportAnswer() { promise_.finish(); }
+    ExportAnswer(const ExportAnswer&) = delete;
+    ExportAnswer& operator=(const ExportAnswer&) = delete;
+
+    QFuture<bool> future() { return promise_.future(); }
+    void give(bool value) {
+        if (given_) return;
+        given_ = true;
+        promise_.addResult(value);
+        promise_.finish();
+    }
+
+private:
+    QPromise<bool> promise_;
+    bool given_ = false;
+};
+
+ExportTextCatalog currentExportTexts() {
+    return ExportTextCatalog::fromLocalizations(AppLocalizationsContext::application().l10n());
+}
+
+const QString singleWiresBase = QStringLiteral("single-wires");
+
+// What an export says: the context of its reported errors and the two
+// messages of the user.
+struct ExportMessages {
+    QString context;
+    QString saved;
+    QString failed;
+};
+
+// Runs one export while the page's exportInProgress is set: `start` begins
+// the work on a worker, `save` offers its result on the UI thread. Saved
+// and cancelled answer true (the settings dialog closes), with the success
+// message only when saved; an error anywhere answers false with the
+// failure message. The flag is cleared on every path.
+template <typename T>
+QFuture<bool> runExport(MainPageController& page, const ExportMessages& messages,
+                        const std::function<QFuture<T>()>& start,
+                        std::function<FileDeliveryStatus(const T&)> save) {
+    page.setExportInProgress(true);
+    const auto answer = std::make_shared<ExportAnswer>();
+    const QPointer<MainPageController> self(&page);
+    const auto fail = [self, answer, messages](std::exception_ptr error) {
+        if (self) {
+            self->reportError(error, messages.context);
+            self->showProjectMessage(messages.failed);
+            self->setExportInProgress(false);
+        }
+        answer->give(false);
+    };
+    QFuture<T> work;
+    try {
+        work = start();
+    } catch (...) {
+        fail(std::current_exception());
+        return answer->future();
+    }
+    onSettled<T>(
+        &page, work,
+        [self, answer, messages, save = std::move(save), fail](const T& result) {
+            FileDeliveryStatus status;
+            try {
+                status = save(result);
+            } catch (...) {
+                return fail(std::current_exception());
+            }
+            if (self) {
+                if (status == FileDeliveryStatus::saved) self->showProjectMessage(messages.saved);
+                self->setExportInProgress(false);
+            }
+            answer->give(true);
+        },
+        fail);
+    return answer->future();
+}
+
+
+}  // namespace
+
+std::shared_ptr<BinaryFileDelivery> MainPageController::exportDelivery() {
+    if (!exportDelivery_)
+        exportDelivery_ = createNativeBinaryFileDelivery(std::make_shared<QtProjectFileDialogs>(dialogParent_));
+    return exportDelivery_;
+}
+
+QString MainPageController::firstCableIdOrSingleWires() const {
+    const std::shared_ptr<CableRun> first = project_->primaryCableRunOrNull();
+    return first ? first->cable()->cableId : singleWiresBase;
+}
+
+QString MainPageController::pngSuggestedCableId(const ProductionDrawingPainter& painter) const {
+    if (const auto* crossSection = dynamic_cast<const CableCrossSectionPainter*>(&painter)) {
+        const std::shared_ptr<CableRun> run = project_->findCableRun(crossSection->layout()->cableRunId);
+        return run ? run->cable()->cableId : QStringLiteral("cross-section");
+    }
+    return firstCableIdOrSingleWires();
+}
+
+std::shared_ptr<const ProductionDrawingPainter> MainPageController::pngPainterForCurrentView(
+    const DrawingTextCatalog& catalog) const {
+    if (drawingViewController_.viewMode == DrawingViewMode::crossSection) {
+        if (!drawingViewController_.crossSectionCableRunId) return nullptr;
+        return createCableCrossSectionPainter(*drawingViewController_.crossSectionCableRunId, catalog, *project_);
+    }
+    const DrawingPresentationSettings& presentation = project_->drawingPresentation;
+    return createProjectDrawingPainter(*project_, ProjectDrawingRequest{
+                                                      .catalog = catalog,
+                                                      .includeUnitsNote = true,
+                                                      .lengthDisplaySystem = lengthDisplaySystem_,
+                                                      .showDimensionLabels = presentation.showDimensionLabels,
+                                                      .showStripTinningLengths = presentation.showStripTinningLengths,
+                                                      .wireGaugeDisplaySystem = wireGaugeDisplaySystem_,
+                                                      .wireLabelMode = presentation.wireLabelMode,
+                                                  });
+}
+
+// --- PNG.
+
+void MainPageController::exportPng() {
+    if (!exportMayStart() || !drawingShown_) return;
+    const ExportTextCatalog texts = currentExportTexts();
+    const std::shared_ptr<const ProductionDrawingPainter> painter = pngPainterForCurrentView(texts.drawing());
+    if (!painter) {
+        showProjectMessage(fixedText(QStringLiteral("No CableRun selected for cross-section export."),
+                                     QStringLiteral("Kein Kabellauf für den Querschnittsexport ausgewählt.")));
+        return;
+    }
+    const QPointer<MainPageController> self(this);
+    openPngExportSettingsDialog(
+        painter, CableDiagramRenderer{},
+        [self, painter](const PngExportSettings& settings) {
+            return self ? self->renderAndDeliverPng(painter, settings) : answered(false);
+        },
+        texts, dialogParent_);
+}
+
+QFuture<bool> MainPageController::renderAndDeliverPng(std::shared_ptr<const ProductionDrawingPainter> painter,
+                                                      const PngExportSettings& settings) {
+    // The state may have changed while the dialog was open.
+    if (!exportMayStart() || !drawingShown_ || !painter) return answered(false);
+    const QString fileName = normalizePngFileName(pngSuggestedCableId(*painter));
+    return runExport<CableDiagramPngResult>(
+        *this,
+        {QStringLiteral("while exporting a PNG"),
+         fixedText(QStringLiteral("PNG exported successfully."), QStringLiteral("PNG erfolgreich exportiert.")),
+         fixedText(QStringLiteral("Could not export PNG."), QStringLiteral("PNG konnte nicht exportiert werden."))},
+        [&] {
+            return CableDiagramRenderer{}.renderToPng(painter, settings.padding, settings.pixelRatio,
+                                                      settings.backgroundColor);
+        },
+        [delivery = exportDelivery(), fileName](const CableDiagramPngResult& png) {
+            return BinaryPngFileDelivery(delivery).savePng(png.bytes, fileName);
+        });
+}
+
+// --- PDF.
+
+void MainPageController::exportPdf() {
+    if (!exportMayStart() || !drawingShown_) return;
+    const WireGaugeDisplaySystem gauge = wireGaugeDisplaySystem_;
+    const LengthDisplaySystem length = lengthDisplaySystem_;
+    const ExportTextCatalog texts = currentExportTexts();
+    const DrawingPresentationSettings& presentation = project_->drawingPresentation;
+    const std::shared_ptr<const ProductionDrawingPainter> painter =
+        createProjectDrawingPainter(*project_, ProjectDrawingRequest{
+                                                   .catalog = texts.drawing(),
+                                                   .includeUnitsNote = true,
+                                                   .lengthDisplaySystem = length,
+                                                   .showDimensionLabels = presentation.showDimensionLabels,
+                                                   .showStripTinningLengths = presentation.showStripTinningLengths,
+                                                   .wireGaugeDisplaySystem = gauge,
+                                                   .wireLabelMode = presentation.wireLabelMode,
+                                               });
+    const QPointer<MainPageController> self(this);
+    openPdfExportSettingsDialog(
+        painter, *project_,
+        [self, painter, gauge, length, texts](const ProfessionalDocumentExportSettings& settings) {
+            return self ? self->renderAndDeliverPdf(painter, settings, gauge, length, texts) : answered(false);
+        },
+        length, texts, dialogParent_);
+}
+
+QFuture<bool> MainPageController::renderAndDeliverPdf(std::shared_ptr<const ProductionDrawingPainter> painter,
+                                                      const ProfessionalDocumentExportSettings& settings,
+                                                      WireGaugeDisplaySystem gaugeSystem,
+                                                      LengthDisplaySystem lengthSystem, const ExportTextCatalog& texts) {
+    if (!exportMayStart() || !drawingShown_ || !painter) return answered(false);
+    const QString fileName = normalizePdfFileName(firstCableIdOrSingleWires());
+    return runExport<ProfessionalDrawingPdfResult>(
+        *this,
+        {QStringLiteral("while exporting a PDF"),
+         fixedText(QStringLiteral("PDF exported successfully."), QStringLiteral("PDF erfolgreich exportiert.")),
+         fixedText(QStringLiteral("Could not export PDF."), QStringLiteral("PDF konnte nicht exportiert werden."))},
+        [&] {
+            // The renderer reads the project here, on the UI thread; its
+            // worker gets values only.
+            return ProfessionalDrawingPdfRenderer{}.renderPackageToPdf(lengthSystem, painter, *project_,
+                                                                       settings.withTexts(texts),
+                                                                       project_->titleBlockSize, gaugeSystem);
+        },
+        [delivery = exportDelivery(), fileName](const ProfessionalDrawingPdfResult& pdf) {
+            return BinaryPdfFileDelivery(delivery).savePdf(pdf.bytes, fileName);
+        });
+}
+
+// --- Workbook.
+
+void MainPageController::exportExcel() {
+    if (!exportMayStart()) return;
+    const ExportTextCatalog texts = currentExportTexts();
+    const QPointer<MainPageController> self(this);
+    openExcelExportSettingsDialog(texts, dialogParent_, [self, texts](std::optional<LengthDisplaySystem> length) {
+        if (!self || !length || !self->exportMayStart()) return;
+        self->exportWorkbook(*length, texts);
+    });
+}
+
+QFuture<bool> MainPageController::exportWorkbook(LengthDisplaySystem lengthSystem, const ExportTextCatalog& texts) {
+    if (!exportMayStart()) return answered(false);
+    const WireGaugeDisplaySystem gaugeSystem = wireGaugeDisplaySystem_;
+    const QString fileName = suggestedExcelFileName(firstCableIdOrSingleWires());
+    return runExport<QByteArray>(
+        *this,
+        {QStringLiteral("while exporting an Excel workbook"),
+         fixedText(QStringLiteral("Excel workbook exported successfully."),
+                   QStringLiteral("Excel-Arbeitsmappe erfolgreich exportiert.")),
+         fixedText(QStringLiteral("Could not export Excel workbook."),
+                   QStringLiteral("Excel-Arbeitsmappe konnte nicht exportiert werden."))},
+        [&] {
+            // Building reads the project, so it runs here; the worker encodes
+            // the finished workbook, a value that shares nothing with the
+            // project being edited.
+            XlsxWorkbook workbook =
+                EngineeringExcelExportService::buildWorkbook(lengthSystem, *project_, texts, gaugeSystem);
+            return QtConcurrent::run([workbook = std::move(workbook)] { return XlsxOpenXmlWriter::write(workbook); });
+        },
+        [delivery = exportDelivery(), fileName](const QByteArray& bytes) {
+            return delivery->saveBytes(bytes, BinaryFileType::xlsx(), fileName);
+        });
+}
+
+}  // namespace veltrion

@@ -1,0 +1,895 @@
+#include "widgets/panels/drawing_panel.h"
+
+#include "app/app_theme.h"
+#include "cross_section/cable_cross_section_projector.h"
+#include "import/company_logo_image_decoder.h"
+#include "l10n/app_localizations_context.h"
+#include "models/cable.h"
+#include "models/cable_project.h"
+#include "models/cable_run.h"
+#include "painters/drawing_composition_painter.h"
+#include "rendering/cable_painter_factory.h"
+#include "utils/errors.h"
+#include "utils/text.h"
+#include "widgets/fixed_text.h"
+#include "widgets/layout/app_icons.h"
+#include "widgets/pan_zoom_viewer.h"
+#include "widgets/panels/viewer_controls.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace veltrion {
+
+namespace {
+
+constexpr double kOverlayMargin = 12;
+
+bool finite(QPointF point) { return std::isfinite(point.x()) && std::isfinite(point.y()); }
+
+QTransform viewportMatrix(const ProductionViewportTransform& transform) {
+    return QTransform::fromScale(transform.scale(), transform.scale()) *
+           QTransform::fromTranslate(transform.offset().x(), transform.offset().y());
+}
+
+QString drawingFailureText(const QString& message) {
+    return fixedText(QStringLiteral("The drawing could not be shown."),
+                     QStringLiteral("Die Zeichnung konnte nicht angezeigt werden.")) +
+           u'\n' + message;
+}
+
+std::shared_ptr<CableRun> firstRun(const CableProject* project) {
+    return project ? project->primaryCableRunOrNull() : nullptr;
+}
+
+}  // namespace
+
+std::vector<DrawingRunChoice> runChoices(const CableProject& project, const DrawingTextCatalog& catalog) {
+    const auto runs = project.cableRuns();
+    std::vector<DrawingRunChoice> choices;
+    choices.reserve(runs.size());
+    for (std::size_t index = 0; index < runs.size(); ++index)
+        choices.push_back({runs[index]->id(), CableCrossSectionProjector::runLabel(
+                                                  index, runs.size(), runs[index]->cable()->cableId, catalog)});
+    return choices;
+}
+
+// The canvas: the drawing through the view matrix, or the failure message.
+class DrawingPanel::Canvas final : public QWidget {
+public:
+    explicit Canvas(DrawingPanel& panel, QWidget* parent) : QWidget(parent), panel_(&panel) {
+        setObjectName(QStringLiteral("drawing-canvas-painter"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        panel_->paintCanvas(painter);
+    }
+    // Presses and wheel turns go on to the viewer.
+    void mousePressEvent(QMouseEvent* event) override { event->ignore(); }
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+
+private:
+    DrawingPanel* panel_;
+};
+
+// The transparent layer that grabs drawing notes. It takes a press only
+// where a draggable note is hit; every other press goes to the viewer,
+// which pans.
+class DrawingPanel::NoteLayer final : public QWidget {
+public:
+    explicit NoteLayer(DrawingPanel& panel, QWidget* parent) : QWidget(parent), panel_(&panel) {
+        setObjectName(QStringLiteral("drawing-note-interaction-layer"));
+        setAttribute(Qt::WA_NoSystemBackground);
+        setMouseTracking(false);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton || event->buttons() != Qt::LeftButton ||
+            !panel_->noteLayerHitTest(event->position())) {
+            event->ignore();
+            return;
+        }
+        panel_->handleDrawingNotePointerDown(kMousePointer, event->buttons(), event->globalPosition());
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        panel_->handleDrawingNotePointerMove(kMousePointer, event->globalPosition());
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) panel_->handleDrawingNotePointerUp(kMousePointer);
+        event->accept();
+    }
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+    // A grab that ends without a release (the window loses the pointer).
+    void hideEvent(QHideEvent* event) override {
+        panel_->handleDrawingNotePointerCancel(kMousePointer);
+        QWidget::hideEvent(event);
+    }
+
+private:
+    static constexpr int kMousePointer = 1;
+    DrawingPanel* panel_;
+};
+
+DrawingPanel::DrawingPanel(QWidget* parent)
+    : QWidget(parent), drawingNotePreview_(std::make_shared<DrawingNotePreviewNotifier>()) {
+    setObjectName(QStringLiteral("drawing-panel"));
+    const AppLocalizationsContext texts = AppLocalizationsContext::application();
+    const QColor iconColor = QColor::fromRgba(appLightColorScheme.onSurfaceVariant);
+
+    // Toolbar: the view switch and, for the cross-section, the run.
+    toolbarScroll_ = new QScrollArea(this);
+    toolbarScroll_->setFrameShape(QFrame::NoFrame);
+    toolbarScroll_->setWidgetResizable(true);
+    toolbarScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    toolbarScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    toolbarScroll_->setMinimumHeight(kToolbarHeight);
+    toolbarScroll_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    toolbar_ = new QWidget;
+    toolbar_->setObjectName(QStringLiteral("drawing-view-toolbar"));
+    toolbar_->setMinimumHeight(kToolbarHeight);
+    auto* toolbarLayout = new QHBoxLayout(toolbar_);
+    toolbarLayout->setContentsMargins(12, 6, 12, 6);
+    toolbarLayout->setSpacing(0);
+    auto* modeBox = new QWidget(toolbar_);
+    modeBox->setObjectName(QStringLiteral("drawing-view-mode"));
+    auto* modeLayout = new QHBoxLayout(modeBox);
+    modeLayout->setContentsMargins(0, 0, 0, 0);
+    modeLayout->setSpacing(0);
+    modeGroup_ = new QButtonGroup(this);
+    modeGroup_->setExclusive(true);
+    const auto segment = [&](const char* key, const QString& text, AppIconRole icon, DrawingViewMode mode) {
+        auto* button = new QToolButton(modeBox);
+        button->setObjectName(QLatin1String(key));
+        button->setText(texts.technicalText(text));
+        button->setIcon(appIcon(icon, iconColor));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setCheckable(true);
+        button->setMinimumHeight(36);
+        modeGroup_->addButton(button, int(mode));
+        modeLayout->addWidget(button);
+        return button;
+    };
+    longitudinalButton_ = segment("drawing-view-mode-longitudinal", QStringLiteral("Longitudinal"),
+                                  AppIconRole::scaleWithMarks, DrawingViewMode::longitudinal);
+    crossSectionButton_ = segment("drawing-view-mode-crossSection", QStringLiteral("Cross-section"),
+                                  AppIconRole::circle, DrawingViewMode::crossSection);
+    longitudinalButton_->setChecked(true);
+    connect(modeGroup_, &QButtonGroup::idClicked, this, [this](int id) {
+        if (!updatingToolbar_) selectView(DrawingViewMode(id));
+    });
+    toolbarLayout->addWidget(modeBox);
+    runSelectorBox_ = new QWidget(toolbar_);
+    auto* runLayout = new QHBoxLayout(runSelectorBox_);
+    runLayout->setContentsMargins(12, 0, 0, 0);
+    runLayout->setSpacing(8);
+    auto* runLabel = new QLabel(texts.technicalText(QStringLiteral("CableRun")), runSelectorBox_);
+    runSelector_ = new QComboBox(runSelectorBox_);
+    runSelector_->setObjectName(QStringLiteral("cross-section-run-selector"));
+    runSelector_->setFixedWidth(kRunSelectorWidth);
+    runSelector_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    runSelector_->setAccessibleName(runLabel->text());
+    runLabel->setBuddy(runSelector_);
+    runLayout->addWidget(runLabel);
+    runLayout->addWidget(runSelector_);
+    connect(runSelector_, &QComboBox::activated, this, [this](int index) {
+        if (!updatingToolbar_ && index >= 0) selectCableRun(runSelector_->itemData(index).toString());
+    });
+    runSelectorBox_->hide();
+    toolbarLayout->addWidget(runSelectorBox_);
+    toolbarLayout->addStretch(1);
+    toolbarScroll_->setWidget(toolbar_);
+
+    // The drawing: canvas and note layer in the viewer, overlays on top.
+    stack_ = new QWidget(this);
+    stack_->setObjectName(QStringLiteral("drawing-canvas"));
+    stack_->installEventFilter(this);
+    transform_ = new ViewTransformController(this);
+    viewer_ = new PanZoomViewer(*transform_, stack_);
+    viewer_->setObjectName(QStringLiteral("drawing-viewer"));
+    viewer_->setAccessibleName(QStringLiteral("Drawing Note interaction"));
+    viewer_->setScaleLimits(kMinimumZoom, kMaximumZoom);
+    viewer_->setKeyHandler([this](QKeyEvent* event) { return handleInteractionKey(event); });
+    canvas_ = new Canvas(*this, viewer_);
+    noteLayer_ = new NoteLayer(*this, viewer_);
+    noteLayer_->hide();
+    connect(transform_, &ViewTransformController::changed, this, &DrawingPanel::handleTransformationChanged);
+    connect(drawingNotePreview_.get(), &DrawingNotePreviewNotifier::changed, canvas_, qOverload<>(&QWidget::update));
+
+    unitsNote_ = new QLabel(stack_);
+    unitsNote_->setObjectName(QStringLiteral("preview-units-note"));
+    unitsNote_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont unitsFont = unitsNote_->font();
+    unitsFont.setPointSizeF(12);
+    unitsNote_->setFont(unitsFont);
+    unitsNote_->hide();
+    emptyState_ = new QLabel(texts.technicalText(QStringLiteral("No CableRuns available.")), stack_);
+    emptyState_->setObjectName(QStringLiteral("cross-section-empty-state"));
+    emptyState_->setAlignment(Qt::AlignCenter);
+    emptyState_->hide();
+    controlsOverlay_ = new QWidget(stack_);
+    controlsOverlay_->setObjectName(QStringLiteral("viewer-controls-overlay"));
+    controls_ = new ViewerControls(controlsOverlay_);
+    controlsOverlay_->resize(controls_->sizeHint());
+    controls_->resize(controls_->sizeHint());
+    connect(controls_, &ViewerControls::zoomOutRequested, this, [this] { zoomBy(viewerSize(), 1 / kZoomStep); });
+    connect(controls_, &ViewerControls::zoomInRequested, this, [this] { zoomBy(viewerSize(), kZoomStep); });
+    connect(controls_, &ViewerControls::fitRequested, this, &DrawingPanel::fitDrawing);
+    connect(controls_, &ViewerControls::actualSizeRequested, this, &DrawingPanel::fitDrawing);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolbarScroll_);
+    layout->addWidget(stack_, 1);
+    updateControls();
+}
+
+DrawingPanel::~DrawingPanel() {
+    // A decoding still in flight is dropped.
+    ++logoGeneration_;
+    disconnect(transform_, nullptr, this, nullptr);
+}
+
+QWidget& DrawingPanel::canvas() const { return *canvas_; }
+
+QWidget& DrawingPanel::noteLayer() const { return *noteLayer_; }
+
+// --- Configuration and lifecycle.
+
+void DrawingPanel::setConfig(DrawingPanelConfig config, bool projectContentChanged) {
+    if (!started_) {
+        config_ = std::move(config);
+        started_ = true;
+        synchronizeViewController();
+        synchronizeLogo();
+        build();
+        return;
+    }
+    const DrawingPanelConfig previous = std::exchange(config_, std::move(config));
+    const bool projectReplaced = previous.project != config_.project;
+    const bool drawingShownChanged = previous.drawingShown != config_.drawingShown;
+    const bool displayChanged =
+        previous.wireLabelMode != config_.wireLabelMode ||
+        previous.showDimensionLabels != config_.showDimensionLabels ||
+        previous.showStripTinningLengths != config_.showStripTinningLengths ||
+        previous.wireGaugeDisplaySystem != config_.wireGaugeDisplaySystem ||
+        previous.lengthDisplaySystem != config_.lengthDisplaySystem;
+    const bool controllerChanged = previous.viewController != config_.viewController;
+    if (!projectReplaced && !drawingShownChanged && !displayChanged && !controllerChanged && !projectContentChanged)
+        return;
+
+    cancelTextBoxDrag();
+    if (drawingShownChanged) {
+        invalidateCommitTransform();
+        fitDrawing();
+    }
+    const auto runIds = [&] {
+        std::vector<QString> ids;
+        if (config_.project)
+            for (const auto& run : config_.project->cableRuns()) ids.push_back(run->id());
+        return ids;
+    }();
+    const std::optional<QString> firstRunId = runIds.empty() ? std::nullopt : std::optional(runIds.front());
+    if (projectReplaced) {
+        invalidateCommitTransform();
+        selectedRunId_ = firstRunId;
+        fitDrawing();
+    } else if (selectedRunId_ && std::find(runIds.begin(), runIds.end(), *selectedRunId_) == runIds.end()) {
+        selectedRunId_ = firstRunId;
+        fitDrawing();
+    }
+    synchronizeViewController();
+    synchronizeLogo();
+    build();
+}
+
+void DrawingPanel::synchronizeViewController() {
+    if (!config_.viewController) return;
+    config_.viewController->viewMode = viewMode_;
+    config_.viewController->crossSectionCableRunId = resolvedCableRunId();
+}
+
+bool DrawingPanel::synchronizeLogo() {
+    std::optional<CompanyLogo> logo;
+    if (config_.project) logo = config_.project->companyIdentity.logo();
+    if (logo == lastLogo_) return false;
+    lastLogo_ = logo;
+    const std::uint64_t generation = ++logoGeneration_;
+    if (!logo) {
+        logoImage_.reset();
+        return true;
+    }
+    decodeCompanyLogoImageAsync(logo->bytes(), this, [this, generation](std::optional<QImage> image) {
+        // A result whose logo has been replaced since is dropped here.
+        if (generation != logoGeneration_) return;
+        logoImage_ = image ? std::make_shared<const QImage>(std::move(*image)) : nullptr;
+        build();
+    });
+    return false;
+}
+
+DrawingTextCatalog DrawingPanel::catalog() const {
+    return DrawingTextCatalog::fromLocalizations(AppLocalizationsContext::application().l10n());
+}
+
+QSizeF DrawingPanel::viewerSize() const { return QSizeF(viewer_->size()); }
+
+// --- Build.
+
+std::optional<QString> DrawingPanel::resolvedCableRunId() const {
+    if (!config_.project) return std::nullopt;
+    const auto runs = config_.project->cableRuns();
+    if (runs.empty()) return std::nullopt;
+    if (selectedRunId_)
+        for (const auto& run : runs)
+            if (run->id() == *selectedRunId_) return selectedRunId_;
+    return runs.front()->id();
+}
+
+void DrawingPanel::build() {
+    ++buildCount_;
+    buildFailure_.reset();
+    paintFailure_.reset();
+    const QSizeF size = viewerSize();
+    if (lastViewerSize_ && *lastViewerSize_ != size) {
+        invalidateCommitTransform();
+        if (dragging()) cancelTextBoxDrag();
+    }
+    lastViewerSize_ = size;
+
+    const CableProject* project = config_.project;
+    const std::optional<QString> run = resolvedCableRunId();
+    const bool shown = config_.drawingShown && project;
+    const DrawingTextCatalog texts = catalog();
+    std::shared_ptr<const ProductionDrawingPainter> crossSection;
+    compositionPainter_.reset();
+    notePainter_.reset();
+    viewportTransform_.reset();
+    std::shared_ptr<const CablePainter> cablePainter;
+    try {
+        if (shown && viewMode_ == DrawingViewMode::crossSection && run)
+            crossSection = createCableCrossSectionPainter(*run, texts, *project);
+        if (shown && viewMode_ == DrawingViewMode::longitudinal) {
+            compositionPainter_ = compositionFactory_(
+                *project,
+                {.catalog = texts,
+                 .lengthDisplaySystem = config_.lengthDisplaySystem,
+                 .showDimensionLabels = config_.showDimensionLabels,
+                 .showStripTinningLengths = config_.showStripTinningLengths,
+                 .wireGaugeDisplaySystem = config_.wireGaugeDisplaySystem,
+                 .wireLabelMode = config_.wireLabelMode,
+                 .drawingNotePreview = drawingNotePreview_},
+                logoImage_, size);
+        }
+        if (compositionPainter_) {
+            notePainter_ = drawingNotePainterOf(compositionPainter_);
+            cablePainter = primaryCablePainterOf(compositionPainter_);
+            viewportTransform_ = ProductionViewportTransform::resolve(
+                compositionPainter_->productionVisualBounds(), size, kMaximumViewportScale, kViewportPadding);
+        }
+    } catch (...) {
+        buildFailure_ = drawingFailureText(userErrorMessage(std::current_exception()));
+        crossSection.reset();
+        compositionPainter_.reset();
+        notePainter_.reset();
+        cablePainter.reset();
+        viewportTransform_.reset();
+    }
+    interactive_ = shown && !buildFailure_ && (viewMode_ == DrawingViewMode::longitudinal || crossSection);
+
+    if (!dragging()) {
+        noteController_.reset();
+        if (notePainter_ && cablePainter && viewportTransform_) {
+            const auto primary = firstRun(project);
+            const std::optional<double> cutLength = primary ? primary->rawCableCutLengthMm() : std::nullopt;
+            noteController_ = std::make_unique<DrawingNoteInteractionController>(
+                project->drawingNotes(), notePainter_->preparedNotes(),
+                primary ? std::optional(primary->id()) : std::nullopt, cablePainter->rawCableProductionBounds(),
+                cutLength.value_or(std::numeric_limits<double>::quiet_NaN()));
+        }
+    }
+
+    canvasPainter_ = !shown ? nullptr : viewMode_ == DrawingViewMode::crossSection ? crossSection : compositionPainter_;
+    noteLayer_->setVisible(noteController_ && notePainter_ && viewportTransform_);
+    viewer_->setInteractive(interactive_);
+
+    unitsNote_->setVisible(shown && config_.showDimensionLabels);
+    if (unitsNote_->isVisibleTo(stack_)) {
+        unitsNote_->setText(drawingUnitsNote(config_.lengthDisplaySystem, texts, config_.wireGaugeDisplaySystem));
+        unitsNote_->adjustSize();
+    }
+    emptyState_->setVisible(shown && viewMode_ == DrawingViewMode::crossSection && !run);
+    updateToolbar(run);
+    updateControls();
+    placeOverlays();
+    canvas_->update();
+
+    if (pendingSnapshot_ && snapshotAwaitsBuild_) {
+        snapshotAwaitsBuild_ = false;
+        schedulePendingCommitTransform();
+    }
+}
+
+void DrawingPanel::updateToolbar(const std::optional<QString>& resolvedRun) {
+    updatingToolbar_ = true;
+    const bool enabled = config_.drawingShown;
+    longitudinalButton_->setEnabled(enabled);
+    crossSectionButton_->setEnabled(enabled);
+    (viewMode_ == DrawingViewMode::longitudinal ? longitudinalButton_ : crossSectionButton_)->setChecked(true);
+    const bool showRuns = viewMode_ == DrawingViewMode::crossSection && config_.project &&
+                          config_.project->cableRuns().size() >= 2;
+    if (showRuns) {
+        const auto choices = runChoices(*config_.project, catalog());
+        runSelector_->clear();
+        const QFontMetrics metrics(runSelector_->font());
+        for (const DrawingRunChoice& choice : choices) {
+            QString label = choice.label;
+            label.replace(u'\n', u' ');
+            runSelector_->addItem(metrics.elidedText(label, Qt::ElideRight, kRunSelectorWidth - 40), choice.runId);
+            runSelector_->setItemData(runSelector_->count() - 1, choice.label, Qt::ToolTipRole);
+        }
+        runSelector_->setCurrentIndex(resolvedRun ? runSelector_->findData(*resolvedRun) : -1);
+        runSelector_->setEnabled(enabled);
+    }
+    runSelectorBox_->setVisible(showRuns);
+    updatingToolbar_ = false;
+}
+
+int DrawingPanel::zoomPercentage() const { return int(std::lround(zoom_ * 100)); }
+
+void DrawingPanel::updateControls() { controls_->setState(zoomPercentage(), interactive_); }
+
+std::optional<QRectF> DrawingPanel::titleBlockOnScreen() const {
+    const auto* composition = dynamic_cast<const DrawingCompositionPainter*>(canvasPainter_.get());
+    if (!composition || !viewportTransform_) return std::nullopt;
+    const QRectF block = composition->titleBlockBounds();
+    if (block.isEmpty()) return std::nullopt;
+    try {
+        const QRectF preview(viewportTransform_->productionToPreview(block.topLeft()),
+                             viewportTransform_->productionToPreview(block.bottomRight()));
+        return transform_->value().mapRect(preview.normalized());
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+void DrawingPanel::placeOverlays() {
+    const QSizeF size = stack_->size();
+    viewer_->setGeometry(stack_->rect());
+    unitsNote_->move(int(kOverlayMargin), int(size.height() - unitsNote_->height() - kOverlayMargin));
+    emptyState_->setGeometry(stack_->rect());
+    const QSizeF strip = controls_->sizeHint();
+    const QPointF position = viewerControlsPosition(size, strip, titleBlockOnScreen());
+    controlsOverlay_->setGeometry(QRectF(position, strip).toRect());
+    controls_->setGeometry(QRect(QPoint(0, 0), strip.toSize()));
+    unitsNote_->raise();
+    emptyState_->raise();
+    controlsOverlay_->raise();
+}
+
+bool DrawingPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == stack_ && event->type() == QEvent::Resize) {
+        viewer_->setGeometry(stack_->rect());
+        if (started_) build();
+        else placeOverlays();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DrawingPanel::paintCanvas(QPainter& painter) {
+    const QRect area = canvas_->rect();
+    painter.fillRect(area, QColor::fromRgba(appLightColorScheme.surfaceContainerLowest));
+    const auto paintMessage = [&](const QString& text) {
+        painter.resetTransform();
+        painter.setOpacity(1.0);
+        painter.setClipping(false);
+        painter.setPen(QColor::fromRgba(appLightColorScheme.error));
+        painter.drawText(area.adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap, text);
+    };
+    if (buildFailure_) return paintMessage(*buildFailure_);
+    if (paintFailure_) return paintMessage(*paintFailure_);
+    if (!canvasPainter_) return;
+    painter.save();
+    try {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(transform_->value(), true);
+        canvasPainter_->paint(painter, QSizeF(area.size()));
+        painter.restore();
+    } catch (...) {
+        painter.restore();
+        // Not tried again until something the drawing depends on changes.
+        paintFailure_ = drawingFailureText(userErrorMessage(std::current_exception()));
+        painter.fillRect(area, QColor::fromRgba(appLightColorScheme.surfaceContainerLowest));
+        paintMessage(*paintFailure_);
+    }
+}
+
+std::optional<QString> DrawingPanel::failureText() const {
+    if (buildFailure_) return buildFailure_;
+    return paintFailure_;
+}
+
+// --- View commands.
+
+void DrawingPanel::selectView(DrawingViewMode mode) {
+    if (mode == viewMode_) return;
+    cancelTextBoxDrag();
+    viewMode_ = mode;
+    if (mode == DrawingViewMode::crossSection) selectedRunId_ = resolvedCableRunId();
+    synchronizeViewController();
+    build();
+    fitDrawing();
+}
+
+void DrawingPanel::selectCableRun(const std::optional<QString>& runId) {
+    if (!runId || runId == selectedRunId_) return;
+    cancelTextBoxDrag();
+    selectedRunId_ = runId;
+    synchronizeViewController();
+    build();
+    fitDrawing();
+}
+
+void DrawingPanel::zoomBy(QSizeF size, double factor) {
+    if (!config_.drawingShown || !(size.width() > 0) || !(size.height() > 0)) return;
+    const QTransform matrix = transform_->value();
+    const double current = ViewTransformController::scaleOf(matrix);
+    const double target = std::clamp(factor * current, kMinimumZoom, kMaximumZoom);
+    if (std::abs(target - 1) < 0.001) {
+        fitDrawing();
+        return;
+    }
+    const QPointF centre(size.width() / 2, size.height() / 2);
+    const QPointF translation(matrix.dx(), matrix.dy());
+    const QPointF moved = centre - (centre - translation) * (target / current);
+    setViewMatrix(viewer_->constrained(QTransform::fromScale(target, target) *
+                                       QTransform::fromTranslate(moved.x(), moved.y())));
+}
+
+void DrawingPanel::fitDrawing() {
+    invalidateCommitTransform();
+    cancelTextBoxDrag();
+    setViewMatrix(QTransform());
+}
+
+void DrawingPanel::setViewMatrix(const QTransform& matrix) { transform_->setValue(matrix); }
+
+void DrawingPanel::handleTransformationChanged() {
+    if (!applyingCommitTransform_ && pendingSnapshot_) invalidateCommitTransform();
+    if (dragging()) cancelTextBoxDrag();
+    const double scale = transform_->scale();
+    if (std::abs(scale - zoom_) >= 0.001) {
+        zoom_ = scale;
+        updateControls();
+    }
+    // The title block moves on screen with the view: the controls follow.
+    placeOverlays();
+    canvas_->update();
+}
+
+// --- Note placement.
+
+bool DrawingPanel::dragging() const { return noteController_ && noteController_->dragState().has_value(); }
+
+bool DrawingPanel::canDrag(const QString& noteId) const {
+    return !config_.canDragDrawingNote || config_.canDragDrawingNote(noteId);
+}
+
+bool DrawingPanel::noteLayerHitTest(QPointF viewerPosition) const {
+    if (!noteController_ || !viewportTransform_) return false;
+    const QPointF scene = transform_->value().inverted().map(viewerPosition);
+    if (!finite(scene)) return false;
+    const QPointF production = viewportTransform_->previewToProduction(scene);
+    if (!finite(production)) return false;
+    const auto hit = noteController_->hitTest(production, *viewportTransform_, zoom_);
+    return hit && canDrag(hit->noteId);
+}
+
+std::optional<QPointF> DrawingPanel::productionPointFromGlobal(QPointF globalPosition,
+                                                               const ProductionViewportTransform& transform) const {
+    if (!viewer_->isVisible() || viewer_->width() <= 0 || viewer_->height() <= 0) return std::nullopt;
+    const QPointF local = viewer_->mapFromGlobal(globalPosition);
+    bool invertible = false;
+    const QTransform inverse = transform_->value().inverted(&invertible);
+    if (!invertible) return std::nullopt;
+    const QPointF scene = inverse.map(local);
+    const QPointF production = (scene - transform.offset()) / transform.scale();
+    if (!finite(production)) return std::nullopt;
+    return production;
+}
+
+std::optional<QRectF> DrawingPanel::visibleProductionRect(const ProductionViewportTransform& transform) const {
+    const double width = viewer_->width();
+    const double height = viewer_->height();
+    if (!viewer_->isVisible() || !(width > 0) || !(height > 0)) return std::nullopt;
+    bool invertible = false;
+    const QTransform inverse = transform_->value().inverted(&invertible);
+    if (!invertible) return std::nullopt;
+    double left = std::numeric_limits<double>::infinity(), top = left;
+    double right = -left, bottom = -left;
+    for (const QPointF corner : {QPointF(0, 0), QPointF(width, 0), QPointF(0, height), QPointF(width, height)}) {
+        const QPointF production = (inverse.map(corner) - transform.offset()) / transform.scale();
+        if (!finite(production)) return std::nullopt;
+        left = std::min(left, production.x());
+        right = std::max(right, production.x());
+        top = std::min(top, production.y());
+        bottom = std::max(bottom, production.y());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+void DrawingPanel::handleDrawingNotePointerDown(int pointerId, Qt::MouseButtons buttons, QPointF globalPosition) {
+    if (buttons != Qt::LeftButton || pendingPointer_) return;
+    invalidateCommitTransform();
+    if (!noteController_ || !viewportTransform_) return;
+    const ProductionViewportTransform transform = *viewportTransform_;
+    const std::optional<QPointF> point = productionPointFromGlobal(globalPosition, transform);
+    if (!point) return;
+    const auto hit = noteController_->hitTest(*point, transform, zoom_);
+    if (!hit || !canDrag(hit->noteId)) return;
+    pendingPointer_ = pointerId;
+    pendingNoteId_ = hit->noteId;
+    pendingHitType_ = hit->type;
+    pointerDownPosition_ = globalPosition;
+    productionStartPoint_ = point;
+    dragPreparedNotes_ = noteController_->preparedNotes();
+    dragViewportTransform_ = transform;
+}
+
+void DrawingPanel::handleDrawingNotePointerMove(int pointerId, QPointF globalPosition) {
+    if (!noteController_ || pendingPointer_ != pointerId) return;
+    if (!dragging()) {
+        if (!pendingNoteId_ || !pendingHitType_ || !pointerDownPosition_ || !productionStartPoint_) return;
+        const QPointF moved = globalPosition - *pointerDownPosition_;
+        if (std::hypot(moved.x(), moved.y()) < kDragThreshold) return;
+        if (!noteController_->beginDrag(*pendingNoteId_, *productionStartPoint_, *pendingHitType_)) {
+            clearPendingPointer();
+            return;
+        }
+        viewer_->setFocus(Qt::OtherFocusReason);
+    }
+    if (!dragViewportTransform_) return;
+    const std::optional<QPointF> point = productionPointFromGlobal(globalPosition, *dragViewportTransform_);
+    if (!point) return;
+    const auto& state = noteController_->dragState();
+    const std::optional<QPointF> constrained = state->hitType == DrawingNoteHitType::anchor
+                                                   ? anchorDragProductionPoint(*point)
+                                                   : textBoxDragProductionPoint(*point);
+    if (!constrained) return;
+    const std::optional<DrawingNote> note = noteController_->updateDrag(*constrained);
+    if (!note || !noteController_->dragState()) return;
+    if (!dragPreparedNotes_) return;
+    const DrawingNoteDragState& drag = *noteController_->dragState();
+    const std::vector<DrawingNote> single{*note};
+    PreparedDrawingNotes prepared =
+        prepareDrawingNotes(single, note->cableRunId(), drag.rawCableBounds, drag.rawCutLengthMm);
+    if (prepared.size() != 1) return;
+    PreparedDrawingNotes preview = *dragPreparedNotes_;
+    for (auto& entry : preview)
+        if (entry->noteId == note->id()) entry = prepared.front();
+    drawingNotePreview_->setValue(std::move(preview));
+}
+
+std::optional<QPointF> DrawingPanel::anchorDragProductionPoint(QPointF point) const {
+    const auto& state = noteController_->dragState();
+    if (!state || state->hitType != DrawingNoteHitType::anchor) return point;
+    if (!dragViewportTransform_) return std::nullopt;
+    const std::optional<QRectF> visible = visibleProductionRect(*dragViewportTransform_);
+    if (!visible) return std::nullopt;
+    const QPointF anchor = state->preparedNote->anchor;
+    const QPointF start = state->startPoint;
+    const QPointF moved = anchor + (point - start);
+    if (!finite(moved)) return std::nullopt;
+    const QPointF clamped(std::clamp(moved.x(), visible->left(), visible->right()),
+                          std::clamp(moved.y(), visible->top(), visible->bottom()));
+    const QPointF result = start + clamped - anchor;
+    if (!finite(result)) return std::nullopt;
+    return result;
+}
+
+double DrawingPanel::constrainTextBoxAxis(double delta, double low, double high, double shift, double visibleLow,
+                                          double visibleHigh) {
+    const double span = high - low;
+    if (!std::isfinite(span)) return 0;
+    const double visibleSpan = visibleHigh - visibleLow;
+    if (!std::isfinite(visibleSpan) || visibleSpan < span) return 0;
+    const double currentLow = low + shift;
+    const double currentHigh = high + shift;
+    const bool lowInside = currentLow >= visibleLow && currentLow <= visibleHigh;
+    const bool highInside = currentHigh >= visibleLow && currentHigh <= visibleHigh;
+    if (lowInside && highInside) return std::clamp(delta, visibleLow - low, visibleHigh - high);
+    // An end outside: the box may come back in but not leave further. The
+    // limits are ordered so that a box already past a limit stays put.
+    const auto clampOrdered = [](double value, double a, double b) {
+        return std::clamp(value, std::min(a, b), std::max(a, b));
+    };
+    if (currentLow < visibleLow) return clampOrdered(delta, 0.0, visibleHigh - high);
+    return clampOrdered(delta, visibleLow - low, 0.0);
+}
+
+std::optional<QPointF> DrawingPanel::textBoxDragProductionPoint(QPointF point) const {
+    const auto& state = noteController_->dragState();
+    if (!state || state->hitType != DrawingNoteHitType::textBox) return point;
+    if (!dragViewportTransform_) return std::nullopt;
+    const std::optional<QRectF> visible = visibleProductionRect(*dragViewportTransform_);
+    const std::optional<double> unitsPerMm = noteController_->productionUnitsPerMm();
+    if (!visible || !unitsPerMm) return std::nullopt;
+    const QRectF box = state->preparedNote->boxRect.adjusted(-0.5, -0.5, 0.5, 0.5);
+    const QPointF start = state->startPoint;
+    const QPointF delta = point - start;
+    const QPointF shift((state->currentNote.textBoxOffsetXMm() - state->initialNote.textBoxOffsetXMm()) * *unitsPerMm,
+                        (state->currentNote.textBoxOffsetYMm() - state->initialNote.textBoxOffsetYMm()) * *unitsPerMm);
+    if (!finite(delta) || !finite(shift)) return std::nullopt;
+    const double dx =
+        constrainTextBoxAxis(delta.x(), box.left(), box.right(), shift.x(), visible->left(), visible->right());
+    const double dy =
+        constrainTextBoxAxis(delta.y(), box.top(), box.bottom(), shift.y(), visible->top(), visible->bottom());
+    const QPointF result = start + QPointF(dx, dy);
+    if (!finite(result)) return std::nullopt;
+    return result;
+}
+
+void DrawingPanel::handleDrawingNotePointerUp(int pointerId) {
+    if (pendingPointer_ != pointerId) return;
+    if (dragging())
+        finishTextBoxDrag();
+    else
+        clearTextBoxPreview();
+    clearPendingPointer();
+}
+
+void DrawingPanel::handleDrawingNotePointerCancel(int pointerId) {
+    if (pendingPointer_ != pointerId) return;
+    cancelTextBoxDrag();
+}
+
+bool DrawingPanel::handleInteractionKey(QKeyEvent* event) {
+    if (event->type() != QEvent::KeyPress || event->key() != Qt::Key_Escape || !dragging()) return false;
+    cancelTextBoxDrag();
+    return true;
+}
+
+void DrawingPanel::cancelTextBoxDrag() {
+    if (noteController_) noteController_->cancelDrag();
+    clearTextBoxPreview();
+    clearPendingPointer();
+}
+
+void DrawingPanel::clearTextBoxPreview() {
+    dragPreparedNotes_.reset();
+    dragViewportTransform_.reset();
+    if (drawingNotePreview_->value()) drawingNotePreview_->setValue(std::nullopt);
+}
+
+void DrawingPanel::clearPendingPointer() {
+    pendingPointer_.reset();
+    pendingNoteId_.reset();
+    pendingHitType_.reset();
+    pointerDownPosition_.reset();
+    productionStartPoint_.reset();
+}
+
+void DrawingPanel::invalidateCommitTransform() {
+    ++commitGeneration_;
+    pendingSnapshot_.reset();
+    snapshotAwaitsBuild_ = false;
+}
+
+void DrawingPanel::finishTextBoxDrag() {
+    const std::optional<DrawingNoteDragState> state = noteController_ ? noteController_->dragState() : std::nullopt;
+    const std::optional<ProductionViewportTransform> dragTransform = dragViewportTransform_;
+    const QTransform matrix = transform_->value();
+    std::optional<QSizeF> size;
+    if (viewer_->width() > 0 && viewer_->height() > 0) size = viewerSize();
+    const std::optional<DrawingNote> note = noteController_ ? noteController_->finishDrag() : std::nullopt;
+    clearTextBoxPreview();
+    if (!state || !note || *note == state->initialNote) return;
+
+    CableProject* project = config_.project;
+    const auto run = firstRun(project);
+    if (!run) return;
+    std::vector<DrawingNote> notes = project->drawingNotes();
+    const auto current = std::find_if(notes.begin(), notes.end(),
+                                      [&](const DrawingNote& candidate) { return candidate.id() == state->noteId; });
+    // A note changed elsewhere during the drag is not overwritten.
+    if (current == notes.end() || !(*current == state->initialNote) || note->id() != current->id() ||
+        note->cableRunId() != run->id())
+        return;
+    *current = *note;
+    const std::optional<double> cutLength = run->rawCableCutLengthMm();
+    const DrawingNoteValidation issues =
+        validateDrawingNotes(notes, run->id(), cutLength.value_or(std::numeric_limits<double>::quiet_NaN()));
+    if (!issues.isValid()) {
+        invalidateCommitTransform();
+        return;
+    }
+    const int buildsBefore = buildCount_;
+    const QString noteId = state->noteId;
+    if (config_.onUpdateDrawingNote) config_.onUpdateDrawingNote(noteId, *note);
+    const bool movedBox = state->hitType == DrawingNoteHitType::textBox;
+    bool holdsNote = false;
+    if (config_.project)
+        for (const DrawingNote& stored : config_.project->drawingNotes())
+            if (stored.id() == noteId) {
+                holdsNote = stored == *note;
+                break;
+            }
+    if (movedBox && dragTransform && size && holdsNote) {
+        ++commitGeneration_;
+        pendingSnapshot_ = std::make_shared<const DrawingNoteCommitTransformSnapshot>(DrawingNoteCommitTransformSnapshot{
+            commitGeneration_, *dragTransform, matrix, *size, viewMode_, config_.project, noteId, *note});
+        // The re-basing needs the drawing with the moved note: after the
+        // build that draws it, or now when the callback built already.
+        snapshotAwaitsBuild_ = buildCount_ == buildsBefore;
+        if (!snapshotAwaitsBuild_) schedulePendingCommitTransform();
+        return;
+    }
+    invalidateCommitTransform();
+}
+
+void DrawingPanel::schedulePendingCommitTransform() {
+    std::shared_ptr<const DrawingNoteCommitTransformSnapshot> snapshot = pendingSnapshot_;
+    QTimer::singleShot(0, this, [this, snapshot] { applyPendingCommitTransform(snapshot); });
+}
+
+void DrawingPanel::applyPendingCommitTransform(
+    const std::shared_ptr<const DrawingNoteCommitTransformSnapshot>& snapshot) {
+    if (!snapshot || snapshot != pendingSnapshot_ || snapshot->generation != commitGeneration_ ||
+        config_.project != snapshot->project || viewMode_ != snapshot->viewMode)
+        return;
+    if (viewerSize() != snapshot->viewerSize) return;
+    bool holdsNote = false;
+    if (config_.project)
+        for (const DrawingNote& stored : config_.project->drawingNotes())
+            if (stored.id() == snapshot->noteId) {
+                holdsNote = stored == snapshot->note;
+                break;
+            }
+    if (!holdsNote || !viewportTransform_) {
+        invalidateCommitTransform();
+        return;
+    }
+    // Keeps every production point where it was on screen at the commit:
+    // production -> old fit -> old view equals production -> new fit -> new
+    // view.
+    const QTransform rebased =
+        viewportMatrix(*viewportTransform_).inverted() * viewportMatrix(snapshot->dragViewportTransform) *
+        snapshot->viewMatrix;
+    const qreal entries[] = {rebased.m11(), rebased.m12(), rebased.m13(), rebased.m21(), rebased.m22(),
+                             rebased.m23(), rebased.m31(), rebased.m32(), rebased.m33()};
+    for (const qreal entry : entries)
+        if (!std::isfinite(entry)) {
+            invalidateCommitTransform();
+            return;
+        }
+    pendingSnapshot_.reset();
+    applyingCommitTransform_ = true;
+    try {
+        setViewMatrix(rebased);
+    } catch (...) {
+        applyingCommitTransform_ = false;
+        throw;
+    }
+    applyingCommitTransform_ = false;
+}
+
+}  // namespace veltrion

@@ -1,0 +1,276 @@
+#pragma once
+
+#include "document/company_identity.h"
+#include "document/drawing_text_catalog.h"
+#include "interaction/drawing_note_interaction_controller.h"
+#include "models/drawing_note.h"
+#include "painters/drawing_note_painter.h"
+#include "painters/production_viewport_transform.h"
+#include "preferences/length_display_preferences.h"
+#include "preferences/wire_gauge_display_preferences.h"
+#include "rendering/cable_painter_factory.h"
+#include "utils/wire_label_display.h"
+#include "widgets/panels/drawing_view_controller.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QTransform>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QButtonGroup;
+class QComboBox;
+class QKeyEvent;
+class QLabel;
+class QScrollArea;
+class QToolButton;
+
+namespace veltrion {
+
+class CableCrossSectionPainter;
+class CablePainter;
+class CableProject;
+class PanZoomViewer;
+class ProductionDrawingPainter;
+class ViewTransformController;
+class ViewerControls;
+
+// What the main page hands the drawing panel on every build.
+struct DrawingPanelConfig {
+    // The live project; the panel reads it only while building.
+    CableProject* project = nullptr;
+    // False: nothing is drawn and every command of the panel is disabled.
+    bool drawingShown = true;
+    WireLabelMode wireLabelMode = WireLabelMode::numbers;
+    // Also switches the units note under the drawing.
+    bool showDimensionLabels = true;
+    bool showStripTinningLengths = false;
+    WireGaugeDisplaySystem wireGaugeDisplaySystem = WireGaugeDisplaySystem::metric;
+    LengthDisplaySystem lengthDisplaySystem = LengthDisplaySystem::metric;
+    // The main page's; the panel writes what it shows into it.
+    DrawingViewController* viewController = nullptr;
+    // Commits a dragged note.
+    std::function<void(const QString& noteId, const DrawingNote& note)> onUpdateDrawingNote{};
+    // False while the note has an open draft elsewhere.
+    std::function<bool(const QString& noteId)> canDragDrawingNote{};
+};
+
+// One entry of the toolbar's run list.
+struct DrawingRunChoice {
+    QString runId;
+    QString label;
+
+    friend bool operator==(const DrawingRunChoice&, const DrawingRunChoice&) = default;
+};
+
+// One entry per cable run in project order; with two runs or more the
+// label is the catalogue's cable-run word, the position from 1 and the
+// trimmed cable ID in parentheses when it has one.
+std::vector<DrawingRunChoice> runChoices(const CableProject& project, const DrawingTextCatalog& catalog);
+
+// The state of a text box commit kept until the frame after it, to re-base
+// the view so the drawing stays where it was on screen.
+struct DrawingNoteCommitTransformSnapshot {
+    std::uint64_t generation = 0;
+    ProductionViewportTransform dragViewportTransform;
+    QTransform viewMatrix;
+    QSizeF viewerSize;
+    DrawingViewMode viewMode = DrawingViewMode::longitudinal;
+    const CableProject* project = nullptr;
+    QString noteId;
+    DrawingNote note;
+};
+
+// The central drawing of the main page: the first run's drawing with its
+// sheet, or the cross-section of a chosen run, in a pan-and-zoom viewer
+// with a toolbar and floating zoom controls. Drawing notes are dragged
+// directly on the drawing (anchor or text box) and committed through the
+// configuration's callback. The panel owns no project data: each build
+// makes the painter chain, the viewport transform and the note controller
+// anew from the configuration; a pan or zoom only repaints and updates the
+// controls, and a drag previews through the note preview notifier.
+class DrawingPanel final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr double kMinimumZoom = 1.0;
+    static constexpr double kMaximumZoom = 4.0;
+    static constexpr double kZoomStep = 1.2;
+    static constexpr double kMaximumViewportScale = 1.5;
+    static constexpr double kViewportPadding = 12;
+    static constexpr double kDragThreshold = 18;
+    static constexpr int kToolbarHeight = 48;
+    static constexpr int kRunSelectorWidth = 280;
+
+    // Makes the longitudinal drawing; createDrawingCompositionPainter
+    // unless replaced (tests replace it with failing painters).
+    using CompositionPainterFactory = std::function<std::shared_ptr<const ProductionDrawingPainter>(
+        const CableProject&, const ProjectDrawingRequest&, std::shared_ptr<const QImage>, QSizeF)>;
+
+    explicit DrawingPanel(QWidget* parent = nullptr);
+    ~DrawingPanel() override;
+
+    void setCompositionPainterFactory(CompositionPainterFactory factory) { compositionFactory_ = std::move(factory); }
+
+    // The configuration of a main page build. The first call starts the
+    // panel. Later calls that change something (or say that the project's
+    // content changed) cancel a running drag, follow a new project or a
+    // deleted run, and rebuild the drawing when what it shows changed.
+    void setConfig(DrawingPanelConfig config, bool projectContentChanged = false);
+    const DrawingPanelConfig& config() const { return config_; }
+
+    // --- View.
+    DrawingViewMode viewMode() const { return viewMode_; }
+    const std::optional<QString>& selectedCableRunId() const { return selectedRunId_; }
+    std::optional<QString> resolvedCableRunId() const;
+    void selectView(DrawingViewMode mode);
+    void selectCableRun(const std::optional<QString>& runId);
+    double zoom() const { return zoom_; }
+    int zoomPercentage() const;
+    void zoomBy(QSizeF size, double factor);
+    void fitDrawing();
+    bool interactive() const { return interactive_; }
+
+    // --- What the last build made (tests, benchmarks).
+    int buildCount() const { return buildCount_; }
+    const std::shared_ptr<const ProductionDrawingPainter>& canvasPainter() const { return canvasPainter_; }
+    const std::optional<ProductionViewportTransform>& currentViewportTransform() const { return viewportTransform_; }
+    const DrawingNoteInteractionController* noteController() const { return noteController_.get(); }
+    const std::shared_ptr<DrawingNotePreviewNotifier>& drawingNotePreview() const { return drawingNotePreview_; }
+    const std::shared_ptr<const QImage>& logoImage() const { return logoImage_; }
+    // The message drawn in place of the drawing, when building or painting
+    // it failed; cleared by the next build.
+    std::optional<QString> failureText() const;
+    bool dragging() const;
+    bool commitTransformPending() const { return pendingSnapshot_ != nullptr; }
+    // The title block on screen (viewer coordinates), when drawn.
+    std::optional<QRectF> titleBlockOnScreen() const;
+
+    PanZoomViewer& viewer() const { return *viewer_; }
+    ViewTransformController& transformController() const { return *transform_; }
+    ViewerControls& viewerControls() const { return *controls_; }
+    QWidget& canvas() const;
+    QWidget& noteLayer() const;
+
+    // --- Note placement: pointer handlers of the note layer (global
+    // logical positions) and the viewer's key handler.
+    // Whether a press at a viewer position grabs a draggable note.
+    bool noteLayerHitTest(QPointF viewerPosition) const;
+    void handleDrawingNotePointerDown(int pointerId, Qt::MouseButtons buttons, QPointF globalPosition);
+    void handleDrawingNotePointerMove(int pointerId, QPointF globalPosition);
+    void handleDrawingNotePointerUp(int pointerId);
+    void handleDrawingNotePointerCancel(int pointerId);
+    bool handleInteractionKey(QKeyEvent* event);
+    void cancelTextBoxDrag();
+
+    // The drawing painted as the canvas paints it (benchmarks).
+    void paintCanvas(QPainter& painter);
+
+    // One axis of the text box constraint: the displacement `delta` of a
+    // box spanning low..high (shifted by `shift` so far) limited so that
+    // the box stays inside the visible range, or can come back into it.
+    static double constrainTextBoxAxis(double delta, double low, double high, double shift, double visibleLow,
+                                       double visibleHigh);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Canvas;
+    class NoteLayer;
+
+    void build();
+    void synchronizeViewController();
+    // Answers whether the logo image was dropped at once (a rebuild is due).
+    bool synchronizeLogo();
+    void handleTransformationChanged();
+    void updateControls();
+    void placeOverlays();
+    void updateToolbar(const std::optional<QString>& resolvedRun);
+    DrawingTextCatalog catalog() const;
+    void setViewMatrix(const QTransform& matrix);
+    QSizeF viewerSize() const;
+
+    void invalidateCommitTransform();
+    void clearTextBoxPreview();
+    void clearPendingPointer();
+    void finishTextBoxDrag();
+    void schedulePendingCommitTransform();
+    void applyPendingCommitTransform(const std::shared_ptr<const DrawingNoteCommitTransformSnapshot>& snapshot);
+    std::optional<QPointF> productionPointFromGlobal(QPointF globalPosition,
+                                                     const ProductionViewportTransform& transform) const;
+    std::optional<QRectF> visibleProductionRect(const ProductionViewportTransform& transform) const;
+    std::optional<QPointF> anchorDragProductionPoint(QPointF point) const;
+    std::optional<QPointF> textBoxDragProductionPoint(QPointF point) const;
+    bool canDrag(const QString& noteId) const;
+
+    DrawingPanelConfig config_;
+    bool started_ = false;
+    CompositionPainterFactory compositionFactory_ = createDrawingCompositionPainter;
+
+    // Widgets.
+    QScrollArea* toolbarScroll_;
+    QWidget* toolbar_;
+    QButtonGroup* modeGroup_;
+    QToolButton* longitudinalButton_;
+    QToolButton* crossSectionButton_;
+    QWidget* runSelectorBox_;
+    QComboBox* runSelector_;
+    QWidget* stack_;
+    ViewTransformController* transform_;
+    PanZoomViewer* viewer_;
+    Canvas* canvas_;
+    NoteLayer* noteLayer_;
+    QLabel* unitsNote_;
+    QLabel* emptyState_;
+    QWidget* controlsOverlay_;
+    ViewerControls* controls_;
+    bool updatingToolbar_ = false;
+
+    // View.
+    DrawingViewMode viewMode_ = DrawingViewMode::longitudinal;
+    std::optional<QString> selectedRunId_;
+    double zoom_ = 1.0;
+    bool interactive_ = false;
+
+    // Build results.
+    int buildCount_ = 0;
+    std::optional<QSizeF> lastViewerSize_;
+    std::shared_ptr<const ProductionDrawingPainter> canvasPainter_;
+    std::shared_ptr<const ProductionDrawingPainter> compositionPainter_;
+    std::shared_ptr<const DrawingNotePainter> notePainter_;
+    std::optional<ProductionViewportTransform> viewportTransform_;
+    std::optional<QString> buildFailure_;
+    mutable std::optional<QString> paintFailure_;
+
+    // Logo.
+    std::optional<CompanyLogo> lastLogo_;
+    std::shared_ptr<const QImage> logoImage_;
+    std::uint64_t logoGeneration_ = 0;
+
+    // Note placement.
+    std::shared_ptr<DrawingNotePreviewNotifier> drawingNotePreview_;
+    std::unique_ptr<DrawingNoteInteractionController> noteController_;
+    std::optional<int> pendingPointer_;
+    std::optional<QString> pendingNoteId_;
+    std::optional<DrawingNoteHitType> pendingHitType_;
+    std::optional<QPointF> pointerDownPosition_;
+    std::optional<QPointF> productionStartPoint_;
+    std::optional<PreparedDrawingNotes> dragPreparedNotes_;
+    std::optional<ProductionViewportTransform> dragViewportTransform_;
+    std::uint64_t commitGeneration_ = 0;
+    std::shared_ptr<const DrawingNoteCommitTransformSnapshot> pendingSnapshot_;
+    // Whether the pending snapshot still waits for the build that draws the
+    // committed note.
+    bool snapshotAwaitsBuild_ = false;
+    bool applyingCommitTransform_ = false;
+};
+
+}  // namespace veltrion

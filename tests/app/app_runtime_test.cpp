@@ -1,0 +1,115 @@
+#include "app/app_runtime.h"
+
+#include "app/application_root.h"
+#include "app/platform_channel.h"
+#include "models/cable.h"
+#include "models/cable_run.h"
+#include "models/wire.h"
+#include "pages/main_page_controller.h"
+#include "pages/main_page_view.h"
+#include "preferences/preference_test_stores.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QStyle>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace veltrion {
+namespace {
+
+using testing_support::deliverPendingEvents;
+
+// The running application in a window of this test, its preferences in a
+// folder of its own; the program's exit request goes over the system
+// channel as the window sends it.
+class AppRuntimeTest : public ::testing::Test {
+protected:
+    AppRuntimeTest() {
+        // The runtime themes the whole application; the other tests of
+        // this process get it back as it was.
+        styleName = QApplication::style()->name();
+        styleSheet = qApp->styleSheet();
+        palette = QApplication::palette();
+        font = QApplication::font();
+        qputenv("XDG_DATA_HOME", (folder.path() + QStringLiteral("/data")).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (folder.path() + QStringLiteral("/config")).toLocal8Bit());
+        VeltrionHostInterface host{};
+        host.interfaceVersion = VELTRION_APP_INTERFACE_VERSION;
+        host.window = &window;
+        runtime.reset(AppRuntime::start(host));
+        window.show();
+        deliverPendingEvents();
+    }
+    ~AppRuntimeTest() override {
+        runtime.reset();
+        QApplication::setStyle(styleName);
+        qApp->setStyleSheet(styleSheet);
+        QApplication::setPalette(palette);
+        QApplication::setFont(font);
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    MainPageController& page() { return *runtime->root().pageController(); }
+
+    // Sends the exit request; the replies arrive in the list.
+    void requestExit() {
+        const QByteArray request(appExitRequestMessage.data(), static_cast<qsizetype>(appExitRequestMessage.size()));
+        runtime->deliverPlatformMessage(systemPlatformChannel.data(), request,
+                                        [this](const QByteArray& reply) { replies << reply; });
+    }
+    QList<QDialog*> shownQuestions() {
+        deliverPendingEvents();
+        QList<QDialog*> shown;
+        for (QDialog* dialog : window.findChildren<QDialog*>(QStringLiteral("unsaved-changes-dialog")))
+            if (dialog->isVisible()) shown << dialog;
+        return shown;
+    }
+
+    QString styleName;
+    QString styleSheet;
+    QPalette palette;
+    QFont font;
+    QTemporaryDir folder;
+    QWidget window;
+    std::unique_ptr<AppRuntime> runtime;
+    QList<QByteArray> replies;
+};
+
+TEST_F(AppRuntimeTest, ADirtyProjectAsksOnceAndOnlyDontSaveApprovesTheExit) {
+    ASSERT_TRUE(runtime);
+    page().updateDrawing([](CableProject& project) { project.primaryCableRun()->cable()->length = 250; });
+    ASSERT_TRUE(page().isDirty());
+
+    // Two quick requests: one question, one shared answer.
+    requestExit();
+    requestExit();
+    QList<QDialog*> questions = shownQuestions();
+    ASSERT_EQ(questions.size(), 1);
+    QTest::mouseClick(questions.front()->findChild<QPushButton*>(QStringLiteral("unsaved-cancel")), Qt::LeftButton);
+    ASSERT_EQ(replies.size(), 2);
+    EXPECT_FALSE(replyApprovesAppExit(replies[0].toStdString()));
+    EXPECT_EQ(replies[0], replies[1]);
+
+    requestExit();
+    questions = shownQuestions();
+    ASSERT_EQ(questions.size(), 1);
+    QTest::mouseClick(questions.front()->findChild<QPushButton*>(QStringLiteral("unsaved-dont-save")),
+                      Qt::LeftButton);
+    ASSERT_EQ(replies.size(), 3);
+    EXPECT_TRUE(replyApprovesAppExit(replies[2].toStdString())) << replies[2].toStdString();
+    EXPECT_TRUE(page().isDirty()) << "nothing was saved";
+
+    // Other methods of the channel get no answer bytes.
+    runtime->deliverPlatformMessage(systemPlatformChannel.data(), QByteArrayLiteral(R"({"method":"System.other"})"),
+                                    [this](const QByteArray& reply) { replies << reply; });
+    ASSERT_EQ(replies.size(), 4);
+    EXPECT_TRUE(replies[3].isEmpty());
+}
+
+}  // namespace
+}  // namespace veltrion

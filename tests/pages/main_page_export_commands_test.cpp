@@ -1,0 +1,210 @@
+#include "pages/main_page_commands_fixture.h"
+
+#include "export/binary_file_delivery.h"
+#include "export/excel_export_settings_dialog.h"
+#include "export/export_text_catalog.h"
+#include "export/pdf_export_settings_dialog.h"
+#include "export/png_export_settings_dialog.h"
+#include "models/cable_run.h"
+#include "painters/cable_cross_section_painter.h"
+#include "rendering/cable_painter_factory.h"
+#include "utils/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QFutureWatcher>
+
+namespace veltrion {
+namespace {
+
+using testing_support::deliverPendingEvents;
+
+// The save dialog and the write, scripted: saved, cancelled or failing.
+class FakeDelivery final : public BinaryFileDelivery {
+public:
+    enum class Outcome { save, cancel, fail };
+    Outcome outcome = Outcome::save;
+    QStringList names;
+    QByteArray lastBytes;
+    // Whether an export was marked as running while the bytes arrived.
+    std::function<bool()> probe;
+    QList<bool> busyWhileSaving;
+
+    FileDeliveryStatus saveBytes(const QByteArray& bytes, const BinaryFileType&, const QString& name) override {
+        names << name;
+        lastBytes = bytes;
+        if (probe) busyWhileSaving << probe();
+        if (outcome == Outcome::fail) throw StateError(QStringLiteral("disk full"));
+        return outcome == Outcome::save ? FileDeliveryStatus::saved : FileDeliveryStatus::cancelled;
+    }
+};
+
+// Runs the event loop until the future has its answer.
+bool await(QFuture<bool> future) {
+    if (!future.isFinished()) {
+        QEventLoop loop;
+        QFutureWatcher<bool> watcher;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(future);
+        if (!future.isFinished()) loop.exec();
+    }
+    return future.resultCount() > 0 && future.result();
+}
+
+class MainPageExportCommandsTest : public testing_support::MainPageCommandsTest {
+protected:
+    MainPageExportCommandsTest() {
+        startPage(MainPageServices{.exportDelivery = delivery});
+        delivery->probe = [this] { return page->exportInProgress(); };
+        page->updateDrawing([](CableProject& project) { project.primaryCableRun()->cable()->cableId = u"K1"_qs; });
+        page->setDrawingShown(true);
+    }
+
+    std::shared_ptr<const ProductionDrawingPainter> painter() {
+        return page->pngPainterForCurrentView(ExportTextCatalog::english().drawing());
+    }
+
+    std::shared_ptr<FakeDelivery> delivery = std::make_shared<FakeDelivery>();
+};
+
+// Each export, run to its end with each outcome of the save.
+TEST_F(MainPageExportCommandsTest, EachExportSavesCancelsOrFailsAndClearsItsFlag) {
+    struct Export {
+        const char* name;
+        std::function<QFuture<bool>()> run;
+        const char* fileName;
+        const char* signature;
+        const char* savedMessage;
+        const char* failedMessage;
+        bool answerAfterCancel;
+    };
+    const Export exports[] = {
+        {"png",
+         [this] { return page->renderAndDeliverPng(painter(), {}); },
+         "K1.png", "\x89PNG", "PNG exported successfully.", "Could not export PNG.", true},
+        {"pdf",
+         [this] {
+             const ExportTextCatalog texts = ExportTextCatalog::english();
+             return page->renderAndDeliverPdf(painter(), ProfessionalDocumentExportSettings{},
+                                                   WireGaugeDisplaySystem::metric, LengthDisplaySystem::metric, texts);
+         },
+         "K1.pdf", "%PDF", "PDF exported successfully.", "Could not export PDF.", true},
+        {"workbook",
+         [this] {
+             return page->exportWorkbook(LengthDisplaySystem::metric, ExportTextCatalog::english());
+         },
+         "K1.xlsx", "PK", "Excel workbook exported successfully.", "Could not export Excel workbook.", true},
+    };
+    for (const Export& e : exports) {
+        for (const auto outcome : {FakeDelivery::Outcome::save, FakeDelivery::Outcome::cancel, FakeDelivery::Outcome::fail}) {
+            SCOPED_TRACE(std::string(e.name) + " outcome " + std::to_string(int(outcome)));
+            delivery->outcome = outcome;
+            delivery->busyWhileSaving.clear();
+            messages.clear();
+            reported.clear();
+            const QFuture<bool> answer = e.run();
+            EXPECT_TRUE(page->exportInProgress());
+            // A second export, a file command and the exit wait meanwhile.
+            EXPECT_FALSE(await(e.run()));
+            page->handleExitRequested([](ExitAnswer answer) { EXPECT_EQ(answer, ExitAnswer::cancel); });
+            const bool done = await(answer);
+            EXPECT_FALSE(page->exportInProgress());
+            EXPECT_EQ(delivery->busyWhileSaving, QList<bool>{true});
+            EXPECT_EQ(delivery->names.last(), QString::fromUtf8(e.fileName));
+            EXPECT_TRUE(delivery->lastBytes.startsWith(e.signature));
+            switch (outcome) {
+            case FakeDelivery::Outcome::save:
+                EXPECT_TRUE(done);
+                EXPECT_EQ(messages, QStringList{QString::fromUtf8(e.savedMessage)});
+                break;
+            case FakeDelivery::Outcome::cancel:
+                EXPECT_EQ(done, e.answerAfterCancel);
+                EXPECT_TRUE(messages.isEmpty()) << "a cancelled save dialog says nothing";
+                break;
+            case FakeDelivery::Outcome::fail:
+                EXPECT_FALSE(done) << "the settings dialog stays open";
+                EXPECT_EQ(messages, QStringList{QString::fromUtf8(e.failedMessage)});
+                EXPECT_EQ(reported.size(), 1);
+                break;
+            }
+        }
+    }
+}
+
+TEST_F(MainPageExportCommandsTest, TheWorkerBuildsFromACopyWhileTheProjectIsEdited) {
+    const QFuture<bool> answer = page->exportWorkbook(LengthDisplaySystem::metric, ExportTextCatalog::english());
+    page->updateDrawing([](CableProject& project) { project.primaryCableRun()->cable()->cableId = u"K2"_qs; });
+    EXPECT_TRUE(await(answer));
+    EXPECT_EQ(delivery->names, QStringList{QStringLiteral("K1.xlsx")});
+}
+
+TEST_F(MainPageExportCommandsTest, ExportsNeedTheirConditionAtTheCommandAndAtTheCallback) {
+    // Drawing hidden: PNG and PDF do nothing; the workbook still asks.
+    page->setDrawingShown(false);
+    page->exportPng();
+    page->exportPdf();
+    deliverPendingEvents();
+    EXPECT_TRUE(window.findChildren<PngExportSettingsDialog*>().isEmpty());
+    EXPECT_TRUE(window.findChildren<PdfExportSettingsDialog*>().isEmpty());
+    EXPECT_FALSE(await(page->renderAndDeliverPng(painter(), {})));
+    page->exportExcel();
+    deliverPendingEvents();
+    const auto workbookDialogs = window.findChildren<ExcelExportSettingsDialog*>();
+    ASSERT_EQ(workbookDialogs.size(), 1);
+    // Closed without choosing: nothing is exported, the flag never set.
+    workbookDialogs.front()->reject();
+    deliverPendingEvents();
+    EXPECT_FALSE(page->exportInProgress());
+    EXPECT_TRUE(delivery->names.isEmpty());
+
+    // A file action that started while the dialog was open refuses the export.
+    page->setDrawingShown(true);
+    page->exportPng();
+    deliverPendingEvents();
+    EXPECT_EQ(window.findChildren<PngExportSettingsDialog*>().size(), 1);
+    page->setFileActionInProgress(true);
+    EXPECT_FALSE(await(page->renderAndDeliverPng(painter(), {})));
+    EXPECT_FALSE(await(page->exportWorkbook(LengthDisplaySystem::metric, ExportTextCatalog::english())));
+    page->exportPdf();
+    deliverPendingEvents();
+    EXPECT_TRUE(window.findChildren<PdfExportSettingsDialog*>().isEmpty());
+    EXPECT_TRUE(delivery->names.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(MainPageExportCommandsTest, ThePngShowsTheCurrentViewUnderItsCableId) {
+    DrawingViewController& view = page->drawingViewController();
+    // Cross-section without a chosen run: a message, no dialog.
+    view.viewMode = DrawingViewMode::crossSection;
+    view.crossSectionCableRunId.reset();
+    page->exportPng();
+    deliverPendingEvents();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("No CableRun selected for cross-section export.")});
+    EXPECT_TRUE(window.findChildren<PngExportSettingsDialog*>().isEmpty());
+    EXPECT_EQ(view.viewMode, DrawingViewMode::crossSection) << "read, never written";
+
+    const QString runId = page->project().primaryCableRun()->id();
+    view.crossSectionCableRunId = runId;
+    const auto crossSection = painter();
+    ASSERT_NE(dynamic_cast<const CableCrossSectionPainter*>(crossSection.get()), nullptr);
+    EXPECT_EQ(page->pngSuggestedCableId(*crossSection), u"K1");
+    view.crossSectionCableRunId = u"gone"_qs;
+    EXPECT_EQ(painter(), nullptr);
+
+    // A run whose ID is empty passes the empty ID on; a removed run gives
+    // "cross-section"; without runs the longitudinal view is "single-wires".
+    page->updateDrawing([](CableProject& project) { project.primaryCableRun()->cable()->cableId.clear(); });
+    EXPECT_EQ(page->pngSuggestedCableId(*crossSection), u"");
+    page->addSingleWire();
+    page->removePrimaryCable();
+    EXPECT_EQ(page->pngSuggestedCableId(*crossSection), u"cross-section");
+    view.viewMode = DrawingViewMode::longitudinal;
+    const auto longitudinal = painter();
+    ASSERT_NE(longitudinal, nullptr);
+    EXPECT_EQ(page->pngSuggestedCableId(*longitudinal), u"single-wires");
+    EXPECT_EQ(page->firstCableIdOrSingleWires(), u"single-wires");
+}
+
+}  // namespace
+}  // namespace veltrion

@@ -1,0 +1,508 @@
+#include "widgets/panels/drawing_panel.h"
+
+#include "../../models/project_fixtures.h"
+#include "models/cable.h"
+#include "models/cable_project.h"
+#include "models/cable_run.h"
+#include "models/drawing_note.h"
+#include "painters/cable_cross_section_painter.h"
+#include "painters/drawing_composition_painter.h"
+#include "project_io/project_file_controller.h"
+#include "project_io/velt_project_file_format.h"
+#include "rendering/recording_paint_device.h"
+#include "utils/errors.h"
+#include "widgets/pan_zoom_viewer.h"
+#include "widgets/panels/viewer_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+
+namespace veltrion {
+namespace {
+
+using namespace testing_support;
+
+DrawingNote note(const QString& id, double positionMm, const QString& text = QStringLiteral("Crimp here")) {
+    return DrawingNote(QStringLiteral("R1"), {.id = id, .text = text, .anchorPositionMm = positionMm});
+}
+
+std::optional<DrawingNote> noteIn(const CableProject& project, const QString& id) {
+    for (const DrawingNote& candidate : project.drawingNotes())
+        if (candidate.id() == id) return candidate;
+    return std::nullopt;
+}
+
+void processEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+class DrawingPanelTest : public ::testing::Test {
+protected:
+    DrawingPanelTest() {
+        project = fixtureProject();
+        project->addDrawingNote(note(QStringLiteral("n1"), 300));
+        project->addDrawingNote(note(QStringLiteral("n2"), 700, QStringLiteral("Label")));
+        panel.resize(900, 700);
+        panel.show();
+        start();
+    }
+
+    DrawingPanelConfig makeConfig() {
+        return {.project = project.get(),
+                .viewController = &viewController,
+                .onUpdateDrawingNote =
+                    [this](const QString& id, const DrawingNote& updated) {
+                        commits.push_back(updated);
+                        project->updateDrawingNote(id, updated);
+                        // As the main page does: rebuilt on the next turn.
+                        QTimer::singleShot(0, &panel, [this] { panel.setConfig(makeConfig(), true); });
+                    },
+                .canDragDrawingNote = [this](const QString& id) { return !drafts.contains(id); }};
+    }
+
+    void start() { panel.setConfig(makeConfig()); }
+
+    // Where a production point is in the viewer now.
+    QPoint onScreen(QPointF production) const {
+        const QPointF preview = panel.currentViewportTransform()->productionToPreview(production);
+        return panel.transformController().value().map(preview).toPoint();
+    }
+    std::shared_ptr<const PreparedDrawingNote> prepared(const QString& id) const {
+        for (const auto& entry : panel.noteController()->preparedNotes())
+            if (entry->noteId == id) return entry;
+        return nullptr;
+    }
+    QPoint boxCentre(const QString& id) const { return onScreen(prepared(id)->boxRect.center()); }
+    QPoint anchor(const QString& id) const { return onScreen(prepared(id)->anchor); }
+
+    QWidget& layer() const { return panel.noteLayer(); }
+    QToolButton& button(const char* key) const {
+        auto* found = panel.findChild<QToolButton*>(QLatin1String(key));
+        EXPECT_NE(found, nullptr) << key;
+        return *found;
+    }
+
+    // Press, move in steps to the target, release.
+    void drag(QWidget& target, QPoint from, QPoint to, bool release = true) {
+        QTest::mousePress(&target, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 4; ++step) QTest::mouseMove(&target, from + (to - from) * step / 4);
+        if (release) QTest::mouseRelease(&target, Qt::LeftButton, {}, to);
+    }
+
+    std::unique_ptr<CableProject> project;
+    DrawingViewController viewController;
+    QSet<QString> drafts;
+    std::vector<DrawingNote> commits;
+    DrawingPanel panel;
+};
+
+TEST_F(DrawingPanelTest, BuildsTheLongitudinalDrawingWithItsNoteController) {
+    EXPECT_EQ(panel.viewMode(), DrawingViewMode::longitudinal);
+    ASSERT_NE(panel.canvasPainter(), nullptr);
+    ASSERT_TRUE(panel.currentViewportTransform().has_value());
+    ASSERT_NE(panel.noteController(), nullptr);
+    EXPECT_EQ(panel.noteController()->preparedNotes().size(), 2u);
+    EXPECT_TRUE(layer().isVisible());
+    EXPECT_TRUE(panel.interactive());
+    EXPECT_EQ(viewController.viewMode, DrawingViewMode::longitudinal);
+    EXPECT_EQ(viewController.crossSectionCableRunId, QStringLiteral("R1"));
+    auto* units = panel.findChild<QLabel*>(QStringLiteral("preview-units-note"));
+    ASSERT_NE(units, nullptr);
+    EXPECT_TRUE(units->isVisible());
+    EXPECT_EQ(units->text(), u"All dimensions in mm/mm²");
+
+    // The canvas draws both notes' texts.
+    RecordingPaintDevice device(panel.canvas().size());
+    QPainter painter(&device);
+    panel.paintCanvas(painter);
+    painter.end();
+    const QStringList texts = device.texts();
+    EXPECT_TRUE(texts.join(u' ').contains(QStringLiteral("Crimp"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Label")));
+}
+
+TEST_F(DrawingPanelTest, ZoomStepsFitAndActualSize) {
+    ViewerControls& controls = panel.viewerControls();
+    EXPECT_FALSE(controls.zoomOutButton().isEnabled());
+    std::vector<int> percentages;
+    for (int i = 0; i < 5; ++i) {
+        QTest::mouseClick(&controls.zoomInButton(), Qt::LeftButton);
+        percentages.push_back(panel.zoomPercentage());
+    }
+    EXPECT_EQ(percentages, (std::vector<int>{120, 144, 173, 207, 249}));
+    EXPECT_EQ(controls.zoomValue().text(), u"249 %");
+    // The centre of the viewer stays put.
+    const QPointF centre(panel.viewer().width() / 2.0, panel.viewer().height() / 2.0);
+    const QTransform before = panel.transformController().value();
+    panel.zoomBy(panel.viewer().size(), 1.2);
+    const QTransform after = panel.transformController().value();
+    EXPECT_NEAR((before.inverted().map(centre) - after.inverted().map(centre)).manhattanLength(), 0, 1e-9);
+    for (int i = 0; i < 5; ++i) panel.zoomBy(panel.viewer().size(), 1.2);
+    EXPECT_EQ(panel.zoomPercentage(), 400);
+    EXPECT_FALSE(controls.zoomInButton().isEnabled());
+
+    QTest::mouseClick(&controls.fitButton(), Qt::LeftButton);
+    EXPECT_TRUE(panel.transformController().value().isIdentity());
+    QTest::mouseClick(&controls.zoomInButton(), Qt::LeftButton);
+    QTest::mouseClick(&controls.zoomOutButton(), Qt::LeftButton);
+    EXPECT_TRUE(panel.transformController().value().isIdentity());
+    EXPECT_EQ(controls.zoomValue().text(), u"100 %");
+    panel.zoomBy(panel.viewer().size(), 2);
+    QTest::mouseClick(&controls.actualSizeButton(), Qt::LeftButton);
+    EXPECT_TRUE(panel.transformController().value().isIdentity());
+    EXPECT_EQ(controls.zoomValueOpacity(), 1.0);
+}
+
+TEST_F(DrawingPanelTest, PanAndWheelStayInsideTheContentAndNeverRebuild) {
+    const int builds = panel.buildCount();
+    PanZoomViewer& viewer = panel.viewer();
+    // At the fitted view a pan has nowhere to go.
+    drag(viewer, QPoint(100, 600), QPoint(300, 650));
+    EXPECT_TRUE(panel.transformController().value().isIdentity());
+    panel.zoomBy(viewer.size(), 2);
+    const QTransform zoomed = panel.transformController().value();
+    drag(viewer, QPoint(100, 600), QPoint(150, 580));
+    EXPECT_NEAR(panel.transformController().value().dx(), zoomed.dx() + 50, 1e-9);
+    EXPECT_NEAR(panel.transformController().value().dy(), zoomed.dy() - 20, 1e-9);
+    drag(viewer, QPoint(100, 600), QPoint(1100, 1100));
+    EXPECT_EQ(panel.transformController().value().dx(), 0);
+    EXPECT_EQ(panel.transformController().value().dy(), 0);
+
+    QWheelEvent wheel(QPointF(0, 0), viewer.mapToGlobal(QPointF(0, 0)), {}, QPoint(0, 120), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&viewer, &wheel);
+    EXPECT_NEAR(panel.zoom(), 2.4, 1e-9);
+    // The corner under the pointer stays under it.
+    EXPECT_EQ(panel.transformController().value().map(QPointF(0, 0)), QPointF(0, 0));
+    EXPECT_EQ(panel.buildCount(), builds);
+}
+
+TEST_F(DrawingPanelTest, CrossSectionAndBack) {
+    QTest::mouseClick(&button("drawing-view-mode-crossSection"), Qt::LeftButton);
+    EXPECT_EQ(panel.viewMode(), DrawingViewMode::crossSection);
+    EXPECT_NE(std::dynamic_pointer_cast<const CableCrossSectionPainter>(panel.canvasPainter()), nullptr);
+    EXPECT_EQ(panel.selectedCableRunId(), QStringLiteral("R1"));
+    EXPECT_EQ(viewController.viewMode, DrawingViewMode::crossSection);
+    EXPECT_FALSE(layer().isVisible());
+    // One run: no run list.
+    EXPECT_FALSE(panel.findChild<QComboBox*>(QStringLiteral("cross-section-run-selector"))->isVisibleTo(&panel));
+    panel.zoomBy(panel.viewer().size(), 1.2);
+    QTest::mouseClick(&button("drawing-view-mode-longitudinal"), Qt::LeftButton);
+    EXPECT_EQ(panel.viewMode(), DrawingViewMode::longitudinal);
+    EXPECT_TRUE(panel.transformController().value().isIdentity());
+    EXPECT_NE(std::dynamic_pointer_cast<const CableCrossSectionPainter>(panel.canvasPainter()), panel.canvasPainter());
+    EXPECT_EQ(viewController.crossSectionCableRunId, QStringLiteral("R1"));
+}
+
+TEST_F(DrawingPanelTest, RunChoicesFollowTheProjectsRuns) {
+    auto second = fixtureRun({.id = QStringLiteral("R2")});
+    second->cable()->cableId = QStringLiteral("W-12");
+    project->addCableRun(second);
+    panel.setConfig(makeConfig(), true);
+    EXPECT_EQ(runChoices(*project, DrawingTextCatalog::none()),
+              (std::vector<DrawingRunChoice>{{QStringLiteral("R1"), QStringLiteral("CableRun 1")},
+                                             {QStringLiteral("R2"), QStringLiteral("CableRun 2 (W-12)")}}));
+    panel.selectView(DrawingViewMode::crossSection);
+    auto* selector = panel.findChild<QComboBox*>(QStringLiteral("cross-section-run-selector"));
+    ASSERT_TRUE(selector->isVisibleTo(&panel));
+    ASSERT_EQ(selector->count(), 2);
+    EXPECT_EQ(selector->itemText(1), u"CableRun 2 (W-12)");
+    EXPECT_EQ(selector->currentIndex(), 0);
+
+    panel.selectCableRun(QStringLiteral("R2"));
+    EXPECT_EQ(viewController.crossSectionCableRunId, QStringLiteral("R2"));
+    EXPECT_EQ(selector->currentIndex(), 1);
+    // Deleting the shown run goes back to the first and fits.
+    panel.zoomBy(panel.viewer().size(), 1.2);
+    project->removeCableRun(QStringLiteral("R2"));
+    panel.setConfig(makeConfig(), true);
+    EXPECT_EQ(panel.selectedCableRunId(), QStringLiteral("R1"));
+    EXPECT_TRUE(panel.transformController().value().isIdentity());
+    EXPECT_FALSE(selector->isVisibleTo(&panel));
+    // Another project without runs: the empty state and no run in the view
+    // controller.
+    project = fixtureProject({.withRun = false, .singleWireCount = 1});
+    panel.setConfig(makeConfig());
+    auto* empty = panel.findChild<QLabel*>(QStringLiteral("cross-section-empty-state"));
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->text(), u"No CableRuns available.");
+    EXPECT_EQ(viewController.crossSectionCableRunId, std::nullopt);
+    EXPECT_EQ(panel.selectedCableRunId(), std::nullopt);
+    EXPECT_FALSE(panel.interactive());
+    EXPECT_FALSE(panel.viewerControls().fitButton().isEnabled());
+}
+
+TEST_F(DrawingPanelTest, HiddenDrawingDisablesEverything) {
+    DrawingPanelConfig config = makeConfig();
+    config.drawingShown = false;
+    panel.setConfig(std::move(config));
+    EXPECT_EQ(panel.canvasPainter(), nullptr);
+    EXPECT_FALSE(button("drawing-view-mode-longitudinal").isEnabled());
+    EXPECT_FALSE(button("drawing-view-mode-crossSection").isEnabled());
+    for (const char* key : {"zoom-out", "zoom-in", "fit-drawing", "actual-size"}) EXPECT_FALSE(button(key).isEnabled());
+    EXPECT_DOUBLE_EQ(panel.viewerControls().zoomValueOpacity(), 0.38);
+    EXPECT_FALSE(panel.findChild<QLabel*>(QStringLiteral("preview-units-note"))->isVisible());
+    panel.zoomBy(panel.viewer().size(), 1.2);
+    EXPECT_TRUE(panel.transformController().value().isIdentity());
+}
+
+TEST_F(DrawingPanelTest, TextBoxDragCommitsAndSurvivesASave) {
+    const DrawingNote before = *noteIn(*project, QStringLiteral("n1"));
+    const QPoint from = boxCentre(QStringLiteral("n1"));
+    ASSERT_TRUE(panel.noteLayerHitTest(from));
+    drag(layer(), from, from + QPoint(80, 40), false);
+    EXPECT_TRUE(panel.dragging());
+    ASSERT_TRUE(panel.drawingNotePreview()->value().has_value());
+    EXPECT_EQ(panel.drawingNotePreview()->value()->size(), 2u);
+    const int builds = panel.buildCount();
+    QTest::mouseRelease(&layer(), Qt::LeftButton, {}, from + QPoint(80, 40));
+    EXPECT_EQ(panel.buildCount(), builds);  // the preview never rebuilt the panel
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_FALSE(panel.drawingNotePreview()->value().has_value());
+    const DrawingNote after = *noteIn(*project, QStringLiteral("n1"));
+    EXPECT_GT(after.textBoxOffsetXMm(), before.textBoxOffsetXMm());
+    EXPECT_GT(after.textBoxOffsetYMm(), before.textBoxOffsetYMm());
+    EXPECT_EQ(after.anchorPositionMm(), before.anchorPositionMm());
+    // The drawing follows on the next turn.
+    processEvents();
+    processEvents();
+    EXPECT_GT(panel.buildCount(), builds);
+    EXPECT_FALSE(panel.commitTransformPending());
+
+    const VeltProjectFileFormat format;
+    const LoadedProjectFile reopened = format.readProject(format.writeProject(*project));
+    EXPECT_EQ(*noteIn(*reopened.project, QStringLiteral("n1")), after);
+}
+
+TEST_F(DrawingPanelTest, AnchorDragMovesTheAnchorAndKeepsTheBox) {
+    const DrawingNote before = *noteIn(*project, QStringLiteral("n2"));
+    const QPoint from = anchor(QStringLiteral("n2"));
+    drag(layer(), from, from + QPoint(-60, 0));
+    ASSERT_EQ(commits.size(), 1u);
+    const DrawingNote after = *noteIn(*project, QStringLiteral("n2"));
+    EXPECT_LT(after.anchorPositionMm(), before.anchorPositionMm());
+    EXPECT_NEAR(after.anchorPositionMm() + after.textBoxOffsetXMm(),
+                before.anchorPositionMm() + before.textBoxOffsetXMm(), 1e-6);
+    processEvents();
+    EXPECT_FALSE(panel.commitTransformPending());
+}
+
+TEST_F(DrawingPanelTest, AnchorStopsAtTheVisibleEdge) {
+    const QPoint from = anchor(QStringLiteral("n1"));
+    drag(layer(), from, QPoint(-400, from.y()), false);
+    ASSERT_TRUE(panel.dragging());
+    const auto& preview = *panel.drawingNotePreview()->value();
+    const auto moved = std::find_if(preview.begin(), preview.end(),
+                                    [](const auto& entry) { return entry->noteId == u"n1"; });
+    EXPECT_NEAR(onScreen((*moved)->anchor).x(), 0, 1.0);
+    panel.cancelTextBoxDrag();
+}
+
+TEST_F(DrawingPanelTest, SmallMovesEscapeWheelAndViewSwitchCommitNothing) {
+    const QPoint from = boxCentre(QStringLiteral("n1"));
+    drag(layer(), from, from + QPoint(12, 12));  // below 18 pixels
+    EXPECT_TRUE(commits.empty());
+
+    drag(layer(), from, from + QPoint(60, 0), false);
+    ASSERT_TRUE(panel.dragging());
+    QTest::keyClick(&panel.viewer(), Qt::Key_Escape);
+    EXPECT_FALSE(panel.dragging());
+    EXPECT_FALSE(panel.drawingNotePreview()->value().has_value());
+    QTest::mouseRelease(&layer(), Qt::LeftButton, {}, from + QPoint(60, 0));
+    EXPECT_TRUE(commits.empty());
+
+    drag(layer(), from, from + QPoint(60, 0), false);
+    ASSERT_TRUE(panel.dragging());
+    QWheelEvent wheel(QPointF(10, 10), panel.viewer().mapToGlobal(QPointF(10, 10)), {}, QPoint(0, 120),
+                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&panel.viewer(), &wheel);
+    EXPECT_FALSE(panel.dragging());
+    QTest::mouseRelease(&layer(), Qt::LeftButton, {}, from + QPoint(60, 0));
+    EXPECT_TRUE(commits.empty());
+    panel.fitDrawing();
+
+    drag(layer(), from, from + QPoint(60, 0), false);
+    panel.selectView(DrawingViewMode::crossSection);
+    EXPECT_FALSE(panel.dragging());
+    QTest::mouseRelease(&layer(), Qt::LeftButton, {}, from + QPoint(60, 0));
+    EXPECT_TRUE(commits.empty());
+}
+
+TEST_F(DrawingPanelTest, ANoteWithAnOpenDraftPansInstead) {
+    drafts.insert(QStringLiteral("n1"));
+    panel.setConfig(makeConfig(), true);
+    panel.zoomBy(panel.viewer().size(), 2);
+    const QPoint from = boxCentre(QStringLiteral("n1"));
+    EXPECT_FALSE(panel.noteLayerHitTest(from));
+    const QTransform zoomed = panel.transformController().value();
+    QTest::mousePress(&layer(), Qt::LeftButton, {}, from);
+    EXPECT_TRUE(panel.viewer().panning());
+    QTest::mouseMove(&panel.viewer(), from + QPoint(30, 0));
+    QTest::mouseRelease(&panel.viewer(), Qt::LeftButton, {}, from + QPoint(30, 0));
+    EXPECT_NE(panel.transformController().value(), zoomed);
+    EXPECT_TRUE(commits.empty());
+}
+
+TEST_F(DrawingPanelTest, ANoteChangedDuringTheDragIsNotOverwritten) {
+    const QPoint from = boxCentre(QStringLiteral("n1"));
+    drag(layer(), from, from + QPoint(60, 0), false);
+    ASSERT_TRUE(panel.dragging());
+    project->updateDrawingNote(QStringLiteral("n1"),
+                               noteIn(*project, QStringLiteral("n1"))->copyWith({.text = QStringLiteral("Edited")}));
+    QTest::mouseRelease(&layer(), Qt::LeftButton, {}, from + QPoint(60, 0));
+    EXPECT_TRUE(commits.empty());
+    EXPECT_EQ(noteIn(*project, QStringLiteral("n1"))->text(), u"Edited");
+}
+
+TEST_F(DrawingPanelTest, ATextBoxCommitThatChangesTheFitKeepsTheDrawingStill) {
+    // Far below the cable the box widens the drawing's bounds.
+    const QPoint from = boxCentre(QStringLiteral("n2"));
+    const QPointF cableLeft = panel.noteController()->preparedNotes().front()->anchor;
+    const QPoint before = onScreen(cableLeft);
+    const auto oldTransform = *panel.currentViewportTransform();
+    drag(layer(), from, QPoint(from.x() + 200, panel.viewer().height() - 5));
+    ASSERT_EQ(commits.size(), 1u);
+    processEvents();
+    processEvents();
+    ASSERT_FALSE(panel.commitTransformPending());
+    ASSERT_NE(*panel.currentViewportTransform(), oldTransform) << "the fit did not change";
+    EXPECT_LT((QPointF(onScreen(cableLeft)) - QPointF(before)).manhattanLength(), 2.0);
+}
+
+// A painter whose painting fails.
+class FailingPainter final : public ProductionDrawingPainter {
+public:
+    void paint(QPainter&, QSizeF) const override { throw StateError(QStringLiteral("no ink")); }
+    bool shouldRepaint(const ProductionDrawingPainter&) const override { return true; }
+    void paintProductionLogical(QPainter&) const override { throw StateError(QStringLiteral("no ink")); }
+    QRectF productionVisualBounds() const override { return QRectF(0, 0, 100, 50); }
+    QSizeF productionLogicalSize() const override { return QSizeF(100, 50); }
+};
+
+TEST_F(DrawingPanelTest, FailuresAreDrawnAsAMessage) {
+    panel.setCompositionPainterFactory([](auto&&...) -> std::shared_ptr<const ProductionDrawingPainter> {
+        throw StateError(QStringLiteral("broken factory"));
+    });
+    panel.setConfig(makeConfig(), true);
+    EXPECT_EQ(panel.failureText(), QStringLiteral("The drawing could not be shown.\nbroken factory"));
+    EXPECT_TRUE(button("drawing-view-mode-crossSection").isEnabled());
+    RecordingPaintDevice device(panel.canvas().size());
+    {
+        QPainter painter(&device);
+        panel.paintCanvas(painter);
+    }
+    EXPECT_TRUE(device.texts().join(u' ').contains(QStringLiteral("could not be shown")));
+
+    panel.setCompositionPainterFactory(
+        [](auto&&...) -> std::shared_ptr<const ProductionDrawingPainter> { return std::make_shared<FailingPainter>(); });
+    panel.setConfig(makeConfig(), true);
+    EXPECT_EQ(panel.failureText(), std::nullopt);
+    QImage image(panel.canvas().size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&image);
+        panel.paintCanvas(painter);
+    }
+    EXPECT_EQ(panel.failureText(), QStringLiteral("The drawing could not be shown.\nno ink"));
+    // The view switch still works.
+    panel.selectView(DrawingViewMode::crossSection);
+    EXPECT_EQ(panel.failureText(), std::nullopt);
+}
+
+QByteArray pngBytes(QColor color, QSize size = QSize(40, 20)) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+CompanyIdentity identityWithLogo(const QByteArray& bytes) {
+    return CompanyIdentity(QStringLiteral("ACME"),
+                           {.logo = CompanyLogo(bytes, CompanyLogoFormat::png, 40, 20)});
+}
+
+TEST_F(DrawingPanelTest, TheLogoIsDecodedOffTheUiThreadAndOnlyTheLastOneCounts) {
+    project->companyIdentity = identityWithLogo(pngBytes(Qt::red));
+    panel.setConfig(makeConfig(), true);
+    project->companyIdentity = identityWithLogo(pngBytes(Qt::blue));
+    panel.setConfig(makeConfig(), true);
+    EXPECT_EQ(panel.logoImage(), nullptr);
+    QTRY_VERIFY(panel.logoImage() != nullptr);
+    processEvents();
+    EXPECT_EQ(panel.logoImage()->pixelColor(0, 0), QColor(Qt::blue));
+
+    // Unreadable bytes: no logo and no message.
+    QByteArray broken = pngBytes(Qt::green);
+    broken.truncate(30);
+    project->companyIdentity = identityWithLogo(broken);
+    panel.setConfig(makeConfig(), true);
+    const int builds = panel.buildCount();
+    QTRY_VERIFY(panel.buildCount() > builds);
+    EXPECT_EQ(panel.logoImage(), nullptr);
+    EXPECT_EQ(panel.failureText(), std::nullopt);
+}
+
+TEST(ViewerControlsPlacementTest, AvoidsTheTitleBlock) {
+    const QSizeF viewer(800, 600);
+    const QSizeF strip(200, 36);
+    const QPointF corner(588, 552);
+    struct Case {
+        const char* name;
+        std::optional<QRectF> block;
+        QPointF expected;
+    };
+    const Case cases[] = {
+        {"no block", std::nullopt, corner},
+        {"block elsewhere", QRectF(0, 0, 100, 100), corner},
+        {"block outside the viewer", QRectF(900, 500, 100, 100), corner},
+        {"above the block at its right edge", QRectF(500, 450, 280, 140), QPointF(580, 402)},
+        {"right edge clamped into the margin", QRectF(500, 450, 400, 140), QPointF(588, 402)},
+        // Too close to the top for a place above it: the first corner free.
+        {"top left", QRectF(300, 0, 500, 600), QPointF(12, 12)},
+        {"nothing fits", QRectF(0, 0, 800, 600), corner},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(viewerControlsPosition(viewer, strip, c.block), c.expected);
+    }
+    // Too small to clamp into: the default.
+    EXPECT_EQ(viewerControlsPosition(QSizeF(150, 50), strip, QRectF(0, 0, 150, 50)), QPointF(-62, 2));
+}
+
+TEST(DrawingPanelTextBoxAxisTest, KeepsTheBoxInsideOrLetsItComeBack) {
+    struct Case {
+        const char* name;
+        double delta, low, high, shift, visibleLow, visibleHigh, expected;
+    };
+    const Case cases[] = {
+        {"free inside", 10, 20, 40, 0, 0, 100, 10},
+        {"stops at the high edge", 90, 20, 40, 0, 0, 100, 60},
+        {"stops at the low edge", -50, 20, 40, 0, 0, 100, -20},
+        {"low end outside comes back", 30, -10, 10, 0, 0, 100, 30},
+        {"low end outside goes no further", -5, -10, 10, 0, 0, 100, 0},
+        {"high end outside comes back", -30, 90, 110, 0, 0, 100, -30},
+        {"high end outside goes no further", 5, 90, 110, 0, 0, 100, 0},
+        {"larger than the view", 10, -10, 200, 0, 0, 100, 0},
+        {"not finite", 10, 0, std::numeric_limits<double>::infinity(), 0, 0, 100, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DrawingPanel::constrainTextBoxAxis(c.delta, c.low, c.high, c.shift, c.visibleLow, c.visibleHigh),
+                  c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace veltrion
