@@ -101,23 +101,36 @@ void BM_CablePainterBuildAndRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_CablePainterBuildAndRecord)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Argument 1: the zoom (1 fitted, 8 zoomed in on the middle of the view).
+// Argument 2: 1 repaints the unchanged scene at the same place (what a view
+// does when uncovered; served from the raster of the previous paint), 0
+// moves it by a pixel each time, so that every paint replays the scene.
 void BM_CablePainterRepaint(benchmark::State& state) {
     bench::ensureGuiApplication();
     const CablePainter painter(enrichedDrawingValues(false));
     painter.productionVisualBounds();
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     const double zoom = static_cast<double>(state.range(0));
-    for (auto _ : state) {
+    const bool unchanged = state.range(1) != 0;
+    int frame = 0;
+    auto paintFrame = [&] {
         image.fill(Qt::white);
         QPainter canvas(&image);
         canvas.setRenderHint(QPainter::Antialiasing);
+        if (!unchanged) canvas.translate(frame++ % 2, 0);
         if (zoom > 1) {
-            // Zoomed in on the side A wire ends.
+            // Zoomed in about the middle of the view, where the drawing is
+            // densest (the tall drawing fills a narrow column when fitted).
+            canvas.translate(960, 540);
             canvas.scale(zoom, zoom);
+            canvas.translate(-960, -540);
         }
         painter.paint(canvas, QSizeF(1920, 1080));
-    }
+    };
+    paintFrame();
+    for (auto _ : state) paintFrame();
 }
-BENCHMARK(BM_CablePainterRepaint)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CablePainterRepaint)->Args({1, 1})->Args({8, 1})->Args({1, 0})->Args({8, 0})->Unit(benchmark::kMillisecond);
 
 }  // namespace
+

@@ -345,6 +345,14 @@ void replay(QPainter& canvas, const QPicture& picture) {
 
 }  // namespace
 
+void CablePainter::replayScene(QPainter& canvas, const SceneOutcome& outcome, QSizeF targetSize) const {
+    if (!outcome.scene) return;
+    const QPicture& picture = outcome.scene->picture;
+    // A little beyond the visual bounds: half a stroke may reach past them.
+    const QRectF bounds = inflatedRect(outcome.scene->visualBounds, 2);
+    outcome.raster.paint(canvas, bounds, targetSize, [&picture](QPainter& target) { replay(target, picture); });
+}
+
 void CablePainter::paint(QPainter& canvas, QSizeF size) const {
     const SceneOutcome& outcome = sceneOutcome();
     if (!outcome.scene) return;
@@ -354,18 +362,16 @@ void CablePainter::paint(QPainter& canvas, QSizeF size) const {
     canvas.save();
     canvas.translate(layout.originFor(size));
     canvas.scale(scale, scale);
-    replay(canvas, outcome.scene->picture);
+    replayScene(canvas, outcome, size);
     canvas.restore();
 }
 
 void CablePainter::paintLogical(QPainter& canvas, const CableDiagramLayout&) const {
-    const SceneOutcome& outcome = sceneOutcome();
-    if (outcome.scene) replay(canvas, outcome.scene->picture);
+    replayScene(canvas, sceneOutcome(), QSizeF());
 }
 
 void CablePainter::paintProductionLogical(QPainter& canvas) const {
-    const SceneOutcome& outcome = sceneOutcome();
-    if (outcome.scene) replay(canvas, outcome.scene->picture);
+    replayScene(canvas, sceneOutcome(), QSizeF());
 }
 
 QRectF CablePainter::productionVisualBounds() const {

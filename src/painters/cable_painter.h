@@ -17,6 +17,7 @@
 #include "painters/prepared_conductor_preparation.h"
 #include "painters/prepared_connector_assembly.h"
 #include "painters/production_drawing_painter.h"
+#include "rendering/scene_raster_cache.h"
 #include "utils/length_display_formatter.h"
 #include "utils/wire_label_display.h"
 
@@ -94,6 +95,9 @@ struct PreparedCableScene {
 // and replayed afterwards. When the recording fails the painter keeps the
 // failure: it draws nothing from then on and reports the error through
 // recordingError(); nothing escapes a paint and nothing is retried.
+// Repaints of the unchanged scene onto a raster device at the same
+// transform blit the previous replay's pixels; vector devices always get
+// the recorded paths.
 class CablePainter : public ProductionDrawingPainter {
 public:
     explicit CablePainter(CablePainterValues values);
@@ -135,10 +139,17 @@ private:
         std::optional<CableDiagramLayout> layout;
         std::optional<PreparedCableScene> scene;
         std::optional<QString> error;
+        // The pixels of the last replay onto a raster device; an equal
+        // successor that takes over the scene takes them over too.
+        SceneRasterCache raster;
     };
     // Every caller's layout is the painter's own, which depends on the
     // snapshot alone: one scene per painter.
     const SceneOutcome& sceneOutcome() const;
+    // Replays the recorded scene in the canvas's current coordinates; a
+    // raster device repainting the unchanged scene at the same place gets
+    // the pixels of the previous replay.
+    void replayScene(QPainter& canvas, const SceneOutcome& outcome, QSizeF targetSize) const;
     bool sameSnapshot(const CablePainter& other) const;
 
     CablePainterValues values_;

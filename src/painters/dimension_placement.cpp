@@ -253,12 +253,44 @@ SharedDimensionObstacles::SharedDimensionObstacles(std::span<const QRectF> obsta
         return;
     }
     firstColumn_ = firstColumn;
-    columns_.resize(static_cast<std::size_t>(lastColumn - firstColumn) + 1);
-    std::sort(low.begin(), low.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
+    const std::size_t columnCount = static_cast<std::size_t>(lastColumn - firstColumn) + 1;
+    // Rows as high as the band a lookup spans, fewer when the tops spread
+    // so far that the row tables would grow large.
+    constexpr double maxRowEntries = 1 << 20;
+    double firstTop = std::numeric_limits<double>::infinity();
+    double lastTop = -std::numeric_limits<double>::infinity();
     for (const QRectF& rect : low) {
-        const auto from = static_cast<std::size_t>(std::floor(rect.left() / columnWidth) - firstColumn);
-        const auto to = static_cast<std::size_t>(std::floor(rect.right() / columnWidth) - firstColumn);
-        for (std::size_t c = from; c <= to; ++c) columns_[c].push_back(rect);
+        firstTop = std::min(firstTop, rect.top());
+        lastTop = std::max(lastTop, rect.top());
+    }
+    const double maxRows = std::max(2.0, std::floor(maxRowEntries / static_cast<double>(columnCount)));
+    firstTop_ = firstTop;
+    rowHeight_ = std::max(lowHeight, (lastTop - firstTop) / (maxRows - 1));
+    rowCount_ = static_cast<std::size_t>(std::floor((lastTop - firstTop) / rowHeight_)) + 1;
+
+    auto span = [&](const QRectF& rect) {
+        return std::pair{static_cast<std::size_t>(std::floor(rect.left() / columnWidth) - firstColumn),
+                         static_cast<std::size_t>(std::floor(rect.right() / columnWidth) - firstColumn)};
+    };
+    // A counting sort by row, column by column.
+    columns_.resize(columnCount);
+    for (Column& column : columns_) column.rowStart.assign(rowCount_ + 1, 0);
+    std::vector<std::uint32_t> rows(low.size());
+    for (std::size_t i = 0; i < low.size(); ++i) {
+        rows[i] = static_cast<std::uint32_t>(rowAt(low[i].top()));
+        const auto [from, to] = span(low[i]);
+        for (std::size_t c = from; c <= to; ++c) ++columns_[c].rowStart[rows[i] + 1];
+    }
+    std::vector<std::vector<std::uint32_t>> cursors(columnCount);
+    for (std::size_t c = 0; c < columnCount; ++c) {
+        std::vector<std::uint32_t>& starts = columns_[c].rowStart;
+        for (std::size_t r = 1; r < starts.size(); ++r) starts[r] += starts[r - 1];
+        columns_[c].rects.resize(starts.back());
+        cursors[c] = starts;
+    }
+    for (std::size_t i = 0; i < low.size(); ++i) {
+        const auto [from, to] = span(low[i]);
+        for (std::size_t c = from; c <= to; ++c) columns_[c].rects[cursors[c][rows[i]]++] = low[i];
     }
 }
 

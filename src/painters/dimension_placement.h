@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -42,9 +44,9 @@ private:
 
 // A long list of obstacles shared by many placements (the wire pieces at a
 // connector): grown by 3, finite ones only, and filed once into columns 64
-// wide, each sorted by top edge, so that each placement looks only at the
-// rectangles near its candidate lanes instead of copying, filtering and
-// sorting the whole list again.
+// wide and, within each column, into rows by top edge, so that each
+// placement looks only at the rectangles near its candidate lanes instead
+// of copying, filtering and sorting the whole list again.
 class SharedDimensionObstacles {
 public:
     SharedDimensionObstacles() = default;
@@ -55,6 +57,7 @@ public:
     // Calls `visit` with every rectangle that may overlap `candidate`, at
     // least once each, and with none whose top lies outside
     // [candidate.top() - 64, candidate.bottom()) unless it is tall or wide.
+    // The order of the visits is unspecified.
     template <typename Visit>
     void forEachNear(const QRectF& candidate, Visit&& visit) const {
         for (const QRectF& rect : large_) visit(rect);
@@ -63,13 +66,21 @@ public:
         const double last = std::floor(candidate.right() / columnWidth) - firstColumn_;
         const double lastColumn = static_cast<double>(columns_.size()) - 1;
         if (!(first <= lastColumn && last >= 0)) return;
+        // The tops in [low, high); an undefined low edge bounds nothing.
+        const double high = candidate.bottom();
+        if (std::isnan(high)) return;
+        const double lowEdge = candidate.top() - lowHeight;
+        const double low = std::isnan(lowEdge) ? -std::numeric_limits<double>::infinity() : lowEdge;
+        const std::size_t firstRow = rowAt(low);
+        const std::size_t lastRow = rowAt(high);
         const auto from = static_cast<std::size_t>(std::max(first, 0.0));
         const auto to = static_cast<std::size_t>(std::min(last, lastColumn));
         for (std::size_t c = from; c <= to; ++c) {
-            const std::vector<QRectF>& column = columns_[c];
-            auto it = std::lower_bound(column.begin(), column.end(), candidate.top() - lowHeight,
-                                       [](const QRectF& rect, double top) { return rect.top() < top; });
-            for (; it != column.end() && it->top() < candidate.bottom(); ++it) visit(*it);
+            const Column& column = columns_[c];
+            const auto end = column.rects.begin() + column.rowStart[lastRow + 1];
+            for (auto it = column.rects.begin() + column.rowStart[firstRow]; it != end; ++it) {
+                if (it->top() >= low && it->top() < high) visit(*it);
+            }
         }
     }
 
@@ -77,8 +88,24 @@ public:
     static constexpr double columnWidth = 64;
 
 private:
-    std::vector<std::vector<QRectF>> columns_;
+    struct Column {
+        // Grouped by row; the rectangles of row r are rowStart[r] up to
+        // rowStart[r + 1].
+        std::vector<QRectF> rects;
+        std::vector<std::uint32_t> rowStart;
+    };
+    // The row of a top edge, clamped to the rows there are.
+    std::size_t rowAt(double top) const {
+        const double row = std::floor((top - firstTop_) / rowHeight_);
+        if (!(row > 0)) return 0;
+        return row >= static_cast<double>(rowCount_ - 1) ? rowCount_ - 1 : static_cast<std::size_t>(row);
+    }
+
+    std::vector<Column> columns_;
     double firstColumn_ = 0;
+    double firstTop_ = 0;
+    double rowHeight_ = lowHeight;
+    std::size_t rowCount_ = 1;
     // Taller than lowHeight or spanning many columns: tested one by one.
     std::vector<QRectF> large_;
     std::size_t count_ = 0;

@@ -6,6 +6,7 @@
 #include "rendering/drawing_rect.h"
 #include "rendering/path_geometry.h"
 #include "rendering/path_metrics.h"
+#include "utils/parallel_for.h"
 
 #include <QPainter>
 
@@ -65,9 +66,8 @@ double lerp(double a, double b, double t) {
 // its curves, so the sleeves of one side share these rather than measuring
 // every wire again per sleeve.
 std::vector<std::optional<MeasuredWire>> measuredWires(const std::vector<GroupHeatShrinkWireGeometry>& wires) {
-    std::vector<std::optional<MeasuredWire>> result;
-    result.reserve(wires.size());
-    for (const auto& wire : wires) result.push_back(measured(wire));
+    std::vector<std::optional<MeasuredWire>> result(wires.size());
+    parallelFor(wires.size(), [&](std::size_t i) { result[i] = measured(wires[i]); });
     return result;
 }
 

@@ -4,7 +4,6 @@
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/path_geometry.h"
-#include "rendering/path_metrics.h"
 #include "utils/text.h"
 
 #include <QPainter>
@@ -12,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace veltrion {
 
@@ -21,7 +21,6 @@ constexpr ArgbColor referenceColor = 0xFF263238;
 constexpr double referenceSize = 11;
 constexpr int referenceWeight = 600;
 constexpr double clearance = 2;
-constexpr double pathPieceLength = 8;
 constexpr double minimumPathMargin = 0.5;
 constexpr double defaultStrokeWidth = 1;
 constexpr double verticalGap = 5;
@@ -60,56 +59,92 @@ double pathMargin(const QHash<QString, double>& strokeWidths, const QString& wir
     return std::max(strokeWidths.value(wireId, defaultStrokeWidth) / 2, minimumPathMargin);
 }
 
-// Every contour cut into pieces of 8 units of arc length, each piece's
-// bounds grown by the margin.
-std::vector<QRectF> pathPieces(const QPainterPath& path, double margin) {
+// The wire's pieces, each piece's bounds grown by the margin.
+std::vector<QRectF> grownPieces(const WirePathPieces& pieces, const QString& wireId, double margin) {
     std::vector<QRectF> result;
-    for (const PathContour& contour : pathContours(path)) {
-        for (const QPainterPath& piece : contour.pieces(pathPieceLength)) {
-            const QRectF bounds = pathBounds(piece);
-            if (!isFiniteRect(bounds)) continue;
-            const QRectF grown = inflatedRect(bounds, margin);
-            if (!isEmptyRect(grown)) result.push_back(grown);
-        }
+    for (const QRectF& bounds : pieces.boundsOf(wireId)) {
+        if (!isFiniteRect(bounds)) continue;
+        const QRectF grown = inflatedRect(bounds, margin);
+        if (!isEmptyRect(grown)) result.push_back(grown);
     }
     return result;
 }
 
 // The path pieces of one side's wires. A label only ever looks at the
-// pieces near its candidates, so a wire is cut into pieces only when its
-// bounds come near a label; with hundreds of wires most never are.
+// pieces near its candidates, so a wire's grown pieces are gathered only
+// when its bounds come near a label; with hundreds of wires most never are.
 class SidePathObstacles {
 public:
-    SidePathObstacles(const WirePathMap* wirePaths, const QHash<QString, double>& strokeWidths) {
-        if (!wirePaths) return;
-        for (const QString& id : idsInOrder(*wirePaths)) {
-            const QPainterPath& path = *wirePaths->find(id);
+    SidePathObstacles(const WirePathPieces* pieces, const QHash<QString, double>& strokeWidths) : pieces_(pieces) {
+        if (!pieces) return;
+        for (const QString& id : idsInOrder(pieces->paths())) {
+            const QPainterPath& path = *pieces->paths().find(id);
             const double margin = pathMargin(strokeWidths, id);
             // A little more than the margin: a piece's bounds may exceed the
             // path's by a rounding error.
-            wires_.push_back({&path, margin, inflatedRect(pathBounds(path), margin + boundsTolerance), std::nullopt});
+            wires_.push_back({id, margin, inflatedRect(pathBounds(path), margin + boundsTolerance), std::nullopt, {}});
         }
     }
 
-    // Appends the pieces that overlap `region`.
+    // Appends the pieces that overlap `region`, in order.
     void appendNear(const QRectF& region, std::vector<QRectF>& obstacles) {
         for (Wire& wire : wires_) {
             if (!rectsOverlap(wire.bounds, region)) continue;
-            if (!wire.pieces) wire.pieces = pathPieces(*wire.path, wire.margin);
-            for (const QRectF& piece : *wire.pieces) {
-                if (rectsOverlap(piece, region)) obstacles.push_back(piece);
+            if (!wire.pieces) {
+                wire.pieces = grownPieces(*pieces_, wire.id, wire.margin);
+                wire.blocks = blocksOf(*wire.pieces);
+            }
+            const std::vector<QRectF>& pieces = *wire.pieces;
+            for (std::size_t b = 0; b < wire.blocks.size(); ++b) {
+                if (wire.blocks[b].separatedFrom(region)) continue;
+                const std::size_t end = std::min(pieces.size(), (b + 1) * blockSize);
+                for (std::size_t i = b * blockSize; i < end; ++i) {
+                    if (rectsOverlap(pieces[i], region)) obstacles.push_back(pieces[i]);
+                }
             }
         }
     }
 
 private:
     static constexpr double boundsTolerance = 1e-6;
+    // A wire is long and a label small: runs of consecutive pieces are
+    // passed over at once when their extent is clear of the label's area.
+    static constexpr std::size_t blockSize = 32;
+    struct Block {
+        double left = std::numeric_limits<double>::infinity();
+        double top = std::numeric_limits<double>::infinity();
+        double right = -std::numeric_limits<double>::infinity();
+        double bottom = -std::numeric_limits<double>::infinity();
+        // A piece with an edge that is not a number overlaps everything.
+        bool undefined = false;
+        // True only when no piece of the block can overlap `region`.
+        bool separatedFrom(const QRectF& region) const {
+            return !undefined && (region.right() <= left || right <= region.left() || region.bottom() <= top ||
+                                  bottom <= region.top());
+        }
+    };
+    static std::vector<Block> blocksOf(const std::vector<QRectF>& pieces) {
+        std::vector<Block> blocks((pieces.size() + blockSize - 1) / blockSize);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            Block& block = blocks[i / blockSize];
+            const QRectF& piece = pieces[i];
+            const double edges[] = {piece.left(), piece.top(), piece.right(), piece.bottom()};
+            for (const double edge : edges) block.undefined = block.undefined || std::isnan(edge);
+            block.left = std::min(block.left, edges[0]);
+            block.top = std::min(block.top, edges[1]);
+            block.right = std::max(block.right, edges[2]);
+            block.bottom = std::max(block.bottom, edges[3]);
+        }
+        return blocks;
+    }
     struct Wire {
-        const QPainterPath* path;
+        QString id;
         double margin;
         QRectF bounds;
         std::optional<std::vector<QRectF>> pieces;
+        std::vector<Block> blocks;
     };
+    const WirePathPieces* pieces_;
     std::vector<Wire> wires_;
 };
 
@@ -122,8 +157,9 @@ DrawingTextLayout electricalSpliceReferenceTextPainter(const QString& text) {
 std::vector<QRectF> electricalSpliceReferencePathObstacles(const WirePathMap& wirePaths,
                                                            const QHash<QString, double>& strokeWidths) {
     std::vector<QRectF> result;
+    const WirePathPieces cut(wirePaths);
     for (const QString& id : idsInOrder(wirePaths)) {
-        const std::vector<QRectF> pieces = pathPieces(*wirePaths.find(id), pathMargin(strokeWidths, id));
+        const std::vector<QRectF> pieces = grownPieces(cut, id, pathMargin(strokeWidths, id));
         result.insert(result.end(), pieces.begin(), pieces.end());
     }
     return result;
@@ -152,6 +188,20 @@ std::vector<QRectF> spliceReferenceCandidates(const PreparedElectricalSplice& sp
 std::vector<PreparedElectricalSplice> prepareElectricalSpliceReferenceLabels(
     const QRectF& bodySpan, const WirePathsBySide& wirePathsBySide, const std::vector<QRectF>& furtherObstacles,
     const std::vector<PreparedElectricalSplice>& preparedSplices, const QHash<QString, double>& strokeWidths) {
+    std::array<std::optional<WirePathPieces>, 2> cut;
+    std::array<const WirePathPieces*, 2> piecesBySide{};
+    for (const CableSide side : {CableSide::a, CableSide::b}) {
+        const std::size_t index = side == CableSide::a ? 0 : 1;
+        if (const WirePathMap* paths = wirePathsBySide.find(side)) piecesBySide[index] = &cut[index].emplace(*paths);
+    }
+    return prepareElectricalSpliceReferenceLabels(bodySpan, piecesBySide, furtherObstacles, preparedSplices,
+                                                  strokeWidths);
+}
+
+std::vector<PreparedElectricalSplice> prepareElectricalSpliceReferenceLabels(
+    const QRectF& bodySpan, const std::array<const WirePathPieces*, 2>& wirePiecesBySide,
+    const std::vector<QRectF>& furtherObstacles, const std::vector<PreparedElectricalSplice>& preparedSplices,
+    const QHash<QString, double>& strokeWidths) {
     std::vector<std::size_t> order(preparedSplices.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -165,7 +215,7 @@ std::vector<PreparedElectricalSplice> prepareElectricalSpliceReferenceLabels(
     std::array<std::optional<SidePathObstacles>, 2> pathObstaclesBySide;
     const auto pathObstacles = [&](CableSide side) -> SidePathObstacles& {
         std::optional<SidePathObstacles>& obstacles = pathObstaclesBySide[side == CableSide::a ? 0 : 1];
-        if (!obstacles) obstacles.emplace(wirePathsBySide.find(side), strokeWidths);
+        if (!obstacles) obstacles.emplace(wirePiecesBySide[side == CableSide::a ? 0 : 1], strokeWidths);
         return *obstacles;
     };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "painters/prepared_electrical_splice.h"
+#include "painters/wire_path_pieces.h"
 #include "rendering/drawing_text.h"
 
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <array>
 #include <vector>
 
 class QPainter;
@@ -27,6 +29,12 @@ DrawingTextLayout electricalSpliceReferenceTextPainter(const QString& text);
 std::vector<PreparedElectricalSplice> prepareElectricalSpliceReferenceLabels(
     const QRectF& bodySpan, const WirePathsBySide& wirePathsBySide, const std::vector<QRectF>& furtherObstacles,
     const std::vector<PreparedElectricalSplice>& preparedSplices, const QHash<QString, double>& strokeWidths);
+// The same with each side's wires (A, then B; null for a side without
+// paths) cut once for every user of the pieces.
+std::vector<PreparedElectricalSplice> prepareElectricalSpliceReferenceLabels(
+    const QRectF& bodySpan, const std::array<const WirePathPieces*, 2>& wirePiecesBySide,
+    const std::vector<QRectF>& furtherObstacles, const std::vector<PreparedElectricalSplice>& preparedSplices,
+    const QHash<QString, double>& strokeWidths);
 
 // The wire paths cut into pieces of 8 units of arc length, each piece's
 // bounds grown by half the wire's stroke width (at least 0.5); wires in id

@@ -4,8 +4,6 @@
 #include "painters/part_geometry.h"
 #include "painters/wire_termination_geometry.h"
 #include "rendering/drawing_rect.h"
-#include "rendering/path_geometry.h"
-#include "rendering/path_metrics.h"
 #include "utils/drawing_dimension_formatter.h"
 #include "utils/length_display_formatter.h"
 
@@ -21,7 +19,6 @@ constexpr double maximumDrawnCore = 28;
 constexpr double coreLabelBelowLine = 12;
 constexpr double coreLabelRoom = 6;
 constexpr double wireLabelClearance = 4;
-constexpr double obstaclePieceLength = 8;
 
 struct KindCaption {
     const char16_t* key;
@@ -207,21 +204,25 @@ std::vector<LinearDimensionLayout> jacketWindowDimensionLayouts(const DrawingTex
 }
 
 std::vector<QRectF> connectorDimensionObstacleBounds(const std::optional<std::vector<QRectF>>& assemblyObstacles,
-                                                     const PreparedConnector& connector, const WirePathMap& wirePaths,
+                                                     const PreparedConnector& connector, const WirePathPieces& wirePieces,
                                                      const WireValueMap& strokeWidths) {
     std::vector<QRectF> obstacles = assemblyObstacles ? *assemblyObstacles : std::vector<QRectF>{connector.bounds};
-    for (const auto& [wireId, path] : wirePaths) {
+    for (const auto& entry : wirePieces.paths()) {
+        const QString& wireId = entry.first;
         const double* width = strokeWidths.find(wireId);
         const double half = (width ? *width : 0) / 2;
-        for (const PathContour& contour : pathContours(path)) {
-            for (const QPainterPath& piece : contour.pieces(obstaclePieceLength)) {
-                const QRectF bounds = pathBounds(piece);
-                if (!isFiniteRect(bounds) || bounds.width() <= 0 || bounds.height() <= 0) continue;
-                obstacles.push_back(inflatedRect(bounds, half));
-            }
+        for (const QRectF& bounds : wirePieces.boundsOf(wireId)) {
+            if (!isFiniteRect(bounds) || bounds.width() <= 0 || bounds.height() <= 0) continue;
+            obstacles.push_back(inflatedRect(bounds, half));
         }
     }
     return obstacles;
+}
+
+std::vector<QRectF> connectorDimensionObstacleBounds(const std::optional<std::vector<QRectF>>& assemblyObstacles,
+                                                     const PreparedConnector& connector, const WirePathMap& wirePaths,
+                                                     const WireValueMap& strokeWidths) {
+    return connectorDimensionObstacleBounds(assemblyObstacles, connector, WirePathPieces(wirePaths), strokeWidths);
 }
 
 }  // namespace veltrion

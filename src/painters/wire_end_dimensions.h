@@ -7,6 +7,7 @@
 #include "painters/prepared_conductor_preparation.h"
 #include "painters/prepared_connector.h"
 #include "painters/wire_path_map.h"
+#include "painters/wire_path_pieces.h"
 #include "preferences/length_display_preferences.h"
 #include "utils/enum_info.h"
 
@@ -125,6 +126,10 @@ std::vector<LinearDimensionLayout> jacketWindowDimensionLayouts(const DrawingTex
 // nothing.
 std::vector<QRectF> connectorDimensionObstacleBounds(const std::optional<std::vector<QRectF>>& assemblyObstacles,
                                                      const PreparedConnector& connector, const WirePathMap& wirePaths,
+                                                     const WireValueMap& strokeWidths);
+// The same with the side's wires cut once for every user of the pieces.
+std::vector<QRectF> connectorDimensionObstacleBounds(const std::optional<std::vector<QRectF>>& assemblyObstacles,
+                                                     const PreparedConnector& connector, const WirePathPieces& wirePieces,
                                                      const WireValueMap& strokeWidths);
 
 }  // namespace veltrion

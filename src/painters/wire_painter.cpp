@@ -8,6 +8,7 @@
 #include "painters/wire_termination_geometry.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/path_metrics.h"
+#include "utils/parallel_for.h"
 
 #include <QPainter>
 
@@ -116,10 +117,11 @@ QPen wireStrokePen(const WireColor& color, double width, double startX, double e
     return strokePen(plain, width, Qt::RoundCap);
 }
 
-void drawNormalPathOutsideRoutings(QPainter& canvas, const QPainterPath& path, const QPen& pen,
-                                   const std::vector<const PreparedGroupWireRouting*>& routings) {
+std::optional<std::vector<QPainterPath>> normalPathStretchesOutsideRoutings(
+    const QPainterPath& path, const std::vector<const PreparedGroupWireRouting*>& routings) {
+    std::vector<QPainterPath> stretches;
     const std::optional<PathContour> contour = firstPathContour(path);
-    if (!contour) return;
+    if (!contour) return std::nullopt;
     const double length = contour->length();
     std::vector<std::pair<double, double>> intervals;
     for (const PreparedGroupWireRouting* routing : routings) {
@@ -129,16 +131,31 @@ void drawNormalPathOutsideRoutings(QPainter& canvas, const QPainterPath& path, c
     }
     std::sort(intervals.begin(), intervals.end(),
               [](const auto& lhs, const auto& rhs) { return lhs.first < rhs.first; });
+    double cursor = 0;
+    for (const auto& [start, end] : intervals) {
+        if (start > cursor) stretches.push_back(contour->extract(cursor, start));
+        cursor = std::max(cursor, end);
+    }
+    if (cursor < length) stretches.push_back(contour->extract(cursor, length));
+    return stretches;
+}
+
+namespace {
+
+void drawStretches(QPainter& canvas, const std::optional<std::vector<QPainterPath>>& stretches, const QPen& pen) {
+    if (!stretches) return;
     canvas.save();
     canvas.setPen(pen);
     canvas.setBrush(Qt::NoBrush);
-    double cursor = 0;
-    for (const auto& [start, end] : intervals) {
-        if (start > cursor) canvas.drawPath(contour->extract(cursor, start));
-        cursor = std::max(cursor, end);
-    }
-    if (cursor < length) canvas.drawPath(contour->extract(cursor, length));
+    for (const QPainterPath& stretch : *stretches) canvas.drawPath(stretch);
     canvas.restore();
+}
+
+}  // namespace
+
+void drawNormalPathOutsideRoutings(QPainter& canvas, const QPainterPath& path, const QPen& pen,
+                                   const std::vector<const PreparedGroupWireRouting*>& routings) {
+    drawStretches(canvas, normalPathStretchesOutsideRoutings(path, routings), pen);
 }
 
 WirePainter::WirePainter(WirePainterInputs inputs) : inputs_(std::move(inputs)) {}
@@ -405,6 +422,14 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         }
     }
 
+    // The final paths of each side cut into pieces once, for the splice
+    // labels and the dimensions at the connectors alike.
+    const std::array<WirePathPieces, 2> finalPieces{WirePathPieces(finalA), WirePathPieces(finalB)};
+    // The dimensions at a connector take every piece of its side.
+    for (const CableSide side : sides) {
+        if (connectorOf[sideIndex(side)]) finalPieces[sideIndex(side)].cutAll();
+    }
+
     // 14. Splice reference labels.
     {
         std::vector<QRectF> obstacles;
@@ -415,17 +440,21 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         }
         append(obstacles, heatShrinkBounds);
         for (const PreparedConnectorAssembly& assembly : in.connectorAssemblies) append(obstacles, assembly.obstacles);
-        preparedSplices = prepareElectricalSpliceReferenceLabels(bodySpan, wirePathsBySide, obstacles, preparedSplices,
-                                                                 strokeWidthHash);
+        preparedSplices = prepareElectricalSpliceReferenceLabels(
+            bodySpan, {&finalPieces[0], &finalPieces[1]}, obstacles, preparedSplices, strokeWidthHash);
     }
 
     // 15. + 16. Obstacles of connectors, splices and shield terminations.
     std::array<std::vector<QRectF>, 2> connectorObstacles;
     std::array<std::vector<QRectF>, 2> spliceObstacles;
     std::array<std::vector<QRectF>, 2> shieldTerminationObstacles;
-    for (const CableSide side : sides) {
-        const std::size_t s = sideIndex(side);
-        if (const PreparedConnector* connector = connectorOf[s]) {
+    // Each side reads only its own pieces: both at once.
+    parallelFor(
+        2,
+        [&](std::size_t s) {
+            const CableSide side = sides[s];
+            const PreparedConnector* connector = connectorOf[s];
+            if (!connector) return;
             std::optional<std::vector<QRectF>> assemblyObstacles;
             for (const PreparedConnectorAssembly& assembly : in.connectorAssemblies) {
                 if (assembly.housing.side == side) {
@@ -434,8 +463,11 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
                 }
             }
             connectorObstacles[s] =
-                connectorDimensionObstacleBounds(assemblyObstacles, *connector, finalPaths(side), strokeWidths);
-        }
+                connectorDimensionObstacleBounds(assemblyObstacles, *connector, finalPieces[s], strokeWidths);
+        },
+        1);
+    for (const CableSide side : sides) {
+        const std::size_t s = sideIndex(side);
         for (const PreparedElectricalSplice& splice : preparedSplices) {
             if (splice.side() == side) append(spliceObstacles[s], splice.obstacleRects());
         }
@@ -483,12 +515,34 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         const auto found = map.find(id);
         return found == map.end() ? noRoutings : found->second;
     };
-    for (const auto& [id, path] : finalA) {
-        const auto pen = pens.constFind(id);
-        if (pen == pens.constEnd()) continue;
-        drawNormalPathOutsideRoutings(canvas, path, *pen, routingsOf(CableSide::a, id));
-        if (const QPainterPath* pathB = finalB.find(id)) {
-            drawNormalPathOutsideRoutings(canvas, *pathB, *pen, routingsOf(CableSide::b, id));
+    {
+        // Cutting the stretches out is the costly part and independent per
+        // wire end: done side by side, then drawn in order.
+        struct DrawnWire {
+            const QString* id;
+            QPen pen;
+            const QPainterPath* pathA;
+            const QPainterPath* pathB;
+            std::optional<std::vector<QPainterPath>> stretchesA;
+            std::optional<std::vector<QPainterPath>> stretchesB;
+        };
+        std::vector<DrawnWire> drawn;
+        for (const auto& [id, path] : finalA) {
+            const auto pen = pens.constFind(id);
+            if (pen == pens.constEnd()) continue;
+            drawn.push_back({&id, *pen, &path, finalB.find(id), std::nullopt, std::nullopt});
+        }
+        parallelFor(2 * drawn.size(), [&](std::size_t i) {
+            DrawnWire& wire = drawn[i / 2];
+            if (i % 2 == 0) {
+                wire.stretchesA = normalPathStretchesOutsideRoutings(*wire.pathA, routingsOf(CableSide::a, *wire.id));
+            } else if (wire.pathB) {
+                wire.stretchesB = normalPathStretchesOutsideRoutings(*wire.pathB, routingsOf(CableSide::b, *wire.id));
+            }
+        });
+        for (const DrawnWire& wire : drawn) {
+            drawStretches(canvas, wire.stretchesA, wire.pen);
+            drawStretches(canvas, wire.stretchesB, wire.pen);
         }
     }
 
@@ -605,8 +659,9 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     PlacedDimensions placed(in.groupDimensions);
     // The wire pieces at each connector are many and shared by every wire of
     // that side: prepared for placement once.
-    const std::array<SharedDimensionObstacles, 2> sharedConnectorObstacles{
-        SharedDimensionObstacles(connectorObstacles[0]), SharedDimensionObstacles(connectorObstacles[1])};
+    std::array<std::optional<SharedDimensionObstacles>, 2> sharedSlots;
+    parallelFor(2, [&](std::size_t s) { sharedSlots[s].emplace(connectorObstacles[s]); }, 1);
+    const std::array<const SharedDimensionObstacles*, 2> sharedConnectorObstacles{&*sharedSlots[0], &*sharedSlots[1]};
     const SharedDimensionObstacles noSharedObstacles;
     auto place = [&](const LinearDimensionLayout& layout, const std::vector<QRectF>& occupied, double direction,
                      const SharedDimensionObstacles& shared) {
@@ -721,7 +776,7 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
             if (!consumed[s] && breakout) {
                 std::vector<QRectF> occupied = spliceObstacles[s];
                 append(occupied, shieldTerminationObstacles[s]);
-                breakout = place(*breakout, occupied, 1, sharedConnectorObstacles[s]);
+                breakout = place(*breakout, occupied, 1, *sharedConnectorObstacles[s]);
             } else {
                 breakout.reset();
             }
@@ -765,7 +820,7 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
             const std::size_t s = sideIndex(shield.side);
             append(occupied, spliceObstacles[s]);
             append(occupied, shieldTerminationObstacles[s]);
-            toDraw.push_back(place(layout, occupied, k, sharedConnectorObstacles[s]));
+            toDraw.push_back(place(layout, occupied, k, *sharedConnectorObstacles[s]));
         }
 
         for (const std::optional<LinearDimensionLayout>& dimension : toDraw) {

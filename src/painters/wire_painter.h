@@ -126,6 +126,10 @@ private:
 
 // Strokes the path's first contour outside the intervals the routings
 // replace (each routing's start to end distance, clamped to the contour).
+// The stretches of the path outside the routed ones, in order; none for a
+// path without a contour.
+std::optional<std::vector<QPainterPath>> normalPathStretchesOutsideRoutings(
+    const QPainterPath& path, const std::vector<const PreparedGroupWireRouting*>& routings);
 void drawNormalPathOutsideRoutings(QPainter& canvas, const QPainterPath& path, const QPen& pen,
                                    const std::vector<const PreparedGroupWireRouting*>& routings);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace veltrion {
 
@@ -250,26 +251,26 @@ std::vector<QPainterPath> PathContour::pieces(double pieceLength) const {
     return result;
 }
 
-QPainterPath PathContour::extract(double start, double end, PathParameterMemo* memo) const {
-    QPainterPath result;
+template <typename Sink>
+void PathContour::trace(double start, double end, PathParameterMemo* memo, Sink& sink) const {
     if (std::isnan(start) || std::isnan(end) || segments_.empty()) {
-        return result;
+        return;
     }
     start = std::clamp(start, 0.0, length_);
     end = std::clamp(end, 0.0, length_);
     if (start > end) {
-        return result;
+        return;
     }
     if (start <= 0) {
-        result.moveTo(segments_.front().p0);
+        sink.moveTo(segments_.front().p0);
     } else if (start >= length_) {
-        result.moveTo(segments_.back().p3);
+        sink.moveTo(segments_.back().p3);
     } else {
         const Segment& s = *segmentAt(segments_, start);
-        result.moveTo(pointOnSegment(s, start - s.startDistance, memo));
+        sink.moveTo(pointOnSegment(s, start - s.startDistance, memo));
     }
     if (start == end) {
-        return result;
+        return;
     }
     // Segments are contiguous (each starts where the previous ends), so the
     // stretch begins in the segment that holds `start`: no need to walk past
@@ -287,12 +288,113 @@ QPainterPath PathContour::extract(double start, double end, PathParameterMemo* m
         const double from = std::max(start, s.startDistance) - s.startDistance;
         const double to = std::min(end, segmentEnd) - s.startDistance;
         if (s.line) {
-            result.lineTo(end >= length_ && to >= s.length ? s.p3 : pointOnSegment(s, to));
+            sink.lineTo(end >= length_ && to >= s.length ? s.p3 : pointOnSegment(s, to));
         } else {
             const double t0 = parameterAt(s, from, memo);
             const double t1 = to >= s.length ? 1.0 : parameterAt(s, to, memo);
             const auto c = subCurve(s, t0, t1);
-            result.cubicTo(c[1], c[2], c[3]);
+            sink.cubicTo(c[1], c[2], c[3]);
+        }
+    }
+}
+
+namespace {
+
+struct PathSink {
+    QPainterPath path;
+    void moveTo(QPointF p) { path.moveTo(p); }
+    void lineTo(QPointF p) { path.lineTo(p); }
+    void cubicTo(QPointF c1, QPointF c2, QPointF e) { path.cubicTo(c1, c2, e); }
+};
+
+bool finitePoint(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+
+// The bounds of a stretch without building its path where that is cheap: a
+// stretch of lines only is bounded by its points, one of a single curve by
+// that curve (measured on a reused path). Points are taken and dropped the
+// way QPainterPath takes them, so the bounds are exactly the path's; any
+// other stretch asks for the path itself.
+class BoundsSink {
+public:
+    void moveTo(QPointF p) {
+        last_ = p;
+        min_ = max_ = p;
+        started_ = true;
+        valid_ = valid_ && finitePoint(p);
+    }
+    void lineTo(QPointF p) {
+        if (!finitePoint(p)) {
+            valid_ = false;
+            return;
+        }
+        if (p == last_) return;
+        last_ = p;
+        if (p.x() > max_.rx()) {
+            max_.rx() = p.x();
+        } else if (p.x() < min_.rx()) {
+            min_.rx() = p.x();
+        }
+        if (p.y() > max_.ry()) {
+            max_.ry() = p.y();
+        } else if (p.y() < min_.ry()) {
+            min_.ry() = p.y();
+        }
+        ++lines_;
+    }
+    void cubicTo(QPointF c1, QPointF c2, QPointF e) {
+        if (!finitePoint(c1) || !finitePoint(c2) || !finitePoint(e)) {
+            valid_ = false;
+            return;
+        }
+        if (last_ == c1 && c1 == c2 && c2 == e) return;
+        curve_ = {last_, c1, c2, e};
+        last_ = e;
+        ++curves_;
+    }
+
+    // None when the path must be built.
+    std::optional<QRectF> bounds(QPainterPath& curveTemplate) const {
+        if (!started_ || !valid_) return std::nullopt;
+        if (curves_ == 0) return QRectF(min_.x(), min_.y(), max_.x() - min_.x(), max_.y() - min_.y());
+        if (curves_ != 1 || lines_ != 0) return std::nullopt;
+        for (int i = 0; i < 4; ++i) curveTemplate.setElementPositionAt(i, curve_[i].x(), curve_[i].y());
+        return curveTemplate.boundingRect();
+    }
+
+private:
+    QPointF last_, min_, max_;
+    std::array<QPointF, 4> curve_{};
+    int lines_ = 0;
+    int curves_ = 0;
+    bool started_ = false;
+    bool valid_ = true;
+};
+
+}  // namespace
+
+QPainterPath PathContour::extract(double start, double end, PathParameterMemo* memo) const {
+    PathSink sink;
+    trace(start, end, memo, sink);
+    return sink.path;
+}
+
+std::vector<QRectF> PathContour::pieceBounds(double pieceLength) const {
+    std::vector<QRectF> result;
+    if (!(pieceLength > 0)) return result;
+    QPainterPath curveTemplate;
+    curveTemplate.moveTo(0, 0);
+    curveTemplate.cubicTo(1, 1, 2, 2, 3, 3);
+    PathParameterMemo memo;
+    for (int k = 0; k * pieceLength < length_; ++k) {
+        const double start = k * pieceLength;
+        const double end = std::min(start + pieceLength, length_);
+        BoundsSink sink;
+        trace(start, end, &memo, sink);
+        if (const std::optional<QRectF> bounds = sink.bounds(curveTemplate)) {
+            result.push_back(*bounds);
+        } else {
+            // The cuts are in the memo already.
+            result.push_back(extract(start, end, &memo).boundingRect());
         }
     }
     return result;

@@ -2,6 +2,7 @@
 
 #include <QPainterPath>
 #include <QPointF>
+#include <QRectF>
 
 #include <optional>
 #include <vector>
@@ -53,6 +54,10 @@ public:
     // empty for a length that is not positive. Each cut is measured once.
     std::vector<QPainterPath> pieces(double pieceLength) const;
 
+    // The bounding rectangles of the pieces above, each exactly the
+    // boundingRect() of its piece; most are found without building it.
+    std::vector<QRectF> pieceBounds(double pieceLength) const;
+
     // The whole contour as a path of its own (begins with a move).
     QPainterPath toPath() const;
 
@@ -70,6 +75,9 @@ public:
 private:
     friend std::vector<PathContour> pathContours(const QPainterPath& path);
     QPainterPath extract(double start, double end, PathParameterMemo* memo) const;
+    // Feeds the stretch's moves, lines and curves to `sink`.
+    template <typename Sink>
+    void trace(double start, double end, PathParameterMemo* memo, Sink& sink) const;
     std::vector<Segment> segments_;
     double length_ = 0;
     bool closed_ = false;

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -115,6 +116,30 @@ TEST(CablePainterTest, TheReplayedSceneKeepsTextSizesAndPositionsOnEveryDevice) 
         }
     }
     EXPECT_LT(differing, imageSize.width() * imageSize.height() / 200);
+}
+
+TEST(CablePainterTest, RepaintsOnImagesShowTheSameDrawingAndLeaveVectorOutputVector) {
+    const CablePainter painter(fourWireCable());
+    auto paintedImage = [&](double zoom) {
+        QImage image(800, 400, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter canvas(&image);
+        canvas.setRenderHint(QPainter::Antialiasing);
+        canvas.scale(zoom, zoom);
+        painter.paint(canvas, QSizeF(800, 400));
+        return image;
+    };
+    const QImage first = paintedImage(1);
+    EXPECT_EQ(paintedImage(1), first);  // the unchanged repaint
+    EXPECT_NE(paintedImage(2), first);  // zoomed in: drawn afresh
+    EXPECT_EQ(paintedImage(1), first);
+
+    // A recording device gets the paths and texts, never the pixels.
+    const auto operations = recordedScene(painter);
+    EXPECT_TRUE(std::none_of(operations.begin(), operations.end(), [](const RecordedOperation& op) {
+        return op.kind == RecordedOperation::Kind::image;
+    }));
+    EXPECT_TRUE(textsOf(operations).join(u'|').contains(QStringLiteral("Breakout")));
 }
 
 TEST(CablePainterTest, EqualSnapshotsKeepTheDrawingAndAnythingTheSceneReadsRepaints) {

@@ -144,6 +144,42 @@ TEST(SingleDimensionPlacement, FindsTheLaneALaneByLaneSearchFinds) {
     }
 }
 
+TEST(SingleDimensionPlacement, SharedObstaclesPlaceAsTheSameObstaclesListed) {
+    // Crowds like the wire pieces at a connector: many small rectangles
+    // over a tall range, some on the lane grid, some tall or wide, a few
+    // not finite; dimensions spread over the same range.
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> lane(-40, 40);
+    std::uniform_int_distribution<int> coin(0, 5);
+    std::uniform_real_distribution<double> offset(-9, 9);
+    std::uniform_real_distribution<double> x(-200, 600);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (int round = 0; round < 40; ++round) {
+        std::vector<QRectF> obstacles;
+        for (int i = 0; i < 50 * (1 + round % 10); ++i) {
+            const double y = 18 * lane(random) + (coin(random) == 0 ? offset(random) : 0);
+            switch (coin(random)) {
+            case 0: obstacles.push_back(QRectF(x(random), y, 8, 70)); break;    // tall
+            case 1: obstacles.push_back(QRectF(x(random), y, 1500, 4)); break;  // wide
+            case 2: obstacles.push_back(round % 4 == 0 ? QRectF(nan, y, 8, 8) : QRectF(x(random), y, 8, 58)); break;
+            default: obstacles.push_back(QRectF(x(random), y, 1 + x(random) / 100, 1 + coin(random))); break;
+            }
+        }
+        const SharedDimensionObstacles shared(obstacles);
+        for (int k = 0; k < 10; ++k) {
+            const double x0 = x(random);
+            const LinearDimensionLayout layout = dimension(18 * lane(random), x0, x0 + 80);
+            const double direction = k % 2 == 0 ? 1 : -1;
+            const std::vector<LinearDimensionLayout> placed{dimension(layout.lineY() + 18, x0, x0 + 40)};
+            const LinearDimensionLayout listed = placeDimensionClearOfHeatShrinks(
+                layout, obstacles, PlacedDimensions(placed), std::vector<QRectF>{}, direction);
+            const LinearDimensionLayout viaShared = placeDimensionClearOfHeatShrinks(
+                layout, shared, std::vector<QRectF>{}, PlacedDimensions(placed), std::vector<QRectF>{}, direction);
+            EXPECT_EQ(viaShared.lineY(), listed.lineY()) << "round " << round << " dimension " << k;
+        }
+    }
+}
+
 std::vector<LinearDimensionLayout> placeGroup(const std::vector<LinearDimensionLayout>& dimensions,
                                               const std::vector<std::vector<QRectF>>& occupied, double targetY,
                                               const QRectF& bounds = production,

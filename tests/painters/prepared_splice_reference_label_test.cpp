@@ -2,11 +2,14 @@
 
 #include "painters/splice_fixture.h"
 #include "rendering/drawing_rect.h"
+#include "rendering/path_geometry.h"
 #include "rendering/recording_paint_device.h"
 
 #include <gtest/gtest.h>
 
 #include <QPainter>
+
+#include <algorithm>
 
 namespace veltrion {
 namespace {
@@ -108,6 +111,33 @@ TEST(SpliceReferenceLabels, KeptClearOfTheCableBodyAndTheWirePaths) {
     // The same wire on the other side does not matter.
     const auto otherSide = label({splice}, {}, WirePathsBySide{{B, paths}});
     EXPECT_EQ(otherSide[0].referenceLabel()->rect, spliceReferenceCandidates(splice, labelSize("J1"))[0]);
+}
+
+TEST(SpliceReferenceLabels, AmongLongCrossingWiresTheLabelTakesThePlaceAFullSearchFinds) {
+    // Long zigzag wires of hundreds of pieces criss-cross the splices: the
+    // label is where testing every candidate against every piece puts it.
+    WirePathMap paths;
+    for (int w = 0; w < 12; ++w) {
+        QPainterPath zigzag(QPointF(100 + 7.5 * w, -400 + 3 * w));
+        for (int k = 1; k <= 40; ++k) zigzag.lineTo(100 + 7.5 * w + (k % 2) * 30, -400 + 40 * k + 3 * w);
+        paths.insert(QStringLiteral("w%1").arg(w), zigzag);
+    }
+    const QHash<QString, double> widths{{"w0", 3}, {"w5", 0.2}};
+    for (const QPointF center : {QPointF(150, 60), QPointF(118, 300), QPointF(260, 170), QPointF(100, -320)}) {
+        const auto splice = spliceAt("S1", A, center, "J1");
+        const auto labelled = label({splice}, {}, WirePathsBySide{{A, paths}}, widths);
+        std::vector<QRectF> obstacles = electricalSpliceReferencePathObstacles(paths, widths);
+        obstacles.push_back(bodySpan);
+        obstacles.push_back(inflatedRect(pathBounds(splice.circlePath()), 2));
+        const auto candidates = spliceReferenceCandidates(splice, labelSize("J1"));
+        const auto clear = std::find_if(candidates.begin(), candidates.end(), [&](const QRectF& candidate) {
+            return std::none_of(obstacles.begin(), obstacles.end(), [&](const QRectF& obstacle) {
+                return rectsOverlap(inflatedRect(candidate, 2), obstacle);
+            });
+        });
+        EXPECT_EQ(labelled[0].referenceLabel()->rect, clear != candidates.end() ? *clear : candidates.back())
+            << center.x() << " " << center.y();
+    }
 }
 
 TEST(SpliceReferenceLabels, LabelsInIdOrderKeepFourApart) {

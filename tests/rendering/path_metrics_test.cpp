@@ -191,6 +191,40 @@ TEST(PathMetricsTest, PiecesAreExactlyTheStretchesExtractGives) {
     EXPECT_TRUE(contour.pieces(kNaN).empty());
 }
 
+TEST(PathMetricsTest, PieceBoundsAreExactlyThePiecesBoundingRects) {
+    QPainterPath mixed(QPointF(0, 0));
+    mixed.lineTo(100, 0);
+    mixed.cubicTo(QPointF(150, 0), QPointF(150, 100), QPointF(100, 100));
+    mixed.lineTo(97.3, 101.1);
+    mixed.cubicTo(QPointF(50, 100), QPointF(0, 180), QPointF(40, 220));
+    QPainterPath zigzag(QPointF(10, 10));
+    for (int i = 1; i <= 12; ++i) zigzag.lineTo(10 + 3.7 * i, i % 2 ? -4.1 * i : 2.3 * i);
+    zigzag.lineTo(10 + 3.7 * 12 + 1e-13, 2.3 * 12);  // dropped by the path as a repeat
+    zigzag.lineTo(0, 0);
+    QPainterPath hops(QPointF(0, 0));
+    for (int i = 0; i < 6; ++i) {
+        hops.lineTo(20 * i + 7, 3 * i);
+        hops.cubicTo(QPointF(20 * i + 8, 3 * i - 4), QPointF(20 * i + 12, 3 * i - 4), QPointF(20 * i + 13, 3 * i));
+    }
+    for (const QPainterPath& path : {mixed, zigzag, hops, circle(QPointF(3, -2), 17)}) {
+        for (const PathContour& contour : pathContours(path)) {
+            for (const double pieceLength : {0.7, 3.0, 8.0, 1000.0}) {
+                const std::vector<QPainterPath> pieces = contour.pieces(pieceLength);
+                const std::vector<QRectF> bounds = contour.pieceBounds(pieceLength);
+                ASSERT_EQ(bounds.size(), pieces.size());
+                for (std::size_t k = 0; k < pieces.size(); ++k) {
+                    const QRectF expected = pieces[k].boundingRect();
+                    // To the last bit: QRectF's own comparison is fuzzy.
+                    EXPECT_TRUE(bounds[k].x() == expected.x() && bounds[k].y() == expected.y() &&
+                                bounds[k].width() == expected.width() && bounds[k].height() == expected.height())
+                        << pieceLength << " piece " << k;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(firstPathContour(mixed)->pieceBounds(0).empty());
+}
+
 TEST(PathMetricsTest, BisectionOverThePositionsFindsAnXOnACurve) {
     // How callers find where a contour reaches an x: 40 halvings converge
     // onto the curve's own crossing.
