@@ -38,6 +38,11 @@ MainPageView::MainPageView(MainPageController& controller, QWidget* parent)
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(0);
     workspace_->drawingArea().layout()->addWidget(drawing_);
+    // The collapse button floats over the drawing's top left corner; the
+    // view switch starts beside it.
+    drawing_->setToolbarLeadingInset(workspace_->drawingAreaLeadingInset());
+    connect(workspace_, &WorkspaceRow::drawingAreaLeadingInsetChanged, drawing_,
+            &DrawingPanel::setToolbarLeadingInset);
     contentLayout->addWidget(header_);
     contentLayout->addWidget(workspace_, 1);
     // The page's own dialogs open over this window.

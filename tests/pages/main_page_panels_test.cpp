@@ -100,6 +100,24 @@ TEST_F(MainPagePanelsTest, TheApplicationStartsWithTheWholeWorkspace) {
     EXPECT_EQ(view->workspace().geometry().top(), AppHeader::barHeight);
 }
 
+TEST_F(MainPagePanelsTest, TheViewSwitchStartsBesideTheCollapseButton) {
+    auto* toggle = view->findChild<QWidget*>(QStringLiteral("properties-collapse-toggle"));
+    auto* mode = view->findChild<QWidget*>(QStringLiteral("drawing-view-mode"));
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_NE(mode, nullptr);
+    const auto inView = [&](const QWidget* widget) {
+        return QRect(widget->mapTo(view.get(), QPoint(0, 0)), widget->size());
+    };
+    EXPECT_FALSE(inView(toggle).intersects(inView(mode)));
+
+    // Without the button the switch takes the toolbar's own margin again.
+    page.togglePropertiesCollapsed();
+    deliverPendingEvents();
+    ASSERT_FALSE(toggle->isVisible());
+    auto* area = view->findChild<QWidget*>(QStringLiteral("drawing-area"));
+    EXPECT_EQ(inView(mode).left() - inView(area).left(), DrawingPanel::kToolbarMargin);
+}
+
 TEST_F(MainPagePanelsTest, EachDocumentSectionShowsItsPanel) {
     const auto shows = [&](EditorSection section, auto* typed) {
         select(section);

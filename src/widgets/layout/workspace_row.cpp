@@ -66,6 +66,11 @@ void WorkspaceRow::setPropertiesCollapsed(bool collapsed) {
     collapseToggle_->setToolTip(tip);
     collapseToggle_->setAccessibleName(tip);
     collapseToggle_->setVisible(!collapsed);
+    Q_EMIT drawingAreaLeadingInsetChanged(drawingAreaLeadingInset());
+}
+
+int WorkspaceRow::drawingAreaLeadingInset() const {
+    return propertiesCollapsed_ ? 0 : collapseToggleInset + collapseToggle_->width() + collapseToggleInset;
 }
 
 void WorkspaceRow::setOnCollapseProperties(std::function<void()> onCollapse) { onCollapse_ = std::move(onCollapse); }

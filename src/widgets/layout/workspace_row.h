@@ -46,6 +46,14 @@ public:
     // Places the parts again from the widths (on every resize too).
     void relayout();
 
+    // How far from the drawing area's left edge its own top controls must
+    // start to stay clear of the collapse button: 0 while the button is
+    // hidden.
+    int drawingAreaLeadingInset() const;
+
+Q_SIGNALS:
+    void drawingAreaLeadingInsetChanged(int inset);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

@@ -148,7 +148,7 @@ DrawingPanel::DrawingPanel(QWidget* parent)
     toolbar_->setObjectName(QStringLiteral("drawing-view-toolbar"));
     toolbar_->setMinimumHeight(kToolbarHeight);
     auto* toolbarLayout = new QHBoxLayout(toolbar_);
-    toolbarLayout->setContentsMargins(12, 6, 12, 6);
+    toolbarLayout->setContentsMargins(kToolbarMargin, 6, kToolbarMargin, 6);
     toolbarLayout->setSpacing(0);
     auto* modeBox = new QWidget(toolbar_);
     modeBox->setObjectName(QStringLiteral("drawing-view-mode"));
@@ -259,6 +259,12 @@ QWidget& DrawingPanel::canvas() const { return *canvas_; }
 QWidget& DrawingPanel::noteLayer() const { return *noteLayer_; }
 
 // --- Configuration and lifecycle.
+
+void DrawingPanel::setToolbarLeadingInset(int inset) {
+    QMargins margins = toolbar_->layout()->contentsMargins();
+    margins.setLeft(std::max(kToolbarMargin, inset));
+    toolbar_->layout()->setContentsMargins(margins);
+}
 
 void DrawingPanel::setConfig(DrawingPanelConfig config, bool projectContentChanged) {
     if (!started_) {

@@ -108,6 +108,7 @@ public:
     static constexpr double kViewportPadding = 12;
     static constexpr double kDragThreshold = 18;
     static constexpr int kToolbarHeight = 48;
+    static constexpr int kToolbarMargin = 12;
     static constexpr int kRunSelectorWidth = 280;
 
     // Makes the longitudinal drawing; createDrawingCompositionPainter
@@ -125,6 +126,9 @@ public:
     // content changed) cancel a running drag, follow a new project or a
     // deleted run, and rebuild the drawing when what it shows changed.
     void setConfig(DrawingPanelConfig config, bool projectContentChanged = false);
+    // Room kept free at the toolbar's left for a control the page floats
+    // over the panel's top left corner; the toolbar's own margin when less.
+    void setToolbarLeadingInset(int inset);
     const DrawingPanelConfig& config() const { return config_; }
 
     // --- View.
