@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -160,7 +161,9 @@ void AsyncExportDialog::finishLayout(int maximumHeight, const QString& confirmKe
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setMinimumWidth(content_->minimumWidth() + 4);
+    // Room for the vertical scroll bar too, so a long column scrolls
+    // instead of losing its right edge.
+    scroll->setMinimumWidth(content_->minimumWidth() + scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
     scroll->setMinimumHeight(std::min(content_->sizeHint().height(), maximumHeight));
 
     cancel_ = new QPushButton(text(u"Cancel"_s, u"Abbrechen"_s), this);
