@@ -3,7 +3,6 @@
 #include "rendering/drawing_fonts.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 
 namespace veltrion::bench {
 
@@ -13,8 +12,10 @@ void ensureGuiApplication() {
     static char* argv[] = {name, nullptr};
     if (!QGuiApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // A widget application serves the painting benchmarks too, and the
+        // panel benchmarks that run after them in the same process need one.
         // Lives until the process ends.
-        static auto* app = new QGuiApplication(argc, argv);
+        static auto* app = new QApplication(argc, argv);
         (void)app;
     }
     ensureDrawingFontsRegistered();
