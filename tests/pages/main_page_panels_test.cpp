@@ -123,6 +123,12 @@ TEST_F(MainPagePanelsTest, EachDocumentSectionShowsItsPanel) {
         select(section);
         EXPECT_NE(dynamic_cast<decltype(typed)>(panel()), nullptr) << static_cast<int>(section);
         EXPECT_TRUE(panel()->isVisible());
+        // The column's width wins over the width a panel asks for (the
+        // metadata panel asks for more than the default column).
+        auto* column = view->findChild<QWidget*>(QStringLiteral("properties-panel"));
+        ASSERT_NE(column, nullptr);
+        EXPECT_LE(panel()->mapTo(column, QPoint(panel()->width(), 0)).x(), column->width())
+            << static_cast<int>(section);
     };
     shows(EditorSection::partsList, static_cast<PartsListPanel*>(nullptr));
     shows(EditorSection::document, static_cast<DocumentMetadataPanel*>(nullptr));

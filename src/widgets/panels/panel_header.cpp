@@ -31,7 +31,10 @@ PanelHeader addPanelHeader(QVBoxLayout* layout, QWidget* parent) {
 }
 
 PanelFrame buildPanelFrame(QWidget& panel, int width) {
-    panel.setFixedWidth(width);
+    // The width a panel asks for; the width the workspace gives the
+    // properties column wins, so the panel fills it and never spills over.
+    panel.resize(width, panel.height());
+    panel.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* layout = new QVBoxLayout(&panel);
     layout->setContentsMargins(0, 0, 1, 0);  // room for the right border
     layout->setSpacing(0);
