@@ -438,6 +438,8 @@ TEST(PdfExportSettingsDialogTest, DISABLED_Screenshot) {
     QTest::mouseClick(f.child<QPushButton>(u"pdf-page-format-a4Portrait"_s), Qt::LeftButton);
     f.clickBox(Section::partsList);
     f.dialog.startExport();
+    f.exporter.progress(3, 12);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.child(u"export-progress"_s)->isVisible(); }));
     f.dialog.grab().save(u"/tmp/pdf_export_dialog_a4.png"_s);
 }
 
