@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -77,6 +78,11 @@ AppRuntime::~AppRuntime() {
     root_.reset();
     // Objects handed to deleteLater go now, while their code is loaded.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Workers still rendering (a closed dialog's preview, say) hold copies of
+    // what they read, but they run this library's code and use the
+    // application's fonts: they end before the library is unloaded and the
+    // application torn down.
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 void AppRuntime::deliverPlatformMessage(const char* channel, const QByteArray& message,

@@ -168,9 +168,14 @@ void AsyncExportDialog::finishLayout(int maximumHeight, const QString& confirmKe
 
     cancel_ = new QPushButton(text(u"Cancel"_s, u"Abbrechen"_s), this);
     cancel_->setAutoDefault(false);
+    cancel_->setObjectName(u"export-cancel"_s);
     confirm_ = new BusyConfirmButton(text(u"Export"_s, u"Exportieren"_s), confirmKey, this);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    progress_ = new QLabel(this);
+    progress_->setObjectName(u"export-progress"_s);
+    progress_->hide();
     auto* actions = new QHBoxLayout;
+    actions->addWidget(progress_);
     actions->addStretch(1);
     actions->addWidget(cancel_);
     actions->addWidget(confirm_);
@@ -191,6 +196,18 @@ void AsyncExportDialog::runExport(const std::function<QFuture<bool>()>& callback
         setExporting(false);
         return;
     }
+    running_ = answer;
+    if (cancellable_) {
+        auto* watcher = new QFutureWatcher<bool>(this);
+        const auto update = [this, watcher] {
+            if (!closed_ && watcher->progressMaximum() > 0)
+                showProgress(watcher->progressValue(), watcher->progressMaximum());
+        };
+        connect(watcher, &QFutureWatcherBase::progressRangeChanged, this, update);
+        connect(watcher, &QFutureWatcherBase::progressValueChanged, this, update);
+        connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
+        watcher->setFuture(answer);
+    }
     whenSettled<bool>(this, std::move(answer), [this](std::optional<bool> done) {
         if (closed_) return;
         setExporting(false);
@@ -198,16 +215,31 @@ void AsyncExportDialog::runExport(const std::function<QFuture<bool>()>& callback
     });
 }
 
+void AsyncExportDialog::showProgress(int done, int total) {
+    if (!progress_ || !exporting_) return;
+    progress_->setText(text(u"%1 / %2 pages"_s, u"%1 / %2 Seiten"_s).arg(done).arg(total));
+    progress_->show();
+}
+
 void AsyncExportDialog::setExporting(bool exporting) {
     if (exporting == exporting_) return;
     exporting_ = exporting;
     if (confirm_) confirm_->setBusy(exporting);
+    if (!exporting) {
+        running_ = QFuture<bool>();
+        if (progress_) progress_->hide();
+    }
     refresh();
     Q_EMIT exportingChanged(exporting);
 }
 
 void AsyncExportDialog::reject() {
-    if (exporting_) return;
+    if (exporting_) {
+        if (!cancellable_) return;
+        // Stopped by the user: the export's answer no longer matters.
+        running_.cancel();
+        setExporting(false);
+    }
     QDialog::reject();
 }
 
@@ -220,7 +252,7 @@ void AsyncExportDialog::done(int result) {
 }
 
 void AsyncExportDialog::closeEvent(QCloseEvent* event) {
-    if (exporting_) {
+    if (exporting_ && !cancellable_) {
         event->ignore();
         return;
     }

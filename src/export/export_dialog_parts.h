@@ -115,14 +115,18 @@ private:
 // The frame of a dialog that hands its settings to an asynchronous export
 // callback: the callback's answer true closes the dialog, false, an
 // exception or a failed future keeps it open with every choice. While the
-// callback runs the dialog cannot be dismissed (Escape, the close button,
-// reject()) and the derived dialog disables its controls.
+// callback runs the derived dialog disables its controls and the dialog
+// cannot be dismissed (Escape, the close button, reject()), unless its
+// export is cancellable: then dismissing it cancels the answer's future and
+// closes the dialog as cancelled, and the answer's progress, when it has a
+// range, shows as pages done beside the buttons ("export-progress").
 class AsyncExportDialog : public QDialog {
     Q_OBJECT
 public:
     AsyncExportDialog(const ExportTextCatalog& texts, QWidget* parent);
 
     bool isExporting() const { return exporting_; }
+    bool isExportCancellable() const { return cancellable_; }
     // Whether done() ran: late results must not change the dialog then.
     bool isClosed() const { return closed_; }
 
@@ -148,6 +152,9 @@ protected:
     // Runs the callback unless an export runs: sets exporting, awaits the
     // answer, then closes on true or clears exporting on false.
     void runExport(const std::function<QFuture<bool>()>& callback);
+    // Lets the user stop a running export by dismissing the dialog.
+    void setExportCancellable(bool cancellable) { cancellable_ = cancellable; }
+    QLabel* exportProgressLabel() const { return progress_; }
     // Enables or disables the controls for the current state.
     virtual void refresh() = 0;
     // Frees what the dialog holds once it is closed; called once by done().
@@ -157,9 +164,14 @@ protected:
 
 private:
     void setExporting(bool exporting);
+    void showProgress(int done, int total);
 
     bool german_;
     bool exporting_ = false;
+    bool cancellable_ = false;
+    // The running export's answer, cancelled when the user stops it.
+    QFuture<bool> running_;
+    QLabel* progress_ = nullptr;
     bool closed_ = false;
     QWidget* content_ = nullptr;
     BusyConfirmButton* confirm_ = nullptr;

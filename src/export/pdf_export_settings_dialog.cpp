@@ -250,6 +250,8 @@ PdfExportSettingsDialog::PdfExportSettingsDialog(std::shared_ptr<const Productio
     layout->addStretch(1);
 
     finishLayout(620, u"pdf-export-confirm"_s);
+    // A package with many pages takes long: the user may stop it.
+    setExportCancellable(true);
     connect(confirmButton(), &QPushButton::clicked, this, &PdfExportSettingsDialog::startExport);
 
     rebuildPlan();
@@ -336,7 +338,7 @@ void PdfExportSettingsDialog::refresh() {
     multipleRunsNotice_->setVisible(plan_.hasMultipleCableRuns);
     formatChoice_->setEnabled(!exporting);
     titleBlockSwitch_->setEnabled(!exporting);
-    cancelButton()->setEnabled(!exporting);
+    // Cancel stays: during an export it stops the export.
     confirmButton()->setEnabled(!exporting);
 
     auto layout = std::make_shared<const ProfessionalSheetLayoutPlan>(

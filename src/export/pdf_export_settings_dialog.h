@@ -87,8 +87,10 @@ struct PdfExportSettingsDialogOptions {
 // Asks for the sheet format, the title block and the report sections of a
 // PDF package, with a preview of the drawing page and which sections have
 // content. Export hands the settings (without texts) to the callback; its
-// answer true closes the dialog. The project must outlive the dialog; the
-// dialog never changes it.
+// answer true closes the dialog. The export is cancellable: Cancel, Escape
+// or the close button cancel the answer's future and close the dialog, and
+// the answer's progress shows as pages done. The project must outlive the
+// dialog; the dialog never changes it.
 class PdfExportSettingsDialog final : public AsyncExportDialog {
     Q_OBJECT
 public:

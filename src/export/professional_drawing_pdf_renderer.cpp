@@ -155,12 +155,13 @@ struct SheetRaster {
     QRectF imageRect;
 };
 
-// A cross-section page before it is laid out on the sheet.
+// A cross-section page before it is rasterised and laid out on the sheet.
 struct CrossSectionPdfPage {
     QString cableRunId;
     QString label;
     bool continued = false;
-    SheetRaster raster;
+    std::shared_ptr<const ProductionDrawingPainter> slice;
+    double padding = 0;
 };
 
 // One horizontal band of a cross-section page, as a layer of its own: the
@@ -232,6 +233,8 @@ SheetRaster rasterise(const ProductionDrawingPainter& painter, const Professiona
     return {std::move(rendered.image), plan.containInDrawingViewport(QSizeF(rendered.pixelSize))};
 }
 
+// The pages are laid out here; each is rasterised when it is written, so
+// only one raster is held at a time.
 std::vector<CrossSectionPdfPage> crossSectionPages(const PackageInput& input,
                                                    const ProfessionalSheetLayoutPlan& plan) {
     const bool portrait = input.format == ProfessionalSheetFormat::a4Portrait;
@@ -249,9 +252,8 @@ std::vector<CrossSectionPdfPage> crossSectionPages(const PackageInput& input,
             painter->logicalWidth() * plan.drawingViewport.height() / plan.drawingViewport.width();
         const QList<QRectF> slices = painter->verticalPageSlices(maximumHeight);
         for (qsizetype j = 0; j < slices.size(); ++j) {
-            const ProductionDrawingSlicePainter slice(painter, slices[j]);
             pages.push_back({projection->cableRunId, projection->label, j > 0,
-                             rasterise(slice, plan, padding)});
+                             std::make_shared<const ProductionDrawingSlicePainter>(painter, slices[j]), padding});
         }
     }
     return pages;
@@ -678,12 +680,39 @@ std::optional<QImage> logoImageOf(const CompanyIdentity& identity) {
     return decodeCompanyLogoImage(companyLogo->bytes());
 }
 
-QByteArray renderPackage(const PackageInput& input) {
+// Thrown between pages once the package's future was cancelled.
+struct PackageCancelled {};
+
+// The worker's side of the package's future: pages written out of the
+// page count, and between pages a stop once the future is cancelled (a
+// suspended future waits there until it is resumed or cancelled).
+class PackageProgress {
+public:
+    explicit PackageProgress(QPromise<ProfessionalDrawingPdfResult>& promise) : promise_(promise) {}
+
+    void start(int pageCount) {
+        promise_.setProgressRange(0, pageCount);
+        promise_.setProgressValue(0);
+        checkpoint();
+    }
+    void pageWritten(int pagesDone) {
+        promise_.setProgressValue(pagesDone);
+        checkpoint();
+    }
+    void checkpoint() {
+        promise_.suspendIfRequested();
+        if (promise_.isCanceled()) throw PackageCancelled{};
+    }
+
+private:
+    QPromise<ProfessionalDrawingPdfResult>& promise_;
+};
+
+QByteArray renderPackage(const PackageInput& input, PackageProgress& progress) {
     const ProfessionalSheetLayoutPlan plan =
         ProfessionalSheetLayout().plan(input.format, input.identity, input.includeTitleBlock, input.titleBlockSize);
     const TitleBlockContent content = TitleBlockContent::fromMetadata(
         input.metadata, input.lengthSystem, ProfessionalSheetFormatProperties::label(input.format));
-    const SheetRaster drawing = rasterise(*input.painter, plan, ProfessionalDrawingPdfRenderer::drawingPadding);
     const std::vector<CrossSectionPdfPage> crossSections = crossSectionPages(input, plan);
 
     const ProfessionalPdfFonts fonts = ProfessionalPdfFontRegistry::load().result();
@@ -709,6 +738,7 @@ QByteArray renderPackage(const PackageInput& input) {
         .pageCount = int(crossSections.size() + tablePages.size() + textPages.size() + designCheckPages.size()) + 1,
     };
     const SheetContext sheet{.plan = plan, .metrics = metrics, .content = content, .layouts = layouts};
+    progress.start(package.pageCount);
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -720,22 +750,29 @@ QByteArray renderPackage(const PackageInput& input) {
     bool started = false;
     int pageNumber = 0;
 
-    startPage(writer, canvas, started, input.format);
-    sheetPage(canvas, package, sheet, drawing, nullptr, ++pageNumber);
-    for (const auto& page : crossSections) {
+    // The rasters are the long part: each is made just before its page,
+    // so a cancelled package stops within one page.
+    const auto sheetWithRaster = [&](const ProductionDrawingPainter& painter, double padding,
+                                     const CrossSectionPdfPage* crossSection) {
+        const SheetRaster raster = rasterise(painter, plan, padding);
         startPage(writer, canvas, started, input.format);
-        sheetPage(canvas, package, sheet, page.raster, &page, ++pageNumber);
-    }
+        sheetPage(canvas, package, sheet, raster, crossSection, ++pageNumber);
+        progress.pageWritten(pageNumber);
+    };
+    sheetWithRaster(*input.painter, ProfessionalDrawingPdfRenderer::drawingPadding, nullptr);
+    for (const auto& page : crossSections) sheetWithRaster(*page.slice, page.padding, &page);
     const auto tablePage = [&](const TableDocumentPage& page) {
         startPage(writer, canvas, started, ProfessionalSheetFormat::a4Portrait);
         reportPage(canvas, package, page.title, page.continued, ++pageNumber,
                    [&](QPointF origin) { reportTable(canvas, page, theme, input.texts, origin); });
+        progress.pageWritten(pageNumber);
     };
     for (const auto& page : tablePages) tablePage(page);
     for (const auto& page : textPages) {
         startPage(writer, canvas, started, ProfessionalSheetFormat::a4Portrait);
         reportPage(canvas, package, page.title, page.continued, ++pageNumber,
                    [&](QPointF origin) { textPageBody(canvas, page, theme, origin); });
+        progress.pageWritten(pageNumber);
     }
     for (const auto& page : designCheckPages) tablePage(page);
     if (!canvas.end()) throw StateError(QStringLiteral("The PDF document could not be written."));
@@ -743,11 +780,15 @@ QByteArray renderPackage(const PackageInput& input) {
 }
 
 // The package on a worker; the future carries the bytes or the original
-// error.
+// error, its progress in pages, and ends cancelled without a result when it
+// is cancelled while it runs.
 QFuture<ProfessionalDrawingPdfResult> renderOnWorker(PackageInput input) {
     return QtConcurrent::run([input = std::move(input)](QPromise<ProfessionalDrawingPdfResult>& promise) {
         try {
-            promise.addResult(ProfessionalDrawingPdfResult{renderPackage(input)});
+            PackageProgress progress(promise);
+            promise.addResult(ProfessionalDrawingPdfResult{renderPackage(input, progress)});
+        } catch (const PackageCancelled&) {
+            // The canceller wants nothing: no bytes, no error.
         } catch (...) {
             promise.setException(std::current_exception());
         }

@@ -45,7 +45,11 @@ struct ProfessionalDrawingPdfResult {
 // pagination and writing the PDF run on a worker over values that share
 // nothing mutable with the project. The future ends with the bytes or with
 // the original error of whatever failed; nothing partial is delivered and
-// nothing is written to disk. Stateless: one instance serves every caller.
+// nothing is written to disk. The future's progress counts the pages written
+// out of the package's page count; cancelled (or suspended) while it runs,
+// the worker stops (or waits) before its next page, and a cancelled future
+// ends without a result and without an error. Stateless: one instance
+// serves every caller.
 class ProfessionalDrawingPdfRenderer {
 public:
     static constexpr ProfessionalRasterQuality rasterQuality = ProfessionalRasterQuality::high;

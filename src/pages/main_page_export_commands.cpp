@@ -32,11 +32,17 @@ namespace {
 
 // Hands the value of a worker's future to `done` on the thread of `context`,
 // or the error it ended with (a cancelled future or one without a value is
-// an error too). Nothing is called once `context` is gone.
+// an error too), and its progress to `progress` as it comes. Nothing is
+// called once `context` is gone.
 template <typename T>
 void onSettled(QObject* context, QFuture<T> future, std::function<void(T)> done,
-               std::function<void(std::exception_ptr)> failed) {
+               std::function<void(std::exception_ptr)> failed, std::function<void(int, int, int)> progress) {
     auto* watcher = new QFutureWatcher<T>(context);
+    const auto forward = [watcher, progress = std::move(progress)] {
+        progress(watcher->progressMinimum(), watcher->progressMaximum(), watcher->progressValue());
+    };
+    QObject::connect(watcher, &QFutureWatcherBase::progressRangeChanged, context, forward);
+    QObject::connect(watcher, &QFutureWatcherBase::progressValueChanged, context, forward);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context,
                      [watcher, done = std::move(done), failed = std::move(failed)] {
                          watcher->deleteLater();
@@ -69,7 +75,7 @@ QFuture<bool> answered(bool value) {
 
 // The answer of an export callback, given once; an answer never given (the
 // page went) ends the future without a value, which the dialog treats as
-// not done.
+// not done. The asker may cancel it, and it carries the work's progress.
 class ExportAnswer {
 public:
     ExportAnswer() { promise_.start(); }
@@ -78,6 +84,11 @@ public:
     ExportAnswer& operator=(const ExportAnswer&) = delete;
 
     QFuture<bool> future() { return promise_.future(); }
+    bool isCanceled() const { return promise_.isCanceled(); }
+    void progress(int minimum, int maximum, int value) {
+        promise_.setProgressRange(minimum, maximum);
+        promise_.setProgressValue(value);
+    }
     void give(bool value) {
         if (given_) return;
         given_ = true;
@@ -108,7 +119,10 @@ struct ExportMessages {
 // the work on a worker, `save` offers its result on the UI thread. Saved
 // and cancelled answer true (the settings dialog closes), with the success
 // message only when saved; an error anywhere answers false with the
-// failure message. The flag is cleared on every path.
+// failure message. The work reports its progress through the answer; an
+// answer cancelled by the asker cancels the work and skips the save, with
+// no message: the user stopped it. The flag is cleared on every path, once
+// the worker has stopped.
 template <typename T>
 QFuture<bool> runExport(MainPageController& page, const ExportMessages& messages,
                         const std::function<QFuture<T>()>& start,
@@ -124,6 +138,10 @@ QFuture<bool> runExport(MainPageController& page, const ExportMessages& messages
         }
         answer->give(false);
     };
+    const auto stopped = [self, answer] {
+        if (self) self->setExportInProgress(false);
+        answer->give(false);
+    };
     QFuture<T> work;
     try {
         work = start();
@@ -131,9 +149,16 @@ QFuture<bool> runExport(MainPageController& page, const ExportMessages& messages
         fail(std::current_exception());
         return answer->future();
     }
+    // The asker's cancel reaches the worker, which stops at its next step.
+    auto* cancelling = new QFutureWatcher<bool>(&page);
+    QObject::connect(cancelling, &QFutureWatcherBase::canceled, &page, [work]() mutable { work.cancel(); });
+    QObject::connect(cancelling, &QFutureWatcherBase::finished, cancelling, &QObject::deleteLater);
+    cancelling->setFuture(answer->future());
     onSettled<T>(
         &page, work,
-        [self, answer, messages, save = std::move(save), fail](const T& result) {
+        [self, answer, messages, save = std::move(save), fail, stopped](const T& result) {
+            // Cancelled as the work ended: nothing is offered for saving.
+            if (answer->isCanceled()) return stopped();
             FileDeliveryStatus status;
             try {
                 status = save(result);
@@ -146,7 +171,8 @@ QFuture<bool> runExport(MainPageController& page, const ExportMessages& messages
             }
             answer->give(true);
         },
-        fail);
+        [answer, fail, stopped](std::exception_ptr error) { answer->isCanceled() ? stopped() : fail(error); },
+        [answer](int minimum, int maximum, int value) { answer->progress(minimum, maximum, value); });
     return answer->future();
 }
 

@@ -81,6 +81,12 @@ public:
         state_->pending->addResult(value);
         state_->pending->finish();
     }
+    // Whether the dialog cancelled the pending answer.
+    bool cancelled() const { return state_->pending->isCanceled(); }
+    void progress(int done, int total) {
+        state_->pending->setProgressRange(0, total);
+        state_->pending->setProgressValue(done);
+    }
     void fail() {
         state_->pending->setException(std::make_exception_ptr(StateError(QStringLiteral("Saving failed."))));
         state_->pending->finish();

@@ -291,7 +291,7 @@ TEST(PdfExportSettingsDialogTest, GermanDialogTextsWithEnglishTitleBlockCaptions
     EXPECT_TRUE(device.texts().contains(u"DRAWN BY"_s));
 }
 
-TEST(PdfExportSettingsDialogTest, ExportHoldsTheDialogAndAFalseAnswerKeepsTheChoices) {
+TEST(PdfExportSettingsDialogTest, ExportHoldsTheChoicesAndAFalseAnswerKeepsThem) {
     PdfDialogFixture f;
     f.clickBox(Section::cutList);
     QTest::mouseClick(f.confirm(), Qt::LeftButton);
@@ -301,9 +301,7 @@ TEST(PdfExportSettingsDialogTest, ExportHoldsTheDialogAndAFalseAnswerKeepsTheCho
           static_cast<QWidget*>(f.box(Section::cutList)), static_cast<QWidget*>(f.box(Section::partsList))})
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_TRUE(f.child(u"pdf-export-confirm-progress"_s)->isVisibleTo(&f.dialog));
-    QTest::keyClick(&f.dialog, Qt::Key_Escape);
-    f.dialog.close();
-    EXPECT_TRUE(f.dialog.isVisible());
+    EXPECT_TRUE(f.child(u"export-cancel"_s)->isEnabled()) << "it stops the export";
 
     f.exporter.answer(false);
     ASSERT_TRUE(waitForSignals(f.exporting, 2));
@@ -319,6 +317,38 @@ TEST(PdfExportSettingsDialogTest, ExportHoldsTheDialogAndAFalseAnswerKeepsTheCho
     EXPECT_EQ(f.finished.at(0).at(0).toInt(), int(QDialog::Accepted));
     ASSERT_EQ(f.exporter.calls().size(), 2u);
     EXPECT_TRUE(f.exporter.calls()[1].includeCutList);
+}
+
+// Each way of dismissing the dialog while it exports stops the export: the
+// answer is cancelled and the dialog closes as cancelled, its late answer
+// ignored. Until then the pages done show beside the buttons.
+TEST(PdfExportSettingsDialogTest, DismissingARunningExportCancelsItAndShowsPagesUntilThen) {
+    const std::pair<const char*, std::function<void(PdfDialogFixture&)>> ways[] = {
+        {"cancel", [](PdfDialogFixture& f) { QTest::mouseClick(f.child<QPushButton>(u"export-cancel"_s), Qt::LeftButton); }},
+        {"escape", [](PdfDialogFixture& f) { QTest::keyClick(&f.dialog, Qt::Key_Escape); }},
+        {"close", [](PdfDialogFixture& f) { f.dialog.close(); }},
+    };
+    for (const auto& [name, dismiss] : ways) {
+        SCOPED_TRACE(name);
+        PdfDialogFixture f;
+        QTest::mouseClick(f.confirm(), Qt::LeftButton);
+        ASSERT_TRUE(f.dialog.isExporting());
+        auto* progress = f.child<QLabel>(u"export-progress"_s);
+        EXPECT_FALSE(progress->isVisibleTo(&f.dialog)) << "no count before the work gives one";
+        f.exporter.progress(2, 5);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisibleTo(&f.dialog); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return progress->text() == u"2 / 5 pages"_s; }));
+
+        dismiss(f);
+        EXPECT_TRUE(f.exporter.cancelled());
+        ASSERT_EQ(f.finished.count(), 1);
+        EXPECT_EQ(f.finished.at(0).at(0).toInt(), int(QDialog::Rejected));
+        EXPECT_FALSE(f.dialog.isExporting());
+        EXPECT_FALSE(progress->isVisibleTo(&f.dialog));
+        f.exporter.answer(true);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.finished.count(), 1);
+    }
 }
 
 TEST(PdfExportSettingsDialogTest, ClosingBeforeThePreviewDropsTheLateImage) {
@@ -408,6 +438,8 @@ TEST(PdfExportSettingsDialogTest, DISABLED_Screenshot) {
     QTest::mouseClick(f.child<QPushButton>(u"pdf-page-format-a4Portrait"_s), Qt::LeftButton);
     f.clickBox(Section::partsList);
     f.dialog.startExport();
+    f.exporter.progress(3, 12);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.child(u"export-progress"_s)->isVisible(); }));
     f.dialog.grab().save(u"/tmp/pdf_export_dialog_a4.png"_s);
 }
 

@@ -18,6 +18,9 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -205,15 +208,45 @@ TEST(ProfessionalDrawingPdfRendererTest, DesignCheckAloneFollowsTheSheet) {
     settings.includeDesignCheck = true;
     settings.texts = german();
     const auto painter = createProjectDrawingPainter(*project, {});
-    const PdfFile pdf(await(ProfessionalDrawingPdfRenderer().renderPackageToPdf(
+    const auto future = ProfessionalDrawingPdfRenderer().renderPackageToPdf(
         LengthDisplaySystem::metric, painter, *project, settings, TitleBlockSize::medium,
-        WireGaugeDisplaySystem::metric)));
+        WireGaugeDisplaySystem::metric);
+    const PdfFile pdf(await(future));
+    EXPECT_EQ(future.progressMaximum(), 2) << "progress counts the pages";
+    EXPECT_EQ(future.progressValue(), 2);
     ASSERT_EQ(pdf.pageCount(), 2);
     EXPECT_EQ(pdf.pageSizes(), (std::vector<QSize>{{1191, 842}, {595, 842}}));
     const QString page = pdf.pageText(2);
     EXPECT_TRUE(page.contains(QStringLiteral("KONSTRUKTIONSPRÜFUNG"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Keine Konstruktionsregelprobleme erkannt.")));
     EXPECT_TRUE(page.contains(QStringLiteral("Seite 2 / 2")));
+}
+
+TEST(ProfessionalDrawingPdfRendererTest, CancelledWhileRunningStopsBeforeTheNextPageWithoutAnError) {
+    // Every worker of the pool waits at a gate, so the package starts only
+    // after it was asked to hold at its first stop.
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    QSemaphore gate;
+    const int workers = pool.maxThreadCount();
+    for (int i = 0; i < workers; ++i) pool.start([&gate] { gate.acquire(); });
+    const auto project = fixtureProject({.withRun = false, .singleWireCount = 1});
+    ProfessionalDocumentExportSettings settings;
+    settings.includeDesignCheck = true;
+    auto future = ProfessionalDrawingPdfRenderer().renderPackageToPdf(
+        LengthDisplaySystem::metric, createProjectDrawingPainter(*project, {}), *project, settings,
+        TitleBlockSize::medium, WireGaugeDisplaySystem::metric);
+    future.suspend();
+    gate.release(workers);
+    while (!future.isSuspended() && !future.isFinished()) QThread::yieldCurrentThread();
+    ASSERT_TRUE(future.isSuspended());
+    EXPECT_EQ(future.progressMaximum(), 2);
+    EXPECT_EQ(future.progressValue(), 0) << "held before its first page";
+
+    future.cancel();
+    EXPECT_NO_THROW(future.waitForFinished());
+    EXPECT_TRUE(future.isCanceled());
+    EXPECT_EQ(future.resultCount(), 0);
+    EXPECT_EQ(future.progressValue(), 0);
 }
 
 TEST(ProfessionalDrawingPdfRendererTest, CrossSectionTallerThanASheetContinuesOnFollowingPages) {

@@ -132,6 +132,30 @@ TEST_F(MainPageExportCommandsTest, EachExportSavesCancelsOrFailsAndClearsItsFlag
     }
 }
 
+// The dialog cancels the answer when the user stops the export: the
+// worker stops, nothing is offered for saving, nothing is said, and the
+// page may export again. A finished export carries its pages as progress.
+TEST_F(MainPageExportCommandsTest, ACancelledPdfExportStopsSilentlyAndAFinishedOneCountsItsPages) {
+    const auto exportPdf = [this] {
+        return page->renderAndDeliverPdf(painter(), ProfessionalDocumentExportSettings{},
+                                         WireGaugeDisplaySystem::metric, LengthDisplaySystem::metric,
+                                         ExportTextCatalog::english());
+    };
+    QFuture<bool> cancelled = exportPdf();
+    ASSERT_TRUE(page->exportInProgress());
+    cancelled.cancel();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !page->exportInProgress(); }));
+    EXPECT_TRUE(delivery->names.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(reported.isEmpty());
+
+    const QFuture<bool> finished = exportPdf();
+    EXPECT_TRUE(await(finished));
+    EXPECT_EQ(delivery->names, QStringList{QStringLiteral("K1.pdf")});
+    EXPECT_EQ(finished.progressMaximum(), 1);
+    EXPECT_EQ(finished.progressValue(), 1);
+}
+
 TEST_F(MainPageExportCommandsTest, TheWorkerBuildsFromACopyWhileTheProjectIsEdited) {
     const QFuture<bool> answer = page->exportWorkbook(LengthDisplaySystem::metric, ExportTextCatalog::english());
     page->updateDrawing([](CableProject& project) { project.primaryCableRun()->cable()->cableId = u"K2"_qs; });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QThreadPool>
 
 // Drawing tests paint into images, PDFs and a recording device; they need a
 // GUI application for fonts but no widgets.
@@ -12,5 +13,10 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(
         new veltrion::testing_support::FreshIdAllocators);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A test may end while a worker it started still renders (a dialog's
+    // preview, say); the worker uses the application's fonts, so it must
+    // end before the application does.
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
 }

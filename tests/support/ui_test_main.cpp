@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QThreadPool>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -10,5 +11,10 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(
         new veltrion::testing_support::FreshIdAllocators);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A test may end while a worker it started still renders (a dialog's
+    // preview, say); the worker uses the application's fonts, so it must
+    // end before the application does.
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
 }
