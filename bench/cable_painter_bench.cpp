@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -31,7 +32,12 @@ using namespace veltrion;
 
 QString wireId(std::size_t index) { return QStringLiteral("w%1").arg(index); }
 
-CablePainterValues enrichedDrawingValues(bool groupSleeves = true) {
+// How side B is seated: every lead-in crossing every other, or each pair's
+// two wires swapped (a cavity order that differs from the wire order with
+// crossings between neighbours only).
+enum class SideBSeating { reversed, pairsSwapped };
+
+CablePainterValues enrichedDrawingValues(bool groupSleeves = true, SideBSeating seating = SideBSeating::reversed) {
     static const std::unique_ptr<CableProject> project = bench::buildLargeProject();
     const std::shared_ptr<CablePainter> base =
         createProjectCablePainter(*project, DrawingTextCatalog::none(), LengthDisplaySystem::metric);
@@ -62,7 +68,7 @@ CablePainterValues enrichedDrawingValues(bool groupSleeves = true) {
     }
     // Ten splices on side B, each joining the two wires of a pair; their
     // cavities are emptied.
-    std::vector<ConnectorCavity> reversed;
+    std::vector<ConnectorCavity> reversed;  // the cavities as seated
     const std::vector<ConnectorCavity>& cavities = values.sideB.connector->cavities();
     QSet<QString> spliced;
     for (std::size_t i = 1; i <= 10; ++i) {
@@ -72,7 +78,14 @@ CablePainterValues enrichedDrawingValues(bool groupSleeves = true) {
         values.electricalSplices.push_back(ElectricalSplice(
             {SpliceConnection(CableSide::b, a), SpliceConnection(CableSide::b, b)}, QStringLiteral("SP%1").arg(i)));
     }
-    for (auto cavity = cavities.rbegin(); cavity != cavities.rend(); ++cavity) {
+    std::vector<const ConnectorCavity*> seated;
+    for (const ConnectorCavity& cavity : cavities) seated.push_back(&cavity);
+    if (seating == SideBSeating::reversed) {
+        std::reverse(seated.begin(), seated.end());
+    } else {
+        for (std::size_t i = 0; i + 1 < seated.size(); i += 2) std::swap(seated[i], seated[i + 1]);
+    }
+    for (const ConnectorCavity* cavity : seated) {
         const std::size_t n = reversed.size() + 1;
         const bool free = cavity->endpoint() && spliced.contains(cavity->endpoint()->conductorId);
         reversed.emplace_back(QString::number(n),
@@ -88,18 +101,25 @@ CablePainterValues enrichedDrawingValues(bool groupSleeves = true) {
     return values;
 }
 
-// Argument 1: with the 40 group sleeves (each of which measures every wire
-// path of its side), 0: without them.
+// First argument 1: with the 40 group sleeves (each of which measures every
+// wire path of its side), 0: without them. Second argument 0: side B seated
+// in reverse, 1: with each pair swapped.
 void BM_CablePainterBuildAndRecord(benchmark::State& state) {
     bench::ensureGuiApplication();
-    const CablePainterValues values = enrichedDrawingValues(state.range(0) != 0);
+    const CablePainterValues values = enrichedDrawingValues(
+        state.range(0) != 0, state.range(1) == 0 ? SideBSeating::reversed : SideBSeating::pairsSwapped);
     for (auto _ : state) {
         const CablePainter painter(values);
         benchmark::DoNotOptimize(painter.productionVisualBounds());
         if (painter.recordingError()) state.SkipWithError(painter.recordingError()->toStdString().c_str());
     }
 }
-BENCHMARK(BM_CablePainterBuildAndRecord)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CablePainterBuildAndRecord)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Argument 1: the zoom (1 fitted, 8 zoomed in on the middle of the view).
 // Argument 2: 1 repaints the unchanged scene at the same place (what a view
