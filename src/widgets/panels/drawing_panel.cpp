@@ -17,6 +17,7 @@
 #include "widgets/panels/viewer_controls.h"
 
 #include <QButtonGroup>
+#include <QFutureWatcher>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,10 +29,15 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 
 namespace veltrion {
 
@@ -52,6 +58,21 @@ QString drawingFailureText(const QString& message) {
            u'\n' + message;
 }
 
+// The drawing painted under `matrix` on the canvas's background; errors
+// of the painter propagate. Safe off the UI thread.
+QImage paintCanvasImage(const ProductionDrawingPainter& drawing, const QTransform& matrix, QSize size,
+                        qreal pixelRatio) {
+    QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return image;
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(QColor::fromRgba(appLightColorScheme.surfaceContainerLowest));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(matrix, true);
+    drawing.paint(painter, QSizeF(size));
+    return image;
+}
+
 std::shared_ptr<CableRun> firstRun(const CableProject* project) {
     return project ? project->primaryCableRunOrNull() : nullptr;
 }
@@ -67,6 +88,67 @@ std::vector<DrawingRunChoice> runChoices(const CableProject& project, const Draw
                                                   index, runs.size(), runs[index]->cable()->cableId, catalog)});
     return choices;
 }
+
+// What one build made on the UI thread, and what the worker adds to it.
+// The worker reads only the painters, value snapshots it co-owns, and
+// writes only the results; the UI thread reads them once `done` is set.
+struct DrawingPanel::BuildJob {
+    std::uint64_t generation = 0;
+    // Read from the project on the UI thread.
+    bool shown = false;
+    std::optional<QString> run;
+    DrawingTextCatalog texts = DrawingTextCatalog::none();
+    std::shared_ptr<const ProductionDrawingPainter> crossSection;
+    std::shared_ptr<const ProductionDrawingPainter> composition;
+    std::shared_ptr<const DrawingNotePainter> notePainter;
+    std::shared_ptr<const CablePainter> cablePainter;
+    std::vector<DrawingNote> notes;
+    std::optional<QString> primaryRunId;
+    double cutLength = std::numeric_limits<double>::quiet_NaN();
+    std::exception_ptr error;
+    // The worker's input: the viewer and the canvas as they were.
+    QSizeF viewerSize;
+    QTransform matrix;
+    QSize canvasSize;
+    qreal pixelRatio = 1;
+    // False while a note is dragged: its preview is read by the painters.
+    bool renderImage = false;
+    // The worker's results.
+    std::optional<ProductionViewportTransform> viewportTransform;
+    QRectF rawCableBounds;
+    QImage image;
+    // Set when a newer build took over: a worker not yet at it skips.
+    std::atomic<bool> stale = false;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+
+    // Records the scene (the fit needs its bounds) and paints it at the
+    // view the build started with, so the swap is a blit.
+    void record() {
+        if (!stale) {
+            try {
+                viewportTransform = ProductionViewportTransform::resolve(
+                    composition->productionVisualBounds(), viewerSize, kMaximumViewportScale, kViewportPadding);
+                if (cablePainter) rawCableBounds = cablePainter->rawCableProductionBounds();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            if (!error && renderImage && !stale && !canvasSize.isEmpty()) {
+                try {
+                    image = paintCanvasImage(*composition, matrix, canvasSize, pixelRatio);
+                } catch (...) {
+                    image = QImage();
+                }
+            }
+        }
+        {
+            const std::lock_guard lock(mutex);
+            done = true;
+        }
+        finished.notify_all();
+    }
+};
 
 // The canvas: the drawing through the view matrix, or the failure message.
 class DrawingPanel::Canvas final : public QWidget {
@@ -251,6 +333,10 @@ DrawingPanel::DrawingPanel(QWidget* parent)
 DrawingPanel::~DrawingPanel() {
     // A decoding still in flight is dropped.
     ++logoGeneration_;
+    // A recording still in flight is dropped; its painters are released
+    // here, not on the worker.
+    if (pendingBuild_) pendingBuild_->stale = true;
+    for (QFuture<void>& future : runningBuilds_) future.waitForFinished();
     disconnect(transform_, nullptr, this, nullptr);
 }
 
@@ -359,36 +445,31 @@ std::optional<QString> DrawingPanel::resolvedCableRunId() const {
 }
 
 void DrawingPanel::build() {
-    ++buildCount_;
-    buildFailure_.reset();
-    paintFailure_.reset();
-    // Painted images belong to the painters they came from.
-    sharpImage_ = {};
-    fittedImage_ = {};
-    dragBaseImage_ = {};
     const QSizeF size = viewerSize();
     if (lastViewerSize_ && *lastViewerSize_ != size) {
         invalidateCommitTransform();
         if (dragging()) cancelTextBoxDrag();
     }
     lastViewerSize_ = size;
+    // This build outdates one still recording.
+    if (pendingBuild_) pendingBuild_->stale = true;
+    pendingBuild_.reset();
+    std::erase_if(runningBuilds_, [](const QFuture<void>& future) { return future.isFinished(); });
 
+    auto job = std::make_shared<BuildJob>();
+    job->generation = ++buildGeneration_;
     const CableProject* project = config_.project;
-    const std::optional<QString> run = resolvedCableRunId();
-    const bool shown = config_.drawingShown && project;
-    const DrawingTextCatalog texts = catalog();
-    std::shared_ptr<const ProductionDrawingPainter> crossSection;
-    compositionPainter_.reset();
-    notePainter_.reset();
-    viewportTransform_.reset();
-    std::shared_ptr<const CablePainter> cablePainter;
+    job->run = resolvedCableRunId();
+    job->shown = config_.drawingShown && project;
+    job->texts = catalog();
+    job->viewerSize = size;
     try {
-        if (shown && viewMode_ == DrawingViewMode::crossSection && run)
-            crossSection = createCableCrossSectionPainter(*run, texts, *project);
-        if (shown && viewMode_ == DrawingViewMode::longitudinal) {
-            compositionPainter_ = compositionFactory_(
+        if (job->shown && viewMode_ == DrawingViewMode::crossSection && job->run)
+            job->crossSection = createCableCrossSectionPainter(*job->run, job->texts, *project);
+        if (job->shown && viewMode_ == DrawingViewMode::longitudinal) {
+            job->composition = compositionFactory_(
                 *project,
-                {.catalog = texts,
+                {.catalog = job->texts,
                  .lengthDisplaySystem = config_.lengthDisplaySystem,
                  .showDimensionLabels = config_.showDimensionLabels,
                  .showStripTinningLengths = config_.showStripTinningLengths,
@@ -397,41 +478,106 @@ void DrawingPanel::build() {
                  .drawingNotePreview = drawingNotePreview_},
                 logoImage_, size);
         }
-        if (compositionPainter_) {
-            notePainter_ = drawingNotePainterOf(compositionPainter_);
-            cablePainter = primaryCablePainterOf(compositionPainter_);
-            viewportTransform_ = ProductionViewportTransform::resolve(
-                compositionPainter_->productionVisualBounds(), size, kMaximumViewportScale, kViewportPadding);
+        if (job->composition) {
+            job->notePainter = drawingNotePainterOf(job->composition);
+            job->cablePainter = primaryCablePainterOf(job->composition);
+            job->notes = project->drawingNotes();
+            if (const auto primary = firstRun(project)) {
+                job->primaryRunId = primary->id();
+                job->cutLength = primary->rawCableCutLengthMm().value_or(job->cutLength);
+            }
         }
     } catch (...) {
-        buildFailure_ = drawingFailureText(userErrorMessage(std::current_exception()));
+        job->error = std::current_exception();
+    }
+    if (!job->composition || job->error) return applyBuild(*job);
+
+    // The recording may take long on a large drawing: a worker does it
+    // while the previous drawing stays on screen.
+    job->matrix = transform_->value();
+    job->canvasSize = canvas_->size();
+    job->pixelRatio = canvas_->devicePixelRatioF();
+    if (dragging()) {
+        job->record();
+        return applyBuild(*job);
+    }
+    job->renderImage = true;
+    QFuture<void> future = QtConcurrent::run([job]() mutable {
+        job->record();
+        // The UI thread keeps its own reference until the future finishes,
+        // so the painters are never released here.
+        job.reset();
+    });
+    runningBuilds_.push_back(future);
+    {
+        std::unique_lock lock(job->mutex);
+        if (job->finished.wait_for(lock, std::chrono::milliseconds(kSynchronousBuildMilliseconds),
+                                   [&] { return job->done; })) {
+            lock.unlock();
+            return applyBuild(*job);
+        }
+    }
+    pendingBuild_ = job;
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, job] {
+        watcher->deleteLater();
+        finishPendingBuild(job);
+    });
+    watcher->setFuture(future);
+}
+
+void DrawingPanel::finishPendingBuild(const std::shared_ptr<BuildJob>& job) {
+    // A result whose build was followed by another is dropped.
+    if (job != pendingBuild_ || job->generation != buildGeneration_) return;
+    pendingBuild_.reset();
+    applyBuild(*job);
+}
+
+void DrawingPanel::applyBuild(BuildJob& job) {
+    ++buildCount_;
+    buildFailure_.reset();
+    paintFailure_.reset();
+    // Painted images belong to the painters they came from.
+    sharpImage_ = {};
+    fittedImage_ = {};
+    dragBaseImage_ = {};
+    compositionPainter_ = job.composition;
+    notePainter_ = job.notePainter;
+    viewportTransform_ = job.viewportTransform;
+    std::shared_ptr<const ProductionDrawingPainter> crossSection = job.crossSection;
+    std::shared_ptr<const CablePainter> cablePainter = job.cablePainter;
+    if (job.error) {
+        buildFailure_ = drawingFailureText(userErrorMessage(job.error));
         crossSection.reset();
         compositionPainter_.reset();
         notePainter_.reset();
         cablePainter.reset();
         viewportTransform_.reset();
     }
+    const bool shown = job.shown;
+    const std::optional<QString>& run = job.run;
     interactive_ = shown && !buildFailure_ && (viewMode_ == DrawingViewMode::longitudinal || crossSection);
 
     if (!dragging()) {
         noteController_.reset();
-        if (notePainter_ && cablePainter && viewportTransform_) {
-            const auto primary = firstRun(project);
-            const std::optional<double> cutLength = primary ? primary->rawCableCutLengthMm() : std::nullopt;
+        if (notePainter_ && cablePainter && viewportTransform_)
             noteController_ = std::make_unique<DrawingNoteInteractionController>(
-                project->drawingNotes(), notePainter_->preparedNotes(),
-                primary ? std::optional(primary->id()) : std::nullopt, cablePainter->rawCableProductionBounds(),
-                cutLength.value_or(std::numeric_limits<double>::quiet_NaN()));
-        }
+                job.notes, notePainter_->preparedNotes(), job.primaryRunId, job.rawCableBounds, job.cutLength);
     }
 
     canvasPainter_ = !shown ? nullptr : viewMode_ == DrawingViewMode::crossSection ? crossSection : compositionPainter_;
+    // A painting that failed on the worker fails again at the canvas's
+    // paint, which shows its message.
+    if (canvasPainter_ && canvasPainter_ == compositionPainter_ && !job.image.isNull()) {
+        sharpImage_ = {std::move(job.image), canvasPainter_.get(), job.matrix, job.canvasSize, job.pixelRatio, {}};
+        if (job.matrix.isIdentity()) fittedImage_ = sharpImage_;
+    }
     noteLayer_->setVisible(noteController_ && notePainter_ && viewportTransform_);
     viewer_->setInteractive(interactive_);
 
     unitsNote_->setVisible(shown && config_.showDimensionLabels);
     if (unitsNote_->isVisibleTo(stack_)) {
-        unitsNote_->setText(drawingUnitsNote(config_.lengthDisplaySystem, texts, config_.wireGaugeDisplaySystem));
+        unitsNote_->setText(drawingUnitsNote(config_.lengthDisplaySystem, job.texts, config_.wireGaugeDisplaySystem));
         unitsNote_->adjustSize();
     }
     emptyState_->setVisible(shown && viewMode_ == DrawingViewMode::crossSection && !run);
@@ -444,6 +590,7 @@ void DrawingPanel::build() {
         snapshotAwaitsBuild_ = false;
         schedulePendingCommitTransform();
     }
+    Q_EMIT drawingReady();
 }
 
 void DrawingPanel::updateToolbar(const std::optional<QString>& resolvedRun) {
@@ -548,15 +695,10 @@ bool DrawingPanel::CanvasImage::matches(const ProductionDrawingPainter* painter,
 
 bool DrawingPanel::renderCanvasImage(CanvasImage& target, const QTransform& matrix, QSize size, qreal pixelRatio,
                                      const QString& omittedNoteId) {
-    QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) return false;
-    image.setDevicePixelRatio(pixelRatio);
-    image.fill(QColor::fromRgba(appLightColorScheme.surfaceContainerLowest));
+    QImage image;
     try {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setTransform(matrix, true);
-        canvasPainter_->paint(painter, QSizeF(size));
+        image = paintCanvasImage(*canvasPainter_, matrix, size, pixelRatio);
+        if (image.isNull()) return false;
     } catch (...) {
         paintFailure_ = drawingFailureText(userErrorMessage(std::current_exception()));
         return false;
@@ -706,7 +848,8 @@ bool DrawingPanel::canDrag(const QString& noteId) const {
 }
 
 bool DrawingPanel::noteLayerHitTest(QPointF viewerPosition) const {
-    if (!noteController_ || !viewportTransform_) return false;
+    // A drag never starts on a drawing about to be replaced.
+    if (!noteController_ || !viewportTransform_ || pendingBuild_) return false;
     const QPointF scene = transform_->value().inverted().map(viewerPosition);
     if (!finite(scene)) return false;
     const QPointF production = viewportTransform_->previewToProduction(scene);
@@ -751,7 +894,7 @@ std::optional<QRectF> DrawingPanel::visibleProductionRect(const ProductionViewpo
 void DrawingPanel::handleDrawingNotePointerDown(int pointerId, Qt::MouseButtons buttons, QPointF globalPosition) {
     if (buttons != Qt::LeftButton || pendingPointer_) return;
     invalidateCommitTransform();
-    if (!noteController_ || !viewportTransform_) return;
+    if (!noteController_ || !viewportTransform_ || pendingBuild_) return;
     const ProductionViewportTransform transform = *viewportTransform_;
     const std::optional<QPointF> point = productionPointFromGlobal(globalPosition, transform);
     if (!point) return;

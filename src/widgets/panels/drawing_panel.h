@@ -12,6 +12,7 @@
 #include "utils/wire_label_display.h"
 #include "widgets/panels/drawing_view_controller.h"
 
+#include <QFuture>
 #include <QImage>
 #include <QPointF>
 #include <QSizeF>
@@ -20,6 +21,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -144,7 +146,15 @@ public:
     bool interactive() const { return interactive_; }
 
     // --- What the last build made (tests, benchmarks).
+    // Builds that took effect; a build still recording its drawing counts
+    // once it is shown.
     int buildCount() const { return buildCount_; }
+    // Whether a newer drawing is still being recorded off the UI thread;
+    // until drawingReady() the previous one stays on screen.
+    bool drawingPending() const { return pendingBuild_ != nullptr; }
+    // How long a build waits for its recording before it leaves it to the
+    // worker and keeps the previous drawing on screen.
+    static constexpr int kSynchronousBuildMilliseconds = 8;
     const std::shared_ptr<const ProductionDrawingPainter>& canvasPainter() const { return canvasPainter_; }
     const std::optional<ProductionViewportTransform>& currentViewportTransform() const { return viewportTransform_; }
     const DrawingNoteInteractionController* noteController() const { return noteController_.get(); }
@@ -192,12 +202,17 @@ public:
     static double constrainTextBoxAxis(double delta, double low, double high, double shift, double visibleLow,
                                        double visibleHigh);
 
+Q_SIGNALS:
+    // A build took effect: its drawing (or failure) is what the panel shows.
+    void drawingReady();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Canvas;
     class NoteLayer;
+    struct BuildJob;
 
     // The drawing as painted for one painter, view matrix and canvas size.
     // The sharp image answers unchanged repaints; while the view moves, the
@@ -222,6 +237,9 @@ private:
     bool paintDragFrame(QPainter& painter, QSize size, qreal pixelRatio);
 
     void build();
+    // Takes a finished build's painters, fit and image into the panel.
+    void applyBuild(BuildJob& job);
+    void finishPendingBuild(const std::shared_ptr<BuildJob>& job);
     void synchronizeViewController();
     // Answers whether the logo image was dropped at once (a rebuild is due).
     bool synchronizeLogo();
@@ -281,6 +299,11 @@ private:
 
     // Build results.
     int buildCount_ = 0;
+    // Raised by every build: a recording finished for an older one is
+    // dropped.
+    std::uint64_t buildGeneration_ = 0;
+    std::shared_ptr<BuildJob> pendingBuild_;
+    std::vector<QFuture<void>> runningBuilds_;
     std::optional<QSizeF> lastViewerSize_;
     std::shared_ptr<const ProductionDrawingPainter> canvasPainter_;
     std::shared_ptr<const ProductionDrawingPainter> compositionPainter_;
