@@ -2,7 +2,8 @@
 // block), offscreen in a drawing area of 850 × 650: repainting the
 // unchanged drawing, a zoom and a pan frame (new matrix and repaint), a
 // note drag preview frame (pointer move, preview and repaint) and the
-// rebuild after an edit (painter chain, fit and note controller).
+// rebuild after an edit (the UI thread's share, and the time until the new
+// drawing is shown).
 //
 // Widgets need a widget application: run these on their own
 // (--benchmark_filter=DrawingPanel).
@@ -17,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
 #include <memory>
 
@@ -33,6 +35,7 @@ struct PanelBench {
         panel.resize(850, 650);
         panel.show();
         panel.setConfig(config());
+        waitForDrawing();
         for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     }
 
@@ -43,6 +46,14 @@ struct PanelBench {
 
     // The canvas widget repaints now, as on screen.
     void paint() { panel.canvas().repaint(); }
+
+    // Until the drawing being recorded off the UI thread is shown.
+    void waitForDrawing() {
+        if (!panel.drawingPending()) return;
+        QEventLoop loop;
+        QObject::connect(&panel, &DrawingPanel::drawingReady, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 };
 
 void BM_DrawingPanelRepaint(benchmark::State& state) {
@@ -115,10 +126,29 @@ void BM_DrawingPanelNoteDragFrame(benchmark::State& state) {
     panel.cancelTextBoxDrag();
 }
 
+// The UI thread's share of an edit: the build and the next frame, which
+// still shows the previous drawing while the new one is recorded.
 void BM_DrawingPanelRebuildAfterEdit(benchmark::State& state) {
     if (!bench::ensureWidgetApplication()) return state.SkipWithError("no widget application");
     PanelBench bench;
-    for (auto _ : state) bench.panel.setConfig(bench.config(), true);
+    for (auto _ : state) {
+        bench.panel.setConfig(bench.config(), true);
+        bench.paint();
+        state.PauseTiming();
+        bench.waitForDrawing();
+        state.ResumeTiming();
+    }
+}
+
+// From the edit until its drawing is on screen (worker included).
+void BM_DrawingPanelEditUntilDrawn(benchmark::State& state) {
+    if (!bench::ensureWidgetApplication()) return state.SkipWithError("no widget application");
+    PanelBench bench;
+    for (auto _ : state) {
+        bench.panel.setConfig(bench.config(), true);
+        bench.waitForDrawing();
+        bench.paint();
+    }
 }
 
 }  // namespace
@@ -129,3 +159,4 @@ BENCHMARK(BM_DrawingPanelSettledZoomPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawingPanelPanFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawingPanelNoteDragFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawingPanelRebuildAfterEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawingPanelEditUntilDrawn)->Unit(benchmark::kMillisecond);

@@ -70,9 +70,15 @@ DrawingCompositionPainter::DrawingCompositionPainter(std::shared_ptr<const Produ
       logoImage_(std::move(logoImage)),
       texts_(std::move(texts)),
       viewportSize_(viewportSize),
-      drawingNotePreview_(std::move(drawingNotePreview)),
-      layout_(DrawingCompositionLayout::resolve(engineeringBounds(), !companyIdentity_.isEmpty(), metrics(),
-                                                viewportSize_)) {}
+      drawingNotePreview_(std::move(drawingNotePreview)) {}
+
+const DrawingCompositionLayout& DrawingCompositionPainter::layout() const {
+    std::call_once(layoutOnce_, [this] {
+        layout_ = DrawingCompositionLayout::resolve(engineeringBounds(), !companyIdentity_.isEmpty(), metrics(),
+                                                    viewportSize_);
+    });
+    return *layout_;
+}
 
 QString DrawingCompositionPainter::semanticsLabel() const {
     return QStringLiteral("Title Block. Title %1. Document No. %2. Revision %3.")
@@ -86,7 +92,7 @@ QRectF DrawingCompositionPainter::semanticsRect(QSizeF size) {
 }
 
 void DrawingCompositionPainter::paint(QPainter& canvas, QSizeF size) const {
-    paintFittedProduction(*this, canvas, size, layout_.drawingArea, kMaximumScale, kPadding);
+    paintFittedProduction(*this, canvas, size, layout().drawingArea, kMaximumScale, kPadding);
 }
 
 bool DrawingCompositionPainter::shouldRepaint(const ProductionDrawingPainter& previous) const {
@@ -100,7 +106,7 @@ bool DrawingCompositionPainter::shouldRepaint(const ProductionDrawingPainter& pr
 void DrawingCompositionPainter::paintProductionLogical(QPainter& canvas) const {
     drawing_->paintProductionLogical(canvas);
     const std::optional<QImage> logo = logoImage_ ? std::optional<QImage>(*logoImage_) : std::nullopt;
-    EditorTitleBlockPainter::paint(layout_.titleBlockRect, canvas, companyIdentity_, content_, logo, metrics(),
+    EditorTitleBlockPainter::paint(layout().titleBlockRect, canvas, companyIdentity_, content_, logo, metrics(),
                                    EditorTitleBlockPaintOptions{.texts = &texts_, .visualScale = 1.0});
 }
 

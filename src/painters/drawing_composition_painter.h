@@ -14,6 +14,8 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace veltrion {
 
@@ -41,7 +43,9 @@ QRectF expandedDrawingArea(const QRectF& sheet, QSizeF viewportSize);
 
 // The outermost layer of the on-screen drawing when the project shows its
 // title block: the drawing stack and the title block on one sheet. The
-// layout is computed once, when the painter is built.
+// layout needs the drawing's bounds, which records the drawing: it is
+// computed once, at the first query or paint (from any thread), so that
+// making the painter stays cheap.
 class DrawingCompositionPainter final : public ProductionDrawingPainter {
 public:
     static constexpr double kMaximumScale = 1.5;
@@ -63,9 +67,9 @@ public:
 
     const TitleBlockLayoutMetrics& metrics() const { return TitleBlockLayoutMetrics::forSize(titleBlockSize_); }
     QRectF engineeringBounds() const { return drawing_->productionVisualBounds(); }
-    const DrawingCompositionLayout& layout() const { return layout_; }
-    QRectF logicalDrawingArea() const { return layout_.drawingArea; }
-    QRectF titleBlockBounds() const { return layout_.titleBlockRect; }
+    const DrawingCompositionLayout& layout() const;
+    QRectF logicalDrawingArea() const { return layout().drawingArea; }
+    QRectF titleBlockBounds() const { return layout().titleBlockRect; }
 
     // The accessible description of the sheet, English in both languages:
     // "Title Block. Title <title>. Document No. <number>. Revision <rev>."
@@ -76,8 +80,8 @@ public:
     void paint(QPainter& canvas, QSizeF size) const override;
     bool shouldRepaint(const ProductionDrawingPainter& previous) const override;
     void paintProductionLogical(QPainter& canvas) const override;
-    QRectF productionVisualBounds() const override { return layout_.drawingArea; }
-    QSizeF productionLogicalSize() const override { return layout_.drawingArea.size(); }
+    QRectF productionVisualBounds() const override { return layout().drawingArea; }
+    QSizeF productionLogicalSize() const override { return layout().drawingArea.size(); }
     // The preview notifier: the sheet repaints while a note is dragged.
     QObject* repaintNotifier() const override { return drawingNotePreview_.get(); }
 
@@ -90,7 +94,8 @@ private:
     DrawingTextCatalog texts_;
     QSizeF viewportSize_;
     std::shared_ptr<DrawingNotePreviewNotifier> drawingNotePreview_;
-    DrawingCompositionLayout layout_;
+    mutable std::once_flag layoutOnce_;
+    mutable std::optional<DrawingCompositionLayout> layout_;
 };
 
 }  // namespace veltrion

@@ -176,8 +176,6 @@ DrawingNotePainter::DrawingNotePainter(std::shared_ptr<const ProductionDrawingPa
     : inner_(std::move(inner)), preparedNotes_(std::move(preparedNotes)),
       drawingNotePreview_(std::move(drawingNotePreview)) {
     Q_ASSERT(inner_);
-    bounds_ = inner_->productionVisualBounds();
-    for (const auto& note : preparedNotes_) bounds_ = rectUnion(bounds_, note->visualBounds);
 }
 
 const PreparedDrawingNotes& DrawingNotePainter::effectivePreparedNotes() const {
@@ -200,8 +198,16 @@ void DrawingNotePainter::paintProductionLogical(QPainter& canvas) const {
     paintPreparedDrawingNotes(canvas, effectivePreparedNotes());
 }
 
-QRectF DrawingNotePainter::productionVisualBounds() const { return bounds_; }
+QRectF DrawingNotePainter::productionVisualBounds() const {
+    // The inner drawing's bounds record it: asked for at the first use.
+    std::call_once(boundsOnce_, [this] {
+        QRectF bounds = inner_->productionVisualBounds();
+        for (const auto& note : preparedNotes_) bounds = rectUnion(bounds, note->visualBounds);
+        bounds_ = bounds;
+    });
+    return bounds_;
+}
 
-QSizeF DrawingNotePainter::productionLogicalSize() const { return bounds_.size(); }
+QSizeF DrawingNotePainter::productionLogicalSize() const { return productionVisualBounds().size(); }
 
 }  // namespace veltrion

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
@@ -123,7 +124,8 @@ private:
     std::shared_ptr<const ProductionDrawingPainter> inner_;
     PreparedDrawingNotes preparedNotes_;
     std::shared_ptr<DrawingNotePreviewNotifier> drawingNotePreview_;
-    QRectF bounds_;
+    mutable std::once_flag boundsOnce_;
+    mutable QRectF bounds_;
 };
 
 }  // namespace veltrion

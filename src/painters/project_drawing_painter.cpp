@@ -25,42 +25,49 @@ QString endpointKey(const ConductorEndpointReference& endpoint) {
 ProjectDrawingPainter::ProjectDrawingPainter(std::shared_ptr<const CablePainter> cablePainter,
                                              std::vector<Connector> connectors,
                                              const std::vector<PreparedSingleWire>& singleWires)
-    : cablePainter_(std::move(cablePainter)), connectors_(std::move(connectors)) {
-    place(singleWires);
-    prepareSharedConnectorComposition();
+    : cablePainter_(std::move(cablePainter)), connectors_(std::move(connectors)), singleWires_(singleWires) {}
 
-    std::optional<QRectF> bounds;
-    if (cablePainter_) bounds = cablePainter_->productionVisualBounds();
-    for (const auto& placed : placed_)
-        bounds = bounds ? rectUnion(*bounds, placed->visualBounds()) : placed->visualBounds();
-    for (const auto& route : routes_) {
-        const QRectF grown = inflatedRect(route.path.boundingRect(), kRouteBoundsGrowth);
-        bounds = bounds ? rectUnion(*bounds, grown) : grown;
-    }
-    for (const auto& visual : connectorVisuals_)
-        bounds = bounds ? rectUnion(*bounds, visual.assembly.bounds) : visual.assembly.bounds;
-    bounds_ = bounds.value_or(QRectF());
+const ProjectDrawingPainter::Composition& ProjectDrawingPainter::composition() const {
+    std::call_once(compositionOnce_, [this] {
+        Composition composition;
+        place(composition);
+        prepareSharedConnectorComposition(composition);
+
+        std::optional<QRectF> bounds;
+        if (cablePainter_) bounds = cablePainter_->productionVisualBounds();
+        for (const auto& placed : composition.placed)
+            bounds = bounds ? rectUnion(*bounds, placed->visualBounds()) : placed->visualBounds();
+        for (const auto& route : composition.routes) {
+            const QRectF grown = inflatedRect(route.path.boundingRect(), kRouteBoundsGrowth);
+            bounds = bounds ? rectUnion(*bounds, grown) : grown;
+        }
+        for (const auto& visual : composition.connectorVisuals)
+            bounds = bounds ? rectUnion(*bounds, visual.assembly.bounds) : visual.assembly.bounds;
+        composition.bounds = bounds.value_or(QRectF());
+        composition_ = std::move(composition);
+    });
+    return *composition_;
 }
 
-void ProjectDrawingPainter::place(const std::vector<PreparedSingleWire>& singleWires) {
-    if (singleWires.empty()) return;
+void ProjectDrawingPainter::place(Composition& composition) const {
+    if (singleWires_.empty()) return;
     std::optional<QRectF> cableBounds;
     if (cablePainter_) cableBounds = cablePainter_->productionVisualBounds();
     double top = cableBounds ? cableBounds->bottom() + kGapBelowCable : 0;
     const double centreX = cableBounds ? cableBounds->center().x() : 0;
-    for (const PreparedSingleWire& wire : singleWires) {
+    for (const PreparedSingleWire& wire : singleWires_) {
         auto placed = std::make_shared<PlacedSingleWire>(PlacedSingleWire{
             .wire = wire,
             .offset = QPointF(centreX - wire.bounds.center().x(), top - wire.bounds.top()),
         });
         top = placed->visualBounds().bottom() + kGapBetweenWires;
-        placed_.push_back(std::move(placed));
+        composition.placed.push_back(std::move(placed));
     }
 }
 
-void ProjectDrawingPainter::prepareSharedConnectorComposition() {
+void ProjectDrawingPainter::prepareSharedConnectorComposition(Composition& composition) const {
     QHash<QString, const PlacedSingleWire*> wiresById;
-    for (const auto& placed : placed_)
+    for (const auto& placed : composition.placed)
         if (!wiresById.contains(placed->wire.id)) wiresById.insert(placed->wire.id, placed.get());
     QHash<QString, std::size_t> connectorIndex;
     for (std::size_t i = 0; i < connectors_.size(); ++i)
@@ -73,15 +80,15 @@ void ProjectDrawingPainter::prepareSharedConnectorComposition() {
         for (auto& assembly : cablePainter_->prepareConnectorAssembliesForLayout(cablePainter_->drawingLayout())) {
             const QString id = assembly.housing.connectorId;
             if (!connectorIndex.contains(id) || visualByConnector.contains(id)) continue;
-            visualByConnector.insert(id, connectorVisuals_.size());
-            connectorVisuals_.push_back({std::move(assembly)});
+            visualByConnector.insert(id, composition.connectorVisuals.size());
+            composition.connectorVisuals.push_back({std::move(assembly)});
         }
     }
 
     double leftX = 0;
     double rightX = 0;
     bool first = true;
-    for (const auto& placed : placed_) {
+    for (const auto& placed : composition.placed) {
         const double a = placed->endpointAnchor(CableSide::a).x();
         const double b = placed->endpointAnchor(CableSide::b).x();
         leftX = first ? a : std::min(leftX, a);
@@ -139,11 +146,11 @@ void ProjectDrawingPainter::prepareSharedConnectorComposition() {
                 rightX = assembly.bounds.right() + kConnectorSpacing;
             else
                 leftX = assembly.bounds.left() - kConnectorSpacing;
-            visualByConnector.insert(connector.id(), connectorVisuals_.size());
-            connectorVisuals_.push_back({std::move(assembly)});
+            visualByConnector.insert(connector.id(), composition.connectorVisuals.size());
+            composition.connectorVisuals.push_back({std::move(assembly)});
         }
 
-        const PreparedConnector& housing = connectorVisuals_[visualByConnector.value(connector.id())].assembly.housing;
+        const PreparedConnector& housing = composition.connectorVisuals[visualByConnector.value(connector.id())].assembly.housing;
         const double f = housing.direction.x() >= 0 ? -1 : 1;
         for (const Entry& entry : entries) {
             const QPointF* cavityAnchor = housing.cavityAnchorsById.find(entry.cavity->id());
@@ -157,16 +164,16 @@ void ProjectDrawingPainter::prepareSharedConnectorComposition() {
             QPainterPath path(d);
             path.cubicTo(QPointF(t.x() >= d.x() ? d.x() + e : d.x() - e, d.y()),
                          QPointF(t.x() + f * std::min(e, 36.0), t.y()), t);
-            routeKeys_.insert(endpointKey(entry.endpoint));
-            routes_.push_back({entry.endpoint, std::move(path)});
+            composition.routeKeys.insert(endpointKey(entry.endpoint));
+            composition.routes.push_back({entry.endpoint, std::move(path)});
         }
     }
 }
 
-std::set<QString> ProjectDrawingPainter::connectedSingleWireEndpoints() const { return routeKeys_; }
+std::set<QString> ProjectDrawingPainter::connectedSingleWireEndpoints() const { return composition().routeKeys; }
 
 bool ProjectDrawingPainter::hasRoute(const QString& wireId, CableSide side) const {
-    return routeKeys_.contains(endpointKey(ConductorEndpointReference::singleWire(wireId, side)));
+    return composition().routeKeys.contains(endpointKey(ConductorEndpointReference::singleWire(wireId, side)));
 }
 
 void ProjectDrawingPainter::paint(QPainter& canvas, QSizeF size) const {
@@ -175,13 +182,14 @@ void ProjectDrawingPainter::paint(QPainter& canvas, QSizeF size) const {
 
 bool ProjectDrawingPainter::shouldRepaint(const ProductionDrawingPainter& previous) const {
     const auto* old = dynamic_cast<const ProjectDrawingPainter*>(&previous);
-    return !old || old->cablePainter_ != cablePainter_ || old->placed_ != placed_ || old->connectors_ != connectors_;
+    return !old || old->cablePainter_ != cablePainter_ || old->placedSingleWires() != placedSingleWires() || old->connectors_ != connectors_;
 }
 
 void ProjectDrawingPainter::paintProductionLogical(QPainter& canvas) const {
     if (cablePainter_) cablePainter_->paintProductionLogical(canvas);
+    const Composition& composition = this->composition();
     QHash<QString, const PreparedSingleWire*> wiresById;
-    for (const auto& placed : placed_) {
+    for (const auto& placed : composition.placed) {
         canvas.save();
         canvas.translate(placed->offset);
         singleWirePainter_.paint(canvas, placed->wire, hasRoute(placed->wire.id, CableSide::a),
@@ -189,10 +197,10 @@ void ProjectDrawingPainter::paintProductionLogical(QPainter& canvas) const {
         canvas.restore();
         if (!wiresById.contains(placed->wire.id)) wiresById.insert(placed->wire.id, &placed->wire);
     }
-    for (const auto& route : routes_)
+    for (const auto& route : composition.routes)
         if (const PreparedSingleWire* wire = wiresById.value(route.endpoint.memberId, nullptr))
             singleWirePainter_.paintConnectorRoute(canvas, *wire, route.path);
-    for (const auto& visual : connectorVisuals_) drawPreparedConnectorAssembly(canvas, visual.assembly);
+    for (const auto& visual : composition.connectorVisuals) drawPreparedConnectorAssembly(canvas, visual.assembly);
 }
 
 }  // namespace veltrion

@@ -13,6 +13,8 @@
 #include <QRectF>
 
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -65,30 +67,44 @@ public:
 
     const std::shared_ptr<const CablePainter>& cablePainter() const { return cablePainter_; }
     const std::vector<Connector>& connectors() const { return connectors_; }
-    const std::vector<std::shared_ptr<const PlacedSingleWire>>& placedSingleWires() const { return placed_; }
-    const std::vector<PreparedProjectConnectorVisual>& connectorVisuals() const { return connectorVisuals_; }
-    const std::vector<PreparedSharedConnectorRoute>& sharedConnectorRoutes() const { return routes_; }
+    const std::vector<std::shared_ptr<const PlacedSingleWire>>& placedSingleWires() const {
+        return composition().placed;
+    }
+    const std::vector<PreparedProjectConnectorVisual>& connectorVisuals() const {
+        return composition().connectorVisuals;
+    }
+    const std::vector<PreparedSharedConnectorRoute>& sharedConnectorRoutes() const { return composition().routes; }
     std::set<QString> connectedSingleWireEndpoints() const;
 
     void paint(QPainter& canvas, QSizeF size) const override;
     bool shouldRepaint(const ProductionDrawingPainter& previous) const override;
     void paintProductionLogical(QPainter& canvas) const override;
-    QRectF productionVisualBounds() const override { return bounds_; }
-    QSizeF productionLogicalSize() const override { return bounds_.size(); }
+    QRectF productionVisualBounds() const override { return composition().bounds; }
+    QSizeF productionLogicalSize() const override { return composition().bounds.size(); }
 
 private:
-    void place(const std::vector<PreparedSingleWire>& singleWires);
-    void prepareSharedConnectorComposition();
+    // The single wires placed below the cable with their connectors and
+    // routes. Placing needs the cable's bounds, which records the cable
+    // drawing: it is done once, at the first query or paint (from any
+    // thread), so that making the painter stays cheap.
+    struct Composition {
+        std::vector<std::shared_ptr<const PlacedSingleWire>> placed;
+        std::vector<PreparedProjectConnectorVisual> connectorVisuals;
+        std::vector<PreparedSharedConnectorRoute> routes;
+        std::set<QString> routeKeys;
+        QRectF bounds;
+    };
+    const Composition& composition() const;
+    void place(Composition& composition) const;
+    void prepareSharedConnectorComposition(Composition& composition) const;
     bool hasRoute(const QString& wireId, CableSide side) const;
 
     std::shared_ptr<const CablePainter> cablePainter_;
     std::vector<Connector> connectors_;
-    std::vector<std::shared_ptr<const PlacedSingleWire>> placed_;
+    std::vector<PreparedSingleWire> singleWires_;
     SingleWirePainter singleWirePainter_;
-    std::vector<PreparedProjectConnectorVisual> connectorVisuals_;
-    std::vector<PreparedSharedConnectorRoute> routes_;
-    std::set<QString> routeKeys_;
-    QRectF bounds_;
+    mutable std::once_flag compositionOnce_;
+    mutable std::optional<Composition> composition_;
 };
 
 }  // namespace veltrion

@@ -16,11 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -44,6 +48,13 @@ std::optional<DrawingNote> noteIn(const CableProject& project, const QString& id
 void processEvents() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+}
+
+// A large drawing is recorded off the UI thread: until it is shown.
+void waitForDrawing(DrawingPanel& panel) {
+    if (!panel.drawingPending()) return;
+    QSignalSpy ready(&panel, &DrawingPanel::drawingReady);
+    ASSERT_TRUE(ready.wait(10000));
 }
 
 class DrawingPanelTest : public ::testing::Test {
@@ -70,7 +81,16 @@ protected:
                 .canDragDrawingNote = [this](const QString& id) { return !drafts.contains(id); }};
     }
 
-    void start() { panel.setConfig(makeConfig()); }
+    void start() {
+        panel.setConfig(makeConfig());
+        waitForDrawing(panel);
+    }
+    // The main page's rebuild after a commit, and the frame after it.
+    void settle() {
+        processEvents();
+        waitForDrawing(panel);
+        processEvents();
+    }
 
     // Where a production point is in the viewer now.
     QPoint onScreen(QPointF production) const {
@@ -198,6 +218,7 @@ TEST_F(DrawingPanelTest, CrossSectionAndBack) {
     EXPECT_FALSE(panel.findChild<QComboBox*>(QStringLiteral("cross-section-run-selector"))->isVisibleTo(&panel));
     panel.zoomBy(panel.viewer().size(), 1.2);
     QTest::mouseClick(&button("drawing-view-mode-longitudinal"), Qt::LeftButton);
+    waitForDrawing(panel);
     EXPECT_EQ(panel.viewMode(), DrawingViewMode::longitudinal);
     EXPECT_TRUE(panel.transformController().value().isIdentity());
     EXPECT_NE(std::dynamic_pointer_cast<const CableCrossSectionPainter>(panel.canvasPainter()), panel.canvasPainter());
@@ -209,6 +230,7 @@ TEST_F(DrawingPanelTest, RunChoicesFollowTheProjectsRuns) {
     second->cable()->cableId = QStringLiteral("W-12");
     project->addCableRun(second);
     panel.setConfig(makeConfig(), true);
+    waitForDrawing(panel);
     EXPECT_EQ(runChoices(*project, DrawingTextCatalog::none()),
               (std::vector<DrawingRunChoice>{{QStringLiteral("R1"), QStringLiteral("CableRun 1")},
                                              {QStringLiteral("R2"), QStringLiteral("CableRun 2 (W-12)")}}));
@@ -278,8 +300,7 @@ TEST_F(DrawingPanelTest, TextBoxDragCommitsAndSurvivesASave) {
     EXPECT_GT(after.textBoxOffsetYMm(), before.textBoxOffsetYMm());
     EXPECT_EQ(after.anchorPositionMm(), before.anchorPositionMm());
     // The drawing follows on the next turn.
-    processEvents();
-    processEvents();
+    settle();
     EXPECT_GT(panel.buildCount(), builds);
     EXPECT_FALSE(panel.commitTransformPending());
 
@@ -297,7 +318,7 @@ TEST_F(DrawingPanelTest, AnchorDragMovesTheAnchorAndKeepsTheBox) {
     EXPECT_LT(after.anchorPositionMm(), before.anchorPositionMm());
     EXPECT_NEAR(after.anchorPositionMm() + after.textBoxOffsetXMm(),
                 before.anchorPositionMm() + before.textBoxOffsetXMm(), 1e-6);
-    processEvents();
+    settle();
     EXPECT_FALSE(panel.commitTransformPending());
 }
 
@@ -345,6 +366,7 @@ TEST_F(DrawingPanelTest, SmallMovesEscapeWheelAndViewSwitchCommitNothing) {
 TEST_F(DrawingPanelTest, ANoteWithAnOpenDraftPansInstead) {
     drafts.insert(QStringLiteral("n1"));
     panel.setConfig(makeConfig(), true);
+    waitForDrawing(panel);
     panel.zoomBy(panel.viewer().size(), 2);
     const QPoint from = boxCentre(QStringLiteral("n1"));
     EXPECT_FALSE(panel.noteLayerHitTest(from));
@@ -376,8 +398,7 @@ TEST_F(DrawingPanelTest, ATextBoxCommitThatChangesTheFitKeepsTheDrawingStill) {
     const auto oldTransform = *panel.currentViewportTransform();
     drag(layer(), from, QPoint(from.x() + 200, panel.viewer().height() - 5));
     ASSERT_EQ(commits.size(), 1u);
-    processEvents();
-    processEvents();
+    settle();
     ASSERT_FALSE(panel.commitTransformPending());
     ASSERT_NE(*panel.currentViewportTransform(), oldTransform) << "the fit did not change";
     EXPECT_LT((QPointF(onScreen(cableLeft)) - QPointF(before)).manhattanLength(), 2.0);
@@ -410,6 +431,7 @@ TEST_F(DrawingPanelTest, FailuresAreDrawnAsAMessage) {
     panel.setCompositionPainterFactory(
         [](auto&&...) -> std::shared_ptr<const ProductionDrawingPainter> { return std::make_shared<FailingPainter>(); });
     panel.setConfig(makeConfig(), true);
+    waitForDrawing(panel);
     EXPECT_EQ(panel.failureText(), std::nullopt);
     QImage image(panel.canvas().size(), QImage::Format_ARGB32_Premultiplied);
     {
@@ -420,6 +442,71 @@ TEST_F(DrawingPanelTest, FailuresAreDrawnAsAMessage) {
     // The view switch still works.
     panel.selectView(DrawingViewMode::crossSection);
     EXPECT_EQ(panel.failureText(), std::nullopt);
+}
+
+// A drawing whose recording waits until the test lets it go; it paints a
+// red square at the top left.
+class GatedPainter final : public ProductionDrawingPainter {
+public:
+    explicit GatedPainter(std::shared_future<void> gate) : gate_(std::move(gate)) {}
+    void paint(QPainter& canvas, QSizeF) const override { canvas.fillRect(QRectF(0, 0, 20, 20), Qt::red); }
+    bool shouldRepaint(const ProductionDrawingPainter&) const override { return true; }
+    void paintProductionLogical(QPainter&) const override {}
+    QRectF productionVisualBounds() const override {
+        gate_.wait();
+        recorded = true;
+        return QRectF(0, 0, 100, 50);
+    }
+    QSizeF productionLogicalSize() const override { return QSizeF(100, 50); }
+
+    mutable std::atomic<bool> recorded = false;
+
+private:
+    std::shared_future<void> gate_;
+};
+
+TEST_F(DrawingPanelTest, ASlowRecordingKeepsTheOldDrawingAndAStaleOneIsDropped) {
+    const auto redAtTopLeft = [&] { return panel.canvas().grab().toImage().pixelColor(5, 5) == QColor(Qt::red); };
+    const auto original = panel.canvasPainter();
+    const QPoint box = boxCentre(QStringLiteral("n1"));
+    ASSERT_TRUE(panel.noteLayerHitTest(box));
+    std::promise<void> firstGate, secondGate;
+    const auto first = std::make_shared<GatedPainter>(firstGate.get_future().share());
+    const auto second = std::make_shared<GatedPainter>(secondGate.get_future().share());
+    std::shared_ptr<const ProductionDrawingPainter> next = first;
+    panel.setCompositionPainterFactory([&next](auto&&...) { return next; });
+    const int builds = panel.buildCount();
+    QSignalSpy ready(&panel, &DrawingPanel::drawingReady);
+
+    panel.setConfig(makeConfig(), true);
+    ASSERT_TRUE(panel.drawingPending());
+    // The previous drawing stays, with its fit and notes; no drag starts on it.
+    EXPECT_EQ(panel.canvasPainter(), original);
+    EXPECT_EQ(panel.buildCount(), builds);
+    EXPECT_FALSE(redAtTopLeft());
+    EXPECT_FALSE(panel.noteLayerHitTest(box));
+    QTest::mousePress(&layer(), Qt::LeftButton, {}, box);
+    QTest::mouseMove(&layer(), box + QPoint(60, 0));
+    EXPECT_FALSE(panel.dragging());
+    QTest::mouseRelease(&layer(), Qt::LeftButton, {}, box + QPoint(60, 0));
+
+    // A newer edit outdates the first recording: its result is dropped.
+    next = second;
+    panel.setConfig(makeConfig(), true);
+    firstGate.set_value();
+    QTRY_VERIFY(first->recorded);
+    processEvents();
+    EXPECT_EQ(panel.canvasPainter(), original);
+    EXPECT_TRUE(panel.drawingPending());
+
+    secondGate.set_value();
+    ASSERT_TRUE(ready.wait(10000));
+    processEvents();
+    EXPECT_EQ(ready.count(), 1);
+    EXPECT_FALSE(panel.drawingPending());
+    EXPECT_EQ(panel.canvasPainter(), second);
+    EXPECT_EQ(panel.buildCount(), builds + 1);
+    EXPECT_TRUE(redAtTopLeft());
 }
 
 QByteArray pngBytes(QColor color, QSize size = QSize(40, 20)) {
@@ -519,14 +606,13 @@ namespace {
 TEST_F(DrawingPanelTest, DISABLED_WritesScreenshots) {
     project->showTitleBlock = true;
     panel.setConfig(makeConfig(), true);
-    processEvents();
+    waitForDrawing(panel);
     panel.grab().save(QStringLiteral("/tmp/drawing_panel_fitted.png"));
     const QPoint from = boxCentre(QStringLiteral("n1"));
     drag(layer(), from, from + QPoint(120, 60), false);
     panel.grab().save(QStringLiteral("/tmp/drawing_panel_dragging.png"));
     QTest::mouseRelease(&layer(), Qt::LeftButton, {}, from + QPoint(120, 60));
-    processEvents();
-    processEvents();
+    settle();
     panel.zoomBy(panel.viewer().size(), 2);
     panel.grab().save(QStringLiteral("/tmp/drawing_panel_zoom_moving.png"));
     panel.settleView();
