@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
 #include <QTemporaryDir>
@@ -237,12 +238,21 @@ TEST(ProfessionalDrawingPdfRendererTest, CancelledWhileRunningStopsBeforeTheNext
         TitleBlockSize::medium, WireGaugeDisplaySystem::metric);
     future.suspend();
     gate.release(workers);
-    while (!future.isSuspended() && !future.isFinished()) QThread::yieldCurrentThread();
+    // The main thread keeps its events going while it waits: the worker may
+    // need the GUI thread once (fonts) while it lays the drawing out.
+    while (!future.isSuspended() && !future.isFinished()) {
+        QCoreApplication::processEvents();
+        QThread::yieldCurrentThread();
+    }
     ASSERT_TRUE(future.isSuspended());
     EXPECT_EQ(future.progressMaximum(), 2);
     EXPECT_EQ(future.progressValue(), 0) << "held before its first page";
 
     future.cancel();
+    while (!future.isFinished()) {
+        QCoreApplication::processEvents();
+        QThread::yieldCurrentThread();
+    }
     EXPECT_NO_THROW(future.waitForFinished());
     EXPECT_TRUE(future.isCanceled());
     EXPECT_EQ(future.resultCount(), 0);
