@@ -225,11 +225,24 @@ TEST(ProfessionalDrawingPdfRendererTest, DesignCheckAloneFollowsTheSheet) {
 
 TEST(ProfessionalDrawingPdfRendererTest, CancelledWhileRunningStopsBeforeTheNextPageWithoutAnError) {
     // Every worker of the pool waits at a gate, so the package starts only
-    // after it was asked to hold at its first stop.
+    // after it was asked to hold at its first stop. The package is queued
+    // only once every worker is held: a gate task still queued behind it
+    // would otherwise run after the test. The gate outlives the test with
+    // the tasks that share it.
     QThreadPool& pool = *QThreadPool::globalInstance();
-    QSemaphore gate;
+    const auto gate = std::make_shared<QSemaphore>();
+    const auto held = std::make_shared<QSemaphore>();
     const int workers = pool.maxThreadCount();
-    for (int i = 0; i < workers; ++i) pool.start([&gate] { gate.acquire(); });
+    for (int i = 0; i < workers; ++i) {
+        pool.start([gate, held] {
+            held->release();
+            gate->acquire();
+        });
+    }
+    while (!held->tryAcquire(workers)) {
+        QCoreApplication::processEvents();
+        QThread::yieldCurrentThread();
+    }
     const auto project = fixtureProject({.withRun = false, .singleWireCount = 1});
     ProfessionalDocumentExportSettings settings;
     settings.includeDesignCheck = true;
@@ -237,7 +250,7 @@ TEST(ProfessionalDrawingPdfRendererTest, CancelledWhileRunningStopsBeforeTheNext
         LengthDisplaySystem::metric, createProjectDrawingPainter(*project, {}), *project, settings,
         TitleBlockSize::medium, WireGaugeDisplaySystem::metric);
     future.suspend();
-    gate.release(workers);
+    gate->release(workers);
     // The main thread keeps its events going while it waits: the worker may
     // need the GUI thread once (fonts) while it lays the drawing out.
     while (!future.isSuspended() && !future.isFinished()) {
