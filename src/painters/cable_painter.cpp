@@ -313,6 +313,11 @@ const CablePainter::SceneOutcome& CablePainter::sceneOutcome() const {
         outcome->layout = drawingLayout();
         PreparedCableScene scene;
         QPainter recorder(&scene.picture);
+        // A picture records the hints in force at every restore and replays
+        // them onto the target, overriding the target's own: record with the
+        // hints a drawing is shown with, so no part replays without them.
+        recorder.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                                QPainter::SmoothPixmapTransform);
         scene.visualBounds = paintLogicalUncached(recorder, *outcome->layout);
         recorder.end();
         outcome->scene = std::move(scene);

@@ -118,6 +118,19 @@ TEST(CablePainterTest, TheReplayedSceneKeepsTextSizesAndPositionsOnEveryDevice) 
     EXPECT_LT(differing, imageSize.width() * imageSize.height() / 200);
 }
 
+TEST(CablePainterTest, TheReplayKeepsTheViewsAntialiasing) {
+    // A recorded picture replays the hints it recorded at each restore; none
+    // of them may switch the view's antialiasing off.
+    const CablePainter painter(testing_support::shieldedTwistedPairWithHeatShrinksAndSplice());
+    const auto replayed = test::recordedDrawing([&](QPainter& canvas) {
+        canvas.setRenderHint(QPainter::Antialiasing);
+        painter.paintProductionLogical(canvas);
+    });
+    const auto paths = test::ofKind(replayed, RecordedOperation::Kind::path);
+    ASSERT_GT(paths.size(), 10u);
+    for (std::size_t i = 0; i < paths.size(); ++i) EXPECT_TRUE(paths[i].antialiased) << "path " << i;
+}
+
 TEST(CablePainterTest, RepaintsOnImagesShowTheSameDrawingAndLeaveVectorOutputVector) {
     const CablePainter painter(fourWireCable());
     auto paintedImage = [&](double zoom) {
