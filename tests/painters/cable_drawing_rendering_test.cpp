@@ -3,6 +3,7 @@
 // and the same drawings written into a PDF.
 #include "painters/cable_painter.h"
 #include "painters/cable_painter_fixtures.h"
+#include "painters/painter_recording.h"
 #include "support/image_comparison.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
 
 namespace veltrion {
 namespace {
@@ -52,26 +55,75 @@ TEST(CableDrawingRenderingTest, MatchesTheReferenceRenderings) {
     }
 }
 
-TEST(CableDrawingRenderingTest, PaintsIntoAPdfPage) {
-    const QString path = QDir::tempPath() + QStringLiteral("/veltrion-cable-drawing-test.pdf");
+// The reference fixtures and a large run, one a page: every page holds its
+// drawing's dimension texts as text.
+TEST(CableDrawingRenderingTest, PaintsIntoAPdfPageWithItsDimensionTexts) {
+    std::vector<std::pair<QString, CablePainterValues>> drawings;
+    for (const Fixture& fixture : fixtures) drawings.emplace_back(QString::fromUtf8(fixture.name), fixture.values());
+    drawings.emplace_back(QStringLiteral("large reversed run"), largeReversedRun(120));
+
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString path = directory.filePath(QStringLiteral("cable-drawings.pdf"));
     {
         QPdfWriter writer(path);
         writer.setResolution(72);
-        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageSize(QPageSize(QPageSize::A3));
         writer.setPageOrientation(QPageLayout::Landscape);
         QPainter canvas(&writer);
         bool first = true;
-        for (const Fixture& fixture : fixtures) {
+        for (const auto& [name, values] : drawings) {
             if (!first) writer.newPage();
             first = false;
-            const CablePainter painter(fixture.values());
+            const CablePainter painter(values);
             painter.paint(canvas, QSizeF(writer.width(), writer.height()));
-            EXPECT_FALSE(painter.recordingError()) << fixture.name;
+            EXPECT_FALSE(painter.recordingError()) << name.toStdString();
         }
     }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_GT(file.size(), 1000);
+    for (std::size_t page = 1; page <= drawings.size(); ++page) {
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                                      QString::number(page), path, QStringLiteral("-")});
+        ASSERT_TRUE(pdftotext.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
+        ASSERT_EQ(pdftotext.exitCode(), 0);
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+        const std::string name = drawings[page - 1].first.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Raw cable 1000"))) << name << ": " << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Breakout"))) << name << ": " << text.toStdString();
+    }
+}
+
+// The large run on the recording device, as an export records it, and on
+// an image, as a view shows it.
+TEST(CableDrawingRenderingTest, ALargeRunPaintsOnEveryDevice) {
+    constexpr int wires = 120;
+    const CablePainter painter(largeReversedRun(wires));
+    ASSERT_FALSE(painter.recordingError()) << painter.recordingError()->toStdString();
+
+    const auto drawn = test::recordedDrawing([&](QPainter& canvas) { painter.paintProductionLogical(canvas); });
+    int wireStrokes = 0;
+    QStringList texts;
+    for (const RecordedOperation& op : drawn) {
+        if (op.kind == RecordedOperation::Kind::path && op.pen.style() != Qt::NoPen) {
+            ++wireStrokes;
+        }
+        if (op.kind == RecordedOperation::Kind::text) texts << op.text;
+    }
+    EXPECT_GE(wireStrokes, 2 * wires);
+    const QString all = texts.join(u'|');
+    EXPECT_TRUE(all.contains(QStringLiteral("XA"))) << all.left(400).toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("XB")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Raw cable")));
+
+    const QImage image = rendering(painter, 800);
+    const QRect middle(image.width() / 4, image.height() / 4, image.width() / 2, image.height() / 2);
+    int inked = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) ++inked;
+        }
+    }
+    EXPECT_GT(inked, middle.width() * middle.height() / 40) << "the drawing fills its middle";
 }
 
 }  // namespace

@@ -117,4 +117,13 @@ inline CablePainterValues bodyWithMarkingsAndWindows() {
     return values;
 }
 
+// A large run: many wires between two connectors, side B seated in
+// reverse so that every lead-in crosses every other.
+inline CablePainterValues largeReversedRun(int wireCount) {
+    CablePainterValues values = cableFixture(wireCount);
+    values.sideA.connector = cableFixtureConnector(CableSide::a, wireCount, false);
+    values.sideB.connector = cableFixtureConnector(CableSide::b, wireCount, true);
+    return values;
+}
+
 }  // namespace veltrion::testing_support
