@@ -53,6 +53,16 @@ public:
     // Calls `visit` with every rectangle that overlaps `candidate`.
     template <typename Visit>
     void forEachOverlapping(const QRectF& candidate, Visit&& visit) const {
+        forEachOwnOverlapping(candidate, visit);
+        if (shared_ == nullptr) return;
+        shared_->forEachNear(candidate, [&](const QRectF& rect) {
+            if (rectsOverlap(candidate, rect)) visit(rect);
+        });
+    }
+
+    // The same among the rectangles added one by one.
+    template <typename Visit>
+    void forEachOwnOverlapping(const QRectF& candidate, Visit&& visit) const {
         sort();
         for (const QRectF& rect : tall_) {
             if (rectsOverlap(candidate, rect)) visit(rect);
@@ -64,10 +74,6 @@ public:
         for (; it != low_.end() && it->top() < candidate.bottom(); ++it) {
             if (rectsOverlap(candidate, *it)) visit(*it);
         }
-        if (shared_ == nullptr) return;
-        shared_->forEachNear(candidate, [&](const QRectF& rect) {
-            if (rectsOverlap(candidate, rect)) visit(rect);
-        });
     }
 
     // Shared obstacles are tested as they stand: a candidate only moves
@@ -76,10 +82,12 @@ public:
     // more than once, which neither a test nor a push minds.
     void addShared(const SharedDimensionObstacles& shared) { shared_ = &shared; }
 
+    // Stops at the first blocker: the shared obstacles may have to be
+    // worked out to be looked at.
     bool blocks(const QRectF& candidate) const {
         bool found = false;
-        forEachOverlapping(candidate, [&](const QRectF&) { found = true; });
-        return found;
+        forEachOwnOverlapping(candidate, [&](const QRectF&) { found = true; });
+        return found || (shared_ != nullptr && shared_->anyOverlapping(candidate));
     }
 
     // Calls `visit` with every rectangle that overlaps `own` horizontally,
@@ -224,7 +232,9 @@ bool ranksBefore(const StackRank& a, const StackRank& b) {
 
 }  // namespace
 
-SharedDimensionObstacles::SharedDimensionObstacles(std::span<const QRectF> obstacles) {
+SharedDimensionObstacles::SharedDimensionObstacles(std::span<const QRectF> obstacles,
+                                                   std::shared_ptr<const DeferredDimensionObstacles> deferred)
+    : deferred_(std::move(deferred)) {
     // A rectangle spanning more columns than this is tested one by one
     // rather than filed many times.
     constexpr double maxColumnsPerRect = 16;

@@ -3,13 +3,16 @@
 #include "models/heat_shrink.h"
 #include "painters/linear_dimension.h"
 #include "preferences/length_display_preferences.h"
+#include "rendering/drawing_rect.h"
 
 #include <QRectF>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -42,17 +45,34 @@ private:
     std::vector<QRectF> collisionBounds_;
 };
 
-// A long list of obstacles shared by many placements (the wire pieces at a
-// connector): grown by 3, finite ones only, and filed once into columns 64
+// Obstacles worked out only where a placement looks: a long list of which
+// few are ever near a dimension (the pieces of wires crossing over to a
+// large connector). The obstacles are as a SharedDimensionObstacles holds
+// them: grown by dimensionObstacleInflation, with finite edges.
+class DeferredDimensionObstacles {
+public:
+    using Visitor = std::function<void(const QRectF&)>;
+    virtual ~DeferredDimensionObstacles() = default;
+    // Calls `visit` with every obstacle that overlaps `region` (and perhaps
+    // others touching it), working out what it has not yet.
+    virtual void forEachNear(const QRectF& region, const Visitor& visit) const = 0;
+    // Whether any obstacle overlaps `candidate`, working out no more than
+    // it takes to answer.
+    virtual bool anyOverlapping(const QRectF& candidate) const = 0;
+};
+
+// A long list of obstacles shared by many placements (those at a
+// connector), with those deferred until a placement looks: grown by 3, finite ones only, and filed once into columns 64
 // wide and, within each column, into rows by top edge, so that each
 // placement looks only at the rectangles near its candidate lanes instead
 // of copying, filtering and sorting the whole list again.
 class SharedDimensionObstacles {
 public:
     SharedDimensionObstacles() = default;
-    explicit SharedDimensionObstacles(std::span<const QRectF> obstacles);
+    explicit SharedDimensionObstacles(std::span<const QRectF> obstacles,
+                                      std::shared_ptr<const DeferredDimensionObstacles> deferred = nullptr);
 
-    bool empty() const { return count_ == 0; }
+    bool empty() const { return count_ == 0 && !deferred_; }
 
     // Calls `visit` with every rectangle that may overlap `candidate`, at
     // least once each, and with none whose top lies outside
@@ -60,6 +80,30 @@ public:
     // The order of the visits is unspecified.
     template <typename Visit>
     void forEachNear(const QRectF& candidate, Visit&& visit) const {
+        if (deferred_ && defined(candidate)) {
+            deferred_->forEachNear(candidate, [&](const QRectF& rect) { visit(rect); });
+        }
+        forEachFiledNear(candidate, visit);
+    }
+    // Whether any obstacle overlaps `candidate`; the deferred ones are
+    // worked out only as far as it takes to answer.
+    bool anyOverlapping(const QRectF& candidate) const {
+        bool found = false;
+        forEachFiledNear(candidate, [&](const QRectF& rect) { found = found || rectsOverlap(candidate, rect); });
+        return found || (deferred_ && defined(candidate) && deferred_->anyOverlapping(candidate));
+    }
+
+    static constexpr double lowHeight = 64;
+    static constexpr double columnWidth = 64;
+
+private:
+    // Nothing overlaps a candidate with an edge that is not a number.
+    static bool defined(const QRectF& candidate) {
+        return !std::isnan(candidate.left()) && !std::isnan(candidate.top()) && !std::isnan(candidate.right()) &&
+               !std::isnan(candidate.bottom());
+    }
+    template <typename Visit>
+    void forEachFiledNear(const QRectF& candidate, Visit&& visit) const {
         for (const QRectF& rect : large_) visit(rect);
         if (columns_.empty()) return;
         const double first = std::floor(candidate.left() / columnWidth) - firstColumn_;
@@ -84,10 +128,6 @@ public:
         }
     }
 
-    static constexpr double lowHeight = 64;
-    static constexpr double columnWidth = 64;
-
-private:
     struct Column {
         // Grouped by row; the rectangles of row r are rowStart[r] up to
         // rowStart[r + 1].
@@ -109,6 +149,7 @@ private:
     // Taller than lowHeight or spanning many columns: tested one by one.
     std::vector<QRectF> large_;
     std::size_t count_ = 0;
+    std::shared_ptr<const DeferredDimensionObstacles> deferred_;
 };
 
 // The dimension moved vertically, lane by lane, until its collision bounds

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace veltrion {
 
@@ -42,19 +43,24 @@ bool isTwistedPairOrQuad(const WireGroup& group) {
 // A wire with its first contour measured once.
 struct MeasuredWire {
     const GroupHeatShrinkWireGeometry* geometry;
-    PathContour contour;
+    const PathContour* measuredContour;
+    // The contour when it was measured here.
+    std::shared_ptr<const PathContour> owned;
 
+    const PathContour& contour() const { return *measuredContour; }
     QPointF positionAt(double mm) const {
         const double share = std::clamp(mm / geometry->lengthMm, 0.0, 1.0);
-        return contour.positionAt(contour.length() * share).value_or(QPointF());
+        return contour().positionAt(contour().length() * share).value_or(QPointF());
     }
 };
 
 std::optional<MeasuredWire> measured(const GroupHeatShrinkWireGeometry& wire) {
     if (!(std::isfinite(wire.lengthMm) && wire.lengthMm > 0)) return std::nullopt;
+    if (wire.measuredContour) return MeasuredWire{&wire, wire.measuredContour, nullptr};
     std::optional<PathContour> contour = firstPathContour(wire.path);
     if (!contour) return std::nullopt;
-    return MeasuredWire{&wire, std::move(*contour)};
+    auto owned = std::make_shared<const PathContour>(std::move(*contour));
+    return MeasuredWire{&wire, owned.get(), owned};
 }
 
 double lerp(double a, double b, double t) {
@@ -125,6 +131,9 @@ std::vector<PreparedGroupHeatShrink> prepareGroupHeatShrinks(
         const auto matching = [&](const auto& geometry) {
             return geometry.side == side && sameWireSet(geometry.wireIds, heatShrink.wireIds());
         };
+        // Only group sleeves are prepared here; they alone need the wires
+        // measured.
+        if (heatShrink.targetType() != HeatShrinkTargetType::group) continue;
         const auto bundle = std::find_if(bundles.begin(), bundles.end(), matching);
         const auto shield = std::find_if(shields.begin(), shields.end(), matching);
         if (!measuredWireList) measuredWireList = measuredWires(wires);
@@ -373,8 +382,8 @@ std::optional<PreparedGroupHeatShrink> prepareMeasuredGroupHeatShrink(
         }
         routing.path.addPath(routing.leadInPath);
         routing.path.addPath(routing.leadOutPath);
-        routing.replacedStartDistance = member.contour.length() * inMm / length;
-        routing.replacedEndDistance = member.contour.length() * outMm / length;
+        routing.replacedStartDistance = member.contour().length() * inMm / length;
+        routing.replacedEndDistance = member.contour().length() * outMm / length;
         routing.strokeWidth = member.geometry->strokeWidth;
         sleeve.wireRoutings.push_back(std::move(routing));
     }

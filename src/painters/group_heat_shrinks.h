@@ -6,6 +6,7 @@
 #include "painters/heat_shrink_label.h"
 #include "painters/prepared_cable_body.h"
 #include "painters/wire_group_shields.h"
+#include "rendering/path_metrics.h"
 
 #include <QPainterPath>
 #include <QPointF>
@@ -31,6 +32,9 @@ struct GroupHeatShrinkWireGeometry {
     // The wire's length on that side.
     double lengthMm = 0;
     double strokeWidth = 0;
+    // The first contour of `path` when it was measured already (it must
+    // outlive the preparation); else the path is measured here.
+    const PathContour* measuredContour = nullptr;
 };
 
 // The twisted section of a pair or quad on one side.

@@ -71,8 +71,8 @@ std::vector<QRectF> grownPieces(const WirePathPieces& pieces, const QString& wir
 }
 
 // The path pieces of one side's wires. A label only ever looks at the
-// pieces near its candidates, so a wire's grown pieces are gathered only
-// when its bounds come near a label; with hundreds of wires most never are.
+// pieces near its candidates, so a wire is looked at only when its bounds
+// come near a label, and then only the runs of its pieces that do.
 class SidePathObstacles {
 public:
     SidePathObstacles(const WirePathPieces* pieces, const QHash<QString, double>& strokeWidths) : pieces_(pieces) {
@@ -82,67 +82,31 @@ public:
             const double margin = pathMargin(strokeWidths, id);
             // A little more than the margin: a piece's bounds may exceed the
             // path's by a rounding error.
-            wires_.push_back({id, margin, inflatedRect(pathBounds(path), margin + boundsTolerance), std::nullopt, {}});
+            wires_.push_back({id, margin, inflatedRect(pathBounds(path), margin + boundsTolerance)});
         }
     }
 
-    // Appends the pieces that overlap `region`, in order.
-    void appendNear(const QRectF& region, std::vector<QRectF>& obstacles) {
-        for (Wire& wire : wires_) {
+    // Appends the grown pieces that overlap `region`, in order.
+    void appendNear(const QRectF& region, std::vector<QRectF>& obstacles) const {
+        for (const Wire& wire : wires_) {
             if (!rectsOverlap(wire.bounds, region)) continue;
-            if (!wire.pieces) {
-                wire.pieces = grownPieces(*pieces_, wire.id, wire.margin);
-                wire.blocks = blocksOf(*wire.pieces);
-            }
-            const std::vector<QRectF>& pieces = *wire.pieces;
-            for (std::size_t b = 0; b < wire.blocks.size(); ++b) {
-                if (wire.blocks[b].separatedFrom(region)) continue;
-                const std::size_t end = std::min(pieces.size(), (b + 1) * blockSize);
-                for (std::size_t i = b * blockSize; i < end; ++i) {
-                    if (rectsOverlap(pieces[i], region)) obstacles.push_back(pieces[i]);
-                }
-            }
+            pieces_->forEachPieceNear(wire.id, inflatedRect(region, wire.margin + boundsTolerance),
+                                      [&](const QRectF& bounds) {
+                                          if (!isFiniteRect(bounds)) return;
+                                          const QRectF grown = inflatedRect(bounds, wire.margin);
+                                          if (!isEmptyRect(grown) && rectsOverlap(grown, region)) {
+                                              obstacles.push_back(grown);
+                                          }
+                                      });
         }
     }
 
 private:
     static constexpr double boundsTolerance = 1e-6;
-    // A wire is long and a label small: runs of consecutive pieces are
-    // passed over at once when their extent is clear of the label's area.
-    static constexpr std::size_t blockSize = 32;
-    struct Block {
-        double left = std::numeric_limits<double>::infinity();
-        double top = std::numeric_limits<double>::infinity();
-        double right = -std::numeric_limits<double>::infinity();
-        double bottom = -std::numeric_limits<double>::infinity();
-        // A piece with an edge that is not a number overlaps everything.
-        bool undefined = false;
-        // True only when no piece of the block can overlap `region`.
-        bool separatedFrom(const QRectF& region) const {
-            return !undefined && (region.right() <= left || right <= region.left() || region.bottom() <= top ||
-                                  bottom <= region.top());
-        }
-    };
-    static std::vector<Block> blocksOf(const std::vector<QRectF>& pieces) {
-        std::vector<Block> blocks((pieces.size() + blockSize - 1) / blockSize);
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            Block& block = blocks[i / blockSize];
-            const QRectF& piece = pieces[i];
-            const double edges[] = {piece.left(), piece.top(), piece.right(), piece.bottom()};
-            for (const double edge : edges) block.undefined = block.undefined || std::isnan(edge);
-            block.left = std::min(block.left, edges[0]);
-            block.top = std::min(block.top, edges[1]);
-            block.right = std::max(block.right, edges[2]);
-            block.bottom = std::max(block.bottom, edges[3]);
-        }
-        return blocks;
-    }
     struct Wire {
         QString id;
         double margin;
         QRectF bounds;
-        std::optional<std::vector<QRectF>> pieces;
-        std::vector<Block> blocks;
     };
     const WirePathPieces* pieces_;
     std::vector<Wire> wires_;

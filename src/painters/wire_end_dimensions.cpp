@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace veltrion {
 
@@ -223,6 +224,159 @@ std::vector<QRectF> connectorDimensionObstacleBounds(const std::optional<std::ve
                                                      const PreparedConnector& connector, const WirePathMap& wirePaths,
                                                      const WireValueMap& strokeWidths) {
     return connectorDimensionObstacleBounds(assemblyObstacles, connector, WirePathPieces(wirePaths), strokeWidths);
+}
+
+namespace {
+
+// Growing a rectangle twice may round differently from growing its reach
+// once.
+constexpr double reachTolerance = 1e-6;
+
+}  // namespace
+
+ConnectorWirePieceObstacles::ConnectorWirePieceObstacles(const WirePathPieces& wirePieces,
+                                                         const WireValueMap& strokeWidths)
+    : pieces_(&wirePieces) {
+    double left = std::numeric_limits<double>::infinity();
+    double top = left;
+    double right = -left;
+    double bottom = -left;
+    for (const auto& entry : wirePieces.paths()) {
+        const double* width = strokeWidths.find(entry.first);
+        const double half = (width ? *width : 0) / 2;
+        for (const WirePathPieces::Chunk& chunk : wirePieces.chunksOf(entry.first)) {
+            const QRectF reach = inflatedRect(chunk.reach, half + dimensionObstacleInflation + reachTolerance);
+            runs_.push_back({&chunk, half, reach});
+            if (!chunk.finiteReach || !isFiniteRect(reach)) continue;
+            left = std::min(left, reach.left());
+            top = std::min(top, reach.top());
+            right = std::max(right, reach.right());
+            bottom = std::max(bottom, reach.bottom());
+        }
+    }
+    obstacles_.resize(runs_.size());
+    visitedIn_.assign(runs_.size(), 0);
+    if (left <= right && top <= bottom) {
+        // Cells of 64 units, larger where the runs spread so far that the
+        // grid would grow large.
+        constexpr double maxCells = 1 << 20;
+        cellSize_ = std::max(64.0, std::sqrt((right - left) * (bottom - top) / maxCells));
+        left_ = left;
+        top_ = top;
+        columns_ = static_cast<std::size_t>((right - left) / cellSize_) + 1;
+        rows_ = static_cast<std::size_t>((bottom - top) / cellSize_) + 1;
+        cells_.resize(columns_ * rows_);
+    }
+    constexpr std::size_t maxCellsPerRun = 64;
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        const Run& run = runs_[i];
+        if (cells_.empty() || !run.chunk->finiteReach || !isFiniteRect(run.reach)) {
+            everywhere_.push_back(static_cast<std::uint32_t>(i));
+            continue;
+        }
+        const auto c0 = static_cast<std::size_t>((run.reach.left() - left_) / cellSize_);
+        const auto c1 = std::min(columns_ - 1, static_cast<std::size_t>((run.reach.right() - left_) / cellSize_));
+        const auto r0 = static_cast<std::size_t>((run.reach.top() - top_) / cellSize_);
+        const auto r1 = std::min(rows_ - 1, static_cast<std::size_t>((run.reach.bottom() - top_) / cellSize_));
+        if ((c1 - c0 + 1) * (r1 - r0 + 1) > maxCellsPerRun) { everywhere_.push_back(static_cast<std::uint32_t>(i));
+            continue;
+        }
+        for (std::size_t r = r0; r <= r1; ++r) {
+            for (std::size_t c = c0; c <= c1; ++c) cells_[r * columns_ + c].push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+}
+
+const std::vector<QRectF>& ConnectorWirePieceObstacles::obstaclesOf(std::size_t run) const {
+    std::optional<std::vector<QRectF>>& slot = obstacles_[run];
+    if (slot) return *slot;
+    std::vector<QRectF>& obstacles = slot.emplace();
+    for (const QRectF& bounds : pieces_->piecesOf(*runs_[run].chunk)) {
+        if (!isFiniteRect(bounds) || bounds.width() <= 0 || bounds.height() <= 0) continue;
+        const QRectF grown = inflatedRect(inflatedRect(bounds, runs_[run].half), dimensionObstacleInflation);
+        if (isFiniteRect(grown)) obstacles.push_back(grown);
+    }
+    return obstacles;
+}
+
+template <typename Use>
+void ConnectorWirePieceObstacles::forEachRunNear(const QRectF& region, Use&& use) const {
+    ++query_;
+    auto consider = [&](std::size_t run) {
+        if (visitedIn_[run] == query_) return;
+        visitedIn_[run] = query_;
+        const QRectF& reach = runs_[run].reach;
+        // Clear of the region only when an edge says so (an edge that is
+        // not a number reaches everywhere).
+        if (region.right() < reach.left() || reach.right() < region.left() || region.bottom() < reach.top() ||
+            reach.bottom() < region.top()) {
+            return;
+        }
+        use(run);
+    };
+    for (const std::uint32_t run : everywhere_) consider(run);
+    if (cells_.empty()) return;
+    const double edges[] = {region.left(), region.top(), region.right(), region.bottom()};
+    if (std::any_of(std::begin(edges), std::end(edges), [](double edge) { return std::isnan(edge); })) {
+        for (std::size_t run = 0; run < runs_.size(); ++run) consider(run);
+        return;
+    }
+    // Infinite edges reach the last cell on their side.
+    const double lastColumn = static_cast<double>(columns_ - 1);
+    const double lastRow = static_cast<double>(rows_ - 1);
+    const double c0 = std::floor((region.left() - left_) / cellSize_);
+    const double c1 = std::floor((region.right() - left_) / cellSize_);
+    const double r0 = std::floor((region.top() - top_) / cellSize_);
+    const double r1 = std::floor((region.bottom() - top_) / cellSize_);
+    if (c1 < 0 || r1 < 0 || c0 > lastColumn || r0 > lastRow) return;
+    const auto fromColumn = static_cast<std::size_t>(std::max(c0, 0.0));
+    const auto toColumn = static_cast<std::size_t>(std::min(c1, lastColumn));
+    const auto fromRow = static_cast<std::size_t>(std::max(r0, 0.0));
+    const auto toRow = static_cast<std::size_t>(std::min(r1, lastRow));
+    for (std::size_t r = fromRow; r <= toRow; ++r) {
+        for (std::size_t c = fromColumn; c <= toColumn; ++c) {
+            for (const std::uint32_t run : cells_[r * columns_ + c]) consider(run);
+        }
+    }
+}
+
+bool ConnectorWirePieceObstacles::anyOverlapping(const QRectF& candidate) const {
+    // The runs worked out already first; then one run at a time.
+    std::vector<std::uint32_t> pending;
+    bool found = false;
+    forEachRunNear(candidate, [&](std::size_t run) {
+        if (found) return;
+        if (!obstacles_[run]) {
+            pending.push_back(static_cast<std::uint32_t>(run));
+            return;
+        }
+        for (const QRectF& obstacle : *obstacles_[run]) {
+            if (rectsOverlap(candidate, obstacle)) {
+                found = true;
+                return;
+            }
+        }
+    });
+    if (found) return true;
+    for (const std::uint32_t run : pending) {
+        for (const QRectF& obstacle : obstaclesOf(run)) {
+            if (rectsOverlap(candidate, obstacle)) return true;
+        }
+    }
+    return false;
+}
+
+void ConnectorWirePieceObstacles::forEachNear(const QRectF& region, const Visitor& visit) const {
+    forEachRunNear(region, [&](std::size_t run) {
+        for (const QRectF& obstacle : obstaclesOf(run)) {
+            // Most of a run lies beside the region.
+            if (region.right() < obstacle.left() || obstacle.right() < region.left() ||
+                region.bottom() < obstacle.top() || obstacle.bottom() < region.top()) {
+                continue;
+            }
+            visit(obstacle);
+        }
+    });
 }
 
 }  // namespace veltrion

@@ -2,6 +2,7 @@
 
 #include "document/drawing_text_catalog.h"
 #include "models/conductor_endpoint_reference.h"
+#include "painters/dimension_placement.h"
 #include "painters/linear_dimension.h"
 #include "painters/outer_jacket.h"
 #include "painters/prepared_conductor_preparation.h"
@@ -15,6 +16,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -131,5 +133,45 @@ std::vector<QRectF> connectorDimensionObstacleBounds(const std::optional<std::ve
 std::vector<QRectF> connectorDimensionObstacleBounds(const std::optional<std::vector<QRectF>>& assemblyObstacles,
                                                      const PreparedConnector& connector, const WirePathPieces& wirePieces,
                                                      const WireValueMap& strokeWidths);
+
+// The wire pieces of connectorDimensionObstacleBounds, grown for the
+// placement of dimensions, for placements that look at a few places only:
+// a run of pieces is cut and grown the first time a placement looks near
+// it. Holds the pieces by reference: they must outlive it. Not for use from
+// several threads at once.
+class ConnectorWirePieceObstacles final : public DeferredDimensionObstacles {
+public:
+    ConnectorWirePieceObstacles(const WirePathPieces& wirePieces, const WireValueMap& strokeWidths);
+
+    void forEachNear(const QRectF& region, const Visitor& visit) const override;
+    bool anyOverlapping(const QRectF& candidate) const override;
+
+private:
+    struct Run {
+        const WirePathPieces::Chunk* chunk;
+        double half;
+        // The reach grown as the pieces are.
+        QRectF reach;
+    };
+    const std::vector<QRectF>& obstaclesOf(std::size_t run) const;
+    // Calls `use` once with each run whose reach touches the region.
+    template <typename Use>
+    void forEachRunNear(const QRectF& region, Use&& use) const;
+
+    const WirePathPieces* pieces_;
+    std::vector<Run> runs_;
+    // Runs filed into a grid of cells by their reach; runs that reach over
+    // many cells, or whose reach is not finite, are looked at every time.
+    double cellSize_ = 64;
+    double left_ = 0;
+    double top_ = 0;
+    std::size_t columns_ = 0;
+    std::size_t rows_ = 0;
+    std::vector<std::vector<std::uint32_t>> cells_;
+    std::vector<std::uint32_t> everywhere_;
+    mutable std::vector<std::optional<std::vector<QRectF>>> obstacles_;
+    mutable std::vector<std::uint64_t> visitedIn_;
+    mutable std::uint64_t query_ = 0;
+};
 
 }  // namespace veltrion

@@ -119,8 +119,13 @@ QPen wireStrokePen(const WireColor& color, double width, double startX, double e
 
 std::optional<std::vector<QPainterPath>> normalPathStretchesOutsideRoutings(
     const QPainterPath& path, const std::vector<const PreparedGroupWireRouting*>& routings) {
-    std::vector<QPainterPath> stretches;
     const std::optional<PathContour> contour = firstPathContour(path);
+    return normalPathStretchesOutsideRoutings(contour ? &*contour : nullptr, routings);
+}
+
+std::optional<std::vector<QPainterPath>> normalPathStretchesOutsideRoutings(
+    const PathContour* contour, const std::vector<const PreparedGroupWireRouting*>& routings) {
+    std::vector<QPainterPath> stretches;
     if (!contour) return std::nullopt;
     const double length = contour->length();
     std::vector<std::pair<double, double>> intervals;
@@ -355,6 +360,10 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     const WirePathMap& finalA = *wirePathsBySide.find(CableSide::a);
     const WirePathMap& finalB = *wirePathsBySide.find(CableSide::b);
     auto finalPaths = [&](CableSide side) -> const WirePathMap& { return side == CableSide::a ? finalA : finalB; };
+    // Every final path measured once, side by side, for the group sleeves,
+    // the strokes and the pieces that labels and dimensions keep clear of.
+    const std::array<WirePathPieces, 2> finalPieces{WirePathPieces(finalA), WirePathPieces(finalB)};
+    for (const WirePathPieces& pieces : finalPieces) pieces.measureAll();
 
     // 9. Individual wire shields.
     for (int i = 0; i < wireCount; ++i) {
@@ -396,7 +405,8 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
             const WireView& wire = wireAt[i];
             const QPainterPath* path = finalPaths(side).find(wire.id);
             geometries.push_back({wire.id, path != nullptr ? *path : QPainterPath(),
-                                  side == CableSide::a ? wire.left : wire.right, wire.strokeWidth});
+                                  side == CableSide::a ? wire.left : wire.right, wire.strokeWidth,
+                                  path != nullptr ? finalPieces[sideIndex(side)].firstContourOf(wire.id) : nullptr});
         }
         append(groupHeatShrinks,
                prepareGroupHeatShrinks(groupHeatShrinkBundleGeometries(side),
@@ -422,13 +432,6 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         }
     }
 
-    // The final paths of each side cut into pieces once, for the splice
-    // labels and the dimensions at the connectors alike.
-    const std::array<WirePathPieces, 2> finalPieces{WirePathPieces(finalA), WirePathPieces(finalB)};
-    // The dimensions at a connector take every piece of its side.
-    for (const CableSide side : sides) {
-        if (connectorOf[sideIndex(side)]) finalPieces[sideIndex(side)].cutAll();
-    }
 
     // 14. Splice reference labels.
     {
@@ -445,7 +448,10 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     }
 
     // 15. + 16. Obstacles of connectors, splices and shield terminations.
+    // At each connector: the assembly's obstacles, and the pieces of the
+    // wires entering it, worked out where a dimension looks.
     std::array<std::vector<QRectF>, 2> connectorObstacles;
+    std::array<std::shared_ptr<const ConnectorWirePieceObstacles>, 2> connectorWirePieces;
     std::array<std::vector<QRectF>, 2> spliceObstacles;
     std::array<std::vector<QRectF>, 2> shieldTerminationObstacles;
     // Each side reads only its own pieces: both at once.
@@ -462,8 +468,8 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
                     break;
                 }
             }
-            connectorObstacles[s] =
-                connectorDimensionObstacleBounds(assemblyObstacles, *connector, finalPieces[s], strokeWidths);
+            connectorObstacles[s] = assemblyObstacles ? *assemblyObstacles : std::vector<QRectF>{connector->bounds};
+            connectorWirePieces[s] = std::make_shared<ConnectorWirePieceObstacles>(finalPieces[s], strokeWidths);
         },
         1);
     for (const CableSide side : sides) {
@@ -535,9 +541,11 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         parallelFor(2 * drawn.size(), [&](std::size_t i) {
             DrawnWire& wire = drawn[i / 2];
             if (i % 2 == 0) {
-                wire.stretchesA = normalPathStretchesOutsideRoutings(*wire.pathA, routingsOf(CableSide::a, *wire.id));
+                wire.stretchesA = normalPathStretchesOutsideRoutings(finalPieces[0].firstContourOf(*wire.id),
+                                                                     routingsOf(CableSide::a, *wire.id));
             } else if (wire.pathB) {
-                wire.stretchesB = normalPathStretchesOutsideRoutings(*wire.pathB, routingsOf(CableSide::b, *wire.id));
+                wire.stretchesB = normalPathStretchesOutsideRoutings(finalPieces[1].firstContourOf(*wire.id),
+                                                                     routingsOf(CableSide::b, *wire.id));
             }
         });
         for (const DrawnWire& wire : drawn) {
@@ -660,7 +668,7 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     // The wire pieces at each connector are many and shared by every wire of
     // that side: prepared for placement once.
     std::array<std::optional<SharedDimensionObstacles>, 2> sharedSlots;
-    parallelFor(2, [&](std::size_t s) { sharedSlots[s].emplace(connectorObstacles[s]); }, 1);
+    for (std::size_t s = 0; s < 2; ++s) sharedSlots[s].emplace(connectorObstacles[s], connectorWirePieces[s]);
     const std::array<const SharedDimensionObstacles*, 2> sharedConnectorObstacles{&*sharedSlots[0], &*sharedSlots[1]};
     const SharedDimensionObstacles noSharedObstacles;
     auto place = [&](const LinearDimensionLayout& layout, const std::vector<QRectF>& occupied, double direction,

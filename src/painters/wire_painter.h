@@ -130,6 +130,9 @@ private:
 // path without a contour.
 std::optional<std::vector<QPainterPath>> normalPathStretchesOutsideRoutings(
     const QPainterPath& path, const std::vector<const PreparedGroupWireRouting*>& routings);
+// The same of the path's first contour, measured already (none: no contour).
+std::optional<std::vector<QPainterPath>> normalPathStretchesOutsideRoutings(
+    const PathContour* contour, const std::vector<const PreparedGroupWireRouting*>& routings);
 void drawNormalPathOutsideRoutings(QPainter& canvas, const QPainterPath& path, const QPen& pen,
                                    const std::vector<const PreparedGroupWireRouting*>& routings);
 

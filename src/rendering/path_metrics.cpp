@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace veltrion {
 
 namespace {
 
-// Sub-intervals of the parameter of a curve whose arc lengths are tabled;
-// each is integrated with a 5-point Gauss-Legendre rule, which is exact to
-// far below a thousandth of a drawing unit for the curves of drawings.
-constexpr int kCurveIntervals = 16;
+// Each tabled interval of a curve is integrated with a 5-point
+// Gauss-Legendre rule, which is exact to far below a thousandth of a
+// drawing unit for the curves of drawings.
+constexpr int kCurveIntervals = PathContour::Segment::curveIntervals;
 
 constexpr std::array<double, 5> kGaussNodes = {-0.9061798459386640, -0.5384693101056831, 0.0,
                                                0.5384693101056831, 0.9061798459386640};
@@ -55,7 +56,7 @@ double curveLength(const Segment& s, double t0, double t1) {
 }
 
 void tableCurve(Segment& s) {
-    s.table.assign(kCurveIntervals + 1, 0.0);
+    s.table.fill(0.0);
     double total = 0;
     for (int i = 0; i < kCurveIntervals; ++i) {
         total += curveLength(s, static_cast<double>(i) / kCurveIntervals,
@@ -378,14 +379,66 @@ QPainterPath PathContour::extract(double start, double end, PathParameterMemo* m
     return sink.path;
 }
 
+int PathContour::pieceCount(double pieceLength) const {
+    if (!(pieceLength > 0)) return 0;
+    int count = 0;
+    while (count * pieceLength < length_) ++count;
+    return count;
+}
+
+QRectF PathContour::controlBounds(double start, double end) const {
+    if (segments_.empty() || std::isnan(start) || std::isnan(end)) return {};
+    start = std::clamp(start, 0.0, length_);
+    end = std::clamp(end, start, length_);
+    const auto first = static_cast<std::size_t>(segmentAt(segments_, start) - segments_.data());
+    const auto last = static_cast<std::size_t>(segmentAt(segments_, end) - segments_.data());
+    double left = std::numeric_limits<double>::infinity();
+    double top = left;
+    double right = -left;
+    double bottom = -left;
+    auto take = [&](QPointF p) {
+        left = std::min(left, p.x());
+        top = std::min(top, p.y());
+        right = std::max(right, p.x());
+        bottom = std::max(bottom, p.y());
+    };
+    for (std::size_t i = first; i <= last; ++i) {
+        const Segment& s = segments_[i];
+        if (s.line) {
+            // Only the part of a line within the stretch.
+            take(pointOnSegment(s, std::clamp(start - s.startDistance, 0.0, s.length)));
+            take(pointOnSegment(s, std::clamp(end - s.startDistance, 0.0, s.length)));
+        } else {
+            // The part of the curve between the table's parameters around
+            // the stretch's ends: the parameters the cuts find lie between
+            // them.
+            const auto bracket = [&](double local, bool upper) {
+                if (local <= 0) return 0.0;
+                if (local >= s.length) return 1.0;
+                const auto it = std::upper_bound(s.table.begin(), s.table.end(), local);
+                const auto index = std::clamp<std::ptrdiff_t>(it - s.table.begin() - 1, 0, kCurveIntervals - 1);
+                return static_cast<double>(index + (upper ? 1 : 0)) / kCurveIntervals;
+            };
+            const double t0 = bracket(start - s.startDistance, false);
+            const double t1 = bracket(end - s.startDistance, true);
+            for (const QPointF& p : subCurve(s, t0, t1)) take(p);
+        }
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
 std::vector<QRectF> PathContour::pieceBounds(double pieceLength) const {
+    return pieceBounds(pieceLength, 0, pieceCount(pieceLength));
+}
+
+std::vector<QRectF> PathContour::pieceBounds(double pieceLength, int first, int end) const {
     std::vector<QRectF> result;
     if (!(pieceLength > 0)) return result;
     QPainterPath curveTemplate;
     curveTemplate.moveTo(0, 0);
     curveTemplate.cubicTo(1, 1, 2, 2, 3, 3);
     PathParameterMemo memo;
-    for (int k = 0; k * pieceLength < length_; ++k) {
+    for (int k = std::max(first, 0); k < end && k * pieceLength < length_; ++k) {
         const double start = k * pieceLength;
         const double end = std::min(start + pieceLength, length_);
         BoundsSink sink;

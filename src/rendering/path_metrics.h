@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -57,6 +58,16 @@ public:
     // The bounding rectangles of the pieces above, each exactly the
     // boundingRect() of its piece; most are found without building it.
     std::vector<QRectF> pieceBounds(double pieceLength) const;
+    // The same for the pieces first up to (not including) end only; each
+    // rectangle is exactly the one the whole list holds at its index.
+    std::vector<QRectF> pieceBounds(double pieceLength, int first, int end) const;
+    // How many pieces of `pieceLength` the contour is cut into.
+    int pieceCount(double pieceLength) const;
+    // A rectangle that holds the stretch from `start` to `end` and, but for
+    // rounding, the bounds of every piece cut from it: the part of each line
+    // and the control points of each curve the stretch touches. Not tight,
+    // but cheap: nothing is cut or measured.
+    QRectF controlBounds(double start, double end) const;
 
     // The whole contour as a path of its own (begins with a move).
     QPainterPath toPath() const;
@@ -68,8 +79,11 @@ public:
         bool line = true;
         double startDistance = 0;  // along the contour
         double length = 0;
-        // For curves: cumulative arc length at parameters i / (n - 1).
-        std::vector<double> table;
+        // Sub-intervals of a curve's parameter whose arc lengths are tabled.
+        static constexpr int curveIntervals = 16;
+        // For curves: cumulative arc length at parameters i / curveIntervals
+        // (held in place: a long wire has hundreds of thousands of curves).
+        std::array<double, curveIntervals + 1> table{};
     };
 
 private:

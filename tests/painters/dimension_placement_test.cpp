@@ -2,6 +2,7 @@
 
 #include "../support/error_matchers.h"
 #include "painters/heat_shrink_dimensions.h"
+#include "painters/part_geometry.h"
 #include "rendering/drawing_rect.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,30 @@ TEST(SingleDimensionPlacement, FindsTheLaneALaneByLaneSearchFinds) {
     }
 }
 
+
+// Obstacles handed over only on request, as grown for placement: every one
+// that overlaps the region asked about.
+class ListedObstacles final : public DeferredDimensionObstacles {
+public:
+    explicit ListedObstacles(const std::vector<QRectF>& obstacles) {
+        for (const QRectF& obstacle : obstacles) {
+            const QRectF grown = inflatedRect(obstacle, dimensionObstacleInflation);
+            if (isFiniteRect(grown)) grown_.push_back(grown);
+        }
+    }
+    void forEachNear(const QRectF& region, const Visitor& visit) const override {
+        for (const QRectF& rect : grown_) {
+            if (rectsOverlap(rect, region)) visit(rect);
+        }
+    }
+    bool anyOverlapping(const QRectF& candidate) const override {
+        return std::any_of(grown_.begin(), grown_.end(), [&](const QRectF& rect) { return rectsOverlap(rect, candidate); });
+    }
+
+private:
+    std::vector<QRectF> grown_;
+};
+
 TEST(SingleDimensionPlacement, SharedObstaclesPlaceAsTheSameObstaclesListed) {
     // Crowds like the wire pieces at a connector: many small rectangles
     // over a tall range, some on the lane grid, some tall or wide, a few
@@ -166,6 +191,8 @@ TEST(SingleDimensionPlacement, SharedObstaclesPlaceAsTheSameObstaclesListed) {
             }
         }
         const SharedDimensionObstacles shared(obstacles);
+        // The same obstacles worked out only where a placement looks.
+        const SharedDimensionObstacles deferred({}, std::make_shared<ListedObstacles>(obstacles));
         for (int k = 0; k < 10; ++k) {
             const double x0 = x(random);
             const LinearDimensionLayout layout = dimension(18 * lane(random), x0, x0 + 80);
@@ -176,6 +203,9 @@ TEST(SingleDimensionPlacement, SharedObstaclesPlaceAsTheSameObstaclesListed) {
             const LinearDimensionLayout viaShared = placeDimensionClearOfHeatShrinks(
                 layout, shared, std::vector<QRectF>{}, PlacedDimensions(placed), std::vector<QRectF>{}, direction);
             EXPECT_EQ(viaShared.lineY(), listed.lineY()) << "round " << round << " dimension " << k;
+            const LinearDimensionLayout viaDeferred = placeDimensionClearOfHeatShrinks(
+                layout, deferred, std::vector<QRectF>{}, PlacedDimensions(placed), std::vector<QRectF>{}, direction);
+            EXPECT_EQ(viaDeferred.lineY(), listed.lineY()) << "round " << round << " dimension " << k;
         }
     }
 }

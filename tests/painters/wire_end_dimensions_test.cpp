@@ -1,11 +1,15 @@
 #include "painters/wire_end_dimensions.h"
 
 #include "models/wire_termination.h"
+#include "painters/part_geometry.h"
 #include "painters/wire_termination_geometry.h"
+#include "rendering/drawing_rect.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <random>
 
 namespace veltrion {
 namespace {
@@ -192,6 +196,53 @@ TEST(ConnectorDimensionObstacles, HousingAndCurvedWirePieces) {
     EXPECT_NEAR(obstacles[1].top(), 138, 1e-9);
     EXPECT_NEAR(obstacles[1].right(), 800 + 6.4 + 2, 1e-9);
     EXPECT_NEAR(obstacles[4].right(), 822, 1e-9);
+}
+
+TEST(ConnectorDimensionObstacles, WorkedOutWherePlacementLooksTheyAreTheWholeList) {
+    // Wires fanning over a connector: long curves that cross each other,
+    // zigzags and straight runs, with and without a stroke width.
+    WirePathMap paths;
+    WireValueMap widths;
+    for (int i = 0; i < 12; ++i) {
+        QPainterPath path(QPointF(800, 100 + 30 * i));
+        path.lineTo(810, 100 + 30 * i);
+        path.cubicTo(QPointF(850, 100 + 30 * i), QPointF(830, 430 - 30 * i), QPointF(870, 430 - 30 * i));
+        if (i % 3 == 0) {
+            for (int k = 1; k <= 20; ++k) path.lineTo(870 + 2 * k, 430 - 30 * i + (k % 2 ? 5 : -5));
+        }
+        if (i % 4 == 1) path.lineTo(880, 430 - 30 * i);
+        const QString id = QStringLiteral("w%1").arg(i);
+        paths.insert(id, path);
+        if (i % 2 == 0) widths.insert(id, 1.5 + 0.25 * i);
+    }
+    PreparedConnector connector;
+    connector.bounds = QRectF(880, 90, 60, 360);
+    std::vector<QRectF> whole;
+    for (const QRectF& rect : connectorDimensionObstacleBounds(std::vector<QRectF>{}, connector, paths, widths)) {
+        const QRectF grown = inflatedRect(rect, dimensionObstacleInflation);
+        if (isFiniteRect(grown)) whole.push_back(grown);
+    }
+    ASSERT_GT(whole.size(), 200u);
+
+    const WirePathPieces pieces(paths);
+    pieces.measureAll();
+    const ConnectorWirePieceObstacles deferred(pieces, widths);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> x(780, 900);
+    std::uniform_real_distribution<double> y(80, 460);
+    std::uniform_real_distribution<double> extent(0.5, 40);
+    for (int query = 0; query < 400; ++query) {
+        const QRectF region(x(random), y(random), extent(random), extent(random) / 3);
+        std::vector<QRectF> visited;
+        deferred.forEachNear(region, [&](const QRectF& rect) { visited.push_back(rect); });
+        bool any = false;
+        for (const QRectF& rect : whole) {
+            if (!rectsOverlap(rect, region)) continue;
+            any = true;
+            EXPECT_NE(std::find(visited.begin(), visited.end(), rect), visited.end()) << "query " << query;
+        }
+        EXPECT_EQ(deferred.anyOverlapping(region), any) << "query " << query;
+    }
 }
 
 TEST(WireEndDimensions, NotANumberCoreLengthReachesTheCoreLine) {

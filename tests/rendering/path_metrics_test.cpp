@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -212,12 +213,35 @@ TEST(PathMetricsTest, PieceBoundsAreExactlyThePiecesBoundingRects) {
                 const std::vector<QPainterPath> pieces = contour.pieces(pieceLength);
                 const std::vector<QRectF> bounds = contour.pieceBounds(pieceLength);
                 ASSERT_EQ(bounds.size(), pieces.size());
+                ASSERT_EQ(contour.pieceCount(pieceLength), static_cast<int>(pieces.size()));
                 for (std::size_t k = 0; k < pieces.size(); ++k) {
                     const QRectF expected = pieces[k].boundingRect();
                     // To the last bit: QRectF's own comparison is fuzzy.
                     EXPECT_TRUE(bounds[k].x() == expected.x() && bounds[k].y() == expected.y() &&
                                 bounds[k].width() == expected.width() && bounds[k].height() == expected.height())
                         << pieceLength << " piece " << k;
+                }
+                // Runs of pieces cut on their own are the same pieces, and the
+                // control bounds of a run's stretch hold every one of them.
+                const int count = static_cast<int>(pieces.size());
+                for (const int run : {1, 3, 16}) {
+                    for (int first = 0; first < count; first += run) {
+                        const int end = std::min(first + run, count + 2);
+                        const std::vector<QRectF> part = contour.pieceBounds(pieceLength, first, end);
+                        ASSERT_EQ(part.size(), static_cast<std::size_t>(std::min(end, count) - first));
+                        const QRectF reach = contour.controlBounds(first * pieceLength, end * pieceLength)
+                                                 .adjusted(-1e-9, -1e-9, 1e-9, 1e-9);
+                        for (std::size_t k = 0; k < part.size(); ++k) {
+                            const QRectF& whole = bounds[static_cast<std::size_t>(first) + k];
+                            EXPECT_TRUE(part[k].x() == whole.x() && part[k].y() == whole.y() &&
+                                        part[k].width() == whole.width() && part[k].height() == whole.height())
+                                << pieceLength << " run " << first;
+                            // Edge by edge: QRectF does not hold rectangles without area.
+                            EXPECT_TRUE(reach.left() <= whole.left() && reach.top() <= whole.top() &&
+                                        whole.right() <= reach.right() && whole.bottom() <= reach.bottom())
+                                << pieceLength << " run " << first << " piece " << k;
+                        }
+                    }
                 }
             }
         }
