@@ -1,5 +1,6 @@
 #include "painters/connector_entry_paths.h"
 
+#include "utils/parallel_for.h"
 #include "utils/text.h"
 
 #include <QHash>
@@ -260,13 +261,17 @@ std::optional<WirePathMap> crossoverPaths(QPointF direction, const std::vector<E
         changes[upper].push_back({k, lanes[upper]});
     }
 
-    WirePathMap result;
+    // Each route only reads what they share: built side by side, kept in
+    // order.
     const double crossoverEnd = lastCrossoverDepth * b;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::vector<QPainterPath> routes(entries.size());
+    parallelFor(entries.size(), [&](std::size_t i) {
         const CrossoverRoute route(wires[i], direction, entries[i].anchor, firstPoints[i], firstTangents[i], e,
                                    crossoverEnd, swaps.size(), laneYs, initialLanes[i], changes[i]);
-        result.insert(entries[i].wireId, route.path(cuts[i]));
-    }
+        routes[i] = route.path(cuts[i]);
+    });
+    WirePathMap result;
+    for (std::size_t i = 0; i < entries.size(); ++i) result.insert(entries[i].wireId, std::move(routes[i]));
     return result;
 }
 

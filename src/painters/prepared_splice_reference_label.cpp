@@ -78,11 +78,10 @@ public:
     SidePathObstacles(const WirePathPieces* pieces, const QHash<QString, double>& strokeWidths) : pieces_(pieces) {
         if (!pieces) return;
         for (const QString& id : idsInOrder(pieces->paths())) {
-            const QPainterPath& path = *pieces->paths().find(id);
             const double margin = pathMargin(strokeWidths, id);
-            // A little more than the margin: a piece's bounds may exceed the
-            // path's by a rounding error.
-            wires_.push_back({id, margin, inflatedRect(pathBounds(path), margin + boundsTolerance)});
+            // A little more than the margin: a piece's bounds may exceed its
+            // run's reach by a rounding error.
+            wires_.push_back({id, margin, inflatedRect(reachOf(*pieces, id), margin + boundsTolerance)});
         }
     }
 
@@ -103,6 +102,18 @@ public:
 
 private:
     static constexpr double boundsTolerance = 1e-6;
+    // What holds every piece of the wire: its runs' reaches, or the path's
+    // bounds where a reach is not finite.
+    static QRectF reachOf(const WirePathPieces& pieces, const QString& id) {
+        QRectF reach;
+        bool first = true;
+        for (const WirePathPieces::Chunk& chunk : pieces.chunksOf(id)) {
+            if (!chunk.finiteReach) return pathBounds(*pieces.paths().find(id));
+            reach = first ? chunk.reach : rectUnion(reach, chunk.reach);
+            first = false;
+        }
+        return reach;
+    }
     struct Wire {
         QString id;
         double margin;

@@ -245,8 +245,8 @@ ConnectorWirePieceObstacles::ConnectorWirePieceObstacles(const WirePathPieces& w
         const double* width = strokeWidths.find(entry.first);
         const double half = (width ? *width : 0) / 2;
         for (const WirePathPieces::Chunk& chunk : wirePieces.chunksOf(entry.first)) {
-            const QRectF reach = inflatedRect(chunk.reach, half + dimensionObstacleInflation + reachTolerance);
-            runs_.push_back({&chunk, half, reach});
+            runs_.push_back({&chunk, half});
+            const QRectF reach = reachOf(runs_.back());
             if (!chunk.finiteReach || !isFiniteRect(reach)) continue;
             left = std::min(left, reach.left());
             top = std::min(top, reach.top());
@@ -254,7 +254,6 @@ ConnectorWirePieceObstacles::ConnectorWirePieceObstacles(const WirePathPieces& w
             bottom = std::max(bottom, reach.bottom());
         }
     }
-    obstacles_.resize(runs_.size());
     visitedIn_.assign(runs_.size(), 0);
     if (left <= right && top <= bottom) {
         // Cells of 64 units, larger where the runs spread so far that the
@@ -265,38 +264,62 @@ ConnectorWirePieceObstacles::ConnectorWirePieceObstacles(const WirePathPieces& w
         top_ = top;
         columns_ = static_cast<std::size_t>((right - left) / cellSize_) + 1;
         rows_ = static_cast<std::size_t>((bottom - top) / cellSize_) + 1;
-        cells_.resize(columns_ * rows_);
+        cellStart_.assign(columns_ * rows_ + 1, 0);
     }
+    // Filed by a counting sort: the runs of each cell counted, then placed.
+    // The cells a run spans, none for a run looked at every time.
     constexpr std::size_t maxCellsPerRun = 64;
+    struct Span {
+        std::size_t c0 = 1, c1 = 0, r0 = 0, r1 = 0;
+    };
+    const auto spanOf = [&](const Run& run) {
+        const QRectF reach = reachOf(run);
+        if (cellStart_.empty() || !run.chunk->finiteReach || !isFiniteRect(reach)) return Span{};
+        const auto c0 = static_cast<std::size_t>((reach.left() - left_) / cellSize_);
+        const auto c1 = std::min(columns_ - 1, static_cast<std::size_t>((reach.right() - left_) / cellSize_));
+        const auto r0 = static_cast<std::size_t>((reach.top() - top_) / cellSize_);
+        const auto r1 = std::min(rows_ - 1, static_cast<std::size_t>((reach.bottom() - top_) / cellSize_));
+        if ((c1 - c0 + 1) * (r1 - r0 + 1) > maxCellsPerRun) return Span{};
+        return Span{c0, c1, r0, r1};
+    };
     for (std::size_t i = 0; i < runs_.size(); ++i) {
-        const Run& run = runs_[i];
-        if (cells_.empty() || !run.chunk->finiteReach || !isFiniteRect(run.reach)) {
+        const Span span = spanOf(runs_[i]);
+        if (span.c0 > span.c1) {
             everywhere_.push_back(static_cast<std::uint32_t>(i));
             continue;
         }
-        const auto c0 = static_cast<std::size_t>((run.reach.left() - left_) / cellSize_);
-        const auto c1 = std::min(columns_ - 1, static_cast<std::size_t>((run.reach.right() - left_) / cellSize_));
-        const auto r0 = static_cast<std::size_t>((run.reach.top() - top_) / cellSize_);
-        const auto r1 = std::min(rows_ - 1, static_cast<std::size_t>((run.reach.bottom() - top_) / cellSize_));
-        if ((c1 - c0 + 1) * (r1 - r0 + 1) > maxCellsPerRun) { everywhere_.push_back(static_cast<std::uint32_t>(i));
-            continue;
+        for (std::size_t r = span.r0; r <= span.r1; ++r) {
+            for (std::size_t c = span.c0; c <= span.c1; ++c) ++cellStart_[r * columns_ + c + 1];
         }
-        for (std::size_t r = r0; r <= r1; ++r) {
-            for (std::size_t c = c0; c <= c1; ++c) cells_[r * columns_ + c].push_back(static_cast<std::uint32_t>(i));
+    }
+    if (cellStart_.empty()) return;
+    for (std::size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+    cellRuns_.resize(cellStart_.back());
+    std::vector<std::uint32_t> cursor(cellStart_.begin(), cellStart_.end() - 1);
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        const Span span = spanOf(runs_[i]);
+        for (std::size_t r = span.r0; span.c0 <= span.c1 && r <= span.r1; ++r) {
+            for (std::size_t c = span.c0; c <= span.c1; ++c) {
+                cellRuns_[cursor[r * columns_ + c]++] = static_cast<std::uint32_t>(i);
+            }
         }
     }
 }
 
+QRectF ConnectorWirePieceObstacles::reachOf(const Run& run) const {
+    return inflatedRect(run.chunk->reach, run.half + dimensionObstacleInflation + reachTolerance);
+}
+
 const std::vector<QRectF>& ConnectorWirePieceObstacles::obstaclesOf(std::size_t run) const {
-    std::optional<std::vector<QRectF>>& slot = obstacles_[run];
-    if (slot) return *slot;
-    std::vector<QRectF>& obstacles = slot.emplace();
+    const auto found = obstacles_.find(static_cast<std::uint32_t>(run));
+    if (found != obstacles_.end()) return found->second;
+    std::vector<QRectF> obstacles;
     for (const QRectF& bounds : pieces_->piecesOf(*runs_[run].chunk)) {
         if (!isFiniteRect(bounds) || bounds.width() <= 0 || bounds.height() <= 0) continue;
         const QRectF grown = inflatedRect(inflatedRect(bounds, runs_[run].half), dimensionObstacleInflation);
         if (isFiniteRect(grown)) obstacles.push_back(grown);
     }
-    return obstacles;
+    return obstacles_.emplace(static_cast<std::uint32_t>(run), std::move(obstacles)).first->second;
 }
 
 template <typename Use>
@@ -305,7 +328,7 @@ void ConnectorWirePieceObstacles::forEachRunNear(const QRectF& region, Use&& use
     auto consider = [&](std::size_t run) {
         if (visitedIn_[run] == query_) return;
         visitedIn_[run] = query_;
-        const QRectF& reach = runs_[run].reach;
+        const QRectF reach = reachOf(runs_[run]);
         // Clear of the region only when an edge says so (an edge that is
         // not a number reaches everywhere).
         if (region.right() < reach.left() || reach.right() < region.left() || region.bottom() < reach.top() ||
@@ -315,7 +338,7 @@ void ConnectorWirePieceObstacles::forEachRunNear(const QRectF& region, Use&& use
         use(run);
     };
     for (const std::uint32_t run : everywhere_) consider(run);
-    if (cells_.empty()) return;
+    if (cellStart_.empty()) return;
     const double edges[] = {region.left(), region.top(), region.right(), region.bottom()};
     if (std::any_of(std::begin(edges), std::end(edges), [](double edge) { return std::isnan(edge); })) {
         for (std::size_t run = 0; run < runs_.size(); ++run) consider(run);
@@ -335,7 +358,8 @@ void ConnectorWirePieceObstacles::forEachRunNear(const QRectF& region, Use&& use
     const auto toRow = static_cast<std::size_t>(std::min(r1, lastRow));
     for (std::size_t r = fromRow; r <= toRow; ++r) {
         for (std::size_t c = fromColumn; c <= toColumn; ++c) {
-            for (const std::uint32_t run : cells_[r * columns_ + c]) consider(run);
+            const std::size_t cell = r * columns_ + c;
+            for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) consider(cellRuns_[k]);
         }
     }
 }
@@ -346,11 +370,12 @@ bool ConnectorWirePieceObstacles::anyOverlapping(const QRectF& candidate) const 
     bool found = false;
     forEachRunNear(candidate, [&](std::size_t run) {
         if (found) return;
-        if (!obstacles_[run]) {
+        const auto known = obstacles_.find(static_cast<std::uint32_t>(run));
+        if (known == obstacles_.end()) {
             pending.push_back(static_cast<std::uint32_t>(run));
             return;
         }
-        for (const QRectF& obstacle : *obstacles_[run]) {
+        for (const QRectF& obstacle : known->second) {
             if (rectsOverlap(candidate, obstacle)) {
                 found = true;
                 return;

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace veltrion {
@@ -149,10 +150,11 @@ public:
 private:
     struct Run {
         const WirePathPieces::Chunk* chunk;
+        // Half the wire's stroke.
         double half;
-        // The reach grown as the pieces are.
-        QRectF reach;
     };
+    // The run's reach grown as its pieces are.
+    QRectF reachOf(const Run& run) const;
     const std::vector<QRectF>& obstaclesOf(std::size_t run) const;
     // Calls `use` once with each run whose reach touches the region.
     template <typename Use>
@@ -167,11 +169,15 @@ private:
     double top_ = 0;
     std::size_t columns_ = 0;
     std::size_t rows_ = 0;
-    std::vector<std::vector<std::uint32_t>> cells_;
+    // The runs of cell c are cellRuns_[cellStart_[c]] up to
+    // cellRuns_[cellStart_[c + 1]].
+    std::vector<std::uint32_t> cellStart_;
+    std::vector<std::uint32_t> cellRuns_;
     std::vector<std::uint32_t> everywhere_;
-    mutable std::vector<std::optional<std::vector<QRectF>>> obstacles_;
-    mutable std::vector<std::uint64_t> visitedIn_;
-    mutable std::uint64_t query_ = 0;
+    // The runs worked out so far: few of them.
+    mutable std::unordered_map<std::uint32_t, std::vector<QRectF>> obstacles_;
+    mutable std::vector<std::uint32_t> visitedIn_;
+    mutable std::uint32_t query_ = 0;
 };
 
 }  // namespace veltrion
