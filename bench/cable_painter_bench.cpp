@@ -3,8 +3,8 @@
 // group heat shrinks, splices, end markers and identifications, jacket
 // windows and markings, and side B seated in reverse wire order so that
 // every lead-in crosses. Measured: building the painter and recording its
-// scene, and repainting the recorded scene into a 1920 x 1080 image,
-// fitted and zoomed in.
+// scene, repainting the recorded scene into a 1920 x 1080 image, fitted
+// and zoomed in, and painting it onto each kind of device once.
 
 #include "gui_application.h"
 #include "large_project_generator.h"
@@ -16,10 +16,13 @@
 #include "models/wire_group.h"
 #include "painters/cable_painter.h"
 #include "rendering/cable_painter_factory.h"
+#include "rendering/recording_paint_device.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QImage>
+#include <QPdfWriter>
 #include <QPainter>
 
 #include <algorithm>
@@ -151,6 +154,50 @@ void BM_CablePainterRepaint(benchmark::State& state) {
     for (auto _ : state) paintFrame();
 }
 BENCHMARK(BM_CablePainterRepaint)->Args({1, 1})->Args({8, 1})->Args({1, 0})->Args({8, 0})->Unit(benchmark::kMillisecond);
+
+// The recorded scene of the 500-wire run (side B reversed) painted fitted
+// onto each kind of device a drawing reaches. Argument 0: the recording
+// device that tests and exports inspect, 1: a 1920 x 1080 image, 2: a
+// vector A3 page of a PDF. Each paint is the first on its device.
+void BM_CablePainterOnEveryDevice(benchmark::State& state) {
+    bench::ensureGuiApplication();
+    const CablePainter painter(enrichedDrawingValues(false));
+    if (painter.recordingError()) state.SkipWithError(painter.recordingError()->toStdString().c_str());
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0: {
+            RecordingPaintDevice device(QSize(1920, 1080));
+            QPainter canvas(&device);
+            painter.paint(canvas, QSizeF(1920, 1080));
+            canvas.end();
+            benchmark::DoNotOptimize(device.operations().size());
+            break;
+        }
+        case 1: {
+            QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter canvas(&image);
+            canvas.setRenderHint(QPainter::Antialiasing);
+            painter.paint(canvas, QSizeF(1920, 1080));
+            break;
+        }
+        default: {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&buffer);
+            writer.setResolution(72);
+            writer.setPageSize(QPageSize(QPageSize::A3));
+            writer.setPageOrientation(QPageLayout::Landscape);
+            QPainter canvas(&writer);
+            painter.paint(canvas, QSizeF(writer.width(), writer.height()));
+            canvas.end();
+            state.counters["bytes"] = static_cast<double>(buffer.size());
+            break;
+        }
+        }
+    }
+}
+BENCHMARK(BM_CablePainterOnEveryDevice)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
