@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 
 namespace veltrion {
 
@@ -305,6 +306,32 @@ bool CablePainter::shouldRepaint(const ProductionDrawingPainter& previous) const
     return false;
 }
 
+namespace {
+
+// A picture records the hints in force at every restore and replays them
+// onto the target, overriding the target's own: the scene is recorded with
+// the hints a drawing is shown with, so no part replays without them, and
+// the wire strokes kept apart are drawn with them too.
+constexpr QPainter::RenderHints sceneHints =
+    QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
+
+// While this thread records a scene: where the wire painter hands its
+// strokes over (see paintLogicalUncached).
+thread_local const std::function<WireStrokes*(QPainter&)>* recordingWireStrokes = nullptr;
+
+// Whether a recording may end here and a new one go on in its place: the
+// state a new recording starts with, but for pen, brush and font, which
+// are carried over.
+bool freshRecordingState(const QPainter& recorder, Qt::LayoutDirection initialDirection) {
+    return recorder.worldTransform().isIdentity() && !recorder.viewTransformEnabled() && !recorder.hasClipping() &&
+           recorder.renderHints() == sceneHints && recorder.opacity() == 1 &&
+           recorder.compositionMode() == QPainter::CompositionMode_SourceOver &&
+           recorder.backgroundMode() == Qt::TransparentMode && recorder.brushOrigin() == QPointF(0, 0) &&
+           recorder.layoutDirection() == initialDirection;
+}
+
+}  // namespace
+
 const CablePainter::SceneOutcome& CablePainter::sceneOutcome() const {
     std::lock_guard lock(sceneMutex_);
     if (outcome_) return *outcome_;
@@ -313,12 +340,29 @@ const CablePainter::SceneOutcome& CablePainter::sceneOutcome() const {
         outcome->layout = drawingLayout();
         PreparedCableScene scene;
         QPainter recorder(&scene.picture);
-        // A picture records the hints in force at every restore and replays
-        // them onto the target, overriding the target's own: record with the
-        // hints a drawing is shown with, so no part replays without them.
-        recorder.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                                QPainter::SmoothPixmapTransform);
-        scene.visualBounds = paintLogicalUncached(recorder, *outcome->layout);
+        recorder.setRenderHints(sceneHints);
+        const Qt::LayoutDirection initialDirection = recorder.layoutDirection();
+        const std::function<WireStrokes*(QPainter&)> keepApart = [&scene,
+                                                                  initialDirection](QPainter& canvas) -> WireStrokes* {
+            if (!freshRecordingState(canvas, initialDirection)) return nullptr;
+            const QPen pen = canvas.pen();
+            const QBrush brush = canvas.brush();
+            const QFont font = canvas.font();
+            canvas.end();
+            canvas.begin(&scene.overWires.emplace());
+            canvas.setRenderHints(sceneHints);
+            canvas.setPen(pen);
+            canvas.setBrush(brush);
+            canvas.setFont(font);
+            return &scene.wires;
+        };
+        {
+            recordingWireStrokes = &keepApart;
+            const struct Reset {
+                ~Reset() { recordingWireStrokes = nullptr; }
+            } reset;
+            scene.visualBounds = paintLogicalUncached(recorder, *outcome->layout);
+        }
         recorder.end();
         outcome->scene = std::move(scene);
     } catch (const std::exception& error) {
@@ -348,14 +392,50 @@ void replay(QPainter& canvas, const QPicture& picture) {
     canvas.restore();
 }
 
+// The wire strokes kept apart, as the recording would have drawn them. On a
+// raster device a stroke that does not reach into the device is skipped.
+void drawWireStrokes(QPainter& canvas, const WireStrokes& wires) {
+    if (wires.strokes.empty()) return;
+    const QPaintDevice* device = canvas.device();
+    std::optional<QRectF> visible;
+    if (device != nullptr && (device->devType() == QInternal::Image || device->devType() == QInternal::Pixmap ||
+                              device->devType() == QInternal::Widget)) {
+        bool invertible = false;
+        const QTransform toLogical = canvas.deviceTransform().inverted(&invertible);
+        // In device pixels (a widget tells its size in logical ones), with
+        // a pixel more all round for antialiasing.
+        const double ratio = std::max(1.0, device->devicePixelRatio());
+        if (invertible) {
+            visible = toLogical.mapRect(QRectF(-2, -2, device->width() * ratio + 4, device->height() * ratio + 4));
+        }
+    }
+    canvas.save();
+    canvas.setRenderHints(~QPainter::RenderHints(), false);
+    canvas.setRenderHints(sceneHints);
+    canvas.setBrush(Qt::NoBrush);
+    for (const WireStrokes::Stroke& stroke : wires.strokes) {
+        if (visible && !visible->intersects(stroke.reach)) continue;
+        canvas.setPen(stroke.pen);
+        canvas.drawPath(stroke.path);
+    }
+    canvas.restore();
+}
+
+void replay(QPainter& canvas, const PreparedCableScene& scene) {
+    replay(canvas, scene.picture);
+    if (!scene.overWires) return;
+    drawWireStrokes(canvas, scene.wires);
+    replay(canvas, *scene.overWires);
+}
+
 }  // namespace
 
 void CablePainter::replayScene(QPainter& canvas, const SceneOutcome& outcome, QSizeF targetSize) const {
     if (!outcome.scene) return;
-    const QPicture& picture = outcome.scene->picture;
+    const PreparedCableScene& scene = *outcome.scene;
     // A little beyond the visual bounds: half a stroke may reach past them.
-    const QRectF bounds = inflatedRect(outcome.scene->visualBounds, 2);
-    outcome.raster.paint(canvas, bounds, targetSize, [&picture](QPainter& target) { replay(target, picture); });
+    const QRectF bounds = inflatedRect(scene.visualBounds, 2);
+    outcome.raster.paint(canvas, bounds, targetSize, [&scene](QPainter& target) { replay(target, scene); });
 }
 
 void CablePainter::paint(QPainter& canvas, QSizeF size) const {
@@ -538,6 +618,8 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         .lengthSystem = v.lengthDisplaySystem,
         .drawingTexts = v.drawingTexts,
         .cableHeatShrinkBounds = cableSleeveRects,
+        .keepWireStrokesApart = recordingWireStrokes != nullptr ? *recordingWireStrokes
+                                                                : std::function<WireStrokes*(QPainter&)>(),
     });
     const std::vector<PreparedGroupHeatShrink> groupSleeves = wirePainter.paint(canvas, size, laneYs);
     const std::vector<LinearDimensionLayout>& wireDimensions = wirePainter.placedDimensions;

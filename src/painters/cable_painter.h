@@ -17,6 +17,7 @@
 #include "painters/prepared_conductor_preparation.h"
 #include "painters/prepared_connector_assembly.h"
 #include "painters/production_drawing_painter.h"
+#include "painters/wire_painter.h"
 #include "rendering/scene_raster_cache.h"
 #include "utils/length_display_formatter.h"
 #include "utils/wire_label_display.h"
@@ -83,9 +84,16 @@ struct CablePainterValues {
     DrawingTextCatalog drawingTexts;
 };
 
-// The scene of a cable painter, recorded once in logical units.
+// The scene of a cable painter, recorded once in logical units. The wire
+// strokes, most of a large drawing, are kept as paths between a recording
+// of what lies under them and one of what lies over them: replayed
+// directly, they need no serialising, and a view skips those it does not
+// show. Where the painter's state at the wires would not carry over to a
+// new recording, everything is in `picture`.
 struct PreparedCableScene {
     QPicture picture;
+    WireStrokes wires;
+    std::optional<QPicture> overWires;
     QRectF visualBounds;
 };
 

@@ -548,9 +548,25 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
                                                                      routingsOf(CableSide::b, *wire.id));
             }
         });
-        for (const DrawnWire& wire : drawn) {
-            drawStretches(canvas, wire.stretchesA, wire.pen);
-            drawStretches(canvas, wire.stretchesB, wire.pen);
+        if (WireStrokes* kept = in.keepWireStrokesApart ? in.keepWireStrokesApart(canvas) : nullptr) {
+            const auto keep = [&](std::optional<std::vector<QPainterPath>>& stretches, const QPen& pen) {
+                if (!stretches) return;
+                // Joins reach out to the miter limit times half the width.
+                const double reach = pen.widthF() / 2 * std::max(1.0, pen.miterLimit()) + 1;
+                for (QPainterPath& stretch : *stretches) {
+                    const QRectF bounds = stretch.controlPointRect().adjusted(-reach, -reach, reach, reach);
+                    kept->strokes.push_back({std::move(stretch), pen, bounds});
+                }
+            };
+            for (DrawnWire& wire : drawn) {
+                keep(wire.stretchesA, wire.pen);
+                keep(wire.stretchesB, wire.pen);
+            }
+        } else {
+            for (const DrawnWire& wire : drawn) {
+                drawStretches(canvas, wire.stretchesA, wire.pen);
+                drawStretches(canvas, wire.stretchesB, wire.pen);
+            }
         }
     }
 

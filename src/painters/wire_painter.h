@@ -33,6 +33,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,6 +46,19 @@ namespace veltrion {
 // cable ends and the parts the cable painter has prepared already. Per-wire
 // lists are indexed by the wire's index in the cable; a missing entry takes
 // a default (the fallback wire, a bare end, a length of 15, no preparation).
+// The wire strokes of a drawing kept as paths beside a recording of the
+// rest, in the order they are drawn; each is drawn with its pen and no
+// brush.
+struct WireStrokes {
+    struct Stroke {
+        QPainterPath path;
+        QPen pen;
+        // Holds everything the stroke paints.
+        QRectF reach;
+    };
+    std::vector<Stroke> strokes;
+};
+
 struct WirePainterInputs {
     int wireCount = 0;
     std::vector<WireColor> wireColors;
@@ -83,6 +97,9 @@ struct WirePainterInputs {
     LengthDisplaySystem lengthSystem = LengthDisplaySystem::metric;
     DrawingTextCatalog drawingTexts;
     std::vector<QRectF> cableHeatShrinkBounds;
+    // Asked once, with the canvas, just before the wire strokes are drawn:
+    // where to keep them instead of drawing them (none: they are drawn).
+    std::function<WireStrokes*(QPainter&)> keepWireStrokesApart;
 };
 
 // Everything of the individual conductors of the cable drawing: breakouts,

@@ -155,6 +155,27 @@ TEST(CablePainterTest, RepaintsOnImagesShowTheSameDrawingAndLeaveVectorOutputVec
     EXPECT_TRUE(textsOf(operations).join(u'|').contains(QStringLiteral("Breakout")));
 }
 
+TEST(CablePainterTest, AViewOfPartOfTheDrawingShowsWhatAViewOfAllOfItShowsThere) {
+    // Strokes that do not reach into an image are skipped; what the image
+    // shows must not change.
+    const CablePainter painter(testing_support::largeReversedRun(40));
+    const QSize size(600, 1800);
+    auto view = [&](QRect part) {
+        QImage image(part.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter canvas(&image);
+        canvas.setRenderHint(QPainter::Antialiasing);
+        canvas.translate(-part.left(), -part.top());
+        painter.paint(canvas, QSizeF(size));
+        return image;
+    };
+    const QImage whole = view(QRect(QPoint(0, 0), size));
+    for (const QRect part : {QRect(0, 0, 300, 300), QRect(420, 700, 180, 400), QRect(100, 1500, 500, 300)}) {
+        const QImage shown = view(part);
+        EXPECT_EQ(shown, whole.copy(part)) << part.x() << " " << part.y();
+    }
+}
+
 TEST(CablePainterTest, EqualSnapshotsKeepTheDrawingAndAnythingTheSceneReadsRepaints) {
     const CablePainter base(fourWireCable());
     EXPECT_FALSE(CablePainter(fourWireCable()).shouldRepaint(base));
