@@ -1,19 +1,11 @@
 #include "painters/wire_path_pieces.h"
 
+#include "painters/part_geometry.h"
 #include "utils/parallel_for.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace veltrion {
-
-namespace {
-
-bool finiteRect(const QRectF& rect) {
-    return std::isfinite(rect.left()) && std::isfinite(rect.top()) && std::isfinite(rect.right()) &&
-           std::isfinite(rect.bottom());
-}
-
-}  // namespace
 
 WirePathPieces::Measured WirePathPieces::measure(const QPainterPath& path) {
     Measured result;
@@ -29,7 +21,7 @@ WirePathPieces::Measured WirePathPieces::measure(const QPainterPath& path) {
                                           .firstPiece = first,
                                           .endPiece = end,
                                           .reach = reach.adjusted(-tolerance, -tolerance, tolerance, tolerance),
-                                          .finiteReach = finiteRect(reach)});
+                                          .finiteReach = isFiniteRect(reach)});
         }
     }
     return result;
