@@ -328,14 +328,7 @@ void ConnectorWirePieceObstacles::forEachRunNear(const QRectF& region, Use&& use
     auto consider = [&](std::size_t run) {
         if (visitedIn_[run] == query_) return;
         visitedIn_[run] = query_;
-        const QRectF reach = reachOf(runs_[run]);
-        // Clear of the region only when an edge says so (an edge that is
-        // not a number reaches everywhere).
-        if (region.right() < reach.left() || reach.right() < region.left() || region.bottom() < reach.top() ||
-            reach.bottom() < region.top()) {
-            return;
-        }
-        use(run);
+        if (rectsTouch(reachOf(runs_[run]), region)) use(run);
     };
     for (const std::uint32_t run : everywhere_) consider(run);
     if (cellStart_.empty()) return;
@@ -395,11 +388,7 @@ void ConnectorWirePieceObstacles::forEachNear(const QRectF& region, const Visito
     forEachRunNear(region, [&](std::size_t run) {
         for (const QRectF& obstacle : obstaclesOf(run)) {
             // Most of a run lies beside the region.
-            if (region.right() < obstacle.left() || obstacle.right() < region.left() ||
-                region.bottom() < obstacle.top() || obstacle.bottom() < region.top()) {
-                continue;
-            }
-            visit(obstacle);
+            if (rectsTouch(obstacle, region)) visit(obstacle);
         }
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "painters/wire_path_map.h"
+#include "rendering/drawing_rect.h"
 #include "rendering/path_metrics.h"
 
 #include <QRectF>
@@ -59,7 +60,7 @@ public:
     template <typename Visit>
     void forEachPieceNear(const QString& wireId, const QRectF& region, Visit&& visit) const {
         for (const Chunk& chunk : chunksOf(wireId)) {
-            if (chunk.finiteReach && !reaches(chunk.reach, region)) continue;
+            if (chunk.finiteReach && !rectsTouch(chunk.reach, region)) continue;
             for (const QRectF& bounds : piecesOf(chunk)) visit(bounds);
         }
     }
@@ -71,12 +72,6 @@ public:
     void measureAll() const;
 
 private:
-    // Whether the reach touches the region (a region with an edge that is
-    // not a number touches everything).
-    static bool reaches(const QRectF& reach, const QRectF& region) {
-        return !(region.right() < reach.left() || reach.right() < region.left() || region.bottom() < reach.top() ||
-                 reach.bottom() < region.top());
-    }
     struct Measured {
         std::vector<PathContour> contours;
         std::vector<Chunk> chunks;

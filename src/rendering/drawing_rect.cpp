@@ -17,6 +17,11 @@ bool rectsOverlap(const QRectF& a, const QRectF& b) {
     return !separated;
 }
 
+bool rectsTouch(const QRectF& a, const QRectF& b) {
+    const bool apart = a.right() < b.left() || b.right() < a.left() || a.bottom() < b.top() || b.bottom() < a.top();
+    return !apart;
+}
+
 QRectF rectUnion(const QRectF& a, const QRectF& b) {
     const double left = std::min(a.left(), b.left());
     const double top = std::min(a.top(), b.top());

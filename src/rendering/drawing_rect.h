@@ -21,6 +21,11 @@ bool isEmptyRect(const QRectF& rect);
 // (collision tests stay on the safe side).
 bool rectsOverlap(const QRectF& a, const QRectF& b);
 
+// Overlap or touch: rectangles that share only an edge count too, and so
+// does a comparison with a value that is not a number. For passing over
+// what certainly lies apart before an exact test.
+bool rectsTouch(const QRectF& a, const QRectF& b);
+
 // The smallest rectangle holding both, empty or not (QRectF::united skips
 // null rectangles; this takes every edge into account).
 QRectF rectUnion(const QRectF& a, const QRectF& b);

@@ -35,6 +35,10 @@ TEST(DrawingRectTest, OverlapIsStrictAndNaNCountsAsOverlap) {
     for (const Case& c : cases) {
         EXPECT_EQ(rectsOverlap(c.a, c.b), c.overlap) << c.b.left() << "," << c.b.top();
         EXPECT_EQ(rectsOverlap(c.b, c.a), c.overlap);
+        // Touching counts for the loose test; only what lies apart does not.
+        const bool apart = c.b.left() == 20;
+        EXPECT_EQ(rectsTouch(c.a, c.b), !apart) << c.b.left() << "," << c.b.top();
+        EXPECT_EQ(rectsTouch(c.b, c.a), !apart);
     }
 }
 
