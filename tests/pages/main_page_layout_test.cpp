@@ -12,6 +12,8 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 
 #include <memory>
@@ -106,8 +108,21 @@ TEST_F(MainPageLayoutTest, EverySectionFitsItsPanelsWidthInBothLanguages) {
             const PropertiesPanelRegion* region = view.panels().region();
             ASSERT_NE(region, nullptr);
             EXPECT_EQ(region->width(), 360);
-            EXPECT_EQ(horizontallyCutWidgets(region), QStringList())
-                << language.toStdString() << ", section " << enumName(section).toStdString() << ": nothing may run off the panel";
+            const auto expectNothingCut = [&](const char* state) {
+                const QStringList cut = horizontallyCutWidgets(region);
+                EXPECT_TRUE(cut.isEmpty()) << language.toStdString() << ", section " << enumName(section).toStdString()
+                                           << state << ": nothing may run off the panel, but\n"
+                                           << cut.join(u'\n').toStdString();
+            };
+            expectNothingCut("");
+            if (section == EditorSection::singleWires) {
+                // The ends connected to a connector show its choice and buttons.
+                for (auto* segment : region->findChildren<QPushButton*>(
+                         QRegularExpression(QStringLiteral("-connection-connector$"))))
+                    segment->click();
+                deliverPendingEvents();
+                expectNothingCut(" with connected ends");
+            }
         }
     }
 }
