@@ -9,13 +9,13 @@
 #include "gui_application.h"
 #include "large_project_generator.h"
 
-#include "document/drawing_text_catalog.h"
+#include "l10n/drawing_text_catalog.h"
 #include "models/cable_jacket_marking.h"
 #include "models/cable_project.h"
 #include "models/connector_cavity.h"
 #include "models/wire_group.h"
 #include "painters/cable_painter.h"
-#include "rendering/cable_painter_factory.h"
+#include "painters/cable_painter_factory.h"
 #include "rendering/recording_paint_device.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 #include "bom/bom_generator.h"
 
-#include "materials/material_requirement_generator.h"
+#include "bom/material_requirement_generator.h"
 #include "materials/purchased_part_association.h"
 #include "models/cable_project.h"
 #include "utils/hashing.h"

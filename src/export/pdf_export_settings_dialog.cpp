@@ -1,6 +1,6 @@
 #include "export/pdf_export_settings_dialog.h"
 
-#include "document/title_block_visual_spec.h"
+#include "rendering/title_block_visual_spec.h"
 #include "export/export_text_catalog.h"
 #include "import/company_logo_image_decoder.h"
 #include "models/cable_project.h"

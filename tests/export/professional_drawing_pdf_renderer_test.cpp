@@ -10,7 +10,7 @@
 #include "models/project_fixtures.h"
 #include "painters/production_drawing_painter.h"
 #include "rendering/cable_drawing_renderer.h"
-#include "rendering/cable_painter_factory.h"
+#include "painters/cable_painter_factory.h"
 #include "support/export_settings_fixtures.h"
 #include "utils/errors.h"
 

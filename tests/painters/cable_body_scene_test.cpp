@@ -3,7 +3,7 @@
 // drawing paints them: recorded, rasterised and written to a PDF, where every
 // text must sit where its layout measured it.
 
-#include "document/drawing_text_catalog.h"
+#include "l10n/drawing_text_catalog.h"
 #include "models/cable_end.h"
 #include "painters/heat_shrink_label.h"
 #include "painters/linear_dimension.h"

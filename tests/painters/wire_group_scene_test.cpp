@@ -2,7 +2,7 @@
 // paints them: group shields, brackets and drain references, the wires
 // (twisted where replaced), the group-shield dimensions and the labels.
 
-#include "document/drawing_text_catalog.h"
+#include "l10n/drawing_text_catalog.h"
 #include "painters/linear_dimension.h"
 #include "painters/outer_jacket.h"
 #include "painters/prepared_cable_body.h"

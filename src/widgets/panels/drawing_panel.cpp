@@ -8,7 +8,7 @@
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "painters/drawing_composition_painter.h"
-#include "rendering/cable_painter_factory.h"
+#include "painters/cable_painter_factory.h"
 #include "utils/errors.h"
 #include "utils/text.h"
 #include "widgets/fixed_text.h"

@@ -1,4 +1,4 @@
-#include "materials/material_requirement_generator.h"
+#include "bom/material_requirement_generator.h"
 
 #include "manufacturing/conductor_end_lookup.h"
 #include "models/cable.h"

@@ -1,8 +1,8 @@
-#include "rendering/cable_painter_factory.h"
+#include "painters/cable_painter_factory.h"
 
 #include "../models/project_fixtures.h"
 #include "models/drawing_note.h"
-#include "document/professional_sheet_format.h"
+#include "models/professional_sheet_format.h"
 #include "painters/drawing_composition_painter.h"
 #include "painters/drawing_units_painter.h"
 #include "painters/prepared_single_wire.h"
