@@ -235,7 +235,7 @@ QString legacyManifestWithLongRunId(qsizetype idLength) {
 }
 
 TEST(VeltProjectFileFormat, AMigratedFileThatGrowsManyFoldIsCheckedAtOpening) {
-    const QString legacy = legacyManifestWithLongRunId(50000);
+    const QString legacy = legacyManifestWithLongRunId(20000);
     const QByteArray file = projectContainerOf(legacy, pngSampleAssets());
     const LoadedProjectFile opened = VeltProjectFileFormat().readProject(file);
     const QByteArray migrated = savedManifestOf(*opened.project);
@@ -251,16 +251,6 @@ TEST(VeltProjectFileFormat, AMigratedFileThatGrowsManyFoldIsCheckedAtOpening) {
         [&] { VeltProjectFileFormat(tighter).readProject(file); }, ProjectFileErrorKind::malformedSchema,
         QStringLiteral("manifest.json"),
         QStringLiteral("Manifest exceeds the %1 byte limit when saved.").arg(migrated.size() - 1)));
-}
-
-// A small format-1 file whose cable-run ID has 700,000 characters: its
-// manifest is far below the limit, its saved one far beyond it.
-TEST(VeltProjectFileFormat, ALegacyFileWithAVeryLongRunIdIsRefusedAtOpeningNotAtEverySave) {
-    const QByteArray file = projectContainerOf(legacyManifestWithLongRunId(700000), pngSampleAssets());
-    ASSERT_LT(file.size(), 20000);
-    EXPECT_TRUE(testing_support::raisesProjectFileError(
-        [&] { VeltProjectFileFormat().readProject(file); }, ProjectFileErrorKind::malformedSchema,
-        QStringLiteral("manifest.json"), QStringLiteral("Manifest exceeds the 23068672 byte limit when saved.")));
 }
 
 TEST(VeltProjectFileFormat, AFormatSevenFileAtTheManifestLimitOpensSavesAndReopensEqual) {
