@@ -515,12 +515,17 @@ TEST(CableCrossSectionPainterTest, SlicesKeepTheSectionWholeOnOneSlice) {
         for (qsizetype i = 0; i < slices.size(); ++i) {
             EXPECT_DOUBLE_EQ(slices[i].top(), top) << c.name << i;
             top = slices[i].bottom();
-            if (slices[i].top() <= circle.top() && circle.bottom() <= slices[i].bottom()) holding = int(i);
-            else EXPECT_FALSE(slices[i].bottom() > circle.top() && slices[i].top() < circle.bottom()) << c.name << i;
+            if (slices[i].top() <= circle.top() && circle.bottom() <= slices[i].bottom()) {
+                holding = int(i);
+            } else {
+                EXPECT_FALSE(slices[i].bottom() > circle.top() && slices[i].top() < circle.bottom()) << c.name << i;
+            }
         }
         EXPECT_DOUBLE_EQ(top, painter.pageHeight()) << c.name;
         ASSERT_GE(holding, 0) << c.name;
-        if (c.onFirstSlice) EXPECT_EQ(holding, 0) << c.name;
+        if (c.onFirstSlice) {
+            EXPECT_EQ(holding, 0) << c.name;
+        }
     }
 
     // Cut for A3 sheets, the section is centred within the first sheet
