@@ -320,10 +320,8 @@ QByteArray crossSectionPackage(std::size_t wireCount, ProfessionalSheetFormat fo
 // begins only below the heading's words, in either language.
 TEST(ProfessionalDrawingPdfRendererTest, ContinuationHeadingKeepsClearOfTheSliceBelowIt) {
     for (const auto& texts : {ExportTextCatalog::english(), german()}) {
-        const QByteArray bytesX = crossSectionPackage(60, ProfessionalSheetFormat::a4Portrait, texts);
-        { QFile f(QStringLiteral("/tmp/h57b_a4_%1.pdf").arg(texts.isGerman() ? "de" : "en")); f.open(QIODevice::WriteOnly); f.write(bytesX); }
-        const PdfFile pdf(bytesX);
-        ASSERT_GE(pdf.pageCount(), 3);
+        const PdfFile pdf(crossSectionPackage(150, ProfessionalSheetFormat::a4Portrait, texts));
+        ASSERT_GE(pdf.pageCount(), 4);  // page 3 a continued page full of legend rows
         std::optional<QRectF> heading;
         for (const auto& word : pdf.words(3))
             if (word.box.top() < 100) heading = heading ? heading->united(word.box) : word.box;
@@ -347,9 +345,7 @@ TEST(ProfessionalDrawingPdfRendererTest, ContinuationHeadingKeepsClearOfTheSlice
 // its first sheet; the sheets after it continue the legend alone, white
 // beside it.
 TEST(ProfessionalDrawingPdfRendererTest, CrossSectionKeepsTheSectionWholeOnItsFirstSheet) {
-    const QByteArray bytesX = crossSectionPackage(120, ProfessionalSheetFormat::a3Landscape, ExportTextCatalog::english());
-    { QFile f(QStringLiteral("/tmp/h57b_a3.pdf")); f.open(QIODevice::WriteOnly); f.write(bytesX); }
-    const PdfFile pdf(bytesX);
+    const PdfFile pdf(crossSectionPackage(120, ProfessionalSheetFormat::a3Landscape, ExportTextCatalog::english()));
     const int pages = pdf.pageCount();
     ASSERT_GE(pages, 4);  // the drawing and at least three cross-section sheets
     const QRectF viewport = ProfessionalSheetLayout()
