@@ -1,5 +1,7 @@
 #include "painters/wire_painter.h"
 
+#include "rendering/drawing_part.h"
+
 #include "painters/dimension_placement.h"
 #include "painters/prepared_electrical_splice_routes.h"
 #include "painters/prepared_splice_reference_label.h"
@@ -564,6 +566,7 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
             }
         } else {
             for (const DrawnWire& wire : drawn) {
+                const DrawingPartScope part(canvas, DrawingPartKind::wire, *wire.id);
                 drawStretches(canvas, wire.stretchesA, wire.pen);
                 drawStretches(canvas, wire.stretchesB, wire.pen);
             }
@@ -578,6 +581,7 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         for (const PreparedGroupWireRouting& routing : sleeve.wireRoutings) {
             const auto pen = pens.constFind(routing.wireId);
             if (pen == pens.constEnd()) continue;
+            const DrawingPartScope part(canvas, DrawingPartKind::wire, routing.wireId);
             canvas.save();
             canvas.setPen(*pen);
             canvas.setBrush(Qt::NoBrush);
@@ -719,6 +723,7 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     const WireTermination noTermination;
     for (int i = 0; i < wireCount; ++i) {
         const WireView& wire = wireAt[i];
+        const DrawingPartScope part(canvas, DrawingPartKind::wire, wire.id);
         const double y = yAt(i);
         std::array<const WireTermination*, 2> terminations{&terminationAt(CableSide::a, i),
                                                           &terminationAt(CableSide::b, i)};
@@ -800,6 +805,7 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
             if (!consumed[s] && breakout) {
                 std::vector<QRectF> occupied = spliceObstacles[s];
                 append(occupied, shieldTerminationObstacles[s]);
+                append(occupied, in.labelBounds);
                 breakout = place(*breakout, occupied, 1, *sharedConnectorObstacles[s]);
             } else {
                 breakout.reset();
@@ -815,6 +821,7 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
                 }
                 std::vector<QRectF> occupied = shieldTerminationObstacles[s];
                 append(occupied, freeHardwareBounds[s]);
+                append(occupied, in.labelBounds);
                 placedGroup = placeGroup(dimensions, std::vector<std::vector<QRectF>>(dimensions.size(), occupied), y);
             }
             std::optional<LinearDimensionLayout> strip = firstWithPrefix(placedGroup, stripCaption);
@@ -844,6 +851,7 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
             const std::size_t s = sideIndex(shield.side);
             append(occupied, spliceObstacles[s]);
             append(occupied, shieldTerminationObstacles[s]);
+            append(occupied, in.labelBounds);
             toDraw.push_back(place(layout, occupied, k, *sharedConnectorObstacles[s]));
         }
 
