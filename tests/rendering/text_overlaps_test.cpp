@@ -173,7 +173,7 @@ TEST(TextOverlapsTest, MeasuresTheGlyphsNotTheLineBox) {
 // connectors.
 TEST(TextOverlapsTest, TheCableDrawingMarksItsParts) {
     CablePainterValues values = shieldedTwistedPairWithHeatShrinksAndSplice();
-    values.sideB.connector = cableFixtureConnector(CableSide::b, 3, false);
+    values.sideA.connector = cableFixtureConnector(CableSide::a, 3, false);
     values.sideA.markers.push_back(CableEndMarker({.type = CableEndMarkerType::flag, .text = QStringLiteral("M1")}));
     const CablePainter painter(values);
     std::set<DrawingPartKind> kinds;
