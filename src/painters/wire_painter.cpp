@@ -688,7 +688,13 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     // The wire pieces at each connector are many and shared by every wire of
     // that side: prepared for placement once.
     std::array<std::optional<SharedDimensionObstacles>, 2> sharedSlots;
-    for (std::size_t s = 0; s < 2; ++s) sharedSlots[s].emplace(connectorObstacles[s], connectorWirePieces[s]);
+    // The labels placed before the wires are shared the same way: many
+    // wire ends, few labels near each.
+    for (std::size_t s = 0; s < 2; ++s) {
+        std::vector<QRectF> shared = connectorObstacles[s];
+        append(shared, in.labelBounds);
+        sharedSlots[s].emplace(shared, connectorWirePieces[s]);
+    }
     const std::array<const SharedDimensionObstacles*, 2> sharedConnectorObstacles{&*sharedSlots[0], &*sharedSlots[1]};
     const SharedDimensionObstacles noSharedObstacles;
     auto place = [&](const LinearDimensionLayout& layout, const std::vector<QRectF>& occupied, double direction,
@@ -805,7 +811,6 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
             if (!consumed[s] && breakout) {
                 std::vector<QRectF> occupied = spliceObstacles[s];
                 append(occupied, shieldTerminationObstacles[s]);
-                append(occupied, in.labelBounds);
                 breakout = place(*breakout, occupied, 1, *sharedConnectorObstacles[s]);
             } else {
                 breakout.reset();
@@ -851,7 +856,6 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
             const std::size_t s = sideIndex(shield.side);
             append(occupied, spliceObstacles[s]);
             append(occupied, shieldTerminationObstacles[s]);
-            append(occupied, in.labelBounds);
             toDraw.push_back(place(layout, occupied, k, *sharedConnectorObstacles[s]));
         }
 
