@@ -5,7 +5,7 @@
 #include "import/company_logo_image_decoder.h"
 #include "models/cable_project.h"
 #include "painters/editor_title_block_painter.h"
-#include "painters/production_drawing_painter.h"
+#include "rendering/production_drawing_painter.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
 

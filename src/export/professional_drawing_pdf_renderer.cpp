@@ -15,7 +15,7 @@
 #include "import/company_logo_image_decoder.h"
 #include "import/company_logo_importer.h"
 #include "painters/cable_cross_section_painter.h"
-#include "painters/production_drawing_painter.h"
+#include "rendering/production_drawing_painter.h"
 #include "rendering/cable_drawing_renderer.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/drawing_text.h"

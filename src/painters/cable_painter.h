@@ -16,7 +16,7 @@
 #include "painters/cable_diagram_layout.h"
 #include "painters/prepared_conductor_preparation.h"
 #include "painters/prepared_connector_assembly.h"
-#include "painters/production_drawing_painter.h"
+#include "rendering/production_drawing_painter.h"
 #include "painters/wire_painter.h"
 #include "rendering/scene_raster_cache.h"
 #include "utils/length_display_formatter.h"

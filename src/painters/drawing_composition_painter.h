@@ -6,7 +6,7 @@
 #include "models/title_block_size.h"
 #include "rendering/title_block_visual_spec.h"
 #include "painters/drawing_note_painter.h"
-#include "painters/production_drawing_painter.h"
+#include "rendering/production_drawing_painter.h"
 
 #include <QImage>
 #include <QRectF>

@@ -9,7 +9,7 @@
 #include "large_project_generator.h"
 #include "models/cable_project.h"
 #include "models/project_fixtures.h"
-#include "painters/production_drawing_painter.h"
+#include "rendering/production_drawing_painter.h"
 #include "rendering/cable_drawing_renderer.h"
 #include "painters/cable_painter_factory.h"
 #include "support/export_settings_fixtures.h"
