@@ -38,8 +38,8 @@ const QSet<QString>& germanOnlyTexts() {
         QSet<QString> english;
         for (int index = 0; index < textCatalogueCount; ++index) {
             for (const CatalogueEntry& entry : catalogueEntries(static_cast<TextCatalogue>(index))) {
-                german.insert(staticText(entry.german).toString());
-                english.insert(staticText(entry.english).toString());
+                german.insert(QString(staticText(entry.german).constData(), staticText(entry.german).size()));
+                english.insert(QString(staticText(entry.english).constData(), staticText(entry.english).size()));
             }
         }
         return german - english;
@@ -47,10 +47,16 @@ const QSet<QString>& germanOnlyTexts() {
     return texts;
 }
 
+// Texts the screens keep in one language: the side cards of the marking
+// panel are titled "Side A" and "Side B" in both.
+bool keptInOneLanguage(const QString& text) {
+    return text == u"Side A" || text == u"Side B";
+}
+
 // Whether a text shown in `language` belongs to the other catalogue.
 bool fromOtherCatalogue(const QString& text, QStringView language, const AppLocalizations& german) {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) return false;
+    if (trimmed.isEmpty() || keptInOneLanguage(trimmed)) return false;
     if (language == u"de") return technicalText(german, trimmed) != trimmed;
     return germanOnlyTexts().contains(trimmed);
 }

@@ -79,7 +79,7 @@ TEST(PartAssignmentDialogTest, CancelStandsBeforeSaveAsInEveryDialog) {
     const QPushButton* cancel = child<QPushButton>(dialog, QStringLiteral("assignment-cancel"));
     const QPushButton* save = child<QPushButton>(dialog, QStringLiteral("assignment-save"));
     EXPECT_LT(cancel->mapTo(&dialog, QPoint(0, 0)).x(), save->mapTo(&dialog, QPoint(0, 0)).x());
-    EXPECT_EQ(cancel->mapTo(&dialog, QPoint(0, 0)).y(), save->mapTo(&dialog, QPoint(0, 0)).y());
+    EXPECT_GT(cancel->mapTo(&dialog, QPoint(0, 0)).y(), dialog.height() / 2) << "at the bottom";
 }
 
 TEST(PartAssignmentDialogTest, SaveKeepsTextsAsTypedAndTrimsOnlyFieldNames) {

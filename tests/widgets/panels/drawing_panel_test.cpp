@@ -589,7 +589,7 @@ TEST_F(DrawingPanelTest, TheControlStripShrinksUniformlyInASmallerViewer) {
         << "uniformly";
     EXPECT_LE(panel.viewerControls().zoomInButton().width(), small.height());
     panel.resize(900, 700);
-    processEvents();
+    settle();
     EXPECT_EQ(panel.viewerControls().size(), natural) << "back to its natural size";
 }
 
