@@ -241,7 +241,7 @@ TEST(EngineCompanyLogoDecoderTest, AJpegWithMoreScansThanEncodersWriteIsRefusedB
     ASSERT_EQ(readLogoHeader(atLimit, CompanyLogoFormat::jpeg).jpegScans, maxCompanyLogoJpegScans);
     EXPECT_EQ(EngineCompanyLogoDecoder().decode(atLimit), (CompanyLogoDimensions{24, 16}));
 
-    for (const qsizetype copies : {maxCompanyLogoJpegScans - scans + 1, qsizetype(1000)}) {
+    for (const qsizetype copies : {qsizetype(maxCompanyLogoJpegScans - scans + 1), qsizetype(1000)}) {
         SCOPED_TRACE(copies);
         const QByteArray over = withLastScanRepeated(jpeg, copies);
         // The codec itself reads the file; the scan count alone refuses it.
@@ -357,7 +357,9 @@ TEST(CompanyLogoImporterTest, WhatTheImportAcceptsOpensAgainAfterSaving) {
         {"progressive JPEG", progressiveJpeg(24, 16), std::nullopt},
         // The codec reads these; opening the saved project would not.
         {"JFIF segment of length 0", withApp0Length(jpeg, 0), CompanyLogoImportError::unreadable},
-        {"JFIF segment of length 2", withApp0Length(jpeg, 2), CompanyLogoImportError::unreadable},
+        // A length of 2 is a valid empty segment to the walk, and the bytes
+        // after it are passed over as stray data up to the next marker.
+        {"JFIF segment of length 2", withApp0Length(jpeg, 2), std::nullopt},
         {"stuffed pair before a frame header of another size", withStrayFrameHeader(jpeg, 3, 3),
          CompanyLogoImportError::unreadable},
         // The same walk finds the right size here, so the file reopens.

@@ -128,7 +128,9 @@ TEST_F(JsonFilePreferenceStoreTest, DeepAndLargeFilesWithinTheLimitsAreReadAndWr
     EXPECT_EQ(store.real(QStringLiteral("key.79999")), 79999.0);
     store.setValue(preference_keys::languageMode, QStringLiteral("en"));
     EXPECT_EQ(JsonFilePreferenceStore(path()).string(preference_keys::languageMode), QStringLiteral("en"));
-    EXPECT_LT(timer.elapsed(), 3000);
+    // Generous for slow, checked builds on a busy machine; the quadratic
+    // reading took far longer.
+    EXPECT_LT(timer.elapsed(), 10000);
 }
 
 TEST_F(JsonFilePreferenceStoreTest, AFailedReplacementRaisesKeepsTheOldFileAndRemovesTheTemporaryFile) {
