@@ -159,8 +159,6 @@ const std::set<QString> notMendedYet = {
     QStringLiteral("Schrumpfschlauch 40 · Versatz 0|label"),
     // Group-sleeve dimensions in German, wider than the lane's gap.
     QStringLiteral("Schrumpfschlauch 20|wire"),
-    // The leader of a second end identification through the first.
-    QStringLiteral("=A1+B2-W1|label"),
 };
 
 QString kindOf(const TextOverlap& overlap) {
