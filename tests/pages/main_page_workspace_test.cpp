@@ -105,7 +105,7 @@ TEST_F(MainPageWorkspaceTest, SaveErrorsAreCaughtAndLatePreferencesReplaceTheOne
     MainPageController broken(
         MainPageServices{.preferences = std::make_shared<testing_support::BrokenPreferenceKeyValueStore>()});
     broken.start();
-    EXPECT_NO_THROW(broken.togglePropertiesCollapsed());
+    EXPECT_NO_THROW(broken.preferences().togglePropertiesCollapsed());
     EXPECT_TRUE(broken.workspacePreferences().propertiesCollapsed());
 }
 
