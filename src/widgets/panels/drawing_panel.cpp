@@ -676,8 +676,10 @@ void DrawingPanel::placeOverlays() {
 bool DrawingPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == stack_ && event->type() == QEvent::Resize) {
         viewer_->setGeometry(stack_->rect());
+        // The overlays follow the new size at once, even while a large
+        // drawing for it is still being recorded.
+        placeOverlays();
         if (started_) build();
-        else placeOverlays();
     }
     return QWidget::eventFilter(watched, event);
 }
