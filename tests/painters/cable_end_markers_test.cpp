@@ -104,6 +104,11 @@ TEST(CableEndMarkers, ObstaclesWithAnEdgeThatIsNotFiniteAreLeftOut) {
     const auto flags = prepare({marker(Type::flag)}, A, obstacles);
     ASSERT_EQ(flags.size(), 1u);
     EXPECT_EQ(flags[0].rect.center(), QPointF(298, 105));
+    // Beside a tag at side B, reaching down without end: every lane below
+    // the jacket would meet it.
+    const auto tags = prepare({marker(Type::tag)}, B, {QRectF(QPointF(540, 235), QPointF(760, inf))});
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(tags[0].rect.center(), QPointF(702, 255));
 }
 
 TEST(CableEndMarkers, MarkersOfASideAvoidEachOtherButNotTheOtherSide) {
