@@ -19,6 +19,7 @@
 #include "widgets/panels/project_text_panels.h"
 #include "widgets/panels/settings_panel.h"
 #include "widgets/panels/wiring_table_panel.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -325,17 +326,17 @@ TEST_F(MainPagePanelsTest, TheHeaderFollowsTheWindowsWidthAndTheDirtyFlag) {
 }
 
 // For looking at: the whole page with the drawing shown, wide and narrow.
-TEST_F(MainPagePanelsTest, DISABLED_WritesPictures) {
+VELTRION_FIXTURE_PICTURE(MainPagePanelsTest, main_page) {
     page.toggleDrawing();
     view->resize(2200, 900);
     deliverPendingEvents();
     deliverPendingEvents();
-    EXPECT_TRUE(view->grab().save(QStringLiteral("/tmp/main_page_2200.png")));
+    EXPECT_TRUE(view->grab().save(folder.file(QStringLiteral("main_page_2200.png"))));
     select(EditorSection::drawingNotes);
     view->resize(1000, 700);
     deliverPendingEvents();
     deliverPendingEvents();
-    EXPECT_TRUE(view->grab().save(QStringLiteral("/tmp/main_page_1000.png")));
+    EXPECT_TRUE(view->grab().save(folder.file(QStringLiteral("main_page_1000.png"))));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "models/wire.h"
 #include "preferences/preference_test_stores.h"
 #include "widgets/project_message_bar.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -58,11 +59,11 @@ TEST_F(MainPageViewTest, EditsMakeThePageDirtyTheirUndoingCleanAndARefusalShowsI
     EXPECT_FALSE(controller.isDirty());
 }
 
-// For looking at: the page with a message, written to /tmp.
-TEST_F(MainPageViewTest, DISABLED_WritesAPictureWithAMessage) {
+// For looking at: the page with a message.
+VELTRION_FIXTURE_PICTURE(MainPageViewTest, main_page_message) {
     controller.showProjectMessage(QStringLiteral("Project could not be saved."));
     deliverPendingEvents();
-    EXPECT_TRUE(view->grab().save(QStringLiteral("/tmp/main_page_message.png")));
+    EXPECT_TRUE(view->grab().save(folder.file(QStringLiteral("main_page_message.png"))));
 }
 
 TEST_F(MainPageViewTest, RebuildsOnceOnTheNextTurnOfTheEventLoop) {

@@ -7,6 +7,7 @@
 #include "widgets/length_editor.h"
 
 #include "widgets/editor_test_support.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -162,13 +163,13 @@ TEST(ProjectConnectorEditorDialogTest, CancelDiscardsEveryChangeCavitiesIncluded
 namespace veltrion {
 namespace {
 
-TEST(ProjectConnectorEditorDialogTest, DISABLED_RenderToPng) {
+VELTRION_PICTURE(project_connector_dialog) {
     Catalogue english("en");
     ConnectorDialogFixture fixture(Connector(QStringLiteral("J1"), {.backshell = ConnectorBackshell(30)}));
     fixture.toggle("project-connector-boot");
     fixture.type("project-connector-boot-length", QStringLiteral("0"), true);
     QCoreApplication::processEvents();
-    fixture.dialog.grab().save(QStringLiteral("/tmp/project_connector_dialog.png"));
+    fixture.dialog.grab().save(folder.file(QStringLiteral("project_connector_dialog.png")));
 }
 
 }  // namespace

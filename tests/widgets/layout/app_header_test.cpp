@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 
 #include "support/scoped_app_localizations.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -206,7 +207,7 @@ TEST_F(AppHeaderTest, AnOpenMenuStaysOpenAcrossUpdates) {
 }
 
 // For looking at: the bar at its breakpoints, idle, exporting and saving.
-TEST_F(AppHeaderTest, DISABLED_WritesPictures) {
+VELTRION_FIXTURE_PICTURE(AppHeaderTest, app_header) {
     AppHeaderFields exporting = fields();
     exporting.exportInProgress = true;
     AppHeaderFields saving = fields();
@@ -218,7 +219,7 @@ TEST_F(AppHeaderTest, DISABLED_WritesPictures) {
                                           std::pair{"saving", saving}}) {
             header.setFields(state);
             QCoreApplication::processEvents();
-            EXPECT_TRUE(header.grab().save(QStringLiteral("/tmp/app_header_%1_%2.png").arg(width).arg(name)));
+            EXPECT_TRUE(header.grab().save(folder.file(QStringLiteral("app_header_%1_%2.png").arg(width).arg(name))));
         }
     }
 }

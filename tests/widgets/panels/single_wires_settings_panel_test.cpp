@@ -11,6 +11,7 @@
 #include "widgets/length_display_system_value.h"
 #include "widgets/length_editor.h"
 #include "widgets/wire_end_termination_editor.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -415,14 +416,14 @@ TEST_F(SingleWiresSettingsPanelTest, OpenDialogFollowsTheUnitAfterTheFrame) {
     dialog->reject();
 }
 
-// Renders the panel with side A pending on the connector to /tmp for a look.
-TEST_F(SingleWiresSettingsPanelTest, DISABLED_RenderToTmp) {
+// For looking at: the panel with side A pending on the connector.
+VELTRION_FIXTURE_PICTURE(SingleWiresSettingsPanelTest, single_wires_settings_panel) {
     SingleWireEndSection* a = section(CableSide::a);
     a->connectorButton()->click();
     a->connectorBox()->activated(0);
     panel->resize(380, panel->sizeHint().height());
     deliverEvents();
-    panel->grab().save(QStringLiteral("/tmp/single_wires_panel.png"));
+    panel->grab().save(folder.file(QStringLiteral("single_wires_settings_panel.png")));
 }
 
 }  // namespace
