@@ -13,6 +13,7 @@
 #include <QPainter>
 
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
