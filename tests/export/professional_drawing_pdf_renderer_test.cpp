@@ -12,8 +12,8 @@
 #include "rendering/cable_drawing_renderer.h"
 #include "rendering/cable_painter_factory.h"
 #include "support/export_settings_fixtures.h"
-#include "utils/errors.h"
 #include "support/pictures.h"
+#include "utils/errors.h"
 
 #include <QImage>
 #include <QPainter>

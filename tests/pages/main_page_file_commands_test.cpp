@@ -16,8 +16,8 @@
 #include "project_io/velt_project_file_format.h"
 
 #include "pages/main_page_commands_fixture.h"
-#include "support/scoped_app_localizations.h"
 #include "support/pictures.h"
+#include "support/scoped_app_localizations.h"
 
 #include <gtest/gtest.h>
 

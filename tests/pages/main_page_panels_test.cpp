@@ -6,6 +6,7 @@
 #include "pages/main_page_controller.h"
 #include "pages/main_page_view.h"
 #include "preferences/preference_test_stores.h"
+#include "support/pictures.h"
 #include "support/scoped_app_localizations.h"
 #include "widgets/layout/app_header.h"
 #include "widgets/layout/app_sidebar.h"
@@ -19,7 +20,6 @@
 #include "widgets/panels/project_text_panels.h"
 #include "widgets/panels/settings_panel.h"
 #include "widgets/panels/wiring_table_panel.h"
-#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 

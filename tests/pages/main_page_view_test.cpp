@@ -4,8 +4,8 @@
 #include "models/cable_run.h"
 #include "models/wire.h"
 #include "preferences/preference_test_stores.h"
-#include "widgets/project_message_bar.h"
 #include "support/pictures.h"
+#include "widgets/project_message_bar.h"
 
 #include <gtest/gtest.h>
 

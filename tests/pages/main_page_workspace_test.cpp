@@ -3,11 +3,11 @@
 #include "pages/main_page_controller.h"
 #include "pages/main_page_view.h"
 #include "preferences/preference_test_stores.h"
+#include "support/pictures.h"
 #include "support/scoped_app_localizations.h"
 #include "widgets/layout/app_sidebar.h"
 #include "widgets/layout/panel_resize_handle.h"
 #include "widgets/layout/workspace_row.h"
-#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "pages/main_page_controller.h"
 #include "preferences/preference_test_stores.h"
-#include "widgets/editor_test_support.h"
 #include "support/pictures.h"
+#include "widgets/editor_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include "painters/outer_jacket.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/recording_paint_device.h"
-#include "utils/drawing_dimension_formatter.h"
 #include "support/pictures.h"
+#include "utils/drawing_dimension_formatter.h"
 
 #include <gtest/gtest.h>
 

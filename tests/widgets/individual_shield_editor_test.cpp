@@ -3,9 +3,9 @@
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "pages/main_page_controller.h"
+#include "support/pictures.h"
 #include "widgets/editor_test_support.h"
 #include "widgets/length_editor.h"
-#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 

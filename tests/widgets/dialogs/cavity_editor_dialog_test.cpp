@@ -4,10 +4,10 @@
 #include "l10n/app_localizations_context.h"
 #include "models/wire.h"
 #include "models/wire_color.h"
+#include "support/pictures.h"
 #include "widgets/dialogs/contact_editor_dialog.h"
 
 #include "widgets/editor_test_support.h"
-#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "widgets/dialogs/info_dialog.h"
+#include "support/pictures.h"
 #include "widgets/dialogs/preferences_dialog.h"
 
 #include "support/scoped_app_localizations.h"
 #include "widgets/project_message_bar.h"
-#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
+#include "support/pictures.h"
 #include "widgets/dialogs/cavity_editor_dialog.h"
 #include "widgets/length_display_system_value.h"
 #include "widgets/length_editor.h"
 
 #include "widgets/editor_test_support.h"
-#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "l10n/app_localizations.h"
 
-#include "support/scoped_app_localizations.h"
 #include "support/pictures.h"
+#include "support/scoped_app_localizations.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "models/cable_end.h"
 #include "models/wire.h"
 #include "preferences/preference_test_stores.h"
+#include "support/pictures.h"
 #include "widgets/dialogs/cavity_editor_dialog.h"
 #include "widgets/dialogs/confirmation_dialog.h"
 #include "widgets/editor_test_support.h"
@@ -10,7 +11,6 @@
 #include "widgets/panels/cable_end_sections.h"
 #include "widgets/panels/settings_section.h"
 #include "widgets/panels/shield_termination_section.h"
-#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 #include "models/connector.h"
 #include "models/wire.h"
 #include "pages/main_page_controller.h"
+#include "support/pictures.h"
 #include "widgets/conductor_preparation_editor.h"
 #include "widgets/editor_test_support.h"
 #include "widgets/length_editor.h"
 #include "widgets/panels/settings_section.h"
 #include "widgets/wire_end_termination_editor.h"
-#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 

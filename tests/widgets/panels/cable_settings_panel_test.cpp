@@ -8,11 +8,11 @@
 #include "pages/cable_settings_callbacks.h"
 #include "pages/main_page_controller.h"
 #include "preferences/preference_test_stores.h"
+#include "support/pictures.h"
 #include "widgets/color_pickers.h"
 #include "widgets/dialogs/confirmation_dialog.h"
 #include "widgets/editor_test_support.h"
 #include "widgets/length_editor.h"
-#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 

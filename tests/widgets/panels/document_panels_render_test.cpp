@@ -8,8 +8,8 @@
 #include "pages/drawing_notes_callbacks.h"
 #include "pages/main_page_controller.h"
 #include "pages/project_text_callbacks.h"
-#include "widgets/editor_test_support.h"
 #include "support/pictures.h"
+#include "widgets/editor_test_support.h"
 
 #include <gtest/gtest.h>
 

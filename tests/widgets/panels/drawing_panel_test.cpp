@@ -10,10 +10,10 @@
 #include "project_io/project_file_controller.h"
 #include "project_io/velt_project_file_format.h"
 #include "rendering/recording_paint_device.h"
+#include "support/pictures.h"
 #include "utils/errors.h"
 #include "widgets/pan_zoom_viewer.h"
 #include "widgets/panels/viewer_controls.h"
-#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 

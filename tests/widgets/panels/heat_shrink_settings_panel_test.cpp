@@ -10,9 +10,9 @@
 #include "pages/panel_on_page_support.h"
 #include "preferences/preference_test_stores.h"
 #include "support/error_matchers.h"
+#include "support/pictures.h"
 #include "widgets/editor_test_support.h"
 #include "widgets/length_editor.h"
-#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include "pages/marking_settings_callbacks.h"
 #include "preferences/preference_test_stores.h"
 #include "support/error_matchers.h"
+#include "support/pictures.h"
 #include "widgets/editor_test_support.h"
 #include "widgets/length_editor.h"
-#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 

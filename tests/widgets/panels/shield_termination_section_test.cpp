@@ -7,8 +7,8 @@
 #include "models/wire_color.h"
 #include "models/wire_group.h"
 
-#include "widgets/editor_test_support.h"
 #include "support/pictures.h"
+#include "widgets/editor_test_support.h"
 
 #include <gtest/gtest.h>
 

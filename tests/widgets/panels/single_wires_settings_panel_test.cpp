@@ -2,6 +2,7 @@
 
 #include "models/cable_end.h"
 #include "models/connector_cavity.h"
+#include "support/pictures.h"
 #include "utils/errors.h"
 #include "utils/wire_gauge_conversion.h"
 #include "widgets/conductor_preparation_editor.h"
@@ -11,7 +12,6 @@
 #include "widgets/length_display_system_value.h"
 #include "widgets/length_editor.h"
 #include "widgets/wire_end_termination_editor.h"
-#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 

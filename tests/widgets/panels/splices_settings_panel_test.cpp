@@ -10,8 +10,8 @@
 #include "pages/splices_settings_callbacks.h"
 #include "preferences/preference_test_stores.h"
 #include "support/error_matchers.h"
-#include "widgets/editor_test_support.h"
 #include "support/pictures.h"
+#include "widgets/editor_test_support.h"
 
 #include <gtest/gtest.h>
 

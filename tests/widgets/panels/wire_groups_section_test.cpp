@@ -3,10 +3,10 @@
 #include "models/wire.h"
 #include "models/wire_color.h"
 #include "models/wire_group.h"
+#include "support/pictures.h"
 #include "widgets/length_editor.h"
 
 #include "widgets/editor_test_support.h"
-#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 

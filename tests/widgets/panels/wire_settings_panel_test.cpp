@@ -7,6 +7,7 @@
 #include "pages/main_page_controller.h"
 #include "pages/wire_settings_callbacks.h"
 #include "preferences/preference_test_stores.h"
+#include "support/pictures.h"
 #include "utils/wire_gauge_conversion.h"
 #include "widgets/color_pickers.h"
 #include "widgets/cross_section_editor.h"
@@ -16,7 +17,6 @@
 #include "widgets/length_editor.h"
 #include "widgets/panels/settings_section.h"
 #include "widgets/panels/wire_groups_section.h"
-#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
