@@ -122,7 +122,9 @@ BENCHMARK(BM_CablePainterBuildAndRecord)
     ->Args({1, 0})
     ->Args({1, 1})
     ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // Argument 1: the zoom (1 fitted, 8 zoomed in on the middle of the view).
 // Argument 2: 1 repaints the unchanged scene at the same place (what a view

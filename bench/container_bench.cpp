@@ -132,10 +132,10 @@ void BM_ReadZipLayer(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadZipLayer)->Unit(benchmark::kMicrosecond);
 
-void BM_DecodeContainer(benchmark::State& state) {
+void BM_DecodeContainerOfManifestAndLogo(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(codec().decodeVersioned(container()));
     setBytes(state, manifestBytes().size() + logoBytes().size());
 }
-BENCHMARK(BM_DecodeContainer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeContainerOfManifestAndLogo)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

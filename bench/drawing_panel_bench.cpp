@@ -158,5 +158,5 @@ BENCHMARK(BM_DrawingPanelZoomFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawingPanelSettledZoomPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawingPanelPanFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawingPanelNoteDragFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawingPanelRebuildAfterEdit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawingPanelEditUntilDrawn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawingPanelRebuildAfterEdit)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_DrawingPanelEditUntilDrawn)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

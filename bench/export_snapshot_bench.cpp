@@ -89,6 +89,6 @@ void BM_ReportTablePagination(benchmark::State& state) {
     }
     state.counters["pages"] = static_cast<double>(pages);
 }
-BENCHMARK(BM_ReportTablePagination)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportTablePagination)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace

@@ -26,6 +26,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -36,7 +37,6 @@ namespace veltrion::bench {
 
 namespace {
 
-constexpr std::size_t cableWireCount = 500;
 constexpr std::size_t singleWireCount = 100;
 constexpr std::size_t freeConnectorCount = 38;
 constexpr std::size_t cavitiesPerFreeConnector = 6;
@@ -44,7 +44,6 @@ constexpr std::size_t terminalAssociationCount = 60;
 constexpr std::size_t cableReviewCount = 150;
 constexpr std::size_t singleWireReviewCount = 50;
 constexpr std::size_t drawingNoteCount = 50;
-constexpr qsizetype logoSize = 200 * 1024;
 constexpr std::uint32_t logoWidth = 800;
 constexpr std::uint32_t logoHeight = 200;
 constexpr double cableLengthMm = 5000;
@@ -67,7 +66,7 @@ std::shared_ptr<WireEnd> crimpedEnd(TerminationType type) {
     });
 }
 
-std::shared_ptr<CableEnd> crimpedCableEnd(TerminationType type) {
+std::shared_ptr<CableEnd> crimpedCableEnd(TerminationType type, std::size_t cableWireCount) {
     std::vector<std::shared_ptr<WireEnd>> ends;
     ends.reserve(cableWireCount);
     for (std::size_t i = 0; i < cableWireCount; ++i) ends.push_back(crimpedEnd(type));
@@ -83,17 +82,21 @@ ConnectorContact crimpContact(const QString& id, ContactInterfaceForm form) {
                             ConnectorContactOptions{.id = id});
 }
 
-// One cavity per cable wire, each holding that wire's end on this side.
-Connector cableEndConnector(const QString& id, const QString& reference, CableSide side) {
+// One cavity per cable wire, each holding that wire's end on this side:
+// cavity i holds wire i, or wire n + 1 - i when the side is seated in
+// reverse.
+Connector cableEndConnector(const QString& id, const QString& reference, CableSide side, std::size_t cableWireCount,
+                            bool reversed) {
     const ContactInterfaceForm form = side == CableSide::a ? ContactInterfaceForm::pin : ContactInterfaceForm::socket;
     std::vector<ConnectorCavity> cavities;
     cavities.reserve(cableWireCount);
     for (std::size_t i = 1; i <= cableWireCount; ++i) {
         const QString cavityId = id + u'-' + QString::number(i);
+        const std::size_t wire = reversed ? cableWireCount + 1 - i : i;
         cavities.emplace_back(QString::number(i),
                               ConnectorCavityOptions{
                                   .id = cavityId,
-                                  .endpoint = ConductorEndpointReference::cableCore(runId, cableWireId(i), side),
+                                  .endpoint = ConductorEndpointReference::cableCore(runId, cableWireId(wire), side),
                                   .contact = crimpContact(cavityId + QStringLiteral("-c"), form),
                               });
     }
@@ -102,7 +105,8 @@ Connector cableEndConnector(const QString& id, const QString& reference, CableSi
                                                  .backshell = ConnectorBackshell(35, {.id = id + QStringLiteral("-bs")})});
 }
 
-std::shared_ptr<CableRun> largeCableRun() {
+std::shared_ptr<CableRun> largeCableRun(const LargeProjectShape& shape) {
+    const std::size_t cableWireCount = shape.cableWires;
     const std::vector<WireColor>& colors = din47100WireColors();
     std::vector<std::shared_ptr<Wire>> wires;
     wires.reserve(cableWireCount);
@@ -122,11 +126,12 @@ std::shared_ptr<CableRun> largeCableRun() {
                                          CableOptions{.cableId = QStringLiteral("CBL-500"),
                                                       .overallShieldType = OverallShieldType::braid,
                                                       .wireGroups = std::move(pairs)});
-    auto sideA = crimpedCableEnd(TerminationType::pinTerminal);
-    auto sideB = crimpedCableEnd(TerminationType::femaleReceptacle);
+    auto sideA = crimpedCableEnd(TerminationType::pinTerminal, cableWireCount);
+    auto sideB = crimpedCableEnd(TerminationType::femaleReceptacle, cableWireCount);
     // Carried by the ends until the project adopts them as project connectors.
-    sideA->setConnector(cableEndConnector(QStringLiteral("XA"), QStringLiteral("X1"), CableSide::a));
-    sideB->setConnector(cableEndConnector(QStringLiteral("XB"), QStringLiteral("X2"), CableSide::b));
+    sideA->setConnector(cableEndConnector(QStringLiteral("XA"), QStringLiteral("X1"), CableSide::a, cableWireCount, false));
+    sideB->setConnector(cableEndConnector(QStringLiteral("XB"), QStringLiteral("X2"), CableSide::b, cableWireCount,
+                                          shape.sideBReversed));
     return std::make_shared<CableRun>(std::move(cable), std::move(sideA), std::move(sideB),
                                       CableRunOptions{.id = runId});
 }
@@ -185,8 +190,15 @@ std::shared_ptr<PurchasedPartAssociation> association(const MaterialRequirementS
                                        std::move(fingerprint)));
 }
 
+std::size_t terminalAssociations(const LargeProjectShape& shape) {
+    return std::min(terminalAssociationCount, shape.cableWires);
+}
+
+std::size_t cableReviews(const LargeProjectShape& shape) { return std::min(cableReviewCount, shape.cableWires); }
+
 std::vector<std::shared_ptr<PurchasedPartAssociation>> largeAssociations(const std::vector<Connector>& connectors,
-                                                                         const CableRun& run) {
+                                                                         const CableRun& run,
+                                                                         const LargeProjectShape& shape) {
     std::vector<std::shared_ptr<PurchasedPartAssociation>> associations;
     std::size_t number = 0;
     for (const Connector& connector : connectors)
@@ -197,7 +209,7 @@ std::vector<std::shared_ptr<PurchasedPartAssociation>> largeAssociations(const s
     for (std::size_t i = 1; i <= singleWireCount; ++i)
         associations.push_back(association(MaterialRequirementSource::singleWire(singleWireId(i)),
                                            QStringLiteral("singleWire"), {QStringLiteral("0.75 mm2"), false}, ++number));
-    for (std::size_t i = 1; i <= terminalAssociationCount; ++i) {
+    for (std::size_t i = 1; i <= terminalAssociations(shape); ++i) {
         const MaterialRequirementFingerprint terminal =
             MaterialRequirementFingerprint::terminal(*run.sideA()->wireEnds[i - 1]->termination);
         associations.push_back(association(MaterialRequirementSource::cableWireTerminal(runId, cableWireId(i), CableSide::a),
@@ -206,14 +218,14 @@ std::vector<std::shared_ptr<PurchasedPartAssociation>> largeAssociations(const s
     return associations;
 }
 
-void addEngineeringReviews(CableProject& project) {
+void addEngineeringReviews(CableProject& project, const LargeProjectShape& shape) {
     std::size_t number = 0;
     auto add = [&](const QString& code, const EngineeringReviewSource& source) {
         const EngineeringReview review = project.registerEngineeringReview(
             code, QStringLiteral("Check finding %1 against the customer drawing.").arg(++number), source);
         if (number % 3 == 0) project.acknowledgeEngineeringReview(review.id());
     };
-    for (std::size_t i = 1; i <= cableReviewCount; ++i)
+    for (std::size_t i = 1; i <= cableReviews(shape); ++i)
         add(QStringLiteral("CONTACT_CROSS_SECTION"), EngineeringReviewSource::cableCore(runId, cableWireId(i)));
     for (std::size_t i = 1; i <= singleWireReviewCount; ++i)
         add(QStringLiteral("SINGLE_WIRE_ROUTING"), EngineeringReviewSource::singleWire(singleWireId(i)));
@@ -236,39 +248,59 @@ void appendBigEndian(QByteArray& bytes, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) bytes.append(static_cast<char>((value >> shift) & 0xFF));
 }
 
+void appendChunk(QByteArray& png, const char* type, const QByteArray& data) {
+    appendBigEndian(png, static_cast<std::uint32_t>(data.size()));
+    const QByteArray typed = QByteArray(type, 4) + data;
+    png.append(typed);
+    appendBigEndian(png, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()),
+                                                          static_cast<uInt>(typed.size()))));
+}
+
 }  // namespace
 
 const QByteArray& largeProjectLogoBytes() {
     static const QByteArray bytes = [] {
-        QByteArray png("\x89PNG\r\n\x1a\n", 8);
-        QByteArray header("IHDR", 4);
+        // A grey band of noise on white, so that the image bytes hardly
+        // compress and the logo still reads as a picture when drawn.
+        QByteArray raw;
+        raw.reserve(static_cast<qsizetype>(logoHeight * (logoWidth + 1)));
+        std::mt19937 random(20240601);
+        for (std::uint32_t y = 0; y < logoHeight; ++y) {
+            raw.append('\0');  // no filter
+            for (std::uint32_t x = 0; x < logoWidth; ++x)
+                raw.append(static_cast<char>(y < 20 || y >= logoHeight - 20 ? 0xFF : 64 + (random() & 0x7F)));
+        }
+        uLongf compressedSize = compressBound(static_cast<uLong>(raw.size()));
+        QByteArray compressed(static_cast<qsizetype>(compressedSize), Qt::Uninitialized);
+        compress2(reinterpret_cast<Bytef*>(compressed.data()), &compressedSize,
+                  reinterpret_cast<const Bytef*>(raw.constData()), static_cast<uLong>(raw.size()), 6);
+        compressed.resize(static_cast<qsizetype>(compressedSize));
+
+        QByteArray header;
         appendBigEndian(header, logoWidth);
         appendBigEndian(header, logoHeight);
-        header.append("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, deflate, no interlace
-        appendBigEndian(png, 13);
-        png.append(header);
-        appendBigEndian(png, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(header.constData()),
-                                                              static_cast<uInt>(header.size()))));
-        std::mt19937 random(20240601);
-        png.reserve(logoSize);
-        while (png.size() < logoSize) png.append(static_cast<char>(random() & 0xFF));
+        header.append("\x08\x00\x00\x00\x00", 5);  // 8-bit grey, deflate, no interlace
+        QByteArray png("\x89PNG\r\n\x1a\n", 8);
+        appendChunk(png, "IHDR", header);
+        appendChunk(png, "IDAT", compressed);
+        appendChunk(png, "IEND", {});
         return png;
     }();
     return bytes;
 }
 
-LargeProjectCounts expectedLargeProjectCounts() {
+LargeProjectCounts expectedLargeProjectCounts(const LargeProjectShape& shape) {
     return LargeProjectCounts{
         .cableRuns = 1,
-        .cableWires = cableWireCount,
-        .twistedPairs = cableWireCount / 2,
+        .cableWires = shape.cableWires,
+        .twistedPairs = shape.cableWires / 2,
         .singleWires = singleWireCount,
         .connectors = 2 + freeConnectorCount,
-        .occupiedCavities = 2 * cableWireCount + 2 * singleWireCount,
-        .purchasedPartAssociations = 2 + freeConnectorCount + singleWireCount + terminalAssociationCount,
-        .engineeringReviews = cableReviewCount + singleWireReviewCount,
+        .occupiedCavities = 2 * shape.cableWires + 2 * singleWireCount,
+        .purchasedPartAssociations = 2 + freeConnectorCount + singleWireCount + terminalAssociations(shape),
+        .engineeringReviews = cableReviews(shape) + singleWireReviewCount,
         .drawingNotes = drawingNoteCount,
-        .logoBytes = static_cast<std::size_t>(logoSize),
+        .logoBytes = static_cast<std::size_t>(largeProjectLogoBytes().size()),
     };
 }
 
@@ -292,8 +324,8 @@ LargeProjectCounts countLargeProject(const CableProject& project) {
     return counts;
 }
 
-std::unique_ptr<CableProject> buildLargeProject() {
-    const std::shared_ptr<CableRun> run = largeCableRun();
+std::unique_ptr<CableProject> buildLargeProject(const LargeProjectShape& shape) {
+    const std::shared_ptr<CableRun> run = largeCableRun(shape);
     std::vector<Connector> connectors = freeConnectors();
     // The cable-end connectors become project connectors on adoption; their
     // purchase data is keyed by project connector from the start.
@@ -314,7 +346,7 @@ std::unique_ptr<CableProject> buildLargeProject() {
         {run}, CableProjectOptions{
                    .singleWires = largeSingleWires(),
                    .connectors = std::move(connectors),
-                   .purchasedPartAssociations = largeAssociations(allConnectors, *run),
+                   .purchasedPartAssociations = largeAssociations(allConnectors, *run, shape),
                    .generalNotes = QStringLiteral("All pairs twisted with 25 mm lay length."),
                    .manufacturingNotes = QStringLiteral("Crimp to the contact maker's specification."),
                    .testSpecification = QStringLiteral("100 % continuity and insulation test at 500 V."),
@@ -325,7 +357,7 @@ std::unique_ptr<CableProject> buildLargeProject() {
                                             {.originalFileName = QStringLiteral("company-logo.png")})}),
                    .showTitleBlock = true,
                });
-    addEngineeringReviews(*project);
+    addEngineeringReviews(*project, shape);
     addDrawingNotes(*project);
     return project;
 }

@@ -7,10 +7,10 @@
 
 namespace veltrion::bench {
 
-void loadLargeProjectIntoPage(MainPageController& page) {
+void loadLargeProjectIntoPage(MainPageController& page, const LargeProjectShape& shape) {
     page.start();
     page.update([&] {
-        page.replaceProject(buildLargeProject(), false, true);
+        page.replaceProject(buildLargeProject(shape), false, true);
         page.establishCleanBaseline();
     });
 }

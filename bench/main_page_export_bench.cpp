@@ -94,7 +94,7 @@ void BM_ExportCommandPdf(benchmark::State& state) {
                          }));
     state.counters["ui_stall_ms"] = stall;
 }
-BENCHMARK(BM_ExportCommandPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportCommandPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_DirectPdf(benchmark::State& state) {
     if (!bench::ensureWidgetApplication()) return state.SkipWithError("no widget application");
@@ -107,7 +107,7 @@ void BM_DirectPdf(benchmark::State& state) {
         benchmark::DoNotOptimize(future.result().bytes.size());
     }
 }
-BENCHMARK(BM_DirectPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DirectPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_ExportCommandWorkbook(benchmark::State& state) {
     if (!bench::ensureWidgetApplication()) return state.SkipWithError("no widget application");
@@ -119,7 +119,7 @@ void BM_ExportCommandWorkbook(benchmark::State& state) {
                          }));
     state.counters["ui_stall_ms"] = stall;
 }
-BENCHMARK(BM_ExportCommandWorkbook)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportCommandWorkbook)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The same without the probe: the command's own time.
 void BM_ExportCommandWorkbookUnprobed(benchmark::State& state) {
@@ -134,7 +134,7 @@ void BM_ExportCommandWorkbookUnprobed(benchmark::State& state) {
         if (!answer.isFinished()) loop.exec();
     }
 }
-BENCHMARK(BM_ExportCommandWorkbookUnprobed)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportCommandWorkbookUnprobed)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_DirectWorkbook(benchmark::State& state) {
     if (!bench::ensureWidgetApplication()) return state.SkipWithError("no widget application");
@@ -145,6 +145,6 @@ void BM_DirectWorkbook(benchmark::State& state) {
                                                                  QStringLiteral("K1.xlsx"), englishTexts(),
                                                                  WireGaugeDisplaySystem::metric));
 }
-BENCHMARK(BM_DirectWorkbook)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DirectWorkbook)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace

@@ -150,9 +150,9 @@ void BM_PdfDrawingSheetFloor(benchmark::State& state) { floorBench(state, false)
 void BM_PdfFullPackage(benchmark::State& state) { packageBench(state, true); }
 void BM_PdfFullPackageFloor(benchmark::State& state) { floorBench(state, true); }
 
-BENCHMARK(BM_PdfDrawingSheetPackage)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PdfDrawingSheetFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PdfFullPackage)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PdfFullPackageFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PdfDrawingSheetPackage)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_PdfDrawingSheetFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_PdfFullPackage)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_PdfFullPackageFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace

@@ -126,11 +126,11 @@ void BM_SaveToBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveToBytes)->Unit(benchmark::kMillisecond);
 
-void BM_DecodeContainer(benchmark::State& state) {
+void BM_DecodeLargeProjectContainer(benchmark::State& state) {
     projectFile();
     for (auto _ : state) benchmark::DoNotOptimize(projectContainerCodec().decodeVersioned(projectFile()));
 }
-BENCHMARK(BM_DecodeContainer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeLargeProjectContainer)->Unit(benchmark::kMillisecond);
 
 void BM_OpenFromBytes(benchmark::State& state) {
     addSizes(state);

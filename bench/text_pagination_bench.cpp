@@ -33,6 +33,6 @@ void BM_TextPagination(benchmark::State& state) {
     }
     state.counters["pages"] = static_cast<double>(pages);
 }
-BENCHMARK(BM_TextPagination)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextPagination)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
