@@ -434,10 +434,28 @@ TEST(CableCrossSectionPainterTest, RepaintsUnlessLayoutArrangementAndCatalogueAr
     EXPECT_TRUE(painterOf(layout, CableCrossSectionPresentationLayout::horizontal, english).shouldRepaint(painter));
 }
 
-// Whether the painter's slices for this height can be made with room for
-// about a million slices at most: on Linux in a child process whose address
-// space may grow by 64 MiB only, so that slicing without end runs out of
-// memory there at once instead of eating the machine's.
+#if defined(__linux__)
+// In a child process: bounds the address space to what it holds now and 64
+// MiB more (room for about a million slices), slices, and exits with 0 when
+// slices came out.
+[[noreturn]] void sliceInBoundedMemory(const CableCrossSectionPainter& painter, double maximumHeight) {
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    const rlim_t limit =
+        static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+    const rlimit bound{limit, limit};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &bound) != 0) std::_Exit(2);
+    std::_Exit(painter.verticalPageSlices(maximumHeight).isEmpty() ? 1 : 0);
+}
+#endif
+
+// Whether the painter's slices for this height can be made in bounded
+// memory: on Linux in a child process (sliceInBoundedMemory), so that
+// slicing without end runs out of memory there at once instead of eating
+// the machine's.
 bool slicesStayBounded(const CableCrossSectionPainter& painter, double maximumHeight) {
 #if defined(__linux__)
     const std::string style = GTEST_FLAG_GET(death_test_style);
@@ -445,21 +463,7 @@ bool slicesStayBounded(const CableCrossSectionPainter& painter, double maximumHe
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     bool bounded = false;
     [&] {
-        ASSERT_EXIT(
-            {
-                long pages = 0;
-                if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-                    if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-                    std::fclose(statm);
-                }
-                const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
-                                     (rlim_t(64) << 20);
-                const rlimit bound{limit, limit};
-                if (pages == 0 || setrlimit(RLIMIT_AS, &bound) != 0) std::_Exit(2);
-                const qsizetype count = painter.verticalPageSlices(maximumHeight).size();
-                std::_Exit(count > 0 ? 0 : 1);
-            },
-            ::testing::ExitedWithCode(0), "");
+        ASSERT_EXIT(sliceInBoundedMemory(painter, maximumHeight), ::testing::ExitedWithCode(0), "");
         bounded = true;
     }();
     GTEST_FLAG_SET(death_test_style, style);
