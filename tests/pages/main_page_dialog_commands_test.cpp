@@ -322,10 +322,12 @@ TEST_F(MainPageDialogCommandsTest, PreferencesThatCannotBeStoredStayAppliedAndTh
 
         EXPECT_EQ(page->wireGaugeDisplaySystem(), gauge);
         EXPECT_EQ(page->lengthDisplaySystem(), length);
-        if (c.failingKey != preference_keys::wireGaugeDisplaySystem)
+        if (c.failingKey != preference_keys::wireGaugeDisplaySystem) {
             EXPECT_EQ(page->wireGaugeDisplayPreferenceStore().readNow(), gauge) << "stored despite the failure";
-        if (c.failingKey != preference_keys::lengthDisplaySystem)
+        }
+        if (c.failingKey != preference_keys::lengthDisplaySystem) {
             EXPECT_EQ(page->lengthDisplayPreferenceStore().readNow(), length) << "stored despite the failure";
+        }
         EXPECT_EQ(languageChanges, QList<LanguageMode>{LanguageMode::german}) << "tried even after a failure";
         EXPECT_FALSE(page->preferencesDialogOpen());
         EXPECT_EQ(messages, QStringList{QStringLiteral("Preferences could not be saved.")});
