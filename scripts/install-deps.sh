@@ -1,17 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building and testing Veltrion needs,
-# but only those that are missing.
+# Installs the Debian 12 packages Veltrion needs, but only those that are
+# missing. "run" (the default of run.sh) takes what building and running the
+# program needs; "test" (the default) adds what the tests, benchmarks and the
+# Windows syntax check need.
+#
+#   ./scripts/install-deps.sh [run|test]
 set -euo pipefail
 
-packages=(
+run_packages=(
   g++ cmake ninja-build pkg-config ccache
   qt6-base-dev libgl-dev qt6-qpa-plugins qt6-translations-l10n
   libzip-dev zlib1g-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-core unzip python3
-  g++-mingw-w64-x86-64-posix
-  poppler-utils python3-openpyxl
+  fonts-noto-core
 )
+
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  unzip python3 python3-openpyxl poppler-utils
+  g++-mingw-w64-x86-64-posix
+)
+
+case "${1:-test}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh test
 
 build_dir=${VELTRION_BUILD_DIR:-build}
 jobs=$(nproc)

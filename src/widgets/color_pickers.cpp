@@ -4,6 +4,7 @@
 #include "l10n/color_name_localization.h"
 #include "widgets/editor_text.h"
 #include "widgets/fixed_text.h"
+#include "widgets/wrapping_layouts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -119,11 +120,10 @@ void CableColorPicker::setArguments(CableColorPickerArguments arguments) {
 
 WireColorPicker::WireColorPicker(WireColorPickerArguments arguments, QWidget* parent)
     : QWidget(parent), caption_(makeBoldCaption(this, 16)), comboBox_(new WireColorComboBox(basicWireColors(), this)) {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    layout->addWidget(caption_);
-    layout->addWidget(comboBox_, 1);
+    // The caption beside the dropdown, or above it in a narrow column.
+    auto* layout = new FieldRowLayout(caption_, comboBox_, this);
+    layout->setSpacing(4);
+    layout->setControlFills(true);
     setArguments(std::move(arguments));
 }
 

@@ -26,6 +26,7 @@ void runUserAction(const char* owner, const std::function<void()>& action) {
 
 QLabel* makeSemiBoldLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
     QFont font = label->font();
     font.setWeight(QFont::DemiBold);
     label->setFont(font);
@@ -65,6 +66,7 @@ QString mutedColorName() {
 QLabel* makeCardTitle(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
     QFont font = label->font();
     font.setPixelSize(16);
     font.setWeight(QFont::Bold);
@@ -75,6 +77,7 @@ QLabel* makeCardTitle(const QString& text, QWidget* parent) {
 QLabel* makeBoldLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
@@ -84,6 +87,7 @@ QLabel* makeBoldLabel(const QString& text, QWidget* parent) {
 QLabel* makeCaptionLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
     QFont font = label->font();
     font.setPixelSize(12);
     font.setWeight(QFont::Medium);

@@ -6,6 +6,7 @@
 #include "widgets/editor_text.h"
 #include "widgets/keyed_widget_list.h"
 #include "widgets/length_editor.h"
+#include "widgets/wrapping_check_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -106,7 +107,7 @@ IndividualShieldEditor::IndividualShieldEditor(IndividualShieldEditorArguments a
     divider->setFrameShadow(QFrame::Plain);
     layout->addWidget(divider);
 
-    present_ = new QCheckBox(screenText(QStringLiteral("Individual shield present")), this);
+    present_ = new WrappingCheckBox(screenText(QStringLiteral("Individual shield present")), this);
     layout->addWidget(present_);
 
     details_ = new QWidget(this);

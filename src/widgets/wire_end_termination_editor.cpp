@@ -6,6 +6,7 @@
 #include "utils/enum_info.h"
 #include "widgets/editor_text.h"
 #include "widgets/length_editor.h"
+#include "widgets/wrapping_check_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,7 +75,7 @@ WireEndTerminationEditor::WireEndTerminationEditor(WireEndTerminationEditorArgum
     row->addWidget(type_, 1);
     layout_->addLayout(row);
 
-    insulated_ = new QCheckBox(screenText(QStringLiteral("Insulated")), this);
+    insulated_ = new WrappingCheckBox(screenText(QStringLiteral("Insulated")), this);
     layout_->addWidget(insulated_);
 
     // activated and clicked come from the user only: showing the model never

@@ -8,6 +8,7 @@
 #include "widgets/panels/cable_end_settings_panel.h"
 #include "widgets/panels/panel_parts.h"
 #include "widgets/panels/settings_section.h"
+#include "widgets/wrapping_check_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,7 +63,7 @@ JacketExposureSection::JacketExposureSection(CableEndSettingsPanelController& co
     const QString side = controller_.sideKey();
     SettingsSection* section =
         placeSection(this, side + QStringLiteral("-jacket-exposure-section"), QStringLiteral("Jacket / Layer Exposure"));
-    enabled_ = new QCheckBox(screenText(QStringLiteral("Remove outer jacket")), section);
+    enabled_ = new WrappingCheckBox(screenText(QStringLiteral("Remove outer jacket")), section);
     enabled_->setObjectName(side + QStringLiteral("-jacket-exposure-enabled"));
     details_ = new QWidget(section);
     auto* details = new QVBoxLayout(details_);

@@ -11,6 +11,7 @@
 #include "widgets/panels/cable_end_wire_list.h"
 #include "widgets/panels/settings_section.h"
 #include "widgets/panels/shield_termination_section.h"
+#include "widgets/wrapping_check_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,7 +38,7 @@ void report(const Callback& callback, Arguments&&... arguments) {
 }
 
 QCheckBox* makeSwitch(const QString& englishText, const QString& key, QWidget* parent) {
-    auto* box = new QCheckBox(screenText(englishText), parent);
+    auto* box = new WrappingCheckBox(screenText(englishText), parent);
     box->setObjectName(key);
     return box;
 }

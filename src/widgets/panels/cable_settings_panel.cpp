@@ -12,6 +12,8 @@
 #include "widgets/keyed_widget_list.h"
 #include "widgets/length_editor.h"
 #include "widgets/panels/panel_parts.h"
+#include "widgets/wrapping_check_box.h"
+#include "widgets/wrapping_layouts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -251,20 +253,15 @@ void CableSettingsPanel::buildDimensionsCard(QVBoxLayout* column) {
                             content);
     cableLength_ = new LengthEditor({}, card);
     cableLength_->setFixedWidth(cableLengthFieldWidth);
-    auto* lengthRow = new QHBoxLayout;
     // The caption stays level with the field when an error line opens below it.
     auto* lengthLabel = new QLabel(screenText(QStringLiteral("Raw cable cut length")), card);
     lengthLabel->setMinimumHeight(cableLength_->field()->sizeHint().height());
-    lengthRow->addWidget(lengthLabel, 1, Qt::AlignTop);
-    lengthRow->addWidget(cableLength_, 0, Qt::AlignTop);
-    content->addLayout(lengthRow);
+    content->addWidget(makeFieldRow(lengthLabel, cableLength_, card));
 
     jacketBodyLength_ = new QLabel(card);
     jacketBodyLength_->setObjectName(QStringLiteral("jacket-body-length"));
-    auto* bodyRow = new QHBoxLayout;
-    bodyRow->addWidget(new QLabel(screenText(QStringLiteral("Jacket body length")), card), 1);
-    bodyRow->addWidget(jacketBodyLength_);
-    content->addLayout(bodyRow);
+    content->addWidget(makeFieldRow(new QLabel(screenText(QStringLiteral("Jacket body length")), card),
+                                    jacketBodyLength_, card));
 
     shieldLeft_ = new LengthEditor({}, card);
     shieldLeft_->setObjectName(QStringLiteral("cable-shield-left-editor"));
@@ -280,7 +277,7 @@ void CableSettingsPanel::buildAppearanceCard(QVBoxLayout* column) {
                             content);
     jacketColor_ = new CableColorPicker({}, card);
     jacketColor_->setObjectName(QStringLiteral("jacket-color"));
-    innerJacketEnabled_ = new QCheckBox(screenText(QStringLiteral("Inner Jacket / Bedding")), card);
+    innerJacketEnabled_ = new WrappingCheckBox(screenText(QStringLiteral("Inner Jacket / Bedding")), card);
     innerJacketEnabled_->setObjectName(QStringLiteral("inner-jacket-enabled"));
     innerJacketColor_ = new CableColorPicker({}, card);
     innerJacketColor_->setObjectName(QStringLiteral("inner-jacket-color"));

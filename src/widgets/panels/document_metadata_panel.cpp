@@ -8,6 +8,7 @@
 #include "widgets/fixed_text.h"
 #include "widgets/layout/app_icons.h"
 #include "widgets/panels/panel_header.h"
+#include "widgets/wrapping_check_box.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -94,7 +95,7 @@ DocumentMetadataPanel::DocumentMetadataPanel(DocumentMetadataPanelConfig config,
     QVBoxLayout* column = addScrollingColumn(frame.layout, this, QString(), 10);
     QWidget* content = column->parentWidget();
 
-    showTitleBlock_ = new QCheckBox(content);
+    showTitleBlock_ = new WrappingCheckBox(content);
     showTitleBlock_->setObjectName(QStringLiteral("show-title-block"));
     column->addWidget(showTitleBlock_);
     connect(showTitleBlock_, &QCheckBox::clicked, this, [this](bool checked) {

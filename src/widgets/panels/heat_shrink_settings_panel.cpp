@@ -13,6 +13,7 @@
 #include "widgets/keyed_widget_list.h"
 #include "widgets/length_editor.h"
 #include "widgets/panels/panel_parts.h"
+#include "widgets/wrapping_check_box.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -355,7 +356,7 @@ private:
         }
         while (memberBoxes_.size() < labels.size()) {
             const std::size_t index = memberBoxes_.size();
-            auto* box = new QCheckBox(members_);
+            auto* box = new WrappingCheckBox(members_);
             box->setObjectName(memberKeyPrefix_ + QString::number(index));
             memberLayout_->addWidget(box);
             box->show();

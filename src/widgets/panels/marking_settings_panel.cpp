@@ -10,6 +10,7 @@
 #include "widgets/length_editor.h"
 #include "widgets/panels/cable_end_settings_panel.h"
 #include "widgets/panels/panel_parts.h"
+#include "widgets/wrapping_check_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -328,7 +329,7 @@ MarkingSettingsPanel::MarkingSettingsPanel(MarkingSettingsValues values, Marking
     // allow. The limit holds for typing only (cableIdEdited).
     connect(cableId_, &QLineEdit::textEdited, this, [this](const QString& text) { cableIdEdited(text); });
     content->addWidget(makeCaptionedField(screenText(QStringLiteral("Cable ID")), cableId_, nullptr));
-    showCableId_ = new QCheckBox(screenText(QStringLiteral("Show Cable ID on drawing")));
+    showCableId_ = new WrappingCheckBox(screenText(QStringLiteral("Show Cable ID on drawing")));
     showCableId_->setObjectName(QStringLiteral("show-cable-id-on-drawing"));
     connect(showCableId_, &QCheckBox::clicked, this, [this] {
         // Anything but a tick, the undetermined state too, is false.

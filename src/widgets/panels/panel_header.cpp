@@ -20,6 +20,8 @@ PanelHeader addPanelHeader(QVBoxLayout* layout, QWidget* parent) {
     subtitleFont.setPixelSize(13);
     subtitle->setFont(subtitleFont);
     setMutedText(subtitle);
+    title->setWordWrap(true);
+    subtitle->setWordWrap(true);
 
     auto* header = new QVBoxLayout;
     header->setContentsMargins(16, 16, 16, 12);

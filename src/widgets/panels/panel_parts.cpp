@@ -42,6 +42,7 @@ QComboBox* makeChoiceBox(const QString& key, const std::vector<QString>& english
 QLabel* makeBoxTitle(QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
     QFont font = label->font();
     font.setWeight(QFont::DemiBold);
     label->setFont(font);

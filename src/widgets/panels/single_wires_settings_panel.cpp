@@ -18,6 +18,7 @@
 #include "widgets/length_display_system_value.h"
 #include "widgets/length_editor.h"
 #include "widgets/wire_end_termination_editor.h"
+#include "widgets/wrapping_layouts.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -638,16 +639,16 @@ SingleWireEndSection::SingleWireEndSection(SingleWiresSettingsPanel& panel, QStr
     layout->addWidget(makeCaptionLabel(screenText(QStringLiteral("Connection")), this));
     auto* segments = new QWidget(this);
     segments->setObjectName(key + QStringLiteral("-connection"));
-    auto* segmentRow = new QHBoxLayout(segments);
-    segmentRow->setContentsMargins(0, 0, 0, 0);
-    segmentRow->setSpacing(0);
+    // Side by side where both fit, else one above the other.
+    auto* segmentRow = new FlowLayout(segments, 0);
+    segmentRow->setSegmented(true);
     auto* group = new QButtonGroup(segments);
     const auto segment = [&](const QString& text, const QString& suffix) {
         auto* button = new QPushButton(screenText(text), segments);
         button->setObjectName(key + QStringLiteral("-connection-") + suffix);
         button->setCheckable(true);
         group->addButton(button);
-        segmentRow->addWidget(button, 1);
+        segmentRow->addWidget(button);
         return button;
     };
     freeEnd_ = segment(QStringLiteral("Free end"), QStringLiteral("free-end"));
@@ -672,15 +673,13 @@ SingleWireEndSection::SingleWireEndSection(SingleWiresSettingsPanel& panel, QStr
     editConnector_ = new QPushButton(editIcon(primaryColor()), screenText(QStringLiteral("Edit Connector")),
                                      connectedArea_);
     editConnector_->setObjectName(key + QStringLiteral("-edit-connector"));
-    auto* connectorRow = new QHBoxLayout;
-    connectorRow->setSpacing(8);
-    connectorRow->addWidget(makeCaptionedField(screenText(QStringLiteral("Connector")), connectorBox_, connectedArea_), 1);
-    auto* buttons = new QVBoxLayout;
-    buttons->setSpacing(4);
-    buttons->addWidget(newConnector_);
-    buttons->addWidget(editConnector_);
-    connectorRow->addLayout(buttons);
-    connected->addLayout(connectorRow);
+    connected->addWidget(makeCaptionedField(screenText(QStringLiteral("Connector")), connectorBox_, connectedArea_));
+    // The buttons below the choice, wrapped where the width runs out.
+    auto* buttons = new QWidget(connectedArea_);
+    auto* buttonRow = new FlowLayout(buttons, 4);
+    buttonRow->addWidget(newConnector_);
+    buttonRow->addWidget(editConnector_);
+    connected->addWidget(buttons);
     noConnectors_ = makeHelpLabel(connectedArea_);
     noConnectors_->setText(screenText(QStringLiteral("No Connectors yet. Create a New Connector.")));
     connected->addWidget(noConnectors_);

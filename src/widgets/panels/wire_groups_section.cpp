@@ -10,6 +10,7 @@
 #include "widgets/editor_text.h"
 #include "widgets/fixed_text.h"
 #include "widgets/length_editor.h"
+#include "widgets/wrapping_check_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -234,7 +235,7 @@ WireGroupDialog::WireGroupDialog(WireGroupDialogInput input, QWidget* parent)
         QString title = screenText(QString::number(i + 1) + QStringLiteral("  ") +
                                    effectiveWireLabel(int(i), *input_.wires[i], input_.wireLabelMode));
         if (state_.isUnavailable(wireId)) title += u'\n' + screenText(QStringLiteral("Already grouped"));
-        auto* row = new QCheckBox(title);
+        auto* row = new WrappingCheckBox(title);
         row->setObjectName(QStringLiteral("wire-group-member-") + QString::number(i));
         connect(row, &QCheckBox::clicked, this,
                 [this, wireId](bool ticked) { change([&] { state_.toggleMember(wireId, ticked); }); });
@@ -252,7 +253,7 @@ WireGroupDialog::WireGroupDialog(WireGroupDialogInput input, QWidget* parent)
     auto* constructionLayout = new QVBoxLayout(construction_);
     constructionLayout->setContentsMargins(0, 0, 0, 0);
     constructionLayout->addWidget(makeSemiBoldLabel(screenText(QStringLiteral("Physical construction"))));
-    twisted_ = new QCheckBox(screenText(QStringLiteral("Twisted")));
+    twisted_ = new WrappingCheckBox(screenText(QStringLiteral("Twisted")));
     twisted_->setObjectName(QStringLiteral("wire-group-twisted"));
     connect(twisted_, &QCheckBox::clicked, this, [this](bool on) {
         change([&] { state_.constructionMode = on ? WireGroupConstructionMode::twisted : WireGroupConstructionMode::none; });

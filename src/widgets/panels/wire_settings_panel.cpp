@@ -17,6 +17,8 @@
 #include "widgets/panels/cable_end_wire_list.h"
 #include "widgets/panels/settings_section.h"
 #include "widgets/panels/wire_groups_section.h"
+#include "widgets/wrapping_check_box.h"
+#include "widgets/wrapping_layouts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,19 +61,17 @@ WireColor white() {
 }
 
 QCheckBox* makeCheckBox(const QString& key, const QString& text, QWidget* parent) {
-    auto* box = new QCheckBox(text, parent);
+    auto* box = new WrappingCheckBox(text, parent);
     box->setObjectName(key);
     return box;
 }
 
-// A caption on the left and its dropdown on the right.
+// A caption on the left and its dropdown on the right, or the caption
+// above where both do not fit in one line.
 QComboBox* addChoiceRow(const QString& key, const QString& caption, QVBoxLayout* layout, QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->setObjectName(key);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(caption, parent), 1);
-    row->addWidget(box);
-    layout->addLayout(row);
+    layout->addWidget(makeFieldRow(new QLabel(caption, parent), box, parent));
     return box;
 }
 
