@@ -44,6 +44,13 @@ QByteArray readAsset(const QString& path) {
     return bytes;
 }
 
+// The package's texts as measured and drawn: unshaped, so that no ligature
+// glyph stands for two letters in the PDF (viewers would copy and search
+// the fi ligature as one character).
+DrawingTextStyle packageTextStyle(double size, QColor color = QColor(0, 0, 0)) {
+    return DrawingTextStyle{.color = color, .size = size, .heightFactor = std::nullopt, .shaped = false};
+}
+
 PdfRgbColor rgbOf(std::uint32_t argb) {
     return {static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
             static_cast<int>(argb & 0xFF)};
@@ -106,14 +113,14 @@ QFuture<ProfessionalPdfFonts> ProfessionalPdfFontRegistry::loadFrom(const QStrin
 }
 
 double ProfessionalPdfTextMeasure::width(const QString& text, double size) {
-    return measureTextWidth(text, DrawingTextStyle{.size = size, .heightFactor = std::nullopt});
+    return measureTextWidth(text, packageTextStyle(size));
 }
 
 double ProfessionalPdfTextMeasure::unitGlyphHeight(const QString& text) {
     if (text.isEmpty()) {
         return 0.0;
     }
-    const DrawingTextLayout layout(text, DrawingTextStyle{.size = 1.0, .heightFactor = std::nullopt});
+    const DrawingTextLayout layout(text, packageTextStyle(1.0));
     return layout.glyphOutlines(QPointF()).boundingRect().height();
 }
 
@@ -182,7 +189,7 @@ ProfessionalPdfTextStyle ProfessionalPdfTextStyle::withSize(double newSize) cons
 }
 
 DrawingTextStyle ProfessionalPdfTextStyle::drawingStyle() const {
-    return DrawingTextStyle{.color = color.toColor(), .size = size, .heightFactor = std::nullopt};
+    return packageTextStyle(size, color.toColor());
 }
 
 ProfessionalPdfTheme ProfessionalPdfTheme::fromFonts(const ProfessionalPdfFonts& fonts) {

@@ -33,6 +33,16 @@ std::vector<QStringView> wordsOf(QStringView paragraph) {
     return words;
 }
 
+// Where a word too wide for its cell is cut, given the longest prefix that
+// fits: just after the last underscore of that prefix, so that the
+// underscore ends the line like a hyphen and tells the reader the code goes
+// on (a line starting with "_" reads like a code of its own); the prefix
+// itself when it holds no underscore after its first character.
+qsizetype underscoreCut(const QString& word, qsizetype fitting) {
+    const qsizetype underscore = word.lastIndexOf(u'_', fitting - 1);
+    return underscore > 0 ? underscore + 1 : fitting;
+}
+
 // The name of a section in the too-tall message: the two lists by their
 // English names in every language, the others by their title.
 QString sectionNameForError(const TableDocumentSection& section) {
@@ -221,9 +231,12 @@ QStringList ProfessionalTablePaginator::breakCellText(const QString& text, doubl
             }
             current = word.toString();
             // A word wider than the cell is cut where the longest part that
-            // fits ends; what is left stays open for the next word.
+            // fits ends, or after the last underscore within that part: a
+            // code such as SHIELD_DESTINATION_MISSING_BACKSHELL then breaks
+            // between its words. What is left stays open for the next word.
             while (ProfessionalPdfTextMeasure::width(current, fontSize) > width) {
-                const qsizetype cut = ProfessionalPdfTextMeasure::longestFittingPrefix(current, fontSize, width);
+                const qsizetype cut = underscoreCut(
+                    current, ProfessionalPdfTextMeasure::longestFittingPrefix(current, fontSize, width));
                 lines.push_back(current.left(cut));
                 current.remove(0, cut);
             }

@@ -162,6 +162,9 @@ struct CrossSectionPdfPage {
     bool continued = false;
     std::shared_ptr<const ProductionDrawingPainter> slice;
     double padding = 0;
+    // Where the slice image is fitted: the drawing viewport, on a continued
+    // page less the continuation heading's room above.
+    QRectF viewport;
 };
 
 // One horizontal band of a cross-section page, as a layer of its own: the
@@ -223,6 +226,30 @@ double rasterScaleForViewport(const ProductionDrawingPainter& painter, const Pro
     return std::min(viewport.width() * k / grown.width(), viewport.height() * k / grown.height());
 }
 
+// The continuation heading of a cross-section page, its top-left corner
+// 4 pt right of and below the viewport's.
+DrawingTextLayout continuationHeading(const ExportTextCatalog& texts, const ProfessionalPdfTheme& theme,
+                                      const QString& label) {
+    return DrawingTextLayout(texts.crossSection(label), drawn(theme.continuation));
+}
+constexpr double continuationHeadingInset = 4;
+
+// The viewport of a continued cross-section page: below its heading and a
+// gap as wide as the heading's inset, so that the slice (whose first legend
+// row lies at its very top on A4) is never hidden under the heading.
+QRectF continuedViewport(const QRectF& viewport, const DrawingTextLayout& heading) {
+    QRectF below = viewport;
+    below.setTop(viewport.top() + 2 * continuationHeadingInset + heading.height());
+    return below;
+}
+
+// The plan with the image placed in another viewport.
+ProfessionalSheetLayoutPlan withViewport(const ProfessionalSheetLayoutPlan& plan, const QRectF& viewport) {
+    ProfessionalSheetLayoutPlan moved = plan;
+    moved.drawingViewport = viewport;
+    return moved;
+}
+
 SheetRaster rasterise(const ProductionDrawingPainter& painter, const ProfessionalSheetLayoutPlan& plan,
                       double padding) {
     const double scale = rasterScaleForViewport(painter, plan, padding);
@@ -235,25 +262,40 @@ SheetRaster rasterise(const ProductionDrawingPainter& painter, const Professiona
 
 // The pages are laid out here; each is rasterised when it is written, so
 // only one raster is held at a time.
-std::vector<CrossSectionPdfPage> crossSectionPages(const PackageInput& input,
-                                                   const ProfessionalSheetLayoutPlan& plan) {
+//
+// The section is kept whole on the first page of its run: the painter
+// centres it within the first sheet and no slice cuts through it, so the
+// pages after the first continue the legend alone. A continued page has
+// the heading's room less for its slice: its slices are cut to the height
+// that fills the smaller viewport's width, so every page of a run shows
+// the legend at the same scale.
+std::vector<CrossSectionPdfPage> crossSectionPages(const PackageInput& input, const ProfessionalSheetLayoutPlan& plan,
+                                                   const ProfessionalPdfTheme& theme) {
     const bool portrait = input.format == ProfessionalSheetFormat::a4Portrait;
+    const auto arrangement =
+        portrait ? CableCrossSectionPresentationLayout::vertical : CableCrossSectionPresentationLayout::horizontal;
     const double padding = portrait ? 0.0 : ProfessionalDrawingPdfRenderer::drawingPadding;
     const DrawingTextCatalog catalog = input.texts.drawing();
+    const QRectF& viewport = plan.drawingViewport;
+    const double width = CableCrossSectionPainter::logicalWidthOf(arrangement);
+    const double maximumHeight = width * viewport.height() / viewport.width();
     std::vector<CrossSectionPdfPage> pages;
     for (const auto& projection : input.projections) {
+        const QRectF continued =
+            continuedViewport(viewport, continuationHeading(input.texts, theme, projection->label));
+        const double laterMaximumHeight = width * continued.height() / continued.width();
         auto layout = CableCrossSectionLayoutEngine().layout(*projection);
         auto painter = std::make_shared<const CableCrossSectionPainter>(
             std::move(layout), catalog,
-            CableCrossSectionPainterOptions{.presentationLayout =
-                                                portrait ? CableCrossSectionPresentationLayout::vertical
-                                                         : CableCrossSectionPresentationLayout::horizontal});
-        const double maximumHeight =
-            painter->logicalWidth() * plan.drawingViewport.height() / plan.drawingViewport.width();
-        const QList<QRectF> slices = painter->verticalPageSlices(maximumHeight);
+            CableCrossSectionPainterOptions{.presentationLayout = arrangement, .firstSliceHeight = maximumHeight});
+        // A viewport too low for anything below the heading keeps the
+        // slicing of the whole viewport (the image then shrinks).
+        const QList<QRectF> slices = painter->verticalPageSlices(
+            maximumHeight, laterMaximumHeight > 0 ? std::optional(laterMaximumHeight) : std::nullopt);
         for (qsizetype j = 0; j < slices.size(); ++j) {
             pages.push_back({projection->cableRunId, projection->label, j > 0,
-                             std::make_shared<const ProductionDrawingSlicePainter>(painter, slices[j]), padding});
+                             std::make_shared<const ProductionDrawingSlicePainter>(painter, slices[j]), padding,
+                             j > 0 && continued.height() > 0 ? continued : viewport});
         }
     }
     return pages;
@@ -380,13 +422,12 @@ void sheetPage(QPainter& canvas, const PackageContext& package, const SheetConte
     const auto& plan = sheet.plan;
     paintBox(canvas, plan.frame, std::nullopt, ProfessionalSheetMeasures::frameLineWidth, Qt::black);
     paintImage(canvas, raster.image, raster.imageRect);
-    // The continuation heading goes over the slice, so it is seen on every
-    // follow-on page: on A3 it lies in the slice's white margin.
-    if (crossSection && crossSection->continued) {
-        const DrawingTextLayout heading(package.input.texts.crossSection(crossSection->label),
-                                        drawn(package.theme.continuation));
-        heading.paint(canvas, plan.drawingViewport.topLeft() + QPointF(4, 4));
-    }
+    // The continuation heading sits above the slice, whose image was fitted
+    // below it.
+    if (crossSection && crossSection->continued)
+        continuationHeading(package.input.texts, package.theme, crossSection->label)
+            .paint(canvas, plan.drawingViewport.topLeft() +
+                               QPointF(continuationHeadingInset, continuationHeadingInset));
     if (!isEmptyRect(plan.titleBlock)) {
         titleBlockFrame(canvas, plan.titleBlock);
         for (const auto& cell : plan.titleBlockCells) {
@@ -713,10 +754,9 @@ QByteArray renderPackage(const PackageInput& input, PackageProgress& progress) {
         ProfessionalSheetLayout().plan(input.format, input.identity, input.includeTitleBlock, input.titleBlockSize);
     const TitleBlockContent content = TitleBlockContent::fromMetadata(
         input.metadata, input.lengthSystem, ProfessionalSheetFormatProperties::label(input.format));
-    const std::vector<CrossSectionPdfPage> crossSections = crossSectionPages(input, plan);
-
     const ProfessionalPdfFonts fonts = ProfessionalPdfFontRegistry::load().result();
     const ProfessionalPdfTheme theme = ProfessionalPdfTheme::fromFonts(fonts);
+    const std::vector<CrossSectionPdfPage> crossSections = crossSectionPages(input, plan, theme);
 
     const TitleBlockLayoutMetrics& metrics = TitleBlockLayoutMetrics::forSize(input.titleBlockSize);
     const auto layouts = identificationTextLayouts(plan, metrics, content);
@@ -754,7 +794,9 @@ QByteArray renderPackage(const PackageInput& input, PackageProgress& progress) {
     // so a cancelled package stops within one page.
     const auto sheetWithRaster = [&](const ProductionDrawingPainter& painter, double padding,
                                      const CrossSectionPdfPage* crossSection) {
-        const SheetRaster raster = rasterise(painter, plan, padding);
+        const SheetRaster raster =
+            crossSection ? rasterise(painter, withViewport(plan, crossSection->viewport), padding)
+                         : rasterise(painter, plan, padding);
         startPage(writer, canvas, started, input.format);
         sheetPage(canvas, package, sheet, raster, crossSection, ++pageNumber);
         progress.pageWritten(pageNumber);

@@ -74,14 +74,14 @@ std::vector<LinearDimensionLayout> CableBodyPainter::paintAnnotations(
     std::span<const LinearDimensionLayout> existingDimensions, std::span<const QRectF> heatShrinkRects,
     std::optional<double> shieldDimensionLaneY) const {
     const QRectF r = outerJacket.outerRect;
-    if (values_.showCableIdOnDrawing) drawCableIdentification(canvas, values_.cableId, r);
+    if (values_.showCableIdOnDrawing) drawCableIdentification(canvas, values_.cableId, r, obstacleRects);
 
     std::vector<LinearDimensionLayout> placed;
     if (!values_.showDimensionLabels) return placed;
 
     std::vector<QRectF> obstacles(obstacleRects.begin(), obstacleRects.end());
     if (values_.showCableIdOnDrawing && !isBlank(values_.cableId)) {
-        obstacles.push_back(cableIdentificationBounds(values_.cableId, r));
+        obstacles.push_back(cableIdentificationBounds(values_.cableId, r, obstacleRects));
     }
     PlacedDimensions avoided(existingDimensions);
     const auto drawPlaced = [&](const LinearDimensionLayout& layout, double preferredLaneDirection = 1) {

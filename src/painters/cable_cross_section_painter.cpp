@@ -307,7 +307,10 @@ std::vector<CableCrossSectionLegendEntry> buildCableCrossSectionLegend(const Cab
 
 CableCrossSectionPainter::CableCrossSectionPainter(std::shared_ptr<const CableCrossSectionLayout> layout,
                                                    DrawingTextCatalog texts, CableCrossSectionPainterOptions options)
-    : layout_(std::move(layout)), presentationLayout_(options.presentationLayout), texts_(std::move(texts)) {
+    : layout_(std::move(layout)),
+      presentationLayout_(options.presentationLayout),
+      firstSliceHeight_(options.firstSliceHeight),
+      texts_(std::move(texts)) {
     if (!layout_) throw ArgumentError(QStringLiteral("layout"), QStringLiteral("Must not be null."));
     legendEntries_ = buildCableCrossSectionLegend(*layout_, texts_);
 
@@ -349,8 +352,8 @@ CableCrossSectionPainter::CableCrossSectionPainter(std::shared_ptr<const CableCr
                                  textStyle(14, 500, kNoticeColor, true), width - 2 * kMargin);
 }
 
-double CableCrossSectionPainter::logicalWidth() const {
-    return presentationLayout_ == Presentation::vertical ? kVerticalWidth : kHorizontalWidth;
+double CableCrossSectionPainter::logicalWidthOf(CableCrossSectionPresentationLayout arrangement) {
+    return arrangement == Presentation::vertical ? kVerticalWidth : kHorizontalWidth;
 }
 
 double CableCrossSectionPainter::requiredHeight() const {
@@ -364,8 +367,13 @@ double CableCrossSectionPainter::legendWidth() const {
 
 QRectF CableCrossSectionPainter::crossSectionBounds() const {
     if (presentationLayout_ == Presentation::vertical) return QRectF(QPointF(135, 64), QPointF(585, 514));
-    const double side = std::min(pageHeight_ - 124, 500.0);
-    return QRectF(kMargin + (500 - side) / 2, kSectionTop + (pageHeight_ - 124 - side) / 2, side, side);
+    // On a page cut for sheets, the section is centred within the first
+    // sheet rather than the whole page.
+    double height = pageHeight_;
+    if (firstSliceHeight_ && pageHeight_ > *firstSliceHeight_)
+        height = std::max(*firstSliceHeight_, kMinimumPageHeight);
+    const double side = std::min(height - 124, 500.0);
+    return QRectF(kMargin + (500 - side) / 2, kSectionTop + (height - 124 - side) / 2, side, side);
 }
 
 QRectF CableCrossSectionPainter::legendBounds() const {
@@ -394,7 +402,7 @@ bool CableCrossSectionPainter::shouldRepaint(const ProductionDrawingPainter& pre
     // The catalogue is a thin wrapper: the same wrapped localisations make
     // the same catalogue.
     return !old || old->layout_ != layout_ || old->presentationLayout_ != presentationLayout_ ||
-           old->texts_.localizations() != texts_.localizations();
+           old->firstSliceHeight_ != firstSliceHeight_ || old->texts_.localizations() != texts_.localizations();
 }
 
 void CableCrossSectionPainter::paintProductionLogical(QPainter& canvas) const {
@@ -497,35 +505,48 @@ void CableCrossSectionPainter::paintLegend(QPainter& canvas) const {
     }
 }
 
-QList<QRectF> CableCrossSectionPainter::verticalPageSlices(double maximumHeight) const {
-    if (!std::isfinite(maximumHeight) || !(maximumHeight > 0))
-        throw ArgumentError(QStringLiteral("maximumHeight"), QStringLiteral("Must be finite and greater than 0."),
-                            maximumHeight);
+QList<QRectF> CableCrossSectionPainter::verticalPageSlices(double maximumHeight,
+                                                          std::optional<double> laterMaximumHeight) const {
+    const auto check = [](double height, const QString& name) {
+        if (!std::isfinite(height) || !(height > 0))
+            throw ArgumentError(name, QStringLiteral("Must be finite and greater than 0."), height);
+    };
+    check(maximumHeight, QStringLiteral("maximumHeight"));
+    if (laterMaximumHeight) check(*laterMaximumHeight, QStringLiteral("laterMaximumHeight"));
     const double width = logicalWidth();
     const double bottom = pageHeight_;
     if (bottom <= maximumHeight) return {QRectF(0, 0, width, bottom)};
 
+    // A cut through the section would print its circle in parts on two
+    // sheets: legend rows beside the section offer no cut.
+    const QRectF section = crossSectionBounds();
+    const auto inSection = [&](double y) { return y > section.top() && y < section.bottom(); };
     std::vector<double> cuts;
     cuts.reserve(entryBounds_.size() + 1);
-    for (const QRectF& rect : entryBounds_) cuts.push_back(rect.bottom());
+    for (const QRectF& rect : entryBounds_)
+        if (!inSection(rect.bottom())) cuts.push_back(rect.bottom());
     cuts.push_back(bottom);
     std::sort(cuts.begin(), cuts.end());
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     const double lastLegendBottom = entryBounds_.empty() ? 0.0 : entryBounds_.back().bottom();
 
-    // A height below the page's floating-point resolution cannot move a cut
-    // at the page's scale; every slice then ends at the next cut position,
-    // so that the slices advance and their number stays bounded.
-    const bool belowResolution = bottom + maximumHeight == bottom;
-
     QList<QRectF> slices;
     double top = 0;
     while (top < bottom) {
-        const double limit = std::min(top + maximumHeight, bottom);
+        const double height = slices.isEmpty() ? maximumHeight : laterMaximumHeight.value_or(maximumHeight);
+        // A height below the page's floating-point resolution cannot move a
+        // cut at the page's scale; every slice then ends at the next cut
+        // position, so that the slices advance and their number stays
+        // bounded.
+        const bool belowResolution = bottom + height == bottom;
+        const double limit = std::min(top + height, bottom);
         // The largest cut position in (top, limit].
         const auto above = std::upper_bound(cuts.begin(), cuts.end(), limit);
         double cut = (above != cuts.begin() && *std::prev(above) > top) ? *std::prev(above) : limit;
         if (belowResolution || !(cut > top)) cut = *std::upper_bound(cuts.begin(), cuts.end(), top);
+        // The page bottom lies below the section, so there is always a cut
+        // position at or below the section's bottom.
+        if (inSection(cut)) cut = *std::lower_bound(cuts.begin(), cuts.end(), section.bottom());
         if (cut >= lastLegendBottom || bottom - cut < kSmallestSliceRest) cut = bottom;
         slices.append(QRectF(0, top, width, cut - top));
         top = cut;

@@ -41,6 +41,13 @@ struct CableCrossSectionLegendEntry {
 
 struct CableCrossSectionPainterOptions {
     CableCrossSectionPresentationLayout presentationLayout = CableCrossSectionPresentationLayout::horizontal;
+    // The height of the first sheet when the page is to be cut into slices
+    // for sheets (see verticalPageSlices); none for a page seen whole. A
+    // horizontal page taller than that centres its section within the first
+    // sheet's height (but at least the minimum page height) instead of the
+    // whole page, so that the section prints whole on the first sheet and
+    // the sheets after it continue the legend alone.
+    std::optional<double> firstSliceHeight{};
 };
 
 // Lines of text broken at spaces to fit a width (a word wider than the
@@ -75,6 +82,7 @@ public:
 
     const std::shared_ptr<const CableCrossSectionLayout>& layout() const { return layout_; }
     CableCrossSectionPresentationLayout presentationLayout() const { return presentationLayout_; }
+    const std::optional<double>& firstSliceHeight() const { return firstSliceHeight_; }
     const DrawingTextCatalog& texts() const { return texts_; }
     const std::vector<CableCrossSectionLegendEntry>& legendEntries() const { return legendEntries_; }
 
@@ -88,7 +96,8 @@ public:
     QSizeF productionLogicalSize() const override;
 
     // Page geometry.
-    double logicalWidth() const;
+    double logicalWidth() const { return logicalWidthOf(presentationLayout_); }
+    static double logicalWidthOf(CableCrossSectionPresentationLayout arrangement);
     double requiredHeight() const;
     double pageHeight() const { return pageHeight_; }
     double legendWidth() const;
@@ -101,11 +110,16 @@ public:
     const std::vector<QRectF>& legendEntryBounds() const { return entryBounds_; }
 
     // The page cut at legend row boundaries into slices no taller than
-    // maximumHeight where that is possible: the rest of the page below the
-    // last legend row and remainders under 26 units join the slice above.
-    // Raises an ArgumentError naming "maximumHeight" unless it is finite
-    // and greater than 0.
-    QList<QRectF> verticalPageSlices(double maximumHeight) const;
+    // maximumHeight (the second and later ones no taller than
+    // laterMaximumHeight, when given) where that is possible: the rest of
+    // the page below the last legend row and remainders under 26 units join
+    // the slice above. No cut passes through the section square: a cut that
+    // would moves down to the first legend row boundary below the section,
+    // so that the section stays whole on one slice.
+    // Raises an ArgumentError naming "maximumHeight" (or
+    // "laterMaximumHeight") unless it is finite and greater than 0.
+    QList<QRectF> verticalPageSlices(double maximumHeight,
+                                     std::optional<double> laterMaximumHeight = std::nullopt) const;
 
     // The legend's texts, exposed for tests.
     static QString drawingLabel(const QString& label, const DrawingTextCatalog& texts);
@@ -121,6 +135,7 @@ private:
 
     std::shared_ptr<const CableCrossSectionLayout> layout_;
     CableCrossSectionPresentationLayout presentationLayout_;
+    std::optional<double> firstSliceHeight_;
     DrawingTextCatalog texts_;
     std::vector<CableCrossSectionLegendEntry> legendEntries_;
 

@@ -1,5 +1,7 @@
 #include "painters/cable_end_markers.h"
 
+#include "rendering/drawing_part.h"
+
 #include "painters/part_geometry.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
@@ -174,6 +176,7 @@ void drawCableEndMarkers(QPainter& canvas, const std::vector<PreparedCableEndMar
     const QPen leaderPen = strokePen(argbColor(markerLeaderColor), 1.5);
     canvas.save();
     for (const PreparedCableEndMarker& marker : markers) {
+        const DrawingPartScope part(canvas, DrawingPartKind::marker);
         if (marker.type != CableEndMarkerType::wrapAround) {
             canvas.setPen(leaderPen);
             canvas.drawLine(marker.leaderStart, marker.anchor);
@@ -247,6 +250,7 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
 void drawCableEndIdentifications(QPainter& canvas, const std::vector<PreparedCableEndIdentification>& identifications) {
     canvas.save();
     for (const PreparedCableEndIdentification& identification : identifications) {
+        const DrawingPartScope part(canvas, DrawingPartKind::label);
         canvas.setPen(strokePen(argbColor(identificationLeaderColor), 1));
         canvas.drawLine(identification.leaderStart, identification.anchor);
         QPainterPath box;
@@ -267,19 +271,40 @@ DrawingTextLayout cableIdentificationPainter(const QString& text, double maxWidt
                              {.maxWidth = maxWidth});
 }
 
-QRectF cableIdentificationBounds(const QString& cableId, const QRectF& jacket) {
+QRectF cableIdentificationBounds(const QString& cableId, const QRectF& jacket, std::span<const QRectF> obstacles) {
     const QString text = trimmed(cableId);
     if (text.isEmpty()) return QRectF();
     const DrawingTextLayout layout = cableIdentificationPainter(text, std::max(jacket.width() - 14 - 32, 0.0));
     const QSizeF box(layout.width() + 14, layout.height() + 6);
-    return QRectF(jacket.center().x() - box.width() / 2, jacket.top() - 8 - box.height(), box.width(), box.height());
+    const QRectF centred(jacket.center().x() - box.width() / 2, jacket.top() - 8 - box.height(), box.width(),
+                         box.height());
+    const auto free = [&](const QRectF& candidate) {
+        return std::none_of(obstacles.begin(), obstacles.end(),
+                            [&](const QRectF& obstacle) { return rectsOverlap(candidate, obstacle); });
+    };
+    if (free(centred) || !isFiniteRect(centred)) return centred;
+    constexpr double step = 8;
+    constexpr int lanes = 12;
+    const double reach = std::max((jacket.width() - box.width()) / 2, 0.0);
+    for (int lane = 0; lane < lanes; ++lane) {
+        const QRectF row = centred.translated(0, -lane * (box.height() + 4));
+        if (free(row)) return row;
+        for (double shift = step; shift <= reach; shift += step) {
+            for (const double x : {shift, -shift}) {
+                if (free(row.translated(x, 0))) return row.translated(x, 0);
+            }
+        }
+    }
+    return centred;
 }
 
-void drawCableIdentification(QPainter& canvas, const QString& cableId, const QRectF& jacket) {
+void drawCableIdentification(QPainter& canvas, const QString& cableId, const QRectF& jacket,
+                             std::span<const QRectF> obstacles) {
     const QString text = trimmed(cableId);
-    const QRectF box = cableIdentificationBounds(text, jacket);
+    const QRectF box = cableIdentificationBounds(text, jacket, obstacles);
     if (!(box.width() > 0 && box.height() > 0)) return;
     const DrawingTextLayout layout = cableIdentificationPainter(text, box.width() - 14);
+    const DrawingPartScope part(canvas, DrawingPartKind::label, QStringLiteral("cable identification"));
     canvas.save();
     QPainterPath path;
     path.addRoundedRect(box, 4, 4);

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 class QPainter;
@@ -82,9 +83,14 @@ void drawCableEndIdentifications(QPainter& canvas, const std::vector<PreparedCab
 DrawingTextLayout cableIdentificationPainter(const QString& text, double maxWidth);
 
 // The box of the cable identification, centred 8 above the jacket; the
-// zero rectangle for a blank id.
-QRectF cableIdentificationBounds(const QString& cableId, const QRectF& jacket);
+// zero rectangle for a blank id. When the box would overlap one of
+// `obstacles` (markers and identifications placed before it), it takes the
+// next free place along the body: shifted sideways in steps of 8, nearest
+// first and to the right on a tie, as long as it stays over the jacket,
+// then the same one lane of its height further up.
+QRectF cableIdentificationBounds(const QString& cableId, const QRectF& jacket, std::span<const QRectF> obstacles = {});
 
-void drawCableIdentification(QPainter& canvas, const QString& cableId, const QRectF& jacket);
+void drawCableIdentification(QPainter& canvas, const QString& cableId, const QRectF& jacket,
+                             std::span<const QRectF> obstacles = {});
 
 }  // namespace veltrion

@@ -1,5 +1,7 @@
 #include "painters/cable_heat_shrinks.h"
 
+#include "rendering/drawing_part.h"
+
 #include "painters/part_geometry.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
@@ -54,6 +56,7 @@ std::vector<PreparedCableHeatShrink> prepareCableHeatShrinks(const QRectF& bodyR
 void drawCableHeatShrinks(QPainter& canvas, const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks,
                           CableSide side, double jacketBodyLength) {
     for (const PreparedCableHeatShrink& sleeve : prepareCableHeatShrinks(bodyRect, heatShrinks, side, jacketBodyLength)) {
+        const DrawingPartScope part(canvas, DrawingPartKind::heatShrink);
         canvas.save();
         canvas.setRenderHint(QPainter::Antialiasing, true);
         canvas.fillPath(sleeve.sleeveRRect.toPath(), argbColor(sleeve.outlineColor));

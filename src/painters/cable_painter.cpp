@@ -568,6 +568,16 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         if (group.shieldDimensionB) groupDimensions.push_back(*group.shieldDimensionB);
     }
 
+    // The group and drain labels are placed with the groups; every text
+    // placed later keeps clear of them.
+    std::vector<QRectF> groupLabelRects;
+    for (const WireGroupVisualLayout& group : groupLayouts) {
+        groupLabelRects.push_back(group.nameLabelRectA);
+        groupLabelRects.push_back(group.nameLabelRectB);
+        if (group.drainLabelRectA) groupLabelRects.push_back(*group.drainLabelRectA);
+        if (group.drainLabelRectB) groupLabelRects.push_back(*group.drainLabelRectB);
+    }
+
     // Body, coverings, sleeves, groups, wires.
     body.paint(canvas);
     paintPreparedHarnessCoverings(canvas, coverings);
@@ -618,6 +628,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         .lengthSystem = v.lengthDisplaySystem,
         .drawingTexts = v.drawingTexts,
         .cableHeatShrinkBounds = cableSleeveRects,
+        .labelBounds = groupLabelRects,
         .keepWireStrokesApart = recordingWireStrokes != nullptr ? *recordingWireStrokes
                                                                 : std::function<WireStrokes*(QPainter&)>(),
     });
@@ -663,13 +674,6 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                                               v.sideB.heatShrinks, v.jacketBodyLength,
                                               CableHeatShrinkDimensionOptions{v.drawingTexts})
             : std::vector<LinearDimensionLayout>{};
-    std::vector<QRectF> groupLabelRects;
-    for (const WireGroupVisualLayout& group : groupLayouts) {
-        groupLabelRects.push_back(group.nameLabelRectA);
-        groupLabelRects.push_back(group.nameLabelRectB);
-        if (group.drainLabelRectA) groupLabelRects.push_back(*group.drainLabelRectA);
-        if (group.drainLabelRectB) groupLabelRects.push_back(*group.drainLabelRectB);
-    }
     auto joined = [](std::initializer_list<const std::vector<QRectF>*> lists) {
         std::vector<QRectF> result;
         for (const auto* list : lists) result.insert(result.end(), list->begin(), list->end());
@@ -735,8 +739,9 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     }
 
     // Annotations and the remaining dimensions.
-    const std::vector<QRectF> annotationObstacles = joined(
-        {&wireObstacles, &shieldTerminationObstacles, &coveringObstacles, &identificationBounds, &markerBounds});
+    const std::vector<QRectF> annotationObstacles = joined({&wireObstacles, &shieldTerminationObstacles,
+                                                            &coveringObstacles, &identificationBounds, &markerBounds,
+                                                            &groupLabelRects});
     const std::vector<LinearDimensionLayout> annotationDimensions =
         body.paintAnnotations(canvas, jacket, annotationObstacles,
                               joinedDimensions({&wireDimensions, &placedGroupDimensions}), heatShrinkRects,
@@ -797,7 +802,9 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
             }
         }
     }
-    if (v.showCableIdOnDrawing) uniteNonEmpty(bounds, cableIdentificationBounds(v.cableId, jacketRect));
+    if (v.showCableIdOnDrawing) {
+        uniteNonEmpty(bounds, cableIdentificationBounds(v.cableId, jacketRect, annotationObstacles));
+    }
     return bounds;
 }
 

@@ -1,5 +1,7 @@
 #include "painters/drawing_note_painter.h"
 
+#include "rendering/drawing_part.h"
+
 #include "models/drawing_note.h"
 #include "painters/cable_cross_section_painter.h"
 #include "painters/production_viewport_transform.h"
@@ -148,6 +150,7 @@ PreparedDrawingNotes prepareDrawingNotes(std::span<const DrawingNote> notes, con
 }
 
 void paintPreparedDrawingNotes(QPainter& canvas, const PreparedDrawingNotes& notes) {
+    const DrawingPartScope part(canvas, DrawingPartKind::note);
     if (notes.empty()) return;
     canvas.save();
     prepareDrawingPainter(canvas);

@@ -1,5 +1,7 @@
 #include "painters/group_heat_shrinks.h"
 
+#include "rendering/drawing_part.h"
+
 #include "models/wire_group.h"
 #include "painters/part_geometry.h"
 #include "rendering/drawing_paint.h"
@@ -432,6 +434,7 @@ QPainterPath roundedSleeveAlongAxis(QPointF start, QPointF end, double halfWidth
 
 void drawGroupHeatShrinks(QPainter& canvas, const std::vector<PreparedGroupHeatShrink>& sleeves) {
     for (const PreparedGroupHeatShrink& sleeve : sleeves) {
+        const DrawingPartScope part(canvas, DrawingPartKind::heatShrink);
         canvas.save();
         canvas.setRenderHint(QPainter::Antialiasing, true);
         if (sleeve.isGreenYellow) {

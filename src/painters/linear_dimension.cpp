@@ -1,5 +1,7 @@
 #include "painters/linear_dimension.h"
 
+#include "rendering/drawing_part.h"
+
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
 
@@ -96,6 +98,7 @@ LinearDimensionLayout shiftLinearDimension(const LinearDimensionLayout& layout, 
 
 void drawLinearDimension(QPainter& canvas, const LinearDimensionLayout& layout) {
     const PreparedLinearDimension prepared = prepareLinearDimension(layout);
+    const DrawingPartScope part(canvas, DrawingPartKind::dimension);
     canvas.save();
     canvas.setPen(strokePen(argbColor(dimensionColor), 1));
     canvas.setBrush(Qt::NoBrush);

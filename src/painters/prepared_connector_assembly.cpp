@@ -1,5 +1,7 @@
 #include "painters/prepared_connector_assembly.h"
 
+#include "rendering/drawing_part.h"
+
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/path_geometry.h"
@@ -123,6 +125,7 @@ PreparedConnectorAssembly prepareConnectorAssembly(const Connector& connector, c
 }
 
 void drawPreparedConnectorAssembly(QPainter& canvas, const PreparedConnectorAssembly& assembly) {
+    const DrawingPartScope part(canvas, DrawingPartKind::connector);
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing, true);
     if (assembly.boot) fillAndStroke(canvas, assembly.boot->outline, bootFill);

@@ -1,5 +1,7 @@
 #include "painters/prepared_electrical_splice.h"
 
+#include "rendering/drawing_part.h"
+
 #include "painters/part_geometry.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
@@ -241,6 +243,7 @@ std::vector<ElectricalSplicePreparationResult> prepareElectricalSplices(
 }
 
 void drawPreparedElectricalSplice(QPainter& canvas, const PreparedElectricalSplice& splice) {
+    const DrawingPartScope part(canvas, DrawingPartKind::splice, QStringLiteral("splice ") + splice.spliceId());
     canvas.fillPath(splice.circlePath(), argbColor(spliceFill));
 }
 

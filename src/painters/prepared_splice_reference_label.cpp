@@ -1,5 +1,7 @@
 #include "painters/prepared_splice_reference_label.h"
 
+#include "rendering/drawing_part.h"
+
 #include "painters/part_geometry.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
@@ -231,6 +233,7 @@ std::vector<PreparedElectricalSplice> prepareElectricalSpliceReferenceLabels(
 void drawPreparedElectricalSpliceReference(QPainter& canvas, const PreparedElectricalSplice& splice) {
     const auto& label = splice.referenceLabel();
     if (!label) return;
+    const DrawingPartScope part(canvas, DrawingPartKind::splice, QStringLiteral("splice ") + splice.spliceId());
     electricalSpliceReferenceTextPainter(label->text).paint(canvas, label->origin);
 }
 

@@ -1,5 +1,7 @@
 #include "painters/wire_group_labels.h"
 
+#include "rendering/drawing_part.h"
+
 #include "rendering/drawing_paint.h"
 
 #include <QLineF>
@@ -109,6 +111,7 @@ void drawWireGroupGeometry(QPainter& canvas, const std::vector<WireGroupVisualLa
         const std::optional<WireGroupDrainReferenceGeometry> reference =
             wireGroupDrainReferenceGeometry(layout, shield == shields.end() ? nullptr : &*shield);
         if (!reference) continue;
+        const DrawingPartScope part(canvas, DrawingPartKind::label, QStringLiteral("drain of ") + layout.groupId);
         drawDrainReference(canvas, reference->left, referencePen);
         drawDrainReference(canvas, reference->right, referencePen);
     }
@@ -117,9 +120,13 @@ void drawWireGroupGeometry(QPainter& canvas, const std::vector<WireGroupVisualLa
 void drawWireGroupLabels(QPainter& canvas, const std::vector<WireGroupVisualLayout>& layouts) {
     for (const WireGroupVisualLayout& layout : layouts) {
         const DrawingTextLayout name = wireGroupNameLabelPainter(layout.nameText);
-        drawLabel(canvas, layout.nameLabelRectA, name);
-        drawLabel(canvas, layout.nameLabelRectB, name);
+        {
+            const DrawingPartScope part(canvas, DrawingPartKind::label, QStringLiteral("group ") + layout.groupId);
+            drawLabel(canvas, layout.nameLabelRectA, name);
+            drawLabel(canvas, layout.nameLabelRectB, name);
+        }
         if (!layout.drainText) continue;
+        const DrawingPartScope part(canvas, DrawingPartKind::label, QStringLiteral("drain of ") + layout.groupId);
         const DrawingTextLayout drain = wireGroupDrainLabelPainter(*layout.drainText);
         for (const std::optional<QRectF>& rect : {layout.drainLabelRectA, layout.drainLabelRectB}) {
             if (rect) drawLabel(canvas, *rect, drain);

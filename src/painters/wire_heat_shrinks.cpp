@@ -1,5 +1,7 @@
 #include "painters/wire_heat_shrinks.h"
 
+#include "rendering/drawing_part.h"
+
 #include "painters/wire_paths.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
@@ -68,6 +70,7 @@ void drawWireHeatShrinks(QPainter& canvas, const std::vector<HeatShrink>& heatSh
                          const QPainterPath& wirePath, double wireLengthMm) {
     for (const PreparedWireHeatShrink& sleeve :
          prepareWireHeatShrinksForWire(heatShrinks, wireId, wirePath, wireLengthMm)) {
+        const DrawingPartScope part(canvas, DrawingPartKind::heatShrink);
         canvas.save();
         canvas.setRenderHint(QPainter::Antialiasing, true);
         canvas.strokePath(sleeve.sleevePath, strokePen(argbColor(sleeve.outlineColor), sleeve.outlineStrokeWidth,

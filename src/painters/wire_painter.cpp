@@ -1,5 +1,7 @@
 #include "painters/wire_painter.h"
 
+#include "rendering/drawing_part.h"
+
 #include "painters/dimension_placement.h"
 #include "painters/prepared_electrical_splice_routes.h"
 #include "painters/prepared_splice_reference_label.h"
@@ -564,6 +566,7 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
             }
         } else {
             for (const DrawnWire& wire : drawn) {
+                const DrawingPartScope part(canvas, DrawingPartKind::wire, *wire.id);
                 drawStretches(canvas, wire.stretchesA, wire.pen);
                 drawStretches(canvas, wire.stretchesB, wire.pen);
             }
@@ -578,6 +581,7 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         for (const PreparedGroupWireRouting& routing : sleeve.wireRoutings) {
             const auto pen = pens.constFind(routing.wireId);
             if (pen == pens.constEnd()) continue;
+            const DrawingPartScope part(canvas, DrawingPartKind::wire, routing.wireId);
             canvas.save();
             canvas.setPen(*pen);
             canvas.setBrush(Qt::NoBrush);
@@ -684,7 +688,13 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     // The wire pieces at each connector are many and shared by every wire of
     // that side: prepared for placement once.
     std::array<std::optional<SharedDimensionObstacles>, 2> sharedSlots;
-    for (std::size_t s = 0; s < 2; ++s) sharedSlots[s].emplace(connectorObstacles[s], connectorWirePieces[s]);
+    // The labels placed before the wires are shared the same way: many
+    // wire ends, few labels near each.
+    for (std::size_t s = 0; s < 2; ++s) {
+        std::vector<QRectF> shared = connectorObstacles[s];
+        append(shared, in.labelBounds);
+        sharedSlots[s].emplace(shared, connectorWirePieces[s]);
+    }
     const std::array<const SharedDimensionObstacles*, 2> sharedConnectorObstacles{&*sharedSlots[0], &*sharedSlots[1]};
     const SharedDimensionObstacles noSharedObstacles;
     auto place = [&](const LinearDimensionLayout& layout, const std::vector<QRectF>& occupied, double direction,
@@ -719,6 +729,7 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     const WireTermination noTermination;
     for (int i = 0; i < wireCount; ++i) {
         const WireView& wire = wireAt[i];
+        const DrawingPartScope part(canvas, DrawingPartKind::wire, wire.id);
         const double y = yAt(i);
         std::array<const WireTermination*, 2> terminations{&terminationAt(CableSide::a, i),
                                                           &terminationAt(CableSide::b, i)};
@@ -815,6 +826,7 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
                 }
                 std::vector<QRectF> occupied = shieldTerminationObstacles[s];
                 append(occupied, freeHardwareBounds[s]);
+                append(occupied, in.labelBounds);
                 placedGroup = placeGroup(dimensions, std::vector<std::vector<QRectF>>(dimensions.size(), occupied), y);
             }
             std::optional<LinearDimensionLayout> strip = firstWithPrefix(placedGroup, stripCaption);

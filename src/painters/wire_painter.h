@@ -97,6 +97,9 @@ struct WirePainterInputs {
     LengthDisplaySystem lengthSystem = LengthDisplaySystem::metric;
     DrawingTextCatalog drawingTexts;
     std::vector<QRectF> cableHeatShrinkBounds;
+    // Texts placed before the wires (group and drain labels): the wire
+    // dimensions keep clear of them.
+    std::vector<QRectF> labelBounds;
     // Asked once, with the canvas, just before the wire strokes are drawn:
     // where to keep them instead of drawing them (none: they are drawn).
     std::function<WireStrokes*(QPainter&)> keepWireStrokesApart;

@@ -62,8 +62,12 @@ bool isDrawable(const DrawingTextStyle& style) {
 }
 
 QString cacheKey(const QString& text, const DrawingTextStyle& style) {
-    return QStringLiteral("%1|%2|%3|%4|").arg(style.size, 0, 'g', 17).arg(style.weight >= 550 ? 1 : 0).arg(
-               style.italic ? 1 : 0).arg(style.letterSpacing, 0, 'g', 17) +
+    return QStringLiteral("%1|%2|%3|%4|%5|")
+               .arg(style.size, 0, 'g', 17)
+               .arg(style.weight >= 550 ? 1 : 0)
+               .arg(style.italic ? 1 : 0)
+               .arg(style.letterSpacing, 0, 'g', 17)
+               .arg(style.shaped ? 1 : 0) +
            text;
 }
 
@@ -132,6 +136,9 @@ QFont DrawingTextStyle::toFont(double dpi) const {
     font.setItalic(italic);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(true);
+    if (!shaped) {
+        font.setStyleStrategy(QFont::PreferNoShaping);
+    }
     if (letterSpacing != 0) {
         font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     }

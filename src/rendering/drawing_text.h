@@ -31,6 +31,12 @@ struct DrawingTextStyle {
     // Line box height as a factor of the size; none for the font's own
     // ascent + descent.
     std::optional<double> heightFactor;
+    // False: text in scripts that read without shaping (Latin, Greek,
+    // Cyrillic, ...) is set glyph by glyph from the font's character map,
+    // without ligatures (and without the font's kerning), so that every
+    // glyph a PDF carries maps back to its own letter for copying and
+    // searching. Scripts that need shaping are shaped regardless.
+    bool shaped = true;
 
     // A QFont of the shipped fonts, hinting off, whose pixel size is `size`
     // on a device of `dpi` (point size = size × 72 / dpi). With dpi 0: for

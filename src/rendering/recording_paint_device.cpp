@@ -2,6 +2,7 @@
 
 #include "rendering/drawing_fonts.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPixmap>
 #include <QTextItem>
@@ -134,9 +135,11 @@ public:
         operation.fontPixelSize = fontPixelSize(operation.font);
         operation.rect = QRectF(position.x(), position.y() - item.ascent(), item.width(),
                                 item.ascent() + item.descent());
+        operation.inkRect = QFontMetricsF(operation.font).tightBoundingRect(operation.text).translated(position);
         if (placement) {
             operation.position = placement->layoutToCaller.map(operation.position);
             operation.rect = placement->layoutToCaller.mapRect(operation.rect);
+            operation.inkRect = placement->layoutToCaller.mapRect(operation.inkRect);
             operation.transform = placement->layoutToCaller.inverted() * operation.transform;
             operation.fontPixelSize = placement->textSize;
         }
@@ -147,6 +150,8 @@ public:
         double textSize = 0;
     };
     std::optional<TextPlacement> placement;
+    std::vector<DrawingPart> parts;
+    int anonymousParts = 0;
 
     void drawImage(const QRectF& target, const QImage& image, const QRectF& source,
                    Qt::ImageConversionFlags) override {
@@ -166,6 +171,7 @@ private:
         RecordedOperation& operation = operations.back();
         operation.kind = kind;
         operation.path = path;
+        if (!parts.empty()) operation.part = parts.back();
         return operation;
     }
 
@@ -227,6 +233,15 @@ void RecordingPaintDevice::beginTextPlacement(const QTransform& layoutToCaller, 
 
 void RecordingPaintDevice::endTextPlacement() {
     engine_->placement.reset();
+}
+
+void RecordingPaintDevice::beginPart(DrawingPartKind kind, const QString& owner) {
+    engine_->parts.push_back(DrawingPart{
+        kind, owner.isEmpty() ? QStringLiteral("#%1").arg(++engine_->anonymousParts) : owner});
+}
+
+void RecordingPaintDevice::endPart() {
+    if (!engine_->parts.empty()) engine_->parts.pop_back();
 }
 
 QStringList RecordingPaintDevice::texts() const {

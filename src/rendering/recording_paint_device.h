@@ -13,7 +13,10 @@
 #include <QStringList>
 #include <QTransform>
 
+#include "rendering/drawing_part.h"
+
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace veltrion {
@@ -55,6 +58,11 @@ struct RecordedOperation {
     double fontPixelSize = 0;  // text: the glyphs' size in logical units (fontPixelSize())
     QImage image;         // image: the source image (or the drawn part of it)
     QRectF sourceRect;    // image: the source rectangle
+    // text: the painted glyphs' tight box, in the same coordinates as `rect`.
+    QRectF inkRect;
+    // The part of the drawing this was painted for (see DrawingPartScope);
+    // none outside every scope.
+    std::optional<DrawingPart> part;
 
     // Painter state the operation was drawn with.
     QPen pen;
@@ -98,6 +106,10 @@ public:
     // caller's, at `textSize`.
     void beginTextPlacement(const QTransform& layoutToCaller, double textSize);
     void endTextPlacement();
+    // DrawingPartScope brackets a part with these; scopes nest, the inner
+    // one marks. A part without an owner gets one of its own.
+    void beginPart(DrawingPartKind kind, const QString& owner);
+    void endPart();
 
     // The characters of every text record, in order (a layout whose text
     // mixes fonts may give several runs).

@@ -185,5 +185,48 @@ TEST(ProfessionalPdfDesignTest, PdfTextIsTheEmbeddedNotoPairAtTheMeasuredWidth) 
                 ProfessionalPdfTextMeasure::width(word, 9), 0.05);
 }
 
+// Words that the font would set with ligature glyphs come out of the PDF as
+// their letters, at the measured width: copying and searching find them.
+TEST(ProfessionalPdfDesignTest, PdfTextHasNoLigaturesAndKeepsTheMeasuredWidth) {
+    const QString textReader = QStandardPaths::findExecutable("pdftotext");
+    if (textReader.isEmpty()) {
+        GTEST_SKIP() << "poppler-utils is not installed";
+    }
+    const ProfessionalPdfTheme theme = ProfessionalPdfTheme::fromFonts(loadedFonts());
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString file = directory.filePath("ligatures.pdf");
+    const QStringList words{QStringLiteral("Specification"), QStringLiteral("Oberfl\u00e4che"),
+                            QStringLiteral("official"), QStringLiteral("Pr\u00fcfablaufplan"), QStringLiteral("Schiffe")};
+    {
+        QPdfWriter pdf(file);
+        pdf.setResolution(72);
+        QPainter painter(&pdf);
+        double top = 40;
+        for (const QString& word : words) {
+            DrawingTextLayout(word, theme.bodyText.drawingStyle()).paint(painter, QPointF(40, top));
+            top += 20;
+        }
+    }
+    QProcess text;
+    text.start(textReader, {"-bbox", file, "-"});
+    ASSERT_TRUE(text.waitForFinished(10000));
+    const QString html = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QString& ligature : {QStringLiteral("\uFB00"), QStringLiteral("\uFB01"), QStringLiteral("\uFB02"),
+                                    QStringLiteral("\uFB03"), QStringLiteral("\uFB04")}) {
+        EXPECT_FALSE(html.contains(ligature)) << html.toStdString();
+    }
+    for (const QString& word : words) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral(R"re(xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">%1<)re")
+                                   .arg(word))
+                .match(html);
+        ASSERT_TRUE(match.hasMatch()) << word.toStdString() << "\n" << html.toStdString();
+        EXPECT_NEAR(match.captured(2).toDouble() - match.captured(1).toDouble(),
+                    ProfessionalPdfTextMeasure::width(word, 9), 0.05)
+            << word.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace veltrion

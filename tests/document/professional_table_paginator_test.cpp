@@ -102,6 +102,39 @@ TEST(ProfessionalTablePaginatorTest, CellTextsBreakAtWordsAndInsideWordsTooWideF
     }
 }
 
+// A code too wide for its cell breaks after an underscore, never inside a
+// word of the code; one that fits, or fits once its neighbours move to the
+// next line, stays whole.
+TEST(ProfessionalTablePaginatorTest, LongCodesBreakAfterTheirUnderscores) {
+    const double size = 7;
+    const auto width = [&](const QString& text) { return ProfessionalPdfTextMeasure::width(text, size); };
+    const QString code = u"SHIELD_DESTINATION_MISSING_BACKSHELL"_s;
+    const struct {
+        const char* name;
+        QString text;
+        double cell;
+        QStringList lines;
+    } cases[] = {
+        {"the longest part ending at an underscore", code, width(u"SHIELD_DESTINATION_MISSING_BACK"_s),
+         {u"SHIELD_DESTINATION_MISSING_"_s, u"BACKSHELL"_s}},
+        {"one word of the code per line", code, width(u"DESTINATION_"_s),
+         {u"SHIELD_"_s, u"DESTINATION_"_s, u"MISSING_"_s, u"BACKSHELL"_s}},
+        {"the rest shares its line with the next word", code + u" at J2"_s, width(u"SHIELD_DESTINATION_MISSING_"_s),
+         {u"SHIELD_DESTINATION_MISSING_"_s, u"BACKSHELL at J2"_s}},
+        {"a code that fits its own line stays whole", u"at "_s + code, width(code),
+         {u"at"_s, code}},
+        {"a word of the code wider than the cell is cut inside", u"AB_DESTINATION"_s, width(u"DESTIN"_s),
+         {u"AB_"_s, u"DESTIN"_s, u"ATION"_s}},
+        {"a leading underscore is no break", u"_DESTINATION"_s, width(u"_DESTIN"_s),
+         {u"_DESTIN"_s, u"ATION"_s}},
+    };
+    for (const auto& c : cases) {
+        const QStringList lines = Paginator::breakCellText(c.text, c.cell, size);
+        EXPECT_EQ(lines, c.lines) << c.name << ": " << lines.join(u'|').toStdString();
+        for (const QString& line : lines) EXPECT_LE(width(line), c.cell) << c.name;
+    }
+}
+
 TEST(ProfessionalTablePaginatorTest, SectionsWithoutRowsGiveNoPageAndEmptyStatesOnePage) {
     EXPECT_TRUE(Paginator::paginate({section(Section::partsList, {table(u"EMPTY"_s, 0)})}).empty());
 

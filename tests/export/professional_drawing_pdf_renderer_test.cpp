@@ -1,6 +1,7 @@
 #include "export/professional_drawing_pdf_renderer.h"
 
 #include "document/professional_pdf_design.h"
+#include "document/professional_sheet_layout.h"
 #include "document/professional_table_document.h"
 #include "document/professional_table_paginator.h"
 #include "document/professional_text_paginator.h"
@@ -99,12 +100,16 @@ public:
         QString text;
         QRectF box;
     };
-    // Every word with its box, as poppler places it.
-    std::vector<Word> words() const {
+    // Every word with its box, as poppler places it (of one page, or of all
+    // pages for page 0).
+    std::vector<Word> words(int page = 0) const {
         static const QRegularExpression word(QStringLiteral(
             "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
         std::vector<Word> result;
-        const QString boxes = run(QStringLiteral("pdftotext-bbox"), {QStringLiteral("-bbox")});
+        QStringList arguments{QStringLiteral("-bbox")};
+        if (page > 0)
+            arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+        const QString boxes = run(QStringLiteral("pdftotext-bbox"), arguments);
         for (auto it = word.globalMatch(boxes); it.hasNext();) {
             const auto match = it.next();
             result.push_back({match.captured(5), QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
@@ -291,6 +296,108 @@ TEST(ProfessionalDrawingPdfRendererTest, CrossSectionTallerThanASheetContinuesOn
         EXPECT_TRUE(text.contains(QStringLiteral("Cable Cross-Section - "))) << page;
         EXPECT_TRUE(text.contains(QStringLiteral("(Continued)"))) << page;
         EXPECT_TRUE(text.contains(QStringLiteral("Page %1 / %2").arg(page).arg(pages))) << page;
+    }
+}
+
+bool isWhite(QColor color) { return color.red() >= 250 && color.green() >= 250 && color.blue() >= 250; }
+bool isLegendFill(QColor color) {
+    return std::abs(color.red() - 244) + std::abs(color.green() - 246) + std::abs(color.blue() - 248) <= 4;
+}
+
+QByteArray crossSectionPackage(std::size_t wireCount, ProfessionalSheetFormat format, const ExportTextCatalog& texts) {
+    const auto project = fixtureProject({.wireCount = wireCount});
+    ProfessionalDocumentExportSettings settings;
+    settings.format = format;
+    settings.includeCableCrossSection = true;
+    settings = settings.withTexts(texts);
+    const auto painter = createProjectDrawingPainter(*project, {.catalog = texts.drawing()});
+    return await(ProfessionalDrawingPdfRenderer().renderPackageToPdf(
+        LengthDisplaySystem::metric, painter, *project, settings, TitleBlockSize::medium,
+        WireGaugeDisplaySystem::metric));
+}
+
+// On a continued A4 page the slice starts with a legend row at its very
+// top; the heading has its own room above it, so the legend's grey fill
+// begins only below the heading's words, in either language.
+TEST(ProfessionalDrawingPdfRendererTest, ContinuationHeadingKeepsClearOfTheSliceBelowIt) {
+    for (const auto& texts : {ExportTextCatalog::english(), german()}) {
+        const PdfFile pdf(crossSectionPackage(150, ProfessionalSheetFormat::a4Portrait, texts));
+        ASSERT_GE(pdf.pageCount(), 4);  // page 3 a continued page full of legend rows
+        std::optional<QRectF> heading;
+        for (const auto& word : pdf.words(3))
+            if (word.box.top() < 100) heading = heading ? heading->united(word.box) : word.box;
+        ASSERT_TRUE(heading.has_value());
+        const QString headingText = pdf.pageText(3);
+        EXPECT_TRUE(headingText.contains(texts.crossSection(QString()).left(10))) << headingText.toStdString();
+
+        // Down the heading's middle column (two pixels per point): the first
+        // pixel of legend fill lies below the heading.
+        const QImage image = pdf.pageImage(3);
+        const int x = qRound(heading->center().x() * 2);
+        int fillTop = -1;
+        for (int y = 0; y < image.height() / 2 && fillTop < 0; ++y)
+            if (isLegendFill(image.pixelColor(x, y))) fillTop = y;
+        ASSERT_GE(fillTop, 0);
+        EXPECT_GE(fillTop / 2.0, heading->bottom()) << "heading " << heading->top() << ".." << heading->bottom();
+    }
+}
+
+// On A3 a cross-section too tall for one sheet shows its section whole on
+// its first sheet; the sheets after it continue the legend alone, white
+// beside it.
+TEST(ProfessionalDrawingPdfRendererTest, CrossSectionKeepsTheSectionWholeOnItsFirstSheet) {
+    const PdfFile pdf(crossSectionPackage(120, ProfessionalSheetFormat::a3Landscape, ExportTextCatalog::english()));
+    const int pages = pdf.pageCount();
+    ASSERT_GE(pages, 4);  // the drawing and at least three cross-section sheets
+    const QRectF viewport = ProfessionalSheetLayout()
+                                .plan(ProfessionalSheetFormat::a3Landscape, CompanyIdentity(QString()), true,
+                                      TitleBlockSize::medium)
+                                .drawingViewport;
+    // Left of the legend, in pixels at two per point.
+    const int left = qRound(viewport.left() * 2);
+    const int right = qRound((viewport.left() + 0.5 * viewport.width()) * 2);
+    const int legendColumn = qRound((viewport.left() + 0.75 * viewport.width()) * 2);
+    const auto inkedRows = [&](const QImage& image, int top, int bottom) {
+        std::vector<int> rows;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                if (!isWhite(image.pixelColor(x, y))) {
+                    rows.push_back(y);
+                    break;
+                }
+        return rows;
+    };
+
+    // The first sheet: below the title, one band of ink as high as wide.
+    const QImage first = pdf.pageImage(2);
+    const std::vector<int> rows = inkedRows(first, qRound(viewport.top() * 2), qRound(viewport.bottom() * 2));
+    ASSERT_FALSE(rows.empty());
+    std::size_t bandStart = rows.size() - 1;
+    while (bandStart > 0 && rows[bandStart - 1] == rows[bandStart] - 1) --bandStart;
+    const int bandTop = rows[bandStart];
+    const int bandBottom = rows.back();
+    int bandLeft = right, bandRight = left;
+    for (int y = bandTop; y <= bandBottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (!isWhite(first.pixelColor(x, y))) {
+                bandLeft = std::min(bandLeft, x);
+                bandRight = std::max(bandRight, x);
+            }
+    const double width = bandRight - bandLeft + 1;
+    EXPECT_GT(width, 400);  // the section, not a line of text
+    EXPECT_NEAR(bandBottom - bandTop + 1, width, 0.02 * width);
+
+    // The later sheets: nothing left of the legend, below the continuation
+    // heading (4 pt below the viewport's top, 7 pt type) down to the
+    // legend's last row.
+    const int belowHeading = qRound((viewport.top() + 20) * 2);
+    for (int page = 3; page <= pages; ++page) {
+        const QImage image = pdf.pageImage(page);
+        int legendBottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            if (isLegendFill(image.pixelColor(legendColumn, y))) legendBottom = y;
+        ASSERT_GT(legendBottom, 0) << page;
+        EXPECT_TRUE(inkedRows(image, belowHeading, legendBottom).empty()) << page;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "l10n/app_localizations_en.h"
 #include "painters/cross_section_painter_fixtures.h"
 #include "rendering/drawing_paint.h"
+#include "rendering/drawing_rect.h"
 #include "rendering/recording_paint_device.h"
 #include "support/error_matchers.h"
 
@@ -483,18 +484,21 @@ TEST(CableCrossSectionPainterTest, VerticalPageSlicesCutAtLegendRows) {
         const CableCrossSectionPainter* painter;
         double maximum;
         std::vector<std::pair<double, double>> slices;
+        std::optional<double> later{};
     };
     const double tiny = std::numeric_limits<double>::denorm_min();
     const std::vector<Case> cases{
         {"fits", &tall, 1418, {{0, 1418}}},
         {"rest below the last row joins", &tall, 700, {{0, 682}, {682, 1418}}},
-        {"through the section, then at rows", &tall, 300,
-         {{0, 300}, {300, 600}, {600, 890}, {890, 1176}, {1176, 1418}}},
+        // No cut passes through the section (64 to 514): the first moves
+        // down to the first row below it.
+        {"past the section, then at rows", &tall, 300, {{0, 604}, {604, 890}, {890, 1176}, {1176, 1418}}},
+        {"later slices to their own height", &tall, 700, {{0, 682}, {682, 968}, {968, 1254}, {1254, 1418}}, 300},
         {"last row in reach", &tall, 1400, {{0, 1418}}},
         {"no legend rows", &empty, 100, {{0, 638}}},
     };
     for (const auto& c : cases) {
-        const auto slices = c.painter->verticalPageSlices(c.maximum);
+        const auto slices = c.painter->verticalPageSlices(c.maximum, c.later);
         ASSERT_EQ(static_cast<std::size_t>(slices.size()), c.slices.size()) << c.name;
         for (std::size_t i = 0; i < c.slices.size(); ++i) {
             EXPECT_DOUBLE_EQ(slices[static_cast<qsizetype>(i)].top(), c.slices[i].first) << c.name << i;
@@ -522,6 +526,72 @@ TEST(CableCrossSectionPainterTest, VerticalPageSlicesRejectAnUnusableMaximumHeig
         EXPECT_TRUE(raisesArgumentError([&] { painter.verticalPageSlices(bad); }, QStringLiteral("maximumHeight"),
                                         QStringLiteral("Must be finite and greater than 0.")))
             << bad;
+    const auto tall = painterOf(layoutWithCores(60));
+    EXPECT_TRUE(raisesArgumentError([&] { tall.verticalPageSlices(600, 0.0); }, QStringLiteral("laterMaximumHeight"),
+                                    QStringLiteral("Must be finite and greater than 0.")));
+}
+
+// The section prints whole: no slice cuts through its square (the outer
+// jacket's circle fills it, its outline reaching 1.5 beyond), and a page
+// cut for sheets carries it on its first sheet, the sheets after it
+// holding legend rows alone.
+TEST(CableCrossSectionPainterTest, SlicesKeepTheSectionWholeOnOneSlice) {
+    using Arrangement = CableCrossSectionPresentationLayout;
+    // 150 short labels: two columns of 75 rows, a page of 2110 (horizontal).
+    const auto cores = layoutWithCores(150);
+    const struct {
+        const char* name;
+        Arrangement arrangement;
+        std::optional<double> firstSlice;
+        double maximum;
+        std::optional<double> later;
+        bool onFirstSlice;
+    } cases[] = {
+        {"horizontal, centred on the whole page", Arrangement::horizontal, std::nullopt, 663, std::nullopt, false},
+        {"horizontal, cut for A3 sheets", Arrangement::horizontal, 663, 663, 645, true},
+        {"horizontal, sheets lower than the section", Arrangement::horizontal, 500, 500, 480, true},
+        {"horizontal, tiny sheets", Arrangement::horizontal, 40, 40, 40, false},
+        {"vertical, sheets lower than the section", Arrangement::vertical, 300, 300, std::nullopt, true},
+        {"vertical, tiny sheets", Arrangement::vertical, 40, 40, 30, false},
+    };
+    for (const auto& c : cases) {
+        const CableCrossSectionPainter painter(
+            cores, DrawingTextCatalog::none(), {.presentationLayout = c.arrangement, .firstSliceHeight = c.firstSlice});
+        const QRectF circle = inflatedRect(painter.crossSectionBounds(), 1.5);
+        const auto slices = painter.verticalPageSlices(c.maximum, c.later);
+        ASSERT_GT(slices.size(), 1) << c.name;
+        double top = 0;
+        int holding = -1;
+        for (qsizetype i = 0; i < slices.size(); ++i) {
+            EXPECT_DOUBLE_EQ(slices[i].top(), top) << c.name << i;
+            top = slices[i].bottom();
+            if (slices[i].top() <= circle.top() && circle.bottom() <= slices[i].bottom()) {
+                holding = int(i);
+            } else {
+                EXPECT_FALSE(slices[i].bottom() > circle.top() && slices[i].top() < circle.bottom()) << c.name << i;
+            }
+        }
+        EXPECT_DOUBLE_EQ(top, painter.pageHeight()) << c.name;
+        ASSERT_GE(holding, 0) << c.name;
+        if (c.onFirstSlice) {
+            EXPECT_EQ(holding, 0) << c.name;
+        }
+    }
+
+    // Cut for A3 sheets, the section is centred within the first sheet
+    // (side 500 as on a page of that height), the legend keeps its place.
+    const CableCrossSectionPainter whole(cores, DrawingTextCatalog::none());
+    const CableCrossSectionPainter sheets(cores, DrawingTextCatalog::none(), {.firstSliceHeight = 663});
+    ASSERT_DOUBLE_EQ(whole.pageHeight(), 2110);
+    EXPECT_EQ(whole.crossSectionBounds(), QRectF(24, 64 + (2110 - 124 - 500) / 2.0, 500, 500));
+    EXPECT_EQ(sheets.crossSectionBounds(), QRectF(24, 64 + (663 - 124 - 500) / 2.0, 500, 500));
+    EXPECT_EQ(sheets.legendBounds(), whole.legendBounds());
+    EXPECT_EQ(sheets.pageHeight(), whole.pageHeight());
+    // A page that fits the sheet is laid out as if seen whole.
+    const auto few = layoutWithCores(3);
+    EXPECT_EQ(CableCrossSectionPainter(few, DrawingTextCatalog::none(), {.firstSliceHeight = 663}).crossSectionBounds(),
+              painterOf(few).crossSectionBounds());
+    EXPECT_TRUE(sheets.shouldRepaint(whole));
 }
 
 TEST(CableCrossSectionPainterTest, EnumerationsPrintTheirTypeAndValue) {

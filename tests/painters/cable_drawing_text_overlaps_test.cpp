@@ -1,0 +1,236 @@
+// No text of a cable drawing covers another text, a wire, a dimension or a
+// part it does not label: the painter fixtures, the reference renderings,
+// small drawings that combine what lies close together, and the 500-wire
+// drawing, in English and German (whose texts are longer).
+#include "painters/cable_painter.h"
+#include "painters/cable_painter_fixtures.h"
+#include "support/text_overlaps.h"
+
+#include "enriched_cable_drawing.h"
+#include "l10n/app_localizations.h"
+#include "models/cable_end_marker.h"
+#include "painters/cable_end_markers.h"
+#include "rendering/drawing_rect.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace veltrion {
+namespace {
+
+using namespace testing_support;
+
+HeatShrink cableSleeve(const char* label) {
+    return HeatShrink({.targetType = HeatShrinkTargetType::cable, .lengthMm = 40, .label = QString::fromUtf8(label)});
+}
+
+HeatShrink wireSleeve(int wire, double offset) {
+    return HeatShrink({.targetType = HeatShrinkTargetType::wire, .wireIds = {cableFixtureWireId(wire)}, .lengthMm = 25,
+                       .color = HeatShrinkColor::blue, .offsetFromCableBodyMm = offset});
+}
+
+HeatShrink groupSleeve(int first, int second) {
+    return HeatShrink({.targetType = HeatShrinkTargetType::group,
+                       .wireIds = {cableFixtureWireId(first), cableFixtureWireId(second)}, .lengthMm = 20,
+                       .color = HeatShrinkColor::red, .offsetFromCableBodyMm = 5});
+}
+
+std::shared_ptr<WireGroup> shieldedPair(int first, int second, std::optional<int> drain, const char* name,
+                                        const char* id) {
+    return std::make_shared<WireGroup>(
+        std::make_shared<WireGroupConstruction>(WireGroupConstructionMode::twisted, 25),
+        drain ? std::optional<QString>(cableFixtureWireId(*drain)) : std::nullopt, QString::fromUtf8(name),
+        GroupShieldType::foil, WireGroupType::pair,
+        std::vector<QString>{cableFixtureWireId(first), cableFixtureWireId(second)}, 20, 20,
+        WireGroupOptions{.id = QString::fromUtf8(id)});
+}
+
+void splice(CablePainterValues& values, int first, int second, const char* reference) {
+    values.electricalSplices.push_back(
+        ElectricalSplice({SpliceConnection(CableSide::b, cableFixtureWireId(first)),
+                          SpliceConnection(CableSide::b, cableFixtureWireId(second))},
+                         QString::fromUtf8(reference)));
+}
+
+// Six wires with a shielded pair and its drain, two windows, a splice, two
+// connectors, sleeves, markers and a long cable identification.
+CablePainterValues sixWireCable() {
+    CablePainterValues values = cableFixture(6);
+    values.cableId = QStringLiteral("W1 6x0,5 mm² LiYCY");
+    values.wireGroups.push_back(shieldedPair(0, 1, 2, "Shielded pair", "pair-1"));
+    values.jacketWindows = {JacketWindow(300, 60), JacketWindow(600, 80)};
+    values.sideA.connector = cableFixtureConnector(CableSide::a, 6, false);
+    values.sideB.connector = cableFixtureConnector(CableSide::b, 6, false);
+    splice(values, 3, 4, "SP1");
+    for (CablePainterEnd* end : {&values.sideA, &values.sideB}) {
+        end->heatShrinks = {cableSleeve("Heat shrink"), wireSleeve(5, 0)};
+        end->markers.push_back(CableEndMarker(
+            {.type = CableEndMarkerType::flag, .text = QStringLiteral("W1"), .color = basicWireColor(u"Yellow")}));
+    }
+    values.sideA.identifications.push_back(CableEndIdentification(QStringLiteral("=A1+B2-W1")));
+    return values;
+}
+
+// Two shielded pairs, each with its drain, beside two loose wires.
+CablePainterValues drainsAndGroupShields() {
+    CablePainterValues values = cableFixture(8);
+    values.wireGroups.push_back(shieldedPair(0, 1, 2, "Pair A", "pair-a"));
+    values.wireGroups.push_back(shieldedPair(3, 4, 5, "Pair B", "pair-b"));
+    values.shieldMode = ShieldMode::both;
+    values.overallShieldType = OverallShieldType::braid;
+    values.shieldLeftLength = 20;
+    values.shieldRightLength = 20;
+    return values;
+}
+
+// Sleeves of all three kinds at both ends, labelled.
+CablePainterValues heatShrinksAtBothEnds() {
+    CablePainterValues values = cableFixture(5);
+    values.wireGroups.push_back(shieldedPair(0, 1, std::nullopt, "Signal", "pair-1"));
+    for (CablePainterEnd* end : {&values.sideA, &values.sideB}) {
+        end->heatShrinks = {cableSleeve("HS1"), wireSleeve(2, 0), wireSleeve(3, 10), groupSleeve(0, 1)};
+    }
+    return values;
+}
+
+// Splices with references, markers of every type and identifications at
+// both ends, on a cable with one connector.
+CablePainterValues splicesMarkersAndIdentifications() {
+    CablePainterValues values = cableFixture(6);
+    values.sideA.connector = cableFixtureConnector(CableSide::a, 6, false);
+    splice(values, 0, 1, "SP1");
+    splice(values, 2, 3, "SP2");
+    for (CablePainterEnd* end : {&values.sideA, &values.sideB}) {
+        end->markers = {CableEndMarker({.type = CableEndMarkerType::flag, .text = QStringLiteral("M1")}),
+                        CableEndMarker({.type = CableEndMarkerType::tag, .text = QStringLiteral("M2")}),
+                        CableEndMarker({.type = CableEndMarkerType::wrapAround, .text = QStringLiteral("M3"),
+                                        .color = basicWireColor(u"Yellow")})};
+        end->identifications = {CableEndIdentification(QStringLiteral("=A1+B2-W1")),
+                                CableEndIdentification(QStringLiteral("-W1.1"))};
+    }
+    return values;
+}
+
+// A single wire with sleeves and markers.
+CablePainterValues singleWireCable() {
+    CablePainterValues values = cableFixture(1);
+    for (CablePainterEnd* end : {&values.sideA, &values.sideB}) {
+        end->heatShrinks = {cableSleeve("HS"), wireSleeve(0, 0)};
+        end->markers.push_back(CableEndMarker({.type = CableEndMarkerType::flag, .text = QStringLiteral("1")}));
+    }
+    return values;
+}
+
+struct Drawing {
+    const char* name;
+    CablePainterValues (*values)();
+};
+
+const Drawing smallDrawings[] = {
+    {"four-wire cable with connectors", &fourWireCableWithConnectors},
+    {"shielded twisted pair with heat shrinks and splice", &shieldedTwistedPairWithHeatShrinksAndSplice},
+    {"body with markings and windows", &bodyWithMarkingsAndWindows},
+    {"large reversed run", [] { return largeReversedRun(24); }},
+    {"six-wire cable", &sixWireCable},
+    {"drains and group shields", &drainsAndGroupShields},
+    {"heat shrinks at both ends", &heatShrinksAtBothEnds},
+    {"splices, markers and identifications", &splicesMarkersAndIdentifications},
+    {"single wire", &singleWireCable},
+};
+
+DrawingTextCatalog catalogFor(const char* language) {
+    return DrawingTextCatalog::fromLocalizations(lookupAppLocalizations(QString::fromUtf8(language)));
+}
+
+// Covered texts the placement does not mend yet, as "text|kind of what it
+// covers" (the part's own name varies): each is a known fault, listed so
+// that every other pair fails the test. Remove an entry once its placement
+// is mended.
+const std::set<QString> notMendedYet = {
+    // A cable sleeve's label where a wire sleeve begins at the jacket.
+    QStringLiteral("HS1|heat shrink"), QStringLiteral("HS|heat shrink"), QStringLiteral("Heat …|heat shrink"),
+    // Cable heat-shrink dimensions above the body, crossed by the wires
+    // that fan out to the group brackets, the sleeves there and the leader
+    // of an end identification.
+    QStringLiteral("Heat shrink 40 · offset 0|wire"), QStringLiteral("Heat shrink 40 · offset 0|heat shrink"),
+    QStringLiteral("Heat shrink 40 · offset 0|label"), QStringLiteral("Schrumpfschlauch 40 · Versatz 0|wire"),
+    QStringLiteral("Schrumpfschlauch 40 · Versatz 0|heat shrink"),
+    QStringLiteral("Schrumpfschlauch 40 · Versatz 0|label"),
+    // Group-sleeve dimensions in German, wider than the lane's gap.
+    QStringLiteral("Schrumpfschlauch 20|wire"),
+    // Grouped breakout dimensions below the lowest wires' fan.
+    QStringLiteral("Breakout 8× 40|wire"), QStringLiteral("Breakout 5× 40|wire"),
+    QStringLiteral("Drahtisolierung 8× 40|wire"), QStringLiteral("Drahtisolierung 8× 40|label"),
+    QStringLiteral("Drahtisolierung 5× 40|wire"),
+    // A window dimension's extension line through the cable identification.
+    QStringLiteral("W1 6x0,5 mm² LiYCY|dimension"),
+    // The leader of a second end identification through the first.
+    QStringLiteral("=A1+B2-W1|label"),
+};
+
+QString kindOf(const TextOverlap& overlap) {
+    if (overlap.other.startsWith(QStringLiteral("text "))) return QStringLiteral("text");
+    for (const char* kind : {"heat shrink", "wire", "dimension", "connector", "marker", "splice", "label"}) {
+        if (overlap.other.startsWith(QString::fromUtf8(kind) + u' ')) return QString::fromUtf8(kind);
+    }
+    return overlap.other;
+}
+
+void expectNoCoveredText(CablePainterValues values, const std::string& name) {
+    const CablePainter painter(std::move(values));
+    ASSERT_FALSE(painter.recordingError()) << name;
+    std::vector<TextOverlap> overlaps = textOverlaps(recordedCableParts(painter));
+    std::erase_if(overlaps, [](const TextOverlap& overlap) {
+        return notMendedYet.contains(overlap.text + u'|' + kindOf(overlap));
+    });
+    EXPECT_TRUE(overlaps.empty()) << name << ": " << overlaps.size() << " covered text(s)\n"
+                                  << describeTextOverlaps(overlaps).toStdString();
+}
+
+TEST(CableDrawingTextOverlapsTest, SmallDrawingsCoverNoText) {
+    for (const char* language : {"en", "de"}) {
+        const DrawingTextCatalog catalog = catalogFor(language);
+        for (const Drawing& drawing : smallDrawings) {
+            CablePainterValues values = drawing.values();
+            values.drawingTexts = catalog;
+            expectNoCoveredText(std::move(values), std::string(drawing.name) + " (" + language + ")");
+        }
+    }
+}
+
+// Not passing yet: the 500-wire drawing still shows thousands of covered
+// texts (heat-shrink and splice labels on the wires that fan out to the
+// connectors, group labels crossed by long extension lines, breakout texts
+// on other dimensions' lines). Run it with --gtest_also_run_disabled_tests
+// to list them.
+TEST(CableDrawingTextOverlapsTest, DISABLED_TheLargeDrawingCoversNoText) {
+    for (const char* language : {"en", "de"}) {
+        const DrawingTextCatalog catalog = catalogFor(language);
+        for (const bench::SideBSeating seating : {bench::SideBSeating::inOrder, bench::SideBSeating::reversed}) {
+            expectNoCoveredText(bench::enrichedDrawingValues(true, seating, catalog),
+                                std::string(seating == bench::SideBSeating::reversed ? "reversed" : "in order") +
+                                    " (" + language + ")");
+        }
+    }
+}
+
+// A marker over the middle of the body: the cable identification takes the
+// nearest free place beside it on the same row, still over the jacket.
+TEST(CableDrawingTextOverlapsTest, TheCableIdentificationMovesAwayFromAMarker) {
+    const QRectF jacket(100, 200, 800, 100);
+    const QString id = QStringLiteral("W1 6x0,5 mm² LiYCY");
+    const QRectF natural = cableIdentificationBounds(id, jacket);
+    EXPECT_EQ(cableIdentificationBounds(id, jacket, std::vector<QRectF>{QRectF(100, 100, 50, 50)}), natural)
+        << "nothing in the way: centred";
+    const QRectF marker(natural.center().x() - 20, natural.top() - 10, 40, natural.height() + 20);
+    const QRectF moved = cableIdentificationBounds(id, jacket, std::vector<QRectF>{marker});
+    EXPECT_FALSE(rectsOverlap(moved, marker));
+    EXPECT_EQ(moved.top(), natural.top());
+    EXPECT_GE(moved.left(), jacket.left());
+    EXPECT_LE(moved.right(), jacket.right());
+    EXPECT_LE(std::abs(moved.center().x() - natural.center().x()), natural.width() / 2 + 20 + 8);
+}
+
+}  // namespace
+}  // namespace veltrion

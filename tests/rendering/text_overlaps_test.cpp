@@ -1,0 +1,191 @@
+// The covered-text checker: a drawn case of every kind of pair it reports,
+// and the cases it must leave alone.
+#include "support/text_overlaps.h"
+
+#include "painters/cable_painter.h"
+#include "painters/cable_painter_fixtures.h"
+#include "rendering/drawing_part.h"
+#include "rendering/drawing_text.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <functional>
+#include <set>
+
+namespace veltrion {
+namespace {
+
+using namespace testing_support;
+
+// "Label" at (100, 100): its glyphs reach from about y 103 to 112.
+void label(QPainter& canvas, const QString& owner = QStringLiteral("label"), QPointF topLeft = QPointF(100, 100)) {
+    const DrawingPartScope part(canvas, DrawingPartKind::label, owner);
+    DrawingTextLayout(QStringLiteral("Label"), DrawingTextStyle{.size = 12, .heightFactor = std::nullopt}).paint(canvas, topLeft);
+}
+
+void stroke(QPainter& canvas, DrawingPartKind kind, const QString& owner, QLineF line) {
+    const DrawingPartScope part(canvas, kind, owner);
+    canvas.setPen(QPen(Qt::black, 1.5));
+    canvas.drawLine(line);
+}
+
+void fill(QPainter& canvas, DrawingPartKind kind, const QString& owner, QRectF rect) {
+    const DrawingPartScope part(canvas, kind, owner);
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(Qt::yellow);
+    canvas.drawRect(rect);
+}
+
+std::vector<TextOverlap> overlapsOf(const std::function<void(QPainter&)>& paint) {
+    RecordingPaintDevice device;
+    {
+        QPainter canvas(&device);
+        paint(canvas);
+    }
+    return textOverlaps(device.operations());
+}
+
+const QLineF throughLabel(90, 108, 160, 108);
+
+struct Case {
+    const char* name;
+    std::function<void(QPainter&)> paint;
+    const char* expectedOther;  // null: nothing is covered
+};
+
+TEST(TextOverlapsTest, FindsEveryKindOfCoveredTextAndOnlyThose) {
+    const std::vector<Case> cases = {
+        {"a text on another text",
+         [](QPainter& c) {
+             label(c);
+             label(c, QStringLiteral("other"), QPointF(110, 104));
+         },
+         "text \"Label\""},
+        {"a text on another part's wire",
+         [](QPainter& c) {
+             stroke(c, DrawingPartKind::wire, QStringLiteral("w2"), throughLabel);
+             label(c, QStringLiteral("w1"));
+         },
+         "wire w2"},
+        {"a text on a dimension line", [](QPainter& c) {
+             label(c);
+             stroke(c, DrawingPartKind::dimension, QStringLiteral("d1"), throughLabel);
+         },
+         "dimension d1"},
+        {"a text under a connector drawn later",
+         [](QPainter& c) {
+             label(c);
+             fill(c, DrawingPartKind::connector, QStringLiteral("X1"), QRectF(120, 95, 40, 40));
+         },
+         "connector X1"},
+        {"a text on a heat shrink",
+         [](QPainter& c) {
+             fill(c, DrawingPartKind::heatShrink, QStringLiteral("hs"), QRectF(80, 104, 30, 4));
+             label(c);
+         },
+         "heat shrink hs"},
+        {"a text under a marker",
+         [](QPainter& c) {
+             label(c);
+             fill(c, DrawingPartKind::marker, QStringLiteral("m1"), QRectF(95, 100, 10, 10));
+         },
+         "marker m1"},
+        {"a text under another label's leader line",
+         [](QPainter& c) {
+             label(c);
+             stroke(c, DrawingPartKind::label, QStringLiteral("drain"), QLineF(110, 80, 110, 130));
+         },
+         "label drain"},
+        {"a wire's own label on the wire",
+         [](QPainter& c) {
+             stroke(c, DrawingPartKind::wire, QStringLiteral("w1"), throughLabel);
+             label(c, QStringLiteral("w1"));
+         },
+         nullptr},
+        {"a text on an unmarked jacket fill",
+         [](QPainter& c) {
+             c.setBrush(Qt::gray);
+             c.drawRect(QRectF(50, 50, 200, 100));
+             label(c);
+         },
+         nullptr},
+        {"a note the user placed on a wire",
+         [](QPainter& c) {
+             stroke(c, DrawingPartKind::wire, QStringLiteral("w1"), throughLabel);
+             const DrawingPartScope note(c, DrawingPartKind::note);
+             DrawingTextLayout(QStringLiteral("Label"), DrawingTextStyle{.size = 12, .heightFactor = std::nullopt}).paint(c, QPointF(100, 100));
+         },
+         nullptr},
+        {"a wire above the glyphs, inside the line box",
+         [](QPainter& c) {
+             label(c);
+             // The line box starts at 100, the glyphs below 103.
+             stroke(c, DrawingPartKind::wire, QStringLiteral("w2"), QLineF(90, 101.2, 160, 101.2));
+         },
+         nullptr},
+        {"a wire clipped away where the text is",
+         [](QPainter& c) {
+             c.setClipRect(QRectF(0, 0, 95, 400));
+             stroke(c, DrawingPartKind::wire, QStringLiteral("w2"), throughLabel);
+             c.setClipping(false);
+             label(c);
+         },
+         nullptr},
+        {"texts side by side", [](QPainter& c) {
+             label(c);
+             label(c, QStringLiteral("other"), QPointF(160, 100));
+         },
+         nullptr},
+    };
+    for (const Case& test : cases) {
+        const std::vector<TextOverlap> overlaps = overlapsOf(test.paint);
+        if (test.expectedOther == nullptr) {
+            EXPECT_TRUE(overlaps.empty()) << test.name << ":\n" << describeTextOverlaps(overlaps).toStdString();
+            continue;
+        }
+        ASSERT_EQ(overlaps.size(), 1u) << test.name << ":\n" << describeTextOverlaps(overlaps).toStdString();
+        EXPECT_EQ(overlaps.front().text, QStringLiteral("Label")) << test.name;
+        EXPECT_EQ(overlaps.front().other, QString::fromUtf8(test.expectedOther)) << test.name;
+    }
+}
+
+// The glyph box is the painted one: its top is the capitals' top, well
+// below the line box's top.
+TEST(TextOverlapsTest, MeasuresTheGlyphsNotTheLineBox) {
+    RecordingPaintDevice device;
+    {
+        QPainter canvas(&device);
+        label(canvas);
+    }
+    const auto texts = device.operations(RecordedOperation::Kind::text);
+    ASSERT_EQ(texts.size(), 1u);
+    const QRectF ink = texts.front().transform.mapRect(texts.front().inkRect);
+    const QRectF line = texts.front().deviceBounds();
+    EXPECT_GT(ink.top(), line.top() + 1);
+    EXPECT_LT(ink.bottom(), line.bottom());
+    EXPECT_NEAR(ink.height(), 8.6, 1.0) << "the capital height of Noto Sans at 12";
+}
+
+// A real drawing comes out marked: every kind of part that checker tells
+// apart is in the recording of a cable with sleeves, a splice and
+// connectors.
+TEST(TextOverlapsTest, TheCableDrawingMarksItsParts) {
+    CablePainterValues values = shieldedTwistedPairWithHeatShrinksAndSplice();
+    values.sideA.connector = cableFixtureConnector(CableSide::a, 3, false);
+    values.sideA.markers.push_back(CableEndMarker({.type = CableEndMarkerType::flag, .text = QStringLiteral("M1")}));
+    const CablePainter painter(values);
+    std::set<DrawingPartKind> kinds;
+    for (const RecordedOperation& op : recordedCableParts(painter)) {
+        if (op.part) kinds.insert(op.part->kind);
+    }
+    for (const DrawingPartKind kind : {DrawingPartKind::wire, DrawingPartKind::dimension, DrawingPartKind::connector,
+                                       DrawingPartKind::heatShrink, DrawingPartKind::marker, DrawingPartKind::splice,
+                                       DrawingPartKind::label}) {
+        EXPECT_TRUE(kinds.contains(kind)) << drawingPartKindName(kind).toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace veltrion
