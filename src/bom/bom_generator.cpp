@@ -16,10 +16,6 @@ namespace {
 
 using Category = MaterialRequirementCategory;
 
-// A line's category is its requirement's category under the same name.
-static_assert(enumCount<BomItemCategory>() == enumCount<Category>());
-static_assert(EnumInfo<BomItemCategory>::names == EnumInfo<Category>::names);
-
 struct BomKey {
     Category category;
     MaterialRequirementFingerprint fingerprint;
@@ -93,7 +89,7 @@ std::vector<BomItem> BomGenerator::generate(const CableProject& project) {
         for (const auto& entry : aggregate.sources) sources.push_back(entry.second);
         const BomUnit unit =
             first.unit() == MaterialRequirementUnit::piece ? BomUnit::piece : BomUnit::millimetre;
-        items.emplace_back(static_cast<BomItemCategory>(first.category()), first.description(),
+        items.emplace_back(bomItemCategory(first.category()), first.description(),
                            BomQuantity(aggregate.quantity, unit), std::move(sources), first.fingerprint(),
                            std::move(aggregate.assignment), aggregate.needsReview);
     }
