@@ -2,7 +2,7 @@
 
 #include "bom/bom_quantity.h"
 #include "materials/material_fingerprint.h"
-#include "materials/material_requirement.h"
+#include "bom/material_requirement.h"
 #include "materials/material_requirement_source.h"
 #include "materials/purchased_part_assignment.h"
 #include "utils/enum_info.h"
