@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -98,7 +99,7 @@ TEST_F(ProjectFileDialogsOverAWindow, TheOpenDialogIsModalToTheWindowAndAnswersW
     EXPECT_TRUE(dialog->isVisible());
 
     dialog->selectFile(path);
-    dialog->accept();
+    static_cast<QDialog*>(dialog)->accept();
     ASSERT_EQ(answers.size(), 1u);
     ASSERT_TRUE(answers.front().has_value());
     EXPECT_EQ(answers.front()->path, path);
@@ -129,7 +130,7 @@ TEST_F(ProjectFileDialogsOverAWindow, TheSaveDialogSuggestsTheNameAndAnswersTheP
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
     dialog->setDirectory(folder.path());
     dialog->selectFile(folder.filePath(QStringLiteral("harness.velt")));
-    dialog->accept();
+    static_cast<QDialog*>(dialog)->accept();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers.front(), folder.filePath(QStringLiteral("harness.velt")));
     deleteClosedDialogs();
@@ -143,7 +144,7 @@ TEST_F(ProjectFileDialogsOverAWindow, TheOverwriteQuestionDefaultsToNo) {
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowModality(), Qt::WindowModal);
         EXPECT_TRUE(box->text().contains(u"a.velt"));
-        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+        EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::No));
         box->button(button)->click();
         deleteClosedDialogs();
     }
@@ -167,7 +168,7 @@ TEST_F(ProjectFileDialogsOverAWindow, OpeningAProjectRunsThroughTheDialogWithout
     QFileDialog* dialog = openDialog<QFileDialog>();
     ASSERT_NE(dialog, nullptr);
     dialog->selectFile(path);
-    dialog->accept();
+    static_cast<QDialog*>(dialog)->accept();
     EXPECT_EQ(outcomes, std::vector<ProjectFileActionStatus>{ProjectFileActionStatus::succeeded});
     EXPECT_NE(opened, nullptr);
     EXPECT_FALSE(controller->session().busy());
