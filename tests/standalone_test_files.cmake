@@ -107,6 +107,7 @@ set(VELTRION_STANDALONE_TEST_FILES
   rendering/drawing_rect_test.cpp
   rendering/path_metrics_test.cpp
   rendering/recording_paint_device_test.cpp
+  rendering/rect_grid_test.cpp
   rendering/text_overlaps_test.cpp
   rendering/title_block_visual_spec_test.cpp
   bom/material_requirement_generator_test.cpp
@@ -126,6 +127,8 @@ set(VELTRION_STANDALONE_TEST_FILES
   export/pdf_export_settings_dialog_test.cpp
   export/professional_drawing_pdf_renderer_test.cpp
   export/xlsx_openxml_writer_test.cpp
+  pages/main_page_controller_test.cpp
+  pages/main_page_unsaved_changes_test.cpp
   pages/main_page_workspace_test.cpp
   preferences/json_file_preference_store_test.cpp
   preferences/json_preferences_migration_store_test.cpp
