@@ -122,6 +122,8 @@ struct DrawingPanel::BuildJob {
     QImage image;
     // Set when a newer build took over: a worker not yet at it skips.
     std::atomic<bool> stale = false;
+    // Held while a worker paints (see workerPaintMutex_).
+    std::shared_ptr<std::mutex> paintMutex;
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
@@ -139,6 +141,7 @@ struct DrawingPanel::BuildJob {
             }
             if (!error && renderImage && !stale && !canvasSize.isEmpty()) {
                 try {
+                    const std::lock_guard painting(*paintMutex);
                     image = paintCanvasImage(*composition, matrix, canvasSize, pixelRatio);
                 } catch (...) {
                     image = QImage();
@@ -162,6 +165,7 @@ struct DrawingPanel::SceneRecordingJob {
     QSize size;
     qreal pixelRatio = 1;
     bool paintFitted = false;
+    std::shared_ptr<std::mutex> paintMutex;
     std::shared_ptr<const IndexedRecording> scene;
     QImage fitted;
     std::exception_ptr error;
@@ -171,6 +175,7 @@ struct DrawingPanel::SceneRecordingJob {
         try {
             RecordingPaintDevice device(size);
             {
+                const std::lock_guard painting(*paintMutex);
                 QPainter recorder(&device);
                 recorder.setRenderHint(QPainter::Antialiasing);
                 painter->paint(recorder, QSizeF(size));
@@ -528,6 +533,7 @@ void DrawingPanel::build() {
     job->shown = config_.drawingShown && project;
     job->texts = catalog();
     job->viewerSize = size;
+    job->paintMutex = workerPaintMutex_;
     try {
         if (job->shown && viewMode_ == DrawingViewMode::crossSection && job->run)
             job->crossSection = createCableCrossSectionPainter(*job->run, job->texts, *project);
@@ -862,6 +868,7 @@ void DrawingPanel::ensureSceneRecording(QSize size, qreal pixelRatio) {
     job->size = size;
     job->pixelRatio = pixelRatio;
     job->paintFitted = !fittedImage_.matches(canvasPainter_.get(), QTransform(), size, pixelRatio);
+    job->paintMutex = workerPaintMutex_;
     sceneRecording_ = job;
     std::erase_if(runningRecordings_, [](const QFuture<void>& future) { return future.isFinished(); });
     // The worker holds the job by address: the watcher below keeps it,

@@ -24,6 +24,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -321,6 +322,9 @@ private:
     SceneTileCache* tiles_;
     std::shared_ptr<SceneRecordingJob> sceneRecording_;
     std::vector<QFuture<void>> runningRecordings_;
+    // Painters share recorded pictures, which replay through one buffer:
+    // workers painting (a build's image, a recording) take turns.
+    std::shared_ptr<std::mutex> workerPaintMutex_ = std::make_shared<std::mutex>();
     bool sharpFramePending_ = false;
 
     // View.
