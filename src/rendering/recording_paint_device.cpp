@@ -1,5 +1,6 @@
 #include "rendering/recording_paint_device.h"
 
+#include "rendering/drawing_paint.h"
 #include "rendering/drawing_fonts.h"
 
 #include <QFontMetricsF>
@@ -479,7 +480,7 @@ void IndexedRecording::replayAll(QPainter& painter) const {
 }
 
 void IndexedRecording::replayOperations(QPainter& painter, const std::vector<std::uint32_t>& indexes) const {
-    painter.save();
+    const PainterStateScope state(painter);
     const QTransform base = painter.worldTransform();
     std::optional<int> clipState;
     for (const std::uint32_t index : indexes) {
@@ -532,7 +533,6 @@ void IndexedRecording::replayOperations(QPainter& painter, const std::vector<std
             break;
         }
     }
-    painter.restore();
 }
 
 }  // namespace veltrion

@@ -1,5 +1,6 @@
 #include "rendering/scene_raster_cache.h"
 
+#include "rendering/drawing_paint.h"
 #include "rendering/recording_paint_device.h"
 
 #include <QMetaObject>
@@ -86,11 +87,12 @@ bool SceneRasterCache::paint(QPainter& canvas, const QRectF& bounds, QSizeF targ
 
     // Blit at whole device pixels: undo everything between the world and
     // the device (a high-resolution device's scale, a window or viewport).
-    canvas.save();
-    canvas.resetTransform();
-    canvas.setWorldTransform(canvas.deviceTransform().inverted());
-    canvas.drawImage(region.topLeft(), entry->image);
-    canvas.restore();
+    {
+        const PainterStateScope state(canvas);
+        canvas.resetTransform();
+        canvas.setWorldTransform(canvas.deviceTransform().inverted());
+        canvas.drawImage(region.topLeft(), entry->image);
+    }
     return hit;
 }
 
@@ -268,21 +270,22 @@ bool SceneTileCache::paintReady(QPainter& painter, const QTransform& matrix, QSi
     const auto level = levels_.find(view->key);
     if (level == levels_.end()) return false;
     bool complete = true;
-    painter.save();
-    // Blit at whole device pixels.
-    painter.resetTransform();
-    painter.setWorldTransform(painter.deviceTransform().inverted());
-    for (int row = view->firstRow; row <= view->lastRow; ++row)
-        for (int column = view->firstColumn; column <= view->lastColumn; ++column) {
-            const auto tile = level->second.tiles.find({column, row});
-            if (tile == level->second.tiles.end()) {
-                complete = false;
-                continue;
+    {
+        const PainterStateScope state(painter);
+        // Blit at whole device pixels.
+        painter.resetTransform();
+        painter.setWorldTransform(painter.deviceTransform().inverted());
+        for (int row = view->firstRow; row <= view->lastRow; ++row)
+            for (int column = view->firstColumn; column <= view->lastColumn; ++column) {
+                const auto tile = level->second.tiles.find({column, row});
+                if (tile == level->second.tiles.end()) {
+                    complete = false;
+                    continue;
+                }
+                painter.drawImage(QPoint(view->origin.x() + column * tileSize, view->origin.y() + row * tileSize),
+                                  tile->second);
             }
-            painter.drawImage(QPoint(view->origin.x() + column * tileSize, view->origin.y() + row * tileSize),
-                              tile->second);
-        }
-    painter.restore();
+    }
     return complete;
 }
 

@@ -10,6 +10,7 @@
 #include "models/cable_run.h"
 #include "painters/drawing_composition_painter.h"
 #include "painters/cable_painter_factory.h"
+#include "rendering/drawing_paint.h"
 #include "rendering/recording_paint_device.h"
 #include "rendering/scene_raster_cache.h"
 #include "utils/errors.h"
@@ -753,14 +754,12 @@ void DrawingPanel::paintCanvas(QPainter& painter) {
     if (buildFailure_) return paintMessage(*buildFailure_);
     if (paintFailure_) return paintMessage(*paintFailure_);
     if (!canvasPainter_) return;
-    painter.save();
     try {
+        const PainterStateScope state(painter);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setTransform(transform_->value(), true);
         canvasPainter_->paint(painter, QSizeF(area.size()));
-        painter.restore();
     } catch (...) {
-        painter.restore();
         // Not tried again until something the drawing depends on changes.
         paintFailure_ = drawingFailureText(userErrorMessage(std::current_exception()));
         painter.fillRect(area, QColor::fromRgba(appLightColorScheme.surfaceContainerLowest));
@@ -845,18 +844,19 @@ bool DrawingPanel::paintPreview(QPainter& painter, const QTransform& matrix, QSi
     const bool fitted = fittedImage_.matches(current, QTransform(), size, pixelRatio);
     const bool sharp = sharpImage_.painter == current && !sharpImage_.image.isNull() && sharpImage_.size == size &&
                        sharpImage_.pixelRatio == pixelRatio && sharpImage_.omittedNoteId.isEmpty();
-    painter.save();
-    if (!fitted) painter.fillRect(QRect(QPoint(0, 0), size), QColor::fromRgba(appLightColorScheme.surfaceContainerLowest));
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (fitted) {
-        painter.setTransform(matrix);
-        painter.drawImage(QPointF(0, 0), fittedImage_.image);
+    {
+        const PainterStateScope state(painter);
+        if (!fitted) painter.fillRect(QRect(QPoint(0, 0), size), QColor::fromRgba(appLightColorScheme.surfaceContainerLowest));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (fitted) {
+            painter.setTransform(matrix);
+            painter.drawImage(QPointF(0, 0), fittedImage_.image);
+        }
+        if (sharp) {
+            painter.setTransform(sharpImage_.matrix.inverted() * matrix);
+            painter.drawImage(QPointF(0, 0), sharpImage_.image);
+        }
     }
-    if (sharp) {
-        painter.setTransform(sharpImage_.matrix.inverted() * matrix);
-        painter.drawImage(QPointF(0, 0), sharpImage_.image);
-    }
-    painter.restore();
     return fitted || sharp;
 }
 

@@ -613,11 +613,11 @@ TEST_F(DrawingPanelTest, AZoomedViewTurnsSharpInTilesPaintedOffTheUiThread) {
     panel.zoomBy(panel.viewer().size(), 2.3);
     panel.settleView();
     panel.canvas().repaint();
-    // The frame shows the preview; the drawing is recorded and tiled on
-    // workers.
-    EXPECT_TRUE(panel.sharpFramePending());
+    // The frame shows the preview while the drawing is recorded and tiled
+    // on workers (unless they were quicker than this frame).
     QTRY_VERIFY_WITH_TIMEOUT(!panel.sharpFramePending(), 10000);
-    EXPECT_GE(sharp.size(), 1);
+    // Told once the frame that completed it is painted (queued).
+    QTRY_VERIFY_WITH_TIMEOUT(sharp.size() >= 1, 10000);
     EXPECT_GT(panel.tileCache().tileCount(), 0);
 
     // The picture painted straight from the drawing at this view, as the
