@@ -57,19 +57,20 @@ void drawCableHeatShrinks(QPainter& canvas, const QRectF& bodyRect, const std::v
                           CableSide side, double jacketBodyLength) {
     for (const PreparedCableHeatShrink& sleeve : prepareCableHeatShrinks(bodyRect, heatShrinks, side, jacketBodyLength)) {
         const DrawingPartScope part(canvas, DrawingPartKind::heatShrink);
-        canvas.save();
-        canvas.setRenderHint(QPainter::Antialiasing, true);
-        canvas.fillPath(sleeve.sleeveRRect.toPath(), argbColor(sleeve.outlineColor));
-        const RoundedRect inner{inflatedRect(sleeve.sleeveRRect.rect, -sleeve.outlineWidth),
-                                sleeve.sleeveRRect.radius - sleeve.outlineWidth};
-        if (!isEmptyRect(inner.rect)) {
-            if (sleeve.isGreenYellow) {
-                drawGreenYellowShapePattern(canvas, inner.toPath(), inner.rect);
-            } else {
-                canvas.fillPath(inner.toPath(), argbColor(sleeve.fillColor));
+        {
+            const PainterStateScope state(canvas);
+            canvas.setRenderHint(QPainter::Antialiasing, true);
+            canvas.fillPath(sleeve.sleeveRRect.toPath(), argbColor(sleeve.outlineColor));
+            const RoundedRect inner{inflatedRect(sleeve.sleeveRRect.rect, -sleeve.outlineWidth),
+                                    sleeve.sleeveRRect.radius - sleeve.outlineWidth};
+            if (!isEmptyRect(inner.rect)) {
+                if (sleeve.isGreenYellow) {
+                    drawGreenYellowShapePattern(canvas, inner.toPath(), inner.rect);
+                } else {
+                    canvas.fillPath(inner.toPath(), argbColor(sleeve.fillColor));
+                }
             }
         }
-        canvas.restore();
         drawHeatShrinkLabel(canvas, sleeve.label);
     }
 }
