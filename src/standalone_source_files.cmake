@@ -3,6 +3,8 @@
 # file of its library defines too, or uses one that another defines. A new
 # source whose helpers clash with a neighbour's shows up as a redefinition
 # error; give the helper a distinct name or list the file here.
+# A helper of the same name with other parameters compiles but silently
+# becomes an overload of its neighbour's, so such files are listed too.
 set(VELTRION_STANDALONE_SOURCE_FILES
   l10n/app_localizations_de.cpp
   l10n/app_localizations_en.cpp

@@ -2,6 +2,8 @@
 # neighbours (see veltrion_add_tests): each defines a file-scope name that a
 # neighbour defines too. A new test file whose helpers clash with another's
 # shows up as a redefinition error; rename the helper or list the file here.
+# A helper of the same name with other parameters compiles but silently
+# becomes an overload of its neighbour's, so such files are listed too.
 set(VELTRION_STANDALONE_TEST_FILES
   bom/material_requirement_generator_test.cpp
   cut_list/cut_list_generator_test.cpp
