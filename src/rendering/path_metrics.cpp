@@ -55,13 +55,57 @@ double curveLength(const Segment& s, double t0, double t1) {
     return sum * half;
 }
 
+// What tableCurve evaluates at each Gauss node of each tabled interval,
+// the same for every curve: the weights of the derivative's control
+// differences (as cubicDerivative forms them) and each interval's half
+// width (as curveLength forms it), so that the table is bit for bit what
+// curveLength would give interval by interval.
+struct CurveTableNodes {
+    static constexpr std::size_t count = kCurveIntervals * kGaussNodes.size();
+    std::array<double, count> d0Weight{};
+    std::array<double, count> d1Weight{};
+    std::array<double, count> d2Weight{};
+    std::array<double, kCurveIntervals> half{};
+
+    CurveTableNodes() {
+        for (int i = 0; i < kCurveIntervals; ++i) {
+            const double t0 = static_cast<double>(i) / kCurveIntervals;
+            const double t1 = static_cast<double>(i + 1) / kCurveIntervals;
+            const double h = (t1 - t0) / 2.0;
+            const double mid = (t1 + t0) / 2.0;
+            half[static_cast<std::size_t>(i)] = h;
+            for (std::size_t j = 0; j < kGaussNodes.size(); ++j) {
+                const double t = mid + h * kGaussNodes[j];
+                const double mt = 1.0 - t;
+                const std::size_t k = static_cast<std::size_t>(i) * kGaussNodes.size() + j;
+                d0Weight[k] = mt * mt;
+                d1Weight[k] = 2.0 * mt * t;
+                d2Weight[k] = t * t;
+            }
+        }
+    }
+};
+
 void tableCurve(Segment& s) {
+    static const CurveTableNodes nodes;
+    // The speeds at every node first (independent of each other, so they
+    // are computed side by side), then summed in curveLength's order.
+    const QPointF d0 = s.p1 - s.p0;
+    const QPointF d1 = s.p2 - s.p1;
+    const QPointF d2 = s.p3 - s.p2;
+    std::array<double, CurveTableNodes::count> speeds;
+    for (std::size_t k = 0; k < CurveTableNodes::count; ++k) {
+        const double x = 3.0 * (d0.x() * nodes.d0Weight[k] + d1.x() * nodes.d1Weight[k] + d2.x() * nodes.d2Weight[k]);
+        const double y = 3.0 * (d0.y() * nodes.d0Weight[k] + d1.y() * nodes.d1Weight[k] + d2.y() * nodes.d2Weight[k]);
+        speeds[k] = std::sqrt(x * x + y * y);
+    }
     s.table.fill(0.0);
     double total = 0;
-    for (int i = 0; i < kCurveIntervals; ++i) {
-        total += curveLength(s, static_cast<double>(i) / kCurveIntervals,
-                             static_cast<double>(i + 1) / kCurveIntervals);
-        s.table[static_cast<std::size_t>(i) + 1] = total;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kCurveIntervals); ++i) {
+        double sum = 0;
+        for (std::size_t j = 0; j < kGaussNodes.size(); ++j) sum += kGaussWeights[j] * speeds[i * kGaussNodes.size() + j];
+        total += sum * nodes.half[i];
+        s.table[i + 1] = total;
     }
     s.length = total;
 }
@@ -375,6 +419,12 @@ private:
 
 QPainterPath PathContour::extract(double start, double end, PathParameterMemo* memo) const {
     PathSink sink;
+    if (!segments_.empty() && start <= end) {
+        // A move, then at most a curve (three elements) per segment.
+        const std::ptrdiff_t first = segmentAt(segments_, std::clamp(start, 0.0, length_)) - segments_.data();
+        const std::ptrdiff_t last = segmentAt(segments_, std::clamp(end, 0.0, length_)) - segments_.data();
+        sink.path.reserve(static_cast<int>(1 + 3 * (last - first + 1)));
+    }
     trace(start, end, memo, sink);
     return sink.path;
 }
@@ -475,11 +525,21 @@ std::vector<PathContour> pathContours(const QPainterPath& path) {
     for (int i = 0; i < count; ++i) {
         const QPainterPath::Element element = path.elementAt(i);
         switch (element.type) {
-        case QPainterPath::MoveToElement:
+        case QPainterPath::MoveToElement: {
             finish();
             start = point = QPointF(element.x, element.y);
             open = true;
+            // A wire that crosses many others is thousands of segments long:
+            // its segments are held in one allocation.
+            std::size_t segments = 0;
+            for (int j = i + 1; j < count; ++j) {
+                const QPainterPath::ElementType type = path.elementAt(j).type;
+                if (type == QPainterPath::MoveToElement) break;
+                if (type != QPainterPath::CurveToDataElement) ++segments;
+            }
+            current.segments_.reserve(segments);
             break;
+        }
         case QPainterPath::LineToElement: {
             const QPointF to(element.x, element.y);
             Segment s;
