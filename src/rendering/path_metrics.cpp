@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -86,7 +87,10 @@ struct CurveTableNodes {
     }
 };
 
-void tableCurve(Segment& s) {
+// Cumulative arc length at parameters i / kCurveIntervals.
+using CurveTable = std::array<double, kCurveIntervals + 1>;
+
+CurveTable computeCurveTable(const Segment& s) {
     static const CurveTableNodes nodes;
     // The speeds at every node first (independent of each other, so they
     // are computed side by side), then summed in curveLength's order.
@@ -99,15 +103,60 @@ void tableCurve(Segment& s) {
         const double y = 3.0 * (d0.y() * nodes.d0Weight[k] + d1.y() * nodes.d1Weight[k] + d2.y() * nodes.d2Weight[k]);
         speeds[k] = std::sqrt(x * x + y * y);
     }
-    s.table.fill(0.0);
+    CurveTable table{};
     double total = 0;
     for (std::size_t i = 0; i < static_cast<std::size_t>(kCurveIntervals); ++i) {
         double sum = 0;
         for (std::size_t j = 0; j < kGaussNodes.size(); ++j) sum += kGaussWeights[j] * speeds[i * kGaussNodes.size() + j];
         total += sum * nodes.half[i];
-        s.table[i + 1] = total;
+        table[i + 1] = total;
     }
-    s.length = total;
+    return table;
+}
+
+// The table of a curve. Tables are not kept with the curves (a wire that
+// crosses many others has hundreds of thousands of curves, and only the few
+// cut somewhere inside need one): the table last asked for on this thread
+// is kept, as cutting a curve into pieces asks for the same one in turn. It
+// is known by the curve's control points, bit for bit, as the table
+// depends on nothing else.
+const CurveTable& curveTable(const Segment& s) {
+    struct Kept {
+        std::array<double, 8> points{};
+        CurveTable table{};
+        bool filled = false;
+    };
+    thread_local Kept kept;
+    const std::array<double, 8> points{s.p0.x(), s.p0.y(), s.p1.x(), s.p1.y(),
+                                       s.p2.x(), s.p2.y(), s.p3.x(), s.p3.y()};
+    if (!kept.filled || std::memcmp(kept.points.data(), points.data(), sizeof(double) * points.size()) != 0) {
+        kept.table = computeCurveTable(s);
+        kept.points = points;
+        kept.filled = true;
+    }
+    return kept.table;
+}
+
+void tableCurve(Segment& s) {
+    const CurveTable table = computeCurveTable(s);
+    s.length = table.back();
+    s.lastTabled = table[kCurveIntervals - 1];
+}
+
+// The tabled interval that holds an arc length strictly between 0 and the
+// curve's length: the last interval needs no table, and a stretch that
+// ends with a curve's end often ends a rounding error short of it.
+std::size_t tabledIntervalOf(const Segment& s, double distance) {
+    if (distance >= s.lastTabled) return kCurveIntervals - 1;
+    const CurveTable& table = curveTable(s);
+    const auto it = std::upper_bound(table.begin(), table.end(), distance);
+    return static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(it - table.begin() - 1, 0, kCurveIntervals - 1));
+}
+
+// The arc length at the start of a tabled interval.
+double tabledLengthAt(const Segment& s, std::size_t index) {
+    if (index == kCurveIntervals - 1) return s.lastTabled;
+    return curveTable(s)[index];
 }
 
 // The curve parameter at an arc length 0..s.length from the curve's start:
@@ -120,12 +169,13 @@ double curveParameterAt(const Segment& s, double distance) {
     if (distance >= s.length) {
         return 1.0;
     }
-    const auto it = std::upper_bound(s.table.begin(), s.table.end(), distance);
-    const auto index = static_cast<int>(std::clamp<std::ptrdiff_t>(it - s.table.begin() - 1, 0, kCurveIntervals - 1));
-    const double base = s.table[static_cast<std::size_t>(index)];
+    const std::size_t tabled = tabledIntervalOf(s, distance);
+    const auto index = static_cast<int>(tabled);
+    const double base = tabledLengthAt(s, tabled);
     double lo = static_cast<double>(index) / kCurveIntervals;
     double hi = static_cast<double>(index + 1) / kCurveIntervals;
-    const double intervalLength = s.table[static_cast<std::size_t>(index) + 1] - base;
+    const double intervalLength =
+        (tabled + 1 == kCurveIntervals ? s.length : curveTable(s)[tabled + 1]) - base;
     double t = intervalLength > 0 ? lo + (hi - lo) * (distance - base) / intervalLength : lo;
     const double from = lo;
     for (int iteration = 0; iteration < 40; ++iteration) {
@@ -465,8 +515,7 @@ QRectF PathContour::controlBounds(double start, double end) const {
             const auto bracket = [&](double local, bool upper) {
                 if (local <= 0) return 0.0;
                 if (local >= s.length) return 1.0;
-                const auto it = std::upper_bound(s.table.begin(), s.table.end(), local);
-                const auto index = std::clamp<std::ptrdiff_t>(it - s.table.begin() - 1, 0, kCurveIntervals - 1);
+                const auto index = static_cast<int>(tabledIntervalOf(s, local));
                 return static_cast<double>(index + (upper ? 1 : 0)) / kCurveIntervals;
             };
             const double t0 = bracket(start - s.startDistance, false);
