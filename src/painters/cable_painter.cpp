@@ -668,17 +668,31 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         shieldTerminationObstacles.insert(shieldTerminationObstacles.end(), termination.obstacleRects.begin(),
                                           termination.obstacleRects.end());
     }
-    const std::vector<LinearDimensionLayout> cableSleeveDimensions =
-        v.showDimensionLabels
-            ? cableHeatShrinkDimensionLayouts(jacketRect, v.lengthDisplaySystem, v.sideA.heatShrinks,
-                                              v.sideB.heatShrinks, v.jacketBodyLength,
-                                              CableHeatShrinkDimensionOptions{v.drawingTexts})
-            : std::vector<LinearDimensionLayout>{};
     auto joined = [](std::initializer_list<const std::vector<QRectF>*> lists) {
         std::vector<QRectF> result;
         for (const auto* list : lists) result.insert(result.end(), list->begin(), list->end());
         return result;
     };
+    // The sleeves' dimension texts keep clear of the sleeves, labels and
+    // wires placed before them.
+    std::vector<QRectF> cableSleeveTextObstacles =
+        v.showDimensionLabels && !(v.sideA.heatShrinks.empty() && v.sideB.heatShrinks.empty())
+            ? joined({&heatShrinkRects, &wireObstacles, &groupLabelRects, &shieldTerminationObstacles,
+                      &coveringObstacles})
+            : std::vector<QRectF>{};
+    if (!cableSleeveTextObstacles.empty()) {
+        for (const LinearDimensionLayout& dimension : wireDimensions) {
+            cableSleeveTextObstacles.push_back(linearDimensionCollisionBounds(dimension));
+        }
+    }
+    const std::vector<LinearDimensionLayout> cableSleeveDimensions =
+        v.showDimensionLabels
+            ? cableHeatShrinkDimensionLayouts(
+                  jacketRect, v.lengthDisplaySystem, v.sideA.heatShrinks, v.sideB.heatShrinks, v.jacketBodyLength,
+                  CableHeatShrinkDimensionOptions{.drawingTexts = v.drawingTexts,
+                                                  .textObstacles = cableSleeveTextObstacles,
+                                                  .wireObstacles = wirePainter.connectorWireObstacles})
+            : std::vector<LinearDimensionLayout>{};
     auto joinedDimensions = [](std::initializer_list<const std::vector<LinearDimensionLayout>*> lists) {
         std::vector<LinearDimensionLayout> result;
         for (const auto* list : lists) result.insert(result.end(), list->begin(), list->end());

@@ -9,6 +9,7 @@
 #include "utils/drawing_dimension_formatter.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace veltrion {
 
@@ -38,6 +39,7 @@ constexpr double extensionGap = 2;
 constexpr double testInflation = 2;
 constexpr int labelPenalty = 10;
 constexpr int contentPenalty = 1;
+constexpr int maximumObstacleLanes = 4096;
 
 bool overlapsAny(const QRectF& rect, const std::vector<QRectF>& others) {
     return std::any_of(others.begin(), others.end(), [&](const QRectF& other) { return rectsOverlap(rect, other); });
@@ -99,6 +101,35 @@ std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF&
         return gathered[l].sleeve.sleeveRRect.rect.left() < gathered[r].sleeve.sleeveRRect.rect.left();
     });
 
+    // Finite obstacles only: one that is not finite would take every lane.
+    // Texts only move up their sleeve's column, so only what lies in one of
+    // the columns above the body's bottom is kept.
+    std::vector<QRectF> columns;
+    for (const GatheredCableSleeve& entry : gathered) {
+        const QRectF text = prepareLinearDimension(cableHeatShrinkDimensionLayout(
+                                                       options.drawingTexts, 0, lengthSystem, entry.sleeve,
+                                                       entry.lengthMm, entry.offsetMm))
+                                .labelRect;
+        if (!isFiniteRect(text)) continue;
+        columns.push_back(QRectF(QPointF(text.left() - testInflation, -std::numeric_limits<double>::max() / 4),
+                                 QPointF(text.right() + testInflation, bodyRect.bottom())));
+    }
+    std::vector<QRectF> textObstacles;
+    if (!columns.empty()) {
+        for (const QRectF& rect : options.textObstacles) {
+            if (isFiniteRect(rect) && overlapsAny(rect, columns)) textObstacles.push_back(rect);
+        }
+    }
+    const auto textCovers = [&](const LinearDimensionLayout& layout) {
+        const QRectF text = inflatedRect(prepareLinearDimension(layout).labelRect, testInflation);
+        if (!isFiniteRect(text)) return false;
+        if (overlapsAny(text, textObstacles)) return true;
+        return std::any_of(options.wireObstacles.begin(), options.wireObstacles.end(),
+                           [&](const std::shared_ptr<const DeferredDimensionObstacles>& wires) {
+                               return wires && wires->anyOverlapping(text);
+                           });
+    };
+
     std::vector<std::vector<QRectF>> lanes;
     std::vector<LinearDimensionLayout> result;
     result.reserve(gathered.size());
@@ -114,6 +145,9 @@ std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF&
                             [&](const QRectF& rect) { return rectsOverlap(rect, bounds); })) {
                 continue;
             }
+            // The obstacles are finite, so a lane above them all is free of
+            // them; the bound only guards against a runaway search.
+            if (lane < maximumObstacleLanes && textCovers(layout)) continue;
             occupied.push_back(bounds);
             result.push_back(std::move(layout));
             break;

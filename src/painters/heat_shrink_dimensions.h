@@ -3,12 +3,14 @@
 #include "document/drawing_text_catalog.h"
 #include "models/heat_shrink.h"
 #include "painters/cable_heat_shrinks.h"
+#include "painters/dimension_placement.h"
 #include "painters/group_heat_shrinks.h"
 #include "painters/linear_dimension.h"
 #include "preferences/length_display_preferences.h"
 
 #include <QRectF>
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -21,12 +23,17 @@ inline constexpr double groupHeatShrinkDimensionDistance = 14;
 
 struct CableHeatShrinkDimensionOptions {
     const DrawingTextCatalog& drawingTexts = DrawingTextCatalog::none();
+    // What the texts keep clear of: sleeves, labels and texts placed before
+    // them, and the wires at the connectors (worked out where a text looks).
+    std::span<const QRectF> textObstacles = {};
+    std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wireObstacles = {};
 };
 
 // The dimensions of every cable heat shrink of both ends that gives a
 // sleeve, sorted by the sleeve's left edge, each in the lowest lane above
 // the body (18 apart, the first 44 above the sleeve) where it overlaps no
-// dimension already in that lane.
+// dimension already in that lane and its text covers none of the
+// obstacles; where those run high, the lane above them.
 std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF& bodyRect,
                                                                    LengthDisplaySystem lengthSystem,
                                                                    const std::vector<HeatShrink>& heatShrinksA,

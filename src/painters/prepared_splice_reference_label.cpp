@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace veltrion {
 
@@ -29,6 +30,9 @@ constexpr double verticalGap = 5;
 constexpr double outwardGap = 9;
 constexpr double candidateStep = 8;
 constexpr int candidateSteps = 12;
+// How far the search goes once the places beside the splice are taken.
+constexpr int furtherSteps = 4 * candidateSteps;
+constexpr int furtherColumns = 16;
 
 const DrawingTextStyle& referenceStyle() {
     static const DrawingTextStyle style = [] {
@@ -124,6 +128,33 @@ private:
     const WirePathPieces* pieces_;
     std::vector<Wire> wires_;
 };
+
+// Where every place beside the splice is taken: the next free place in the
+// outward column further up or down, then in the columns further out, each
+// a label's width and the outward gap beyond the last. Each column looks
+// only at the obstacles near it. None when all of them are taken too.
+template <typename ObstaclesNear>
+std::optional<QRectF> furtherOutCandidate(const PreparedElectricalSplice& splice, QSizeF labelSize,
+                                          ObstaclesNear&& obstaclesNear) {
+    const QPointF c = splice.center();
+    const double dir = outwardDirection(splice.side());
+    const double columnStep = labelSize.width() + outwardGap;
+    for (int column = 0; column < furtherColumns; ++column) {
+        const QPointF centre(c.x() + dir * (labelSize.width() / 2 + outwardGap + columnStep * column), c.y());
+        const int firstStep = column == 0 ? candidateSteps + 1 : 0;
+        const QRectF top = rectAround(centre + QPointF(0, -candidateStep * furtherSteps), labelSize);
+        const QRectF bottom = rectAround(centre + QPointF(0, candidateStep * furtherSteps), labelSize);
+        const std::vector<QRectF> obstacles = obstaclesNear(inflatedRect(rectUnion(top, bottom), clearance));
+        for (int k = firstStep; k <= furtherSteps; ++k) {
+            for (const double sign : {-1.0, 1.0}) {
+                if (k == 0 && sign > 0) continue;
+                const QRectF candidate = rectAround(centre + QPointF(0, sign * candidateStep * k), labelSize);
+                if (isClear(candidate, obstacles)) return candidate;
+            }
+        }
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -223,7 +254,23 @@ std::vector<PreparedElectricalSplice> prepareElectricalSpliceReferenceLabels(
 
         const auto chosen = std::find_if(candidates.begin(), candidates.end(),
                                          [&](const QRectF& candidate) { return isClear(candidate, obstacles); });
-        const QRectF rect = chosen != candidates.end() ? *chosen : candidates.back();
+        QRectF rect = candidates.back();
+        if (chosen != candidates.end()) {
+            rect = *chosen;
+        } else if (const std::optional<QRectF> further = furtherOutCandidate(splice, layout.size(), [&](
+                                                                                 const QRectF& columnRegion) {
+                       std::vector<QRectF> near;
+                       const auto keepNear = [&](const QRectF& obstacle) {
+                           if (rectsOverlap(obstacle, columnRegion)) near.push_back(obstacle);
+                       };
+                       std::for_each(fixedObstacles.begin(), fixedObstacles.end(), keepNear);
+                       std::for_each(placedLabels.begin(), placedLabels.end(), keepNear);
+                       keepNear(inflatedRect(pathBounds(splice.circlePath()), clearance));
+                       pathObstacles(splice.side()).appendNear(columnRegion, near);
+                       return near;
+                   })) {
+            rect = *further;
+        }
         placedLabels.push_back(inflatedRect(rect, clearance));
         result[index] = splice.copyWithReferenceLabel(PreparedSpliceReferenceLabel{text, rect.topLeft(), rect});
     }

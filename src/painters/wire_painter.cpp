@@ -191,6 +191,7 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     placedDimensions.clear();
     wireObstacleBounds.clear();
     heatShrinkBounds.clear();
+    connectorWireObstacles = {};
     preparedSplices.clear();
     spliceRouteObstacles.clear();
     spliceConnectionAnchors.clear();
@@ -474,6 +475,7 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
             connectorWirePieces[s] = std::make_shared<ConnectorWirePieceObstacles>(finalPieces[s], strokeWidths);
         },
         1);
+    connectorWireObstacles = {connectorWirePieces[0], connectorWirePieces[1]};
     for (const CableSide side : sides) {
         const std::size_t s = sideIndex(side);
         for (const PreparedElectricalSplice& splice : preparedSplices) {
