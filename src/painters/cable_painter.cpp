@@ -691,7 +691,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                   jacketRect, v.lengthDisplaySystem, v.sideA.heatShrinks, v.sideB.heatShrinks, v.jacketBodyLength,
                   CableHeatShrinkDimensionOptions{.drawingTexts = v.drawingTexts,
                                                   .textObstacles = cableSleeveTextObstacles,
-                                                  .wireObstacles = wirePainter.connectorWireObstacles})
+                                                  .wireObstacles = wirePainter.wirePieceObstacles})
             : std::vector<LinearDimensionLayout>{};
     auto joinedDimensions = [](std::initializer_list<const std::vector<LinearDimensionLayout>*> lists) {
         std::vector<LinearDimensionLayout> result;
@@ -704,7 +704,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         v.showDimensionLabels
             ? groupHeatShrinkDimensionLayouts(jacketRect, v.drawingTexts, v.lengthDisplaySystem, groupObstacles,
                                               joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
-                                              groupSleeves)
+                                              groupSleeves, wirePainter.wirePieceObstacles)
             : std::vector<LinearDimensionLayout>{};
     std::vector<LinearDimensionLayout> placedGroupDimensions;
     {
@@ -769,7 +769,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
             joined({&wireObstacles, &groupLabelRects, &shieldTerminationObstacles, &coveringObstacles,
                     &identificationBounds, &markerBounds}),
             joinedDimensions({&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
-            groupSleeves);
+            groupSleeves, wirePainter.wirePieceObstacles);
         for (const LinearDimensionLayout& dimension : groupSleeveDimensions) drawLinearDimension(canvas, dimension);
     }
     drawWireGroupLabels(canvas, groupLayouts);

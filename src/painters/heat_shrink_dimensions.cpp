@@ -159,7 +159,15 @@ std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF&
 std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
     const QRectF& bodyRect, const DrawingTextCatalog& drawingTexts, LengthDisplaySystem lengthSystem,
     std::span<const QRectF> obstacles, std::span<const LinearDimensionLayout> placedBefore,
-    const std::vector<PreparedGroupHeatShrink>& sleeves) {
+    const std::vector<PreparedGroupHeatShrink>& sleeves,
+    std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wireObstacles) {
+    const auto coversWire = [&](const QRectF& text) {
+        return isFiniteRect(text) &&
+               std::any_of(wireObstacles.begin(), wireObstacles.end(),
+                           [&](const std::shared_ptr<const DeferredDimensionObstacles>& wires) {
+                               return wires && wires->anyOverlapping(text);
+                           });
+    };
     // Everything a candidate is tested against, computed once.
     std::vector<QRectF> placedCollisions;
     std::vector<QRectF> placedLines;
@@ -209,6 +217,9 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
                     continue;
                 }
                 const QRectF label = inflatedRect(prepared.labelRect, testInflation);
+                // The wires' pieces are finite, so a round beyond them is
+                // free of them; the bound only guards a runaway search.
+                if (round < maximumObstacleLanes && coversWire(label)) continue;
                 int penalty = 0;
                 for (const std::vector<QRectF>* tests : {&routingRects, &placedLines}) {
                     for (const QRectF& test : *tests) {

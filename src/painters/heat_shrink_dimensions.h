@@ -54,12 +54,14 @@ LinearDimensionLayout cableHeatShrinkDimensionLayout(const DrawingTextCatalog& d
 // further out. Of the free positions of a round the one crossing the fewest
 // routed wires and placed dimension lines wins. Each dimension avoids the
 // placed dimensions, the obstacles, the other sleeves and the dimensions
-// chosen before it. Rectangles that are not finite take no part, and a
-// sleeve whose own geometry is not finite gets its first candidate.
+// chosen before it, and its text covers no wire of `wireObstacles`.
+// Rectangles that are not finite take no part, and a sleeve whose own
+// geometry is not finite gets its first candidate.
 std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
     const QRectF& bodyRect, const DrawingTextCatalog& drawingTexts, LengthDisplaySystem lengthSystem,
     std::span<const QRectF> obstacles, std::span<const LinearDimensionLayout> placedBefore,
-    const std::vector<PreparedGroupHeatShrink>& sleeves);
+    const std::vector<PreparedGroupHeatShrink>& sleeves,
+    std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wireObstacles = {});
 
 // The y of the cable's own shield dimension line: at least 22 above the
 // body, and higher still when the breakout dimension near the first wire

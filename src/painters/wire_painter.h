@@ -137,9 +137,9 @@ public:
     InsertionOrderedMap<CableSide, QSet<QString>> freeWireIdsBySide;
     std::vector<PreparedShieldTermination> preparedShieldTerminations;
     std::vector<PreparedIndividualWireShield> preparedIndividualShields;
-    // The pieces of the wires entering each side's connector (A, then B;
-    // none at a side without one), for texts placed after the wires.
-    std::array<std::shared_ptr<const DeferredDimensionObstacles>, 2> connectorWireObstacles;
+    // The pieces of each side's wires (A, then B), for texts placed after
+    // the wires; worked out only where a text looks.
+    std::array<std::shared_ptr<const DeferredDimensionObstacles>, 2> wirePieceObstacles;
 
     std::vector<GroupHeatShrinkBundleGeometry> groupHeatShrinkBundleGeometries(CableSide side) const;
     std::vector<GroupHeatShrinkShieldGeometry> groupHeatShrinkShieldGeometries(CableSide side) const;
