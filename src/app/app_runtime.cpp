@@ -29,6 +29,10 @@ void handleSystemMessage(MyAppState& root, const QByteArray& message, const Plat
         return reply({});
     MainPageController* page = root.pageController();
     if (!page) return reply({});
+    // The field being typed in is left first: it commits what it shows, so
+    // that the page asks about unsaved changes with that value in the
+    // project.
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     page->handleExitRequested([reply](ExitAnswer answer) {
         reply(answer == ExitAnswer::exit ? QByteArrayLiteral(R"({"response":"exit"})")
                                          : QByteArrayLiteral(R"({"response":"cancel"})"));

@@ -216,7 +216,8 @@ private:
                              std::move(locations), std::move(parameters));
     }
 
-    // Rule 1: every review that is not resolved.
+    // Every engineering review that is not resolved, acknowledged ones too,
+    // is a warning.
     void checkEngineeringReviews() {
         for (const EngineeringReview& review : project_.engineeringReviews()) {
             if (review.status() == EngineeringReviewStatus::resolved) continue;
@@ -271,7 +272,8 @@ private:
         }
     }
 
-    // Rules 2 and 3: one project connector with its cavities.
+    // One project connector: each cavity against its contact, assigned
+    // cavities without a designation, and designations used twice.
     void checkConnector(const Connector& connector) {
         const ConnectorLocations where(index_, connector);
         const auto& cavities = connector.cavities();
@@ -308,7 +310,8 @@ private:
         }
     }
 
-    // Rule 3: the conductor in a cavity against its contact's range.
+    // The conductor in a cavity against the cross-section range of the
+    // cavity's contact.
     void checkContactCrossSection(const Connector& connector, const ConnectorCavity& cavity,
                                   const ConnectorLocations& where) {
         if (!cavity.endpoint() || !cavity.contact()) return;
@@ -356,7 +359,7 @@ private:
             std::move(parameters));
     }
 
-    // Rule 4: the strip lengths of a single wire against its raw cut length.
+    // The strip lengths of a single wire against its raw cut length.
     void checkSingleWirePreparation(const SingleWire& wire) {
         const std::optional<double> stripA = wire.sideA()->stripLengthMm;
         const std::optional<double> stripB = wire.sideB()->stripLengthMm;
@@ -385,7 +388,8 @@ private:
                 {DesignRuleLocation::singleWire(wire.id())}, parameters());
     }
 
-    // Rule 5.
+    // The jacket windows of a run (distinct IDs, within the jacket body, no
+    // overlaps): all their problems in one issue.
     void checkJacketWindows(const CableRun& run) {
         const JacketWindowValidation validation = run.jacketWindowValidation();
         if (validation.isValid()) return;
@@ -403,7 +407,8 @@ private:
             {DesignRuleLocation::cableRun(run.id())}, std::move(parameters));
     }
 
-    // Rule 6.
+    // Each end of an individual wire shield needs a finite positive
+    // preparation length.
     void checkIndividualShields(const CableRun& run) {
         for (const auto& wire : run.cable()->wires) {
             if (!wire->individualShield) continue;
@@ -430,7 +435,7 @@ private:
         }
     }
 
-    // Rule 7: circumferential terminations need the connector or backshell
+    // Circumferential terminations need the connector or backshell
     // installed at their own cable end.
     void checkShieldTerminations(const CableRun& run) {
         for (const CableSide side : {CableSide::a, CableSide::b}) {
@@ -466,7 +471,7 @@ private:
         }
     }
 
-    // Rule 8.
+    // A twisted pair or quad cannot be made without a positive lay length.
     void checkWireGroups(const CableRun& run) {
         for (const auto& group : run.cable()->wireGroups) {
             if (group->type == WireGroupType::custom) continue;
@@ -480,7 +485,8 @@ private:
         }
     }
 
-    // Rule 9.
+    // A jacket marking with text must land on the jacket: an exact position
+    // within the body, or a repeat configuration that gives a marking count.
     void checkJacketMarkings(const CableRun& run) {
         const double body = run.jacketBodyLengthMm();
         for (const auto& marking : run.cable()->jacketMarkings) {
@@ -509,8 +515,8 @@ private:
         }
     }
 
-    // Rule 10: splices join wire ends of the first run on one side, none of
-    // them held by a connector cavity.
+    // Splices join wire ends of the first run on one side, none of them held
+    // by a connector cavity.
     void checkElectricalSplices(const CableRun& firstRun) {
         const QString& runId = firstRun.id();
         for (const ElectricalSplice& splice : project_.electricalSplices) {

@@ -10,6 +10,7 @@
 #include "veltrion_version.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <cstdio>
 
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTRION_VERSION_TEXT));
     QApplication application(argc, argv);
     markApplicationCreated();
+    // The product icon of every window, and the brand mark the header shows.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/veltrion/host/veltrion.png")));
 
     int exitCode = 0;
     {

@@ -4,6 +4,10 @@
 #include <QObject>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <future>
+#include <mutex>
+#include <vector>
 
 namespace veltrion {
 
@@ -17,15 +21,74 @@ CompanyLogoImageRead readCompanyLogoImage(const QByteArray& bytes) {
     return {std::move(image), std::nullopt};
 }
 
-std::optional<QImage> decodeCompanyLogoImage(const QByteArray& bytes) {
+namespace {
+
+CompanyLogoImageRead readCatchingCodecErrors(const QByteArray& bytes) {
     try {
-        CompanyLogoImageRead read = readCompanyLogoImage(bytes);
-        if (read.error) return std::nullopt;
-        return std::move(read.image);
+        return readCompanyLogoImage(bytes);
     } catch (...) {
         // A codec that throws counts as unreadable data.
-        return std::nullopt;
+        return {{}, CompanyLogoImportError::unreadable};
     }
+}
+
+// The reads of the last few logos, newest first. An entry holds the logo's
+// bytes (shared, not copied) to recognise them, and the read, pending while
+// the thread that inserted it decodes. A decoded logo is at most 160 MB,
+// so only a few are kept: the project's logo and the one it replaced.
+class CompanyLogoImageCache {
+public:
+    CompanyLogoImageRead read(const QByteArray& bytes) {
+        std::promise<CompanyLogoImageRead> promise;
+        std::shared_future<CompanyLogoImageRead> pending;
+        bool decodeHere = false;
+        {
+            std::lock_guard lock(mutex_);
+            const auto found = std::find_if(entries_.begin(), entries_.end(),
+                                            [&](const Entry& entry) { return sameBytes(entry.bytes, bytes); });
+            if (found != entries_.end()) {
+                std::rotate(entries_.begin(), found, found + 1);
+                pending = entries_.front().read;
+            } else {
+                pending = promise.get_future().share();
+                entries_.insert(entries_.begin(), Entry{bytes, pending});
+                if (entries_.size() > capacity) entries_.pop_back();
+                decodeHere = true;
+            }
+        }
+        if (decodeHere) promise.set_value(readCatchingCodecErrors(bytes));
+        return pending.get();
+    }
+
+private:
+    static constexpr std::size_t capacity = 2;
+
+    struct Entry {
+        QByteArray bytes;
+        std::shared_future<CompanyLogoImageRead> read;
+    };
+
+    static bool sameBytes(const QByteArray& a, const QByteArray& b) {
+        return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+    }
+
+    std::mutex mutex_;
+    std::vector<Entry> entries_;
+};
+
+CompanyLogoImageCache& logoImageCache() {
+    static CompanyLogoImageCache cache;
+    return cache;
+}
+
+}  // namespace
+
+CompanyLogoImageRead cachedCompanyLogoImageRead(const QByteArray& bytes) { return logoImageCache().read(bytes); }
+
+std::optional<QImage> decodeCompanyLogoImage(const QByteArray& bytes) {
+    CompanyLogoImageRead read = cachedCompanyLogoImageRead(bytes);
+    if (read.error) return std::nullopt;
+    return std::move(read.image);
 }
 
 void decodeCompanyLogoImageAsync(QByteArray bytes, QObject* context,

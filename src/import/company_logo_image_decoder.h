@@ -25,8 +25,15 @@ struct CompanyLogoImageRead {
 // other than the header's is unreadable. Safe on any thread.
 CompanyLogoImageRead readCompanyLogoImage(const QByteArray& bytes);
 
-// The decoded logo for display, or none when the bytes cannot be read
-// within the limit.
+// readCompanyLogoImage through a small process-wide cache of the logos
+// read last: a logo is decoded once, however many views, dialogs and
+// exports show it, and a read of bytes that another thread is decoding
+// waits for that result. Codec exceptions count as unreadable. Safe on any
+// thread, but it may block until a decoding ends: never on the UI thread.
+CompanyLogoImageRead cachedCompanyLogoImageRead(const QByteArray& bytes);
+
+// The decoded logo for display (through the cache), or none when the bytes
+// cannot be read within the limits.
 std::optional<QImage> decodeCompanyLogoImage(const QByteArray& bytes);
 
 // Decodes the bytes on a worker thread (QtConcurrent) and hands the result

@@ -67,12 +67,20 @@ CompanyLogoImageReader::CompanyLogoImageReader(const QByteArray& bytes) : bytes_
     buffer_.open(QIODevice::ReadOnly);
     reader_.setDevice(&buffer_);
     reader_.setAllocationLimit(0);
+    const std::optional<CompanyLogoFormat> format = companyLogoFormat(bytes_);
+    if (!format) return;
+    const LogoHeader header = readLogoHeader(bytes_, *format);
+    if (!header.dimensions || header.jpegScans > maxCompanyLogoJpegScans) return;
     const QSize size = reader_.size();
-    if (size.isValid() && size.width() > 0 && size.height() > 0) size_ = size;
+    if (size.isValid() && size.width() > 0 && size.height() > 0 &&
+        std::uint32_t(size.width()) == header.dimensions->width &&
+        std::uint32_t(size.height()) == header.dimensions->height)
+        size_ = size;
 }
 
 CompanyLogoDimensions EngineCompanyLogoDecoder::decode(const QByteArray& bytes) const {
-    const CompanyLogoImageRead read = readCompanyLogoImage(bytes);
+    // Through the cache: the drawing and the exports show the logo next.
+    const CompanyLogoImageRead read = cachedCompanyLogoImageRead(bytes);
     if (read.error) throw CompanyLogoImportException(*read.error);
     return {read.image.width(), read.image.height()};
 }
@@ -104,6 +112,10 @@ CompanyLogo CompanyLogoImporter::logoFromFile(const PickedCompanyLogoFile& picke
         // Divided rather than multiplied: a decoder's sizes may be anything.
         if (size.width > maxCompanyLogoPixels / size.height)
             throw CompanyLogoImportException(CompanyLogoImportError::tooLarge);
+        // What opening the saved project would refuse is refused here.
+        const std::optional<LogoDimensions> header = logoDimensions(picked.bytes, *format);
+        if (!header || std::int64_t{header->width} != size.width || std::int64_t{header->height} != size.height)
+            throw CompanyLogoImportException(CompanyLogoImportError::unreadable);
         return CompanyLogo(picked.bytes, *format, static_cast<int>(size.width),
                            static_cast<int>(size.height), {.originalFileName = picked.fileName});
     } catch (const CompanyLogoImportException&) {

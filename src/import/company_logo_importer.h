@@ -24,6 +24,11 @@ struct ProjectFileTypeGroup;
 // largest pixel count (width × height) of a logo.
 inline constexpr qint64 maxCompanyLogoFileBytes = 10485760;
 inline constexpr std::int64_t maxCompanyLogoPixels = 40000000;
+// The most scans a JPEG logo may hold. Encoders write one to a few dozen
+// (a progressive colour image usually ten); each scan costs a progressive
+// decoder a pass over the whole image, so a file that repeats its scans
+// could hold the decoder for minutes.
+inline constexpr std::int64_t maxCompanyLogoJpegScans = 64;
 
 // The one file type the logo dialog offers: "Company logo", PNG and JPEG.
 const ProjectFileTypeGroup& companyLogoFileTypeGroup();
@@ -101,6 +106,10 @@ private:
 // A reader over a logo's bytes. Its pixels are bounded by the logo's own
 // pixel limit, which the caller checks from the header's size first; Qt's
 // allocation limit must not turn an allowed size into a read failure.
+// The reader declares no size, so that nothing is decoded, unless the
+// bytes are PNG or JPEG, the header walk that opening a saved project
+// applies finds the same size as the codec, and a JPEG holds no more than
+// maxCompanyLogoJpegScans scans.
 class CompanyLogoImageReader {
 public:
     explicit CompanyLogoImageReader(const QByteArray& bytes);
@@ -133,6 +142,9 @@ public:
 std::optional<CompanyLogoFormat> companyLogoFormat(QByteArrayView bytes);
 
 // Turns a chosen image file into a checked company logo. Holds no state.
+// A logo is accepted only when the header walk that opening a saved
+// project applies gives the decoded size, so that every logo it answers
+// can be saved and opened again.
 class CompanyLogoImporter {
 public:
     CompanyLogoImporter(std::shared_ptr<const CompanyLogoPicker> picker,

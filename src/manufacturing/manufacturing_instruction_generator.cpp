@@ -99,7 +99,8 @@ private:
                            [this](const auto& conductor) { return rowOf(conductor) != nullptr; });
     }
 
-    // Step 1.
+    // Jacket removal at every cable end whose jacket exposure is enabled;
+    // blocked without a positive exposure length.
     void jacketExposures() {
         for (const auto& run : runs_)
             for (const CableSide side : bothSides) {
@@ -117,7 +118,7 @@ private:
             }
     }
 
-    // Step 2: strip, tin and terminate every conductor end of the cut list.
+    // Strip, tin and terminate every conductor end of the cut list.
     void conductorEnds() {
         for (const ConductorPreparation& preparation : cutList_.preparations()) {
             conductorEnd(preparation, preparation.endpointA(), preparation.sideA());
@@ -174,7 +175,7 @@ private:
         }
     }
 
-    // Step 3: twisted groups, then coverings, run by run.
+    // Twisted groups, then coverings, run by run.
     void construction() {
         for (const auto& run : runs_) {
             const Cable& cable = *run->cable();
@@ -219,7 +220,9 @@ private:
         }
     }
 
-    // Step 4.
+    // Heat shrink sleeves; one whose wires do not match its target type, or
+    // name a conductor the wiring table lacks, cannot be placed and is
+    // listed as unresolved instead.
     void heatShrinks() {
         for (const auto& run : runs_)
             for (const CableSide side : bothSides)
@@ -271,7 +274,8 @@ private:
         return row ? row->displayLabel() : QStringLiteral("Unresolved");
     }
 
-    // Step 5.
+    // The connector installed at each cable end, then its backshell and
+    // boot.
     void connectors() {
         for (const auto& run : runs_)
             for (const CableSide side : bothSides) {
@@ -291,8 +295,8 @@ private:
                 const auto accessory = [&](ManufacturingSourceKind kind, ConnectorAccessoryKind accessoryKind,
                                            const QString& id, double lengthMm) {
                     add(InstallConnectorAccessoryInstruction{
-                        .source = ManufacturingSourceReference(kind, id, run->id(),
-                                                               {.side = side, .parentId = connector->id()}),
+                        .source = ManufacturingSourceReference::connectorAccessory(kind, id, run->id(), side,
+                                                                                   connector->id()),
                         .status = Status::ready,
                         .cableRunId = run->id(),
                         .side = side,
@@ -330,7 +334,9 @@ private:
         return ambiguous;
     }
 
-    // Step 6.
+    // One assignment per conductor end and connector cavity it goes into;
+    // blocked when the end goes to several places or the cavity cannot be
+    // told apart by its designation.
     void cavityAssignments() {
         const QSet<QString> ambiguous = ambiguousCavities();
         for (const WiringConductorRow& row : wiring_.conductors())
@@ -361,7 +367,8 @@ private:
             }
     }
 
-    // Step 7.
+    // Splices; one is blocked when a member is unresolved, when its members
+    // lie on both sides, or when a member end is also held by a cavity.
     void splices() {
         std::unordered_map<ConductorEndpointReference, QString> labels;
         std::unordered_set<ConductorEndpointReference> inCavities;
@@ -402,7 +409,8 @@ private:
         }
     }
 
-    // Step 8.
+    // Shield terminations whose shield and destination exist; the others
+    // are listed as unresolved.
     void shieldTerminations() {
         for (const WiringShieldConnection& connection : wiring_.shieldConnections()) {
             ManufacturingSourceReference source(ManufacturingSourceKind::shieldTermination,
@@ -447,7 +455,7 @@ private:
         }
     }
 
-    // Step 9: cavities whose conductor does not exist.
+    // Cavities whose conductor does not exist are listed as unresolved.
     void unresolvedWiring() {
         for (const WiringUnresolvedReference& reference : wiring_.unresolvedReferences()) {
             if (reference.kind() != WiringUnresolvedReferenceKind::connectorCavityWire) continue;
@@ -458,7 +466,8 @@ private:
         }
     }
 
-    // Step 10.
+    // Jacket markings with text, then the end markers of side A and of side
+    // B, run by run.
     void markings() {
         for (const auto& run : runs_) {
             const double body = run->jacketBodyLengthMm();

@@ -6,9 +6,16 @@
 
 namespace veltrion {
 
-ManufacturingSourceReference::ManufacturingSourceReference(ManufacturingSourceKind kind,
-                                                           QString objectId,
-                                                           std::optional<QString> cableRunId,
+namespace {
+
+[[noreturn]] void failBlankId() {
+    throw ArgumentError(std::nullopt, QStringLiteral("Manufacturing source IDs must not be blank."));
+}
+
+}  // namespace
+
+ManufacturingSourceReference::ManufacturingSourceReference(BlankObjectIdAllowed, ManufacturingSourceKind kind,
+                                                           QString objectId, std::optional<QString> cableRunId,
                                                            ManufacturingSourceOptions options)
     : kind_(kind),
       objectId_(std::move(objectId)),
@@ -16,8 +23,25 @@ ManufacturingSourceReference::ManufacturingSourceReference(ManufacturingSourceKi
       side_(options.side),
       parentId_(std::move(options.parentId)),
       conductorEndpoint_(std::move(options.conductorEndpoint)) {
-    if (isBlank(objectId_) || (cableRunId_ && isBlank(*cableRunId_)) || (parentId_ && isBlank(*parentId_)))
-        throw ArgumentError(std::nullopt, QStringLiteral("Manufacturing source IDs must not be blank."));
+    if ((cableRunId_ && isBlank(*cableRunId_)) || (parentId_ && isBlank(*parentId_))) failBlankId();
+}
+
+ManufacturingSourceReference::ManufacturingSourceReference(ManufacturingSourceKind kind,
+                                                           QString objectId,
+                                                           std::optional<QString> cableRunId,
+                                                           ManufacturingSourceOptions options)
+    : ManufacturingSourceReference(BlankObjectIdAllowed{}, kind, std::move(objectId), std::move(cableRunId),
+                                   std::move(options)) {
+    if (isBlank(objectId_)) failBlankId();
+}
+
+ManufacturingSourceReference ManufacturingSourceReference::connectorAccessory(ManufacturingSourceKind kind,
+                                                                              QString accessoryId,
+                                                                              QString cableRunId, CableSide side,
+                                                                              QString connectorId) {
+    if (isBlank(connectorId)) failBlankId();
+    return ManufacturingSourceReference(BlankObjectIdAllowed{}, kind, std::move(accessoryId),
+                                        std::move(cableRunId), {.side = side, .parentId = std::move(connectorId)});
 }
 
 ManufacturingSourceReference ManufacturingSourceReference::conductor(

@@ -57,6 +57,14 @@ public:
     // One conductor end: the conductor's ID, its run for a cable core, its side.
     static ManufacturingSourceReference conductor(const ConductorEndpointReference& endpoint);
 
+    // The backshell or boot (kind backshell or boot) of the connector at one
+    // cable end, with the connector as parent. Its own ID is kept as the
+    // connector holds it, blank too, as the parts list keeps it (the
+    // connector model and older files allow a blank one); the run and
+    // connector IDs must not be blank.
+    static ManufacturingSourceReference connectorAccessory(ManufacturingSourceKind kind, QString accessoryId,
+                                                           QString cableRunId, CableSide side, QString connectorId);
+
     ManufacturingSourceKind kind() const { return kind_; }
     // For a conductor end, the conductor ID.
     const QString& objectId() const { return objectId_; }
@@ -76,6 +84,10 @@ public:
                            const ManufacturingSourceReference&) = default;
 
 private:
+    struct BlankObjectIdAllowed {};
+    ManufacturingSourceReference(BlankObjectIdAllowed, ManufacturingSourceKind kind, QString objectId,
+                                 std::optional<QString> cableRunId, ManufacturingSourceOptions options);
+
     ManufacturingSourceKind kind_;
     QString objectId_;
     std::optional<QString> cableRunId_;

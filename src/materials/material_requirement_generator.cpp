@@ -151,7 +151,13 @@ std::vector<FingerprintValue> cableFingerprint(const Cable& cable) {
     values.emplace_back(static_cast<long long>(cable.wires.size()));
     for (const auto& wire : cable.wires) {
         appendColor(values, wire->color);
-        values.emplace_back(wireSize(*wire));
+        // A wire without an area (a gauge outside the table, kept from an
+        // older file) gives an empty value: a not-a-number would never equal
+        // itself, so an assigned part would always look stale, and it cannot
+        // be stored in a project file.
+        const std::optional<double> area =
+            effectiveCrossSectionMm2(wire->awg(), wire->useAwg(), wire->crossSectionMm2);
+        values.push_back(area ? FingerprintValue(*area) : FingerprintValue());
     }
     values.emplace_back(static_cast<long long>(construction.internalElements.size()));
     for (const auto& element : construction.internalElements) {

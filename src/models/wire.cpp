@@ -34,11 +34,8 @@ Wire::Wire(WireColor color, double coreLeft, double coreRight, double left, doub
       individualShield(std::move(options.individualShield)),
       customLabel(std::move(options.customLabel)),
       useAwg_(options.useAwg),
-      awg_(options.awg) {
-    // Before the ID is resolved, so that a refused wire reserves no ID.
-    if (useAwg_) requireAwgInRange(awg_);
-    id_ = ids().resolve(options.id);
-}
+      awg_(options.awg),
+      id_(ids().resolve(options.id)) {}
 
 void Wire::setUseAwg(bool useAwg) {
     if (useAwg) requireAwgInRange(awg_);

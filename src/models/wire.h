@@ -65,10 +65,10 @@ class Wire {
 public:
     static StableIdAllocator& ids();
 
-    // Refuses a wire sized by an AWG gauge outside 0 to 40 (ArgumentError
-    // "awg", as requireAwgInRange); raises nothing else: the project reader
-    // validates the other numbers before it builds a wire. A gauge that is
-    // not in use is kept as given.
+    // Raises nothing: the project reader validates the numbers before it
+    // builds a wire. A gauge outside 0 to 40 is kept as given, also when it
+    // is in use (files of earlier versions hold such wires); such a wire
+    // has no effective area.
     Wire(WireColor color, double coreLeft, double coreRight, double left, double right,
          WireOptions options = {});
     Wire(const Wire&) = delete;
@@ -77,7 +77,7 @@ public:
     const QString& id() const { return id_; }
 
     // The size is given as an AWG gauge; the effective area is derived from
-    // the gauge only then. The gauge in use always lies in 0 to 40: setting
+    // the gauge only then. Edits keep a gauge in use within 0 to 40: setting
     // the flag with a gauge outside, or such a gauge with the flag set,
     // raises the ArgumentError of requireAwgInRange and changes nothing.
     bool useAwg() const { return useAwg_; }

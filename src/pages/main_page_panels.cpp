@@ -1,6 +1,8 @@
 #include "pages/main_page_panels.h"
 
 #include "import/company_logo_importer.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_context.h"
 #include "pages/document_metadata_callbacks.h"
 #include "pages/page_edit_binding.h"
 #include "pages/drawing_notes_callbacks.h"
@@ -149,11 +151,15 @@ void PropertiesPanelHost::setCompanyLogoImporter(std::shared_ptr<const CompanyLo
 void PropertiesPanelHost::update(MainPageController& page, MainPageChanges changes) {
     const EditorSection section = page.selectedSection();
     const PropertiesPanelKind kind = propertiesPanelKind(section, page.hasCableRun());
+    // A panel sets most of its texts when it is made: a new language makes
+    // it anew.
+    const QString language = AppLocalizationsContext::application().l10n()->localeName();
     if (region_ && region_->section() == section && region_->kind() == kind &&
-        region_->generation() == page.panelGeneration()) {
+        region_->generation() == page.panelGeneration() && language == regionLanguage_) {
         region_->configure(page, changes);
         return;
     }
+    regionLanguage_ = language;
     createRegion(page, kind);
 }
 

@@ -71,7 +71,7 @@ private:
 
 // Places the panel of the selected section into the properties column and
 // hands it the page's values on every rebuild. The panel is made anew only
-// when the section, its kind or the panel generation changed.
+// when the section, its kind, the panel generation or the language changed.
 class PropertiesPanelHost {
 public:
     explicit PropertiesPanelHost(QWidget& column);
@@ -92,6 +92,8 @@ private:
     QWidget& column_;
     QPointer<PropertiesPanelRegion> region_;
     std::shared_ptr<const CompanyLogoImporter> logoImporter_;
+    // The catalogue's language the panel was made in.
+    QString regionLanguage_;
     int creationCount_ = 0;
 };
 

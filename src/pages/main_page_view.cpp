@@ -52,8 +52,12 @@ MainPageView::MainPageView(MainPageController& controller, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(content_, 1);
     connect(&controller, &MainPageController::changed, this, &MainPageView::scheduleRebuild);
-    connect(&controller, &MainPageController::projectMessageRequested, this,
-            [this](const QString& text) { messageBar_->showMessage(text); });
+    // A message may tell of a refused edit: the rebuild hands the fields the
+    // stored values again.
+    connect(&controller, &MainPageController::projectMessageRequested, this, [this](const QString& text) {
+        messageBar_->showMessage(text);
+        scheduleRebuild(MainPageChange::viewState);
+    });
     // Whoever shows a message, the bar is placed for its text.
     messageBar_->installEventFilter(this);
     scheduleRebuild(MainPageChange::project | MainPageChange::viewState);

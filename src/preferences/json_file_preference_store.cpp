@@ -1,5 +1,6 @@
 #include "preferences/json_file_preference_store.h"
 
+#include "preferences/preferences_json.h"
 #include "project_io/safe_project_file_writer.h"
 #include "utils/errors.h"
 
@@ -65,12 +66,11 @@ void JsonFilePreferenceStore::ensureLoaded() {
         if (file.error() != QFileDevice::NoError) {
             problem = file.errorString();
         } else {
-            nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
-            if (parsed.is_object())
-                values_ = std::move(parsed);
+            std::optional<nlohmann::ordered_json> parsed = parsePreferencesJson(bytes);
+            if (parsed && parsed->is_object())
+                values_ = std::move(*parsed);
             else
-                problem = parsed.is_discarded() ? QStringLiteral("not valid JSON")
-                                                : QStringLiteral("not a JSON object");
+                problem = !parsed ? QStringLiteral("not valid JSON") : QStringLiteral("not a JSON object");
         }
     }
     if (!problem.isEmpty()) {

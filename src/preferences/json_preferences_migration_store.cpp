@@ -1,6 +1,7 @@
 #include "preferences/json_preferences_migration_store.h"
 
 #include "preferences/json_file_preference_store.h"
+#include "preferences/preferences_json.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -47,11 +48,11 @@ QString uniqueSuffix(const PreferencesMigrationNaming& naming) {
 PreferencesObject parsePreferencesContent(const QByteArray& bytes, const QString& path) {
     if (bytes.isEmpty()) throw PreferencesContentException(PreferencesContentCorruption::emptyFile, path);
     if (!isValidUtf8(bytes)) throw PreferencesContentException(PreferencesContentCorruption::invalidUtf8, path);
-    PreferencesObject object = PreferencesObject::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (object.is_discarded()) throw PreferencesContentException(PreferencesContentCorruption::invalidJson, path);
-    if (!object.is_object())
+    std::optional<PreferencesObject> object = parsePreferencesJson(bytes);
+    if (!object) throw PreferencesContentException(PreferencesContentCorruption::invalidJson, path);
+    if (!object->is_object())
         throw PreferencesContentException(PreferencesContentCorruption::invalidRootType, path);
-    return object;
+    return std::move(*object);
 }
 
 JsonPreferencesMigrationStore::JsonPreferencesMigrationStore(

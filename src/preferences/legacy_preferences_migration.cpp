@@ -1,6 +1,7 @@
 #include "preferences/legacy_preferences_migration.h"
 
 #include "preferences/json_file_preference_store.h"
+#include "preferences/preferences_json.h"
 
 #include <QStandardPaths>
 #include <QtGlobal>
@@ -63,8 +64,7 @@ PreferencesMigrationStatus LegacyWindowsPreferencesMigrator::migrate() const {
     if (!legacy) return PreferencesMigrationStatus::noLegacyPreferences;
 
     PreferencesObject merged = std::move(*legacy);
-    if (current)
-        for (auto& [key, value] : current->items()) merged[key] = value;
+    if (current) mergePreferencesObjects(merged, *current);
     merged[marker] = true;
     store_.writeAtomically(currentPath_, merged);
     return PreferencesMigrationStatus::migrated;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 namespace veltrion {
 
@@ -53,6 +54,10 @@ bool isStartOfFrame(std::uint8_t code) {
     return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
 }
 
+// Markers without a segment: the start of the image, restart markers and
+// the temporary marker.
+bool isStandaloneMarker(std::uint8_t code) { return code == 0x01 || (code >= 0xD0 && code <= 0xD8); }
+
 std::optional<LogoDimensions> jpegDimensions(QByteArrayView bytes) {
     const auto n = static_cast<std::size_t>(bytes.size());
     std::size_t i = 2;  // just after the start-of-image marker
@@ -64,7 +69,7 @@ std::optional<LogoDimensions> jpegDimensions(QByteArrayView bytes) {
         if (i >= n) return std::nullopt;
         const std::uint8_t code = byteAt(bytes, i);
         if (code == 0xD9 || code == 0xDA) return std::nullopt;  // end of image, start of scan
-        if (code == 0x01 || (code >= 0xD0 && code <= 0xD8)) {   // markers without a segment
+        if (isStandaloneMarker(code)) {                         // markers without a segment
             ++i;
             continue;
         }
@@ -81,6 +86,39 @@ std::optional<LogoDimensions> jpegDimensions(QByteArrayView bytes) {
         }
         i += 1 + length;
     }
+}
+
+// Counts the start-of-scan markers as a decoder meets them: it passes over
+// every byte up to the next 0xFF, over fill bytes, over a stuffed zero and
+// over markers without a segment (restart markers inside entropy-coded
+// data among them), and skips a segment by its length. A length below 2
+// skips only the length field itself, as decoders do for the segments they
+// pass over, so such a segment cannot hide the markers after it; the count
+// ends only where a decoder would stop too: the end of the image or of
+// the bytes.
+std::int64_t jpegScans(QByteArrayView bytes) {
+    const auto n = static_cast<std::size_t>(bytes.size());
+    const char* const data = bytes.data();
+    std::int64_t scans = 0;
+    std::size_t i = 2;
+    while (i < n) {
+        const void* next = std::memchr(data + i, 0xFF, n - i);
+        if (!next) break;
+        i = static_cast<std::size_t>(static_cast<const char*>(next) - data);
+        while (i < n && byteAt(bytes, i) == 0xFF) ++i;
+        if (i >= n) break;
+        const std::uint8_t code = byteAt(bytes, i);
+        if (code == 0xD9) break;
+        if (code == 0x00 || isStandaloneMarker(code)) {
+            ++i;
+            continue;
+        }
+        if (code == 0xDA) ++scans;
+        if (i + 2 >= n) break;
+        const std::size_t length = bigEndian16(bytes, i + 1);
+        i += 1 + (length < 2 ? 2 : length);
+    }
+    return scans;
 }
 
 [[noreturn]] void invalidAsset(const QString& message, const QString& assetPath) {
@@ -107,6 +145,12 @@ std::optional<LogoDimensions> logoDimensions(QByteArrayView bytes, CompanyLogoFo
         return jpegDimensions(bytes);
     }
     return std::nullopt;
+}
+
+LogoHeader readLogoHeader(QByteArrayView bytes, CompanyLogoFormat format) {
+    LogoHeader header{logoDimensions(bytes, format), 0};
+    if (format == CompanyLogoFormat::jpeg && matchesLogoFormat(bytes, format)) header.jpegScans = jpegScans(bytes);
+    return header;
 }
 
 void validateLogo(const std::optional<CompanyLogoMetadataV1>& logo, const ProjectAssetMap& assets) {

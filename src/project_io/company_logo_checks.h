@@ -31,6 +31,23 @@ bool matchesLogoFormat(QByteArrayView bytes, CompanyLogoFormat format);
 // truncated or hostile headers give nothing rather than a read past the end.
 std::optional<LogoDimensions> logoDimensions(QByteArrayView bytes, CompanyLogoFormat format);
 
+// What a decoder of the logo would face, read without decoding it.
+struct LogoHeader {
+    // As logoDimensions answers them: the size a saved project is checked
+    // against when it is opened again.
+    std::optional<LogoDimensions> dimensions;
+    // JPEG: the start-of-scan markers anywhere in the file, found the way a
+    // decoder finds markers (entropy-coded data and stray bytes passed over,
+    // segments skipped by their length). A progressive decoder makes one
+    // pass over the whole image per scan, so this bounds its work. Always 0
+    // for PNG.
+    std::int64_t jpegScans = 0;
+};
+
+// The dimensions and the scan count of a logo in one pass over the bytes,
+// linear in their size. Importing and displaying a logo judge it by this.
+LogoHeader readLogoHeader(QByteArrayView bytes, CompanyLogoFormat format);
+
 // Checks the logo asset named by the metadata against the assets of the
 // file: it must exist, be non-empty and carry the format's signature
 // (invalidAsset "Company logo asset is missing or has an invalid

@@ -396,7 +396,9 @@ QString currentProjectFileTimeToken() {
 
 SafeProjectFileWriter::SafeProjectFileWriter(std::shared_ptr<ProjectNativeFileSystem> fileSystem,
                                              TokenFactory tokenFactory)
-    : fileSystem_(std::move(fileSystem)), tokenFactory_(std::move(tokenFactory)) {}
+    : fileSystem_(std::move(fileSystem)),
+      tokenFactory_(std::move(tokenFactory)),
+      keptBackups_(std::make_shared<KeptBackups>()) {}
 
 namespace {
 
@@ -502,12 +504,40 @@ void SafeProjectFileWriter::write(const QString& path, const QByteArray& bytes) 
     try {
         files.flushFolder(target);
     } catch (const NativeFileSystemError& error) {
+        if (backupMade) keepBackup(target, backupPath);
         throw ProjectFileNotDurableError(error, path, backupMade ? backupPath : QString());
     }
 
     // Left-over files beside a durable save are harmless; the save stands.
     cleanUp([&] { files.deleteIfExists(temporaryPath); });
     if (backupMade) cleanUp([&] { files.deleteIfExists(backupPath); });
+    // The new content is durable, so no crash can bring back an entry older
+    // than it: backups kept after earlier failed flushes are stale now.
+    removeKeptBackups(target);
+}
+
+void SafeProjectFileWriter::keepBackup(const QString& target, const QString& backupPath) const {
+    const std::lock_guard lock(keptBackups_->mutex);
+    keptBackups_->byTarget[target].append(backupPath);
+}
+
+void SafeProjectFileWriter::removeKeptBackups(const QString& target) const {
+    const std::lock_guard lock(keptBackups_->mutex);
+    const auto found = keptBackups_->byTarget.find(target);
+    if (found == keptBackups_->byTarget.end()) return;
+    QStringList left;
+    for (const QString& backup : std::as_const(found->second)) {
+        try {
+            fileSystem_->deleteIfExists(backup);
+        } catch (...) {
+            logCleanUpFailure();
+            left.append(backup);
+        }
+    }
+    if (left.isEmpty())
+        keptBackups_->byTarget.erase(found);
+    else
+        found->second = std::move(left);
 }
 
 }  // namespace veltrion

@@ -4,9 +4,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace veltrion {
 
@@ -33,7 +36,8 @@ private:
 // A save whose new content is in place under the target's name, but whose
 // last step, making that rename survive a crash, failed. The error of that
 // step is kept (message, path, reason); the previous content is kept too,
-// in the backup file, until a later save succeeds or the user removes it.
+// in the backup file, until a later save of the same file by the same writer
+// succeeds (which removes it) or the user removes it.
 class ProjectFileNotDurableError : public NativeFileSystemError {
 public:
     ProjectFileNotDurableError(const NativeFileSystemError& cause, QString targetPath, QString backupPath);
@@ -137,7 +141,9 @@ QString currentProjectFileTimeToken();
 // folder is flushed. Where the folder's name limit leaves no room for these
 // names, the target's name in them is shortened. The backup is only removed
 // once the new content is durable, and is kept whenever it may be the only
-// copy of the previous file.
+// copy of the previous file. A backup kept because the new content was not
+// known to be durable is remembered, and removed by the next write to the
+// same file whose content is durable.
 class SafeProjectFileWriter {
 public:
     using TokenFactory = std::function<QString()>;
@@ -153,14 +159,27 @@ public:
     // flush failed, the target already holds the new content: the write
     // fails with ProjectFileNotDurableError and keeps the backup. Once the
     // new content is durable, a failed removal of the backup leaves it
-    // behind but does not fail the write.
+    // behind but does not fail the write. A durable write also removes the
+    // backups that earlier writes to the same file kept after a failed
+    // flush; one whose removal fails is tried again on the next.
     void write(const QString& path, const QByteArray& bytes) const;
 
     ProjectNativeFileSystem& fileSystem() const { return *fileSystem_; }
 
 private:
+    // Backups kept after a failed flush, by the resolved target path; copies
+    // of a writer share them.
+    struct KeptBackups {
+        std::mutex mutex;
+        std::map<QString, QStringList> byTarget;
+    };
+
+    void keepBackup(const QString& target, const QString& backupPath) const;
+    void removeKeptBackups(const QString& target) const;
+
     std::shared_ptr<ProjectNativeFileSystem> fileSystem_;
     TokenFactory tokenFactory_;
+    std::shared_ptr<KeptBackups> keptBackups_;
 };
 
 }  // namespace veltrion

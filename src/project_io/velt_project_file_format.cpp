@@ -105,13 +105,19 @@ LoadedProjectFile VeltProjectFileFormat::readProject(const QByteArray& bytes) co
     loaded.project = projectFromDecodedFile(*decoded);
     loaded.storedEngineeringReviewCount = storedEngineeringReviewCount(*decoded);
     // What opens must save as a file that opens again, and the saved
-    // manifest can be longer than the one read (migration adds reviews,
-    // reals come back as "2500.0"): a project whose saved manifest would
-    // pass the limit is refused now, not on every save of the user's only
-    // copy. Making that manifest costs a third of an open, so it is made
-    // only for manifests that could reach the limit with a 32-fold growth;
-    // real growth stays below six-fold.
-    if (manifestDeclaredSize(bytes) * 32 > codec_.maxManifestBytes() &&
+    // manifest can be longer than the one read: a project whose saved
+    // manifest would pass the limit is refused now, not on every save of the
+    // user's only copy. A file that is migrated (an older format, or legacy
+    // data that reading turned into new reviews) can grow by any factor,
+    // since every derived review repeats the IDs of its source, so its saved
+    // manifest is always made and measured; only such files pay that third
+    // of an open. A current file saves what it stored, apart from number
+    // forms ("2500" comes back as "2500.0") and members written in full,
+    // well below six-fold; its manifest is made only when a 32-fold growth
+    // could reach the limit.
+    const bool migrated = decoded->formatVersion() < currentProjectFormatVersion ||
+                          loaded.project->engineeringReviews().size() > loaded.storedEngineeringReviewCount;
+    if ((migrated || manifestDeclaredSize(bytes) * 32 > codec_.maxManifestBytes()) &&
         static_cast<std::uint64_t>(ProjectFileMapperV7::toFile(*loaded.project).file().encodeUtf8().size()) >
             codec_.maxManifestBytes())
         throw ProjectFileException(ProjectFileErrorKind::malformedSchema,

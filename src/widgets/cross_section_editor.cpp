@@ -6,6 +6,7 @@
 #include "widgets/editor_text.h"
 #include "widgets/fixed_text.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,20 +55,37 @@ CrossSectionEditor::CrossSectionEditor(CrossSectionEditorArguments arguments, QW
     layout->addWidget(note_);
 
     connect(field_, &QLineEdit::returnPressed, this, [this] { submitted(); });
+    connect(field_, &QLineEdit::textEdited, this, [this] { edited_ = true; });
+    field_->installEventFilter(this);
     refreshView();
-    field_->setText(modelText());
-    field_->setCursorPosition(field_->text().size());
+    showModelText();
+}
+
+bool CrossSectionEditor::eventFilter(QObject* watched, QEvent* event) {
+    // Leaving the field commits what was typed, as Enter does; a field
+    // nobody typed in reports nothing.
+    if (watched == field_ && event->type() == QEvent::FocusOut && edited_ &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        submitted();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CrossSectionEditor::setArguments(CrossSectionEditorArguments arguments) {
     const bool changed = inputsChanged(arguments_, arguments);
+    const bool refused = ownerAnswerPending_ && !edited_;
+    ownerAnswerPending_ = false;
     arguments_ = std::move(arguments);
-    if (changed) {
+    if (changed || refused) {
         draftError_.reset();
-        field_->setText(modelText());
-        field_->setCursorPosition(field_->text().size());
+        showModelText();
     }
     refreshView();
+}
+
+void CrossSectionEditor::showModelText() {
+    edited_ = false;
+    field_->setText(modelText());
+    field_->setCursorPosition(field_->text().size());
 }
 
 int CrossSectionEditor::displayGauge() const {
@@ -102,6 +120,7 @@ void CrossSectionEditor::refreshView() {
 }
 
 void CrossSectionEditor::submitted() {
+    edited_ = false;
     const QString text = field_->text().trimmed();
     const auto onChanged = arguments_.onChanged;
     if (arguments_.wireGaugeDisplaySystem == WireGaugeDisplaySystem::metric) {
@@ -117,6 +136,7 @@ void CrossSectionEditor::submitted() {
         if (parsed && std::isfinite(value) && value > 0) {
             draftError_.reset();
             refreshView();
+            ownerAnswerPending_ = true;
             if (onChanged) onChanged(value, std::nullopt);
             return;
         }
@@ -131,6 +151,7 @@ void CrossSectionEditor::submitted() {
         const double area = effectiveCrossSectionMm2(gauge, true, 0).value_or(0);
         draftError_.reset();
         refreshView();
+        ownerAnswerPending_ = true;
         if (onChanged) onChanged(area, gauge);
         return;
     }

@@ -26,8 +26,11 @@ struct CrossSectionEditorArguments {
 };
 
 // The input control of a conductor size, shown and typed as an area in mm²
-// or as an AWG gauge by the display system. Reports only on Enter; typing
-// keeps the error of the last refused submit.
+// or as an AWG gauge by the display system. Reports on Enter, and when the
+// focus leaves a field that was typed in (not for a popup over it); typing
+// keeps the error of the last refused submit. After a report, the owner's
+// next rebuild shows the model text even when the value is unchanged (the
+// owner refused it).
 class CrossSectionEditor final : public QWidget {
 public:
     explicit CrossSectionEditor(CrossSectionEditorArguments arguments, QWidget* parent = nullptr);
@@ -48,9 +51,13 @@ public:
     bool isApproximation() const;
     QString modelText() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void submitted();
     void refreshView();
+    void showModelText();
 
     CrossSectionEditorArguments arguments_;
     QLabel* caption_;
@@ -59,6 +66,10 @@ private:
     QLabel* error_;
     QLabel* note_;
     std::optional<QString> draftError_;
+    // Typed in since the last submit or model text.
+    bool edited_ = false;
+    // A value went to the owner; its next rebuild answers.
+    bool ownerAnswerPending_ = false;
 };
 
 }  // namespace veltrion

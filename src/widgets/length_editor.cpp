@@ -4,6 +4,7 @@
 #include "widgets/editor_text.h"
 #include "widgets/fixed_text.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,10 +86,29 @@ LengthEditorBase::LengthEditorBase(QWidget* parent)
     layout->addWidget(help_);
     layout->addWidget(error_);
 
-    // textEdited is the user's typing only; returnPressed is the one commit
-    // (editingFinished would also commit when the focus leaves).
+    // textEdited is the user's typing only. Enter commits, and so does the
+    // focus leaving the field (seen by the filter, which knows why it
+    // left); a field without a draft ignores both, so Enter followed by
+    // leaving commits once.
     connect(field_, &QLineEdit::textEdited, this, [this] { typed(); });
     connect(field_, &QLineEdit::returnPressed, this, [this] { submitted(); });
+    field_->installEventFilter(this);
+}
+
+bool LengthEditorBase::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_ && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && hasDraft_) {
+        // As with Enter, the owner may rebuild this editor but not delete
+        // it while the field's event runs.
+        submitted();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool LengthEditorBase::takeOwnerAnswerPending() {
+    const bool pending = ownerAnswerPending_ && !hasDraft_;
+    ownerAnswerPending_ = false;
+    return pending;
 }
 
 QString LengthEditorBase::shownError() const {
@@ -140,8 +160,10 @@ LengthEditor::LengthEditor(LengthEditorArguments arguments, QWidget* parent)
 void LengthEditor::setArguments(LengthEditorArguments arguments) {
     const bool modelChanged = valueChanged(arguments_.valueMm, arguments.valueMm) ||
                               arguments_.lengthDisplaySystem != arguments.lengthDisplaySystem;
+    // The old value handed back after a commit: the owner refused it.
+    const bool refused = takeOwnerAnswerPending();
     arguments_ = std::move(arguments);
-    refreshView(modelChanged);
+    refreshView(modelChanged || refused);
 }
 
 void LengthEditor::refreshView(bool resetText) {
@@ -184,6 +206,7 @@ void LengthEditor::submitted() {
     if (sameTechnicalValue(arguments_.valueMm, *parsed)) {
         resetToModel(modelText());
     } else if (onChanged) {
+        awaitOwnerAnswer();
         onChanged(*parsed);
     }
 }
@@ -196,8 +219,9 @@ NullableLengthEditor::NullableLengthEditor(NullableLengthEditorArguments argumen
 void NullableLengthEditor::setArguments(NullableLengthEditorArguments arguments) {
     const bool modelChanged = valueChanged(arguments_.valueMm, arguments.valueMm) ||
                               arguments_.lengthDisplaySystem != arguments.lengthDisplaySystem;
+    const bool refused = takeOwnerAnswerPending();
     arguments_ = std::move(arguments);
-    refreshView(modelChanged);
+    refreshView(modelChanged || refused);
 }
 
 void NullableLengthEditor::refreshView(bool resetText) {
@@ -239,6 +263,7 @@ void NullableLengthEditor::submitted() {
         resetToModel(modelText());
     } else if (arguments_.onChanged) {
         const auto onChanged = arguments_.onChanged;
+        awaitOwnerAnswer();
         onChanged(value);
     }
 }

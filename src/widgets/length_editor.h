@@ -33,8 +33,13 @@ std::optional<QString> atLeastZeroLengthError(LengthDisplaySystem system, double
 
 // The parts that both length editors share: caption, text field with the
 // unit inside on the right, help and error lines, and the draft. The draft
-// opens with the first keystroke and stays open until Enter commits it or
-// the model changes from outside; leaving the field never commits.
+// opens with the first keystroke and stays open until Enter commits it,
+// the focus leaves the field (committed the same way, so that a value the
+// field shows is never silently dropped) or the model changes from
+// outside. A menu or popup that opens over the field does not commit.
+// After a reported commit, the owner's next rebuild shows the model text
+// even when it hands back the old value: a value the owner refused does not
+// stay on screen as if it were stored.
 class LengthEditorBase : public QWidget {
 public:
     QLineEdit* field() const { return field_; }
@@ -58,6 +63,14 @@ protected:
 
     virtual void typed() = 0;
     virtual void submitted() = 0;
+    // A value went to the owner; its next rebuild answers whether it was
+    // taken.
+    void awaitOwnerAnswer() { ownerAnswerPending_ = true; }
+    // Whether a value went to the owner since the last rebuild and no new
+    // draft opened since; clears the mark.
+    bool takeOwnerAnswerPending();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refreshErrorLine();
@@ -70,6 +83,7 @@ private:
     std::optional<QString> ownerError_;
     bool hasDraft_ = false;
     std::optional<QString> draftError_;
+    bool ownerAnswerPending_ = false;
 };
 
 struct LengthEditorArguments {

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QStyle>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -109,6 +110,29 @@ TEST_F(AppRuntimeTest, ADirtyProjectAsksOnceAndOnlyDontSaveApprovesTheExit) {
                                     [this](const QByteArray& reply) { replies << reply; });
     ASSERT_EQ(replies.size(), 4);
     EXPECT_TRUE(replies[3].isEmpty());
+}
+
+TEST_F(AppRuntimeTest, AValueStillInItsFieldLandsInTheProjectBeforeTheExitQuestion) {
+    ASSERT_TRUE(runtime);
+    QApplication::setActiveWindow(&window);
+    deliverPendingEvents();
+    auto* field = window.findChild<QLineEdit*>(QStringLiteral("raw-cable-length"));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("3000"));
+    ASSERT_FALSE(page().isDirty());
+
+    // Closing the window while the value is still only in the field.
+    requestExit();
+    EXPECT_EQ(page().project().primaryCableRun()->cable()->length, 3000);
+    EXPECT_TRUE(page().isDirty());
+    const QList<QDialog*> questions = shownQuestions();
+    ASSERT_EQ(questions.size(), 1) << "the unsaved change is asked about";
+    QTest::mouseClick(questions.front()->findChild<QPushButton*>(QStringLiteral("unsaved-cancel")), Qt::LeftButton);
+    ASSERT_EQ(replies.size(), 1);
+    EXPECT_FALSE(replyApprovesAppExit(replies[0].toStdString()));
 }
 
 }  // namespace

@@ -86,6 +86,30 @@ TEST(EngineeringXlsxWorkbookMapperTest, FourSheetsWithTheirSections) {
     EXPECT_NO_THROW(XlsxOpenXmlWriter::write(workbook));
 }
 
+TEST(EngineeringXlsxWorkbookMapperTest, ProjectInfoLabelsInBothLanguages) {
+    const auto project = fixtureProject({.wireCount = 2});
+    const QStringList englishLabels{u"Company name"_s, u"Legal owner"_s,     u"Title"_s,
+                              u"Document number"_s, u"Revision"_s,    u"Status"_s,
+                              u"Document type"_s, u"Drawn by"_s,      u"Approved by"_s,
+                              u"Issue date"_s,    u"Units"_s,         u"Scale"_s,
+                              u"Cable runs"_s,    u"Individual wires"_s, u"General notes"_s,
+                              u"Manufacturing notes"_s, u"Test specification"_s};
+    const QStringList germanLabels{u"Firmenname"_s,   u"Rechtsinhaber"_s,   u"Titel"_s,
+                             u"Dokumentnummer"_s, u"Revision"_s,      u"Status"_s,
+                             u"Dokumenttyp"_s,  u"Erstellt von"_s,    u"Freigegeben von"_s,
+                             u"Ausgabedatum"_s, u"Einheiten"_s,       u"Maßstab"_s,
+                             u"Kabelläufe"_s,   u"Einzelleitungen"_s, u"Allgemeine Hinweise"_s,
+                             u"Fertigungshinweise"_s, u"Testspezifikation"_s};
+    for (const bool inGerman : {false, true}) {
+        SCOPED_TRACE(inGerman);
+        const XlsxWorkbook workbook =
+            mapped(*project, LengthDisplaySystem::metric, inGerman ? german() : ExportTextCatalog::english());
+        QStringList labels;
+        for (const XlsxRow& row : workbook.worksheets[0].sections[0].rows) labels += textOf(row.cells[0]);
+        EXPECT_EQ(labels, inGerman ? germanLabels : englishLabels);
+    }
+}
+
 TEST(EngineeringXlsxWorkbookMapperTest, ImperialLengthsAreInchesWithFifteenDecimals) {
     const auto project = fixtureProject({.wireCount = 2});
     const XlsxWorkbook metric = mapped(*project, LengthDisplaySystem::metric);

@@ -289,7 +289,9 @@ with zipfile.ZipFile(sys.argv[1]) as z:
 }
 
 // A spreadsheet program opens the file: LibreOffice, where it is installed,
-// converts the first sheet to CSV.
+// converts the first sheet to CSV. The filter options are spelled out (comma,
+// double quote, UTF-8, cells as shown), since the defaults differ between
+// versions: 7.4 writes Latin-1 and numbers without their format.
 TEST(XlsxOpenXmlWriterTest, LibreOfficeOpensTheWorkbook) {
     const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
     if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
@@ -302,8 +304,14 @@ TEST(XlsxOpenXmlWriterTest, LibreOfficeOpensTheWorkbook) {
     file.write(XlsxOpenXmlWriter::write(oneSheet({table})));
     file.close();
     QProcess process;
+    // Numbers are shown with the locale's decimal point: the neutral one.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    environment.insert(u"LANG"_s, u"C.UTF-8"_s);
+    process.setProcessEnvironment(environment);
     process.start(soffice, {u"-env:UserInstallation=file://"_s + dir.filePath(u"profile"_s), u"--headless"_s,
-                            u"--convert-to"_s, u"csv"_s, u"--outdir"_s, dir.path(), file.fileName()});
+                            u"--convert-to"_s, u"csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true"_s,
+                            u"--outdir"_s, dir.path(), file.fileName()});
     ASSERT_TRUE(process.waitForFinished(120000));
     QFile csv(dir.filePath(u"book.csv"_s));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));

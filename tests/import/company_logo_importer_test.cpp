@@ -1,15 +1,25 @@
 #include "import/company_logo_importer.h"
 
+#include "import/company_logo_image_decoder.h"
+#include "models/cable_project.h"
+#include "models/project_fixtures.h"
+#include "project_io/company_logo_checks.h"
 #include "project_io/project_file_storage.h"
 #include "project_io/safe_project_file_writer.h"
+#include "project_io/velt_project_file_format.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFuture>
 #include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace veltrion {
 namespace {
@@ -96,7 +106,10 @@ TEST(CompanyLogoImporterTest, ChecksInOrderWithFakes) {
          CompanyLogoImportError::tooLarge, false},
         {"gif", QByteArray("GIF89a.."), {1, 1}, CompanyLogoImportError::unsupportedFormat, false},
         {"zero width", png, {0, 10}, CompanyLogoImportError::unreadable, true},
-        {"exactly the pixel limit", png, {8000, 5000}, std::nullopt, true},
+        {"exactly the pixel limit", pngDeclaring(8000, 5000), {8000, 5000}, std::nullopt, true},
+        // Opening the saved project would measure the header: it must agree.
+        {"header without a size", png, {3, 2}, CompanyLogoImportError::unreadable, true},
+        {"header of another size", pngDeclaring(4, 4), {3, 2}, CompanyLogoImportError::unreadable, true},
         {"over the pixel limit", png, {8001, 5000}, CompanyLogoImportError::tooLarge, true},
         {"huge sizes", png, {std::int64_t(1) << 40, std::int64_t(1) << 40},
          CompanyLogoImportError::tooLarge, true},
@@ -117,7 +130,7 @@ TEST(CompanyLogoImporterTest, CancelledAndImportedLogos) {
     const auto shared = std::shared_ptr<const CompanyLogoDecoder>(&decoder, [](auto*) {});
     EXPECT_EQ(CompanyLogoImporter(std::make_shared<FakePicker>(std::nullopt), shared).import(), std::nullopt);
 
-    const QByteArray jpeg("\xFF\xD8\xFF\xE0rest", 8);
+    const QByteArray jpeg = encodedImage(3, 2, "JPEG");
     const auto logo =
         CompanyLogoImporter(std::make_shared<FakePicker>(PickedCompanyLogoFile{"logo.png", jpeg}), shared)
             .import();
@@ -179,6 +192,201 @@ TEST(EngineCompanyLogoDecoderTest, OversizedHeaderIsRefusedWithoutDecoding) {
     } catch (const CompanyLogoImportException& e) {
         EXPECT_EQ(e.error(), CompanyLogoImportError::tooLarge);
     }
+}
+
+// A photo-like image, so that every scan of a progressive file has data.
+QImage gradientImage(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, (x * y) % 256));
+    return image;
+}
+
+QByteArray progressiveJpeg(int width, int height) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    EXPECT_TRUE(writer.write(gradientImage(width, height)));
+    return bytes;
+}
+
+// The JPEG with its last scan (from its start-of-scan marker up to the end
+// of image) repeated: a decoder still accepts it and makes one more pass
+// over the image per copy.
+QByteArray withLastScanRepeated(const QByteArray& jpeg, qsizetype copies) {
+    EXPECT_TRUE(jpeg.endsWith("\xFF\xD9"));
+    const qsizetype end = jpeg.size() - 2;
+    const qsizetype lastScan = jpeg.lastIndexOf("\xFF\xDA");
+    return jpeg.left(end) + jpeg.mid(lastScan, end - lastScan).repeated(copies) + jpeg.right(2);
+}
+
+std::optional<CompanyLogoImportError> engineDecodeError(const QByteArray& bytes) {
+    try {
+        EngineCompanyLogoDecoder().decode(bytes);
+    } catch (const CompanyLogoImportException& e) {
+        return e.error();
+    }
+    return std::nullopt;
+}
+
+TEST(EngineCompanyLogoDecoderTest, AJpegWithMoreScansThanEncodersWriteIsRefusedBeforeDecoding) {
+    const QByteArray jpeg = progressiveJpeg(24, 16);
+    const std::int64_t scans = readLogoHeader(jpeg, CompanyLogoFormat::jpeg).jpegScans;
+    ASSERT_GT(scans, 1);
+    ASSERT_LT(scans, maxCompanyLogoJpegScans);
+
+    const QByteArray atLimit = withLastScanRepeated(jpeg, maxCompanyLogoJpegScans - scans);
+    ASSERT_EQ(readLogoHeader(atLimit, CompanyLogoFormat::jpeg).jpegScans, maxCompanyLogoJpegScans);
+    EXPECT_EQ(EngineCompanyLogoDecoder().decode(atLimit), (CompanyLogoDimensions{24, 16}));
+
+    for (const qsizetype copies : {qsizetype(maxCompanyLogoJpegScans - scans + 1), qsizetype(1000)}) {
+        SCOPED_TRACE(copies);
+        const QByteArray over = withLastScanRepeated(jpeg, copies);
+        // The codec itself reads the file; the scan count alone refuses it.
+        QBuffer buffer;
+        buffer.setData(over);
+        EXPECT_FALSE(QImageReader(&buffer, "jpeg").read().isNull());
+        EXPECT_EQ(engineDecodeError(over), CompanyLogoImportError::unreadable);
+        // Every view of a stored logo reads through the same bounded reader.
+        EXPECT_TRUE(CompanyLogoImageReader(over).size().isEmpty());
+        EXPECT_EQ(decodeCompanyLogoImage(over), std::nullopt);
+    }
+}
+
+TEST(CompanyLogoImageCacheTest, ALogoIsDecodedOnceForEveryViewAndThread) {
+    const QByteArray png = encodedImage(31, 7, "PNG");
+    const std::optional<QImage> first = decodeCompanyLogoImage(png);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->size(), QSize(31, 7));
+    // Equal bytes in storage of their own are the same logo.
+    const QByteArray copy(png.constData(), png.size());
+    const std::optional<QImage> again = decodeCompanyLogoImage(copy);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->cacheKey(), first->cacheKey());
+
+    // Threads that ask for a new logo at once share one decoding.
+    const QByteArray jpeg = encodedImage(29, 11, "JPEG");
+    std::vector<QFuture<std::optional<QImage>>> reads;
+    for (int i = 0; i < 6; ++i) reads.push_back(QtConcurrent::run([jpeg] { return decodeCompanyLogoImage(jpeg); }));
+    std::set<qint64> keys;
+    for (auto& read : reads) {
+        const std::optional<QImage> image = read.result();
+        ASSERT_TRUE(image);
+        keys.insert(image->cacheKey());
+    }
+    EXPECT_EQ(keys.size(), 1u);
+    // The import's own decoding is kept for the views that show the logo next.
+    const QByteArray imported = encodedImage(23, 5, "PNG");
+    EXPECT_EQ(EngineCompanyLogoDecoder().decode(imported), (CompanyLogoDimensions{23, 5}));
+    EXPECT_EQ(decodeCompanyLogoImage(imported)->cacheKey(), decodeCompanyLogoImage(imported)->cacheKey());
+    // Unreadable bytes answer nothing, every time.
+    EXPECT_EQ(decodeCompanyLogoImage(QByteArray("\xFF\xD8\xFF\x00", 4)), std::nullopt);
+    EXPECT_EQ(decodeCompanyLogoImage(QByteArray("\xFF\xD8\xFF\x00", 4)), std::nullopt);
+}
+
+// A segment: marker, big-endian length (itself included), payload.
+QByteArray jpegSegment(int code, const QByteArray& payload) {
+    const qsizetype length = payload.size() + 2;
+    return QByteArray{1, '\xFF'} + char(code) + char(length >> 8) + char(length & 0xFF) + payload;
+}
+
+QByteArray frameHeader(int width, int height) {
+    return jpegSegment(0xC0, QByteArray("\x08", 1) + char(height >> 8) + char(height & 0xFF) + char(width >> 8) +
+                                 char(width & 0xFF) + QByteArray("\x01\x01\x11\x00", 4));
+}
+
+// Bytes before the first table of a Qt JPEG (after its JFIF segment) that
+// a decoder passes over as stray data: a stuffed pair FF 00, then a
+// comment whose text is a frame header. The project reader's header walk
+// takes the two bytes after FF 00 for a segment length and lands on that
+// frame header.
+QByteArray withStrayFrameHeader(const QByteArray& jpeg, int width, int height) {
+    const qsizetype afterApp0 = 4 + ((uchar(jpeg[4]) << 8) | uchar(jpeg[5]));
+    const QByteArray stray = QByteArray("\xFF\x00\x00\x06", 4) + jpegSegment(0xFE, frameHeader(width, height));
+    return jpeg.left(afterApp0) + stray + jpeg.mid(afterApp0);
+}
+
+QByteArray withApp0Length(QByteArray jpeg, int length) {
+    jpeg[4] = char(length >> 8);
+    jpeg[5] = char(length & 0xFF);
+    return jpeg;
+}
+
+// Imports the bytes with the real codec. What is accepted must survive
+// saving the project and opening it again, with the same logo.
+std::optional<CompanyLogoImportError> importSaveAndOpen(const QByteArray& bytes) {
+    std::optional<CompanyLogo> logo;
+    try {
+        logo = CompanyLogoImporter(std::make_shared<FakePicker>(PickedCompanyLogoFile{"logo", bytes}),
+                                   std::make_shared<EngineCompanyLogoDecoder>())
+                   .import();
+    } catch (const CompanyLogoImportException& e) {
+        return e.error();
+    }
+    if (!logo) {
+        ADD_FAILURE() << "no logo and no error";
+        return std::nullopt;
+    }
+    auto project = testing_support::fixtureProject();
+    project->companyIdentity = CompanyIdentity(QStringLiteral("ACME"), {.logo = logo});
+    const VeltProjectFileFormat format;
+    try {
+        const LoadedProjectFile opened = format.readProject(format.writeProject(*project));
+        EXPECT_EQ(opened.project->companyIdentity.logo(), logo);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "the saved project does not open: " << e.what();
+    }
+    return std::nullopt;
+}
+
+TEST(CompanyLogoImporterTest, WhatTheImportAcceptsOpensAgainAfterSaving) {
+    const QByteArray jpeg = encodedImage(24, 16, "JPEG");
+    ASSERT_EQ(jpeg.mid(2, 2), QByteArray("\xFF\xE0"));  // the JFIF segment comes first
+    const QByteArray png = encodedImage(24, 16, "PNG");
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::optional<CompanyLogoImportError> expected;
+    };
+    const std::vector<Case> cases{
+        {"JPEG", jpeg, std::nullopt},
+        {"PNG", png, std::nullopt},
+        {"progressive JPEG", progressiveJpeg(24, 16), std::nullopt},
+        // The codec reads these; opening the saved project would not.
+        {"JFIF segment of length 0", withApp0Length(jpeg, 0), CompanyLogoImportError::unreadable},
+        // A length of 2 is a valid empty segment to the walk, and the bytes
+        // after it are passed over as stray data up to the next marker.
+        {"JFIF segment of length 2", withApp0Length(jpeg, 2), std::nullopt},
+        {"stuffed pair before a frame header of another size", withStrayFrameHeader(jpeg, 3, 3),
+         CompanyLogoImportError::unreadable},
+        // The same walk finds the right size here, so the file reopens.
+        {"stuffed pair before a frame header of the real size", withStrayFrameHeader(jpeg, 24, 16), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QBuffer buffer;
+        buffer.setData(c.bytes);
+        ASSERT_FALSE(QImageReader(&buffer).read().isNull()) << "the codec reads every case";
+        EXPECT_EQ(importSaveAndOpen(c.bytes), c.expected);
+    }
+
+    // Damage anywhere in the headers: whatever is accepted opens again.
+    int accepted = 0;
+    for (const QByteArray& base : {jpeg, png}) {
+        const qsizetype headerEnd = std::min<qsizetype>(base.size(), 200);
+        for (qsizetype at = 2; at < headerEnd; ++at)
+            for (const char value : {'\x00', '\x01', '\xFF'}) {
+                QByteArray damaged = base;
+                if (damaged[at] == value) continue;
+                damaged[at] = value;
+                SCOPED_TRACE(testing::Message() << "byte " << at << " set to " << int(uchar(value)));
+                if (!importSaveAndOpen(damaged)) ++accepted;
+            }
+    }
+    EXPECT_GT(accepted, 0);
 }
 
 class FakeDialogs final : public ProjectFileDialogs {

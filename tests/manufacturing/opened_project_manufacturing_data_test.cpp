@@ -6,6 +6,7 @@
 #include "bom/bom_generator.h"
 #include "cut_list/cut_list_generator.h"
 #include "drc/design_rule_checker.h"
+#include "manufacturing/manufacturing_instruction_generator.h"
 #include "models/cable.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
@@ -100,15 +101,21 @@ struct ManufacturingData {
     std::vector<BomItem> partsList;
     CutListResult cutList;
     WiringTableResult wiringTable;
+    ManufacturingInstructionResult instructions;
     std::vector<DesignRuleIssue> designIssues;
 };
 
 ManufacturingData generateAll(const CableProject& project) {
-    return {BomGenerator::generate(project), CutListGenerator::generate(project),
-            WiringTableGenerator::generate(project), DesignRuleChecker::check(project)};
+    CutListResult cutList = CutListGenerator::generate(project);
+    WiringTableResult wiringTable = WiringTableGenerator::generate(project);
+    ManufacturingInstructionResult instructions =
+        ManufacturingInstructionGenerator::generateFrom(cutList, project, wiringTable);
+    return {BomGenerator::generate(project), std::move(cutList), std::move(wiringTable), std::move(instructions),
+            DesignRuleChecker::check(project)};
 }
 
-// Opens the file, generates everything, assigns a purchased part to every
+// Opens the file, generates everything (parts list, cut list, wiring table,
+// manufacturing instructions, design check), assigns a purchased part to every
 // parts-list line, saves, and reopens: the reopened project is the saved
 // one, and its parts list carries the assignments, none of them stale.
 ManufacturingData expectOpensGeneratesSavesAndReopensEqual(const QByteArray& file) {
@@ -137,7 +144,8 @@ ManufacturingData expectOpensGeneratesSavesAndReopensEqual(const QByteArray& fil
 }
 
 // A backshell and a boot may carry a blank ID, in the file and in the
-// model; their parts-list lines, keys and purchased parts work with it.
+// model; their parts-list lines, keys, purchased parts and manufacturing
+// steps work with it.
 TEST(OpenedProjectManufacturingData, BlankBackshellAndBootIdsOpenAndCarryPurchasedParts) {
     const QString connector = QStringLiteral(
         R"({"id":"X","reference":"X1","family":"industrialCircular","variant":"mConnector","cavities":[)"
@@ -170,29 +178,50 @@ TEST(OpenedProjectManufacturingData, BlankBackshellAndBootIdsOpenAndCarryPurchas
     connectorPartKeys.sort();
     EXPECT_EQ(connectorPartKeys, (QStringList{QStringLiteral("backshell|projectConnector|X| "),
                                               QStringLiteral("boot|projectConnector|X|  ")}));
+
+    QStringList accessorySteps;
+    for (const ManufacturingInstruction& instruction :
+         data.instructions.section(ManufacturingInstructionCategory::terminationInstallation).instructions())
+        if (const auto* accessory = instruction.as<InstallConnectorAccessoryInstruction>())
+            accessorySteps << accessory->source.stableKey() + u'=' + accessory->accessoryId;
+    EXPECT_EQ(accessorySteps, (QStringList{QStringLiteral("backshell|R|a|X| |||= "),
+                                           QStringLiteral("boot|R|a|X|  |||=  ")}));
 }
 
-// A gauge in use must lie in 0 to 40: outside, the file is refused where the
-// wire is built; a gauge that is not in use is kept as stored.
-TEST(OpenedProjectManufacturingData, GaugesOutsideTheTableAreRefusedOnlyWhenInUse) {
+// A wire sized by a gauge outside 0 to 40 (earlier versions saved such
+// files) opens; it has no area, so the cable's description leaves the size
+// out and its fingerprint holds no area, and a part assigned to the cable
+// stays assigned through saving and reopening.
+TEST(OpenedProjectManufacturingData, GaugesOutsideTheTableOpenWithoutAnArea) {
     const auto fileWith = [](bool useAwg, int awg) {
         return projectFile({.cableRuns = {cableRunJson({.id = QStringLiteral("R"), .wires = twoWires(useAwg, awg)})}});
     };
-    for (const int awg : {41, 1000})
-        EXPECT_TRUE(raisesProjectFileError(
-            [&] { VeltProjectFileFormat().readProject(fileWith(true, awg)); }, ProjectFileErrorKind::invalidValue,
-            std::nullopt,
-            QStringLiteral("Project domain construction failed: Invalid argument (awg): Must be between 0 and 40: %1")
-                .arg(awg)))
-            << awg;
+    const auto cableLine = [](const ManufacturingData& data) {
+        const auto found = std::find_if(data.partsList.begin(), data.partsList.end(), [](const BomItem& item) {
+            return item.category() == BomItemCategory::cable;
+        });
+        return found == data.partsList.end() ? nullptr : &*found;
+    };
+    for (const int awg : {41, 1000}) {
+        SCOPED_TRACE(awg);
+        const ManufacturingData data = expectOpensGeneratesSavesAndReopensEqual(fileWith(true, awg));
+        const BomItem* cable = cableLine(data);
+        ASSERT_NE(cable, nullptr);
+        EXPECT_EQ(cable->description(), QStringLiteral("Cable, 2 cores, Black jacket, braid shield"));
+        const std::vector<FingerprintValue>& values = cable->fingerprint().values();
+        EXPECT_TRUE(std::find(values.begin(), values.end(), FingerprintValue()) != values.end());
+        EXPECT_EQ(data.wiringTable.conductors().at(0).size().effectiveCrossSectionMm2, std::nullopt);
+        const Wire& wire =
+            *VeltProjectFileFormat().readProject(fileWith(true, awg)).project->primaryCableRun()->cable()->wires[0];
+        EXPECT_TRUE(wire.useAwg());
+        EXPECT_EQ(wire.awg(), awg);
+    }
 
     for (const int awg : {0, 40})
         expectOpensGeneratesSavesAndReopensEqual(fileWith(true, awg));
     const ManufacturingData unused = expectOpensGeneratesSavesAndReopensEqual(fileWith(false, 99));
-    const auto cable = std::find_if(unused.partsList.begin(), unused.partsList.end(), [](const BomItem& item) {
-        return item.category() == BomItemCategory::cable;
-    });
-    ASSERT_NE(cable, unused.partsList.end());
+    const BomItem* cable = cableLine(unused);
+    ASSERT_NE(cable, nullptr);
     EXPECT_EQ(cable->description(), QStringLiteral("Cable, 2 cores, 0.5 mm², Black jacket, braid shield"));
     const VeltProjectFileFormat format;
     EXPECT_EQ(format.readProject(fileWith(false, 99)).project->primaryCableRun()->cable()->wires[0]->awg(), 99);

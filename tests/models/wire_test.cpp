@@ -68,18 +68,20 @@ TEST(Wire, CopyWithIsANewWireWithEqualFields) {
 }
 
 // A gauge in use lies in 0 to 40; one that is not in use is kept as given.
-TEST(Wire, AGaugeInUseOutsideTheTableIsRefused) {
+// A wire is built with any gauge, as older files hold it; edits keep a gauge
+// in use within 0 to 40.
+TEST(Wire, AnyGaugeIsBuiltButEditsKeepTheGaugeInUseInTheTable) {
     using testing_support::raisesArgumentError;
     const QString outOfRange = QStringLiteral("Must be between 0 and 40");
     const auto wire = [](bool useAwg, int awg) {
         return std::make_shared<Wire>(basicWireColor(u"Red"), 6, 6, 40, 40, WireOptions{.useAwg = useAwg, .awg = awg});
     };
-    EXPECT_TRUE(raisesArgumentError([&] { wire(true, 41); }, QStringLiteral("awg"), outOfRange, QStringLiteral("41")));
-    EXPECT_TRUE(raisesArgumentError([&] { wire(true, -1); }, QStringLiteral("awg"), outOfRange));
-    // A refused wire reserves no ID.
-    EXPECT_EQ(Wire::ids().nextNumber(), 1);
-    EXPECT_EQ(wire(true, 0)->awg(), 0);
-    EXPECT_EQ(wire(true, 40)->awg(), 40);
+    for (const int awg : {-1, 0, 40, 41}) {
+        const std::shared_ptr<Wire> built = wire(true, awg);
+        EXPECT_TRUE(built->useAwg());
+        EXPECT_EQ(built->awg(), awg);
+        EXPECT_EQ(built->copyWith()->awg(), awg);
+    }
 
     const std::shared_ptr<Wire> unused = wire(false, 99);
     EXPECT_EQ(unused->awg(), 99);

@@ -2,13 +2,19 @@
 
 #include "models/cable.h"
 #include "models/cable_run.h"
+#include "models/cable_end.h"
+#include "models/cable_project.h"
 #include "models/wire.h"
 #include "preferences/preference_test_stores.h"
 #include "widgets/project_message_bar.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTest>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -56,6 +62,55 @@ TEST_F(MainPageViewTest, EditsMakeThePageDirtyTheirUndoingCleanAndARefusalShowsI
                                   QStringLiteral("\nCannot remove the last physical project member."));
     EXPECT_EQ(controller.project().cableRuns().size(), 1u);
     EXPECT_FALSE(controller.isDirty());
+}
+
+// What a user types into a field is kept when the focus leaves it, and a
+// value the page refuses gives way to the stored one with the page's
+// message.
+TEST_F(MainPageViewTest, LeavingALengthFieldCommitsItAndARefusedValueShowsTheStoredOne) {
+    QApplication::setActiveWindow(view.get());
+    deliverPendingEvents();
+    const auto field = [&](const char* key) {
+        auto* found = view->findChild<QLineEdit*>(QString::fromLatin1(key));
+        EXPECT_NE(found, nullptr) << key;
+        return found;
+    };
+    const auto typeAndLeave = [&](QLineEdit* typed, QLineEdit* next, const QString& text) {
+        typed->setFocus();
+        typed->selectAll();
+        QTest::keyClicks(typed, text);
+        next->setFocus();
+        deliverPendingEvents();
+    };
+
+    typeAndLeave(field("raw-cable-length"), field("cable-shield-left"), QStringLiteral("3000"));
+    EXPECT_EQ(controller.project().cable()->length, 3000);
+    EXPECT_TRUE(controller.isDirty());
+    EXPECT_TRUE(view->findChild<QLabel*>(QStringLiteral("project-title"))->text().endsWith(u" *"));
+    EXPECT_EQ(field("raw-cable-length")->text(), u"3000");
+
+    controller.updateDrawing([](CableProject& project) {
+        project.endFor(CableSide::a)->jacketExposure->enabled = true;
+        project.endFor(CableSide::a)->jacketExposure->setLengthMm(25);
+    });
+    controller.selectEditorSection(EditorSection::sideA);
+    deliverPendingEvents();
+    const auto removalField = [&] {
+        const QList<QLineEdit*> found =
+            view->findChildren<QLineEdit*>(QRegularExpression(QStringLiteral("-jacket-exposure-length$")));
+        EXPECT_EQ(found.size(), 1);
+        return found.value(0);
+    };
+    ASSERT_NE(removalField(), nullptr);
+    QLineEdit* otherField = nullptr;
+    for (QLineEdit* candidate : view->findChildren<QLineEdit*>())
+        if (candidate != removalField() && candidate->isVisible() && candidate->isEnabled() && !otherField)
+            otherField = candidate;
+    ASSERT_NE(otherField, nullptr);
+    typeAndLeave(removalField(), otherField, QStringLiteral("100000"));
+    EXPECT_EQ(controller.project().endFor(CableSide::a)->jacketExposure->lengthMm(), 25);
+    EXPECT_EQ(shownMessage(), MainPageController::jacketRemovalsExceedCableText());
+    EXPECT_EQ(removalField()->text(), u"25");
 }
 
 // For looking at: the page with a message, written to /tmp.

@@ -1,11 +1,13 @@
 #include "preferences/json_file_preference_store.h"
 
 #include "preferences/key_value_preference_stores.h"
+#include "preferences/preferences_json.h"
 #include "project_io/safe_project_file_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -69,9 +71,29 @@ TEST_F(JsonFilePreferenceStoreTest, ValuesSurviveAFreshStoreAndLeaveNoTemporaryF
     EXPECT_THROW(reopened.boolean(preference_keys::languageMode), PreferenceTypeError);
 }
 
+// An object whose one value is a list nested so that the whole text nests
+// `levels` deep.
+QByteArray nestedPreferences(int levels) {
+    return "{\"preferences.languageMode\": " + QByteArray(levels - 1, '[') + QByteArray(levels - 1, ']') + "}";
+}
+
+// An object of `count` numbered keys followed by the language "de".
+QByteArray manyKeys(int count) {
+    QByteArray bytes = "{";
+    for (int i = 0; i < count; ++i) bytes += "\"key." + QByteArray::number(i) + "\": " + QByteArray::number(i) + ",\n";
+    return bytes + "\"preferences.languageMode\": \"de\"}";
+}
+
 TEST_F(JsonFilePreferenceStoreTest, ADamagedFileIsNeverWrittenOver) {
-    const QByteArray cases[] = {"{\"preferences.languageMode\": \"de\"", "[1, 2]", "\xff\xfe garbage"};
+    const QByteArray cases[] = {
+        "{\"preferences.languageMode\": \"de\"", "[1, 2]", "\xff\xfe garbage",
+        // Deeper than any preferences: writing it back would overflow the
+        // stack, or grow with the square of the depth.
+        nestedPreferences(100000), nestedPreferences(10000), nestedPreferences(maxPreferencesJsonDepth + 1),
+        // The parser would stop at the NUL byte and the rest would be lost.
+        QByteArray("{\"preferences.languageMode\": \"de\"}\0{\"more\": 1}", 46)};
     for (const QByteArray& damaged : cases) {
+        SCOPED_TRACE(damaged.left(60).toStdString());
         QDir().mkpath(folder.filePath(QStringLiteral("support")));
         writeFile(path(), damaged);
         JsonFilePreferenceStore store(path());
@@ -84,6 +106,31 @@ TEST_F(JsonFilePreferenceStoreTest, ADamagedFileIsNeverWrittenOver) {
         EXPECT_EQ(readFile(path()), damaged);
         EXPECT_EQ(filesBeside(), QStringList{QStringLiteral("preferences.json")});
     }
+}
+
+TEST_F(JsonFilePreferenceStoreTest, DeepAndLargeFilesWithinTheLimitsAreReadAndWrittenInLinearTime) {
+    QDir().mkpath(folder.filePath(QStringLiteral("support")));
+    writeFile(path(), nestedPreferences(maxPreferencesJsonDepth));
+    {
+        JsonFilePreferenceStore store(path());
+        EXPECT_FALSE(store.fileUnusable());
+        EXPECT_NO_THROW(store.setValue(preference_keys::lengthDisplaySystem, QStringLiteral("imperial")));
+    }
+    EXPECT_EQ(JsonFilePreferenceStore(path()).string(preference_keys::lengthDisplaySystem), QStringLiteral("imperial"));
+
+    // Reading many keys by searching the ordered object for each one took
+    // seconds; linear work takes a few milliseconds.
+    writeFile(path(), manyKeys(80000));
+    QElapsedTimer timer;
+    timer.start();
+    JsonFilePreferenceStore store(path());
+    EXPECT_EQ(store.string(preference_keys::languageMode), QStringLiteral("de"));
+    EXPECT_EQ(store.real(QStringLiteral("key.79999")), 79999.0);
+    store.setValue(preference_keys::languageMode, QStringLiteral("en"));
+    EXPECT_EQ(JsonFilePreferenceStore(path()).string(preference_keys::languageMode), QStringLiteral("en"));
+    // Generous for slow, checked builds on a busy machine; the quadratic
+    // reading took far longer.
+    EXPECT_LT(timer.elapsed(), 10000);
 }
 
 TEST_F(JsonFilePreferenceStoreTest, AFailedReplacementRaisesKeepsTheOldFileAndRemovesTheTemporaryFile) {

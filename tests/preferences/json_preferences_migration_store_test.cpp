@@ -1,5 +1,6 @@
 #include "preferences/json_preferences_migration_store.h"
 
+#include "preferences/preferences_json.h"
 #include "preferences_migration_test_support.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,15 @@ TEST_F(JsonPreferencesMigrationStoreTest, ReadsNothingForAMissingFileAndTheObjec
     const auto object = store().read(path(QStringLiteral("p.json")));
     ASSERT_TRUE(object.has_value());
     EXPECT_EQ(object->dump(), "{\"b\":[1,\"x\",true],\"a\":18446744073709551615}");
+
+    // A repeated key keeps its first place and its last value; nesting up
+    // to the limit is read.
+    writeFile(path(QStringLiteral("p.json")), QByteArrayLiteral("{\"a\":1,\"b\":{\"c\":2,\"c\":[3]},\"a\":4}"));
+    EXPECT_EQ(store().read(path(QStringLiteral("p.json")))->dump(), "{\"a\":4,\"b\":{\"c\":[3]}}");
+    const QByteArray deepest = "{\"a\":" + QByteArray(maxPreferencesJsonDepth - 1, '[') +
+                               QByteArray(maxPreferencesJsonDepth - 1, ']') + "}";
+    writeFile(path(QStringLiteral("p.json")), deepest);
+    EXPECT_EQ(QByteArray::fromStdString(store().read(path(QStringLiteral("p.json")))->dump()), deepest);
 }
 
 TEST_F(JsonPreferencesMigrationStoreTest, TellsEachKindOfDamagedContent) {
@@ -54,6 +64,13 @@ TEST_F(JsonPreferencesMigrationStoreTest, TellsEachKindOfDamagedContent) {
         {QByteArrayLiteral("{\"a\":1"), PreferencesContentCorruption::invalidJson},
         {QByteArrayLiteral("{} {}"), PreferencesContentCorruption::invalidJson},
         {QByteArrayLiteral("   "), PreferencesContentCorruption::invalidJson},
+        // The parser alone would stop at the NUL and drop what follows.
+        {QByteArray("{\"a\":1}\0{\"b\":2}", 15), PreferencesContentCorruption::invalidJson},
+        {QByteArray("{\"a\":\"x\0y\"}", 11), PreferencesContentCorruption::invalidJson},
+        // Deeper than preferences ever nest.
+        {"{\"a\":" + QByteArray(maxPreferencesJsonDepth, '[') + QByteArray(maxPreferencesJsonDepth, ']') + "}",
+         PreferencesContentCorruption::invalidJson},
+        {QByteArray(100000, '[') + QByteArray(100000, ']'), PreferencesContentCorruption::invalidJson},
         {QByteArrayLiteral("[1,2]"), PreferencesContentCorruption::invalidRootType},
         {QByteArrayLiteral("\"text\""), PreferencesContentCorruption::invalidRootType},
         {QByteArrayLiteral("null"), PreferencesContentCorruption::invalidRootType},

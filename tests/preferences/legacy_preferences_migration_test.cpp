@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -74,6 +75,30 @@ TEST_F(LegacyPreferencesMigrationTest, MergesTheLegacyFileUnderTheCurrentOneOnce
     files->reads.clear();
     EXPECT_EQ(migrate(), Status::alreadyMigrated);
     EXPECT_EQ(files->reads, QStringList{currentPath()});
+}
+
+TEST_F(LegacyPreferencesMigrationTest, MergesLargeFilesInLinearTime) {
+    // 60000 keys each, half of them in both files: reading and merging by
+    // a search of the ordered object per key took many seconds.
+    auto numbered = [](int from, int to, int value) {
+        QByteArray bytes = "{";
+        for (int i = from; i < to; ++i)
+            bytes += "\"k" + QByteArray::number(i) + "\":" + QByteArray::number(value) + (i + 1 < to ? "," : "");
+        return bytes + "}";
+    };
+    writeFile(legacyPath(), numbered(0, 60000, 1));
+    writeFile(currentPath(), numbered(30000, 90000, 2));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(migrate(), Status::migrated);
+    EXPECT_LT(timer.elapsed(), 10000);  // generous for checked builds on a busy machine
+    // The legacy keys in their order with the current values over them,
+    // then the current file's new keys, then the marker.
+    const QByteArray merged = fileBytes(currentPath());
+    EXPECT_TRUE(merged.startsWith("{\"k0\":1,\"k1\":1,"));
+    EXPECT_TRUE(merged.contains(",\"k29999\":1,\"k30000\":2,"));
+    EXPECT_TRUE(merged.contains(",\"k59999\":2,\"k60000\":2,"));
+    EXPECT_TRUE(merged.endsWith(",\"k89999\":2,\"" + marker + "\":true}"));
 }
 
 TEST_F(LegacyPreferencesMigrationTest, MigratesWithoutACurrentFile) {

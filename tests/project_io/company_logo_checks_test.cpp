@@ -139,6 +139,56 @@ TEST(CompanyLogoChecksTest, everyTruncationOfAValidHeaderGivesNoDimensions) {
     }
 }
 
+TEST(CompanyLogoChecksTest, jpegScansAreCountedTheWayADecoderMeetsThem) {
+    // Entropy-coded data with a stuffed zero and a restart marker, which
+    // are part of the data, not markers of their own.
+    const QByteArray scanData = bytesOf({0x12, 0xFF, 0x00, 0x34, 0xFF, 0xD0, 0x56, 0x78});
+    const QByteArray scan = startOfScan + scanData;
+    const QByteArray head = jpegStart + app0 + quantisationTable + frameSegment(0xC2, 320, 200);
+    const QByteArray end = bytesOf({0xFF, 0xD9});
+    const QByteArray huffmanTable = jpegSegment(0xC4, QByteArray(20, '\x01'));
+    // Marker-like bytes inside a segment's payload are skipped with it.
+    const QByteArray commentWithScans = jpegSegment(0xFE, startOfScan + startOfScan);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::int64_t scans;
+    };
+    const Case cases[] = {
+        {"one scan", head + scan + end, 1},
+        {"ten progressive scans with tables between them",
+         head + scan + scan + huffmanTable + scan.repeated(7) + huffmanTable + scan + end, 10},
+        {"scan-like bytes inside a comment", head + commentWithScans + scan + end, 1},
+        {"fill bytes before the marker codes", head + bytesOf({0xFF, 0xFF}) + scan + bytesOf({0xFF}) + scan + end, 2},
+        {"stray bytes and stuffed zeros between segments",
+         head + bytesOf({0x00, 0xFF, 0x00, 0x07}) + scan + bytesOf({0xFF, 0x00}) + scan + end, 2},
+        // A decoder skips only the length field of such a segment and
+        // reads on, so the scans after it still count.
+        {"segment of length zero before the scans", head + bytesOf({0xFF, 0xE1, 0, 0}) + scan.repeated(3) + end, 3},
+        {"nothing after the end of the image is read", head + scan + end + scan.repeated(5), 1},
+        {"no end of image", head + scan.repeated(4), 4},
+        {"scan header cut short", head + scan + bytesOf({0xFF, 0xDA}), 2},
+        {"segment length beyond the end", head + scan + bytesOf({0xFF, 0xE1, 0xFF, 0xFF}) + scan, 1},
+    };
+    for (const Case& c : cases) {
+        const LogoHeader header = readLogoHeader(c.bytes, CompanyLogoFormat::jpeg);
+        EXPECT_EQ(header.jpegScans, c.scans) << c.name;
+        // The dimensions are those of the check that opening a file applies.
+        EXPECT_EQ(header.dimensions, logoDimensions(c.bytes, CompanyLogoFormat::jpeg)) << c.name;
+        // Every prefix is walked without reading past its end.
+        for (qsizetype size = 0; size < c.bytes.size(); ++size) {
+            const QByteArray prefix(c.bytes.constData(), size);
+            EXPECT_LE(readLogoHeader(prefix, CompanyLogoFormat::jpeg).jpegScans, c.scans) << c.name << size;
+        }
+    }
+    EXPECT_EQ(readLogoHeader(head + scan + end, CompanyLogoFormat::jpeg).dimensions, (LogoDimensions{320, 200}));
+    EXPECT_EQ(readLogoHeader(pngHeader(200, 100), CompanyLogoFormat::png).jpegScans, 0);
+    EXPECT_EQ(readLogoHeader(pngHeader(200, 100), CompanyLogoFormat::png).dimensions, (LogoDimensions{200, 100}));
+    // Bytes without the JPEG signature are no JPEG to count in.
+    EXPECT_EQ(readLogoHeader(pngHeader(200, 100) + scan, CompanyLogoFormat::jpeg).jpegScans, 0);
+}
+
 CompanyLogoMetadataV1 pngLogo(std::int64_t width, std::int64_t height) {
     return CompanyLogoMetadataV1(CompanyLogoFormat::png, QStringLiteral("assets/company-logo.png"), width,
                                  height);

@@ -178,6 +178,42 @@ TEST(SafeProjectFileWriter, AFailedFolderFlushKeepsTheBackupAndSaysTheNewContent
                   backup);
 }
 
+TEST(SafeProjectFileWriter, TheNextDurableSaveOfTheFileRemovesBackupsKeptAfterFailedFlushes) {
+    auto files = std::make_shared<FakeProjectNativeFileSystem>();
+    const QString other = QStringLiteral("/p/other.velt");
+    files->files[target] = oldBytes;
+    files->files[other] = oldBytes;
+    int tokens = 0;
+    const SafeProjectFileWriter writer(files, [&] { return QStringLiteral("t%1").arg(++tokens); });
+    const auto backupOf = [](const QString& path, int token) { return path + QStringLiteral(".t%1.bak").arg(token); };
+    const QString flushFails = QStringLiteral("flushFolder ") + target;
+
+    // Two saves whose flush fails each keep the content they replaced.
+    files->failing = {flushFails};
+    EXPECT_THROW(writer.write(target, QByteArray("first")), ProjectFileNotDurableError);
+    EXPECT_THROW(writer.write(target, QByteArray("second")), ProjectFileNotDurableError);
+    EXPECT_EQ(files->files, (std::map<QString, QByteArray>{{target, QByteArray("second")},
+                                                           {backupOf(target, 1), oldBytes},
+                                                           {backupOf(target, 2), QByteArray("first")},
+                                                           {other, oldBytes}}));
+
+    // A durable save of another file leaves them; a copy of the writer
+    // knows them too. Its removal of one of them fails: that one stays.
+    files->failing = {QStringLiteral("deleteIfExists ") + backupOf(target, 1)};
+    writer.write(other, newBytes);
+    EXPECT_EQ(files->files.size(), 4u);
+    const SafeProjectFileWriter copy = writer;
+    copy.write(target, QByteArray("third"));
+    EXPECT_EQ(files->files, (std::map<QString, QByteArray>{{target, QByteArray("third")},
+                                                           {backupOf(target, 1), oldBytes},
+                                                           {other, newBytes}}));
+
+    // The next durable save removes it.
+    files->failing.clear();
+    writer.write(target, newBytes);
+    EXPECT_EQ(files->files, (std::map<QString, QByteArray>{{target, newBytes}, {other, newBytes}}));
+}
+
 TEST(SafeProjectFileWriter, RefusesAProtectedTargetBeforeWritingAnything) {
     FakeProjectNativeFileSystem files;
     files.files[target] = oldBytes;

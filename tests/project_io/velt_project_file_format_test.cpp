@@ -221,6 +221,38 @@ TEST(VeltProjectFileFormat, AMigratedLegacyFileOpensSavesAndReopensEqual) {
         QStringLiteral("Manifest exceeds the %1 byte limit when saved.").arg(migrated.size() - 1)));
 }
 
+// The format-1 sample with its cable run under an ID of the given length,
+// named once in the file (the purchased parts, which name it again, are
+// left out). Every review that reading derives for the run repeats the ID,
+// so the saved manifest is many times the file's.
+QString legacyManifestWithLongRunId(qsizetype idLength) {
+    QString manifest = projectManifestFixture(QStringLiteral("format1_full_project.json"));
+    manifest.replace(QRegularExpression(QStringLiteral(R"("purchasedPartAssociations": \[.*?\n    \],)"),
+                                        QRegularExpression::DotMatchesEverythingOption),
+                     QStringLiteral(R"("purchasedPartAssociations": [],)"));
+    EXPECT_EQ(manifest.count(QStringLiteral("cableRun_1")), 1);
+    return manifest.replace(QStringLiteral("cableRun_1"), QStringLiteral("cableRun_") + QString(idLength, u'x'));
+}
+
+TEST(VeltProjectFileFormat, AMigratedFileThatGrowsManyFoldIsCheckedAtOpening) {
+    const QString legacy = legacyManifestWithLongRunId(20000);
+    const QByteArray file = projectContainerOf(legacy, pngSampleAssets());
+    const LoadedProjectFile opened = VeltProjectFileFormat().readProject(file);
+    const QByteArray migrated = savedManifestOf(*opened.project);
+    // Growth beyond 32-fold: a check that estimates from the file's size
+    // alone would pass this file and leave it unsavable.
+    ASSERT_GT(migrated.size(), 32 * legacy.toUtf8().size());
+
+    const VeltContainerCodec atMigratedSize = codecWithManifestLimit(migrated.size());
+    expectOpensSavesAndReopensEqual(VeltProjectFileFormat(atMigratedSize), file);
+
+    const VeltContainerCodec tighter = codecWithManifestLimit(migrated.size() - 1);
+    EXPECT_TRUE(testing_support::raisesProjectFileError(
+        [&] { VeltProjectFileFormat(tighter).readProject(file); }, ProjectFileErrorKind::malformedSchema,
+        QStringLiteral("manifest.json"),
+        QStringLiteral("Manifest exceeds the %1 byte limit when saved.").arg(migrated.size() - 1)));
+}
+
 TEST(VeltProjectFileFormat, AFormatSevenFileAtTheManifestLimitOpensSavesAndReopensEqual) {
     constexpr qsizetype limit = 120000;
     const VeltContainerCodec codec = codecWithManifestLimit(limit);

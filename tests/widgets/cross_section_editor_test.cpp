@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -137,6 +139,35 @@ TEST(CrossSectionEditorTest, TypingKeepsTheErrorAndAChangedInputResetsTheText) {
     editor.setArguments(sizeArguments(reports, 16, 19, false, WireGaugeDisplaySystem::metric));
     EXPECT_EQ(editor.field()->text(), u"16");
     EXPECT_TRUE(reports.empty());
+}
+
+TEST(CrossSectionEditorTest, LeavingCommitsWhatWasTypedOnceAndARefusedSizeGivesWayToTheStoredOne) {
+    std::vector<SizeReport> reports;
+    CrossSectionEditor editor(sizeArguments(reports, 0.75, 18, false, WireGaugeDisplaySystem::metric));
+    editor.show();
+    const auto leave = [&](Qt::FocusReason reason) {
+        QFocusEvent event(QEvent::FocusOut, reason);
+        QCoreApplication::sendEvent(editor.field(), &event);
+    };
+    // Not typed in: nothing. A popup over the field: nothing.
+    leave(Qt::MouseFocusReason);
+    typeInto(editor.field(), QStringLiteral("1,5"), false);
+    leave(Qt::PopupFocusReason);
+    EXPECT_TRUE(reports.empty());
+    leave(Qt::TabFocusReason);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_DOUBLE_EQ(reports[0].areaMm2, 1.5);
+    leave(Qt::TabFocusReason);
+    EXPECT_EQ(reports.size(), 1u) << "once";
+
+    // The owner kept 0.75: the field shows it again.
+    editor.setArguments(sizeArguments(reports, 0.75, 18, false, WireGaugeDisplaySystem::metric));
+    EXPECT_EQ(editor.field()->text(), editor.modelText());
+
+    // Enter, then leaving: one report.
+    typeInto(editor.field(), QStringLiteral("2.5"));
+    leave(Qt::MouseFocusReason);
+    EXPECT_EQ(reports.size(), 2u);
 }
 
 }  // namespace

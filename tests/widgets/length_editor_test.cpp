@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -175,6 +177,71 @@ TEST(LengthEditorTest, OutsideChangeReplacesTheDraftSilentlyAndOtherRebuildsKeep
     EXPECT_EQ(reports.drafts, std::vector<bool>{true});
 }
 
+// The focus leaving the field for the reason, as Qt tells the field.
+void leave(QLineEdit* field, Qt::FocusReason reason) {
+    QFocusEvent event(QEvent::FocusOut, reason);
+    QCoreApplication::sendEvent(field, &event);
+}
+
+TEST(LengthEditorTest, LeavingTheFieldCommitsAsEnterDoesUnlessAPopupOpensOverIt) {
+    struct Case {
+        Qt::FocusReason reason;
+        bool commits;
+    };
+    for (const Case& c : {Case{Qt::MouseFocusReason, true}, Case{Qt::TabFocusReason, true},
+                          Case{Qt::BacktabFocusReason, true}, Case{Qt::ActiveWindowFocusReason, true},
+                          Case{Qt::OtherFocusReason, true}, Case{Qt::PopupFocusReason, false}}) {
+        SCOPED_TRACE(int(c.reason));
+        Reports reports;
+        LengthEditor editor(lengthArguments(reports, 2500));
+        editor.show();
+        typeInto(editor.field(), QStringLiteral("3000"), false);
+        leave(editor.field(), c.reason);
+        EXPECT_EQ(reports.values, c.commits ? std::vector<double>{3000} : std::vector<double>{});
+        EXPECT_EQ(editor.hasDraft(), !c.commits);
+        EXPECT_EQ(editor.field()->text(), u"3000");
+    }
+
+    // Enter, then leaving: one commit. Leaving a field nobody typed in, or
+    // with text that is no length, reports nothing; the error shows.
+    Reports reports;
+    LengthEditor editor(lengthArguments(reports, 2500));
+    editor.show();
+    typeInto(editor.field(), QStringLiteral("3000"));
+    leave(editor.field(), Qt::MouseFocusReason);
+    editor.setArguments(lengthArguments(reports, 3000));
+    leave(editor.field(), Qt::MouseFocusReason);
+    typeInto(editor.field(), QStringLiteral("3x"), false);
+    leave(editor.field(), Qt::TabFocusReason);
+    EXPECT_EQ(reports.values, std::vector<double>{3000});
+    EXPECT_EQ(editor.shownError(), u"Enter a valid length.");
+    EXPECT_EQ(editor.field()->text(), u"3x");
+    EXPECT_TRUE(editor.hasDraft());
+}
+
+TEST(LengthEditorTest, AValueTheOwnerRefusesGivesWayToTheStoredOneAtItsNextRebuild) {
+    Reports reports;
+    LengthEditor editor(lengthArguments(reports, 25));
+    editor.show();
+    typeInto(editor.field(), QStringLiteral("100000"), false);
+    leave(editor.field(), Qt::MouseFocusReason);
+    ASSERT_EQ(reports.values, std::vector<double>{100000});
+    // The owner kept 25 and rebuilt.
+    editor.setArguments(lengthArguments(reports, 25));
+    EXPECT_EQ(editor.field()->text(), u"25");
+    EXPECT_FALSE(editor.hasDraft());
+
+    // A value the owner took shows as stored; a later rebuild with that value
+    // leaves a new draft alone.
+    typeInto(editor.field(), QStringLiteral("30"));
+    editor.setArguments(lengthArguments(reports, 30));
+    EXPECT_EQ(editor.field()->text(), u"30");
+    typeInto(editor.field(), QStringLiteral("31"), false);
+    editor.setArguments(lengthArguments(reports, 30));
+    EXPECT_EQ(editor.field()->text(), u"31");
+    EXPECT_TRUE(editor.hasDraft());
+}
+
 NullableLengthEditorArguments nullableArguments(std::vector<std::optional<double>>& reports,
                                                 std::optional<double> valueMm,
                                                 std::vector<std::optional<double>>* asked = nullptr) {
@@ -214,6 +281,24 @@ TEST(NullableLengthEditorTest, BlankIsTheAbsentValueAskedOfTheValidator) {
     EXPECT_EQ(editor.shownError(), u"No negatives");
     typeInto(editor.field(), QStringLiteral("1,5"));
     EXPECT_EQ(reports.back(), std::optional<double>(1.5));
+}
+
+TEST(NullableLengthEditorTest, LeavingCommitsAndARefusedValueGivesWayToTheStoredOne) {
+    std::vector<std::optional<double>> reports;
+    NullableLengthEditor editor(nullableArguments(reports, 12.5));
+    editor.show();
+    typeInto(editor.field(), QStringLiteral("20"), false);
+    leave(editor.field(), Qt::TabFocusReason);
+    EXPECT_EQ(reports, (std::vector<std::optional<double>>{20.0}));
+    editor.setArguments(nullableArguments(reports, 12.5));
+    EXPECT_EQ(editor.field()->text(), u"12.5");
+
+    typeInto(editor.field(), QStringLiteral("-1"), false);
+    leave(editor.field(), Qt::PopupFocusReason);
+    EXPECT_EQ(editor.shownError(), u"");
+    leave(editor.field(), Qt::MouseFocusReason);
+    EXPECT_EQ(editor.shownError(), u"No negatives");
+    EXPECT_EQ(reports.size(), 1u);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "l10n/app_localizations_context.h"
 #include "widgets/dialog_parts.h"
 #include "widgets/fixed_text.h"
-#include "widgets/layout/app_icons.h"
 #include "widgets/project_message_bar.h"
 
 #include <QBoxLayout>
@@ -20,18 +19,9 @@
 
 namespace veltrion {
 
-// The maker's identity. Example addresses only: the domain is reserved for
-// documentation and never reaches anyone.
-const QString InfoDialog::emailAddress = QStringLiteral("contact@veltrion.example");
-const QString InfoDialog::websiteAddress = QStringLiteral("www.veltrion.example");
-const QUrl InfoDialog::emailUri = QUrl(QStringLiteral("mailto:contact@veltrion.example"));
-const QUrl InfoDialog::websiteUri = QUrl(QStringLiteral("https://www.veltrion.example"));
-const QUrl InfoDialog::imprintUri = QUrl(QStringLiteral("https://www.veltrion.example/legal-notice"));
-const QStringList InfoDialog::legalNoticeLines = {
-    QStringLiteral("Ombrevale Software"), QStringLiteral("Owner: Example Owner"),
-    QStringLiteral("Example Street 1"),   QStringLiteral("00000 Example Town"),
-    QStringLiteral("Germany"),
-};
+// The publisher. The product has no address, contact or web page of its
+// own to show, so the dialog names the publisher alone.
+const QString InfoDialog::publisher = QStringLiteral("Ombrevale Software");
 
 UrlOpener platformUrlOpener() {
     return [](const QUrl& uri, std::function<void(bool)> answer) { answer(QDesktopServices::openUrl(uri)); };
@@ -141,37 +131,13 @@ InfoDialog::InfoDialog(const QString& versionText, UrlOpener openUrl, QWidget* p
     bodyLayout->addWidget(divider(body));
     bodyLayout->addSpacing(16);
     bodyLayout->addWidget(
-        textLabel(text("Legal Notice", "Impressum"), 22, QFont::Bold, appLightColorScheme.onSurface, body));
+        textLabel(text("Publisher", "Herausgeber"), 22, QFont::Bold, appLightColorScheme.onSurface, body));
     bodyLayout->addSpacing(12);
 
-    auto* notice = new QLabel(body);
-    notice->setObjectName(QStringLiteral("info-legal-notice"));
-    notice->setTextFormat(Qt::RichText);
-    QStringList escaped;
-    for (const QString& line : legalNoticeLines) escaped << line.toHtmlEscaped();
-    notice->setText(QStringLiteral("<p style=\"line-height:145%\">") + escaped.join(QStringLiteral("<br>")) +
-                    QStringLiteral("</p>"));
+    QLabel* notice = textLabel(publisher, 14, QFont::Normal, appLightColorScheme.onSurface, body);
+    notice->setObjectName(QStringLiteral("info-publisher"));
     notice->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     bodyLayout->addWidget(notice);
-    bodyLayout->addSpacing(12);
-
-    const QColor linkColor = QColor::fromRgba(appLightColorScheme.primary);
-    const auto addLink = [&](AppIconRole icon, const QString& key, const QString& label, const QUrl& uri) {
-        auto* button = new QPushButton(appIcon(icon, linkColor), label, body);
-        button->setObjectName(key);
-        button->setFlat(true);
-        button->setAutoDefault(false);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-align: left; border: none;"
-                                             " padding: 6px 8px; }")
-                                  .arg(linkColor.name()));
-        connect(button, &QPushButton::clicked, this, [this, uri] { open(uri); });
-        bodyLayout->addWidget(button, 0, Qt::AlignLeft);
-    };
-    addLink(AppIconRole::email, QStringLiteral("info-email-link"), context.technicalText(emailAddress), emailUri);
-    addLink(AppIconRole::globe, QStringLiteral("info-website-link"), context.technicalText(websiteAddress), websiteUri);
-    addLink(AppIconRole::openInNew, QStringLiteral("info-imprint-link"),
-            text("Complete legal notice on our website", "Vollständiges Impressum auf unserer Webseite"), imprintUri);
     bodyLayout->addStretch(1);
 
     auto* scroll = new QScrollArea(this);

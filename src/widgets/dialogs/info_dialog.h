@@ -23,8 +23,8 @@ using UrlOpener = std::function<void(const QUrl& uri, std::function<void(bool op
 // The platform's opener: the desktop's default handler of the scheme.
 UrlOpener platformUrlOpener();
 
-// The modal information dialog: logo, name, description, version, the
-// maker's legal notice and three links. Closed with its Close button.
+// The modal information dialog: logo, name, description, version and the
+// publisher. Closed with its Close button.
 class InfoDialog final : public QDialog {
     Q_OBJECT
 
@@ -33,13 +33,8 @@ public:
     static constexpr int logoSize = 96;
     static constexpr int textBlockMaxWidth = 360;
 
-    static const QUrl emailUri;
-    static const QUrl websiteUri;
-    static const QUrl imprintUri;
-    // The five lines of the legal notice.
-    static const QStringList legalNoticeLines;
-    static const QString emailAddress;
-    static const QString websiteAddress;
+    // The publisher named under its heading.
+    static const QString publisher;
 
     InfoDialog(const QString& versionText, UrlOpener openUrl, QWidget* parent = nullptr);
 
@@ -47,8 +42,9 @@ public:
     // of 480, else 12; 24 top and bottom from a height of 600, else 12.
     static QMargins windowInsets(QSize windowSize);
 
-    // Opens the URI through the opener; a failure shows a transient message
-    // while the dialog is still shown. The dialog stays open either way.
+    // Opens the URI through the opener (the dialog shows no link of its
+    // own); a failure shows a transient message while the dialog is still
+    // shown. The dialog stays open either way.
     void open(const QUrl& uri);
     using QDialog::open;
 

@@ -2,9 +2,9 @@
 
 #include "app/app_theme.h"
 #include "l10n/app_localizations_context.h"
+#include "widgets/dialog_parts.h"
 #include "widgets/fixed_text.h"
 
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,18 +119,17 @@ PartAssignmentDialog::PartAssignmentDialog(const PartAssignmentDialogContent& co
     layout->addStretch(1);
     scroll->setWidget(body);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* cancel = buttons->addButton(tt(QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("assignment-cancel"));
-    QPushButton* saveButton = buttons->addButton(tt(QStringLiteral("Save")), QDialogButtonBox::AcceptRole);
-    saveButton->setObjectName(QStringLiteral("assignment-save"));
+    // Cancel before Save, at the right, as in every dialog of the program
+    // (a button box would order them by the platform's habit).
+    auto* cancel = keyedButton(tt(QStringLiteral("Cancel")), QStringLiteral("assignment-cancel"), false, this);
+    auto* saveButton = keyedButton(tt(QStringLiteral("Save")), QStringLiteral("assignment-save"), true, this);
     saveButton->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(saveButton, &QPushButton::clicked, this, &PartAssignmentDialog::save);
 
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(scroll, 1);
-    outer->addWidget(buttons);
+    outer->addLayout(makeDialogActions({cancel, saveButton}));
     resize(470, 620);
     rebuildCustomFieldRows();
 }

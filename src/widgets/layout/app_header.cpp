@@ -9,6 +9,7 @@
 #include "widgets/layout/app_icons.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -235,6 +237,10 @@ AppHeader::AppHeader(QWidget* parent)
     helpButton_ = menuButton(QStringLiteral("help-menu"), helpMenu_, this);
     infoAction_ = helpMenu_->addAction(QStringLiteral("Info"));
     connect(infoAction_, &QAction::triggered, this, [this] { run(&AppHeaderFields::onOpenInfo); });
+    // Once a menu is gone (and whatever it opened is up), its button shows
+    // the pointer where it really is.
+    for (QMenu* menu : {fileMenu_, settingsMenu_, helpMenu_})
+        connect(menu, &QMenu::aboutToHide, this, [this] { QTimer::singleShot(0, this, &AppHeader::releaseStaleHover); });
 
     memberChip_->setObjectName(QStringLiteral("member-count"));
     memberChip_->setTextFormat(Qt::PlainText);
@@ -285,6 +291,33 @@ void AppHeader::setFields(AppHeaderFields fields) {
 void AppHeader::run(std::function<void()> AppHeaderFields::*callback) const {
     // A copy: the callback may lead to new fields before it returns.
     if (const std::function<void()> function = fields_.*callback) function();
+}
+
+void AppHeader::releaseStaleHover() {
+    const QPoint cursor = QCursor::pos();
+    for (QToolButton* button : {fileButton_, settingsButton_, helpButton_, exportPng_, exportTable_, exportPdf_,
+                                drawButton_}) {
+        if (!button->testAttribute(Qt::WA_UnderMouse)) continue;
+        if (button->isVisible() && button->rect().contains(button->mapFromGlobal(cursor))) continue;
+        button->setAttribute(Qt::WA_UnderMouse, false);
+        button->update();
+    }
+}
+
+bool AppHeader::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ApplicationWindowIconChange:
+        logo_->setPixmap(brandLogo(devicePixelRatioF()));
+        break;
+    case QEvent::WindowActivate:
+    case QEvent::ActivationChange:
+        // Back from a dialog or another window.
+        releaseStaleHover();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }
 
 bool AppHeader::fileBusyIndicatorShown() const { return !fileBusy_->isHidden(); }

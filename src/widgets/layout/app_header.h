@@ -121,7 +121,13 @@ public:
 
     QSize sizeHint() const override;
 
+    // Drops the hover look of every button the pointer is no longer over:
+    // a menu or dialog that had the pointer meanwhile leaves a button
+    // believing it is still under it.
+    void releaseStaleHover();
+
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

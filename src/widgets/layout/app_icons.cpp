@@ -254,6 +254,31 @@ QPainterPath appIconPath(AppIconRole role) {
         addCircle(path, {12, 10}, 0.5);
         addCircle(path, {12, 14}, 0.5);
         break;
+    case AppIconRole::checkCircle:
+        addCircle(path, {12, 12}, 9);
+        addPolyline(path, {{8, 12.5}, {11, 15.5}, {16.5, 9}});
+        break;
+    case AppIconRole::errorOutline:
+        addCircle(path, {12, 12}, 9);
+        addPolyline(path, {{12, 7.5}, {12, 13}});
+        addCircle(path, {12, 16.5}, 0.4);
+        break;
+    case AppIconRole::warningOutline:
+        addPolyline(path, {{12, 3.5}, {21.5, 20}, {2.5, 20}}, true);
+        addPolyline(path, {{12, 9.5}, {12, 14}});
+        addCircle(path, {12, 17}, 0.4);
+        break;
+    case AppIconRole::infoOutline:
+        addCircle(path, {12, 12}, 9);
+        addPolyline(path, {{12, 11}, {12, 16.5}});
+        addCircle(path, {12, 7.5}, 0.4);
+        break;
+    case AppIconRole::review:
+        // A speech bubble with an exclamation mark: something to look at.
+        addPolyline(path, {{4, 4}, {20, 4}, {20, 16}, {10, 16}, {6, 20}, {6, 16}, {4, 16}}, true);
+        addPolyline(path, {{12, 7}, {12, 11}});
+        addCircle(path, {12, 13.5}, 0.4);
+        break;
     }
     return path;
 }

@@ -46,6 +46,11 @@ enum class AppIconRole {
     zoomOut,
     fitToView,
     actualSize,
+    checkCircle,
+    errorOutline,
+    warningOutline,
+    infoOutline,
+    review,
 };
 
 // The outline of the icon on the 24 × 24 grid; painted with a stroke, never

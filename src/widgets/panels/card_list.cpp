@@ -152,14 +152,24 @@ int CardDelegate::buttonWidth(const CardButton& button) const {
     return QFontMetrics(buttonFont_).horizontalAdvance(button.text) + 28;
 }
 
+namespace {
+
+// The width the icon takes from the lines beside it.
+int iconColumn(const CardRow& row) {
+    return row.icon ? row.icon->size + CardDelegate::iconGap : 0;
+}
+
+}  // namespace
+
 int CardDelegate::rowHeight(const CardRow& row, int width) const {
-    const int inner = width - 2 * outerMargin - 2 * padding;
+    const int inner = width - 2 * outerMargin - 2 * padding - iconColumn(row);
     const int verticalPadding = row.kind == CardRowKind::section ? 4 : padding;
-    int height = 2 * verticalPadding;
+    int linesHeight = 0;
     for (std::size_t i = 0; i < row.lines.size(); ++i) {
-        if (i > 0) height += lineGap;
-        height += layoutLine(row.lines[i], inner).height;
+        if (i > 0) linesHeight += lineGap;
+        linesHeight += layoutLine(row.lines[i], inner).height;
     }
+    int height = 2 * verticalPadding + std::max(linesHeight, row.icon ? row.icon->size : 0);
     if (row.button) height += (row.lines.empty() ? 0 : 2 * lineGap) + buttonHeight;
     return height + outerMargin;
 }
@@ -212,8 +222,12 @@ void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     }
 
     const int verticalPadding = row.kind == CardRowKind::section ? 4 : padding;
-    const int left = box.left() + padding;
-    const int inner = box.width() - 2 * padding;
+    if (row.icon) {
+        appIcon(row.icon->role, QColor::fromRgb(row.icon->color != 0 ? row.icon->color : appLightColorScheme.primary))
+            .paint(painter, QRect(box.left() + padding, box.top() + verticalPadding, row.icon->size, row.icon->size));
+    }
+    const int left = box.left() + padding + iconColumn(row);
+    const int inner = box.width() - 2 * padding - iconColumn(row);
     int y = box.top() + verticalPadding;
     for (std::size_t i = 0; i < row.lines.size(); ++i) {
         const CardLine& line = row.lines[i];
@@ -230,13 +244,18 @@ void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         const int textWidth = inner - line.labelWidth;
         painter->setFont(fontFor(line.style));
         if (line.style == CardTextStyle::chip) {
-            const int chipWidth =
-                QFontMetrics(fontFor(line.style)).horizontalAdvance(line.text) + 2 * chipPaddingX;
+            const QFontMetrics metrics(fontFor(line.style));
+            const int iconSide = line.icon ? metrics.height() : 0;
+            const int iconSpace = line.icon ? iconSide + chipPaddingY * 2 : 0;
+            const int chipWidth = metrics.horizontalAdvance(line.text) + 2 * chipPaddingX + iconSpace;
             painter->setPen(Qt::NoPen);
             painter->setBrush(QColor::fromRgb(appLightColorScheme.tertiaryContainer));
             painter->drawRoundedRect(QRect(textLeft, y, chipWidth, layout.height), 10, 10);
+            if (line.icon)
+                appIcon(*line.icon, QColor::fromRgb(color))
+                    .paint(painter, QRect(textLeft + chipPaddingX, y + chipPaddingY, iconSide, iconSide));
             painter->setPen(QColor::fromRgb(color));
-            painter->drawText(QRect(textLeft + chipPaddingX, y + chipPaddingY, chipWidth, layout.height),
+            painter->drawText(QRect(textLeft + chipPaddingX + iconSpace, y + chipPaddingY, chipWidth, layout.height),
                               Qt::AlignLeft | Qt::AlignTop, line.text);
         } else {
             if (!line.trailing.isEmpty()) {

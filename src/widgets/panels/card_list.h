@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/layout/app_icons.h"
+
 #include <QAbstractListModel>
 #include <QFont>
 #include <QHash>
@@ -39,6 +41,8 @@ struct CardLine {
     QString label{};
     int labelWidth = 0;
     QString trailing{};
+    // A chip's icon, before its text in the text's colour.
+    std::optional<AppIconRole> icon{};
 };
 
 // A button painted at the bottom right of a card; clicks report its key.
@@ -54,15 +58,23 @@ enum class CardRowKind {
     message,   // an error message card
 };
 
+// The icon at a card's top left, beside its lines.
+struct CardIcon {
+    AppIconRole role;
+    QRgb color = 0;
+    int size = 20;
+};
+
 // One row of a card list: its key (several rows may share one), its lines
-// from top to bottom, an optional button and an accent colour painted as a
-// stripe at the left (0: none).
+// from top to bottom, an optional button, an accent colour painted as a
+// stripe at the left (0: none) and an optional icon before the lines.
 struct CardRow {
     QString key;
     CardRowKind kind = CardRowKind::card;
     std::vector<CardLine> lines{};
     std::optional<CardButton> button{};
     QRgb accent = 0;
+    std::optional<CardIcon> icon{};
 };
 
 // A row as a panel hands it over: its key and button key, and either the
@@ -131,6 +143,7 @@ public:
     static constexpr int padding = 12;
     static constexpr int lineGap = 4;
     static constexpr int buttonHeight = 30;
+    static constexpr int iconGap = 12;
 
 private:
     struct LineLayout {

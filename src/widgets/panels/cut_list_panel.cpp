@@ -117,7 +117,8 @@ std::vector<LazyCardRow> CutListPanel::buildRows() {
         .lines = {CardLine{.text = cutListSummaryLabel(static_cast<int>(result.items().size()),
                                                        static_cast<int>(result.preparations().size()), texts),
                            .style = CardTextStyle::semiBold,
-                           .key = QStringLiteral("cut-list-summary-label")}}}));
+                           .key = QStringLiteral("cut-list-summary-label")}},
+        .icon = CardIcon{.role = AppIconRole::scissors}}));
 
     rows.push_back(LazyCardRow::of(
         sectionRow(QStringLiteral("cut-list-section-items"), technicalText(texts, QStringLiteral("RAW MATERIAL CUTS")))));

@@ -81,11 +81,14 @@ std::optional<QString> designRuleLocationLabel(const CableProject& project, cons
 SeverityVisuals severityVisuals(DesignRuleSeverity severity, const AppLocalizations& localizations) {
     switch (severity) {
     case DesignRuleSeverity::error:
-        return {appLightColorScheme.error, fixedText(localizations, QStringLiteral("ERROR"), QStringLiteral("FEHLER"))};
+        return {appLightColorScheme.error, fixedText(localizations, QStringLiteral("ERROR"), QStringLiteral("FEHLER")),
+                AppIconRole::errorOutline};
     case DesignRuleSeverity::warning:
-        return {appWarningColor, fixedText(localizations, QStringLiteral("WARNING"), QStringLiteral("WARNUNG"))};
+        return {appWarningColor, fixedText(localizations, QStringLiteral("WARNING"), QStringLiteral("WARNUNG")),
+                AppIconRole::warningOutline};
     case DesignRuleSeverity::info:
-        return {appLightColorScheme.primary, fixedText(localizations, QStringLiteral("INFO"), QStringLiteral("HINWEIS"))};
+        return {appLightColorScheme.primary, fixedText(localizations, QStringLiteral("INFO"), QStringLiteral("HINWEIS")),
+                AppIconRole::infoOutline};
     }
     return {};
 }
@@ -123,14 +126,16 @@ std::vector<LazyCardRow> DesignCheckPanel::buildRows() {
                       CardLine{.text = fixedText(texts, QStringLiteral("The current project passes all active design checks."),
                                             QStringLiteral("Das aktuelle Projekt erfüllt alle aktiven Konstruktionsprüfungen.")),
                                .style = CardTextStyle::muted}},
-            .accent = appLightColorScheme.primary}));
+            .accent = appLightColorScheme.primary,
+            .icon = CardIcon{.role = AppIconRole::checkCircle, .color = appLightColorScheme.primary}}));
         return rows;
     }
     rows.push_back(LazyCardRow::of(CardRow{.key = QStringLiteral("design-check-summary"),
                            .kind = CardRowKind::summary,
                            .lines = {CardLine{.text = designRuleCountsLabel(issues, texts),
                                               .style = CardTextStyle::semiBold,
-                                              .key = QStringLiteral("design-check-counts")}}}));
+                                              .key = QStringLiteral("design-check-counts")}},
+                           .icon = CardIcon{.role = AppIconRole::checkedList}}));
     for (std::size_t index = 0; index < issues.size(); ++index) {
         const QString key = QStringLiteral("design-check-issue-") + issues[index].code();
         rows.push_back(lazyRow(key, {}, [shared, index, key, l10n, projectPointer, lengthSystem] {
@@ -138,7 +143,9 @@ std::vector<LazyCardRow> DesignCheckPanel::buildRows() {
         const CableProject& project = *projectPointer;
         const DesignRuleIssue& issue = (*shared)[index];
         const SeverityVisuals visuals = severityVisuals(issue.severity(), texts);
-        CardRow row{.key = key, .accent = visuals.color};
+        CardRow row{.key = key,
+                    .accent = visuals.color,
+                    .icon = CardIcon{.role = visuals.icon, .color = visuals.color, .size = 22}};
         row.lines.push_back({.text = visuals.badge, .style = CardTextStyle::overline, .color = visuals.color});
         if (const std::optional<QString> location = designRuleLocationLabel(project, issue, texts)) {
             row.lines.push_back({.text = *location,

@@ -26,6 +26,7 @@ std::optional<QString> designRuleLocationLabel(const CableProject& project, cons
 struct SeverityVisuals {
     QRgb color;
     QString badge;
+    AppIconRole icon = AppIconRole::infoOutline;
 };
 SeverityVisuals severityVisuals(DesignRuleSeverity severity, const AppLocalizations& localizations);
 

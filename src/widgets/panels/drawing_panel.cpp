@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "cross_section/cable_cross_section_projector.h"
 #include "import/company_logo_image_decoder.h"
+#include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
 #include "models/cable.h"
 #include "models/cable_project.h"
@@ -215,7 +216,6 @@ private:
 DrawingPanel::DrawingPanel(QWidget* parent)
     : QWidget(parent), drawingNotePreview_(std::make_shared<DrawingNotePreviewNotifier>()) {
     setObjectName(QStringLiteral("drawing-panel"));
-    const AppLocalizationsContext texts = AppLocalizationsContext::application();
     const QColor iconColor = QColor::fromRgba(appLightColorScheme.onSurfaceVariant);
 
     // Toolbar: the view switch and, for the cross-section, the run.
@@ -242,7 +242,7 @@ DrawingPanel::DrawingPanel(QWidget* parent)
     const auto segment = [&](const char* key, const QString& text, AppIconRole icon, DrawingViewMode mode) {
         auto* button = new QToolButton(modeBox);
         button->setObjectName(QLatin1String(key));
-        button->setText(texts.technicalText(text));
+        button->setProperty("englishText", text);
         button->setIcon(appIcon(icon, iconColor));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setCheckable(true);
@@ -264,12 +264,12 @@ DrawingPanel::DrawingPanel(QWidget* parent)
     auto* runLayout = new QHBoxLayout(runSelectorBox_);
     runLayout->setContentsMargins(12, 0, 0, 0);
     runLayout->setSpacing(8);
-    auto* runLabel = new QLabel(texts.technicalText(QStringLiteral("CableRun")), runSelectorBox_);
+    runLabel_ = new QLabel(runSelectorBox_);
+    QLabel* runLabel = runLabel_;
     runSelector_ = new QComboBox(runSelectorBox_);
     runSelector_->setObjectName(QStringLiteral("cross-section-run-selector"));
     runSelector_->setFixedWidth(kRunSelectorWidth);
     runSelector_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    runSelector_->setAccessibleName(runLabel->text());
     runLabel->setBuddy(runSelector_);
     runLayout->addWidget(runLabel);
     runLayout->addWidget(runSelector_);
@@ -308,15 +308,14 @@ DrawingPanel::DrawingPanel(QWidget* parent)
     unitsFont.setPointSizeF(12);
     unitsNote_->setFont(unitsFont);
     unitsNote_->hide();
-    emptyState_ = new QLabel(texts.technicalText(QStringLiteral("No CableRuns available.")), stack_);
+    emptyState_ = new QLabel(stack_);
     emptyState_->setObjectName(QStringLiteral("cross-section-empty-state"));
     emptyState_->setAlignment(Qt::AlignCenter);
     emptyState_->hide();
     controlsOverlay_ = new QWidget(stack_);
     controlsOverlay_->setObjectName(QStringLiteral("viewer-controls-overlay"));
     controls_ = new ViewerControls(controlsOverlay_);
-    controlsOverlay_->resize(controls_->sizeHint());
-    controls_->resize(controls_->sizeHint());
+    controlsOverlay_->resize(controls_->size());
     connect(controls_, &ViewerControls::zoomOutRequested, this, [this] { zoomBy(viewerSize(), 1 / kZoomStep); });
     connect(controls_, &ViewerControls::zoomInRequested, this, [this] { zoomBy(viewerSize(), kZoomStep); });
     connect(controls_, &ViewerControls::fitRequested, this, &DrawingPanel::fitDrawing);
@@ -327,6 +326,7 @@ DrawingPanel::DrawingPanel(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(toolbarScroll_);
     layout->addWidget(stack_, 1);
+    applyTexts();
     updateControls();
 }
 
@@ -371,7 +371,11 @@ void DrawingPanel::setConfig(DrawingPanelConfig config, bool projectContentChang
         previous.wireGaugeDisplaySystem != config_.wireGaugeDisplaySystem ||
         previous.lengthDisplaySystem != config_.lengthDisplaySystem;
     const bool controllerChanged = previous.viewController != config_.viewController;
-    if (!projectReplaced && !drawingShownChanged && !displayChanged && !controllerChanged && !projectContentChanged)
+    // The drawing's texts and the panel's own come from the catalogue.
+    const bool languageChanged = textsLanguage_ != currentLanguage();
+    if (languageChanged) applyTexts();
+    if (!projectReplaced && !drawingShownChanged && !displayChanged && !controllerChanged && !projectContentChanged &&
+        !languageChanged)
         return;
 
     cancelTextBoxDrag();
@@ -424,6 +428,21 @@ bool DrawingPanel::synchronizeLogo() {
         build();
     });
     return false;
+}
+
+QString DrawingPanel::currentLanguage() {
+    return AppLocalizationsContext::application().l10n()->localeName();
+}
+
+void DrawingPanel::applyTexts() {
+    textsLanguage_ = currentLanguage();
+    const AppLocalizationsContext texts = AppLocalizationsContext::application();
+    for (QToolButton* button : {longitudinalButton_, crossSectionButton_})
+        button->setText(texts.technicalText(button->property("englishText").toString()));
+    runLabel_->setText(texts.technicalText(QStringLiteral("CableRun")));
+    runSelector_->setAccessibleName(runLabel_->text());
+    emptyState_->setText(texts.technicalText(QStringLiteral("No CableRuns available.")));
+    controls_->applyTexts();
 }
 
 DrawingTextCatalog DrawingPanel::catalog() const {
@@ -641,7 +660,11 @@ void DrawingPanel::placeOverlays() {
     viewer_->setGeometry(stack_->rect());
     unitsNote_->move(int(kOverlayMargin), int(size.height() - unitsNote_->height() - kOverlayMargin));
     emptyState_->setGeometry(stack_->rect());
-    const QSizeF strip = controls_->sizeHint();
+    // The strip keeps its natural size and shrinks uniformly in a viewer
+    // smaller than it.
+    const QSizeF natural(ViewerControls::naturalSize());
+    controls_->setScale(std::min({1.0, size.width() / natural.width(), size.height() / natural.height()}));
+    const QSizeF strip = controls_->size();
     const QPointF position = viewerControlsPosition(size, strip, titleBlockOnScreen());
     controlsOverlay_->setGeometry(QRectF(position, strip).toRect());
     controls_->setGeometry(QRect(QPoint(0, 0), strip.toSize()));

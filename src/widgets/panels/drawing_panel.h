@@ -248,6 +248,10 @@ private:
     void placeOverlays();
     void updateToolbar(const std::optional<QString>& resolvedRun);
     DrawingTextCatalog catalog() const;
+    // The language of the application's catalogue; the panel's own texts
+    // in it.
+    static QString currentLanguage();
+    void applyTexts();
     void setViewMatrix(const QTransform& matrix);
     QSizeF viewerSize() const;
 
@@ -275,7 +279,9 @@ private:
     QToolButton* longitudinalButton_;
     QToolButton* crossSectionButton_;
     QWidget* runSelectorBox_;
+    QLabel* runLabel_;
     QComboBox* runSelector_;
+    QString textsLanguage_;
     QWidget* stack_;
     ViewTransformController* transform_;
     PanZoomViewer* viewer_;

@@ -143,7 +143,8 @@ std::vector<LazyCardRow> PartsListPanel::buildRows() {
                                            : pluralText(texts.localeName(), lineCount, {}, u"1 Materialposition",
                                                         u" Materialpositionen"),
                            .style = CardTextStyle::semiBold,
-                           .key = QStringLiteral("parts-list-count")}}}));
+                           .key = QStringLiteral("parts-list-count")}},
+        .icon = CardIcon{.role = AppIconRole::inventoryBox}}));
     for (std::size_t index = 0; index < lines.size(); ++index) {
         const QString firstKey = lines[index].sources().front().stableKey();
         const QString key = QStringLiteral("parts-list-item-") + firstKey;
@@ -171,7 +172,8 @@ std::vector<LazyCardRow> PartsListPanel::buildRows() {
         if (line.needsReview()) {
             row.lines.push_back({.text = technicalText(texts, QStringLiteral("Needs review")),
                                  .style = CardTextStyle::chip,
-                                 .key = QStringLiteral("assignment-needs-review")});
+                                 .key = QStringLiteral("assignment-needs-review"),
+                                 .icon = AppIconRole::review});
         }
         const int sourceCount = static_cast<int>(line.sources().size());
         const QString applications =

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace veltrion {
 
@@ -16,14 +17,10 @@ namespace {
 
 constexpr double kMargin = 12;
 
-QToolButton* iconButton(QWidget* parent, const char* key, const QString& tooltip, AppIconRole icon) {
+QToolButton* iconButton(QWidget* parent, const char* key, AppIconRole icon) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(key));
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
     button->setIcon(appIcon(icon, QColor::fromRgba(appLightColorScheme.onSurfaceVariant)));
-    button->setIconSize(QSize(20, 20));
-    button->setFixedSize(ViewerControls::kButtonSize, ViewerControls::kButtonSize);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
@@ -39,24 +36,22 @@ bool overlaps(const QRectF& a, const QRectF& b) {
 
 ViewerControls::ViewerControls(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("viewer-controls"));
-    setFixedHeight(kHeight);
     setStyleSheet(QStringLiteral("#viewer-controls { background: #%1; border: 1px solid #%2; border-radius: 8px; }")
                       .arg(appLightColorScheme.surfaceContainerLowest & 0xFFFFFF, 6, 16, QLatin1Char('0'))
                       .arg(appLightColorScheme.outlineVariant & 0xFFFFFF, 6, 16, QLatin1Char('0')));
 
-    const AppLocalizationsContext texts = AppLocalizationsContext::application();
-    zoomOut_ = iconButton(this, "zoom-out", texts.technicalText(QStringLiteral("Zoom out")), AppIconRole::zoomOut);
+    zoomOut_ = iconButton(this, "zoom-out", AppIconRole::zoomOut);
     value_ = new QLabel(this);
     value_->setObjectName(QStringLiteral("zoom-value"));
-    value_->setFixedWidth(kValueWidth);
     value_->setAlignment(Qt::AlignCenter);
-    zoomIn_ = iconButton(this, "zoom-in", texts.technicalText(QStringLiteral("Zoom in")), AppIconRole::zoomIn);
-    auto* divider = new QFrame(this);
-    divider->setFixedSize(1, 20);
-    divider->setStyleSheet(
+    valueFont_ = value_->font();
+    zoomIn_ = iconButton(this, "zoom-in", AppIconRole::zoomIn);
+    divider_ = new QFrame(this);
+    divider_->setStyleSheet(
         QStringLiteral("background: #%1;").arg(appLightColorScheme.outlineVariant & 0xFFFFFF, 6, 16, QLatin1Char('0')));
-    fit_ = iconButton(this, "fit-drawing", texts.technicalText(QStringLiteral("Fit drawing")), AppIconRole::fitToView);
-    actualSize_ = iconButton(this, "actual-size", texts.technicalText(QStringLiteral("100 %")), AppIconRole::actualSize);
+    fit_ = iconButton(this, "fit-drawing", AppIconRole::fitToView);
+    actualSize_ = iconButton(this, "actual-size", AppIconRole::actualSize);
+    applyTexts();
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -64,7 +59,7 @@ ViewerControls::ViewerControls(QWidget* parent) : QFrame(parent) {
     layout->addWidget(zoomOut_);
     layout->addWidget(value_);
     layout->addWidget(zoomIn_);
-    layout->addWidget(divider, 0, Qt::AlignVCenter);
+    layout->addWidget(divider_, 0, Qt::AlignVCenter);
     layout->addWidget(fit_);
     layout->addWidget(actualSize_);
 
@@ -73,7 +68,44 @@ ViewerControls::ViewerControls(QWidget* parent) : QFrame(parent) {
     connect(fit_, &QToolButton::clicked, this, &ViewerControls::fitRequested);
     connect(actualSize_, &QToolButton::clicked, this, &ViewerControls::actualSizeRequested);
     setState(100, true);
-    adjustSize();
+    setScale(1.0);
+}
+
+void ViewerControls::applyTexts() {
+    const AppLocalizationsContext texts = AppLocalizationsContext::application();
+    const auto tooltip = [&](QToolButton* button, const QString& english) {
+        const QString text = texts.technicalText(english);
+        button->setToolTip(text);
+        button->setAccessibleName(text);
+    };
+    tooltip(zoomOut_, QStringLiteral("Zoom out"));
+    tooltip(zoomIn_, QStringLiteral("Zoom in"));
+    tooltip(fit_, QStringLiteral("Fit drawing"));
+    tooltip(actualSize_, QStringLiteral("100 %"));
+}
+
+QSize ViewerControls::naturalSize() {
+    return {4 * kButtonSize + kValueWidth + 1, kHeight};
+}
+
+void ViewerControls::setScale(double scale) {
+    scale = std::clamp(scale, 0.1, 1.0);
+    if (scale == scale_ && size() == (QSizeF(naturalSize()) * scale).toSize()) return;
+    scale_ = scale;
+    const auto scaled = [&](double length) { return std::max(1, int(std::lround(length * scale))); };
+    for (QToolButton* button : {zoomOut_, zoomIn_, fit_, actualSize_}) {
+        button->setFixedSize(scaled(kButtonSize), scaled(kButtonSize));
+        button->setIconSize(QSize(scaled(20), scaled(20)));
+    }
+    value_->setFixedSize(scaled(kValueWidth), scaled(kHeight));
+    QFont font = valueFont_;
+    if (valueFont_.pixelSize() > 0)
+        font.setPixelSize(scaled(valueFont_.pixelSize()));
+    else
+        font.setPointSizeF(std::max(1.0, valueFont_.pointSizeF() * scale));
+    value_->setFont(font);
+    divider_->setFixedSize(1, scaled(20));
+    setFixedSize((QSizeF(naturalSize()) * scale).toSize());
 }
 
 void ViewerControls::setState(int zoomPercentage, bool interactive) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QFrame>
 #include <QPointF>
 #include <QRectF>
@@ -28,6 +29,14 @@ public:
 
     explicit ViewerControls(QWidget* parent = nullptr);
 
+    // The tooltips in the application's current language.
+    void applyTexts();
+    // The strip's size at its natural scale.
+    static QSize naturalSize();
+    // Shrinks the strip uniformly (1: natural size; more is not offered).
+    void setScale(double scale);
+    double scale() const { return scale_; }
+
     // The zoom shown as a whole percentage and whether the drawing can be
     // zoomed at all; the buttons follow.
     void setState(int zoomPercentage, bool interactive);
@@ -46,6 +55,9 @@ Q_SIGNALS:
     void actualSizeRequested();
 
 private:
+    double scale_ = 1.0;
+    QFont valueFont_;
+    QFrame* divider_;
     QToolButton* zoomOut_;
     QLabel* value_;
     double valueOpacity_ = 1.0;

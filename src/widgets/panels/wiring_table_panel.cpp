@@ -1,6 +1,8 @@
 #include "widgets/fixed_text.h"
 #include "widgets/panels/wiring_table_panel.h"
 
+#include "app/app_theme.h"
+
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
 #include "l10n/color_name_localization.h"
@@ -200,7 +202,8 @@ std::vector<LazyCardRow> WiringTablePanel::buildRows() {
                                                                          static_cast<int>(result.shieldConnections().size()),
                                                                          texts),
                                               .style = CardTextStyle::semiBold,
-                                              .key = QStringLiteral("wiring-summary-label")}}}));
+                                              .key = QStringLiteral("wiring-summary-label")}},
+                           .icon = CardIcon{.role = AppIconRole::tree}}));
 
     rows.push_back(LazyCardRow::of(sectionRow(QStringLiteral("wiring-section-connections"), technicalText(texts, QStringLiteral("CONNECTIONS")))));
     if (result.conductors().empty()) {
@@ -278,7 +281,9 @@ std::vector<LazyCardRow> WiringTablePanel::buildRows() {
     for (const WiringUnresolvedReference& reference : result.unresolvedReferences()) {
         rows.push_back(LazyCardRow::of(CardRow{.key = QStringLiteral("wiring-unresolved-") + reference.stableKey(),
                                                .lines = {CardLine{.text = localizedUnresolved(reference, texts),
-                                                                  .style = CardTextStyle::error}}}));
+                                                                  .style = CardTextStyle::error}},
+                                               .icon = CardIcon{.role = AppIconRole::linkOff,
+                                                                .color = appLightColorScheme.error}}));
     }
     return rows;
 }

@@ -33,19 +33,18 @@ protected:
     std::vector<std::function<void(bool)>> answers;
 };
 
-TEST_F(InfoDialogTest, LinksOpenThroughTheOpenerAndAFailureIsShownWhileTheDialogStaysOpen) {
+TEST_F(InfoDialogTest, OpensThroughTheOpenerAndAFailureIsShownWhileTheDialogStaysOpen) {
     InfoDialog dialog(QStringLiteral("2.0.1 (Build 7)"), opener());
     dialog.show();
-    clickLink(dialog, "info-email-link");
-    clickLink(dialog, "info-website-link");
-    clickLink(dialog, "info-imprint-link");
-    EXPECT_EQ(opened, (QList<QUrl>{InfoDialog::emailUri, InfoDialog::websiteUri, InfoDialog::imprintUri}));
-    EXPECT_EQ(InfoDialog::emailUri.scheme(), u"mailto");
-    EXPECT_TRUE(InfoDialog::websiteUri.host().endsWith(u".example")) << "a reserved example domain";
+    const QUrl first(QStringLiteral("https://first.invalid"));
+    const QUrl second(QStringLiteral("mailto:second@second.invalid"));
+    dialog.open(first);
+    dialog.open(second);
+    EXPECT_EQ(opened, (QList<QUrl>{first, second}));
 
     answers[1](true);
     EXPECT_FALSE(dialog.messageBar().isVisible());
-    // No mail handler: said so, the dialog stays.
+    // No handler: said so, the dialog stays.
     answers[0](false);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(dialog.messageBar().isVisible());
@@ -55,27 +54,36 @@ TEST_F(InfoDialogTest, LinksOpenThroughTheOpenerAndAFailureIsShownWhileTheDialog
     dialog.hide();
     auto late = std::make_unique<InfoDialog>(QStringLiteral("2.0.1"), opener());
     late->show();
-    clickLink(*late, "info-email-link");
+    late->open(first);
     late.reset();
     answers.back()(false);
 }
 
-TEST_F(InfoDialogTest, ShowsNameVersionLegalNoticeAndGermanTexts) {
+TEST_F(InfoDialogTest, ShowsNameVersionPublisherAndGermanTexts) {
     {
         InfoDialog dialog(QStringLiteral("2.0.1"), opener());
         EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("info-version"))->text(), u"Version 2.0.1");
         EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("info-logo"))->accessibleName(), u"Veltrion logo");
         EXPECT_FALSE(dialog.findChild<QLabel*>(QStringLiteral("info-logo"))->pixmap().isNull());
-        const QLabel* notice = dialog.findChild<QLabel*>(QStringLiteral("info-legal-notice"));
-        EXPECT_EQ(InfoDialog::legalNoticeLines.size(), 5);
-        EXPECT_TRUE(notice->textInteractionFlags() & Qt::TextSelectableByMouse);
+        const QLabel* publisher = dialog.findChild<QLabel*>(QStringLiteral("info-publisher"));
+        EXPECT_EQ(publisher->text(), u"Ombrevale Software");
+        EXPECT_TRUE(publisher->textInteractionFlags() & Qt::TextSelectableByMouse);
+        // Nothing that stands in for a value the product does not have: no
+        // example address, no link to an example site.
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            EXPECT_FALSE(label->text().contains(u"Example", Qt::CaseInsensitive)) << label->text().toStdString();
+        EXPECT_TRUE(dialog.findChildren<QPushButton*>().size() == 1) << "only Close";
         EXPECT_LE(dialog.maximumWidth(), InfoDialog::maxDialogWidth);
     }
     ScopedAppLocalizations german{u"de"};
     InfoDialog dialog(QStringLiteral("2.0.1"), opener());
     EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("close-info-dialog"))->text(), u"Schließen");
-    EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("info-imprint-link"))->text(),
-              u"Vollständiges Impressum auf unserer Webseite");
+    const QStringList labels = [&] {
+        QStringList texts;
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) texts << label->text();
+        return texts;
+    }();
+    EXPECT_TRUE(labels.contains(u"Herausgeber"));
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("info-logo"))->accessibleName(), u"Veltrion-Logo");
 }
 

@@ -71,6 +71,17 @@ TEST(PartAssignmentDialogTest, RowsAreNumberedNeverReusedAndValidationClearsOnAd
     EXPECT_FALSE(dialog.validationMessage());
 }
 
+TEST(PartAssignmentDialogTest, CancelStandsBeforeSaveAsInEveryDialog) {
+    PartAssignmentDialog dialog(PartAssignmentDialogContent{.categoryName = QStringLiteral("Cable")});
+    dialog.resize(470, 620);
+    dialog.show();
+    QCoreApplication::processEvents();
+    const QPushButton* cancel = child<QPushButton>(dialog, QStringLiteral("assignment-cancel"));
+    const QPushButton* save = child<QPushButton>(dialog, QStringLiteral("assignment-save"));
+    EXPECT_LT(cancel->mapTo(&dialog, QPoint(0, 0)).x(), save->mapTo(&dialog, QPoint(0, 0)).x());
+    EXPECT_GT(cancel->mapTo(&dialog, QPoint(0, 0)).y(), dialog.height() / 2) << "at the bottom";
+}
+
 TEST(PartAssignmentDialogTest, SaveKeepsTextsAsTypedAndTrimsOnlyFieldNames) {
     PartAssignmentDialog dialog(PartAssignmentDialogContent{.categoryName = QStringLiteral("Cable"), .sourceCount = 3});
     dialog.open();

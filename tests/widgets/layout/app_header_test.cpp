@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -203,6 +206,41 @@ TEST_F(AppHeaderTest, AnOpenMenuStaysOpenAcrossUpdates) {
     EXPECT_TRUE(header.fileMenu().isVisible());
     EXPECT_TRUE(header.fileAction(FileAction::save).isEnabled());
     header.fileMenu().hide();
+}
+
+TEST_F(AppHeaderTest, TheBrandShowsTheProgramIconOnceTheProgramSetsIt) {
+    header.setFields(fields());
+    const auto* logo = header.findChild<QLabel*>(QStringLiteral("app-brand-logo"));
+    const auto colourAtCentre = [&] {
+        return logo->pixmap().toImage().pixelColor(logo->pixmap().width() / 2, logo->pixmap().height() / 2);
+    };
+    const QIcon before = QApplication::windowIcon();
+    QPixmap mark(34, 34);
+    mark.fill(Qt::green);
+    QApplication::setWindowIcon(QIcon(mark));
+    EXPECT_EQ(colourAtCentre(), QColor(Qt::green));
+    QApplication::setWindowIcon(before);
+}
+
+TEST_F(AppHeaderTest, AButtonLeftBehindByItsMenuOrDialogLosesItsHoverLook) {
+    header.setFields(fields());
+    QCursor::setPos(header.mapToGlobal(QPoint(0, AppHeader::barHeight * 3)));
+    for (const char* key : {"project-actions", "settings-menu", "help-menu", "export-png", "toggle-drawing"}) {
+        SCOPED_TRACE(key);
+        QToolButton* pressed = button(key);
+        // As a button is left when a popup or dialog takes the pointer.
+        pressed->setAttribute(Qt::WA_UnderMouse, true);
+        if (pressed->menu()) {
+            pressed->menu()->popup(header.mapToGlobal(QPoint(0, 0)));
+            pressed->menu()->hide();
+        } else {
+            QEvent activation(QEvent::ActivationChange);
+            QCoreApplication::sendEvent(&header, &activation);
+        }
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(pressed->testAttribute(Qt::WA_UnderMouse));
+    }
 }
 
 // For looking at: the bar at its breakpoints, idle, exporting and saving.

@@ -50,6 +50,9 @@ TEST(DesignCheckLabelsTest, CountsPerSeverityWithoutZeroCounts) {
     }
     EXPECT_EQ(severityVisuals(S::warning, *german).color, 0xFF8A5A00u);
     EXPECT_EQ(severityVisuals(S::warning, *german).badge, u"WARNUNG");
+    EXPECT_EQ(severityVisuals(S::error, *english).icon, AppIconRole::errorOutline);
+    EXPECT_EQ(severityVisuals(S::warning, *english).icon, AppIconRole::warningOutline);
+    EXPECT_EQ(severityVisuals(S::info, *english).icon, AppIconRole::infoOutline);
 }
 
 TEST(DesignCheckLabelsTest, LocationOnlyForIndividualShieldIssuesOnCableCores) {
@@ -99,6 +102,8 @@ TEST(DesignCheckPanelTest, ACleanProjectShowsOnlyTheAllClearCard) {
     EXPECT_EQ(header, (QStringList{QStringLiteral("Konstruktionsprüfung"), QStringLiteral("Fachliche Projektprüfung")}));
     ASSERT_EQ(panel.cardModel().rowCount(), 1);
     EXPECT_EQ(panel.cardModel().row(0).key, u"design-check-clean");
+    ASSERT_TRUE(panel.cardModel().row(0).icon);
+    EXPECT_EQ(panel.cardModel().row(0).icon->role, AppIconRole::checkCircle);
     EXPECT_EQ(panel.cardModel().data(panel.cardModel().index(0), Qt::DisplayRole).toString(),
               u"Keine Probleme gefunden\nDas aktuelle Projekt erfüllt alle aktiven Konstruktionsprüfungen.");
 }

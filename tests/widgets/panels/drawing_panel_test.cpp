@@ -1,6 +1,8 @@
 #include "widgets/panels/drawing_panel.h"
 
 #include "../../models/project_fixtures.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_context.h"
 #include "models/cable.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
@@ -570,6 +572,35 @@ TEST(ViewerControlsPlacementTest, AvoidsTheTitleBlock) {
     }
     // Too small to clamp into: the default.
     EXPECT_EQ(viewerControlsPosition(QSizeF(150, 50), strip, QRectF(0, 0, 150, 50)), QPointF(-62, 2));
+}
+
+TEST_F(DrawingPanelTest, TheControlStripShrinksUniformlyInASmallerViewer) {
+    const QSize natural = ViewerControls::naturalSize();
+    EXPECT_EQ(panel.viewerControls().size(), natural);
+    const QSize viewerBefore = panel.viewer().size();
+    // The drawing area narrower than the strip.
+    panel.resize(natural.width() / 2 + (panel.width() - viewerBefore.width()), panel.height());
+    processEvents();
+    const QSize small = panel.viewerControls().size();
+    const QSize viewer = panel.viewer().size();
+    EXPECT_LE(small.width(), viewer.width());
+    EXPECT_LT(small.height(), natural.height());
+    EXPECT_NEAR(double(small.width()) / natural.width(), double(small.height()) / natural.height(), 0.03)
+        << "uniformly";
+    EXPECT_LE(panel.viewerControls().zoomInButton().width(), small.height());
+    panel.resize(900, 700);
+    settle();
+    EXPECT_EQ(panel.viewerControls().size(), natural) << "back to its natural size";
+}
+
+TEST_F(DrawingPanelTest, TheToolbarAndControlsFollowTheLanguage) {
+    EXPECT_EQ(button("drawing-view-mode-longitudinal").text(), u"Longitudinal");
+    AppLocalizationsContext::setApplicationLocalizations(lookupAppLocalizations(u"de"));
+    panel.setConfig(makeConfig());
+    EXPECT_EQ(button("drawing-view-mode-longitudinal").text(), u"Längsansicht");
+    EXPECT_EQ(button("drawing-view-mode-crossSection").text(), u"Querschnitt");
+    EXPECT_EQ(button("zoom-out").toolTip(), u"Verkleinern");
+    AppLocalizationsContext::setApplicationLocalizations(nullptr);
 }
 
 TEST(DrawingPanelTextBoxAxisTest, KeepsTheBoxInsideOrLetsItComeBack) {

@@ -1,0 +1,118 @@
+#include "preferences/preferences_json.h"
+
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace veltrion {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+// An ordered object is a list of members underneath.
+using Members = Json::object_t::Container;
+
+Members& membersOf(Json& object) { return object.get_ref<Json::object_t&>(); }
+
+// Builds the value as the parser reports it. The library's own builder
+// looks up every key of an ordered object by a linear search, which makes a
+// file of many keys quadratic to read; here each open object keeps a hash
+// of its keys. Nesting is refused beyond the limit before it is built.
+class PreferencesJsonBuilder {
+public:
+    bool null() { return place(Json(nullptr)); }
+    bool boolean(bool value) { return place(Json(value)); }
+    bool number_integer(Json::number_integer_t value) { return place(Json(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) { return place(Json(value)); }
+    bool number_float(Json::number_float_t value, const Json::string_t&) { return place(Json(value)); }
+    bool string(Json::string_t& value) { return place(Json(std::move(value))); }
+    bool binary(Json::binary_t&) { return false; }  // never reported for JSON text
+
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool key(Json::string_t& key) {
+        Level& level = levels_.back();
+        Members& members = membersOf(*level.value);
+        const auto [found, added] = level.keys.try_emplace(key, members.size());
+        // The ordered object's own insertion searches linearly; the hash
+        // above has already ruled the key out.
+        if (added) members.emplace_back(std::move(key), nullptr);
+        level.member = found->second;
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool end_array() { return close(); }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+    Json take() { return std::move(root_); }
+
+private:
+    struct Level {
+        Json* value;
+        std::unordered_map<std::string, std::size_t> keys;  // objects only
+        std::size_t member = 0;                             // the member whose value comes next
+    };
+
+    // Puts the value where the parser is: the root, the next list element
+    // or the value of the last key. The places of the open levels stay
+    // valid: a container grows only while it is the innermost one.
+    Json* put(Json value) {
+        if (levels_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        Level& level = levels_.back();
+        if (level.value->is_array()) {
+            auto& elements = level.value->get_ref<Json::array_t&>();
+            elements.push_back(std::move(value));
+            return &elements.back();
+        }
+        Json& slot = membersOf(*level.value)[level.member].second;
+        slot = std::move(value);
+        return &slot;
+    }
+    bool place(Json value) {
+        put(std::move(value));
+        return true;
+    }
+    bool open(Json container) {
+        if (levels_.size() >= static_cast<std::size_t>(maxPreferencesJsonDepth)) return false;
+        levels_.push_back({put(std::move(container)), {}, 0});
+        return true;
+    }
+    bool close() {
+        levels_.pop_back();
+        return true;
+    }
+
+    Json root_;
+    std::vector<Level> levels_;
+};
+
+}  // namespace
+
+std::optional<nlohmann::ordered_json> parsePreferencesJson(const QByteArray& bytes) {
+    if (bytes.contains('\0')) return std::nullopt;
+    PreferencesJsonBuilder builder;
+    if (!Json::sax_parse(bytes.cbegin(), bytes.cend(), &builder, Json::input_format_t::json, true))
+        return std::nullopt;
+    return builder.take();
+}
+
+void mergePreferencesObjects(nlohmann::ordered_json& into, const nlohmann::ordered_json& over) {
+    Members& members = membersOf(into);
+    std::unordered_map<std::string, std::size_t> places;
+    places.reserve(members.size());
+    for (std::size_t i = 0; i < members.size(); ++i) places.try_emplace(members[i].first, i);
+    for (const auto& [key, value] : over.get_ref<const Json::object_t&>()) {
+        const auto [found, added] = places.try_emplace(key, members.size());
+        if (added)
+            members.emplace_back(key, value);
+        else
+            members[found->second].second = value;
+    }
+}
+
+}  // namespace veltrion

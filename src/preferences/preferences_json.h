@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace veltrion {
+
+// The deepest nesting of objects and lists a preferences file may hold. The
+// program writes one object of plain values, and values carried over from
+// older versions hold at most a list; a deeper file is damaged, and reading
+// it on would only cost time, memory and stack.
+inline constexpr int maxPreferencesJsonDepth = 64;
+
+// The JSON text in the bytes, keys in their order (a repeated key keeps its
+// first place and its last value), or nothing when the bytes are not exactly
+// one JSON text: a syntax error, a NUL byte anywhere (the parser would end
+// the text there and drop the rest) or nesting deeper than
+// maxPreferencesJsonDepth. Time and memory are linear in the size.
+std::optional<nlohmann::ordered_json> parsePreferencesJson(const QByteArray& bytes);
+
+// Puts every member of the object `over` into the object `into`: a key that
+// is there already keeps its place and takes the new value, a new key is
+// added at the end. Linear in the two sizes (the ordered object's own
+// assignment searches for each key).
+void mergePreferencesObjects(nlohmann::ordered_json& into, const nlohmann::ordered_json& over);
+
+}  // namespace veltrion
