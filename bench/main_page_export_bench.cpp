@@ -89,7 +89,7 @@ void BM_ExportCommandPdf(benchmark::State& state) {
     double stall = 0;
     for (auto _ : state)
         stall = std::max(stall, awaitWithStallProbe([&] {
-                             return fixture.page.renderAndDeliverPdf(painter, pdfSettings, WireGaugeDisplaySystem::metric,
+                             return fixture.page.exports().renderAndDeliverPdf(painter, pdfSettings, WireGaugeDisplaySystem::metric,
                                                                      LengthDisplaySystem::metric, englishTexts());
                          }));
     state.counters["ui_stall_ms"] = stall;
@@ -115,7 +115,7 @@ void BM_ExportCommandWorkbook(benchmark::State& state) {
     double stall = 0;
     for (auto _ : state)
         stall = std::max(stall, awaitWithStallProbe([&] {
-                             return fixture.page.exportWorkbook(LengthDisplaySystem::metric, englishTexts());
+                             return fixture.page.exports().exportWorkbook(LengthDisplaySystem::metric, englishTexts());
                          }));
     state.counters["ui_stall_ms"] = stall;
 }
@@ -126,7 +126,7 @@ void BM_ExportCommandWorkbookUnprobed(benchmark::State& state) {
     if (!bench::ensureWidgetApplication()) return state.SkipWithError("no widget application");
     ExportPage fixture;
     for (auto _ : state) {
-        const QFuture<bool> answer = fixture.page.exportWorkbook(LengthDisplaySystem::metric, englishTexts());
+        const QFuture<bool> answer = fixture.page.exports().exportWorkbook(LengthDisplaySystem::metric, englishTexts());
         QEventLoop loop;
         QFutureWatcher<bool> watcher;
         QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);

@@ -13,7 +13,6 @@
 #include "project_io/v7/project_file_v7.h"
 #include "utils/errors.h"
 #include "utils/wire_gauge_conversion.h"
-#include "widgets/dialogs/project_file_dialogs.h"
 #include "widgets/fixed_text.h"
 
 #include <QDebug>
@@ -50,17 +49,14 @@ void logMainPageError(std::exception_ptr error, const QString& context) {
 MainPageController::MainPageController(MainPageServices services, QObject* parent)
     : QObject(parent),
       errorReporter_(services.errorReporter ? std::move(services.errorReporter) : MainPageErrorReporter(logMainPageError)),
-      preferences_(services.preferences ? std::move(services.preferences)
-                                        : std::make_shared<MemoryPreferenceKeyValueStore>()),
-      workspaceStore_(preferences_),
-      wireGaugeStore_(preferences_),
-      lengthStore_(preferences_),
-      projectFileController_(std::move(services.projectFileController)),
-      languageMode_(std::move(services.languageMode)),
-      onLanguageModeChanged_(std::move(services.onLanguageModeChanged)),
-      urlOpener_(services.urlOpener ? std::move(services.urlOpener) : platformUrlOpener()),
-      versionInfo_(services.versionInfo ? std::move(services.versionInfo) : programVersionSource()),
-      exportDelivery_(std::move(services.exportDelivery)) {}
+      fileSession_(std::make_unique<MainPageFileSession>(*this, std::move(services.projectFileController))),
+      exports_(std::make_unique<MainPageExports>(*this, std::move(services.exportDelivery))),
+      preferences_(std::make_unique<MainPagePreferences>(
+          *this, MainPagePreferenceServices{.store = std::move(services.preferences),
+                                            .languageMode = std::move(services.languageMode),
+                                            .onLanguageModeChanged = std::move(services.onLanguageModeChanged),
+                                            .urlOpener = std::move(services.urlOpener),
+                                            .versionInfo = std::move(services.versionInfo)})) {}
 
 MainPageController::~MainPageController() = default;
 
@@ -72,10 +68,8 @@ void MainPageController::start() {
             started_ = true;
             drawingViewController_ = DrawingViewController{};
             installProjectFileShortcuts();
-            if (!projectFileController_) projectFileController_ = createProjectFileController();
-            loadWorkspacePreferences();
-            loadWireGaugeDisplayPreference();
-            loadLengthDisplayPreference();
+            fileSession_->start();
+            preferences_->start();
             project_ = createDefaultProject();
             markCableRunsEligible(project_->cableRuns());
             cleanProjectSnapshot_ = ProjectPersistenceSnapshot::capture(*project_);
@@ -86,24 +80,6 @@ void MainPageController::start() {
             globalAwg_ = mm2ToAwg(globalCrossSectionMm2_);
         },
         MainPageChange::project | MainPageChange::viewState);
-}
-
-void MainPageController::loadWorkspacePreferences() {
-    workspaceStore_.load(this, [this](WorkspacePanelPreferences loaded) {
-        update([&] { workspacePreferences_ = loaded.normalized(); });
-    });
-}
-
-void MainPageController::loadWireGaugeDisplayPreference() {
-    wireGaugeStore_.load(this, [this](WireGaugeDisplaySystem loaded) {
-        update([&] { wireGaugeDisplaySystem_ = loaded; });
-    });
-}
-
-void MainPageController::loadLengthDisplayPreference() {
-    lengthStore_.load(this, [this](LengthDisplaySystem loaded) {
-        update([&] { lengthDisplaySystem_ = loaded; });
-    });
 }
 
 bool MainPageController::hasCableRun() const {
@@ -204,6 +180,12 @@ void MainPageController::establishCleanBaseline(bool requiresMigrationSave) {
     isDirty_ = requiresMigrationSave;
 }
 
+void MainPageController::adoptSavedBaseline(const ProjectPersistenceSnapshot& saved) {
+    cleanProjectSnapshot_ = saved;
+    forceDirty_ = false;
+    refreshDirtyState();
+}
+
 void MainPageController::restoreProject(const ProjectPersistenceSnapshot& snapshot) {
     const ProjectFileBundleV7 bundle(ProjectFileV7::decode(snapshot.manifestJson()), snapshot.assets());
     project_ = ProjectFileMapperV7::fromFile(bundle);
@@ -287,29 +269,7 @@ void MainPageController::setDrawingShown(bool shown) {
     update([&] { drawingShown_ = shown; });
 }
 
-void MainPageController::setWorkspacePreferences(const WorkspacePanelPreferences& preferences) {
-    update([&] { workspacePreferences_ = preferences.normalized(); });
-}
 
-void MainPageController::setWireGaugeDisplaySystem(WireGaugeDisplaySystem system) {
-    update([&] { wireGaugeDisplaySystem_ = system; });
-}
-
-void MainPageController::setLengthDisplaySystem(LengthDisplaySystem system) {
-    update([&] { lengthDisplaySystem_ = system; });
-}
-
-void MainPageController::setExportInProgress(bool running) {
-    update([&] { exportInProgress_ = running; });
-}
-
-void MainPageController::setFileActionInProgress(bool running) {
-    update([&] { fileActionInProgress_ = running; });
-}
-
-void MainPageController::setPreferencesDialogOpen(bool open) {
-    update([&] { preferencesDialogOpen_ = open; });
-}
 
 void MainPageController::setAllWiresSameColor(bool same) {
     update([&] { allWiresSameColor_ = same; });

@@ -15,7 +15,9 @@
 #include "models/wire_color.h"
 #include "models/wire_group.h"
 #include "models/wire_termination.h"
-#include "pages/main_page_file_commands.h"
+#include "pages/main_page_exports.h"
+#include "pages/main_page_file_session.h"
+#include "pages/main_page_preferences.h"
 #include "preferences/key_value_preference_stores.h"
 #include "project_io/project_file_controller.h"
 #include "project_io/project_persistence_snapshot.h"
@@ -74,14 +76,6 @@ using MainPageErrorReporter = std::function<void(std::exception_ptr error, const
 // The default reporter: the error's text and the context go to the log.
 void logMainPageError(std::exception_ptr error, const QString& context);
 
-// The application's version as its executable carries it.
-struct AppVersionInfo {
-    QString version;
-    QString buildNumber;
-};
-// Answers the version information, possibly later.
-using AppVersionSource = std::function<void(std::function<void(AppVersionInfo)> answer)>;
-
 // What the page reaches on the outside. Everything is optional: missing
 // parts get the program's own (the desktop file controller, a preferences
 // store held in memory, the log as error reporter, the desktop's URL
@@ -138,21 +132,16 @@ public:
     bool drawingShown() const { return drawingShown_; }
     bool allWiresSameColor() const { return allWiresSameColor_; }
     EditorSection selectedSection() const { return selectedSection_; }
-    bool exportInProgress() const { return exportInProgress_; }
-    bool fileActionInProgress() const { return fileActionInProgress_; }
+    bool exportInProgress() const { return exports_->inProgress(); }
+    bool fileActionInProgress() const { return fileSession_->actionInProgress(); }
     bool isDirty() const { return isDirty_; }
     bool forceDirty() const { return forceDirty_; }
     int panelGeneration() const { return panelGeneration_; }
     const ProjectPersistenceSnapshot& cleanProjectSnapshot() const { return *cleanProjectSnapshot_; }
     DrawingViewController& drawingViewController() { return drawingViewController_; }
-    const WorkspacePanelPreferences& workspacePreferences() const { return workspacePreferences_; }
-    WireGaugeDisplaySystem wireGaugeDisplaySystem() const { return wireGaugeDisplaySystem_; }
-    LengthDisplaySystem lengthDisplaySystem() const { return lengthDisplaySystem_; }
-    bool preferencesDialogOpen() const { return preferencesDialogOpen_; }
-    ProjectFileController& projectFileController() { return *projectFileController_; }
-    const KeyValueWorkspacePanelPreferenceStore& workspacePanelPreferenceStore() const { return workspaceStore_; }
-    const KeyValueWireGaugeDisplayPreferenceStore& wireGaugeDisplayPreferenceStore() const { return wireGaugeStore_; }
-    const KeyValueLengthDisplayPreferenceStore& lengthDisplayPreferenceStore() const { return lengthStore_; }
+    const WorkspacePanelPreferences& workspacePreferences() const { return preferences_->workspacePreferences(); }
+    WireGaugeDisplaySystem wireGaugeDisplaySystem() const { return preferences_->wireGaugeDisplaySystem(); }
+    LengthDisplaySystem lengthDisplaySystem() const { return preferences_->lengthDisplaySystem(); }
     const std::set<CableEndKey>& breakoutEligibleEnds() const { return breakoutEligible_; }
     const QSet<QString>& draftNoteIds() const { return draftNoteIds_; }
     GlobalLengths& globalLengths() { return globalLengths_; }
@@ -191,6 +180,10 @@ public:
     // forceDirty and isDirty become requiresMigrationSave. Raises what taking
     // the snapshot raises, changing nothing then.
     void establishCleanBaseline(bool requiresMigrationSave = false);
+    // Makes the snapshot of a successful save the clean one (inside an
+    // update): forceDirty is cleared and the dirty flag recomputed, so that
+    // changes made while the file was written keep the project dirty.
+    void adoptSavedBaseline(const ProjectPersistenceSnapshot& saved);
     // Installs another project (inside the caller's update); the caller
     // then sets a new baseline. Leaves the draft notes, the display systems,
     // the workspace preferences and the dirty flags alone.
@@ -209,12 +202,8 @@ public:
     // --- Simple view-state setters, each one state update.
     void setSelectedSection(EditorSection section);
     void setDrawingShown(bool shown);
-    void setWorkspacePreferences(const WorkspacePanelPreferences& preferences);
-    void setWireGaugeDisplaySystem(WireGaugeDisplaySystem system);
-    void setLengthDisplaySystem(LengthDisplaySystem system);
-    void setExportInProgress(bool running);
-    void setFileActionInProgress(bool running);
-    void setPreferencesDialogOpen(bool open);
+    void setWireGaugeDisplaySystem(WireGaugeDisplaySystem system) { preferences_->setWireGaugeDisplaySystem(system); }
+    void setLengthDisplaySystem(LengthDisplaySystem system) { preferences_->setLengthDisplaySystem(system); }
     void setAllWiresSameColor(bool same);
     void setGlobalCrossSectionMm2(double mm2);
     void setUseAwgGlobal(bool useAwg);
@@ -402,32 +391,15 @@ public:
     // The fixed text pair of the message shown when an edit fails.
     static QString changeNotAppliedText();
 
-    // --- Project file commands (main_page_file_commands.cpp). The file
-    // dialogs run modal event loops: fileActionInProgress is set before the
-    // file controller is called, so whatever arrives meanwhile finds the
-    // page consistent and no second command starts.
-    // Asks about unsaved changes, then for a template; installs a clean new
-    // project. Does nothing while a file action or export runs.
-    void newProject();
-    // Asks about unsaved changes, then opens a file through the controller.
-    void openProject();
-    // Saves to the session's file (or asks for one), or always asks when
-    // saveAs; shows the outcome and answers it. Busy at once while a file
-    // action or export runs.
-    ProjectFileActionResult saveProject(bool saveAs);
-    // True at once when clean; otherwise asks "Save changes?" and answers
-    // true for Don't Save and for a successful save, else false.
-    void allowDestructiveProjectAction(std::function<void(bool)> answer);
-    // Asks which kind of project to create; none when cancelled.
-    void chooseNewProjectTemplate(std::function<void(std::optional<NewProjectTemplate>)> answer);
-    // The message of a failed open by the kind of the error.
-    static QString projectOpenFailureMessage(const std::exception_ptr& error);
+    // --- Project file commands: new, open, save and save as, the
+    // unsaved-changes question and the project's file.
+    MainPageFileSession& fileSession() { return *fileSession_; }
+    const MainPageFileSession& fileSession() const { return *fileSession_; }
     // The window over which the page's own dialogs open.
     void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
     QWidget* dialogParent() const { return dialogParent_; }
 
-    // --- Exit request, shortcuts and the dialog commands
-    // (main_page_dialog_commands.cpp).
+    // --- Exit request and shortcuts (main_page_dialog_commands.cpp).
     // The answer to the host's request to close the application. Requests
     // that arrive while one is decided share its answer. Cancel at once
     // while a file action or export runs; otherwise the unsaved-changes
@@ -440,61 +412,16 @@ public:
     // their file command; anything else, and every key while a modal dialog
     // or a popup lies above the page, is passed on.
     KeyEventResult handleProjectFileShortcut(const QKeyEvent& event);
-    // One preferences dialog at a time; Save applies the three values, then
-    // stores them. A failed store keeps the applied values for this run and
-    // says so in the message bar.
-    void openPreferences();
-    // The information dialog with the program's version.
-    void openInfo();
-    // "2.0.1 (Build 7)", or the version alone when the trimmed build number
-    // is empty.
-    static QString versionText(const AppVersionInfo& info);
-    static QString preferencesNotSavedText();
 
-    // --- Exports (main_page_export_commands.cpp). An export may start while
-    // no export and no file action runs (PNG and PDF also need the drawing
-    // shown); the condition is checked when the command starts and again
-    // when its dialog hands over the settings. Rendering and building run
-    // on workers over copies; the save dialog and the messages stay on the
-    // UI thread. exportInProgress is set only while rendering and saving.
-    bool exportMayStart() const { return !exportInProgress_ && !fileActionInProgress_; }
-    void exportPng();
-    void exportPdf();
-    void exportExcel();
-    // The painter of the view the drawing panel shows; none in the
-    // cross-section view without a (known) run.
-    std::shared_ptr<const ProductionDrawingPainter> pngPainterForCurrentView(const DrawingTextCatalog& catalog) const;
-    // The export callbacks of the settings dialogs: true closes the dialog.
-    QFuture<bool> renderAndDeliverPng(std::shared_ptr<const ProductionDrawingPainter> painter,
-                                      const PngExportSettings& settings);
-    QFuture<bool> renderAndDeliverPdf(std::shared_ptr<const ProductionDrawingPainter> painter,
-                                      const ProfessionalDocumentExportSettings& settings,
-                                      WireGaugeDisplaySystem gaugeSystem, LengthDisplaySystem lengthSystem,
-                                      const ExportTextCatalog& texts);
-    // Renders and saves the workbook of the chosen unit; the answer tells
-    // whether it was saved, cancelled counting as done.
-    QFuture<bool> exportWorkbook(LengthDisplaySystem lengthSystem, const ExportTextCatalog& texts);
-    // The base of the PNG file name: the cable ID of the run shown in a
-    // cross-section ("cross-section" when that run is gone), else of the
-    // first run ("single-wires" without one). Empty IDs are passed on.
-    QString pngSuggestedCableId(const ProductionDrawingPainter& painter) const;
-    // The cable ID of the first run, or "single-wires" without one.
-    QString firstCableIdOrSingleWires() const;
+    // --- Preferences, the preferences and information dialogs and the
+    // workspace layout.
+    MainPagePreferences& preferences() { return *preferences_; }
+    const MainPagePreferences& preferences() const { return *preferences_; }
 
-    // --- Workspace layout (main_page_workspace.cpp).
-    // The column widths shown for the width below the header.
-    PanelWidths panelWidths(double availableWidth) const;
-    // Drag-delta callbacks of the two handles: the stored width plus the
-    // delta, clamped; nothing is saved during a drag. Ignored while the
-    // column is collapsed.
-    void resizeNavigation(double delta);
-    void resizeProperties(double delta);
-    // Collapse or expand, then save.
-    void toggleNavigationCollapsed();
-    void togglePropertiesCollapsed();
-    // Hands the preferences to the store without looking at the outcome:
-    // an error is logged, never passed on.
-    void saveWorkspacePreferences();
+    // --- Exports: PNG, PDF and the workbook.
+    MainPageExports& exports() { return *exports_; }
+    const MainPageExports& exports() const { return *exports_; }
+    bool exportMayStart() const { return exports_->mayStart(); }
 
 Q_SIGNALS:
     // Once per state update, after it.
@@ -514,9 +441,6 @@ private:
     void applyToWireEnd(CableSide side, int wireIndex, const std::function<void(WireEnd&)>& change);
     void applyToWire(int wireIndex, const std::function<void(Wire&)>& change);
 
-    void loadWorkspacePreferences();
-    void loadWireGaugeDisplayPreference();
-    void loadLengthDisplayPreference();
     // Dirty check of refreshDirtyState; keeps the snapshot it took as the
     // state the next change starts from.
     void compareWithCleanSnapshot();
@@ -524,30 +448,18 @@ private:
     void restoreProject(const ProjectPersistenceSnapshot& snapshot);
     void decideExit();
     void finishExitDecision(ExitAnswer answer);
-    void applyPreferences(const PreferencesDialogResult& result);
     void installProjectFileShortcuts();
-    std::shared_ptr<BinaryFileDelivery> exportDelivery();
-    static AppVersionSource programVersionSource();
 
     MainPageErrorReporter errorReporter_;
-    std::shared_ptr<PreferenceKeyValueStore> preferences_;
-    KeyValueWorkspacePanelPreferenceStore workspaceStore_;
-    KeyValueWireGaugeDisplayPreferenceStore wireGaugeStore_;
-    KeyValueLengthDisplayPreferenceStore lengthStore_;
-    // Shared, so that a file action keeps it alive through its modal
-    // dialogs whatever happens to the page meanwhile.
-    std::shared_ptr<ProjectFileController> projectFileController_;
-    std::function<LanguageMode()> languageMode_;
-    std::function<void(LanguageMode)> onLanguageModeChanged_;
-    UrlOpener urlOpener_;
-    AppVersionSource versionInfo_;
     // The callers waiting for the exit decision that runs; empty when none
     // runs.
     std::vector<std::function<void(ExitAnswer)>> pendingExitResponse_;
     // The application's key filter of the file shortcuts, while started.
     std::unique_ptr<QObject> shortcutFilter_;
-    std::shared_ptr<BinaryFileDelivery> exportDelivery_;
     QPointer<QWidget> dialogParent_;
+    std::unique_ptr<MainPageFileSession> fileSession_;
+    std::unique_ptr<MainPageExports> exports_;
+    std::unique_ptr<MainPagePreferences> preferences_;
 
     // Shared: views update one turn after the state changed, so a replaced
     // project lives on until the views that still show it are updated.
@@ -561,16 +473,10 @@ private:
     bool drawingShown_ = false;
     bool allWiresSameColor_ = true;
     EditorSection selectedSection_ = EditorSection::cable;
-    bool exportInProgress_ = false;
-    bool fileActionInProgress_ = false;
     bool isDirty_ = false;
     bool forceDirty_ = false;
     int panelGeneration_ = 0;
     DrawingViewController drawingViewController_;
-    WorkspacePanelPreferences workspacePreferences_;
-    WireGaugeDisplaySystem wireGaugeDisplaySystem_ = WireGaugeDisplaySystem::metric;
-    LengthDisplaySystem lengthDisplaySystem_ = LengthDisplaySystem::metric;
-    bool preferencesDialogOpen_ = false;
     std::set<CableEndKey> breakoutEligible_;
     QSet<QString> draftNoteIds_;
     GlobalLengths globalLengths_;

@@ -746,7 +746,7 @@ void MainPageController::selectEditorSection(EditorSection section) {
 }
 
 void MainPageController::toggleDrawing() {
-    if (fileActionInProgress_ || exportInProgress_) return;
+    if (fileActionInProgress() || exportInProgress()) return;
     update([&] { drawingShown_ = !drawingShown_; });
 }
 

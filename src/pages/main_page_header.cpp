@@ -30,7 +30,7 @@ AppHeaderFields mainPageHeaderFields(MainPageController& page) {
     const bool exporting = page.exportInProgress();
     const bool filing = page.fileActionInProgress();
     const bool exportsOffered = page.drawingShown() && !filing;
-    const std::optional<QString>& fileName = page.projectFileController().session().fileName();
+    const std::optional<QString>& fileName = page.fileSession().controller().session().fileName();
 
     AppHeaderFields fields{
         .projectTitle = fileName ? *fileName : fixedText(QStringLiteral("Untitled"), QStringLiteral("Unbenannt")),
@@ -46,18 +46,18 @@ AppHeaderFields mainPageHeaderFields(MainPageController& page) {
     if (!exporting && !filing)
         fields.onToggleDrawing = command([](MainPageController& p) { p.toggleDrawing(); });
     if (!exporting) {
-        fields.onNewProject = command([](MainPageController& p) { p.newProject(); });
-        fields.onOpenProject = command([](MainPageController& p) { p.openProject(); });
-        fields.onSaveProject = command([](MainPageController& p) { p.saveProject(false); });
-        fields.onSaveProjectAs = command([](MainPageController& p) { p.saveProject(true); });
+        fields.onNewProject = command([](MainPageController& p) { p.fileSession().newProject(); });
+        fields.onOpenProject = command([](MainPageController& p) { p.fileSession().openProject(); });
+        fields.onSaveProject = command([](MainPageController& p) { p.fileSession().saveProject(false); });
+        fields.onSaveProjectAs = command([](MainPageController& p) { p.fileSession().saveProject(true); });
     }
     if (exportsOffered) {
-        fields.onExportPng = command([](MainPageController& p) { p.exportPng(); });
-        fields.onExportPdf = command([](MainPageController& p) { p.exportPdf(); });
-        fields.onExportExcel = command([](MainPageController& p) { p.exportExcel(); });
+        fields.onExportPng = command([](MainPageController& p) { p.exports().exportPng(); });
+        fields.onExportPdf = command([](MainPageController& p) { p.exports().exportPdf(); });
+        fields.onExportExcel = command([](MainPageController& p) { p.exports().exportExcel(); });
     }
-    fields.onOpenPreferences = command([](MainPageController& p) { p.openPreferences(); });
-    fields.onOpenInfo = command([](MainPageController& p) { p.openInfo(); });
+    fields.onOpenPreferences = command([](MainPageController& p) { p.preferences().openPreferences(); });
+    fields.onOpenInfo = command([](MainPageController& p) { p.preferences().openInfo(); });
     return fields;
 }
 

@@ -12,52 +12,17 @@
 
 namespace veltrion {
 
-PanelWidths MainPageController::panelWidths(double availableWidth) const {
-    return veltrion::panelWidths(workspacePreferences_, availableWidth);
-}
-
-void MainPageController::resizeNavigation(double delta) {
-    if (workspacePreferences_.navigationCollapsed()) return;
-    setWorkspacePreferences(
-        workspacePreferences_.copyWith({.navigationWidth = workspacePreferences_.navigationWidth() + delta}));
-}
-
-void MainPageController::resizeProperties(double delta) {
-    if (workspacePreferences_.propertiesCollapsed()) return;
-    setWorkspacePreferences(
-        workspacePreferences_.copyWith({.propertiesWidth = workspacePreferences_.propertiesWidth() + delta}));
-}
-
-void MainPageController::toggleNavigationCollapsed() {
-    setWorkspacePreferences(
-        workspacePreferences_.copyWith({.navigationCollapsed = !workspacePreferences_.navigationCollapsed()}));
-    saveWorkspacePreferences();
-}
-
-void MainPageController::togglePropertiesCollapsed() {
-    setWorkspacePreferences(
-        workspacePreferences_.copyWith({.propertiesCollapsed = !workspacePreferences_.propertiesCollapsed()}));
-    saveWorkspacePreferences();
-}
-
-void MainPageController::saveWorkspacePreferences() {
-    try {
-        workspaceStore_.save(workspacePreferences_.normalized());
-    } catch (...) {
-        logMainPageError(std::current_exception(), QStringLiteral("while saving the workspace preferences"));
-    }
-}
-
 void updateWorkspaceRow(WorkspaceRow& row, MainPageController& page) {
     const QPointer<MainPageController> self(&page);
-    const auto call = [self](void (MainPageController::*command)()) {
-        return [self, command] {
-            if (self) (self.data()->*command)();
+    const QPointer<MainPagePreferences> layout(&page.preferences());
+    const auto call = [layout](void (MainPagePreferences::*command)()) {
+        return [layout, command] {
+            if (layout) (layout.data()->*command)();
         };
     };
-    const auto resize = [self](void (MainPageController::*command)(double)) {
-        return [self, command](double delta) {
-            if (self) (self.data()->*command)(delta);
+    const auto resize = [layout](void (MainPagePreferences::*command)(double)) {
+        return [layout, command](double delta) {
+            if (layout) (layout.data()->*command)(delta);
         };
     };
     const WorkspacePanelPreferences& preferences = page.workspacePreferences();
@@ -69,16 +34,16 @@ void updateWorkspaceRow(WorkspaceRow& row, MainPageController& page) {
             [self](EditorSection section) {
                 if (self) self->setSelectedSection(section);
             },
-        .width = page.panelWidths(row.width()).navigation,
+        .width = page.preferences().panelWidths(row.width()).navigation,
         .collapsed = preferences.navigationCollapsed(),
-        .onToggleCollapsed = call(&MainPageController::toggleNavigationCollapsed),
+        .onToggleCollapsed = call(&MainPagePreferences::toggleNavigationCollapsed),
     });
 
     if (preferences.navigationCollapsed())
         row.navigationHandle().setFields({.width = workspace_layout::navigationHandleWidth});
     else
-        row.navigationHandle().setFields({.onDragDelta = resize(&MainPageController::resizeNavigation),
-                                          .onDragEnd = call(&MainPageController::saveWorkspacePreferences),
+        row.navigationHandle().setFields({.onDragDelta = resize(&MainPagePreferences::resizeNavigation),
+                                          .onDragEnd = call(&MainPagePreferences::saveWorkspacePreferences),
                                           .width = workspace_layout::navigationHandleWidth});
 
     if (preferences.propertiesCollapsed())
@@ -86,16 +51,16 @@ void updateWorkspaceRow(WorkspaceRow& row, MainPageController& page) {
             {.width = workspace_layout::collapsedPropertiesHandleWidth,
              .tooltip = fixedText(QStringLiteral("Expand properties"), QStringLiteral("Eigenschaften einblenden")),
              .icon = appIcon(AppIconRole::chevronRight, QColor::fromRgba(appLightColorScheme.onSurfaceVariant)),
-             .onExpand = call(&MainPageController::togglePropertiesCollapsed)});
+             .onExpand = call(&MainPagePreferences::togglePropertiesCollapsed)});
     else
-        row.propertiesHandle().setFields({.onDragDelta = resize(&MainPageController::resizeProperties),
-                                          .onDragEnd = call(&MainPageController::saveWorkspacePreferences),
+        row.propertiesHandle().setFields({.onDragDelta = resize(&MainPagePreferences::resizeProperties),
+                                          .onDragEnd = call(&MainPagePreferences::saveWorkspacePreferences),
                                           .width = workspace_layout::propertiesHandleWidth});
 
     row.setPropertiesCollapsed(preferences.propertiesCollapsed());
-    row.setOnCollapseProperties(call(&MainPageController::togglePropertiesCollapsed));
-    row.setPanelWidths([self](double availableWidth) {
-        return self ? self->panelWidths(availableWidth) : PanelWidths{};
+    row.setOnCollapseProperties(call(&MainPagePreferences::togglePropertiesCollapsed));
+    row.setPanelWidths([layout](double availableWidth) {
+        return layout ? layout->panelWidths(availableWidth) : PanelWidths{};
     });
     row.relayout();
 }

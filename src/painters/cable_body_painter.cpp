@@ -80,8 +80,10 @@ std::vector<LinearDimensionLayout> CableBodyPainter::paintAnnotations(
     if (!values_.showDimensionLabels) return placed;
 
     std::vector<QRectF> obstacles(obstacleRects.begin(), obstacleRects.end());
+    std::optional<QRectF> identification;
     if (values_.showCableIdOnDrawing && !isBlank(values_.cableId)) {
-        obstacles.push_back(cableIdentificationBounds(values_.cableId, r, obstacleRects));
+        identification = cableIdentificationBounds(values_.cableId, r, obstacleRects);
+        obstacles.push_back(*identification);
     }
     PlacedDimensions avoided(existingDimensions);
     const auto drawPlaced = [&](const LinearDimensionLayout& layout, double preferredLaneDirection = 1) {
@@ -96,7 +98,24 @@ std::vector<LinearDimensionLayout> CableBodyPainter::paintAnnotations(
     const double laneY = shieldDimensionLaneY.value_or(r.top() - 22);
     for (const LinearDimensionLayout& layout :
          jacketWindowDimensionLayouts(values_.drawingTexts, r, system, values_.jacketWindows, laneY - 36)) {
+        // The extension lines hang below the line, as long as it lies above
+        // the jacket, wherever the line goes. Where one would pass through
+        // the cable identification, the line keeps out of the stretch above
+        // the identification that length: the dimension then lies clear
+        // above it, extension lines and all.
+        const std::size_t plain = obstacles.size();
+        if (identification) {
+            for (const std::optional<QPointF>& origin : {layout.startExtensionOrigin, layout.endExtensionOrigin}) {
+                if (!origin || !(origin->x() > identification->left() && origin->x() < identification->right())) {
+                    continue;
+                }
+                const double hanging = origin->y() - layout.lineY();
+                obstacles.push_back(QRectF(QPointF(origin->x() - 0.5, identification->top() - hanging),
+                                           QPointF(origin->x() + 0.5, identification->bottom())));
+            }
+        }
         drawPlaced(layout, -1);
+        obstacles.resize(plain);
     }
     for (const LinearDimensionLayout& layout :
          jacketExposureDimensionLayouts(values_.jacketCutouts, system, laneY - 18)) {

@@ -49,6 +49,8 @@ constexpr double identificationSpacing = 6;
 constexpr double identificationOffset = 8;
 constexpr double identificationPaddingX = 8;
 constexpr double identificationPaddingY = 4;
+// How far a stacked identification's leader passes beside the boxes below.
+constexpr double identificationLeaderClearance = 2;
 
 // A one-line text cut to `maxWidth`, laid out once more at the smaller size
 // when it had to be cut.
@@ -231,10 +233,28 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
         DrawingTextLayout layout = fittedText(text, style, identificationMaxWidth, 10);
         const double w = layout.width();
         const double h = layout.height();
-        const double boxLeft =
+        double boxLeft =
             sideA ? jacket.left() - identificationOffset : jacket.right() + identificationOffset - (w + 2 * identificationPaddingX);
-        const QRectF box(QPointF(boxLeft, y - h - 2 * identificationPaddingY),
-                         QPointF(boxLeft + w + 2 * identificationPaddingX, y));
+        // The leader of a box stacked above others runs down to the anchor
+        // beside them, not through their texts: the box moves outward (away
+        // from the jacket) as far as that takes. The leader rises from the
+        // anchor outward, so it clears a box below when it passes the box's
+        // outer bottom corner.
+        const double boxWidth = w + 2 * identificationPaddingX;
+        const double leaderRise = anchor.y() - y;
+        for (const PreparedCableEndIdentification& below : prepared) {
+            const QRectF clear = inflatedRect(below.boxRect, identificationLeaderClearance);
+            const double fraction = (anchor.y() - clear.bottom()) / leaderRise;
+            if (!(fraction > 0) || !std::isfinite(fraction)) continue;
+            if (sideA) {
+                const double startX = anchor.x() + (clear.left() - anchor.x()) / fraction;
+                boxLeft = std::min(boxLeft, startX - boxWidth);
+            } else {
+                const double startX = anchor.x() + (clear.right() - anchor.x()) / fraction;
+                boxLeft = std::max(boxLeft, startX);
+            }
+        }
+        const QRectF box(QPointF(boxLeft, y - h - 2 * identificationPaddingY), QPointF(boxLeft + boxWidth, y));
         const QPointF leaderStart = sideA ? box.bottomRight() : box.bottomLeft();
         prepared.push_back({.boxRect = box,
                             .textRect = QRectF(boxLeft + identificationPaddingX, box.top() + identificationPaddingY, w, h),

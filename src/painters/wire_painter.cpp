@@ -706,6 +706,16 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         sharedSlots[s].emplace(shared, connectorWirePieces[s]);
     }
     const std::array<const SharedDimensionObstacles*, 2> sharedConnectorObstacles{&*sharedSlots[0], &*sharedSlots[1]};
+    // A breakout dimension shared by several wires stands for the whole fan
+    // of its side, and its text is wide: at a side without a connector the
+    // wires' pieces are obstacles to it too (as at a connector), so it is
+    // moved lane by lane beyond the fan instead of lying on it.
+    std::array<std::optional<SharedDimensionObstacles>, 2> fanSlots;
+    for (std::size_t s = 0; s < 2; ++s) {
+        if (connectorWirePieces[s] || !groups[s][static_cast<std::size_t>(WireDimensionKind::breakout)]) continue;
+        fanSlots[s].emplace(in.labelBounds,
+                            std::make_shared<ConnectorWirePieceObstacles>(finalPieces[s], strokeWidths));
+    }
     const SharedDimensionObstacles noSharedObstacles;
     auto place = [&](const LinearDimensionLayout& layout, const std::vector<QRectF>& occupied, double direction,
                      const SharedDimensionObstacles& shared) {
@@ -821,7 +831,9 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
             if (!consumed[s] && breakout) {
                 std::vector<QRectF> occupied = spliceObstacles[s];
                 append(occupied, shieldTerminationObstacles[s]);
-                breakout = place(*breakout, occupied, 1, *sharedConnectorObstacles[s]);
+                const bool shared = groups[s][static_cast<std::size_t>(WireDimensionKind::breakout)].has_value();
+                breakout = place(*breakout, occupied, 1,
+                                 shared && fanSlots[s] ? *fanSlots[s] : *sharedConnectorObstacles[s]);
             } else {
                 breakout.reset();
             }

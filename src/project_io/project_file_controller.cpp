@@ -3,6 +3,7 @@
 #include "models/cable.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
+#include "project_io/safe_project_file_writer.h"
 #include "utils/errors.h"
 #include "utils/text.h"
 
@@ -12,20 +13,33 @@ namespace veltrion {
 
 namespace {
 
-// Marks the session busy for the lifetime of one action, so that every way
-// out of the action, a thrown error included, clears the mark again.
-class BusyScope {
+// Holds the container bytes made at once, for formats that cannot split
+// their writing.
+class EncodedProjectFile final : public PreparedProjectFile {
 public:
-    explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
-    ~BusyScope() { busy_ = false; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
+    explicit EncodedProjectFile(QByteArray bytes) : bytes_(std::move(bytes)) {}
+    QByteArray encode() const override { return bytes_; }
 
 private:
-    bool& busy_;
+    QByteArray bytes_;
+};
+
+// What a piece of file work leaves for the step after it.
+struct WorkOutcome {
+    std::exception_ptr error;
+    bool notDurable = false;
 };
 
 }  // namespace
+
+std::shared_ptr<const PreparedProjectFile> ProjectFileFormat::prepareProject(const CableProject& project) const {
+    return std::make_shared<EncodedProjectFile>(writeProject(project));
+}
+
+void runProjectFileWorkInPlace(std::function<void()> work, std::function<void()> done) {
+    work();
+    done();
+}
 
 // --- ProjectFileActionResult
 
@@ -92,60 +106,161 @@ ProjectFileController::ProjectFileController(std::shared_ptr<ProjectFileStorage>
     : storage_(std::move(storage)), format_(std::move(format)) {}
 
 ProjectFileActionResult ProjectFileController::open(const ProjectLoadedCallback& onProjectLoaded) {
-    if (session_.busy_) return ProjectFileActionResult::busyResult();
-    const BusyScope busy(session_.busy_);
+    std::optional<ProjectFileActionResult> outcome;
+    openWith(runProjectFileWorkInPlace, onProjectLoaded,
+             [&outcome](const ProjectFileActionResult& result) { outcome = result; });
+    return *outcome;
+}
+
+void ProjectFileController::open(const ProjectFileWorkRunner& run, OpenDone done) {
+    const auto received = std::make_shared<std::unique_ptr<CableProject>>();
+    openWith(
+        run, [received](std::unique_ptr<CableProject> project) { *received = std::move(project); },
+        [received, done = std::move(done)](const ProjectFileActionResult& result) {
+            done(result, std::move(*received));
+        });
+}
+
+void ProjectFileController::openWith(const ProjectFileWorkRunner& run, ProjectLoadedCallback receive,
+                                     SaveDone done) {
+    if (session_.busy_) return done(ProjectFileActionResult::busyResult());
+    session_.busy_ = true;
     try {
-        std::optional<ProjectFileSelection> selection = storage_->chooseProjectToOpen();
-        if (!selection) return ProjectFileActionResult::cancelledResult();
-        LoadedProjectFile loaded = format_->readProject(selection->bytes);
-        // Counted before the hand-over: the receiver owns the project and may
-        // change it at once.
-        const bool requiresMigrationSave =
-            loaded.project->engineeringReviews().size() > loaded.storedEngineeringReviewCount;
-        onProjectLoaded(std::move(loaded.project));
-        session_.setDocumentLocation(std::move(selection->fileName), std::move(selection->location));
-        return ProjectFileActionResult::opened(requiresMigrationSave);
+        std::optional<ProjectFileToOpen> chosen = storage_->chooseProjectFileToOpen();
+        if (!chosen) return finish(done, ProjectFileActionResult::cancelledResult());
+        struct Reading {
+            WorkOutcome outcome;
+            LoadedProjectFile loaded;
+            bool requiresMigrationSave = false;
+        };
+        const auto reading = std::make_shared<Reading>();
+        const auto file = std::make_shared<ProjectFileToOpen>(std::move(*chosen));
+        run(
+            [reading, file, format = format_] {
+                try {
+                    reading->loaded = format->readProject(file->readBytes());
+                    // Counted before the hand-over: the receiver owns the
+                    // project and may change it at once.
+                    reading->requiresMigrationSave = reading->loaded.project->engineeringReviews().size() >
+                                                     reading->loaded.storedEngineeringReviewCount;
+                } catch (...) {
+                    reading->outcome.error = std::current_exception();
+                }
+            },
+            [this, reading, file, receive = std::move(receive), done] {
+                if (reading->outcome.error)
+                    return finish(done, ProjectFileActionResult::failed(reading->outcome.error));
+                try {
+                    receive(std::move(reading->loaded.project));
+                } catch (...) {
+                    return finish(done, ProjectFileActionResult::failed(std::current_exception()));
+                }
+                session_.setDocumentLocation(std::move(file->fileName), std::move(file->location));
+                finish(done, ProjectFileActionResult::opened(reading->requiresMigrationSave));
+            });
     } catch (...) {
-        return ProjectFileActionResult::failed(std::current_exception());
+        finish(done, ProjectFileActionResult::failed(std::current_exception()));
     }
 }
 
 ProjectFileActionResult ProjectFileController::save(const CableProject& project) {
-    if (session_.busy_) return ProjectFileActionResult::busyResult();
-    const BusyScope busy(session_.busy_);
-    try {
-        // Encoded before any dialog: a project that cannot be written fails
-        // without asking the user for a place first.
-        const QByteArray bytes = format_->writeProject(project);
-        if (!session_.location_) return saveBytesAs(bytes, project);
-        // A copy: the session may be cleared while the write waits.
-        const ProjectNativeLocation location = *session_.location_;
-        storage_->saveProjectToLocation(bytes, location);
-        return ProjectFileActionResult::succeededResult();
-    } catch (...) {
-        return ProjectFileActionResult::failed(std::current_exception());
-    }
+    std::optional<ProjectFileActionResult> outcome;
+    save(project, false, runProjectFileWorkInPlace, [&outcome](const ProjectFileActionResult& result) { outcome = result; });
+    return *outcome;
 }
 
 ProjectFileActionResult ProjectFileController::saveAs(const CableProject& project) {
-    if (session_.busy_) return ProjectFileActionResult::busyResult();
-    const BusyScope busy(session_.busy_);
+    std::optional<ProjectFileActionResult> outcome;
+    save(project, true, runProjectFileWorkInPlace, [&outcome](const ProjectFileActionResult& result) { outcome = result; });
+    return *outcome;
+}
+
+void ProjectFileController::save(const CableProject& project, bool saveAs, const ProjectFileWorkRunner& run,
+                                 SaveDone done) {
+    if (session_.busy_) return done(ProjectFileActionResult::busyResult());
+    session_.busy_ = true;
     try {
-        const QByteArray bytes = format_->writeProject(project);
-        return saveBytesAs(bytes, project);
+        const std::shared_ptr<const PreparedProjectFile> prepared = format_->prepareProject(project);
+        const QString suggested = suggestedFileName(project);
+        const auto bytes = std::make_shared<QByteArray>();
+        const auto encoding = std::make_shared<WorkOutcome>();
+        // Encoded before any dialog: a project that cannot be written fails
+        // without asking the user for a place first.
+        run(
+            [prepared, bytes, encoding] {
+                try {
+                    *bytes = prepared->encode();
+                } catch (...) {
+                    encoding->error = std::current_exception();
+                }
+            },
+            [this, saveAs, bytes, encoding, suggested, run, done] {
+                if (encoding->error) return finish(done, ProjectFileActionResult::failed(encoding->error));
+                if (saveAs || !session_.location_) return saveBytesAs(bytes, suggested, run, done);
+                // A copy: the session may be cleared while the write waits.
+                const ProjectNativeLocation location = *session_.location_;
+                const auto writing = std::make_shared<WorkOutcome>();
+                run(
+                    [storage = storage_, bytes, location, writing] {
+                        try {
+                            storage->saveProjectToLocation(*bytes, location);
+                        } catch (...) {
+                            writing->error = std::current_exception();
+                        }
+                    },
+                    [this, writing, done] {
+                        finish(done, writing->error ? ProjectFileActionResult::failed(writing->error)
+                                                    : ProjectFileActionResult::succeededResult());
+                    });
+            });
     } catch (...) {
-        return ProjectFileActionResult::failed(std::current_exception());
+        finish(done, ProjectFileActionResult::failed(std::current_exception()));
     }
 }
 
-ProjectFileActionResult ProjectFileController::saveBytesAs(const QByteArray& bytes, const CableProject& project) {
-    std::optional<ProjectFileSaveResult> saved = storage_->saveProjectAs(bytes, suggestedFileName(project));
-    if (!saved) return ProjectFileActionResult::cancelledResult();
-    // Recorded even when the write then failed: the chosen file holds the
-    // new content, and the next save must go there.
-    session_.setDocumentLocation(std::move(saved->fileName), std::move(saved->location));
-    if (saved->writeError) return ProjectFileActionResult::failed(saved->writeError);
-    return ProjectFileActionResult::succeededResult();
+void ProjectFileController::saveBytesAs(std::shared_ptr<const QByteArray> bytes, const QString& suggestedFileName,
+                                        const ProjectFileWorkRunner& run, SaveDone done) {
+    try {
+        if (!storage_->choosesSaveLocationApart()) {
+            std::optional<ProjectFileSaveResult> saved = storage_->saveProjectAs(*bytes, suggestedFileName);
+            if (!saved) return finish(done, ProjectFileActionResult::cancelledResult());
+            // Recorded even when the write then failed: the chosen file
+            // holds the new content, and the next save must go there.
+            session_.setDocumentLocation(std::move(saved->fileName), std::move(saved->location));
+            return finish(done, saved->writeError ? ProjectFileActionResult::failed(saved->writeError)
+                                                  : ProjectFileActionResult::succeededResult());
+        }
+        std::optional<ProjectFileSaveLocation> chosen = storage_->chooseSaveLocation(suggestedFileName);
+        if (!chosen) return finish(done, ProjectFileActionResult::cancelledResult());
+        const auto target = std::make_shared<ProjectFileSaveLocation>(std::move(*chosen));
+        const auto writing = std::make_shared<WorkOutcome>();
+        run(
+            [storage = storage_, bytes, target, writing] {
+                try {
+                    storage->saveProjectToLocation(*bytes, target->location);
+                } catch (const ProjectFileNotDurableError&) {
+                    writing->error = std::current_exception();
+                    writing->notDurable = true;
+                } catch (...) {
+                    writing->error = std::current_exception();
+                }
+            },
+            [this, target, writing, done] {
+                // As above: a write that failed only after the new content
+                // took the name leaves the new file there.
+                if (!writing->error || writing->notDurable)
+                    session_.setDocumentLocation(target->fileName, target->location);
+                finish(done, writing->error ? ProjectFileActionResult::failed(writing->error)
+                                            : ProjectFileActionResult::succeededResult());
+            });
+    } catch (...) {
+        finish(done, ProjectFileActionResult::failed(std::current_exception()));
+    }
+}
+
+void ProjectFileController::finish(const SaveDone& done, const ProjectFileActionResult& result) {
+    session_.busy_ = false;
+    done(result);
 }
 
 QString ProjectFileController::suggestedFileName(const CableProject& project) const {

@@ -110,10 +110,21 @@ struct LoadedProjectFile {
     std::size_t storedEngineeringReviewCount = 0;
 };
 
+// What one save writes, taken from the project when the save starts: it no
+// longer depends on the project, so the container can be made on another
+// thread while the project is edited.
+class PreparedProjectFile {
+public:
+    virtual ~PreparedProjectFile() = default;
+    // The container bytes; raises what encoding raises. Any thread.
+    virtual QByteArray encode() const = 0;
+};
+
 // The file format behind the controller: the container with the mapper or
 // migration of every format version on reading, the current format's
 // mapper and the container on writing. Both raise on failure, a
 // ProjectFileException for everything that the file layers detect.
+// readProject and a prepared file's encode may run on any thread.
 class ProjectFileFormat {
 public:
     virtual ~ProjectFileFormat() = default;
@@ -121,7 +132,18 @@ public:
     virtual LoadedProjectFile readProject(const QByteArray& bytes) const = 0;
     // The container bytes of a new file of the current format.
     virtual QByteArray writeProject(const CableProject& project) const = 0;
+    // The part of writeProject that needs the project. The default encodes
+    // the whole container at once.
+    virtual std::shared_ptr<const PreparedProjectFile> prepareProject(const CableProject& project) const;
 };
+
+// Runs the file work of an action (reading and decoding, or encoding and
+// writing), which touches nothing but what it was given, then `done` on
+// the thread that called the action. The work never throws.
+using ProjectFileWorkRunner = std::function<void(std::function<void()> work, std::function<void()> done)>;
+
+// Runs the work and then `done` at once, on the calling thread.
+void runProjectFileWorkInPlace(std::function<void()> work, std::function<void()> done);
 
 // The one entry point of the shell's open, save and save-as commands. Runs
 // one action at a time: the session is marked busy before the first dialog
@@ -150,14 +172,34 @@ public:
     // when the write failed after the new file had taken the chosen name.
     ProjectFileActionResult saveAs(const CableProject& project);
 
+    // The same actions with their file work handed to `run`: the dialogs
+    // run at once on the calling thread, reading and decoding or encoding
+    // and writing through the runner, and `done` gets the outcome on the
+    // calling thread (an opened project with a succeeded result). The
+    // session stays busy and names a new file only when `done` runs; the
+    // runner must call `done` while the controller lives. A save encodes
+    // before it asks where to save, so a project that cannot be written
+    // fails without a dialog; it writes what the project held at the call.
+    using OpenDone = std::function<void(const ProjectFileActionResult&, std::unique_ptr<CableProject>)>;
+    using SaveDone = std::function<void(const ProjectFileActionResult&)>;
+    void open(const ProjectFileWorkRunner& run, OpenDone done);
+    void save(const CableProject& project, bool saveAs, const ProjectFileWorkRunner& run, SaveDone done);
+
     // The session's file name, else the trimmed document number, else the
     // trimmed cable ID of the first cable run, else "veltrion-project";
     // always a clean name ending in ".velt".
     QString suggestedFileName(const CableProject& project) const;
 
 private:
-    // Asks for a location for the encoded project and writes there.
-    ProjectFileActionResult saveBytesAs(const QByteArray& bytes, const CableProject& project);
+    // Asks for a location for the encoded bytes and writes there; `done`
+    // gets the result.
+    void saveBytesAs(std::shared_ptr<const QByteArray> bytes, const QString& suggestedFileName,
+                     const ProjectFileWorkRunner& run, SaveDone done);
+    // The open with its receiver, which may throw: the open then fails and
+    // the session keeps its file.
+    void openWith(const ProjectFileWorkRunner& run, ProjectLoadedCallback receive, SaveDone done);
+    // Ends the action: the session is no longer busy, then `done`.
+    void finish(const SaveDone& done, const ProjectFileActionResult& result);
 
     std::shared_ptr<ProjectFileStorage> storage_;
     std::shared_ptr<const ProjectFileFormat> format_;

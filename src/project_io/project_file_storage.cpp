@@ -120,8 +120,23 @@ std::optional<ProjectFileSelection> NativeProjectFileStorage::chooseProjectToOpe
                                 ProjectNativeLocation{chosen->path}};
 }
 
-std::optional<ProjectFileSaveResult> NativeProjectFileStorage::saveProjectAs(const QByteArray& bytes,
-                                                                             const QString& suggestedFileName) {
+std::optional<ProjectFileToOpen> ProjectFileStorage::chooseProjectFileToOpen() {
+    std::optional<ProjectFileSelection> selection = chooseProjectToOpen();
+    if (!selection) return std::nullopt;
+    return ProjectFileToOpen{std::move(selection->fileName), std::move(selection->location),
+                             [bytes = std::move(selection->bytes)] { return bytes; }};
+}
+
+std::optional<ProjectFileSaveLocation> ProjectFileStorage::chooseSaveLocation(const QString&) { return std::nullopt; }
+
+std::optional<ProjectFileToOpen> NativeProjectFileStorage::chooseProjectFileToOpen() {
+    std::optional<ChosenProjectFile> chosen = dialogs_->chooseFileToOpen(projectFileTypeGroups());
+    if (!chosen) return std::nullopt;
+    return ProjectFileToOpen{projectFileNameFromPath(chosen->displayName), ProjectNativeLocation{chosen->path},
+                             std::move(chosen->readBytes)};
+}
+
+std::optional<ProjectFileSaveLocation> NativeProjectFileStorage::chooseSaveLocation(const QString& suggestedFileName) {
     const std::optional<QString> chosen =
         dialogs_->chooseSavePath(projectFileTypeGroups(), normalizeProjectFileName(suggestedFileName));
     if (!chosen) return std::nullopt;
@@ -130,7 +145,15 @@ std::optional<ProjectFileSaveResult> NativeProjectFileStorage::saveProjectAs(con
     // different file, which must not be replaced without asking.
     if (path != *chosen && writer_.fileSystem().exists(path) && !dialogs_->confirmOverwrite(path))
         return std::nullopt;
-    ProjectFileSaveResult saved{projectFileNameFromPath(path), ProjectNativeLocation{path}, {}};
+    return ProjectFileSaveLocation{projectFileNameFromPath(path), ProjectNativeLocation{path}};
+}
+
+std::optional<ProjectFileSaveResult> NativeProjectFileStorage::saveProjectAs(const QByteArray& bytes,
+                                                                             const QString& suggestedFileName) {
+    const std::optional<ProjectFileSaveLocation> chosen = chooseSaveLocation(suggestedFileName);
+    if (!chosen) return std::nullopt;
+    const QString& path = chosen->location.path;
+    ProjectFileSaveResult saved{chosen->fileName, chosen->location, {}};
     try {
         writer_.write(path, bytes);
     } catch (const ProjectFileNotDurableError&) {

@@ -44,9 +44,31 @@ struct ProjectFileSaveResult {
     friend bool operator==(const ProjectFileSaveResult&, const ProjectFileSaveResult&) = default;
 };
 
+// A project file the user chose to open, not read yet: readBytes reads its
+// whole content (throwing when it cannot) and may run on any thread.
+struct ProjectFileToOpen {
+    QString fileName;
+    ProjectNativeLocation location;
+    std::function<QByteArray()> readBytes;
+};
+
+// Where the user chose to save, not written yet.
+struct ProjectFileSaveLocation {
+    QString fileName;
+    ProjectNativeLocation location;
+
+    friend bool operator==(const ProjectFileSaveLocation&, const ProjectFileSaveLocation&) = default;
+};
+
 // The user's project files: choose one and read it, choose where to save and
 // write there, or write again to a location chosen earlier. Dialog, read and
 // write failures pass to the caller; a cancelled dialog gives nothing.
+//
+// The dialogs belong to the UI thread. So that reading and writing need
+// not, a storage may also offer its dialogs apart from the file work:
+// chooseProjectFileToOpen (whose default reads at once through
+// chooseProjectToOpen), and chooseSaveLocation when choosesSaveLocationApart
+// says so, after which the bytes go through saveProjectToLocation.
 class ProjectFileStorage {
 public:
     virtual ~ProjectFileStorage() = default;
@@ -54,7 +76,13 @@ public:
     virtual std::optional<ProjectFileSelection> chooseProjectToOpen() = 0;
     virtual std::optional<ProjectFileSaveResult> saveProjectAs(const QByteArray& bytes,
                                                                const QString& suggestedFileName) = 0;
+    // May run on any thread, one write at a time.
     virtual void saveProjectToLocation(const QByteArray& bytes, const ProjectNativeLocation& location) = 0;
+
+    virtual std::optional<ProjectFileToOpen> chooseProjectFileToOpen();
+    virtual bool choosesSaveLocationApart() const { return false; }
+    // The save dialog alone; nothing unless choosesSaveLocationApart.
+    virtual std::optional<ProjectFileSaveLocation> chooseSaveLocation(const QString& suggestedFileName);
 };
 
 // A group of file types that a file dialog offers under one label.
@@ -138,6 +166,14 @@ public:
     // location, with the error.
     std::optional<ProjectFileSaveResult> saveProjectAs(const QByteArray& bytes,
                                                        const QString& suggestedFileName) override;
+
+    // The open dialog; the chosen file is read by readProjectFileBytes when
+    // the answer's reader is called.
+    std::optional<ProjectFileToOpen> chooseProjectFileToOpen() override;
+    bool choosesSaveLocationApart() const override { return true; }
+    // The save dialog with saveProjectAs's completion of the extension and
+    // its second question before a completed name replaces a file.
+    std::optional<ProjectFileSaveLocation> chooseSaveLocation(const QString& suggestedFileName) override;
 
     // Writes to the stored path as it is; no extension is added.
     void saveProjectToLocation(const QByteArray& bytes, const ProjectNativeLocation& location) override;

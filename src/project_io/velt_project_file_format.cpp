@@ -131,4 +131,25 @@ QByteArray VeltProjectFileFormat::writeProject(const CableProject& project) cons
     return codec_.encodeV7(ProjectFileMapperV7::toFile(project));
 }
 
+namespace {
+
+// The file model holds values only (its assets are fresh copies), so it can
+// be encoded on any thread while the project changes.
+class MappedProjectFile final : public PreparedProjectFile {
+public:
+    MappedProjectFile(const VeltContainerCodec& codec, ProjectFileBundleV7 bundle)
+        : codec_(codec), bundle_(std::move(bundle)) {}
+    QByteArray encode() const override { return codec_.encodeV7(bundle_); }
+
+private:
+    const VeltContainerCodec& codec_;
+    ProjectFileBundleV7 bundle_;
+};
+
+}  // namespace
+
+std::shared_ptr<const PreparedProjectFile> VeltProjectFileFormat::prepareProject(const CableProject& project) const {
+    return std::make_shared<MappedProjectFile>(codec_, ProjectFileMapperV7::toFile(project));
+}
+
 }  // namespace veltrion

@@ -30,6 +30,9 @@ public:
 
     LoadedProjectFile readProject(const QByteArray& bytes) const override;
     QByteArray writeProject(const CableProject& project) const override;
+    // The project mapped to the current format's file model; the manifest
+    // text and the container are made when the prepared file is encoded.
+    std::shared_ptr<const PreparedProjectFile> prepareProject(const CableProject& project) const override;
 
     // The project of a decoded file, by its format version.
     static std::unique_ptr<CableProject> projectFromDecodedFile(const DecodedProjectFile& file);

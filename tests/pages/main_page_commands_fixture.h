@@ -15,6 +15,7 @@
 
 #include <QDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace veltrion::testing_support {
@@ -52,6 +53,17 @@ inline ProjectFileSaveResult savedAt(const QString& name) {
     return {name, ProjectNativeLocation{QStringLiteral("/projects/") + name}};
 }
 
+// Lets the page's file actions end (reading and writing run on a worker)
+// and their outcomes be applied, one after another.
+inline void finishFileActionsOf(const MainPageController* page) {
+    deliverPendingEvents();
+    while (page && page->fileActionInProgress()) {
+        QSignalSpy finished(&page->fileSession(), &MainPageFileSession::actionFinished);
+        ASSERT_TRUE(finished.wait(10000)) << "the file action did not end";
+        deliverPendingEvents();
+    }
+}
+
 class MainPageCommandsTest : public ::testing::Test {
 protected:
     MainPageCommandsTest() { startPage({}); }
@@ -86,14 +98,26 @@ protected:
             if (dialog->isVisible()) return dialog;
         return nullptr;
     }
-    // Clicks the button of that key in the shown dialog.
+    // Lets the file actions that run end (reading and writing run on a
+    // worker) and their outcomes be applied, one after another.
+    void finishFileActions() { finishFileActionsOf(page.get()); }
+    // Saves (or saves as) and answers the result once the save has ended.
+    ProjectFileActionResult save(bool saveAs) {
+        std::optional<ProjectFileActionResult> result;
+        page->fileSession().saveProject(saveAs, [&](const ProjectFileActionResult& given) { result = given; });
+        finishFileActions();
+        if (!result) ADD_FAILURE() << "the save gave no result";
+        return result.value_or(ProjectFileActionResult::cancelledResult());
+    }
+    // Clicks the button of that key in the shown dialog; a file action it
+    // starts runs to its end.
     void click(const QString& dialogKey, const QString& buttonKey) {
         QDialog* dialog = shownDialog(dialogKey);
         ASSERT_NE(dialog, nullptr) << dialogKey.toStdString() << " is not shown";
         auto* button = dialog->findChild<QPushButton*>(buttonKey);
         ASSERT_NE(button, nullptr) << buttonKey.toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
-        deliverPendingEvents();
+        finishFileActions();
     }
 
     ScopedAppLocalizations english{u"en"};

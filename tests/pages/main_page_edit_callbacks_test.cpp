@@ -627,14 +627,14 @@ TEST_F(MainPageEditCallbacksTest, ReviewsRefreshTheFlagOnlyWhenTheyApply) {
 TEST_F(MainPageEditCallbacksTest, TheDrawingToggleWaitsForFileActionsAndExports) {
     page.toggleDrawing();
     EXPECT_TRUE(page.drawingShown());
-    page.setExportInProgress(true);
+    page.exports().setInProgress(true);
     page.toggleDrawing();
     EXPECT_TRUE(page.drawingShown());
-    page.setExportInProgress(false);
-    page.setFileActionInProgress(true);
+    page.exports().setInProgress(false);
+    page.fileSession().setActionInProgress(true);
     page.toggleDrawing();
     EXPECT_TRUE(page.drawingShown());
-    page.setFileActionInProgress(false);
+    page.fileSession().setActionInProgress(false);
     page.toggleDrawing();
     EXPECT_FALSE(page.drawingShown());
 

@@ -111,7 +111,7 @@ TEST_F(MainPagePanelsTest, TheViewSwitchStartsBesideTheCollapseButton) {
     EXPECT_FALSE(inView(toggle).intersects(inView(mode)));
 
     // Without the button the switch takes the toolbar's own margin again.
-    page.togglePropertiesCollapsed();
+    page.preferences().togglePropertiesCollapsed();
     deliverPendingEvents();
     ASSERT_FALSE(toggle->isVisible());
     auto* area = view->findChild<QWidget*>(QStringLiteral("drawing-area"));
@@ -162,11 +162,11 @@ TEST_F(MainPagePanelsTest, AnEditKeepsThePanelAndItsDraftANewProjectStartsAfresh
     EXPECT_EQ(view->panels().creationCount(), made);
 
     // Collapsed, the panel is hidden and kept.
-    page.togglePropertiesCollapsed();
+    page.preferences().togglePropertiesCollapsed();
     deliverPendingEvents();
     EXPECT_FALSE(notes->isVisible());
     EXPECT_FALSE(view->workspace().propertiesCollapseToggle().isVisible());
-    page.togglePropertiesCollapsed();
+    page.preferences().togglePropertiesCollapsed();
     deliverPendingEvents();
     EXPECT_EQ(panel(), notes);
     EXPECT_TRUE(notes->isVisible());
@@ -275,7 +275,7 @@ TEST_F(MainPagePanelsTest, BusyFlagsTakeTheHeadersCommandsAway) {
     deliverPendingEvents();
     for (auto callback : exports) EXPECT_TRUE(present(callback));
 
-    page.setExportInProgress(true);
+    page.exports().setInProgress(true);
     deliverPendingEvents();
     for (auto callback : {&AppHeaderFields::onNewProject, &AppHeaderFields::onOpenProject,
                           &AppHeaderFields::onSaveProject, &AppHeaderFields::onSaveProjectAs,
@@ -286,14 +286,14 @@ TEST_F(MainPagePanelsTest, BusyFlagsTakeTheHeadersCommandsAway) {
     EXPECT_TRUE(view->header().exportBusyIndicatorShown(
         *view->findChild<QToolButton*>(QStringLiteral("export-pdf"))) ||
                 view->header().compactExports());
-    page.setExportInProgress(false);
-    page.setFileActionInProgress(true);
+    page.exports().setInProgress(false);
+    page.fileSession().setActionInProgress(true);
     deliverPendingEvents();
     EXPECT_FALSE(present(&AppHeaderFields::onToggleDrawing));
     for (auto callback : exports) EXPECT_FALSE(present(callback));
     EXPECT_TRUE(present(&AppHeaderFields::onOpenProject));
     EXPECT_TRUE(view->header().fileBusyIndicatorShown());
-    page.setFileActionInProgress(false);
+    page.fileSession().setActionInProgress(false);
     deliverPendingEvents();
 
     // Draw / Clear through the header.

@@ -73,23 +73,23 @@ protected:
 
 TEST_F(MainPageWorkspaceTest, DragsChangeTheStoredWidthWithinItsRangeAndSaveOnlyWhenAsked) {
     startPage();
-    page->resizeNavigation(500);
+    page->preferences().resizeNavigation(500);
     EXPECT_EQ(page->workspacePreferences().navigationWidth(), 280);
-    page->resizeProperties(-1000);
+    page->preferences().resizeProperties(-1000);
     EXPECT_EQ(page->workspacePreferences().propertiesWidth(), 300);
     EXPECT_EQ(store->writes, 0);
 
-    page->saveWorkspacePreferences();
+    page->preferences().saveWorkspacePreferences();
     EXPECT_EQ(stored(preference_keys::navigationWidth), 280);
     EXPECT_EQ(stored(preference_keys::propertiesWidth), 300);
 
     // A collapsed column ignores drags; a toggle saves at once.
-    page->toggleNavigationCollapsed();
+    page->preferences().toggleNavigationCollapsed();
     EXPECT_EQ(store->writes, 2);
     EXPECT_EQ(store->boolean(preference_keys::navigationCollapsed), true);
-    page->resizeNavigation(-100);
+    page->preferences().resizeNavigation(-100);
     EXPECT_EQ(page->workspacePreferences().navigationWidth(), 280);
-    page->toggleNavigationCollapsed();
+    page->preferences().toggleNavigationCollapsed();
     EXPECT_EQ(page->workspacePreferences(), WorkspacePanelPreferences(280, false, 300, false));
 }
 
@@ -97,7 +97,7 @@ TEST_F(MainPageWorkspaceTest, SaveErrorsAreCaughtAndLatePreferencesReplaceTheOne
     store->setValues({{preference_keys::navigationWidth, 150.0}, {preference_keys::propertiesWidth, 450.0}});
     page = std::make_unique<MainPageController>(MainPageServices{.preferences = store});
     page->start();
-    page->resizeNavigation(20);  // before the stored values arrive
+    page->preferences().resizeNavigation(20);  // before the stored values arrive
     EXPECT_EQ(page->workspacePreferences().navigationWidth(), 96);
     deliverPendingEvents();
     EXPECT_EQ(page->workspacePreferences(), WorkspacePanelPreferences(150, false, 450, false));
@@ -105,7 +105,7 @@ TEST_F(MainPageWorkspaceTest, SaveErrorsAreCaughtAndLatePreferencesReplaceTheOne
     MainPageController broken(
         MainPageServices{.preferences = std::make_shared<testing_support::BrokenPreferenceKeyValueStore>()});
     broken.start();
-    EXPECT_NO_THROW(broken.togglePropertiesCollapsed());
+    EXPECT_NO_THROW(broken.preferences().togglePropertiesCollapsed());
     EXPECT_TRUE(broken.workspacePreferences().propertiesCollapsed());
 }
 
@@ -120,7 +120,7 @@ TEST_F(MainPageWorkspaceTest, TheRowPlacesItsPartsFromTheShownWidths) {
     EXPECT_EQ(row().sidebar().visibleEntries().front()->form(), SidebarEntryForm::compact);
 
     // Narrow: the drawing keeps 240; wide again: the stored widths are back.
-    page->setWorkspacePreferences(WorkspacePanelPreferences(200, false, 500, false));
+    page->preferences().setWorkspacePreferences(WorkspacePanelPreferences(200, false, 500, false));
     view->resize(600, 720);
     deliverPendingEvents();
     EXPECT_EQ(row().sidebar().width(), 76);
@@ -203,13 +203,13 @@ TEST_F(MainPageWorkspaceTest, TheSidebarSelectsWithoutChangingTheProject) {
 TEST_F(MainPageWorkspaceTest, DISABLED_WritesPicturesOfTheWorkspace) {
     startPage();
     showView(1000);
-    page->toggleNavigationCollapsed();
-    page->togglePropertiesCollapsed();
+    page->preferences().toggleNavigationCollapsed();
+    page->preferences().togglePropertiesCollapsed();
     deliverPendingEvents();
     EXPECT_TRUE(view->grab().save(QStringLiteral("/tmp/workspace_collapsed.png")));
-    page->toggleNavigationCollapsed();
-    page->togglePropertiesCollapsed();
-    page->setWorkspacePreferences(WorkspacePanelPreferences(200, false, 500, false));
+    page->preferences().toggleNavigationCollapsed();
+    page->preferences().togglePropertiesCollapsed();
+    page->preferences().setWorkspacePreferences(WorkspacePanelPreferences(200, false, 500, false));
     view->resize(600, 500);
     deliverPendingEvents();
     EXPECT_TRUE(view->grab().save(QStringLiteral("/tmp/workspace_narrow.png")));

@@ -159,14 +159,6 @@ const std::set<QString> notMendedYet = {
     QStringLiteral("Schrumpfschlauch 40 · Versatz 0|label"),
     // Group-sleeve dimensions in German, wider than the lane's gap.
     QStringLiteral("Schrumpfschlauch 20|wire"),
-    // Grouped breakout dimensions below the lowest wires' fan.
-    QStringLiteral("Breakout 8× 40|wire"), QStringLiteral("Breakout 5× 40|wire"),
-    QStringLiteral("Drahtisolierung 8× 40|wire"), QStringLiteral("Drahtisolierung 8× 40|label"),
-    QStringLiteral("Drahtisolierung 5× 40|wire"),
-    // A window dimension's extension line through the cable identification.
-    QStringLiteral("W1 6x0,5 mm² LiYCY|dimension"),
-    // The leader of a second end identification through the first.
-    QStringLiteral("=A1+B2-W1|label"),
 };
 
 QString kindOf(const TextOverlap& overlap) {

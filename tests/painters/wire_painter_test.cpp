@@ -80,10 +80,12 @@ TEST(WirePainterTest, EqualBreakoutsShowOneDimensionAtTheMiddleRepresentative) {
         const auto breakouts = dimensionsOnSide(painter, CableSide::a, QStringLiteral("Breakout"));
         ASSERT_EQ(breakouts.size(), 1u) << c.count;
         EXPECT_TRUE(breakouts.front()->text.contains(QStringLiteral("%1× ").arg(c.count))) << breakouts.front()->text.toStdString();
-        // The dimension stands below its representative wire's lane.
+        // The dimension stands below its representative wire's lane, moved
+        // on (free ends, no connector) only as far as it takes to clear the
+        // wires fanning out below it: a few lanes below the lowest wire.
         const double lane = lanes(c.count)[static_cast<std::size_t>(c.representative)];
         EXPECT_GT(breakouts.front()->lineY(), lane) << c.count;
-        EXPECT_LT(breakouts.front()->lineY(), lane + 60) << c.count;
+        EXPECT_LT(breakouts.front()->lineY(), lanes(c.count).back() + 100) << c.count;
     }
 }
 

@@ -4,6 +4,8 @@
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "models/project_fixtures.h"
+#include "project_io/fake_project_native_file_system.h"
+#include "project_io/velt_project_file_format.h"
 
 #include <gtest/gtest.h>
 
@@ -528,6 +530,112 @@ TEST_F(ProjectFileControllerTest, SuggestedFileNameTakesTheFirstNameThatIsSet) {
 TEST_F(ProjectFileControllerTest, SuggestedFileNameOfAProjectWithoutCableRun) {
     const auto singleWiresOnly = fixtureProject({.withRun = false, .singleWireCount = 1});
     EXPECT_EQ(controller.suggestedFileName(*singleWiresOnly), QStringLiteral("veltrion-project.velt"));
+}
+
+// The file work of the staged actions, held until the test runs it.
+struct DeferredWork {
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> queued;
+    ProjectFileWorkRunner runner() {
+        return [this](std::function<void()> work, std::function<void()> done) {
+            queued.emplace_back(std::move(work), std::move(done));
+        };
+    }
+    // Runs the oldest piece of work, then its continuation.
+    void runNext() {
+        ASSERT_FALSE(queued.empty());
+        auto [work, done] = std::move(queued.front());
+        queued.erase(queued.begin());
+        work();
+        done();
+    }
+};
+
+class ScriptedSaveDialogs final : public ProjectFileDialogs {
+public:
+    QString path;
+    int saveDialogs = 0;
+    std::optional<ChosenProjectFile> chooseFileToOpen(const std::vector<ProjectFileTypeGroup>&) override {
+        return ChosenProjectFile{QStringLiteral("a.velt"), path, [this] {
+                                     ++reads;
+                                     return bytes;
+                                 }};
+    }
+    std::optional<QString> chooseSavePath(const std::vector<ProjectFileTypeGroup>&, const QString&) override {
+        ++saveDialogs;
+        return path;
+    }
+    bool confirmOverwrite(const QString&) override { return true; }
+    QByteArray bytes;
+    int reads = 0;
+};
+
+// Over the desktop storage: the dialogs run at once, reading, decoding,
+// encoding and writing only as the runner's work, and the session changes
+// only in the continuation.
+TEST(ProjectFileControllerStaged, FileWorkRunsThroughTheRunnerAndTheSessionChangesAtTheEnd) {
+    auto dialogs = std::make_shared<ScriptedSaveDialogs>();
+    auto fileSystem = std::make_shared<testing_support::FakeProjectNativeFileSystem>();
+    ProjectFileController controller(
+        std::make_shared<NativeProjectFileStorage>(dialogs, SafeProjectFileWriter(fileSystem, [] { return QStringLiteral("t"); })),
+        std::make_shared<VeltProjectFileFormat>());
+    DeferredWork deferred;
+    const std::unique_ptr<CableProject> project = fixtureProject({.wireCount = 2});
+
+    // Save as: encoding first, then the dialog, then the write.
+    dialogs->path = QStringLiteral("/w/new");
+    std::optional<ProjectFileActionResult> saved;
+    controller.save(*project, true, deferred.runner(), [&](const ProjectFileActionResult& result) { saved = result; });
+    EXPECT_EQ(dialogs->saveDialogs, 0);
+    EXPECT_TRUE(controller.session().busy());
+    EXPECT_EQ(controller.saveAs(*project).status(), ProjectFileActionStatus::busy);
+    deferred.runNext();  // encoded; the dialog asks
+    EXPECT_EQ(dialogs->saveDialogs, 1);
+    EXPECT_TRUE(fileSystem->files.empty());
+    EXPECT_FALSE(saved.has_value());
+    deferred.runNext();  // written
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->status(), ProjectFileActionStatus::succeeded);
+    EXPECT_FALSE(controller.session().busy());
+    EXPECT_EQ(controller.session().location(), ProjectNativeLocation{QStringLiteral("/w/new.velt")});
+    const QByteArray written = fileSystem->files.at(QStringLiteral("/w/new.velt"));
+
+    // Open: the file is read and decoded only as the runner's work.
+    dialogs->path = QStringLiteral("/w/other.velt");
+    dialogs->bytes = written;
+    std::optional<ProjectFileActionResult> opened;
+    std::unique_ptr<CableProject> received;
+    controller.open(deferred.runner(), [&](const ProjectFileActionResult& result, std::unique_ptr<CableProject> given) {
+        opened = result;
+        received = std::move(given);
+    });
+    EXPECT_EQ(dialogs->reads, 0);
+    EXPECT_EQ(controller.session().location(), ProjectNativeLocation{QStringLiteral("/w/new.velt")});
+    deferred.runNext();
+    EXPECT_EQ(dialogs->reads, 1);
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(opened->status(), ProjectFileActionStatus::succeeded);
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(received->cable()->wires.size(), 2u);
+    EXPECT_EQ(controller.session().location(), ProjectNativeLocation{QStringLiteral("/w/other.velt")});
+
+    // A save as whose new file is in place before the write failed still
+    // names it; any other failed write keeps the session.
+    fileSystem->failing.insert(QStringLiteral("flushFolder /w/kept.velt"));
+    dialogs->path = QStringLiteral("/w/kept.velt");
+    controller.save(*project, true, deferred.runner(), [&](const ProjectFileActionResult& result) { saved = result; });
+    deferred.runNext();
+    deferred.runNext();
+    EXPECT_EQ(saved->status(), ProjectFileActionStatus::failed);
+    EXPECT_EQ(controller.session().location(), ProjectNativeLocation{QStringLiteral("/w/kept.velt")});
+    fileSystem->failing.insert(QStringLiteral("writeAndFlush /w/lost.velt.t.tmp"));
+    dialogs->path = QStringLiteral("/w/lost.velt");
+    controller.save(*project, true, deferred.runner(), [&](const ProjectFileActionResult& result) { saved = result; });
+    deferred.runNext();
+    deferred.runNext();
+    EXPECT_EQ(saved->status(), ProjectFileActionStatus::failed);
+    EXPECT_EQ(controller.session().location(), ProjectNativeLocation{QStringLiteral("/w/kept.velt")});
+    EXPECT_FALSE(controller.session().busy());
+    EXPECT_TRUE(deferred.queued.empty());
 }
 
 }  // namespace

@@ -49,11 +49,16 @@ void configureProjectFileDialog(QFileDialog& dialog, const std::vector<ProjectFi
     }
 }
 
-QtProjectFileDialogs::QtProjectFileDialogs(QWidget* parent) : parent_(parent) {}
+QtProjectFileDialogs::QtProjectFileDialogs(QWidget* parent)
+    : parent_([window = QPointer<QWidget>(parent)]() -> QWidget* { return window; }) {}
+
+QtProjectFileDialogs::QtProjectFileDialogs(DialogParentSource parent) : parent_(std::move(parent)) {
+    if (!parent_) parent_ = [] { return static_cast<QWidget*>(nullptr); };
+}
 
 std::optional<ChosenProjectFile> QtProjectFileDialogs::chooseFileToOpen(
     const std::vector<ProjectFileTypeGroup>& typeGroups) {
-    QFileDialog dialog(parent_);
+    QFileDialog dialog(parent_());
     configureProjectFileDialog(dialog, typeGroups, QFileDialog::AcceptOpen);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
@@ -63,7 +68,7 @@ std::optional<ChosenProjectFile> QtProjectFileDialogs::chooseFileToOpen(
 
 std::optional<QString> QtProjectFileDialogs::chooseSavePath(const std::vector<ProjectFileTypeGroup>& typeGroups,
                                                             const QString& suggestedFileName) {
-    QFileDialog dialog(parent_);
+    QFileDialog dialog(parent_());
     configureProjectFileDialog(dialog, typeGroups, QFileDialog::AcceptSave);
     dialog.selectFile(suggestedFileName);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
@@ -77,18 +82,18 @@ bool QtProjectFileDialogs::confirmOverwrite(const QString& path) {
     const QString title = QCoreApplication::translate("QFileDialog", "Save As");
     const QString text = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
                              .arg(QFileInfo(path).fileName());
-    return QMessageBox::warning(parent_, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+    return QMessageBox::warning(parent_(), title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
            QMessageBox::Yes;
 }
 
-std::shared_ptr<NativeProjectFileStorage> createProjectFileStorage(QWidget* dialogParent) {
+std::shared_ptr<NativeProjectFileStorage> createProjectFileStorage(DialogParentSource dialogParent) {
     return std::make_shared<NativeProjectFileStorage>(
-        std::make_shared<QtProjectFileDialogs>(dialogParent),
+        std::make_shared<QtProjectFileDialogs>(std::move(dialogParent)),
         SafeProjectFileWriter(std::make_shared<IoProjectNativeFileSystem>(), currentProjectFileTimeToken));
 }
 
-std::unique_ptr<ProjectFileController> createProjectFileController(QWidget* dialogParent) {
-    return std::make_unique<ProjectFileController>(createProjectFileStorage(dialogParent),
+std::unique_ptr<ProjectFileController> createProjectFileController(DialogParentSource dialogParent) {
+    return std::make_unique<ProjectFileController>(createProjectFileStorage(std::move(dialogParent)),
                                                    std::make_shared<VeltProjectFileFormat>());
 }
 

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,11 +24,16 @@ namespace veltrion {
 void configureProjectFileDialog(QFileDialog& dialog, const std::vector<ProjectFileTypeGroup>& typeGroups,
                                 QFileDialog::AcceptMode acceptMode);
 
+// Answers the window a dialog opens over when it opens (none for a
+// dialog of its own).
+using DialogParentSource = std::function<QWidget*()>;
+
 // The storage's dialogs as Qt's modal file dialogs, over an optional parent
 // window.
 class QtProjectFileDialogs final : public ProjectFileDialogs {
 public:
     explicit QtProjectFileDialogs(QWidget* parent = nullptr);
+    explicit QtProjectFileDialogs(DialogParentSource parent);
 
     std::optional<ChosenProjectFile> chooseFileToOpen(const std::vector<ProjectFileTypeGroup>& typeGroups) override;
     std::optional<QString> chooseSavePath(const std::vector<ProjectFileTypeGroup>& typeGroups,
@@ -35,15 +41,15 @@ public:
     bool confirmOverwrite(const QString& path) override;
 
 private:
-    QPointer<QWidget> parent_;
+    DialogParentSource parent_;
 };
 
 // The desktop storage: Qt's file dialogs over dialogParent and the
 // crash-safe writer on the local file system with time tokens.
-std::shared_ptr<NativeProjectFileStorage> createProjectFileStorage(QWidget* dialogParent = nullptr);
+std::shared_ptr<NativeProjectFileStorage> createProjectFileStorage(DialogParentSource dialogParent = {});
 
 // The shell's file controller: a fresh session, the desktop storage and
 // the project file format of every version.
-std::unique_ptr<ProjectFileController> createProjectFileController(QWidget* dialogParent = nullptr);
+std::unique_ptr<ProjectFileController> createProjectFileController(DialogParentSource dialogParent = {});
 
 }  // namespace veltrion

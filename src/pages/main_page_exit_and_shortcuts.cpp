@@ -1,9 +1,8 @@
-// The exit request, the file shortcuts and the preferences and information
-// dialogs of the main page.
+// The exit request and the file shortcuts of the main page: both route to
+// the file session.
 
 #include "pages/main_page_controller.h"
 
-#include "veltrion_version.h"
 #include "widgets/fixed_text.h"
 
 #include <QApplication>
@@ -66,8 +65,8 @@ void MainPageController::decideExit() {
         if (self) self->finishExitDecision(answer);
     });
     try {
-        if (exportInProgress_ || fileActionInProgress_) return decision->answer(ExitAnswer::cancel);
-        allowDestructiveProjectAction([decision](bool allowed) {
+        if (exportInProgress() || fileActionInProgress()) return decision->answer(ExitAnswer::cancel);
+        fileSession_->allowDestructiveProjectAction([decision](bool allowed) {
             decision->answer(allowed ? ExitAnswer::exit : ExitAnswer::cancel);
         });
     } catch (...) {
@@ -112,10 +111,10 @@ KeyEventResult MainPageController::handleProjectFileShortcut(const QKeyEvent& ev
         void (*command)(MainPageController&);
     };
     static constexpr Shortcut shortcuts[] = {
-        {Qt::Key_N, false, [](MainPageController& page) { page.newProject(); }},
-        {Qt::Key_O, false, [](MainPageController& page) { page.openProject(); }},
-        {Qt::Key_S, false, [](MainPageController& page) { page.saveProject(false); }},
-        {Qt::Key_S, true, [](MainPageController& page) { page.saveProject(true); }},
+        {Qt::Key_N, false, [](MainPageController& page) { page.fileSession().newProject(); }},
+        {Qt::Key_O, false, [](MainPageController& page) { page.fileSession().openProject(); }},
+        {Qt::Key_S, false, [](MainPageController& page) { page.fileSession().saveProject(false); }},
+        {Qt::Key_S, true, [](MainPageController& page) { page.fileSession().saveProject(true); }},
     };
     for (const Shortcut& shortcut : shortcuts) {
         if (event.key() != shortcut.key || shift != shortcut.shift) continue;
@@ -127,86 +126,6 @@ KeyEventResult MainPageController::handleProjectFileShortcut(const QKeyEvent& ev
         return KeyEventResult::handled;
     }
     return KeyEventResult::ignored;
-}
-
-// --- Preferences.
-
-QString MainPageController::preferencesNotSavedText() {
-    return fixedText(QStringLiteral("Preferences could not be saved."),
-                     QStringLiteral("Einstellungen konnten nicht gespeichert werden."));
-}
-
-void MainPageController::openPreferences() {
-    if (preferencesDialogOpen_) return;
-    setPreferencesDialogOpen(true);
-    auto* dialog = new PreferencesDialog(wireGaugeDisplaySystem_, lengthDisplaySystem_,
-                                         languageMode_ ? languageMode_() : LanguageMode::automatic, dialogParent_);
-    const QPointer<MainPageController> self(this);
-    connect(dialog, &QDialog::finished, dialog, [self, dialog] {
-        dialog->deleteLater();
-        if (!self) return;
-        if (const std::optional<PreferencesDialogResult> result = dialog->result())
-            self->applyPreferences(*result);
-        else
-            self->setPreferencesDialogOpen(false);
-    });
-    dialog->open();
-}
-
-void MainPageController::applyPreferences(const PreferencesDialogResult& result) {
-    update([&] {
-        wireGaugeDisplaySystem_ = result.wireGaugeDisplaySystem;
-        lengthDisplaySystem_ = result.lengthDisplaySystem;
-    });
-    // Each value is stored even when another could not be; the values stay
-    // applied for this run whatever storing does, and the user learns when
-    // they will be lost at the next start.
-    const QPointer<MainPageController> self(this);
-    std::exception_ptr failure;
-    const auto attempt = [&](const std::function<void()>& step) {
-        try {
-            step();
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-    };
-    attempt([&] { wireGaugeStore_.save(result.wireGaugeDisplaySystem); });
-    attempt([&] { lengthStore_.save(result.lengthDisplaySystem); });
-    // The application is rebuilt in the chosen language.
-    attempt([&] {
-        if (onLanguageModeChanged_) onLanguageModeChanged_(result.languageMode);
-    });
-    if (!self) return;
-    setPreferencesDialogOpen(false);
-    if (!failure) return;
-    reportError(failure, QStringLiteral("while saving preferences"));
-    showProjectMessage(preferencesNotSavedText());
-}
-
-// --- Information.
-
-QString MainPageController::versionText(const AppVersionInfo& info) {
-    const QString build = info.buildNumber.trimmed();
-    if (build.isEmpty()) return info.version;
-    return info.version + QStringLiteral(" (Build ") + build + u')';
-}
-
-AppVersionSource MainPageController::programVersionSource() {
-    return [](std::function<void(AppVersionInfo)> answer) {
-        const QString version = QCoreApplication::applicationVersion();
-        answer({version.isEmpty() ? QStringLiteral(VELTRION_VERSION_TEXT) : version,
-                QStringLiteral(VELTRION_BUILD_NUMBER_TEXT)});
-    };
-}
-
-void MainPageController::openInfo() {
-    const QPointer<MainPageController> self(this);
-    versionInfo_([self](AppVersionInfo info) {
-        if (!self) return;
-        auto* dialog = new InfoDialog(versionText(info), self->urlOpener_, self->dialogParent_);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->open();
-    });
 }
 
 }  // namespace veltrion

@@ -1,5 +1,7 @@
 // The PNG, PDF and workbook exports of the main page.
 
+#include "pages/main_page_exports.h"
+
 #include "pages/main_page_controller.h"
 
 #include "export/binary_file_delivery_native.h"
@@ -124,22 +126,24 @@ struct ExportMessages {
 // no message: the user stopped it. The flag is cleared on every path, once
 // the worker has stopped.
 template <typename T>
-QFuture<bool> runExport(MainPageController& page, const ExportMessages& messages,
+QFuture<bool> runExport(MainPageExports& exports, MainPageController& page, const ExportMessages& messages,
                         const std::function<QFuture<T>()>& start,
                         std::function<FileDeliveryStatus(const T&)> save) {
-    page.setExportInProgress(true);
+    exports.setInProgress(true);
     const auto answer = std::make_shared<ExportAnswer>();
-    const QPointer<MainPageController> self(&page);
-    const auto fail = [self, answer, messages](std::exception_ptr error) {
+    // The page owns the exports: while they live, so does the page.
+    const QPointer<MainPageExports> self(&exports);
+    MainPageController* const owner = &page;
+    const auto fail = [self, owner, answer, messages](std::exception_ptr error) {
         if (self) {
-            self->reportError(error, messages.context);
-            self->showProjectMessage(messages.failed);
-            self->setExportInProgress(false);
+            owner->reportError(error, messages.context);
+            owner->showProjectMessage(messages.failed);
+            self->setInProgress(false);
         }
         answer->give(false);
     };
     const auto stopped = [self, answer] {
-        if (self) self->setExportInProgress(false);
+        if (self) self->setInProgress(false);
         answer->give(false);
     };
     QFuture<T> work;
@@ -150,13 +154,13 @@ QFuture<bool> runExport(MainPageController& page, const ExportMessages& messages
         return answer->future();
     }
     // The asker's cancel reaches the worker, which stops at its next step.
-    auto* cancelling = new QFutureWatcher<bool>(&page);
-    QObject::connect(cancelling, &QFutureWatcherBase::canceled, &page, [work]() mutable { work.cancel(); });
+    auto* cancelling = new QFutureWatcher<bool>(&exports);
+    QObject::connect(cancelling, &QFutureWatcherBase::canceled, &exports, [work]() mutable { work.cancel(); });
     QObject::connect(cancelling, &QFutureWatcherBase::finished, cancelling, &QObject::deleteLater);
     cancelling->setFuture(answer->future());
     onSettled<T>(
-        &page, work,
-        [self, answer, messages, save = std::move(save), fail, stopped](const T& result) {
+        &exports, work,
+        [self, owner, answer, messages, save = std::move(save), fail, stopped](const T& result) {
             // Cancelled as the work ended: nothing is offered for saving.
             if (answer->isCanceled()) return stopped();
             FileDeliveryStatus status;
@@ -166,8 +170,8 @@ QFuture<bool> runExport(MainPageController& page, const ExportMessages& messages
                 return fail(std::current_exception());
             }
             if (self) {
-                if (status == FileDeliveryStatus::saved) self->showProjectMessage(messages.saved);
-                self->setExportInProgress(false);
+                if (status == FileDeliveryStatus::saved) owner->showProjectMessage(messages.saved);
+                self->setInProgress(false);
             }
             answer->give(true);
         },
@@ -179,70 +183,84 @@ QFuture<bool> runExport(MainPageController& page, const ExportMessages& messages
 
 }  // namespace
 
-std::shared_ptr<BinaryFileDelivery> MainPageController::exportDelivery() {
-    if (!exportDelivery_)
-        exportDelivery_ = createNativeBinaryFileDelivery(std::make_shared<QtProjectFileDialogs>(dialogParent_));
-    return exportDelivery_;
+MainPageExports::MainPageExports(MainPageController& page, std::shared_ptr<BinaryFileDelivery> delivery)
+    : page_(page), delivery_(std::move(delivery)) {}
+
+MainPageExports::~MainPageExports() = default;
+
+void MainPageExports::setInProgress(bool running) {
+    page_.update([&] { inProgress_ = running; });
 }
 
-QString MainPageController::firstCableIdOrSingleWires() const {
-    const std::shared_ptr<CableRun> first = project_->primaryCableRunOrNull();
+bool MainPageExports::mayStart() const { return !inProgress_ && !page_.fileActionInProgress(); }
+
+std::shared_ptr<BinaryFileDelivery> MainPageExports::delivery() {
+    if (!delivery_) {
+        const QPointer<MainPageController> page(&page_);
+        delivery_ = createNativeBinaryFileDelivery(std::make_shared<QtProjectFileDialogs>(
+            [page]() -> QWidget* { return page ? page->dialogParent() : nullptr; }));
+    }
+    return delivery_;
+}
+
+QString MainPageExports::firstCableIdOrSingleWires() const {
+    const std::shared_ptr<CableRun> first = page_.project().primaryCableRunOrNull();
     return first ? first->cable()->cableId : singleWiresBase;
 }
 
-QString MainPageController::pngSuggestedCableId(const ProductionDrawingPainter& painter) const {
+QString MainPageExports::pngSuggestedCableId(const ProductionDrawingPainter& painter) const {
     if (const auto* crossSection = dynamic_cast<const CableCrossSectionPainter*>(&painter)) {
-        const std::shared_ptr<CableRun> run = project_->findCableRun(crossSection->layout()->cableRunId);
+        const std::shared_ptr<CableRun> run = page_.project().findCableRun(crossSection->layout()->cableRunId);
         return run ? run->cable()->cableId : QStringLiteral("cross-section");
     }
     return firstCableIdOrSingleWires();
 }
 
-std::shared_ptr<const ProductionDrawingPainter> MainPageController::pngPainterForCurrentView(
+std::shared_ptr<const ProductionDrawingPainter> MainPageExports::pngPainterForCurrentView(
     const DrawingTextCatalog& catalog) const {
-    if (drawingViewController_.viewMode == DrawingViewMode::crossSection) {
-        if (!drawingViewController_.crossSectionCableRunId) return nullptr;
-        return createCableCrossSectionPainter(*drawingViewController_.crossSectionCableRunId, catalog, *project_);
+    if (page_.drawingViewController().viewMode == DrawingViewMode::crossSection) {
+        if (!page_.drawingViewController().crossSectionCableRunId) return nullptr;
+        return createCableCrossSectionPainter(*page_.drawingViewController().crossSectionCableRunId, catalog, page_.project());
     }
-    const DrawingPresentationSettings& presentation = project_->drawingPresentation;
-    return createProjectDrawingPainter(*project_, ProjectDrawingRequest{
+    const DrawingPresentationSettings& presentation = page_.project().drawingPresentation;
+    return createProjectDrawingPainter(page_.project(), ProjectDrawingRequest{
                                                       .catalog = catalog,
                                                       .includeUnitsNote = true,
-                                                      .lengthDisplaySystem = lengthDisplaySystem_,
+                                                      .lengthDisplaySystem = page_.lengthDisplaySystem(),
                                                       .showDimensionLabels = presentation.showDimensionLabels,
                                                       .showStripTinningLengths = presentation.showStripTinningLengths,
-                                                      .wireGaugeDisplaySystem = wireGaugeDisplaySystem_,
+                                                      .wireGaugeDisplaySystem = page_.wireGaugeDisplaySystem(),
                                                       .wireLabelMode = presentation.wireLabelMode,
                                                   });
 }
 
 // --- PNG.
 
-void MainPageController::exportPng() {
-    if (!exportMayStart() || !drawingShown_) return;
+void MainPageExports::exportPng() {
+    if (!mayStart() || !page_.drawingShown()) return;
     const ExportTextCatalog texts = currentExportTexts();
     const std::shared_ptr<const ProductionDrawingPainter> painter = pngPainterForCurrentView(texts.drawing());
     if (!painter) {
-        showProjectMessage(fixedText(QStringLiteral("No CableRun selected for cross-section export."),
+        page_.showProjectMessage(fixedText(QStringLiteral("No CableRun selected for cross-section export."),
                                      QStringLiteral("Kein Kabellauf für den Querschnittsexport ausgewählt.")));
         return;
     }
-    const QPointer<MainPageController> self(this);
+    const QPointer<MainPageExports> self(this);
     openPngExportSettingsDialog(
         painter, CableDiagramRenderer{},
         [self, painter](const PngExportSettings& settings) {
             return self ? self->renderAndDeliverPng(painter, settings) : answered(false);
         },
-        texts, dialogParent_);
+        texts, page_.dialogParent());
 }
 
-QFuture<bool> MainPageController::renderAndDeliverPng(std::shared_ptr<const ProductionDrawingPainter> painter,
+QFuture<bool> MainPageExports::renderAndDeliverPng(std::shared_ptr<const ProductionDrawingPainter> painter,
                                                       const PngExportSettings& settings) {
     // The state may have changed while the dialog was open.
-    if (!exportMayStart() || !drawingShown_ || !painter) return answered(false);
+    if (!mayStart() || !page_.drawingShown() || !painter) return answered(false);
     const QString fileName = normalizePngFileName(pngSuggestedCableId(*painter));
     return runExport<CableDiagramPngResult>(
-        *this,
+        *this, page_,
         {QStringLiteral("while exporting a PNG"),
          fixedText(QStringLiteral("PNG exported successfully."), QStringLiteral("PNG erfolgreich exportiert.")),
          fixedText(QStringLiteral("Could not export PNG."), QStringLiteral("PNG konnte nicht exportiert werden."))},
@@ -250,21 +268,21 @@ QFuture<bool> MainPageController::renderAndDeliverPng(std::shared_ptr<const Prod
             return CableDiagramRenderer{}.renderToPng(painter, settings.padding, settings.pixelRatio,
                                                       settings.backgroundColor);
         },
-        [delivery = exportDelivery(), fileName](const CableDiagramPngResult& png) {
+        [delivery = delivery(), fileName](const CableDiagramPngResult& png) {
             return BinaryPngFileDelivery(delivery).savePng(png.bytes, fileName);
         });
 }
 
 // --- PDF.
 
-void MainPageController::exportPdf() {
-    if (!exportMayStart() || !drawingShown_) return;
-    const WireGaugeDisplaySystem gauge = wireGaugeDisplaySystem_;
-    const LengthDisplaySystem length = lengthDisplaySystem_;
+void MainPageExports::exportPdf() {
+    if (!mayStart() || !page_.drawingShown()) return;
+    const WireGaugeDisplaySystem gauge = page_.wireGaugeDisplaySystem();
+    const LengthDisplaySystem length = page_.lengthDisplaySystem();
     const ExportTextCatalog texts = currentExportTexts();
-    const DrawingPresentationSettings& presentation = project_->drawingPresentation;
+    const DrawingPresentationSettings& presentation = page_.project().drawingPresentation;
     const std::shared_ptr<const ProductionDrawingPainter> painter =
-        createProjectDrawingPainter(*project_, ProjectDrawingRequest{
+        createProjectDrawingPainter(page_.project(), ProjectDrawingRequest{
                                                    .catalog = texts.drawing(),
                                                    .includeUnitsNote = true,
                                                    .lengthDisplaySystem = length,
@@ -273,56 +291,56 @@ void MainPageController::exportPdf() {
                                                    .wireGaugeDisplaySystem = gauge,
                                                    .wireLabelMode = presentation.wireLabelMode,
                                                });
-    const QPointer<MainPageController> self(this);
+    const QPointer<MainPageExports> self(this);
     openPdfExportSettingsDialog(
-        painter, *project_,
+        painter, page_.project(),
         [self, painter, gauge, length, texts](const ProfessionalDocumentExportSettings& settings) {
             return self ? self->renderAndDeliverPdf(painter, settings, gauge, length, texts) : answered(false);
         },
-        length, texts, dialogParent_);
+        length, texts, page_.dialogParent());
 }
 
-QFuture<bool> MainPageController::renderAndDeliverPdf(std::shared_ptr<const ProductionDrawingPainter> painter,
+QFuture<bool> MainPageExports::renderAndDeliverPdf(std::shared_ptr<const ProductionDrawingPainter> painter,
                                                       const ProfessionalDocumentExportSettings& settings,
                                                       WireGaugeDisplaySystem gaugeSystem,
                                                       LengthDisplaySystem lengthSystem, const ExportTextCatalog& texts) {
-    if (!exportMayStart() || !drawingShown_ || !painter) return answered(false);
+    if (!mayStart() || !page_.drawingShown() || !painter) return answered(false);
     const QString fileName = normalizePdfFileName(firstCableIdOrSingleWires());
     return runExport<ProfessionalDrawingPdfResult>(
-        *this,
+        *this, page_,
         {QStringLiteral("while exporting a PDF"),
          fixedText(QStringLiteral("PDF exported successfully."), QStringLiteral("PDF erfolgreich exportiert.")),
          fixedText(QStringLiteral("Could not export PDF."), QStringLiteral("PDF konnte nicht exportiert werden."))},
         [&] {
             // The renderer reads the project here, on the UI thread; its
             // worker gets values only.
-            return ProfessionalDrawingPdfRenderer{}.renderPackageToPdf(lengthSystem, painter, *project_,
+            return ProfessionalDrawingPdfRenderer{}.renderPackageToPdf(lengthSystem, painter, page_.project(),
                                                                        settings.withTexts(texts),
-                                                                       project_->titleBlockSize, gaugeSystem);
+                                                                       page_.project().titleBlockSize, gaugeSystem);
         },
-        [delivery = exportDelivery(), fileName](const ProfessionalDrawingPdfResult& pdf) {
+        [delivery = delivery(), fileName](const ProfessionalDrawingPdfResult& pdf) {
             return BinaryPdfFileDelivery(delivery).savePdf(pdf.bytes, fileName);
         });
 }
 
 // --- Workbook.
 
-void MainPageController::exportExcel() {
-    if (!exportMayStart()) return;
+void MainPageExports::exportExcel() {
+    if (!mayStart()) return;
     const ExportTextCatalog texts = currentExportTexts();
-    const QPointer<MainPageController> self(this);
-    openExcelExportSettingsDialog(texts, dialogParent_, [self, texts](std::optional<LengthDisplaySystem> length) {
-        if (!self || !length || !self->exportMayStart()) return;
+    const QPointer<MainPageExports> self(this);
+    openExcelExportSettingsDialog(texts, page_.dialogParent(), [self, texts](std::optional<LengthDisplaySystem> length) {
+        if (!self || !length || !self->mayStart()) return;
         self->exportWorkbook(*length, texts);
     });
 }
 
-QFuture<bool> MainPageController::exportWorkbook(LengthDisplaySystem lengthSystem, const ExportTextCatalog& texts) {
-    if (!exportMayStart()) return answered(false);
-    const WireGaugeDisplaySystem gaugeSystem = wireGaugeDisplaySystem_;
+QFuture<bool> MainPageExports::exportWorkbook(LengthDisplaySystem lengthSystem, const ExportTextCatalog& texts) {
+    if (!mayStart()) return answered(false);
+    const WireGaugeDisplaySystem gaugeSystem = page_.wireGaugeDisplaySystem();
     const QString fileName = suggestedExcelFileName(firstCableIdOrSingleWires());
     return runExport<QByteArray>(
-        *this,
+        *this, page_,
         {QStringLiteral("while exporting an Excel workbook"),
          fixedText(QStringLiteral("Excel workbook exported successfully."),
                    QStringLiteral("Excel-Arbeitsmappe erfolgreich exportiert.")),
@@ -333,10 +351,10 @@ QFuture<bool> MainPageController::exportWorkbook(LengthDisplaySystem lengthSyste
             // the finished workbook, a value that shares nothing with the
             // project being edited.
             XlsxWorkbook workbook =
-                EngineeringExcelExportService::buildWorkbook(lengthSystem, *project_, texts, gaugeSystem);
+                EngineeringExcelExportService::buildWorkbook(lengthSystem, page_.project(), texts, gaugeSystem);
             return QtConcurrent::run([workbook = std::move(workbook)] { return XlsxOpenXmlWriter::write(workbook); });
         },
-        [delivery = exportDelivery(), fileName](const QByteArray& bytes) {
+        [delivery = delivery(), fileName](const QByteArray& bytes) {
             return delivery->saveBytes(bytes, BinaryFileType::xlsx(), fileName);
         });
 }

@@ -52,9 +52,9 @@ bool await(QFuture<bool> future) {
     return future.resultCount() > 0 && future.result();
 }
 
-class MainPageExportCommandsTest : public testing_support::MainPageCommandsTest {
+class MainPageExportsTest : public testing_support::MainPageCommandsTest {
 protected:
-    MainPageExportCommandsTest() {
+    MainPageExportsTest() {
         startPage(MainPageServices{.exportDelivery = delivery});
         delivery->probe = [this] { return page->exportInProgress(); };
         page->updateDrawing([](CableProject& project) { project.primaryCableRun()->cable()->cableId = u"K1"_qs; });
@@ -62,14 +62,14 @@ protected:
     }
 
     std::shared_ptr<const ProductionDrawingPainter> painter() {
-        return page->pngPainterForCurrentView(ExportTextCatalog::english().drawing());
+        return page->exports().pngPainterForCurrentView(ExportTextCatalog::english().drawing());
     }
 
     std::shared_ptr<FakeDelivery> delivery = std::make_shared<FakeDelivery>();
 };
 
 // Each export, run to its end with each outcome of the save.
-TEST_F(MainPageExportCommandsTest, EachExportSavesCancelsOrFailsAndClearsItsFlag) {
+TEST_F(MainPageExportsTest, EachExportSavesCancelsOrFailsAndClearsItsFlag) {
     struct Export {
         const char* name;
         std::function<QFuture<bool>()> run;
@@ -81,18 +81,18 @@ TEST_F(MainPageExportCommandsTest, EachExportSavesCancelsOrFailsAndClearsItsFlag
     };
     const Export exports[] = {
         {"png",
-         [this] { return page->renderAndDeliverPng(painter(), {}); },
+         [this] { return page->exports().renderAndDeliverPng(painter(), {}); },
          "K1.png", "\x89PNG", "PNG exported successfully.", "Could not export PNG.", true},
         {"pdf",
          [this] {
              const ExportTextCatalog texts = ExportTextCatalog::english();
-             return page->renderAndDeliverPdf(painter(), ProfessionalDocumentExportSettings{},
+             return page->exports().renderAndDeliverPdf(painter(), ProfessionalDocumentExportSettings{},
                                                    WireGaugeDisplaySystem::metric, LengthDisplaySystem::metric, texts);
          },
          "K1.pdf", "%PDF", "PDF exported successfully.", "Could not export PDF.", true},
         {"workbook",
          [this] {
-             return page->exportWorkbook(LengthDisplaySystem::metric, ExportTextCatalog::english());
+             return page->exports().exportWorkbook(LengthDisplaySystem::metric, ExportTextCatalog::english());
          },
          "K1.xlsx", "PK", "Excel workbook exported successfully.", "Could not export Excel workbook.", true},
     };
@@ -135,9 +135,9 @@ TEST_F(MainPageExportCommandsTest, EachExportSavesCancelsOrFailsAndClearsItsFlag
 // The dialog cancels the answer when the user stops the export: the
 // worker stops, nothing is offered for saving, nothing is said, and the
 // page may export again. A finished export carries its pages as progress.
-TEST_F(MainPageExportCommandsTest, ACancelledPdfExportStopsSilentlyAndAFinishedOneCountsItsPages) {
+TEST_F(MainPageExportsTest, ACancelledPdfExportStopsSilentlyAndAFinishedOneCountsItsPages) {
     const auto exportPdf = [this] {
-        return page->renderAndDeliverPdf(painter(), ProfessionalDocumentExportSettings{},
+        return page->exports().renderAndDeliverPdf(painter(), ProfessionalDocumentExportSettings{},
                                          WireGaugeDisplaySystem::metric, LengthDisplaySystem::metric,
                                          ExportTextCatalog::english());
     };
@@ -156,23 +156,23 @@ TEST_F(MainPageExportCommandsTest, ACancelledPdfExportStopsSilentlyAndAFinishedO
     EXPECT_EQ(finished.progressValue(), 1);
 }
 
-TEST_F(MainPageExportCommandsTest, TheWorkerBuildsFromACopyWhileTheProjectIsEdited) {
-    const QFuture<bool> answer = page->exportWorkbook(LengthDisplaySystem::metric, ExportTextCatalog::english());
+TEST_F(MainPageExportsTest, TheWorkerBuildsFromACopyWhileTheProjectIsEdited) {
+    const QFuture<bool> answer = page->exports().exportWorkbook(LengthDisplaySystem::metric, ExportTextCatalog::english());
     page->updateDrawing([](CableProject& project) { project.primaryCableRun()->cable()->cableId = u"K2"_qs; });
     EXPECT_TRUE(await(answer));
     EXPECT_EQ(delivery->names, QStringList{QStringLiteral("K1.xlsx")});
 }
 
-TEST_F(MainPageExportCommandsTest, ExportsNeedTheirConditionAtTheCommandAndAtTheCallback) {
+TEST_F(MainPageExportsTest, ExportsNeedTheirConditionAtTheCommandAndAtTheCallback) {
     // Drawing hidden: PNG and PDF do nothing; the workbook still asks.
     page->setDrawingShown(false);
-    page->exportPng();
-    page->exportPdf();
+    page->exports().exportPng();
+    page->exports().exportPdf();
     deliverPendingEvents();
     EXPECT_TRUE(window.findChildren<PngExportSettingsDialog*>().isEmpty());
     EXPECT_TRUE(window.findChildren<PdfExportSettingsDialog*>().isEmpty());
-    EXPECT_FALSE(await(page->renderAndDeliverPng(painter(), {})));
-    page->exportExcel();
+    EXPECT_FALSE(await(page->exports().renderAndDeliverPng(painter(), {})));
+    page->exports().exportExcel();
     deliverPendingEvents();
     const auto workbookDialogs = window.findChildren<ExcelExportSettingsDialog*>();
     ASSERT_EQ(workbookDialogs.size(), 1);
@@ -184,25 +184,25 @@ TEST_F(MainPageExportCommandsTest, ExportsNeedTheirConditionAtTheCommandAndAtThe
 
     // A file action that started while the dialog was open refuses the export.
     page->setDrawingShown(true);
-    page->exportPng();
+    page->exports().exportPng();
     deliverPendingEvents();
     EXPECT_EQ(window.findChildren<PngExportSettingsDialog*>().size(), 1);
-    page->setFileActionInProgress(true);
-    EXPECT_FALSE(await(page->renderAndDeliverPng(painter(), {})));
-    EXPECT_FALSE(await(page->exportWorkbook(LengthDisplaySystem::metric, ExportTextCatalog::english())));
-    page->exportPdf();
+    page->fileSession().setActionInProgress(true);
+    EXPECT_FALSE(await(page->exports().renderAndDeliverPng(painter(), {})));
+    EXPECT_FALSE(await(page->exports().exportWorkbook(LengthDisplaySystem::metric, ExportTextCatalog::english())));
+    page->exports().exportPdf();
     deliverPendingEvents();
     EXPECT_TRUE(window.findChildren<PdfExportSettingsDialog*>().isEmpty());
     EXPECT_TRUE(delivery->names.isEmpty());
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(MainPageExportCommandsTest, ThePngShowsTheCurrentViewUnderItsCableId) {
+TEST_F(MainPageExportsTest, ThePngShowsTheCurrentViewUnderItsCableId) {
     DrawingViewController& view = page->drawingViewController();
     // Cross-section without a chosen run: a message, no dialog.
     view.viewMode = DrawingViewMode::crossSection;
     view.crossSectionCableRunId.reset();
-    page->exportPng();
+    page->exports().exportPng();
     deliverPendingEvents();
     EXPECT_EQ(messages, QStringList{QStringLiteral("No CableRun selected for cross-section export.")});
     EXPECT_TRUE(window.findChildren<PngExportSettingsDialog*>().isEmpty());
@@ -212,22 +212,22 @@ TEST_F(MainPageExportCommandsTest, ThePngShowsTheCurrentViewUnderItsCableId) {
     view.crossSectionCableRunId = runId;
     const auto crossSection = painter();
     ASSERT_NE(dynamic_cast<const CableCrossSectionPainter*>(crossSection.get()), nullptr);
-    EXPECT_EQ(page->pngSuggestedCableId(*crossSection), u"K1");
+    EXPECT_EQ(page->exports().pngSuggestedCableId(*crossSection), u"K1");
     view.crossSectionCableRunId = u"gone"_qs;
     EXPECT_EQ(painter(), nullptr);
 
     // A run whose ID is empty passes the empty ID on; a removed run gives
     // "cross-section"; without runs the longitudinal view is "single-wires".
     page->updateDrawing([](CableProject& project) { project.primaryCableRun()->cable()->cableId.clear(); });
-    EXPECT_EQ(page->pngSuggestedCableId(*crossSection), u"");
+    EXPECT_EQ(page->exports().pngSuggestedCableId(*crossSection), u"");
     page->addSingleWire();
     page->removePrimaryCable();
-    EXPECT_EQ(page->pngSuggestedCableId(*crossSection), u"cross-section");
+    EXPECT_EQ(page->exports().pngSuggestedCableId(*crossSection), u"cross-section");
     view.viewMode = DrawingViewMode::longitudinal;
     const auto longitudinal = painter();
     ASSERT_NE(longitudinal, nullptr);
-    EXPECT_EQ(page->pngSuggestedCableId(*longitudinal), u"single-wires");
-    EXPECT_EQ(page->firstCableIdOrSingleWires(), u"single-wires");
+    EXPECT_EQ(page->exports().pngSuggestedCableId(*longitudinal), u"single-wires");
+    EXPECT_EQ(page->exports().firstCableIdOrSingleWires(), u"single-wires");
 }
 
 }  // namespace

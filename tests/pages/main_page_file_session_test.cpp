@@ -1,3 +1,5 @@
+#include "pages/main_page_file_session.h"
+
 #include "pages/main_page_controller.h"
 
 #include "l10n/app_localizations.h"
@@ -16,6 +18,7 @@
 #include "project_io/velt_project_file_format.h"
 
 #include "pages/main_page_commands_fixture.h"
+#include "pages/main_page_header.h"
 #include "support/scoped_app_localizations.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +28,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 #include <memory>
 #include <stdexcept>
@@ -35,18 +41,19 @@ namespace {
 using testing_support::ScopedAppLocalizations;
 
 using testing_support::deliverPendingEvents;
+using testing_support::finishFileActionsOf;
 using testing_support::savedAt;
 using testing_support::ScriptedStorage;
 using testing_support::selectionOf;
 using testing_support::projectContainerOf;
 using testing_support::projectManifestFixture;
 
-class MainPageFileCommandsTest : public testing_support::MainPageCommandsTest {};
+class MainPageFileSessionTest : public testing_support::MainPageCommandsTest {};
 
-TEST_F(MainPageFileCommandsTest, NewWhileCleanAsksOnlyForTheTemplate) {
+TEST_F(MainPageFileSessionTest, NewWhileCleanAsksOnlyForTheTemplate) {
     files->session().setDocumentLocation(QStringLiteral("old.velt"), {QStringLiteral("/p/old.velt")});
     const CableProject* before = &page->project();
-    page->newProject();
+    page->fileSession().newProject();
     EXPECT_EQ(shownDialog(QStringLiteral("unsaved-changes-dialog")), nullptr);
     QDialog* dialog = shownDialog(QStringLiteral("new-project-dialog"));
     ASSERT_NE(dialog, nullptr);
@@ -71,10 +78,10 @@ TEST_F(MainPageFileCommandsTest, NewWhileCleanAsksOnlyForTheTemplate) {
     EXPECT_EQ(messages, QStringList{QStringLiteral("New project created.")});
 }
 
-TEST_F(MainPageFileCommandsTest, TheUnsavedChangesQuestionGuardsNew) {
+TEST_F(MainPageFileSessionTest, TheUnsavedChangesQuestionGuardsNew) {
     makeDirty();
     const CableProject* before = &page->project();
-    page->newProject();
+    page->fileSession().newProject();
     QDialog* question = shownDialog(QStringLiteral("unsaved-changes-dialog"));
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->windowTitle(), u"Save changes?");
@@ -94,16 +101,16 @@ TEST_F(MainPageFileCommandsTest, TheUnsavedChangesQuestionGuardsNew) {
     EXPECT_TRUE(page->isDirty());
 
     // Escape is no choice either.
-    page->newProject();
+    page->fileSession().newProject();
     QTest::keyClick(shownDialog(QStringLiteral("unsaved-changes-dialog")), Qt::Key_Escape);
     EXPECT_EQ(shownDialog(QStringLiteral("new-project-dialog")), nullptr);
     EXPECT_EQ(&page->project(), before);
 
     // Don't Save, then no template (Cancel or Escape): still the old project.
-    page->newProject();
+    page->fileSession().newProject();
     click(QStringLiteral("unsaved-changes-dialog"), QStringLiteral("unsaved-dont-save"));
     click(QStringLiteral("new-project-dialog"), QStringLiteral("new-project-cancel"));
-    page->newProject();
+    page->fileSession().newProject();
     click(QStringLiteral("unsaved-changes-dialog"), QStringLiteral("unsaved-dont-save"));
     QTest::keyClick(shownDialog(QStringLiteral("new-project-dialog")), Qt::Key_Escape);
     EXPECT_EQ(shownDialog(QStringLiteral("new-project-dialog")), nullptr);
@@ -111,7 +118,7 @@ TEST_F(MainPageFileCommandsTest, TheUnsavedChangesQuestionGuardsNew) {
     EXPECT_TRUE(page->isDirty());
 
     // Don't Save and a template discard the changes.
-    page->newProject();
+    page->fileSession().newProject();
     click(QStringLiteral("unsaved-changes-dialog"), QStringLiteral("unsaved-dont-save"));
     click(QStringLiteral("new-project-dialog"), QStringLiteral("new-project-multicore-cable"));
     EXPECT_NE(&page->project(), before);
@@ -122,10 +129,11 @@ TEST_F(MainPageFileCommandsTest, TheUnsavedChangesQuestionGuardsNew) {
     EXPECT_EQ(messages, QStringList{QStringLiteral("New project created.")});
 }
 
-TEST_F(MainPageFileCommandsTest, SaveInTheQuestionAsksWhereAndItsCancelCancelsTheCommand) {
+TEST_F(MainPageFileSessionTest, SaveInTheQuestionAsksWhereAndItsCancelCancelsTheCommand) {
     makeDirty();
     const CableProject* before = &page->project();
-    page->openProject();
+    page->fileSession().openProject();
+    finishFileActions();
     click(QStringLiteral("unsaved-changes-dialog"), QStringLiteral("unsaved-save"));
     EXPECT_EQ(storage->saveDialogs, 1);  // never saved: the save-as way
     EXPECT_EQ(storage->openDialogs, 0);
@@ -140,7 +148,8 @@ TEST_F(MainPageFileCommandsTest, SaveInTheQuestionAsksWhereAndItsCancelCancelsTh
         return std::optional(savedAt(QStringLiteral("harness.velt")));
     };
     storage->open = [&] { return std::optional(selectionOf(written)); };
-    page->openProject();
+    page->fileSession().openProject();
+    finishFileActions();
     click(QStringLiteral("unsaved-changes-dialog"), QStringLiteral("unsaved-save"));
     EXPECT_EQ(storage->openDialogs, 1);
     EXPECT_EQ(messages, (QStringList{QStringLiteral("Project saved."), QStringLiteral("Project opened.")}));
@@ -148,7 +157,7 @@ TEST_F(MainPageFileCommandsTest, SaveInTheQuestionAsksWhereAndItsCancelCancelsTh
     EXPECT_FALSE(page->isDirty());
 }
 
-TEST_F(MainPageFileCommandsTest, OpenShowsTheOutcomeByStatusAndErrorKind) {
+TEST_F(MainPageFileSessionTest, OpenShowsTheOutcomeByStatusAndErrorKind) {
     const CableProject* before = &page->project();
     const struct {
         const char* name;
@@ -172,7 +181,8 @@ TEST_F(MainPageFileCommandsTest, OpenShowsTheOutcomeByStatusAndErrorKind) {
         SCOPED_TRACE(c.name);
         messages.clear();
         storage->open = c.open;
-        page->openProject();
+        page->fileSession().openProject();
+        finishFileActions();
         deliverPendingEvents();
         EXPECT_EQ(messages, c.messages);
         EXPECT_EQ(&page->project(), before);
@@ -181,7 +191,7 @@ TEST_F(MainPageFileCommandsTest, OpenShowsTheOutcomeByStatusAndErrorKind) {
     }
 }
 
-TEST_F(MainPageFileCommandsTest, OlderFormatsAreDirtyAtOnceOnlyWhenReadingAddedReviews) {
+TEST_F(MainPageFileSessionTest, OlderFormatsAreDirtyAtOnceOnlyWhenReadingAddedReviews) {
     // Format 4 kept no conductor preparation: reading adds reviews.
     const struct {
         const char* name;
@@ -199,7 +209,8 @@ TEST_F(MainPageFileCommandsTest, OlderFormatsAreDirtyAtOnceOnlyWhenReadingAddedR
         messages.clear();
         const QByteArray bytes = c.bytes;
         storage->open = [&] { return std::optional(selectionOf(bytes)); };
-        page->openProject();
+        page->fileSession().openProject();
+        finishFileActions();
         if (page->isDirty() && shownDialog(QStringLiteral("unsaved-changes-dialog")))
             click(QStringLiteral("unsaved-changes-dialog"), QStringLiteral("unsaved-dont-save"));
         EXPECT_EQ(messages, QStringList{QStringLiteral("Project opened.")});
@@ -210,40 +221,42 @@ TEST_F(MainPageFileCommandsTest, OlderFormatsAreDirtyAtOnceOnlyWhenReadingAddedR
     }
 }
 
-TEST_F(MainPageFileCommandsTest, AMigratedProjectStaysDirtyUntilSaved) {
+TEST_F(MainPageFileSessionTest, AMigratedProjectStaysDirtyUntilSaved) {
     const QByteArray bytes =
         projectContainerOf(projectManifestFixture(QStringLiteral("format4_project.json")), testing_support::pngSampleAssets());
     storage->open = [&] { return std::optional(selectionOf(bytes)); };
-    page->openProject();
+    page->fileSession().openProject();
+    finishFileActions();
     ASSERT_TRUE(page->forceDirty());
     page->updateDrawing([](CableProject&) {});
     EXPECT_TRUE(page->isDirty());
 
-    EXPECT_EQ(page->saveProject(false).status(), ProjectFileActionStatus::succeeded);
+    EXPECT_EQ(save(false).status(), ProjectFileActionStatus::succeeded);
     EXPECT_EQ(storage->writes, 1);  // to the opened file
     EXPECT_FALSE(page->forceDirty());
     EXPECT_FALSE(page->isDirty());
 }
 
-TEST_F(MainPageFileCommandsTest, CommandsAreRefusedWhileAnExportOrFileActionRuns) {
+TEST_F(MainPageFileSessionTest, CommandsAreRefusedWhileAnExportOrFileActionRuns) {
     makeDirty();
-    page->setExportInProgress(true);
-    EXPECT_EQ(page->saveProject(true).status(), ProjectFileActionStatus::busy);
-    page->newProject();
-    page->openProject();
+    page->exports().setInProgress(true);
+    EXPECT_EQ(save(true).status(), ProjectFileActionStatus::busy);
+    page->fileSession().newProject();
+    page->fileSession().openProject();
+    finishFileActions();
     EXPECT_EQ(shownDialog(QStringLiteral("unsaved-changes-dialog")), nullptr);
-    page->setExportInProgress(false);
+    page->exports().setInProgress(false);
 
     // The file dialog's own event loop: the page already counts as busy.
     std::optional<ProjectFileActionStatus> nested;
     bool busyMeanwhile = false;
     storage->saveAs = [&](const QByteArray&) {
         busyMeanwhile = page->fileActionInProgress();
-        nested = page->saveProject(false).status();
-        page->openProject();
+        page->fileSession().saveProject(false, [&](const ProjectFileActionResult& result) { nested = result.status(); });
+        page->fileSession().openProject();
         return std::optional<ProjectFileSaveResult>();
     };
-    EXPECT_EQ(page->saveProject(true).status(), ProjectFileActionStatus::cancelled);
+    EXPECT_EQ(save(true).status(), ProjectFileActionStatus::cancelled);
     EXPECT_TRUE(busyMeanwhile);
     EXPECT_EQ(nested, ProjectFileActionStatus::busy);
     EXPECT_EQ(shownDialog(QStringLiteral("unsaved-changes-dialog")), nullptr);
@@ -251,14 +264,14 @@ TEST_F(MainPageFileCommandsTest, CommandsAreRefusedWhileAnExportOrFileActionRuns
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(MainPageFileCommandsTest, AnEditWhileSavingStaysDirty) {
+TEST_F(MainPageFileSessionTest, AnEditWhileSavingStaysDirty) {
     makeDirty();
     storage->saveAs = [&](const QByteArray&) {
         // Editing goes on while the file dialog is open.
         page->updateDrawing([&](CableProject&) { firstWire().right = 120; });
         return std::optional(savedAt(QStringLiteral("harness.velt")));
     };
-    EXPECT_EQ(page->saveProject(true).status(), ProjectFileActionStatus::succeeded);
+    EXPECT_EQ(save(true).status(), ProjectFileActionStatus::succeeded);
     EXPECT_EQ(messages, QStringList{QStringLiteral("Project saved.")});
     EXPECT_TRUE(page->isDirty());
 
@@ -267,14 +280,24 @@ TEST_F(MainPageFileCommandsTest, AnEditWhileSavingStaysDirty) {
     EXPECT_FALSE(page->isDirty());
 }
 
-TEST_F(MainPageFileCommandsTest, FailedSavesKeepTheBaselineAndSayso) {
+TEST_F(MainPageFileSessionTest, FailedSavesKeepTheBaselineAndSayso) {
     makeDirty();
     files->session().setDocumentLocation(QStringLiteral("h.velt"), {QStringLiteral("/p/h.velt")});
-    storage->saveTo = [](const QByteArray&) { throw NativeFileSystemError(QStringLiteral("write"), QStringLiteral("/p")); };
-    const ProjectFileActionResult failed = page->saveProject(false);
+    // The message gives the system's reason, or what failed without one.
+    storage->saveTo = [](const QByteArray&) {
+        throw NativeFileSystemError(QStringLiteral("Could not open file"), QStringLiteral("/p/h.velt"),
+                                    QStringLiteral("No space left on device"));
+    };
+    const ProjectFileActionResult failed = save(false);
     EXPECT_EQ(failed.status(), ProjectFileActionStatus::failed);
     EXPECT_TRUE(page->isDirty());
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Project could not be saved.")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Project could not be saved.\nNo space left on device")});
+    messages.clear();
+    storage->saveTo = [](const QByteArray&) {
+        throw NativeFileSystemError(QStringLiteral("Could not rename file"), QStringLiteral("/p/h.velt"));
+    };
+    EXPECT_EQ(save(false).status(), ProjectFileActionStatus::failed);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Project could not be saved.\nCould not rename file")});
 
     // A project that cannot be put into its saved form fails before the
     // file controller is asked, and the reporter hears of it.
@@ -287,30 +310,32 @@ TEST_F(MainPageFileCommandsTest, FailedSavesKeepTheBaselineAndSayso) {
     });
     reported.clear();
     const int writes = storage->writes;
-    const ProjectFileActionResult unsavable = page->saveProject(false);
+    const ProjectFileActionResult unsavable = save(false);
     EXPECT_EQ(unsavable.status(), ProjectFileActionStatus::failed);
     EXPECT_TRUE(unsavable.error());
     EXPECT_FALSE(unsavable.requiresMigrationSave());
     EXPECT_EQ(storage->writes, writes);
     EXPECT_EQ(reported, QStringList{QStringLiteral("while saving the project")});
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Project could not be saved.")});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().startsWith(QStringLiteral("Project could not be saved.\n"))) << messages.front().toStdString();
     EXPECT_FALSE(page->fileActionInProgress());
 }
 
-TEST_F(MainPageFileCommandsTest, APageGoneDuringTheFileDialogIsLeftAlone) {
+TEST_F(MainPageFileSessionTest, APageGoneDuringTheFileDialogIsLeftAlone) {
     storage->open = [&] {
         page.reset();
         return std::optional(selectionOf(projectContainerOf(projectManifestFixture(QStringLiteral("format6_project.json")))));
     };
-    page->openProject();
+    page->fileSession().openProject();
+    finishFileActions();
     EXPECT_EQ(page, nullptr);
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(MainPageFileCommandsTest, GermanTexts) {
+TEST_F(MainPageFileSessionTest, GermanTexts) {
     const ScopedAppLocalizations german(u"de");
     makeDirty();
-    page->newProject();
+    page->fileSession().newProject();
     QDialog* question = shownDialog(QStringLiteral("unsaved-changes-dialog"));
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->windowTitle(), u"Änderungen speichern?");
@@ -322,15 +347,16 @@ TEST_F(MainPageFileCommandsTest, GermanTexts) {
               u"Einzelleitung / Kabelbaum");
     click(QStringLiteral("new-project-dialog"), QStringLiteral("new-project-multicore-cable"));
     storage->open = [] { return std::optional(selectionOf(QByteArrayLiteral("not a zip"))); };
-    page->openProject();
+    page->fileSession().openProject();
+    finishFileActions();
     EXPECT_EQ(messages, (QStringList{QStringLiteral("Neues Projekt erstellt."),
                                      QStringLiteral("Die ausgewählte Projektdatei ist beschädigt oder ungültig.")}));
 }
 
 // For looking at: both dialogs, written to /tmp.
-TEST_F(MainPageFileCommandsTest, DISABLED_WritesPicturesOfTheDialogs) {
+TEST_F(MainPageFileSessionTest, DISABLED_WritesPicturesOfTheDialogs) {
     makeDirty();
-    page->newProject();
+    page->fileSession().newProject();
     QDialog* question = shownDialog(QStringLiteral("unsaved-changes-dialog"));
     ASSERT_NE(question, nullptr);
     EXPECT_TRUE(question->grab().save(QStringLiteral("/tmp/unsaved_changes_dialog.png")));
@@ -340,12 +366,69 @@ TEST_F(MainPageFileCommandsTest, DISABLED_WritesPicturesOfTheDialogs) {
     EXPECT_TRUE(templates->grab().save(QStringLiteral("/tmp/new_project_dialog.png")));
 }
 
+TEST_F(MainPageFileSessionTest, SavingWritesOnAWorkerWhileThePageIsBusy) {
+    makeDirty();
+    files->session().setDocumentLocation(QStringLiteral("h.velt"), {QStringLiteral("/p/h.velt")});
+    QThread* writer = nullptr;
+    storage->saveTo = [&](const QByteArray&) { writer = QThread::currentThread(); };
+    std::optional<ProjectFileActionStatus> status;
+    page->fileSession().saveProject(false, [&](const ProjectFileActionResult& result) { status = result.status(); });
+
+    // Until the written file is applied the header shows the file action
+    // running, and other file commands, exports and the exit wait.
+    EXPECT_FALSE(status.has_value());
+    EXPECT_TRUE(mainPageHeaderFields(*page).fileActionInProgress);
+    EXPECT_FALSE(page->exportMayStart());
+    std::optional<ProjectFileActionStatus> second;
+    page->fileSession().saveProject(true, [&](const ProjectFileActionResult& result) { second = result.status(); });
+    EXPECT_EQ(second, ProjectFileActionStatus::busy);
+    std::optional<ExitAnswer> exit;
+    page->handleExitRequested([&](ExitAnswer answer) { exit = answer; });
+    EXPECT_EQ(exit, ExitAnswer::cancel);
+    // Editing goes on meanwhile; the file holds the state of the command.
+    page->updateDrawing([&](CableProject&) { firstWire().right = 120; });
+
+    finishFileActions();
+    EXPECT_EQ(status, ProjectFileActionStatus::succeeded);
+    ASSERT_NE(writer, nullptr);
+    EXPECT_NE(writer, QThread::currentThread());
+    EXPECT_FALSE(mainPageHeaderFields(*page).fileActionInProgress);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Project saved.")});
+    EXPECT_TRUE(page->isDirty());
+    EXPECT_EQ(storage->saveDialogs, 0);
+}
+
+TEST_F(MainPageFileSessionTest, OpeningDecodesOnAWorkerAndAppliesOnlyAtTheEnd) {
+    const QByteArray bytes = VeltProjectFileFormat().writeProject(*testing_support::layeredProject());
+    storage->open = [&] { return std::optional(selectionOf(bytes)); };
+    const CableProject* before = &page->project();
+    page->fileSession().openProject();
+    EXPECT_TRUE(page->fileActionInProgress());
+    EXPECT_EQ(&page->project(), before);
+    EXPECT_TRUE(messages.isEmpty());
+    page->fileSession().openProject();  // refused while the first runs
+    EXPECT_EQ(storage->openDialogs, 1);
+
+    finishFileActions();
+    EXPECT_NE(&page->project(), before);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Project opened.")});
+    EXPECT_EQ(files->session().fileName(), QStringLiteral("sample.velt"));
+    EXPECT_FALSE(files->session().busy());
+}
+
 // Scripted file dialogs over the desktop storage and a real folder.
 class FolderDialogs final : public ProjectFileDialogs {
 public:
     QString path;
+    // The thread that read the chosen file.
+    std::atomic<QThread*> reader = nullptr;
     std::optional<ChosenProjectFile> chooseFileToOpen(const std::vector<ProjectFileTypeGroup>&) override {
-        return chosenProjectFileAtPath(path);
+        ChosenProjectFile chosen = chosenProjectFileAtPath(path);
+        chosen.readBytes = [this, read = chosen.readBytes] {
+            reader = QThread::currentThread();
+            return read();
+        };
+        return chosen;
     }
     std::optional<QString> chooseSavePath(const std::vector<ProjectFileTypeGroup>&, const QString&) override {
         return path;
@@ -372,23 +455,30 @@ TEST(MainPageFileRoundTrip, EditSaveAsNewAndOpenGiveTheSameCleanProject) {
         project.primaryCableRun()->cable()->wires.front()->left = 123;
         project.primaryCableRun()->cable()->cableId = QStringLiteral("W-17");
     });
-    ASSERT_EQ(page.saveProject(true).status(), ProjectFileActionStatus::succeeded);
+    std::optional<ProjectFileActionStatus> saved;
+    page.fileSession().saveProject(true, [&](const ProjectFileActionResult& result) { saved = result.status(); });
+    finishFileActionsOf(&page);
+    ASSERT_EQ(saved, ProjectFileActionStatus::succeeded);
     ASSERT_FALSE(page.isDirty());
-    const ProjectPersistenceSnapshot saved = page.captureProjectSnapshot();
+    const ProjectPersistenceSnapshot snapshot = page.captureProjectSnapshot();
 
-    page.newProject();
+    page.fileSession().newProject();
     deliverPendingEvents();
     auto* templates = window.findChild<QDialog*>(QStringLiteral("new-project-dialog"));
     ASSERT_NE(templates, nullptr);
     QTest::mouseClick(templates->findChild<QPushButton*>(QStringLiteral("new-project-multicore-cable")),
                       Qt::LeftButton);
-    ASSERT_FALSE(page.captureProjectSnapshot() == saved);
+    ASSERT_FALSE(page.captureProjectSnapshot() == snapshot);
 
-    page.openProject();
-    EXPECT_TRUE(page.captureProjectSnapshot() == saved);
+    page.fileSession().openProject();
+    finishFileActionsOf(&page);
+    EXPECT_TRUE(page.captureProjectSnapshot() == snapshot);
     EXPECT_FALSE(page.isDirty());
     EXPECT_EQ(page.project().cable()->wires.front()->left, 123);
-    EXPECT_EQ(page.projectFileController().session().location()->path, dialogs->path);
+    EXPECT_EQ(page.fileSession().controller().session().location()->path, dialogs->path);
+    // The file was read off the UI thread.
+    ASSERT_NE(dialogs->reader, nullptr);
+    EXPECT_NE(dialogs->reader, QThread::currentThread());
 }
 
 }  // namespace

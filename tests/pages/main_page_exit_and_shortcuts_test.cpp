@@ -1,16 +1,12 @@
 #include "pages/main_page_commands_fixture.h"
 
 #include "l10n/app_localizations.h"
-#include "widgets/dialogs/info_dialog.h"
-#include "widgets/dialogs/preferences_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 
 namespace veltrion {
 namespace {
@@ -18,65 +14,39 @@ namespace {
 using testing_support::deliverPendingEvents;
 using testing_support::savedAt;
 
-// A store whose writes can be made to fail; reads always work.
-class FlakyPreferenceStore final : public MemoryPreferenceKeyValueStore {
-public:
-    void setValues(const std::vector<std::pair<QString, PreferenceValue>>& values) override {
-        if (failWrites) throw StateError(QStringLiteral("disk full"));
-        MemoryPreferenceKeyValueStore::setValues(values);
-    }
-    bool failWrites = false;
-};
-
-class MainPageDialogCommandsTest : public testing_support::MainPageCommandsTest {
+class MainPageExitAndShortcutsTest : public testing_support::MainPageCommandsTest {
 protected:
-    MainPageDialogCommandsTest() {
-        startPage(MainPageServices{
-            .preferences = preferences,
-            .languageMode = [this] { return languageMode; },
-            .onLanguageModeChanged =
-                [this](LanguageMode mode) {
-                    languageMode = mode;
-                    languageChanges << mode;
-                    if (failLanguageSave) throw StateError(QStringLiteral("language not stored"));
-                },
-            .urlOpener = [](const QUrl&, std::function<void(bool)> answer) { answer(true); },
-            .versionInfo = [](std::function<void(AppVersionInfo)> answer) {
-                answer({QStringLiteral("2.0.1"), QStringLiteral(" 7 ")});
-            }});
-    }
-
     // Asks to exit; the answers arrive in the list.
     void requestExit() {
         page->handleExitRequested([this](ExitAnswer answer) { exitAnswers << answer; });
     }
 
-    std::shared_ptr<FlakyPreferenceStore> preferences = std::make_shared<FlakyPreferenceStore>();
-    LanguageMode languageMode = LanguageMode::automatic;
-    QList<LanguageMode> languageChanges;
-    bool failLanguageSave = false;
     QList<ExitAnswer> exitAnswers;
 };
 
 // --- Exit request.
 
-TEST_F(MainPageDialogCommandsTest, ACleanProjectExitsWithoutAQuestion) {
+TEST_F(MainPageExitAndShortcutsTest, ACleanProjectExitsWithoutAQuestion) {
     requestExit();
     EXPECT_EQ(exitAnswers, QList<ExitAnswer>{ExitAnswer::exit});
     EXPECT_EQ(shownDialog(QStringLiteral("unsaved-changes-dialog")), nullptr);
     EXPECT_FALSE(page->exitRequestPending());
 }
 
-TEST_F(MainPageDialogCommandsTest, WhileAnExportOrFileActionRunsExitIsCancelledSilently) {
-    for (const auto set : {&MainPageController::setExportInProgress, &MainPageController::setFileActionInProgress}) {
+TEST_F(MainPageExitAndShortcutsTest, WhileAnExportOrFileActionRunsExitIsCancelledSilently) {
+    const std::function<void(bool)> setters[] = {
+        [this](bool running) { page->exports().setInProgress(running); },
+        [this](bool running) { page->fileSession().setActionInProgress(running); },
+    };
+    for (const auto& set : setters) {
         makeDirty();
         exitAnswers.clear();
-        (page.get()->*set)(true);
+        set(true);
         requestExit();
         EXPECT_EQ(exitAnswers, QList<ExitAnswer>{ExitAnswer::cancel});
         EXPECT_EQ(shownDialog(QStringLiteral("unsaved-changes-dialog")), nullptr);
         // Afterwards the request proceeds normally.
-        (page.get()->*set)(false);
+        set(false);
         requestExit();
         click(QStringLiteral("unsaved-changes-dialog"), QStringLiteral("unsaved-cancel"));
         EXPECT_EQ(exitAnswers, (QList<ExitAnswer>{ExitAnswer::cancel, ExitAnswer::cancel}));
@@ -84,7 +54,7 @@ TEST_F(MainPageDialogCommandsTest, WhileAnExportOrFileActionRunsExitIsCancelledS
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(MainPageDialogCommandsTest, ADirtyProjectAsksAndEachChoiceAnswers) {
+TEST_F(MainPageExitAndShortcutsTest, ADirtyProjectAsksAndEachChoiceAnswers) {
     struct Case {
         const char* name;
         const char* button;
@@ -112,7 +82,7 @@ TEST_F(MainPageDialogCommandsTest, ADirtyProjectAsksAndEachChoiceAnswers) {
     }
 }
 
-TEST_F(MainPageDialogCommandsTest, RequestsDuringADecisionShareItsAnswer) {
+TEST_F(MainPageExitAndShortcutsTest, RequestsDuringADecisionShareItsAnswer) {
     makeDirty();
     requestExit();
     requestExit();
@@ -129,7 +99,7 @@ TEST_F(MainPageDialogCommandsTest, RequestsDuringADecisionShareItsAnswer) {
     EXPECT_TRUE(page->exitRequestPending());
 }
 
-TEST_F(MainPageDialogCommandsTest, AQuestionClosedWithoutChoiceOrAFailingReceiverStillAnswers) {
+TEST_F(MainPageExitAndShortcutsTest, AQuestionClosedWithoutChoiceOrAFailingReceiverStillAnswers) {
     makeDirty();
     requestExit();
     QTest::keyClick(shownDialog(QStringLiteral("unsaved-changes-dialog")), Qt::Key_Escape);
@@ -147,7 +117,7 @@ TEST_F(MainPageDialogCommandsTest, AQuestionClosedWithoutChoiceOrAFailingReceive
 
 // --- Shortcuts.
 
-TEST_F(MainPageDialogCommandsTest, ShortcutsMatchExactlyTheirKeys) {
+TEST_F(MainPageExitAndShortcutsTest, ShortcutsMatchExactlyTheirKeys) {
     struct Case {
         const char* name;
         Qt::Key key;
@@ -181,6 +151,7 @@ TEST_F(MainPageDialogCommandsTest, ShortcutsMatchExactlyTheirKeys) {
         files->session().setDocumentLocation(QStringLiteral("a.velt"), {QStringLiteral("/p/a.velt")});
         const QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString(), c.autoRepeat);
         EXPECT_EQ(page->handleProjectFileShortcut(press) == KeyEventResult::handled, c.handled);
+        finishFileActions();
         EXPECT_EQ(storage->writes, c.writes);
         EXPECT_EQ(storage->saveDialogs, c.saveDialogs);
         EXPECT_EQ(storage->openDialogs, c.openDialogs);
@@ -207,7 +178,7 @@ protected:
     }
 };
 
-TEST_F(MainPageDialogCommandsTest, ShortcutsRunAheadOfTheFocusedFieldOnceAndNotUnderADialog) {
+TEST_F(MainPageExitAndShortcutsTest, ShortcutsRunAheadOfTheFocusedFieldOnceAndNotUnderADialog) {
     files->session().setDocumentLocation(QStringLiteral("a.velt"), {QStringLiteral("/p/a.velt")});
     auto* field = new CountingField(&window);
     window.show();
@@ -215,16 +186,18 @@ TEST_F(MainPageDialogCommandsTest, ShortcutsRunAheadOfTheFocusedFieldOnceAndNotU
 
     // Delivered through the application as the system delivers keys.
     QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+    finishFileActions();
     EXPECT_EQ(storage->writes, 1) << "one save, never two";
     EXPECT_EQ(field->keys, 0);
     QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    finishFileActions();
     EXPECT_EQ(storage->saveDialogs, 1);
     EXPECT_EQ(field->keys, 0);
     QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(field->keys, 1) << "passed on to the field";
 
     // Under the preferences dialog the keys belong to the dialog.
-    page->openPreferences();
+    page->preferences().openPreferences();
     QDialog* dialog = shownDialog(QStringLiteral("preferences-dialog"));
     ASSERT_NE(dialog, nullptr);
     const QKeyEvent press(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
@@ -237,104 +210,6 @@ TEST_F(MainPageDialogCommandsTest, ShortcutsRunAheadOfTheFocusedFieldOnceAndNotU
     page.reset();
     QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(field->keys, 2);
-}
-
-// --- Preferences.
-
-TEST_F(MainPageDialogCommandsTest, PreferencesOpenOnceAndCancelChangesNothing) {
-    page->openPreferences();
-    page->openPreferences();
-    EXPECT_TRUE(page->preferencesDialogOpen());
-    EXPECT_EQ(window.findChildren<PreferencesDialog*>().size(), 1);
-    click(QStringLiteral("preferences-dialog"), QStringLiteral("preferences-cancel"));
-    EXPECT_FALSE(page->preferencesDialogOpen());
-    EXPECT_TRUE(preferences->values().isEmpty());
-    EXPECT_TRUE(languageChanges.isEmpty());
-
-    // Dismissing it is no answer either.
-    page->openPreferences();
-    QTest::keyClick(shownDialog(QStringLiteral("preferences-dialog")), Qt::Key_Escape);
-    EXPECT_FALSE(page->preferencesDialogOpen());
-    EXPECT_TRUE(preferences->values().isEmpty());
-}
-
-TEST_F(MainPageDialogCommandsTest, SaveAppliesAndStoresTheThreeValues) {
-    languageMode = LanguageMode::german;
-    page->openPreferences();
-    QDialog* dialog = shownDialog(QStringLiteral("preferences-dialog"));
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->findChild<QRadioButton*>(QStringLiteral("language-german"))->isChecked());
-    dialog->findChild<QRadioButton*>(QStringLiteral("wire-gauge-awg"))->click();
-    dialog->findChild<QRadioButton*>(QStringLiteral("length-display-imperial"))->click();
-    dialog->findChild<QRadioButton*>(QStringLiteral("language-english"))->click();
-    click(QStringLiteral("preferences-dialog"), QStringLiteral("preferences-save"));
-
-    EXPECT_EQ(page->wireGaugeDisplaySystem(), WireGaugeDisplaySystem::awg);
-    EXPECT_EQ(page->lengthDisplaySystem(), LengthDisplaySystem::imperial);
-    EXPECT_EQ(languageChanges, QList<LanguageMode>{LanguageMode::english});
-    EXPECT_EQ(page->wireGaugeDisplayPreferenceStore().readNow(), WireGaugeDisplaySystem::awg);
-    EXPECT_EQ(page->lengthDisplayPreferenceStore().readNow(), LengthDisplaySystem::imperial);
-    EXPECT_FALSE(page->preferencesDialogOpen());
-    EXPECT_TRUE(messages.isEmpty());
-
-    // Save without changes hands on the current values.
-    page->openPreferences();
-    click(QStringLiteral("preferences-dialog"), QStringLiteral("preferences-save"));
-    EXPECT_EQ(languageChanges, (QList<LanguageMode>{LanguageMode::english, LanguageMode::english}));
-    EXPECT_EQ(page->wireGaugeDisplaySystem(), WireGaugeDisplaySystem::awg);
-}
-
-TEST_F(MainPageDialogCommandsTest, PreferencesThatCannotBeStoredStayAppliedAndTheUserIsTold) {
-    for (const bool storesFail : {true, false}) {
-        SCOPED_TRACE(storesFail ? "the stores fail" : "the language fails");
-        preferences->failWrites = storesFail;
-        failLanguageSave = !storesFail;
-        messages.clear();
-        reported.clear();
-        languageChanges.clear();
-        page->openPreferences();
-        QDialog* dialog = shownDialog(QStringLiteral("preferences-dialog"));
-        ASSERT_NE(dialog, nullptr);
-        const bool awg = page->wireGaugeDisplaySystem() == WireGaugeDisplaySystem::metric;
-        dialog->findChild<QRadioButton*>(awg ? QStringLiteral("wire-gauge-awg") : QStringLiteral("wire-gauge-metric"))
-            ->click();
-        dialog->findChild<QRadioButton*>(QStringLiteral("language-german"))->click();
-        click(QStringLiteral("preferences-dialog"), QStringLiteral("preferences-save"));
-
-        EXPECT_EQ(page->wireGaugeDisplaySystem(), awg ? WireGaugeDisplaySystem::awg : WireGaugeDisplaySystem::metric);
-        EXPECT_EQ(languageChanges, QList<LanguageMode>{LanguageMode::german}) << "tried even after a failure";
-        EXPECT_FALSE(page->preferencesDialogOpen());
-        EXPECT_EQ(messages, QStringList{QStringLiteral("Preferences could not be saved.")});
-        EXPECT_EQ(reported, QStringList{QStringLiteral("while saving preferences")});
-        // The dialog opens again.
-        page->openPreferences();
-        EXPECT_NE(shownDialog(QStringLiteral("preferences-dialog")), nullptr);
-        click(QStringLiteral("preferences-dialog"), QStringLiteral("preferences-cancel"));
-    }
-    testing_support::ScopedAppLocalizations german{u"de"};
-    EXPECT_EQ(MainPageController::preferencesNotSavedText(), u"Einstellungen konnten nicht gespeichert werden.");
-}
-
-// --- Information.
-
-TEST_F(MainPageDialogCommandsTest, VersionTextAddsATrimmedBuildNumber) {
-    const struct {
-        const char* build;
-        const char* expected;
-    } cases[] = {{"7", "2.0.1 (Build 7)"}, {" 12 ", "2.0.1 (Build 12)"}, {"   ", "2.0.1"}, {"", "2.0.1"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(MainPageController::versionText({QStringLiteral("2.0.1"), QString::fromUtf8(c.build)}),
-                  QString::fromUtf8(c.expected))
-            << c.build;
-}
-
-TEST_F(MainPageDialogCommandsTest, InfoShowsTheVersionOfTheProgram) {
-    page->openInfo();
-    QDialog* dialog = shownDialog(QStringLiteral("info-dialog"));
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("info-version"))->text(), u"Version 2.0.1 (Build 7)");
-    click(QStringLiteral("info-dialog"), QStringLiteral("close-info-dialog"));
-    EXPECT_EQ(shownDialog(QStringLiteral("info-dialog")), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,261 @@
+#include "pages/main_page_file_session.h"
+
+#include "pages/main_page_controller.h"
+#include "project_io/project_file_exception.h"
+#include "project_io/safe_project_file_writer.h"
+#include "utils/errors.h"
+#include "widgets/dialogs/project_file_dialogs.h"
+#include "widgets/fixed_text.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
+
+namespace veltrion {
+
+namespace {
+
+// Runs one step of a command chain inside a signal handler: nothing may
+// escape into the event loop.
+void guarded(const QString& context, const std::function<void()>& step) {
+    try {
+        step();
+    } catch (...) {
+        logMainPageError(std::current_exception(), context);
+    }
+}
+
+QString saveFailedText() {
+    return fixedText(QStringLiteral("Project could not be saved."),
+                     QStringLiteral("Projekt konnte nicht gespeichert werden."));
+}
+
+// What the system said about a failed save, in its own words where it gave
+// them; empty when it said nothing.
+QString saveFailureReason(const std::exception_ptr& error) {
+    if (!error) return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const NativeFileSystemError& fileSystemError) {
+        return fileSystemError.reason().isEmpty() ? fileSystemError.message() : fileSystemError.reason();
+    } catch (const ProjectFileException& fileError) {
+        return fileError.message();
+    } catch (...) {
+        return userErrorMessage(std::current_exception());
+    }
+}
+
+}  // namespace
+
+MainPageFileSession::MainPageFileSession(MainPageController& page, std::unique_ptr<ProjectFileController> controller)
+    : page_(page), controller_(std::move(controller)) {}
+
+MainPageFileSession::~MainPageFileSession() = default;
+
+void MainPageFileSession::start() {
+    if (controller_) return;
+    // The dialogs open over the page's window, which the view sets after
+    // the page has started.
+    const QPointer<MainPageController> page(&page_);
+    controller_ = createProjectFileController([page]() -> QWidget* { return page ? page->dialogParent() : nullptr; });
+}
+
+void MainPageFileSession::setActionInProgress(bool running) {
+    page_.update([&] { actionInProgress_ = running; });
+}
+
+void MainPageFileSession::runOnWorker(std::function<void()> work, std::function<void()> done) {
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done();
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
+}
+
+ProjectFileWorkRunner MainPageFileSession::workRunner() {
+    const QPointer<MainPageFileSession> self(this);
+    return [self](std::function<void()> work, std::function<void()> done) {
+        // The page went while a dialog was open: nothing is read or written.
+        if (!self) return;
+        self->runOnWorker(std::move(work), std::move(done));
+    };
+}
+
+void MainPageFileSession::allowDestructiveProjectAction(std::function<void(bool)> answer) {
+    if (!page_.isDirty()) {
+        answer(true);
+        return;
+    }
+    auto* dialog = new UnsavedChangesDialog(page_.dialogParent());
+    const QPointer<MainPageFileSession> self(this);
+    connect(dialog, &QDialog::finished, dialog, [self, dialog, answer = std::move(answer)] {
+        dialog->deleteLater();
+        guarded(QStringLiteral("while answering the unsaved-changes question"), [&] {
+            const std::optional<UnsavedChoice> choice = dialog->choice();
+            if (!self || !choice || *choice == UnsavedChoice::cancel) return answer(false);
+            if (*choice == UnsavedChoice::discard) return answer(true);
+            self->saveProject(false, [answer](const ProjectFileActionResult& result) {
+                answer(result.status() == ProjectFileActionStatus::succeeded);
+            });
+        });
+    });
+    dialog->open();
+}
+
+void MainPageFileSession::chooseNewProjectTemplate(std::function<void(std::optional<NewProjectTemplate>)> answer) {
+    auto* dialog = new NewProjectDialog(page_.dialogParent());
+    const QPointer<MainPageFileSession> self(this);
+    connect(dialog, &QDialog::finished, dialog, [self, dialog, answer = std::move(answer)] {
+        dialog->deleteLater();
+        guarded(QStringLiteral("while choosing a new project"), [&] {
+            answer(self ? dialog->chosenTemplate() : std::nullopt);
+        });
+    });
+    dialog->open();
+}
+
+void MainPageFileSession::newProject() {
+    if (page_.exportInProgress() || actionInProgress_) return;
+    const QPointer<MainPageFileSession> self(this);
+    allowDestructiveProjectAction([self](bool allowed) {
+        if (!allowed || !self) return;
+        self->chooseNewProjectTemplate([self](std::optional<NewProjectTemplate> chosen) {
+            if (!self || !chosen) return;
+            MainPageController& page = self->page_;
+            const bool individualWire = *chosen == NewProjectTemplate::individualWireHarness;
+            try {
+                page.update(
+                    [&] {
+                        self->controller_->session().clearDocumentLocation();
+                        page.replaceProject(individualWire ? MainPageController::createDefaultIndividualWireProject()
+                                                           : MainPageController::createDefaultProject(),
+                                            false, true,
+                                            individualWire ? EditorSection::singleWires : EditorSection::cable);
+                        page.establishCleanBaseline();
+                    },
+                    MainPageChange::project | MainPageChange::viewState);
+            } catch (...) {
+                page.reportError(std::current_exception(), QStringLiteral("while creating a new project"));
+                page.update([&] { page.refreshDirtyState(); });
+                return;
+            }
+            page.showProjectMessage(
+                fixedText(QStringLiteral("New project created."), QStringLiteral("Neues Projekt erstellt.")));
+        });
+    });
+}
+
+void MainPageFileSession::openProject() {
+    if (page_.exportInProgress() || actionInProgress_) return;
+    const QPointer<MainPageFileSession> self(this);
+    allowDestructiveProjectAction([self](bool allowed) {
+        if (!allowed || !self) return;
+        self->setActionInProgress(true);
+        // The open dialog runs a modal event loop; the controller stays
+        // alive through it even if the page does not.
+        const std::shared_ptr<ProjectFileController> files = self->controller_;
+        files->open(self->workRunner(),
+                    [self, files](const ProjectFileActionResult& result, std::unique_ptr<CableProject> project) {
+                        if (!self) return;
+                        guarded(QStringLiteral("while opening a project"),
+                                [&] { self->applyOpened(result, std::move(project)); });
+                    });
+    });
+}
+
+void MainPageFileSession::applyOpened(const ProjectFileActionResult& result, std::unique_ptr<CableProject> project) {
+    const bool opened = result.status() == ProjectFileActionStatus::succeeded;
+    page_.update(
+        [&] {
+            actionInProgress_ = false;
+            if (!opened || !project) return;
+            page_.replaceProject(std::move(project), true, false);
+            try {
+                page_.establishCleanBaseline(result.requiresMigrationSave());
+            } catch (...) {
+                // The old baseline stays; the opened project counts as
+                // unsaved.
+                page_.reportError(std::current_exception(), QStringLiteral("while opening a project"));
+                page_.refreshDirtyState();
+            }
+        },
+        MainPageChange::project | MainPageChange::viewState);
+
+    if (opened)
+        page_.showProjectMessage(fixedText(QStringLiteral("Project opened."), QStringLiteral("Projekt geöffnet.")));
+    else if (result.status() == ProjectFileActionStatus::failed)
+        page_.showProjectMessage(projectOpenFailureMessage(result.error()));
+    if (result.status() != ProjectFileActionStatus::busy) Q_EMIT actionFinished();
+}
+
+void MainPageFileSession::saveProject(bool saveAs, std::function<void(const ProjectFileActionResult&)> answer) {
+    const auto reply = [answer = std::move(answer)](const ProjectFileActionResult& result) {
+        if (answer) answer(result);
+    };
+    if (page_.exportInProgress() || actionInProgress_) return reply(ProjectFileActionResult::busyResult());
+    // The state being saved: what becomes clean once the write succeeded,
+    // whatever is edited while the file is written.
+    std::shared_ptr<const ProjectPersistenceSnapshot> saved;
+    try {
+        saved = std::make_shared<const ProjectPersistenceSnapshot>(page_.captureProjectSnapshot());
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        page_.reportError(error, QStringLiteral("while saving the project"));
+        page_.showProjectMessage(projectSaveFailureMessage(error));
+        reply(ProjectFileActionResult::failed(error));
+        Q_EMIT actionFinished();
+        return;
+    }
+
+    setActionInProgress(true);
+    const QPointer<MainPageFileSession> self(this);
+    // The save dialog runs a modal event loop; the controller stays alive
+    // through it even if the page does not.
+    const std::shared_ptr<ProjectFileController> files = controller_;
+    files->save(page_.project(), saveAs, workRunner(),
+                [self, files, saved, reply](const ProjectFileActionResult& result) {
+                    if (!self) return reply(result);
+                    MainPageFileSession& session = *self;
+                    guarded(QStringLiteral("while saving the project"), [&] {
+                        const bool succeeded = result.status() == ProjectFileActionStatus::succeeded;
+                        session.page_.update([&] {
+                            session.actionInProgress_ = false;
+                            if (succeeded) session.page_.adoptSavedBaseline(*saved);
+                        });
+                        if (succeeded)
+                            session.page_.showProjectMessage(
+                                fixedText(QStringLiteral("Project saved."), QStringLiteral("Projekt gespeichert.")));
+                        else if (result.status() == ProjectFileActionStatus::failed)
+                            session.page_.showProjectMessage(projectSaveFailureMessage(result.error()));
+                    });
+                    reply(result);
+                    if (self && result.status() != ProjectFileActionStatus::busy) Q_EMIT self->actionFinished();
+                });
+}
+
+QString MainPageFileSession::projectOpenFailureMessage(const std::exception_ptr& error) {
+    const QString unreadable = fixedText(QStringLiteral("Project could not be opened."),
+                                         QStringLiteral("Projekt konnte nicht geöffnet werden."));
+    if (!error) return unreadable;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ProjectFileException& fileError) {
+        if (fileError.kind() == ProjectFileErrorKind::unsupportedFormatVersion)
+            return fixedText(
+                QStringLiteral("This project was created by an unsupported newer version."),
+                QStringLiteral("Dieses Projekt wurde mit einer nicht unterstützten neueren Version erstellt."));
+        return fixedText(QStringLiteral("The selected project file is corrupt or invalid."),
+                         QStringLiteral("Die ausgewählte Projektdatei ist beschädigt oder ungültig."));
+    } catch (...) {
+        return unreadable;
+    }
+}
+
+QString MainPageFileSession::projectSaveFailureMessage(const std::exception_ptr& error) {
+    const QString reason = saveFailureReason(error).trimmed();
+    return reason.isEmpty() ? saveFailedText() : saveFailedText() + u'\n' + reason;
+}
+
+}  // namespace veltrion

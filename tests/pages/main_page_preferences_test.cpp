@@ -1,0 +1,150 @@
+#include "pages/main_page_preferences.h"
+
+#include "pages/main_page_commands_fixture.h"
+
+#include "l10n/app_localizations.h"
+#include "widgets/dialogs/info_dialog.h"
+#include "widgets/dialogs/preferences_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QRadioButton>
+
+namespace veltrion {
+namespace {
+
+// A store whose writes can be made to fail; reads always work.
+class FlakyPreferenceStore final : public MemoryPreferenceKeyValueStore {
+public:
+    void setValues(const std::vector<std::pair<QString, PreferenceValue>>& values) override {
+        if (failWrites) throw StateError(QStringLiteral("disk full"));
+        MemoryPreferenceKeyValueStore::setValues(values);
+    }
+    bool failWrites = false;
+};
+
+class MainPagePreferencesTest : public testing_support::MainPageCommandsTest {
+protected:
+    MainPagePreferencesTest() {
+        startPage(MainPageServices{
+            .preferences = preferences,
+            .languageMode = [this] { return languageMode; },
+            .onLanguageModeChanged =
+                [this](LanguageMode mode) {
+                    languageMode = mode;
+                    languageChanges << mode;
+                    if (failLanguageSave) throw StateError(QStringLiteral("language not stored"));
+                },
+            .urlOpener = [](const QUrl&, std::function<void(bool)> answer) { answer(true); },
+            .versionInfo = [](std::function<void(AppVersionInfo)> answer) {
+                answer({QStringLiteral("2.0.1"), QStringLiteral(" 7 ")});
+            }});
+    }
+
+    std::shared_ptr<FlakyPreferenceStore> preferences = std::make_shared<FlakyPreferenceStore>();
+    LanguageMode languageMode = LanguageMode::automatic;
+    QList<LanguageMode> languageChanges;
+    bool failLanguageSave = false;
+};
+
+// --- Preferences.
+
+TEST_F(MainPagePreferencesTest, PreferencesOpenOnceAndCancelChangesNothing) {
+    page->preferences().openPreferences();
+    page->preferences().openPreferences();
+    EXPECT_TRUE(page->preferences().dialogOpen());
+    EXPECT_EQ(window.findChildren<PreferencesDialog*>().size(), 1);
+    click(QStringLiteral("preferences-dialog"), QStringLiteral("preferences-cancel"));
+    EXPECT_FALSE(page->preferences().dialogOpen());
+    EXPECT_TRUE(preferences->values().isEmpty());
+    EXPECT_TRUE(languageChanges.isEmpty());
+
+    // Dismissing it is no answer either.
+    page->preferences().openPreferences();
+    QTest::keyClick(shownDialog(QStringLiteral("preferences-dialog")), Qt::Key_Escape);
+    EXPECT_FALSE(page->preferences().dialogOpen());
+    EXPECT_TRUE(preferences->values().isEmpty());
+}
+
+TEST_F(MainPagePreferencesTest, SaveAppliesAndStoresTheThreeValues) {
+    languageMode = LanguageMode::german;
+    page->preferences().openPreferences();
+    QDialog* dialog = shownDialog(QStringLiteral("preferences-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->findChild<QRadioButton*>(QStringLiteral("language-german"))->isChecked());
+    dialog->findChild<QRadioButton*>(QStringLiteral("wire-gauge-awg"))->click();
+    dialog->findChild<QRadioButton*>(QStringLiteral("length-display-imperial"))->click();
+    dialog->findChild<QRadioButton*>(QStringLiteral("language-english"))->click();
+    click(QStringLiteral("preferences-dialog"), QStringLiteral("preferences-save"));
+
+    EXPECT_EQ(page->wireGaugeDisplaySystem(), WireGaugeDisplaySystem::awg);
+    EXPECT_EQ(page->lengthDisplaySystem(), LengthDisplaySystem::imperial);
+    EXPECT_EQ(languageChanges, QList<LanguageMode>{LanguageMode::english});
+    EXPECT_EQ(page->preferences().wireGaugeDisplayPreferenceStore().readNow(), WireGaugeDisplaySystem::awg);
+    EXPECT_EQ(page->preferences().lengthDisplayPreferenceStore().readNow(), LengthDisplaySystem::imperial);
+    EXPECT_FALSE(page->preferences().dialogOpen());
+    EXPECT_TRUE(messages.isEmpty());
+
+    // Save without changes hands on the current values.
+    page->preferences().openPreferences();
+    click(QStringLiteral("preferences-dialog"), QStringLiteral("preferences-save"));
+    EXPECT_EQ(languageChanges, (QList<LanguageMode>{LanguageMode::english, LanguageMode::english}));
+    EXPECT_EQ(page->wireGaugeDisplaySystem(), WireGaugeDisplaySystem::awg);
+}
+
+TEST_F(MainPagePreferencesTest, PreferencesThatCannotBeStoredStayAppliedAndTheUserIsTold) {
+    for (const bool storesFail : {true, false}) {
+        SCOPED_TRACE(storesFail ? "the stores fail" : "the language fails");
+        preferences->failWrites = storesFail;
+        failLanguageSave = !storesFail;
+        messages.clear();
+        reported.clear();
+        languageChanges.clear();
+        page->preferences().openPreferences();
+        QDialog* dialog = shownDialog(QStringLiteral("preferences-dialog"));
+        ASSERT_NE(dialog, nullptr);
+        const bool awg = page->wireGaugeDisplaySystem() == WireGaugeDisplaySystem::metric;
+        dialog->findChild<QRadioButton*>(awg ? QStringLiteral("wire-gauge-awg") : QStringLiteral("wire-gauge-metric"))
+            ->click();
+        dialog->findChild<QRadioButton*>(QStringLiteral("language-german"))->click();
+        click(QStringLiteral("preferences-dialog"), QStringLiteral("preferences-save"));
+
+        EXPECT_EQ(page->wireGaugeDisplaySystem(), awg ? WireGaugeDisplaySystem::awg : WireGaugeDisplaySystem::metric);
+        EXPECT_EQ(languageChanges, QList<LanguageMode>{LanguageMode::german}) << "tried even after a failure";
+        EXPECT_FALSE(page->preferences().dialogOpen());
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Preferences could not be saved.")});
+        EXPECT_EQ(reported, QStringList{QStringLiteral("while saving preferences")});
+        // The dialog opens again.
+        page->preferences().openPreferences();
+        EXPECT_NE(shownDialog(QStringLiteral("preferences-dialog")), nullptr);
+        click(QStringLiteral("preferences-dialog"), QStringLiteral("preferences-cancel"));
+    }
+    testing_support::ScopedAppLocalizations german{u"de"};
+    EXPECT_EQ(MainPagePreferences::preferencesNotSavedText(), u"Einstellungen konnten nicht gespeichert werden.");
+}
+
+// --- Information.
+
+TEST_F(MainPagePreferencesTest, VersionTextAddsATrimmedBuildNumber) {
+    const struct {
+        const char* build;
+        const char* expected;
+    } cases[] = {{"7", "2.0.1 (Build 7)"}, {" 12 ", "2.0.1 (Build 12)"}, {"   ", "2.0.1"}, {"", "2.0.1"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MainPagePreferences::versionText({QStringLiteral("2.0.1"), QString::fromUtf8(c.build)}),
+                  QString::fromUtf8(c.expected))
+            << c.build;
+}
+
+TEST_F(MainPagePreferencesTest, InfoShowsTheVersionOfTheProgram) {
+    page->preferences().openInfo();
+    QDialog* dialog = shownDialog(QStringLiteral("info-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("info-version"))->text(), u"Version 2.0.1 (Build 7)");
+    click(QStringLiteral("info-dialog"), QStringLiteral("close-info-dialog"));
+    EXPECT_EQ(shownDialog(QStringLiteral("info-dialog")), nullptr);
+}
+
+}  // namespace
+}  // namespace veltrion
