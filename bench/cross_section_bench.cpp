@@ -6,7 +6,7 @@
 
 #include "cross_section/cable_cross_section_layout_engine.h"
 #include "cross_section/cable_cross_section_projector.h"
-#include "document/drawing_text_catalog.h"
+#include "l10n/drawing_text_catalog.h"
 #include "models/cable.h"
 #include "models/cable_project.h"
 #include "painters/cable_cross_section_painter.h"

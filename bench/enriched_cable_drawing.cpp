@@ -6,7 +6,7 @@
 #include "models/cable_project.h"
 #include "models/connector_cavity.h"
 #include "models/wire_group.h"
-#include "rendering/cable_painter_factory.h"
+#include "painters/cable_painter_factory.h"
 
 #include <QSet>
 

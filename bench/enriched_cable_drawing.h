@@ -6,7 +6,7 @@
 // windows and markings. Shared by the drawing benchmark and the tests that
 // read the drawing.
 
-#include "document/drawing_text_catalog.h"
+#include "l10n/drawing_text_catalog.h"
 #include "painters/cable_painter.h"
 
 namespace veltrion::bench {

@@ -1,7 +1,7 @@
 #include "large_project_generator.h"
 
-#include "document/company_identity.h"
-#include "document/document_metadata.h"
+#include "models/company_identity.h"
+#include "models/document_metadata.h"
 #include "materials/material_fingerprint.h"
 #include "materials/material_requirement_source.h"
 #include "materials/purchased_part_assignment.h"

@@ -14,7 +14,7 @@
 #include "l10n/app_localizations_en.h"
 #include "models/cable_project.h"
 #include "pages/main_page_controller.h"
-#include "rendering/cable_painter_factory.h"
+#include "painters/cable_painter_factory.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

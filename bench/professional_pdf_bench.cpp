@@ -17,7 +17,7 @@
 #include "models/cable_project.h"
 #include "painters/cable_cross_section_painter.h"
 #include "rendering/cable_drawing_renderer.h"
-#include "rendering/cable_painter_factory.h"
+#include "painters/cable_painter_factory.h"
 #include "rendering/drawing_rect.h"
 #include "support/export_settings_fixtures.h"
 

@@ -1,6 +1,6 @@
 #include "app/app_startup.h"
 
-#include "preferences/language_preferences.h"
+#include "l10n/language_preferences.h"
 #include "preferences/legacy_preferences_migration.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "bom/bom_generator.h"
 
-#include "materials/material_requirement_generator.h"
+#include "bom/material_requirement_generator.h"
 #include "materials/purchased_part_association.h"
 #include "models/cable_project.h"
 #include "utils/hashing.h"
@@ -15,10 +15,6 @@ namespace veltrion {
 namespace {
 
 using Category = MaterialRequirementCategory;
-
-// A line's category is its requirement's category under the same name.
-static_assert(enumCount<BomItemCategory>() == enumCount<Category>());
-static_assert(EnumInfo<BomItemCategory>::names == EnumInfo<Category>::names);
 
 struct BomKey {
     Category category;
@@ -93,7 +89,7 @@ std::vector<BomItem> BomGenerator::generate(const CableProject& project) {
         for (const auto& entry : aggregate.sources) sources.push_back(entry.second);
         const BomUnit unit =
             first.unit() == MaterialRequirementUnit::piece ? BomUnit::piece : BomUnit::millimetre;
-        items.emplace_back(static_cast<BomItemCategory>(first.category()), first.description(),
+        items.emplace_back(bomItemCategory(first.category()), first.description(),
                            BomQuantity(aggregate.quantity, unit), std::move(sources), first.fingerprint(),
                            std::move(aggregate.assignment), aggregate.needsReview);
     }

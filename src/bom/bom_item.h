@@ -2,6 +2,7 @@
 
 #include "bom/bom_quantity.h"
 #include "materials/material_fingerprint.h"
+#include "bom/material_requirement.h"
 #include "materials/material_requirement_source.h"
 #include "materials/purchased_part_assignment.h"
 #include "utils/enum_info.h"
@@ -16,26 +17,18 @@
 namespace veltrion {
 
 // One for one the material requirement categories, in the same order.
-enum class BomItemCategory {
-    cable,
-    singleWire,
-    connector,
-    contact,
-    backshell,
-    boot,
-    heatShrink,
-    harnessCovering,
-    terminal,
-};
+using BomItemCategory = MaterialCategoryOf<struct BomItemCategoryOwner>::Value;
 
 template <>
 struct EnumInfo<BomItemCategory> {
     static constexpr std::string_view typeName = "BomItemCategory";
-    static constexpr std::array<std::string_view, 9> names{
-        "cable", "singleWire", "connector",       "contact",  "backshell",
-        "boot",  "heatShrink", "harnessCovering", "terminal",
-    };
+    static constexpr auto names = materialCategoryNames;
 };
+
+// The line category of the same name as the requirement category.
+constexpr BomItemCategory bomItemCategory(MaterialRequirementCategory category) {
+    return static_cast<BomItemCategory>(category);
+}
 
 // One line of the parts list: the summed requirements for one material with
 // one purchased-part assignment, the sources they came from (in order of

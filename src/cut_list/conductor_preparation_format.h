@@ -2,7 +2,7 @@
 
 #include "cut_list/end_preparation.h"
 #include "models/individual_wire_shield.h"
-#include "preferences/length_display_preferences.h"
+#include "utils/length_display_preferences.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/professional_sheet_format.h"
+#include "models/professional_sheet_format.h"
 #include "export/export_text_catalog.h"
 #include "utils/enum_info.h"
 

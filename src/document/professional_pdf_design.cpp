@@ -1,6 +1,6 @@
 #include "document/professional_pdf_design.h"
 
-#include "document/title_block_visual_spec.h"
+#include "rendering/title_block_visual_spec.h"
 #include "rendering/drawing_fonts.h"
 #include "utils/errors.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "document/company_identity.h"
-#include "document/professional_sheet_format.h"
-#include "document/title_block_size.h"
-#include "document/title_block_visual_spec.h"
+#include "models/company_identity.h"
+#include "models/professional_sheet_format.h"
+#include "models/title_block_size.h"
+#include "rendering/title_block_visual_spec.h"
 
 #include <QRectF>
 #include <QSizeF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "preferences/length_display_preferences.h"
+#include "utils/length_display_preferences.h"
 
 #include <QString>
 

@@ -3,9 +3,9 @@
 #include "bom/bom_item.h"
 #include "cross_section/cable_cross_section_projection.h"
 #include "cut_list/cut_list_result.h"
-#include "document/company_identity.h"
-#include "document/document_metadata.h"
-#include "document/drawing_text_catalog.h"
+#include "models/company_identity.h"
+#include "models/document_metadata.h"
+#include "l10n/drawing_text_catalog.h"
 #include "drc/design_rule_issue.h"
 #include "wiring_table/wiring_table_result.h"
 

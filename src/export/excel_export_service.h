@@ -3,8 +3,8 @@
 #include "export/binary_file_delivery.h"
 #include "export/export_text_catalog.h"
 #include "export/xlsx_workbook_model.h"
-#include "preferences/length_display_preferences.h"
-#include "preferences/wire_gauge_display_preferences.h"
+#include "utils/length_display_preferences.h"
+#include "utils/wire_gauge_display_preferences.h"
 
 #include <memory>
 

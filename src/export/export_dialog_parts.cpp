@@ -1,7 +1,7 @@
 #include "export/export_dialog_parts.h"
 
 #include "export/export_text_catalog.h"
-#include "painters/production_drawing_painter.h"
+#include "rendering/production_drawing_painter.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>

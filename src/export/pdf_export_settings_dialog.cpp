@@ -1,11 +1,11 @@
 #include "export/pdf_export_settings_dialog.h"
 
-#include "document/title_block_visual_spec.h"
+#include "rendering/title_block_visual_spec.h"
 #include "export/export_text_catalog.h"
 #include "import/company_logo_image_decoder.h"
 #include "models/cable_project.h"
 #include "painters/editor_title_block_painter.h"
-#include "painters/production_drawing_painter.h"
+#include "rendering/production_drawing_painter.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
 

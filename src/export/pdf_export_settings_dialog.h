@@ -1,14 +1,14 @@
 #pragma once
 
-#include "document/company_identity.h"
-#include "document/document_metadata.h"
+#include "models/company_identity.h"
+#include "models/document_metadata.h"
 #include "document/professional_document_plan.h"
-#include "document/professional_sheet_format.h"
+#include "models/professional_sheet_format.h"
 #include "document/professional_sheet_layout.h"
-#include "document/title_block_content.h"
-#include "document/title_block_size.h"
+#include "rendering/title_block_content.h"
+#include "models/title_block_size.h"
 #include "export/export_dialog_parts.h"
-#include "preferences/length_display_preferences.h"
+#include "utils/length_display_preferences.h"
 #include "rendering/cable_drawing_renderer.h"
 
 #include <QFuture>

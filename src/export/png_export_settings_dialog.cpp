@@ -1,7 +1,7 @@
 #include "export/png_export_settings_dialog.h"
 
 #include "export/export_text_catalog.h"
-#include "painters/production_drawing_painter.h"
+#include "rendering/production_drawing_painter.h"
 #include "rendering/drawing_paint.h"
 #include "utils/errors.h"
 #include "utils/number_text.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "document/document_metadata.h"
+#include "models/document_metadata.h"
 #include "document/professional_document_plan.h"
-#include "document/professional_sheet_format.h"
-#include "document/title_block_size.h"
+#include "models/professional_sheet_format.h"
+#include "models/title_block_size.h"
 #include "export/export_text_catalog.h"
-#include "preferences/length_display_preferences.h"
-#include "preferences/wire_gauge_display_preferences.h"
+#include "utils/length_display_preferences.h"
+#include "utils/wire_gauge_display_preferences.h"
 #include "utils/enum_info.h"
 
 #include <QByteArray>

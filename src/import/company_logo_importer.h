@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/company_identity.h"
+#include "models/company_identity.h"
 #include "utils/enum_info.h"
 #include "utils/errors.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "document/company_identity.h"
-#include "document/document_metadata.h"
-#include "document/drawing_presentation_settings.h"
-#include "document/professional_sheet_format.h"
-#include "document/title_block_size.h"
+#include "models/company_identity.h"
+#include "models/document_metadata.h"
+#include "models/drawing_presentation_settings.h"
+#include "models/professional_sheet_format.h"
+#include "models/title_block_size.h"
 #include "materials/purchased_part_association.h"
 #include "models/conductor_endpoint_reference.h"
 #include "models/connector.h"

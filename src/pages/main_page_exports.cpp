@@ -18,7 +18,7 @@
 #include "models/cable.h"
 #include "models/cable_run.h"
 #include "painters/cable_cross_section_painter.h"
-#include "rendering/cable_painter_factory.h"
+#include "painters/cable_painter_factory.h"
 #include "utils/errors.h"
 #include "widgets/dialogs/project_file_dialogs.h"
 #include "widgets/fixed_text.h"

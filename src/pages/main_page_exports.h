@@ -1,7 +1,7 @@
 #pragma once
 
-#include "preferences/length_display_preferences.h"
-#include "preferences/wire_gauge_display_preferences.h"
+#include "utils/length_display_preferences.h"
+#include "utils/wire_gauge_display_preferences.h"
 
 #include <QFuture>
 #include <QObject>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "document/drawing_text_catalog.h"
+#include "l10n/drawing_text_catalog.h"
 #include "models/wire_color.h"
 #include "painters/jacket_markings.h"
 #include "painters/linear_dimension.h"
 #include "painters/outer_jacket.h"
 #include "painters/prepared_cable_body.h"
 #include "painters/shield_material.h"
-#include "preferences/length_display_preferences.h"
+#include "utils/length_display_preferences.h"
 #include "utils/enum_info.h"
 
 #include <QRectF>

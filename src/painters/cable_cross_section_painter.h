@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cross_section/cable_cross_section_layout.h"
-#include "document/drawing_text_catalog.h"
-#include "painters/production_drawing_painter.h"
+#include "l10n/drawing_text_catalog.h"
+#include "rendering/production_drawing_painter.h"
 #include "rendering/drawing_text.h"
 #include "utils/enum_info.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/drawing_text_catalog.h"
+#include "l10n/drawing_text_catalog.h"
 #include "models/cable.h"
 #include "models/cable_end.h"
 #include "models/cable_end_marker.h"
@@ -16,7 +16,7 @@
 #include "painters/cable_diagram_layout.h"
 #include "painters/prepared_conductor_preparation.h"
 #include "painters/prepared_connector_assembly.h"
-#include "painters/production_drawing_painter.h"
+#include "rendering/production_drawing_painter.h"
 #include "painters/wire_painter.h"
 #include "rendering/scene_raster_cache.h"
 #include "utils/length_display_formatter.h"

@@ -2,7 +2,7 @@
 
 #include "models/heat_shrink.h"
 #include "painters/linear_dimension.h"
-#include "preferences/length_display_preferences.h"
+#include "utils/length_display_preferences.h"
 #include "rendering/drawing_rect.h"
 
 #include <QRectF>

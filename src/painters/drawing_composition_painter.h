@@ -1,12 +1,12 @@
 #pragma once
 
-#include "document/company_identity.h"
-#include "document/drawing_text_catalog.h"
-#include "document/title_block_content.h"
-#include "document/title_block_size.h"
-#include "document/title_block_visual_spec.h"
+#include "models/company_identity.h"
+#include "l10n/drawing_text_catalog.h"
+#include "rendering/title_block_content.h"
+#include "models/title_block_size.h"
+#include "rendering/title_block_visual_spec.h"
 #include "painters/drawing_note_painter.h"
-#include "painters/production_drawing_painter.h"
+#include "rendering/production_drawing_painter.h"
 
 #include <QImage>
 #include <QRectF>

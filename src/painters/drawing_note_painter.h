@@ -1,6 +1,6 @@
 #pragma once
 
-#include "painters/production_drawing_painter.h"
+#include "rendering/production_drawing_painter.h"
 #include "rendering/drawing_text.h"
 
 #include <QObject>

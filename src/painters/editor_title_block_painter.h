@@ -1,10 +1,10 @@
 #pragma once
 
-#include "document/company_identity.h"
-#include "document/drawing_text_catalog.h"
-#include "document/title_block_content.h"
-#include "document/title_block_text_layout.h"
-#include "document/title_block_visual_spec.h"
+#include "models/company_identity.h"
+#include "l10n/drawing_text_catalog.h"
+#include "rendering/title_block_content.h"
+#include "rendering/title_block_text_layout.h"
+#include "rendering/title_block_visual_spec.h"
 #include "rendering/drawing_text.h"
 
 #include <QImage>

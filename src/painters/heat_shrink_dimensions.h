@@ -1,12 +1,12 @@
 #pragma once
 
-#include "document/drawing_text_catalog.h"
+#include "l10n/drawing_text_catalog.h"
 #include "models/heat_shrink.h"
 #include "painters/cable_heat_shrinks.h"
 #include "painters/dimension_placement.h"
 #include "painters/group_heat_shrinks.h"
 #include "painters/linear_dimension.h"
-#include "preferences/length_display_preferences.h"
+#include "utils/length_display_preferences.h"
 
 #include <QRectF>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "document/drawing_text_catalog.h"
+#include "l10n/drawing_text_catalog.h"
 #include "models/conductor_endpoint_reference.h"
 #include "models/wire_color.h"
 #include "models/wire_termination.h"
 #include "painters/prepared_conductor_preparation.h"
-#include "preferences/length_display_preferences.h"
+#include "utils/length_display_preferences.h"
 #include "rendering/drawing_text.h"
 
 #include <QPointF>

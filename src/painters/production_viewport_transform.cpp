@@ -1,6 +1,6 @@
 #include "painters/production_viewport_transform.h"
 
-#include "painters/production_drawing_painter.h"
+#include "rendering/production_drawing_painter.h"
 #include "utils/errors.h"
 #include "utils/number_text.h"
 

@@ -5,7 +5,7 @@
 #include "painters/cable_painter.h"
 #include "painters/prepared_connector_assembly.h"
 #include "painters/prepared_single_wire.h"
-#include "painters/production_drawing_painter.h"
+#include "rendering/production_drawing_painter.h"
 #include "painters/single_wire_painter.h"
 
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/drawing_text_catalog.h"
+#include "l10n/drawing_text_catalog.h"
 #include "models/conductor_endpoint_reference.h"
 #include "painters/dimension_placement.h"
 #include "painters/linear_dimension.h"
@@ -9,7 +9,7 @@
 #include "painters/prepared_connector.h"
 #include "painters/wire_path_map.h"
 #include "painters/wire_path_pieces.h"
-#include "preferences/length_display_preferences.h"
+#include "utils/length_display_preferences.h"
 #include "utils/enum_info.h"
 
 #include <QPointF>

@@ -1,6 +1,6 @@
 #include "painters/wire_group_visual_layout.h"
 
-#include "document/drawing_text_catalog.h"
+#include "l10n/drawing_text_catalog.h"
 #include "models/wire.h"
 #include "rendering/drawing_paint.h"
 #include "utils/length_display_formatter.h"

@@ -2,7 +2,7 @@
 
 #include "models/wire_group.h"
 #include "painters/linear_dimension.h"
-#include "preferences/length_display_preferences.h"
+#include "utils/length_display_preferences.h"
 #include "rendering/drawing_text.h"
 #include "utils/wire_label_display.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/drawing_text_catalog.h"
+#include "l10n/drawing_text_catalog.h"
 #include "models/conductor_endpoint_reference.h"
 #include "models/electrical_splice.h"
 #include "models/heat_shrink.h"

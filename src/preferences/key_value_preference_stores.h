@@ -1,9 +1,9 @@
 #pragma once
 
-#include "preferences/language_preferences.h"
-#include "preferences/length_display_preferences.h"
+#include "l10n/language_preferences.h"
+#include "utils/length_display_preferences.h"
 #include "preferences/preference_key_value_store.h"
-#include "preferences/wire_gauge_display_preferences.h"
+#include "utils/wire_gauge_display_preferences.h"
 #include "preferences/workspace_panel_preferences.h"
 
 #include <QObject>

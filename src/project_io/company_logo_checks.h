@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/company_identity.h"
+#include "models/company_identity.h"
 #include "project_io/project_file_bundle.h"
 
 #include <QByteArrayView>

@@ -1,8 +1,8 @@
 #include "project_io/enum_persistence_keys.h"
 
-#include "document/company_identity.h"
-#include "document/professional_sheet_format.h"
-#include "document/title_block_size.h"
+#include "models/company_identity.h"
+#include "models/professional_sheet_format.h"
+#include "models/title_block_size.h"
 #include "materials/material_requirement_source.h"
 #include "models/cable.h"
 #include "models/cable_end_marker.h"
@@ -45,297 +45,62 @@ QString memberPath(const QString& objectPath, std::string_view key) { return jso
 
 }  // namespace enum_codec_detail
 
-// The keys are written out value by value on purpose: a key is part of the
-// file format and must stay as it is even if a value is renamed in code.
-
-const ProjectEnumCodecV1<WireShieldMode>& wireShieldModeCodecV1() {
-    using enum WireShieldMode;
-    static const ProjectEnumCodecV1<WireShieldMode> codec(
-        QStringLiteral("wire shield mode"),
-        {{none, QStringLiteral("none")},
-         {normal, QStringLiteral("normal")},
-         {left, QStringLiteral("left")},
-         {right, QStringLiteral("right")},
-         {both, QStringLiteral("both")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<HarnessCoveringType>& harnessCoveringTypeCodecV1() {
-    using enum HarnessCoveringType;
-    static const ProjectEnumCodecV1<HarnessCoveringType> codec(
-        QStringLiteral("harness covering type"),
-        {{braidedSleeve, QStringLiteral("braidedSleeve")},
-         {conduit, QStringLiteral("conduit")},
-         {spiralWrap, QStringLiteral("spiralWrap")},
-         {tapeWrap, QStringLiteral("tapeWrap")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<WireLabelMode>& wireLabelModeCodecV1() {
-    using enum WireLabelMode;
-    static const ProjectEnumCodecV1<WireLabelMode> codec(
-        QStringLiteral("wire label mode"),
-        {{numbers, QStringLiteral("numbers")},
-         {letters, QStringLiteral("letters")},
-         {custom, QStringLiteral("custom")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<CompanyLogoFormat>& companyLogoFormatCodecV1() {
-    using enum CompanyLogoFormat;
-    static const ProjectEnumCodecV1<CompanyLogoFormat> codec(
-        QStringLiteral("company logo format"),
-        {{png, QStringLiteral("png")}, {jpeg, QStringLiteral("jpeg")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<TitleBlockSize>& titleBlockSizeCodecV1() {
-    using enum TitleBlockSize;
-    static const ProjectEnumCodecV1<TitleBlockSize> codec(
-        QStringLiteral("title block size"),
-        {{small, QStringLiteral("small")},
-         {medium, QStringLiteral("medium")},
-         {large, QStringLiteral("large")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<ProfessionalSheetFormat>& professionalSheetFormatCodecV1() {
-    using enum ProfessionalSheetFormat;
-    static const ProjectEnumCodecV1<ProfessionalSheetFormat> codec(
-        QStringLiteral("professional sheet format"),
-        {{a3Landscape, QStringLiteral("a3Landscape")}, {a4Portrait, QStringLiteral("a4Portrait")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<CableInternalElementType>& cableInternalElementTypeCodecV1() {
-    using enum CableInternalElementType;
-    static const ProjectEnumCodecV1<CableInternalElementType> codec(
-        QStringLiteral("cable internal element type"),
-        {{filler, QStringLiteral("filler")}, {strengthMember, QStringLiteral("strengthMember")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<OverallShieldType>& overallShieldTypeCodecV1() {
-    using enum OverallShieldType;
-    static const ProjectEnumCodecV1<OverallShieldType> codec(
-        QStringLiteral("overall shield type"),
-        {{none, QStringLiteral("none")},
-         {braid, QStringLiteral("braid")},
-         {foil, QStringLiteral("foil")},
-         {foilAndBraid, QStringLiteral("foilAndBraid")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<WireGroupConstructionMode>& wireGroupConstructionModeCodecV1() {
-    using enum WireGroupConstructionMode;
-    static const ProjectEnumCodecV1<WireGroupConstructionMode> codec(
-        QStringLiteral("wire group construction mode"),
-        {{none, QStringLiteral("none")}, {twisted, QStringLiteral("twisted")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<GroupShieldType>& groupShieldTypeCodecV1() {
-    using enum GroupShieldType;
-    static const ProjectEnumCodecV1<GroupShieldType> codec(
-        QStringLiteral("group shield type"),
-        {{none, QStringLiteral("none")},
-         {foil, QStringLiteral("foil")},
-         {braid, QStringLiteral("braid")},
-         {foilAndBraid, QStringLiteral("foilAndBraid")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<WireGroupType>& wireGroupTypeCodecV1() {
-    using enum WireGroupType;
-    static const ProjectEnumCodecV1<WireGroupType> codec(
-        QStringLiteral("wire group type"),
-        {{pair, QStringLiteral("pair")}, {quad, QStringLiteral("quad")}, {custom, QStringLiteral("custom")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<CableJacketMarkingOrientation>& jacketMarkingOrientationCodecV1() {
-    using enum CableJacketMarkingOrientation;
-    static const ProjectEnumCodecV1<CableJacketMarkingOrientation> codec(
-        QStringLiteral("jacket marking orientation"),
-        {{horizontal, QStringLiteral("horizontal")},
-         {clockwise90, QStringLiteral("clockwise90")},
-         {counterClockwise90, QStringLiteral("counterClockwise90")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<CableJacketMarkingPlacementMode>& jacketMarkingPlacementModeCodecV1() {
-    using enum CableJacketMarkingPlacementMode;
-    static const ProjectEnumCodecV1<CableJacketMarkingPlacementMode> codec(
-        QStringLiteral("jacket marking placement mode"),
-        {{preset, QStringLiteral("preset")},
-         {exact, QStringLiteral("exact")},
-         {repeated, QStringLiteral("repeated")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<CableJacketMarkingPosition>& jacketMarkingPositionCodecV1() {
-    using enum CableJacketMarkingPosition;
-    static const ProjectEnumCodecV1<CableJacketMarkingPosition> codec(
-        QStringLiteral("jacket marking position"),
-        {{nearSideA, QStringLiteral("nearSideA")},
-         {center, QStringLiteral("center")},
-         {nearSideB, QStringLiteral("nearSideB")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<ShieldMode>& shieldModeCodecV1() {
-    using enum ShieldMode;
-    static const ProjectEnumCodecV1<ShieldMode> codec(
-        QStringLiteral("shield mode"),
-        {{none, QStringLiteral("none")},
-         {normal, QStringLiteral("normal")},
-         {left, QStringLiteral("left")},
-         {right, QStringLiteral("right")},
-         {both, QStringLiteral("both")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<TerminationType>& terminationTypeCodecV1() {
-    using enum TerminationType;
-    static const ProjectEnumCodecV1<TerminationType> codec(
-        QStringLiteral("termination type"),
-        {{none, QStringLiteral("none")},
-         {stripped, QStringLiteral("stripped")},
-         {tinned, QStringLiteral("tinned")},
-         {ferrule, QStringLiteral("ferrule")},
-         {ringTerminal, QStringLiteral("ringTerminal")},
-         {forkTerminal, QStringLiteral("forkTerminal")},
-         {pinTerminal, QStringLiteral("pinTerminal")},
-         {maleBlade, QStringLiteral("maleBlade")},
-         {femaleReceptacle, QStringLiteral("femaleReceptacle")},
-         {bulletMale, QStringLiteral("bulletMale")},
-         {bulletFemale, QStringLiteral("bulletFemale")},
-         {splice, QStringLiteral("splice")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<ShieldContactMethod>& shieldContactMethodCodecV1() {
-    using enum ShieldContactMethod;
-    static const ProjectEnumCodecV1<ShieldContactMethod> codec(
-        QStringLiteral("shield contact method"),
-        {{cutBack, QStringLiteral("cutBack")},
-         {conductor, QStringLiteral("conductor")},
-         {circumferential, QStringLiteral("circumferential")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<ShieldTerminationDestinationKind>& shieldDestinationKindCodecV1() {
-    using enum ShieldTerminationDestinationKind;
-    static const ProjectEnumCodecV1<ShieldTerminationDestinationKind> codec(
-        QStringLiteral("shield termination destination kind"),
-        {{free, QStringLiteral("free")},
-         {wire, QStringLiteral("wire")},
-         {connectorShell, QStringLiteral("connectorShell")},
-         {backshell, QStringLiteral("backshell")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<ShieldTargetKind>& shieldTargetKindCodecV1() {
-    using enum ShieldTargetKind;
-    static const ProjectEnumCodecV1<ShieldTargetKind> codec(
-        QStringLiteral("shield target kind"),
-        {{overall, QStringLiteral("overall")}, {group, QStringLiteral("group")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<HeatShrinkTargetType>& heatShrinkTargetTypeCodecV1() {
-    using enum HeatShrinkTargetType;
-    static const ProjectEnumCodecV1<HeatShrinkTargetType> codec(
-        QStringLiteral("heat-shrink target type"),
-        {{cable, QStringLiteral("cable")}, {wire, QStringLiteral("wire")}, {group, QStringLiteral("group")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<ConnectorVariant>& connectorVariantCodecV1() {
-    using enum ConnectorVariant;
-    static const ProjectEnumCodecV1<ConnectorVariant> codec(
-        QStringLiteral("connector variant"),
-        {{rectangular, QStringLiteral("rectangular")},
-         {circular, QStringLiteral("circular")},
-         {square, QStringLiteral("square")},
-         {hexagonal, QStringLiteral("hexagonal")},
-         {octagonal, QStringLiteral("octagonal")},
-         {generic, QStringLiteral("generic")},
-         {displayPort, QStringLiteral("displayPort")},
-         {dvi, QStringLiteral("dvi")},
-         {ethernet, QStringLiteral("ethernet")},
-         {fireWire, QStringLiteral("fireWire")},
-         {hdmi, QStringLiteral("hdmi")},
-         {plug, QStringLiteral("plug")},
-         {socket, QStringLiteral("socket")},
-         {usb, QStringLiteral("usb")},
-         {mConnector, QStringLiteral("mConnector")},
-         {mainsPlug, QStringLiteral("mainsPlug")},
-         {appliance, QStringLiteral("appliance")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<ConnectorFamily>& connectorFamilyCodecV1() {
-    using enum ConnectorFamily;
-    static const ProjectEnumCodecV1<ConnectorFamily> codec(
-        QStringLiteral("connector family"),
-        {{generic, QStringLiteral("generic")},
-         {dSub, QStringLiteral("dSub")},
-         {usb, QStringLiteral("usb")},
-         {displayData, QStringLiteral("displayData")},
-         {lowVoltage, QStringLiteral("lowVoltage")},
-         {industrialCircular, QStringLiteral("industrialCircular")},
-         {mainsPlug, QStringLiteral("mainsPlug")},
-         {iec, QStringLiteral("iec")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<CableSide>& cableSideCodecV1() {
-    using enum CableSide;
-    static const ProjectEnumCodecV1<CableSide> codec(QStringLiteral("cable side"),
-                                                     {{a, QStringLiteral("a")}, {b, QStringLiteral("b")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<MaterialRequirementSourceKind>& materialRequirementSourceKindCodecV1() {
-    using enum MaterialRequirementSourceKind;
-    static const ProjectEnumCodecV1<MaterialRequirementSourceKind> codec(
-        QStringLiteral("material requirement source kind"),
-        {{cableRun, QStringLiteral("cableRun")},
-         {singleWire, QStringLiteral("singleWire")},
-         {connector, QStringLiteral("connector")},
-         {contact, QStringLiteral("contact")},
-         {backshell, QStringLiteral("backshell")},
-         {boot, QStringLiteral("boot")},
-         {heatShrink, QStringLiteral("heatShrink")},
-         {harnessCovering, QStringLiteral("harnessCovering")},
-         {terminal, QStringLiteral("terminal")}});
-    return codec;
-}
-
-const ProjectEnumCodecV1<CableEndMarkerType>& cableEndMarkerTypeCodecV1() {
-    using enum CableEndMarkerType;
-    static const ProjectEnumCodecV1<CableEndMarkerType> codec(
-        QStringLiteral("cable end marker type"),
-        {{flag, QStringLiteral("flag")}, {wrapAround, QStringLiteral("wrapAround")}, {tag, QStringLiteral("tag")}});
-    return codec;
-}
-
 namespace {
 
-std::vector<ProjectEnumCodecV1<HeatShrinkColor>::Entry> heatShrinkColorKeys() {
-    std::vector<ProjectEnumCodecV1<HeatShrinkColor>::Entry> pairs;
-    for (const HeatShrinkColor color : enumValues<HeatShrinkColor>()) pairs.emplace_back(color, enumName(color));
+// The keys of a codec are its values' names from the enumeration's name
+// table (EnumInfo), in declared order. Those names are therefore part of
+// the file format: renaming a value there changes what files mean, which
+// the project-file fixture tests catch.
+template <typename E>
+std::vector<typename ProjectEnumCodecV1<E>::Entry> keysByName() {
+    std::vector<typename ProjectEnumCodecV1<E>::Entry> pairs;
+    pairs.reserve(enumCount<E>());
+    for (const E value : enumValues<E>()) pairs.emplace_back(value, enumName(value));
     return pairs;
 }
 
 }  // namespace
 
-// Sleeve colours are keyed by their value names, walked in declared order.
-const ProjectEnumCodecV1<HeatShrinkColor>& heatShrinkColorCodecV1() {
-    static const ProjectEnumCodecV1<HeatShrinkColor> codec(QStringLiteral("heat-shrink color"),
-                                                           heatShrinkColorKeys());
-    return codec;
-}
+// One process-wide codec per enumeration, made on first use: the
+// enumeration, its accessor and the label that names it in messages.
+#define VELTRION_NAMED_KEY_CODEC(Enum, accessor, label)                                         \
+    const ProjectEnumCodecV1<Enum>& accessor() {                                             \
+        static const ProjectEnumCodecV1<Enum> codec(QStringLiteral(label), keysByName<Enum>()); \
+        return codec;                                                                        \
+    }
+
+VELTRION_NAMED_KEY_CODEC(WireShieldMode, wireShieldModeCodecV1, "wire shield mode")
+VELTRION_NAMED_KEY_CODEC(HarnessCoveringType, harnessCoveringTypeCodecV1, "harness covering type")
+VELTRION_NAMED_KEY_CODEC(WireLabelMode, wireLabelModeCodecV1, "wire label mode")
+VELTRION_NAMED_KEY_CODEC(CompanyLogoFormat, companyLogoFormatCodecV1, "company logo format")
+VELTRION_NAMED_KEY_CODEC(TitleBlockSize, titleBlockSizeCodecV1, "title block size")
+VELTRION_NAMED_KEY_CODEC(ProfessionalSheetFormat, professionalSheetFormatCodecV1, "professional sheet format")
+VELTRION_NAMED_KEY_CODEC(CableInternalElementType, cableInternalElementTypeCodecV1, "cable internal element type")
+VELTRION_NAMED_KEY_CODEC(OverallShieldType, overallShieldTypeCodecV1, "overall shield type")
+VELTRION_NAMED_KEY_CODEC(WireGroupConstructionMode, wireGroupConstructionModeCodecV1,
+                         "wire group construction mode")
+VELTRION_NAMED_KEY_CODEC(GroupShieldType, groupShieldTypeCodecV1, "group shield type")
+VELTRION_NAMED_KEY_CODEC(WireGroupType, wireGroupTypeCodecV1, "wire group type")
+VELTRION_NAMED_KEY_CODEC(CableJacketMarkingOrientation, jacketMarkingOrientationCodecV1,
+                         "jacket marking orientation")
+VELTRION_NAMED_KEY_CODEC(CableJacketMarkingPlacementMode, jacketMarkingPlacementModeCodecV1,
+                         "jacket marking placement mode")
+VELTRION_NAMED_KEY_CODEC(CableJacketMarkingPosition, jacketMarkingPositionCodecV1, "jacket marking position")
+VELTRION_NAMED_KEY_CODEC(ShieldMode, shieldModeCodecV1, "shield mode")
+VELTRION_NAMED_KEY_CODEC(TerminationType, terminationTypeCodecV1, "termination type")
+VELTRION_NAMED_KEY_CODEC(ShieldContactMethod, shieldContactMethodCodecV1, "shield contact method")
+VELTRION_NAMED_KEY_CODEC(ShieldTerminationDestinationKind, shieldDestinationKindCodecV1,
+                         "shield termination destination kind")
+VELTRION_NAMED_KEY_CODEC(ShieldTargetKind, shieldTargetKindCodecV1, "shield target kind")
+VELTRION_NAMED_KEY_CODEC(HeatShrinkTargetType, heatShrinkTargetTypeCodecV1, "heat-shrink target type")
+VELTRION_NAMED_KEY_CODEC(ConnectorVariant, connectorVariantCodecV1, "connector variant")
+VELTRION_NAMED_KEY_CODEC(ConnectorFamily, connectorFamilyCodecV1, "connector family")
+VELTRION_NAMED_KEY_CODEC(CableSide, cableSideCodecV1, "cable side")
+VELTRION_NAMED_KEY_CODEC(MaterialRequirementSourceKind, materialRequirementSourceKindCodecV1,
+                         "material requirement source kind")
+VELTRION_NAMED_KEY_CODEC(CableEndMarkerType, cableEndMarkerTypeCodecV1, "cable end marker type")
+VELTRION_NAMED_KEY_CODEC(HeatShrinkColor, heatShrinkColorCodecV1, "heat-shrink color")
+
+#undef VELTRION_NAMED_KEY_CODEC
 
 }  // namespace veltrion

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "models/wire_color.h"
+#include "project_io/project_json.h"
 #include "project_io/project_json_output.h"
 
 #include <QString>
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,6 +36,25 @@ struct InvalidValueOptions {
 // included) raises "Expected an object." / "Expected a list." at path.
 const nlohmann::ordered_json& requireObject(const nlohmann::ordered_json& value, const QString& path);
 const nlohmann::ordered_json& requireList(const nlohmann::ordered_json& value, const QString& path);
+
+// The elements of a value already checked to be a list, each read in list
+// order with Element::fromJson at "listPath[i]".
+template <typename Element>
+std::vector<Element> readListElements(const nlohmann::ordered_json& list, const QString& listPath) {
+    std::vector<Element> elements;
+    elements.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        elements.push_back(Element::fromJson(list[i], jsonIndexPath(listPath, i)));
+    return elements;
+}
+
+// The list member key of object, read completely with readListElements; a
+// missing member or another JSON kind raises "Expected a list." at path.key.
+template <typename Element>
+std::vector<Element> readListMember(const nlohmann::ordered_json& object, std::string_view key, const QString& path) {
+    const QString listPath = jsonMemberPath(path, key);
+    return readListElements<Element>(requireList(memberOrNull(object, key), listPath), listPath);
+}
 
 // A string member; the empty string is accepted.
 QString requireString(const nlohmann::ordered_json& object, std::string_view key,

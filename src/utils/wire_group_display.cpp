@@ -1,6 +1,6 @@
 #include "utils/wire_group_display.h"
 
-#include "document/drawing_text_catalog.h"
+#include "l10n/drawing_text_catalog.h"
 #include "models/wire_group.h"
 #include "utils/text.h"
 

@@ -3,7 +3,7 @@
 #include "models/conductor_endpoint_reference.h"
 #include "models/conductor_preparation.h"
 #include "models/engineering_review.h"
-#include "preferences/length_display_preferences.h"
+#include "utils/length_display_preferences.h"
 
 #include <QFrame>
 #include <QString>

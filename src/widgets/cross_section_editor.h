@@ -1,6 +1,6 @@
 #pragma once
 
-#include "preferences/wire_gauge_display_preferences.h"
+#include "utils/wire_gauge_display_preferences.h"
 
 #include <QString>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "models/engineering_review.h"
 #include "models/individual_wire_shield.h"
-#include "preferences/length_display_preferences.h"
+#include "utils/length_display_preferences.h"
 #include "widgets/engineering_review_card.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/jacket_window.h"
-#include "preferences/length_display_preferences.h"
+#include "utils/length_display_preferences.h"
 #include "widgets/keyed_widget_list.h"
 
 #include <QFrame>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/wire_termination.h"
-#include "preferences/length_display_preferences.h"
+#include "utils/length_display_preferences.h"
 
 #include <QString>
 #include <QWidget>

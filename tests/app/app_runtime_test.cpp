@@ -36,6 +36,8 @@ protected:
         styleSheet = qApp->styleSheet();
         palette = QApplication::palette();
         font = QApplication::font();
+        dataHome = qgetenv("XDG_DATA_HOME");
+        configHome = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_DATA_HOME", (folder.path() + QStringLiteral("/data")).toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", (folder.path() + QStringLiteral("/config")).toLocal8Bit());
         VeltrionHostInterface host{};
@@ -51,8 +53,9 @@ protected:
         qApp->setStyleSheet(styleSheet);
         QApplication::setPalette(palette);
         QApplication::setFont(font);
-        qunsetenv("XDG_DATA_HOME");
-        qunsetenv("XDG_CONFIG_HOME");
+        // Back to the test run's own folders.
+        qputenv("XDG_DATA_HOME", dataHome);
+        qputenv("XDG_CONFIG_HOME", configHome);
     }
 
     MainPageController& page() { return *runtime->root().pageController(); }
@@ -75,6 +78,8 @@ protected:
     QString styleSheet;
     QPalette palette;
     QFont font;
+    QByteArray dataHome;
+    QByteArray configHome;
     QTemporaryDir folder;
     QWidget window;
     std::unique_ptr<AppRuntime> runtime;

@@ -1,7 +1,7 @@
 #include "bom/bom_generator.h"
 
 #include "manufacturing/manufacturing_fixtures.h"
-#include "materials/material_requirement_generator.h"
+#include "bom/material_requirement_generator.h"
 #include "models/heat_shrink.h"
 #include "support/error_matchers.h"
 

@@ -1,7 +1,7 @@
 #include "cross_section/cable_cross_section_projector.h"
 
 #include "cross_section/cross_section_fixtures.h"
-#include "document/drawing_text_catalog.h"
+#include "l10n/drawing_text_catalog.h"
 #include "l10n/app_localizations_de.h"
 #include "models/cable_project.h"
 #include "models/project_fixtures.h"

@@ -7,6 +7,7 @@
 #include "export/xlsx_test_support.h"
 #include "l10n/app_localizations_de.h"
 #include "models/project_fixtures.h"
+#include "support/pictures.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -107,12 +108,11 @@ TEST(ExcelExportSettingsDialogTest, StartsMetricEveryTimeAndAnswersTheChoice) {
 namespace veltrion {
 namespace {
 
-// Writes /tmp/excel-export-settings.png for a look at the dialog; run with
-// --gtest_also_run_disabled_tests.
-TEST(ExcelExportSettingsDialogTest, DISABLED_WritesAPicture) {
+// A picture of the dialog to look at.
+VELTRION_PICTURE(excel_export_dialog) {
     ExcelExportSettingsDialog dialog(ExportTextCatalog::english());
     dialog.show();
-    dialog.grab().save(QStringLiteral("/tmp/excel-export-settings.png"));
+    dialog.grab().save(folder.file(QStringLiteral("excel_export_dialog.png")));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "painters/box_layer.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/recording_paint_device.h"
+#include "support/pictures.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -423,8 +424,8 @@ TEST(PdfExportSettingsDialogTest, TheLogoIsDecodedOnceAndABrokenOneIsLeftOut) {
     }
 }
 
-// Writes the dialog to /tmp to look at: run with --gtest_also_run_disabled_tests.
-TEST(PdfExportSettingsDialogTest, DISABLED_Screenshot) {
+// Pictures of the dialog to look at.
+VELTRION_PICTURE(pdf_export_dialog) {
     auto project = CableProject::fromCableRuns({fixtureRun(), fixtureRun({.id = u"R2"_s, .wireIds = {u"v1"_s}})});
     project->companyIdentity = CompanyIdentity(
         u"ACME Harness GmbH"_s, {.logo = CompanyLogo(pngBytes(QSize(80, 40)), CompanyLogoFormat::png, 80, 40)});
@@ -434,13 +435,13 @@ TEST(PdfExportSettingsDialogTest, DISABLED_Screenshot) {
     if (!f.dialog.logoImage()) {
         ASSERT_TRUE(waitForSignals(logos));
     }
-    f.dialog.grab().save(u"/tmp/pdf_export_dialog.png"_s);
+    f.dialog.grab().save(folder.file(QStringLiteral("pdf_export_dialog.png")));
     QTest::mouseClick(f.child<QPushButton>(u"pdf-page-format-a4Portrait"_s), Qt::LeftButton);
     f.clickBox(Section::partsList);
     f.dialog.startExport();
     f.exporter.progress(3, 12);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.child(u"export-progress"_s)->isVisible(); }));
-    f.dialog.grab().save(u"/tmp/pdf_export_dialog_a4.png"_s);
+    f.dialog.grab().save(folder.file(QStringLiteral("pdf_export_dialog_a4.png")));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "export/export_text_catalog.h"
 #include "l10n/app_localizations_de.h"
 #include "painters/box_layer.h"
+#include "support/pictures.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -359,8 +360,8 @@ TEST(PngExportSettingsDialogTest, RendersARealPreviewFromThePreviewPlan) {
     EXPECT_FALSE(dialog.previewFailed());
 }
 
-// Writes the dialog to /tmp to look at: run with --gtest_also_run_disabled_tests.
-TEST(PngExportSettingsDialogTest, DISABLED_Screenshot) {
+// Pictures of the dialog to look at: with a preview, with an error, busy.
+VELTRION_PICTURE(png_export_dialog) {
     PngDialogFixture f(box(QSizeF(900, 260)));
     QImage image(QSize(900, 260), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -372,13 +373,13 @@ TEST(PngExportSettingsDialogTest, DISABLED_Screenshot) {
     f.render.succeed(1, image.size());
     image.fill(Qt::transparent);
     ASSERT_TRUE(waitForSignals(f.previews, 3));
-    f.dialog.grab().save(QStringLiteral("/tmp/png_export_dialog.png"));
+    f.dialog.grab().save(folder.file(QStringLiteral("png_export_dialog.png")));
     f.setPadding(QStringLiteral("101"));
-    f.dialog.grab().save(QStringLiteral("/tmp/png_export_dialog_error.png"));
+    f.dialog.grab().save(folder.file(QStringLiteral("png_export_dialog_error.png")));
     QTest::mouseClick(f.confirm(), Qt::LeftButton);
     f.setPadding(QStringLiteral("10"));
     QTest::mouseClick(f.confirm(), Qt::LeftButton);
-    f.dialog.grab().save(QStringLiteral("/tmp/png_export_dialog_busy.png"));
+    f.dialog.grab().save(folder.file(QStringLiteral("png_export_dialog_busy.png")));
 }
 
 TEST(TransparencyCheckerboardPainterTest, TwelvePixelSquaresLighterAtTheTopLeft) {

@@ -9,10 +9,11 @@
 #include "large_project_generator.h"
 #include "models/cable_project.h"
 #include "models/project_fixtures.h"
-#include "painters/production_drawing_painter.h"
+#include "rendering/production_drawing_painter.h"
 #include "rendering/cable_drawing_renderer.h"
-#include "rendering/cable_painter_factory.h"
+#include "painters/cable_painter_factory.h"
 #include "support/export_settings_fixtures.h"
+#include "support/pictures.h"
 #include "utils/errors.h"
 
 #include <QImage>
@@ -563,12 +564,12 @@ TEST(ProfessionalDrawingPdfRendererTest, LongTitleTakesTwoLinesOfItsCell) {
     EXPECT_EQ(linesOf(shortPdf, {QStringLiteral("Main"), QStringLiteral("harness")}, captionBottom).size(), 1u);
 }
 
-// Writes the German package of the benchmark project to /tmp for a look.
-TEST(ProfessionalDrawingPdfRendererTest, DISABLED_WriteBenchmarkPackage) {
+// The German package of the benchmark project, for a look.
+VELTRION_PICTURE(large_project_package_pdf) {
     const auto project = bench::buildLargeProject();
     const auto settings = everySection().withTexts(german());
     const auto painter = createProjectDrawingPainter(*project, {.catalog = german().drawing()});
-    QFile file(QStringLiteral("/tmp/veltrion-package.pdf"));
+    QFile file(folder.file(QStringLiteral("large_project_package_de.pdf")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(await(ProfessionalDrawingPdfRenderer().renderPackageToPdf(
         LengthDisplaySystem::metric, painter, *project, settings, TitleBlockSize::medium,

@@ -7,7 +7,7 @@
 #include "export/png_export_settings_dialog.h"
 #include "models/cable_run.h"
 #include "painters/cable_cross_section_painter.h"
-#include "rendering/cable_painter_factory.h"
+#include "painters/cable_painter_factory.h"
 #include "utils/errors.h"
 
 #include <gtest/gtest.h>

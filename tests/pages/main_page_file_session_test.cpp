@@ -19,6 +19,7 @@
 
 #include "pages/main_page_commands_fixture.h"
 #include "pages/main_page_header.h"
+#include "support/pictures.h"
 #include "support/scoped_app_localizations.h"
 
 #include <gtest/gtest.h>
@@ -353,17 +354,17 @@ TEST_F(MainPageFileSessionTest, GermanTexts) {
                                      QStringLiteral("Die ausgewählte Projektdatei ist beschädigt oder ungültig.")}));
 }
 
-// For looking at: both dialogs, written to /tmp.
-TEST_F(MainPageFileSessionTest, DISABLED_WritesPicturesOfTheDialogs) {
+// For looking at: both dialogs.
+VELTRION_FIXTURE_PICTURE(MainPageFileSessionTest, file_command_dialogs) {
     makeDirty();
     page->fileSession().newProject();
     QDialog* question = shownDialog(QStringLiteral("unsaved-changes-dialog"));
     ASSERT_NE(question, nullptr);
-    EXPECT_TRUE(question->grab().save(QStringLiteral("/tmp/unsaved_changes_dialog.png")));
+    EXPECT_TRUE(question->grab().save(folder.file(QStringLiteral("unsaved_changes_dialog.png"))));
     click(QStringLiteral("unsaved-changes-dialog"), QStringLiteral("unsaved-dont-save"));
     QDialog* templates = shownDialog(QStringLiteral("new-project-dialog"));
     ASSERT_NE(templates, nullptr);
-    EXPECT_TRUE(templates->grab().save(QStringLiteral("/tmp/new_project_dialog.png")));
+    EXPECT_TRUE(templates->grab().save(folder.file(QStringLiteral("new_project_dialog.png"))));
 }
 
 TEST_F(MainPageFileSessionTest, SavingWritesOnAWorkerWhileThePageIsBusy) {

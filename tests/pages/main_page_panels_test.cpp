@@ -6,6 +6,7 @@
 #include "pages/main_page_controller.h"
 #include "pages/main_page_view.h"
 #include "preferences/preference_test_stores.h"
+#include "support/pictures.h"
 #include "support/scoped_app_localizations.h"
 #include "widgets/layout/app_header.h"
 #include "widgets/layout/app_sidebar.h"
@@ -325,17 +326,17 @@ TEST_F(MainPagePanelsTest, TheHeaderFollowsTheWindowsWidthAndTheDirtyFlag) {
 }
 
 // For looking at: the whole page with the drawing shown, wide and narrow.
-TEST_F(MainPagePanelsTest, DISABLED_WritesPictures) {
+VELTRION_FIXTURE_PICTURE(MainPagePanelsTest, main_page) {
     page.toggleDrawing();
     view->resize(2200, 900);
     deliverPendingEvents();
     deliverPendingEvents();
-    EXPECT_TRUE(view->grab().save(QStringLiteral("/tmp/main_page_2200.png")));
+    EXPECT_TRUE(view->grab().save(folder.file(QStringLiteral("main_page_2200.png"))));
     select(EditorSection::drawingNotes);
     view->resize(1000, 700);
     deliverPendingEvents();
     deliverPendingEvents();
-    EXPECT_TRUE(view->grab().save(QStringLiteral("/tmp/main_page_1000.png")));
+    EXPECT_TRUE(view->grab().save(folder.file(QStringLiteral("main_page_1000.png"))));
 }
 
 }  // namespace

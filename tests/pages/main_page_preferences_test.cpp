@@ -3,6 +3,7 @@
 #include "pages/main_page_commands_fixture.h"
 
 #include "l10n/app_localizations.h"
+#include "preferences/key_value_preference_stores.h"
 #include "widgets/dialogs/info_dialog.h"
 #include "widgets/dialogs/preferences_dialog.h"
 
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include <optional>
+
 namespace veltrion {
 namespace {
 
@@ -18,10 +21,11 @@ namespace {
 class FlakyPreferenceStore final : public MemoryPreferenceKeyValueStore {
 public:
     void setValues(const std::vector<std::pair<QString, PreferenceValue>>& values) override {
-        if (failWrites) throw StateError(QStringLiteral("disk full"));
+        for (const auto& [key, value] : values)
+            if (key == failingKey) throw StateError(QStringLiteral("disk full"));
         MemoryPreferenceKeyValueStore::setValues(values);
     }
-    bool failWrites = false;
+    std::optional<QString> failingKey;
 };
 
 class MainPagePreferencesTest : public testing_support::MainPageCommandsTest {
@@ -94,10 +98,18 @@ TEST_F(MainPagePreferencesTest, SaveAppliesAndStoresTheThreeValues) {
 }
 
 TEST_F(MainPagePreferencesTest, PreferencesThatCannotBeStoredStayAppliedAndTheUserIsTold) {
-    for (const bool storesFail : {true, false}) {
-        SCOPED_TRACE(storesFail ? "the stores fail" : "the language fails");
-        preferences->failWrites = storesFail;
-        failLanguageSave = !storesFail;
+    // One save fails at a time; the other two are still made.
+    const struct {
+        const char* name;
+        std::optional<QString> failingKey;
+        bool languageFails;
+    } cases[] = {{"the wire gauge store fails", preference_keys::wireGaugeDisplaySystem, false},
+                 {"the length store fails", preference_keys::lengthDisplaySystem, false},
+                 {"the language fails", std::nullopt, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        preferences->failingKey = c.failingKey;
+        failLanguageSave = c.languageFails;
         messages.clear();
         reported.clear();
         languageChanges.clear();
@@ -105,12 +117,26 @@ TEST_F(MainPagePreferencesTest, PreferencesThatCannotBeStoredStayAppliedAndTheUs
         QDialog* dialog = shownDialog(QStringLiteral("preferences-dialog"));
         ASSERT_NE(dialog, nullptr);
         const bool awg = page->wireGaugeDisplaySystem() == WireGaugeDisplaySystem::metric;
+        const bool imperial = page->lengthDisplaySystem() == LengthDisplaySystem::metric;
+        const WireGaugeDisplaySystem gauge = awg ? WireGaugeDisplaySystem::awg : WireGaugeDisplaySystem::metric;
+        const LengthDisplaySystem length = imperial ? LengthDisplaySystem::imperial : LengthDisplaySystem::metric;
         dialog->findChild<QRadioButton*>(awg ? QStringLiteral("wire-gauge-awg") : QStringLiteral("wire-gauge-metric"))
+            ->click();
+        dialog
+            ->findChild<QRadioButton*>(imperial ? QStringLiteral("length-display-imperial")
+                                                : QStringLiteral("length-display-metric"))
             ->click();
         dialog->findChild<QRadioButton*>(QStringLiteral("language-german"))->click();
         click(QStringLiteral("preferences-dialog"), QStringLiteral("preferences-save"));
 
-        EXPECT_EQ(page->wireGaugeDisplaySystem(), awg ? WireGaugeDisplaySystem::awg : WireGaugeDisplaySystem::metric);
+        EXPECT_EQ(page->wireGaugeDisplaySystem(), gauge);
+        EXPECT_EQ(page->lengthDisplaySystem(), length);
+        if (c.failingKey != preference_keys::wireGaugeDisplaySystem) {
+            EXPECT_EQ(page->preferences().wireGaugeDisplayPreferenceStore().readNow(), gauge) << "stored despite the failure";
+        }
+        if (c.failingKey != preference_keys::lengthDisplaySystem) {
+            EXPECT_EQ(page->preferences().lengthDisplayPreferenceStore().readNow(), length) << "stored despite the failure";
+        }
         EXPECT_EQ(languageChanges, QList<LanguageMode>{LanguageMode::german}) << "tried even after a failure";
         EXPECT_FALSE(page->preferences().dialogOpen());
         EXPECT_EQ(messages, QStringList{QStringLiteral("Preferences could not be saved.")});

@@ -6,6 +6,7 @@
 #include "models/cable_project.h"
 #include "models/wire.h"
 #include "preferences/preference_test_stores.h"
+#include "support/pictures.h"
 #include "widgets/project_message_bar.h"
 
 #include <gtest/gtest.h>
@@ -113,11 +114,11 @@ TEST_F(MainPageViewTest, LeavingALengthFieldCommitsItAndARefusedValueShowsTheSto
     EXPECT_EQ(removalField()->text(), u"25");
 }
 
-// For looking at: the page with a message, written to /tmp.
-TEST_F(MainPageViewTest, DISABLED_WritesAPictureWithAMessage) {
+// For looking at: the page with a message.
+VELTRION_FIXTURE_PICTURE(MainPageViewTest, main_page_message) {
     controller.showProjectMessage(QStringLiteral("Project could not be saved."));
     deliverPendingEvents();
-    EXPECT_TRUE(view->grab().save(QStringLiteral("/tmp/main_page_message.png")));
+    EXPECT_TRUE(view->grab().save(folder.file(QStringLiteral("main_page_message.png"))));
 }
 
 TEST_F(MainPageViewTest, RebuildsOnceOnTheNextTurnOfTheEventLoop) {

@@ -3,6 +3,7 @@
 #include "pages/main_page_controller.h"
 #include "pages/main_page_view.h"
 #include "preferences/preference_test_stores.h"
+#include "support/pictures.h"
 #include "support/scoped_app_localizations.h"
 #include "widgets/layout/app_sidebar.h"
 #include "widgets/layout/panel_resize_handle.h"
@@ -199,20 +200,20 @@ TEST_F(MainPageWorkspaceTest, TheSidebarSelectsWithoutChangingTheProject) {
     EXPECT_EQ(row().navigationHandle().cursor().shape(), Qt::ArrowCursor);
 }
 
-// For looking at: both columns collapsed, then a narrow window, written to /tmp.
-TEST_F(MainPageWorkspaceTest, DISABLED_WritesPicturesOfTheWorkspace) {
+// For looking at: both columns collapsed, then a narrow window.
+VELTRION_FIXTURE_PICTURE(MainPageWorkspaceTest, workspace) {
     startPage();
     showView(1000);
     page->preferences().toggleNavigationCollapsed();
     page->preferences().togglePropertiesCollapsed();
     deliverPendingEvents();
-    EXPECT_TRUE(view->grab().save(QStringLiteral("/tmp/workspace_collapsed.png")));
+    EXPECT_TRUE(view->grab().save(folder.file(QStringLiteral("workspace_collapsed.png"))));
     page->preferences().toggleNavigationCollapsed();
     page->preferences().togglePropertiesCollapsed();
     page->preferences().setWorkspacePreferences(WorkspacePanelPreferences(200, false, 500, false));
     view->resize(600, 500);
     deliverPendingEvents();
-    EXPECT_TRUE(view->grab().save(QStringLiteral("/tmp/workspace_narrow.png")));
+    EXPECT_TRUE(view->grab().save(folder.file(QStringLiteral("workspace_narrow.png"))));
 }
 
 }  // namespace

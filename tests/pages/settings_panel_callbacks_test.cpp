@@ -2,6 +2,7 @@
 
 #include "pages/main_page_controller.h"
 #include "preferences/preference_test_stores.h"
+#include "support/pictures.h"
 #include "widgets/editor_test_support.h"
 
 #include <gtest/gtest.h>
@@ -195,14 +196,14 @@ TEST_F(SettingsPanelCallbacksTest, WithoutACableRun) {
     ASSERT_NE(withCable, nullptr);
 }
 
-// Renders the column of a cable end and the no-cable card to /tmp for a look.
-TEST_F(SettingsPanelCallbacksTest, DISABLED_RenderToTmp) {
+// For looking at: the column of a cable end and the no-cable card.
+VELTRION_FIXTURE_PICTURE(SettingsPanelCallbacksTest, settings_panel_column) {
     select(EditorSection::sideB);
-    column->grab().save(QStringLiteral("/tmp/settings_panel_side_b.png"));
+    column->grab().save(folder.file(QStringLiteral("settings_panel_side_b.png")));
     installIndividualWireProject();
     cableless->setArguments({.section = EditorSection::cable, .panelGeneration = page.panelGeneration(), .source = &source});
     deliverPendingEvents();
-    column->grab().save(QStringLiteral("/tmp/settings_panel_no_cable.png"));
+    column->grab().save(folder.file(QStringLiteral("settings_panel_no_cable.png")));
 }
 
 }  // namespace

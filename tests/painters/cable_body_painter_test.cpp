@@ -9,6 +9,7 @@
 #include "rendering/drawing_paint.h"
 #include "painters/painter_recording.h"
 #include "rendering/recording_paint_device.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -364,15 +365,15 @@ TEST(CableBodyPainterScene, BodiesAndASingleWirePaintOnTheRecordingDeviceAndInto
     EXPECT_EQ(texts, (QStringList{"PE", "750", "Strip 10", "Tin 5"}));
 }
 
-// Writes the pictures to look at: /tmp/h23_body_shielded.png,
-// /tmp/h23_body_unshielded.png and /tmp/h23_single_wire.png.
-TEST(CableBodyPainterScene, DISABLED_WritesPictures) {
-    const std::pair<BodyOptions, const char*> bodies[] = {{shielded, "/tmp/h23_body_shielded.png"},
-                                                          {unshielded, "/tmp/h23_body_unshielded.png"}};
+// Pictures to look at: the shielded and the unshielded body and a single
+// wire with its route.
+VELTRION_PICTURE(cable_body_and_single_wire) {
+    const std::pair<BodyOptions, const char*> bodies[] = {{shielded, "cable_body_shielded.png"},
+                                                          {unshielded, "cable_body_unshielded.png"}};
     for (const auto& [options, file] : bodies) {
         // The body without shield shows its markings clear of coverings.
         const BodyScene scene(options, options.shieldType != OverallShieldType::none);
-        EXPECT_TRUE(render([&](QPainter& p) { scene.paint(p); }, QSize(1000, 360), 2).save(QString::fromUtf8(file)));
+        EXPECT_TRUE(render([&](QPainter& p) { scene.paint(p); }, QSize(1000, 360), 2).save(folder.file(QString::fromUtf8(file))));
     }
     const PreparedSingleWire wire = sampleSingleWire();
     const QImage image = render(
@@ -385,7 +386,7 @@ TEST(CableBodyPainterScene, DISABLED_WritesPictures) {
             singleWirePainter.paint(p, wire, true, false);
         },
         QSize(600, 200), 2);
-    EXPECT_TRUE(image.save(QStringLiteral("/tmp/h23_single_wire.png")));
+    EXPECT_TRUE(image.save(folder.file(QStringLiteral("single_wire_route.png"))));
 }
 
 }  // namespace

@@ -3,13 +3,14 @@
 // drawing paints them: recorded, rasterised and written to a PDF, where every
 // text must sit where its layout measured it.
 
-#include "document/drawing_text_catalog.h"
+#include "l10n/drawing_text_catalog.h"
 #include "models/cable_end.h"
 #include "painters/heat_shrink_label.h"
 #include "painters/linear_dimension.h"
 #include "painters/outer_jacket.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/recording_paint_device.h"
+#include "support/pictures.h"
 #include "utils/drawing_dimension_formatter.h"
 
 #include <gtest/gtest.h>
@@ -251,9 +252,8 @@ TEST(CableBodyScene, TextsMeasureTheSameInAnImageAndAPdf) {
     EXPECT_NEAR(words[4].box.right(), label.right(), 0.3);
 }
 
-// For looking at the scene: --gtest_also_run_disabled_tests writes
-// /tmp/cable_body_scene.png and /tmp/cable_body_scene.pdf.
-TEST(CableBodyScene, DISABLED_WritesAPicture) {
+// The scene to look at, as a picture and as a PDF.
+VELTRION_PICTURE(cable_body_scene) {
     constexpr double scale = 2;
     QImage image(QSize(1000, 360) * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -262,8 +262,8 @@ TEST(CableBodyScene, DISABLED_WritesAPicture) {
         painter.scale(scale, scale);
         Scene().paint(painter);
     }
-    EXPECT_TRUE(image.save(QStringLiteral("/tmp/cable_body_scene.png")));
-    writePdf(Scene(), QStringLiteral("/tmp/cable_body_scene.pdf"));
+    EXPECT_TRUE(image.save(folder.file(QStringLiteral("cable_body_scene.png"))));
+    writePdf(Scene(), folder.file(QStringLiteral("cable_body_scene.pdf")));
 }
 
 }  // namespace

@@ -13,7 +13,15 @@
 
 #include <QPainter>
 
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <string>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace veltrion {
 namespace {
@@ -427,6 +435,45 @@ TEST(CableCrossSectionPainterTest, RepaintsUnlessLayoutArrangementAndCatalogueAr
     EXPECT_TRUE(painterOf(layout, CableCrossSectionPresentationLayout::horizontal, english).shouldRepaint(painter));
 }
 
+#if defined(__linux__)
+// In a child process: bounds the address space to what it holds now and 64
+// MiB more (room for about a million slices), slices, and exits with 0 when
+// slices came out.
+[[noreturn]] void sliceInBoundedMemory(const CableCrossSectionPainter& painter, double maximumHeight) {
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    const rlim_t limit =
+        static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+    const rlimit bound{limit, limit};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &bound) != 0) std::_Exit(2);
+    std::_Exit(painter.verticalPageSlices(maximumHeight).isEmpty() ? 1 : 0);
+}
+#endif
+
+// Whether the painter's slices for this height can be made in bounded
+// memory: on Linux in a child process (sliceInBoundedMemory), so that
+// slicing without end runs out of memory there at once instead of eating
+// the machine's.
+bool slicesStayBounded(const CableCrossSectionPainter& painter, double maximumHeight) {
+#if defined(__linux__)
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    // The child starts afresh: this process runs worker threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    bool bounded = false;
+    [&] {
+        ASSERT_EXIT(sliceInBoundedMemory(painter, maximumHeight), ::testing::ExitedWithCode(0), "");
+        bounded = true;
+    }();
+    GTEST_FLAG_SET(death_test_style, style);
+    return bounded;
+#else
+    return !painter.verticalPageSlices(maximumHeight).isEmpty();
+#endif
+}
+
 TEST(CableCrossSectionPainterTest, VerticalPageSlicesCutAtLegendRows) {
     // 60 cores: two columns, 30 rows of 26 from 578; rows end at 604 .. 1358, the page at 1418.
     const auto tall = painterOf(layoutWithCores(60), CableCrossSectionPresentationLayout::vertical);
@@ -462,6 +509,9 @@ TEST(CableCrossSectionPainterTest, VerticalPageSlicesCutAtLegendRows) {
     // A height below the page's resolution cannot move a cut: the slices
     // end at the legend rows (30 of them, the last joined by the rest).
     for (const double below : {tiny, 1e-14}) {
+        // Slices that do not advance never end; made first where their
+        // number is bounded, such a fault fails here at once.
+        ASSERT_TRUE(slicesStayBounded(tall, below)) << below;
         const auto slices = tall.verticalPageSlices(below);
         ASSERT_EQ(slices.size(), 30);
         EXPECT_DOUBLE_EQ(slices.front().bottom(), 604);

@@ -1,5 +1,4 @@
-// Renders realistic cross-section pages to /tmp for looking at them:
-// run with --gtest_also_run_disabled_tests --gtest_filter='*WritesPages*'.
+// Renders realistic cross-section pages; also pictures of them to look at.
 
 #include "painters/cable_cross_section_painter.h"
 
@@ -7,6 +6,7 @@
 #include "cross_section/cable_cross_section_projector.h"
 #include "cross_section/cross_section_fixtures.h"
 #include "painters/cross_section_painter_fixtures.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -68,12 +68,13 @@ TEST(CableCrossSectionRenderingTest, SmallRenderingShowsTheSectionAndTheLegend) 
     }
 }
 
-TEST(CableCrossSectionRenderingTest, DISABLED_WritesPages) {
+VELTRION_PICTURE(cross_section_pages) {
     const auto layout = testing_support::realisticSectionLayout();
-    writePage(CableCrossSectionPainter(layout, DrawingTextCatalog::none()), QStringLiteral("/tmp/h26_section_h.png"));
+    writePage(CableCrossSectionPainter(layout, DrawingTextCatalog::none()),
+              folder.file(QStringLiteral("cross_section_horizontal.png")));
     writePage(CableCrossSectionPainter(layout, DrawingTextCatalog::none(),
                                        {.presentationLayout = CableCrossSectionPresentationLayout::vertical}),
-              QStringLiteral("/tmp/h26_section_v.png"));
+              folder.file(QStringLiteral("cross_section_vertical.png")));
 
     // Many twisted pairs with three fillers: a two-column legend, small cores.
     CableCrossSectionProjection pairs;
@@ -97,7 +98,7 @@ TEST(CableCrossSectionRenderingTest, DISABLED_WritesPages) {
     pairs.overallShield = CableCrossSectionShield{CableCrossSectionShieldMaterial::braid};
     pairs.label = QStringLiteral("CBL-48");
     writePage(CableCrossSectionPainter(CableCrossSectionLayoutEngine().layout(pairs), DrawingTextCatalog::none()),
-              QStringLiteral("/tmp/h26_section_pairs.png"));
+              folder.file(QStringLiteral("cross_section_48_cores_in_pairs.png")));
 }
 
 }  // namespace

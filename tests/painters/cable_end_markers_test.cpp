@@ -7,7 +7,13 @@
 
 #include <QPainter>
 
+#include <cstdlib>
 #include <limits>
+#include <string>
+
+#if defined(__linux__)
+#include <unistd.h>
+#endif
 
 namespace veltrion {
 namespace {
@@ -29,6 +35,36 @@ CableEndMarker marker(Type type, const QString& text = QStringLiteral("M1"),
 std::vector<PreparedCableEndMarker> prepare(std::vector<CableEndMarker> markers, CableSide side,
                                             std::vector<QRectF> obstacles = {}) {
     return prepareCableEndMarkers(J, markers, obstacles, side);
+}
+
+#if defined(__linux__)
+// Places the markers under an alarm of 5 seconds and exits with 0 when
+// done.
+[[noreturn]] void placeUnderAlarm(const std::vector<CableEndMarker>& markers, CableSide side,
+                                  const std::vector<QRectF>& obstacles) {
+    alarm(5);
+    std::_Exit(prepare(markers, side, obstacles).size() == markers.size() ? 0 : 1);
+}
+#endif
+
+// Whether placing these markers comes to an end: on Linux in a child
+// process (placeUnderAlarm), so that a marker that climbs without end
+// fails here in seconds instead of stopping the run.
+bool placementEnds(const std::vector<CableEndMarker>& markers, CableSide side, const std::vector<QRectF>& obstacles) {
+#if defined(__linux__)
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    // The child starts afresh: this process runs worker threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    bool ended = false;
+    [&] {
+        ASSERT_EXIT(placeUnderAlarm(markers, side, obstacles), ::testing::ExitedWithCode(0), "");
+        ended = true;
+    }();
+    GTEST_FLAG_SET(death_test_style, style);
+    return ended;
+#else
+    return prepare(markers, side, obstacles).size() == markers.size();
+#endif
 }
 
 TEST(CableEndMarkerZone, ThirdOfTheJacketWithinLimits) {
@@ -101,9 +137,17 @@ TEST(CableEndMarkers, ObstaclesWithAnEdgeThatIsNotFiniteAreLeftOut) {
     // Such an obstacle would keep a flag climbing for ever.
     const std::vector<QRectF> obstacles{QRectF(QPointF(200, -inf), QPointF(800, 120)),
                                         QRectF(QPointF(-inf, 90), QPointF(inf, 100))};
+    ASSERT_TRUE(placementEnds({marker(Type::flag)}, A, obstacles));
     const auto flags = prepare({marker(Type::flag)}, A, obstacles);
     ASSERT_EQ(flags.size(), 1u);
     EXPECT_EQ(flags[0].rect.center(), QPointF(298, 105));
+    // Beside a tag at side B, reaching down without end: every lane below
+    // the jacket would meet it.
+    const std::vector<QRectF> below{QRectF(QPointF(540, 235), QPointF(760, inf))};
+    ASSERT_TRUE(placementEnds({marker(Type::tag)}, B, below));
+    const auto tags = prepare({marker(Type::tag)}, B, below);
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(tags[0].rect.center(), QPointF(702, 255));
 }
 
 TEST(CableEndMarkers, MarkersOfASideAvoidEachOtherButNotTheOtherSide) {

@@ -2,8 +2,8 @@
 // circular connector with backshell and boot whose cavities cross the wire
 // order, the wires led into their cavities; at side B a ferrule, a ring, a
 // pin and a stripped end with its preparation, with numbered and custom
-// labels and a green-yellow sleeve. Recorded for assertions; written to /tmp
-// as PNG for looking at (run with --gtest_also_run_disabled_tests).
+// labels and a green-yellow sleeve. Recorded for assertions; also a picture
+// to look at.
 
 #include "models/cable_end.h"
 #include "models/wire.h"
@@ -16,6 +16,7 @@
 #include "rendering/drawing_paint.h"
 #include "rendering/path_metrics.h"
 #include "rendering/recording_paint_device.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +178,7 @@ TEST(CableEndsScene, PaintsBothEndsInOrder) {
     EXPECT_TRUE(tinned);
 }
 
-TEST(CableEndsScene, DISABLED_WritesBothEndsToTmp) {
+VELTRION_PICTURE(cable_ends_scene) {
     const CableEndsScene scene;
     QImage image((drawingSize * 4).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -186,7 +187,7 @@ TEST(CableEndsScene, DISABLED_WritesBothEndsToTmp) {
         painter.scale(4, 4);
         scene.paint(painter);
     }
-    ASSERT_TRUE(image.save(QStringLiteral("/tmp/veltrion_cable_ends.png")));
+    ASSERT_TRUE(image.save(folder.file(QStringLiteral("cable_ends_scene.png"))));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "l10n/app_localizations_de.h"
 #include "painter_recording.h"
 #include "rendering/drawing_text.h"
+#include "support/pictures.h"
 
 #include <QImage>
 
@@ -140,8 +141,8 @@ TEST(EditorTitleBlockPainterTest, IdentityBandWithLogoAndName) {
 namespace veltrion {
 namespace {
 
-// Writes /tmp/title_block.png to look at; run with --gtest_also_run_disabled_tests.
-TEST(EditorTitleBlockPainterTest, DISABLED_WritesPicture) {
+// A picture of a German title block with a logo to look at.
+VELTRION_PICTURE(editor_title_block) {
     QImage logo(200, 100, QImage::Format_ARGB32);
     logo.fill(QColor(0x2a, 0x6f, 0xb0));
     const CompanyIdentity identity(
@@ -167,7 +168,7 @@ TEST(EditorTitleBlockPainterTest, DISABLED_WritesPicture) {
                                    TitleBlockLayoutMetrics::forSize(TitleBlockSize::medium),
                                    {.texts = &german});
     painter.end();
-    image.save("/tmp/title_block.png");
+    EXPECT_TRUE(image.save(folder.file(QStringLiteral("editor_title_block.png"))));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "painters/wire_termination_geometry.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -277,9 +278,8 @@ TEST(HeatShrinkScene, NotANumberCoreLengthEndsThePlacement) {
     EXPECT_EQ(scene.wireEndDimensions.size(), 12u);
 }
 
-// For looking at the scene: --gtest_also_run_disabled_tests writes
-// /tmp/heat_shrink_scene.png.
-TEST(HeatShrinkScene, DISABLED_WritesAPicture) {
+// A picture of the scene to look at.
+VELTRION_PICTURE(heat_shrink_scene) {
     constexpr double scale = 2;
     const HeatShrinkScene scene;
     QImage image((scene.production.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -290,7 +290,7 @@ TEST(HeatShrinkScene, DISABLED_WritesAPicture) {
         painter.scale(scale, scale);
         scene.paint(painter);
     }
-    EXPECT_TRUE(image.save(QStringLiteral("/tmp/heat_shrink_scene.png")));
+    EXPECT_TRUE(image.save(folder.file(QStringLiteral("heat_shrink_scene.png"))));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "support/error_matchers.h"
 
 #include "painters/path_test_helpers.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -178,8 +179,8 @@ namespace veltrion {
 namespace {
 
 // Every catalogue type at both sides with a backshell and a boot, for
-// looking at (run with --gtest_also_run_disabled_tests).
-TEST(ConnectorAssembly, DISABLED_WritesEveryTypeToTmp) {
+// looking at.
+VELTRION_PICTURE(connector_types) {
     const auto& catalogue = connectorTypeCatalogue();
     QImage image(QSize(700, 90 * static_cast<int>(catalogue.size())) * 2, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -203,7 +204,7 @@ TEST(ConnectorAssembly, DISABLED_WritesEveryTypeToTmp) {
             y += 90;
         }
     }
-    ASSERT_TRUE(image.save(QStringLiteral("/tmp/veltrion_connectors.png")));
+    ASSERT_TRUE(image.save(folder.file(QStringLiteral("connector_types.png"))));
 }
 
 }  // namespace

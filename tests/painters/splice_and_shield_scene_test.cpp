@@ -1,7 +1,6 @@
 // The splices, splice routes and labels, shield terminations and individual
 // wire shields of one cable drawing, prepared in the wire painter's order
-// and painted together; also written to /tmp as a PNG for looking at (run
-// with --gtest_also_run_disabled_tests).
+// and painted together; also a picture to look at.
 #include "painters/individual_wire_shield.h"
 #include "painters/outer_jacket.h"
 #include "painters/prepared_electrical_splice.h"
@@ -15,6 +14,7 @@
 #include "rendering/path_geometry.h"
 #include "rendering/path_metrics.h"
 #include "rendering/recording_paint_device.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -223,7 +223,7 @@ TEST(SpliceAndShieldScene, PaintsEveryPartInItsPlace) {
     EXPECT_EQ(band->path, scene.terminations[1].bandPath);
 }
 
-TEST(SpliceAndShieldScene, DISABLED_WritesAPngToLookAt) {
+VELTRION_PICTURE(splices_and_shields_scene) {
     const Scene scene;
     QImage image(2000, 720, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -232,7 +232,7 @@ TEST(SpliceAndShieldScene, DISABLED_WritesAPngToLookAt) {
         painter.scale(2, 2);
         scene.paint(painter);
     }
-    ASSERT_TRUE(image.save(QStringLiteral("/tmp/veltrion_splices_and_shields.png")));
+    ASSERT_TRUE(image.save(folder.file(QStringLiteral("splices_and_shields_scene.png"))));
 }
 
 }  // namespace

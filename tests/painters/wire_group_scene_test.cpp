@@ -2,7 +2,7 @@
 // paints them: group shields, brackets and drain references, the wires
 // (twisted where replaced), the group-shield dimensions and the labels.
 
-#include "document/drawing_text_catalog.h"
+#include "l10n/drawing_text_catalog.h"
 #include "painters/linear_dimension.h"
 #include "painters/outer_jacket.h"
 #include "painters/prepared_cable_body.h"
@@ -12,6 +12,7 @@
 #include "painters/wire_paths.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/recording_paint_device.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -174,9 +175,8 @@ TEST(WireGroupScene, TwistsShieldsBracketsLabelsAndDrainReferences) {
     EXPECT_EQ(texts.last(), QStringLiteral("Pair 2"));
 }
 
-// For looking at the scene: --gtest_also_run_disabled_tests writes
-// /tmp/wire_group_scene.png.
-TEST(WireGroupScene, DISABLED_WritesAPicture) {
+// A picture of the scene to look at.
+VELTRION_PICTURE(wire_group_scene) {
     constexpr double scale = 2;
     QImage image((logicalSize * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -186,7 +186,7 @@ TEST(WireGroupScene, DISABLED_WritesAPicture) {
         painter.scale(scale, scale);
         GroupScene().paint(painter);
     }
-    EXPECT_TRUE(image.save(QStringLiteral("/tmp/wire_group_scene.png")));
+    EXPECT_TRUE(image.save(folder.file(QStringLiteral("wire_group_scene.png"))));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "painters/wire_group_shields.h"
 
-#include "document/drawing_text_catalog.h"
+#include "l10n/drawing_text_catalog.h"
 #include "painters/wire_group_fixtures.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/recording_paint_device.h"

@@ -1,6 +1,6 @@
 #include "painters/wire_group_visual_layout.h"
 
-#include "document/drawing_text_catalog.h"
+#include "l10n/drawing_text_catalog.h"
 #include "painters/wire_group_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "models/cable_end.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/recording_paint_device.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -328,8 +329,8 @@ namespace veltrion {
 namespace {
 
 // Every termination type at both ends of a wire, insulated below plain, for
-// looking at (run with --gtest_also_run_disabled_tests).
-TEST(TerminationDrawing, DISABLED_WritesEveryTerminationToTmp) {
+// looking at.
+VELTRION_PICTURE(wire_terminations) {
     QImage image(QSize(420, 30 * 25) * 3, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {
@@ -353,7 +354,7 @@ TEST(TerminationDrawing, DISABLED_WritesEveryTerminationToTmp) {
         drawWireTerminations(painter, WireTermination({.type = T::tinned}), WireTermination({.type = T::tinned}),
                              unknown, tinned, y, 120, 300, 15, 15);
     }
-    ASSERT_TRUE(image.save(QStringLiteral("/tmp/veltrion_terminations.png")));
+    ASSERT_TRUE(image.save(folder.file(QStringLiteral("wire_terminations.png"))));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "project_io/enum_persistence_keys.h"
 
-#include "document/company_identity.h"
-#include "document/professional_sheet_format.h"
-#include "document/title_block_size.h"
+#include "models/company_identity.h"
+#include "models/professional_sheet_format.h"
+#include "models/title_block_size.h"
 #include "materials/material_requirement_source.h"
 #include "models/cable.h"
 #include "models/cable_end_marker.h"

@@ -5,7 +5,7 @@
 // a project built in the model that holds every kind of data the layered
 // formats add, and save-then-reopen helpers through the format-7 chain.
 
-#include "document/company_identity.h"
+#include "models/company_identity.h"
 #include "materials/purchased_part_association.h"
 #include "models/cable.h"
 #include "models/cable_end.h"

@@ -202,23 +202,26 @@ QString legacySingleWireManifest(int count) {
                           R"("drawingPresentation":{"wireLabelMode":"numbers","showDimensionLabels":true}}})");
 }
 
+// With the manifest limit at the size the opened file saves to, it opens
+// and keeps saving; one byte less, and although the file itself is far
+// within the limit, a project that could never be saved is refused at
+// opening.
+void expectCheckedAtItsSavedSize(const QByteArray& file, qsizetype savedSize) {
+    expectOpensSavesAndReopensEqual(VeltProjectFileFormat(codecWithManifestLimit(savedSize)), file);
+    const VeltContainerCodec tighter = codecWithManifestLimit(savedSize - 1);
+    EXPECT_TRUE(testing_support::raisesProjectFileError(
+        [&] { VeltProjectFileFormat(tighter).readProject(file); }, ProjectFileErrorKind::malformedSchema,
+        QStringLiteral("manifest.json"),
+        QStringLiteral("Manifest exceeds the %1 byte limit when saved.").arg(savedSize - 1)));
+}
+
 TEST(VeltProjectFileFormat, AMigratedLegacyFileOpensSavesAndReopensEqual) {
     const QString legacy = legacySingleWireManifest(60);
     const QByteArray file = projectContainerOf(legacy, {});
     const QByteArray migrated = savedManifestOf(*VeltProjectFileFormat().readProject(file).project);
     ASSERT_GT(migrated.size(), 3 * legacy.toUtf8().size());
 
-    // With the limit at the migrated size the file opens and keeps saving.
-    const VeltContainerCodec atMigratedSize = codecWithManifestLimit(migrated.size());
-    expectOpensSavesAndReopensEqual(VeltProjectFileFormat(atMigratedSize), file);
-
-    // One byte less: the file itself is far within the limit, but a project
-    // that could never be saved is refused at opening.
-    const VeltContainerCodec tighter = codecWithManifestLimit(migrated.size() - 1);
-    EXPECT_TRUE(testing_support::raisesProjectFileError(
-        [&] { VeltProjectFileFormat(tighter).readProject(file); }, ProjectFileErrorKind::malformedSchema,
-        QStringLiteral("manifest.json"),
-        QStringLiteral("Manifest exceeds the %1 byte limit when saved.").arg(migrated.size() - 1)));
+    expectCheckedAtItsSavedSize(file, migrated.size());
 }
 
 // The format-1 sample with its cable run under an ID of the given length,
@@ -243,14 +246,7 @@ TEST(VeltProjectFileFormat, AMigratedFileThatGrowsManyFoldIsCheckedAtOpening) {
     // alone would pass this file and leave it unsavable.
     ASSERT_GT(migrated.size(), 32 * legacy.toUtf8().size());
 
-    const VeltContainerCodec atMigratedSize = codecWithManifestLimit(migrated.size());
-    expectOpensSavesAndReopensEqual(VeltProjectFileFormat(atMigratedSize), file);
-
-    const VeltContainerCodec tighter = codecWithManifestLimit(migrated.size() - 1);
-    EXPECT_TRUE(testing_support::raisesProjectFileError(
-        [&] { VeltProjectFileFormat(tighter).readProject(file); }, ProjectFileErrorKind::malformedSchema,
-        QStringLiteral("manifest.json"),
-        QStringLiteral("Manifest exceeds the %1 byte limit when saved.").arg(migrated.size() - 1)));
+    expectCheckedAtItsSavedSize(file, migrated.size());
 }
 
 TEST(VeltProjectFileFormat, AFormatSevenFileAtTheManifestLimitOpensSavesAndReopensEqual) {

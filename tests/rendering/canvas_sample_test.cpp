@@ -1,10 +1,11 @@
-// A sample of everything the canvas layer draws, written to /tmp as PNG and
-// PDF for looking at (run with --gtest_also_run_disabled_tests).
+// A sample of everything the canvas layer draws, as a picture and a PDF to
+// look at.
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_text.h"
 #include "rendering/path_geometry.h"
 #include "rendering/path_metrics.h"
 #include "rendering/soft_shadow.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ void paintSample(QPainter& painter) {
     painter.restore();
 }
 
-TEST(CanvasSampleTest, DISABLED_WritesPngAndPdf) {
+VELTRION_PICTURE(canvas_sample) {
     QImage image(1200, 760, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {
@@ -84,8 +85,8 @@ TEST(CanvasSampleTest, DISABLED_WritesPngAndPdf) {
         painter.scale(2, 2);
         paintSample(painter);
     }
-    ASSERT_TRUE(image.save("/tmp/h18a_canvas.png"));
-    QPdfWriter pdf("/tmp/h18a_canvas.pdf");
+    ASSERT_TRUE(image.save(folder.file(QStringLiteral("canvas_sample.png"))));
+    QPdfWriter pdf(folder.file(QStringLiteral("canvas_sample.pdf")));
     pdf.setResolution(72);
     pdf.setPageSize(QPageSize(QSizeF(600, 380), QPageSize::Point));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));

@@ -1,4 +1,5 @@
 #include "support/fresh_id_allocators.h"
+#include "support/pinned_test_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 // Drawing tests paint into images, PDFs and a recording device; they need a
 // GUI application for fonts but no widgets.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const veltrion::testing_support::PinnedTestEnvironment environment;
     QGuiApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(

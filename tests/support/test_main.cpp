@@ -1,8 +1,10 @@
 #include "support/fresh_id_allocators.h"
+#include "support/pinned_test_environment.h"
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+    const veltrion::testing_support::PinnedTestEnvironment environment;
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(
         new veltrion::testing_support::FreshIdAllocators);

@@ -1,4 +1,5 @@
 #include "support/fresh_id_allocators.h"
+#include "support/pinned_test_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 #include <QThreadPool>
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const veltrion::testing_support::PinnedTestEnvironment environment;
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(

@@ -5,12 +5,12 @@
 
 #include "support/text_overlaps.h"
 
-#include "document/drawing_text_catalog.h"
+#include "l10n/drawing_text_catalog.h"
 #include "l10n/app_localizations.h"
 #include "models/cable_project.h"
 #include "project_io/project_file_storage.h"
 #include "project_io/velt_project_file_format.h"
-#include "rendering/cable_painter_factory.h"
+#include "painters/cable_painter_factory.h"
 
 #include <QGuiApplication>
 #include <QTextStream>

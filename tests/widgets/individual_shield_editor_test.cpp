@@ -3,6 +3,7 @@
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "pages/main_page_controller.h"
+#include "support/pictures.h"
 #include "widgets/editor_test_support.h"
 #include "widgets/length_editor.h"
 
@@ -194,11 +195,11 @@ TEST_F(IndividualShieldEditorTest, ReviewButtonsFollowStatusAndTheResolvableRule
     EXPECT_EQ(editor->reviewCard(open.id()), nullptr);
 }
 
-TEST_F(IndividualShieldEditorTest, DISABLED_WritesAPicture) {
+VELTRION_FIXTURE_PICTURE(IndividualShieldEditorTest, individual_shield_editor) {
     makeEditor(exposedWithoutLength(), {shieldReview(EngineeringReviewStatus::unresolved)});
     editor->setFixedWidth(380);
     editor->adjustSize();
-    EXPECT_TRUE(editor->grab().save(QStringLiteral("/tmp/individual_shield_editor.png")));
+    EXPECT_TRUE(editor->grab().save(folder.file(QStringLiteral("individual_shield_editor.png"))));
 }
 
 // Bound to the real page: a shield switched on and completed on an exposed

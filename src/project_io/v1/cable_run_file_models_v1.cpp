@@ -10,27 +10,6 @@ namespace veltrion {
 
 using nlohmann::ordered_json;
 
-namespace {
-
-// The elements of an array already checked to be one, in array order.
-template <typename Element>
-std::vector<Element> readElements(const ordered_json& list, const QString& listPath) {
-    std::vector<Element> elements;
-    elements.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i)
-        elements.push_back(Element::fromJson(list[i], jsonIndexPath(listPath, i)));
-    return elements;
-}
-
-// The array member, checked and then read completely.
-template <typename Element>
-std::vector<Element> readArray(const ordered_json& object, std::string_view key, const QString& path) {
-    const QString listPath = jsonMemberPath(path, key);
-    return readElements<Element>(requireList(memberOrNull(object, key), listPath), listPath);
-}
-
-}  // namespace
-
 // ---- CableInternalElementV1 ----
 
 CableInternalElementV1::CableInternalElementV1(QString id, CableInternalElementType type, ProjectColorV1 color)
@@ -77,7 +56,7 @@ CableConstructionV1 CableConstructionV1::fromJson(const ordered_json& json, cons
     const bool innerJacketEnabled = requireBool(object, "innerJacketEnabled", path);
     ProjectColorV1 innerJacketColor =
         ProjectColorV1::fromJson(memberOrNull(object, "innerJacketColor"), jsonMemberPath(path, "innerJacketColor"));
-    std::vector<CableInternalElementV1> internalElements = readElements<CableInternalElementV1>(elements, elementsPath);
+    std::vector<CableInternalElementV1> internalElements = readListElements<CableInternalElementV1>(elements, elementsPath);
     return CableConstructionV1(std::move(outerJacketColor), overallShieldType, innerJacketEnabled,
                                std::move(innerJacketColor), std::move(internalElements));
 }
@@ -124,10 +103,10 @@ CableV1 CableV1::fromJson(const ordered_json& json, const QString& path) {
     const bool showCableIdOnDrawing = requireBool(object, "showCableIdOnDrawing", path);
     CableConstructionV1 construction =
         CableConstructionV1::fromJson(memberOrNull(object, "construction"), jsonMemberPath(path, "construction"));
-    std::vector<WireV1> wires = readArray<WireV1>(object, "wires", path);
-    std::vector<CableJacketMarkingV1> jacketMarkings = readArray<CableJacketMarkingV1>(object, "jacketMarkings", path);
-    std::vector<HarnessCoveringV1> harnessCoverings = readArray<HarnessCoveringV1>(object, "harnessCoverings", path);
-    std::vector<WireGroupV1> wireGroups = readArray<WireGroupV1>(object, "wireGroups", path);
+    std::vector<WireV1> wires = readListMember<WireV1>(object, "wires", path);
+    std::vector<CableJacketMarkingV1> jacketMarkings = readListMember<CableJacketMarkingV1>(object, "jacketMarkings", path);
+    std::vector<HarnessCoveringV1> harnessCoverings = readListMember<HarnessCoveringV1>(object, "harnessCoverings", path);
+    std::vector<WireGroupV1> wireGroups = readListMember<WireGroupV1>(object, "wireGroups", path);
     return CableV1(length, shieldMode, shieldLeftLength, shieldRightLength, wiresAreShielded, std::move(cableId),
                    showCableIdOnDrawing, std::move(construction), std::move(wires), std::move(jacketMarkings),
                    std::move(harnessCoverings), std::move(wireGroups));
@@ -149,31 +128,6 @@ void CableV1::writeJson(ProjectJsonOutput& out) const {
     out.listMember("jacketMarkings", jacketMarkings_);
     out.listMember("harnessCoverings", harnessCoverings_);
     out.listMember("wireGroups", wireGroups_);
-    out.endObject();
-}
-
-// ---- CableRunV1 ----
-
-CableRunV1::CableRunV1(QString id, CableV1 cable, CableEndV1 sideA, CableEndV1 sideB)
-    : id_(std::move(id)), cable_(std::move(cable)), sideA_(std::move(sideA)), sideB_(std::move(sideB)) {}
-
-CableRunV1 CableRunV1::fromJson(const ordered_json& json, const QString& path) {
-    const ordered_json& object = requireObject(json, path);
-    QString id = requireString(object, "id", path);
-    CableV1 cable = CableV1::fromJson(memberOrNull(object, "cable"), jsonMemberPath(path, "cable"));
-    CableEndV1 sideA = CableEndV1::fromJson(memberOrNull(object, "sideA"), jsonMemberPath(path, "sideA"));
-    CableEndV1 sideB = CableEndV1::fromJson(memberOrNull(object, "sideB"), jsonMemberPath(path, "sideB"));
-    return CableRunV1(std::move(id), std::move(cable), std::move(sideA), std::move(sideB));
-}
-
-ordered_json CableRunV1::toJson() const { return buildProjectJson(*this); }
-
-void CableRunV1::writeJson(ProjectJsonOutput& out) const {
-    out.beginObject();
-    out.member("id", id_);
-    out.modelMember("cable", cable_);
-    out.modelMember("sideA", sideA_);
-    out.modelMember("sideB", sideB_);
     out.endObject();
 }
 

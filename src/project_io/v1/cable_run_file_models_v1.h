@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <utility>
 #include <vector>
 
 namespace veltrion {
@@ -118,27 +119,47 @@ private:
     std::vector<WireGroupV1> wireGroups_;
 };
 
-// One cable run: its ID, its cable and the ends at side A and side B.
-class CableRunV1 {
+// One cable run: its ID, its cable and the ends at side A and side B, read
+// and written in this order. The ends are those of the format (CableEndV1
+// with an embedded connector; CableEndV3 naming a project connector).
+template <typename CableEnd>
+class CableRunOf {
 public:
-    CableRunV1(QString id, CableV1 cable, CableEndV1 sideA, CableEndV1 sideB);
+    CableRunOf(QString id, CableV1 cable, CableEnd sideA, CableEnd sideB)
+        : id_(std::move(id)), cable_(std::move(cable)), sideA_(std::move(sideA)), sideB_(std::move(sideB)) {}
 
-    static CableRunV1 fromJson(const nlohmann::ordered_json& json, const QString& path);
+    static CableRunOf fromJson(const nlohmann::ordered_json& json, const QString& path) {
+        const nlohmann::ordered_json& object = requireObject(json, path);
+        QString id = requireString(object, "id", path);
+        CableV1 cable = CableV1::fromJson(memberOrNull(object, "cable"), jsonMemberPath(path, "cable"));
+        CableEnd sideA = CableEnd::fromJson(memberOrNull(object, "sideA"), jsonMemberPath(path, "sideA"));
+        CableEnd sideB = CableEnd::fromJson(memberOrNull(object, "sideB"), jsonMemberPath(path, "sideB"));
+        return CableRunOf(std::move(id), std::move(cable), std::move(sideA), std::move(sideB));
+    }
 
     const QString& id() const { return id_; }
     const CableV1& cable() const { return cable_; }
-    const CableEndV1& sideA() const { return sideA_; }
-    const CableEndV1& sideB() const { return sideB_; }
+    const CableEnd& sideA() const { return sideA_; }
+    const CableEnd& sideB() const { return sideB_; }
 
-    nlohmann::ordered_json toJson() const;
+    nlohmann::ordered_json toJson() const { return buildProjectJson(*this); }
 
-    void writeJson(ProjectJsonOutput& out) const;
+    void writeJson(ProjectJsonOutput& out) const {
+        out.beginObject();
+        out.member("id", id_);
+        out.modelMember("cable", cable_);
+        out.modelMember("sideA", sideA_);
+        out.modelMember("sideB", sideB_);
+        out.endObject();
+    }
 
 private:
     QString id_;
     CableV1 cable_;
-    CableEndV1 sideA_;
-    CableEndV1 sideB_;
+    CableEnd sideA_;
+    CableEnd sideB_;
 };
+
+using CableRunV1 = CableRunOf<CableEndV1>;
 
 }  // namespace veltrion

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "document/company_identity.h"
-#include "document/professional_sheet_format.h"
-#include "document/title_block_size.h"
+#include "models/company_identity.h"
+#include "models/professional_sheet_format.h"
+#include "models/title_block_size.h"
 #include "project_io/project_json_output.h"
 
 #include <QString>

@@ -196,8 +196,10 @@ CableEndV1 encodeEnd(const CableEnd& end) {
     exposure["enabled"] = end.jacketExposure->enabled;
     exposure["lengthMm"] = real(end.jacketExposure->lengthMm());
 
-    return CableEndV1(std::move(connector), std::move(wireEnds), std::move(heatShrinks), std::move(identifications),
-                      std::move(markers), std::move(shieldTerminations), AuthoredFieldsV1(std::move(exposure)));
+    return CableEndV1(std::move(connector),
+                      CableEndEntriesV1(std::move(wireEnds), std::move(heatShrinks), std::move(identifications),
+                                        std::move(markers), std::move(shieldTerminations),
+                                        AuthoredFieldsV1(std::move(exposure))));
 }
 
 CableRunV1 encodeRun(const CableRun& run) {

@@ -1,8 +1,8 @@
 #include "project_io/v1/project_file_mapper_v1.h"
 
-#include "document/company_identity.h"
-#include "document/document_metadata.h"
-#include "document/drawing_presentation_settings.h"
+#include "models/company_identity.h"
+#include "models/document_metadata.h"
+#include "models/drawing_presentation_settings.h"
 #include "materials/material_fingerprint.h"
 #include "materials/material_requirement_source.h"
 #include "materials/purchased_part_assignment.h"

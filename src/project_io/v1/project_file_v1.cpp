@@ -13,9 +13,6 @@ using nlohmann::ordered_json;
 
 namespace {
 
-constexpr const char* formatSignature = "veltrion-project";
-constexpr const char* applicationIdentifier = "Veltrion";
-
 [[noreturn]] void malformedSchema(const QString& message, const QString& path, ordered_json value) {
     throw ProjectFileException(ProjectFileErrorKind::malformedSchema, message,
                                {.path = path, .value = std::move(value)});
@@ -26,20 +23,37 @@ bool isPositiveInteger(const ordered_json& value) {
     return value.is_number_integer() && value.get<std::int64_t>() > 0;
 }
 
-// Reads every element of one list member of the project, in order, with the
-// element reader; a missing member raises "Expected a list.".
-template <typename Element, typename Read>
-std::vector<Element> readList(const ordered_json& project, std::string_view member,
-                              const QString& projectPath, Read read) {
-    const QString listPath = jsonMemberPath(projectPath, member);
-    const ordered_json& list = requireList(memberOrNull(project, member), listPath);
-    std::vector<Element> elements;
-    elements.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) elements.push_back(read(list[i], jsonIndexPath(listPath, i)));
-    return elements;
-}
-
 }  // namespace
+
+// ---- Manifest header ----
+
+void requireBaseManifestHeader(const ordered_json& object, int formatVersion,
+                               const BaseManifestHeaderOptions& options) {
+    const QString root = jsonRootPath();
+    const QString formatPath = jsonMemberPath(root, "format");
+    if (options.missingHeaderMessages && !object.contains("format"))
+        malformedSchema(QStringLiteral("Missing required format signature."), formatPath, nullptr);
+    const ordered_json& format = memberOrNull(object, "format");
+    if (format != projectFormatSignature)
+        malformedSchema(QStringLiteral("Invalid project format signature."), formatPath, format);
+
+    const QString versionPath = jsonMemberPath(root, "formatVersion");
+    if (options.missingHeaderMessages && !object.contains("formatVersion"))
+        malformedSchema(QStringLiteral("Missing required formatVersion."), versionPath, nullptr);
+    const ordered_json& version = memberOrNull(object, "formatVersion");
+    if (!isPositiveInteger(version))
+        malformedSchema(QStringLiteral("formatVersion must be a positive integer."), versionPath, version);
+    if (version != formatVersion)
+        throw ProjectFileException(ProjectFileErrorKind::unsupportedFormatVersion,
+                                   QStringLiteral("Unsupported project format version ") +
+                                       QString::fromStdString(version.dump()) + u'.',
+                                   {.path = versionPath, .value = version});
+
+    const ordered_json& application = memberOrNull(object, "application");
+    if (application != projectApplicationIdentifier)
+        malformedSchema(QStringLiteral("Invalid application identifier."),
+                        jsonMemberPath(root, "application"), application);
+}
 
 // ---- DrawingPresentationV1 ----
 
@@ -89,21 +103,12 @@ ProjectV1::ProjectV1(std::vector<CableRunV1> cableRuns, std::vector<SingleWireV1
 ProjectV1 ProjectV1::fromJson(const ordered_json& json) {
     const QString path = jsonMemberPath(jsonRootPath(), "project");
     const ordered_json& object = requireObject(json, path);
-    std::vector<CableRunV1> cableRuns =
-        readList<CableRunV1>(object, "cableRuns", path, [](const ordered_json& element, const QString& at) {
-            return CableRunV1::fromJson(element, at);
-        });
-    std::vector<SingleWireV1> singleWires =
-        readList<SingleWireV1>(object, "singleWires", path, [](const ordered_json& element, const QString& at) {
-            return SingleWireV1::fromJson(element, at);
-        });
-    std::vector<ElectricalSpliceV1> electricalSplices = readList<ElectricalSpliceV1>(
-        object, "electricalSplices", path,
-        [](const ordered_json& element, const QString& at) { return ElectricalSpliceV1::fromJson(element, at); });
-    std::vector<PurchasedPartAssociationV1> associations = readList<PurchasedPartAssociationV1>(
-        object, "purchasedPartAssociations", path, [](const ordered_json& element, const QString& at) {
-            return PurchasedPartAssociationV1::fromJson(element, at);
-        });
+    std::vector<CableRunV1> cableRuns = readListMember<CableRunV1>(object, "cableRuns", path);
+    std::vector<SingleWireV1> singleWires = readListMember<SingleWireV1>(object, "singleWires", path);
+    std::vector<ElectricalSpliceV1> electricalSplices =
+        readListMember<ElectricalSpliceV1>(object, "electricalSplices", path);
+    std::vector<PurchasedPartAssociationV1> associations =
+        readListMember<PurchasedPartAssociationV1>(object, "purchasedPartAssociations", path);
     QString generalNotes = requireString(object, "generalNotes", path);
     QString manufacturingNotes = requireString(object, "manufacturingNotes", path);
     QString testSpecification = requireString(object, "testSpecification", path);
@@ -139,30 +144,7 @@ ProjectFileV1 ProjectFileV1::fromJson(const ordered_json& json) {
     const QString root = jsonRootPath();
     const ordered_json& object = requireObject(json, root);
 
-    const QString formatPath = jsonMemberPath(root, "format");
-    if (!object.contains("format"))
-        malformedSchema(QStringLiteral("Missing required format signature."), formatPath, nullptr);
-    const ordered_json& format = object.at("format");
-    if (format != formatSignature)
-        malformedSchema(QStringLiteral("Invalid project format signature."), formatPath, format);
-
-    const QString versionPath = jsonMemberPath(root, "formatVersion");
-    if (!object.contains("formatVersion"))
-        malformedSchema(QStringLiteral("Missing required formatVersion."), versionPath, nullptr);
-    const ordered_json& version = object.at("formatVersion");
-    if (!isPositiveInteger(version))
-        malformedSchema(QStringLiteral("formatVersion must be a positive integer."), versionPath, version);
-    if (version != 1)
-        throw ProjectFileException(ProjectFileErrorKind::unsupportedFormatVersion,
-                                   QStringLiteral("Unsupported project format version ") +
-                                       QString::fromStdString(version.dump()) + u'.',
-                                   {.path = versionPath, .value = version});
-
-    const ordered_json& application = memberOrNull(object, "application");
-    if (application != applicationIdentifier)
-        malformedSchema(QStringLiteral("Invalid application identifier."),
-                        jsonMemberPath(root, "application"), application);
-
+    requireBaseManifestHeader(object, 1, {.missingHeaderMessages = true});
     std::optional<QString> writerVersion = optionalString(object, "writerVersion", root);
     ProjectV1 project = ProjectV1::fromJson(memberOrNull(object, "project"));
     return ProjectFileV1(std::move(project), {.writerVersion = std::move(writerVersion)});
@@ -171,9 +153,9 @@ ProjectFileV1 ProjectFileV1::fromJson(const ordered_json& json) {
 void writeManifestEnvelope(ProjectJsonOutput& out, int formatVersion, const std::optional<QString>& writerVersion,
                            const std::function<void(ProjectJsonOutput&)>& writeProject) {
     out.beginObject();
-    out.member("format", formatSignature);
+    out.member("format", projectFormatSignature);
     out.member("formatVersion", formatVersion);
-    out.member("application", applicationIdentifier);
+    out.member("application", projectApplicationIdentifier);
     if (writerVersion) out.member("writerVersion", *writerVersion);
     out.key("project");
     writeProject(out);

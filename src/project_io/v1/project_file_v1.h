@@ -127,6 +127,24 @@ private:
     ProjectV1 project_;
 };
 
+// The "format" and "application" members of every manifest.
+inline constexpr const char* projectFormatSignature = "veltrion-project";
+inline constexpr const char* projectApplicationIdentifier = "Veltrion";
+
+struct BaseManifestHeaderOptions {
+    // Format 1 reports a missing signature or version with messages of its
+    // own ("Missing required format signature.", "Missing required
+    // formatVersion."); format 2 lets them fail the checks below with a
+    // null value.
+    bool missingHeaderMessages = false;
+};
+
+// The header checks of the manifest object of formats 1 and 2, in this
+// order: format signature, formatVersion (a positive integer, then exactly
+// formatVersion), application. Raises the first failure.
+void requireBaseManifestHeader(const nlohmann::ordered_json& object, int formatVersion,
+                               const BaseManifestHeaderOptions& options = {});
+
 // The members that close the project object of every format version:
 // generalNotes, manufacturingNotes, testSpecification, document and
 // drawingPresentation.

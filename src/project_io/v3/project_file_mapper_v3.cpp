@@ -27,8 +27,7 @@ namespace {
 // its own form).
 ProjectV1 baseDocumentOf(const ProjectV3& project) {
     const auto baseEnd = [](const CableEndV3& end) {
-        return CableEndV1(std::nullopt, end.wireEnds(), end.heatShrinks(), end.identifications(), end.markers(),
-                          end.shieldTerminations(), end.jacketExposure());
+        return CableEndV1(std::nullopt, end.entries());
     };
     std::vector<CableRunV1> runs;
     runs.reserve(project.cableRuns().size());
@@ -113,8 +112,7 @@ ConnectorV3 connectorToV3(const Connector& connector) {
 }
 
 CableEndV3 cableEndToV3(const std::optional<QString>& connectorId, const CableEndV1& base) {
-    return CableEndV3(connectorId, base.wireEnds(), base.heatShrinks(), base.identifications(), base.markers(),
-                      base.shieldTerminations(), base.jacketExposure());
+    return CableEndV3(connectorId, base.entries());
 }
 
 // An interim end's copy for the final project, naming its project

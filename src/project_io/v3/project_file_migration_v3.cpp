@@ -119,8 +119,7 @@ bool isConnectorPart(Kind kind) {
 // it: the cable ends' connectors and the purchased-part associations.
 ProjectV1 strippedDocument(const ProjectV1& document) {
     const auto bareEnd = [](const CableEndV1& end) {
-        return CableEndV1(std::nullopt, end.wireEnds(), end.heatShrinks(), end.identifications(), end.markers(),
-                          end.shieldTerminations(), end.jacketExposure());
+        return CableEndV1(std::nullopt, end.entries());
     };
     std::vector<CableRunV1> runs;
     runs.reserve(document.cableRuns().size());

@@ -13,9 +13,6 @@ using namespace file_model_json_v3;
 
 namespace {
 
-constexpr const char* formatSignature = "veltrion-project";
-constexpr const char* applicationIdentifier = "Veltrion";
-
 // The stored version as the message shows it: a text as it stands, any
 // other JSON value in its JSON form.
 QString versionText(const ordered_json& version) {
@@ -32,8 +29,8 @@ const ordered_json& requireManifestEnvelopeV3(const ordered_json& json, int form
     const ordered_json& object = requireObject(json, root);
     // Signature first and as one test: a file of another application is
     // refused whatever version it claims.
-    if (memberOrNull(object, "format") != formatSignature ||
-        memberOrNull(object, "application") != applicationIdentifier)
+    if (memberOrNull(object, "format") != projectFormatSignature ||
+        memberOrNull(object, "application") != projectApplicationIdentifier)
         throw ProjectFileException(ProjectFileErrorKind::malformedSchema,
                                    QStringLiteral("Invalid project format signature."), {.path = root});
     const ordered_json& version = memberOrNull(object, "formatVersion");

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "preferences/language_preferences.h"
-#include "preferences/length_display_preferences.h"
-#include "preferences/wire_gauge_display_preferences.h"
+#include "l10n/language_preferences.h"
+#include "utils/length_display_preferences.h"
+#include "utils/wire_gauge_display_preferences.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/connector.h"
-#include "preferences/length_display_preferences.h"
+#include "utils/length_display_preferences.h"
 #include "widgets/length_editor.h"
 
 #include <QDialog>

@@ -8,7 +8,7 @@
 #include "models/connector.h"
 #include "models/shield_termination.h"
 #include "models/wire_termination.h"
-#include "preferences/length_display_preferences.h"
+#include "utils/length_display_preferences.h"
 #include "utils/wire_label_display.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 #include "models/conductor_endpoint_reference.h"
 #include "models/wire_color.h"
 #include "models/wire_termination.h"
-#include "preferences/length_display_preferences.h"
+#include "utils/length_display_preferences.h"
 #include "utils/wire_label_display.h"
 
 #include <QAbstractListModel>

@@ -4,7 +4,7 @@
 #include "models/harness_covering.h"
 #include "models/jacket_window.h"
 #include "models/wire_color.h"
-#include "preferences/length_display_preferences.h"
+#include "utils/length_display_preferences.h"
 
 #include <QString>
 #include <QWidget>

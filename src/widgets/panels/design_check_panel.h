@@ -1,7 +1,7 @@
 #pragma once
 
 #include "drc/design_rule_issue.h"
-#include "preferences/length_display_preferences.h"
+#include "utils/length_display_preferences.h"
 #include "widgets/panels/card_panel.h"
 
 #include <QRgb>

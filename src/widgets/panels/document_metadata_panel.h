@@ -1,9 +1,9 @@
 #pragma once
 
-#include "document/company_identity.h"
-#include "document/document_metadata.h"
-#include "document/title_block_size.h"
-#include "preferences/length_display_preferences.h"
+#include "models/company_identity.h"
+#include "models/document_metadata.h"
+#include "models/title_block_size.h"
+#include "utils/length_display_preferences.h"
 #include "widgets/panels/card_panel.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/drawing_note.h"
-#include "preferences/length_display_preferences.h"
+#include "utils/length_display_preferences.h"
 
 #include <QAbstractButton>
 #include <QString>

@@ -9,7 +9,7 @@
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "painters/drawing_composition_painter.h"
-#include "rendering/cable_painter_factory.h"
+#include "painters/cable_painter_factory.h"
 #include "utils/errors.h"
 #include "utils/text.h"
 #include "widgets/fixed_text.h"
@@ -676,8 +676,10 @@ void DrawingPanel::placeOverlays() {
 bool DrawingPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == stack_ && event->type() == QEvent::Resize) {
         viewer_->setGeometry(stack_->rect());
+        // The overlays follow the new size at once, even while a large
+        // drawing for it is still being recorded.
+        placeOverlays();
         if (started_) build();
-        else placeOverlays();
     }
     return QWidget::eventFilter(watched, event);
 }

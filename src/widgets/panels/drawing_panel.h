@@ -1,14 +1,14 @@
 #pragma once
 
-#include "document/company_identity.h"
-#include "document/drawing_text_catalog.h"
+#include "models/company_identity.h"
+#include "l10n/drawing_text_catalog.h"
 #include "interaction/drawing_note_interaction_controller.h"
 #include "models/drawing_note.h"
 #include "painters/drawing_note_painter.h"
 #include "painters/production_viewport_transform.h"
-#include "preferences/length_display_preferences.h"
-#include "preferences/wire_gauge_display_preferences.h"
-#include "rendering/cable_painter_factory.h"
+#include "utils/length_display_preferences.h"
+#include "utils/wire_gauge_display_preferences.h"
+#include "painters/cable_painter_factory.h"
 #include "utils/wire_label_display.h"
 #include "widgets/panels/drawing_view_controller.h"
 

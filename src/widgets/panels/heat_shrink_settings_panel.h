@@ -3,7 +3,7 @@
 #include "models/conductor_endpoint_reference.h"
 #include "models/heat_shrink.h"
 #include "models/wire.h"
-#include "preferences/length_display_preferences.h"
+#include "utils/length_display_preferences.h"
 #include "utils/wire_label_display.h"
 
 #include <QSet>

@@ -4,7 +4,7 @@
 #include "models/cable_end_marker.h"
 #include "models/cable_jacket_marking.h"
 #include "models/conductor_endpoint_reference.h"
-#include "preferences/length_display_preferences.h"
+#include "utils/length_display_preferences.h"
 
 #include <QString>
 #include <QWidget>

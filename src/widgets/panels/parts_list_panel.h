@@ -1,8 +1,8 @@
 #pragma once
 
 #include "bom/bom_item.h"
-#include "preferences/length_display_preferences.h"
-#include "preferences/wire_gauge_display_preferences.h"
+#include "utils/length_display_preferences.h"
+#include "utils/wire_gauge_display_preferences.h"
 #include "widgets/dialogs/part_assignment_dialog.h"
 #include "widgets/panels/card_panel.h"
 

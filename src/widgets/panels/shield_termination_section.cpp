@@ -1,6 +1,6 @@
 #include "widgets/panels/shield_termination_section.h"
 
-#include "document/drawing_text_catalog.h"
+#include "l10n/drawing_text_catalog.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
 #include "models/cable_end.h"

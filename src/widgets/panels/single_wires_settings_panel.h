@@ -5,8 +5,8 @@
 #include "models/single_wire.h"
 #include "models/wire_color.h"
 #include "models/wire_termination.h"
-#include "preferences/length_display_preferences.h"
-#include "preferences/wire_gauge_display_preferences.h"
+#include "utils/length_display_preferences.h"
+#include "utils/wire_gauge_display_preferences.h"
 
 #include <QAbstractListModel>
 #include <QListView>

@@ -2,7 +2,7 @@
 
 #include "widgets/panels/panel_parts.h"
 
-#include "document/drawing_text_catalog.h"
+#include "l10n/drawing_text_catalog.h"
 #include "l10n/app_localizations_context.h"
 #include "models/wire.h"
 #include "utils/wire_group_display.h"

@@ -4,8 +4,8 @@
 #include "models/individual_wire_shield.h"
 #include "models/wire_color.h"
 #include "models/wire_group.h"
-#include "preferences/length_display_preferences.h"
-#include "preferences/wire_gauge_display_preferences.h"
+#include "utils/length_display_preferences.h"
+#include "utils/wire_gauge_display_preferences.h"
 #include "utils/wire_label_display.h"
 #include "widgets/panels/global_lengths.h"
 

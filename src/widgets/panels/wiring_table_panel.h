@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/conductor_endpoint_reference.h"
-#include "preferences/wire_gauge_display_preferences.h"
+#include "utils/wire_gauge_display_preferences.h"
 #include "widgets/panels/card_panel.h"
 #include "wiring_table/wiring_conductor_reference.h"
 

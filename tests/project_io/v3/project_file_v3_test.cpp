@@ -176,8 +176,9 @@ TEST(ProjectFileV3Test, writesBuiltValuesWithEveryMemberInOrder) {
               QStringLiteral(R"({"kind":"harnessCovering","objectId":"harnessCovering_1","cableRunId":"cableRun_1",)"
                              R"("projectConnectorId":null,"side":null})"));
 
-    const CableEndV3 end(std::nullopt, {}, {}, {}, {}, {},
-                         AuthoredFieldsV1(ordered_json{{"enabled", false}, {"lengthMm", 0.0}}));
+    const CableEndV3 end(std::nullopt, CableEndEntriesV1({}, {}, {}, {}, {},
+                                                         AuthoredFieldsV1(ordered_json{{"enabled", false},
+                                                                                       {"lengthMm", 0.0}})));
     EXPECT_EQ(encodeProjectJson(end.toJson()),
               QStringLiteral(R"({"connectorId":null,"wireEnds":[],"heatShrinks":[],"identifications":[],"markers":[],)"
                              R"("shieldTerminations":[],"jacketExposure":{"enabled":false,"lengthMm":0.0}})"));

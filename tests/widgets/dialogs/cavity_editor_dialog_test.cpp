@@ -4,6 +4,7 @@
 #include "l10n/app_localizations_context.h"
 #include "models/wire.h"
 #include "models/wire_color.h"
+#include "support/pictures.h"
 #include "widgets/dialogs/contact_editor_dialog.h"
 
 #include "widgets/editor_test_support.h"
@@ -292,9 +293,8 @@ TEST(CavityEditorDialogTest, RemovingACavityKeepsTheOtherCards) {
 namespace veltrion {
 namespace {
 
-// Writes the dialog as the user sees it to /tmp for a look; run with
-// --gtest_also_run_disabled_tests.
-TEST(CavityEditorDialogTest, DISABLED_RenderToPng) {
+// For looking at: the dialog as the user sees it, and a contact's dialog.
+VELTRION_PICTURE(cavity_and_contact_dialogs) {
     Catalogue english("en");
     std::vector<ConnectorCavity> cavities{
         ConnectorCavity(QStringLiteral("1"), {.wireId = QStringLiteral("w1")}),
@@ -310,11 +310,11 @@ TEST(CavityEditorDialogTest, DISABLED_RenderToPng) {
                                 {wireWithId(QStringLiteral("w1")), wireWithId(QStringLiteral("w2"))});
     fixture.dialog.resize(600, 520);
     QCoreApplication::processEvents();
-    fixture.dialog.grab().save(QStringLiteral("/tmp/cavity_editor_dialog.png"));
+    fixture.dialog.grab().save(folder.file(QStringLiteral("cavity_editor_dialog.png")));
     ContactEditorDialog contact(cavities[1].contact()->specification(), false);
     contact.show();
     QCoreApplication::processEvents();
-    contact.grab().save(QStringLiteral("/tmp/contact_editor_dialog.png"));
+    contact.grab().save(folder.file(QStringLiteral("contact_editor_dialog.png")));
 }
 
 }  // namespace

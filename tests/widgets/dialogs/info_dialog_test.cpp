@@ -1,4 +1,5 @@
 #include "widgets/dialogs/info_dialog.h"
+#include "support/pictures.h"
 #include "widgets/dialogs/preferences_dialog.h"
 
 #include "support/scoped_app_localizations.h"
@@ -111,18 +112,18 @@ TEST_F(InfoDialogTest, MarginsAndHeaderFollowTheSpace) {
 namespace veltrion {
 namespace {
 
-// Writes the information and preferences dialogs to /tmp for a look.
-TEST(InfoDialogPictureTest, DISABLED_WritesPictures) {
+// For looking at: the information and preferences dialogs, in German.
+VELTRION_PICTURE(info_and_preferences_dialogs) {
     ScopedAppLocalizations german{u"de"};
     InfoDialog info(QStringLiteral("2.0.1 (Build 1)"), [](const QUrl&, std::function<void(bool)>) {});
     info.resize(560, 640);
     info.show();
     QCoreApplication::processEvents();
-    info.grab().save(QStringLiteral("/tmp/h47_info_dialog.png"));
+    info.grab().save(folder.file(QStringLiteral("info_dialog_de.png")));
     PreferencesDialog preferences(WireGaugeDisplaySystem::metric, LengthDisplaySystem::imperial, LanguageMode::german);
     preferences.show();
     QCoreApplication::processEvents();
-    preferences.grab().save(QStringLiteral("/tmp/h47_preferences_dialog.png"));
+    preferences.grab().save(folder.file(QStringLiteral("preferences_dialog_de.png")));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
+#include "support/pictures.h"
 #include "widgets/dialogs/cavity_editor_dialog.h"
 #include "widgets/length_display_system_value.h"
 #include "widgets/length_editor.h"
@@ -162,13 +163,13 @@ TEST(ProjectConnectorEditorDialogTest, CancelDiscardsEveryChangeCavitiesIncluded
 namespace veltrion {
 namespace {
 
-TEST(ProjectConnectorEditorDialogTest, DISABLED_RenderToPng) {
+VELTRION_PICTURE(project_connector_dialog) {
     Catalogue english("en");
     ConnectorDialogFixture fixture(Connector(QStringLiteral("J1"), {.backshell = ConnectorBackshell(30)}));
     fixture.toggle("project-connector-boot");
     fixture.type("project-connector-boot-length", QStringLiteral("0"), true);
     QCoreApplication::processEvents();
-    fixture.dialog.grab().save(QStringLiteral("/tmp/project_connector_dialog.png"));
+    fixture.dialog.grab().save(folder.file(QStringLiteral("project_connector_dialog.png")));
 }
 
 }  // namespace

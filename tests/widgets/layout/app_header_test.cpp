@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 
+#include "support/pictures.h"
 #include "support/scoped_app_localizations.h"
 
 #include <gtest/gtest.h>
@@ -244,7 +245,7 @@ TEST_F(AppHeaderTest, AButtonLeftBehindByItsMenuOrDialogLosesItsHoverLook) {
 }
 
 // For looking at: the bar at its breakpoints, idle, exporting and saving.
-TEST_F(AppHeaderTest, DISABLED_WritesPictures) {
+VELTRION_FIXTURE_PICTURE(AppHeaderTest, app_header) {
     AppHeaderFields exporting = fields();
     exporting.exportInProgress = true;
     AppHeaderFields saving = fields();
@@ -256,7 +257,7 @@ TEST_F(AppHeaderTest, DISABLED_WritesPictures) {
                                           std::pair{"saving", saving}}) {
             header.setFields(state);
             QCoreApplication::processEvents();
-            EXPECT_TRUE(header.grab().save(QStringLiteral("/tmp/app_header_%1_%2.png").arg(width).arg(name)));
+            EXPECT_TRUE(header.grab().save(folder.file(QStringLiteral("app_header_%1_%2.png").arg(width).arg(name))));
         }
     }
 }

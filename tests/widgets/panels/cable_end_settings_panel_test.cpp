@@ -3,6 +3,7 @@
 #include "models/cable_end.h"
 #include "models/wire.h"
 #include "preferences/preference_test_stores.h"
+#include "support/pictures.h"
 #include "widgets/dialogs/cavity_editor_dialog.h"
 #include "widgets/dialogs/confirmation_dialog.h"
 #include "widgets/editor_test_support.h"
@@ -364,8 +365,8 @@ TEST_F(CableEndSettingsPanelTest, ModelUpdatesReportNothingAndKeepTheCavityDialo
 namespace veltrion {
 namespace {
 
-// Renders the panel in both modes to /tmp for a look.
-TEST_F(CableEndSettingsPanelTest, DISABLED_RenderToTmp) {
+// For looking at: the panel in both modes.
+VELTRION_FIXTURE_PICTURE(CableEndSettingsPanelTest, cable_end_settings_panel) {
     end->setConnector(Connector(u"X1"_qs, {.cavities = {ConnectorCavity(u"1"_qs)}, .boot = ConnectorBoot(0.5)}));
     end->jacketExposure->enabled = true;
     end->markers.push_back(CableEndMarker({.text = u"PE"_qs}));
@@ -373,12 +374,12 @@ TEST_F(CableEndSettingsPanelTest, DISABLED_RenderToTmp) {
     makePanel(arguments());
     panel->resize(380, panel->sizeHint().height());
     deliverPendingEvents();
-    panel->grab().save(u"/tmp/cable_end_panel.png"_qs);
+    panel->grab().save(folder.file(QStringLiteral("cable_end_settings_panel.png")));
     CableEndSettingsPanelArguments markings{.side = CableSide::a, .cableEnd = end, .markingsOnly = true};
     makePanel(markings);
     panel->resize(380, panel->sizeHint().height());
     deliverPendingEvents();
-    panel->grab().save(u"/tmp/cable_end_markings.png"_qs);
+    panel->grab().save(folder.file(QStringLiteral("cable_end_settings_panel_markings.png")));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "models/connector.h"
 #include "models/wire.h"
 #include "pages/main_page_controller.h"
+#include "support/pictures.h"
 #include "widgets/conductor_preparation_editor.h"
 #include "widgets/editor_test_support.h"
 #include "widgets/length_editor.h"
@@ -299,8 +300,8 @@ TEST_F(CableEndWireEndsSectionTest, LeavingAnOpenDraftByTappingAnotherRowCommits
     EXPECT_EQ(preparations.size(), 1u);
 }
 
-// For looking at the section: writes /tmp/cable_end_wire_ends.png.
-TEST_F(CableEndWireEndsSectionTest, DISABLED_WritesAPicture) {
+// A picture of the section to look at.
+VELTRION_FIXTURE_PICTURE(CableEndWireEndsSectionTest, cable_end_wire_ends) {
     ScopedCatalogue catalogue("en");
     const auto owned = MainPageController::createDefaultProject();
     project = owned.get();
@@ -324,7 +325,7 @@ TEST_F(CableEndWireEndsSectionTest, DISABLED_WritesAPicture) {
     section->show();
     typeInto(section->preparationEditor()->tinField(), u"12"_qs, false);
     QCoreApplication::processEvents();
-    section->grab().save(u"/tmp/cable_end_wire_ends.png"_qs);
+    section->grab().save(folder.file(QStringLiteral("cable_end_wire_ends.png")));
     section.reset();
 }
 

@@ -8,6 +8,7 @@
 #include "pages/cable_settings_callbacks.h"
 #include "pages/main_page_controller.h"
 #include "preferences/preference_test_stores.h"
+#include "support/pictures.h"
 #include "widgets/color_pickers.h"
 #include "widgets/dialogs/confirmation_dialog.h"
 #include "widgets/editor_test_support.h"
@@ -306,8 +307,8 @@ TEST_F(CableSettingsPanelOnPageTest, TypedLengthWindowEditsAndCableRemovalReachT
 namespace veltrion {
 namespace {
 
-// A picture of the panel to look at: run with --gtest_also_run_disabled_tests.
-TEST_F(CableSettingsPanelTest, DISABLED_WritesAPicture) {
+// A picture of the panel to look at.
+VELTRION_FIXTURE_PICTURE(CableSettingsPanelTest, cable_settings_panel) {
     applyAppTheme(*qApp);
     CableSettingsValues values = sampleValues();
     values.innerJacketEnabled = true;
@@ -320,7 +321,7 @@ TEST_F(CableSettingsPanelTest, DISABLED_WritesAPicture) {
     panel->resize(420, panel->sizeHint().height());
     typeInto(child<QLineEdit>(u"raw-cable-length"_qs), u"-4"_qs);
     deliverPendingEvents();
-    EXPECT_TRUE(panel->grab().save(QStringLiteral("/tmp/cable_settings_panel.png")));
+    EXPECT_TRUE(panel->grab().save(folder.file(QStringLiteral("cable_settings_panel.png"))));
 }
 
 }  // namespace

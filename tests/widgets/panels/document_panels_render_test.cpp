@@ -1,5 +1,4 @@
-// Renders the document panels to /tmp for a look at them; run with
-// --gtest_also_run_disabled_tests.
+// Pictures of the document panels to look at.
 
 #include "app/app_theme.h"
 #include "import/company_logo_importer.h"
@@ -9,6 +8,7 @@
 #include "pages/drawing_notes_callbacks.h"
 #include "pages/main_page_controller.h"
 #include "pages/project_text_callbacks.h"
+#include "support/pictures.h"
 #include "widgets/editor_test_support.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +22,14 @@
 namespace veltrion {
 namespace {
 
-void render(QWidget& panel, const QString& name) {
+void render(QWidget& panel, const QString& name, const testing_support::PictureFolder& folder) {
     panel.resize(panel.width(), 900);
     panel.show();
     QApplication::processEvents();
-    panel.grab().save(u"/tmp/veltrion-"_qs + name + u".png"_qs);
+    panel.grab().save(folder.file(name + u".png"_qs));
 }
 
-TEST(DocumentPanelsRender, DISABLED_WritesPngs) {
+VELTRION_PICTURE(document_panels) {
     applyAppTheme(*qApp);
     testing_support::ScopedCatalogue catalogue("en");
     MainPageController page;
@@ -40,7 +40,7 @@ TEST(DocumentPanelsRender, DISABLED_WritesPngs) {
 
     DrawingNotesPanel notes(drawingNotesPanelConfig(page));
     notes.findChild<QPushButton*>(u"add-drawing-note"_qs)->click();
-    render(notes, u"drawing-notes"_qs);
+    render(notes, u"drawing_notes_panel"_qs, folder);
 
     QImage logo(300, 80, QImage::Format_ARGB32);
     logo.fill(QColor(0x27, 0x63, 0x89));
@@ -54,11 +54,11 @@ TEST(DocumentPanelsRender, DISABLED_WritesPngs) {
     DocumentMetadataPanel metadata(documentMetadataPanelConfig(page, nullptr));
     QSignalSpy preview(&metadata, &DocumentMetadataPanel::logoPreviewFinished);
     ASSERT_TRUE(preview.wait(10000));
-    render(metadata, u"document-metadata"_qs);
+    render(metadata, u"document_metadata_panel"_qs, folder);
 
     page.project().testSpecification = u"1. Continuity of every conductor\n2. Insulation 500 V DC"_qs;
     TestSpecificationPanel test(testSpecificationPanelConfig(page));
-    render(test, u"test-specification"_qs);
+    render(test, u"test_specification_panel"_qs, folder);
 }
 
 }  // namespace

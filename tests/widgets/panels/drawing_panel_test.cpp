@@ -12,6 +12,7 @@
 #include "project_io/project_file_controller.h"
 #include "project_io/velt_project_file_format.h"
 #include "rendering/recording_paint_device.h"
+#include "support/pictures.h"
 #include "utils/errors.h"
 #include "widgets/pan_zoom_viewer.h"
 #include "widgets/panels/viewer_controls.h"
@@ -632,24 +633,24 @@ TEST(DrawingPanelTextBoxAxisTest, KeepsTheBoxInsideOrLetsItComeBack) {
 namespace veltrion {
 namespace {
 
-// For looking at the panel: --gtest_also_run_disabled_tests writes PNGs of
-// it to /tmp.
-TEST_F(DrawingPanelTest, DISABLED_WritesScreenshots) {
+// Pictures of the panel to look at: fitted, dragging a note, zooming,
+// zoomed and the cross-section view.
+VELTRION_FIXTURE_PICTURE(DrawingPanelTest, drawing_panel) {
     project->showTitleBlock = true;
     panel.setConfig(makeConfig(), true);
     waitForDrawing(panel);
-    panel.grab().save(QStringLiteral("/tmp/drawing_panel_fitted.png"));
+    panel.grab().save(folder.file(QStringLiteral("drawing_panel_fitted.png")));
     const QPoint from = boxCentre(QStringLiteral("n1"));
     drag(layer(), from, from + QPoint(120, 60), false);
-    panel.grab().save(QStringLiteral("/tmp/drawing_panel_dragging.png"));
+    panel.grab().save(folder.file(QStringLiteral("drawing_panel_dragging.png")));
     QTest::mouseRelease(&layer(), Qt::LeftButton, {}, from + QPoint(120, 60));
     settle();
     panel.zoomBy(panel.viewer().size(), 2);
-    panel.grab().save(QStringLiteral("/tmp/drawing_panel_zoom_moving.png"));
+    panel.grab().save(folder.file(QStringLiteral("drawing_panel_zoom_moving.png")));
     panel.settleView();
-    panel.grab().save(QStringLiteral("/tmp/drawing_panel_zoomed.png"));
+    panel.grab().save(folder.file(QStringLiteral("drawing_panel_zoomed.png")));
     panel.selectView(DrawingViewMode::crossSection);
-    panel.grab().save(QStringLiteral("/tmp/drawing_panel_cross_section.png"));
+    panel.grab().save(folder.file(QStringLiteral("drawing_panel_cross_section.png")));
 }
 
 }  // namespace

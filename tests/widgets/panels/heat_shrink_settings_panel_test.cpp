@@ -10,6 +10,7 @@
 #include "pages/panel_on_page_support.h"
 #include "preferences/preference_test_stores.h"
 #include "support/error_matchers.h"
+#include "support/pictures.h"
 #include "widgets/editor_test_support.h"
 #include "widgets/length_editor.h"
 
@@ -324,8 +325,8 @@ TEST_F(HeatShrinkSettingsPanelTest, SleevesAtBothEndsReachTheProject) {
 namespace veltrion {
 namespace {
 
-// A picture of the panel to look at: run with --gtest_also_run_disabled_tests.
-TEST_F(HeatShrinkSettingsPanelTest, DISABLED_WritesAPicture) {
+// A picture of the panel to look at.
+VELTRION_FIXTURE_PICTURE(HeatShrinkSettingsPanelTest, heat_shrink_settings_panel) {
     applyAppTheme(*qApp);
     makePanel({.sideAHeatShrinks = {HeatShrink({.id = u"hs1"_qs, .label = u"Sleeve with a rather long label text"_qs}),
                                     HeatShrink({.id = u"hs2"_qs,
@@ -337,7 +338,7 @@ TEST_F(HeatShrinkSettingsPanelTest, DISABLED_WritesAPicture) {
     panel->setExpanded(u"hs2"_qs, true);
     panel->resize(360, panel->sizeHint().height());
     deliverPendingEvents();
-    EXPECT_TRUE(panel->grab().save(QStringLiteral("/tmp/heat_shrink_settings_panel.png")));
+    EXPECT_TRUE(panel->grab().save(folder.file(QStringLiteral("heat_shrink_settings_panel.png"))));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "pages/marking_settings_callbacks.h"
 #include "preferences/preference_test_stores.h"
 #include "support/error_matchers.h"
+#include "support/pictures.h"
 #include "widgets/editor_test_support.h"
 #include "widgets/length_editor.h"
 
@@ -341,8 +342,8 @@ TEST_F(MarkingSettingsPanelTest, MarksTheCableOfThePage) {
 namespace veltrion {
 namespace {
 
-// A picture of the panel to look at: run with --gtest_also_run_disabled_tests.
-TEST_F(MarkingSettingsPanelTest, DISABLED_WritesAPicture) {
+// A picture of the panel to look at.
+VELTRION_FIXTURE_PICTURE(MarkingSettingsPanelTest, marking_settings_panel) {
     applyAppTheme(*qApp);
     makePanel(sampleValues(
         {marking({.id = u"m1"_qs, .text = u"ACME 4x0.5"_qs}),
@@ -353,7 +354,7 @@ TEST_F(MarkingSettingsPanelTest, DISABLED_WritesAPicture) {
         1000));
     panel->resize(360, panel->sizeHint().height());
     deliverPendingEvents();
-    EXPECT_TRUE(panel->grab().save(QStringLiteral("/tmp/marking_settings_panel.png")));
+    EXPECT_TRUE(panel->grab().save(folder.file(QStringLiteral("marking_settings_panel.png"))));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "models/wire_color.h"
 #include "models/wire_group.h"
 
+#include "support/pictures.h"
 #include "widgets/editor_test_support.h"
 
 #include <gtest/gtest.h>
@@ -310,9 +311,8 @@ TEST(ShieldTerminationSectionTest, AnOpenDialogSurvivesAnUpdateOfItsSection) {
 namespace veltrion {
 namespace {
 
-// Writes the section and its dialog to /tmp for a look; run with
-// --gtest_also_run_disabled_tests.
-TEST(ShieldTerminationSectionTest, DISABLED_RenderToPng) {
+// For looking at: the section and its dialog.
+VELTRION_PICTURE(shield_termination_section) {
     Catalogue english("en");
     SectionFixture fixture;
     fixture.end->addShieldTermination(ShieldTermination(ShieldTarget::overall(), ShieldContactMethod::circumferential,
@@ -320,11 +320,11 @@ TEST(ShieldTerminationSectionTest, DISABLED_RenderToPng) {
     fixture.refresh();
     fixture.section->resize(420, 220);
     QCoreApplication::processEvents();
-    fixture.section->grab().save(QStringLiteral("/tmp/shield_termination_section.png"));
+    fixture.section->grab().save(folder.file(QStringLiteral("shield_termination_section.png")));
     const auto stored = fixture.end->shieldTerminations().front();
     auto* dialog = fixture.openDialog(QStringLiteral("a-edit-shield-termination-") + stored.id());
     QCoreApplication::processEvents();
-    dialog->grab().save(QStringLiteral("/tmp/shield_termination_dialog.png"));
+    dialog->grab().save(folder.file(QStringLiteral("shield_termination_dialog.png")));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "models/cable_end.h"
 #include "models/connector_cavity.h"
+#include "support/pictures.h"
 #include "utils/errors.h"
 #include "utils/wire_gauge_conversion.h"
 #include "widgets/conductor_preparation_editor.h"
@@ -415,14 +416,14 @@ TEST_F(SingleWiresSettingsPanelTest, OpenDialogFollowsTheUnitAfterTheFrame) {
     dialog->reject();
 }
 
-// Renders the panel with side A pending on the connector to /tmp for a look.
-TEST_F(SingleWiresSettingsPanelTest, DISABLED_RenderToTmp) {
+// For looking at: the panel with side A pending on the connector.
+VELTRION_FIXTURE_PICTURE(SingleWiresSettingsPanelTest, single_wires_settings_panel) {
     SingleWireEndSection* a = section(CableSide::a);
     a->connectorButton()->click();
     a->connectorBox()->activated(0);
     panel->resize(380, panel->sizeHint().height());
     deliverEvents();
-    panel->grab().save(QStringLiteral("/tmp/single_wires_panel.png"));
+    panel->grab().save(folder.file(QStringLiteral("single_wires_settings_panel.png")));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "pages/splices_settings_callbacks.h"
 #include "preferences/preference_test_stores.h"
 #include "support/error_matchers.h"
+#include "support/pictures.h"
 #include "widgets/editor_test_support.h"
 
 #include <gtest/gtest.h>
@@ -315,9 +316,8 @@ TEST_F(SplicesSettingsPanelTest, ReachesTheProjectThroughThePage) {
 namespace veltrion {
 namespace {
 
-// Pictures of the panel and the dialog to look at: run with
-// --gtest_also_run_disabled_tests.
-TEST_F(SplicesSettingsPanelTest, DISABLED_WritesPictures) {
+// Pictures of the panel and the dialog to look at.
+VELTRION_FIXTURE_PICTURE(SplicesSettingsPanelTest, splices_settings_panel) {
     applyAppTheme(*qApp);
     SplicesSettingsValues shown = values({
         ElectricalSplice({at(u"w1"_qs, CableSide::a), at(u"w3"_qs, CableSide::b)}, u"SP1"_qs, {.id = u"s1"_qs}),
@@ -328,13 +328,13 @@ TEST_F(SplicesSettingsPanelTest, DISABLED_WritesPictures) {
     makePanel(shown);
     panel->resize(360, panel->sizeHint().height());
     deliverPendingEvents();
-    EXPECT_TRUE(panel->grab().save(QStringLiteral("/tmp/splices_settings_panel.png")));
+    EXPECT_TRUE(panel->grab().save(folder.file(QStringLiteral("splices_settings_panel.png"))));
     panel->openEditor(std::nullopt);
     ElectricalSpliceDialog* dialog = panel->openDialog();
     pick(child<QComboBox>(dialog, u"splice-wire-0"_qs), 1);
     pick(child<QComboBox>(dialog, u"splice-side-0"_qs), 1);
     deliverPendingEvents();
-    EXPECT_TRUE(dialog->grab().save(QStringLiteral("/tmp/electrical_splice_dialog.png")));
+    EXPECT_TRUE(dialog->grab().save(folder.file(QStringLiteral("electrical_splice_dialog.png"))));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "models/wire.h"
 #include "models/wire_color.h"
 #include "models/wire_group.h"
+#include "support/pictures.h"
 #include "widgets/length_editor.h"
 
 #include "widgets/editor_test_support.h"
@@ -254,20 +255,20 @@ TEST(WireGroupsSectionTest, EmptyCableCannotCreateAndCancelReportsNothing) {
     EXPECT_TRUE(f.reports.empty());
 }
 
-// Writes the section and an open dialog to /tmp for a look.
-TEST(WireGroupsSectionTest, DISABLED_RenderToPng) {
+// For looking at: the section and an open dialog.
+VELTRION_PICTURE(wire_groups_section) {
     Catalogue en("en");
     SectionFixture f({group(QStringLiteral("g1"), WireGroupType::pair, {QStringLiteral("w1"), QStringLiteral("w2")},
                             GroupShieldType::braid, QStringLiteral("w3"))});
     f.section->resize(420, 160);
     QCoreApplication::processEvents();
-    f.section->grab().save(QStringLiteral("/tmp/wire_groups_section.png"));
+    f.section->grab().save(folder.file(QStringLiteral("wire_groups_section.png")));
     f.create();
     f.member(3)->click();
     f.member(5)->click();
     f.choose(QStringLiteral("group-shield-type"), 2);
     QCoreApplication::processEvents();
-    f.section->openDialog()->grab().save(QStringLiteral("/tmp/wire_group_dialog.png"));
+    f.section->openDialog()->grab().save(folder.file(QStringLiteral("wire_group_dialog.png")));
 }
 
 }  // namespace

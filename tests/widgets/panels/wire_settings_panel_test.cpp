@@ -7,6 +7,7 @@
 #include "pages/main_page_controller.h"
 #include "pages/wire_settings_callbacks.h"
 #include "preferences/preference_test_stores.h"
+#include "support/pictures.h"
 #include "utils/wire_gauge_conversion.h"
 #include "widgets/color_pickers.h"
 #include "widgets/cross_section_editor.h"
@@ -382,8 +383,8 @@ TEST(WireSettingsPanelTest, GermanTextsByTheActiveLanguage) {
     panel.changeSelectedWireLabel(0, u"A"_qs);
 }
 
-// A picture of the panel to look at: run with --gtest_also_run_disabled_tests.
-TEST_F(WireSettingsPanelOnPageTest, DISABLED_WritesAPicture) {
+// A picture of the panel to look at.
+VELTRION_FIXTURE_PICTURE(WireSettingsPanelOnPageTest, wire_settings_panel) {
     applyAppTheme(*qApp);
     choose(u"wire-count"_qs, 7);
     click(u"same-wire-color"_qs);
@@ -395,7 +396,7 @@ TEST_F(WireSettingsPanelOnPageTest, DISABLED_WritesAPicture) {
     deliverPendingEvents();
     panel->resize(420, panel->sizeHint().height());
     deliverPendingEvents();
-    EXPECT_TRUE(panel->grab().save(QStringLiteral("/tmp/wire_settings_panel.png")));
+    EXPECT_TRUE(panel->grab().save(folder.file(QStringLiteral("wire_settings_panel.png"))));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "document/title_block_visual_spec.h"
+#include "rendering/title_block_visual_spec.h"
 
 #include "rendering/drawing_rect.h"
 

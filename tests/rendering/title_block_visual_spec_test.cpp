@@ -1,5 +1,5 @@
-#include "document/title_block_content.h"
-#include "document/title_block_visual_spec.h"
+#include "rendering/title_block_content.h"
+#include "rendering/title_block_visual_spec.h"
 
 #include <gtest/gtest.h>
 

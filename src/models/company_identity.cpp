@@ -1,4 +1,4 @@
-#include "document/company_identity.h"
+#include "models/company_identity.h"
 
 #include "utils/errors.h"
 #include "utils/hashing.h"

@@ -1,3 +1,3 @@
 // The title-block size is a plain enumeration; this unit keeps its header
 // compiling on its own.
-#include "document/title_block_size.h"
+#include "models/title_block_size.h"

@@ -1,4 +1,4 @@
-#include "document/title_block_content.h"
+#include "rendering/title_block_content.h"
 
 namespace veltrion {
 

@@ -1,4 +1,4 @@
-#include "document/document_metadata.h"
+#include "models/document_metadata.h"
 
 #include <gtest/gtest.h>
 

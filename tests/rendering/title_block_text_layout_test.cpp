@@ -1,4 +1,4 @@
-#include "document/title_block_text_layout.h"
+#include "rendering/title_block_text_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,3 @@
 // The sheet format is a plain enumeration; this unit keeps its header
 // compiling on its own.
-#include "document/professional_sheet_format.h"
+#include "models/professional_sheet_format.h"

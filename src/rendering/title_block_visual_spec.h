@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document/company_identity.h"
-#include "document/title_block_size.h"
+#include "models/company_identity.h"
+#include "models/title_block_size.h"
 
 #include <QRectF>
 #include <QSizeF>

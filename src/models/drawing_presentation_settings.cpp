@@ -1,4 +1,4 @@
-#include "document/drawing_presentation_settings.h"
+#include "models/drawing_presentation_settings.h"
 
 #include "utils/hashing.h"
 

@@ -1,4 +1,4 @@
-#include "materials/material_requirement_generator.h"
+#include "bom/material_requirement_generator.h"
 
 #include "manufacturing/conductor_end_lookup.h"
 #include "models/cable.h"
@@ -23,19 +23,18 @@ namespace veltrion {
 
 namespace {
 
-using Category = MaterialRequirementCategory;
 using Unit = MaterialRequirementUnit;
 using Requirements = std::vector<std::shared_ptr<const MaterialRequirement>>;
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
-// Appends a requirement whose quantity is finite and greater than zero.
-void add(Requirements& list, const MaterialRequirementSource& source, Category category,
-         const QString& description, std::vector<FingerprintValue> values, const char* kind,
-         double quantity, Unit unit) {
+// Appends a requirement whose quantity is finite and greater than zero, of
+// the category that the source's kind causes.
+void add(Requirements& list, const MaterialRequirementSource& source, const QString& description,
+         std::vector<FingerprintValue> values, const char* kind, double quantity, Unit unit) {
     if (!std::isfinite(quantity) || !(quantity > 0)) return;
     list.push_back(std::make_shared<const MaterialRequirement>(
-        source, category, description,
+        source, materialRequirementCategory(source.kind()), description,
         MaterialRequirementFingerprint(MaterialRequirementFingerprint::currentSchemaVersion,
                                        QString::fromLatin1(kind), std::move(values)),
         quantity, unit));
@@ -68,7 +67,8 @@ void addTerminal(Requirements& list, const MaterialRequirementSource& source,
                                 (termination.insulated() ? QStringLiteral("insulated")
                                                          : QStringLiteral("uninsulated"));
     list.push_back(std::make_shared<const MaterialRequirement>(
-        source, Category::terminal, description, MaterialRequirementFingerprint::terminal(termination),
+        source, materialRequirementCategory(source.kind()), description,
+        MaterialRequirementFingerprint::terminal(termination),
         1.0, Unit::piece));
 }
 
@@ -180,13 +180,13 @@ std::vector<FingerprintValue> cableFingerprint(const Cable& cable) {
 
 void addCableRun(Requirements& list, const CableRun& run, const ConductorEndLookup& lookup) {
     const Cable& cable = *run.cable();
-    add(list, MaterialRequirementSource::cableRun(run.id()), Category::cable, cableDescription(cable),
+    add(list, MaterialRequirementSource::cableRun(run.id()), cableDescription(cable),
         cableFingerprint(cable), "cable", run.rawCableCutLengthMm().value_or(notANumber), Unit::millimetre);
 
     for (CableSide side : {CableSide::a, CableSide::b}) {
         const CableEnd& end = side == CableSide::a ? *run.sideA() : *run.sideB();
         for (const HeatShrink& sleeve : end.heatShrinks)
-            add(list, MaterialRequirementSource::heatShrink(run.id(), sleeve.id(), side), Category::heatShrink,
+            add(list, MaterialRequirementSource::heatShrink(run.id(), sleeve.id(), side),
                 QStringLiteral("Heat shrink, ") + heatShrinkColorEnglishName(sleeve.color()),
                 {enumName(sleeve.color()), enumName(sleeve.targetType())}, "heatShrink", sleeve.lengthMm(),
                 Unit::millimetre);
@@ -207,7 +207,7 @@ void addCableRun(Requirements& list, const CableRun& run, const ConductorEndLook
                                                                                             : nullptr;
         if (!description) continue;
         add(list, MaterialRequirementSource::harnessCovering(run.id(), covering.id()),
-            Category::harnessCovering, QString::fromUtf16(description), {enumName(covering.type())},
+            QString::fromUtf16(description), {enumName(covering.type())},
             "harnessCovering", covering.lengthMm(), Unit::millimetre);
     }
 }
@@ -217,9 +217,8 @@ void addConnector(Requirements& list, const Connector& connector) {
     std::vector<FingerprintValue> values{enumName(connector.type().family()),
                                          enumName(connector.type().variant())};
     for (const ConnectorCavity& cavity : connector.cavities()) values.emplace_back(cavity.designation());
-    add(list, MaterialRequirementSource::connector(connector.id(), owner), Category::connector,
-        QStringLiteral("Connector, ") + connector.type().label(), std::move(values), "connector", 1,
-        Unit::piece);
+    add(list, MaterialRequirementSource::connector(connector.id(), owner),
+        QStringLiteral("Connector, ") + connector.type().label(), std::move(values), "connector", 1, Unit::piece);
 
     for (const ConnectorCavity& cavity : connector.cavities()) {
         if (!cavity.contact()) continue;
@@ -228,7 +227,7 @@ void addConnector(Requirements& list, const Connector& connector) {
             return value ? FingerprintValue(*value) : FingerprintValue();
         };
         add(list, MaterialRequirementSource::contact(cavity.contact()->id(), connector.id()),
-            Category::contact, contactDescription(specification),
+            contactDescription(specification),
             {specification.technicalDescription(), enumName(specification.technology()),
              enumName(specification.interfaceForm()), optionalNumber(specification.minimumCrossSectionMm2()),
              optionalNumber(specification.maximumCrossSectionMm2())},
@@ -237,11 +236,11 @@ void addConnector(Requirements& list, const Connector& connector) {
 
     using G = MaterialRequirementGenerator;
     if (const auto& backshell = connector.backshell())
-        add(list, MaterialRequirementSource::backshell(backshell->id(), owner), Category::backshell,
+        add(list, MaterialRequirementSource::backshell(backshell->id(), owner),
             QStringLiteral("Backshell, ") + G::number(backshell->lengthMm()) + QStringLiteral(" mm"),
             {backshell->lengthMm()}, "backshell", 1, Unit::piece);
     if (const auto& boot = connector.boot())
-        add(list, MaterialRequirementSource::boot(boot->id(), owner), Category::boot,
+        add(list, MaterialRequirementSource::boot(boot->id(), owner),
             QStringLiteral("Connector boot, ") + G::number(boot->lengthMm()) + QStringLiteral(" mm"),
             {boot->lengthMm()}, "boot", 1, Unit::piece);
 }
@@ -251,7 +250,7 @@ void addSingleWire(Requirements& list, const SingleWire& wire, const ConductorEn
     std::vector<FingerprintValue> values;
     appendColor(values, wire.color());
     values.emplace_back(size);
-    add(list, MaterialRequirementSource::singleWire(wire.id()), Category::singleWire,
+    add(list, MaterialRequirementSource::singleWire(wire.id()),
         QStringLiteral("Single wire, ") + MaterialRequirementGenerator::number(size) + QStringLiteral(" mm², ") +
             wire.color().name(),
         std::move(values), "singleWire", wire.lengthMm(), Unit::millimetre);

@@ -1,12 +1,13 @@
-#include "rendering/cable_painter_factory.h"
+#include "painters/cable_painter_factory.h"
 
 #include "../models/project_fixtures.h"
 #include "models/drawing_note.h"
-#include "document/professional_sheet_format.h"
+#include "models/professional_sheet_format.h"
 #include "painters/drawing_composition_painter.h"
 #include "painters/drawing_units_painter.h"
 #include "painters/prepared_single_wire.h"
 #include "painters/project_drawing_painter.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -217,8 +218,8 @@ namespace veltrion {
 namespace {
 
 // Writes the on-screen sheet of a small project with company name, logo and
-// a note to /tmp for a look; run with --gtest_also_run_disabled_tests.
-TEST(CablePainterFactoryTest, DISABLED_WritesTheSheetToTmp) {
+// a note, for a look.
+VELTRION_PICTURE(drawing_sheet) {
     auto project = testing_support::fixtureProject(
         {.wireCount = 4, .connectorA = true, .connectorB = true, .singleWireCount = 1,
          .project = {.companyIdentity = CompanyIdentity(QStringLiteral("Veltrion Test GmbH")),
@@ -240,7 +241,7 @@ TEST(CablePainterFactoryTest, DISABLED_WritesTheSheetToTmp) {
         painter.setRenderHint(QPainter::Antialiasing);
         stack->paint(painter, view);
     }
-    ASSERT_TRUE(image.save(QStringLiteral("/tmp/veltrion_sheet.png")));
+    ASSERT_TRUE(image.save(folder.file(QStringLiteral("drawing_sheet.png"))));
 }
 
 }  // namespace

@@ -6,29 +6,56 @@
 
 #include <QString>
 
+#include <array>
+#include <cstddef>
+#include <string_view>
+
 namespace veltrion {
 
-// Kinds of material; the parts list sorts its lines by this order.
-enum class MaterialRequirementCategory {
-    cable,
-    singleWire,
-    connector,
-    contact,
-    backshell,
-    boot,
-    heatShrink,
-    harnessCovering,
-    terminal,
+// The kinds of material, one for each kind of source that causes it, in
+// the same order: a cable run causes a cable, every other source material
+// of its own name. The parts list sorts its lines by this order. The
+// requirement's category and the parts-list line's category are distinct
+// types made from this one list.
+template <typename Owner>
+struct MaterialCategoryOf {
+    enum class Value {
+        cable,
+        singleWire,
+        connector,
+        contact,
+        backshell,
+        boot,
+        heatShrink,
+        harnessCovering,
+        terminal,
+    };
 };
+
+// The value names of the material categories: those of the source kinds,
+// with the cable in place of the cable run.
+inline constexpr std::array<std::string_view, enumCount<MaterialRequirementSourceKind>()> materialCategoryNames =
+    [] {
+        auto names = EnumInfo<MaterialRequirementSourceKind>::names;
+        names[0] = "cable";
+        return names;
+    }();
+
+using MaterialRequirementCategory = MaterialCategoryOf<struct MaterialRequirementCategoryOwner>::Value;
 
 template <>
 struct EnumInfo<MaterialRequirementCategory> {
     static constexpr std::string_view typeName = "MaterialRequirementCategory";
-    static constexpr std::array<std::string_view, 9> names{
-        "cable", "singleWire", "connector",       "contact",  "backshell",
-        "boot",  "heatShrink", "harnessCovering", "terminal",
-    };
+    static constexpr auto names = materialCategoryNames;
 };
+
+// One name for each category, the last value last.
+static_assert(static_cast<std::size_t>(MaterialRequirementCategory::terminal) + 1 == materialCategoryNames.size());
+
+// The category of the material that a source of this kind causes.
+constexpr MaterialRequirementCategory materialRequirementCategory(MaterialRequirementSourceKind kind) {
+    return static_cast<MaterialRequirementCategory>(kind);
+}
 
 // Lengths are millimetres; counted parts are pieces.
 enum class MaterialRequirementUnit { millimetre, piece };

@@ -1,4 +1,4 @@
-#include "rendering/cable_painter_factory.h"
+#include "painters/cable_painter_factory.h"
 
 #include "models/cable_project.h"
 #include "models/cable_run.h"
@@ -6,8 +6,8 @@
 #include "cross_section/cable_cross_section_projector.h"
 #include "models/drawing_note.h"
 #include "models/single_wire.h"
-#include "document/professional_sheet_format.h"
-#include "document/title_block_content.h"
+#include "models/professional_sheet_format.h"
+#include "rendering/title_block_content.h"
 #include "painters/drawing_composition_painter.h"
 #include "painters/drawing_units_painter.h"
 #include "painters/prepared_conductor_preparation.h"

@@ -1,4 +1,4 @@
-#include "painters/production_drawing_painter.h"
+#include "rendering/production_drawing_painter.h"
 
 // The interface has no code of its own; this file gives it a home in the
 // drawing library.

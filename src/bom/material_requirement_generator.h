@@ -1,6 +1,6 @@
 #pragma once
 
-#include "materials/material_requirement.h"
+#include "bom/material_requirement.h"
 
 #include <QString>
 

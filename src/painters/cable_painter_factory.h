@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/drawing_text_catalog.h"
+#include "l10n/drawing_text_catalog.h"
 #include "models/cable.h"
 #include "models/cable_end.h"
 #include "models/connector.h"
@@ -9,7 +9,7 @@
 #include "painters/cable_cross_section_painter.h"
 #include "painters/cable_painter.h"
 #include "painters/drawing_note_painter.h"
-#include "painters/production_drawing_painter.h"
+#include "rendering/production_drawing_painter.h"
 #include "utils/length_display_formatter.h"
 #include "utils/wire_gauge_display_formatter.h"
 #include "utils/wire_label_display.h"

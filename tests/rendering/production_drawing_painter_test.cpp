@@ -1,4 +1,4 @@
-#include "painters/production_drawing_painter.h"
+#include "rendering/production_drawing_painter.h"
 
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_text.h"

@@ -1,4 +1,4 @@
-#include "document/drawing_text_catalog.h"
+#include "l10n/drawing_text_catalog.h"
 
 #include "l10n/app_localizations_de.h"
 #include "l10n/app_localizations_en.h"

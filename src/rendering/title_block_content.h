@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document/document_metadata.h"
-#include "preferences/length_display_preferences.h"
+#include "models/document_metadata.h"
+#include "utils/length_display_preferences.h"
 #include "utils/ordered_map.h"
 
 #include <QString>

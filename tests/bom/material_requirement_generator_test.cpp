@@ -1,4 +1,4 @@
-#include "materials/material_requirement_generator.h"
+#include "bom/material_requirement_generator.h"
 
 #include "manufacturing/manufacturing_fixtures.h"
 #include "models/harness_covering.h"

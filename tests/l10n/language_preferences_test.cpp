@@ -1,4 +1,4 @@
-#include "preferences/language_preferences.h"
+#include "l10n/language_preferences.h"
 
 #include "support/error_matchers.h"
 
