@@ -365,7 +365,8 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     auto finalPaths = [&](CableSide side) -> const WirePathMap& { return side == CableSide::a ? finalA : finalB; };
     // Every final path measured once, side by side, for the group sleeves,
     // the strokes and the pieces that labels and dimensions keep clear of.
-    const std::array<WirePathPieces, 2> finalPieces{WirePathPieces(finalA), WirePathPieces(finalB)};
+    finalPieces_.reset(new const std::array<WirePathPieces, 2>{WirePathPieces(finalA), WirePathPieces(finalB)});
+    const std::array<WirePathPieces, 2>& finalPieces = *finalPieces_;
     for (const WirePathPieces& pieces : finalPieces) pieces.measureAll();
 
     // 9. Individual wire shields.

@@ -146,6 +146,9 @@ public:
 
 private:
     WirePainterInputs inputs_;
+    // The final paths' pieces of the last paint: wirePieceObstacles point
+    // into them, so they live as long as the painter's outputs.
+    std::unique_ptr<const std::array<WirePathPieces, 2>> finalPieces_;
 };
 
 // Strokes the path's first contour outside the intervals the routings
