@@ -25,6 +25,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -711,12 +712,18 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         PlacedDimensions placed(
             joinedDimensions({&cableSleeveDimensions, &wireDimensions, &provisionalGroupSleeveDimensions}));
         const double jacketCentreY = jacketRect.center().y();
+        // The wires of the dimension's own side, where they fan out to the
+        // connector beside the group's shield.
+        const std::array<SharedDimensionObstacles, 2> sideWires{
+            SharedDimensionObstacles({}, wirePainter.wirePieceObstacles[0]),
+            SharedDimensionObstacles({}, wirePainter.wirePieceObstacles[1])};
         for (const LinearDimensionLayout& dimension : groupDimensions) {
             const double startY = dimension.start.y();
             const double direction =
                 (startY > jacketCentreY || std::isnan(startY) || std::isnan(jacketCentreY)) ? 1 : -1;
+            const SharedDimensionObstacles& wires = sideWires[dimension.start.x() < jacketRect.center().x() ? 0 : 1];
             const LinearDimensionLayout result =
-                placeDimensionClearOfHeatShrinks(dimension, groupObstacles, placed, {}, direction);
+                placeDimensionClearOfHeatShrinks(dimension, wires, groupObstacles, placed, {}, direction);
             placed.add(result);
             placedGroupDimensions.push_back(result);
         }

@@ -171,9 +171,22 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
     // Everything a candidate is tested against, computed once.
     std::vector<QRectF> placedCollisions;
     std::vector<QRectF> placedLines;
+    std::vector<QRectF> placedLabels;
     const auto place = [&](const LinearDimensionLayout& layout) {
         addFinite(placedCollisions, linearDimensionCollisionBounds(layout));
         addFinite(placedLines, linearDimensionLineBounds(layout));
+        addFinite(placedLabels, linearDimensionLabelBounds(layout));
+    };
+    // Whether an extension line of the candidate runs through a placed
+    // dimension's text.
+    const auto extensionCrossesText = [&](const LinearDimensionLayout& layout) {
+        for (const auto& [origin, end] : {std::pair{layout.startExtensionOrigin, layout.start},
+                                          std::pair{layout.endExtensionOrigin, layout.end}}) {
+            if (!origin) continue;
+            const QRectF line = QRectF(*origin, end).normalized().adjusted(-0.5, -0.5, 0.5, 0.5);
+            if (isFiniteRect(line) && overlapsAny(line, placedLabels)) return true;
+        }
+        return false;
     };
     for (const LinearDimensionLayout& layout : placedBefore) place(layout);
     std::vector<QRectF> grownObstacles;
@@ -204,36 +217,46 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
         if (!isFiniteRect(linearDimensionBounds(groupSleeveDimension(sleeve, text, d0, 0)))) {
             winner = groupSleeveDimension(sleeve, text, d0, 0);
         }
-        // Every rectangle tested is finite, so a round beyond all of them is
-        // admissible and the search ends there at the latest.
-        for (int round = 0; !winner; ++round) {
-            int winnerPenalty = 0;
-            for (const double direction : {d0, -d0}) {
-                LinearDimensionLayout candidate = groupSleeveDimension(sleeve, text, direction, round);
-                const PreparedLinearDimension prepared = prepareLinearDimension(candidate);
-                const QRectF content = inflatedRect(prepared.contentBounds, testInflation);
-                if (overlapsAny(content, placedCollisions) || overlapsAny(content, grownObstacles) ||
-                    overlapsAny(content, otherSleeves)) {
-                    continue;
-                }
-                const QRectF label = inflatedRect(prepared.labelRect, testInflation);
-                // The wires' pieces are finite, so a round beyond them is
-                // free of them; the bound only guards a runaway search.
-                if (round < maximumObstacleLanes && coversWire(label)) continue;
-                int penalty = 0;
-                for (const std::vector<QRectF>* tests : {&routingRects, &placedLines}) {
-                    for (const QRectF& test : *tests) {
-                        if (rectsOverlap(label, test)) {
-                            penalty += labelPenalty;
-                        } else if (rectsOverlap(content, test)) {
-                            penalty += contentPenalty;
+        // First the rounds whose text covers no wire and whose extension
+        // lines run through no placed text, as long as one direction still
+        // has such rounds (extension lines only grow further out); where
+        // none is free, the rounds as before. Every rectangle tested is
+        // finite, so a round beyond all of them is admissible and that
+        // search ends there at the latest.
+        for (const bool clearOfWiresAndTexts : {true, false}) {
+            for (int round = 0; !winner; ++round) {
+                int winnerPenalty = 0;
+                bool directionLeft = false;
+                for (const double direction : {d0, -d0}) {
+                    LinearDimensionLayout candidate = groupSleeveDimension(sleeve, text, direction, round);
+                    if (clearOfWiresAndTexts) {
+                        if (extensionCrossesText(candidate)) continue;
+                        directionLeft = true;
+                    }
+                    const PreparedLinearDimension prepared = prepareLinearDimension(candidate);
+                    const QRectF content = inflatedRect(prepared.contentBounds, testInflation);
+                    if (overlapsAny(content, placedCollisions) || overlapsAny(content, grownObstacles) ||
+                        overlapsAny(content, otherSleeves)) {
+                        continue;
+                    }
+                    if (clearOfWiresAndTexts && coversWire(prepared.labelRect)) continue;
+                    const QRectF label = inflatedRect(prepared.labelRect, testInflation);
+                    int penalty = 0;
+                    for (const std::vector<QRectF>* tests : {&routingRects, &placedLines}) {
+                        for (const QRectF& test : *tests) {
+                            if (rectsOverlap(label, test)) {
+                                penalty += labelPenalty;
+                            } else if (rectsOverlap(content, test)) {
+                                penalty += contentPenalty;
+                            }
                         }
                     }
+                    if (!winner || penalty < winnerPenalty) {
+                        winner = std::move(candidate);
+                        winnerPenalty = penalty;
+                    }
                 }
-                if (!winner || penalty < winnerPenalty) {
-                    winner = std::move(candidate);
-                    winnerPenalty = penalty;
-                }
+                if (clearOfWiresAndTexts && !winner && (!directionLeft || round >= maximumObstacleLanes)) break;
             }
         }
         place(*winner);
