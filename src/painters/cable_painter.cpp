@@ -748,10 +748,22 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     identificationObstacles.insert(identificationObstacles.end(), shieldTerminationObstacles.begin(),
                                    shieldTerminationObstacles.end());
     identificationObstacles.insert(identificationObstacles.end(), markerBounds.begin(), markerBounds.end());
-    std::vector<PreparedCableEndIdentification> identifications =
-        prepareCableEndIdentifications(jacketRect, v.sideA.identifications, identificationObstacles, CableSide::a);
-    for (PreparedCableEndIdentification& identification :
-         prepareCableEndIdentifications(jacketRect, v.sideB.identifications, identificationObstacles, CableSide::b)) {
+    // The leaders pass beside the group and drain labels and the dimension
+    // texts placed before them.
+    std::vector<QRectF> identificationLeaderTexts;
+    if (!(v.sideA.identifications.empty() && v.sideB.identifications.empty())) {
+        identificationLeaderTexts = groupLabelRects;
+        for (DimensionList list : std::initializer_list<DimensionList>{&wireDimensions, &placedGroupDimensions,
+                                                                       &cableSleeveDimensions}) {
+            for (const LinearDimensionLayout& dimension : *list) {
+                identificationLeaderTexts.push_back(linearDimensionLabelBounds(dimension));
+            }
+        }
+    }
+    std::vector<PreparedCableEndIdentification> identifications = prepareCableEndIdentifications(
+        jacketRect, v.sideA.identifications, identificationObstacles, CableSide::a, identificationLeaderTexts);
+    for (PreparedCableEndIdentification& identification : prepareCableEndIdentifications(
+             jacketRect, v.sideB.identifications, identificationObstacles, CableSide::b, identificationLeaderTexts)) {
         identifications.push_back(std::move(identification));
     }
     std::vector<QRectF> identificationBounds;

@@ -150,9 +150,6 @@ DrawingTextCatalog catalogFor(const char* language) {
 const std::set<QString> notMendedYet = {
     // A cable sleeve's label where a wire sleeve begins at the jacket.
     QStringLiteral("HS1|heat shrink"), QStringLiteral("HS|heat shrink"), QStringLiteral("Heat …|heat shrink"),
-    // Cable heat-shrink dimensions crossed by the leader of an end
-    // identification placed after them.
-    QStringLiteral("Heat shrink 40 · offset 0|label"), QStringLiteral("Schrumpfschlauch 40 · Versatz 0|label"),
     // Group-sleeve dimensions in German where every round free of wires
     // would run an extension line through another text.
     QStringLiteral("Schrumpfschlauch 20|wire"),
