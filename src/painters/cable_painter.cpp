@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <exception>
 #include <functional>
 
@@ -591,8 +592,11 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
          prepareCableHeatShrinks(jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength)) {
         cableSleeveRects.push_back(sleeve.bounds);
     }
-    drawCableHeatShrinks(canvas, jacketRect, v.sideA.heatShrinks, CableSide::a, v.jacketBodyLength);
-    drawCableHeatShrinks(canvas, jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength);
+    // Their labels once the wire sleeves are known.
+    drawCableHeatShrinks(canvas, jacketRect, v.sideA.heatShrinks, CableSide::a, v.jacketBodyLength,
+                         CableHeatShrinkLabels::later);
+    drawCableHeatShrinks(canvas, jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength,
+                         CableHeatShrinkLabels::later);
     drawWireGroupShields(canvas, groupShields);
     drawWireGroupGeometry(canvas, groupLayouts, groupShields);
 
@@ -637,6 +641,15 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     const std::vector<LinearDimensionLayout>& wireDimensions = wirePainter.placedDimensions;
     const std::vector<QRectF>& wireObstacles = wirePainter.wireObstacleBounds;
     const std::vector<QRectF>& heatShrinkRects = wirePainter.heatShrinkBounds;
+    {
+        // The wire and group sleeves follow the cable sleeves in the list.
+        const std::span<const QRectF> laterSleeves =
+            std::span(heatShrinkRects).subspan(std::min(cableSleeveRects.size(), heatShrinkRects.size()));
+        drawCableHeatShrinkLabels(canvas, jacketRect, v.sideA.heatShrinks, CableSide::a, v.jacketBodyLength,
+                                  laterSleeves);
+        drawCableHeatShrinkLabels(canvas, jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength,
+                                  laterSleeves);
+    }
 
     // The first phase of the bounds takes every rectangle, empty or not.
     QRectF bounds(QPointF(0, 0), size);

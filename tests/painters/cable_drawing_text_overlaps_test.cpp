@@ -148,8 +148,6 @@ DrawingTextCatalog catalogFor(const char* language) {
 // that every other pair fails the test. Remove an entry once its placement
 // is mended.
 const std::set<QString> notMendedYet = {
-    // A cable sleeve's label where a wire sleeve begins at the jacket.
-    QStringLiteral("HS1|heat shrink"), QStringLiteral("HS|heat shrink"), QStringLiteral("Heat …|heat shrink"),
     // Group-sleeve dimensions in German where every round free of wires
     // would run an extension line through another text.
     QStringLiteral("Schrumpfschlauch 20|wire"),
