@@ -184,10 +184,11 @@ TEST(CableDrawingTextOverlapsTest, SmallDrawingsCoverNoText) {
 }
 
 // Not passing yet: the 500-wire drawing still shows thousands of covered
-// texts (heat-shrink and splice labels on the wires that fan out to the
-// connectors, group labels crossed by long extension lines, breakout texts
-// on other dimensions' lines). Run it with --gtest_also_run_disabled_tests
-// to list them.
+// texts (group-sleeve dimension texts on the wires that fan out to the
+// connectors where every free round would run an extension line through
+// another text, group labels crossed by long extension lines, breakout and
+// group shield texts on other dimensions' lines). Run it with
+// --gtest_also_run_disabled_tests to list them.
 TEST(CableDrawingTextOverlapsTest, DISABLED_TheLargeDrawingCoversNoText) {
     for (const char* language : {"en", "de"}) {
         const DrawingTextCatalog catalog = catalogFor(language);
