@@ -40,6 +40,9 @@ constexpr double testInflation = 2;
 constexpr int labelPenalty = 10;
 constexpr int contentPenalty = 1;
 constexpr int maximumObstacleLanes = 4096;
+// How far a group sleeve's dimension looks for a round clear of wires and
+// texts before it takes the rounds as before.
+constexpr int clearRounds = 32;
 
 bool overlapsAny(const QRectF& rect, const std::vector<QRectF>& others) {
     return std::any_of(others.begin(), others.end(), [&](const QRectF& other) { return rectsOverlap(rect, other); });
@@ -256,7 +259,7 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
                         winnerPenalty = penalty;
                     }
                 }
-                if (clearOfWiresAndTexts && !winner && (!directionLeft || round >= maximumObstacleLanes)) break;
+                if (clearOfWiresAndTexts && !winner && (!directionLeft || round >= clearRounds)) break;
             }
         }
         place(*winner);
