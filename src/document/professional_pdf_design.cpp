@@ -126,60 +126,11 @@ double ProfessionalPdfTextMeasure::unitGlyphHeight(const QString& text) {
 
 qsizetype ProfessionalPdfTextMeasure::longestFittingPrefix(QStringView text, double size, double maxWidth,
                                                            qsizetype hint) {
-    if (text.isEmpty()) {
-        return 0;
-    }
-    const std::vector<qsizetype> boundaries = codePointBoundaries(text);
-    const std::size_t last = boundaries.size() - 1;  // the whole text
-    const auto fits = [&](std::size_t boundary) {
-        return width(text.left(boundaries[boundary]).toString(), size) <= maxWidth;
-    };
-    // Widths grow with the prefix, so the answer is found by bisection
-    // between a prefix that fits and one that does not. Those bounds are
-    // found by steps growing from the hint: a line is short against a long
-    // paragraph, and measuring its whole length for every line would cost
-    // far more than the line itself.
-    std::size_t lo = 0;     // fits (the empty prefix)
-    std::size_t hi = last;  // does not fit, unless it is the whole text
-    const std::size_t start = std::clamp<std::size_t>(
-        static_cast<std::size_t>(std::upper_bound(boundaries.begin(), boundaries.end(), hint) - boundaries.begin()),
-        2, last + 1) - 1;
-    std::size_t step = 4;
-    if (fits(start)) {
-        lo = start;
-        while (lo < last) {
-            const std::size_t probe = std::min(lo + step, last);
-            if (!fits(probe)) {
-                hi = probe;
-                break;
-            }
-            lo = probe;
-            step *= 2;
-        }
-        if (lo == last) {
-            return text.size();
-        }
-    } else {
-        hi = start;
-        while (hi > 1) {
-            const std::size_t probe = hi > step ? hi - step : 0;
-            if (probe == 0 || fits(probe)) {
-                lo = probe;
-                break;
-            }
-            hi = probe;
-            step *= 2;
-        }
-    }
-    while (lo + 1 < hi) {
-        const std::size_t mid = (lo + hi) / 2;
-        if (fits(mid)) {
-            lo = mid;
-        } else {
-            hi = mid;
-        }
-    }
-    return boundaries[std::max<std::size_t>(lo, 1)];
+    // A line is short against a long paragraph: the search steps out from
+    // the hint rather than measuring the whole rest for every line.
+    return veltrion::longestFittingPrefix(
+        text, [&](qsizetype length) { return width(text.left(length).toString(), size) <= maxWidth; },
+        {.hint = hint, .atLeastOneCodePoint = true});
 }
 
 ProfessionalPdfTextStyle ProfessionalPdfTextStyle::withSize(double newSize) const {

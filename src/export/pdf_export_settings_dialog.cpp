@@ -36,10 +36,9 @@ QString sectionName(ProfessionalDocumentSection section) { return enumName(secti
 // --- ProfessionalPreviewPainter.
 
 void ProfessionalPreviewPainter::paint(QPainter& canvas, QSizeF size) const {
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.fillRect(QRectF(QPointF(0, 0), size), argbColor(whiteArgb));
     if (!layout || !(layout->pageSize.width() > 0)) {
-        canvas.restore();
         return;
     }
     const double s = size.width() / layout->pageSize.width();
@@ -58,7 +57,6 @@ void ProfessionalPreviewPainter::paint(QPainter& canvas, QSizeF size) const {
     }
 
     if (isEmptyRect(layout->titleBlock)) {
-        canvas.restore();
         return;
     }
     TitleBlockIdentityLayout identityLayout;
@@ -75,7 +73,6 @@ void ProfessionalPreviewPainter::paint(QPainter& canvas, QSizeF size) const {
     EditorTitleBlockPainter::paint(toPreview.mapRect(layout->titleBlock), canvas, identity, content, logo,
                                    TitleBlockLayoutMetrics::forSize(titleBlockSize),
                                    {.identityLayout = identityLayout, .texts = nullptr, .visualScale = s});
-    canvas.restore();
 }
 
 bool ProfessionalPreviewPainter::shouldRepaint(const ProfessionalPreviewPainter& old) const {

@@ -9,6 +9,7 @@
 #include "document/professional_table_paginator.h"
 #include "document/professional_text_document.h"
 #include "document/professional_text_paginator.h"
+#include "rendering/drawing_paint.h"
 #include "rendering/title_block_content.h"
 #include "rendering/title_block_text_layout.h"
 #include "rendering/title_block_visual_spec.h"
@@ -178,19 +179,17 @@ public:
     void paint(QPainter& canvas, QSizeF size) const override {
         const QSizeF own = productionLogicalSize();
         if (!(own.width() > 0) || !(own.height() > 0)) return;
-        canvas.save();
+        const PainterStateScope state(canvas);
         const double scale = std::min(size.width() / own.width(), size.height() / own.height());
         canvas.scale(scale, scale);
         paintProductionLogical(canvas);
-        canvas.restore();
     }
     bool shouldRepaint(const ProductionDrawingPainter&) const override { return true; }
     void paintProductionLogical(QPainter& canvas) const override {
-        canvas.save();
+        const PainterStateScope state(canvas);
         canvas.setClipRect(QRectF(0, 0, slice_.width(), slice_.height()), Qt::IntersectClip);
         canvas.translate(-slice_.left(), -slice_.top());
         painter_->paintProductionLogical(canvas);
-        canvas.restore();
     }
     QRectF productionVisualBounds() const override { return {0, 0, slice_.width(), slice_.height()}; }
     QSizeF productionLogicalSize() const override { return productionVisualBounds().size(); }

@@ -83,7 +83,7 @@ std::vector<QColor> fillColors(const CableCrossSectionColor& color) {
 // its corners (the square clips them).
 void fillMultiColor(QPainter& canvas, const QRectF& rect, const CableCrossSectionColor& color, bool circle) {
     const std::vector<QColor> colors = fillColors(color);
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.setPen(Qt::NoPen);
     if (colors.size() == 1) {
         canvas.setBrush(colors.front());
@@ -91,7 +91,6 @@ void fillMultiColor(QPainter& canvas, const QRectF& rect, const CableCrossSectio
             canvas.drawEllipse(rect);
         else
             canvas.drawRect(rect);
-        canvas.restore();
         return;
     }
     QRectF oval = rect;
@@ -109,23 +108,20 @@ void fillMultiColor(QPainter& canvas, const QRectF& rect, const CableCrossSectio
         canvas.setBrush(colors[i]);
         canvas.drawPath(sector);
     }
-    canvas.restore();
 }
 
 void outlineEllipse(QPainter& canvas, const QRectF& rect, std::uint32_t color, double width) {
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.setPen(strokePen(argbColor(color), width));
     canvas.setBrush(Qt::NoBrush);
     canvas.drawEllipse(rect);
-    canvas.restore();
 }
 
 void fillEllipse(QPainter& canvas, const QRectF& rect, std::uint32_t color) {
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.setPen(Qt::NoPen);
     canvas.setBrush(argbColor(color));
     canvas.drawEllipse(rect);
-    canvas.restore();
 }
 
 void paintShield(QPainter& canvas, const QRectF& circle, Material material, double width) {
@@ -137,41 +133,33 @@ void paintShield(QPainter& canvas, const QRectF& circle, Material material, doub
     }
     outlineEllipse(canvas, circle, kShieldOutline, width);
     if (!braid) return;
-    canvas.save();
-    QPainterPath clip;
-    clip.addEllipse(circle);
-    canvas.setClipPath(clip, Qt::IntersectClip);
-    const double h = circle.height();
-    const double x0 = circle.left();
-    QPainterPath hatch;
-    for (double a = -h; a <= circle.width() + h; a += 12) {
-        hatch.moveTo(x0 + a, circle.top());
-        hatch.lineTo(x0 + a - h, circle.bottom());
-        hatch.moveTo(x0 + a, circle.top());
-        hatch.lineTo(x0 + a + h, circle.bottom());
+    {
+        const PainterStateScope state(canvas);
+        QPainterPath clip;
+        clip.addEllipse(circle);
+        canvas.setClipPath(clip, Qt::IntersectClip);
+        const double h = circle.height();
+        const double x0 = circle.left();
+        QPainterPath hatch;
+        for (double a = -h; a <= circle.width() + h; a += 12) {
+            hatch.moveTo(x0 + a, circle.top());
+            hatch.lineTo(x0 + a - h, circle.bottom());
+            hatch.moveTo(x0 + a, circle.top());
+            hatch.lineTo(x0 + a + h, circle.bottom());
+        }
+        canvas.setPen(strokePen(argbColor(kBraidHatch), std::max(0.55 * width, 0.8)));
+        canvas.setBrush(Qt::NoBrush);
+        canvas.drawPath(hatch);
     }
-    canvas.setPen(strokePen(argbColor(kBraidHatch), std::max(0.55 * width, 0.8)));
-    canvas.setBrush(Qt::NoBrush);
-    canvas.drawPath(hatch);
-    canvas.restore();
     outlineEllipse(canvas, circle, kShieldOutline, width);
 }
 
 // The length of the longest prefix of `text` that fits `maxWidth`, cut
 // between code points; at least one code point.
 qsizetype fittingPrefix(const QString& text, const DrawingTextStyle& style, double maxWidth) {
-    qsizetype lo = 0;
-    qsizetype hi = text.size();
-    while (lo < hi) {
-        const qsizetype mid = (lo + hi + 1) / 2;
-        if (measureTextWidth(text.left(mid), style) <= maxWidth)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    if (lo < text.size() && lo > 0 && text.at(lo - 1).isHighSurrogate()) --lo;
-    if (lo == 0) lo = text.size() > 1 && text.at(0).isHighSurrogate() ? 2 : 1;
-    return std::min(lo, text.size());
+    return longestFittingPrefix(
+        text, [&](qsizetype length) { return measureTextWidth(text.left(length), style) <= maxWidth; },
+        {.atLeastOneCodePoint = true});
 }
 
 }  // namespace
@@ -390,11 +378,10 @@ void CableCrossSectionPainter::paint(QPainter& canvas, QSizeF size) const {
     const double width = logicalWidth();
     const double scale = std::min(size.width() / width, size.height() / pageHeight_);
     if (!(scale > 0) || !std::isfinite(scale)) return;
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.translate((size.width() - width * scale) / 2, (size.height() - pageHeight_ * scale) / 2);
     canvas.scale(scale, scale);
     paintProductionLogical(canvas);
-    canvas.restore();
 }
 
 bool CableCrossSectionPainter::shouldRepaint(const ProductionDrawingPainter& previous) const {
@@ -406,13 +393,12 @@ bool CableCrossSectionPainter::shouldRepaint(const ProductionDrawingPainter& pre
 }
 
 void CableCrossSectionPainter::paintProductionLogical(QPainter& canvas) const {
-    canvas.save();
+    const PainterStateScope state(canvas);
     prepareDrawingPainter(canvas);
     title_.paint(canvas, QPointF(kMargin, kMargin));
     paintCrossSection(canvas);
     paintLegend(canvas);
     notice_.paint(canvas, QPointF(kMargin, pageHeight_ - kMargin - notice_.height()));
-    canvas.restore();
 }
 
 void CableCrossSectionPainter::paintCrossSection(QPainter& canvas) const {
@@ -479,11 +465,12 @@ void CableCrossSectionPainter::paintCore(QPainter& canvas, const CableCrossSecti
 
 void CableCrossSectionPainter::paintLegend(QPainter& canvas) const {
     const QRectF box = legendBounds();
-    canvas.save();
-    canvas.setPen(strokePen(argbColor(kLegendBorder), 1.0));
-    canvas.setBrush(argbColor(kLegendFill));
-    canvas.drawRoundedRect(box, 8, 8);
-    canvas.restore();
+    {
+        const PainterStateScope state(canvas);
+        canvas.setPen(strokePen(argbColor(kLegendBorder), 1.0));
+        canvas.setBrush(argbColor(kLegendFill));
+        canvas.drawRoundedRect(box, 8, 8);
+    }
     legendTitle_.paint(canvas, box.topLeft() + QPointF(kLegendPadding, 10));
 
     for (std::size_t i = 0; i < legendEntries_.size(); ++i) {
@@ -492,11 +479,10 @@ void CableCrossSectionPainter::paintLegend(QPainter& canvas) const {
         const QRectF swatch(rect.left(), rect.top() + 3, kSwatchSide, kSwatchSide);
         if (entry.color) {
             fillMultiColor(canvas, swatch, *entry.color, false);
-            canvas.save();
+            const PainterStateScope state(canvas);
             canvas.setPen(strokePen(argbColor(kSwatchOutline), 1.0));
             canvas.setBrush(Qt::NoBrush);
             canvas.drawRect(swatch);
-            canvas.restore();
         } else {
             fillEllipse(canvas, QRectF(swatch.center() - QPointF(4, 4), QSizeF(8, 8)),
                         entry.kind == Kind::issue ? kIssueDot : kPlainDot);

@@ -40,10 +40,9 @@ bool DrawingUnitsPainter::shouldRepaint(const ProductionDrawingPainter& previous
 
 void DrawingUnitsPainter::paintProductionLogical(QPainter& canvas) const {
     inner_->paintProductionLogical(canvas);
-    canvas.save();
+    const PainterStateScope state(canvas);
     prepareDrawingPainter(canvas);
     textPainter_.paint(canvas, labelBounds_.topLeft());
-    canvas.restore();
 }
 
 QRectF DrawingUnitsPainter::productionVisualBounds() const { return bounds_; }

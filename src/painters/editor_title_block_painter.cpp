@@ -120,7 +120,7 @@ void EditorTitleBlockPainter::paint(const QRectF& block, QPainter& canvas,
                                                          block.width() / metrics.aspectRatio,
                                                          onScreenPadding);
 
-    canvas.save();
+    const PainterStateScope state(canvas);
     if (!isEmptyRect(layout.identityBand)) {
         canvas.setPen(gridPen);
         canvas.setBrush(argbColor(identityBandFill));
@@ -165,7 +165,6 @@ void EditorTitleBlockPainter::paint(const QRectF& block, QPainter& canvas,
     canvas.setPen(outlinePen);
     canvas.setBrush(Qt::NoBrush);
     canvas.drawRect(block);
-    canvas.restore();
 }
 
 }  // namespace veltrion

@@ -47,21 +47,12 @@ const QString ellipsis = QStringLiteral("\u2026");
 
 // The longest start of the text that fits `maxWidth` with "…" after it, cut
 // between code points only: a cut inside a surrogate pair would paint a
-// broken character. Candidates grow one code point at a time and the first
-// one that is too wide ends the search. "…" alone when no character fits.
+// broken character. "…" alone when no character fits.
 QString cutToWidth(const QString& text, const DrawingTextStyle& style, double maxWidth) {
-    QString fitting = ellipsis;
-    qsizetype end = 0;
-    while (end < text.size()) {
-        end += QChar::isHighSurrogate(text.at(end).unicode()) && end + 1 < text.size() &&
-                       QChar::isLowSurrogate(text.at(end + 1).unicode())
-                   ? 2
-                   : 1;
-        QString candidate = text.left(end) + ellipsis;
-        if (heatShrinkLabelPainter(candidate, style).width() > maxWidth) break;
-        fitting = std::move(candidate);
-    }
-    return fitting;
+    const qsizetype kept = longestFittingPrefix(text, [&](qsizetype length) {
+        return heatShrinkLabelPainter(text.left(length) + ellipsis, style).width() <= maxWidth;
+    });
+    return text.left(kept) + ellipsis;
 }
 
 // Into (-pi, pi], then turned by half a turn when the text would read

@@ -121,7 +121,7 @@ QLinearGradient createMetallicShader(const QRectF& rect) {
 void drawIndividualWireShield(QPainter& canvas, const PreparedIndividualWireShield& shield) {
     const IndividualWireShieldVisualLayers layers = individualWireShieldVisualLayers(shield);
     const double width = bandWidth(shield);
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.setBrush(Qt::NoBrush);
     if (layers.foil) {
         canvas.strokePath(shield.path, strokePen(QBrush(createMetallicShader(shield.bounds)), {.width = width}));
@@ -144,7 +144,6 @@ void drawIndividualWireShield(QPainter& canvas, const PreparedIndividualWireShie
             canvas.strokePath(bar, strokePen(argbColor(foldColor), foldWidth, Qt::RoundCap));
         }
     }
-    canvas.restore();
 }
 
 }  // namespace veltrion

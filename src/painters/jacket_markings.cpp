@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace veltrion {
 
@@ -115,23 +116,14 @@ ArgbColor jacketMarkingOutlineColor(ArgbColor textColor) {
 
 QString ellipsizeJacketMarking(const QString& text, double maxWidth, double fontSize) {
     if (textWidth(text, fontSize) <= maxWidth) return text;
-    // Bisection over the cut positions between code points: a cut inside a
-    // surrogate pair would paint a broken character before the "…".
-    const std::vector<qsizetype> cuts = codePointBoundaries(text);
-    const auto candidate = [&](std::size_t index) {
-        return withoutTrailingWhiteSpace(QStringView(text).left(cuts[index])) + ellipsis;
+    // Cut between code points only: a cut inside a surrogate pair would
+    // paint a broken character before the "…".
+    const auto candidate = [&](qsizetype length) {
+        return withoutTrailingWhiteSpace(QStringView(text).left(length)) + ellipsis;
     };
-    std::size_t lo = 0;
-    std::size_t hi = cuts.size() - 1;
-    while (lo < hi) {
-        const std::size_t mid = (lo + hi + 1) / 2;
-        if (textWidth(candidate(mid), fontSize) <= maxWidth) {
-            lo = mid;
-        } else {
-            hi = mid - 1;
-        }
-    }
-    return lo == 0 ? ellipsis : candidate(lo);
+    const qsizetype kept = longestFittingPrefix(
+        text, [&](qsizetype length) { return textWidth(candidate(length), fontSize) <= maxWidth; });
+    return kept == 0 ? ellipsis : candidate(kept);
 }
 
 std::vector<PreparedCableJacketMarking> prepareCableJacketMarkings(
@@ -316,7 +308,7 @@ void drawCableJacketMarkings(QPainter& canvas, const PreparedOuterJacket& outerJ
                              const PreparedJacketCutouts& cutouts, const std::vector<PreparedCableJacketMarking>& markings,
                              const std::vector<PreparedJacketWindow>& windows) {
     if (markings.empty() || isEmptyRect(cutouts.jacketRect)) return;
-    canvas.save();
+    const PainterStateScope state(canvas);
     QPainterPath jacketShape;
     jacketShape.addRoundedRect(outerJacket.roundedRect, outerJacket.roundedRectRadius, outerJacket.roundedRectRadius);
     canvas.setClipPath(jacketShape, Qt::IntersectClip);
@@ -326,18 +318,16 @@ void drawCableJacketMarkings(QPainter& canvas, const PreparedOuterJacket& outerJ
         const DrawingTextLayout layout(marking.text, jacketMarkingTextStyle(marking.textColor, marking.fontSize));
         const QPen outline = strokePen(argbColor(marking.outlineColor), outlineWidth, Qt::FlatCap, Qt::RoundJoin);
         QPointF origin = marking.textRect.topLeft();
-        const bool turned = isTurned(marking.orientation);
-        if (turned) {
-            canvas.save();
+        std::optional<PainterStateScope> turnedState;
+        if (isTurned(marking.orientation)) {
+            turnedState.emplace(canvas);
             canvas.translate(marking.textRect.center());
             canvas.rotate(marking.orientation == CableJacketMarkingOrientation::clockwise90 ? 90 : -90);
             origin = QPointF(-marking.textRect.width() / 2, -marking.textRect.height() / 2);
         }
         layout.paintOutline(canvas, origin, outline);
         layout.paint(canvas, origin);
-        if (turned) canvas.restore();
     }
-    canvas.restore();
 }
 
 }  // namespace veltrion

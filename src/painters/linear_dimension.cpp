@@ -99,7 +99,7 @@ LinearDimensionLayout shiftLinearDimension(const LinearDimensionLayout& layout, 
 void drawLinearDimension(QPainter& canvas, const LinearDimensionLayout& layout) {
     const PreparedLinearDimension prepared = prepareLinearDimension(layout);
     const DrawingPartScope part(canvas, DrawingPartKind::dimension);
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.setPen(strokePen(argbColor(dimensionColor), 1));
     canvas.setBrush(Qt::NoBrush);
     canvas.drawLine(layout.start, layout.end);
@@ -117,7 +117,6 @@ void drawLinearDimension(QPainter& canvas, const LinearDimensionLayout& layout) 
     const QPointF center = labelCenter(layout);
     prepared.textLayout.paint(canvas, QPointF(center.x() - prepared.textLayout.width() / 2,
                                               center.y() - prepared.textLayout.height() / 2));
-    canvas.restore();
 }
 
 }  // namespace veltrion

@@ -132,11 +132,10 @@ QBrush outerJacketFillPaint(const PreparedOuterJacket& body, const WireColor& co
 }
 
 void drawOuterJacket(QPainter& canvas, const PreparedOuterJacket& outerJacket, const WireColor& jacketColor) {
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.setPen(Qt::NoPen);
     canvas.setBrush(outerJacketFillPaint(outerJacket, jacketColor));
     canvas.drawPath(roundedRectPath(outerJacket));
-    canvas.restore();
 }
 
 void drawOuterJacketWithCutouts(QPainter& canvas, const PreparedOuterJacket& outerJacket, const WireColor& jacketColor,
@@ -147,24 +146,22 @@ void drawOuterJacketWithCutouts(QPainter& canvas, const PreparedOuterJacket& out
     }
     QPainterPath windowsPath;
     for (const PreparedJacketWindow& window : windows) windowsPath.addRect(window.rect);
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.setPen(Qt::NoPen);
     canvas.setBrush(outerJacketFillPaint(outerJacket, jacketColor));
     canvas.drawPath(pathDifference(roundedRectPath(outerJacket), windowsPath));
-    canvas.restore();
 }
 
 void drawNeutralCableInterior(QPainter& canvas, const QRectF& rect) {
     const QRectF r = inflatedRect(rect, -interiorInset);
     if (isEmptyRect(r)) return;
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.setPen(Qt::NoPen);
     canvas.setBrush(argbColor(interiorFill));
     canvas.drawRoundedRect(r, interiorRadius, interiorRadius);
     canvas.setPen(strokePen(argbColor(interiorOutline), 1));
     canvas.setBrush(Qt::NoBrush);
     canvas.drawRoundedRect(r, interiorRadius, interiorRadius);
-    canvas.restore();
 }
 
 }  // namespace veltrion

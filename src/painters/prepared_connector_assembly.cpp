@@ -126,26 +126,24 @@ PreparedConnectorAssembly prepareConnectorAssembly(const Connector& connector, c
 
 void drawPreparedConnectorAssembly(QPainter& canvas, const PreparedConnectorAssembly& assembly) {
     const DrawingPartScope part(canvas, DrawingPartKind::connector);
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.setRenderHint(QPainter::Antialiasing, true);
     if (assembly.boot) fillAndStroke(canvas, assembly.boot->outline, bootFill);
     if (assembly.backshell) fillAndStroke(canvas, assembly.backshell->outline, backshellFill);
     drawPreparedConnectorHousing(canvas, assembly.housing);
     drawPreparedConnectorDetails(canvas, assembly.housing);
-    canvas.restore();
 }
 
 void drawPreparedConnectorHousing(QPainter& canvas, const PreparedConnector& housing) {
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.setRenderHint(QPainter::Antialiasing, true);
     fillAndStroke(canvas, housing.outline, housingFill);
     const QPen pen = strokePen(argbColor(partOutline), partOutlineWidth);
     for (const QPainterPath& detail : housing.details) canvas.strokePath(detail, pen);
-    canvas.restore();
 }
 
 void drawPreparedConnectorDetails(QPainter& canvas, const PreparedConnector& housing) {
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.setRenderHint(QPainter::Antialiasing, true);
     const QPen cavityPen = strokePen(argbColor(cavityOutline), cavityOutlineWidth);
     for (const PreparedConnectorCavity& cavity : housing.cavities) {
@@ -163,7 +161,6 @@ void drawPreparedConnectorDetails(QPainter& canvas, const PreparedConnector& hou
         connectorLabelPainter(housing.labelText, connectorLabelMaxWidth(housing.body.rect))
             .paint(canvas, housing.labelRect->topLeft());
     }
-    canvas.restore();
 }
 
 }  // namespace veltrion

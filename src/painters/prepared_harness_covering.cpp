@@ -129,7 +129,7 @@ std::vector<QPainterPath> prepareDetailPaths(const QRectF& bounds, HarnessCoveri
 void paintPreparedHarnessCoverings(QPainter& canvas, const std::vector<PreparedHarnessCovering>& coverings) {
     const QPen outlinePen = strokePen(argbColor(bandOutline), strokeWidth);
     const QPen detailPen = strokePen(argbColor(detailColor), strokeWidth, Qt::FlatCap, Qt::RoundJoin);
-    canvas.save();
+    const PainterStateScope state(canvas);
     for (const PreparedHarnessCovering& covering : coverings) {
         canvas.setPen(Qt::NoPen);
         canvas.setBrush(argbColor(bandFill));
@@ -140,7 +140,6 @@ void paintPreparedHarnessCoverings(QPainter& canvas, const std::vector<PreparedH
         canvas.setPen(detailPen);
         for (const QPainterPath& detail : covering.detailPaths) canvas.drawPath(detail);
     }
-    canvas.restore();
 }
 
 }  // namespace veltrion

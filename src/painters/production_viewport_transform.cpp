@@ -1,5 +1,6 @@
 #include "painters/production_viewport_transform.h"
 
+#include "rendering/drawing_paint.h"
 #include "rendering/production_drawing_painter.h"
 #include "utils/errors.h"
 #include "utils/number_text.h"
@@ -67,10 +68,9 @@ void paintFittedProduction(const ProductionDrawingPainter& layer, QPainter& canv
                            const QRectF& bounds, double maximumScale, double padding) {
     const auto transform = ProductionViewportTransform::resolve(bounds, size, maximumScale, padding);
     if (!transform) return;
-    canvas.save();
+    const PainterStateScope state(canvas);
     transform->applyToCanvas(canvas);
     layer.paintProductionLogical(canvas);
-    canvas.restore();
 }
 
 }  // namespace veltrion

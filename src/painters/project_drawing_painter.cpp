@@ -1,6 +1,7 @@
 #include "painters/project_drawing_painter.h"
 
 #include "painters/production_viewport_transform.h"
+#include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
 #include "utils/enum_info.h"
 
@@ -190,11 +191,12 @@ void ProjectDrawingPainter::paintProductionLogical(QPainter& canvas) const {
     const Composition& composition = this->composition();
     QHash<QString, const PreparedSingleWire*> wiresById;
     for (const auto& placed : composition.placed) {
-        canvas.save();
-        canvas.translate(placed->offset);
-        singleWirePainter_.paint(canvas, placed->wire, hasRoute(placed->wire.id, CableSide::a),
-                                 hasRoute(placed->wire.id, CableSide::b));
-        canvas.restore();
+        {
+            const PainterStateScope state(canvas);
+            canvas.translate(placed->offset);
+            singleWirePainter_.paint(canvas, placed->wire, hasRoute(placed->wire.id, CableSide::a),
+                                     hasRoute(placed->wire.id, CableSide::b));
+        }
         if (!wiresById.contains(placed->wire.id)) wiresById.insert(placed->wire.id, &placed->wire);
     }
     for (const auto& route : composition.routes)

@@ -57,7 +57,7 @@ void drawOverallShieldMaterial(QPainter& canvas, const QRectF& rect, const Prepa
     }
     const QPainterPath rr = roundedPath(rect, materialRadius);
     const std::vector<OverallShieldVisualLayer>& layers = shield.visualLayers();
-    canvas.save();
+    const PainterStateScope state(canvas);
     for (const OverallShieldVisualLayer layer : layers) {
         if (layer == OverallShieldVisualLayer::foil) {
             canvas.setPen(Qt::NoPen);
@@ -74,17 +74,15 @@ void drawOverallShieldMaterial(QPainter& canvas, const QRectF& rect, const Prepa
             canvas.drawPath(rr);
         }
         const OverallShieldBraidOverlayStyle style = OverallShieldBraidOverlayStyle::forType(shield.type());
-        canvas.save();
+        const PainterStateScope clipState(canvas);
         canvas.setClipPath(rr, Qt::IntersectClip);
         drawMesh(canvas, rect, style.opacity, style.spacing);
-        canvas.restore();
     }
-    canvas.restore();
 }
 
 void drawMesh(QPainter& canvas, const QRectF& rect, double opacity, double spacing) {
     if (isEmptyRect(rect) || !(spacing > 0)) return;
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.setClipPath(roundedPath(rect, materialRadius), Qt::IntersectClip);
     canvas.setPen(strokePen(withOpacity(meshColor, opacity), 1));
     canvas.setBrush(Qt::NoBrush);
@@ -93,7 +91,6 @@ void drawMesh(QPainter& canvas, const QRectF& rect, double opacity, double spaci
         canvas.drawLine(QPointF(x, rect.top()), QPointF(x + h, rect.bottom()));
         canvas.drawLine(QPointF(x, rect.top()), QPointF(x - h, rect.bottom()));
     }
-    canvas.restore();
 }
 
 PreparedInnerJacket prepareInnerJacket(const InnerJacket& innerJacket, const PreparedOuterJacket& outerJacket) {
@@ -110,12 +107,11 @@ void drawInnerJacket(QPainter& canvas, const PreparedInnerJacket& innerJacket, c
     if (apart) body = QRectF(QPointF(clip.left(), body.top()), QPointF(clip.right(), body.bottom()));
     const RoundedRect capsule{body, std::min(body.width(), body.height()) / 2};
 
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.setClipRect(clip, Qt::IntersectClip);
     canvas.setPen(Qt::NoPen);
     canvas.setBrush(outerJacketFillPaint(fillBody(capsule), innerJacket.color));
     canvas.drawPath(capsule.toPath());
-    canvas.restore();
 }
 
 std::vector<PreparedCableInternalElement> prepareCableInternalElements(
@@ -142,7 +138,7 @@ std::vector<PreparedCableInternalElement> prepareCableInternalElements(
 }
 
 void drawCableInternalElements(QPainter& canvas, const std::vector<PreparedCableInternalElement>& elements) {
-    canvas.save();
+    const PainterStateScope state(canvas);
     for (const PreparedCableInternalElement& element : elements) {
         canvas.setPen(Qt::NoPen);
         canvas.setBrush(outerJacketFillPaint(fillBody(element.roundedRect), element.color));
@@ -156,7 +152,6 @@ void drawCableInternalElements(QPainter& canvas, const std::vector<PreparedCable
         const double cy = element.rect.center().y();
         canvas.drawLine(QPointF(element.rect.left() + 5, cy), QPointF(element.rect.right() - 5, cy));
     }
-    canvas.restore();
 }
 
 }  // namespace veltrion

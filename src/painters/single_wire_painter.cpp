@@ -38,7 +38,7 @@ void strokeWire(QPainter& canvas, const QPainterPath& path, double strokeWidth, 
 
 void SingleWirePainter::paint(QPainter& canvas, const PreparedSingleWire& wire, bool attachedA,
                               bool attachedB) const {
-    canvas.save();
+    const PainterStateScope state(canvas);
     QPainterPath insulation(QPointF(wire.start.x() + (attachedA ? attachedInset : 0), wire.start.y()));
     insulation.lineTo(wire.end.x() - (attachedB ? attachedInset : 0), wire.end.y());
     strokeWire(canvas, insulation, wire.strokeWidth, insulationBrush(wire));
@@ -63,18 +63,16 @@ void SingleWirePainter::paint(QPainter& canvas, const PreparedSingleWire& wire, 
             if (!attached) paintDimension(canvas, dimension);
         }
     }
-    canvas.restore();
 }
 
 void SingleWirePainter::paintConnectorRoute(QPainter& canvas, const PreparedSingleWire& wire,
                                             const QPainterPath& route) const {
-    canvas.save();
+    const PainterStateScope state(canvas);
     strokeWire(canvas, route, wire.strokeWidth, QBrush(argbColor(wire.color.colors().front())));
-    canvas.restore();
 }
 
 void SingleWirePainter::paintDimension(QPainter& canvas, const PreparedSingleWireDimension& dimension) const {
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.setPen(strokePen(argbColor(dimensionColor), 1));
     const QPointF lineStart(dimension.start.x(), dimension.lineY);
     const QPointF lineEnd(dimension.end.x(), dimension.lineY);
@@ -85,7 +83,6 @@ void SingleWirePainter::paintDimension(QPainter& canvas, const PreparedSingleWir
         canvas.drawLine(QPointF(point.x(), point.y() - tickHalfLength), QPointF(point.x(), point.y() + tickHalfLength));
     }
     dimensionTextPainter(dimension.text).paint(canvas, dimension.labelRect.topLeft());
-    canvas.restore();
 }
 
 }  // namespace veltrion

@@ -145,10 +145,9 @@ void drawOutlinedRRect(QPainter& canvas, const RoundedRect& shape, std::uint32_t
 // part of the opening that reaches beyond the body and so close its mouth
 // with a sliver of metal; the fill stays within the body's shell instead.
 void fillOpenBody(QPainter& canvas, const QPainterPath& body, const RoundedRect& shell) {
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.setClipPath(shell.toPath(), Qt::IntersectClip);
     canvas.fillPath(body, argbColor(bareMetal));
-    canvas.restore();
 }
 
 void drawLead(QPainter& canvas, QPointF start, QPointF end) {
@@ -473,7 +472,7 @@ void drawWireTerminationSide(QPainter& canvas, QPointF origin, const WireTermina
     const bool prepared = preparation && !terminationHasBarrel(type);
     if (!prepared && type == TerminationType::none) return;
 
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.setRenderHint(QPainter::Antialiasing, true);
     canvas.translate(origin);
     canvas.scale(direction, 1);
@@ -489,7 +488,6 @@ void drawWireTerminationSide(QPainter& canvas, QPointF origin, const WireTermina
         const double e = drawTerminationBarrel(canvas, c - barrelOverlap, termination.insulated());
         drawContact(canvas, termination, e);
     }
-    canvas.restore();
 }
 
 }  // namespace veltrion

@@ -1,5 +1,6 @@
 #include "rendering/cable_drawing_renderer.h"
 
+#include "rendering/drawing_paint.h"
 #include "rendering/production_drawing_painter.h"
 #include "utils/errors.h"
 #include "utils/number_text.h"
@@ -119,12 +120,11 @@ CableDiagramRenderResult CableDiagramRenderer::renderImageNow(const ProductionDr
         QPainter canvas(&image);
         if (background)
             canvas.fillRect(QRectF(QPointF(0, 0), QSizeF(plan.pixelSize)), *background);
-        canvas.save();
+        const PainterStateScope state(canvas);
         canvas.scale(plan.scale, plan.scale);
         canvas.setClipRect(QRectF(QPointF(0, 0), plan.logicalSize));
         canvas.translate(plan.padding - plan.visualBounds.left(), plan.padding - plan.visualBounds.top());
         painter.paintProductionLogical(canvas);
-        canvas.restore();
     }
     return CableDiagramRenderResult{
         .image = std::move(image),

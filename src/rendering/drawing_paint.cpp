@@ -8,6 +8,14 @@
 
 namespace veltrion {
 
+PainterStateScope::PainterStateScope(QPainter& painter) : painter_(painter) {
+    painter_.save();
+}
+
+PainterStateScope::~PainterStateScope() {
+    painter_.restore();
+}
+
 QColor argbColor(std::uint32_t argb) {
     return QColor::fromRgba(static_cast<QRgb>(argb));
 }

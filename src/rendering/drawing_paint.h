@@ -14,6 +14,20 @@ class QPainter;
 
 namespace veltrion {
 
+// Saves the painter's state and restores it when the scope ends, on every
+// way out of it.
+class PainterStateScope {
+public:
+    explicit PainterStateScope(QPainter& painter);
+    ~PainterStateScope();
+
+    PainterStateScope(const PainterStateScope&) = delete;
+    PainterStateScope& operator=(const PainterStateScope&) = delete;
+
+private:
+    QPainter& painter_;
+};
+
 // Colours are written 0xAARRGGBB.
 QColor argbColor(std::uint32_t argb);
 std::uint32_t toArgb(const QColor& color);

@@ -1,18 +1,32 @@
 #include "rendering/drawing_part.h"
 
-#include "rendering/recording_paint_device.h"
-
 #include <QPainter>
 
 namespace veltrion {
+namespace {
+
+DrawingStructureListener* listenerOf(QPainter& canvas) {
+    return dynamic_cast<DrawingStructureListener*>(canvas.device());
+}
+
+}  // namespace
 
 DrawingPartScope::DrawingPartScope(QPainter& canvas, DrawingPartKind kind, const QString& owner)
-    : device_(dynamic_cast<RecordingPaintDevice*>(canvas.device())) {
-    if (device_ != nullptr) device_->beginPart(kind, owner);
+    : listener_(listenerOf(canvas)) {
+    if (listener_ != nullptr) listener_->beginPart(kind, owner);
 }
 
 DrawingPartScope::~DrawingPartScope() {
-    if (device_ != nullptr) device_->endPart();
+    if (listener_ != nullptr) listener_->endPart();
+}
+
+TextPlacementScope::TextPlacementScope(QPainter& canvas, const QTransform& layoutToCaller, double textSize)
+    : listener_(listenerOf(canvas)) {
+    if (listener_ != nullptr) listener_->beginTextPlacement(layoutToCaller, textSize);
+}
+
+TextPlacementScope::~TextPlacementScope() {
+    if (listener_ != nullptr) listener_->endTextPlacement();
 }
 
 QString drawingPartKindName(DrawingPartKind kind) {

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QTransform>
 
 class QPainter;
 
 namespace veltrion {
-
-class RecordingPaintDevice;
 
 // What a piece of the drawing is, for the readers of a recording that ask
 // which texts cover which parts (tests and developer tools). Plain devices
@@ -31,9 +30,27 @@ struct DrawingPart {
     QString owner;
 };
 
+// A paint device that keeps what the pieces of a drawing are (a recording
+// read by checks and developer tools) listens through this. Painting code
+// tells every device the same; plain devices have no listener, and
+// painting never depends on one.
+class DrawingStructureListener {
+public:
+    // Texts drawn until endTextPlacement() are laid out in coordinates that
+    // `layoutToCaller` maps to the caller's, at the style's `textSize`.
+    virtual void beginTextPlacement(const QTransform& layoutToCaller, double textSize) = 0;
+    virtual void endTextPlacement() = 0;
+    // Parts nest; the inner one marks. A part without an owner gets one of
+    // its own.
+    virtual void beginPart(DrawingPartKind kind, const QString& owner) = 0;
+    virtual void endPart() = 0;
+
+protected:
+    ~DrawingStructureListener() = default;
+};
+
 // Marks everything painted on `canvas` until the scope ends as one part.
-// On any device but a RecordingPaintDevice it does nothing beyond one
-// type check. Without an owner, the scope is its own part.
+// Without an owner, the scope is its own part.
 class DrawingPartScope {
 public:
     DrawingPartScope(QPainter& canvas, DrawingPartKind kind, const QString& owner = QString());
@@ -43,7 +60,21 @@ public:
     DrawingPartScope& operator=(const DrawingPartScope&) = delete;
 
 private:
-    RecordingPaintDevice* device_ = nullptr;
+    DrawingStructureListener* listener_ = nullptr;
+};
+
+// Tells the device's listener that the texts drawn in this scope are laid
+// out in coordinates that `layoutToCaller` maps to the caller's.
+class TextPlacementScope {
+public:
+    TextPlacementScope(QPainter& canvas, const QTransform& layoutToCaller, double textSize);
+    ~TextPlacementScope();
+
+    TextPlacementScope(const TextPlacementScope&) = delete;
+    TextPlacementScope& operator=(const TextPlacementScope&) = delete;
+
+private:
+    DrawingStructureListener* listener_ = nullptr;
 };
 
 // The name a drawing part kind is printed with ("wire", "heat shrink").

@@ -1,7 +1,8 @@
 #include "rendering/drawing_text.h"
 
 #include "rendering/drawing_fonts.h"
-#include "rendering/recording_paint_device.h"
+#include "rendering/drawing_paint.h"
+#include "rendering/drawing_part.h"
 
 #include <QPainter>
 #include <QRawFont>
@@ -168,21 +169,12 @@ DrawingTextLayout::DrawingTextLayout(QString text, DrawingTextStyle style, TextL
     }
     const double maxWidth = *options.maxWidth;
     cut_ = true;
-    // The longest prefix, cut between code points, that fits with the
-    // ellipsis; the ellipsis alone when none does.
-    const std::vector<qsizetype> boundaries = codePointBoundaries(source_);
-    std::size_t lo = 0;                      // boundary index known to fit (0: empty prefix)
-    std::size_t hi = boundaries.size() - 1;  // the whole text does not fit
-    while (lo + 1 < hi) {
-        const std::size_t mid = (lo + hi) / 2;
-        const QString candidate = source_.left(boundaries[mid]) + kEllipsis;
-        if (naturalWidthOf(candidate, style_) <= maxWidth) {
-            lo = mid;
-        } else {
-            hi = mid;
-        }
-    }
-    displayed_ = source_.left(boundaries[lo]) + kEllipsis;
+    // The longest prefix that fits with the ellipsis; the ellipsis alone
+    // when none does.
+    const qsizetype kept = longestFittingPrefix(source_, [&](qsizetype length) {
+        return naturalWidthOf(source_.left(length) + kEllipsis, style_) <= maxWidth;
+    });
+    displayed_ = source_.left(kept) + kEllipsis;
     width_ = std::min(naturalWidthOf(displayed_, style_), maxWidth);
 }
 
@@ -200,21 +192,17 @@ void DrawingTextLayout::paint(QPainter& painter, QPointF topLeft) const {
     }
     QTextLine line = layout.lineAt(0);
     line.setPosition(QPointF(0, baseline_ / scale - line.ascent()));
-    painter.save();
+    const PainterStateScope state(painter);
     painter.setPen(QPen(style_.color));
     painter.setBrush(Qt::NoBrush);
     painter.translate(topLeft);
     painter.scale(scale, scale);
-    auto* recording = dynamic_cast<RecordingPaintDevice*>(painter.device());
-    if (recording != nullptr) {
-        recording->beginTextPlacement(
-            QTransform::fromScale(scale, scale) * QTransform::fromTranslate(topLeft.x(), topLeft.y()), style_.size);
+    {
+        const TextPlacementScope placement(
+            painter, QTransform::fromScale(scale, scale) * QTransform::fromTranslate(topLeft.x(), topLeft.y()),
+            style_.size);
+        layout.draw(&painter, QPointF(0, 0));
     }
-    layout.draw(&painter, QPointF(0, 0));
-    if (recording != nullptr) {
-        recording->endTextPlacement();
-    }
-    painter.restore();
 }
 
 QPainterPath DrawingTextLayout::glyphOutlines(QPointF topLeft) const {
@@ -271,6 +259,77 @@ std::vector<qsizetype> codePointBoundaries(QStringView text) {
     }
     boundaries.push_back(text.size());
     return boundaries;
+}
+
+qsizetype longestFittingPrefix(QStringView text, const std::function<bool(qsizetype length)>& fits,
+                               PrefixFitOptions options) {
+    if (text.isEmpty()) {
+        return 0;
+    }
+    const std::vector<qsizetype> boundaries = codePointBoundaries(text);
+    const std::size_t last = boundaries.size() - 1;  // the whole text
+    const auto fitsAt = [&](std::size_t boundary) { return fits(boundaries[boundary]); };
+    const auto answer = [&](std::size_t boundary) {
+        return boundaries[options.atLeastOneCodePoint ? std::max<std::size_t>(boundary, 1) : boundary];
+    };
+    std::size_t lo = 0;  // fits (the empty prefix)
+    if (!options.hint) {
+        std::size_t hi = last;  // the longest that may fit
+        while (lo < hi) {
+            const std::size_t mid = (lo + hi + 1) / 2;
+            if (fitsAt(mid)) {
+                lo = mid;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        return answer(lo);
+    }
+    // Bounds either side of the answer, found by steps that double from the
+    // hint, then bisection between them.
+    std::size_t hi = last;  // does not fit, unless it is the whole text
+    const std::size_t start =
+        std::clamp<std::size_t>(static_cast<std::size_t>(std::upper_bound(boundaries.begin(), boundaries.end(),
+                                                                           *options.hint) -
+                                                         boundaries.begin()),
+                                2, last + 1) -
+        1;
+    std::size_t step = 4;
+    if (fitsAt(start)) {
+        lo = start;
+        while (lo < last) {
+            const std::size_t probe = std::min(lo + step, last);
+            if (!fitsAt(probe)) {
+                hi = probe;
+                break;
+            }
+            lo = probe;
+            step *= 2;
+        }
+        if (lo == last) {
+            return text.size();
+        }
+    } else {
+        hi = start;
+        while (hi > 1) {
+            const std::size_t probe = hi > step ? hi - step : 0;
+            if (probe == 0 || fitsAt(probe)) {
+                lo = probe;
+                break;
+            }
+            hi = probe;
+            step *= 2;
+        }
+    }
+    while (lo + 1 < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (fitsAt(mid)) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    return answer(lo);
 }
 
 }  // namespace veltrion

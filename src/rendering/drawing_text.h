@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -128,5 +129,23 @@ double measureTextWidth(const QString& text, const DrawingTextStyle& style);
 // The positions between code points of a text, 0 and text.size() included:
 // where a text may be cut without splitting a surrogate pair.
 std::vector<qsizetype> codePointBoundaries(QStringView text);
+
+// How longestFittingPrefix searches.
+struct PrefixFitOptions {
+    // A length (in code units) near the expected answer: the search steps
+    // out from there instead of bisecting the whole text, which pays when
+    // a short line is cut from a long paragraph. None: plain bisection.
+    std::optional<qsizetype> hint = std::nullopt;
+    // At least the first code point is kept even when it does not fit, so
+    // that breaking a text into lines always makes progress.
+    bool atLeastOneCodePoint = false;
+};
+
+// The length of the longest prefix of `text`, cut between code points, for
+// which `fits(length)` holds; `fits` must hold for every shorter prefix of
+// one that fits (widths grow with the prefix). The empty prefix is taken to
+// fit; 0 when no code point does (unless options keep one).
+qsizetype longestFittingPrefix(QStringView text, const std::function<bool(qsizetype length)>& fits,
+                               PrefixFitOptions options = {});
 
 }  // namespace veltrion

@@ -30,8 +30,8 @@ namespace veltrion {
 // the font they were drawn in; the position is the run's baseline origin.
 //
 // DrawingTextLayout draws every text from a font 64 times larger under a
-// scale back (Qt lays out only whole pixel sizes exactly). On this device
-// it tells so, and its texts are recorded as the caller placed them:
+// scale back (Qt lays out only whole pixel sizes exactly). It tells this
+// device so (as a DrawingStructureListener), and its texts are recorded as the caller placed them:
 // `position`, `rect` and `transform` in the caller's coordinates and
 // `fontPixelSize` the style's size (the QFont is the larger one drawn).
 // Texts replayed from a QPicture show the larger font under the scale;
@@ -87,7 +87,7 @@ struct RecordedOperation {
 // A QPaintDevice of a given size and resolution whose paint engine records
 // operations. The DPI (96 unless given) decides how QPainter turns point
 // sizes into pixels, as on any device.
-class RecordingPaintDevice : public QPaintDevice {
+class RecordingPaintDevice : public QPaintDevice, public DrawingStructureListener {
 public:
     explicit RecordingPaintDevice(QSize size = QSize(1000, 1000), int dpi = 96);
     ~RecordingPaintDevice() override;
@@ -101,15 +101,12 @@ public:
     const std::vector<RecordedOperation>& operations() const;
     // Only the operations of one kind, in order.
     std::vector<RecordedOperation> operations(RecordedOperation::Kind kind) const;
-    // DrawingTextLayout brackets its drawing with these: runs drawn in
-    // between are in layout coordinates, which `layoutToCaller` maps to the
-    // caller's, at `textSize`.
-    void beginTextPlacement(const QTransform& layoutToCaller, double textSize);
-    void endTextPlacement();
-    // DrawingPartScope brackets a part with these; scopes nest, the inner
-    // one marks. A part without an owner gets one of its own.
-    void beginPart(DrawingPartKind kind, const QString& owner);
-    void endPart();
+    // Runs drawn inside a text placement are recorded in the caller's
+    // coordinates; operations inside a part carry its mark.
+    void beginTextPlacement(const QTransform& layoutToCaller, double textSize) override;
+    void endTextPlacement() override;
+    void beginPart(DrawingPartKind kind, const QString& owner) override;
+    void endPart() override;
 
     // The characters of every text record, in order (a layout whose text
     // mixes fonts may give several runs).

@@ -116,6 +116,26 @@ TEST(DrawingTextTest, CutsWithEllipsisBetweenCodePoints) {
     }
 }
 
+// The one search for the longest fitting prefix answers as a scan of every
+// cut would, from any hint, and never splits a surrogate pair.
+TEST(DrawingTextTest, LongestFittingPrefixAgreesWithAScanFromEveryHint) {
+    const QString text = QString::fromUtf16(u"ab\U0001D400cd\U0001D400\U0001D400efghijklmnopqrstuvwxyz");
+    const std::vector<qsizetype> cuts = codePointBoundaries(text);
+    for (qsizetype limit = 0; limit <= text.size() + 1; ++limit) {
+        const auto fits = [&](qsizetype length) { return length <= limit; };
+        qsizetype scanned = 0;
+        for (const qsizetype cut : cuts)
+            if (fits(cut)) scanned = cut;
+        const qsizetype atLeastOne = std::max(scanned, cuts[1]);
+        EXPECT_EQ(longestFittingPrefix(text, fits), scanned) << limit;
+        EXPECT_EQ(longestFittingPrefix(text, fits, {.atLeastOneCodePoint = true}), atLeastOne) << limit;
+        for (qsizetype hint = 0; hint <= text.size() + 2; ++hint)
+            EXPECT_EQ(longestFittingPrefix(text, fits, {.hint = hint, .atLeastOneCodePoint = true}), atLeastOne)
+                << limit << " from " << hint;
+    }
+    EXPECT_EQ(longestFittingPrefix(QString(), [](qsizetype) { return true; }), 0);
+}
+
 // Paints a text and returns the width of the glyph ink in device pixels.
 int inkWidth(const QImage& image) {
     int left = image.width();

@@ -1,3 +1,4 @@
+#include "rendering/drawing_paint.h"
 #include "widgets/layout/app_icons.h"
 
 #include <QIconEngine>
@@ -34,7 +35,7 @@ public:
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
         const double side = std::min(rect.width(), rect.height());
         if (side <= 0) return;
-        painter->save();
+        const PainterStateScope state(*painter);
         painter->setRenderHint(QPainter::Antialiasing);
         painter->translate(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0);
         painter->scale(side / gridSize, side / gridSize);
@@ -43,7 +44,6 @@ public:
         painter->setPen(QPen(color, strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter->setBrush(Qt::NoBrush);
         painter->drawPath(appIconPath(role_));
-        painter->restore();
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {

@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
+#include "rendering/drawing_paint.h"
 #include "widgets/fixed_text.h"
 
 #include <QFontMetricsF>
@@ -142,12 +143,13 @@ void SidebarDestination::paintEvent(QPaintEvent*) {
         const double textWidth = metrics.horizontalAdvance(text());
         const double scale = textWidth > available ? available / textWidth : 1.0;
         const QPointF centre(area.center().x(), 8 + iconSize + 4 + metrics.height() / 2.0);
-        painter.save();
-        painter.translate(centre);
-        painter.scale(scale, scale);
-        painter.drawText(QRectF(-textWidth / 2.0, -metrics.height() / 2.0, textWidth, metrics.height()),
-                         Qt::AlignCenter | Qt::TextSingleLine, text());
-        painter.restore();
+        {
+            const PainterStateScope state(painter);
+            painter.translate(centre);
+            painter.scale(scale, scale);
+            painter.drawText(QRectF(-textWidth / 2.0, -metrics.height() / 2.0, textWidth, metrics.height()),
+                             Qt::AlignCenter | Qt::TextSingleLine, text());
+        }
         break;
     }
     case SidebarEntryForm::normal: {

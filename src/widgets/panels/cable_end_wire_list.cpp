@@ -6,6 +6,7 @@
 #include "l10n/color_name_localization.h"
 #include "models/cable_end.h"
 #include "models/wire.h"
+#include "rendering/drawing_paint.h"
 #include "utils/enum_info.h"
 #include "widgets/color_pickers.h"
 #include "widgets/conductor_preparation_editor.h"
@@ -167,7 +168,7 @@ void CableEndWireListDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     const AppColorScheme& scheme = appLightColorScheme;
     const QRect rect = option.rect;
     const bool selected = index.data(CableEndWireListModel::SelectedRole).toBool();
-    painter->save();
+    const PainterStateScope state(*painter);
     painter->setRenderHint(QPainter::Antialiasing);
     if (selected) painter->fillRect(rect, QColor::fromRgba(scheme.primaryContainer));
 
@@ -214,7 +215,6 @@ void CableEndWireListDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     painter->drawText(QRect(right - terminationWidth, rect.top(), terminationWidth, rect.height()),
                       Qt::AlignVCenter | Qt::AlignRight,
                       smallMetrics.elidedText(termination, Qt::ElideRight, terminationWidth));
-    painter->restore();
 }
 
 // --- Section.

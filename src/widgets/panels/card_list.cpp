@@ -1,6 +1,7 @@
 #include "widgets/panels/card_list.h"
 
 #include "app/app_theme.h"
+#include "rendering/drawing_paint.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -193,7 +194,7 @@ void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     const auto* model = qobject_cast<const CardListModel*>(index.model());
     if (model == nullptr) return;
     const CardRow& row = model->row(index.row());
-    painter->save();
+    const PainterStateScope state(*painter);
     painter->setRenderHint(QPainter::Antialiasing, true);
     const QRect box = option.rect.adjusted(outerMargin, outerMargin, -outerMargin, 0);
     switch (row.kind) {
@@ -281,7 +282,6 @@ void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         painter->setPen(QColor::fromRgb(appLightColorScheme.primary));
         painter->drawText(rect, Qt::AlignCenter, row.button->text);
     }
-    painter->restore();
 }
 
 CardListView::CardListView(QWidget* parent)

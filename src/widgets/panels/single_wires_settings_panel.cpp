@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "models/cable_end.h"
 #include "models/cable_project.h"
+#include "rendering/drawing_paint.h"
 #include "utils/enum_info.h"
 #include "utils/errors.h"
 #include "utils/length_display_formatter.h"
@@ -524,7 +525,7 @@ void SingleWireListDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     const AppColorScheme& scheme = appLightColorScheme;
     const QRect rect = option.rect;
     const bool selected = index.data(SingleWireListModel::SelectedRole).toBool();
-    painter->save();
+    const PainterStateScope state(*painter);
     painter->setRenderHint(QPainter::Antialiasing);
     if (selected) painter->fillRect(rect, QColor::fromRgba(scheme.primaryContainer));
 
@@ -567,7 +568,6 @@ void SingleWireListDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     constexpr double arm = 4.5;
     painter->drawLine(c + QPointF(-arm, -arm), c + QPointF(arm, arm));
     painter->drawLine(c + QPointF(-arm, arm), c + QPointF(arm, -arm));
-    painter->restore();
 }
 
 // --- List view.
