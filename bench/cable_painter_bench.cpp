@@ -9,7 +9,11 @@
 #include "gui_application.h"
 #include "enriched_cable_drawing.h"
 
+#include "large_project_generator.h"
+
+#include "models/cable_project.h"
 #include "painters/cable_painter.h"
+#include "painters/cable_painter_factory.h"
 #include "rendering/recording_paint_device.h"
 
 #include <benchmark/benchmark.h>
@@ -46,6 +50,34 @@ BENCHMARK(BM_CablePainterBuildAndRecord)
     ->Args({0, 0})
     ->Args({1, 0})
     ->Args({1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+// The cable drawing of the benchmark project as it comes, laid out and
+// recorded: the painter built from the project and its scene recorded, at
+// 50, 500 and 2,000 cable wires and at 500 with side B seated in reverse.
+// Wall time, and CPU summed over every thread, as wire paths are measured
+// on workers.
+void BM_LargeProjectCableDrawing(benchmark::State& state) {
+    bench::ensureGuiApplication();
+    const std::unique_ptr<CableProject> project = bench::buildLargeProject(
+        {.cableWires = static_cast<std::size_t>(state.range(0)), .sideBReversed = state.range(1) != 0});
+    const CablePainterValues values =
+        createProjectCablePainter(*project, DrawingTextCatalog::none(), LengthDisplaySystem::metric)->values();
+    for (auto _ : state) {
+        const CablePainter painter(values);
+        benchmark::DoNotOptimize(painter.productionVisualBounds());
+        if (painter.recordingError()) state.SkipWithError(painter.recordingError()->toStdString().c_str());
+    }
+}
+BENCHMARK(BM_LargeProjectCableDrawing)
+    ->ArgNames({"wires", "reversed"})
+    ->Args({50, 0})
+    ->Args({500, 0})
+    ->Args({500, 1})
+    ->Args({2000, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -45,7 +45,7 @@ void BM_SingleWiresSettingsColumnUpdateAfterLabelKeystroke(benchmark::State& sta
     for (auto _ : state) {
         state.PauseTiming();
         typed = !typed;
-        page.updateSingleWire(wire->id(), wire->copyWith({.customLabel = typed ? label + u'X' : label}));
+        page.edits().updateSingleWire(wire->id(), wire->copyWith({.customLabel = typed ? label + u'X' : label}));
         state.ResumeTiming();
         column.setArguments(settingsPanelArguments(page, source));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

@@ -29,7 +29,7 @@ void BM_WireSettingsPanelUpdateAfterLabelKeystroke(benchmark::State& state) {
     if (!bench::ensureWidgetApplication()) return state.SkipWithError("no widget application");
     MainPageController page;
     bench::loadLargeProjectIntoPage(page);
-    page.setWireLabelMode(WireLabelMode::custom);
+    page.edits().setWireLabelMode(WireLabelMode::custom);
     WireSettingsPanel panel(wireSettingsValues(page), wireSettingsCallbacks(page));
     panel.resize(420, 1400);
     panel.show();
@@ -42,7 +42,7 @@ void BM_WireSettingsPanelUpdateAfterLabelKeystroke(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         typed = !typed;
-        page.setWireLabel(index, typed ? label + u'X' : label);
+        page.edits().setWireLabel(index, typed ? label + u'X' : label);
         state.ResumeTiming();
         panel.setValues(wireSettingsValues(page));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

@@ -7,30 +7,30 @@
 namespace veltrion {
 
 CableEndSettingsCallbacks cableEndSettingsCallbacks(MainPageController& page, CableSide side) {
-    using Page = MainPageController;
+    using Edits = MainPageEdits;
     return {
         .resolutionOf = [&page, side](const ShieldTermination& termination) {
             return page.project().shieldTerminationResolution(side, termination);
         },
-        .onAddShieldTermination = guardedEdit(page, &Page::addShieldTermination),
-        .onChangeShieldTermination = guardedEdit(page, &Page::updateShieldTermination),
-        .onRemoveShieldTermination = guardedEdit(page, &Page::removeShieldTermination),
-        .onTerminationTypeChanged = guardedEdit(page, &Page::setWireTermination),
-        .onTerminationInsulatedChanged = guardedEdit(page, &Page::setWireTerminationInsulated),
-        .onTerminationLengthChanged = guardedEdit(page, &Page::setWireTerminationLength),
-        .onPreparationChanged = guardedEdit(page, &Page::setWirePreparation),
-        .onAcknowledgeReview = guardedEdit(page, &Page::acknowledgeEngineeringReview),
-        .onResolveReview = guardedEdit(page, &Page::resolveEngineeringReview),
-        .onJacketExposureEnabledChanged = guardedEdit(page, &Page::setJacketExposureEnabled),
-        .onJacketExposureLengthChanged = guardedEdit(page, &Page::setJacketExposureLength),
-        .onApplyJacketExposure = guardedEdit(page, &Page::applyJacketExposureToAllWires),
-        .onChangeConnector = guardedEdit(page, &Page::setConnector),
-        .onAddEndIdentification = guardedEdit(page, &Page::addEndIdentification),
-        .onUpdateEndIdentification = guardedEdit(page, &Page::updateEndIdentification),
-        .onRemoveEndIdentification = guardedEdit(page, &Page::removeEndIdentification),
-        .onAddEndMarker = guardedEdit(page, &Page::addEndMarker),
-        .onUpdateEndMarker = guardedEdit(page, &Page::updateEndMarker),
-        .onRemoveEndMarker = guardedEdit(page, &Page::removeEndMarker),
+        .onAddShieldTermination = guardedEdit(page, &Edits::addShieldTermination),
+        .onChangeShieldTermination = guardedEdit(page, &Edits::updateShieldTermination),
+        .onRemoveShieldTermination = guardedEdit(page, &Edits::removeShieldTermination),
+        .onTerminationTypeChanged = guardedEdit(page, &Edits::setWireTermination),
+        .onTerminationInsulatedChanged = guardedEdit(page, &Edits::setWireTerminationInsulated),
+        .onTerminationLengthChanged = guardedEdit(page, &Edits::setWireTerminationLength),
+        .onPreparationChanged = guardedEdit(page, &Edits::setWirePreparation),
+        .onAcknowledgeReview = guardedEdit(page, &Edits::acknowledgeEngineeringReview),
+        .onResolveReview = guardedEdit(page, &Edits::resolveEngineeringReview),
+        .onJacketExposureEnabledChanged = guardedEdit(page, &Edits::setJacketExposureEnabled),
+        .onJacketExposureLengthChanged = guardedEdit(page, &Edits::setJacketExposureLength),
+        .onApplyJacketExposure = guardedEdit(page, &Edits::applyJacketExposureToAllWires),
+        .onChangeConnector = guardedEdit(page, &Edits::setConnector),
+        .onAddEndIdentification = guardedEdit(page, &Edits::addEndIdentification),
+        .onUpdateEndIdentification = guardedEdit(page, &Edits::updateEndIdentification),
+        .onRemoveEndIdentification = guardedEdit(page, &Edits::removeEndIdentification),
+        .onAddEndMarker = guardedEdit(page, &Edits::addEndMarker),
+        .onUpdateEndMarker = guardedEdit(page, &Edits::updateEndMarker),
+        .onRemoveEndMarker = guardedEdit(page, &Edits::removeEndMarker),
     };
 }
 

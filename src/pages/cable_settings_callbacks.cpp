@@ -6,26 +6,26 @@
 namespace veltrion {
 
 CableSettingsCallbacks cableSettingsCallbacks(MainPageController& page) {
-    using Page = MainPageController;
+    using Edits = MainPageEdits;
     return {
-        .setJacketColor = guardedEdit(page, &Page::setJacketColor),
-        .setShieldMode = guardedEdit(page, &Page::setShieldMode),
-        .setOverallShieldType = guardedEdit(page, &Page::setOverallShieldType),
-        .setInnerJacketEnabled = guardedEdit(page, &Page::setInnerJacketEnabled),
-        .setInnerJacketColor = guardedEdit(page, &Page::setInnerJacketColor),
-        .addInternalElement = guardedEdit(page, &Page::addInternalElement),
-        .updateInternalElement = guardedEdit(page, &Page::updateInternalElement),
-        .removeInternalElement = guardedEdit(page, &Page::removeInternalElement),
-        .addHarnessCovering = guardedEdit(page, &Page::addHarnessCovering),
-        .updateHarnessCovering = guardedEdit(page, &Page::updateHarnessCovering),
-        .removeHarnessCovering = guardedEdit(page, &Page::removeHarnessCovering),
-        .addJacketWindow = guardedEdit(page, &Page::addJacketWindow),
-        .updateJacketWindow = guardedEdit(page, &Page::updateJacketWindow),
-        .removeJacketWindow = guardedEdit(page, &Page::removeJacketWindow),
-        .setCableLength = guardedEdit(page, &Page::setCableLength),
-        .setCableShieldLeft = guardedEdit(page, &Page::setCableShieldLeft),
-        .setCableShieldRight = guardedEdit(page, &Page::setCableShieldRight),
-        .removePrimaryCable = guardedEdit(page, &Page::removePrimaryCable),
+        .setJacketColor = guardedEdit(page, &Edits::setJacketColor),
+        .setShieldMode = guardedEdit(page, &Edits::setShieldMode),
+        .setOverallShieldType = guardedEdit(page, &Edits::setOverallShieldType),
+        .setInnerJacketEnabled = guardedEdit(page, &Edits::setInnerJacketEnabled),
+        .setInnerJacketColor = guardedEdit(page, &Edits::setInnerJacketColor),
+        .addInternalElement = guardedEdit(page, &Edits::addInternalElement),
+        .updateInternalElement = guardedEdit(page, &Edits::updateInternalElement),
+        .removeInternalElement = guardedEdit(page, &Edits::removeInternalElement),
+        .addHarnessCovering = guardedEdit(page, &Edits::addHarnessCovering),
+        .updateHarnessCovering = guardedEdit(page, &Edits::updateHarnessCovering),
+        .removeHarnessCovering = guardedEdit(page, &Edits::removeHarnessCovering),
+        .addJacketWindow = guardedEdit(page, &Edits::addJacketWindow),
+        .updateJacketWindow = guardedEdit(page, &Edits::updateJacketWindow),
+        .removeJacketWindow = guardedEdit(page, &Edits::removeJacketWindow),
+        .setCableLength = guardedEdit(page, &Edits::setCableLength),
+        .setCableShieldLeft = guardedEdit(page, &Edits::setCableShieldLeft),
+        .setCableShieldRight = guardedEdit(page, &Edits::setCableShieldRight),
+        .removePrimaryCable = guardedEdit(page, &Edits::removePrimaryCable),
     };
 }
 

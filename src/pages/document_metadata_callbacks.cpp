@@ -6,18 +6,18 @@ namespace veltrion {
 
 DocumentMetadataPanelConfig documentMetadataPanelConfig(MainPageController& page,
                                                         std::shared_ptr<const CompanyLogoImporter> logoImporter) {
-    using Page = MainPageController;
+    using Edits = MainPageEdits;
     const CableProject& project = page.project();
-    const QPointer<Page> self(&page);
+    const QPointer<MainPageController> self(&page);
     return {
         .metadata = project.documentMetadata,
         .showTitleBlock = project.showTitleBlock,
         .titleBlockSize = project.titleBlockSize,
-        .setShowTitleBlock = guardedEdit(page, &Page::setShowTitleBlock),
-        .setTitleBlockSize = guardedEdit(page, &Page::setTitleBlockSize),
-        .setDocumentMetadata = guardedEdit(page, &Page::setDocumentMetadata),
+        .setShowTitleBlock = guardedEdit(page, &Edits::setShowTitleBlock),
+        .setTitleBlockSize = guardedEdit(page, &Edits::setTitleBlockSize),
+        .setDocumentMetadata = guardedEdit(page, &Edits::setDocumentMetadata),
         .companyIdentity = project.companyIdentity,
-        .setCompanyIdentity = guardedEdit(page, &Page::setCompanyIdentity),
+        .setCompanyIdentity = guardedEdit(page, &Edits::setCompanyIdentity),
         .logoImporter = std::move(logoImporter),
         .lengthDisplaySystem = page.lengthDisplaySystem(),
         .currentCompanyIdentity = [self, generation = page.panelGeneration()]() -> std::optional<CompanyIdentity> {

@@ -5,16 +5,16 @@
 namespace veltrion {
 
 DrawingNotesPanelConfig drawingNotesPanelConfig(MainPageController& page) {
-    using Page = MainPageController;
+    using Edits = MainPageEdits;
     return {
         .project = &page.project(),
-        .addDrawingNote = guardedEdit(page, &Page::addDrawingNote),
-        .updateDrawingNote = guardedEdit(page, &Page::updateDrawingNote),
-        .removeDrawingNote = guardedEdit(page, &Page::removeDrawingNote),
+        .addDrawingNote = guardedEdit(page, &Edits::addDrawingNote),
+        .updateDrawingNote = guardedEdit(page, &Edits::updateDrawingNote),
+        .removeDrawingNote = guardedEdit(page, &Edits::removeDrawingNote),
         .lengthDisplaySystem = page.lengthDisplaySystem(),
         .setDrawingNoteDraftState =
-            [self = QPointer<Page>(&page)](const std::optional<QString>& noteId, bool hasDraft) {
-                if (self) self->setDrawingNoteDraftState(noteId, hasDraft);
+            [self = QPointer<MainPageController>(&page)](const std::optional<QString>& noteId, bool hasDraft) {
+                if (self) self->edits().setDrawingNoteDraftState(noteId, hasDraft);
             },
     };
 }

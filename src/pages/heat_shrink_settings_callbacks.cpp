@@ -5,11 +5,11 @@
 namespace veltrion {
 
 HeatShrinkSettingsCallbacks heatShrinkSettingsCallbacks(MainPageController& page) {
-    using Page = MainPageController;
+    using Edits = MainPageEdits;
     return {
-        .onAddHeatShrink = guardedEdit(page, &Page::addHeatShrink),
-        .onUpdateHeatShrink = guardedEdit(page, &Page::updateHeatShrink),
-        .onRemoveHeatShrink = guardedEdit(page, &Page::removeHeatShrink),
+        .onAddHeatShrink = guardedEdit(page, &Edits::addHeatShrink),
+        .onUpdateHeatShrink = guardedEdit(page, &Edits::updateHeatShrink),
+        .onRemoveHeatShrink = guardedEdit(page, &Edits::removeHeatShrink),
     };
 }
 

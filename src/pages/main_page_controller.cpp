@@ -56,7 +56,8 @@ MainPageController::MainPageController(MainPageServices services, QObject* paren
                                             .languageMode = std::move(services.languageMode),
                                             .onLanguageModeChanged = std::move(services.onLanguageModeChanged),
                                             .urlOpener = std::move(services.urlOpener),
-                                            .versionInfo = std::move(services.versionInfo)})) {}
+                                            .versionInfo = std::move(services.versionInfo)})),
+      edits_(std::make_unique<MainPageEdits>(*this)) {}
 
 MainPageController::~MainPageController() = default;
 
@@ -71,13 +72,14 @@ void MainPageController::start() {
             fileSession_->start();
             preferences_->start();
             project_ = createDefaultProject();
-            markCableRunsEligible(project_->cableRuns());
+            edits_->start(*project_);
             cleanProjectSnapshot_ = ProjectPersistenceSnapshot::capture(*project_);
             currentSnapshot_ = cleanProjectSnapshot_;
+            fieldsSinceSnapshot_.clear();
+            unsavedChanges_.adoptCleanProject(*project_);
             isDirty_ = false;
             forceDirty_ = false;
             drawingShown_ = false;
-            globalAwg_ = mm2ToAwg(globalCrossSectionMm2_);
         },
         MainPageChange::project | MainPageChange::viewState);
 }
@@ -108,22 +110,25 @@ void MainPageController::updateDrawing(const std::function<void(CableProject&)>&
     update(
         [&] {
             std::exception_ptr failure;
+            // The state before the change: the project as the last whole
+            // dirty check saw it, with the fields changed alone since.
+            const std::optional<ProjectPersistenceSnapshot> before = currentSnapshot_;
+            const std::map<ProjectField, ProjectFieldValue> fieldsBefore = fieldsSinceSnapshot_;
             try {
                 change(*project_);
             } catch (...) {
                 failure = std::current_exception();
             }
-            // The state before the change, as the last dirty check saw it.
-            std::optional<ProjectPersistenceSnapshot> before;
-            if (failure) before = currentSnapshot_;
             const EditorSection sectionBefore = selectedSection_;
             selectedSection_ = resolveEditorSection(hasCableRun(), selectedSection_);
             refreshDirtyState();
-            if (failure && before && !(currentSnapshot_ && *currentSnapshot_ == *before)) {
-                // The change wrote before it failed: take the project back,
-                // and the section it may have moved.
+            const bool unchanged = fieldsBefore.empty() && currentSnapshot_ && before && *currentSnapshot_ == *before;
+            if (failure && before && !unchanged) {
+                // The change may have written before it failed: take the
+                // project back, and the section it may have moved.
                 try {
                     restoreProject(*before);
+                    for (const auto& [field, value] : fieldsBefore) writeProjectField(*project_, field, value);
                 } catch (...) {
                     reportError(std::current_exception(), QStringLiteral("while undoing a failed change"));
                 }
@@ -131,6 +136,39 @@ void MainPageController::updateDrawing(const std::function<void(CableProject&)>&
                 refreshDirtyState();
             }
             if (failure) std::rethrow_exception(failure);
+        },
+        MainPageChange::project | MainPageChange::viewState);
+}
+
+void MainPageController::updateField(const ProjectField& field, const std::function<void(CableProject&)>& change) {
+    const std::optional<ProjectFieldValue> before = readProjectField(*project_, field);
+    if (!before || !currentSnapshot_ || !unsavedChanges_.tracks(field)) return updateDrawing(change);
+    update(
+        [&] {
+            try {
+                change(*project_);
+            } catch (...) {
+                // Nothing but the field was written.
+                try {
+                    writeProjectField(*project_, field, *before);
+                } catch (...) {
+                    reportError(std::current_exception(), QStringLiteral("while undoing a failed change"));
+                    refreshDirtyState();
+                }
+                throw;
+            }
+            const std::optional<ProjectFieldValue> after = readProjectField(*project_, field);
+            if (!after || !isWritable(*after)) {
+                // The file format refuses the value: the whole check says so.
+                refreshDirtyState();
+                return;
+            }
+            fieldsSinceSnapshot_.insert_or_assign(field, *after);
+            unsavedChanges_.fieldChanged(field, *after);
+            if (const std::optional<bool> changed = unsavedChanges_.hasChanges())
+                isDirty_ = forceDirty_ || *changed;
+            else
+                refreshDirtyState();
         },
         MainPageChange::project | MainPageChange::viewState);
 }
@@ -157,13 +195,17 @@ QString MainPageController::changeNotAppliedText() {
 void MainPageController::refreshDirtyState() {
     // A snapshot is taken even when forceDirty decides the flag: it is the
     // state that a failing change is undone to.
+    fieldsSinceSnapshot_.clear();
     try {
         ProjectPersistenceSnapshot snapshot = captureProjectSnapshot();
-        isDirty_ = forceDirty_ || !(snapshot == *cleanProjectSnapshot_);
+        const bool equal = snapshot == *cleanProjectSnapshot_;
+        isDirty_ = forceDirty_ || !equal;
         currentSnapshot_ = std::move(snapshot);
+        unsavedChanges_.wholeComparison(*project_, equal);
     } catch (...) {
         isDirty_ = true;
         currentSnapshot_.reset();
+        unsavedChanges_.wholeComparisonFailed();
         if (!forceDirty_)
             reportError(std::current_exception(), QStringLiteral("while comparing persisted project state"));
     }
@@ -176,6 +218,8 @@ ProjectPersistenceSnapshot MainPageController::captureProjectSnapshot() const {
 void MainPageController::establishCleanBaseline(bool requiresMigrationSave) {
     cleanProjectSnapshot_.emplace(captureProjectSnapshot());
     currentSnapshot_ = cleanProjectSnapshot_;
+    fieldsSinceSnapshot_.clear();
+    unsavedChanges_.adoptCleanProject(*project_);
     forceDirty_ = requiresMigrationSave;
     isDirty_ = requiresMigrationSave;
 }
@@ -183,6 +227,10 @@ void MainPageController::establishCleanBaseline(bool requiresMigrationSave) {
 void MainPageController::adoptSavedBaseline(const ProjectPersistenceSnapshot& saved) {
     cleanProjectSnapshot_ = saved;
     forceDirty_ = false;
+    // The fields' clean values are those of the saved project, which the
+    // current one may have left meanwhile: they are read again once the
+    // whole check finds the two the same.
+    unsavedChanges_.reset();
     refreshDirtyState();
 }
 
@@ -198,53 +246,13 @@ void MainPageController::replaceProject(std::unique_ptr<CableProject> project, b
     // Until the caller sets the new baseline no earlier state may be
     // restored into the new project.
     currentSnapshot_.reset();
+    fieldsSinceSnapshot_.clear();
+    unsavedChanges_.reset();
     pendingChanges_ |= MainPageChange::project | MainPageChange::viewState;
-    breakoutEligible_.clear();
-    if (markAllRunsEligible) markCableRunsEligible(project_->cableRuns());
+    edits_->adoptProject(*project_, markAllRunsEligible);
     ++panelGeneration_;
     selectedSection_ = resolveEditorSection(hasCableRun(), requestedSection.value_or(selectedSection_));
     drawingShown_ = showDrawing;
-
-    const std::shared_ptr<CableRun> firstRun = project_->primaryCableRunOrNull();
-    const std::vector<std::shared_ptr<Wire>> noWires;
-    const std::vector<std::shared_ptr<Wire>>& wires = firstRun ? firstRun->cable()->wires : noWires;
-    allWiresSameColor_ = std::all_of(wires.begin(), wires.end(),
-                                     [&](const auto& wire) { return wire->color == wires.front()->color; });
-    sameCrossSection_ = false;
-    globalLengths_.sameWireLeft = false;
-    globalLengths_.sameWireRight = false;
-    globalLengths_.sameCoreLeft = false;
-    globalLengths_.sameCoreRight = false;
-    if (!wires.empty()) {
-        const Wire& first = *wires.front();
-        globalLengths_.wireLeft = first.left;
-        globalLengths_.wireRight = first.right;
-        globalLengths_.coreLeft = first.coreLeft;
-        globalLengths_.coreRight = first.coreRight;
-        globalCrossSectionMm2_ = first.crossSectionMm2;
-        globalAwg_ = first.awg();
-        useAwgGlobal_ = first.useAwg();
-    } else {
-        const GlobalLengths defaults;
-        globalLengths_.wireLeft = defaults.wireLeft;
-        globalLengths_.wireRight = defaults.wireRight;
-        globalLengths_.coreLeft = defaults.coreLeft;
-        globalLengths_.coreRight = defaults.coreRight;
-        globalCrossSectionMm2_ = 1.0;
-        globalAwg_ = mm2ToAwg(1.0);
-        useAwgGlobal_ = false;
-    }
-}
-
-void MainPageController::markCableRunsEligible(const std::vector<std::shared_ptr<CableRun>>& runs) {
-    for (const auto& run : runs) {
-        breakoutEligible_.insert({run->id(), CableSide::a});
-        breakoutEligible_.insert({run->id(), CableSide::b});
-    }
-}
-
-void MainPageController::updateDrawingNote(const QString& noteId, const DrawingNote& note) {
-    updateDrawing([&](CableProject& project) { project.updateDrawingNote(noteId, note); });
 }
 
 void MainPageController::showProjectMessage(const QString& text) {
@@ -270,17 +278,13 @@ void MainPageController::setDrawingShown(bool shown) {
 }
 
 
-
-void MainPageController::setAllWiresSameColor(bool same) {
-    update([&] { allWiresSameColor_ = same; });
+void MainPageController::selectEditorSection(EditorSection section) {
+    setSelectedSection(section);
 }
 
-void MainPageController::setGlobalCrossSectionMm2(double mm2) {
-    update([&] { globalCrossSectionMm2_ = mm2; });
-}
-
-void MainPageController::setUseAwgGlobal(bool useAwg) {
-    update([&] { useAwgGlobal_ = useAwg; });
+void MainPageController::toggleDrawing() {
+    if (fileActionInProgress() || exportInProgress()) return;
+    update([&] { drawingShown_ = !drawingShown_; });
 }
 
 // --- Default projects.

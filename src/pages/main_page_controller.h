@@ -15,9 +15,11 @@
 #include "models/wire_color.h"
 #include "models/wire_group.h"
 #include "models/wire_termination.h"
+#include "pages/main_page_edits.h"
 #include "pages/main_page_exports.h"
 #include "pages/main_page_file_session.h"
 #include "pages/main_page_preferences.h"
+#include "pages/main_page_unsaved_changes.h"
 #include "preferences/key_value_preference_stores.h"
 #include "project_io/project_file_controller.h"
 #include "project_io/project_persistence_snapshot.h"
@@ -38,6 +40,7 @@
 
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -103,12 +106,10 @@ enum class ExitAnswer { exit, cancel };
 // Whether a key handler used the key or passes it on.
 enum class KeyEventResult { handled, ignored };
 
-// A (cable run ID, side) pair of the breakout-eligible set.
-using CableEndKey = std::pair<QString, CableSide>;
-
 // The state of the main page and the one place where the project changes.
-// Owns the current project, the project file controller, the clean
-// snapshot and the preference stores; holds no widgets. Every change runs
+// Owns the current project, the clean snapshot with the unsaved-changes
+// check, and the parts that own one concern each: the file session, the
+// exports, the preferences and the edits; holds no widgets. Every change runs
 // through one state update, after which `changed` is emitted once; views
 // rebuild on the next turn of the event loop, never inside the update.
 class MainPageController : public QObject {
@@ -130,7 +131,6 @@ public:
     // The current project, for views that keep it alive while they show it.
     std::shared_ptr<CableProject> sharedProject() const { return project_; }
     bool drawingShown() const { return drawingShown_; }
-    bool allWiresSameColor() const { return allWiresSameColor_; }
     EditorSection selectedSection() const { return selectedSection_; }
     bool exportInProgress() const { return exports_->inProgress(); }
     bool fileActionInProgress() const { return fileSession_->actionInProgress(); }
@@ -142,14 +142,6 @@ public:
     const WorkspacePanelPreferences& workspacePreferences() const { return preferences_->workspacePreferences(); }
     WireGaugeDisplaySystem wireGaugeDisplaySystem() const { return preferences_->wireGaugeDisplaySystem(); }
     LengthDisplaySystem lengthDisplaySystem() const { return preferences_->lengthDisplaySystem(); }
-    const std::set<CableEndKey>& breakoutEligibleEnds() const { return breakoutEligible_; }
-    const QSet<QString>& draftNoteIds() const { return draftNoteIds_; }
-    GlobalLengths& globalLengths() { return globalLengths_; }
-    const GlobalLengths& globalLengths() const { return globalLengths_; }
-    bool sameCrossSection() const { return sameCrossSection_; }
-    double globalCrossSectionMm2() const { return globalCrossSectionMm2_; }
-    bool useAwgGlobal() const { return useAwgGlobal_; }
-    int globalAwg() const { return globalAwg_; }
     bool hasCableRun() const;
 
     // --- State updates. Runs the function, then emits `changed` once with
@@ -163,16 +155,23 @@ public:
     // written is undone: the project is brought back from the snapshot of
     // the state before it. The error then reaches the caller.
     void updateDrawing(const std::function<void(CableProject&)>& change);
+    // updateDrawing for a change that writes the field alone (an edit
+    // that may write anything else goes through updateDrawing). The dirty
+    // flag is then judged from the field, without writing the whole
+    // project, whenever that gives the answer; a change that fails puts
+    // the field back.
+    void updateField(const ProjectField& field, const std::function<void(CableProject&)>& change);
     // updateDrawing for callers that cannot handle errors (panel callbacks,
     // slots): an error is shown in the message bar ("The change could not
     // be applied." and the error's message) and false is answered.
     bool applyEdit(const std::function<void(CableProject&)>& change);
-    // The same for one of the edit operations below, as panels bind them.
+    // The same for an operation of the edits part, as panels bind them.
     bool runEdit(const std::function<void()>& operation);
 
     // Recomputes isDirty (inside an update): forceDirty wins; otherwise a
-    // fresh snapshot compared with the clean one. A snapshot that cannot be
-    // taken counts as dirty and goes to the error reporter.
+    // fresh snapshot of the whole project compared with the clean one. A
+    // snapshot that cannot be taken counts as dirty and goes to the error
+    // reporter.
     void refreshDirtyState();
     // A fresh snapshot of the project; raises what the write chain raises.
     ProjectPersistenceSnapshot captureProjectSnapshot() const;
@@ -189,9 +188,6 @@ public:
     // the workspace preferences and the dirty flags alone.
     void replaceProject(std::unique_ptr<CableProject> project, bool showDrawing, bool markAllRunsEligible,
                         std::optional<EditorSection> requestedSection = std::nullopt);
-    void markCableRunsEligible(const std::vector<std::shared_ptr<CableRun>>& runs);
-    // The drawing panel's note callback.
-    void updateDrawingNote(const QString& noteId, const DrawingNote& note);
 
     // Shows the text in the page's transient message bar.
     void showProjectMessage(const QString& text);
@@ -204,183 +200,14 @@ public:
     void setDrawingShown(bool shown);
     void setWireGaugeDisplaySystem(WireGaugeDisplaySystem system) { preferences_->setWireGaugeDisplaySystem(system); }
     void setLengthDisplaySystem(LengthDisplaySystem system) { preferences_->setLengthDisplaySystem(system); }
-    void setAllWiresSameColor(bool same);
-    void setGlobalCrossSectionMm2(double mm2);
-    void setUseAwgGlobal(bool useAwg);
 
-    // --- Edit operations of the panels and the drawing view
-    // (main_page_edit_callbacks.cpp). Unless said otherwise each is one
-    // change through updateDrawing: the first run, the end or the element is
-    // looked up when the change runs, and errors reach the caller with the
-    // project as it was. Operations marked "first run" raise
-    // "CableProject contains no CableRun." without a cable run. A wire index
-    // is a position in the first run's wire list (and in each end's wire-end
-    // list); one that names no wire raises an argument error and changes
-    // nothing. Updates by ID replace the first element with the ID and do
-    // nothing without one; removes by ID remove every element with the ID.
-
-    // Cable of the first run.
-    void setJacketColor(const WireColor& color);
-    void setShieldMode(ShieldMode mode);
-    // Sets the type; none also sets the shield mode none, another type turns
-    // a shield mode of none into normal. Then the ends are synchronised.
-    void setOverallShieldType(OverallShieldType type);
-    void setInnerJacketEnabled(bool enabled);
-    void setInnerJacketColor(const WireColor& color);
-    void addInternalElement();
-    void updateInternalElement(const QString& elementId, const std::shared_ptr<CableInternalElement>& element);
-    void removeInternalElement(const QString& elementId);
-    void setCableLength(double lengthMm);
-    void setCableShieldLeft(double lengthMm);
-    void setCableShieldRight(double lengthMm);
-    void setCableId(const QString& cableId);
-    void setShowCableIdOnDrawing(bool show);
-    void addJacketMarking();
-    void updateJacketMarking(const QString& markingId, const std::shared_ptr<CableJacketMarking>& marking);
-    void removeJacketMarking(const QString& markingId);
-    // A braided sleeve from 0 mm, as long as the jacket body at the call.
-    void addHarnessCovering();
-    void updateHarnessCovering(const QString& coveringId, const HarnessCovering& covering);
-    void removeHarnessCovering(const QString& coveringId);
-    void addJacketWindow(const JacketWindow& window);
-    void updateJacketWindow(const QString& windowId, const JacketWindow& window);
-    void removeJacketWindow(const QString& windowId);
-    // Removes the first run (nothing without one) and its eligibility.
-    void removePrimaryCable();
-    // Adds a default cable run, both of its ends breakout-eligible.
-    void addCable();
-
-    // Wires of the first run.
-    void setWireCount(int count);
-    // Grows or shrinks the wire list, recolours from the list, re-applies
-    // the global lengths, cross-section and gauge rules, then synchronises
-    // the ends. A negative count raises an argument error.
-    void updateWireConfig(int count, const std::vector<WireColor>& colors, bool allSameColor);
-    void setWireLabel(int wireIndex, const QString& label);
-    void setWireLeftLength(int wireIndex, double lengthMm);
-    void setWireRightLength(int wireIndex, double lengthMm);
-    void setWireCoreLeftLength(int wireIndex, double lengthMm);
-    void setWireCoreRightLength(int wireIndex, double lengthMm);
-    // Sized by the AWG when one is given, else by the area.
-    void setWireCrossSection(int wireIndex, double areaMm2, std::optional<int> awg);
-    void setWiresAreShielded(bool shielded);
-    void setIndividualWireShield(int wireIndex, const std::optional<IndividualWireShield>& shield);
-    void createWireGroup(WireGroupType type, const QString& name, const std::vector<QString>& memberIds,
-                         GroupShieldType shieldType, double shieldLengthA, double shieldLengthB,
-                         const std::optional<QString>& drainWireId, const WireGroupConstruction& construction);
-    // An ID that no group has raises an argument error.
-    void updateWireGroup(const QString& groupId, WireGroupType type, const QString& name,
-                         const std::vector<QString>& memberIds, GroupShieldType shieldType, double shieldLengthA,
-                         double shieldLengthB, const std::optional<QString>& drainWireId,
-                         const WireGroupConstruction& construction);
-    void deleteWireGroup(const QString& groupId);
-
-    // Same and global lengths, cross-section and gauge (first run). The
-    // switches write the global value to every wire only when switched on;
-    // the setters always do. Wire lengths (not core lengths) consume the
-    // breakout initialisation of their side.
-    void setSameWireLeft(bool same);
-    void setSameWireRight(bool same);
-    void setSameCoreLeft(bool same);
-    void setSameCoreRight(bool same);
-    void setGlobalWireLeft(double lengthMm);
-    void setGlobalWireRight(double lengthMm);
-    void setGlobalCoreLeft(double lengthMm);
-    void setGlobalCoreRight(double lengthMm);
-    void setSameCrossSection(bool same);
-    void setGlobalCrossSection(double areaMm2);
-    // Clamped to 0..40; useAwgGlobal is left alone.
-    void setGlobalAwg(int awg);
-
-    // Drawing presentation.
-    void setWireLabelMode(WireLabelMode mode);
-    void setShowDimensionLabels(bool show);
-    void setShowStripTinningLengths(bool show);
-
-    // Cable ends of the first run.
-    void setConnector(CableSide side, const std::optional<Connector>& connector);
-    // Switching on a removal whose length does not fit is refused with a
-    // message; switching off always works.
-    void setJacketExposureEnabled(CableSide side, bool enabled);
-    // Refused with a message when the removal is on and the length does not
-    // fit. On an eligible end the length also becomes the wires' length.
-    void setJacketExposureLength(CableSide side, double lengthMm);
-    // Silently does nothing when the removal is off or does not fit.
-    void applyJacketExposureToAllWires(CableSide side);
-    void setWireTermination(CableSide side, int wireIndex, TerminationType type);
-    void setWireTerminationInsulated(CableSide side, int wireIndex, bool insulated);
-    void setWireTerminationLength(CableSide side, int wireIndex, double lengthMm);
-    void setWirePreparation(CableSide side, int wireIndex, std::optional<double> stripLengthMm,
-                            std::optional<double> tinningLengthMm);
-    void addShieldTermination(CableSide side, const ShieldTermination& termination);
-    void updateShieldTermination(CableSide side, const QString& terminationId, const ShieldTermination& termination);
-    void removeShieldTermination(CableSide side, const QString& terminationId);
-    void addHeatShrink(CableSide side, const HeatShrink& heatShrink);
-    void updateHeatShrink(CableSide side, const QString& heatShrinkId, const HeatShrink& heatShrink);
-    void removeHeatShrink(CableSide side, const QString& heatShrinkId);
-    void addEndIdentification(CableSide side);
-    void updateEndIdentification(CableSide side, const QString& identificationId, const QString& text);
-    void removeEndIdentification(CableSide side, const QString& identificationId);
-    void addEndMarker(CableSide side);
-    void updateEndMarker(CableSide side, const QString& markerId, const CableEndMarker& marker);
-    void removeEndMarker(CableSide side, const QString& markerId);
-
-    // Electrical splices.
-    void addElectricalSplice(const ElectricalSplice& splice);
-    void updateElectricalSplice(const QString& spliceId, const ElectricalSplice& splice);
-    void removeElectricalSplice(const QString& spliceId);
-
-    // Individual wires and project connectors.
-    void addSingleWire();
-    void updateSingleWire(const QString& wireId, const std::shared_ptr<SingleWire>& wire);
-    void removeSingleWire(const QString& wireId);
-    void addProjectConnector(const Connector& connector);
-    void updateProjectConnector(const QString& connectorId, const Connector& connector);
-    void assignSingleWireEndpoint(const QString& connectorId, const QString& cavityId,
-                                  const ConductorEndpointReference& endpoint);
-    void disconnectSingleWireEndpoint(const ConductorEndpointReference& endpoint);
-
-    // Document, notes and test specification.
-    void setDocumentMetadata(const DocumentMetadata& metadata);
-    void setCompanyIdentity(const CompanyIdentity& identity);
-    void setTitleBlockSize(TitleBlockSize size);
-    void setShowTitleBlock(bool show);
-    void setGeneralNotes(const QString& text);
-    void setManufacturingNotes(const QString& text);
-    void setTestSpecification(const QString& text);
-    void addDrawingNote(const DrawingNote& note);
-    void removeDrawingNote(const QString& noteId);
-
-    // Outside the edit path. The review operations run the model operation
-    // and a dirty refresh in one update, without re-resolving the section;
-    // a refused review leaves the flag as it was.
-    void acknowledgeEngineeringReview(const QString& reviewId);
-    void resolveEngineeringReview(const QString& reviewId);
-    // No update and no rebuild; without a note ID nothing happens.
-    void setDrawingNoteDraftState(const std::optional<QString>& noteId, bool hasDraft);
-    // Whether the drawing view may drag the note (it has no open draft).
-    bool canDragDrawingNote(const QString& noteId) const;
-    // The parts list changed the project itself: only the dirty flag.
-    void handlePartsListChanged();
-    void selectEditorSection(EditorSection section);
+    // --- The edit operations of the panels and the drawing view, with the
+    // edit state they keep.
+    MainPageEdits& edits() { return *edits_; }
+    const MainPageEdits& edits() const { return *edits_; }
     // Ignored while a file action or an export runs.
     void toggleDrawing();
-
-    // --- Rules of the edit operations, against the current project.
-    // The breakout length a new wire gets at the side.
-    double newWireBreakoutLength(CableSide side) const;
-    // Whether a jacket removal of the length fits at the side beside the
-    // other end's enabled removal (first run).
-    bool isValidJacketExposure(CableSide side, double lengthMm) const;
-    // The eligibility entry of the side (first run).
-    CableEndKey breakoutEligibilityKey(CableSide side) const;
-    bool isBreakoutInitializationEligible(CableSide side) const;
-    void consumeBreakoutInitialization(CableSide side);
-    // "SW" and the lowest number from 1 that no individual wire has as label.
-    static QString nextSingleWireLabel(const CableProject& project);
-    // The refusal shown for a jacket removal that does not fit (English in
-    // both languages).
-    static QString jacketRemovalsExceedCableText();
+    void selectEditorSection(EditorSection section);
 
     // --- Default projects.
     static std::unique_ptr<CableProject> createDefaultProject();
@@ -430,17 +257,6 @@ Q_SIGNALS:
     void projectMessageRequested(const QString& text);
 
 private:
-    // The same-length switch and global setter of one wire length field;
-    // consumedSide is the side whose breakout initialisation they consume.
-    void applySameLength(bool GlobalLengths::*flag, double GlobalLengths::*value, double Wire::*field,
-                         std::optional<CableSide> consumedSide, bool same);
-    void applyGlobalLength(double GlobalLengths::*value, double Wire::*field, std::optional<CableSide> consumedSide,
-                           double lengthMm);
-    void applyToEnd(CableSide side, const std::function<void(CableEnd&)>& change);
-    void applyToCable(const std::function<void(Cable&)>& change);
-    void applyToWireEnd(CableSide side, int wireIndex, const std::function<void(WireEnd&)>& change);
-    void applyToWire(int wireIndex, const std::function<void(Wire&)>& change);
-
     // Dirty check of refreshDirtyState; keeps the snapshot it took as the
     // state the next change starts from.
     void compareWithCleanSnapshot();
@@ -460,30 +276,26 @@ private:
     std::unique_ptr<MainPageFileSession> fileSession_;
     std::unique_ptr<MainPageExports> exports_;
     std::unique_ptr<MainPagePreferences> preferences_;
+    std::unique_ptr<MainPageEdits> edits_;
 
     // Shared: views update one turn after the state changed, so a replaced
     // project lives on until the views that still show it are updated.
     std::shared_ptr<CableProject> project_;
     std::optional<ProjectPersistenceSnapshot> cleanProjectSnapshot_;
-    // The snapshot of the project as the last dirty check saw it: the state
-    // a failing change is undone to. None when that check could not take one.
+    // The snapshot of the project as the last whole dirty check saw it, and
+    // the fields changed alone since: together the state a failing change
+    // is undone to. None when that check could not take one.
     std::optional<ProjectPersistenceSnapshot> currentSnapshot_;
+    std::map<ProjectField, ProjectFieldValue> fieldsSinceSnapshot_;
+    UnsavedChangeTracker unsavedChanges_;
 
     bool started_ = false;
     bool drawingShown_ = false;
-    bool allWiresSameColor_ = true;
     EditorSection selectedSection_ = EditorSection::cable;
     bool isDirty_ = false;
     bool forceDirty_ = false;
     int panelGeneration_ = 0;
     DrawingViewController drawingViewController_;
-    std::set<CableEndKey> breakoutEligible_;
-    QSet<QString> draftNoteIds_;
-    GlobalLengths globalLengths_;
-    bool sameCrossSection_ = false;
-    double globalCrossSectionMm2_ = 1.0;
-    bool useAwgGlobal_ = false;
-    int globalAwg_ = 0;
 
     int updateDepth_ = 0;
     MainPageChanges pendingChanges_;

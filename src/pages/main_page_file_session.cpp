@@ -153,8 +153,8 @@ void MainPageFileSession::openProject() {
     allowDestructiveProjectAction([self](bool allowed) {
         if (!allowed || !self) return;
         self->setActionInProgress(true);
-        // The open dialog runs a modal event loop; the controller stays
-        // alive through it even if the page does not.
+        // The open dialog answers later; the controller stays alive until
+        // it has, even if the page does not.
         const std::shared_ptr<ProjectFileController> files = self->controller_;
         files->open(self->workRunner(),
                     [self, files](const ProjectFileActionResult& result, std::unique_ptr<CableProject> project) {
@@ -211,8 +211,8 @@ void MainPageFileSession::saveProject(bool saveAs, std::function<void(const Proj
 
     setActionInProgress(true);
     const QPointer<MainPageFileSession> self(this);
-    // The save dialog runs a modal event loop; the controller stays alive
-    // through it even if the page does not.
+    // The save dialog answers later; the controller stays alive until it
+    // has, even if the page does not.
     const std::shared_ptr<ProjectFileController> files = controller_;
     files->save(page_.project(), saveAs, workRunner(),
                 [self, files, saved, reply](const ProjectFileActionResult& result) {

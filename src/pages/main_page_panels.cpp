@@ -105,10 +105,10 @@ DrawingPanelConfig drawingPanelConfig(MainPageController& page) {
         .wireGaugeDisplaySystem = page.wireGaugeDisplaySystem(),
         .lengthDisplaySystem = page.lengthDisplaySystem(),
         .viewController = &page.drawingViewController(),
-        .onUpdateDrawingNote = guardedEdit(page, &MainPageController::updateDrawingNote),
+        .onUpdateDrawingNote = guardedEdit(page, &MainPageEdits::updateDrawingNote),
         .canDragDrawingNote =
             [self = QPointer<MainPageController>(&page)](const QString& noteId) {
-                return self && self->canDragDrawingNote(noteId);
+                return self && self->edits().canDragDrawingNote(noteId);
             },
     };
 }
@@ -183,7 +183,7 @@ void PropertiesPanelHost::createRegion(MainPageController& page, PropertiesPanel
             return PartsListPanelConfig{.project = &p.project(),
                                         .changed =
                                             [self = QPointer<Page>(&p)] {
-                                                if (self) self->handlePartsListChanged();
+                                                if (self) self->edits().handlePartsListChanged();
                                             },
                                         .gaugeSystem = p.wireGaugeDisplaySystem(),
                                         .lengthSystem = p.lengthDisplaySystem()};

@@ -5,19 +5,19 @@
 namespace veltrion {
 
 MarkingSettingsCallbacks markingSettingsCallbacks(MainPageController& page) {
-    using Page = MainPageController;
+    using Edits = MainPageEdits;
     return {
-        .setCableId = guardedEdit(page, &Page::setCableId),
-        .setShowCableIdOnDrawing = guardedEdit(page, &Page::setShowCableIdOnDrawing),
-        .addJacketMarking = guardedEdit(page, &Page::addJacketMarking),
-        .updateJacketMarking = guardedEdit(page, &Page::updateJacketMarking),
-        .removeJacketMarking = guardedEdit(page, &Page::removeJacketMarking),
-        .addEndIdentification = guardedEdit(page, &Page::addEndIdentification),
-        .updateEndIdentification = guardedEdit(page, &Page::updateEndIdentification),
-        .removeEndIdentification = guardedEdit(page, &Page::removeEndIdentification),
-        .addEndMarker = guardedEdit(page, &Page::addEndMarker),
-        .updateEndMarker = guardedEdit(page, &Page::updateEndMarker),
-        .removeEndMarker = guardedEdit(page, &Page::removeEndMarker),
+        .setCableId = guardedEdit(page, &Edits::setCableId),
+        .setShowCableIdOnDrawing = guardedEdit(page, &Edits::setShowCableIdOnDrawing),
+        .addJacketMarking = guardedEdit(page, &Edits::addJacketMarking),
+        .updateJacketMarking = guardedEdit(page, &Edits::updateJacketMarking),
+        .removeJacketMarking = guardedEdit(page, &Edits::removeJacketMarking),
+        .addEndIdentification = guardedEdit(page, &Edits::addEndIdentification),
+        .updateEndIdentification = guardedEdit(page, &Edits::updateEndIdentification),
+        .removeEndIdentification = guardedEdit(page, &Edits::removeEndIdentification),
+        .addEndMarker = guardedEdit(page, &Edits::addEndMarker),
+        .updateEndMarker = guardedEdit(page, &Edits::updateEndMarker),
+        .removeEndMarker = guardedEdit(page, &Edits::removeEndMarker),
     };
 }
 

@@ -5,15 +5,15 @@
 namespace veltrion {
 
 ProjectTextPanelConfig generalNotesPanelConfig(MainPageController& page) {
-    return {.project = &page.project(), .setText = guardedEdit(page, &MainPageController::setGeneralNotes)};
+    return {.project = &page.project(), .setText = guardedEdit(page, &MainPageEdits::setGeneralNotes)};
 }
 
 ProjectTextPanelConfig manufacturingNotesPanelConfig(MainPageController& page) {
-    return {.project = &page.project(), .setText = guardedEdit(page, &MainPageController::setManufacturingNotes)};
+    return {.project = &page.project(), .setText = guardedEdit(page, &MainPageEdits::setManufacturingNotes)};
 }
 
 ProjectTextPanelConfig testSpecificationPanelConfig(MainPageController& page) {
-    return {.project = &page.project(), .setText = guardedEdit(page, &MainPageController::setTestSpecification)};
+    return {.project = &page.project(), .setText = guardedEdit(page, &MainPageEdits::setTestSpecification)};
 }
 
 }  // namespace veltrion

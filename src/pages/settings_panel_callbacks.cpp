@@ -65,7 +65,7 @@ MarkingSettingsCallbacks MainPageSettingsPanelSource::markingCallbacks() {
 }
 
 std::function<void()> MainPageSettingsPanelSource::addCableCallback() {
-    return guardedEdit(page_, &MainPageController::addCable);
+    return guardedEdit(page_, &MainPageEdits::addCable);
 }
 
 SettingsPanelArguments settingsPanelArguments(const MainPageController& page, SettingsPanelSource& source) {

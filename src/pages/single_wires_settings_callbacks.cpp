@@ -11,27 +11,27 @@ namespace {
 // callback that outlives the page does nothing.
 template <typename... Arguments>
 std::function<void(Arguments...)> raisingEdit(MainPageController& page,
-                                              void (MainPageController::*operation)(Arguments...)) {
+                                              void (MainPageEdits::*operation)(Arguments...)) {
     return [page = QPointer<MainPageController>(&page), operation](Arguments... arguments) {
-        if (page) (page.data()->*operation)(arguments...);
+        if (page) (page->edits().*operation)(arguments...);
     };
 }
 
 }  // namespace
 
 SingleWiresSettingsCallbacks singleWiresSettingsCallbacks(MainPageController& page, bool addCable) {
-    using Page = MainPageController;
+    using Edits = MainPageEdits;
     return {
-        .onAddSingleWire = guardedEdit(page, &Page::addSingleWire),
-        .onUpdateSingleWire = guardedEdit(page, &Page::updateSingleWire),
-        .onRemoveSingleWire = guardedEdit(page, &Page::removeSingleWire),
-        .onAddCable = addCable ? guardedEdit(page, &Page::addCable) : std::function<void()>(),
-        .onAddProjectConnector = raisingEdit(page, &Page::addProjectConnector),
-        .onUpdateProjectConnector = raisingEdit(page, &Page::updateProjectConnector),
-        .onAssignEndpoint = raisingEdit(page, &Page::assignSingleWireEndpoint),
-        .onDisconnectEndpoint = raisingEdit(page, &Page::disconnectSingleWireEndpoint),
-        .onAcknowledgeReview = guardedEdit(page, &Page::acknowledgeEngineeringReview),
-        .onResolveReview = guardedEdit(page, &Page::resolveEngineeringReview),
+        .onAddSingleWire = guardedEdit(page, &Edits::addSingleWire),
+        .onUpdateSingleWire = guardedEdit(page, &Edits::updateSingleWire),
+        .onRemoveSingleWire = guardedEdit(page, &Edits::removeSingleWire),
+        .onAddCable = addCable ? guardedEdit(page, &Edits::addCable) : std::function<void()>(),
+        .onAddProjectConnector = raisingEdit(page, &Edits::addProjectConnector),
+        .onUpdateProjectConnector = raisingEdit(page, &Edits::updateProjectConnector),
+        .onAssignEndpoint = raisingEdit(page, &Edits::assignSingleWireEndpoint),
+        .onDisconnectEndpoint = raisingEdit(page, &Edits::disconnectSingleWireEndpoint),
+        .onAcknowledgeReview = guardedEdit(page, &Edits::acknowledgeEngineeringReview),
+        .onResolveReview = guardedEdit(page, &Edits::resolveEngineeringReview),
         .showMessage =
             [page = QPointer<MainPageController>(&page)](const QString& text) {
                 if (page) page->showProjectMessage(text);

@@ -5,11 +5,11 @@
 namespace veltrion {
 
 SplicesSettingsCallbacks splicesSettingsCallbacks(MainPageController& page) {
-    using Page = MainPageController;
+    using Edits = MainPageEdits;
     return {
-        .onAddSplice = guardedEdit(page, &Page::addElectricalSplice),
-        .onUpdateSplice = guardedEdit(page, &Page::updateElectricalSplice),
-        .onRemoveSplice = guardedEdit(page, &Page::removeElectricalSplice),
+        .onAddSplice = guardedEdit(page, &Edits::addElectricalSplice),
+        .onUpdateSplice = guardedEdit(page, &Edits::updateElectricalSplice),
+        .onRemoveSplice = guardedEdit(page, &Edits::removeElectricalSplice),
     };
 }
 

@@ -176,7 +176,7 @@ std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
 void drawCableEndMarkers(QPainter& canvas, const std::vector<PreparedCableEndMarker>& markers) {
     const QPen outlinePen = strokePen(argbColor(markerOutlineColor), 1.2);
     const QPen leaderPen = strokePen(argbColor(markerLeaderColor), 1.5);
-    canvas.save();
+    const PainterStateScope state(canvas);
     for (const PreparedCableEndMarker& marker : markers) {
         const DrawingPartScope part(canvas, DrawingPartKind::marker);
         if (marker.type != CableEndMarkerType::wrapAround) {
@@ -205,7 +205,6 @@ void drawCableEndMarkers(QPainter& canvas, const std::vector<PreparedCableEndMar
         canvas.drawPath(marker.path);
         if (marker.textLayout) marker.textLayout->paint(canvas, marker.textRect.topLeft());
     }
-    canvas.restore();
 }
 
 std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
@@ -275,7 +274,7 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
 }
 
 void drawCableEndIdentifications(QPainter& canvas, const std::vector<PreparedCableEndIdentification>& identifications) {
-    canvas.save();
+    const PainterStateScope state(canvas);
     for (const PreparedCableEndIdentification& identification : identifications) {
         const DrawingPartScope part(canvas, DrawingPartKind::label);
         canvas.setPen(strokePen(argbColor(identificationLeaderColor), 1));
@@ -290,7 +289,6 @@ void drawCableEndIdentifications(QPainter& canvas, const std::vector<PreparedCab
         canvas.drawPath(box);
         identification.textLayout.paint(canvas, identification.textRect.topLeft());
     }
-    canvas.restore();
 }
 
 DrawingTextLayout cableIdentificationPainter(const QString& text, double maxWidth) {
@@ -332,14 +330,13 @@ void drawCableIdentification(QPainter& canvas, const QString& cableId, const QRe
     if (!(box.width() > 0 && box.height() > 0)) return;
     const DrawingTextLayout layout = cableIdentificationPainter(text, box.width() - 14);
     const DrawingPartScope part(canvas, DrawingPartKind::label, QStringLiteral("cable identification"));
-    canvas.save();
+    const PainterStateScope state(canvas);
     QPainterPath path;
     path.addRoundedRect(box, 4, 4);
     canvas.setPen(Qt::NoPen);
     canvas.setBrush(withOpacity(Qt::white, 0.94));
     canvas.drawPath(path);
     layout.paint(canvas, centredRect(box.center(), layout.size()).topLeft());
-    canvas.restore();
 }
 
 }  // namespace veltrion

@@ -111,19 +111,20 @@ void drawCableHeatShrinks(QPainter& canvas, const QRectF& bodyRect, const std::v
         const PreparedCableHeatShrink& sleeve = sleeves[i];
         const DrawingPartScope part(canvas, DrawingPartKind::heatShrink,
                                     labels == CableHeatShrinkLabels::later ? cableSleeveOwner(side, i) : QString());
-        canvas.save();
-        canvas.setRenderHint(QPainter::Antialiasing, true);
-        canvas.fillPath(sleeve.sleeveRRect.toPath(), argbColor(sleeve.outlineColor));
-        const RoundedRect inner{inflatedRect(sleeve.sleeveRRect.rect, -sleeve.outlineWidth),
-                                sleeve.sleeveRRect.radius - sleeve.outlineWidth};
-        if (!isEmptyRect(inner.rect)) {
-            if (sleeve.isGreenYellow) {
-                drawGreenYellowShapePattern(canvas, inner.toPath(), inner.rect);
-            } else {
-                canvas.fillPath(inner.toPath(), argbColor(sleeve.fillColor));
+        {
+            const PainterStateScope state(canvas);
+            canvas.setRenderHint(QPainter::Antialiasing, true);
+            canvas.fillPath(sleeve.sleeveRRect.toPath(), argbColor(sleeve.outlineColor));
+            const RoundedRect inner{inflatedRect(sleeve.sleeveRRect.rect, -sleeve.outlineWidth),
+                                    sleeve.sleeveRRect.radius - sleeve.outlineWidth};
+            if (!isEmptyRect(inner.rect)) {
+                if (sleeve.isGreenYellow) {
+                    drawGreenYellowShapePattern(canvas, inner.toPath(), inner.rect);
+                } else {
+                    canvas.fillPath(inner.toPath(), argbColor(sleeve.fillColor));
+                }
             }
         }
-        canvas.restore();
         if (labels == CableHeatShrinkLabels::drawn) drawHeatShrinkLabel(canvas, sleeve.label);
     }
 }

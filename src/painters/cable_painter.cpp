@@ -17,6 +17,7 @@
 #include "painters/wire_group_visual_layout.h"
 #include "painters/wire_painter.h"
 #include "painters/wire_paths.h"
+#include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
 #include "utils/drawing_dimension_formatter.h"
 #include "utils/errors.h"
@@ -387,11 +388,10 @@ void replay(QPainter& canvas, const QPicture& picture) {
         canvas.drawPicture(QPointF(0, 0), picture);
         return;
     }
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.scale(static_cast<double>(picture.logicalDpiX()) / device->logicalDpiX(),
                  static_cast<double>(picture.logicalDpiY()) / device->logicalDpiY());
     canvas.drawPicture(QPointF(0, 0), picture);
-    canvas.restore();
 }
 
 // The wire strokes kept apart, as the recording would have drawn them. On a
@@ -411,7 +411,7 @@ void drawWireStrokes(QPainter& canvas, const WireStrokes& wires) {
             visible = toLogical.mapRect(QRectF(-2, -2, device->width() * ratio + 4, device->height() * ratio + 4));
         }
     }
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.setRenderHints(~QPainter::RenderHints(), false);
     canvas.setRenderHints(sceneHints);
     canvas.setBrush(Qt::NoBrush);
@@ -420,7 +420,6 @@ void drawWireStrokes(QPainter& canvas, const WireStrokes& wires) {
         canvas.setPen(stroke.pen);
         canvas.drawPath(stroke.path);
     }
-    canvas.restore();
 }
 
 void replay(QPainter& canvas, const PreparedCableScene& scene) {
@@ -446,11 +445,10 @@ void CablePainter::paint(QPainter& canvas, QSizeF size) const {
     const CableDiagramLayout& layout = *outcome.layout;
     const double scale = layout.scaleFor(size);
     if (scale == 0) return;
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.translate(layout.originFor(size));
     canvas.scale(scale, scale);
     replayScene(canvas, outcome, size);
-    canvas.restore();
 }
 
 void CablePainter::paintLogical(QPainter& canvas, const CableDiagramLayout&) const {

@@ -29,7 +29,9 @@ bool overlapsHorizontally(const QRectF& a, const QRectF& b) {
 // A stack of wire-end dimensions may be pushed past hundreds of placed
 // dimensions one pass at a time, so the low rectangles (nearly all of them)
 // are kept sorted by their top edge and each query looks only at those
-// whose top lies within reach; tall ones are tested one by one.
+// whose top lies within reach; tall ones are tested one by one. The placed
+// dimensions and the shared obstacles are many and filed by place: they
+// are asked about the candidate only.
 class Blockers {
 public:
     explicit Blockers(const QRectF& own) : own_(own) {}
@@ -46,11 +48,12 @@ public:
     void addInflated(std::span<const QRectF> rects) {
         for (const QRectF& rect : rects) add(inflatedRect(rect, dimensionObstacleInflation));
     }
-    void addAll(std::span<const QRectF> rects) {
-        for (const QRectF& rect : rects) add(rect);
-    }
+    // The placed dimensions are looked up where a candidate lies rather
+    // than copied: they must outlive this.
+    void addPlaced(const PlacedDimensions& placed) { placed_ = &placed; }
 
-    // Calls `visit` with every rectangle that overlaps `candidate`.
+    // Calls `visit` with every rectangle that overlaps `candidate`, which
+    // lies straight above or below `own` (some more than once).
     template <typename Visit>
     void forEachOverlapping(const QRectF& candidate, Visit&& visit) const {
         forEachOwnOverlapping(candidate, visit);
@@ -60,7 +63,7 @@ public:
         });
     }
 
-    // The same among the rectangles added one by one.
+    // The same among the rectangles added and the placed dimensions.
     template <typename Visit>
     void forEachOwnOverlapping(const QRectF& candidate, Visit&& visit) const {
         sort();
@@ -74,6 +77,10 @@ public:
         for (; it != low_.end() && it->top() < candidate.bottom(); ++it) {
             if (rectsOverlap(candidate, *it)) visit(*it);
         }
+        if (placed_ == nullptr) return;
+        placed_->forEachNear(candidate, [&](const QRectF& rect) {
+            if (isFiniteRect(rect) && rectsOverlap(candidate, rect)) visit(rect);
+        });
     }
 
     // Shared obstacles are tested as they stand: a candidate only moves
@@ -90,17 +97,24 @@ public:
         return found || (shared_ != nullptr && shared_->anyOverlapping(candidate));
     }
 
-    // Calls `visit` with every rectangle that overlaps `own` horizontally,
-    // whatever its height: the rectangles any vertical shift of `own` can
-    // meet.
+    // Calls `visit` with the rectangles that overlap `own` horizontally and
+    // reach into the band of rows [top, bottom] (perhaps with a few more):
+    // those added, the placed dimensions and the large shared obstacles.
+    // The many small shared obstacles (wire pieces) are left to the exact
+    // test of each lane: ruling out shifts by them would cost more than
+    // the tests it saves.
     template <typename Visit>
-    void forEachInColumn(Visit&& visit) const {
+    void forEachInBand(double top, double bottom, Visit&& visit) const {
         for (const QRectF& rect : tall_) visit(rect);
         for (const QRectF& rect : low_) visit(rect);
+        if (placed_ != nullptr) {
+            const QRectF band(QPointF(own_.left(), top), QPointF(own_.right(), bottom));
+            placed_->forEachNear(band, [&](const QRectF& rect) {
+                if (isFiniteRect(rect) && overlapsHorizontally(own_, rect)) visit(rect);
+            });
+        }
         if (shared_ == nullptr) return;
-        const double infinity = std::numeric_limits<double>::infinity();
-        const QRectF column(QPointF(own_.left(), -infinity), QPointF(own_.right(), infinity));
-        shared_->forEachNear(column, [&](const QRectF& rect) {
+        shared_->forEachLarge([&](const QRectF& rect) {
             if (overlapsHorizontally(own_, rect)) visit(rect);
         });
     }
@@ -118,6 +132,7 @@ private:
     std::vector<QRectF> tall_;
     mutable std::vector<QRectF> low_;
     mutable bool sorted_ = true;
+    const PlacedDimensions* placed_ = nullptr;
     const SharedDimensionObstacles* shared_ = nullptr;
 };
 
@@ -311,6 +326,7 @@ PlacedDimensions::PlacedDimensions(std::span<const LinearDimensionLayout> layout
 void PlacedDimensions::add(const LinearDimensionLayout& layout) {
     layouts_.push_back(layout);
     collisionBounds_.push_back(linearDimensionCollisionBounds(layout));
+    filed_.add(collisionBounds_.back());
 }
 
 void PlacedDimensions::add(std::span<const LinearDimensionLayout> layouts) {
@@ -342,34 +358,22 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
     blockers.addShared(sharedObstacles);
     blockers.addInflated(heatShrinkBounds);
     blockers.addInflated(obstacles);
-    blockers.addAll(placedDimensions.collisionBounds());
+    blockers.addPlaced(placedDimensions);
     if (!blockers.blocks(own)) return layout;
 
     const double d = preferredLaneDirection < 0 ? -1.0 : 1.0;
     // A crowded wire end can push a dimension past hundreds of lanes, each
-    // tested against thousands of wire pieces. So the shifts that every
-    // blocker rules out are worked out once: a shift s overlaps `rect` when
-    // it lies strictly between rect.top() - own.bottom() and
-    // rect.bottom() - own.top(). The intervals are narrowed by a margin
-    // far beyond rounding, so a lane inside one is certainly blocked; a lane
-    // outside all of them is confirmed by the exact test, which alone
-    // decides the touching cases.
+    // tested against thousands of wire pieces. So the shifts that the
+    // blockers within a band of rows around `own` rule out are worked out
+    // once per band: a shift s overlaps `rect` when it lies strictly
+    // between rect.top() - own.bottom() and rect.bottom() - own.top(). The
+    // intervals are narrowed by a margin far beyond rounding, so a lane
+    // inside one is certainly blocked; a lane outside all of them is
+    // confirmed by the exact test, which alone decides the touching cases.
+    // The band grows fourfold until a lane is clear: the lanes are tried in
+    // the same order, and each band only saves exact tests.
     constexpr double margin = 1e-6;
-    std::vector<std::pair<double, double>> ruledOut;
-    blockers.forEachInColumn([&](const QRectF& rect) {
-        const double from = rect.top() - own.bottom() + margin;
-        const double to = rect.bottom() - own.top() - margin;
-        if (from < to) ruledOut.emplace_back(from, to);
-    });
-    std::sort(ruledOut.begin(), ruledOut.end());
     std::vector<std::pair<double, double>> merged;
-    for (const auto& interval : ruledOut) {
-        if (!merged.empty() && interval.first < merged.back().second) {
-            merged.back().second = std::max(merged.back().second, interval.second);
-        } else {
-            merged.push_back(interval);
-        }
-    }
     const auto certainlyBlocked = [&](double shift) {
         auto after = std::upper_bound(merged.begin(), merged.end(), shift,
                                       [](double s, const std::pair<double, double>& i) { return s < i.first; });
@@ -379,10 +383,29 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
     };
     // Every blocker is finite, so some lane beyond all of them is clear and
     // the search ends there at the latest.
-    for (int k = 1;; ++k) {
-        for (const double shift : {dimensionLaneHeight * k * d, -dimensionLaneHeight * k * d}) {
-            if (certainlyBlocked(shift)) continue;
-            if (!blockers.blocks(shiftedRect(own, shift))) return shiftLinearDimension(layout, shift);
+    int k = 1;
+    for (double reach = 16 * dimensionLaneHeight;; reach *= 4) {
+        std::vector<std::pair<double, double>> ruledOut;
+        blockers.forEachInBand(own.top() - reach, own.bottom() + reach, [&](const QRectF& rect) {
+            const double from = rect.top() - own.bottom() + margin;
+            const double to = rect.bottom() - own.top() - margin;
+            if (from < to) ruledOut.emplace_back(from, to);
+        });
+        std::sort(ruledOut.begin(), ruledOut.end());
+        merged.clear();
+        for (const auto& interval : ruledOut) {
+            if (!merged.empty() && interval.first < merged.back().second) {
+                merged.back().second = std::max(merged.back().second, interval.second);
+            } else {
+                merged.push_back(interval);
+            }
+        }
+        // The lanes whose shifted bounds lie within the band.
+        for (; dimensionLaneHeight * k <= reach; ++k) {
+            for (const double shift : {dimensionLaneHeight * k * d, -dimensionLaneHeight * k * d}) {
+                if (certainlyBlocked(shift)) continue;
+                if (!blockers.blocks(shiftedRect(own, shift))) return shiftLinearDimension(layout, shift);
+            }
         }
     }
 }
@@ -415,7 +438,7 @@ std::vector<LinearDimensionLayout> placeWireEndDimensionGroup(
         StackMember member{
             .collision = collision, .full = linearDimensionBounds(dimensions[i]), .blockers = Blockers(collision)};
         member.blockers.addInflated(heatShrinkBounds);
-        member.blockers.addAll(placedDimensions.collisionBounds());
+        member.blockers.addPlaced(placedDimensions);
         member.blockers.addInflated(occupiedBoundsByDimension[i]);
         occupiedCount += occupiedBoundsByDimension[i].size();
         members.push_back(std::move(member));

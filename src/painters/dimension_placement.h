@@ -4,6 +4,7 @@
 #include "painters/linear_dimension.h"
 #include "utils/length_display_preferences.h"
 #include "rendering/drawing_rect.h"
+#include "rendering/rect_grid.h"
 
 #include <QRectF>
 
@@ -25,7 +26,8 @@ inline constexpr double dimensionObstacleInflation = 3;
 
 // Dimensions already placed, each with its collision bounds computed once
 // when it is added, so that placing many dimensions against one another
-// lays out every label only once.
+// lays out every label only once. The bounds are filed by place, so that a
+// placement looks only at the dimensions near it.
 class PlacedDimensions {
 public:
     PlacedDimensions() = default;
@@ -40,9 +42,17 @@ public:
     std::size_t size() const { return layouts_.size(); }
     bool empty() const { return layouts_.empty(); }
 
+    // Calls `visit` with the collision bounds of every dimension whose
+    // bounds overlap or touch `region`, once each, and perhaps with others.
+    template <typename Visit>
+    void forEachNear(const QRectF& region, Visit&& visit) const {
+        filed_.forEachNear(region, [&](std::size_t, const QRectF& bounds) { visit(bounds); });
+    }
+
 private:
     std::vector<LinearDimensionLayout> layouts_;
     std::vector<QRectF> collisionBounds_;
+    RectGrid filed_;
 };
 
 // Obstacles worked out only where a placement looks: a long list of which
@@ -91,6 +101,13 @@ public:
         bool found = false;
         forEachFiledNear(candidate, [&](const QRectF& rect) { found = found || rectsOverlap(candidate, rect); });
         return found || (deferred_ && defined(candidate) && deferred_->anyOverlapping(candidate));
+    }
+
+    // Calls `visit` with each obstacle that is tall or wide, which every
+    // question looks at; neither the filed ones nor the deferred ones.
+    template <typename Visit>
+    void forEachLarge(Visit&& visit) const {
+        for (const QRectF& rect : large_) visit(rect);
     }
 
     static constexpr double lowHeight = 64;

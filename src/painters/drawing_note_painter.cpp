@@ -152,7 +152,7 @@ PreparedDrawingNotes prepareDrawingNotes(std::span<const DrawingNote> notes, con
 void paintPreparedDrawingNotes(QPainter& canvas, const PreparedDrawingNotes& notes) {
     const DrawingPartScope part(canvas, DrawingPartKind::note);
     if (notes.empty()) return;
-    canvas.save();
+    const PainterStateScope state(canvas);
     prepareDrawingPainter(canvas);
     const QColor leaderColour = argbColor(0xFF455A64);
     for (const auto& note : notes) {
@@ -165,7 +165,6 @@ void paintPreparedDrawingNotes(QPainter& canvas, const PreparedDrawingNotes& not
         canvas.fillPath(note->arrowPath(), leaderColour);
         note->textPainter.paint(canvas, note->textRect.topLeft());
     }
-    canvas.restore();
 }
 
 void DrawingNotePreviewNotifier::setValue(std::optional<PreparedDrawingNotes> value) {

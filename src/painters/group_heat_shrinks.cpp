@@ -435,16 +435,17 @@ QPainterPath roundedSleeveAlongAxis(QPointF start, QPointF end, double halfWidth
 void drawGroupHeatShrinks(QPainter& canvas, const std::vector<PreparedGroupHeatShrink>& sleeves) {
     for (const PreparedGroupHeatShrink& sleeve : sleeves) {
         const DrawingPartScope part(canvas, DrawingPartKind::heatShrink);
-        canvas.save();
-        canvas.setRenderHint(QPainter::Antialiasing, true);
-        if (sleeve.isGreenYellow) {
-            drawGreenYellowShapePattern(canvas, sleeve.sleevePath, pathBounds(sleeve.sleevePath));
-        } else {
-            canvas.fillPath(sleeve.sleevePath, argbColor(sleeve.fillColor));
+        {
+            const PainterStateScope state(canvas);
+            canvas.setRenderHint(QPainter::Antialiasing, true);
+            if (sleeve.isGreenYellow) {
+                drawGreenYellowShapePattern(canvas, sleeve.sleevePath, pathBounds(sleeve.sleevePath));
+            } else {
+                canvas.fillPath(sleeve.sleevePath, argbColor(sleeve.fillColor));
+            }
+            canvas.strokePath(sleeve.sleevePath, strokePen(argbColor(sleeve.outlineColor), sleeve.outlineWidth,
+                                                           Qt::FlatCap, Qt::RoundJoin));
         }
-        canvas.strokePath(sleeve.sleevePath, strokePen(argbColor(sleeve.outlineColor), sleeve.outlineWidth,
-                                                       Qt::FlatCap, Qt::RoundJoin));
-        canvas.restore();
         drawHeatShrinkLabel(canvas, sleeve.label);
     }
 }

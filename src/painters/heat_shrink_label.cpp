@@ -150,7 +150,7 @@ void drawHeatShrinkLabel(QPainter& canvas, const std::optional<PreparedHeatShrin
     if (!label) return;
     const DrawingTextLayout layout = heatShrinkLabelPainter(label->text, label->style);
     const QPointF topLeft(-layout.width() / 2, -layout.height() / 2);
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.translate(label->position);
     rotateRadians(canvas, label->angleRadians);
     if (label->backgroundColor) {
@@ -163,12 +163,11 @@ void drawHeatShrinkLabel(QPainter& canvas, const std::optional<PreparedHeatShrin
         layout.paintOutline(canvas, topLeft, strokePen(*label->haloColor, label->haloWidth, Qt::FlatCap, Qt::RoundJoin));
     }
     layout.paint(canvas, topLeft);
-    canvas.restore();
 }
 
 void drawGreenYellowShapePattern(QPainter& canvas, const QPainterPath& clipPath, const QRectF& area) {
     if (isEmptyRect(area)) return;
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.setRenderHint(QPainter::Antialiasing, true);
     canvas.setClipPath(clipPath, Qt::IntersectClip);
     for (const StripeInterval& stripe : heatShrinkGreenYellowStripeIntervals(area.width())) {
@@ -176,7 +175,6 @@ void drawGreenYellowShapePattern(QPainter& canvas, const QPainterPath& clipPath,
                                QPointF(area.left() + stripe.end, area.bottom())),
                         argbColor(stripe.color));
     }
-    canvas.restore();
 }
 
 }  // namespace veltrion

@@ -152,9 +152,11 @@ private:
         const WirePathPieces::Chunk* chunk;
         // Half the wire's stroke.
         double half;
+        // The chunk's reach grown as its pieces are (see reachOf).
+        QRectF reach;
     };
     // The run's reach grown as its pieces are.
-    QRectF reachOf(const Run& run) const;
+    static QRectF reachOf(const WirePathPieces::Chunk& chunk, double half);
     const std::vector<QRectF>& obstaclesOf(std::size_t run) const;
     // Calls `use` once with each run whose reach touches the region.
     template <typename Use>
@@ -162,17 +164,21 @@ private:
 
     const WirePathPieces* pieces_;
     std::vector<Run> runs_;
-    // Runs filed into a grid of cells by their reach; runs that reach over
-    // many cells, or whose reach is not finite, are looked at every time.
-    double cellSize_ = 64;
+    // Runs filed by their reach into grids of cells, each level's cells
+    // four times the size of the level's below; runs whose reach is not
+    // finite are looked at every time.
+    struct Level {
+        double cellSize = 64;
+        std::size_t columns = 0;
+        std::size_t rows = 0;
+        // The runs of cell c are cellRuns[cellStart[c]] up to
+        // cellRuns[cellStart[c + 1]].
+        std::vector<std::uint32_t> cellStart;
+        std::vector<std::uint32_t> cellRuns;
+    };
     double left_ = 0;
     double top_ = 0;
-    std::size_t columns_ = 0;
-    std::size_t rows_ = 0;
-    // The runs of cell c are cellRuns_[cellStart_[c]] up to
-    // cellRuns_[cellStart_[c + 1]].
-    std::vector<std::uint32_t> cellStart_;
-    std::vector<std::uint32_t> cellRuns_;
+    std::vector<Level> levels_;
     std::vector<std::uint32_t> everywhere_;
     // The runs worked out so far: few of them.
     mutable std::unordered_map<std::uint32_t, std::vector<QRectF>> obstacles_;

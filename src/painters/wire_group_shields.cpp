@@ -234,24 +234,25 @@ void drawGroupShieldPattern(QPainter& canvas, const QRectF& rect, GroupShieldTyp
     // Hatch lines run at 45 degrees across the whole height, so they start
     // one height before the left edge and end one height after the right.
     const double height = rect.height();
-    canvas.save();
-    canvas.setRenderHint(QPainter::Antialiasing, true);
-    canvas.setClipPath(outline, Qt::IntersectClip);
-    canvas.setBrush(Qt::NoBrush);
-    if (layers.foilLayer) {
-        canvas.setPen(strokePen(withOpacity(foilHatchColor, foilHatchOpacity), foilHatchWidth));
-        for (double x = rect.left() - height; x < rect.right() + height; x += foilHatchSpacing) {
-            drawHatchLine(canvas, x, rect.bottom(), x + height, rect.top());
+    {
+        const PainterStateScope state(canvas);
+        canvas.setRenderHint(QPainter::Antialiasing, true);
+        canvas.setClipPath(outline, Qt::IntersectClip);
+        canvas.setBrush(Qt::NoBrush);
+        if (layers.foilLayer) {
+            canvas.setPen(strokePen(withOpacity(foilHatchColor, foilHatchOpacity), foilHatchWidth));
+            for (double x = rect.left() - height; x < rect.right() + height; x += foilHatchSpacing) {
+                drawHatchLine(canvas, x, rect.bottom(), x + height, rect.top());
+            }
+        }
+        if (layers.hatchDirections == 2) {
+            canvas.setPen(strokePen(withOpacity(braidHatchColor, braidHatchOpacity), braidHatchWidth));
+            for (double x = rect.left() - height; x < rect.right() + height; x += braidHatchSpacing) {
+                drawHatchLine(canvas, x, rect.bottom(), x + height, rect.top());
+                drawHatchLine(canvas, x, rect.top(), x + height, rect.bottom());
+            }
         }
     }
-    if (layers.hatchDirections == 2) {
-        canvas.setPen(strokePen(withOpacity(braidHatchColor, braidHatchOpacity), braidHatchWidth));
-        for (double x = rect.left() - height; x < rect.right() + height; x += braidHatchSpacing) {
-            drawHatchLine(canvas, x, rect.bottom(), x + height, rect.top());
-            drawHatchLine(canvas, x, rect.top(), x + height, rect.bottom());
-        }
-    }
-    canvas.restore();
 
     canvas.strokePath(
         outline, strokePen(argbColor(outlineColor), layers.hatchDirections == 2 ? braidOutlineWidth : outlineWidth));

@@ -71,17 +71,18 @@ void drawWireHeatShrinks(QPainter& canvas, const std::vector<HeatShrink>& heatSh
     for (const PreparedWireHeatShrink& sleeve :
          prepareWireHeatShrinksForWire(heatShrinks, wireId, wirePath, wireLengthMm)) {
         const DrawingPartScope part(canvas, DrawingPartKind::heatShrink);
-        canvas.save();
-        canvas.setRenderHint(QPainter::Antialiasing, true);
-        canvas.strokePath(sleeve.sleevePath, strokePen(argbColor(sleeve.outlineColor), sleeve.outlineStrokeWidth,
-                                                       Qt::RoundCap, Qt::RoundJoin));
-        if (sleeve.isGreenYellow) {
-            drawGreenYellowWirePattern(canvas, sleeve.sleevePath);
-        } else {
-            canvas.strokePath(sleeve.sleevePath, strokePen(argbColor(sleeve.fillColor), sleeve.fillStrokeWidth,
+        {
+            const PainterStateScope state(canvas);
+            canvas.setRenderHint(QPainter::Antialiasing, true);
+            canvas.strokePath(sleeve.sleevePath, strokePen(argbColor(sleeve.outlineColor), sleeve.outlineStrokeWidth,
                                                            Qt::RoundCap, Qt::RoundJoin));
+            if (sleeve.isGreenYellow) {
+                drawGreenYellowWirePattern(canvas, sleeve.sleevePath);
+            } else {
+                canvas.strokePath(sleeve.sleevePath, strokePen(argbColor(sleeve.fillColor), sleeve.fillStrokeWidth,
+                                                               Qt::RoundCap, Qt::RoundJoin));
+            }
         }
-        canvas.restore();
         drawHeatShrinkLabel(canvas, sleeve.label);
     }
 }

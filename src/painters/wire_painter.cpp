@@ -151,11 +151,10 @@ namespace {
 
 void drawStretches(QPainter& canvas, const std::optional<std::vector<QPainterPath>>& stretches, const QPen& pen) {
     if (!stretches) return;
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.setPen(pen);
     canvas.setBrush(Qt::NoBrush);
     for (const QPainterPath& stretch : *stretches) canvas.drawPath(stretch);
-    canvas.restore();
 }
 
 }  // namespace
@@ -593,11 +592,10 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
             const auto pen = pens.constFind(routing.wireId);
             if (pen == pens.constEnd()) continue;
             const DrawingPartScope part(canvas, DrawingPartKind::wire, routing.wireId);
-            canvas.save();
+            const PainterStateScope state(canvas);
             canvas.setPen(*pen);
             canvas.setBrush(Qt::NoBrush);
             canvas.drawPath(routing.path);
-            canvas.restore();
         }
     }
     drawGroupHeatShrinks(canvas, groupHeatShrinks);

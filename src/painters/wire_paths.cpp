@@ -117,7 +117,7 @@ void drawWireLabel(QPainter& canvas, const QString& text, WireLabelMode labelMod
             wirePositionLabelBounds(text, labelMode, terminationB, coreLengthB, 1, drawingWidth, wireEndXB, y));
     }
 
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.setRenderHint(QPainter::Antialiasing, true);
     for (const QRectF& rect : rects) {
         const QPointF centre = rect.center();
@@ -136,11 +136,10 @@ void drawWireLabel(QPainter& canvas, const QString& text, WireLabelMode labelMod
         }
         layout.paint(canvas, centeredTopLeft(centre, layout));
     }
-    canvas.restore();
 }
 
 void drawGreenYellowWirePattern(QPainter& canvas, const QPainterPath& sleevePath) {
-    canvas.save();
+    const PainterStateScope state(canvas);
     canvas.setRenderHint(QPainter::Antialiasing, true);
     canvas.strokePath(sleevePath, strokePen(argbColor(heatShrinkStripeGreen), sleevePatternWidth, Qt::RoundCap,
                                             Qt::RoundJoin));
@@ -152,7 +151,6 @@ void drawGreenYellowWirePattern(QPainter& canvas, const QPainterPath& sleevePath
             canvas.strokePath(contour->extract(stripe.start, stripe.end), yellow);
         }
     }
-    canvas.restore();
 }
 
 }  // namespace veltrion

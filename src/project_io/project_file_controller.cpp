@@ -107,8 +107,9 @@ ProjectFileController::ProjectFileController(std::shared_ptr<ProjectFileStorage>
 
 ProjectFileActionResult ProjectFileController::open(const ProjectLoadedCallback& onProjectLoaded) {
     std::optional<ProjectFileActionResult> outcome;
-    openWith(runProjectFileWorkInPlace, onProjectLoaded,
-             [&outcome](const ProjectFileActionResult& result) { outcome = result; });
+    openWith(
+        runProjectFileWorkInPlace, onProjectLoaded,
+        [&outcome](const ProjectFileActionResult& result) { outcome = result; }, true);
     return *outcome;
 }
 
@@ -118,65 +119,92 @@ void ProjectFileController::open(const ProjectFileWorkRunner& run, OpenDone done
         run, [received](std::unique_ptr<CableProject> project) { *received = std::move(project); },
         [received, done = std::move(done)](const ProjectFileActionResult& result) {
             done(result, std::move(*received));
-        });
+        },
+        false);
 }
 
 void ProjectFileController::openWith(const ProjectFileWorkRunner& run, ProjectLoadedCallback receive,
-                                     SaveDone done) {
+                                     SaveDone done, bool waitForDialogs) {
     if (session_.busy_) return done(ProjectFileActionResult::busyResult());
     session_.busy_ = true;
+    // The dialog answers once; a failure of the call after its answer must
+    // not end the action a second time.
+    const auto answered = std::make_shared<bool>(false);
     try {
-        std::optional<ProjectFileToOpen> chosen = storage_->chooseProjectFileToOpen();
-        if (!chosen) return finish(done, ProjectFileActionResult::cancelledResult());
-        struct Reading {
-            WorkOutcome outcome;
-            LoadedProjectFile loaded;
-            bool requiresMigrationSave = false;
-        };
-        const auto reading = std::make_shared<Reading>();
-        const auto file = std::make_shared<ProjectFileToOpen>(std::move(*chosen));
-        run(
-            [reading, file, format = format_] {
-                try {
-                    reading->loaded = format->readProject(file->readBytes());
-                    // Counted before the hand-over: the receiver owns the
-                    // project and may change it at once.
-                    reading->requiresMigrationSave = reading->loaded.project->engineeringReviews().size() >
-                                                     reading->loaded.storedEngineeringReviewCount;
-                } catch (...) {
-                    reading->outcome.error = std::current_exception();
-                }
-            },
-            [this, reading, file, receive = std::move(receive), done] {
-                if (reading->outcome.error)
-                    return finish(done, ProjectFileActionResult::failed(reading->outcome.error));
-                try {
-                    receive(std::move(reading->loaded.project));
-                } catch (...) {
-                    return finish(done, ProjectFileActionResult::failed(std::current_exception()));
-                }
-                session_.setDocumentLocation(std::move(file->fileName), std::move(file->location));
-                finish(done, ProjectFileActionResult::opened(reading->requiresMigrationSave));
-            });
+        askFileToOpen(waitForDialogs, [this, answered, run, receive = std::move(receive), done](
+                                          std::optional<ProjectFileToOpen> chosen, std::exception_ptr error) {
+            if (*answered) return;
+            *answered = true;
+            try {
+                if (error) std::rethrow_exception(error);
+                if (!chosen) return finish(done, ProjectFileActionResult::cancelledResult());
+                read(run, std::make_shared<ProjectFileToOpen>(std::move(*chosen)), receive, done);
+            } catch (...) {
+                finish(done, ProjectFileActionResult::failed(std::current_exception()));
+            }
+        });
     } catch (...) {
+        if (*answered) return;
+        *answered = true;
         finish(done, ProjectFileActionResult::failed(std::current_exception()));
     }
 }
 
+void ProjectFileController::read(const ProjectFileWorkRunner& run, std::shared_ptr<ProjectFileToOpen> file,
+                                 ProjectLoadedCallback receive, SaveDone done) {
+    struct Reading {
+        WorkOutcome outcome;
+        LoadedProjectFile loaded;
+        bool requiresMigrationSave = false;
+    };
+    const auto reading = std::make_shared<Reading>();
+    run(
+        [reading, file, format = format_] {
+            try {
+                reading->loaded = format->readProject(file->readBytes());
+                // Counted before the hand-over: the receiver owns the
+                // project and may change it at once.
+                reading->requiresMigrationSave = reading->loaded.project->engineeringReviews().size() >
+                                                 reading->loaded.storedEngineeringReviewCount;
+            } catch (...) {
+                reading->outcome.error = std::current_exception();
+            }
+        },
+        [this, reading, file, receive = std::move(receive), done] {
+            if (reading->outcome.error) return finish(done, ProjectFileActionResult::failed(reading->outcome.error));
+            try {
+                receive(std::move(reading->loaded.project));
+            } catch (...) {
+                return finish(done, ProjectFileActionResult::failed(std::current_exception()));
+            }
+            session_.setDocumentLocation(std::move(file->fileName), std::move(file->location));
+            finish(done, ProjectFileActionResult::opened(reading->requiresMigrationSave));
+        });
+}
+
 ProjectFileActionResult ProjectFileController::save(const CableProject& project) {
     std::optional<ProjectFileActionResult> outcome;
-    save(project, false, runProjectFileWorkInPlace, [&outcome](const ProjectFileActionResult& result) { outcome = result; });
+    saveWith(
+        project, false, runProjectFileWorkInPlace,
+        [&outcome](const ProjectFileActionResult& result) { outcome = result; }, true);
     return *outcome;
 }
 
 ProjectFileActionResult ProjectFileController::saveAs(const CableProject& project) {
     std::optional<ProjectFileActionResult> outcome;
-    save(project, true, runProjectFileWorkInPlace, [&outcome](const ProjectFileActionResult& result) { outcome = result; });
+    saveWith(
+        project, true, runProjectFileWorkInPlace,
+        [&outcome](const ProjectFileActionResult& result) { outcome = result; }, true);
     return *outcome;
 }
 
 void ProjectFileController::save(const CableProject& project, bool saveAs, const ProjectFileWorkRunner& run,
                                  SaveDone done) {
+    saveWith(project, saveAs, run, std::move(done), false);
+}
+
+void ProjectFileController::saveWith(const CableProject& project, bool saveAs, const ProjectFileWorkRunner& run,
+                                     SaveDone done, bool waitForDialogs) {
     if (session_.busy_) return done(ProjectFileActionResult::busyResult());
     session_.busy_ = true;
     try {
@@ -194,9 +222,9 @@ void ProjectFileController::save(const CableProject& project, bool saveAs, const
                     encoding->error = std::current_exception();
                 }
             },
-            [this, saveAs, bytes, encoding, suggested, run, done] {
+            [this, saveAs, bytes, encoding, suggested, run, done, waitForDialogs] {
                 if (encoding->error) return finish(done, ProjectFileActionResult::failed(encoding->error));
-                if (saveAs || !session_.location_) return saveBytesAs(bytes, suggested, run, done);
+                if (saveAs || !session_.location_) return saveBytesAs(bytes, suggested, run, done, waitForDialogs);
                 // A copy: the session may be cleared while the write waits.
                 const ProjectNativeLocation location = *session_.location_;
                 const auto writing = std::make_shared<WorkOutcome>();
@@ -219,7 +247,7 @@ void ProjectFileController::save(const CableProject& project, bool saveAs, const
 }
 
 void ProjectFileController::saveBytesAs(std::shared_ptr<const QByteArray> bytes, const QString& suggestedFileName,
-                                        const ProjectFileWorkRunner& run, SaveDone done) {
+                                        const ProjectFileWorkRunner& run, SaveDone done, bool waitForDialogs) {
     try {
         if (!storage_->choosesSaveLocationApart()) {
             std::optional<ProjectFileSaveResult> saved = storage_->saveProjectAs(*bytes, suggestedFileName);
@@ -230,32 +258,64 @@ void ProjectFileController::saveBytesAs(std::shared_ptr<const QByteArray> bytes,
             return finish(done, saved->writeError ? ProjectFileActionResult::failed(saved->writeError)
                                                   : ProjectFileActionResult::succeededResult());
         }
-        std::optional<ProjectFileSaveLocation> chosen = storage_->chooseSaveLocation(suggestedFileName);
-        if (!chosen) return finish(done, ProjectFileActionResult::cancelledResult());
-        const auto target = std::make_shared<ProjectFileSaveLocation>(std::move(*chosen));
-        const auto writing = std::make_shared<WorkOutcome>();
-        run(
-            [storage = storage_, bytes, target, writing] {
+        const auto answered = std::make_shared<bool>(false);
+        try {
+            askSaveLocation(waitForDialogs, suggestedFileName, [this, answered, bytes, run, done](
+                                                                   std::optional<ProjectFileSaveLocation> chosen,
+                                                                   std::exception_ptr error) {
+                if (*answered) return;
+                *answered = true;
                 try {
-                    storage->saveProjectToLocation(*bytes, target->location);
-                } catch (const ProjectFileNotDurableError&) {
-                    writing->error = std::current_exception();
-                    writing->notDurable = true;
+                    if (error) std::rethrow_exception(error);
+                    if (!chosen) return finish(done, ProjectFileActionResult::cancelledResult());
+                    writeTo(bytes, std::make_shared<ProjectFileSaveLocation>(std::move(*chosen)), run, done);
                 } catch (...) {
-                    writing->error = std::current_exception();
+                    finish(done, ProjectFileActionResult::failed(std::current_exception()));
                 }
-            },
-            [this, target, writing, done] {
-                // As above: a write that failed only after the new content
-                // took the name leaves the new file there.
-                if (!writing->error || writing->notDurable)
-                    session_.setDocumentLocation(target->fileName, target->location);
-                finish(done, writing->error ? ProjectFileActionResult::failed(writing->error)
-                                            : ProjectFileActionResult::succeededResult());
             });
+        } catch (...) {
+            if (*answered) return;
+            *answered = true;
+            throw;
+        }
     } catch (...) {
         finish(done, ProjectFileActionResult::failed(std::current_exception()));
     }
+}
+
+void ProjectFileController::writeTo(std::shared_ptr<const QByteArray> bytes,
+                                    std::shared_ptr<ProjectFileSaveLocation> target, const ProjectFileWorkRunner& run,
+                                    SaveDone done) {
+    const auto writing = std::make_shared<WorkOutcome>();
+    run(
+        [storage = storage_, bytes, target, writing] {
+            try {
+                storage->saveProjectToLocation(*bytes, target->location);
+            } catch (const ProjectFileNotDurableError&) {
+                writing->error = std::current_exception();
+                writing->notDurable = true;
+            } catch (...) {
+                writing->error = std::current_exception();
+            }
+        },
+        [this, target, writing, done] {
+            // As above: a write that failed only after the new content took
+            // the name leaves the new file there.
+            if (!writing->error || writing->notDurable) session_.setDocumentLocation(target->fileName, target->location);
+            finish(done, writing->error ? ProjectFileActionResult::failed(writing->error)
+                                        : ProjectFileActionResult::succeededResult());
+        });
+}
+
+void ProjectFileController::askFileToOpen(bool wait, ProjectFileStorage::OpenAnswer answer) {
+    if (wait) return answer(storage_->chooseProjectFileToOpen(), nullptr);
+    storage_->askProjectFileToOpen(std::move(answer));
+}
+
+void ProjectFileController::askSaveLocation(bool wait, const QString& suggestedFileName,
+                                            ProjectFileStorage::SaveLocationAnswer answer) {
+    if (wait) return answer(storage_->chooseSaveLocation(suggestedFileName), nullptr);
+    storage_->askSaveLocation(suggestedFileName, std::move(answer));
 }
 
 void ProjectFileController::finish(const SaveDone& done, const ProjectFileActionResult& result) {

@@ -173,7 +173,8 @@ public:
     ProjectFileActionResult saveAs(const CableProject& project);
 
     // The same actions with their file work handed to `run`: the dialogs
-    // run at once on the calling thread, reading and decoding or encoding
+    // open on the calling thread (answering at once or later, through the
+    // storage's answering forms), reading and decoding or encoding
     // and writing through the runner, and `done` gets the outcome on the
     // calling thread (an opened project with a succeeded result). The
     // session stays busy and names a new file only when `done` runs; the
@@ -194,10 +195,23 @@ private:
     // Asks for a location for the encoded bytes and writes there; `done`
     // gets the result.
     void saveBytesAs(std::shared_ptr<const QByteArray> bytes, const QString& suggestedFileName,
-                     const ProjectFileWorkRunner& run, SaveDone done);
+                     const ProjectFileWorkRunner& run, SaveDone done, bool waitForDialogs);
+    // The actions with their dialogs either waited for (the waiting forms
+    // above, which return the outcome) or answered later.
+    void saveWith(const CableProject& project, bool saveAs, const ProjectFileWorkRunner& run, SaveDone done,
+                  bool waitForDialogs);
+    void askFileToOpen(bool wait, ProjectFileStorage::OpenAnswer answer);
+    void askSaveLocation(bool wait, const QString& suggestedFileName, ProjectFileStorage::SaveLocationAnswer answer);
     // The open with its receiver, which may throw: the open then fails and
     // the session keeps its file.
-    void openWith(const ProjectFileWorkRunner& run, ProjectLoadedCallback receive, SaveDone done);
+    void openWith(const ProjectFileWorkRunner& run, ProjectLoadedCallback receive, SaveDone done, bool waitForDialogs);
+    // Reads and decodes the chosen file through the runner, then hands the
+    // project over.
+    void read(const ProjectFileWorkRunner& run, std::shared_ptr<ProjectFileToOpen> file, ProjectLoadedCallback receive,
+              SaveDone done);
+    // Writes the bytes to the chosen location through the runner.
+    void writeTo(std::shared_ptr<const QByteArray> bytes, std::shared_ptr<ProjectFileSaveLocation> target,
+                 const ProjectFileWorkRunner& run, SaveDone done);
     // Ends the action: the session is no longer busy, then `done`.
     void finish(const SaveDone& done, const ProjectFileActionResult& result);
 

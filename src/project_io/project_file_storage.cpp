@@ -129,6 +129,29 @@ std::optional<ProjectFileToOpen> ProjectFileStorage::chooseProjectFileToOpen() {
 
 std::optional<ProjectFileSaveLocation> ProjectFileStorage::chooseSaveLocation(const QString&) { return std::nullopt; }
 
+void ProjectFileStorage::askProjectFileToOpen(OpenAnswer answer) {
+    answer(chooseProjectFileToOpen(), nullptr);
+}
+
+void ProjectFileStorage::askSaveLocation(const QString& suggestedFileName, SaveLocationAnswer answer) {
+    answer(chooseSaveLocation(suggestedFileName), nullptr);
+}
+
+void ProjectFileDialogs::askFileToOpen(const std::vector<ProjectFileTypeGroup>& typeGroups,
+                                       std::function<void(std::optional<ChosenProjectFile>)> answer) {
+    answer(chooseFileToOpen(typeGroups));
+}
+
+void ProjectFileDialogs::askSavePath(const std::vector<ProjectFileTypeGroup>& typeGroups,
+                                     const QString& suggestedFileName,
+                                     std::function<void(std::optional<QString>)> answer) {
+    answer(chooseSavePath(typeGroups, suggestedFileName));
+}
+
+void ProjectFileDialogs::askOverwrite(const QString& path, std::function<void(bool)> answer) {
+    answer(confirmOverwrite(path));
+}
+
 std::optional<ProjectFileToOpen> NativeProjectFileStorage::chooseProjectFileToOpen() {
     std::optional<ChosenProjectFile> chosen = dialogs_->chooseFileToOpen(projectFileTypeGroups());
     if (!chosen) return std::nullopt;
@@ -146,6 +169,39 @@ std::optional<ProjectFileSaveLocation> NativeProjectFileStorage::chooseSaveLocat
     if (path != *chosen && writer_.fileSystem().exists(path) && !dialogs_->confirmOverwrite(path))
         return std::nullopt;
     return ProjectFileSaveLocation{projectFileNameFromPath(path), ProjectNativeLocation{path}};
+}
+
+void NativeProjectFileStorage::askProjectFileToOpen(OpenAnswer answer) {
+    dialogs_->askFileToOpen(projectFileTypeGroups(), [answer = std::move(answer)](std::optional<ChosenProjectFile> chosen) {
+        if (!chosen) return answer(std::nullopt, nullptr);
+        answer(ProjectFileToOpen{projectFileNameFromPath(chosen->displayName), ProjectNativeLocation{chosen->path},
+                                 std::move(chosen->readBytes)},
+               nullptr);
+    });
+}
+
+void NativeProjectFileStorage::askSaveLocation(const QString& suggestedFileName, SaveLocationAnswer answer) {
+    const std::shared_ptr<ProjectFileDialogs> dialogs = dialogs_;
+    const SafeProjectFileWriter writer = writer_;
+    dialogs_->askSavePath(
+        projectFileTypeGroups(), normalizeProjectFileName(suggestedFileName),
+        [dialogs, writer, answer = std::move(answer)](std::optional<QString> chosen) {
+            if (!chosen) return answer(std::nullopt, nullptr);
+            const QString path = endsWithProjectExtension(*chosen) ? *chosen : *chosen + projectExtension;
+            const ProjectFileSaveLocation location{projectFileNameFromPath(path), ProjectNativeLocation{path}};
+            bool exists = false;
+            try {
+                exists = path != *chosen && writer.fileSystem().exists(path);
+            } catch (...) {
+                return answer(std::nullopt, std::current_exception());
+            }
+            if (!exists) return answer(location, nullptr);
+            // The dialog asked about the name it returned; a completed name
+            // is a different file, which must not be replaced without asking.
+            dialogs->askOverwrite(path, [location, answer](bool replace) {
+                answer(replace ? std::optional(location) : std::nullopt, nullptr);
+            });
+        });
 }
 
 std::optional<ProjectFileSaveResult> NativeProjectFileStorage::saveProjectAs(const QByteArray& bytes,

@@ -83,6 +83,16 @@ public:
     virtual bool choosesSaveLocationApart() const { return false; }
     // The save dialog alone; nothing unless choosesSaveLocationApart.
     virtual std::optional<ProjectFileSaveLocation> chooseSaveLocation(const QString& suggestedFileName);
+
+    // chooseProjectFileToOpen and chooseSaveLocation answered through a
+    // callback, so that their dialogs need not wait in a loop of their own.
+    // The answer may come at once or later, on the calling thread; what the
+    // dialogs raise is raised by the call when it comes at once, and given
+    // as the error otherwise. The defaults call the waiting forms.
+    using OpenAnswer = std::function<void(std::optional<ProjectFileToOpen>, std::exception_ptr error)>;
+    using SaveLocationAnswer = std::function<void(std::optional<ProjectFileSaveLocation>, std::exception_ptr error)>;
+    virtual void askProjectFileToOpen(OpenAnswer answer);
+    virtual void askSaveLocation(const QString& suggestedFileName, SaveLocationAnswer answer);
 };
 
 // A group of file types that a file dialog offers under one label.
@@ -123,6 +133,17 @@ public:
 
     // Asks whether the existing file at path may be replaced.
     virtual bool confirmOverwrite(const QString& path) = 0;
+
+    // The same questions without waiting for the answer: the dialog opens
+    // and the call returns; the answer comes later through the callback,
+    // on the calling thread, exactly once (unless the dialog is destroyed
+    // unanswered with its window). The defaults ask the waiting forms and
+    // answer at once.
+    virtual void askFileToOpen(const std::vector<ProjectFileTypeGroup>& typeGroups,
+                               std::function<void(std::optional<ChosenProjectFile>)> answer);
+    virtual void askSavePath(const std::vector<ProjectFileTypeGroup>& typeGroups, const QString& suggestedFileName,
+                             std::function<void(std::optional<QString>)> answer);
+    virtual void askOverwrite(const QString& path, std::function<void(bool)> answer);
 };
 
 // The largest file that is read as a project at all: the container's size
@@ -174,6 +195,9 @@ public:
     // The save dialog with saveProjectAs's completion of the extension and
     // its second question before a completed name replaces a file.
     std::optional<ProjectFileSaveLocation> chooseSaveLocation(const QString& suggestedFileName) override;
+    // The same through the dialogs' answering forms.
+    void askProjectFileToOpen(OpenAnswer answer) override;
+    void askSaveLocation(const QString& suggestedFileName, SaveLocationAnswer answer) override;
 
     // Writes to the stored path as it is; no extension is added.
     void saveProjectToLocation(const QByteArray& bytes, const ProjectNativeLocation& location) override;

@@ -1,5 +1,6 @@
 #include "rendering/recording_paint_device.h"
 
+#include "rendering/drawing_paint.h"
 #include "rendering/drawing_fonts.h"
 
 #include <QFontMetricsF>
@@ -7,8 +8,11 @@
 #include <QPixmap>
 #include <QTextItem>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <utility>
 
 namespace veltrion {
 
@@ -29,6 +33,95 @@ QRectF RecordedOperation::deviceBounds() const {
     return transform.map(path).boundingRect();
 }
 
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+const QRectF kEverywhere(QPointF(-kInfinity, -kInfinity), QPointF(kInfinity, kInfinity));
+
+bool finiteRect(const QRectF& rect) {
+    return std::isfinite(rect.left()) && std::isfinite(rect.top()) && std::isfinite(rect.right()) &&
+           std::isfinite(rect.bottom());
+}
+
+// The rectangle of a path's points and control points, read element by
+// element: a path's cached bounds are written on first use, which threads
+// sharing the path must not race on.
+QRectF controlPoints(const QPainterPath& path) {
+    const int count = path.elementCount();
+    if (count == 0) return {};
+    double left = kInfinity, top = kInfinity, right = -kInfinity, bottom = -kInfinity;
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        left = std::min(left, element.x);
+        right = std::max(right, element.x);
+        top = std::min(top, element.y);
+        bottom = std::max(bottom, element.y);
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// Closed intervals: a zero-sized rectangle (a point, a level line) still
+// meets what it touches.
+bool meets(const QRectF& a, const QRectF& b) {
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+// A copy that shares no data with `path`: the raster engine caches on the
+// path it draws, which threads replaying the same record must not share.
+QPainterPath ownCopy(const QPainterPath& path) {
+    QPainterPath copy;
+    copy.addPath(path);
+    copy.setFillRule(path.fillRule());
+    return copy;
+}
+
+}  // namespace
+
+QRectF RecordedOperation::paintedBounds() const {
+    QRectF logical;
+    double deviceMargin = 2;  // antialiased edges
+    switch (kind) {
+    case Kind::clip:
+        return {};
+    case Kind::image:
+        logical = rect.normalized();
+        break;
+    case Kind::text: {
+        // Glyphs may reach a little past their tight box (hinting,
+        // antialiasing, synthetic bold).
+        const double margin = 0.25 * std::max(fontPixelSize, 1.0);
+        logical = rect.normalized().united(inkRect.normalized()).adjusted(-margin, -margin, margin, margin);
+        break;
+    }
+    case Kind::path:
+    case Kind::rect:
+    case Kind::line:
+    case Kind::point: {
+        logical = kind == Kind::rect ? rect.normalized() : controlPoints(path);
+        if (pen.style() != Qt::NoPen) {
+            // A miter may reach out as far as its limit in pen widths; a
+            // square cap half a width diagonally.
+            const double reach = std::max(1.0, pen.joinStyle() == Qt::MiterJoin ? pen.miterLimit() : 1.0);
+            if (pen.isCosmetic()) {
+                deviceMargin += std::max(1.0, pen.widthF()) * reach;
+            } else {
+                const double width = pen.widthF() * reach;
+                logical.adjust(-width, -width, width, width);
+            }
+        }
+        break;
+    }
+    }
+    QRectF device = transform.mapRect(logical).adjusted(-deviceMargin, -deviceMargin, deviceMargin, deviceMargin);
+    if (!finiteRect(device)) return kEverywhere;
+    if (clipEnabled) {
+        const QRectF clip = controlPoints(clipPath).adjusted(-1, -1, 1, 1);
+        if (finiteRect(clip)) device = device & clip;
+        if (device.isEmpty()) return QRectF(device.topLeft(), QSizeF(0, 0));
+    }
+    return device;
+}
+
 double RecordedOperation::deviceTextSize() const {
     return fontPixelSize * std::sqrt(std::abs(transform.determinant()));
 }
@@ -42,6 +135,8 @@ public:
 
     bool begin(QPaintDevice*) override {
         current_ = RecordedOperation();
+        // What QPainter starts with, without telling the engine.
+        current_.renderHints = QPainter::TextAntialiasing;
         return true;
     }
     bool end() override { return true; }
@@ -63,6 +158,16 @@ public:
         }
         if (flags & DirtyHints) {
             current_.antialiased = state.renderHints().testFlag(QPainter::Antialiasing);
+            current_.renderHints = state.renderHints();
+        }
+        if (flags & DirtyBrushOrigin) {
+            current_.brushOrigin = state.brushOrigin();
+        }
+        if (flags & DirtyBackgroundMode) {
+            current_.backgroundMode = state.backgroundMode();
+        }
+        if (flags & DirtyBackground) {
+            current_.background = state.backgroundBrush();
         }
         if (flags & DirtyCompositionMode) {
             current_.compositionMode = state.compositionMode();
@@ -136,6 +241,8 @@ public:
         operation.rect = QRectF(position.x(), position.y() - item.ascent(), item.width(),
                                 item.ascent() + item.descent());
         operation.inkRect = QFontMetricsF(operation.font).tightBoundingRect(operation.text).translated(position);
+        operation.drawnPosition = position;
+        operation.drawnTransform = operation.transform;
         if (placement) {
             operation.position = placement->layoutToCaller.map(operation.position);
             operation.rect = placement->layoutToCaller.mapRect(operation.rect);
@@ -195,6 +302,7 @@ private:
     }
 
     void recordClip(Qt::ClipOperation clipOperation, bool enabled) {
+        ++current_.clipState;
         RecordedOperation& operation = record(RecordedOperation::Kind::clip, {});
         operation.clipOperation = clipOperation;
         operation.clipEnabled = enabled;
@@ -258,6 +366,10 @@ void RecordingPaintDevice::clear() {
     engine_->operations.clear();
 }
 
+std::vector<RecordedOperation> RecordingPaintDevice::takeOperations() {
+    return std::exchange(engine_->operations, {});
+}
+
 int RecordingPaintDevice::metric(PaintDeviceMetric metric) const {
     switch (metric) {
     case PdmWidth:
@@ -283,6 +395,144 @@ int RecordingPaintDevice::metric(PaintDeviceMetric metric) const {
         return static_cast<int>(devicePixelRatioFScale());
     }
     return QPaintDevice::metric(metric);
+}
+
+// --- Indexed recording.
+
+namespace {
+
+// Cells per side at most; an operation over more cells than this is kept
+// apart from the grid.
+constexpr int kMaximumCellsPerSide = 256;
+constexpr int kWideCells = 64;
+
+}  // namespace
+
+IndexedRecording::IndexedRecording(std::vector<RecordedOperation> operations) : operations_(std::move(operations)) {
+    operationBounds_.reserve(operations_.size());
+    for (const RecordedOperation& operation : operations_) {
+        operationBounds_.push_back(operation.paintedBounds());
+        const QRectF& painted = operationBounds_.back();
+        if (operation.kind == RecordedOperation::Kind::clip || !finiteRect(painted)) continue;
+        bounds_ = bounds_.isNull() ? painted : bounds_.united(painted);
+    }
+    if (bounds_.isNull()) bounds_ = QRectF(0, 0, 0, 0);
+    cellSize_ = std::max(32.0, std::max(bounds_.width(), bounds_.height()) / kMaximumCellsPerSide);
+    columns_ = std::max(1, static_cast<int>(std::ceil(bounds_.width() / cellSize_)) + 1);
+    rows_ = std::max(1, static_cast<int>(std::ceil(bounds_.height() / cellSize_)) + 1);
+    cells_.resize(static_cast<std::size_t>(columns_) * rows_);
+    for (std::size_t index = 0; index < operations_.size(); ++index) {
+        if (operations_[index].kind == RecordedOperation::Kind::clip) continue;
+        const QRectF& painted = operationBounds_[index];
+        const auto entry = static_cast<std::uint32_t>(index);
+        if (!finiteRect(painted)) {
+            wide_.push_back(entry);
+            continue;
+        }
+        const int left = std::clamp(static_cast<int>((painted.left() - bounds_.left()) / cellSize_), 0, columns_ - 1);
+        const int right = std::clamp(static_cast<int>((painted.right() - bounds_.left()) / cellSize_), 0, columns_ - 1);
+        const int top = std::clamp(static_cast<int>((painted.top() - bounds_.top()) / cellSize_), 0, rows_ - 1);
+        const int bottom = std::clamp(static_cast<int>((painted.bottom() - bounds_.top()) / cellSize_), 0, rows_ - 1);
+        if (qint64(right - left + 1) * (bottom - top + 1) > kWideCells) {
+            wide_.push_back(entry);
+            continue;
+        }
+        for (int row = top; row <= bottom; ++row)
+            for (int column = left; column <= right; ++column)
+                cells_[static_cast<std::size_t>(row) * columns_ + column].push_back(entry);
+    }
+}
+
+std::vector<std::uint32_t> IndexedRecording::operationsMeeting(const QRectF& area) const {
+    std::vector<std::uint32_t> result;
+    const QRectF query = area.normalized();
+    const auto take = [&](std::uint32_t index) {
+        if (meets(operationBounds_[index], query)) result.push_back(index);
+    };
+    for (const std::uint32_t index : wide_) take(index);
+    if (meets(query, bounds_)) {
+        const auto cell = [&](double offset, int count) {
+            return std::clamp(static_cast<int>(std::floor(offset / cellSize_)), 0, count - 1);
+        };
+        const int left = cell(std::max(query.left(), bounds_.left()) - bounds_.left(), columns_);
+        const int right = cell(std::min(query.right(), bounds_.right()) - bounds_.left(), columns_);
+        const int top = cell(std::max(query.top(), bounds_.top()) - bounds_.top(), rows_);
+        const int bottom = cell(std::min(query.bottom(), bounds_.bottom()) - bounds_.top(), rows_);
+        for (int row = top; row <= bottom; ++row)
+            for (int column = left; column <= right; ++column)
+                for (const std::uint32_t index : cells_[static_cast<std::size_t>(row) * columns_ + column]) take(index);
+    }
+    std::sort(result.begin(), result.end());
+    result.erase(std::unique(result.begin(), result.end()), result.end());
+    return result;
+}
+
+void IndexedRecording::replay(QPainter& painter, const QRectF& area) const {
+    replayOperations(painter, operationsMeeting(area));
+}
+
+void IndexedRecording::replayAll(QPainter& painter) const {
+    std::vector<std::uint32_t> all;
+    all.reserve(operations_.size());
+    for (std::size_t index = 0; index < operations_.size(); ++index)
+        if (operations_[index].kind != RecordedOperation::Kind::clip) all.push_back(static_cast<std::uint32_t>(index));
+    replayOperations(painter, all);
+}
+
+void IndexedRecording::replayOperations(QPainter& painter, const std::vector<std::uint32_t>& indexes) const {
+    const PainterStateScope state(painter);
+    const QTransform base = painter.worldTransform();
+    std::optional<int> clipState;
+    for (const std::uint32_t index : indexes) {
+        const RecordedOperation& operation = operations_[index];
+        if (clipState != operation.clipState) {
+            clipState = operation.clipState;
+            if (operation.clipEnabled) {
+                // Recorded in device coordinates.
+                painter.setTransform(base);
+                painter.setClipPath(ownCopy(operation.clipPath));
+            } else {
+                painter.setClipping(false);
+            }
+        }
+        if (painter.renderHints() != operation.renderHints) {
+            painter.setRenderHints(~QPainter::RenderHints(), false);
+            painter.setRenderHints(operation.renderHints);
+        }
+        painter.setPen(operation.pen);
+        painter.setBrush(operation.brush);
+        painter.setBrushOrigin(operation.brushOrigin);
+        painter.setOpacity(operation.opacity);
+        painter.setCompositionMode(operation.compositionMode);
+        painter.setBackgroundMode(operation.backgroundMode);
+        painter.setBackground(operation.background);
+        const bool text = operation.kind == RecordedOperation::Kind::text;
+        painter.setTransform((text ? operation.drawnTransform : operation.transform) * base);
+        switch (operation.kind) {
+        case RecordedOperation::Kind::path:
+            painter.drawPath(ownCopy(operation.path));
+            break;
+        case RecordedOperation::Kind::rect:
+            painter.drawRect(operation.rect);
+            break;
+        case RecordedOperation::Kind::line:
+            if (operation.path.elementCount() >= 2)
+                painter.drawLine(QPointF(operation.path.elementAt(0)), QPointF(operation.path.elementAt(1)));
+            break;
+        case RecordedOperation::Kind::point:
+            painter.drawPoint(operation.position);
+            break;
+        case RecordedOperation::Kind::text:
+            painter.setFont(operation.font);
+            painter.drawText(operation.drawnPosition, operation.text);
+            break;
+        case RecordedOperation::Kind::image:
+            painter.drawImage(operation.rect, operation.image, operation.sourceRect);
+            break;
+        case RecordedOperation::Kind::clip:
+            break;
+        }
+    }
 }
 
 }  // namespace veltrion

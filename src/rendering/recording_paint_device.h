@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QRectF>
@@ -15,6 +16,7 @@
 
 #include "rendering/drawing_part.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -73,6 +75,18 @@ struct RecordedOperation {
     bool clipEnabled = false;
     QPainterPath clipPath;  // in device coordinates; valid when clipEnabled
     QPainter::CompositionMode compositionMode = QPainter::CompositionMode_SourceOver;
+    QPainter::RenderHints renderHints;
+    QPointF brushOrigin;
+    Qt::BGMode backgroundMode = Qt::TransparentMode;
+    QBrush background;
+    // Raised whenever the clip changes: operations with the same number
+    // share one clip.
+    int clipState = 0;
+    // text: the position and transform the run was drawn with, before a
+    // text placement moved them into the caller's coordinates; what a
+    // replay draws.
+    QPointF drawnPosition;
+    QTransform drawnTransform;
 
     // text: the size of the glyphs on the device (fontPixelSize scaled by
     // the transform); with an identity transform at the start of painting,
@@ -82,6 +96,13 @@ struct RecordedOperation {
     // The recorded shape's bounds in device coordinates (path, rect, line,
     // point, image), for quick geometric assertions.
     QRectF deviceBounds() const;
+
+    // Where the operation may change pixels, in device coordinates, with
+    // room to spare: the stroke's width with its joins and caps, a text's
+    // run and ink boxes with a margin, antialiased edges, within the clip.
+    // Empty for a clip record; an infinite rectangle when the bounds are
+    // not finite.
+    QRectF paintedBounds() const;
 };
 
 // A QPaintDevice of a given size and resolution whose paint engine records
@@ -112,6 +133,8 @@ public:
     // mixes fonts may give several runs).
     QStringList texts() const;
     void clear();
+    // Hands the recorded operations over, leaving none.
+    std::vector<RecordedOperation> takeOperations();
 
 protected:
     int metric(PaintDeviceMetric metric) const override;
@@ -121,6 +144,45 @@ private:
     QSize size_;
     int dpi_;
     std::unique_ptr<Engine> engine_;
+};
+
+// A recording indexed by where its operations paint, so that a part of it
+// can be replayed without visiting the rest: replaying the operations that
+// meet a rectangle gives there the pixels of replaying them all.
+//
+// Immutable once made; replays may run on several threads at once (each
+// replay draws from its own copies of the shared paths).
+class IndexedRecording {
+public:
+    explicit IndexedRecording(std::vector<RecordedOperation> operations);
+
+    const std::vector<RecordedOperation>& operations() const { return operations_; }
+    // The union of the operations' painted bounds (device coordinates).
+    QRectF bounds() const { return bounds_; }
+    // The indexes of the operations whose painted bounds meet `area`
+    // (device coordinates, edges included), ascending.
+    std::vector<std::uint32_t> operationsMeeting(const QRectF& area) const;
+
+    // Replays the operations meeting `area`, in their recorded order and
+    // with their recorded state, onto `painter`, whose world transform maps
+    // the recording's device coordinates to the target. The painter's state
+    // is restored afterwards.
+    void replay(QPainter& painter, const QRectF& area) const;
+    void replayAll(QPainter& painter) const;
+
+private:
+    void replayOperations(QPainter& painter, const std::vector<std::uint32_t>& indexes) const;
+
+    std::vector<RecordedOperation> operations_;
+    std::vector<QRectF> operationBounds_;
+    QRectF bounds_;
+    // A uniform grid over `bounds_`; an operation spanning many cells is
+    // kept in `wide_` instead.
+    double cellSize_ = 64;
+    int columns_ = 0;
+    int rows_ = 0;
+    std::vector<std::vector<std::uint32_t>> cells_;
+    std::vector<std::uint32_t> wide_;
 };
 
 }  // namespace veltrion

@@ -141,7 +141,7 @@ TEST_F(CableEndSettingsCallbacksTest, JacketRemovalAppliedToAllWiresAndRefusedWh
     typeInto(section->lengthEditor()->field(), u"100000"_qs);
     deliverPendingEvents();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages.front().front().toString(), MainPageController::jacketRemovalsExceedCableText());
+    EXPECT_EQ(messages.front().front().toString(), MainPageEdits::jacketRemovalsExceedCableText());
     EXPECT_EQ(end(CableSide::a).jacketExposure->lengthMm(), 30);
     EXPECT_TRUE(section->applyButton()->isEnabled());
 
@@ -149,8 +149,8 @@ TEST_F(CableEndSettingsCallbacksTest, JacketRemovalAppliedToAllWiresAndRefusedWh
     // refused; the switch shows the stored state.
     click(sideA.get(), u"a-jacket-exposure-enabled"_qs);
     ASSERT_FALSE(end(CableSide::a).jacketExposure->enabled);
-    page.setJacketExposureEnabled(CableSide::b, true);
-    page.setJacketExposureLength(CableSide::b, 90);
+    page.edits().setJacketExposureEnabled(CableSide::b, true);
+    page.edits().setJacketExposureLength(CableSide::b, 90);
     deliverPendingEvents();
     click(sideA.get(), u"a-jacket-exposure-enabled"_qs);
     EXPECT_EQ(messages.size(), 2);

@@ -1,5 +1,7 @@
 #include "pages/main_page_controller.h"
 
+#include "pages/page_edit_binding.h"
+
 #include "models/cable.h"
 #include "models/cable_end.h"
 #include "models/cable_run.h"
@@ -14,6 +16,7 @@
 
 #include <QSignalSpy>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -65,7 +68,7 @@ TEST_F(MainPageControllerTest, StartsCleanWithTheDefaultCable) {
     EXPECT_FALSE(page->forceDirty());
     EXPECT_FALSE(page->drawingShown());
     EXPECT_EQ(page->selectedSection(), EditorSection::cable);
-    EXPECT_EQ(page->globalAwg(), 17);
+    EXPECT_EQ(page->edits().globalAwg(), 17);
     EXPECT_EQ(page->panelGeneration(), 0);
     EXPECT_EQ(page->drawingViewController().viewMode, DrawingViewMode::longitudinal);
     EXPECT_EQ(page->drawingViewController().crossSectionCableRunId, std::nullopt);
@@ -92,7 +95,7 @@ TEST_F(MainPageControllerTest, StartsCleanWithTheDefaultCable) {
     }
     EXPECT_EQ(project.sideA()->wireEnds.size(), 3u);
     const QString runId = project.primaryCableRun()->id();
-    EXPECT_EQ(page->breakoutEligibleEnds(),
+    EXPECT_EQ(page->edits().breakoutEligibleEnds(),
               (std::set<CableEndKey>{{runId, CableSide::a}, {runId, CableSide::b}}));
 }
 
@@ -161,9 +164,9 @@ TEST_F(MainPageControllerTest, ASnapshotFailureCountsAsDirtyAndIsReportedUnseen)
 TEST_F(MainPageControllerTest, ReplacingTheProjectTakesTheFirstWiresValuesAndLeavesTheRestAlone) {
     page->setSelectedSection(EditorSection::wires);
     page->setLengthDisplaySystem(LengthDisplaySystem::imperial);
-    page->setDrawingNoteDraftState(QStringLiteral("note_1"), true);
-    page->globalLengths().sameWireLeft = true;
-    page->setSameCrossSection(true);
+    page->edits().setDrawingNoteDraftState(QStringLiteral("note_1"), true);
+    page->edits().globalLengths().sameWireLeft = true;
+    page->edits().setSameCrossSection(true);
     page->updateDrawing([&](CableProject&) { firstWire().left = 95; });
 
     auto next = MainPageController::createDefaultProject();
@@ -181,20 +184,20 @@ TEST_F(MainPageControllerTest, ReplacingTheProjectTakesTheFirstWiresValuesAndLea
     EXPECT_EQ(page->panelGeneration(), 1);
     EXPECT_EQ(page->selectedSection(), EditorSection::sideB);
     EXPECT_TRUE(page->drawingShown());
-    EXPECT_FALSE(page->allWiresSameColor());
-    EXPECT_FALSE(page->sameCrossSection());
-    const GlobalLengths& lengths = page->globalLengths();
+    EXPECT_FALSE(page->edits().allWiresSameColor());
+    EXPECT_FALSE(page->edits().sameCrossSection());
+    const GlobalLengths& lengths = page->edits().globalLengths();
     EXPECT_FALSE(lengths.sameWireLeft);
     EXPECT_EQ(lengths.wireLeft, 120);
     EXPECT_EQ(lengths.wireRight, 130);
     EXPECT_EQ(lengths.coreLeft, 7);
     EXPECT_EQ(lengths.coreRight, 8);
-    EXPECT_EQ(page->globalCrossSectionMm2(), 0.5);
-    EXPECT_EQ(page->globalAwg(), 20);
-    EXPECT_TRUE(page->useAwgGlobal());
-    EXPECT_TRUE(page->breakoutEligibleEnds().empty());
+    EXPECT_EQ(page->edits().globalCrossSectionMm2(), 0.5);
+    EXPECT_EQ(page->edits().globalAwg(), 20);
+    EXPECT_TRUE(page->edits().useAwgGlobal());
+    EXPECT_TRUE(page->edits().breakoutEligibleEnds().empty());
     // Left alone: the draft notes, the display systems and the dirty flag.
-    EXPECT_EQ(page->draftNoteIds(), QSet<QString>{QStringLiteral("note_1")});
+    EXPECT_EQ(page->edits().draftNoteIds(), QSet<QString>{QStringLiteral("note_1")});
     EXPECT_EQ(page->lengthDisplaySystem(), LengthDisplaySystem::imperial);
     EXPECT_TRUE(page->isDirty());
 
@@ -204,12 +207,12 @@ TEST_F(MainPageControllerTest, ReplacingTheProjectTakesTheFirstWiresValuesAndLea
     });
     EXPECT_EQ(page->panelGeneration(), 2);
     EXPECT_EQ(page->selectedSection(), EditorSection::singleWires);
-    EXPECT_TRUE(page->allWiresSameColor());
-    EXPECT_EQ(page->globalLengths().wireLeft, 80);
-    EXPECT_EQ(page->globalLengths().coreRight, 15);
-    EXPECT_EQ(page->globalCrossSectionMm2(), 1.0);
-    EXPECT_EQ(page->globalAwg(), 17);
-    EXPECT_FALSE(page->useAwgGlobal());
+    EXPECT_TRUE(page->edits().allWiresSameColor());
+    EXPECT_EQ(page->edits().globalLengths().wireLeft, 80);
+    EXPECT_EQ(page->edits().globalLengths().coreRight, 15);
+    EXPECT_EQ(page->edits().globalCrossSectionMm2(), 1.0);
+    EXPECT_EQ(page->edits().globalAwg(), 17);
+    EXPECT_FALSE(page->edits().useAwgGlobal());
     EXPECT_FALSE(page->isDirty());
 }
 
@@ -265,11 +268,48 @@ TEST_F(MainPageControllerTest, NestedUpdatesEmitOnce) {
     QSignalSpy changed(page.get(), &MainPageController::changed);
     page->update([&] {
         page->setDrawingShown(true);
-        page->updateDrawingNote(note.id(), note.copyWith({.anchorPositionMm = 30}));
+        page->edits().updateDrawingNote(note.id(), note.copyWith({.anchorPositionMm = 30}));
     });
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(page->project().drawingNotes().front().anchorPositionMm(), 30);
     EXPECT_TRUE(page->drawingShown());
+}
+
+TEST_F(MainPageControllerTest, TheDrawingToggleWaitsForFileActionsAndExports) {
+    page->toggleDrawing();
+    EXPECT_TRUE(page->drawingShown());
+    page->exports().setInProgress(true);
+    page->toggleDrawing();
+    EXPECT_TRUE(page->drawingShown());
+    page->exports().setInProgress(false);
+    page->fileSession().setActionInProgress(true);
+    page->toggleDrawing();
+    EXPECT_TRUE(page->drawingShown());
+    page->fileSession().setActionInProgress(false);
+    page->toggleDrawing();
+    EXPECT_FALSE(page->drawingShown());
+
+    page->selectEditorSection(EditorSection::wiring);
+    EXPECT_EQ(page->selectedSection(), EditorSection::wiring);
+    EXPECT_FALSE(page->isDirty());
+}
+
+TEST_F(MainPageControllerTest, PanelCallbacksRunTheEditsPartThroughTheGuardedPath) {
+    QSignalSpy messages(page.get(), &MainPageController::projectMessageRequested);
+    const std::function<void(int, const QString&)> setLabel = guardedEdit(*page, &MainPageEdits::setWireLabel);
+    setLabel(0, QStringLiteral("PE"));
+    EXPECT_EQ(firstWire().customLabel, u"PE");
+    EXPECT_TRUE(page->isDirty());
+    EXPECT_EQ(messages.count(), 0);
+
+    // A refusal of the edits part reaches the message bar, not the panel.
+    EXPECT_NO_THROW(setLabel(7, QStringLiteral("X")));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.front().front().toString().startsWith(MainPageController::changeNotAppliedText()));
+
+    // A callback that outlives the page does nothing.
+    page.reset();
+    EXPECT_NO_THROW(setLabel(0, QStringLiteral("late")));
 }
 
 TEST_F(MainPageControllerTest, StoredPreferencesArriveAfterStartAndAreDroppedOnceThePageIsGone) {

@@ -220,8 +220,8 @@ TEST_F(MainPageExportsTest, ThePngShowsTheCurrentViewUnderItsCableId) {
     // "cross-section"; without runs the longitudinal view is "single-wires".
     page->updateDrawing([](CableProject& project) { project.primaryCableRun()->cable()->cableId.clear(); });
     EXPECT_EQ(page->exports().pngSuggestedCableId(*crossSection), u"");
-    page->addSingleWire();
-    page->removePrimaryCable();
+    page->edits().addSingleWire();
+    page->edits().removePrimaryCable();
     EXPECT_EQ(page->exports().pngSuggestedCableId(*crossSection), u"cross-section");
     view.viewMode = DrawingViewMode::longitudinal;
     const auto longitudinal = painter();

@@ -94,10 +94,10 @@ TEST_F(MainPageLayoutTest, EverySectionFitsItsPanelsWidthInBothLanguages) {
         MainPageController page;
         page.start();
         // Cards in the lists that have them, so that their rows are measured too.
-        page.addSingleWire();
-        page.addInternalElement();
-        page.addHarnessCovering();
-        page.addJacketMarking();
+        page.edits().addSingleWire();
+        page.edits().addInternalElement();
+        page.edits().addHarnessCovering();
+        page.edits().addJacketMarking();
         MainPageView view(page);
         view.resize(1280, 800);
         view.show();

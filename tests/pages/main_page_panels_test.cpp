@@ -212,14 +212,14 @@ TEST_F(MainPagePanelsTest, TheDrawingPanelGetsThePagesValuesAndTheDragPermission
     EXPECT_EQ(config.project, &page.project());
     EXPECT_EQ(config.viewController, &page.drawingViewController());
     EXPECT_FALSE(config.drawingShown);
-    page.setDrawingNoteDraftState(QStringLiteral("note-1"), true);
+    page.edits().setDrawingNoteDraftState(QStringLiteral("note-1"), true);
     EXPECT_FALSE(view->drawingPanel().config().canDragDrawingNote(QStringLiteral("note-1")));
     EXPECT_TRUE(view->drawingPanel().config().canDragDrawingNote(QStringLiteral("note-2")));
-    page.setDrawingNoteDraftState(QStringLiteral("note-1"), false);
+    page.edits().setDrawingNoteDraftState(QStringLiteral("note-1"), false);
     EXPECT_TRUE(view->drawingPanel().config().canDragDrawingNote(QStringLiteral("note-1")));
 
     page.toggleDrawing();
-    page.setShowDimensionLabels(false);
+    page.edits().setShowDimensionLabels(false);
     deliverPendingEvents();
     EXPECT_TRUE(view->drawingPanel().config().drawingShown);
     EXPECT_FALSE(view->drawingPanel().config().showDimensionLabels);
@@ -248,7 +248,7 @@ TEST_F(MainPagePanelsTest, ACableLessProjectShowsItsCountsAndTheCableLessSetting
               nullptr);
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("member-count"))->text(), u"1 individual wire");
 
-    page.runEdit([&] { page.addCable(); });
+    page.runEdit([&] { page.edits().addCable(); });
     deliverPendingEvents();
     EXPECT_EQ(page.selectedSection(), EditorSection::singleWires);
     EXPECT_EQ(view->panels().region()->kind(), PropertiesPanelKind::settings);

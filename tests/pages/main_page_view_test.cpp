@@ -110,7 +110,7 @@ TEST_F(MainPageViewTest, LeavingALengthFieldCommitsItAndARefusedValueShowsTheSto
     ASSERT_NE(otherField, nullptr);
     typeAndLeave(removalField(), otherField, QStringLiteral("100000"));
     EXPECT_EQ(controller.project().endFor(CableSide::a)->jacketExposure->lengthMm(), 25);
-    EXPECT_EQ(shownMessage(), MainPageController::jacketRemovalsExceedCableText());
+    EXPECT_EQ(shownMessage(), MainPageEdits::jacketRemovalsExceedCableText());
     EXPECT_EQ(removalField()->text(), u"25");
 }
 

@@ -133,8 +133,8 @@ TEST_F(SettingsPanelCallbacksTest, GermanHeaderIsTranslatedExceptWithoutACable) 
 
 TEST_F(SettingsPanelCallbacksTest, SectionPanelKeepsItsStateAcrossEditsUntilANewProject) {
     select(EditorSection::singleWires);
-    page.addSingleWire();
-    page.addSingleWire();
+    page.edits().addSingleWire();
+    page.edits().addSingleWire();
     deliverPendingEvents();
     SingleWiresSettingsPanel* panel = singleWires();
     ASSERT_NE(panel, nullptr);
@@ -144,7 +144,7 @@ TEST_F(SettingsPanelCallbacksTest, SectionPanelKeepsItsStateAcrossEditsUntilANew
     panel->controller().chooseConnectorConnection(
         ConductorEndpointReference::singleWire(wires.front()->id(), CableSide::a));
 
-    page.updateSingleWire(wires.front()->id(), wires.front()->copyWith({.lengthMm = 1234.0}));
+    page.edits().updateSingleWire(wires.front()->id(), wires.front()->copyWith({.lengthMm = 1234.0}));
     deliverPendingEvents();
     EXPECT_EQ(singleWires(), panel);
     EXPECT_EQ(panel->controller().state().selectedWireId, wires.front()->id());
@@ -176,7 +176,7 @@ TEST_F(SettingsPanelCallbacksTest, WithoutACableRun) {
     ASSERT_NE(addMulticore, nullptr);
     EXPECT_TRUE(addMulticore->isVisibleTo(column));
 
-    page.addSingleWire();
+    page.edits().addSingleWire();
     deliverPendingEvents();
     EXPECT_TRUE(singleWires()->values().canRemoveSingleWire);
     EXPECT_TRUE(singleWires()->editorCard()->removeButton()->isEnabled());

@@ -223,12 +223,12 @@ TEST(IndividualShieldEditorOnPageTest, ShieldEditsAndTheReviewReachTheProject) {
             .reviews = legacyShieldReviewsForWire(controller.project(), wireId),
             .onChanged =
                 [&](const std::optional<IndividualWireShield>& shield) {
-                    controller.runEdit([&] { controller.setIndividualWireShield(0, shield); });
+                    controller.runEdit([&] { controller.edits().setIndividualWireShield(0, shield); });
                 },
             .onAcknowledgeReview =
-                [&](const QString& id) { controller.runEdit([&] { controller.acknowledgeEngineeringReview(id); }); },
+                [&](const QString& id) { controller.runEdit([&] { controller.edits().acknowledgeEngineeringReview(id); }); },
             .onResolveReview =
-                [&](const QString& id) { controller.runEdit([&] { controller.resolveEngineeringReview(id); }); },
+                [&](const QString& id) { controller.runEdit([&] { controller.edits().resolveEngineeringReview(id); }); },
         };
     };
     editor = std::make_unique<IndividualShieldEditor>(currentArguments());

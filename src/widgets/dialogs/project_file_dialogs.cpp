@@ -1,11 +1,15 @@
 #include "widgets/dialogs/project_file_dialogs.h"
 
 #include "project_io/velt_project_file_format.h"
+#include "utils/errors.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeDatabase>
+
+#include <memory>
 
 namespace veltrion {
 
@@ -15,6 +19,55 @@ QString nameFilter(const ProjectFileTypeGroup& group) {
     QStringList patterns;
     for (const QString& extension : group.extensions) patterns += QStringLiteral("*.") + extension;
     return group.label + QStringLiteral(" (") + patterns.join(u' ') + u')';
+}
+
+std::optional<ChosenProjectFile> chosenFile(const QFileDialog& dialog) {
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    return chosenProjectFileAtPath(files.front());
+}
+
+std::optional<QString> chosenPath(const QFileDialog& dialog) {
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    return files.front();
+}
+
+// Modal to its window (to the application without one), and gone once it
+// is closed and its answer given.
+void prepareOpenDialog(QDialog& dialog) {
+    dialog.setAttribute(Qt::WA_DeleteOnClose);
+    dialog.setWindowModality(dialog.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+}
+
+template <typename Dialog>
+Dialog* openDialog(QWidget* window) {
+    auto* dialog = new Dialog(window);
+    prepareOpenDialog(*dialog);
+    return dialog;
+}
+
+// Qt's own wording of its file dialog, so that its translations apply; No
+// is the default.
+QMessageBox* overwriteQuestion(QWidget* window, const QString& path) {
+    const QString title = QCoreApplication::translate("QFileDialog", "Save As");
+    const QString text = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                             .arg(QFileInfo(path).fileName());
+    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, window);
+    box->setDefaultButton(QMessageBox::No);
+    return box;
+}
+
+// The answer runs inside the dialog's signal: nothing may escape into the
+// event loop.
+void answerOnce(const QString& context, const std::function<void()>& give) {
+    try {
+        give();
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "Caught error" << context + u':' << errorText(error);
+    } catch (...) {
+        qWarning().noquote() << "Caught error" << context + u':' << "Unknown error";
+    }
 }
 
 }  // namespace
@@ -56,34 +109,69 @@ QtProjectFileDialogs::QtProjectFileDialogs(DialogParentSource parent) : parent_(
     if (!parent_) parent_ = [] { return static_cast<QWidget*>(nullptr); };
 }
 
+QWidget* QtProjectFileDialogs::window() const {
+    QWidget* parent = parent_();
+    return parent ? parent->window() : nullptr;
+}
+
 std::optional<ChosenProjectFile> QtProjectFileDialogs::chooseFileToOpen(
     const std::vector<ProjectFileTypeGroup>& typeGroups) {
-    QFileDialog dialog(parent_());
+    QFileDialog dialog(window());
     configureProjectFileDialog(dialog, typeGroups, QFileDialog::AcceptOpen);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty()) return std::nullopt;
-    return chosenProjectFileAtPath(files.front());
+    return chosenFile(dialog);
 }
 
 std::optional<QString> QtProjectFileDialogs::chooseSavePath(const std::vector<ProjectFileTypeGroup>& typeGroups,
                                                             const QString& suggestedFileName) {
-    QFileDialog dialog(parent_());
+    QFileDialog dialog(window());
     configureProjectFileDialog(dialog, typeGroups, QFileDialog::AcceptSave);
     dialog.selectFile(suggestedFileName);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty()) return std::nullopt;
-    return files.front();
+    return chosenPath(dialog);
 }
 
 bool QtProjectFileDialogs::confirmOverwrite(const QString& path) {
-    // Qt's own file-dialog wording, so that its translations apply.
-    const QString title = QCoreApplication::translate("QFileDialog", "Save As");
-    const QString text = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
-                             .arg(QFileInfo(path).fileName());
-    return QMessageBox::warning(parent_(), title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-           QMessageBox::Yes;
+    QMessageBox* box = overwriteQuestion(window(), path);
+    const std::unique_ptr<QMessageBox> owned(box);
+    box->exec();
+    return box->standardButton(box->clickedButton()) == QMessageBox::Yes;
+}
+
+void QtProjectFileDialogs::askFileToOpen(const std::vector<ProjectFileTypeGroup>& typeGroups,
+                                         std::function<void(std::optional<ChosenProjectFile>)> answer) {
+    QFileDialog* dialog = openDialog<QFileDialog>(window());
+    configureProjectFileDialog(*dialog, typeGroups, QFileDialog::AcceptOpen);
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, answer = std::move(answer)](int result) {
+        answerOnce(QStringLiteral("while answering the open dialog"), [&] {
+            answer(result == QDialog::Accepted ? chosenFile(*dialog) : std::nullopt);
+        });
+    });
+    dialog->open();
+}
+
+void QtProjectFileDialogs::askSavePath(const std::vector<ProjectFileTypeGroup>& typeGroups,
+                                       const QString& suggestedFileName,
+                                       std::function<void(std::optional<QString>)> answer) {
+    QFileDialog* dialog = openDialog<QFileDialog>(window());
+    configureProjectFileDialog(*dialog, typeGroups, QFileDialog::AcceptSave);
+    dialog->selectFile(suggestedFileName);
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, answer = std::move(answer)](int result) {
+        answerOnce(QStringLiteral("while answering the save dialog"), [&] {
+            answer(result == QDialog::Accepted ? chosenPath(*dialog) : std::nullopt);
+        });
+    });
+    dialog->open();
+}
+
+void QtProjectFileDialogs::askOverwrite(const QString& path, std::function<void(bool)> answer) {
+    QMessageBox* box = overwriteQuestion(window(), path);
+    prepareOpenDialog(*box);
+    QObject::connect(box, &QDialog::finished, box, [box, answer = std::move(answer)](int) {
+        answerOnce(QStringLiteral("while answering the overwrite question"),
+                   [&] { answer(box->standardButton(box->clickedButton()) == QMessageBox::Yes); });
+    });
+    box->open();
 }
 
 std::shared_ptr<NativeProjectFileStorage> createProjectFileStorage(DialogParentSource dialogParent) {

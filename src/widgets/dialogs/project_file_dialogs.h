@@ -28,8 +28,11 @@ void configureProjectFileDialog(QFileDialog& dialog, const std::vector<ProjectFi
 // dialog of its own).
 using DialogParentSource = std::function<QWidget*()>;
 
-// The storage's dialogs as Qt's modal file dialogs, over an optional parent
-// window.
+// The storage's dialogs as Qt's modal file dialogs, over the window of an
+// optional parent widget. The answering forms open the dialog modal to
+// that window (to the application without one) and return at once; the
+// answer comes from the dialog's finished signal, and the dialog deletes
+// itself once closed. The waiting forms run the dialog's own loop.
 class QtProjectFileDialogs final : public ProjectFileDialogs {
 public:
     explicit QtProjectFileDialogs(QWidget* parent = nullptr);
@@ -40,7 +43,16 @@ public:
                                           const QString& suggestedFileName) override;
     bool confirmOverwrite(const QString& path) override;
 
+    void askFileToOpen(const std::vector<ProjectFileTypeGroup>& typeGroups,
+                       std::function<void(std::optional<ChosenProjectFile>)> answer) override;
+    void askSavePath(const std::vector<ProjectFileTypeGroup>& typeGroups, const QString& suggestedFileName,
+                     std::function<void(std::optional<QString>)> answer) override;
+    void askOverwrite(const QString& path, std::function<void(bool)> answer) override;
+
 private:
+    // The window the dialogs open over; none for dialogs of their own.
+    QWidget* window() const;
+
     DialogParentSource parent_;
 };
 

@@ -10,6 +10,9 @@
 #include "models/cable_run.h"
 #include "painters/drawing_composition_painter.h"
 #include "painters/cable_painter_factory.h"
+#include "rendering/drawing_paint.h"
+#include "rendering/recording_paint_device.h"
+#include "rendering/scene_raster_cache.h"
 #include "utils/errors.h"
 #include "utils/text.h"
 #include "widgets/fixed_text.h"
@@ -120,6 +123,8 @@ struct DrawingPanel::BuildJob {
     QImage image;
     // Set when a newer build took over: a worker not yet at it skips.
     std::atomic<bool> stale = false;
+    // Held while a worker paints (see workerPaintMutex_).
+    std::shared_ptr<std::mutex> paintMutex;
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
@@ -137,6 +142,7 @@ struct DrawingPanel::BuildJob {
             }
             if (!error && renderImage && !stale && !canvasSize.isEmpty()) {
                 try {
+                    const std::lock_guard painting(*paintMutex);
                     image = paintCanvasImage(*composition, matrix, canvasSize, pixelRatio);
                 } catch (...) {
                     image = QImage();
@@ -148,6 +154,49 @@ struct DrawingPanel::BuildJob {
             done = true;
         }
         finished.notify_all();
+    }
+};
+
+// The canvas painter's drawing recorded at the fitted view for painting
+// tiles, and the fitted image painted from it when the panel has none.
+// The worker reads only the painter and writes only the results; the UI
+// thread reads them once `done` is set.
+struct DrawingPanel::SceneRecordingJob {
+    std::shared_ptr<const ProductionDrawingPainter> painter;
+    QSize size;
+    qreal pixelRatio = 1;
+    bool paintFitted = false;
+    std::shared_ptr<std::mutex> paintMutex;
+    std::shared_ptr<const IndexedRecording> scene;
+    QImage fitted;
+    std::exception_ptr error;
+    std::atomic<bool> done = false;
+
+    void record() {
+        try {
+            RecordingPaintDevice device(size);
+            {
+                const std::lock_guard painting(*paintMutex);
+                QPainter recorder(&device);
+                recorder.setRenderHint(QPainter::Antialiasing);
+                painter->paint(recorder, QSizeF(size));
+            }
+            scene = std::make_shared<const IndexedRecording>(device.takeOperations());
+            if (paintFitted) {
+                QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+                if (!image.isNull()) {
+                    image.setDevicePixelRatio(pixelRatio);
+                    image.fill(QColor::fromRgba(appLightColorScheme.surfaceContainerLowest));
+                    QPainter canvas(&image);
+                    canvas.setRenderHint(QPainter::Antialiasing);
+                    scene->replayAll(canvas);
+                }
+                fitted = std::move(image);
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
     }
 };
 
@@ -300,6 +349,8 @@ DrawingPanel::DrawingPanel(QWidget* parent)
     settleTimer_->setInterval(kSettleMilliseconds);
     connect(settleTimer_, &QTimer::timeout, canvas_, qOverload<>(&QWidget::update));
     connect(drawingNotePreview_.get(), &DrawingNotePreviewNotifier::changed, canvas_, qOverload<>(&QWidget::update));
+    tiles_ = new SceneTileCache(this);
+    connect(tiles_, &SceneTileCache::tileReady, canvas_, qOverload<>(&QWidget::update));
 
     unitsNote_ = new QLabel(stack_);
     unitsNote_->setObjectName(QStringLiteral("preview-units-note"));
@@ -337,6 +388,7 @@ DrawingPanel::~DrawingPanel() {
     // here, not on the worker.
     if (pendingBuild_) pendingBuild_->stale = true;
     for (QFuture<void>& future : runningBuilds_) future.waitForFinished();
+    waitForSceneRecordings();
     disconnect(transform_, nullptr, this, nullptr);
 }
 
@@ -482,6 +534,7 @@ void DrawingPanel::build() {
     job->shown = config_.drawingShown && project;
     job->texts = catalog();
     job->viewerSize = size;
+    job->paintMutex = workerPaintMutex_;
     try {
         if (job->shown && viewMode_ == DrawingViewMode::crossSection && job->run)
             job->crossSection = createCableCrossSectionPainter(*job->run, job->texts, *project);
@@ -560,6 +613,10 @@ void DrawingPanel::applyBuild(BuildJob& job) {
     sharpImage_ = {};
     fittedImage_ = {};
     dragBaseImage_ = {};
+    // So do the recording and its tiles.
+    sceneRecording_.reset();
+    tiles_->clear();
+    sharpFramePending_ = false;
     compositionPainter_ = job.composition;
     notePainter_ = job.notePainter;
     viewportTransform_ = job.viewportTransform;
@@ -697,14 +754,12 @@ void DrawingPanel::paintCanvas(QPainter& painter) {
     if (buildFailure_) return paintMessage(*buildFailure_);
     if (paintFailure_) return paintMessage(*paintFailure_);
     if (!canvasPainter_) return;
-    painter.save();
     try {
+        const PainterStateScope state(painter);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setTransform(transform_->value(), true);
         canvasPainter_->paint(painter, QSizeF(area.size()));
-        painter.restore();
     } catch (...) {
-        painter.restore();
         // Not tried again until something the drawing depends on changes.
         paintFailure_ = drawingFailureText(userErrorMessage(std::current_exception()));
         painter.fillRect(area, QColor::fromRgba(appLightColorScheme.surfaceContainerLowest));
@@ -740,25 +795,110 @@ void DrawingPanel::paintCanvasFromCache(QPainter& painter) {
     if (drawingNotePreview_->value()) return paintCanvas(painter);
     const ProductionDrawingPainter* current = canvasPainter_.get();
     const QTransform matrix = transform_->value();
-    if (!sharpImage_.matches(current, matrix, size, pixelRatio)) {
-        if (settleTimer_->isActive() && sharpImage_.painter == current && sharpImage_.size == size &&
-            sharpImage_.pixelRatio == pixelRatio && sharpImage_.omittedNoteId.isEmpty()) {
-            // The view moves: the fitted drawing and the last sharp one,
-            // scaled, until the pointer rests.
-            if (!fittedImage_.matches(current, QTransform(), size, pixelRatio) &&
-                !renderCanvasImage(fittedImage_, QTransform(), size, pixelRatio))
-                return paintCanvas(painter);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (sharpImage_.matches(current, matrix, size, pixelRatio)) {
+        sharpFramePending_ = false;
+        painter.drawImage(QPointF(0, 0), sharpImage_.image);
+        return;
+    }
+    const bool moving = settleTimer_->isActive();
+    // The drawing (not the small cross-section) is painted in tiles off the
+    // UI thread, from its recording; a frame draws only what is ready.
+    if (canvasPainter_ == compositionPainter_ && SceneTileCache::tileable(matrix)) {
+        ensureSceneRecording(size, pixelRatio);
+        const bool recorded = sceneRecording_->done && sceneRecording_->scene &&
+                              tiles_->scene() == sceneRecording_->scene;
+        if (recorded && !moving) {
+            tiles_->request(matrix, size, pixelRatio);
+            QImage whole = tiles_->compose(matrix, size, pixelRatio);
+            if (!whole.isNull()) {
+                sharpImage_ = {std::move(whole), current, matrix, size, pixelRatio, {}};
+                if (matrix.isIdentity()) fittedImage_ = sharpImage_;
+                painter.drawImage(QPointF(0, 0), sharpImage_.image);
+                sharpFramePending_ = false;
+                QMetaObject::invokeMethod(this, &DrawingPanel::sharpFrameReady, Qt::QueuedConnection);
+                return;
+            }
+        }
+        sharpFramePending_ = true;
+        paintPreview(painter, matrix, size, pixelRatio);
+        if (recorded) tiles_->paintReady(painter, matrix, size, pixelRatio);
+        return;
+    }
+    if (moving && sharpImage_.painter == current && sharpImage_.size == size && sharpImage_.pixelRatio == pixelRatio &&
+        sharpImage_.omittedNoteId.isEmpty()) {
+        // The view moves: the fitted drawing and the last sharp one,
+        // scaled, until the pointer rests.
+        if (!fittedImage_.matches(current, QTransform(), size, pixelRatio) &&
+            !renderCanvasImage(fittedImage_, QTransform(), size, pixelRatio))
+            return paintCanvas(painter);
+        paintPreview(painter, matrix, size, pixelRatio);
+        return;
+    }
+    if (!renderCanvasImage(sharpImage_, matrix, size, pixelRatio)) return paintCanvas(painter);
+    if (matrix.isIdentity()) fittedImage_ = sharpImage_;
+    painter.drawImage(QPointF(0, 0), sharpImage_.image);
+}
+
+bool DrawingPanel::paintPreview(QPainter& painter, const QTransform& matrix, QSize size, qreal pixelRatio) {
+    const ProductionDrawingPainter* current = canvasPainter_.get();
+    const bool fitted = fittedImage_.matches(current, QTransform(), size, pixelRatio);
+    const bool sharp = sharpImage_.painter == current && !sharpImage_.image.isNull() && sharpImage_.size == size &&
+                       sharpImage_.pixelRatio == pixelRatio && sharpImage_.omittedNoteId.isEmpty();
+    {
+        const PainterStateScope state(painter);
+        if (!fitted) painter.fillRect(QRect(QPoint(0, 0), size), QColor::fromRgba(appLightColorScheme.surfaceContainerLowest));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (fitted) {
             painter.setTransform(matrix);
             painter.drawImage(QPointF(0, 0), fittedImage_.image);
+        }
+        if (sharp) {
             painter.setTransform(sharpImage_.matrix.inverted() * matrix);
             painter.drawImage(QPointF(0, 0), sharpImage_.image);
-            return;
         }
-        if (!renderCanvasImage(sharpImage_, matrix, size, pixelRatio)) return paintCanvas(painter);
-        if (matrix.isIdentity()) fittedImage_ = sharpImage_;
     }
-    painter.drawImage(QPointF(0, 0), sharpImage_.image);
+    return fitted || sharp;
+}
+
+void DrawingPanel::ensureSceneRecording(QSize size, qreal pixelRatio) {
+    if (sceneRecording_ && sceneRecording_->painter == canvasPainter_ && sceneRecording_->size == size) return;
+    tiles_->clear();
+    auto job = std::make_shared<SceneRecordingJob>();
+    job->painter = canvasPainter_;
+    job->size = size;
+    job->pixelRatio = pixelRatio;
+    job->paintFitted = !fittedImage_.matches(canvasPainter_.get(), QTransform(), size, pixelRatio);
+    job->paintMutex = workerPaintMutex_;
+    sceneRecording_ = job;
+    std::erase_if(runningRecordings_, [](const QFuture<void>& future) { return future.isFinished(); });
+    // The worker holds the job by address: the watcher below keeps it,
+    // and with it the painter, alive on the UI thread until it is done.
+    SceneRecordingJob* worker = job.get();
+    QFuture<void> future = QtConcurrent::run([worker] { worker->record(); });
+    runningRecordings_.push_back(future);
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, job] {
+        watcher->deleteLater();
+        // A recording for a drawing no longer shown is dropped.
+        if (job != sceneRecording_) return;
+        if (job->error) {
+            paintFailure_ = drawingFailureText(userErrorMessage(job->error));
+        } else {
+            tiles_->setScene(job->scene, QColor::fromRgba(appLightColorScheme.surfaceContainerLowest));
+            if (!job->fitted.isNull() &&
+                !fittedImage_.matches(job->painter.get(), QTransform(), job->size, job->pixelRatio))
+                fittedImage_ = {job->fitted, job->painter.get(), QTransform(), job->size, job->pixelRatio, {}};
+        }
+        canvas_->update();
+    });
+    watcher->setFuture(future);
+}
+
+bool DrawingPanel::sceneRecordingPending() const { return sceneRecording_ && !sceneRecording_->done; }
+
+void DrawingPanel::waitForSceneRecordings() {
+    for (QFuture<void>& future : runningRecordings_) future.waitForFinished();
+    runningRecordings_.clear();
 }
 
 void DrawingPanel::settleView() {
@@ -940,6 +1080,9 @@ void DrawingPanel::handleDrawingNotePointerMove(int pointerId, QPointF globalPos
         if (!pendingNoteId_ || !pendingHitType_ || !pointerDownPosition_ || !productionStartPoint_) return;
         const QPointF moved = globalPosition - *pointerDownPosition_;
         if (std::hypot(moved.x(), moved.y()) < kDragThreshold) return;
+        // The drag's preview changes what the painters read: a recording
+        // still reading them finishes first.
+        waitForSceneRecordings();
         if (!noteController_->beginDrag(*pendingNoteId_, *productionStartPoint_, *pendingHitType_)) {
             clearPendingPointer();
             return;

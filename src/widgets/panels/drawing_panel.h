@@ -24,6 +24,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,8 @@ namespace veltrion {
 
 class CableCrossSectionPainter;
 class CablePainter;
+class IndexedRecording;
+class SceneTileCache;
 class CableProject;
 class PanZoomViewer;
 class ProductionDrawingPainter;
@@ -195,6 +198,13 @@ public:
     static constexpr int kSettleMilliseconds = 120;
     // Ends the wait at once (tests, benchmarks).
     void settleView();
+    // Whether the canvas shows a preview while the sharp picture of the
+    // view is still painted off the UI thread (in tiles of the recorded
+    // drawing); sharpFrameReady() follows once it is complete.
+    bool sharpFramePending() const { return sharpFramePending_; }
+    // Whether the drawing is still being recorded for tiling.
+    bool sceneRecordingPending() const;
+    const SceneTileCache& tileCache() const { return *tiles_; }
 
     // One axis of the text box constraint: the displacement `delta` of a
     // box spanning low..high (shifted by `shift` so far) limited so that
@@ -205,6 +215,8 @@ public:
 Q_SIGNALS:
     // A build took effect: its drawing (or failure) is what the panel shows.
     void drawingReady();
+    // The sharp picture of the view, painted in tiles, is on screen.
+    void sharpFrameReady();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -235,6 +247,16 @@ private:
     bool renderCanvasImage(CanvasImage& target, const QTransform& matrix, QSize size, qreal pixelRatio,
                            const QString& omittedNoteId = {});
     bool paintDragFrame(QPainter& painter, QSize size, qreal pixelRatio);
+    // The fitted drawing and the last sharp one, scaled to the view, on the
+    // canvas's background; false when neither is at hand.
+    bool paintPreview(QPainter& painter, const QTransform& matrix, QSize size, qreal pixelRatio);
+    // Records the canvas painter's drawing off the UI thread for the tiles,
+    // unless it is recorded or being recorded for this painter and size.
+    void ensureSceneRecording(QSize size, qreal pixelRatio);
+    // Waits for every recording still reading the painters (a note drag
+    // is about to change what they read).
+    void waitForSceneRecordings();
+    struct SceneRecordingJob;
 
     void build();
     // Takes a finished build's painters, fit and image into the panel.
@@ -296,6 +318,14 @@ private:
     CanvasImage sharpImage_;
     CanvasImage fittedImage_;
     CanvasImage dragBaseImage_;
+    // The recorded drawing the tiles are painted from, and its tiles.
+    SceneTileCache* tiles_;
+    std::shared_ptr<SceneRecordingJob> sceneRecording_;
+    std::vector<QFuture<void>> runningRecordings_;
+    // Painters share recorded pictures, which replay through one buffer:
+    // workers painting (a build's image, a recording) take turns.
+    std::shared_ptr<std::mutex> workerPaintMutex_ = std::make_shared<std::mutex>();
+    bool sharpFramePending_ = false;
 
     // View.
     DrawingViewMode viewMode_ = DrawingViewMode::longitudinal;

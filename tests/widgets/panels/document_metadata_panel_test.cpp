@@ -170,7 +170,7 @@ TEST_F(DocumentMetadataPanelTest, SwitchSegmentsNameAndDerivedRowsThroughThePage
 }
 
 TEST_F(DocumentMetadataPanelTest, LogoIsImportedReplacedAndRemovedKeepingTheName) {
-    page.setCompanyIdentity(CompanyIdentity(u"ACME"_qs));
+    page.edits().setCompanyIdentity(CompanyIdentity(u"ACME"_qs));
     sync();
     EXPECT_TRUE(shown("choose-company-logo"));
     EXPECT_FALSE(shown("company-logo-preview"));
@@ -268,7 +268,7 @@ TEST_F(DocumentMetadataPanelTest, OtherErrorsAreReportedAndShownAsUnreadable) {
 
 // A logo chosen for one project must never land in the next one.
 TEST_F(DocumentMetadataPanelTest, ResultForAProjectThatIsGoneIsDropped) {
-    page.setCompanyIdentity(CompanyIdentity(u"Old project"_qs));
+    page.edits().setCompanyIdentity(CompanyIdentity(u"Old project"_qs));
     sync();
     pickFile(pngBytes(20, 20));
     QSignalSpy finished(panel.get(), &DocumentMetadataPanel::logoImportFinished);
@@ -284,13 +284,13 @@ TEST_F(DocumentMetadataPanelTest, ResultForAProjectThatIsGoneIsDropped) {
 }
 
 TEST_F(DocumentMetadataPanelTest, LateResultJoinsTheIdentityOfItsArrival) {
-    page.setCompanyIdentity(CompanyIdentity(u"Before"_qs));
+    page.edits().setCompanyIdentity(CompanyIdentity(u"Before"_qs));
     sync();
     pickFile(pngBytes(20, 20));
     button("choose-company-logo")->click();
     // The name changes while the logo is checked, and the panel goes away
     // (another section was chosen): the result still reaches the project.
-    page.setCompanyIdentity(CompanyIdentity(u"Typed meanwhile"_qs));
+    page.edits().setCompanyIdentity(CompanyIdentity(u"Typed meanwhile"_qs));
     panel.reset();
     QSignalSpy changes(&page, &MainPageController::changed);
     ASSERT_TRUE(changes.wait(10000));

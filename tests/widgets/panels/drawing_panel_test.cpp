@@ -12,6 +12,7 @@
 #include "project_io/project_file_controller.h"
 #include "project_io/velt_project_file_format.h"
 #include "rendering/recording_paint_device.h"
+#include "rendering/scene_raster_cache.h"
 #include "support/pictures.h"
 #include "utils/errors.h"
 #include "widgets/pan_zoom_viewer.h"
@@ -604,6 +605,56 @@ TEST_F(DrawingPanelTest, TheToolbarAndControlsFollowTheLanguage) {
     AppLocalizationsContext::setApplicationLocalizations(nullptr);
 }
 
+TEST_F(DrawingPanelTest, AZoomedViewTurnsSharpInTilesPaintedOffTheUiThread) {
+    project->showTitleBlock = true;
+    panel.setConfig(makeConfig(), true);
+    waitForDrawing(panel);
+    QSignalSpy sharp(&panel, &DrawingPanel::sharpFrameReady);
+    panel.zoomBy(panel.viewer().size(), 2.3);
+    panel.settleView();
+    panel.canvas().repaint();
+    // The frame shows the preview while the drawing is recorded and tiled
+    // on workers (unless they were quicker than this frame).
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.sharpFramePending(), 10000);
+    // Told once the frame that completed it is painted (queued).
+    QTRY_VERIFY_WITH_TIMEOUT(sharp.size() >= 1, 10000);
+    EXPECT_GT(panel.tileCache().tileCount(), 0);
+
+    // The picture painted straight from the drawing at this view, as the
+    // canvas painted it before tiles: edges may differ by a shade where
+    // the cable is composed over the sheet.
+    const QImage tiled = panel.canvas().grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage direct(tiled.size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&direct);
+        panel.paintCanvas(painter);
+    }
+    int largest = 0;
+    int differing = 0;
+    for (int y = 0; y < direct.height(); ++y)
+        for (int x = 0; x < direct.width(); ++x) {
+            const QRgb a = tiled.pixel(x, y), b = direct.pixel(x, y);
+            const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                             std::abs(qBlue(a) - qBlue(b))});
+            largest = std::max(largest, difference);
+            if (difference > 0) ++differing;
+        }
+    EXPECT_LE(largest, 2);
+    EXPECT_LE(differing, direct.width() * direct.height() / 100);
+
+    // Back to a view shown before: its tiles are still there.
+    panel.fitDrawing();
+    panel.zoomBy(panel.viewer().size(), 2.3);
+    panel.settleView();
+    panel.canvas().repaint();
+    EXPECT_FALSE(panel.sharpFramePending());
+
+    // An edit records a new drawing: the tiles go with the old one.
+    panel.setConfig(makeConfig(), true);
+    waitForDrawing(panel);
+    EXPECT_EQ(panel.tileCache().tileCount(), 0);
+}
+
 TEST(DrawingPanelTextBoxAxisTest, KeepsTheBoxInsideOrLetsItComeBack) {
     struct Case {
         const char* name;
@@ -648,6 +699,8 @@ VELTRION_FIXTURE_PICTURE(DrawingPanelTest, drawing_panel) {
     panel.zoomBy(panel.viewer().size(), 2);
     panel.grab().save(folder.file(QStringLiteral("drawing_panel_zoom_moving.png")));
     panel.settleView();
+    panel.canvas().repaint();
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.sharpFramePending(), 10000);
     panel.grab().save(folder.file(QStringLiteral("drawing_panel_zoomed.png")));
     panel.selectView(DrawingViewMode::crossSection);
     panel.grab().save(folder.file(QStringLiteral("drawing_panel_cross_section.png")));

@@ -152,7 +152,7 @@ TEST(PartsListPanelPageTest, TheMainPageRecomputesItsDirtyFlagAfterAnAssignment)
     page.start();
     ASSERT_FALSE(page.isDirty());
     PartsListPanel panel;
-    panel.setConfig({.project = &page.project(), .changed = [&page] { page.handlePartsListChanged(); }});
+    panel.setConfig({.project = &page.project(), .changed = [&page] { page.edits().handlePartsListChanged(); }});
     panel.show();
     panel.refreshNow();
     const QString key = QStringLiteral("assign-part-") +

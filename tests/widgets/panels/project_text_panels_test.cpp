@@ -95,7 +95,7 @@ TEST_F(ProjectTextPanelsTest, FieldIsTenLinesHighAndGrowsWithItsText) {
 
     QStringList lines;
     for (int line = 1; line <= 30; ++line) lines << u"Line "_qs + QString::number(line);
-    page.setGeneralNotes(lines.join(u'\n'));
+    page.edits().setGeneralNotes(lines.join(u'\n'));
     panel->setConfig(generalNotesPanelConfig(page));
     QApplication::processEvents();
     EXPECT_GE(field->height(), 30 * lineHeight);

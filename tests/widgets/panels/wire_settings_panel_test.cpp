@@ -125,13 +125,13 @@ TEST_F(WireSettingsPanelOnPageTest, WireCountChoicesSelectionAndEmptyPanel) {
     EXPECT_TRUE(removedField.isNull());
 
     // A count beyond the choices selects none and changes nothing.
-    controller.runEdit([&] { controller.setWireCount(25); });
+    controller.runEdit([&] { controller.edits().setWireCount(25); });
     deliverPendingEvents();
     EXPECT_EQ(child<QComboBox>(u"wire-count"_qs)->currentIndex(), -1);
     EXPECT_EQ(wireListCount(), u"25");
     EXPECT_EQ(wires().size(), 25u);
 
-    controller.runEdit([&] { controller.setWireCount(0); });
+    controller.runEdit([&] { controller.edits().setWireCount(0); });
     deliverPendingEvents();
     EXPECT_FALSE(shown(u"wire-general-section"_qs));
     EXPECT_FALSE(shown(u"wire-list"_qs));
@@ -140,7 +140,7 @@ TEST_F(WireSettingsPanelOnPageTest, WireCountChoicesSelectionAndEmptyPanel) {
 TEST_F(WireSettingsPanelOnPageTest, SameColourPickersAndTheColourLists) {
     const WireColor red = paletteColor(u"Red");
     const WireColor blue = paletteColor(u"Blue");
-    ASSERT_TRUE(controller.allWiresSameColor());
+    ASSERT_TRUE(controller.edits().allWiresSameColor());
     EXPECT_TRUE(shown(u"common-wire-color"_qs));
     EXPECT_FALSE(shown(u"wire-color-0"_qs));
 
@@ -154,7 +154,7 @@ TEST_F(WireSettingsPanelOnPageTest, SameColourPickersAndTheColourLists) {
 
     // Off: one picker per selected wire, changing only that wire.
     click(u"same-wire-color"_qs);
-    EXPECT_FALSE(controller.allWiresSameColor());
+    EXPECT_FALSE(controller.edits().allWiresSameColor());
     EXPECT_FALSE(shown(u"common-wire-color"_qs));
     click(u"wire-row-1"_qs);
     auto* own = child<WireColorPicker>(u"wire-color-1"_qs)->comboBox();
@@ -169,7 +169,7 @@ TEST_F(WireSettingsPanelOnPageTest, SameColourPickersAndTheColourLists) {
     Q_EMIT child<WireColorPicker>(u"wire-color-0"_qs)->comboBox()->activated(own->findText(u"Green"_qs));
     deliverPendingEvents();
     click(u"same-wire-color"_qs);
-    EXPECT_TRUE(controller.allWiresSameColor());
+    EXPECT_TRUE(controller.edits().allWiresSameColor());
     for (const auto& wire : wires()) EXPECT_EQ(wire->color, paletteColor(u"Green"));
 }
 
@@ -177,7 +177,7 @@ TEST_F(WireSettingsPanelOnPageTest, SameLengthSwitchesGlobalValuesAndNegativeLen
     EXPECT_FALSE(shown(u"global-wire-left-editor"_qs));
     EXPECT_TRUE(child<QLineEdit>(u"wire-left-0"_qs)->isEnabled());
     click(u"same-wire-left"_qs);
-    EXPECT_TRUE(controller.globalLengths().sameWireLeft);
+    EXPECT_TRUE(controller.edits().globalLengths().sameWireLeft);
     EXPECT_TRUE(shown(u"global-wire-left-editor"_qs));
     EXPECT_FALSE(child<QLineEdit>(u"wire-left-0"_qs)->isEnabled());
     EXPECT_TRUE(child<QLineEdit>(u"wire-right-0"_qs)->isEnabled());
@@ -208,20 +208,20 @@ TEST_F(WireSettingsPanelOnPageTest, SameCrossSectionHidesTheWireEditorAndRoutesG
     EXPECT_TRUE(shown(u"wire-cross-section-editor-"_qs + wireId(0)));
     EXPECT_FALSE(shown(u"global-cross-section-editor"_qs));
     click(u"same-cross-section"_qs);
-    EXPECT_TRUE(controller.sameCrossSection());
+    EXPECT_TRUE(controller.edits().sameCrossSection());
     EXPECT_TRUE(shown(u"global-cross-section-editor"_qs));
     EXPECT_FALSE(shown(u"wire-cross-section-editor-"_qs + wireId(0)));
 
     typeInto(child<QLineEdit>(u"global-cross-section"_qs), u"0,75"_qs);
     deliverPendingEvents();
-    EXPECT_DOUBLE_EQ(controller.globalCrossSectionMm2(), 0.75);
+    EXPECT_DOUBLE_EQ(controller.edits().globalCrossSectionMm2(), 0.75);
     for (const auto& wire : wires()) EXPECT_DOUBLE_EQ(wire->crossSectionMm2, 0.75);
 
     controller.setWireGaugeDisplaySystem(WireGaugeDisplaySystem::awg);
     deliverPendingEvents();
     typeInto(child<QLineEdit>(u"global-cross-section"_qs), u"20"_qs);
     deliverPendingEvents();
-    EXPECT_EQ(controller.globalAwg(), 20);
+    EXPECT_EQ(controller.edits().globalAwg(), 20);
     for (const auto& wire : wires()) {
         EXPECT_TRUE(wire->useAwg());
         EXPECT_EQ(wire->awg(), 20);

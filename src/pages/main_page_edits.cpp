@@ -1,13 +1,14 @@
 // The edit operations that the property panels and the drawing view call.
 // Each change looks the first run, the end or the element up when it runs.
-// A change that raises after it wrote is undone by updateDrawing, but the
-// page's own edit state (global lengths, flags, eligibility) is not part of
-// the project: every change therefore checks what it needs first and writes
-// that state last, after everything that can raise.
+// A change that raises after it wrote is undone by the page's mutation path,
+// but the edit state kept here (global lengths, flags, eligibility) is not
+// part of the project: every change therefore checks what it needs first
+// and writes that state last, after everything that can raise.
 
-#include "pages/main_page_controller.h"
+#include "pages/main_page_edits.h"
 
 #include "models/cable_run.h"
+#include "pages/main_page_controller.h"
 #include "utils/errors.h"
 #include "utils/wire_gauge_conversion.h"
 
@@ -72,39 +73,110 @@ void sizeEveryWire(Cable& cable, double areaMm2, int awg, bool useAwg) {
 
 }  // namespace
 
-QString MainPageController::jacketRemovalsExceedCableText() {
+MainPageEdits::MainPageEdits(MainPageController& page) : page_(page) {}
+
+const CableProject& MainPageEdits::project() const {
+    return page_.project();
+}
+
+void MainPageEdits::updateDrawing(const std::function<void(CableProject&)>& change) {
+    page_.updateDrawing(change);
+}
+
+// --- Edit state.
+
+void MainPageEdits::start(const CableProject& project) {
+    markCableRunsEligible(project.cableRuns());
+    globalAwg_ = mm2ToAwg(globalCrossSectionMm2_);
+}
+
+void MainPageEdits::adoptProject(const CableProject& project, bool markAllRunsEligible) {
+    breakoutEligible_.clear();
+    if (markAllRunsEligible) markCableRunsEligible(project.cableRuns());
+
+    const std::shared_ptr<CableRun> firstRun = project.primaryCableRunOrNull();
+    const std::vector<std::shared_ptr<Wire>> noWires;
+    const std::vector<std::shared_ptr<Wire>>& wires = firstRun ? firstRun->cable()->wires : noWires;
+    allWiresSameColor_ = std::all_of(wires.begin(), wires.end(),
+                                     [&](const auto& wire) { return wire->color == wires.front()->color; });
+    sameCrossSection_ = false;
+    globalLengths_.sameWireLeft = false;
+    globalLengths_.sameWireRight = false;
+    globalLengths_.sameCoreLeft = false;
+    globalLengths_.sameCoreRight = false;
+    if (!wires.empty()) {
+        const Wire& first = *wires.front();
+        globalLengths_.wireLeft = first.left;
+        globalLengths_.wireRight = first.right;
+        globalLengths_.coreLeft = first.coreLeft;
+        globalLengths_.coreRight = first.coreRight;
+        globalCrossSectionMm2_ = first.crossSectionMm2;
+        globalAwg_ = first.awg();
+        useAwgGlobal_ = first.useAwg();
+    } else {
+        const GlobalLengths defaults;
+        globalLengths_.wireLeft = defaults.wireLeft;
+        globalLengths_.wireRight = defaults.wireRight;
+        globalLengths_.coreLeft = defaults.coreLeft;
+        globalLengths_.coreRight = defaults.coreRight;
+        globalCrossSectionMm2_ = 1.0;
+        globalAwg_ = mm2ToAwg(1.0);
+        useAwgGlobal_ = false;
+    }
+}
+
+void MainPageEdits::markCableRunsEligible(const std::vector<std::shared_ptr<CableRun>>& runs) {
+    for (const auto& run : runs) {
+        breakoutEligible_.insert({run->id(), CableSide::a});
+        breakoutEligible_.insert({run->id(), CableSide::b});
+    }
+}
+
+void MainPageEdits::setAllWiresSameColor(bool same) {
+    page_.update([&] { allWiresSameColor_ = same; });
+}
+
+void MainPageEdits::setGlobalCrossSectionMm2(double mm2) {
+    page_.update([&] { globalCrossSectionMm2_ = mm2; });
+}
+
+void MainPageEdits::setUseAwgGlobal(bool useAwg) {
+    page_.update([&] { useAwgGlobal_ = useAwg; });
+}
+
+QString MainPageEdits::jacketRemovalsExceedCableText() {
     return QStringLiteral("Jacket removals exceed the raw cable length.");
 }
 
 // --- Rules.
 
-double MainPageController::newWireBreakoutLength(CableSide side) const {
+double MainPageEdits::newWireBreakoutLength(CableSide side) const {
     if (side == CableSide::a && globalLengths_.sameWireLeft) return globalLengths_.wireLeft;
     if (side == CableSide::b && globalLengths_.sameWireRight) return globalLengths_.wireRight;
-    const JacketExposure& exposure = *project_->endFor(side)->jacketExposure;
+    const JacketExposure& exposure = *project().endFor(side)->jacketExposure;
     return exposure.enabled ? exposure.lengthMm() : 80.0;
 }
 
-bool MainPageController::isValidJacketExposure(CableSide side, double lengthMm) const {
-    const CableRun& run = *project_->primaryCableRun();
-    const JacketExposure& other = *project_->endFor(side == CableSide::a ? CableSide::b : CableSide::a)->jacketExposure;
+bool MainPageEdits::isValidJacketExposure(CableSide side, double lengthMm) const {
+    const CableRun& run = *project().primaryCableRun();
+    const JacketExposure& other = *project().endFor(side == CableSide::a ? CableSide::b : CableSide::a)->jacketExposure;
     const double otherLength = other.enabled ? other.lengthMm() : 0.0;
     return std::isfinite(lengthMm) && lengthMm >= 0 && lengthMm + otherLength <= run.cable()->length;
 }
 
-CableEndKey MainPageController::breakoutEligibilityKey(CableSide side) const {
-    return {project_->primaryCableRun()->id(), side};
+CableEndKey MainPageEdits::breakoutEligibilityKey(CableSide side) const {
+    return {project().primaryCableRun()->id(), side};
 }
 
-bool MainPageController::isBreakoutInitializationEligible(CableSide side) const {
+bool MainPageEdits::isBreakoutInitializationEligible(CableSide side) const {
     return breakoutEligible_.contains(breakoutEligibilityKey(side));
 }
 
-void MainPageController::consumeBreakoutInitialization(CableSide side) {
+void MainPageEdits::consumeBreakoutInitialization(CableSide side) {
     breakoutEligible_.erase(breakoutEligibilityKey(side));
 }
 
-QString MainPageController::nextSingleWireLabel(const CableProject& project) {
+QString MainPageEdits::nextSingleWireLabel(const CableProject& project) {
     QSet<QString> labels;
     for (const auto& wire : project.singleWires()) labels.insert(wire->customLabel());
     for (int number = 1;; ++number) {
@@ -115,42 +187,58 @@ QString MainPageController::nextSingleWireLabel(const CableProject& project) {
 
 // --- Shared change shapes.
 
-void MainPageController::applyToCable(const std::function<void(Cable&)>& change) {
+void MainPageEdits::applyToCable(const std::function<void(Cable&)>& change) {
     updateDrawing([&](CableProject& project) { change(*project.cable()); });
 }
 
-void MainPageController::applyToEnd(CableSide side, const std::function<void(CableEnd&)>& change) {
+void MainPageEdits::applyToEnd(CableSide side, const std::function<void(CableEnd&)>& change) {
     updateDrawing([&](CableProject& project) { change(*project.endFor(side)); });
 }
 
-void MainPageController::applyToWire(int wireIndex, const std::function<void(Wire&)>& change) {
-    updateDrawing([&](CableProject& project) {
+void MainPageEdits::applyToWire(int wireIndex, const std::function<void(Wire&)>& change, bool wireFieldsOnly) {
+    const auto apply = [&](CableProject& project) {
         const std::size_t index = checkedWireIndex(project, wireIndex);
         change(*project.cable()->wires[index]);
-    });
+    };
+    // A change of the wire's own values is judged by the wire alone.
+    const std::shared_ptr<CableRun> run = project().primaryCableRunOrNull();
+    const std::size_t count = run ? run->cable()->wires.size() : 0;
+    if (wireFieldsOnly && wireIndex >= 0 && static_cast<std::size_t>(wireIndex) < count)
+        page_.updateField(ProjectField::wire(run->cable()->wires[static_cast<std::size_t>(wireIndex)]->id()), apply);
+    else
+        updateDrawing(apply);
 }
 
-void MainPageController::applyToWireEnd(CableSide side, int wireIndex, const std::function<void(WireEnd&)>& change) {
-    updateDrawing([&](CableProject& project) {
+void MainPageEdits::applyToWireEnd(CableSide side, int wireIndex, const std::function<void(WireEnd&)>& change) {
+    const auto apply = [&](CableProject& project) {
         const std::size_t index = checkedWireIndex(project, wireIndex);
         const auto& wireEnds = project.endFor(side)->wireEnds;
         if (index >= wireEnds.size())
             throw ArgumentError(QStringLiteral("wireIndex"), QStringLiteral("No wire end at this index"), wireIndex);
         change(*wireEnds[index]);
-    });
+    };
+    const std::shared_ptr<CableRun> run = project().primaryCableRunOrNull();
+    if (run && wireIndex >= 0)
+        page_.updateField(ProjectField::wireEnd(run->id(), side, static_cast<std::size_t>(wireIndex)), apply);
+    else
+        updateDrawing(apply);
+}
+
+void MainPageEdits::applyToText(ProjectField::Text text, QString CableProject::*member, const QString& value) {
+    page_.updateField(ProjectField::text(text), [&](CableProject& project) { project.*member = value; });
 }
 
 // --- Cable.
 
-void MainPageController::setJacketColor(const WireColor& color) {
+void MainPageEdits::setJacketColor(const WireColor& color) {
     applyToCable([&](Cable& cable) { cable.setJacketColor(color); });
 }
 
-void MainPageController::setShieldMode(ShieldMode mode) {
+void MainPageEdits::setShieldMode(ShieldMode mode) {
     applyToCable([&](Cable& cable) { cable.shieldMode = mode; });
 }
 
-void MainPageController::setOverallShieldType(OverallShieldType type) {
+void MainPageEdits::setOverallShieldType(OverallShieldType type) {
     updateDrawing([&](CableProject& project) {
         Cable& cable = *project.cable();
         cable.setOverallShieldType(type);
@@ -162,66 +250,70 @@ void MainPageController::setOverallShieldType(OverallShieldType type) {
     });
 }
 
-void MainPageController::setInnerJacketEnabled(bool enabled) {
+void MainPageEdits::setInnerJacketEnabled(bool enabled) {
     applyToCable([&](Cable& cable) { cable.construction()->innerJacket->enabled = enabled; });
 }
 
-void MainPageController::setInnerJacketColor(const WireColor& color) {
+void MainPageEdits::setInnerJacketColor(const WireColor& color) {
     applyToCable([&](Cable& cable) { cable.construction()->innerJacket->color = color; });
 }
 
-void MainPageController::addInternalElement() {
+void MainPageEdits::addInternalElement() {
     applyToCable([](Cable& cable) {
         cable.construction()->internalElements.push_back(std::make_shared<CableInternalElement>());
     });
 }
 
-void MainPageController::updateInternalElement(const QString& elementId,
+void MainPageEdits::updateInternalElement(const QString& elementId,
                                                const std::shared_ptr<CableInternalElement>& element) {
     applyToCable([&](Cable& cable) { replaceFirstWithId(cable.construction()->internalElements, elementId, element); });
 }
 
-void MainPageController::removeInternalElement(const QString& elementId) {
+void MainPageEdits::removeInternalElement(const QString& elementId) {
     applyToCable([&](Cable& cable) { removeAllWithId(cable.construction()->internalElements, elementId); });
 }
 
-void MainPageController::setCableLength(double lengthMm) {
+void MainPageEdits::setCableLength(double lengthMm) {
     applyToCable([&](Cable& cable) { cable.length = lengthMm; });
 }
 
-void MainPageController::setCableShieldLeft(double lengthMm) {
+void MainPageEdits::setCableShieldLeft(double lengthMm) {
     applyToCable([&](Cable& cable) { cable.shieldLeftLength = lengthMm; });
 }
 
-void MainPageController::setCableShieldRight(double lengthMm) {
+void MainPageEdits::setCableShieldRight(double lengthMm) {
     applyToCable([&](Cable& cable) { cable.shieldRightLength = lengthMm; });
 }
 
-void MainPageController::setCableId(const QString& cableId) {
-    applyToCable([&](Cable& cable) { cable.cableId = cableId; });
+void MainPageEdits::setCableId(const QString& cableId) {
+    const auto apply = [&](CableProject& project) { project.cable()->cableId = cableId; };
+    if (const std::shared_ptr<CableRun> run = project().primaryCableRunOrNull())
+        page_.updateField(ProjectField::cableId(run->id()), apply);
+    else
+        updateDrawing(apply);
 }
 
-void MainPageController::setShowCableIdOnDrawing(bool show) {
+void MainPageEdits::setShowCableIdOnDrawing(bool show) {
     applyToCable([&](Cable& cable) { cable.showCableIdOnDrawing = show; });
 }
 
-void MainPageController::addJacketMarking() {
+void MainPageEdits::addJacketMarking() {
     applyToCable([](Cable& cable) { cable.jacketMarkings.push_back(std::make_shared<CableJacketMarking>()); });
 }
 
-void MainPageController::updateJacketMarking(const QString& markingId,
+void MainPageEdits::updateJacketMarking(const QString& markingId,
                                              const std::shared_ptr<CableJacketMarking>& marking) {
     applyToCable([&](Cable& cable) { replaceFirstWithId(cable.jacketMarkings, markingId, marking); });
 }
 
-void MainPageController::removeJacketMarking(const QString& markingId) {
+void MainPageEdits::removeJacketMarking(const QString& markingId) {
     applyToCable([&](Cable& cable) { removeAllWithId(cable.jacketMarkings, markingId); });
 }
 
-void MainPageController::addHarnessCovering() {
+void MainPageEdits::addHarnessCovering() {
     // The length is the jacket body as it is now, before the change runs.
     double lengthMm = 1;
-    if (const auto run = project_->primaryCableRunOrNull()) {
+    if (const auto run = project().primaryCableRunOrNull()) {
         const double body = run->jacketBodyLengthMm();
         if (std::isfinite(body) && body > 0) lengthMm = body;
     }
@@ -230,27 +322,27 @@ void MainPageController::addHarnessCovering() {
     });
 }
 
-void MainPageController::updateHarnessCovering(const QString& coveringId, const HarnessCovering& covering) {
+void MainPageEdits::updateHarnessCovering(const QString& coveringId, const HarnessCovering& covering) {
     applyToCable([&](Cable& cable) { replaceFirstWithId(cable.harnessCoverings, coveringId, covering); });
 }
 
-void MainPageController::removeHarnessCovering(const QString& coveringId) {
+void MainPageEdits::removeHarnessCovering(const QString& coveringId) {
     applyToCable([&](Cable& cable) { removeAllWithId(cable.harnessCoverings, coveringId); });
 }
 
-void MainPageController::addJacketWindow(const JacketWindow& window) {
+void MainPageEdits::addJacketWindow(const JacketWindow& window) {
     updateDrawing([&](CableProject& project) { project.primaryCableRun()->addJacketWindow(window); });
 }
 
-void MainPageController::updateJacketWindow(const QString& windowId, const JacketWindow& window) {
+void MainPageEdits::updateJacketWindow(const QString& windowId, const JacketWindow& window) {
     updateDrawing([&](CableProject& project) { project.primaryCableRun()->updateJacketWindow(windowId, window); });
 }
 
-void MainPageController::removeJacketWindow(const QString& windowId) {
+void MainPageEdits::removeJacketWindow(const QString& windowId) {
     updateDrawing([&](CableProject& project) { project.primaryCableRun()->removeJacketWindow(windowId); });
 }
 
-void MainPageController::removePrimaryCable() {
+void MainPageEdits::removePrimaryCable() {
     updateDrawing([&](CableProject& project) {
         const std::shared_ptr<CableRun> run = project.primaryCableRunOrNull();
         if (!run) return;
@@ -260,9 +352,9 @@ void MainPageController::removePrimaryCable() {
     });
 }
 
-void MainPageController::addCable() {
+void MainPageEdits::addCable() {
     updateDrawing([&](CableProject& project) {
-        const std::shared_ptr<CableRun> run = createDefaultCableRun();
+        const std::shared_ptr<CableRun> run = MainPageController::createDefaultCableRun();
         project.addCableRun(run);
         markCableRunsEligible({run});
     });
@@ -270,14 +362,14 @@ void MainPageController::addCable() {
 
 // --- Wires.
 
-void MainPageController::setWireCount(int count) {
+void MainPageEdits::setWireCount(int count) {
     std::vector<WireColor> colors;
-    if (const auto run = project_->primaryCableRunOrNull())
+    if (const auto run = project().primaryCableRunOrNull())
         for (const auto& wire : run->cable()->wires) colors.push_back(wire->color);
     updateWireConfig(count, colors, allWiresSameColor_);
 }
 
-void MainPageController::updateWireConfig(int count, const std::vector<WireColor>& colors, bool allSameColor) {
+void MainPageEdits::updateWireConfig(int count, const std::vector<WireColor>& colors, bool allSameColor) {
     updateDrawing([&](CableProject& project) {
         Cable& cable = *project.cable();
         if (count < 0) throw ArgumentError(QStringLiteral("count"), QStringLiteral("Must not be negative"), count);
@@ -320,47 +412,47 @@ void MainPageController::updateWireConfig(int count, const std::vector<WireColor
     });
 }
 
-void MainPageController::setWireLabel(int wireIndex, const QString& label) {
+void MainPageEdits::setWireLabel(int wireIndex, const QString& label) {
     applyToWire(wireIndex, [&](Wire& wire) { wire.customLabel = label; });
 }
 
-void MainPageController::setWireLeftLength(int wireIndex, double lengthMm) {
+void MainPageEdits::setWireLeftLength(int wireIndex, double lengthMm) {
     applyToWire(wireIndex, [&](Wire& wire) {
         wire.left = lengthMm;
         consumeBreakoutInitialization(CableSide::a);
     });
 }
 
-void MainPageController::setWireRightLength(int wireIndex, double lengthMm) {
+void MainPageEdits::setWireRightLength(int wireIndex, double lengthMm) {
     applyToWire(wireIndex, [&](Wire& wire) {
         wire.right = lengthMm;
         consumeBreakoutInitialization(CableSide::b);
     });
 }
 
-void MainPageController::setWireCoreLeftLength(int wireIndex, double lengthMm) {
+void MainPageEdits::setWireCoreLeftLength(int wireIndex, double lengthMm) {
     applyToWire(wireIndex, [&](Wire& wire) { wire.coreLeft = lengthMm; });
 }
 
-void MainPageController::setWireCoreRightLength(int wireIndex, double lengthMm) {
+void MainPageEdits::setWireCoreRightLength(int wireIndex, double lengthMm) {
     applyToWire(wireIndex, [&](Wire& wire) { wire.coreRight = lengthMm; });
 }
 
-void MainPageController::setWireCrossSection(int wireIndex, double areaMm2, std::optional<int> awg) {
+void MainPageEdits::setWireCrossSection(int wireIndex, double areaMm2, std::optional<int> awg) {
     applyToWire(wireIndex, [&](Wire& wire) {
         sizeWire(wire, areaMm2, awg.value_or(mm2ToAwg(areaMm2)), awg.has_value());
     });
 }
 
-void MainPageController::setWiresAreShielded(bool shielded) {
+void MainPageEdits::setWiresAreShielded(bool shielded) {
     applyToCable([&](Cable& cable) { cable.wiresAreShielded = shielded; });
 }
 
-void MainPageController::setIndividualWireShield(int wireIndex, const std::optional<IndividualWireShield>& shield) {
-    applyToWire(wireIndex, [&](Wire& wire) { wire.individualShield = shield; });
+void MainPageEdits::setIndividualWireShield(int wireIndex, const std::optional<IndividualWireShield>& shield) {
+    applyToWire(wireIndex, [&](Wire& wire) { wire.individualShield = shield; }, false);
 }
 
-void MainPageController::createWireGroup(WireGroupType type, const QString& name, const std::vector<QString>& memberIds,
+void MainPageEdits::createWireGroup(WireGroupType type, const QString& name, const std::vector<QString>& memberIds,
                                          GroupShieldType shieldType, double shieldLengthA, double shieldLengthB,
                                          const std::optional<QString>& drainWireId,
                                          const WireGroupConstruction& construction) {
@@ -371,7 +463,7 @@ void MainPageController::createWireGroup(WireGroupType type, const QString& name
     });
 }
 
-void MainPageController::updateWireGroup(const QString& groupId, WireGroupType type, const QString& name,
+void MainPageEdits::updateWireGroup(const QString& groupId, WireGroupType type, const QString& name,
                                          const std::vector<QString>& memberIds, GroupShieldType shieldType,
                                          double shieldLengthA, double shieldLengthB,
                                          const std::optional<QString>& drainWireId,
@@ -395,7 +487,7 @@ void MainPageController::updateWireGroup(const QString& groupId, WireGroupType t
     });
 }
 
-void MainPageController::deleteWireGroup(const QString& groupId) {
+void MainPageEdits::deleteWireGroup(const QString& groupId) {
     updateDrawing([&](CableProject& project) {
         removeAllWithId(project.cable()->wireGroups, groupId);
         project.synchronizeCableEnds();
@@ -404,7 +496,7 @@ void MainPageController::deleteWireGroup(const QString& groupId) {
 
 // --- Same and global lengths, cross-section and gauge.
 
-void MainPageController::applySameLength(bool GlobalLengths::*flag, double GlobalLengths::*value, double Wire::*field,
+void MainPageEdits::applySameLength(bool GlobalLengths::*flag, double GlobalLengths::*value, double Wire::*field,
                                          std::optional<CableSide> consumedSide, bool same) {
     updateDrawing([&](CableProject& project) {
         Cable& cable = *project.cable();
@@ -414,7 +506,7 @@ void MainPageController::applySameLength(bool GlobalLengths::*flag, double Globa
     });
 }
 
-void MainPageController::applyGlobalLength(double GlobalLengths::*value, double Wire::*field,
+void MainPageEdits::applyGlobalLength(double GlobalLengths::*value, double Wire::*field,
                                            std::optional<CableSide> consumedSide, double lengthMm) {
     updateDrawing([&](CableProject& project) {
         setEveryWire(*project.cable(), field, lengthMm);
@@ -423,39 +515,39 @@ void MainPageController::applyGlobalLength(double GlobalLengths::*value, double 
     });
 }
 
-void MainPageController::setSameWireLeft(bool same) {
+void MainPageEdits::setSameWireLeft(bool same) {
     applySameLength(&GlobalLengths::sameWireLeft, &GlobalLengths::wireLeft, &Wire::left, CableSide::a, same);
 }
 
-void MainPageController::setSameWireRight(bool same) {
+void MainPageEdits::setSameWireRight(bool same) {
     applySameLength(&GlobalLengths::sameWireRight, &GlobalLengths::wireRight, &Wire::right, CableSide::b, same);
 }
 
-void MainPageController::setSameCoreLeft(bool same) {
+void MainPageEdits::setSameCoreLeft(bool same) {
     applySameLength(&GlobalLengths::sameCoreLeft, &GlobalLengths::coreLeft, &Wire::coreLeft, std::nullopt, same);
 }
 
-void MainPageController::setSameCoreRight(bool same) {
+void MainPageEdits::setSameCoreRight(bool same) {
     applySameLength(&GlobalLengths::sameCoreRight, &GlobalLengths::coreRight, &Wire::coreRight, std::nullopt, same);
 }
 
-void MainPageController::setGlobalWireLeft(double lengthMm) {
+void MainPageEdits::setGlobalWireLeft(double lengthMm) {
     applyGlobalLength(&GlobalLengths::wireLeft, &Wire::left, CableSide::a, lengthMm);
 }
 
-void MainPageController::setGlobalWireRight(double lengthMm) {
+void MainPageEdits::setGlobalWireRight(double lengthMm) {
     applyGlobalLength(&GlobalLengths::wireRight, &Wire::right, CableSide::b, lengthMm);
 }
 
-void MainPageController::setGlobalCoreLeft(double lengthMm) {
+void MainPageEdits::setGlobalCoreLeft(double lengthMm) {
     applyGlobalLength(&GlobalLengths::coreLeft, &Wire::coreLeft, std::nullopt, lengthMm);
 }
 
-void MainPageController::setGlobalCoreRight(double lengthMm) {
+void MainPageEdits::setGlobalCoreRight(double lengthMm) {
     applyGlobalLength(&GlobalLengths::coreRight, &Wire::coreRight, std::nullopt, lengthMm);
 }
 
-void MainPageController::setSameCrossSection(bool same) {
+void MainPageEdits::setSameCrossSection(bool same) {
     updateDrawing([&](CableProject& project) {
         Cable& cable = *project.cable();
         if (same) sizeEveryWire(cable, globalCrossSectionMm2_, mm2ToAwg(globalCrossSectionMm2_), false);
@@ -463,7 +555,7 @@ void MainPageController::setSameCrossSection(bool same) {
     });
 }
 
-void MainPageController::setGlobalCrossSection(double areaMm2) {
+void MainPageEdits::setGlobalCrossSection(double areaMm2) {
     updateDrawing([&](CableProject& project) {
         Cable& cable = *project.cable();
         const int awg = mm2ToAwg(areaMm2);
@@ -473,7 +565,7 @@ void MainPageController::setGlobalCrossSection(double areaMm2) {
     });
 }
 
-void MainPageController::setGlobalAwg(int awg) {
+void MainPageEdits::setGlobalAwg(int awg) {
     updateDrawing([&](CableProject& project) {
         Cable& cable = *project.cable();
         const int gauge = std::clamp(awg, minimumAwg, maximumAwg);
@@ -486,19 +578,19 @@ void MainPageController::setGlobalAwg(int awg) {
 
 // --- Drawing presentation.
 
-void MainPageController::setWireLabelMode(WireLabelMode mode) {
+void MainPageEdits::setWireLabelMode(WireLabelMode mode) {
     updateDrawing([&](CableProject& project) {
         project.drawingPresentation = project.drawingPresentation.copyWith({.wireLabelMode = mode});
     });
 }
 
-void MainPageController::setShowDimensionLabels(bool show) {
+void MainPageEdits::setShowDimensionLabels(bool show) {
     updateDrawing([&](CableProject& project) {
         project.drawingPresentation = project.drawingPresentation.copyWith({.showDimensionLabels = show});
     });
 }
 
-void MainPageController::setShowStripTinningLengths(bool show) {
+void MainPageEdits::setShowStripTinningLengths(bool show) {
     updateDrawing([&](CableProject& project) {
         project.drawingPresentation = project.drawingPresentation.copyWith({.showStripTinningLengths = show});
     });
@@ -506,21 +598,21 @@ void MainPageController::setShowStripTinningLengths(bool show) {
 
 // --- Cable ends.
 
-void MainPageController::setConnector(CableSide side, const std::optional<Connector>& connector) {
+void MainPageEdits::setConnector(CableSide side, const std::optional<Connector>& connector) {
     applyToEnd(side, [&](CableEnd& end) { end.setConnector(connector); });
 }
 
-void MainPageController::setJacketExposureEnabled(CableSide side, bool enabled) {
-    if (enabled && !isValidJacketExposure(side, project_->endFor(side)->jacketExposure->lengthMm())) {
-        showProjectMessage(jacketRemovalsExceedCableText());
+void MainPageEdits::setJacketExposureEnabled(CableSide side, bool enabled) {
+    if (enabled && !isValidJacketExposure(side, project().endFor(side)->jacketExposure->lengthMm())) {
+        page_.showProjectMessage(jacketRemovalsExceedCableText());
         return;
     }
     applyToEnd(side, [&](CableEnd& end) { end.jacketExposure->enabled = enabled; });
 }
 
-void MainPageController::setJacketExposureLength(CableSide side, double lengthMm) {
-    if (project_->endFor(side)->jacketExposure->enabled && !isValidJacketExposure(side, lengthMm)) {
-        showProjectMessage(jacketRemovalsExceedCableText());
+void MainPageEdits::setJacketExposureLength(CableSide side, double lengthMm) {
+    if (project().endFor(side)->jacketExposure->enabled && !isValidJacketExposure(side, lengthMm)) {
+        page_.showProjectMessage(jacketRemovalsExceedCableText());
         return;
     }
     updateDrawing([&](CableProject& project) {
@@ -533,8 +625,8 @@ void MainPageController::setJacketExposureLength(CableSide side, double lengthMm
     });
 }
 
-void MainPageController::applyJacketExposureToAllWires(CableSide side) {
-    const JacketExposure& current = *project_->endFor(side)->jacketExposure;
+void MainPageEdits::applyJacketExposureToAllWires(CableSide side) {
+    const JacketExposure& current = *project().endFor(side)->jacketExposure;
     if (!current.enabled || !isValidJacketExposure(side, current.lengthMm())) return;
     updateDrawing([&](CableProject& project) {
         const double lengthMm = project.endFor(side)->jacketExposure->lengthMm();
@@ -545,19 +637,19 @@ void MainPageController::applyJacketExposureToAllWires(CableSide side) {
     });
 }
 
-void MainPageController::setWireTermination(CableSide side, int wireIndex, TerminationType type) {
+void MainPageEdits::setWireTermination(CableSide side, int wireIndex, TerminationType type) {
     applyToWireEnd(side, wireIndex, [&](WireEnd& wireEnd) { wireEnd.termination->setType(type); });
 }
 
-void MainPageController::setWireTerminationInsulated(CableSide side, int wireIndex, bool insulated) {
+void MainPageEdits::setWireTerminationInsulated(CableSide side, int wireIndex, bool insulated) {
     applyToWireEnd(side, wireIndex, [&](WireEnd& wireEnd) { wireEnd.termination->setInsulated(insulated); });
 }
 
-void MainPageController::setWireTerminationLength(CableSide side, int wireIndex, double lengthMm) {
+void MainPageEdits::setWireTerminationLength(CableSide side, int wireIndex, double lengthMm) {
     applyToWireEnd(side, wireIndex, [&](WireEnd& wireEnd) { wireEnd.terminationLengthMm = lengthMm; });
 }
 
-void MainPageController::setWirePreparation(CableSide side, int wireIndex, std::optional<double> stripLengthMm,
+void MainPageEdits::setWirePreparation(CableSide side, int wireIndex, std::optional<double> stripLengthMm,
                                             std::optional<double> tinningLengthMm) {
     applyToWireEnd(side, wireIndex, [&](WireEnd& wireEnd) {
         wireEnd.stripLengthMm = stripLengthMm;
@@ -565,36 +657,36 @@ void MainPageController::setWirePreparation(CableSide side, int wireIndex, std::
     });
 }
 
-void MainPageController::addShieldTermination(CableSide side, const ShieldTermination& termination) {
+void MainPageEdits::addShieldTermination(CableSide side, const ShieldTermination& termination) {
     applyToEnd(side, [&](CableEnd& end) { end.addShieldTermination(termination); });
 }
 
-void MainPageController::updateShieldTermination(CableSide side, const QString& terminationId,
+void MainPageEdits::updateShieldTermination(CableSide side, const QString& terminationId,
                                                  const ShieldTermination& termination) {
     applyToEnd(side, [&](CableEnd& end) { end.updateShieldTermination(terminationId, termination); });
 }
 
-void MainPageController::removeShieldTermination(CableSide side, const QString& terminationId) {
+void MainPageEdits::removeShieldTermination(CableSide side, const QString& terminationId) {
     applyToEnd(side, [&](CableEnd& end) { end.removeShieldTermination(terminationId); });
 }
 
-void MainPageController::addHeatShrink(CableSide side, const HeatShrink& heatShrink) {
+void MainPageEdits::addHeatShrink(CableSide side, const HeatShrink& heatShrink) {
     applyToEnd(side, [&](CableEnd& end) { end.heatShrinks.push_back(heatShrink); });
 }
 
-void MainPageController::updateHeatShrink(CableSide side, const QString& heatShrinkId, const HeatShrink& heatShrink) {
+void MainPageEdits::updateHeatShrink(CableSide side, const QString& heatShrinkId, const HeatShrink& heatShrink) {
     applyToEnd(side, [&](CableEnd& end) { replaceFirstWithId(end.heatShrinks, heatShrinkId, heatShrink); });
 }
 
-void MainPageController::removeHeatShrink(CableSide side, const QString& heatShrinkId) {
+void MainPageEdits::removeHeatShrink(CableSide side, const QString& heatShrinkId) {
     applyToEnd(side, [&](CableEnd& end) { removeAllWithId(end.heatShrinks, heatShrinkId); });
 }
 
-void MainPageController::addEndIdentification(CableSide side) {
+void MainPageEdits::addEndIdentification(CableSide side) {
     applyToEnd(side, [](CableEnd& end) { end.identifications.push_back(CableEndIdentification(QString())); });
 }
 
-void MainPageController::updateEndIdentification(CableSide side, const QString& identificationId, const QString& text) {
+void MainPageEdits::updateEndIdentification(CableSide side, const QString& identificationId, const QString& text) {
     applyToEnd(side, [&](CableEnd& end) {
         for (CableEndIdentification& identification : end.identifications) {
             if (identification.id() != identificationId) continue;
@@ -604,128 +696,131 @@ void MainPageController::updateEndIdentification(CableSide side, const QString& 
     });
 }
 
-void MainPageController::removeEndIdentification(CableSide side, const QString& identificationId) {
+void MainPageEdits::removeEndIdentification(CableSide side, const QString& identificationId) {
     applyToEnd(side, [&](CableEnd& end) { removeAllWithId(end.identifications, identificationId); });
 }
 
-void MainPageController::addEndMarker(CableSide side) {
+void MainPageEdits::addEndMarker(CableSide side) {
     applyToEnd(side, [](CableEnd& end) { end.markers.push_back(CableEndMarker()); });
 }
 
-void MainPageController::updateEndMarker(CableSide side, const QString& markerId, const CableEndMarker& marker) {
+void MainPageEdits::updateEndMarker(CableSide side, const QString& markerId, const CableEndMarker& marker) {
     applyToEnd(side, [&](CableEnd& end) { replaceFirstWithId(end.markers, markerId, marker); });
 }
 
-void MainPageController::removeEndMarker(CableSide side, const QString& markerId) {
+void MainPageEdits::removeEndMarker(CableSide side, const QString& markerId) {
     applyToEnd(side, [&](CableEnd& end) { removeAllWithId(end.markers, markerId); });
 }
 
 // --- Electrical splices.
 
-void MainPageController::addElectricalSplice(const ElectricalSplice& splice) {
+void MainPageEdits::addElectricalSplice(const ElectricalSplice& splice) {
     updateDrawing([&](CableProject& project) { project.addElectricalSplice(splice); });
 }
 
-void MainPageController::updateElectricalSplice(const QString& spliceId, const ElectricalSplice& splice) {
+void MainPageEdits::updateElectricalSplice(const QString& spliceId, const ElectricalSplice& splice) {
     updateDrawing([&](CableProject& project) { project.updateElectricalSplice(spliceId, splice); });
 }
 
-void MainPageController::removeElectricalSplice(const QString& spliceId) {
+void MainPageEdits::removeElectricalSplice(const QString& spliceId) {
     updateDrawing([&](CableProject& project) { project.removeElectricalSplice(spliceId); });
 }
 
 // --- Individual wires and project connectors.
 
-void MainPageController::addSingleWire() {
+void MainPageEdits::addSingleWire() {
     updateDrawing(
-        [](CableProject& project) { project.addSingleWire(createDefaultSingleWire(nextSingleWireLabel(project))); });
+        [](CableProject& project) { project.addSingleWire(MainPageController::createDefaultSingleWire(nextSingleWireLabel(project))); });
 }
 
-void MainPageController::updateSingleWire(const QString& wireId, const std::shared_ptr<SingleWire>& wire) {
+void MainPageEdits::updateSingleWire(const QString& wireId, const std::shared_ptr<SingleWire>& wire) {
     updateDrawing([&](CableProject& project) { project.updateSingleWire(wireId, wire); });
 }
 
-void MainPageController::removeSingleWire(const QString& wireId) {
+void MainPageEdits::removeSingleWire(const QString& wireId) {
     updateDrawing([&](CableProject& project) { project.removeSingleWire(wireId); });
 }
 
-void MainPageController::addProjectConnector(const Connector& connector) {
+void MainPageEdits::addProjectConnector(const Connector& connector) {
     updateDrawing([&](CableProject& project) { project.addProjectConnector(connector); });
 }
 
-void MainPageController::updateProjectConnector(const QString& connectorId, const Connector& connector) {
+void MainPageEdits::updateProjectConnector(const QString& connectorId, const Connector& connector) {
     updateDrawing([&](CableProject& project) { project.updateProjectConnector(connectorId, connector); });
 }
 
-void MainPageController::assignSingleWireEndpoint(const QString& connectorId, const QString& cavityId,
+void MainPageEdits::assignSingleWireEndpoint(const QString& connectorId, const QString& cavityId,
                                                   const ConductorEndpointReference& endpoint) {
     updateDrawing(
         [&](CableProject& project) { project.reassignEndpointToConnectorCavity(connectorId, cavityId, endpoint); });
 }
 
-void MainPageController::disconnectSingleWireEndpoint(const ConductorEndpointReference& endpoint) {
+void MainPageEdits::disconnectSingleWireEndpoint(const ConductorEndpointReference& endpoint) {
     updateDrawing([&](CableProject& project) { project.disconnectEndpoint(endpoint); });
 }
 
 // --- Document, notes and test specification.
 
-void MainPageController::setDocumentMetadata(const DocumentMetadata& metadata) {
+void MainPageEdits::setDocumentMetadata(const DocumentMetadata& metadata) {
     updateDrawing([&](CableProject& project) { project.documentMetadata = metadata; });
 }
 
-void MainPageController::setCompanyIdentity(const CompanyIdentity& identity) {
+void MainPageEdits::setCompanyIdentity(const CompanyIdentity& identity) {
     updateDrawing([&](CableProject& project) { project.companyIdentity = identity; });
 }
 
-void MainPageController::setTitleBlockSize(TitleBlockSize size) {
+void MainPageEdits::setTitleBlockSize(TitleBlockSize size) {
     updateDrawing([&](CableProject& project) { project.titleBlockSize = size; });
 }
 
-void MainPageController::setShowTitleBlock(bool show) {
+void MainPageEdits::setShowTitleBlock(bool show) {
     updateDrawing([&](CableProject& project) { project.showTitleBlock = show; });
 }
 
-void MainPageController::setGeneralNotes(const QString& text) {
-    updateDrawing([&](CableProject& project) { project.generalNotes = text; });
+void MainPageEdits::setGeneralNotes(const QString& text) {
+    applyToText(ProjectField::Text::generalNotes, &CableProject::generalNotes, text);
 }
 
-void MainPageController::setManufacturingNotes(const QString& text) {
-    updateDrawing([&](CableProject& project) { project.manufacturingNotes = text; });
+void MainPageEdits::setManufacturingNotes(const QString& text) {
+    applyToText(ProjectField::Text::manufacturingNotes, &CableProject::manufacturingNotes, text);
 }
 
-void MainPageController::setTestSpecification(const QString& text) {
-    updateDrawing([&](CableProject& project) { project.testSpecification = text; });
+void MainPageEdits::setTestSpecification(const QString& text) {
+    applyToText(ProjectField::Text::testSpecification, &CableProject::testSpecification, text);
 }
 
-void MainPageController::addDrawingNote(const DrawingNote& note) {
+void MainPageEdits::addDrawingNote(const DrawingNote& note) {
     updateDrawing([&](CableProject& project) { project.addDrawingNote(note); });
 }
 
-void MainPageController::removeDrawingNote(const QString& noteId) {
+void MainPageEdits::removeDrawingNote(const QString& noteId) {
     updateDrawing([&](CableProject& project) { project.removeDrawingNote(noteId); });
+}
+
+void MainPageEdits::updateDrawingNote(const QString& noteId, const DrawingNote& note) {
+    updateDrawing([&](CableProject& project) { project.updateDrawingNote(noteId, note); });
 }
 
 // --- Outside the edit path.
 
-void MainPageController::acknowledgeEngineeringReview(const QString& reviewId) {
-    update(
+void MainPageEdits::runReview(const std::function<void(CableProject&)>& review) {
+    page_.update(
         [&] {
-            project_->acknowledgeEngineeringReview(reviewId);
-            refreshDirtyState();
+            review(page_.project());
+            page_.refreshDirtyState();
         },
         MainPageChange::project | MainPageChange::viewState);
 }
 
-void MainPageController::resolveEngineeringReview(const QString& reviewId) {
-    update(
-        [&] {
-            project_->resolveEngineeringReview(reviewId);
-            refreshDirtyState();
-        },
-        MainPageChange::project | MainPageChange::viewState);
+void MainPageEdits::acknowledgeEngineeringReview(const QString& reviewId) {
+    runReview([&](CableProject& project) { project.acknowledgeEngineeringReview(reviewId); });
 }
 
-void MainPageController::setDrawingNoteDraftState(const std::optional<QString>& noteId, bool hasDraft) {
+void MainPageEdits::resolveEngineeringReview(const QString& reviewId) {
+    runReview([&](CableProject& project) { project.resolveEngineeringReview(reviewId); });
+}
+
+void MainPageEdits::setDrawingNoteDraftState(const std::optional<QString>& noteId, bool hasDraft) {
     if (!noteId) return;
     if (hasDraft)
         draftNoteIds_.insert(*noteId);
@@ -733,21 +828,12 @@ void MainPageController::setDrawingNoteDraftState(const std::optional<QString>& 
         draftNoteIds_.remove(*noteId);
 }
 
-bool MainPageController::canDragDrawingNote(const QString& noteId) const {
+bool MainPageEdits::canDragDrawingNote(const QString& noteId) const {
     return !draftNoteIds_.contains(noteId);
 }
 
-void MainPageController::handlePartsListChanged() {
-    update([&] { refreshDirtyState(); }, MainPageChange::project | MainPageChange::viewState);
-}
-
-void MainPageController::selectEditorSection(EditorSection section) {
-    setSelectedSection(section);
-}
-
-void MainPageController::toggleDrawing() {
-    if (fileActionInProgress() || exportInProgress()) return;
-    update([&] { drawingShown_ = !drawingShown_; });
+void MainPageEdits::handlePartsListChanged() {
+    page_.update([&] { page_.refreshDirtyState(); }, MainPageChange::project | MainPageChange::viewState);
 }
 
 }  // namespace veltrion

@@ -1,0 +1,153 @@
+// The drawing panel after a zoom or a pan, offscreen in a drawing area of
+// 850 × 650, on the large project at 50, 500 and 2,000 cable wires and at
+// 500 with side B reversed (every lead-in crossing every other):
+// - the frame the UI thread paints once the view rests (it shows the
+//   scaled preview and asks the workers for the sharp tiles);
+// - the time from the zoom until the sharp picture is on screen, workers
+//   included (real time and the process's CPU time).
+// The drawing is recorded once before measuring, as it is after the first
+// zoom of a build.
+//
+// Widgets need a widget application: run these on their own
+// (--benchmark_filter=DrawingPanelTiles).
+
+#include "gui_application.h"
+#include "large_project_generator.h"
+
+#include "models/cable_project.h"
+#include "rendering/scene_raster_cache.h"
+#include "widgets/pan_zoom_viewer.h"
+#include "widgets/panels/drawing_panel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+using namespace veltrion;
+
+struct Shape {
+    const char* name;
+    bench::LargeProjectShape shape;
+};
+const std::array<Shape, 4> shapes{{{"50 wires", {50, false}},
+                                   {"500 wires", {500, false}},
+                                   {"2000 wires", {2000, false}},
+                                   {"500 wires, side B reversed", {500, true}}}};
+
+struct TiledPanelBench {
+    std::unique_ptr<CableProject> project;
+    DrawingViewController viewController;
+    DrawingPanel panel;
+    int step = 0;
+
+    explicit TiledPanelBench(const bench::LargeProjectShape& shape) : project(bench::buildLargeProject(shape)) {
+        panel.resize(850, 650);
+        panel.show();
+        panel.setConfig({.project = project.get(), .viewController = &viewController, .onUpdateDrawingNote = {},
+                         .canDragDrawingNote = {}});
+        waitFor(&DrawingPanel::drawingReady, [this] { return !panel.drawingPending(); });
+        // The first zoom records the drawing for its tiles.
+        zoomToNextLevel();
+        paint();
+        waitForSharpPicture();
+    }
+
+    // A zoom to a scale not shown before, about the viewer's centre.
+    void zoomToNextLevel() {
+        ++step;
+        panel.fitDrawing();
+        panel.zoomBy(panel.viewer().size(), 1.5 + 0.0007 * (step % 2000));
+        panel.settleView();
+    }
+
+    // A pan by whole pixels at the current zoom: half of each step's view
+    // is new.
+    void panToNext() {
+        ++step;
+        ViewTransformController& transform = panel.transformController();
+        const double shift = (step % 2 == 0 ? 1 : -1) * 300.0;
+        transform.setValue(panel.viewer().constrained(transform.value() * QTransform::fromTranslate(shift, 0)));
+        panel.settleView();
+    }
+
+    void paint() { panel.canvas().repaint(); }
+
+    void waitForSharpPicture() {
+        waitFor(&DrawingPanel::sharpFrameReady, [this] { return !panel.sharpFramePending(); });
+    }
+
+    template <typename Signal, typename Done>
+    void waitFor(Signal signal, Done done) {
+        if (done()) return;
+        QEventLoop loop;
+        QObject::connect(&panel, signal, &loop, [&] {
+            if (done()) loop.quit();
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+};
+
+void BM_DrawingPanelTilesZoomFrame(benchmark::State& state) {
+    if (!bench::ensureWidgetApplication()) return state.SkipWithError("no widget application");
+    const Shape& shape = shapes[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(shape.name);
+    TiledPanelBench bench(shape.shape);
+    for (auto _ : state) {
+        bench.zoomToNextLevel();
+        bench.paint();
+        state.PauseTiming();
+        bench.waitForSharpPicture();
+        state.ResumeTiming();
+    }
+    if (bench.panel.failureText()) state.SkipWithError("the drawing failed");
+}
+
+void BM_DrawingPanelTilesPanFrame(benchmark::State& state) {
+    if (!bench::ensureWidgetApplication()) return state.SkipWithError("no widget application");
+    const Shape& shape = shapes[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(shape.name);
+    TiledPanelBench bench(shape.shape);
+    bench.panel.zoomBy(bench.panel.viewer().size(), 2);
+    bench.panel.settleView();
+    bench.paint();
+    bench.waitForSharpPicture();
+    for (auto _ : state) {
+        bench.panToNext();
+        bench.paint();
+        state.PauseTiming();
+        bench.waitForSharpPicture();
+        state.ResumeTiming();
+    }
+}
+
+// From the zoom until the sharp picture is on screen.
+void BM_DrawingPanelTilesSharpAfterZoom(benchmark::State& state) {
+    if (!bench::ensureWidgetApplication()) return state.SkipWithError("no widget application");
+    const Shape& shape = shapes[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(shape.name);
+    TiledPanelBench bench(shape.shape);
+    for (auto _ : state) {
+        bench.zoomToNextLevel();
+        bench.paint();
+        bench.waitForSharpPicture();
+    }
+    if (bench.panel.sharpFramePending()) state.SkipWithError("the sharp picture did not come");
+}
+
+}  // namespace
+
+BENCHMARK(BM_DrawingPanelTilesZoomFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawingPanelTilesPanFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawingPanelTilesSharpAfterZoom)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QRectF>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace veltrion {
+
+// Rectangles filed by their bounds into square cells, so that a question
+// about a region looks only at what lies near it instead of at every
+// rectangle. Rectangles are kept in the order added and known by their
+// index. A rectangle with an edge that is not finite, or one spanning more
+// cells than a few, is looked at by every question.
+//
+// Questions only read: a grid that is not being added to may be asked from
+// several threads at once.
+class RectGrid {
+public:
+    explicit RectGrid(double cellSize = 64) : cellSize_(cellSize) {}
+
+    void add(const QRectF& rect) {
+        const auto index = static_cast<std::uint32_t>(rects_.size());
+        rects_.push_back(rect);
+        Span span;
+        if (!spanOf(rect, span) || span.cellCount() > maxCellsPerRect) {
+            everywhere_.push_back(index);
+            return;
+        }
+        for (std::int64_t row = span.r0; row <= span.r1; ++row) {
+            for (std::int64_t column = span.c0; column <= span.c1; ++column) {
+                cells_[key(column, row)].push_back(index);
+            }
+        }
+    }
+
+    std::size_t size() const { return rects_.size(); }
+    bool empty() const { return rects_.empty(); }
+    const QRectF& operator[](std::size_t index) const { return rects_[index]; }
+
+    // Calls `visit(index, rect)` once with each rectangle that overlaps or
+    // touches `region`, and perhaps with others; in no particular order. A
+    // region with an edge that is not a number is near everything.
+    template <typename Visit>
+    void forEachNear(const QRectF& region, Visit&& visit) const {
+        for (const std::uint32_t index : everywhere_) visit(static_cast<std::size_t>(index), rects_[index]);
+        if (cells_.empty()) return;
+        Span query;
+        if (!clampedSpanOf(region, query)) {
+            for (const auto& [cell, indices] : cells_) {
+                for (const std::uint32_t index : indices) {
+                    // Each rectangle once: in the first of its cells.
+                    Span own;
+                    spanOf(rects_[index], own);
+                    if (key(own.c0, own.r0) == cell) visit(static_cast<std::size_t>(index), rects_[index]);
+                }
+            }
+            return;
+        }
+        // A rectangle filed in several cells is visited in the first of its
+        // cells that the region covers.
+        const auto visitCell = [&](std::int64_t column, std::int64_t row, const std::vector<std::uint32_t>& indices) {
+            for (const std::uint32_t index : indices) {
+                Span own;
+                spanOf(rects_[index], own);
+                if (std::max(own.c0, query.c0) == column && std::max(own.r0, query.r0) == row) {
+                    visit(static_cast<std::size_t>(index), rects_[index]);
+                }
+            }
+        };
+        if (query.cellCount() > cells_.size()) {
+            // The region covers more cells than are filled: look at those.
+            for (const auto& [cell, indices] : cells_) {
+                const std::int64_t column = columnOf(cell);
+                const std::int64_t row = rowOf(cell);
+                if (column >= query.c0 && column <= query.c1 && row >= query.r0 && row <= query.r1) {
+                    visitCell(column, row, indices);
+                }
+            }
+            return;
+        }
+        for (std::int64_t row = query.r0; row <= query.r1; ++row) {
+            for (std::int64_t column = query.c0; column <= query.c1; ++column) {
+                const auto found = cells_.find(key(column, row));
+                if (found != cells_.end()) visitCell(column, row, found->second);
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint64_t maxCellsPerRect = 64;
+    // Cell numbers beyond this are not filed (far beyond any drawing).
+    static constexpr double maxCell = 1 << 30;
+
+    struct Span {
+        std::int64_t c0 = 0, c1 = -1, r0 = 0, r1 = -1;
+        std::uint64_t cellCount() const {
+            return static_cast<std::uint64_t>(c1 - c0 + 1) * static_cast<std::uint64_t>(r1 - r0 + 1);
+        }
+    };
+
+    static std::uint64_t key(std::int64_t column, std::int64_t row) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(column)) << 32) |
+               static_cast<std::uint32_t>(row);
+    }
+    static std::int64_t columnOf(std::uint64_t key) { return static_cast<std::int32_t>(key >> 32); }
+    static std::int64_t rowOf(std::uint64_t key) { return static_cast<std::int32_t>(key & 0xffffffffu); }
+
+    // The cells of a rectangle, false when an edge is not finite or lies
+    // beyond the cells filed.
+    bool spanOf(const QRectF& rect, Span& span) const {
+        const double edges[] = {std::floor(rect.left() / cellSize_), std::floor(rect.right() / cellSize_),
+                                std::floor(rect.top() / cellSize_), std::floor(rect.bottom() / cellSize_)};
+        for (const double edge : edges) {
+            if (!(std::abs(edge) <= maxCell)) return false;
+        }
+        span = Span{static_cast<std::int64_t>(edges[0]), static_cast<std::int64_t>(edges[1]),
+                    static_cast<std::int64_t>(edges[2]), static_cast<std::int64_t>(edges[3])};
+        return span.c0 <= span.c1 && span.r0 <= span.r1;
+    }
+    // The cells a region covers, clamped to the cells filed; false when an
+    // edge is not a number or the region is turned inside out (then it is
+    // near everything, as the exact tests of such a region are left to the
+    // caller).
+    bool clampedSpanOf(const QRectF& region, Span& span) const {
+        double edges[] = {std::floor(region.left() / cellSize_), std::floor(region.right() / cellSize_),
+                          std::floor(region.top() / cellSize_), std::floor(region.bottom() / cellSize_)};
+        for (double& edge : edges) {
+            if (std::isnan(edge)) return false;
+            edge = std::clamp(edge, -maxCell - 1, maxCell + 1);
+        }
+        span = Span{static_cast<std::int64_t>(edges[0]), static_cast<std::int64_t>(edges[1]),
+                    static_cast<std::int64_t>(edges[2]), static_cast<std::int64_t>(edges[3])};
+        return span.c0 <= span.c1 && span.r0 <= span.r1;
+    }
+
+    double cellSize_;
+    std::vector<QRectF> rects_;
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+    std::vector<std::uint32_t> everywhere_;
+};
+
+}  // namespace veltrion

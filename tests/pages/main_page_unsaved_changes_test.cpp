@@ -1,0 +1,259 @@
+#include "pages/main_page_controller.h"
+
+#include "models/cable_run.h"
+#include "models/drawing_note.h"
+#include "models/electrical_splice.h"
+#include "project_io/project_persistence_snapshot.h"
+#include "utils/errors.h"
+#include "utils/wire_gauge_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace veltrion {
+namespace {
+
+struct ReportedError {
+    QString text;
+    QString context;
+};
+
+// The page right after its start, with a preparation at one wire end and
+// the first wire sized by its area, so that every edit below has an edit
+// that takes it back.
+class MainPageUnsavedChangesTest : public ::testing::Test {
+protected:
+    MainPageUnsavedChangesTest() : page(services()) {
+        page.start();
+        page.update([&] {
+            project().endFor(CableSide::a)->wireEnds[0]->stripLengthMm = 5;
+            project().cable()->wires[0]->setAwg(mm2ToAwg(1.0));
+            page.establishCleanBaseline();
+        });
+    }
+
+    MainPageServices services() {
+        MainPageServices result;
+        result.errorReporter = [this](std::exception_ptr error, const QString& context) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                reported.push_back({errorText(e), context});
+            }
+        };
+        return result;
+    }
+
+    CableProject& project() { return page.project(); }
+    MainPageEdits& edits() { return page.edits(); }
+    QString runId() { return project().primaryCableRun()->id(); }
+    // What the whole check says: the project saves differently from the
+    // clean one.
+    bool savesDifferently() {
+        return !(ProjectPersistenceSnapshot::capture(project()) == page.cleanProjectSnapshot());
+    }
+
+    std::vector<ReportedError> reported;
+    MainPageController page;
+};
+
+IndividualWireShield braidShield() {
+    return IndividualWireShield(IndividualWireShieldMaterial::braid,
+                                IndividualWireShieldEnd(IndividualWireShieldMode::normal, std::nullopt),
+                                IndividualWireShieldEnd(IndividualWireShieldMode::normal, std::nullopt));
+}
+
+struct Edit {
+    const char* section;
+    std::function<void(MainPageEdits&, CableProject&)> change;
+    std::function<void(MainPageEdits&, CableProject&)> undo;
+};
+
+// One change per section (the fields that edits judge alone, and the
+// rest), each with the edit that takes it back.
+std::vector<Edit> editsOfEverySection() {
+    return {
+        {"wire label", [](MainPageEdits& e, CableProject&) { e.setWireLabel(1, QStringLiteral("PE")); },
+         [](MainPageEdits& e, CableProject&) { e.setWireLabel(1, QString()); }},
+        {"wire length", [](MainPageEdits& e, CableProject&) { e.setWireLeftLength(2, 81.5); },
+         [](MainPageEdits& e, CableProject&) { e.setWireLeftLength(2, 80); }},
+        {"wire core length", [](MainPageEdits& e, CableProject&) { e.setWireCoreRightLength(0, 3); },
+         [](MainPageEdits& e, CableProject&) { e.setWireCoreRightLength(0, 15); }},
+        {"wire size", [](MainPageEdits& e, CableProject&) { e.setWireCrossSection(0, 0.34, 22); },
+         [](MainPageEdits& e, CableProject&) { e.setWireCrossSection(0, 1.0, std::nullopt); }},
+        {"wire end termination",
+         [](MainPageEdits& e, CableProject&) { e.setWireTermination(CableSide::b, 1, TerminationType::ferrule); },
+         [](MainPageEdits& e, CableProject&) { e.setWireTermination(CableSide::b, 1, TerminationType::none); }},
+        {"wire end length", [](MainPageEdits& e, CableProject&) { e.setWireTerminationLength(CableSide::a, 0, 9); },
+         [](MainPageEdits& e, CableProject&) { e.setWireTerminationLength(CableSide::a, 0, 15); }},
+        {"wire end preparation",
+         [](MainPageEdits& e, CableProject&) { e.setWirePreparation(CableSide::a, 0, 6, std::nullopt); },
+         [](MainPageEdits& e, CableProject&) { e.setWirePreparation(CableSide::a, 0, 5, std::nullopt); }},
+        {"cable ID", [](MainPageEdits& e, CableProject&) { e.setCableId(QStringLiteral("W1")); },
+         [](MainPageEdits& e, CableProject&) { e.setCableId(QString()); }},
+        {"general notes", [](MainPageEdits& e, CableProject&) { e.setGeneralNotes(QStringLiteral("n")); },
+         [](MainPageEdits& e, CableProject&) { e.setGeneralNotes(QString()); }},
+        {"manufacturing notes", [](MainPageEdits& e, CableProject&) { e.setManufacturingNotes(QStringLiteral("m")); },
+         [](MainPageEdits& e, CableProject&) { e.setManufacturingNotes(QString()); }},
+        {"test specification", [](MainPageEdits& e, CableProject&) { e.setTestSpecification(QStringLiteral("t")); },
+         [](MainPageEdits& e, CableProject&) { e.setTestSpecification(QString()); }},
+        {"cable", [](MainPageEdits& e, CableProject&) { e.setCableLength(120); },
+         [](MainPageEdits& e, CableProject&) { e.setCableLength(100); }},
+        {"wire count", [](MainPageEdits& e, CableProject&) { e.setWireCount(4); },
+         [](MainPageEdits& e, CableProject&) { e.setWireCount(3); }},
+        {"wire shield",
+         [](MainPageEdits& e, CableProject&) { e.setIndividualWireShield(0, braidShield()); },
+         [](MainPageEdits& e, CableProject&) { e.setIndividualWireShield(0, std::nullopt); }},
+        {"cable end", [](MainPageEdits& e, CableProject&) { e.setJacketExposureEnabled(CableSide::a, true); },
+         [](MainPageEdits& e, CableProject&) { e.setJacketExposureEnabled(CableSide::a, false); }},
+        {"end markers", [](MainPageEdits& e, CableProject&) { e.addEndMarker(CableSide::b); },
+         [](MainPageEdits& e, CableProject& p) {
+             e.removeEndMarker(CableSide::b, p.endFor(CableSide::b)->markers.back().id());
+         }},
+        {"single wires", [](MainPageEdits& e, CableProject&) { e.addSingleWire(); },
+         [](MainPageEdits& e, CableProject& p) { e.removeSingleWire(p.singleWires().back()->id()); }},
+        {"presentation", [](MainPageEdits& e, CableProject&) { e.setWireLabelMode(WireLabelMode::letters); },
+         [](MainPageEdits& e, CableProject&) { e.setWireLabelMode(WireLabelMode::numbers); }},
+        {"title block", [](MainPageEdits& e, CableProject&) { e.setShowTitleBlock(true); },
+         [](MainPageEdits& e, CableProject&) { e.setShowTitleBlock(false); }},
+        {"drawing notes",
+         [](MainPageEdits& e, CableProject& p) {
+             e.addDrawingNote(DrawingNote(p.primaryCableRun()->id(), {.text = QStringLiteral("Note")}));
+         },
+         [](MainPageEdits& e, CableProject& p) { e.removeDrawingNote(p.drawingNotes().back().id()); }},
+    };
+}
+
+TEST_F(MainPageUnsavedChangesTest, AChangeInEverySectionIsSeenAndItsUndoIsNoChange) {
+    for (const Edit& edit : editsOfEverySection()) {
+        SCOPED_TRACE(edit.section);
+        ASSERT_FALSE(page.isDirty());
+        edit.change(edits(), project());
+        EXPECT_TRUE(page.isDirty());
+        EXPECT_TRUE(savesDifferently());
+        edit.undo(edits(), project());
+        EXPECT_FALSE(page.isDirty());
+        EXPECT_FALSE(savesDifferently());
+    }
+    EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(MainPageUnsavedChangesTest, ChangesOfSeveralSectionsAreNoChangeOnlyOnceAllAreUndone) {
+    const std::vector<Edit> all = editsOfEverySection();
+    // Every pair in both orders of undoing: a field with the rest, the rest
+    // with a field, two fields, two changes of the rest.
+    for (const Edit& first : all) {
+        for (const Edit& second : all) {
+            if (&first == &second) continue;
+            SCOPED_TRACE(std::string(first.section) + " then " + second.section);
+            first.change(edits(), project());
+            second.change(edits(), project());
+            first.undo(edits(), project());
+            EXPECT_TRUE(page.isDirty());
+            second.undo(edits(), project());
+            ASSERT_FALSE(page.isDirty());
+        }
+    }
+}
+
+TEST_F(MainPageUnsavedChangesTest, TheFlagAlwaysAgreesWithTheWholeCheck) {
+    // Random walks over the edits; after each step the flag must be what a
+    // comparison of the whole saved project says.
+    const std::vector<Edit> all = editsOfEverySection();
+    std::mt19937 random(20261215);
+    std::vector<bool> applied(all.size(), false);
+    for (int step = 0; step < 400; ++step) {
+        const std::size_t index = random() % all.size();
+        SCOPED_TRACE(std::string(applied[index] ? "undo " : "change ") + all[index].section + " at step " +
+                     std::to_string(step));
+        (applied[index] ? all[index].undo : all[index].change)(edits(), project());
+        applied[index] = !applied[index];
+        ASSERT_EQ(page.isDirty(), savesDifferently());
+        if (step % 97 == 96) page.update([&] { page.establishCleanBaseline(); });
+        if (step % 97 == 96) std::fill(applied.begin(), applied.end(), false);
+    }
+}
+
+TEST_F(MainPageUnsavedChangesTest, ValuesThatSaveDifferentlyAreChanges) {
+    // 0 and -0 are written as different numbers.
+    edits().setWireLeftLength(0, 0.0);
+    page.update([&] { page.establishCleanBaseline(); });
+    edits().setWireLeftLength(0, -0.0);
+    EXPECT_TRUE(page.isDirty());
+    EXPECT_TRUE(savesDifferently());
+    edits().setWireLeftLength(0, 0.0);
+    EXPECT_FALSE(page.isDirty());
+    // An unpaired surrogate is written as the replacement character.
+    edits().setWireLabel(0, QString(QChar(0xD800)));
+    page.update([&] { page.establishCleanBaseline(); });
+    edits().setWireLabel(0, QString(QChar(0xDC00)));
+    EXPECT_EQ(page.isDirty(), savesDifferently());
+}
+
+TEST_F(MainPageUnsavedChangesTest, AValueTheFileCannotHoldIsAChangeAndReported) {
+    edits().setWireLeftLength(1, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_TRUE(page.isDirty());
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported.front().context, u"while comparing persisted project state");
+    edits().setWireLeftLength(1, 80);
+    EXPECT_FALSE(page.isDirty());
+
+    edits().setWirePreparation(CableSide::b, 2, -1, std::nullopt);
+    EXPECT_TRUE(page.isDirty());
+    EXPECT_EQ(reported.size(), 2u);
+    edits().setWirePreparation(CableSide::b, 2, std::nullopt, std::nullopt);
+    EXPECT_FALSE(page.isDirty());
+}
+
+TEST_F(MainPageUnsavedChangesTest, TheCleanBaselineOfASaveIsTheSavedState) {
+    // Saved with a label, then changed while the file was written.
+    edits().setWireLabel(0, QStringLiteral("A"));
+    const ProjectPersistenceSnapshot saved = ProjectPersistenceSnapshot::capture(project());
+    edits().setWireLabel(0, QStringLiteral("B"));
+    page.update([&] { page.adoptSavedBaseline(saved); });
+    EXPECT_TRUE(page.isDirty());
+    edits().setWireLabel(0, QStringLiteral("A"));
+    EXPECT_FALSE(page.isDirty());
+    edits().setWireLabel(0, QString());
+    EXPECT_TRUE(page.isDirty());
+    edits().setWireLabel(0, QStringLiteral("A"));
+    EXPECT_FALSE(page.isDirty());
+}
+
+TEST_F(MainPageUnsavedChangesTest, AFailedChangeAfterFieldEditsKeepsTheFieldEdits) {
+    edits().setWireLabel(0, QStringLiteral("kept"));
+    edits().setGeneralNotes(QStringLiteral("kept too"));
+    EXPECT_THROW(page.updateDrawing([](CableProject& project) {
+        project.cable()->length = 1;
+        project.testSpecification = QStringLiteral("half-applied");
+        throw StateError(QStringLiteral("failed late"));
+    }),
+                 StateError);
+    EXPECT_EQ(project().cable()->wires[0]->customLabel, u"kept");
+    EXPECT_EQ(project().generalNotes, u"kept too");
+    EXPECT_EQ(project().cable()->length, 100);
+    EXPECT_EQ(project().testSpecification, QString());
+    EXPECT_TRUE(page.isDirty());
+    edits().setWireLabel(0, QString());
+    edits().setGeneralNotes(QString());
+    EXPECT_FALSE(page.isDirty());
+}
+
+TEST_F(MainPageUnsavedChangesTest, AFieldChangeThatFailsPutsTheFieldBack) {
+    // An unused gauge outside the range goes in; using it then fails.
+    EXPECT_THROW(edits().setWireCrossSection(0, 0.5, 55), ArgumentError);
+    const Wire& wire = *project().cable()->wires[0];
+    EXPECT_EQ(wire.crossSectionMm2, 1.0);
+    EXPECT_FALSE(wire.useAwg());
+    EXPECT_FALSE(page.isDirty());
+    EXPECT_FALSE(savesDifferently());
+}
+
+}  // namespace
+}  // namespace veltrion

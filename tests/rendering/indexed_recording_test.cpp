@@ -1,0 +1,181 @@
+#include "rendering/recording_paint_device.h"
+
+#include "rendering/drawing_paint.h"
+#include "rendering/drawing_text.h"
+#include "rendering/scene_raster_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
+
+#include <cmath>
+
+namespace veltrion {
+namespace {
+
+// A scene with what a drawing holds: fills, wide mitred strokes, rotated
+// and plain texts, a clipped part, an image, a cosmetic line, points and a
+// part replayed from a picture, as the cable drawing is.
+void paintScene(QPainter& painter) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRectF(10.5, 10.25, 380, 280), QColor(240, 244, 250));
+    for (int i = 0; i < 12; ++i) {
+        QPainterPath zigzag(QPointF(20 + i * 30, 40));
+        zigzag.lineTo(35 + i * 30, 120);
+        zigzag.lineTo(50 + i * 30, 40.5);
+        painter.strokePath(zigzag, strokePen(QColor::fromHsv(i * 30, 200, 180), 1 + i % 4 * 2.5));
+    }
+    DrawingTextStyle style;
+    style.size = 9.5;
+    style.color = Qt::darkBlue;
+    DrawingTextLayout("Schirm 0,75 mm²", style).paint(painter, {30, 150});
+    painter.save();
+    painter.translate(300, 180);
+    rotateRadians(painter, 0.7);
+    DrawingTextLayout("W12 rot", style).paint(painter, {0, 0});
+    painter.restore();
+    painter.save();
+    painter.setClipRect(QRectF(60, 170, 90, 60));
+    painter.setBrush(QColor(200, 60, 40, 160));
+    painter.setPen(QPen(Qt::black, 3));
+    painter.drawEllipse(QPointF(100, 200), 55, 45);
+    painter.restore();
+    QImage image(6, 4, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(20, 160, 90));
+    painter.drawImage(QRectF(200, 230, 37.5, 25), image);
+    painter.setPen(QPen(Qt::red, 0));
+    painter.drawLine(QPointF(5, 295), QPointF(395, 240));
+    painter.setPen(QPen(Qt::black, 4, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPoint(QPointF(380, 20));
+    QPicture picture;
+    {
+        QPainter recorder(&picture);
+        recorder.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        recorder.setPen(QPen(Qt::darkGreen, 2.5));
+        recorder.drawRect(QRectF(250.25, 60, 100, 50));
+        DrawingTextLayout("X1:3", style).paint(recorder, {260, 70});
+    }
+    painter.drawPicture(QPointF(0, 0), picture);
+}
+
+IndexedRecording recordScene() {
+    RecordingPaintDevice device(QSize(400, 300));
+    {
+        QPainter painter(&device);
+        paintScene(painter);
+    }
+    return IndexedRecording(device.takeOperations());
+}
+
+// The tile painted from every operation, for comparison.
+QImage wholeReplayTile(const IndexedRecording& scene, double scale, QPointF fraction, QPoint tile) {
+    const int size = SceneTileCache::tileSize;
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(QTransform::fromScale(scale, scale) *
+                         QTransform::fromTranslate(fraction.x() - tile.x() * size, fraction.y() - tile.y() * size));
+    scene.replayAll(painter);
+    return image;
+}
+
+// The largest difference of a channel, and how many pixels differ.
+struct Difference {
+    int largest = 0;
+    int pixels = 0;
+};
+Difference difference(const QImage& a, const QImage& b) {
+    Difference result;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int largest = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            result.largest = std::max(result.largest, largest);
+            if (largest > 0) ++result.pixels;
+        }
+    return result;
+}
+
+TEST(IndexedRecordingTest, ATileFromTheOperationsMeetingItHasThePixelsOfTheWholeReplay) {
+    const IndexedRecording scene = recordScene();
+    struct Level {
+        double scale;
+        QPointF fraction;
+    };
+    for (const Level level : {Level{1, {0, 0}}, Level{1.7, {0.3, 0.6}}, Level{3.2, {0.55, 0.05}}}) {
+        SCOPED_TRACE(level.scale);
+        const int columns = static_cast<int>(std::ceil(400 * level.scale / SceneTileCache::tileSize));
+        const int rows = static_cast<int>(std::ceil(300 * level.scale / SceneTileCache::tileSize));
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column) {
+                SCOPED_TRACE(testing::Message() << "tile " << column << ", " << row);
+                const QImage tiled =
+                    SceneTileCache::paintTile(scene, Qt::white, level.scale, level.fraction, QPoint(column, row));
+                EXPECT_EQ(tiled, wholeReplayTile(scene, level.scale, level.fraction, QPoint(column, row)));
+            }
+    }
+}
+
+TEST(IndexedRecordingTest, TheReplayDrawsWhatWasRecorded) {
+    const IndexedRecording scene = recordScene();
+    QImage direct(400, 300, QImage::Format_ARGB32_Premultiplied);
+    direct.fill(Qt::white);
+    {
+        QPainter painter(&direct);
+        paintScene(painter);
+    }
+    QImage replayed(400, 300, QImage::Format_ARGB32_Premultiplied);
+    replayed.fill(Qt::white);
+    {
+        QPainter painter(&replayed);
+        painter.setRenderHint(QPainter::Antialiasing);
+        scene.replayAll(painter);
+    }
+    // The ellipse replays as the path it was recorded as: edges may
+    // differ by a shade, nothing more.
+    const Difference found = difference(direct, replayed);
+    EXPECT_LE(found.largest, 8);
+    EXPECT_LE(found.pixels, 400);
+}
+
+TEST(IndexedRecordingTest, FindsWhatMayPaintInAnAreaInOrder) {
+    RecordingPaintDevice device(QSize(400, 300));
+    {
+        QPainter painter(&device);
+        // A sharp mitred corner whose tip reaches far beyond its points.
+        QPainterPath spike(QPointF(100, 100));
+        spike.lineTo(110, 60);
+        spike.lineTo(120, 100);
+        QPen pen(Qt::black, 8);
+        pen.setJoinStyle(Qt::MiterJoin);
+        pen.setMiterLimit(4);
+        painter.strokePath(spike, pen);
+        painter.fillRect(QRectF(300, 200, 20, 20), Qt::blue);
+        painter.drawLine(QPointF(105, 20), QPointF(115, 20));
+        painter.setClipRect(QRectF(0, 0, 50, 50));
+        painter.fillRect(QRectF(0, 0, 400, 300), Qt::red);
+    }
+    const IndexedRecording scene(device.takeOperations());
+    const auto& operations = scene.operations();
+    const auto indexes = [&](const QRectF& area) {
+        std::vector<RecordedOperation::Kind> kinds;
+        for (const std::uint32_t index : scene.operationsMeeting(area)) kinds.push_back(operations[index].kind);
+        return kinds;
+    };
+    using Kind = RecordedOperation::Kind;
+    // Just above the spike's points: its miter tip.
+    EXPECT_EQ(indexes(QRectF(108, 50, 4, 4)), (std::vector<Kind>{Kind::path}));
+    // The line and the spike in order; the far square and the clipped fill
+    // are not there.
+    EXPECT_EQ(indexes(QRectF(100, 15, 20, 40)), (std::vector<Kind>{Kind::path, Kind::line}));
+    EXPECT_EQ(indexes(QRectF(305, 205, 1, 1)), (std::vector<Kind>{Kind::rect}));
+    EXPECT_EQ(indexes(QRectF(10, 10, 5, 5)), (std::vector<Kind>{Kind::rect}));
+    EXPECT_TRUE(indexes(QRectF(200, 250, 10, 10)).empty());
+}
+
+}  // namespace
+}  // namespace veltrion
