@@ -6,6 +6,7 @@
 #include "rendering/drawing_rect.h"
 #include "rendering/path_geometry.h"
 #include "rendering/path_metrics.h"
+#include "rendering/rect_grid.h"
 #include "utils/drawing_dimension_formatter.h"
 
 #include <algorithm>
@@ -47,6 +48,31 @@ constexpr int clearRounds = 32;
 bool overlapsAny(const QRectF& rect, const std::vector<QRectF>& others) {
     return std::any_of(others.begin(), others.end(), [&](const QRectF& other) { return rectsOverlap(rect, other); });
 }
+
+// Finite rectangles filed by place: a drawing places thousands of
+// dimensions and wire pieces, and each candidate only meets those near it.
+class FiledRects {
+public:
+    void add(const QRectF& rect) {
+        if (isFiniteRect(rect)) grid_.add(rect);
+    }
+    bool anyOverlapping(const QRectF& candidate) const {
+        bool found = false;
+        grid_.forEachNear(candidate, [&](std::size_t, const QRectF& rect) {
+            if (!found && rectsOverlap(candidate, rect)) found = true;
+        });
+        return found;
+    }
+    // Calls `visit` with each rectangle that overlaps or touches `region`,
+    // and perhaps with others, once each.
+    template <typename Visit>
+    void forEachNear(const QRectF& region, Visit&& visit) const {
+        grid_.forEachNear(region, [&](std::size_t, const QRectF& rect) { visit(rect); });
+    }
+
+private:
+    RectGrid grid_;
+};
 
 // Finite rectangles only: one that is not finite would overlap every
 // candidate and no round would ever be admissible.
@@ -117,16 +143,16 @@ std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF&
         columns.push_back(QRectF(QPointF(text.left() - testInflation, -std::numeric_limits<double>::max() / 4),
                                  QPointF(text.right() + testInflation, bodyRect.bottom())));
     }
-    std::vector<QRectF> textObstacles;
+    FiledRects textObstacles;
     if (!columns.empty()) {
         for (const QRectF& rect : options.textObstacles) {
-            if (isFiniteRect(rect) && overlapsAny(rect, columns)) textObstacles.push_back(rect);
+            if (isFiniteRect(rect) && overlapsAny(rect, columns)) textObstacles.add(rect);
         }
     }
     const auto textCovers = [&](const LinearDimensionLayout& layout) {
         const QRectF text = inflatedRect(prepareLinearDimension(layout).labelRect, testInflation);
         if (!isFiniteRect(text)) return false;
-        if (overlapsAny(text, textObstacles)) return true;
+        if (textObstacles.anyOverlapping(text)) return true;
         return std::any_of(options.wireObstacles.begin(), options.wireObstacles.end(),
                            [&](const std::shared_ptr<const DeferredDimensionObstacles>& wires) {
                                return wires && wires->anyOverlapping(text);
@@ -171,14 +197,16 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
                                return wires && wires->anyOverlapping(text);
                            });
     };
-    // Everything a candidate is tested against, computed once.
-    std::vector<QRectF> placedCollisions;
-    std::vector<QRectF> placedLines;
-    std::vector<QRectF> placedLabels;
+    // Everything a candidate is tested against, computed once and filed by
+    // place.
+    FiledRects placedCollisions;
+    FiledRects placedLines;
+    FiledRects placedLabels;
     const auto place = [&](const LinearDimensionLayout& layout) {
-        addFinite(placedCollisions, linearDimensionCollisionBounds(layout));
-        addFinite(placedLines, linearDimensionLineBounds(layout));
-        addFinite(placedLabels, linearDimensionLabelBounds(layout));
+        const PreparedLinearDimension prepared = prepareLinearDimension(layout);
+        placedCollisions.add(linearDimensionCollisionBounds(layout));
+        placedLines.add(linearDimensionLineBounds(layout));
+        placedLabels.add(prepared.labelRect);
     };
     // Whether an extension line of the candidate runs through a placed
     // dimension's text.
@@ -187,19 +215,19 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
                                           std::pair{layout.endExtensionOrigin, layout.end}}) {
             if (!origin) continue;
             const QRectF line = QRectF(*origin, end).normalized().adjusted(-0.5, -0.5, 0.5, 0.5);
-            if (isFiniteRect(line) && overlapsAny(line, placedLabels)) return true;
+            if (isFiniteRect(line) && placedLabels.anyOverlapping(line)) return true;
         }
         return false;
     };
     for (const LinearDimensionLayout& layout : placedBefore) place(layout);
-    std::vector<QRectF> grownObstacles;
-    for (const QRectF& rect : obstacles) addFinite(grownObstacles, inflatedRect(rect, testInflation));
-    std::vector<QRectF> routingRects;
+    FiledRects grownObstacles;
+    for (const QRectF& rect : obstacles) grownObstacles.add(inflatedRect(rect, testInflation));
+    FiledRects routingRects;
     for (const PreparedGroupHeatShrink& sleeve : sleeves) {
         for (const PreparedGroupWireRouting& routing : sleeve.wireRoutings) {
             for (const QPainterPath* path : {&routing.leadInPath, &routing.leadOutPath}) {
                 if (!firstPathContour(*path)) continue;
-                addFinite(routingRects, inflatedRect(pathBounds(*path), routing.strokeWidth / 2 + testInflation));
+                routingRects.add(inflatedRect(pathBounds(*path), routing.strokeWidth / 2 + testInflation));
             }
         }
     }
@@ -238,21 +266,23 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
                     }
                     const PreparedLinearDimension prepared = prepareLinearDimension(candidate);
                     const QRectF content = inflatedRect(prepared.contentBounds, testInflation);
-                    if (overlapsAny(content, placedCollisions) || overlapsAny(content, grownObstacles) ||
+                    if (placedCollisions.anyOverlapping(content) || grownObstacles.anyOverlapping(content) ||
                         overlapsAny(content, otherSleeves)) {
                         continue;
                     }
                     if (clearOfWiresAndTexts && coversWire(prepared.labelRect)) continue;
                     const QRectF label = inflatedRect(prepared.labelRect, testInflation);
+                    // The label lies within the content, so only what meets the
+                    // content counts.
                     int penalty = 0;
-                    for (const std::vector<QRectF>* tests : {&routingRects, &placedLines}) {
-                        for (const QRectF& test : *tests) {
+                    for (const FiledRects* tests : {&routingRects, &placedLines}) {
+                        tests->forEachNear(content, [&](const QRectF& test) {
                             if (rectsOverlap(label, test)) {
                                 penalty += labelPenalty;
                             } else if (rectsOverlap(content, test)) {
                                 penalty += contentPenalty;
                             }
-                        }
+                        });
                     }
                     if (!winner || penalty < winnerPenalty) {
                         winner = std::move(candidate);
