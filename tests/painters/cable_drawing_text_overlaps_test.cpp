@@ -184,11 +184,12 @@ TEST(CableDrawingTextOverlapsTest, SmallDrawingsCoverNoText) {
 }
 
 // Not passing yet: the 500-wire drawing still shows thousands of covered
-// texts (group-sleeve dimension texts on the wires that fan out to the
-// connectors where every free round would run an extension line through
-// another text, group labels crossed by long extension lines, breakout and
-// group shield texts on other dimensions' lines). Run it with
-// --gtest_also_run_disabled_tests to list them.
+// texts, nearly all from the group sleeves among the wires that fan out to
+// the tall connectors: no round above or below such a sleeve is free, so
+// its dimension text lies on the wires (and the connector's edge) or, once
+// pushed out beyond them, its extension lines run through the breakout,
+// group shield, shield, window and cable sleeve texts of the column. Run it
+// with --gtest_also_run_disabled_tests to list them.
 TEST(CableDrawingTextOverlapsTest, DISABLED_TheLargeDrawingCoversNoText) {
     for (const char* language : {"en", "de"}) {
         const DrawingTextCatalog catalog = catalogFor(language);
