@@ -78,6 +78,8 @@ set(VELTRION_STANDALONE_TEST_FILES
   project_io/v6/project_file_v6_test.cpp
   project_io/v7/project_extensions_v7_test.cpp
   project_io/v7/project_file_mapper_v7_test.cpp
+  rendering/drawing_rect_test.cpp
+  rendering/path_metrics_test.cpp
   utils/drawing_dimension_formatter_test.cpp
   utils/length_display_formatter_test.cpp
   widgets/panels/cable_end_wire_list_test.cpp
