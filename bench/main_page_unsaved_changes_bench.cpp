@@ -84,6 +84,17 @@ void BM_UnsavedCheckOfANotesKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_UnsavedCheckOfANotesKeystroke)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
+void BM_UnsavedCheckOfADocumentMetadataKeystroke(benchmark::State& state) {
+    std::optional<DocumentMetadata> metadata;
+    runTypedEdits(state, [&](MainPageController& page, bool changed) {
+        if (!metadata) metadata = page.project().documentMetadata;
+        DocumentMetadata typed = *metadata;
+        if (changed) typed.title += u'X';
+        page.edits().setDocumentMetadata(typed);
+    });
+}
+BENCHMARK(BM_UnsavedCheckOfADocumentMetadataKeystroke)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
 // For comparison: an edit that may write anywhere, checked by writing the
 // whole project.
 void BM_UnsavedCheckOfAnEditAnywhere(benchmark::State& state) {

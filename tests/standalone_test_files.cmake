@@ -2,80 +2,39 @@
 # neighbours (see veltrion_add_tests): each defines a file-scope name that a
 # neighbour defines too. A new test file whose helpers clash with another's
 # shows up as a redefinition error; rename the helper or list the file here.
+# A helper of the same name with other parameters compiles but silently
+# becomes an overload of its neighbour's, so such files are listed too.
 set(VELTRION_STANDALONE_TEST_FILES
+  bom/material_requirement_generator_test.cpp
+  cut_list/cut_list_generator_test.cpp
+  document/professional_table_paginator_test.cpp
+  document/professional_text_paginator_test.cpp
+  export/engineering_xlsx_workbook_mapper_test.cpp
+  export/export_text_catalog_test.cpp
+  export/pdf_export_settings_dialog_test.cpp
   l10n/app_localizations_test.cpp
   l10n/color_name_localization_test.cpp
   l10n/drawing_text_catalog_test.cpp
-  l10n/technical_text_test.cpp
-  materials/material_requirement_source_test.cpp
-  models/cable_end_test.cpp
+  manufacturing/conductor_preparation_release_test.cpp
+  manufacturing/manufacturing_instruction_generator_test.cpp
   models/cable_project_connectors_test.cpp
   models/cable_project_edits_test.cpp
-  models/cable_project_reviews_test.cpp
-  models/cable_project_synchronization_test.cpp
   models/cable_run_test.cpp
-  models/cable_test.cpp
   models/conductor_preparation_test.cpp
   models/connector_test.cpp
   models/drawing_note_test.cpp
-  models/electrical_splice_test.cpp
-  models/engineering_review_test.cpp
   models/heat_shrink_test.cpp
   models/individual_wire_shield_test.cpp
   models/jacket_window_test.cpp
-  models/wire_group_test.cpp
-  utils/drawing_dimension_formatter_test.cpp
-  utils/length_display_formatter_test.cpp
-  project_io/company_logo_checks_test.cpp
-  project_io/enum_persistence_keys_test.cpp
-  project_io/project_json_output_test.cpp
-  project_io/project_json_test.cpp
-  project_io/project_save_reopen_property_test.cpp
-  project_io/project_value_codecs_test.cpp
-  project_io/project_zip_archive_test.cpp
-  project_io/purchased_part_source_checks_test.cpp
-  project_io/v1/cable_end_file_models_v1_test.cpp
-  project_io/v1/cable_run_file_models_v1_test.cpp
-  project_io/v1/legacy_field_bundle_test.cpp
-  project_io/v1/project_file_mapper_v1_round_trip_test.cpp
-  project_io/v1/project_file_mapper_v1_test.cpp
-  project_io/v1/project_file_v1_test.cpp
-  project_io/v1/project_graph_validation_v1_test.cpp
-  project_io/v1/wire_file_models_v1_test.cpp
-  project_io/v3/project_file_mapper_v3_test.cpp
-  project_io/v3/project_file_migration_v3_test.cpp
-  project_io/v3/project_file_v3_test.cpp
-  project_io/v4/project_file_mapper_v4_test.cpp
-  project_io/v4/project_file_v4_test.cpp
-  project_io/v5/project_extensions_v5_test.cpp
-  project_io/v5/project_file_mapper_v5_test.cpp
-  project_io/v5/project_file_v5_test.cpp
-  project_io/v6/project_extensions_v6_test.cpp
-  project_io/v6/project_file_mapper_v6_test.cpp
-  project_io/v6/project_file_v6_test.cpp
-  project_io/v7/project_extensions_v7_test.cpp
-  project_io/v7/project_file_mapper_v7_test.cpp
-  project_io/velt_container_codec_test.cpp
-  cross_section/cable_cross_section_layout_engine_test.cpp
-  interaction/drawing_note_interaction_controller_test.cpp
+  models/legacy_review_analyzers_test.cpp
   painters/cable_body_painter_test.cpp
   painters/cable_body_scene_test.cpp
   painters/cable_cross_section_painter_test.cpp
   painters/cable_drawing_text_overlaps_test.cpp
-  painters/cable_end_markers_test.cpp
-  painters/cable_ends_scene_test.cpp
   painters/cable_heat_shrinks_test.cpp
-  painters/connector_entry_paths_test.cpp
   painters/dimension_placement_test.cpp
-  painters/drawing_composition_painter_test.cpp
-  painters/editor_title_block_painter_test.cpp
-  painters/group_heat_shrinks_test.cpp
-  painters/heat_shrink_dimensions_test.cpp
-  painters/heat_shrink_label_test.cpp
-  painters/heat_shrink_scene_test.cpp
   painters/individual_wire_shield_test.cpp
   painters/jacket_markings_test.cpp
-  painters/linear_dimension_test.cpp
   painters/outer_jacket_test.cpp
   painters/prepared_cable_body_test.cpp
   painters/prepared_conductor_preparation_test.cpp
@@ -88,65 +47,45 @@ set(VELTRION_STANDALONE_TEST_FILES
   painters/prepared_single_wire_test.cpp
   painters/prepared_splice_reference_label_test.cpp
   painters/prepared_wire_group_envelope_test.cpp
-  painters/production_viewport_transform_test.cpp
   painters/project_drawing_painter_test.cpp
   painters/shield_contact_geometry_test.cpp
-  painters/shield_material_test.cpp
-  painters/single_wire_painter_test.cpp
   painters/splice_and_shield_scene_test.cpp
   painters/twisted_group_geometry_test.cpp
   painters/wire_end_dimensions_test.cpp
-  painters/wire_group_labels_test.cpp
   painters/wire_group_scene_test.cpp
   painters/wire_group_shields_test.cpp
   painters/wire_group_visual_layout_test.cpp
   painters/wire_heat_shrinks_test.cpp
   painters/wire_painter_test.cpp
-  painters/wire_paths_test.cpp
   painters/wire_termination_geometry_test.cpp
-  rendering/drawing_rect_test.cpp
-  rendering/path_metrics_test.cpp
-  rendering/recording_paint_device_test.cpp
-  rendering/rect_grid_test.cpp
-  rendering/text_overlaps_test.cpp
-  rendering/title_block_visual_spec_test.cpp
-  bom/material_requirement_generator_test.cpp
-  cut_list/conductor_preparation_format_test.cpp
-  cut_list/cut_list_generator_test.cpp
-  drc/design_rule_checker_test.cpp
-  manufacturing/conductor_preparation_release_test.cpp
-  manufacturing/manufacturing_instruction_generator_test.cpp
-  wiring_table/wiring_table_generator_test.cpp
-  document/professional_document_plan_test.cpp
-  document/professional_table_document_test.cpp
-  document/professional_table_paginator_test.cpp
-  document/professional_text_document_test.cpp
-  document/professional_text_paginator_test.cpp
-  export/engineering_xlsx_workbook_mapper_test.cpp
-  export/export_text_catalog_test.cpp
-  export/pdf_export_settings_dialog_test.cpp
-  export/professional_drawing_pdf_renderer_test.cpp
-  export/xlsx_openxml_writer_test.cpp
-  pages/main_page_controller_test.cpp
-  pages/main_page_unsaved_changes_test.cpp
-  pages/main_page_workspace_test.cpp
   preferences/json_file_preference_store_test.cpp
   preferences/json_preferences_migration_store_test.cpp
-  preferences/language_controller_test.cpp
   preferences/legacy_preferences_migration_test.cpp
-  widgets/conductor_preparation_editor_test.cpp
-  widgets/dialogs/cavity_editor_dialog_test.cpp
-  widgets/dialogs/contact_editor_dialog_test.cpp
-  widgets/dialogs/project_connector_editor_dialog_test.cpp
-  widgets/length_editor_test.cpp
-  widgets/panels/cable_end_settings_panel_test.cpp
+  project_io/project_value_codecs_test.cpp
+  project_io/v1/cable_end_file_models_v1_test.cpp
+  project_io/v1/project_file_mapper_v1_test.cpp
+  project_io/v1/project_graph_validation_v1_test.cpp
+  project_io/v1/wire_file_models_v1_test.cpp
+  project_io/v3/project_file_mapper_v3_test.cpp
+  project_io/v3/project_file_v3_test.cpp
+  project_io/v4/project_file_mapper_v4_test.cpp
+  project_io/v4/project_file_v4_test.cpp
+  project_io/v5/project_extensions_v5_test.cpp
+  project_io/v5/project_file_mapper_v5_test.cpp
+  project_io/v5/project_file_v5_test.cpp
+  project_io/v6/project_extensions_v6_test.cpp
+  project_io/v6/project_file_mapper_v6_test.cpp
+  project_io/v6/project_file_v6_test.cpp
+  project_io/v7/project_extensions_v7_test.cpp
+  project_io/v7/project_file_mapper_v7_test.cpp
+  rendering/drawing_rect_test.cpp
+  rendering/path_metrics_test.cpp
+  utils/drawing_dimension_formatter_test.cpp
+  utils/length_display_formatter_test.cpp
   widgets/panels/cable_end_wire_list_test.cpp
   widgets/panels/cut_list_panel_test.cpp
   widgets/panels/design_check_panel_test.cpp
-  widgets/panels/document_metadata_panel_test.cpp
-  widgets/panels/drawing_panel_test.cpp
-  widgets/panels/heat_shrink_settings_panel_test.cpp
   widgets/panels/shield_termination_section_test.cpp
   widgets/panels/wire_groups_section_test.cpp
-  widgets/panels/wiring_table_panel_test.cpp
+  wiring_table/wiring_table_generator_test.cpp
 )

@@ -30,6 +30,18 @@ const BinaryFileType& BinaryFileType::xlsx() {
     return type;
 }
 
+void BinaryFileDelivery::offerBytes(const QByteArray& bytes, const BinaryFileType& type, const QString& suggestedName,
+                                    std::function<void(FileDeliveryStatus)> done,
+                                    std::function<void(std::exception_ptr)> failed) {
+    FileDeliveryStatus status;
+    try {
+        status = saveBytes(bytes, type, suggestedName);
+    } catch (...) {
+        return failed(std::current_exception());
+    }
+    done(status);
+}
+
 QString normalizeExportFileName(const QString& base, QString extension) {
     removeLeadingDot(extension);
     return safeExportBaseName(base, extension) + u'.' + extension;

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <array>
+#include <exception>
+#include <functional>
 #include <string_view>
 
 namespace veltrion {
@@ -46,6 +48,15 @@ public:
     virtual ~BinaryFileDelivery() = default;
     virtual FileDeliveryStatus saveBytes(const QByteArray& bytes, const BinaryFileType& type,
                                          const QString& suggestedName) = 0;
+
+    // The same without waiting for the user: the dialog opens and the call
+    // returns; `done` gets the status, or `failed` the error of the dialog
+    // or the write, later on the calling thread and at most once (neither
+    // when the dialog goes unanswered with its window). The default runs
+    // saveBytes and answers at once.
+    virtual void offerBytes(const QByteArray& bytes, const BinaryFileType& type, const QString& suggestedName,
+                            std::function<void(FileDeliveryStatus)> done,
+                            std::function<void(std::exception_ptr)> failed);
 };
 
 // The suggested name cleaned for every desktop file system, with ".extension".

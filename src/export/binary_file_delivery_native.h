@@ -22,6 +22,11 @@ public:
     // agreed; declining counts as cancelling.
     FileDeliveryStatus saveBytes(const QByteArray& bytes, const BinaryFileType& type,
                                  const QString& suggestedName) override;
+    // The same steps through the dialogs' answering forms: nothing waits
+    // in a loop of its own while the dialogs are open.
+    void offerBytes(const QByteArray& bytes, const BinaryFileType& type, const QString& suggestedName,
+                    std::function<void(FileDeliveryStatus)> done,
+                    std::function<void(std::exception_ptr)> failed) override;
 
 private:
     std::shared_ptr<ProjectFileDialogs> dialogs_;

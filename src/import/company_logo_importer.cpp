@@ -37,6 +37,28 @@ QString companyLogoImportMessage(CompanyLogoImportError error) {
     return QStringLiteral("Unsupported image format. Choose a PNG or JPEG image.");
 }
 
+void CompanyLogoPicker::askLogo(std::function<void(std::optional<PickedCompanyLogoFile>)> picked,
+                                std::function<void(std::exception_ptr)> failed) const {
+    std::optional<PickedCompanyLogoFile> file;
+    try {
+        file = pickLogo();
+    } catch (...) {
+        return failed(std::current_exception());
+    }
+    picked(std::move(file));
+}
+
+namespace {
+
+// The file behind a chosen entry, under the name the dialog showed for it.
+PickedCompanyLogoFile pickedLogoFile(const ChosenProjectFile& chosen) {
+    PickedCompanyLogoFile picked = OpenDialogCompanyLogoPicker::readLogoFile(chosen.path);
+    if (!chosen.displayName.isEmpty()) picked.fileName = QFileInfo(chosen.displayName).fileName();
+    return picked;
+}
+
+}  // namespace
+
 OpenDialogCompanyLogoPicker::OpenDialogCompanyLogoPicker(std::shared_ptr<ProjectFileDialogs> dialogs)
     : dialogs_(std::move(dialogs)) {}
 
@@ -44,9 +66,26 @@ std::optional<PickedCompanyLogoFile> OpenDialogCompanyLogoPicker::pickLogo() con
     const std::optional<ChosenProjectFile> chosen =
         dialogs_->chooseFileToOpen({companyLogoFileTypeGroup()});
     if (!chosen) return std::nullopt;
-    PickedCompanyLogoFile picked = readLogoFile(chosen->path);
-    if (!chosen->displayName.isEmpty()) picked.fileName = QFileInfo(chosen->displayName).fileName();
-    return picked;
+    return pickedLogoFile(*chosen);
+}
+
+void OpenDialogCompanyLogoPicker::askLogo(std::function<void(std::optional<PickedCompanyLogoFile>)> picked,
+                                          std::function<void(std::exception_ptr)> failed) const {
+    try {
+        dialogs_->askFileToOpen({companyLogoFileTypeGroup()},
+                                [picked, failed](std::optional<ChosenProjectFile> chosen) {
+                                    if (!chosen) return picked(std::nullopt);
+                                    std::optional<PickedCompanyLogoFile> file;
+                                    try {
+                                        file = pickedLogoFile(*chosen);
+                                    } catch (...) {
+                                        return failed(std::current_exception());
+                                    }
+                                    picked(std::move(file));
+                                });
+    } catch (...) {
+        failed(std::current_exception());
+    }
 }
 
 PickedCompanyLogoFile OpenDialogCompanyLogoPicker::readLogoFile(const QString& path) {
@@ -97,6 +136,11 @@ std::optional<CompanyLogo> CompanyLogoImporter::import() const {
 
 std::optional<PickedCompanyLogoFile> CompanyLogoImporter::pickFile() const {
     return picker_->pickLogo();
+}
+
+void CompanyLogoImporter::askFile(std::function<void(std::optional<PickedCompanyLogoFile>)> picked,
+                                  std::function<void(std::exception_ptr)> failed) const {
+    picker_->askLogo(std::move(picked), std::move(failed));
 }
 
 CompanyLogo CompanyLogoImporter::logoFromFile(const PickedCompanyLogoFile& picked) const {

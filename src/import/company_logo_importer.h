@@ -12,6 +12,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -76,6 +78,15 @@ public:
     // The chosen file, or nothing when the user chose none. A failure of the
     // dialog or of reading the file is thrown unchanged.
     virtual std::optional<PickedCompanyLogoFile> pickLogo() const = 0;
+
+    // The same without waiting for the user: the dialog opens and the call
+    // returns; `picked` gets the chosen file (nothing when none was chosen),
+    // or `failed` the error of the dialog or of reading the file, later on
+    // the calling thread and at most once (neither when the dialog goes
+    // unanswered with its window). The default runs pickLogo and answers at
+    // once.
+    virtual void askLogo(std::function<void(std::optional<PickedCompanyLogoFile>)> picked,
+                         std::function<void(std::exception_ptr)> failed) const;
 };
 
 // Proves an image readable and answers its pixel size.
@@ -95,6 +106,9 @@ class OpenDialogCompanyLogoPicker final : public CompanyLogoPicker {
 public:
     explicit OpenDialogCompanyLogoPicker(std::shared_ptr<ProjectFileDialogs> dialogs);
     std::optional<PickedCompanyLogoFile> pickLogo() const override;
+    // Through the dialogs' answering form: no loop waits while it is open.
+    void askLogo(std::function<void(std::optional<PickedCompanyLogoFile>)> picked,
+                 std::function<void(std::exception_ptr)> failed) const override;
 
     // The picked file at a local path, read as described above.
     static PickedCompanyLogoFile readLogoFile(const QString& path);
@@ -160,6 +174,9 @@ public:
     // unchanged) and the checks and decoding of the chosen file (any
     // thread; rejections only).
     std::optional<PickedCompanyLogoFile> pickFile() const;
+    // The choice without waiting for the user, as CompanyLogoPicker::askLogo.
+    void askFile(std::function<void(std::optional<PickedCompanyLogoFile>)> picked,
+                 std::function<void(std::exception_ptr)> failed) const;
     CompanyLogo logoFromFile(const PickedCompanyLogoFile& picked) const;
 
 private:

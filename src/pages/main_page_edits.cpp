@@ -579,19 +579,19 @@ void MainPageEdits::setGlobalAwg(int awg) {
 // --- Drawing presentation.
 
 void MainPageEdits::setWireLabelMode(WireLabelMode mode) {
-    updateDrawing([&](CableProject& project) {
+    page_.updateField(ProjectField::presentation(), [&](CableProject& project) {
         project.drawingPresentation = project.drawingPresentation.copyWith({.wireLabelMode = mode});
     });
 }
 
 void MainPageEdits::setShowDimensionLabels(bool show) {
-    updateDrawing([&](CableProject& project) {
+    page_.updateField(ProjectField::presentation(), [&](CableProject& project) {
         project.drawingPresentation = project.drawingPresentation.copyWith({.showDimensionLabels = show});
     });
 }
 
 void MainPageEdits::setShowStripTinningLengths(bool show) {
-    updateDrawing([&](CableProject& project) {
+    page_.updateField(ProjectField::presentation(), [&](CableProject& project) {
         project.drawingPresentation = project.drawingPresentation.copyWith({.showStripTinningLengths = show});
     });
 }
@@ -762,7 +762,8 @@ void MainPageEdits::disconnectSingleWireEndpoint(const ConductorEndpointReferenc
 // --- Document, notes and test specification.
 
 void MainPageEdits::setDocumentMetadata(const DocumentMetadata& metadata) {
-    updateDrawing([&](CableProject& project) { project.documentMetadata = metadata; });
+    page_.updateField(ProjectField::documentMetadata(),
+                      [&](CableProject& project) { project.documentMetadata = metadata; });
 }
 
 void MainPageEdits::setCompanyIdentity(const CompanyIdentity& identity) {
@@ -770,11 +771,11 @@ void MainPageEdits::setCompanyIdentity(const CompanyIdentity& identity) {
 }
 
 void MainPageEdits::setTitleBlockSize(TitleBlockSize size) {
-    updateDrawing([&](CableProject& project) { project.titleBlockSize = size; });
+    page_.updateField(ProjectField::titleBlock(), [&](CableProject& project) { project.titleBlockSize = size; });
 }
 
 void MainPageEdits::setShowTitleBlock(bool show) {
-    updateDrawing([&](CableProject& project) { project.showTitleBlock = show; });
+    page_.updateField(ProjectField::titleBlock(), [&](CableProject& project) { project.showTitleBlock = show; });
 }
 
 void MainPageEdits::setGeneralNotes(const QString& text) {

@@ -4,14 +4,13 @@
 
 #include "pages/main_page_controller.h"
 
+#include "export/binary_file_delivery.h"
 #include "export/binary_file_delivery_native.h"
 #include "export/excel_export_service.h"
 #include "export/excel_export_settings_dialog.h"
 #include "export/export_text_catalog.h"
 #include "export/pdf_export_settings_dialog.h"
-#include "export/pdf_file_delivery.h"
 #include "export/png_export_settings_dialog.h"
-#include "export/png_file_delivery.h"
 #include "export/xlsx_openxml_writer.h"
 #include "export/professional_drawing_pdf_renderer.h"
 #include "l10n/app_localizations_context.h"
@@ -117,8 +116,17 @@ struct ExportMessages {
     QString failed;
 };
 
+// Where an offered file's outcome goes: its status once the user chose, or
+// the error of the dialog or the write.
+struct Delivered {
+    std::function<void(FileDeliveryStatus)> done;
+    std::function<void(std::exception_ptr)> failed;
+};
+
 // Runs one export while the page's exportInProgress is set: `start` begins
-// the work on a worker, `save` offers its result on the UI thread. Saved
+// the work on a worker, `save` offers its result on the UI thread and
+// hands the outcome to the Delivered it gets, once the save dialog is
+// answered (no loop waits for it). Saved
 // and cancelled answer true (the settings dialog closes), with the success
 // message only when saved; an error anywhere answers false with the
 // failure message. The work reports its progress through the answer; an
@@ -127,8 +135,7 @@ struct ExportMessages {
 // the worker has stopped.
 template <typename T>
 QFuture<bool> runExport(MainPageExports& exports, MainPageController& page, const ExportMessages& messages,
-                        const std::function<QFuture<T>()>& start,
-                        std::function<FileDeliveryStatus(const T&)> save) {
+                        const std::function<QFuture<T>()>& start, std::function<void(const T&, Delivered)> save) {
     exports.setInProgress(true);
     const auto answer = std::make_shared<ExportAnswer>();
     // The page owns the exports: while they live, so does the page.
@@ -163,17 +170,18 @@ QFuture<bool> runExport(MainPageExports& exports, MainPageController& page, cons
         [self, owner, answer, messages, save = std::move(save), fail, stopped](const T& result) {
             // Cancelled as the work ended: nothing is offered for saving.
             if (answer->isCanceled()) return stopped();
-            FileDeliveryStatus status;
+            const auto delivered = [self, owner, answer, messages](FileDeliveryStatus status) {
+                if (self) {
+                    if (status == FileDeliveryStatus::saved) owner->showProjectMessage(messages.saved);
+                    self->setInProgress(false);
+                }
+                answer->give(true);
+            };
             try {
-                status = save(result);
+                save(result, Delivered{delivered, fail});
             } catch (...) {
-                return fail(std::current_exception());
+                fail(std::current_exception());
             }
-            if (self) {
-                if (status == FileDeliveryStatus::saved) owner->showProjectMessage(messages.saved);
-                self->setInProgress(false);
-            }
-            answer->give(true);
         },
         [answer, fail, stopped](std::exception_ptr error) { answer->isCanceled() ? stopped() : fail(error); },
         [answer](int minimum, int maximum, int value) { answer->progress(minimum, maximum, value); });
@@ -268,8 +276,8 @@ QFuture<bool> MainPageExports::renderAndDeliverPng(std::shared_ptr<const Product
             return CableDiagramRenderer{}.renderToPng(painter, settings.padding, settings.pixelRatio,
                                                       settings.backgroundColor);
         },
-        [delivery = delivery(), fileName](const CableDiagramPngResult& png) {
-            return BinaryPngFileDelivery(delivery).savePng(png.bytes, fileName);
+        [delivery = delivery(), fileName](const CableDiagramPngResult& png, Delivered delivered) {
+            delivery->offerBytes(png.bytes, BinaryFileType::png(), fileName, delivered.done, delivered.failed);
         });
 }
 
@@ -318,8 +326,8 @@ QFuture<bool> MainPageExports::renderAndDeliverPdf(std::shared_ptr<const Product
                                                                        settings.withTexts(texts),
                                                                        page_.project().titleBlockSize, gaugeSystem);
         },
-        [delivery = delivery(), fileName](const ProfessionalDrawingPdfResult& pdf) {
-            return BinaryPdfFileDelivery(delivery).savePdf(pdf.bytes, fileName);
+        [delivery = delivery(), fileName](const ProfessionalDrawingPdfResult& pdf, Delivered delivered) {
+            delivery->offerBytes(pdf.bytes, BinaryFileType::pdf(), fileName, delivered.done, delivered.failed);
         });
 }
 
@@ -354,8 +362,8 @@ QFuture<bool> MainPageExports::exportWorkbook(LengthDisplaySystem lengthSystem, 
                 EngineeringExcelExportService::buildWorkbook(lengthSystem, page_.project(), texts, gaugeSystem);
             return QtConcurrent::run([workbook = std::move(workbook)] { return XlsxOpenXmlWriter::write(workbook); });
         },
-        [delivery = delivery(), fileName](const QByteArray& bytes) {
-            return delivery->saveBytes(bytes, BinaryFileType::xlsx(), fileName);
+        [delivery = delivery(), fileName](const QByteArray& bytes, Delivered delivered) {
+            delivery->offerBytes(bytes, BinaryFileType::xlsx(), fileName, delivered.done, delivered.failed);
         });
 }
 

@@ -95,6 +95,16 @@ void forEachField(const CableProject& project, Visit&& visit) {
     for (const ProjectField::Text text : {ProjectField::Text::generalNotes, ProjectField::Text::manufacturingNotes,
                                           ProjectField::Text::testSpecification})
         visit(ProjectField::text(text), *projectText(project, text));
+    visit(ProjectField::documentMetadata(), project.documentMetadata);
+    visit(ProjectField::titleBlock(), TitleBlockFieldValue{project.showTitleBlock, project.titleBlockSize});
+    visit(ProjectField::presentation(), project.drawingPresentation);
+}
+
+bool sameMetadata(const DocumentMetadata& a, const DocumentMetadata& b) {
+    return sameText(a.legalOwner, b.legalOwner) && sameText(a.documentNumber, b.documentNumber) &&
+           sameText(a.title, b.title) && sameText(a.revision, b.revision) && sameText(a.drawnBy, b.drawnBy) &&
+           sameText(a.approvedBy, b.approvedBy) && sameText(a.issueDate, b.issueDate) &&
+           sameText(a.documentStatus, b.documentStatus) && sameText(a.documentType, b.documentType);
 }
 
 }  // namespace
@@ -118,6 +128,12 @@ std::optional<ProjectFieldValue> readProjectField(const CableProject& project, c
         if (const QString* text = projectText(project, static_cast<ProjectField::Text>(field.index)))
             return *text;
         return std::nullopt;
+    case ProjectField::Kind::documentMetadata:
+        return project.documentMetadata;
+    case ProjectField::Kind::titleBlock:
+        return TitleBlockFieldValue{project.showTitleBlock, project.titleBlockSize};
+    case ProjectField::Kind::presentation:
+        return project.drawingPresentation;
     }
     return std::nullopt;
 }
@@ -164,6 +180,18 @@ bool writeProjectField(CableProject& project, const ProjectField& field, const P
         *text = std::get<QString>(value);
         return true;
     }
+    case ProjectField::Kind::documentMetadata:
+        project.documentMetadata = std::get<DocumentMetadata>(value);
+        return true;
+    case ProjectField::Kind::titleBlock: {
+        const auto& titleBlock = std::get<TitleBlockFieldValue>(value);
+        project.showTitleBlock = titleBlock.show;
+        project.titleBlockSize = titleBlock.size;
+        return true;
+    }
+    case ProjectField::Kind::presentation:
+        project.drawingPresentation = std::get<DrawingPresentationSettings>(value);
+        return true;
     }
     return false;
 }
@@ -183,6 +211,14 @@ bool savesTheSame(const ProjectFieldValue& a, const ProjectFieldValue& b) {
                sameBits(end->terminationLengthMm, other.terminationLengthMm) &&
                sameBits(end->stripLengthMm, other.stripLengthMm) && sameBits(end->tinningLengthMm, other.tinningLengthMm);
     }
+    if (const auto* metadata = std::get_if<DocumentMetadata>(&a))
+        return sameMetadata(*metadata, std::get<DocumentMetadata>(b));
+    if (const auto* titleBlock = std::get_if<TitleBlockFieldValue>(&a)) {
+        const auto& other = std::get<TitleBlockFieldValue>(b);
+        return titleBlock->show == other.show && titleBlock->size == other.size;
+    }
+    if (const auto* presentation = std::get_if<DrawingPresentationSettings>(&a))
+        return *presentation == std::get<DrawingPresentationSettings>(b);
     return sameText(std::get<QString>(a), std::get<QString>(b));
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "models/cable_end.h"
+#include "models/document_metadata.h"
+#include "models/drawing_presentation_settings.h"
+#include "models/title_block_size.h"
 #include "models/wire_termination.h"
 
 #include <QString>
@@ -17,11 +20,12 @@ class CableProject;
 
 // A part of the project that the small, frequent edits change alone (a
 // wire's label, lengths and size; a wire end's termination; a cable ID;
-// one of the project's texts). Each is written to the saved file as it is
+// one of the project's texts; the document's metadata; the title block's
+// visibility and size; the drawing's presentation). Each is written to the saved file as it is
 // and in one place only, so two values of it that are equal as saved
 // (reals bit for bit, texts as UTF-8) save the same.
 struct ProjectField {
-    enum class Kind { wire, wireEnd, cableId, text };
+    enum class Kind { wire, wireEnd, cableId, text, documentMetadata, titleBlock, presentation };
     enum class Text { generalNotes, manufacturingNotes, testSpecification };
 
     static ProjectField wire(const QString& wireId) { return {Kind::wire, wireId}; }
@@ -31,6 +35,9 @@ struct ProjectField {
     }
     static ProjectField cableId(const QString& runId) { return {Kind::cableId, runId}; }
     static ProjectField text(Text text) { return {Kind::text, {}, CableSide::a, static_cast<std::size_t>(text)}; }
+    static ProjectField documentMetadata() { return {Kind::documentMetadata, {}}; }
+    static ProjectField titleBlock() { return {Kind::titleBlock, {}}; }
+    static ProjectField presentation() { return {Kind::presentation, {}}; }
 
     Kind kind = Kind::text;
     // The wire's or the run's ID.
@@ -60,7 +67,12 @@ struct WireEndFieldValue {
     std::optional<double> stripLengthMm;
     std::optional<double> tinningLengthMm;
 };
-using ProjectFieldValue = std::variant<WireFieldValue, WireEndFieldValue, QString>;
+struct TitleBlockFieldValue {
+    bool show = false;
+    TitleBlockSize size{};
+};
+using ProjectFieldValue = std::variant<WireFieldValue, WireEndFieldValue, QString, DocumentMetadata,
+                                       TitleBlockFieldValue, DrawingPresentationSettings>;
 
 // The field's values in the project; none when the project lacks it.
 std::optional<ProjectFieldValue> readProjectField(const CableProject& project, const ProjectField& field);

@@ -15,6 +15,8 @@
 #include <QEventLoop>
 #include <QFutureWatcher>
 
+#include <utility>
+
 namespace veltrion {
 namespace {
 
@@ -38,6 +40,19 @@ public:
         if (outcome == Outcome::fail) throw StateError(QStringLiteral("disk full"));
         return outcome == Outcome::save ? FileDeliveryStatus::saved : FileDeliveryStatus::cancelled;
     }
+
+    // With `deferred`, the save dialog stays open until answer() is called.
+    bool deferred = false;
+    std::function<void()> pending;
+    void offerBytes(const QByteArray& bytes, const BinaryFileType& type, const QString& name,
+                    std::function<void(FileDeliveryStatus)> done,
+                    std::function<void(std::exception_ptr)> failed) override {
+        if (!deferred) return BinaryFileDelivery::offerBytes(bytes, type, name, done, failed);
+        pending = [this, bytes, type, name, done, failed] {
+            BinaryFileDelivery::offerBytes(bytes, type, name, done, failed);
+        };
+    }
+    void answer() { std::exchange(pending, {})(); }
 };
 
 // Runs the event loop until the future has its answer.
@@ -129,6 +144,33 @@ TEST_F(MainPageExportsTest, EachExportSavesCancelsOrFailsAndClearsItsFlag) {
                 break;
             }
         }
+    }
+}
+
+// The save dialog answers later: until then the export runs, says nothing
+// and keeps its answer open; the answer then ends it as a waiting dialog did.
+TEST_F(MainPageExportsTest, AnExportWaitsForItsSaveDialogWithoutALoopOfItsOwn) {
+    delivery->deferred = true;
+    for (const auto outcome : {FakeDelivery::Outcome::save, FakeDelivery::Outcome::cancel, FakeDelivery::Outcome::fail}) {
+        SCOPED_TRACE(int(outcome));
+        delivery->outcome = outcome;
+        messages.clear();
+        reported.clear();
+        const QFuture<bool> answer =
+            page->exports().exportWorkbook(LengthDisplaySystem::metric, ExportTextCatalog::english());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return bool(delivery->pending); }));
+        deliverPendingEvents();
+        EXPECT_TRUE(page->exportInProgress());
+        EXPECT_FALSE(answer.isFinished());
+        EXPECT_TRUE(messages.isEmpty());
+        delivery->answer();
+        EXPECT_FALSE(page->exportInProgress());
+        ASSERT_TRUE(answer.isFinished());
+        EXPECT_EQ(answer.resultCount() > 0 && answer.result(), outcome != FakeDelivery::Outcome::fail);
+        EXPECT_EQ(messages, outcome == FakeDelivery::Outcome::save   ? QStringList{u"Excel workbook exported successfully."_qs}
+                            : outcome == FakeDelivery::Outcome::fail ? QStringList{u"Could not export Excel workbook."_qs}
+                                                                     : QStringList{});
+        EXPECT_EQ(reported.size(), outcome == FakeDelivery::Outcome::fail ? 1 : 0);
     }
 }
 

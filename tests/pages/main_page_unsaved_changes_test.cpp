@@ -122,6 +122,21 @@ std::vector<Edit> editsOfEverySection() {
          [](MainPageEdits& e, CableProject&) { e.setWireLabelMode(WireLabelMode::numbers); }},
         {"title block", [](MainPageEdits& e, CableProject&) { e.setShowTitleBlock(true); },
          [](MainPageEdits& e, CableProject&) { e.setShowTitleBlock(false); }},
+        {"title block size", [](MainPageEdits& e, CableProject&) { e.setTitleBlockSize(TitleBlockSize::large); },
+         [](MainPageEdits& e, CableProject&) { e.setTitleBlockSize(TitleBlockSize::medium); }},
+        {"dimension labels", [](MainPageEdits& e, CableProject&) { e.setShowDimensionLabels(false); },
+         [](MainPageEdits& e, CableProject&) { e.setShowDimensionLabels(true); }},
+        {"document metadata",
+         [](MainPageEdits& e, CableProject& p) {
+             DocumentMetadata metadata = p.documentMetadata;
+             metadata.revision = QStringLiteral("B");
+             e.setDocumentMetadata(metadata);
+         },
+         [](MainPageEdits& e, CableProject& p) {
+             DocumentMetadata metadata = p.documentMetadata;
+             metadata.revision = QString();
+             e.setDocumentMetadata(metadata);
+         }},
         {"drawing notes",
          [](MainPageEdits& e, CableProject& p) {
              e.addDrawingNote(DrawingNote(p.primaryCableRun()->id(), {.text = QStringLiteral("Note")}));
@@ -193,6 +208,13 @@ TEST_F(MainPageUnsavedChangesTest, ValuesThatSaveDifferentlyAreChanges) {
     edits().setWireLabel(0, QString(QChar(0xD800)));
     page.update([&] { page.establishCleanBaseline(); });
     edits().setWireLabel(0, QString(QChar(0xDC00)));
+    EXPECT_EQ(page.isDirty(), savesDifferently());
+    DocumentMetadata metadata = project().documentMetadata;
+    metadata.title = QString(QChar(0xD800));
+    edits().setDocumentMetadata(metadata);
+    page.update([&] { page.establishCleanBaseline(); });
+    metadata.title = QString(QChar(0xDC00));
+    edits().setDocumentMetadata(metadata);
     EXPECT_EQ(page.isDirty(), savesDifferently());
 }
 

@@ -401,36 +401,47 @@ void DocumentMetadataPanel::chooseLogo() {
             runUserAction("Document metadata", [&] { std::rethrow_exception(error); });
         }
     };
-    std::optional<PickedCompanyLogoFile> picked;
+    const QPointer<DocumentMetadataPanel> self(this);
+    // The dialog answers later (no loop waits for it); a panel gone by then
+    // has nothing left to finish.
+    const auto failed = [self, report](std::exception_ptr error) {
+        if (!self) return;
+        try {
+            std::rethrow_exception(error);
+        } catch (const CompanyLogoImportException& rejected) {
+            return self->finishLogoImport(companyLogoImportMessage(rejected.error()));
+        } catch (...) {
+            report(std::current_exception());
+            return self->finishLogoImport(companyLogoImportMessage(CompanyLogoImportError::unreadable));
+        }
+    };
+    const auto picked = [self, config, report](std::optional<PickedCompanyLogoFile> file) {
+        if (!self) return;
+        if (!file) return self->finishLogoImport(QString());
+        const std::shared_ptr<const CompanyLogoImporter> importer = config.logoImporter;
+        // The worker hands its error over as a value: a future carries only
+        // Qt's own exception type intact.
+        QtConcurrent::run([importer, file = std::move(*file)]() -> LogoImportOutcome {
+            try {
+                return {importer->logoFromFile(file), nullptr};
+            } catch (...) {
+                return {std::nullopt, std::current_exception()};
+            }
+        }).then([self, config, report](const LogoImportOutcome& outcome) {
+            // Back on the UI thread, and always on a later turn of its event
+            // loop, even when the worker was done before this was attached.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, config, report, outcome] { deliverLogoImport(self, config, report, outcome); },
+                Qt::QueuedConnection);
+        });
+    };
     try {
         if (!config.logoImporter) throw StateError(QStringLiteral("No company logo importer is configured."));
-        picked = config.logoImporter->pickFile();
-    } catch (const CompanyLogoImportException& error) {
-        return finishLogoImport(companyLogoImportMessage(error.error()));
+        config.logoImporter->askFile(picked, failed);
     } catch (...) {
-        report(std::current_exception());
-        return finishLogoImport(companyLogoImportMessage(CompanyLogoImportError::unreadable));
+        failed(std::current_exception());
     }
-    if (!picked) return finishLogoImport(QString());
-
-    const QPointer<DocumentMetadataPanel> self(this);
-    const std::shared_ptr<const CompanyLogoImporter> importer = config.logoImporter;
-    // The worker hands its error over as a value: a future carries only
-    // Qt's own exception type intact.
-    QtConcurrent::run([importer, file = std::move(*picked)]() -> LogoImportOutcome {
-        try {
-            return {importer->logoFromFile(file), nullptr};
-        } catch (...) {
-            return {std::nullopt, std::current_exception()};
-        }
-    }).then([self, config, report](const LogoImportOutcome& outcome) {
-        // Back on the UI thread, and always on a later turn of its event
-        // loop, even when the worker was done before this was attached.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, config, report, outcome] { deliverLogoImport(self, config, report, outcome); },
-            Qt::QueuedConnection);
-    });
 }
 
 void DocumentMetadataPanel::finishLogoImport(const QString& message) {

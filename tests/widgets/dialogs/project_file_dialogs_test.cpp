@@ -1,5 +1,7 @@
 #include "widgets/dialogs/project_file_dialogs.h"
 
+#include "export/binary_file_delivery_native.h"
+#include "import/company_logo_importer.h"
 #include "models/cable_project.h"
 #include "pages/main_page_controller.h"
 #include "project_io/velt_project_file_format.h"
@@ -174,6 +176,115 @@ TEST_F(ProjectFileDialogsOverAWindow, OpeningAProjectRunsThroughTheDialogWithout
     EXPECT_FALSE(controller->session().busy());
     EXPECT_EQ(controller->session().fileName(), std::optional<QString>(QStringLiteral("opened.velt")));
     deleteClosedDialogs();
+}
+
+// The export's save dialog: the call returns with the dialog open, and each
+// answer (a name the dialog completed to an existing file asks first) ends
+// in one status and the file as written or left.
+TEST_F(ProjectFileDialogsOverAWindow, TheExportSaveDialogAnswersWithoutALoopOfItsOwn) {
+    const struct {
+        const char* name;
+        bool accept;
+        std::optional<QMessageBox::StandardButton> overwrite;
+        FileDeliveryStatus status;
+        QByteArray content;
+    } cases[] = {
+        {"new.pdf", true, std::nullopt, FileDeliveryStatus::saved, "bytes"},
+        {"new.pdf", false, std::nullopt, FileDeliveryStatus::cancelled, "<none>"},
+        {"plan.v2", true, QMessageBox::Yes, FileDeliveryStatus::saved, "bytes"},
+        {"plan.v2", true, QMessageBox::No, FileDeliveryStatus::cancelled, "old"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.name) + (test.accept ? " accepted" : " cancelled"));
+        QTemporaryDir dir;
+        {
+            QFile old(dir.filePath(QStringLiteral("plan.v2.pdf")));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        const std::shared_ptr<BinaryFileDelivery> delivery =
+            createNativeBinaryFileDelivery(std::make_shared<QtProjectFileDialogs>(inner));
+        std::vector<FileDeliveryStatus> statuses;
+        int failures = 0;
+        delivery->offerBytes(
+            "bytes", BinaryFileType::pdf(), QStringLiteral("W1/W2"),
+            [&](FileDeliveryStatus status) { statuses.push_back(status); }, [&](std::exception_ptr) { ++failures; });
+        EXPECT_TRUE(statuses.empty());
+        QFileDialog* dialog = openDialog<QFileDialog>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("PDF document (*.pdf)")});
+        dialog->setDirectory(dir.path());
+        dialog->selectFile(dir.filePath(QString::fromLatin1(test.name)));
+        if (test.accept)
+            static_cast<QDialog*>(dialog)->accept();
+        else
+            dialog->reject();
+        deleteClosedDialogs();
+        QString written = QString::fromLatin1(test.name);
+        if (!written.endsWith(QStringLiteral(".pdf"))) written += QStringLiteral(".pdf");
+        written = dir.filePath(written);
+        if (test.overwrite) {
+            EXPECT_TRUE(statuses.empty());
+            QMessageBox* box = openDialog<QMessageBox>();
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+            EXPECT_TRUE(box->text().contains(u"plan.v2.pdf"));
+            box->button(*test.overwrite)->click();
+            deleteClosedDialogs();
+        }
+        EXPECT_EQ(statuses, std::vector<FileDeliveryStatus>{test.status});
+        EXPECT_EQ(failures, 0);
+        QFile file(written);
+        EXPECT_EQ(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>"), test.content);
+    }
+}
+
+// The logo picker's open dialog: the chosen file's bytes and name, nothing
+// for a closed dialog, and a file that went before it could be read fails.
+TEST_F(ProjectFileDialogsOverAWindow, TheLogoPickerAnswersWithoutALoopOfItsOwn) {
+    const OpenDialogCompanyLogoPicker picker(std::make_shared<QtProjectFileDialogs>(inner));
+    enum class Choice { pick, close, pickThenRemove };
+    for (const Choice choice : {Choice::pick, Choice::close, Choice::pickThenRemove}) {
+        SCOPED_TRACE(int(choice));
+        const QString path = writeFile(QStringLiteral("logo.png"), "png bytes");
+        std::vector<std::optional<PickedCompanyLogoFile>> answers;
+        int failures = 0;
+        picker.askLogo([&](std::optional<PickedCompanyLogoFile> picked) { answers.push_back(std::move(picked)); },
+                       [&](std::exception_ptr) { ++failures; });
+        EXPECT_TRUE(answers.empty());
+        QFileDialog* dialog = openDialog<QFileDialog>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        dialog->selectFile(path);
+        if (choice == Choice::close) {
+            dialog->reject();
+        } else {
+            if (choice == Choice::pickThenRemove) {
+                // Accepting checks that the file exists; it goes once the
+                // dialog has chosen it, before the answer reads it.
+                QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [path] { QFile::remove(path); });
+            }
+            static_cast<QDialog*>(dialog)->accept();
+        }
+        deleteClosedDialogs();
+        if (choice == Choice::pickThenRemove) {
+            EXPECT_TRUE(answers.empty());
+            EXPECT_EQ(failures, 1);
+            continue;
+        }
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(failures, 0);
+        if (choice == Choice::close) {
+            EXPECT_FALSE(answers.front().has_value());
+        } else {
+            ASSERT_TRUE(answers.front().has_value());
+            EXPECT_EQ(answers.front()->fileName, u"logo.png");
+            EXPECT_EQ(answers.front()->bytes, QByteArray("png bytes"));
+        }
+    }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QBuffer>
 #include <QCheckBox>
 #include <QImage>
@@ -43,6 +45,18 @@ class FakeLogoPicker final : public CompanyLogoPicker {
 public:
     std::optional<PickedCompanyLogoFile> pickLogo() const override { return answer(); }
     std::function<std::optional<PickedCompanyLogoFile>()> answer = [] { return std::nullopt; };
+
+    // With `deferred`, the dialog stays open until answerNow() is called.
+    bool deferred = false;
+    mutable int dialogsOpened = 0;
+    mutable std::function<void()> pending;
+    void askLogo(std::function<void(std::optional<PickedCompanyLogoFile>)> picked,
+                 std::function<void(std::exception_ptr)> failed) const override {
+        ++dialogsOpened;
+        if (!deferred) return CompanyLogoPicker::askLogo(picked, failed);
+        pending = [this, picked, failed] { CompanyLogoPicker::askLogo(picked, failed); };
+    }
+    void answerNow() const { std::exchange(pending, {})(); }
 };
 
 // Claims a size far over the pixel limit for any image.
@@ -250,6 +264,34 @@ TEST_F(DocumentMetadataPanelTest, CancelledDialogChangesNothing) {
     EXPECT_EQ(changes.count(), 0);
     EXPECT_FALSE(panel->logoImportBusy());
     EXPECT_TRUE(button("choose-company-logo")->isEnabled());
+}
+
+// The dialog answers later: the panel stays busy meanwhile and opens no
+// second one; a panel gone before the answer ignores it.
+TEST_F(DocumentMetadataPanelTest, TheLogoDialogAnswersLaterWithoutALoopOfItsOwn) {
+    QSignalSpy messages(&page, &MainPageController::projectMessageRequested);
+    picker->deferred = true;
+    pickFile(pngBytes(40, 20));
+    QSignalSpy finished(panel.get(), &DocumentMetadataPanel::logoImportFinished);
+    button("choose-company-logo")->click();
+    EXPECT_TRUE(panel->logoImportBusy());
+    EXPECT_FALSE(button("choose-company-logo")->isEnabled());
+    button("choose-company-logo")->click();
+    EXPECT_EQ(picker->dialogsOpened, 1);
+    picker->answerNow();
+    ASSERT_TRUE(finished.count() == 1 || finished.wait(10000));
+    sync();
+    ASSERT_TRUE(identity().logo().has_value());
+    EXPECT_EQ(identity().logo()->pixelWidth(), 40);
+    EXPECT_FALSE(panel->logoImportBusy());
+
+    picker->answer = []() -> std::optional<PickedCompanyLogoFile> { throw std::runtime_error("dialog failed"); };
+    button("replace-company-logo")->click();
+    panel.reset();
+    picker->answerNow();
+    deliverPendingEvents();
+    EXPECT_EQ(messages.count(), 0);
+    EXPECT_TRUE(reportedContexts.empty());
 }
 
 // A failing dialog or file read used to leave the command and end the
