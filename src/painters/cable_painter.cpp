@@ -104,13 +104,19 @@ bool sameExposure(const std::shared_ptr<JacketExposure>& a, const std::shared_pt
     return a->enabled == b->enabled && sameReal(a->lengthMm(), b->lengthMm());
 }
 
-bool sameEnd(const CablePainterEnd& a, const CablePainterEnd& b) {
+// What the wire painter reads of an end.
+bool sameEndForWires(const CablePainterEnd& a, const CablePainterEnd& b) {
     return sameList(a.terminations, b.terminations, sameTermination) &&
            sameReals(a.terminationLengths, b.terminationLengths) &&
            sameValues(a.conductorPreparations, b.conductorPreparations) && sameValues(a.heatShrinks, b.heatShrinks) &&
-           sameValues(a.identifications, b.identifications) && sameValues(a.markers, b.markers) &&
-           sameExposure(a.jacketExposure, b.jacketExposure) && a.connector == b.connector &&
-           sameValues(a.shieldTerminations, b.shieldTerminations);
+           a.connector == b.connector && sameValues(a.shieldTerminations, b.shieldTerminations);
+}
+
+// The rest of an end: placed after the wires, or reaching the wires only
+// through the geometry the scene hands them.
+bool sameEndBesideWires(const CablePainterEnd& a, const CablePainterEnd& b) {
+    return sameValues(a.identifications, b.identifications) && sameValues(a.markers, b.markers) &&
+           sameExposure(a.jacketExposure, b.jacketExposure);
 }
 
 // The same texts: the same catalogue (or none on both sides).
@@ -266,27 +272,46 @@ std::vector<PreparedConnectorAssembly> CablePainter::prepareConnectorAssembliesF
     return assemblies;
 }
 
-bool CablePainter::sameSnapshot(const CablePainter& other) const {
-    const CablePainterValues& a = values_;
-    const CablePainterValues& b = other.values_;
+namespace {
+
+// Every value the wire painter's run is made from, directly or through the
+// group layouts, the twisted paths, the group shields and the connectors
+// prepared before it. The values not compared here reach it only through
+// the drawing's size, lanes and the cable sleeves, which the run's key
+// compares itself.
+bool sameValuesForWires(const CablePainterValues& a, const CablePainterValues& b) {
     return a.lengthDisplaySystem == b.lengthDisplaySystem && a.wireCount == b.wireCount &&
            sameList(a.wireGroups, b.wireGroups, sameWireGroup) && a.wireColors == b.wireColors &&
-           a.jacketColor == b.jacketColor && a.wireLabelMode == b.wireLabelMode && a.shieldMode == b.shieldMode &&
-           a.overallShieldType == b.overallShieldType && a.innerJacket->enabled == b.innerJacket->enabled &&
+           a.wireLabelMode == b.wireLabelMode && a.shieldMode == b.shieldMode &&
+           a.overallShieldType == b.overallShieldType && a.individualWireShields == b.individualWireShields &&
+           sameList(a.wires, b.wires, sameWire) && sameEndForWires(a.sideA, b.sideA) &&
+           sameEndForWires(a.sideB, b.sideB) && a.electricalSplices == b.electricalSplices &&
+           sameReal(a.shieldLeftLength, b.shieldLeftLength) && sameReal(a.shieldRightLength, b.shieldRightLength) &&
+           a.showDimensionLabels == b.showDimensionLabels && a.showStripTinningLengths == b.showStripTinningLengths &&
+           // Cavity routes are keyed by the run id, and every caption comes
+           // from the catalogue.
+           a.cableRunId == b.cableRunId && sameTexts(a.drawingTexts, b.drawingTexts);
+}
+
+// The values only the body, the coverings and what is placed after the
+// wires read.
+bool sameValuesBesideWires(const CablePainterValues& a, const CablePainterValues& b) {
+    return a.jacketColor == b.jacketColor && a.innerJacket->enabled == b.innerJacket->enabled &&
            a.innerJacket->color == b.innerJacket->color &&
            sameList(a.internalElements, b.internalElements, sameInternalElement) &&
            sameList(a.jacketMarkings, b.jacketMarkings, sameJacketMarking) &&
            a.harnessCoverings == b.harnessCoverings && a.jacketWindows == b.jacketWindows &&
-           a.individualWireShields == b.individualWireShields && sameList(a.wires, b.wires, sameWire) &&
-           sameEnd(a.sideA, b.sideA) && sameEnd(a.sideB, b.sideB) && a.electricalSplices == b.electricalSplices &&
+           sameEndBesideWires(a.sideA, b.sideA) && sameEndBesideWires(a.sideB, b.sideB) &&
            sameReal(a.cableLength, b.cableLength) && sameReal(a.jacketBodyLength, b.jacketBodyLength) &&
            a.cableId == b.cableId && a.showCableIdOnDrawing == b.showCableIdOnDrawing &&
-           sameReal(a.shieldLeftLength, b.shieldLeftLength) && sameReal(a.shieldRightLength, b.shieldRightLength) &&
-           a.showDimensionLabels == b.showDimensionLabels && a.showStripTinningLengths == b.showStripTinningLengths &&
-           // Cavity routes are keyed by the run id, connectors may be left to
-           // another layer, and every caption comes from the catalogue.
-           a.cableRunId == b.cableRunId && a.drawConnectors == b.drawConnectors &&
-           sameTexts(a.drawingTexts, b.drawingTexts);
+           // Connectors may be left to another layer.
+           a.drawConnectors == b.drawConnectors;
+}
+
+}  // namespace
+
+bool CablePainter::sameSnapshot(const CablePainter& other) const {
+    return sameValuesForWires(values_, other.values_) && sameValuesBesideWires(values_, other.values_);
 }
 
 bool CablePainter::shouldRepaint(const ProductionDrawingPainter& previous) const {
@@ -316,10 +341,6 @@ namespace {
 constexpr QPainter::RenderHints sceneHints =
     QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
 
-// While this thread records a scene: where the wire painter hands its
-// strokes over (see paintLogicalUncached).
-thread_local const std::function<WireStrokes*(QPainter&)>* recordingWireStrokes = nullptr;
-
 // Whether a recording may end here and a new one go on in its place: the
 // state a new recording starts with, but for pen, brush and font, which
 // are carried over.
@@ -331,48 +352,177 @@ bool freshRecordingState(const QPainter& recorder, Qt::LayoutDirection initialDi
            recorder.layoutDirection() == initialDirection;
 }
 
+// The state carried from one recording into the next.
+struct CarriedState {
+    QPen pen;
+    QBrush brush;
+    QFont font;
+
+    static CarriedState of(const QPainter& canvas) { return {canvas.pen(), canvas.brush(), canvas.font()}; }
+    bool operator==(const CarriedState&) const = default;
+};
+
+// Ends the recording on `canvas` and goes on in `next` with the carried
+// state.
+void continueRecording(QPainter& canvas, QPicture& next, const CarriedState& state) {
+    canvas.end();
+    canvas.begin(&next);
+    canvas.setRenderHints(sceneHints);
+    canvas.setPen(state.pen);
+    canvas.setBrush(state.brush);
+    canvas.setFont(state.font);
+}
+
+// A recorded picture of its own, not sharing the replay buffer of `picture`
+// (two painters may replay at once on different threads).
+std::shared_ptr<const QPicture> detachedPicture(const QPicture& picture) {
+    auto copy = std::make_shared<QPicture>();
+    copy->setData(picture.data(), picture.size());
+    return copy;
+}
+
+}  // namespace
+
+// The inputs of the wire painter's run that are not values of the
+// snapshot: the geometry the scene hands it, and the state the recording
+// is in when it starts.
+struct WireRunKey {
+    QSizeF size;
+    std::vector<double> laneYs;
+    double jacketCutLeft = 0;
+    double jacketCutRight = 0;
+    std::vector<QRectF> cableSleeveRects;
+    CarriedState state;
+
+    bool operator==(const WireRunKey& other) const {
+        // Reals bit for bit equal (a NaN differs from everything): the same
+        // geometry lays the wires out the same.
+        auto sameRect = [](const QRectF& a, const QRectF& b) {
+            return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+        };
+        return size.width() == other.size.width() && size.height() == other.size.height() &&
+               sameReals(laneYs, other.laneYs) && jacketCutLeft == other.jacketCutLeft &&
+               jacketCutRight == other.jacketCutRight && sameList(cableSleeveRects, other.cableSleeveRects, sameRect) &&
+               state == other.state;
+    }
+};
+
+// What the wire painter prepared and drew, kept for a successor whose
+// inputs are the same: its outputs, its strokes, the recording of what it
+// drew over them and the state the rest of the scene was recorded from.
+struct CablePainter::KeptWireRun {
+    CablePainterValues values;
+    WireRunKey key;
+    std::shared_ptr<const WirePainter> painter;
+    std::vector<PreparedGroupHeatShrink> groupSleeves;
+    std::shared_ptr<const WireStrokes> strokes;
+    std::shared_ptr<const QPicture> overWires;
+    CarriedState stateAfter;
+};
+
+namespace {
+
+// While this thread records a scene: where the wire painter hands its
+// strokes over, and the wire run a predecessor kept (see
+// paintLogicalUncached). A painter drawing without it prepares everything.
+struct SceneRecording {
+    PreparedCableScene& scene;
+    Qt::LayoutDirection initialDirection;
+    std::shared_ptr<const CablePainter::KeptWireRun> inherited;
+    // The picture the wire painter's drawing over the strokes goes to,
+    // while it is recorded.
+    std::optional<QPicture> overWires;
+    // The run the scene was recorded with, kept or reused.
+    std::shared_ptr<const CablePainter::KeptWireRun> run;
+    bool reused = false;
+};
+thread_local SceneRecording* sceneRecording = nullptr;
+
 }  // namespace
 
 const CablePainter::SceneOutcome& CablePainter::sceneOutcome() const {
     std::lock_guard lock(sceneMutex_);
     if (outcome_) return *outcome_;
     auto outcome = std::make_shared<SceneOutcome>();
+    std::shared_ptr<const KeptWireRun> inherited;
+    {
+        std::lock_guard parts(partsMutex_);
+        inherited = std::move(inheritedWireRun_);
+        inheritedWireRun_.reset();
+    }
+    std::shared_ptr<const KeptWireRun> run;
+    bool reused = false;
     try {
         outcome->layout = drawingLayout();
         PreparedCableScene scene;
         QPainter recorder(&scene.picture);
         recorder.setRenderHints(sceneHints);
-        const Qt::LayoutDirection initialDirection = recorder.layoutDirection();
-        const std::function<WireStrokes*(QPainter&)> keepApart = [&scene,
-                                                                  initialDirection](QPainter& canvas) -> WireStrokes* {
-            if (!freshRecordingState(canvas, initialDirection)) return nullptr;
-            const QPen pen = canvas.pen();
-            const QBrush brush = canvas.brush();
-            const QFont font = canvas.font();
-            canvas.end();
-            canvas.begin(&scene.overWires.emplace());
-            canvas.setRenderHints(sceneHints);
-            canvas.setPen(pen);
-            canvas.setBrush(brush);
-            canvas.setFont(font);
-            return &scene.wires;
-        };
+        SceneRecording recording{.scene = scene,
+                                 .initialDirection = recorder.layoutDirection(),
+                                 .inherited = std::move(inherited),
+                                 .overWires = std::nullopt,
+                                 .run = nullptr};
         {
-            recordingWireStrokes = &keepApart;
+            sceneRecording = &recording;
             const struct Reset {
-                ~Reset() { recordingWireStrokes = nullptr; }
+                ~Reset() { sceneRecording = nullptr; }
             } reset;
             scene.visualBounds = paintLogicalUncached(recorder, *outcome->layout);
         }
         recorder.end();
+        // A wire painter's picture never finished (its run kept no rest
+        // apart) holds the rest of the scene.
+        if (recording.overWires) scene.overWires = std::make_shared<const QPicture>(std::move(*recording.overWires));
+        run = std::move(recording.run);
+        reused = recording.reused;
         outcome->scene = std::move(scene);
     } catch (const std::exception& error) {
         outcome->error = QString::fromUtf8(error.what());
+        run.reset();
     } catch (...) {
         outcome->error = QStringLiteral("The cable drawing could not be prepared.");
+        run.reset();
     }
     outcome_ = std::move(outcome);
+    {
+        std::lock_guard parts(partsMutex_);
+        keptWireRun_ = run;
+        reusedWireRun_ = reused && run;
+        if (outcome_->scene) finishedOutcome_ = outcome_;
+    }
     return *outcome_;
+}
+
+void CablePainter::reusePreparedPartsOf(const CablePainter& previous) const {
+    if (&previous == this) return;
+    std::shared_ptr<const SceneOutcome> recorded;
+    std::shared_ptr<const KeptWireRun> run;
+    {
+        std::lock_guard parts(previous.partsMutex_);
+        recorded = previous.finishedOutcome_;
+        run = previous.keptWireRun_ ? previous.keptWireRun_ : previous.inheritedWireRun_;
+    }
+    // An equal painter takes over the whole scene.
+    if (recorded && sameSnapshot(previous)) {
+        std::lock_guard lock(sceneMutex_);
+        if (!outcome_) {
+            outcome_ = recorded;
+            std::lock_guard parts(partsMutex_);
+            finishedOutcome_ = recorded;
+            keptWireRun_ = run;
+            inheritedWireRun_.reset();
+            reusedWireRun_ = false;
+            return;
+        }
+    }
+    if (!run) return;
+    std::lock_guard parts(partsMutex_);
+    if (!keptWireRun_) inheritedWireRun_ = std::move(run);
+}
+
+bool CablePainter::reusedWireRun() const {
+    std::lock_guard parts(partsMutex_);
+    return reusedWireRun_;
 }
 
 namespace {
@@ -422,9 +572,9 @@ void drawWireStrokes(QPainter& canvas, const WireStrokes& wires) {
 
 void replay(QPainter& canvas, const PreparedCableScene& scene) {
     replay(canvas, scene.picture);
-    if (!scene.overWires) return;
-    drawWireStrokes(canvas, scene.wires);
-    replay(canvas, *scene.overWires);
+    if (scene.wires) drawWireStrokes(canvas, *scene.wires);
+    if (scene.overWires) replay(canvas, *scene.overWires);
+    if (scene.rest) replay(canvas, *scene.rest);
 }
 
 }  // namespace
@@ -593,44 +743,101 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     drawWireGroupShields(canvas, groupShields);
     drawWireGroupGeometry(canvas, groupLayouts, groupShields);
 
-    WirePainter wirePainter(WirePainterInputs{
-        .wireCount = v.wireCount,
-        .wireColors = v.wireColors,
-        .labelMode = v.wireLabelMode,
-        .wires = v.wires,
-        .individualShieldSpecs = v.individualWireShields,
-        .terminationsA = v.sideA.terminations,
-        .terminationsB = v.sideB.terminations,
-        .terminationLengthsA = v.sideA.terminationLengths,
-        .terminationLengthsB = v.sideB.terminationLengths,
-        .preparationsA = optionalPreparations(v.sideA.conductorPreparations),
-        .preparationsB = optionalPreparations(v.sideB.conductorPreparations),
-        .heatShrinksA = v.sideA.heatShrinks,
-        .heatShrinksB = v.sideB.heatShrinks,
-        .wireGroups = v.wireGroups,
-        .twistedReplacements = replacements,
-        .groupShields = groupShields,
-        .groupDimensions = groupDimensions,
-        .connectors = connectors,
-        .connectorAssemblies = assemblies,
-        .splices = v.electricalSplices,
-        .shieldTerminationsA = v.sideA.shieldTerminations,
-        .shieldTerminationsB = v.sideB.shieldTerminations,
-        .overallShield = overallShield,
-        .jacketLeft = jacketRect.left(),
-        .jacketRight = jacketRect.right(),
+    // While the scene is recorded for keeps, the wire painter's run of a
+    // predecessor is drawn again when everything it was made from is the
+    // same; else the run is prepared and kept for a successor.
+    SceneRecording* const recording = sceneRecording;
+    const WireRunKey wireRunKey{
+        .size = size,
+        .laneYs = laneYs,
         .jacketCutLeft = cutouts.jacketRect.left(),
         .jacketCutRight = cutouts.jacketRect.right(),
-        .showDimensionLabels = v.showDimensionLabels,
-        .showStripTinningLengths = v.showStripTinningLengths,
-        .lengthSystem = v.lengthDisplaySystem,
-        .drawingTexts = v.drawingTexts,
-        .cableHeatShrinkBounds = cableSleeveRects,
-        .labelBounds = groupLabelRects,
-        .keepWireStrokesApart = recordingWireStrokes != nullptr ? *recordingWireStrokes
-                                                                : std::function<WireStrokes*(QPainter&)>(),
-    });
-    const std::vector<PreparedGroupHeatShrink> groupSleeves = wirePainter.paint(canvas, size, laneYs);
+        .cableSleeveRects = cableSleeveRects,
+        .state = CarriedState::of(canvas),
+    };
+    std::shared_ptr<const WirePainter> wireRunPainter;
+    std::vector<PreparedGroupHeatShrink> groupSleeves;
+    if (recording && recording->inherited && freshRecordingState(canvas, recording->initialDirection) &&
+        recording->inherited->strokes && recording->inherited->key == wireRunKey &&
+        sameValuesForWires(recording->inherited->values, v)) {
+        const std::shared_ptr<const KeptWireRun>& run = recording->inherited;
+        recording->scene.wires = run->strokes;
+        recording->scene.overWires = detachedPicture(*run->overWires);
+        continueRecording(canvas, recording->scene.rest.emplace(), run->stateAfter);
+        wireRunPainter = run->painter;
+        groupSleeves = run->groupSleeves;
+        recording->run = run;
+        recording->reused = true;
+    } else {
+        std::function<WireStrokes*(QPainter&)> keepApart;
+        std::shared_ptr<WireStrokes> keptStrokes;
+        if (recording) {
+            keepApart = [recording, &keptStrokes](QPainter& canvas) -> WireStrokes* {
+                if (!freshRecordingState(canvas, recording->initialDirection)) return nullptr;
+                keptStrokes = std::make_shared<WireStrokes>();
+                recording->scene.wires = keptStrokes;
+                continueRecording(canvas, recording->overWires.emplace(), CarriedState::of(canvas));
+                return keptStrokes.get();
+            };
+        }
+        auto wirePainter = std::make_shared<WirePainter>(WirePainterInputs{
+            .wireCount = v.wireCount,
+            .wireColors = v.wireColors,
+            .labelMode = v.wireLabelMode,
+            .wires = v.wires,
+            .individualShieldSpecs = v.individualWireShields,
+            .terminationsA = v.sideA.terminations,
+            .terminationsB = v.sideB.terminations,
+            .terminationLengthsA = v.sideA.terminationLengths,
+            .terminationLengthsB = v.sideB.terminationLengths,
+            .preparationsA = optionalPreparations(v.sideA.conductorPreparations),
+            .preparationsB = optionalPreparations(v.sideB.conductorPreparations),
+            .heatShrinksA = v.sideA.heatShrinks,
+            .heatShrinksB = v.sideB.heatShrinks,
+            .wireGroups = v.wireGroups,
+            .twistedReplacements = replacements,
+            .groupShields = groupShields,
+            .groupDimensions = groupDimensions,
+            .connectors = connectors,
+            .connectorAssemblies = assemblies,
+            .splices = v.electricalSplices,
+            .shieldTerminationsA = v.sideA.shieldTerminations,
+            .shieldTerminationsB = v.sideB.shieldTerminations,
+            .overallShield = overallShield,
+            .jacketLeft = jacketRect.left(),
+            .jacketRight = jacketRect.right(),
+            .jacketCutLeft = cutouts.jacketRect.left(),
+            .jacketCutRight = cutouts.jacketRect.right(),
+            .showDimensionLabels = v.showDimensionLabels,
+            .showStripTinningLengths = v.showStripTinningLengths,
+            .lengthSystem = v.lengthDisplaySystem,
+            .drawingTexts = v.drawingTexts,
+            .cableHeatShrinkBounds = cableSleeveRects,
+            .labelBounds = groupLabelRects,
+            .keepWireStrokesApart = keepApart,
+        });
+        groupSleeves = wirePainter->paint(canvas, size, laneYs);
+        wireRunPainter = wirePainter;
+        if (recording && recording->overWires && freshRecordingState(canvas, recording->initialDirection)) {
+            // The rest of the scene goes to a picture of its own, so that the
+            // run can be kept.
+            const CarriedState after = CarriedState::of(canvas);
+            continueRecording(canvas, recording->scene.rest.emplace(), after);
+            auto overWires = std::make_shared<const QPicture>(std::move(*recording->overWires));
+            recording->overWires.reset();
+            recording->scene.overWires = overWires;
+            recording->run = std::make_shared<const KeptWireRun>(KeptWireRun{
+                .values = v,
+                .key = wireRunKey,
+                .painter = wirePainter,
+                .groupSleeves = groupSleeves,
+                .strokes = keptStrokes,
+                .overWires = overWires,
+                .stateAfter = after,
+            });
+        }
+    }
+    const WirePainter& wirePainter = *wireRunPainter;
     const std::vector<LinearDimensionLayout>& wireDimensions = wirePainter.placedDimensions;
     const std::vector<QRectF>& wireObstacles = wirePainter.wireObstacleBounds;
     const std::vector<QRectF>& heatShrinkRects = wirePainter.heatShrinkBounds;

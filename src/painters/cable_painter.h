@@ -86,14 +86,18 @@ struct CablePainterValues {
 
 // The scene of a cable painter, recorded once in logical units. The wire
 // strokes, most of a large drawing, are kept as paths between a recording
-// of what lies under them and one of what lies over them: replayed
-// directly, they need no serialising, and a view skips those it does not
-// show. Where the painter's state at the wires would not carry over to a
-// new recording, everything is in `picture`.
+// of what lies under them and the recordings of what lies over them:
+// replayed directly, they need no serialising, and a view skips those it
+// does not show. Over the strokes lie first what the wire painter draws
+// (`overWires`), then the rest of the scene (`rest`): the strokes and the
+// wire painter's recording can so be handed to a successor whose wires did
+// not change. Where the painter's state at a split would not carry over to
+// a new recording, the recording goes on in the previous picture.
 struct PreparedCableScene {
     QPicture picture;
-    WireStrokes wires;
-    std::optional<QPicture> overWires;
+    std::shared_ptr<const WireStrokes> wires;
+    std::shared_ptr<const QPicture> overWires;
+    std::optional<QPicture> rest;
     QRectF visualBounds;
 };
 
@@ -136,6 +140,21 @@ public:
     // the scene when it was not recorded yet.
     std::optional<QString> recordingError() const;
 
+    // Lets this painter's recording reuse what `previous` (a painter of the
+    // same run made before it) prepared: its whole scene when the two
+    // snapshots are equal, else the parts whose inputs are equal. Call it
+    // before this painter records; it never waits for a recording of
+    // `previous` still running (nothing is taken from it then but what
+    // `previous` itself took over).
+    void reusePreparedPartsOf(const CablePainter& previous) const;
+    // Whether the last recording reused the wire painter's run of a
+    // predecessor (tests).
+    bool reusedWireRun() const;
+
+    // What the wire painter prepared and drew for one set of inputs (see
+    // cable_painter.cpp).
+    struct KeptWireRun;
+
     // Lays the scene out and draws it; returns its visual bounds. Errors of
     // the steps propagate (to the recording, which keeps them).
     virtual QRectF paintLogicalUncached(QPainter& canvas, const CableDiagramLayout& layout) const;
@@ -160,9 +179,20 @@ private:
     void replayScene(QPainter& canvas, const SceneOutcome& outcome, QSizeF targetSize) const;
     bool sameSnapshot(const CablePainter& other) const;
 
+
     CablePainterValues values_;
     mutable std::mutex sceneMutex_;
     mutable std::shared_ptr<const SceneOutcome> outcome_;
+    // Guards the two below; never held while recording.
+    mutable std::mutex partsMutex_;
+    // Taken over from a predecessor, used by the next recording.
+    mutable std::shared_ptr<const KeptWireRun> inheritedWireRun_;
+    // Made (or reused) by this painter's recording, and the recorded scene
+    // once it is complete (a copy of outcome_ that a successor may read
+    // without waiting for a recording).
+    mutable std::shared_ptr<const KeptWireRun> keptWireRun_;
+    mutable std::shared_ptr<const SceneOutcome> finishedOutcome_;
+    mutable bool reusedWireRun_ = false;
 };
 
 }  // namespace veltrion
