@@ -169,6 +169,10 @@ CablePainter::CablePainter(CablePainterValues values) : values_(std::move(values
 }
 
 CableDiagramLayout CablePainter::drawingLayout() const {
+    {
+        std::lock_guard lock(layoutMutex_);
+        if (layout_) return *layout_;
+    }
     const CablePainterValues& v = values_;
     double widestReference = 0;
     for (const ElectricalSplice& splice : v.electricalSplices) {
@@ -217,17 +221,22 @@ CableDiagramLayout CablePainter::drawingLayout() const {
         laneCount = std::max({laneCount, sleeveLanes, exposures, static_cast<int>(v.jacketWindows.size())});
     }
 
-    const CableDiagramLayout layout(v.wireCount, v.wires, v.wireLabelMode, laneCount, baseWidth);
-    const std::vector<PreparedConnectorAssembly> assemblies = prepareConnectorAssembliesForLayout(layout);
-    if (assemblies.empty()) return layout;
-    const double width = layout.logicalSize().width();
-    const double centre = width / 2;
-    double reach = centre;
-    for (const PreparedConnectorAssembly& assembly : assemblies) {
-        reach = std::max({reach, centre - assembly.bounds.left(), assembly.bounds.right() - centre});
-    }
-    return CableDiagramLayout(v.wireCount, v.wires, v.wireLabelMode, laneCount,
-                              std::max(width, 2 * (reach + CableDiagramLayout::connectorMargin)));
+    const CableDiagramLayout fitted = [&] {
+        const CableDiagramLayout layout(v.wireCount, v.wires, v.wireLabelMode, laneCount, baseWidth);
+        const std::vector<PreparedConnectorAssembly> assemblies = prepareConnectorAssembliesForLayout(layout);
+        if (assemblies.empty()) return layout;
+        const double width = layout.logicalSize().width();
+        const double centre = width / 2;
+        double reach = centre;
+        for (const PreparedConnectorAssembly& assembly : assemblies) {
+            reach = std::max({reach, centre - assembly.bounds.left(), assembly.bounds.right() - centre});
+        }
+        return CableDiagramLayout(v.wireCount, v.wires, v.wireLabelMode, laneCount,
+                                  std::max(width, 2 * (reach + CableDiagramLayout::connectorMargin)));
+    }();
+    std::lock_guard lock(layoutMutex_);
+    if (!layout_) layout_ = fitted;
+    return *layout_;
 }
 
 QRectF CablePainter::rawCableProductionBounds() const {
@@ -244,6 +253,28 @@ QRectF CablePainter::rawCableProductionBounds() const {
 
 std::vector<PreparedConnectorAssembly> CablePainter::prepareConnectorAssembliesForLayout(
     const CableDiagramLayout& layout) const {
+    const QSizeF size = layout.logicalSize();
+    const std::vector<double> laneYs = layout.wireYPositions();
+    auto sameLayout = [&](const KeptAssemblies& kept) {
+        return kept.size.width() == size.width() && kept.size.height() == size.height() &&
+               sameReals(kept.laneYs, laneYs);
+    };
+    {
+        std::lock_guard lock(layoutMutex_);
+        for (const auto& kept : keptAssemblies_) {
+            if (sameLayout(*kept)) return kept->assemblies;
+        }
+    }
+    auto prepared = std::make_shared<KeptAssemblies>(KeptAssemblies{size, laneYs, prepareConnectorAssemblies(layout)});
+    std::lock_guard lock(layoutMutex_);
+    // The layout a drawing is fitted from and the fitted one.
+    constexpr std::size_t keptLayouts = 2;
+    keptAssemblies_.insert(keptAssemblies_.begin(), prepared);
+    if (keptAssemblies_.size() > keptLayouts) keptAssemblies_.resize(keptLayouts);
+    return prepared->assemblies;
+}
+
+std::vector<PreparedConnectorAssembly> CablePainter::prepareConnectorAssemblies(const CableDiagramLayout& layout) const {
     std::vector<PreparedConnectorAssembly> assemblies;
     const QSizeF size = layout.logicalSize();
     const PreparedOuterJacket jacket = prepareOuterJacket(size);
@@ -410,9 +441,18 @@ struct WireRunKey {
 // What the wire painter prepared and drew, kept for a successor whose
 // inputs are the same: its outputs, its strokes, the recording of what it
 // drew over them and the state the rest of the scene was recorded from.
+// The groups' geometry prepared before the wires.
+struct KeptGroupGeometry {
+    std::optional<double> shieldLaneY;
+    std::vector<WireGroupVisualLayout> groupLayouts;
+    PreparedTwistedPathReplacements replacements;
+    std::vector<PreparedWireGroupShield> groupShields;
+};
+
 struct CablePainter::KeptWireRun {
     CablePainterValues values;
     WireRunKey key;
+    std::shared_ptr<const KeptGroupGeometry> groups;
     std::shared_ptr<const WirePainter> painter;
     std::vector<PreparedGroupHeatShrink> groupSleeves;
     std::shared_ptr<const WireStrokes> strokes;
@@ -495,6 +535,20 @@ const CablePainter::SceneOutcome& CablePainter::sceneOutcome() const {
 
 void CablePainter::reusePreparedPartsOf(const CablePainter& previous) const {
     if (&previous == this) return;
+    // The connector assemblies read the connectors, the wires' stroke
+    // widths, the run id and the layout (compared at each use).
+    const CablePainterValues& a = values_;
+    const CablePainterValues& b = previous.values_;
+    if (a.wireCount == b.wireCount && a.cableRunId == b.cableRunId && a.sideA.connector == b.sideA.connector &&
+        a.sideB.connector == b.sideB.connector && sameList(a.wires, b.wires, sameWire)) {
+        std::vector<std::shared_ptr<const KeptAssemblies>> assemblies;
+        {
+            std::lock_guard lock(previous.layoutMutex_);
+            assemblies = previous.keptAssemblies_;
+        }
+        std::lock_guard lock(layoutMutex_);
+        if (keptAssemblies_.empty()) keptAssemblies_ = std::move(assemblies);
+    }
     std::shared_ptr<const SceneOutcome> recorded;
     std::shared_ptr<const KeptWireRun> run;
     {
@@ -664,50 +718,70 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         .drawingTexts = v.drawingTexts,
     });
 
-    std::optional<double> shieldLaneY;
-    if (!laneYs.empty()) {
-        const QString shieldText = v.drawingTexts.dimension(
-            u"shield", QStringLiteral("Shield"),
-            formatDrawingDimensionDisplay(v.lengthDisplaySystem, std::max(v.shieldLeftLength, v.shieldRightLength)));
-        const QString breakoutText =
-            v.wires.empty() || !v.wires.front()
-                ? QStringLiteral("Breakout 80")
-                : v.drawingTexts.dimension(u"breakout", QStringLiteral("Breakout"),
-                                           formatDrawingDimensionNumber(
-                                               v.lengthDisplaySystem,
-                                               std::max(v.wires.front()->left, v.wires.front()->right)));
-        shieldLaneY = cableShieldDimensionLaneY(jacketRect, shieldText, breakoutText, laneYs.front());
-    }
-    const std::vector<WireGroupVisualLayout> groupLayouts =
-        wireGroupVisualLayouts(shieldLaneY, v.drawingTexts, v.wireGroups, v.lengthDisplaySystem, v.wireLabelMode,
-                               laneYs, jacketRect.left(), jacketRect.right(), v.wires);
+    // The groups' geometry, the same for the same wires on the same
+    // lanes: a predecessor's when its wire run was made from equal values.
+    SceneRecording* const recording = sceneRecording;
+    const KeptWireRun* const inherited = recording ? recording->inherited.get() : nullptr;
+    const bool wireValuesKept = inherited && inherited->groups && sameValuesForWires(inherited->values, v);
+    const bool groupsKept = wireValuesKept && inherited->key.size.width() == size.width() &&
+                            inherited->key.size.height() == size.height() && sameReals(inherited->key.laneYs, laneYs);
+    const std::shared_ptr<const KeptGroupGeometry> groups =
+        groupsKept ? inherited->groups : [&] {
+        std::optional<double> shieldLaneY;
+        if (!laneYs.empty()) {
+            const QString shieldText = v.drawingTexts.dimension(
+                u"shield", QStringLiteral("Shield"),
+                formatDrawingDimensionDisplay(v.lengthDisplaySystem, std::max(v.shieldLeftLength, v.shieldRightLength)));
+            const QString breakoutText =
+                v.wires.empty() || !v.wires.front()
+                    ? QStringLiteral("Breakout 80")
+                    : v.drawingTexts.dimension(u"breakout", QStringLiteral("Breakout"),
+                                               formatDrawingDimensionNumber(
+                                                   v.lengthDisplaySystem,
+                                                   std::max(v.wires.front()->left, v.wires.front()->right)));
+            shieldLaneY = cableShieldDimensionLaneY(jacketRect, shieldText, breakoutText, laneYs.front());
+        }
+        std::vector<WireGroupVisualLayout> groupLayouts =
+            wireGroupVisualLayouts(shieldLaneY, v.drawingTexts, v.wireGroups, v.lengthDisplaySystem, v.wireLabelMode,
+                                   laneYs, jacketRect.left(), jacketRect.right(), v.wires);
 
-    // The twisted groups take the paths of the wires they hold; lanes
-    // beyond the wire list hold no group member and the wire painter draws
-    // them with the fallback lengths.
-    std::vector<std::shared_ptr<Wire>> drawnWires;
-    WireValueMap laneYById;
-    WireValueMap strokeWidthById;
-    WirePathMap basePathsA;
-    WirePathMap basePathsB;
-    const double centreY = size.height() / 2;
-    for (int i = 0; i < v.wireCount; ++i) {
-        const std::size_t index = static_cast<std::size_t>(i);
-        if (index >= v.wires.size() || !v.wires[index]) continue;
-        drawnWires.push_back(v.wires[index]);
-        const Wire& wire = *drawnWires.back();
-        const double y = index < laneYs.size() ? laneYs[index] : centreY;
-        laneYById.insert(wire.id(), y);
-        strokeWidthById.insert(wire.id(), wireInsulationStrokeWidth(wire));
-        basePathsA.insert(wire.id(), wirePathForSide(CableSide::a, centreY, jacketRect.left(),
-                                                     jacketRect.left() - wireEndOffset, y));
-        basePathsB.insert(wire.id(), wirePathForSide(CableSide::b, centreY, jacketRect.right(),
-                                                     jacketRect.right() + wireEndOffset, y));
-    }
-    const PreparedTwistedPathReplacements replacements = prepareTwistedPathReplacements(
-        v.wireGroups, basePathsA, basePathsB, strokeWidthById, laneYById, drawnWires);
-    const std::vector<PreparedWireGroupShield> groupShields = prepareWireGroupShields(
-        groupLayouts, replacements.envelopesByGroupIdA, replacements.envelopesByGroupIdB, laneYs);
+        // The twisted groups take the paths of the wires they hold; lanes
+        // beyond the wire list hold no group member and the wire painter draws
+        // them with the fallback lengths.
+        std::vector<std::shared_ptr<Wire>> drawnWires;
+        WireValueMap laneYById;
+        WireValueMap strokeWidthById;
+        WirePathMap basePathsA;
+        WirePathMap basePathsB;
+        const double centreY = size.height() / 2;
+        for (int i = 0; i < v.wireCount; ++i) {
+            const std::size_t index = static_cast<std::size_t>(i);
+            if (index >= v.wires.size() || !v.wires[index]) continue;
+            drawnWires.push_back(v.wires[index]);
+            const Wire& wire = *drawnWires.back();
+            const double y = index < laneYs.size() ? laneYs[index] : centreY;
+            laneYById.insert(wire.id(), y);
+            strokeWidthById.insert(wire.id(), wireInsulationStrokeWidth(wire));
+            basePathsA.insert(wire.id(), wirePathForSide(CableSide::a, centreY, jacketRect.left(),
+                                                         jacketRect.left() - wireEndOffset, y));
+            basePathsB.insert(wire.id(), wirePathForSide(CableSide::b, centreY, jacketRect.right(),
+                                                         jacketRect.right() + wireEndOffset, y));
+        }
+        PreparedTwistedPathReplacements replacements = prepareTwistedPathReplacements(
+            v.wireGroups, basePathsA, basePathsB, strokeWidthById, laneYById, drawnWires);
+        std::vector<PreparedWireGroupShield> groupShields = prepareWireGroupShields(
+            groupLayouts, replacements.envelopesByGroupIdA, replacements.envelopesByGroupIdB, laneYs);
+        return std::make_shared<const KeptGroupGeometry>(KeptGroupGeometry{
+            .shieldLaneY = shieldLaneY,
+            .groupLayouts = std::move(groupLayouts),
+            .replacements = std::move(replacements),
+            .groupShields = std::move(groupShields),
+        });
+    }();
+    const std::optional<double>& shieldLaneY = groups->shieldLaneY;
+    const std::vector<WireGroupVisualLayout>& groupLayouts = groups->groupLayouts;
+    const PreparedTwistedPathReplacements& replacements = groups->replacements;
+    const std::vector<PreparedWireGroupShield>& groupShields = groups->groupShields;
     std::vector<LinearDimensionLayout> groupDimensions;
     for (const WireGroupVisualLayout& group : groupLayouts) {
         if (group.shieldDimensionA) groupDimensions.push_back(*group.shieldDimensionA);
@@ -746,7 +820,6 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     // While the scene is recorded for keeps, the wire painter's run of a
     // predecessor is drawn again when everything it was made from is the
     // same; else the run is prepared and kept for a successor.
-    SceneRecording* const recording = sceneRecording;
     const WireRunKey wireRunKey{
         .size = size,
         .laneYs = laneYs,
@@ -757,9 +830,8 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     };
     std::shared_ptr<const WirePainter> wireRunPainter;
     std::vector<PreparedGroupHeatShrink> groupSleeves;
-    if (recording && recording->inherited && freshRecordingState(canvas, recording->initialDirection) &&
-        recording->inherited->strokes && recording->inherited->key == wireRunKey &&
-        sameValuesForWires(recording->inherited->values, v)) {
+    if (wireValuesKept && freshRecordingState(canvas, recording->initialDirection) && inherited->strokes &&
+        inherited->key == wireRunKey) {
         const std::shared_ptr<const KeptWireRun>& run = recording->inherited;
         recording->scene.wires = run->strokes;
         recording->scene.overWires = detachedPicture(*run->overWires);
@@ -829,6 +901,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
             recording->run = std::make_shared<const KeptWireRun>(KeptWireRun{
                 .values = v,
                 .key = wireRunKey,
+                .groups = groups,
                 .painter = wirePainter,
                 .groupSleeves = groupSleeves,
                 .strokes = keptStrokes,

@@ -116,12 +116,14 @@ public:
 
     const CablePainterValues& values() const { return values_; }
 
-    // Built afresh at every call from the snapshot.
+    // Built at the first call from the snapshot, then kept.
     CableDiagramLayout drawingLayout() const;
     // The raw cable in logical units: the jacket body with the stripped
     // stretches at both ends.
     QRectF rawCableProductionBounds() const;
     // The assemblies of side A, then side B, of the ends with a connector.
+    // Kept for the last layouts asked for (taken over from a predecessor
+    // whose connectors and wires are the same).
     std::vector<PreparedConnectorAssembly> prepareConnectorAssembliesForLayout(const CableDiagramLayout& layout) const;
 
     void paint(QPainter& canvas, QSizeF size) const override;
@@ -178,6 +180,14 @@ private:
     // the pixels of the previous replay.
     void replayScene(QPainter& canvas, const SceneOutcome& outcome, QSizeF targetSize) const;
     bool sameSnapshot(const CablePainter& other) const;
+    std::vector<PreparedConnectorAssembly> prepareConnectorAssemblies(const CableDiagramLayout& layout) const;
+
+    // The assemblies prepared for one layout's size and lanes.
+    struct KeptAssemblies {
+        QSizeF size;
+        std::vector<double> laneYs;
+        std::vector<PreparedConnectorAssembly> assemblies;
+    };
 
 
     CablePainterValues values_;
@@ -192,6 +202,9 @@ private:
     // without waiting for a recording).
     mutable std::shared_ptr<const KeptWireRun> keptWireRun_;
     mutable std::shared_ptr<const SceneOutcome> finishedOutcome_;
+    mutable std::mutex layoutMutex_;
+    mutable std::optional<CableDiagramLayout> layout_;
+    mutable std::vector<std::shared_ptr<const KeptAssemblies>> keptAssemblies_;
     mutable bool reusedWireRun_ = false;
 };
 
