@@ -404,14 +404,6 @@ void continueRecording(QPainter& canvas, QPicture& next, const CarriedState& sta
     canvas.setFont(state.font);
 }
 
-// A recorded picture of its own, not sharing the replay buffer of `picture`
-// (two painters may replay at once on different threads).
-std::shared_ptr<const QPicture> detachedPicture(const QPicture& picture) {
-    auto copy = std::make_shared<QPicture>();
-    copy->setData(picture.data(), picture.size());
-    return copy;
-}
-
 }  // namespace
 
 // The inputs of the wire painter's run that are not values of the
@@ -456,7 +448,7 @@ struct CablePainter::KeptWireRun {
     std::shared_ptr<const WirePainter> painter;
     std::vector<PreparedGroupHeatShrink> groupSleeves;
     std::shared_ptr<const WireStrokes> strokes;
-    std::shared_ptr<const QPicture> overWires;
+    std::shared_ptr<const SharedScenePicture> overWires;
     CarriedState stateAfter;
 };
 
@@ -512,7 +504,8 @@ const CablePainter::SceneOutcome& CablePainter::sceneOutcome() const {
         recorder.end();
         // A wire painter's picture never finished (its run kept no rest
         // apart) holds the rest of the scene.
-        if (recording.overWires) scene.overWires = std::make_shared<const QPicture>(std::move(*recording.overWires));
+        if (recording.overWires)
+            scene.overWires = std::make_shared<const SharedScenePicture>(std::move(*recording.overWires));
         run = std::move(recording.run);
         reused = recording.reused;
         outcome->scene = std::move(scene);
@@ -627,7 +620,10 @@ void drawWireStrokes(QPainter& canvas, const WireStrokes& wires) {
 void replay(QPainter& canvas, const PreparedCableScene& scene) {
     replay(canvas, scene.picture);
     if (scene.wires) drawWireStrokes(canvas, *scene.wires);
-    if (scene.overWires) replay(canvas, *scene.overWires);
+    if (scene.overWires) {
+        const std::lock_guard replaying(scene.overWires->replaying);
+        replay(canvas, scene.overWires->picture);
+    }
     if (scene.rest) replay(canvas, *scene.rest);
 }
 
@@ -834,7 +830,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         inherited->key == wireRunKey) {
         const std::shared_ptr<const KeptWireRun>& run = recording->inherited;
         recording->scene.wires = run->strokes;
-        recording->scene.overWires = detachedPicture(*run->overWires);
+        recording->scene.overWires = run->overWires;
         continueRecording(canvas, recording->scene.rest.emplace(), run->stateAfter);
         wireRunPainter = run->painter;
         groupSleeves = run->groupSleeves;
@@ -895,7 +891,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
             // run can be kept.
             const CarriedState after = CarriedState::of(canvas);
             continueRecording(canvas, recording->scene.rest.emplace(), after);
-            auto overWires = std::make_shared<const QPicture>(std::move(*recording->overWires));
+            auto overWires = std::make_shared<const SharedScenePicture>(std::move(*recording->overWires));
             recording->overWires.reset();
             recording->scene.overWires = overWires;
             recording->run = std::make_shared<const KeptWireRun>(KeptWireRun{

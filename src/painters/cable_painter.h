@@ -93,10 +93,19 @@ struct CablePainterValues {
 // wire painter's recording can so be handed to a successor whose wires did
 // not change. Where the painter's state at a split would not carry over to
 // a new recording, the recording goes on in the previous picture.
+// A recording that the scenes of several painters share: a picture replays
+// through a buffer of its own, so one replay at a time.
+struct SharedScenePicture {
+    explicit SharedScenePicture(QPicture recorded) : picture(std::move(recorded)) {}
+
+    QPicture picture;
+    mutable std::mutex replaying;
+};
+
 struct PreparedCableScene {
     QPicture picture;
     std::shared_ptr<const WireStrokes> wires;
-    std::shared_ptr<const QPicture> overWires;
+    std::shared_ptr<const SharedScenePicture> overWires;
     std::optional<QPicture> rest;
     QRectF visualBounds;
 };
