@@ -960,14 +960,16 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     };
     const std::vector<QRectF> groupObstacles =
         joined({&wireObstacles, &groupLabelRects, &shieldTerminationObstacles, &coveringObstacles});
+    // The group sleeve dimensions, one per sleeve, are placed against every
+    // dimension placed so far (measuring each): not without sleeves.
     const std::vector<LinearDimensionLayout> provisionalGroupSleeveDimensions =
-        v.showDimensionLabels
+        v.showDimensionLabels && !groupSleeves.empty()
             ? groupHeatShrinkDimensionLayouts(jacketRect, v.drawingTexts, v.lengthDisplaySystem, groupObstacles,
                                               joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
                                               groupSleeves)
             : std::vector<LinearDimensionLayout>{};
     std::vector<LinearDimensionLayout> placedGroupDimensions;
-    {
+    if (!groupDimensions.empty()) {
         PlacedDimensions placed(
             joinedDimensions({&cableSleeveDimensions, &wireDimensions, &provisionalGroupSleeveDimensions}));
         const double jacketCentreY = jacketRect.center().y();
@@ -1024,12 +1026,15 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     if (v.showDimensionLabels) {
         for (const LinearDimensionLayout& dimension : placedGroupDimensions) drawLinearDimension(canvas, dimension);
         for (const LinearDimensionLayout& dimension : cableSleeveDimensions) drawLinearDimension(canvas, dimension);
-        groupSleeveDimensions = groupHeatShrinkDimensionLayouts(
-            jacketRect, v.drawingTexts, v.lengthDisplaySystem,
-            joined({&wireObstacles, &groupLabelRects, &shieldTerminationObstacles, &coveringObstacles,
-                    &identificationBounds, &markerBounds}),
-            joinedDimensions({&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
-            groupSleeves);
+        if (!groupSleeves.empty()) {
+            groupSleeveDimensions = groupHeatShrinkDimensionLayouts(
+                jacketRect, v.drawingTexts, v.lengthDisplaySystem,
+                joined({&wireObstacles, &groupLabelRects, &shieldTerminationObstacles, &coveringObstacles,
+                        &identificationBounds, &markerBounds}),
+                joinedDimensions(
+                    {&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
+                groupSleeves);
+        }
         for (const LinearDimensionLayout& dimension : groupSleeveDimensions) drawLinearDimension(canvas, dimension);
     }
     drawWireGroupLabels(canvas, groupLayouts);
