@@ -23,7 +23,9 @@
 #include "utils/errors.h"
 #include "utils/wire_gauge_conversion.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -310,9 +312,11 @@ namespace {
 // prepared before it. The values not compared here reach it only through
 // the drawing's size, lanes and the cable sleeves, which the run's key
 // compares itself.
-bool sameValuesForWires(const CablePainterValues& a, const CablePainterValues& b) {
+// The wires' colours reach the strokes' pens alone; `colours` false leaves
+// them out.
+bool sameValuesForWires(const CablePainterValues& a, const CablePainterValues& b, bool colours = true) {
     return a.lengthDisplaySystem == b.lengthDisplaySystem && a.wireCount == b.wireCount &&
-           sameList(a.wireGroups, b.wireGroups, sameWireGroup) && a.wireColors == b.wireColors &&
+           sameList(a.wireGroups, b.wireGroups, sameWireGroup) && (!colours || a.wireColors == b.wireColors) &&
            a.wireLabelMode == b.wireLabelMode && a.shieldMode == b.shieldMode &&
            a.overallShieldType == b.overallShieldType && a.individualWireShields == b.individualWireShields &&
            sameList(a.wires, b.wires, sameWire) && sameEndForWires(a.sideA, b.sideA) &&
@@ -453,6 +457,50 @@ struct CablePainter::KeptWireRun {
 };
 
 namespace {
+
+// The run with the strokes of the wires whose colour changed drawn in
+// their new colour, as the wire painter would pen them; none where the
+// colour reaches further (a stretch routed through a group sleeve) or the
+// wires are not one model wire per lane with an id of its own.
+std::shared_ptr<const CablePainter::KeptWireRun> recolouredWireRun(const CablePainter::KeptWireRun& run,
+                                                                   const CablePainterValues& v,
+                                                                   const QRectF& jacketRect,
+                                                                   const std::vector<double>& laneYs,
+                                                                   double centreY) {
+    if (v.wireCount < 0 || static_cast<std::size_t>(v.wireCount) != v.wires.size()) return nullptr;
+    auto colourAt = [](const std::vector<WireColor>& colours, std::size_t i) -> const WireColor& {
+        static const WireColor none(QString(), {});
+        if (colours.empty()) return none;
+        return colours[std::min(i, colours.size() - 1)];
+    };
+    QSet<QString> ids;
+    QHash<QString, QPen> pens;
+    for (std::size_t i = 0; i < v.wires.size(); ++i) {
+        if (!v.wires[i]) return nullptr;
+        const Wire& wire = *v.wires[i];
+        if (ids.contains(wire.id())) return nullptr;
+        ids.insert(wire.id());
+        const WireColor& colour = colourAt(v.wireColors, i);
+        if (colour == colourAt(run.values.wireColors, i)) continue;
+        const double y = i < laneYs.size() ? laneYs[i] : centreY;
+        pens.insert(wire.id(), wireStrokePen(colour, wireInsulationStrokeWidth(wire), jacketRect.left() - wireEndOffset,
+                                             jacketRect.right() + wireEndOffset, y));
+    }
+    for (const PreparedGroupHeatShrink& sleeve : run.groupSleeves) {
+        for (const PreparedGroupWireRouting& routing : sleeve.wireRoutings) {
+            if (pens.contains(routing.wireId)) return nullptr;
+        }
+    }
+    auto strokes = std::make_shared<WireStrokes>(*run.strokes);
+    for (WireStrokes::Stroke& stroke : strokes->strokes) {
+        const auto pen = pens.constFind(stroke.wireId);
+        if (pen != pens.constEnd()) stroke.pen = *pen;
+    }
+    auto recoloured = std::make_shared<CablePainter::KeptWireRun>(run);
+    recoloured->values = v;
+    recoloured->strokes = std::move(strokes);
+    return recoloured;
+}
 
 // While this thread records a scene: where the wire painter hands its
 // strokes over, and the wire run a predecessor kept (see
@@ -718,8 +766,9 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     // lanes: a predecessor's when its wire run was made from equal values.
     SceneRecording* const recording = sceneRecording;
     const KeptWireRun* const inherited = recording ? recording->inherited.get() : nullptr;
-    const bool wireValuesKept = inherited && inherited->groups && sameValuesForWires(inherited->values, v);
-    const bool groupsKept = wireValuesKept && inherited->key.size.width() == size.width() &&
+    const bool wireShapesKept = inherited && inherited->groups && sameValuesForWires(inherited->values, v, false);
+    const bool wireValuesKept = wireShapesKept && inherited->values.wireColors == v.wireColors;
+    const bool groupsKept = wireShapesKept && inherited->key.size.width() == size.width() &&
                             inherited->key.size.height() == size.height() && sameReals(inherited->key.laneYs, laneYs);
     const std::shared_ptr<const KeptGroupGeometry> groups =
         groupsKept ? inherited->groups : [&] {
@@ -826,9 +875,14 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     };
     std::shared_ptr<const WirePainter> wireRunPainter;
     std::vector<PreparedGroupHeatShrink> groupSleeves;
-    if (wireValuesKept && freshRecordingState(canvas, recording->initialDirection) && inherited->strokes &&
+    std::shared_ptr<const KeptWireRun> reusable;
+    if (wireShapesKept && freshRecordingState(canvas, recording->initialDirection) && inherited->strokes &&
         inherited->key == wireRunKey) {
-        const std::shared_ptr<const KeptWireRun>& run = recording->inherited;
+        reusable = wireValuesKept ? recording->inherited
+                                  : recolouredWireRun(*inherited, v, jacketRect, laneYs, size.height() / 2);
+    }
+    if (reusable) {
+        const std::shared_ptr<const KeptWireRun>& run = reusable;
         recording->scene.wires = run->strokes;
         recording->scene.overWires = run->overWires;
         continueRecording(canvas, recording->scene.rest.emplace(), run->stateAfter);

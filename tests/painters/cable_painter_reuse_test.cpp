@@ -59,7 +59,10 @@ TEST(CablePainterReuseTest, EveryEditRecordsTheSceneAFreshPainterRecords) {
     const std::vector<ReuseEdit> edits{
         {"cable length", [](CableProject& p) { p.cable()->length += 100; }, true},
         {"cable ID", [](CableProject& p) { p.cable()->cableId = QStringLiteral("CBL-EDITED"); }, true},
-        {"wire colour", [&](CableProject& p) { p.cable()->wires[7]->color = recoloured; }, false},
+        {"wire colour", [&](CableProject& p) { p.cable()->wires[7]->color = recoloured; }, true},
+        // Stroked with a gradient along the wire.
+        {"two-coloured wire", [](CableProject& p) { p.cable()->wires[9]->color = selectableWireColors().back(); },
+         true},
         {"wire label", [](CableProject& p) { p.cable()->wires[3]->customLabel = QStringLiteral("SIG-3"); }, false,
          false},
         {"wire length", [](CableProject& p) { p.cable()->wires[10]->left += 15; }, false},
