@@ -454,6 +454,8 @@ struct CablePainter::KeptWireRun {
     std::shared_ptr<const WireStrokes> strokes;
     std::shared_ptr<const SharedScenePicture> overWires;
     CarriedState stateAfter;
+    // linearDimensionBounds of each of the painter's placed dimensions.
+    std::shared_ptr<const std::vector<QRectF>> wireDimensionBounds;
 };
 
 namespace {
@@ -875,6 +877,14 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     };
     std::shared_ptr<const WirePainter> wireRunPainter;
     std::vector<PreparedGroupHeatShrink> groupSleeves;
+    // Measured once per run: each measures its text.
+    std::shared_ptr<const std::vector<QRectF>> wireDimensionBounds;
+    const auto measuredDimensions = [](const std::vector<LinearDimensionLayout>& dimensions) {
+        auto measured = std::make_shared<std::vector<QRectF>>();
+        measured->reserve(dimensions.size());
+        for (const LinearDimensionLayout& dimension : dimensions) measured->push_back(linearDimensionBounds(dimension));
+        return std::shared_ptr<const std::vector<QRectF>>(std::move(measured));
+    };
     std::shared_ptr<const KeptWireRun> reusable;
     if (wireShapesKept && freshRecordingState(canvas, recording->initialDirection) && inherited->strokes &&
         inherited->key == wireRunKey) {
@@ -888,6 +898,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         continueRecording(canvas, recording->scene.rest.emplace(), run->stateAfter);
         wireRunPainter = run->painter;
         groupSleeves = run->groupSleeves;
+        wireDimensionBounds = run->wireDimensionBounds;
         recording->run = run;
         recording->reused = true;
     } else {
@@ -940,6 +951,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         });
         groupSleeves = wirePainter->paint(canvas, size, laneYs);
         wireRunPainter = wirePainter;
+        wireDimensionBounds = measuredDimensions(wirePainter->placedDimensions);
         if (recording && recording->overWires && freshRecordingState(canvas, recording->initialDirection)) {
             // The rest of the scene goes to a picture of its own, so that the
             // run can be kept.
@@ -957,6 +969,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                 .strokes = keptStrokes,
                 .overWires = overWires,
                 .stateAfter = after,
+                .wireDimensionBounds = wireDimensionBounds,
             });
         }
     }
@@ -970,9 +983,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     for (const PreparedIndividualWireShield& shield : wirePainter.preparedIndividualShields) {
         bounds = rectUnion(bounds, shield.bounds);
     }
-    for (const LinearDimensionLayout& dimension : wireDimensions) {
-        bounds = rectUnion(bounds, linearDimensionBounds(dimension));
-    }
+    for (const QRectF& rect : *wireDimensionBounds) bounds = rectUnion(bounds, rect);
     uniteAll(bounds, cableSleeveRects);
     for (const PreparedHarnessCovering& covering : coverings) bounds = rectUnion(bounds, covering.bounds);
     for (const PreparedShieldTermination& termination : wirePainter.preparedShieldTerminations) {
@@ -1047,9 +1058,10 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     std::vector<QRectF> markerBounds;
     for (const PreparedCableEndMarker& marker : markers) markerBounds.push_back(marker.bounds);
     std::vector<QRectF> identificationObstacles = joined({&wireObstacles, &heatShrinkRects});
+    identificationObstacles.insert(identificationObstacles.end(), wireDimensionBounds->begin(),
+                                   wireDimensionBounds->end());
     using DimensionList = const std::vector<LinearDimensionLayout>*;
-    for (DimensionList list : std::initializer_list<DimensionList>{&wireDimensions, &placedGroupDimensions,
-                                                                   &cableSleeveDimensions}) {
+    for (DimensionList list : std::initializer_list<DimensionList>{&placedGroupDimensions, &cableSleeveDimensions}) {
         for (const LinearDimensionLayout& dimension : *list) {
             identificationObstacles.push_back(linearDimensionBounds(dimension));
         }
@@ -1096,7 +1108,9 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     drawCableEndIdentifications(canvas, identifications);
 
     // The second phase of the bounds skips empty rectangles.
-    for (DimensionList list : std::initializer_list<DimensionList>{&wireDimensions, &annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions, &groupSleeveDimensions}) {
+    for (const QRectF& rect : *wireDimensionBounds) uniteNonEmpty(bounds, rect);
+    for (DimensionList list : std::initializer_list<DimensionList>{&annotationDimensions, &placedGroupDimensions,
+                                                                   &cableSleeveDimensions, &groupSleeveDimensions}) {
         for (const LinearDimensionLayout& dimension : *list) uniteNonEmpty(bounds, linearDimensionBounds(dimension));
     }
     for (const QRectF& rect : wireObstacles) uniteNonEmpty(bounds, rect);
