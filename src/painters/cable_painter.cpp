@@ -437,12 +437,27 @@ struct WireRunKey {
 // What the wire painter prepared and drew, kept for a successor whose
 // inputs are the same: its outputs, its strokes, the recording of what it
 // drew over them and the state the rest of the scene was recorded from.
-// The groups' geometry prepared before the wires.
+// The recording of the group labels and the states it was recorded from
+// and left.
+struct KeptGroupLabels {
+    CarriedState stateBefore;
+    std::shared_ptr<const SharedScenePicture> picture;
+    CarriedState stateAfter;
+};
+
+// The groups' geometry prepared before the wires, and the recording of
+// their labels once a scene has made it (the labels read the layouts
+// alone).
 struct KeptGroupGeometry {
     std::optional<double> shieldLaneY;
     std::vector<WireGroupVisualLayout> groupLayouts;
     PreparedTwistedPathReplacements replacements;
     std::vector<PreparedWireGroupShield> groupShields;
+    struct LabelsSlot {
+        std::mutex mutex;
+        std::shared_ptr<const KeptGroupLabels> labels;
+    };
+    std::shared_ptr<LabelsSlot> labels = std::make_shared<LabelsSlot>();
 };
 
 struct CablePainter::KeptWireRun {
@@ -512,8 +527,9 @@ struct SceneRecording {
     Qt::LayoutDirection initialDirection;
     std::shared_ptr<const CablePainter::KeptWireRun> inherited;
     // The picture the wire painter's drawing over the strokes goes to,
-    // while it is recorded.
+    // while it is recorded; so the group labels.
     std::optional<QPicture> overWires;
+    std::optional<QPicture> groupLabels;
     // The run the scene was recorded with, kept or reused.
     std::shared_ptr<const CablePainter::KeptWireRun> run;
     bool reused = false;
@@ -543,6 +559,7 @@ const CablePainter::SceneOutcome& CablePainter::sceneOutcome() const {
                                  .initialDirection = recorder.layoutDirection(),
                                  .inherited = std::move(inherited),
                                  .overWires = std::nullopt,
+                                 .groupLabels = std::nullopt,
                                  .run = nullptr};
         {
             sceneRecording = &recording;
@@ -556,6 +573,8 @@ const CablePainter::SceneOutcome& CablePainter::sceneOutcome() const {
         // apart) holds the rest of the scene.
         if (recording.overWires)
             scene.overWires = std::make_shared<const SharedScenePicture>(std::move(*recording.overWires));
+        if (recording.groupLabels)
+            scene.groupLabels = std::make_shared<const SharedScenePicture>(std::move(*recording.groupLabels));
         run = std::move(recording.run);
         reused = recording.reused;
         outcome->scene = std::move(scene);
@@ -675,6 +694,11 @@ void replay(QPainter& canvas, const PreparedCableScene& scene) {
         replay(canvas, scene.overWires->picture);
     }
     if (scene.rest) replay(canvas, *scene.rest);
+    if (scene.groupLabels) {
+        const std::lock_guard replaying(scene.groupLabels->replaying);
+        replay(canvas, scene.groupLabels->picture);
+    }
+    if (scene.afterGroupLabels) replay(canvas, *scene.afterGroupLabels);
 }
 
 }  // namespace
@@ -1103,7 +1127,37 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         }
         for (const LinearDimensionLayout& dimension : groupSleeveDimensions) drawLinearDimension(canvas, dimension);
     }
-    drawWireGroupLabels(canvas, groupLayouts);
+    // The group labels, recorded apart and kept with the groups' geometry:
+    // a successor with the same groups replays them.
+    if (recording && recording->scene.rest && freshRecordingState(canvas, recording->initialDirection)) {
+        const CarriedState before = CarriedState::of(canvas);
+        std::shared_ptr<const KeptGroupLabels> kept;
+        {
+            const std::lock_guard lock(groups->labels->mutex);
+            kept = groups->labels->labels;
+        }
+        if (kept && kept->stateBefore == before) {
+            recording->scene.groupLabels = kept->picture;
+            continueRecording(canvas, recording->scene.afterGroupLabels.emplace(), kept->stateAfter);
+        } else {
+            continueRecording(canvas, recording->groupLabels.emplace(), before);
+            drawWireGroupLabels(canvas, groupLayouts);
+            if (freshRecordingState(canvas, recording->initialDirection)) {
+                const CarriedState after = CarriedState::of(canvas);
+                continueRecording(canvas, recording->scene.afterGroupLabels.emplace(), after);
+                auto picture = std::make_shared<const SharedScenePicture>(std::move(*recording->groupLabels));
+                recording->groupLabels.reset();
+                recording->scene.groupLabels = picture;
+                const std::lock_guard lock(groups->labels->mutex);
+                if (!groups->labels->labels) {
+                    groups->labels->labels = std::make_shared<const KeptGroupLabels>(
+                        KeptGroupLabels{.stateBefore = before, .picture = picture, .stateAfter = after});
+                }
+            }
+        }
+    } else {
+        drawWireGroupLabels(canvas, groupLayouts);
+    }
     drawCableEndMarkers(canvas, markers);
     drawCableEndIdentifications(canvas, identifications);
 

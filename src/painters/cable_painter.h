@@ -89,9 +89,9 @@ struct CablePainterValues {
 // of what lies under them and the recordings of what lies over them:
 // replayed directly, they need no serialising, and a view skips those it
 // does not show. Over the strokes lie first what the wire painter draws
-// (`overWires`), then the rest of the scene (`rest`): the strokes and the
-// wire painter's recording can so be handed to a successor whose wires did
-// not change. Where the painter's state at a split would not carry over to
+// (`overWires`), then the rest of the scene (`rest`, with the group labels
+// recorded apart): the strokes and the wire painter's recording can so be
+// handed to a successor whose wires did not change. Where the painter's state at a split would not carry over to
 // a new recording, the recording goes on in the previous picture.
 // A recording that the scenes of several painters share: a picture replays
 // through a buffer of its own, so one replay at a time.
@@ -107,6 +107,10 @@ struct PreparedCableScene {
     std::shared_ptr<const WireStrokes> wires;
     std::shared_ptr<const SharedScenePicture> overWires;
     std::optional<QPicture> rest;
+    // The wire groups' labels, kept with the groups' geometry, and what
+    // follows them.
+    std::shared_ptr<const SharedScenePicture> groupLabels;
+    std::optional<QPicture> afterGroupLabels;
     QRectF visualBounds;
 };
 
