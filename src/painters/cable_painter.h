@@ -84,15 +84,6 @@ struct CablePainterValues {
     DrawingTextCatalog drawingTexts;
 };
 
-// The scene of a cable painter, recorded once in logical units. The wire
-// strokes, most of a large drawing, are kept as paths between a recording
-// of what lies under them and the recordings of what lies over them:
-// replayed directly, they need no serialising, and a view skips those it
-// does not show. Over the strokes lie first what the wire painter draws
-// (`overWires`), then the rest of the scene (`rest`, with the group labels
-// recorded apart): the strokes and the wire painter's recording can so be
-// handed to a successor whose wires did not change. Where the painter's state at a split would not carry over to
-// a new recording, the recording goes on in the previous picture.
 // A recording that the scenes of several painters share: a picture replays
 // through a buffer of its own, so one replay at a time.
 struct SharedScenePicture {
@@ -102,6 +93,16 @@ struct SharedScenePicture {
     mutable std::mutex replaying;
 };
 
+// The scene of a cable painter, recorded once in logical units. The wire
+// strokes, most of a large drawing, are kept as paths between a recording
+// of what lies under them and the recordings of what lies over them:
+// replayed directly, they need no serialising, and a view skips those it
+// does not show. Over the strokes lie first what the wire painter draws
+// (`overWires`), then the rest of the scene (`rest`, with the group labels
+// recorded apart): the strokes and the wire painter's recording can so be
+// handed to a successor whose wires did not change. Where the painter's
+// state at a split would not carry over to a new recording, the recording
+// goes on in the previous picture.
 struct PreparedCableScene {
     QPicture picture;
     std::shared_ptr<const WireStrokes> wires;
@@ -202,11 +203,11 @@ private:
         std::vector<PreparedConnectorAssembly> assemblies;
     };
 
-
     CablePainterValues values_;
     mutable std::mutex sceneMutex_;
     mutable std::shared_ptr<const SceneOutcome> outcome_;
-    // Guards the two below; never held while recording.
+    // Guards the parts below up to reusedWireRun_; never held while
+    // recording.
     mutable std::mutex partsMutex_;
     // Taken over from a predecessor, used by the next recording.
     mutable std::shared_ptr<const KeptWireRun> inheritedWireRun_;
@@ -215,10 +216,11 @@ private:
     // without waiting for a recording).
     mutable std::shared_ptr<const KeptWireRun> keptWireRun_;
     mutable std::shared_ptr<const SceneOutcome> finishedOutcome_;
+    mutable bool reusedWireRun_ = false;
+    // Guards the layout and the assemblies kept.
     mutable std::mutex layoutMutex_;
     mutable std::optional<CableDiagramLayout> layout_;
     mutable std::vector<std::shared_ptr<const KeptAssemblies>> keptAssemblies_;
-    mutable bool reusedWireRun_ = false;
 };
 
 }  // namespace veltrion
