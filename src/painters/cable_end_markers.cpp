@@ -209,7 +209,7 @@ void drawCableEndMarkers(QPainter& canvas, const std::vector<PreparedCableEndMar
 
 std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
     const QRectF& jacket, const std::vector<CableEndIdentification>& identifications,
-    const std::vector<QRectF>& obstacles, CableSide side) {
+    const std::vector<QRectF>& obstacles, CableSide side, std::span<const QRectF> placedTexts) {
     std::vector<QString> texts;
     for (const CableEndIdentification& identification : identifications) {
         if (!isBlank(identification.text())) texts.push_back(trimmed(identification.text()));
@@ -241,8 +241,15 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
         // outer bottom corner.
         const double boxWidth = w + 2 * identificationPaddingX;
         const double leaderRise = anchor.y() - y;
-        for (const PreparedCableEndIdentification& below : prepared) {
-            const QRectF clear = inflatedRect(below.boxRect, identificationLeaderClearance);
+        std::vector<QRectF> passed;
+        for (const PreparedCableEndIdentification& below : prepared) passed.push_back(below.boxRect);
+        for (const QRectF& text : placedTexts) {
+            if (!isFiniteRect(text) || text.isEmpty() || text.top() < y) continue;
+            const double cx = text.center().x();
+            if (sideA ? cx <= jacket.center().x() : cx >= jacket.center().x()) passed.push_back(text);
+        }
+        for (const QRectF& passedRect : passed) {
+            const QRectF clear = inflatedRect(passedRect, identificationLeaderClearance);
             const double fraction = (anchor.y() - clear.bottom()) / leaderRise;
             if (!(fraction > 0) || !std::isfinite(fraction)) continue;
             if (sideA) {

@@ -72,10 +72,13 @@ std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
 void drawCableEndMarkers(QPainter& canvas, const std::vector<PreparedCableEndMarker>& markers);
 
 // The identifications with text, stacked upward from 14 above the highest
-// obstacle of the side's half of the drawing (or the jacket's top).
+// obstacle of the side's half of the drawing (or the jacket's top). A
+// box's leader passes beside the boxes below it and beside `texts` (those
+// of its half placed before it): the box moves outward as far as that
+// takes.
 std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
     const QRectF& jacket, const std::vector<CableEndIdentification>& identifications,
-    const std::vector<QRectF>& obstacles, CableSide side);
+    const std::vector<QRectF>& obstacles, CableSide side, std::span<const QRectF> texts = {});
 
 void drawCableEndIdentifications(QPainter& canvas, const std::vector<PreparedCableEndIdentification>& identifications);
 

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace veltrion {
@@ -53,10 +54,63 @@ std::vector<PreparedCableHeatShrink> prepareCableHeatShrinks(const QRectF& bodyR
     return sleeves;
 }
 
+namespace {
+
+// The sleeve and its label drawn later are one part.
+QString cableSleeveOwner(CableSide side, std::size_t index) {
+    return QStringLiteral("cable sleeve %1%2").arg(side == CableSide::a ? u'A' : u'B').arg(index + 1);
+}
+
+}  // namespace
+
+std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelClearOf(const PreparedCableHeatShrink& sleeve,
+                                                                   std::span<const QRectF> obstacles) {
+    std::optional<PreparedHeatShrinkLabel> label = sleeve.label;
+    if (!label || label->angleRadians != 0) return label;
+    const QRectF local = label->localBounds();
+    const auto textAt = [&](QPointF centre) { return inflatedRect(local.translated(centre), 1); };
+    const auto isFree = [&](const QRectF& text) {
+        return std::none_of(obstacles.begin(), obstacles.end(),
+                            [&](const QRectF& obstacle) { return isFiniteRect(obstacle) && rectsOverlap(text, obstacle); });
+    };
+    if (isFree(textAt(label->position))) return label;
+    const QRectF inside = sleeve.sleeveRRect.rect;
+    const double step = local.height() + 2;
+    if (!(step > 0) || !std::isfinite(step)) return label;
+    for (int k = 1;; ++k) {
+        bool within = false;
+        for (const double sign : {-1.0, 1.0}) {
+            const QPointF centre = label->position + QPointF(0, sign * step * k);
+            const QRectF text = textAt(centre);
+            if (text.top() < inside.top() || text.bottom() > inside.bottom()) continue;
+            within = true;
+            if (isFree(text)) {
+                label->position = centre;
+                return label;
+            }
+        }
+        if (!within) return label;
+    }
+}
+
+void drawCableHeatShrinkLabels(QPainter& canvas, const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks,
+                               CableSide side, double jacketBodyLength, std::span<const QRectF> obstacles) {
+    const std::vector<PreparedCableHeatShrink> sleeves =
+        prepareCableHeatShrinks(bodyRect, heatShrinks, side, jacketBodyLength);
+    for (std::size_t i = 0; i < sleeves.size(); ++i) {
+        const DrawingPartScope part(canvas, DrawingPartKind::heatShrink, cableSleeveOwner(side, i));
+        drawHeatShrinkLabel(canvas, cableHeatShrinkLabelClearOf(sleeves[i], obstacles));
+    }
+}
+
 void drawCableHeatShrinks(QPainter& canvas, const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks,
-                          CableSide side, double jacketBodyLength) {
-    for (const PreparedCableHeatShrink& sleeve : prepareCableHeatShrinks(bodyRect, heatShrinks, side, jacketBodyLength)) {
-        const DrawingPartScope part(canvas, DrawingPartKind::heatShrink);
+                          CableSide side, double jacketBodyLength, CableHeatShrinkLabels labels) {
+    const std::vector<PreparedCableHeatShrink> sleeves =
+        prepareCableHeatShrinks(bodyRect, heatShrinks, side, jacketBodyLength);
+    for (std::size_t i = 0; i < sleeves.size(); ++i) {
+        const PreparedCableHeatShrink& sleeve = sleeves[i];
+        const DrawingPartScope part(canvas, DrawingPartKind::heatShrink,
+                                    labels == CableHeatShrinkLabels::later ? cableSleeveOwner(side, i) : QString());
         {
             const PainterStateScope state(canvas);
             canvas.setRenderHint(QPainter::Antialiasing, true);
@@ -71,7 +125,7 @@ void drawCableHeatShrinks(QPainter& canvas, const QRectF& bodyRect, const std::v
                 }
             }
         }
-        drawHeatShrinkLabel(canvas, sleeve.label);
+        if (labels == CableHeatShrinkLabels::drawn) drawHeatShrinkLabel(canvas, sleeve.label);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QRectF>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 class QPainter;
@@ -53,7 +54,24 @@ std::vector<PreparedCableHeatShrink> prepareCableHeatShrinks(const QRectF& bodyR
 // Prepares the sleeves afresh and paints them in list order: the outline
 // colour as a fill, the sleeve colour (or stripes) over it 1.25 inside, then
 // the label, which is drawn even when the sleeve is too thin for a fill.
+// Without their labels where those are drawn later, clear of the parts
+// drawn after the sleeves.
+enum class CableHeatShrinkLabels { drawn, later };
 void drawCableHeatShrinks(QPainter& canvas, const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks,
-                          CableSide side, double jacketBodyLength);
+                          CableSide side, double jacketBodyLength,
+                          CableHeatShrinkLabels labels = CableHeatShrinkLabels::drawn);
+
+// The sleeve's label moved off `obstacles` (parts drawn after the sleeve,
+// such as a wire sleeve beginning at the jacket): the nearest place up or
+// down the sleeve, a step of the label's height and 2 at a time, whose text
+// (grown by 1) meets none of them and stays inside the sleeve; where none
+// is free, or the label is turned, it stays at the centre.
+std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelClearOf(const PreparedCableHeatShrink& sleeve,
+                                                                   std::span<const QRectF> obstacles);
+
+// The labels left for later by drawCableHeatShrinks, each clear of
+// `obstacles` and marked as part of its sleeve.
+void drawCableHeatShrinkLabels(QPainter& canvas, const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks,
+                               CableSide side, double jacketBodyLength, std::span<const QRectF> obstacles);
 
 }  // namespace veltrion

@@ -28,7 +28,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <exception>
 #include <functional>
 
@@ -471,6 +473,10 @@ struct CablePainter::KeptWireRun {
     CarriedState stateAfter;
     // linearDimensionBounds of each of the painter's placed dimensions.
     std::shared_ptr<const std::vector<QRectF>> wireDimensionBounds;
+    // Held by a recording drawing the rest of its scene with the run: the
+    // painter's wire pieces are worked out as placements look, one at a
+    // time.
+    std::shared_ptr<std::mutex> inUse = std::make_shared<std::mutex>();
 };
 
 namespace {
@@ -883,8 +889,11 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
          prepareCableHeatShrinks(jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength)) {
         cableSleeveRects.push_back(sleeve.bounds);
     }
-    drawCableHeatShrinks(canvas, jacketRect, v.sideA.heatShrinks, CableSide::a, v.jacketBodyLength);
-    drawCableHeatShrinks(canvas, jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength);
+    // Their labels once the wire sleeves are known.
+    drawCableHeatShrinks(canvas, jacketRect, v.sideA.heatShrinks, CableSide::a, v.jacketBodyLength,
+                         CableHeatShrinkLabels::later);
+    drawCableHeatShrinks(canvas, jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength,
+                         CableHeatShrinkLabels::later);
     drawWireGroupShields(canvas, groupShields);
     drawWireGroupGeometry(canvas, groupLayouts, groupShields);
 
@@ -910,6 +919,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         return std::shared_ptr<const std::vector<QRectF>>(std::move(measured));
     };
     std::shared_ptr<const KeptWireRun> reusable;
+    std::unique_lock<std::mutex> runInUse;
     if (wireShapesKept && freshRecordingState(canvas, recording->initialDirection) && inherited->strokes &&
         inherited->key == wireRunKey) {
         reusable = wireValuesKept ? recording->inherited
@@ -917,6 +927,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     }
     if (reusable) {
         const std::shared_ptr<const KeptWireRun>& run = reusable;
+        runInUse = std::unique_lock(*run->inUse);
         recording->scene.wires = run->strokes;
         recording->scene.overWires = run->overWires;
         continueRecording(canvas, recording->scene.rest.emplace(), run->stateAfter);
@@ -1001,6 +1012,15 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     const std::vector<LinearDimensionLayout>& wireDimensions = wirePainter.placedDimensions;
     const std::vector<QRectF>& wireObstacles = wirePainter.wireObstacleBounds;
     const std::vector<QRectF>& heatShrinkRects = wirePainter.heatShrinkBounds;
+    {
+        // The wire and group sleeves follow the cable sleeves in the list.
+        const std::span<const QRectF> laterSleeves =
+            std::span(heatShrinkRects).subspan(std::min(cableSleeveRects.size(), heatShrinkRects.size()));
+        drawCableHeatShrinkLabels(canvas, jacketRect, v.sideA.heatShrinks, CableSide::a, v.jacketBodyLength,
+                                  laterSleeves);
+        drawCableHeatShrinkLabels(canvas, jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength,
+                                  laterSleeves);
+    }
 
     // The first phase of the bounds takes every rectangle, empty or not.
     QRectF bounds(QPointF(0, 0), size);
@@ -1031,17 +1051,31 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         shieldTerminationObstacles.insert(shieldTerminationObstacles.end(), termination.obstacleRects.begin(),
                                           termination.obstacleRects.end());
     }
-    const std::vector<LinearDimensionLayout> cableSleeveDimensions =
-        v.showDimensionLabels
-            ? cableHeatShrinkDimensionLayouts(jacketRect, v.lengthDisplaySystem, v.sideA.heatShrinks,
-                                              v.sideB.heatShrinks, v.jacketBodyLength,
-                                              CableHeatShrinkDimensionOptions{v.drawingTexts})
-            : std::vector<LinearDimensionLayout>{};
     auto joined = [](std::initializer_list<const std::vector<QRectF>*> lists) {
         std::vector<QRectF> result;
         for (const auto* list : lists) result.insert(result.end(), list->begin(), list->end());
         return result;
     };
+    // The sleeves' dimension texts keep clear of the sleeves, labels and
+    // wires placed before them.
+    std::vector<QRectF> cableSleeveTextObstacles =
+        v.showDimensionLabels && !(v.sideA.heatShrinks.empty() && v.sideB.heatShrinks.empty())
+            ? joined({&heatShrinkRects, &wireObstacles, &groupLabelRects, &shieldTerminationObstacles,
+                      &coveringObstacles})
+            : std::vector<QRectF>{};
+    if (!cableSleeveTextObstacles.empty()) {
+        for (const LinearDimensionLayout& dimension : wireDimensions) {
+            cableSleeveTextObstacles.push_back(linearDimensionCollisionBounds(dimension));
+        }
+    }
+    const std::vector<LinearDimensionLayout> cableSleeveDimensions =
+        v.showDimensionLabels
+            ? cableHeatShrinkDimensionLayouts(
+                  jacketRect, v.lengthDisplaySystem, v.sideA.heatShrinks, v.sideB.heatShrinks, v.jacketBodyLength,
+                  CableHeatShrinkDimensionOptions{.drawingTexts = v.drawingTexts,
+                                                  .textObstacles = cableSleeveTextObstacles,
+                                                  .wireObstacles = wirePainter.wirePieceObstacles})
+            : std::vector<LinearDimensionLayout>{};
     auto joinedDimensions = [](std::initializer_list<const std::vector<LinearDimensionLayout>*> lists) {
         std::vector<LinearDimensionLayout> result;
         for (const auto* list : lists) result.insert(result.end(), list->begin(), list->end());
@@ -1055,19 +1089,25 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         v.showDimensionLabels && !groupSleeves.empty()
             ? groupHeatShrinkDimensionLayouts(jacketRect, v.drawingTexts, v.lengthDisplaySystem, groupObstacles,
                                               joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
-                                              groupSleeves)
+                                              groupSleeves, wirePainter.wirePieceObstacles)
             : std::vector<LinearDimensionLayout>{};
     std::vector<LinearDimensionLayout> placedGroupDimensions;
     if (!groupDimensions.empty()) {
         PlacedDimensions placed(
             joinedDimensions({&cableSleeveDimensions, &wireDimensions, &provisionalGroupSleeveDimensions}));
         const double jacketCentreY = jacketRect.center().y();
+        // The wires of the dimension's own side, where they fan out to the
+        // connector beside the group's shield.
+        const std::array<SharedDimensionObstacles, 2> sideWires{
+            SharedDimensionObstacles({}, wirePainter.wirePieceObstacles[0]),
+            SharedDimensionObstacles({}, wirePainter.wirePieceObstacles[1])};
         for (const LinearDimensionLayout& dimension : groupDimensions) {
             const double startY = dimension.start.y();
             const double direction =
                 (startY > jacketCentreY || std::isnan(startY) || std::isnan(jacketCentreY)) ? 1 : -1;
+            const SharedDimensionObstacles& wires = sideWires[dimension.start.x() < jacketRect.center().x() ? 0 : 1];
             const LinearDimensionLayout result =
-                placeDimensionClearOfHeatShrinks(dimension, groupObstacles, placed, {}, direction);
+                placeDimensionClearOfHeatShrinks(dimension, wires, groupObstacles, placed, {}, direction);
             placed.add(result);
             placedGroupDimensions.push_back(result);
         }
@@ -1093,10 +1133,22 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     identificationObstacles.insert(identificationObstacles.end(), shieldTerminationObstacles.begin(),
                                    shieldTerminationObstacles.end());
     identificationObstacles.insert(identificationObstacles.end(), markerBounds.begin(), markerBounds.end());
-    std::vector<PreparedCableEndIdentification> identifications =
-        prepareCableEndIdentifications(jacketRect, v.sideA.identifications, identificationObstacles, CableSide::a);
-    for (PreparedCableEndIdentification& identification :
-         prepareCableEndIdentifications(jacketRect, v.sideB.identifications, identificationObstacles, CableSide::b)) {
+    // The leaders pass beside the group and drain labels and the dimension
+    // texts placed before them.
+    std::vector<QRectF> identificationLeaderTexts;
+    if (!(v.sideA.identifications.empty() && v.sideB.identifications.empty())) {
+        identificationLeaderTexts = groupLabelRects;
+        for (DimensionList list : std::initializer_list<DimensionList>{&wireDimensions, &placedGroupDimensions,
+                                                                       &cableSleeveDimensions}) {
+            for (const LinearDimensionLayout& dimension : *list) {
+                identificationLeaderTexts.push_back(linearDimensionLabelBounds(dimension));
+            }
+        }
+    }
+    std::vector<PreparedCableEndIdentification> identifications = prepareCableEndIdentifications(
+        jacketRect, v.sideA.identifications, identificationObstacles, CableSide::a, identificationLeaderTexts);
+    for (PreparedCableEndIdentification& identification : prepareCableEndIdentifications(
+             jacketRect, v.sideB.identifications, identificationObstacles, CableSide::b, identificationLeaderTexts)) {
         identifications.push_back(std::move(identification));
     }
     std::vector<QRectF> identificationBounds;
@@ -1123,7 +1175,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                         &identificationBounds, &markerBounds}),
                 joinedDimensions(
                     {&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
-                groupSleeves);
+                groupSleeves, wirePainter.wirePieceObstacles);
         }
         for (const LinearDimensionLayout& dimension : groupSleeveDimensions) drawLinearDimension(canvas, dimension);
     }

@@ -6,9 +6,11 @@
 #include "rendering/drawing_rect.h"
 #include "rendering/path_geometry.h"
 #include "rendering/path_metrics.h"
+#include "rendering/rect_grid.h"
 #include "utils/drawing_dimension_formatter.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace veltrion {
 
@@ -38,10 +40,39 @@ constexpr double extensionGap = 2;
 constexpr double testInflation = 2;
 constexpr int labelPenalty = 10;
 constexpr int contentPenalty = 1;
+constexpr int maximumObstacleLanes = 4096;
+// How far a group sleeve's dimension looks for a round clear of wires and
+// texts before it takes the rounds as before.
+constexpr int clearRounds = 32;
 
 bool overlapsAny(const QRectF& rect, const std::vector<QRectF>& others) {
     return std::any_of(others.begin(), others.end(), [&](const QRectF& other) { return rectsOverlap(rect, other); });
 }
+
+// Finite rectangles filed by place: a drawing places thousands of
+// dimensions and wire pieces, and each candidate only meets those near it.
+class FiledRects {
+public:
+    void add(const QRectF& rect) {
+        if (isFiniteRect(rect)) grid_.add(rect);
+    }
+    bool anyOverlapping(const QRectF& candidate) const {
+        bool found = false;
+        grid_.forEachNear(candidate, [&](std::size_t, const QRectF& rect) {
+            if (!found && rectsOverlap(candidate, rect)) found = true;
+        });
+        return found;
+    }
+    // Calls `visit` with each rectangle that overlaps or touches `region`,
+    // and perhaps with others, once each.
+    template <typename Visit>
+    void forEachNear(const QRectF& region, Visit&& visit) const {
+        grid_.forEachNear(region, [&](std::size_t, const QRectF& rect) { visit(rect); });
+    }
+
+private:
+    RectGrid grid_;
+};
 
 // Finite rectangles only: one that is not finite would overlap every
 // candidate and no round would ever be admissible.
@@ -99,6 +130,35 @@ std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF&
         return gathered[l].sleeve.sleeveRRect.rect.left() < gathered[r].sleeve.sleeveRRect.rect.left();
     });
 
+    // Finite obstacles only: one that is not finite would take every lane.
+    // Texts only move up their sleeve's column, so only what lies in one of
+    // the columns above the body's bottom is kept.
+    std::vector<QRectF> columns;
+    for (const GatheredCableSleeve& entry : gathered) {
+        const QRectF text = prepareLinearDimension(cableHeatShrinkDimensionLayout(
+                                                       options.drawingTexts, 0, lengthSystem, entry.sleeve,
+                                                       entry.lengthMm, entry.offsetMm))
+                                .labelRect;
+        if (!isFiniteRect(text)) continue;
+        columns.push_back(QRectF(QPointF(text.left() - testInflation, -std::numeric_limits<double>::max() / 4),
+                                 QPointF(text.right() + testInflation, bodyRect.bottom())));
+    }
+    FiledRects textObstacles;
+    if (!columns.empty()) {
+        for (const QRectF& rect : options.textObstacles) {
+            if (isFiniteRect(rect) && overlapsAny(rect, columns)) textObstacles.add(rect);
+        }
+    }
+    const auto textCovers = [&](const LinearDimensionLayout& layout) {
+        const QRectF text = inflatedRect(prepareLinearDimension(layout).labelRect, testInflation);
+        if (!isFiniteRect(text)) return false;
+        if (textObstacles.anyOverlapping(text)) return true;
+        return std::any_of(options.wireObstacles.begin(), options.wireObstacles.end(),
+                           [&](const std::shared_ptr<const DeferredDimensionObstacles>& wires) {
+                               return wires && wires->anyOverlapping(text);
+                           });
+    };
+
     std::vector<std::vector<QRectF>> lanes;
     std::vector<LinearDimensionLayout> result;
     result.reserve(gathered.size());
@@ -114,6 +174,9 @@ std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF&
                             [&](const QRectF& rect) { return rectsOverlap(rect, bounds); })) {
                 continue;
             }
+            // The obstacles are finite, so a lane above them all is free of
+            // them; the bound only guards against a runaway search.
+            if (lane < maximumObstacleLanes && textCovers(layout)) continue;
             occupied.push_back(bounds);
             result.push_back(std::move(layout));
             break;
@@ -125,23 +188,46 @@ std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF&
 std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
     const QRectF& bodyRect, const DrawingTextCatalog& drawingTexts, LengthDisplaySystem lengthSystem,
     std::span<const QRectF> obstacles, std::span<const LinearDimensionLayout> placedBefore,
-    const std::vector<PreparedGroupHeatShrink>& sleeves) {
-    // Everything a candidate is tested against, computed once.
-    std::vector<QRectF> placedCollisions;
-    std::vector<QRectF> placedLines;
+    const std::vector<PreparedGroupHeatShrink>& sleeves,
+    std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wireObstacles) {
+    const auto coversWire = [&](const QRectF& text) {
+        return isFiniteRect(text) &&
+               std::any_of(wireObstacles.begin(), wireObstacles.end(),
+                           [&](const std::shared_ptr<const DeferredDimensionObstacles>& wires) {
+                               return wires && wires->anyOverlapping(text);
+                           });
+    };
+    // Everything a candidate is tested against, computed once and filed by
+    // place.
+    FiledRects placedCollisions;
+    FiledRects placedLines;
+    FiledRects placedLabels;
     const auto place = [&](const LinearDimensionLayout& layout) {
-        addFinite(placedCollisions, linearDimensionCollisionBounds(layout));
-        addFinite(placedLines, linearDimensionLineBounds(layout));
+        const PreparedLinearDimension prepared = prepareLinearDimension(layout);
+        placedCollisions.add(linearDimensionCollisionBounds(layout));
+        placedLines.add(linearDimensionLineBounds(layout));
+        placedLabels.add(prepared.labelRect);
+    };
+    // Whether an extension line of the candidate runs through a placed
+    // dimension's text.
+    const auto extensionCrossesText = [&](const LinearDimensionLayout& layout) {
+        for (const auto& [origin, end] : {std::pair{layout.startExtensionOrigin, layout.start},
+                                          std::pair{layout.endExtensionOrigin, layout.end}}) {
+            if (!origin) continue;
+            const QRectF line = QRectF(*origin, end).normalized().adjusted(-0.5, -0.5, 0.5, 0.5);
+            if (isFiniteRect(line) && placedLabels.anyOverlapping(line)) return true;
+        }
+        return false;
     };
     for (const LinearDimensionLayout& layout : placedBefore) place(layout);
-    std::vector<QRectF> grownObstacles;
-    for (const QRectF& rect : obstacles) addFinite(grownObstacles, inflatedRect(rect, testInflation));
-    std::vector<QRectF> routingRects;
+    FiledRects grownObstacles;
+    for (const QRectF& rect : obstacles) grownObstacles.add(inflatedRect(rect, testInflation));
+    FiledRects routingRects;
     for (const PreparedGroupHeatShrink& sleeve : sleeves) {
         for (const PreparedGroupWireRouting& routing : sleeve.wireRoutings) {
             for (const QPainterPath* path : {&routing.leadInPath, &routing.leadOutPath}) {
                 if (!firstPathContour(*path)) continue;
-                addFinite(routingRects, inflatedRect(pathBounds(*path), routing.strokeWidth / 2 + testInflation));
+                routingRects.add(inflatedRect(pathBounds(*path), routing.strokeWidth / 2 + testInflation));
             }
         }
     }
@@ -162,33 +248,48 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
         if (!isFiniteRect(linearDimensionBounds(groupSleeveDimension(sleeve, text, d0, 0)))) {
             winner = groupSleeveDimension(sleeve, text, d0, 0);
         }
-        // Every rectangle tested is finite, so a round beyond all of them is
-        // admissible and the search ends there at the latest.
-        for (int round = 0; !winner; ++round) {
-            int winnerPenalty = 0;
-            for (const double direction : {d0, -d0}) {
-                LinearDimensionLayout candidate = groupSleeveDimension(sleeve, text, direction, round);
-                const PreparedLinearDimension prepared = prepareLinearDimension(candidate);
-                const QRectF content = inflatedRect(prepared.contentBounds, testInflation);
-                if (overlapsAny(content, placedCollisions) || overlapsAny(content, grownObstacles) ||
-                    overlapsAny(content, otherSleeves)) {
-                    continue;
-                }
-                const QRectF label = inflatedRect(prepared.labelRect, testInflation);
-                int penalty = 0;
-                for (const std::vector<QRectF>* tests : {&routingRects, &placedLines}) {
-                    for (const QRectF& test : *tests) {
-                        if (rectsOverlap(label, test)) {
-                            penalty += labelPenalty;
-                        } else if (rectsOverlap(content, test)) {
-                            penalty += contentPenalty;
-                        }
+        // First the rounds whose text covers no wire and whose extension
+        // lines run through no placed text, as long as one direction still
+        // has such rounds (extension lines only grow further out); where
+        // none is free, the rounds as before. Every rectangle tested is
+        // finite, so a round beyond all of them is admissible and that
+        // search ends there at the latest.
+        for (const bool clearOfWiresAndTexts : {true, false}) {
+            for (int round = 0; !winner; ++round) {
+                int winnerPenalty = 0;
+                bool directionLeft = false;
+                for (const double direction : {d0, -d0}) {
+                    LinearDimensionLayout candidate = groupSleeveDimension(sleeve, text, direction, round);
+                    if (clearOfWiresAndTexts) {
+                        if (extensionCrossesText(candidate)) continue;
+                        directionLeft = true;
+                    }
+                    const PreparedLinearDimension prepared = prepareLinearDimension(candidate);
+                    const QRectF content = inflatedRect(prepared.contentBounds, testInflation);
+                    if (placedCollisions.anyOverlapping(content) || grownObstacles.anyOverlapping(content) ||
+                        overlapsAny(content, otherSleeves)) {
+                        continue;
+                    }
+                    if (clearOfWiresAndTexts && coversWire(prepared.labelRect)) continue;
+                    const QRectF label = inflatedRect(prepared.labelRect, testInflation);
+                    // The label lies within the content, so only what meets the
+                    // content counts.
+                    int penalty = 0;
+                    for (const FiledRects* tests : {&routingRects, &placedLines}) {
+                        tests->forEachNear(content, [&](const QRectF& test) {
+                            if (rectsOverlap(label, test)) {
+                                penalty += labelPenalty;
+                            } else if (rectsOverlap(content, test)) {
+                                penalty += contentPenalty;
+                            }
+                        });
+                    }
+                    if (!winner || penalty < winnerPenalty) {
+                        winner = std::move(candidate);
+                        winnerPenalty = penalty;
                     }
                 }
-                if (!winner || penalty < winnerPenalty) {
-                    winner = std::move(candidate);
-                    winnerPenalty = penalty;
-                }
+                if (clearOfWiresAndTexts && !winner && (!directionLeft || round >= clearRounds)) break;
             }
         }
         place(*winner);

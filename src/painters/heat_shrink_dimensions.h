@@ -3,12 +3,14 @@
 #include "l10n/drawing_text_catalog.h"
 #include "models/heat_shrink.h"
 #include "painters/cable_heat_shrinks.h"
+#include "painters/dimension_placement.h"
 #include "painters/group_heat_shrinks.h"
 #include "painters/linear_dimension.h"
 #include "utils/length_display_preferences.h"
 
 #include <QRectF>
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -21,12 +23,17 @@ inline constexpr double groupHeatShrinkDimensionDistance = 14;
 
 struct CableHeatShrinkDimensionOptions {
     const DrawingTextCatalog& drawingTexts = DrawingTextCatalog::none();
+    // What the texts keep clear of: sleeves, labels and texts placed before
+    // them, and the wires at the connectors (worked out where a text looks).
+    std::span<const QRectF> textObstacles = {};
+    std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wireObstacles = {};
 };
 
 // The dimensions of every cable heat shrink of both ends that gives a
 // sleeve, sorted by the sleeve's left edge, each in the lowest lane above
 // the body (18 apart, the first 44 above the sleeve) where it overlaps no
-// dimension already in that lane.
+// dimension already in that lane and its text covers none of the
+// obstacles; where those run high, the lane above them.
 std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF& bodyRect,
                                                                    LengthDisplaySystem lengthSystem,
                                                                    const std::vector<HeatShrink>& heatShrinksA,
@@ -47,12 +54,14 @@ LinearDimensionLayout cableHeatShrinkDimensionLayout(const DrawingTextCatalog& d
 // further out. Of the free positions of a round the one crossing the fewest
 // routed wires and placed dimension lines wins. Each dimension avoids the
 // placed dimensions, the obstacles, the other sleeves and the dimensions
-// chosen before it. Rectangles that are not finite take no part, and a
-// sleeve whose own geometry is not finite gets its first candidate.
+// chosen before it, and its text covers no wire of `wireObstacles`.
+// Rectangles that are not finite take no part, and a sleeve whose own
+// geometry is not finite gets its first candidate.
 std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
     const QRectF& bodyRect, const DrawingTextCatalog& drawingTexts, LengthDisplaySystem lengthSystem,
     std::span<const QRectF> obstacles, std::span<const LinearDimensionLayout> placedBefore,
-    const std::vector<PreparedGroupHeatShrink>& sleeves);
+    const std::vector<PreparedGroupHeatShrink>& sleeves,
+    std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wireObstacles = {});
 
 // The y of the cable's own shield dimension line: at least 22 above the
 // body, and higher still when the breakout dimension near the first wire

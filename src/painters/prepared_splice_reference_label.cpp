@@ -6,6 +6,7 @@
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/path_geometry.h"
+#include "rendering/rect_grid.h"
 #include "utils/text.h"
 
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace veltrion {
 
@@ -29,6 +31,9 @@ constexpr double verticalGap = 5;
 constexpr double outwardGap = 9;
 constexpr double candidateStep = 8;
 constexpr int candidateSteps = 12;
+// How far the search goes once the places beside the splice are taken.
+constexpr int furtherSteps = 4 * candidateSteps;
+constexpr int furtherColumns = 16;
 
 const DrawingTextStyle& referenceStyle() {
     static const DrawingTextStyle style = [] {
@@ -73,57 +78,135 @@ std::vector<QRectF> grownPieces(const WirePathPieces& pieces, const QString& wir
 }
 
 // The path pieces of one side's wires. A label only ever looks at the
-// pieces near its candidates, so a wire is looked at only when its bounds
-// come near a label, and then only the runs of its pieces that do.
+// pieces near its candidates, so the wires' runs are filed by their reach,
+// a few consecutive runs of a wire together, and a run is looked at (and
+// cut) only when its reach comes near a label.
 class SidePathObstacles {
 public:
-    SidePathObstacles(const WirePathPieces* pieces, const QHash<QString, double>& strokeWidths) : pieces_(pieces) {
+    SidePathObstacles(const WirePathPieces* pieces, const QHash<QString, double>& strokeWidths)
+        : pieces_(pieces), filed_(filedCellSize) {
         if (!pieces) return;
         for (const QString& id : idsInOrder(pieces->paths())) {
             const double margin = pathMargin(strokeWidths, id);
-            // A little more than the margin: a piece's bounds may exceed its
-            // run's reach by a rounding error.
-            wires_.push_back({id, margin, inflatedRect(reachOf(*pieces, id), margin + boundsTolerance)});
+            const std::vector<WirePathPieces::Chunk>& chunks = pieces->chunksOf(id);
+            std::size_t first = 0;
+            QRectF reach;
+            const auto fileUpTo = [&](std::size_t end) {
+                if (first == end) return;
+                // A little more than the margin: a piece's bounds may exceed
+                // its run's reach by a rounding error.
+                stretches_.push_back({chunks.data() + first, end - first, margin});
+                filed_.add(inflatedRect(reach, margin + boundsTolerance));
+            };
+            for (std::size_t i = 0; i < chunks.size(); ++i) {
+                const WirePathPieces::Chunk& chunk = chunks[i];
+                if (!chunk.finiteReach) {
+                    fileUpTo(i);
+                    first = i + 1;
+                    // Such a run may hold anything: looked at whenever the
+                    // wire's path comes near.
+                    unbounded_.push_back({&chunk, margin,
+                                          inflatedRect(pathBounds(*pieces->paths().find(id)),
+                                                       margin + boundsTolerance)});
+                    continue;
+                }
+                reach = i == first ? chunk.reach : rectUnion(reach, chunk.reach);
+                if (i + 1 - first == runsFiledTogether) {
+                    fileUpTo(i + 1);
+                    first = i + 1;
+                }
+            }
+            fileUpTo(chunks.size());
         }
     }
 
-    // Appends the grown pieces that overlap `region`, in order.
+    // Appends the grown pieces that overlap `region`.
     void appendNear(const QRectF& region, std::vector<QRectF>& obstacles) const {
-        for (const Wire& wire : wires_) {
-            if (!rectsOverlap(wire.bounds, region)) continue;
-            pieces_->forEachPieceNear(wire.id, inflatedRect(region, wire.margin + boundsTolerance),
-                                      [&](const QRectF& bounds) {
-                                          if (!isFiniteRect(bounds)) return;
-                                          const QRectF grown = inflatedRect(bounds, wire.margin);
-                                          if (!isEmptyRect(grown) && rectsOverlap(grown, region)) {
-                                              obstacles.push_back(grown);
-                                          }
-                                      });
-        }
+        forEachNear(region, [&](const QRectF& grown) {
+            obstacles.push_back(grown);
+            return false;
+        });
+    }
+    // Whether a grown piece overlaps `region`.
+    bool anyOverlapping(const QRectF& region) const {
+        return forEachNear(region, [](const QRectF&) { return true; });
     }
 
 private:
     static constexpr double boundsTolerance = 1e-6;
-    // What holds every piece of the wire: its runs' reaches, or the path's
-    // bounds where a reach is not finite.
-    static QRectF reachOf(const WirePathPieces& pieces, const QString& id) {
-        QRectF reach;
-        bool first = true;
-        for (const WirePathPieces::Chunk& chunk : pieces.chunksOf(id)) {
-            if (!chunk.finiteReach) return pathBounds(*pieces.paths().find(id));
-            reach = first ? chunk.reach : rectUnion(reach, chunk.reach);
-            first = false;
-        }
-        return reach;
-    }
-    struct Wire {
-        QString id;
+    static constexpr double filedCellSize = 128;
+    static constexpr std::size_t runsFiledTogether = 16;
+    struct Unbounded {
+        const WirePathPieces::Chunk* chunk;
         double margin;
-        QRectF bounds;
+        // The wire's path grown by the margin.
+        QRectF reach;
     };
+    // Consecutive runs of one wire with finite reaches.
+    struct Stretch {
+        const WirePathPieces::Chunk* first;
+        std::size_t count;
+        double margin;
+    };
+
+    // Calls `use` with each grown piece that overlaps `region` until it
+    // returns true; whether it did.
+    template <typename Use>
+    bool forEachNear(const QRectF& region, Use&& use) const {
+        bool done = false;
+        const auto useOf = [&](const WirePathPieces::Chunk& chunk, double margin) {
+            for (const QRectF& bounds : pieces_->piecesOf(chunk)) {
+                if (done) return;
+                if (!isFiniteRect(bounds)) continue;
+                const QRectF grown = inflatedRect(bounds, margin);
+                if (!isEmptyRect(grown) && rectsOverlap(grown, region)) done = use(grown);
+            }
+        };
+        filed_.forEachNear(region, [&](std::size_t index, const QRectF& reach) {
+            if (done || !rectsTouch(reach, region)) return;
+            const Stretch& stretch = stretches_[index];
+            for (std::size_t i = 0; i < stretch.count && !done; ++i) {
+                const WirePathPieces::Chunk& chunk = stretch.first[i];
+                if (rectsTouch(inflatedRect(chunk.reach, stretch.margin + boundsTolerance), region)) {
+                    useOf(chunk, stretch.margin);
+                }
+            }
+        });
+        for (const Unbounded& run : unbounded_) {
+            if (done) break;
+            if (rectsOverlap(run.reach, region)) useOf(*run.chunk, run.margin);
+        }
+        return done;
+    }
+
     const WirePathPieces* pieces_;
-    std::vector<Wire> wires_;
+    std::vector<Stretch> stretches_;
+    RectGrid filed_;
+    std::vector<Unbounded> unbounded_;
 };
+
+// Where every place beside the splice is taken: the next free place in the
+// outward column further up or down, then in the columns further out, each
+// a label's width and the outward gap beyond the last. None when all of
+// them are taken too.
+template <typename IsFree>
+std::optional<QRectF> furtherOutCandidate(const PreparedElectricalSplice& splice, QSizeF labelSize, IsFree&& isFree) {
+    const QPointF c = splice.center();
+    const double dir = outwardDirection(splice.side());
+    const double columnStep = labelSize.width() + outwardGap;
+    for (int column = 0; column < furtherColumns; ++column) {
+        const QPointF centre(c.x() + dir * (labelSize.width() / 2 + outwardGap + columnStep * column), c.y());
+        const int firstStep = column == 0 ? candidateSteps + 1 : 0;
+        for (int k = firstStep; k <= furtherSteps; ++k) {
+            for (const double sign : {-1.0, 1.0}) {
+                if (k == 0 && sign > 0) continue;
+                const QRectF candidate = rectAround(centre + QPointF(0, sign * candidateStep * k), labelSize);
+                if (isFree(candidate)) return candidate;
+            }
+        }
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -189,6 +272,8 @@ std::vector<PreparedElectricalSplice> prepareElectricalSpliceReferenceLabels(
     for (const QRectF& obstacle : furtherObstacles) {
         if (!isEmptyRect(obstacle)) fixedObstacles.push_back(obstacle);
     }
+    // The same filed by place, for the searches further out.
+    std::optional<RectGrid> filedObstacles;
     std::array<std::optional<SidePathObstacles>, 2> pathObstaclesBySide;
     const auto pathObstacles = [&](CableSide side) -> SidePathObstacles& {
         std::optional<SidePathObstacles>& obstacles = pathObstaclesBySide[side == CableSide::a ? 0 : 1];
@@ -223,7 +308,29 @@ std::vector<PreparedElectricalSplice> prepareElectricalSpliceReferenceLabels(
 
         const auto chosen = std::find_if(candidates.begin(), candidates.end(),
                                          [&](const QRectF& candidate) { return isClear(candidate, obstacles); });
-        const QRectF rect = chosen != candidates.end() ? *chosen : candidates.back();
+        QRectF rect = candidates.back();
+        if (chosen != candidates.end()) {
+            rect = *chosen;
+        } else if (const std::optional<QRectF> further =
+                       furtherOutCandidate(splice, layout.size(), [&](const QRectF& candidate) {
+                           // What isClear asks, of the obstacles near the
+                           // candidate only.
+                           const QRectF grown = inflatedRect(candidate, clearance);
+                           const auto meets = [&](const QRectF& obstacle) { return rectsOverlap(grown, obstacle); };
+                           if (!filedObstacles) {
+                               filedObstacles.emplace();
+                               for (const QRectF& obstacle : fixedObstacles) filedObstacles->add(obstacle);
+                           }
+                           bool met = false;
+                           filedObstacles->forEachNear(grown, [&](std::size_t, const QRectF& obstacle) {
+                               met = met || meets(obstacle);
+                           });
+                           return !met && std::none_of(placedLabels.begin(), placedLabels.end(), meets) &&
+                                  !meets(inflatedRect(pathBounds(splice.circlePath()), clearance)) &&
+                                  !pathObstacles(splice.side()).anyOverlapping(grown);
+                       })) {
+            rect = *further;
+        }
         placedLabels.push_back(inflatedRect(rect, clearance));
         result[index] = splice.copyWithReferenceLabel(PreparedSpliceReferenceLabel{text, rect.topLeft(), rect});
     }

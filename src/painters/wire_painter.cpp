@@ -190,6 +190,7 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     placedDimensions.clear();
     wireObstacleBounds.clear();
     heatShrinkBounds.clear();
+    wirePieceObstacles = {};
     preparedSplices.clear();
     spliceRouteObstacles.clear();
     spliceConnectionAnchors.clear();
@@ -363,7 +364,8 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     auto finalPaths = [&](CableSide side) -> const WirePathMap& { return side == CableSide::a ? finalA : finalB; };
     // Every final path measured once, side by side, for the group sleeves,
     // the strokes and the pieces that labels and dimensions keep clear of.
-    const std::array<WirePathPieces, 2> finalPieces{WirePathPieces(finalA), WirePathPieces(finalB)};
+    finalPieces_.reset(new const std::array<WirePathPieces, 2>{WirePathPieces(finalA), WirePathPieces(finalB)});
+    const std::array<WirePathPieces, 2>& finalPieces = *finalPieces_;
     for (const WirePathPieces& pieces : finalPieces) pieces.measureAll();
 
     // 9. Individual wire shields.
@@ -453,6 +455,9 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     // wires entering it, worked out where a dimension looks.
     std::array<std::vector<QRectF>, 2> connectorObstacles;
     std::array<std::shared_ptr<const ConnectorWirePieceObstacles>, 2> connectorWirePieces;
+    // The same of a side without a connector, only for the texts placed
+    // after the wires.
+    std::array<std::shared_ptr<const ConnectorWirePieceObstacles>, 2> looseWirePieces;
     std::array<std::vector<QRectF>, 2> spliceObstacles;
     std::array<std::vector<QRectF>, 2> shieldTerminationObstacles;
     // Each side reads only its own pieces: both at once.
@@ -461,7 +466,10 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         [&](std::size_t s) {
             const CableSide side = sides[s];
             const PreparedConnector* connector = connectorOf[s];
-            if (!connector) return;
+            if (!connector) {
+                looseWirePieces[s] = std::make_shared<ConnectorWirePieceObstacles>(finalPieces[s], strokeWidths);
+                return;
+            }
             std::optional<std::vector<QRectF>> assemblyObstacles;
             for (const PreparedConnectorAssembly& assembly : in.connectorAssemblies) {
                 if (assembly.housing.side == side) {
@@ -473,6 +481,9 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
             connectorWirePieces[s] = std::make_shared<ConnectorWirePieceObstacles>(finalPieces[s], strokeWidths);
         },
         1);
+    for (std::size_t s = 0; s < 2; ++s) {
+        wirePieceObstacles[s] = connectorWirePieces[s] ? connectorWirePieces[s] : looseWirePieces[s];
+    }
     for (const CableSide side : sides) {
         const std::size_t s = sideIndex(side);
         for (const PreparedElectricalSplice& splice : preparedSplices) {

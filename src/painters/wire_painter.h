@@ -33,6 +33,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -138,12 +139,18 @@ public:
     InsertionOrderedMap<CableSide, QSet<QString>> freeWireIdsBySide;
     std::vector<PreparedShieldTermination> preparedShieldTerminations;
     std::vector<PreparedIndividualWireShield> preparedIndividualShields;
+    // The pieces of each side's wires (A, then B), for texts placed after
+    // the wires; worked out only where a text looks.
+    std::array<std::shared_ptr<const DeferredDimensionObstacles>, 2> wirePieceObstacles;
 
     std::vector<GroupHeatShrinkBundleGeometry> groupHeatShrinkBundleGeometries(CableSide side) const;
     std::vector<GroupHeatShrinkShieldGeometry> groupHeatShrinkShieldGeometries(CableSide side) const;
 
 private:
     WirePainterInputs inputs_;
+    // The final paths' pieces of the last paint: wirePieceObstacles point
+    // into them, so they live as long as the painter's outputs.
+    std::unique_ptr<const std::array<WirePathPieces, 2>> finalPieces_;
 };
 
 // Strokes the path's first contour outside the intervals the routings

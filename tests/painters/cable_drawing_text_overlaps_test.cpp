@@ -148,16 +148,8 @@ DrawingTextCatalog catalogFor(const char* language) {
 // that every other pair fails the test. Remove an entry once its placement
 // is mended.
 const std::set<QString> notMendedYet = {
-    // A cable sleeve's label where a wire sleeve begins at the jacket.
-    QStringLiteral("HS1|heat shrink"), QStringLiteral("HS|heat shrink"), QStringLiteral("Heat …|heat shrink"),
-    // Cable heat-shrink dimensions above the body, crossed by the wires
-    // that fan out to the group brackets, the sleeves there and the leader
-    // of an end identification.
-    QStringLiteral("Heat shrink 40 · offset 0|wire"), QStringLiteral("Heat shrink 40 · offset 0|heat shrink"),
-    QStringLiteral("Heat shrink 40 · offset 0|label"), QStringLiteral("Schrumpfschlauch 40 · Versatz 0|wire"),
-    QStringLiteral("Schrumpfschlauch 40 · Versatz 0|heat shrink"),
-    QStringLiteral("Schrumpfschlauch 40 · Versatz 0|label"),
-    // Group-sleeve dimensions in German, wider than the lane's gap.
+    // Group-sleeve dimensions in German where every round free of wires
+    // would run an extension line through another text.
     QStringLiteral("Schrumpfschlauch 20|wire"),
 };
 
@@ -192,10 +184,12 @@ TEST(CableDrawingTextOverlapsTest, SmallDrawingsCoverNoText) {
 }
 
 // Not passing yet: the 500-wire drawing still shows thousands of covered
-// texts (heat-shrink and splice labels on the wires that fan out to the
-// connectors, group labels crossed by long extension lines, breakout texts
-// on other dimensions' lines). Run it with --gtest_also_run_disabled_tests
-// to list them.
+// texts, nearly all from the group sleeves among the wires that fan out to
+// the tall connectors: no round above or below such a sleeve is free, so
+// its dimension text lies on the wires (and the connector's edge) or, once
+// pushed out beyond them, its extension lines run through the breakout,
+// group shield, shield, window and cable sleeve texts of the column. Run it
+// with --gtest_also_run_disabled_tests to list them.
 TEST(CableDrawingTextOverlapsTest, DISABLED_TheLargeDrawingCoversNoText) {
     for (const char* language : {"en", "de"}) {
         const DrawingTextCatalog catalog = catalogFor(language);

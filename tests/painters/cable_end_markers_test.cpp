@@ -1,6 +1,7 @@
 #include "painters/cable_end_markers.h"
 
 #include "painters/painter_recording.h"
+#include "rendering/drawing_rect.h"
 #include "rendering/recording_paint_device.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,33 @@ TEST(CableEndIdentifications, StackedUpwardFromTheHighestObstacleOfTheirHalf) {
     EXPECT_EQ(sideB[0].boxRect.right(), 758);
     EXPECT_EQ(sideB[0].leaderStart, sideB[0].boxRect.bottomLeft());
     EXPECT_EQ(sideB[0].anchor, QPointF(750, 130));
+}
+
+// Whether the straight line from a to b passes through the rectangle.
+bool leaderCrosses(QPointF a, QPointF b, const QRectF& rect) {
+    for (int k = 0; k <= 400; ++k) {
+        if (rect.contains(a + (b - a) * (k / 400.0))) return true;
+    }
+    return false;
+}
+
+TEST(CableEndIdentifications, TheLeaderPassesBesideTheTextsOfItsHalf) {
+    for (const CableSide side : {A, B}) {
+        // A dimension text between the box and the jacket's corner, on the
+        // side's half; one on the other half does not matter.
+        const double x = side == A ? 200 : 680;
+        const QRectF text(x, 100, 120, 8);
+        const QRectF other(side == A ? 680 : 200, 100, 120, 8);
+        const std::vector<QRectF> obstacles{text, other};
+        const auto crossing = prepareCableEndIdentifications(J, identifications({"=A1+B2-W1"}), obstacles, side);
+        ASSERT_EQ(crossing.size(), 1u);
+        ASSERT_TRUE(leaderCrosses(crossing[0].leaderStart, crossing[0].anchor, text)) << "the case shows nothing";
+        const std::vector<QRectF> texts{text, other};
+        const auto clear = prepareCableEndIdentifications(J, identifications({"=A1+B2-W1"}), obstacles, side, texts);
+        EXPECT_FALSE(leaderCrosses(clear[0].leaderStart, clear[0].anchor, inflatedRect(text, 1)));
+        EXPECT_EQ(clear[0].boxRect.bottom(), crossing[0].boxRect.bottom());
+        EXPECT_EQ(clear[0].anchor, crossing[0].anchor);
+    }
 }
 
 TEST(CableEndIdentifications, LongTextsAreLaidOutAgainAtSize10AndDrawnBoxed) {

@@ -74,6 +74,23 @@ TEST(CableHeatShrinks, ListKeepsOrderAndSkipsOtherTargets) {
     EXPECT_TRUE(prepareCableHeatShrinks(body, list, CableSide::a, 0).empty());
 }
 
+TEST(CableHeatShrinks, TheLabelMovesAlongTheSleeveOffPartsDrawnAfterIt) {
+    const auto prepared = prepareCableHeatShrink(body, sleeve(40, 0, HeatShrinkColor::black, "HS1"), CableSide::a, 1000);
+    ASSERT_TRUE(prepared && prepared->label);
+    const PreparedHeatShrinkLabel centred = *prepared->label;
+    const QRectF text = centred.localBounds().translated(centred.position);
+    const double step = text.height() + 2;
+    // A wire sleeve's bounds over the lower half of the text: one step up.
+    const std::vector<QRectF> lower{QRectF(200, text.center().y(), 60, 80)};
+    EXPECT_EQ(cableHeatShrinkLabelClearOf(*prepared, lower)->position, centred.position - QPointF(0, step));
+    // Over the upper half: one step down.
+    const std::vector<QRectF> upper{QRectF(200, 60, 60, text.center().y() - 60)};
+    EXPECT_EQ(cableHeatShrinkLabelClearOf(*prepared, upper)->position, centred.position + QPointF(0, step));
+    // Nothing near, or the whole sleeve taken: the centre.
+    EXPECT_EQ(cableHeatShrinkLabelClearOf(*prepared, std::vector<QRectF>{QRectF(600, 0, 10, 10)}), centred);
+    EXPECT_EQ(cableHeatShrinkLabelClearOf(*prepared, std::vector<QRectF>{QRectF(0, 0, 1000, 1000)}), centred);
+}
+
 TEST(CableHeatShrinks, LabelFitsInsideTheSleeve) {
     const auto labelled = prepareCableHeatShrink(body, sleeve(200, 0, HeatShrinkColor::black, "HS-1"), CableSide::a, 1000);
     ASSERT_TRUE(labelled && labelled->label);

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace veltrion {
 namespace {
@@ -135,8 +136,16 @@ TEST(SpliceReferenceLabels, AmongLongCrossingWiresTheLabelTakesThePlaceAFullSear
                 return rectsOverlap(inflatedRect(candidate, 2), obstacle);
             });
         });
-        EXPECT_EQ(labelled[0].referenceLabel()->rect, clear != candidates.end() ? *clear : candidates.back())
-            << center.x() << " " << center.y();
+        const QRectF rect = labelled[0].referenceLabel()->rect;
+        if (clear != candidates.end()) {
+            EXPECT_EQ(rect, *clear) << center.x() << " " << center.y();
+        } else {
+            // Every place beside the splice is taken: one further out that
+            // the full search finds clear.
+            EXPECT_TRUE(std::none_of(obstacles.begin(), obstacles.end(), [&](const QRectF& obstacle) {
+                return rectsOverlap(inflatedRect(rect, 2), obstacle);
+            })) << center.x() << " " << center.y();
+        }
     }
 }
 
@@ -156,10 +165,27 @@ TEST(SpliceReferenceLabels, LabelsInIdOrderKeepFourApart) {
     EXPECT_EQ(second, spliceReferenceCandidates(s2, labelSize("J2"))[0]);
 }
 
-TEST(SpliceReferenceLabels, TheLastCandidateWhenEveryPositionIsBlocked) {
+TEST(SpliceReferenceLabels, BeyondTheTakenPlacesTheNextFreeOneFurtherOut) {
     const auto splice = spliceAt("S1", A, {195, 170}, "J1");
-    const auto labelled = label({splice}, {QRectF(0, 0, 245, 360)});
-    EXPECT_EQ(labelled[0].referenceLabel()->rect, spliceReferenceCandidates(splice, labelSize("J1"))[26]);
+    const QSizeF size = labelSize("J1");
+    const QRectF outward = spliceReferenceCandidates(splice, size)[2];
+    // Everything beside the splice and far above it is taken: the outward
+    // column further down, at the first step clear of the obstacle.
+    const QRectF taken(0, -1000, 245, 1360);
+    const QRectF below = label({splice}, {taken})[0].referenceLabel()->rect;
+    EXPECT_EQ(below.left(), outward.left());
+    EXPECT_EQ(std::fmod(below.top() - outward.top(), 8), 0);
+    EXPECT_FALSE(rectsOverlap(inflatedRect(below, 2), taken));
+    EXPECT_TRUE(rectsOverlap(inflatedRect(below.translated(0, -8), 2), taken));
+    // The outward column is taken from top to bottom too: the next column
+    // out, a label's width and the gap beyond, as near the splice's height
+    // as is free.
+    const QRectF column(outward.left() - 4, -1000, outward.width() + 8, 2400);
+    const QRectF further = label({splice}, {QRectF(outward.right() + 2, -1000, 245, 1360), column})[0].referenceLabel()->rect;
+    EXPECT_EQ(further, outward.translated(-(size.width() + 9), 0));
+    // All of those taken as well: the last place beside the splice.
+    const auto labelled = label({splice}, {QRectF(-2000, -2000, 2245, 4360)});
+    EXPECT_EQ(labelled[0].referenceLabel()->rect, spliceReferenceCandidates(splice, size)[26]);
 }
 
 TEST(SpliceReferenceLabels, PathObstaclesArePiecesOfEightGrownByHalfTheStroke) {
