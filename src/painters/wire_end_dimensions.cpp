@@ -241,16 +241,16 @@ ConnectorWirePieceObstacles::ConnectorWirePieceObstacles(const WirePathPieces& w
     double top = left;
     double right = -left;
     double bottom = -left;
-    std::size_t runCount = 0;
-    for (const auto& entry : wirePieces.paths()) runCount += wirePieces.chunksOf(entry.first).size();
-    runs_.reserve(runCount);
+    std::size_t spanCount = 0;
+    for (const auto& entry : wirePieces.paths()) spanCount += wirePieces.spansOf(entry.first).size();
+    runs_.reserve(spanCount);
     for (const auto& entry : wirePieces.paths()) {
         const double* width = strokeWidths.find(entry.first);
         const double half = (width ? *width : 0) / 2;
-        for (const WirePathPieces::Chunk& chunk : wirePieces.chunksOf(entry.first)) {
-            runs_.push_back({&chunk, half, reachOf(chunk, half)});
+        for (const WirePathPieces::Span& span : wirePieces.spansOf(entry.first)) {
+            runs_.push_back({&span, half, reachOf(span.run(), half)});
             const QRectF& reach = runs_.back().reach;
-            if (!chunk.finiteReach || !isFiniteRect(reach)) continue;
+            if (!span.run().finiteReach || !isFiniteRect(reach)) continue;
             left = std::min(left, reach.left());
             top = std::min(top, reach.top());
             right = std::max(right, reach.right());
@@ -289,7 +289,7 @@ ConnectorWirePieceObstacles::ConnectorWirePieceObstacles(const WirePathPieces& w
     };
     const auto spanOf = [&](const Run& run) {
         const QRectF& reach = run.reach;
-        if (!run.chunk->finiteReach || !isFiniteRect(reach)) return Span{};
+        if (!run.span->run().finiteReach || !isFiniteRect(reach)) return Span{};
         for (std::size_t l = 0; l < levels_.size(); ++l) {
             const Level& level = levels_[l];
             const auto c0 = static_cast<std::size_t>((reach.left() - left_) / level.cellSize);
@@ -339,25 +339,26 @@ QRectF ConnectorWirePieceObstacles::reachOf(const WirePathPieces::Chunk& chunk, 
     return inflatedRect(chunk.reach, half + dimensionObstacleInflation + reachTolerance);
 }
 
-const std::vector<QRectF>& ConnectorWirePieceObstacles::obstaclesOf(std::size_t run) const {
-    const auto found = obstacles_.find(static_cast<std::uint32_t>(run));
+const std::vector<QRectF>& ConnectorWirePieceObstacles::obstaclesOf(const WirePathPieces::Chunk& chunk,
+                                                                    double half) const {
+    const auto found = obstacles_.find(&chunk);
     if (found != obstacles_.end()) return found->second;
     std::vector<QRectF> obstacles;
-    for (const QRectF& bounds : pieces_->piecesOf(*runs_[run].chunk)) {
+    for (const QRectF& bounds : pieces_->piecesOf(chunk)) {
         if (!isFiniteRect(bounds) || bounds.width() <= 0 || bounds.height() <= 0) continue;
-        const QRectF grown = inflatedRect(inflatedRect(bounds, runs_[run].half), dimensionObstacleInflation);
+        const QRectF grown = inflatedRect(inflatedRect(bounds, half), dimensionObstacleInflation);
         if (isFiniteRect(grown)) obstacles.push_back(grown);
     }
-    return obstacles_.emplace(static_cast<std::uint32_t>(run), std::move(obstacles)).first->second;
+    return obstacles_.emplace(&chunk, std::move(obstacles)).first->second;
 }
 
 template <typename Use>
-void ConnectorWirePieceObstacles::forEachRunNear(const QRectF& region, Use&& use) const {
+void ConnectorWirePieceObstacles::forEachSpanNear(const QRectF& region, Use&& use) const {
     ++query_;
     auto consider = [&](std::size_t run) {
         if (visitedIn_[run] == query_) return;
         visitedIn_[run] = query_;
-        if (rectsTouch(runs_[run].reach, region)) use(run);
+        if (rectsTouch(runs_[run].reach, region)) use(runs_[run]);
     };
     for (const std::uint32_t run : everywhere_) consider(run);
     if (levels_.empty()) return;
@@ -390,15 +391,29 @@ void ConnectorWirePieceObstacles::forEachRunNear(const QRectF& region, Use&& use
     }
 }
 
+template <typename Use>
+void ConnectorWirePieceObstacles::forEachRunNear(const QRectF& region, Use&& use) const {
+    forEachSpanNear(region, [&](const Run& span) {
+        // A span's reach holds those of its runs, so spans lying clear are
+        // passed over whole; each run is tested as it stands.
+        const double grow = span.half + dimensionObstacleInflation + reachTolerance;
+        pieces_->forEachRunWhere(
+            *span.span, [&](const QRectF& reach) { return rectsTouch(inflatedRect(reach, grow), region); },
+            [&](const WirePathPieces::Chunk& chunk) {
+                if (rectsTouch(reachOf(chunk, span.half), region)) use(chunk, span.half);
+            });
+    });
+}
+
 bool ConnectorWirePieceObstacles::anyOverlapping(const QRectF& candidate) const {
     // The runs worked out already first; then one run at a time.
-    std::vector<std::uint32_t> pending;
+    std::vector<std::pair<const WirePathPieces::Chunk*, double>> pending;
     bool found = false;
-    forEachRunNear(candidate, [&](std::size_t run) {
+    forEachRunNear(candidate, [&](const WirePathPieces::Chunk& chunk, double half) {
         if (found) return;
-        const auto known = obstacles_.find(static_cast<std::uint32_t>(run));
+        const auto known = obstacles_.find(&chunk);
         if (known == obstacles_.end()) {
-            pending.push_back(static_cast<std::uint32_t>(run));
+            pending.emplace_back(&chunk, half);
             return;
         }
         for (const QRectF& obstacle : known->second) {
@@ -409,8 +424,8 @@ bool ConnectorWirePieceObstacles::anyOverlapping(const QRectF& candidate) const 
         }
     });
     if (found) return true;
-    for (const std::uint32_t run : pending) {
-        for (const QRectF& obstacle : obstaclesOf(run)) {
+    for (const auto& [chunk, half] : pending) {
+        for (const QRectF& obstacle : obstaclesOf(*chunk, half)) {
             if (rectsOverlap(candidate, obstacle)) return true;
         }
     }
@@ -418,8 +433,8 @@ bool ConnectorWirePieceObstacles::anyOverlapping(const QRectF& candidate) const 
 }
 
 void ConnectorWirePieceObstacles::forEachNear(const QRectF& region, const Visitor& visit) const {
-    forEachRunNear(region, [&](std::size_t run) {
-        for (const QRectF& obstacle : obstaclesOf(run)) {
+    forEachRunNear(region, [&](const WirePathPieces::Chunk& chunk, double half) {
+        for (const QRectF& obstacle : obstaclesOf(chunk, half)) {
             // Most of a run lies beside the region.
             if (rectsTouch(obstacle, region)) visit(obstacle);
         }

@@ -148,30 +148,35 @@ public:
     bool anyOverlapping(const QRectF& candidate) const override;
 
 private:
+    // The pieces of one contour: halved where a placement looks.
     struct Run {
-        const WirePathPieces::Chunk* chunk;
+        const WirePathPieces::Span* span;
         // Half the wire's stroke.
         double half;
-        // The chunk's reach grown as its pieces are (see reachOf).
+        // The span's reach grown as its pieces are (see reachOf).
         QRectF reach;
     };
-    // The run's reach grown as its pieces are.
+    // The reach of a run or span grown as its pieces are.
     static QRectF reachOf(const WirePathPieces::Chunk& chunk, double half);
-    const std::vector<QRectF>& obstaclesOf(std::size_t run) const;
-    // Calls `use` once with each run whose reach touches the region.
+    const std::vector<QRectF>& obstaclesOf(const WirePathPieces::Chunk& chunk, double half) const;
+    // Calls `use` once with each run of pieces whose reach touches the
+    // region, and its half stroke.
     template <typename Use>
     void forEachRunNear(const QRectF& region, Use&& use) const;
+    // Calls `use` once with each span whose reach touches the region.
+    template <typename Use>
+    void forEachSpanNear(const QRectF& region, Use&& use) const;
 
     const WirePathPieces* pieces_;
     std::vector<Run> runs_;
-    // Runs filed by their reach into grids of cells, each level's cells
-    // four times the size of the level's below; runs whose reach is not
+    // Spans filed by their reach into grids of cells, each level's cells
+    // four times the size of the level's below; spans whose reach is not
     // finite are looked at every time.
     struct Level {
         double cellSize = 64;
         std::size_t columns = 0;
         std::size_t rows = 0;
-        // The runs of cell c are cellRuns[cellStart[c]] up to
+        // The spans of cell c are cellRuns[cellStart[c]] up to
         // cellRuns[cellStart[c + 1]].
         std::vector<std::uint32_t> cellStart;
         std::vector<std::uint32_t> cellRuns;
@@ -181,7 +186,7 @@ private:
     std::vector<Level> levels_;
     std::vector<std::uint32_t> everywhere_;
     // The runs worked out so far: few of them.
-    mutable std::unordered_map<std::uint32_t, std::vector<QRectF>> obstacles_;
+    mutable std::unordered_map<const WirePathPieces::Chunk*, std::vector<QRectF>> obstacles_;
     mutable std::vector<std::uint32_t> visitedIn_;
     mutable std::uint32_t query_ = 0;
 };

@@ -4,46 +4,95 @@
 #include "utils/parallel_for.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace veltrion {
+
+namespace {
+
+// The cut pieces may stray past their curves by a rounding error.
+constexpr double pieceTolerance = 1e-6;
+
+}  // namespace
+
+WirePathPieces::Chunk WirePathPieces::runOf(const PathContour& contour, int firstPiece, int endPiece) {
+    const QRectF reach = contour.controlBounds(firstPiece * pieceLength, endPiece * pieceLength);
+    const bool finite = isFiniteRect(reach);
+    double tolerance = pieceTolerance;
+    if (endPiece - firstPiece > chunkPieces && finite) {
+        // The reach of a part of a stretch lies within the stretch's
+        // reach but for rounding, which grows with the coordinates; this
+        // margin is far beyond it.
+        const double magnitude = std::max({std::abs(reach.left()), std::abs(reach.right()), std::abs(reach.top()),
+                                           std::abs(reach.bottom())});
+        tolerance += 1e-9 * magnitude;
+    }
+    return Chunk{.contour = &contour,
+                 .firstPiece = firstPiece,
+                 .endPiece = endPiece,
+                 .reach = reach.adjusted(-tolerance, -tolerance, tolerance, tolerance),
+                 .finiteReach = finite};
+}
 
 WirePathPieces::Measured WirePathPieces::measure(const QPainterPath& path) {
     Measured result;
     result.contours = pathContours(path);
+    result.spans.reserve(result.contours.size());
     for (const PathContour& contour : result.contours) {
-        const int count = contour.pieceCount(pieceLength);
-        for (int first = 0; first < count; first += chunkPieces) {
-            const int end = std::min(first + chunkPieces, count);
-            const QRectF reach = contour.controlBounds(first * pieceLength, end * pieceLength);
-            // The cut pieces may stray past their curves by a rounding error.
-            constexpr double tolerance = 1e-6;
-            result.chunks.push_back(Chunk{.contour = &contour,
-                                          .firstPiece = first,
-                                          .endPiece = end,
-                                          .reach = reach.adjusted(-tolerance, -tolerance, tolerance, tolerance),
-                                          .finiteReach = isFiniteRect(reach)});
-        }
+        Span span;
+        span.run_ = runOf(contour, 0, contour.pieceCount(pieceLength));
+        result.spans.push_back(std::move(span));
     }
     return result;
 }
 
-const std::vector<WirePathPieces::Chunk>& WirePathPieces::chunksOf(const QString& wireId) const {
+void WirePathPieces::halve(const Span& span) {
+    if (span.lower_) return;
+    const Chunk& whole = span.run_;
+    const int runs = (whole.endPiece - whole.firstPiece + chunkPieces - 1) / chunkPieces;
+    const int middle = whole.firstPiece + runs / 2 * chunkPieces;
+    span.lower_ = std::make_unique<Span>();
+    span.lower_->run_ = runOf(*whole.contour, whole.firstPiece, middle);
+    span.upper_ = std::make_unique<Span>();
+    span.upper_->run_ = runOf(*whole.contour, middle, whole.endPiece);
+}
+
+const WirePathPieces::Measured& WirePathPieces::measured(const QString& wireId) const {
     const auto found = measured_.find(wireId);
-    if (found != measured_.end()) return found->second.chunks;
+    if (found != measured_.end()) return found->second;
     const QPainterPath* path = paths_->find(wireId);
-    return measured_.emplace(wireId, path ? measure(*path) : Measured{}).first->second.chunks;
+    return measured_.emplace(wireId, path ? measure(*path) : Measured{}).first->second;
+}
+
+const std::vector<WirePathPieces::Span>& WirePathPieces::spansOf(const QString& wireId) const {
+    return measured(wireId).spans;
+}
+
+const std::vector<WirePathPieces::Chunk>& WirePathPieces::chunksOf(const QString& wireId) const {
+    const Measured& wire = measured(wireId);
+    if (!wire.chunks) {
+        std::vector<Chunk> chunks;
+        for (const PathContour& contour : wire.contours) {
+            const int count = contour.pieceCount(pieceLength);
+            for (int first = 0; first < count; first += chunkPieces) {
+                chunks.push_back(runOf(contour, first, std::min(first + chunkPieces, count)));
+            }
+        }
+        wire.chunks = std::move(chunks);
+    }
+    return *wire.chunks;
 }
 
 const PathContour* WirePathPieces::firstContourOf(const QString& wireId) const {
-    chunksOf(wireId);
-    const std::vector<PathContour>& contours = measured_.find(wireId)->second.contours;
+    const std::vector<PathContour>& contours = measured(wireId).contours;
     return contours.empty() ? nullptr : &contours.front();
 }
 
 const std::vector<QRectF>& WirePathPieces::piecesOf(const Chunk& chunk) const {
-    const auto found = chunkPieces_.find(&chunk);
+    const RunKey key{chunk.contour, chunk.firstPiece, chunk.endPiece};
+    const auto found = chunkPieces_.find(key);
     if (found != chunkPieces_.end()) return found->second;
-    return chunkPieces_.emplace(&chunk, chunk.contour->pieceBounds(pieceLength, chunk.firstPiece, chunk.endPiece))
+    return chunkPieces_.emplace(key, chunk.contour->pieceBounds(pieceLength, chunk.firstPiece, chunk.endPiece))
         .first->second;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -55,15 +56,107 @@ double curveLength(const Segment& s, double t0, double t1) {
     return sum * half;
 }
 
-void tableCurve(Segment& s) {
-    s.table.fill(0.0);
-    double total = 0;
-    for (int i = 0; i < kCurveIntervals; ++i) {
-        total += curveLength(s, static_cast<double>(i) / kCurveIntervals,
-                             static_cast<double>(i + 1) / kCurveIntervals);
-        s.table[static_cast<std::size_t>(i) + 1] = total;
+// What tableCurve evaluates at each Gauss node of each tabled interval,
+// the same for every curve: the weights of the derivative's control
+// differences (as cubicDerivative forms them) and each interval's half
+// width (as curveLength forms it), so that the table is bit for bit what
+// curveLength would give interval by interval.
+struct CurveTableNodes {
+    static constexpr std::size_t count = kCurveIntervals * kGaussNodes.size();
+    std::array<double, count> d0Weight{};
+    std::array<double, count> d1Weight{};
+    std::array<double, count> d2Weight{};
+    std::array<double, kCurveIntervals> half{};
+
+    CurveTableNodes() {
+        for (int i = 0; i < kCurveIntervals; ++i) {
+            const double t0 = static_cast<double>(i) / kCurveIntervals;
+            const double t1 = static_cast<double>(i + 1) / kCurveIntervals;
+            const double h = (t1 - t0) / 2.0;
+            const double mid = (t1 + t0) / 2.0;
+            half[static_cast<std::size_t>(i)] = h;
+            for (std::size_t j = 0; j < kGaussNodes.size(); ++j) {
+                const double t = mid + h * kGaussNodes[j];
+                const double mt = 1.0 - t;
+                const std::size_t k = static_cast<std::size_t>(i) * kGaussNodes.size() + j;
+                d0Weight[k] = mt * mt;
+                d1Weight[k] = 2.0 * mt * t;
+                d2Weight[k] = t * t;
+            }
+        }
     }
-    s.length = total;
+};
+
+// Cumulative arc length at parameters i / kCurveIntervals.
+using CurveTable = std::array<double, kCurveIntervals + 1>;
+
+CurveTable computeCurveTable(const Segment& s) {
+    static const CurveTableNodes nodes;
+    // The speeds at every node first (independent of each other, so they
+    // are computed side by side), then summed in curveLength's order.
+    const QPointF d0 = s.p1 - s.p0;
+    const QPointF d1 = s.p2 - s.p1;
+    const QPointF d2 = s.p3 - s.p2;
+    std::array<double, CurveTableNodes::count> speeds;
+    for (std::size_t k = 0; k < CurveTableNodes::count; ++k) {
+        const double x = 3.0 * (d0.x() * nodes.d0Weight[k] + d1.x() * nodes.d1Weight[k] + d2.x() * nodes.d2Weight[k]);
+        const double y = 3.0 * (d0.y() * nodes.d0Weight[k] + d1.y() * nodes.d1Weight[k] + d2.y() * nodes.d2Weight[k]);
+        speeds[k] = std::sqrt(x * x + y * y);
+    }
+    CurveTable table{};
+    double total = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kCurveIntervals); ++i) {
+        double sum = 0;
+        for (std::size_t j = 0; j < kGaussNodes.size(); ++j) sum += kGaussWeights[j] * speeds[i * kGaussNodes.size() + j];
+        total += sum * nodes.half[i];
+        table[i + 1] = total;
+    }
+    return table;
+}
+
+// The table of a curve. Tables are not kept with the curves (a wire that
+// crosses many others has hundreds of thousands of curves, and only the few
+// cut somewhere inside need one): the table last asked for on this thread
+// is kept, as cutting a curve into pieces asks for the same one in turn. It
+// is known by the curve's control points, bit for bit, as the table
+// depends on nothing else.
+const CurveTable& curveTable(const Segment& s) {
+    struct Kept {
+        std::array<double, 8> points{};
+        CurveTable table{};
+        bool filled = false;
+    };
+    thread_local Kept kept;
+    const std::array<double, 8> points{s.p0.x(), s.p0.y(), s.p1.x(), s.p1.y(),
+                                       s.p2.x(), s.p2.y(), s.p3.x(), s.p3.y()};
+    if (!kept.filled || std::memcmp(kept.points.data(), points.data(), sizeof(double) * points.size()) != 0) {
+        kept.table = computeCurveTable(s);
+        kept.points = points;
+        kept.filled = true;
+    }
+    return kept.table;
+}
+
+void tableCurve(Segment& s) {
+    const CurveTable table = computeCurveTable(s);
+    s.length = table.back();
+    s.lastTabled = table[kCurveIntervals - 1];
+}
+
+// The tabled interval that holds an arc length strictly between 0 and the
+// curve's length: the last interval needs no table, and a stretch that
+// ends with a curve's end often ends a rounding error short of it.
+std::size_t tabledIntervalOf(const Segment& s, double distance) {
+    if (distance >= s.lastTabled) return kCurveIntervals - 1;
+    const CurveTable& table = curveTable(s);
+    const auto it = std::upper_bound(table.begin(), table.end(), distance);
+    return static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(it - table.begin() - 1, 0, kCurveIntervals - 1));
+}
+
+// The arc length at the start of a tabled interval.
+double tabledLengthAt(const Segment& s, std::size_t index) {
+    if (index == kCurveIntervals - 1) return s.lastTabled;
+    return curveTable(s)[index];
 }
 
 // The curve parameter at an arc length 0..s.length from the curve's start:
@@ -76,12 +169,13 @@ double curveParameterAt(const Segment& s, double distance) {
     if (distance >= s.length) {
         return 1.0;
     }
-    const auto it = std::upper_bound(s.table.begin(), s.table.end(), distance);
-    const auto index = static_cast<int>(std::clamp<std::ptrdiff_t>(it - s.table.begin() - 1, 0, kCurveIntervals - 1));
-    const double base = s.table[static_cast<std::size_t>(index)];
+    const std::size_t tabled = tabledIntervalOf(s, distance);
+    const auto index = static_cast<int>(tabled);
+    const double base = tabledLengthAt(s, tabled);
     double lo = static_cast<double>(index) / kCurveIntervals;
     double hi = static_cast<double>(index + 1) / kCurveIntervals;
-    const double intervalLength = s.table[static_cast<std::size_t>(index) + 1] - base;
+    const double intervalLength =
+        (tabled + 1 == kCurveIntervals ? s.length : curveTable(s)[tabled + 1]) - base;
     double t = intervalLength > 0 ? lo + (hi - lo) * (distance - base) / intervalLength : lo;
     const double from = lo;
     for (int iteration = 0; iteration < 40; ++iteration) {
@@ -375,6 +469,12 @@ private:
 
 QPainterPath PathContour::extract(double start, double end, PathParameterMemo* memo) const {
     PathSink sink;
+    if (!segments_.empty() && start <= end) {
+        // A move, then at most a curve (three elements) per segment.
+        const std::ptrdiff_t first = segmentAt(segments_, std::clamp(start, 0.0, length_)) - segments_.data();
+        const std::ptrdiff_t last = segmentAt(segments_, std::clamp(end, 0.0, length_)) - segments_.data();
+        sink.path.reserve(static_cast<int>(1 + 3 * (last - first + 1)));
+    }
     trace(start, end, memo, sink);
     return sink.path;
 }
@@ -415,8 +515,7 @@ QRectF PathContour::controlBounds(double start, double end) const {
             const auto bracket = [&](double local, bool upper) {
                 if (local <= 0) return 0.0;
                 if (local >= s.length) return 1.0;
-                const auto it = std::upper_bound(s.table.begin(), s.table.end(), local);
-                const auto index = std::clamp<std::ptrdiff_t>(it - s.table.begin() - 1, 0, kCurveIntervals - 1);
+                const auto index = static_cast<int>(tabledIntervalOf(s, local));
                 return static_cast<double>(index + (upper ? 1 : 0)) / kCurveIntervals;
             };
             const double t0 = bracket(start - s.startDistance, false);
@@ -475,11 +574,21 @@ std::vector<PathContour> pathContours(const QPainterPath& path) {
     for (int i = 0; i < count; ++i) {
         const QPainterPath::Element element = path.elementAt(i);
         switch (element.type) {
-        case QPainterPath::MoveToElement:
+        case QPainterPath::MoveToElement: {
             finish();
             start = point = QPointF(element.x, element.y);
             open = true;
+            // A wire that crosses many others is thousands of segments long:
+            // its segments are held in one allocation.
+            std::size_t segments = 0;
+            for (int j = i + 1; j < count; ++j) {
+                const QPainterPath::ElementType type = path.elementAt(j).type;
+                if (type == QPainterPath::MoveToElement) break;
+                if (type != QPainterPath::CurveToDataElement) ++segments;
+            }
+            current.segments_.reserve(segments);
             break;
+        }
         case QPainterPath::LineToElement: {
             const QPointF to(element.x, element.y);
             Segment s;

@@ -79,11 +79,13 @@ public:
         bool line = true;
         double startDistance = 0;  // along the contour
         double length = 0;
-        // Sub-intervals of a curve's parameter whose arc lengths are tabled.
+        // Sub-intervals of a curve's parameter whose arc lengths are tabled
+        // (the table is worked out where it is needed, not kept: a long
+        // wire has hundreds of thousands of curves).
         static constexpr int curveIntervals = 16;
-        // For curves: cumulative arc length at parameters i / curveIntervals
-        // (held in place: a long wire has hundreds of thousands of curves).
-        std::array<double, curveIntervals + 1> table{};
+        // For curves: the arc length at parameter (curveIntervals - 1) /
+        // curveIntervals, the table's last entry but the length.
+        double lastTabled = 0;
     };
 
 private:

@@ -26,7 +26,11 @@ public:
         const auto index = static_cast<std::uint32_t>(rects_.size());
         rects_.push_back(rect);
         Span span;
-        if (!spanOf(rect, span) || span.cellCount() > maxCellsPerRect) {
+        const bool filed = spanOf(rect, span) && span.cellCount() <= maxCellsPerRect;
+        // Kept: a question that covers many cells asks it of every
+        // rectangle it passes.
+        spans_.push_back(span);
+        if (!filed) {
             everywhere_.push_back(index);
             return;
         }
@@ -53,8 +57,7 @@ public:
             for (const auto& [cell, indices] : cells_) {
                 for (const std::uint32_t index : indices) {
                     // Each rectangle once: in the first of its cells.
-                    Span own;
-                    spanOf(rects_[index], own);
+                    const Span& own = spans_[index];
                     if (key(own.c0, own.r0) == cell) visit(static_cast<std::size_t>(index), rects_[index]);
                 }
             }
@@ -64,8 +67,7 @@ public:
         // cells that the region covers.
         const auto visitCell = [&](std::int64_t column, std::int64_t row, const std::vector<std::uint32_t>& indices) {
             for (const std::uint32_t index : indices) {
-                Span own;
-                spanOf(rects_[index], own);
+                const Span& own = spans_[index];
                 if (std::max(own.c0, query.c0) == column && std::max(own.r0, query.r0) == row) {
                     visit(static_cast<std::size_t>(index), rects_[index]);
                 }
@@ -139,6 +141,8 @@ private:
 
     double cellSize_;
     std::vector<QRectF> rects_;
+    // The cells of each rectangle filed (those of the others are unused).
+    std::vector<Span> spans_;
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
     std::vector<std::uint32_t> everywhere_;
 };
