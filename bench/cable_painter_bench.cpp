@@ -83,6 +83,41 @@ BENCHMARK(BM_LargeProjectCableDrawing)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
 
+// An edit of the raw cable length, recorded again: the painter made after
+// the edit takes over what its predecessor prepared of the parts the edit
+// left alone (the wires), as the drawing on screen does. Same sizes as
+// above.
+void BM_LargeProjectCableLengthEdit(benchmark::State& state) {
+    bench::ensureGuiApplication();
+    const std::unique_ptr<CableProject> project = bench::buildLargeProject(
+        {.cableWires = static_cast<std::size_t>(state.range(0)), .sideBReversed = state.range(1) != 0});
+    CablePainterValues values =
+        createProjectCablePainter(*project, DrawingTextCatalog::none(), LengthDisplaySystem::metric)->values();
+    auto previous = std::make_shared<const CablePainter>(values);
+    previous->productionVisualBounds();
+    bool longer = false;
+    for (auto _ : state) {
+        longer = !longer;
+        const double change = longer ? 100 : -100;
+        values.cableLength += change;
+        values.jacketBodyLength += change;
+        auto painter = std::make_shared<const CablePainter>(values);
+        painter->reusePreparedPartsOf(*previous);
+        benchmark::DoNotOptimize(painter->productionVisualBounds());
+        if (!painter->reusedWireRun()) state.SkipWithError("the wires were prepared again");
+        previous = painter;
+    }
+}
+BENCHMARK(BM_LargeProjectCableLengthEdit)
+    ->ArgNames({"wires", "reversed"})
+    ->Args({50, 0})
+    ->Args({500, 0})
+    ->Args({500, 1})
+    ->Args({2000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
 // Argument 1: the zoom (1 fitted, 8 zoomed in on the middle of the view).
 // Argument 2: 1 repaints the unchanged scene at the same place (what a view
 // does when uncovered; served from the raster of the previous paint), 0

@@ -23,7 +23,9 @@
 #include "utils/errors.h"
 #include "utils/wire_gauge_conversion.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -106,13 +108,19 @@ bool sameExposure(const std::shared_ptr<JacketExposure>& a, const std::shared_pt
     return a->enabled == b->enabled && sameReal(a->lengthMm(), b->lengthMm());
 }
 
-bool sameEnd(const CablePainterEnd& a, const CablePainterEnd& b) {
+// What the wire painter reads of an end.
+bool sameEndForWires(const CablePainterEnd& a, const CablePainterEnd& b) {
     return sameList(a.terminations, b.terminations, sameTermination) &&
            sameReals(a.terminationLengths, b.terminationLengths) &&
            sameValues(a.conductorPreparations, b.conductorPreparations) && sameValues(a.heatShrinks, b.heatShrinks) &&
-           sameValues(a.identifications, b.identifications) && sameValues(a.markers, b.markers) &&
-           sameExposure(a.jacketExposure, b.jacketExposure) && a.connector == b.connector &&
-           sameValues(a.shieldTerminations, b.shieldTerminations);
+           a.connector == b.connector && sameValues(a.shieldTerminations, b.shieldTerminations);
+}
+
+// The rest of an end: placed after the wires, or reaching the wires only
+// through the geometry the scene hands them.
+bool sameEndBesideWires(const CablePainterEnd& a, const CablePainterEnd& b) {
+    return sameValues(a.identifications, b.identifications) && sameValues(a.markers, b.markers) &&
+           sameExposure(a.jacketExposure, b.jacketExposure);
 }
 
 // The same texts: the same catalogue (or none on both sides).
@@ -165,6 +173,10 @@ CablePainter::CablePainter(CablePainterValues values) : values_(std::move(values
 }
 
 CableDiagramLayout CablePainter::drawingLayout() const {
+    {
+        std::lock_guard lock(layoutMutex_);
+        if (layout_) return *layout_;
+    }
     const CablePainterValues& v = values_;
     double widestReference = 0;
     for (const ElectricalSplice& splice : v.electricalSplices) {
@@ -213,17 +225,22 @@ CableDiagramLayout CablePainter::drawingLayout() const {
         laneCount = std::max({laneCount, sleeveLanes, exposures, static_cast<int>(v.jacketWindows.size())});
     }
 
-    const CableDiagramLayout layout(v.wireCount, v.wires, v.wireLabelMode, laneCount, baseWidth);
-    const std::vector<PreparedConnectorAssembly> assemblies = prepareConnectorAssembliesForLayout(layout);
-    if (assemblies.empty()) return layout;
-    const double width = layout.logicalSize().width();
-    const double centre = width / 2;
-    double reach = centre;
-    for (const PreparedConnectorAssembly& assembly : assemblies) {
-        reach = std::max({reach, centre - assembly.bounds.left(), assembly.bounds.right() - centre});
-    }
-    return CableDiagramLayout(v.wireCount, v.wires, v.wireLabelMode, laneCount,
-                              std::max(width, 2 * (reach + CableDiagramLayout::connectorMargin)));
+    const CableDiagramLayout fitted = [&] {
+        const CableDiagramLayout layout(v.wireCount, v.wires, v.wireLabelMode, laneCount, baseWidth);
+        const std::vector<PreparedConnectorAssembly> assemblies = prepareConnectorAssembliesForLayout(layout);
+        if (assemblies.empty()) return layout;
+        const double width = layout.logicalSize().width();
+        const double centre = width / 2;
+        double reach = centre;
+        for (const PreparedConnectorAssembly& assembly : assemblies) {
+            reach = std::max({reach, centre - assembly.bounds.left(), assembly.bounds.right() - centre});
+        }
+        return CableDiagramLayout(v.wireCount, v.wires, v.wireLabelMode, laneCount,
+                                  std::max(width, 2 * (reach + CableDiagramLayout::connectorMargin)));
+    }();
+    std::lock_guard lock(layoutMutex_);
+    if (!layout_) layout_ = fitted;
+    return *layout_;
 }
 
 QRectF CablePainter::rawCableProductionBounds() const {
@@ -240,6 +257,28 @@ QRectF CablePainter::rawCableProductionBounds() const {
 
 std::vector<PreparedConnectorAssembly> CablePainter::prepareConnectorAssembliesForLayout(
     const CableDiagramLayout& layout) const {
+    const QSizeF size = layout.logicalSize();
+    const std::vector<double> laneYs = layout.wireYPositions();
+    auto sameLayout = [&](const KeptAssemblies& kept) {
+        return kept.size.width() == size.width() && kept.size.height() == size.height() &&
+               sameReals(kept.laneYs, laneYs);
+    };
+    {
+        std::lock_guard lock(layoutMutex_);
+        for (const auto& kept : keptAssemblies_) {
+            if (sameLayout(*kept)) return kept->assemblies;
+        }
+    }
+    auto prepared = std::make_shared<KeptAssemblies>(KeptAssemblies{size, laneYs, prepareConnectorAssemblies(layout)});
+    std::lock_guard lock(layoutMutex_);
+    // The layout a drawing is fitted from and the fitted one.
+    constexpr std::size_t keptLayouts = 2;
+    keptAssemblies_.insert(keptAssemblies_.begin(), prepared);
+    if (keptAssemblies_.size() > keptLayouts) keptAssemblies_.resize(keptLayouts);
+    return prepared->assemblies;
+}
+
+std::vector<PreparedConnectorAssembly> CablePainter::prepareConnectorAssemblies(const CableDiagramLayout& layout) const {
     std::vector<PreparedConnectorAssembly> assemblies;
     const QSizeF size = layout.logicalSize();
     const PreparedOuterJacket jacket = prepareOuterJacket(size);
@@ -268,27 +307,48 @@ std::vector<PreparedConnectorAssembly> CablePainter::prepareConnectorAssembliesF
     return assemblies;
 }
 
-bool CablePainter::sameSnapshot(const CablePainter& other) const {
-    const CablePainterValues& a = values_;
-    const CablePainterValues& b = other.values_;
+namespace {
+
+// Every value the wire painter's run is made from, directly or through the
+// group layouts, the twisted paths, the group shields and the connectors
+// prepared before it. The values not compared here reach it only through
+// the drawing's size, lanes and the cable sleeves, which the run's key
+// compares itself.
+// The wires' colours reach the strokes' pens alone; `colours` false leaves
+// them out.
+bool sameValuesForWires(const CablePainterValues& a, const CablePainterValues& b, bool colours = true) {
     return a.lengthDisplaySystem == b.lengthDisplaySystem && a.wireCount == b.wireCount &&
-           sameList(a.wireGroups, b.wireGroups, sameWireGroup) && a.wireColors == b.wireColors &&
-           a.jacketColor == b.jacketColor && a.wireLabelMode == b.wireLabelMode && a.shieldMode == b.shieldMode &&
-           a.overallShieldType == b.overallShieldType && a.innerJacket->enabled == b.innerJacket->enabled &&
+           sameList(a.wireGroups, b.wireGroups, sameWireGroup) && (!colours || a.wireColors == b.wireColors) &&
+           a.wireLabelMode == b.wireLabelMode && a.shieldMode == b.shieldMode &&
+           a.overallShieldType == b.overallShieldType && a.individualWireShields == b.individualWireShields &&
+           sameList(a.wires, b.wires, sameWire) && sameEndForWires(a.sideA, b.sideA) &&
+           sameEndForWires(a.sideB, b.sideB) && a.electricalSplices == b.electricalSplices &&
+           sameReal(a.shieldLeftLength, b.shieldLeftLength) && sameReal(a.shieldRightLength, b.shieldRightLength) &&
+           a.showDimensionLabels == b.showDimensionLabels && a.showStripTinningLengths == b.showStripTinningLengths &&
+           // Cavity routes are keyed by the run id, and every caption comes
+           // from the catalogue.
+           a.cableRunId == b.cableRunId && sameTexts(a.drawingTexts, b.drawingTexts);
+}
+
+// The values only the body, the coverings and what is placed after the
+// wires read.
+bool sameValuesBesideWires(const CablePainterValues& a, const CablePainterValues& b) {
+    return a.jacketColor == b.jacketColor && a.innerJacket->enabled == b.innerJacket->enabled &&
            a.innerJacket->color == b.innerJacket->color &&
            sameList(a.internalElements, b.internalElements, sameInternalElement) &&
            sameList(a.jacketMarkings, b.jacketMarkings, sameJacketMarking) &&
            a.harnessCoverings == b.harnessCoverings && a.jacketWindows == b.jacketWindows &&
-           a.individualWireShields == b.individualWireShields && sameList(a.wires, b.wires, sameWire) &&
-           sameEnd(a.sideA, b.sideA) && sameEnd(a.sideB, b.sideB) && a.electricalSplices == b.electricalSplices &&
+           sameEndBesideWires(a.sideA, b.sideA) && sameEndBesideWires(a.sideB, b.sideB) &&
            sameReal(a.cableLength, b.cableLength) && sameReal(a.jacketBodyLength, b.jacketBodyLength) &&
            a.cableId == b.cableId && a.showCableIdOnDrawing == b.showCableIdOnDrawing &&
-           sameReal(a.shieldLeftLength, b.shieldLeftLength) && sameReal(a.shieldRightLength, b.shieldRightLength) &&
-           a.showDimensionLabels == b.showDimensionLabels && a.showStripTinningLengths == b.showStripTinningLengths &&
-           // Cavity routes are keyed by the run id, connectors may be left to
-           // another layer, and every caption comes from the catalogue.
-           a.cableRunId == b.cableRunId && a.drawConnectors == b.drawConnectors &&
-           sameTexts(a.drawingTexts, b.drawingTexts);
+           // Connectors may be left to another layer.
+           a.drawConnectors == b.drawConnectors;
+}
+
+}  // namespace
+
+bool CablePainter::sameSnapshot(const CablePainter& other) const {
+    return sameValuesForWires(values_, other.values_) && sameValuesBesideWires(values_, other.values_);
 }
 
 bool CablePainter::shouldRepaint(const ProductionDrawingPainter& previous) const {
@@ -318,10 +378,6 @@ namespace {
 constexpr QPainter::RenderHints sceneHints =
     QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
 
-// While this thread records a scene: where the wire painter hands its
-// strokes over (see paintLogicalUncached).
-thread_local const std::function<WireStrokes*(QPainter&)>* recordingWireStrokes = nullptr;
-
 // Whether a recording may end here and a new one go on in its place: the
 // state a new recording starts with, but for pen, brush and font, which
 // are carried over.
@@ -333,48 +389,262 @@ bool freshRecordingState(const QPainter& recorder, Qt::LayoutDirection initialDi
            recorder.layoutDirection() == initialDirection;
 }
 
+// The state carried from one recording into the next.
+struct CarriedState {
+    QPen pen;
+    QBrush brush;
+    QFont font;
+
+    static CarriedState of(const QPainter& canvas) { return {canvas.pen(), canvas.brush(), canvas.font()}; }
+    bool operator==(const CarriedState&) const = default;
+};
+
+// Ends the recording on `canvas` and goes on in `next` with the carried
+// state.
+void continueRecording(QPainter& canvas, QPicture& next, const CarriedState& state) {
+    canvas.end();
+    canvas.begin(&next);
+    canvas.setRenderHints(sceneHints);
+    canvas.setPen(state.pen);
+    canvas.setBrush(state.brush);
+    canvas.setFont(state.font);
+}
+
+}  // namespace
+
+// The inputs of the wire painter's run that are not values of the
+// snapshot: the geometry the scene hands it, and the state the recording
+// is in when it starts.
+struct WireRunKey {
+    QSizeF size;
+    std::vector<double> laneYs;
+    double jacketCutLeft = 0;
+    double jacketCutRight = 0;
+    std::vector<QRectF> cableSleeveRects;
+    CarriedState state;
+
+    bool operator==(const WireRunKey& other) const {
+        // Reals bit for bit equal (a NaN differs from everything): the same
+        // geometry lays the wires out the same.
+        auto sameRect = [](const QRectF& a, const QRectF& b) {
+            return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+        };
+        return size.width() == other.size.width() && size.height() == other.size.height() &&
+               sameReals(laneYs, other.laneYs) && jacketCutLeft == other.jacketCutLeft &&
+               jacketCutRight == other.jacketCutRight && sameList(cableSleeveRects, other.cableSleeveRects, sameRect) &&
+               state == other.state;
+    }
+};
+
+// What the wire painter prepared and drew, kept for a successor whose
+// inputs are the same: its outputs, its strokes, the recording of what it
+// drew over them and the state the rest of the scene was recorded from.
+// The recording of the group labels and the states it was recorded from
+// and left.
+struct KeptGroupLabels {
+    CarriedState stateBefore;
+    std::shared_ptr<const SharedScenePicture> picture;
+    CarriedState stateAfter;
+};
+
+// The groups' geometry prepared before the wires, and the recording of
+// their labels once a scene has made it (the labels read the layouts
+// alone).
+struct KeptGroupGeometry {
+    std::optional<double> shieldLaneY;
+    std::vector<WireGroupVisualLayout> groupLayouts;
+    PreparedTwistedPathReplacements replacements;
+    std::vector<PreparedWireGroupShield> groupShields;
+    struct LabelsSlot {
+        std::mutex mutex;
+        std::shared_ptr<const KeptGroupLabels> labels;
+    };
+    std::shared_ptr<LabelsSlot> labels = std::make_shared<LabelsSlot>();
+};
+
+struct CablePainter::KeptWireRun {
+    CablePainterValues values;
+    WireRunKey key;
+    std::shared_ptr<const KeptGroupGeometry> groups;
+    std::shared_ptr<const WirePainter> painter;
+    std::vector<PreparedGroupHeatShrink> groupSleeves;
+    std::shared_ptr<const WireStrokes> strokes;
+    std::shared_ptr<const SharedScenePicture> overWires;
+    CarriedState stateAfter;
+    // linearDimensionBounds of each of the painter's placed dimensions.
+    std::shared_ptr<const std::vector<QRectF>> wireDimensionBounds;
+    // Held by a recording drawing the rest of its scene with the run: the
+    // painter's wire pieces are worked out as placements look, one at a
+    // time.
+    std::shared_ptr<std::mutex> inUse = std::make_shared<std::mutex>();
+};
+
+namespace {
+
+// The run with the strokes of the wires whose colour changed drawn in
+// their new colour, as the wire painter would pen them; none where the
+// colour reaches further (a stretch routed through a group sleeve) or the
+// wires are not one model wire per lane with an id of its own.
+std::shared_ptr<const CablePainter::KeptWireRun> recolouredWireRun(const CablePainter::KeptWireRun& run,
+                                                                   const CablePainterValues& v,
+                                                                   const QRectF& jacketRect,
+                                                                   const std::vector<double>& laneYs,
+                                                                   double centreY) {
+    if (v.wireCount < 0 || static_cast<std::size_t>(v.wireCount) != v.wires.size()) return nullptr;
+    auto colourAt = [](const std::vector<WireColor>& colours, std::size_t i) -> const WireColor& {
+        static const WireColor none(QString(), {});
+        if (colours.empty()) return none;
+        return colours[std::min(i, colours.size() - 1)];
+    };
+    QSet<QString> ids;
+    QHash<QString, QPen> pens;
+    for (std::size_t i = 0; i < v.wires.size(); ++i) {
+        if (!v.wires[i]) return nullptr;
+        const Wire& wire = *v.wires[i];
+        if (ids.contains(wire.id())) return nullptr;
+        ids.insert(wire.id());
+        const WireColor& colour = colourAt(v.wireColors, i);
+        if (colour == colourAt(run.values.wireColors, i)) continue;
+        const double y = i < laneYs.size() ? laneYs[i] : centreY;
+        pens.insert(wire.id(), wireStrokePen(colour, wireInsulationStrokeWidth(wire), jacketRect.left() - wireEndOffset,
+                                             jacketRect.right() + wireEndOffset, y));
+    }
+    for (const PreparedGroupHeatShrink& sleeve : run.groupSleeves) {
+        for (const PreparedGroupWireRouting& routing : sleeve.wireRoutings) {
+            if (pens.contains(routing.wireId)) return nullptr;
+        }
+    }
+    auto strokes = std::make_shared<WireStrokes>(*run.strokes);
+    for (WireStrokes::Stroke& stroke : strokes->strokes) {
+        const auto pen = pens.constFind(stroke.wireId);
+        if (pen != pens.constEnd()) stroke.pen = *pen;
+    }
+    auto recoloured = std::make_shared<CablePainter::KeptWireRun>(run);
+    recoloured->values = v;
+    recoloured->strokes = std::move(strokes);
+    return recoloured;
+}
+
+// While this thread records a scene: where the wire painter hands its
+// strokes over, and the wire run a predecessor kept (see
+// paintLogicalUncached). A painter drawing without it prepares everything.
+struct SceneRecording {
+    PreparedCableScene& scene;
+    Qt::LayoutDirection initialDirection;
+    std::shared_ptr<const CablePainter::KeptWireRun> inherited;
+    // The picture the wire painter's drawing over the strokes goes to,
+    // while it is recorded; so the group labels.
+    std::optional<QPicture> overWires;
+    std::optional<QPicture> groupLabels;
+    // The run the scene was recorded with, kept or reused.
+    std::shared_ptr<const CablePainter::KeptWireRun> run;
+    bool reused = false;
+};
+thread_local SceneRecording* sceneRecording = nullptr;
+
 }  // namespace
 
 const CablePainter::SceneOutcome& CablePainter::sceneOutcome() const {
     std::lock_guard lock(sceneMutex_);
     if (outcome_) return *outcome_;
     auto outcome = std::make_shared<SceneOutcome>();
+    std::shared_ptr<const KeptWireRun> inherited;
+    {
+        std::lock_guard parts(partsMutex_);
+        inherited = std::move(inheritedWireRun_);
+        inheritedWireRun_.reset();
+    }
+    std::shared_ptr<const KeptWireRun> run;
+    bool reused = false;
     try {
         outcome->layout = drawingLayout();
         PreparedCableScene scene;
         QPainter recorder(&scene.picture);
         recorder.setRenderHints(sceneHints);
-        const Qt::LayoutDirection initialDirection = recorder.layoutDirection();
-        const std::function<WireStrokes*(QPainter&)> keepApart = [&scene,
-                                                                  initialDirection](QPainter& canvas) -> WireStrokes* {
-            if (!freshRecordingState(canvas, initialDirection)) return nullptr;
-            const QPen pen = canvas.pen();
-            const QBrush brush = canvas.brush();
-            const QFont font = canvas.font();
-            canvas.end();
-            canvas.begin(&scene.overWires.emplace());
-            canvas.setRenderHints(sceneHints);
-            canvas.setPen(pen);
-            canvas.setBrush(brush);
-            canvas.setFont(font);
-            return &scene.wires;
-        };
+        SceneRecording recording{.scene = scene,
+                                 .initialDirection = recorder.layoutDirection(),
+                                 .inherited = std::move(inherited),
+                                 .overWires = std::nullopt,
+                                 .groupLabels = std::nullopt,
+                                 .run = nullptr};
         {
-            recordingWireStrokes = &keepApart;
+            sceneRecording = &recording;
             const struct Reset {
-                ~Reset() { recordingWireStrokes = nullptr; }
+                ~Reset() { sceneRecording = nullptr; }
             } reset;
             scene.visualBounds = paintLogicalUncached(recorder, *outcome->layout);
         }
         recorder.end();
+        // A wire painter's picture never finished (its run kept no rest
+        // apart) holds the rest of the scene.
+        if (recording.overWires)
+            scene.overWires = std::make_shared<const SharedScenePicture>(std::move(*recording.overWires));
+        if (recording.groupLabels)
+            scene.groupLabels = std::make_shared<const SharedScenePicture>(std::move(*recording.groupLabels));
+        run = std::move(recording.run);
+        reused = recording.reused;
         outcome->scene = std::move(scene);
     } catch (const std::exception& error) {
         outcome->error = QString::fromUtf8(error.what());
+        run.reset();
     } catch (...) {
         outcome->error = QStringLiteral("The cable drawing could not be prepared.");
+        run.reset();
     }
     outcome_ = std::move(outcome);
+    {
+        std::lock_guard parts(partsMutex_);
+        keptWireRun_ = run;
+        reusedWireRun_ = reused && run;
+        if (outcome_->scene) finishedOutcome_ = outcome_;
+    }
     return *outcome_;
+}
+
+void CablePainter::reusePreparedPartsOf(const CablePainter& previous) const {
+    if (&previous == this) return;
+    // The connector assemblies read the connectors, the wires' stroke
+    // widths, the run id and the layout (compared at each use).
+    const CablePainterValues& a = values_;
+    const CablePainterValues& b = previous.values_;
+    if (a.wireCount == b.wireCount && a.cableRunId == b.cableRunId && a.sideA.connector == b.sideA.connector &&
+        a.sideB.connector == b.sideB.connector && sameList(a.wires, b.wires, sameWire)) {
+        std::vector<std::shared_ptr<const KeptAssemblies>> assemblies;
+        {
+            std::lock_guard lock(previous.layoutMutex_);
+            assemblies = previous.keptAssemblies_;
+        }
+        std::lock_guard lock(layoutMutex_);
+        if (keptAssemblies_.empty()) keptAssemblies_ = std::move(assemblies);
+    }
+    std::shared_ptr<const SceneOutcome> recorded;
+    std::shared_ptr<const KeptWireRun> run;
+    {
+        std::lock_guard parts(previous.partsMutex_);
+        recorded = previous.finishedOutcome_;
+        run = previous.keptWireRun_ ? previous.keptWireRun_ : previous.inheritedWireRun_;
+    }
+    // An equal painter takes over the whole scene.
+    if (recorded && sameSnapshot(previous)) {
+        std::lock_guard lock(sceneMutex_);
+        if (!outcome_) {
+            outcome_ = recorded;
+            std::lock_guard parts(partsMutex_);
+            finishedOutcome_ = recorded;
+            keptWireRun_ = run;
+            inheritedWireRun_.reset();
+            reusedWireRun_ = false;
+            return;
+        }
+    }
+    if (!run) return;
+    std::lock_guard parts(partsMutex_);
+    if (!keptWireRun_) inheritedWireRun_ = std::move(run);
+}
+
+bool CablePainter::reusedWireRun() const {
+    std::lock_guard parts(partsMutex_);
+    return reusedWireRun_;
 }
 
 namespace {
@@ -424,9 +694,17 @@ void drawWireStrokes(QPainter& canvas, const WireStrokes& wires) {
 
 void replay(QPainter& canvas, const PreparedCableScene& scene) {
     replay(canvas, scene.picture);
-    if (!scene.overWires) return;
-    drawWireStrokes(canvas, scene.wires);
-    replay(canvas, *scene.overWires);
+    if (scene.wires) drawWireStrokes(canvas, *scene.wires);
+    if (scene.overWires) {
+        const std::lock_guard replaying(scene.overWires->replaying);
+        replay(canvas, scene.overWires->picture);
+    }
+    if (scene.rest) replay(canvas, *scene.rest);
+    if (scene.groupLabels) {
+        const std::lock_guard replaying(scene.groupLabels->replaying);
+        replay(canvas, scene.groupLabels->picture);
+    }
+    if (scene.afterGroupLabels) replay(canvas, *scene.afterGroupLabels);
 }
 
 }  // namespace
@@ -516,50 +794,71 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         .drawingTexts = v.drawingTexts,
     });
 
-    std::optional<double> shieldLaneY;
-    if (!laneYs.empty()) {
-        const QString shieldText = v.drawingTexts.dimension(
-            u"shield", QStringLiteral("Shield"),
-            formatDrawingDimensionDisplay(v.lengthDisplaySystem, std::max(v.shieldLeftLength, v.shieldRightLength)));
-        const QString breakoutText =
-            v.wires.empty() || !v.wires.front()
-                ? QStringLiteral("Breakout 80")
-                : v.drawingTexts.dimension(u"breakout", QStringLiteral("Breakout"),
-                                           formatDrawingDimensionNumber(
-                                               v.lengthDisplaySystem,
-                                               std::max(v.wires.front()->left, v.wires.front()->right)));
-        shieldLaneY = cableShieldDimensionLaneY(jacketRect, shieldText, breakoutText, laneYs.front());
-    }
-    const std::vector<WireGroupVisualLayout> groupLayouts =
-        wireGroupVisualLayouts(shieldLaneY, v.drawingTexts, v.wireGroups, v.lengthDisplaySystem, v.wireLabelMode,
-                               laneYs, jacketRect.left(), jacketRect.right(), v.wires);
+    // The groups' geometry, the same for the same wires on the same
+    // lanes: a predecessor's when its wire run was made from equal values.
+    SceneRecording* const recording = sceneRecording;
+    const KeptWireRun* const inherited = recording ? recording->inherited.get() : nullptr;
+    const bool wireShapesKept = inherited && inherited->groups && sameValuesForWires(inherited->values, v, false);
+    const bool wireValuesKept = wireShapesKept && inherited->values.wireColors == v.wireColors;
+    const bool groupsKept = wireShapesKept && inherited->key.size.width() == size.width() &&
+                            inherited->key.size.height() == size.height() && sameReals(inherited->key.laneYs, laneYs);
+    const std::shared_ptr<const KeptGroupGeometry> groups =
+        groupsKept ? inherited->groups : [&] {
+        std::optional<double> shieldLaneY;
+        if (!laneYs.empty()) {
+            const QString shieldText = v.drawingTexts.dimension(
+                u"shield", QStringLiteral("Shield"),
+                formatDrawingDimensionDisplay(v.lengthDisplaySystem, std::max(v.shieldLeftLength, v.shieldRightLength)));
+            const QString breakoutText =
+                v.wires.empty() || !v.wires.front()
+                    ? QStringLiteral("Breakout 80")
+                    : v.drawingTexts.dimension(u"breakout", QStringLiteral("Breakout"),
+                                               formatDrawingDimensionNumber(
+                                                   v.lengthDisplaySystem,
+                                                   std::max(v.wires.front()->left, v.wires.front()->right)));
+            shieldLaneY = cableShieldDimensionLaneY(jacketRect, shieldText, breakoutText, laneYs.front());
+        }
+        std::vector<WireGroupVisualLayout> groupLayouts =
+            wireGroupVisualLayouts(shieldLaneY, v.drawingTexts, v.wireGroups, v.lengthDisplaySystem, v.wireLabelMode,
+                                   laneYs, jacketRect.left(), jacketRect.right(), v.wires);
 
-    // The twisted groups take the paths of the wires they hold; lanes
-    // beyond the wire list hold no group member and the wire painter draws
-    // them with the fallback lengths.
-    std::vector<std::shared_ptr<Wire>> drawnWires;
-    WireValueMap laneYById;
-    WireValueMap strokeWidthById;
-    WirePathMap basePathsA;
-    WirePathMap basePathsB;
-    const double centreY = size.height() / 2;
-    for (int i = 0; i < v.wireCount; ++i) {
-        const std::size_t index = static_cast<std::size_t>(i);
-        if (index >= v.wires.size() || !v.wires[index]) continue;
-        drawnWires.push_back(v.wires[index]);
-        const Wire& wire = *drawnWires.back();
-        const double y = index < laneYs.size() ? laneYs[index] : centreY;
-        laneYById.insert(wire.id(), y);
-        strokeWidthById.insert(wire.id(), wireInsulationStrokeWidth(wire));
-        basePathsA.insert(wire.id(), wirePathForSide(CableSide::a, centreY, jacketRect.left(),
-                                                     jacketRect.left() - wireEndOffset, y));
-        basePathsB.insert(wire.id(), wirePathForSide(CableSide::b, centreY, jacketRect.right(),
-                                                     jacketRect.right() + wireEndOffset, y));
-    }
-    const PreparedTwistedPathReplacements replacements = prepareTwistedPathReplacements(
-        v.wireGroups, basePathsA, basePathsB, strokeWidthById, laneYById, drawnWires);
-    const std::vector<PreparedWireGroupShield> groupShields = prepareWireGroupShields(
-        groupLayouts, replacements.envelopesByGroupIdA, replacements.envelopesByGroupIdB, laneYs);
+        // The twisted groups take the paths of the wires they hold; lanes
+        // beyond the wire list hold no group member and the wire painter draws
+        // them with the fallback lengths.
+        std::vector<std::shared_ptr<Wire>> drawnWires;
+        WireValueMap laneYById;
+        WireValueMap strokeWidthById;
+        WirePathMap basePathsA;
+        WirePathMap basePathsB;
+        const double centreY = size.height() / 2;
+        for (int i = 0; i < v.wireCount; ++i) {
+            const std::size_t index = static_cast<std::size_t>(i);
+            if (index >= v.wires.size() || !v.wires[index]) continue;
+            drawnWires.push_back(v.wires[index]);
+            const Wire& wire = *drawnWires.back();
+            const double y = index < laneYs.size() ? laneYs[index] : centreY;
+            laneYById.insert(wire.id(), y);
+            strokeWidthById.insert(wire.id(), wireInsulationStrokeWidth(wire));
+            basePathsA.insert(wire.id(), wirePathForSide(CableSide::a, centreY, jacketRect.left(),
+                                                         jacketRect.left() - wireEndOffset, y));
+            basePathsB.insert(wire.id(), wirePathForSide(CableSide::b, centreY, jacketRect.right(),
+                                                         jacketRect.right() + wireEndOffset, y));
+        }
+        PreparedTwistedPathReplacements replacements = prepareTwistedPathReplacements(
+            v.wireGroups, basePathsA, basePathsB, strokeWidthById, laneYById, drawnWires);
+        std::vector<PreparedWireGroupShield> groupShields = prepareWireGroupShields(
+            groupLayouts, replacements.envelopesByGroupIdA, replacements.envelopesByGroupIdB, laneYs);
+        return std::make_shared<const KeptGroupGeometry>(KeptGroupGeometry{
+            .shieldLaneY = shieldLaneY,
+            .groupLayouts = std::move(groupLayouts),
+            .replacements = std::move(replacements),
+            .groupShields = std::move(groupShields),
+        });
+    }();
+    const std::optional<double>& shieldLaneY = groups->shieldLaneY;
+    const std::vector<WireGroupVisualLayout>& groupLayouts = groups->groupLayouts;
+    const PreparedTwistedPathReplacements& replacements = groups->replacements;
+    const std::vector<PreparedWireGroupShield>& groupShields = groups->groupShields;
     std::vector<LinearDimensionLayout> groupDimensions;
     for (const WireGroupVisualLayout& group : groupLayouts) {
         if (group.shieldDimensionA) groupDimensions.push_back(*group.shieldDimensionA);
@@ -598,44 +897,118 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     drawWireGroupShields(canvas, groupShields);
     drawWireGroupGeometry(canvas, groupLayouts, groupShields);
 
-    WirePainter wirePainter(WirePainterInputs{
-        .wireCount = v.wireCount,
-        .wireColors = v.wireColors,
-        .labelMode = v.wireLabelMode,
-        .wires = v.wires,
-        .individualShieldSpecs = v.individualWireShields,
-        .terminationsA = v.sideA.terminations,
-        .terminationsB = v.sideB.terminations,
-        .terminationLengthsA = v.sideA.terminationLengths,
-        .terminationLengthsB = v.sideB.terminationLengths,
-        .preparationsA = optionalPreparations(v.sideA.conductorPreparations),
-        .preparationsB = optionalPreparations(v.sideB.conductorPreparations),
-        .heatShrinksA = v.sideA.heatShrinks,
-        .heatShrinksB = v.sideB.heatShrinks,
-        .wireGroups = v.wireGroups,
-        .twistedReplacements = replacements,
-        .groupShields = groupShields,
-        .groupDimensions = groupDimensions,
-        .connectors = connectors,
-        .connectorAssemblies = assemblies,
-        .splices = v.electricalSplices,
-        .shieldTerminationsA = v.sideA.shieldTerminations,
-        .shieldTerminationsB = v.sideB.shieldTerminations,
-        .overallShield = overallShield,
-        .jacketLeft = jacketRect.left(),
-        .jacketRight = jacketRect.right(),
+    // While the scene is recorded for keeps, the wire painter's run of a
+    // predecessor is drawn again when everything it was made from is the
+    // same; else the run is prepared and kept for a successor.
+    const WireRunKey wireRunKey{
+        .size = size,
+        .laneYs = laneYs,
         .jacketCutLeft = cutouts.jacketRect.left(),
         .jacketCutRight = cutouts.jacketRect.right(),
-        .showDimensionLabels = v.showDimensionLabels,
-        .showStripTinningLengths = v.showStripTinningLengths,
-        .lengthSystem = v.lengthDisplaySystem,
-        .drawingTexts = v.drawingTexts,
-        .cableHeatShrinkBounds = cableSleeveRects,
-        .labelBounds = groupLabelRects,
-        .keepWireStrokesApart = recordingWireStrokes != nullptr ? *recordingWireStrokes
-                                                                : std::function<WireStrokes*(QPainter&)>(),
-    });
-    const std::vector<PreparedGroupHeatShrink> groupSleeves = wirePainter.paint(canvas, size, laneYs);
+        .cableSleeveRects = cableSleeveRects,
+        .state = CarriedState::of(canvas),
+    };
+    std::shared_ptr<const WirePainter> wireRunPainter;
+    std::vector<PreparedGroupHeatShrink> groupSleeves;
+    // Measured once per run: each measures its text.
+    std::shared_ptr<const std::vector<QRectF>> wireDimensionBounds;
+    const auto measuredDimensions = [](const std::vector<LinearDimensionLayout>& dimensions) {
+        auto measured = std::make_shared<std::vector<QRectF>>();
+        measured->reserve(dimensions.size());
+        for (const LinearDimensionLayout& dimension : dimensions) measured->push_back(linearDimensionBounds(dimension));
+        return std::shared_ptr<const std::vector<QRectF>>(std::move(measured));
+    };
+    std::shared_ptr<const KeptWireRun> reusable;
+    std::unique_lock<std::mutex> runInUse;
+    if (wireShapesKept && freshRecordingState(canvas, recording->initialDirection) && inherited->strokes &&
+        inherited->key == wireRunKey) {
+        reusable = wireValuesKept ? recording->inherited
+                                  : recolouredWireRun(*inherited, v, jacketRect, laneYs, size.height() / 2);
+    }
+    if (reusable) {
+        const std::shared_ptr<const KeptWireRun>& run = reusable;
+        runInUse = std::unique_lock(*run->inUse);
+        recording->scene.wires = run->strokes;
+        recording->scene.overWires = run->overWires;
+        continueRecording(canvas, recording->scene.rest.emplace(), run->stateAfter);
+        wireRunPainter = run->painter;
+        groupSleeves = run->groupSleeves;
+        wireDimensionBounds = run->wireDimensionBounds;
+        recording->run = run;
+        recording->reused = true;
+    } else {
+        std::function<WireStrokes*(QPainter&)> keepApart;
+        std::shared_ptr<WireStrokes> keptStrokes;
+        if (recording) {
+            keepApart = [recording, &keptStrokes](QPainter& canvas) -> WireStrokes* {
+                if (!freshRecordingState(canvas, recording->initialDirection)) return nullptr;
+                keptStrokes = std::make_shared<WireStrokes>();
+                recording->scene.wires = keptStrokes;
+                continueRecording(canvas, recording->overWires.emplace(), CarriedState::of(canvas));
+                return keptStrokes.get();
+            };
+        }
+        auto wirePainter = std::make_shared<WirePainter>(WirePainterInputs{
+            .wireCount = v.wireCount,
+            .wireColors = v.wireColors,
+            .labelMode = v.wireLabelMode,
+            .wires = v.wires,
+            .individualShieldSpecs = v.individualWireShields,
+            .terminationsA = v.sideA.terminations,
+            .terminationsB = v.sideB.terminations,
+            .terminationLengthsA = v.sideA.terminationLengths,
+            .terminationLengthsB = v.sideB.terminationLengths,
+            .preparationsA = optionalPreparations(v.sideA.conductorPreparations),
+            .preparationsB = optionalPreparations(v.sideB.conductorPreparations),
+            .heatShrinksA = v.sideA.heatShrinks,
+            .heatShrinksB = v.sideB.heatShrinks,
+            .wireGroups = v.wireGroups,
+            .twistedReplacements = replacements,
+            .groupShields = groupShields,
+            .groupDimensions = groupDimensions,
+            .connectors = connectors,
+            .connectorAssemblies = assemblies,
+            .splices = v.electricalSplices,
+            .shieldTerminationsA = v.sideA.shieldTerminations,
+            .shieldTerminationsB = v.sideB.shieldTerminations,
+            .overallShield = overallShield,
+            .jacketLeft = jacketRect.left(),
+            .jacketRight = jacketRect.right(),
+            .jacketCutLeft = cutouts.jacketRect.left(),
+            .jacketCutRight = cutouts.jacketRect.right(),
+            .showDimensionLabels = v.showDimensionLabels,
+            .showStripTinningLengths = v.showStripTinningLengths,
+            .lengthSystem = v.lengthDisplaySystem,
+            .drawingTexts = v.drawingTexts,
+            .cableHeatShrinkBounds = cableSleeveRects,
+            .labelBounds = groupLabelRects,
+            .keepWireStrokesApart = keepApart,
+        });
+        groupSleeves = wirePainter->paint(canvas, size, laneYs);
+        wireRunPainter = wirePainter;
+        wireDimensionBounds = measuredDimensions(wirePainter->placedDimensions);
+        if (recording && recording->overWires && freshRecordingState(canvas, recording->initialDirection)) {
+            // The rest of the scene goes to a picture of its own, so that the
+            // run can be kept.
+            const CarriedState after = CarriedState::of(canvas);
+            continueRecording(canvas, recording->scene.rest.emplace(), after);
+            auto overWires = std::make_shared<const SharedScenePicture>(std::move(*recording->overWires));
+            recording->overWires.reset();
+            recording->scene.overWires = overWires;
+            recording->run = std::make_shared<const KeptWireRun>(KeptWireRun{
+                .values = v,
+                .key = wireRunKey,
+                .groups = groups,
+                .painter = wirePainter,
+                .groupSleeves = groupSleeves,
+                .strokes = keptStrokes,
+                .overWires = overWires,
+                .stateAfter = after,
+                .wireDimensionBounds = wireDimensionBounds,
+            });
+        }
+    }
+    const WirePainter& wirePainter = *wireRunPainter;
     const std::vector<LinearDimensionLayout>& wireDimensions = wirePainter.placedDimensions;
     const std::vector<QRectF>& wireObstacles = wirePainter.wireObstacleBounds;
     const std::vector<QRectF>& heatShrinkRects = wirePainter.heatShrinkBounds;
@@ -654,9 +1027,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     for (const PreparedIndividualWireShield& shield : wirePainter.preparedIndividualShields) {
         bounds = rectUnion(bounds, shield.bounds);
     }
-    for (const LinearDimensionLayout& dimension : wireDimensions) {
-        bounds = rectUnion(bounds, linearDimensionBounds(dimension));
-    }
+    for (const QRectF& rect : *wireDimensionBounds) bounds = rectUnion(bounds, rect);
     uniteAll(bounds, cableSleeveRects);
     for (const PreparedHarnessCovering& covering : coverings) bounds = rectUnion(bounds, covering.bounds);
     for (const PreparedShieldTermination& termination : wirePainter.preparedShieldTerminations) {
@@ -712,14 +1083,16 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     };
     const std::vector<QRectF> groupObstacles =
         joined({&wireObstacles, &groupLabelRects, &shieldTerminationObstacles, &coveringObstacles});
+    // The group sleeve dimensions, one per sleeve, are placed against every
+    // dimension placed so far (measuring each): not without sleeves.
     const std::vector<LinearDimensionLayout> provisionalGroupSleeveDimensions =
-        v.showDimensionLabels
+        v.showDimensionLabels && !groupSleeves.empty()
             ? groupHeatShrinkDimensionLayouts(jacketRect, v.drawingTexts, v.lengthDisplaySystem, groupObstacles,
                                               joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
                                               groupSleeves, wirePainter.wirePieceObstacles)
             : std::vector<LinearDimensionLayout>{};
     std::vector<LinearDimensionLayout> placedGroupDimensions;
-    {
+    if (!groupDimensions.empty()) {
         PlacedDimensions placed(
             joinedDimensions({&cableSleeveDimensions, &wireDimensions, &provisionalGroupSleeveDimensions}));
         const double jacketCentreY = jacketRect.center().y();
@@ -749,9 +1122,10 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     std::vector<QRectF> markerBounds;
     for (const PreparedCableEndMarker& marker : markers) markerBounds.push_back(marker.bounds);
     std::vector<QRectF> identificationObstacles = joined({&wireObstacles, &heatShrinkRects});
+    identificationObstacles.insert(identificationObstacles.end(), wireDimensionBounds->begin(),
+                                   wireDimensionBounds->end());
     using DimensionList = const std::vector<LinearDimensionLayout>*;
-    for (DimensionList list : std::initializer_list<DimensionList>{&wireDimensions, &placedGroupDimensions,
-                                                                   &cableSleeveDimensions}) {
+    for (DimensionList list : std::initializer_list<DimensionList>{&placedGroupDimensions, &cableSleeveDimensions}) {
         for (const LinearDimensionLayout& dimension : *list) {
             identificationObstacles.push_back(linearDimensionBounds(dimension));
         }
@@ -794,20 +1168,55 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     if (v.showDimensionLabels) {
         for (const LinearDimensionLayout& dimension : placedGroupDimensions) drawLinearDimension(canvas, dimension);
         for (const LinearDimensionLayout& dimension : cableSleeveDimensions) drawLinearDimension(canvas, dimension);
-        groupSleeveDimensions = groupHeatShrinkDimensionLayouts(
-            jacketRect, v.drawingTexts, v.lengthDisplaySystem,
-            joined({&wireObstacles, &groupLabelRects, &shieldTerminationObstacles, &coveringObstacles,
-                    &identificationBounds, &markerBounds}),
-            joinedDimensions({&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
-            groupSleeves, wirePainter.wirePieceObstacles);
+        if (!groupSleeves.empty()) {
+            groupSleeveDimensions = groupHeatShrinkDimensionLayouts(
+                jacketRect, v.drawingTexts, v.lengthDisplaySystem,
+                joined({&wireObstacles, &groupLabelRects, &shieldTerminationObstacles, &coveringObstacles,
+                        &identificationBounds, &markerBounds}),
+                joinedDimensions(
+                    {&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
+                groupSleeves, wirePainter.wirePieceObstacles);
+        }
         for (const LinearDimensionLayout& dimension : groupSleeveDimensions) drawLinearDimension(canvas, dimension);
     }
-    drawWireGroupLabels(canvas, groupLayouts);
+    // The group labels, recorded apart and kept with the groups' geometry:
+    // a successor with the same groups replays them.
+    if (recording && recording->scene.rest && freshRecordingState(canvas, recording->initialDirection)) {
+        const CarriedState before = CarriedState::of(canvas);
+        std::shared_ptr<const KeptGroupLabels> kept;
+        {
+            const std::lock_guard lock(groups->labels->mutex);
+            kept = groups->labels->labels;
+        }
+        if (kept && kept->stateBefore == before) {
+            recording->scene.groupLabels = kept->picture;
+            continueRecording(canvas, recording->scene.afterGroupLabels.emplace(), kept->stateAfter);
+        } else {
+            continueRecording(canvas, recording->groupLabels.emplace(), before);
+            drawWireGroupLabels(canvas, groupLayouts);
+            if (freshRecordingState(canvas, recording->initialDirection)) {
+                const CarriedState after = CarriedState::of(canvas);
+                continueRecording(canvas, recording->scene.afterGroupLabels.emplace(), after);
+                auto picture = std::make_shared<const SharedScenePicture>(std::move(*recording->groupLabels));
+                recording->groupLabels.reset();
+                recording->scene.groupLabels = picture;
+                const std::lock_guard lock(groups->labels->mutex);
+                if (!groups->labels->labels) {
+                    groups->labels->labels = std::make_shared<const KeptGroupLabels>(
+                        KeptGroupLabels{.stateBefore = before, .picture = picture, .stateAfter = after});
+                }
+            }
+        }
+    } else {
+        drawWireGroupLabels(canvas, groupLayouts);
+    }
     drawCableEndMarkers(canvas, markers);
     drawCableEndIdentifications(canvas, identifications);
 
     // The second phase of the bounds skips empty rectangles.
-    for (DimensionList list : std::initializer_list<DimensionList>{&wireDimensions, &annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions, &groupSleeveDimensions}) {
+    for (const QRectF& rect : *wireDimensionBounds) uniteNonEmpty(bounds, rect);
+    for (DimensionList list : std::initializer_list<DimensionList>{&annotationDimensions, &placedGroupDimensions,
+                                                                   &cableSleeveDimensions, &groupSleeveDimensions}) {
         for (const LinearDimensionLayout& dimension : *list) uniteNonEmpty(bounds, linearDimensionBounds(dimension));
     }
     for (const QRectF& rect : wireObstacles) uniteNonEmpty(bounds, rect);

@@ -84,16 +84,34 @@ struct CablePainterValues {
     DrawingTextCatalog drawingTexts;
 };
 
+// A recording that the scenes of several painters share: a picture replays
+// through a buffer of its own, so one replay at a time.
+struct SharedScenePicture {
+    explicit SharedScenePicture(QPicture recorded) : picture(std::move(recorded)) {}
+
+    QPicture picture;
+    mutable std::mutex replaying;
+};
+
 // The scene of a cable painter, recorded once in logical units. The wire
 // strokes, most of a large drawing, are kept as paths between a recording
-// of what lies under them and one of what lies over them: replayed
-// directly, they need no serialising, and a view skips those it does not
-// show. Where the painter's state at the wires would not carry over to a
-// new recording, everything is in `picture`.
+// of what lies under them and the recordings of what lies over them:
+// replayed directly, they need no serialising, and a view skips those it
+// does not show. Over the strokes lie first what the wire painter draws
+// (`overWires`), then the rest of the scene (`rest`, with the group labels
+// recorded apart): the strokes and the wire painter's recording can so be
+// handed to a successor whose wires did not change. Where the painter's
+// state at a split would not carry over to a new recording, the recording
+// goes on in the previous picture.
 struct PreparedCableScene {
     QPicture picture;
-    WireStrokes wires;
-    std::optional<QPicture> overWires;
+    std::shared_ptr<const WireStrokes> wires;
+    std::shared_ptr<const SharedScenePicture> overWires;
+    std::optional<QPicture> rest;
+    // The wire groups' labels, kept with the groups' geometry, and what
+    // follows them.
+    std::shared_ptr<const SharedScenePicture> groupLabels;
+    std::optional<QPicture> afterGroupLabels;
     QRectF visualBounds;
 };
 
@@ -112,12 +130,14 @@ public:
 
     const CablePainterValues& values() const { return values_; }
 
-    // Built afresh at every call from the snapshot.
+    // Built at the first call from the snapshot, then kept.
     CableDiagramLayout drawingLayout() const;
     // The raw cable in logical units: the jacket body with the stripped
     // stretches at both ends.
     QRectF rawCableProductionBounds() const;
     // The assemblies of side A, then side B, of the ends with a connector.
+    // Kept for the last layouts asked for (taken over from a predecessor
+    // whose connectors and wires are the same).
     std::vector<PreparedConnectorAssembly> prepareConnectorAssembliesForLayout(const CableDiagramLayout& layout) const;
 
     void paint(QPainter& canvas, QSizeF size) const override;
@@ -135,6 +155,21 @@ public:
     // The message of the failure that ended the recording, if any. Records
     // the scene when it was not recorded yet.
     std::optional<QString> recordingError() const;
+
+    // Lets this painter's recording reuse what `previous` (a painter of the
+    // same run made before it) prepared: its whole scene when the two
+    // snapshots are equal, else the parts whose inputs are equal. Call it
+    // before this painter records; it never waits for a recording of
+    // `previous` still running (nothing is taken from it then but what
+    // `previous` itself took over).
+    void reusePreparedPartsOf(const CablePainter& previous) const;
+    // Whether the last recording reused the wire painter's run of a
+    // predecessor (tests).
+    bool reusedWireRun() const;
+
+    // What the wire painter prepared and drew for one set of inputs (see
+    // cable_painter.cpp).
+    struct KeptWireRun;
 
     // Lays the scene out and draws it; returns its visual bounds. Errors of
     // the steps propagate (to the recording, which keeps them).
@@ -159,10 +194,33 @@ private:
     // the pixels of the previous replay.
     void replayScene(QPainter& canvas, const SceneOutcome& outcome, QSizeF targetSize) const;
     bool sameSnapshot(const CablePainter& other) const;
+    std::vector<PreparedConnectorAssembly> prepareConnectorAssemblies(const CableDiagramLayout& layout) const;
+
+    // The assemblies prepared for one layout's size and lanes.
+    struct KeptAssemblies {
+        QSizeF size;
+        std::vector<double> laneYs;
+        std::vector<PreparedConnectorAssembly> assemblies;
+    };
 
     CablePainterValues values_;
     mutable std::mutex sceneMutex_;
     mutable std::shared_ptr<const SceneOutcome> outcome_;
+    // Guards the parts below up to reusedWireRun_; never held while
+    // recording.
+    mutable std::mutex partsMutex_;
+    // Taken over from a predecessor, used by the next recording.
+    mutable std::shared_ptr<const KeptWireRun> inheritedWireRun_;
+    // Made (or reused) by this painter's recording, and the recorded scene
+    // once it is complete (a copy of outcome_ that a successor may read
+    // without waiting for a recording).
+    mutable std::shared_ptr<const KeptWireRun> keptWireRun_;
+    mutable std::shared_ptr<const SceneOutcome> finishedOutcome_;
+    mutable bool reusedWireRun_ = false;
+    // Guards the layout and the assemblies kept.
+    mutable std::mutex layoutMutex_;
+    mutable std::optional<CableDiagramLayout> layout_;
+    mutable std::vector<std::shared_ptr<const KeptAssemblies>> keptAssemblies_;
 };
 
 }  // namespace veltrion

@@ -561,18 +561,19 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
             }
         });
         if (WireStrokes* kept = in.keepWireStrokesApart ? in.keepWireStrokesApart(canvas) : nullptr) {
-            const auto keep = [&](std::optional<std::vector<QPainterPath>>& stretches, const QPen& pen) {
+            const auto keep = [&](std::optional<std::vector<QPainterPath>>& stretches, const QPen& pen,
+                                  const QString& id) {
                 if (!stretches) return;
                 // Joins reach out to the miter limit times half the width.
                 const double reach = pen.widthF() / 2 * std::max(1.0, pen.miterLimit()) + 1;
                 for (QPainterPath& stretch : *stretches) {
                     const QRectF bounds = stretch.controlPointRect().adjusted(-reach, -reach, reach, reach);
-                    kept->strokes.push_back({std::move(stretch), pen, bounds});
+                    kept->strokes.push_back({std::move(stretch), pen, bounds, id});
                 }
             };
             for (DrawnWire& wire : drawn) {
-                keep(wire.stretchesA, wire.pen);
-                keep(wire.stretchesB, wire.pen);
+                keep(wire.stretchesA, wire.pen, *wire.id);
+                keep(wire.stretchesB, wire.pen, *wire.id);
             }
         } else {
             for (const DrawnWire& wire : drawn) {

@@ -56,6 +56,8 @@ struct WireStrokes {
         QPen pen;
         // Holds everything the stroke paints.
         QRectF reach;
+        // The wire stroked, whose colour the pen paints.
+        QString wireId;
     };
     std::vector<Stroke> strokes;
 };

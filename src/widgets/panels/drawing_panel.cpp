@@ -553,6 +553,16 @@ void DrawingPanel::build() {
         if (job->composition) {
             job->notePainter = drawingNotePainterOf(job->composition);
             job->cablePainter = primaryCablePainterOf(job->composition);
+            // The new drawing reuses what the last ones prepared of the
+            // parts an edit left alone: that of the drawing on screen, and
+            // that of a newer one still recording, when it has some.
+            if (job->cablePainter) {
+                for (const std::shared_ptr<const CablePainter>& previous :
+                     {primaryCablePainterOf(compositionPainter_), lastCablePainter_}) {
+                    if (previous) job->cablePainter->reusePreparedPartsOf(*previous);
+                }
+                lastCablePainter_ = job->cablePainter;
+            }
             job->notes = project->drawingNotes();
             if (const auto primary = firstRun(project)) {
                 job->primaryRunId = primary->id();

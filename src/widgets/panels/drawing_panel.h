@@ -343,6 +343,9 @@ private:
     std::optional<QSizeF> lastViewerSize_;
     std::shared_ptr<const ProductionDrawingPainter> canvasPainter_;
     std::shared_ptr<const ProductionDrawingPainter> compositionPainter_;
+    // The cable layer of the newest build, whose prepared parts the next
+    // build may reuse.
+    std::shared_ptr<const CablePainter> lastCablePainter_;
     std::shared_ptr<const DrawingNotePainter> notePainter_;
     std::optional<ProductionViewportTransform> viewportTransform_;
     std::optional<QString> buildFailure_;

@@ -8,6 +8,7 @@
 #include "models/cable_run.h"
 #include "models/drawing_note.h"
 #include "painters/cable_cross_section_painter.h"
+#include "painters/cable_painter_factory.h"
 #include "painters/drawing_composition_painter.h"
 #include "project_io/project_file_controller.h"
 #include "project_io/velt_project_file_format.h"
@@ -227,6 +228,27 @@ TEST_F(DrawingPanelTest, CrossSectionAndBack) {
     EXPECT_TRUE(panel.transformController().value().isIdentity());
     EXPECT_NE(std::dynamic_pointer_cast<const CableCrossSectionPainter>(panel.canvasPainter()), panel.canvasPainter());
     EXPECT_EQ(viewController.crossSectionCableRunId, QStringLiteral("R1"));
+}
+
+// An edit of the cable length leaves the wires alone: the next drawing
+// reuses what the one on screen prepared of them; a wire edit prepares
+// them again.
+TEST_F(DrawingPanelTest, AnEditReusesWhatTheDrawingOnScreenPreparedOfTheWiresItLeftAlone) {
+    auto cableLayer = [&] { return primaryCablePainterOf(panel.canvasPainter()); };
+    ASSERT_NE(cableLayer(), nullptr);
+    const std::shared_ptr<const CablePainter> before = cableLayer();
+    project->cable()->length += 250;
+    panel.setConfig(makeConfig(), true);
+    waitForDrawing(panel);
+    ASSERT_NE(cableLayer(), before);
+    EXPECT_TRUE(cableLayer()->reusedWireRun());
+    EXPECT_EQ(cableLayer()->values().cableLength, project->cable()->length);
+
+    project->cable()->wires.front()->left += 20;
+    panel.setConfig(makeConfig(), true);
+    waitForDrawing(panel);
+    EXPECT_FALSE(cableLayer()->reusedWireRun());
+    EXPECT_FALSE(panel.failureText());
 }
 
 TEST_F(DrawingPanelTest, RunChoicesFollowTheProjectsRuns) {
