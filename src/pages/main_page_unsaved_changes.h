@@ -21,9 +21,9 @@ class CableProject;
 // A part of the project that the small, frequent edits change alone (a
 // wire's label, lengths and size; a wire end's termination; a cable ID;
 // one of the project's texts; the document's metadata; the title block's
-// visibility and size; the drawing's presentation). Each is written to the saved file as it is
-// and in one place only, so two values of it that are equal as saved
-// (reals bit for bit, texts as UTF-8) save the same.
+// visibility and size; the drawing's presentation). Each is written to the
+// saved file as it is and in one place only, so two values of it that are
+// equal as saved (reals bit for bit, texts as UTF-8) save the same.
 struct ProjectField {
     enum class Kind { wire, wireEnd, cableId, text, documentMetadata, titleBlock, presentation };
     enum class Text { generalNotes, manufacturingNotes, testSpecification };
