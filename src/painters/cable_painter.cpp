@@ -1163,11 +1163,9 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     const std::vector<LinearDimensionLayout> annotationDimensions =
         body.paintAnnotations(canvas, jacket, annotationObstacles,
                               joinedDimensions({&wireDimensions, &placedGroupDimensions}), heatShrinkRects,
-                              shieldLaneY);
+                              shieldLaneY, false);
     std::vector<LinearDimensionLayout> groupSleeveDimensions;
     if (v.showDimensionLabels) {
-        for (const LinearDimensionLayout& dimension : placedGroupDimensions) drawLinearDimension(canvas, dimension);
-        for (const LinearDimensionLayout& dimension : cableSleeveDimensions) drawLinearDimension(canvas, dimension);
         if (!groupSleeves.empty()) {
             groupSleeveDimensions = groupHeatShrinkDimensionLayouts(
                 jacketRect, v.drawingTexts, v.lengthDisplaySystem,
@@ -1177,7 +1175,29 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                     {&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
                 groupSleeves, wirePainter.wirePieceObstacles);
         }
-        for (const LinearDimensionLayout& dimension : groupSleeveDimensions) drawLinearDimension(canvas, dimension);
+        // Extension lines give way to the texts placed on the drawing.
+        DimensionLineGaps gaps;
+        const auto hasExtensionLines = [](const std::vector<LinearDimensionLayout>& list) {
+            return std::any_of(list.begin(), list.end(), [](const LinearDimensionLayout& dimension) {
+                return dimension.startExtensionOrigin || dimension.endExtensionOrigin;
+            });
+        };
+        if (hasExtensionLines(annotationDimensions) || hasExtensionLines(placedGroupDimensions) ||
+            hasExtensionLines(cableSleeveDimensions) || hasExtensionLines(groupSleeveDimensions)) {
+            for (const std::vector<QRectF>* list : {&groupLabelRects, &identificationBounds, &markerBounds}) {
+                for (const QRectF& rect : *list) gaps.add(rect);
+            }
+            if (v.showCableIdOnDrawing) gaps.add(cableIdentificationBounds(v.cableId, jacketRect, annotationObstacles));
+            for (DimensionList list : std::initializer_list<DimensionList>{
+                     &wireDimensions, &annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions,
+                     &groupSleeveDimensions}) {
+                for (const LinearDimensionLayout& dimension : *list) gaps.add(linearDimensionLabelBounds(dimension));
+            }
+        }
+        for (DimensionList list : std::initializer_list<DimensionList>{
+                 &annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions, &groupSleeveDimensions}) {
+            for (const LinearDimensionLayout& dimension : *list) drawLinearDimension(canvas, dimension, gaps);
+        }
     }
     // The group labels, recorded apart and kept with the groups' geometry:
     // a successor with the same groups replays them.
