@@ -1162,8 +1162,8 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                                                             &groupLabelRects});
     const std::vector<LinearDimensionLayout> annotationDimensions =
         body.paintAnnotations(canvas, jacket, annotationObstacles,
-                              joinedDimensions({&wireDimensions, &placedGroupDimensions}), heatShrinkRects,
-                              shieldLaneY, false);
+                              joinedDimensions({&wireDimensions, &placedGroupDimensions, &cableSleeveDimensions}),
+                              heatShrinkRects, shieldLaneY, false);
     std::vector<LinearDimensionLayout> groupSleeveDimensions;
     if (v.showDimensionLabels) {
         if (!groupSleeves.empty()) {
