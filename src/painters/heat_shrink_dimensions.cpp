@@ -44,6 +44,9 @@ constexpr int maximumObstacleLanes = 4096;
 // How far a group sleeve's dimension looks for a round clear of wires and
 // texts before it takes the rounds as before.
 constexpr int clearRounds = 32;
+// Beyond every finite obstacle long before this; it only guards against a
+// runaway search.
+constexpr int maximumFreeRound = 1 << 20;
 
 bool overlapsAny(const QRectF& rect, const std::vector<QRectF>& others) {
     return std::any_of(others.begin(), others.end(), [&](const QRectF& other) { return rectsOverlap(rect, other); });
@@ -244,54 +247,111 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
         const QString text = drawingTexts.dimension(u"heat_shrink", QStringLiteral("Heat shrink"),
                                                     formatDrawingDimensionNumber(lengthSystem, sleeve.lengthMm));
 
+        // Whether a candidate meets a placed dimension, an obstacle or
+        // another sleeve, or its text covers a wire.
+        const auto blockedRound = [&](const QRectF& content, const QRectF& label) {
+            return placedCollisions.anyOverlapping(content) || grownObstacles.anyOverlapping(content) ||
+                   overlapsAny(content, otherSleeves) || coversWire(label);
+        };
+        // Routed wires and placed dimension lines under the candidate: much
+        // under its text, little under the rest.
+        const auto penaltyOf = [&](const QRectF& content, const QRectF& labelRect) {
+            const QRectF label = inflatedRect(labelRect, testInflation);
+            // The label lies within the content, so only what meets the
+            // content counts.
+            int penalty = 0;
+            for (const FiledRects* tests : {&routingRects, &placedLines}) {
+                tests->forEachNear(content, [&](const QRectF& test) {
+                    if (rectsOverlap(label, test)) {
+                        penalty += labelPenalty;
+                    } else if (rectsOverlap(content, test)) {
+                        penalty += contentPenalty;
+                    }
+                });
+            }
+            return penalty;
+        };
+        // The first round from `round` on in `direction` that is not
+        // blocked. A candidate only moves away from its sleeve, so every
+        // round up to the one that leaves an obstacle it meets behind is
+        // blocked by that obstacle alone: the search jumps past the
+        // farthest of them instead of stepping round by round.
+        const auto firstFreeRound = [&](double direction, int round) {
+            while (round < maximumFreeRound) {
+                const PreparedLinearDimension prepared =
+                    prepareLinearDimension(groupSleeveDimension(sleeve, text, direction, round));
+                const QRectF content = inflatedRect(prepared.contentBounds, testInflation);
+                const QRectF& label = prepared.labelRect;
+                // How far the content or the label must move to leave the
+                // rectangles it meets behind.
+                double reach = 0;
+                const auto meet = [&](const QRectF& moving, const QRectF& obstacle) {
+                    if (!rectsOverlap(moving, obstacle)) return;
+                    reach = std::max(reach, direction > 0 ? obstacle.bottom() - moving.top()
+                                                          : moving.bottom() - obstacle.top());
+                };
+                placedCollisions.forEachNear(content, [&](const QRectF& rect) { meet(content, rect); });
+                grownObstacles.forEachNear(content, [&](const QRectF& rect) { meet(content, rect); });
+                for (const QRectF& rect : otherSleeves) meet(content, rect);
+                if (isFiniteRect(label)) {
+                    for (const std::shared_ptr<const DeferredDimensionObstacles>& wires : wireObstacles) {
+                        if (wires) wires->forEachNear(label, [&](const QRectF& rect) { meet(label, rect); });
+                    }
+                }
+                if (!(reach > 0)) return round;
+                const double steps = std::ceil(reach / groupDimensionRoundSpacing);
+                round += std::isfinite(steps) && steps > 1 ? static_cast<int>(std::min<double>(steps, maximumFreeRound))
+                                                           : 1;
+            }
+            return maximumFreeRound;
+        };
+        const auto nearestFreeRound = [&]() {
+            int winnerRound = 0;
+            int winnerPenalty = 0;
+            std::optional<LinearDimensionLayout> nearest;
+            for (const double direction : {d0, -d0}) {
+                const int round = firstFreeRound(direction, 0);
+                LinearDimensionLayout candidate = groupSleeveDimension(sleeve, text, direction, round);
+                const PreparedLinearDimension prepared = prepareLinearDimension(candidate);
+                const int penalty =
+                    penaltyOf(inflatedRect(prepared.contentBounds, testInflation), prepared.labelRect);
+                if (!nearest || round < winnerRound || (round == winnerRound && penalty < winnerPenalty)) {
+                    nearest = std::move(candidate);
+                    winnerRound = round;
+                    winnerPenalty = penalty;
+                }
+            }
+            return *nearest;
+        };
+
         std::optional<LinearDimensionLayout> winner;
         if (!isFiniteRect(linearDimensionBounds(groupSleeveDimension(sleeve, text, d0, 0)))) {
             winner = groupSleeveDimension(sleeve, text, d0, 0);
         }
         // First the rounds whose text covers no wire and whose extension
         // lines run through no placed text, as long as one direction still
-        // has such rounds (extension lines only grow further out); where
-        // none is free, the rounds as before. Every rectangle tested is
-        // finite, so a round beyond all of them is admissible and that
-        // search ends there at the latest.
-        for (const bool clearOfWiresAndTexts : {true, false}) {
-            for (int round = 0; !winner; ++round) {
-                int winnerPenalty = 0;
-                bool directionLeft = false;
-                for (const double direction : {d0, -d0}) {
-                    LinearDimensionLayout candidate = groupSleeveDimension(sleeve, text, direction, round);
-                    if (clearOfWiresAndTexts) {
-                        if (extensionCrossesText(candidate)) continue;
-                        directionLeft = true;
-                    }
-                    const PreparedLinearDimension prepared = prepareLinearDimension(candidate);
-                    const QRectF content = inflatedRect(prepared.contentBounds, testInflation);
-                    if (placedCollisions.anyOverlapping(content) || grownObstacles.anyOverlapping(content) ||
-                        overlapsAny(content, otherSleeves)) {
-                        continue;
-                    }
-                    if (clearOfWiresAndTexts && coversWire(prepared.labelRect)) continue;
-                    const QRectF label = inflatedRect(prepared.labelRect, testInflation);
-                    // The label lies within the content, so only what meets the
-                    // content counts.
-                    int penalty = 0;
-                    for (const FiledRects* tests : {&routingRects, &placedLines}) {
-                        tests->forEachNear(content, [&](const QRectF& test) {
-                            if (rectsOverlap(label, test)) {
-                                penalty += labelPenalty;
-                            } else if (rectsOverlap(content, test)) {
-                                penalty += contentPenalty;
-                            }
-                        });
-                    }
-                    if (!winner || penalty < winnerPenalty) {
-                        winner = std::move(candidate);
-                        winnerPenalty = penalty;
-                    }
+        // has such rounds (extension lines only grow further out).
+        for (int round = 0; !winner; ++round) {
+            int winnerPenalty = 0;
+            bool directionLeft = false;
+            for (const double direction : {d0, -d0}) {
+                LinearDimensionLayout candidate = groupSleeveDimension(sleeve, text, direction, round);
+                if (extensionCrossesText(candidate)) continue;
+                directionLeft = true;
+                const PreparedLinearDimension prepared = prepareLinearDimension(candidate);
+                const QRectF content = inflatedRect(prepared.contentBounds, testInflation);
+                if (blockedRound(content, prepared.labelRect)) continue;
+                const int penalty = penaltyOf(content, prepared.labelRect);
+                if (!winner || penalty < winnerPenalty) {
+                    winner = std::move(candidate);
+                    winnerPenalty = penalty;
                 }
-                if (clearOfWiresAndTexts && !winner && (!directionLeft || round >= clearRounds)) break;
             }
+            if (!directionLeft || round >= clearRounds) break;
         }
+        // Else the nearest round in either direction whose text covers no
+        // wire; its extension lines give way to the texts they pass.
+        if (!winner) winner = nearestFreeRound();
         place(*winner);
         result.push_back(std::move(*winner));
     }

@@ -147,11 +147,7 @@ DrawingTextCatalog catalogFor(const char* language) {
 // covers" (the part's own name varies): each is a known fault, listed so
 // that every other pair fails the test. Remove an entry once its placement
 // is mended.
-const std::set<QString> notMendedYet = {
-    // Group-sleeve dimensions in German where every round free of wires
-    // would run an extension line through another text.
-    QStringLiteral("Schrumpfschlauch 20|wire"),
-};
+const std::set<QString> notMendedYet = {};
 
 QString kindOf(const TextOverlap& overlap) {
     if (overlap.other.startsWith(QStringLiteral("text "))) return QStringLiteral("text");
