@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 namespace veltrion {
 
@@ -47,6 +48,10 @@ constexpr int clearRounds = 32;
 // Beyond every finite obstacle long before this; it only guards against a
 // runaway search.
 constexpr int maximumFreeRound = 1 << 20;
+// How many rounds the search for a free one looks at at once.
+constexpr int freeRoundWindow = 256;
+// How many rounds the search for a free one asks of the wires themselves.
+constexpr int exactRounds = 16;
 
 bool overlapsAny(const QRectF& rect, const std::vector<QRectF>& others) {
     return std::any_of(others.begin(), others.end(), [&](const QRectF& other) { return rectsOverlap(rect, other); });
@@ -82,6 +87,70 @@ private:
 void addFinite(std::vector<QRectF>& rects, const QRectF& rect) {
     if (isFiniteRect(rect)) rects.push_back(rect);
 }
+
+// The wires a text of fixed width meets as it moves up or down its column:
+// the vertical stretches they block, merged, worked out a long stretch at a
+// time from the reach of the wires' runs of pieces (which holds the pieces
+// without cutting them). Group sleeves of one end share the column of
+// their dimension texts, so one column answers for all of them.
+class WireColumn {
+public:
+    WireColumn(double left, double right,
+               std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wires)
+        : left_(left), right_(right), wires_(wires) {}
+
+    // Whether a rectangle of the column from `top` to `bottom` overlaps a
+    // wire.
+    bool blocked(double top, double bottom) {
+        if (top < coveredTop_) cover(std::min(top, coveredTop_ - stretch), coveredTop_);
+        if (bottom > coveredBottom_) cover(coveredBottom_, std::max(bottom, coveredBottom_ + stretch));
+        // The first stretch ending below `top`.
+        const auto after = std::upper_bound(blocked_.begin(), blocked_.end(), top,
+                                            [](double y, const std::pair<double, double>& b) { return y < b.second; });
+        return after != blocked_.end() && after->first < bottom;
+    }
+
+private:
+    static constexpr double stretch = 4096;
+
+    void cover(double top, double bottom) {
+        if (!(top < bottom)) return;
+        if (coveredTop_ > coveredBottom_) {
+            coveredTop_ = top;
+            coveredBottom_ = bottom;
+        } else {
+            coveredTop_ = std::min(coveredTop_, top);
+            coveredBottom_ = std::max(coveredBottom_, bottom);
+        }
+        const QRectF region(QPointF(left_, top), QPointF(right_, bottom));
+        for (const std::shared_ptr<const DeferredDimensionObstacles>& wires : wires_) {
+            if (!wires) continue;
+            wires->forEachReachNear(region, [&](const QRectF& rect) {
+                if (rect.right() <= left_ || right_ <= rect.left() || !(rect.top() < rect.bottom())) return;
+                blocked_.emplace_back(rect.top(), rect.bottom());
+            });
+        }
+        std::sort(blocked_.begin(), blocked_.end());
+        std::vector<std::pair<double, double>> merged;
+        for (const std::pair<double, double>& stretch : blocked_) {
+            if (!merged.empty() && stretch.first <= merged.back().second) {
+                merged.back().second = std::max(merged.back().second, stretch.second);
+            } else {
+                merged.push_back(stretch);
+            }
+        }
+        blocked_ = std::move(merged);
+    }
+
+    double left_;
+    double right_;
+    std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wires_;
+    // Nothing covered yet while the top lies below the bottom.
+    double coveredTop_ = std::numeric_limits<double>::infinity();
+    double coveredBottom_ = -std::numeric_limits<double>::infinity();
+    // Sorted and apart.
+    std::vector<std::pair<double, double>> blocked_;
+};
 
 LinearDimensionLayout groupSleeveDimension(const PreparedGroupHeatShrink& sleeve, const QString& text, double direction,
                                            int round) {
@@ -235,6 +304,7 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
         }
     }
 
+    std::map<std::pair<double, double>, WireColumn> wireColumns;
     std::vector<LinearDimensionLayout> result;
     result.reserve(sleeves.size());
     for (std::size_t i = 0; i < sleeves.size(); ++i) {
@@ -271,37 +341,64 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
             }
             return penalty;
         };
-        // The first round from `round` on in `direction` that is not
-        // blocked. A candidate only moves away from its sleeve, so every
-        // round up to the one that leaves an obstacle it meets behind is
-        // blocked by that obstacle alone: the search jumps past the
-        // farthest of them instead of stepping round by round.
-        const auto firstFreeRound = [&](double direction, int round) {
-            while (round < maximumFreeRound) {
-                const PreparedLinearDimension prepared =
-                    prepareLinearDimension(groupSleeveDimension(sleeve, text, direction, round));
-                const QRectF content = inflatedRect(prepared.contentBounds, testInflation);
-                const QRectF& label = prepared.labelRect;
-                // How far the content or the label must move to leave the
-                // rectangles it meets behind.
-                double reach = 0;
-                const auto meet = [&](const QRectF& moving, const QRectF& obstacle) {
-                    if (!rectsOverlap(moving, obstacle)) return;
-                    reach = std::max(reach, direction > 0 ? obstacle.bottom() - moving.top()
-                                                          : moving.bottom() - obstacle.top());
+        // The first round in `direction` that is not blocked. The candidate
+        // moves as a whole, so each placed dimension, obstacle or sleeve
+        // near a window of rounds blocks a range of them, found with one
+        // look into the indexes per window; only the rounds they leave free
+        // are asked whether their text covers a wire, which the wires answer
+        // at the first one met.
+        const auto firstFreeRound = [&](double direction) {
+            const PreparedLinearDimension first =
+                prepareLinearDimension(groupSleeveDimension(sleeve, text, direction, 0));
+            const QRectF content = inflatedRect(first.contentBounds, testInflation);
+            const QRectF& label = first.labelRect;
+            const double spacing = direction * groupDimensionRoundSpacing;
+            WireColumn* wireColumn = nullptr;
+            if (isFiniteRect(label) && !wireObstacles.empty()) {
+                const std::pair key(label.left(), label.right());
+                auto found = wireColumns.find(key);
+                if (found == wireColumns.end()) {
+                    found = wireColumns.emplace(key, WireColumn(label.left(), label.right(), wireObstacles)).first;
+                }
+                wireColumn = &found->second;
+            }
+            std::vector<int> blockedFrom(freeRoundWindow + 1);
+            for (int round = 0; round < maximumFreeRound; round += freeRoundWindow) {
+                std::fill(blockedFrom.begin(), blockedFrom.end(), 0);
+                // The rounds, as offsets into the window, at which the
+                // content overlaps `obstacle`.
+                const auto block = [&](const QRectF& obstacle) {
+                    if (content.right() <= obstacle.left() || obstacle.right() <= content.left()) return;
+                    const double s = groupDimensionRoundSpacing;
+                    const double low = direction > 0 ? (obstacle.top() - content.bottom()) / s
+                                                     : (content.top() - obstacle.bottom()) / s;
+                    const double high = direction > 0 ? (obstacle.bottom() - content.top()) / s
+                                                      : (content.bottom() - obstacle.top()) / s;
+                    // Overlapping for low < round < high.
+                    const double from = std::max(std::floor(low) + 1 - round, 0.0);
+                    const double to = std::min(std::ceil(high) - 1 - round, double(freeRoundWindow - 1));
+                    if (!(from <= to)) return;
+                    ++blockedFrom[static_cast<std::size_t>(from)];
+                    --blockedFrom[static_cast<std::size_t>(to) + 1];
                 };
-                placedCollisions.forEachNear(content, [&](const QRectF& rect) { meet(content, rect); });
-                grownObstacles.forEachNear(content, [&](const QRectF& rect) { meet(content, rect); });
-                for (const QRectF& rect : otherSleeves) meet(content, rect);
-                if (isFiniteRect(label)) {
-                    for (const std::shared_ptr<const DeferredDimensionObstacles>& wires : wireObstacles) {
-                        if (wires) wires->forEachNear(label, [&](const QRectF& rect) { meet(label, rect); });
+                const QRectF reach = rectUnion(content.translated(0, spacing * round),
+                                               content.translated(0, spacing * (round + freeRoundWindow - 1)));
+                placedCollisions.forEachNear(reach, block);
+                grownObstacles.forEachNear(reach, block);
+                for (const QRectF& rect : otherSleeves) block(rect);
+                int blocked = 0;
+                for (int offset = 0; offset < freeRoundWindow; ++offset) {
+                    blocked += blockedFrom[static_cast<std::size_t>(offset)];
+                    if (blocked != 0) continue;
+                    const QRectF moved = label.translated(0, spacing * (round + offset));
+                    // The column may leave a round out that lies close
+                    // beside a wire: near the sleeve such a round is asked
+                    // of the wires themselves.
+                    if (!wireColumn || !wireColumn->blocked(moved.top(), moved.bottom()) ||
+                        (round + offset < exactRounds && !coversWire(moved))) {
+                        return round + offset;
                     }
                 }
-                if (!(reach > 0)) return round;
-                const double steps = std::ceil(reach / groupDimensionRoundSpacing);
-                round += std::isfinite(steps) && steps > 1 ? static_cast<int>(std::min<double>(steps, maximumFreeRound))
-                                                           : 1;
             }
             return maximumFreeRound;
         };
@@ -310,7 +407,7 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
             int winnerPenalty = 0;
             std::optional<LinearDimensionLayout> nearest;
             for (const double direction : {d0, -d0}) {
-                const int round = firstFreeRound(direction, 0);
+                const int round = firstFreeRound(direction);
                 LinearDimensionLayout candidate = groupSleeveDimension(sleeve, text, direction, round);
                 const PreparedLinearDimension prepared = prepareLinearDimension(candidate);
                 const int penalty =
