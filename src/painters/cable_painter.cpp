@@ -7,6 +7,7 @@
 #include "painters/heat_shrink_dimensions.h"
 #include "painters/jacket_markings.h"
 #include "painters/outer_jacket.h"
+#include "painters/part_geometry.h"
 #include "painters/prepared_cable_body.h"
 #include "painters/prepared_connector.h"
 #include "painters/prepared_harness_covering.h"
@@ -1175,23 +1176,45 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                     {&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
                 groupSleeves, wirePainter.wirePieceObstacles);
         }
-        // Extension lines give way to the texts placed on the drawing.
+        // Extension lines give way to the texts placed on the drawing: those
+        // near an extension line are filed.
         DimensionLineGaps gaps;
-        const auto hasExtensionLines = [](const std::vector<LinearDimensionLayout>& list) {
-            return std::any_of(list.begin(), list.end(), [](const LinearDimensionLayout& dimension) {
-                return dimension.startExtensionOrigin || dimension.endExtensionOrigin;
-            });
-        };
-        if (hasExtensionLines(annotationDimensions) || hasExtensionLines(placedGroupDimensions) ||
-            hasExtensionLines(cableSleeveDimensions) || hasExtensionLines(groupSleeveDimensions)) {
-            for (const std::vector<QRectF>* list : {&groupLabelRects, &identificationBounds, &markerBounds}) {
-                for (const QRectF& rect : *list) gaps.add(rect);
+        RectGrid extensionLines;
+        for (DimensionList list : std::initializer_list<DimensionList>{
+                 &annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions, &groupSleeveDimensions}) {
+            for (const LinearDimensionLayout& dimension : *list) {
+                for (const auto& [origin, end] : {std::pair{dimension.startExtensionOrigin, dimension.start},
+                                                  std::pair{dimension.endExtensionOrigin, dimension.end}}) {
+                    if (!origin) continue;
+                    const QRectF line = inflatedRect(QRectF(*origin, end).normalized(), DimensionLineGaps::margin + 1);
+                    if (isFiniteRect(line)) extensionLines.add(line);
+                }
             }
-            if (v.showCableIdOnDrawing) gaps.add(cableIdentificationBounds(v.cableId, jacketRect, annotationObstacles));
+        }
+        const auto nearExtensionLine = [&](const QRectF& rect) {
+            bool near = false;
+            extensionLines.forEachNear(rect, [&](std::size_t, const QRectF& line) {
+                near = near || rectsTouch(rect, line);
+            });
+            return near;
+        };
+        const auto addText = [&](const QRectF& rect) {
+            if (nearExtensionLine(rect)) gaps.add(rect);
+        };
+        if (!extensionLines.empty()) {
+            for (const std::vector<QRectF>* list : {&groupLabelRects, &identificationBounds, &markerBounds}) {
+                for (const QRectF& rect : *list) addText(rect);
+            }
+            if (v.showCableIdOnDrawing) addText(cableIdentificationBounds(v.cableId, jacketRect, annotationObstacles));
+            // The wire ends' dimensions were measured already: only those
+            // near a line are laid out again.
+            for (std::size_t i = 0; i < wireDimensions.size(); ++i) {
+                if (i < wireDimensionBounds->size() && !nearExtensionLine((*wireDimensionBounds)[i])) continue;
+                addText(linearDimensionLabelBounds(wireDimensions[i]));
+            }
             for (DimensionList list : std::initializer_list<DimensionList>{
-                     &wireDimensions, &annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions,
-                     &groupSleeveDimensions}) {
-                for (const LinearDimensionLayout& dimension : *list) gaps.add(linearDimensionLabelBounds(dimension));
+                     &annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions, &groupSleeveDimensions}) {
+                for (const LinearDimensionLayout& dimension : *list) addText(linearDimensionLabelBounds(dimension));
             }
         }
         for (DimensionList list : std::initializer_list<DimensionList>{

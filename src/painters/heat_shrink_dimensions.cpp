@@ -51,7 +51,7 @@ constexpr int maximumFreeRound = 1 << 20;
 // How many rounds the search for a free one looks at at once.
 constexpr int freeRoundWindow = 256;
 // How many rounds the search for a free one asks of the wires themselves.
-constexpr int exactRounds = 16;
+constexpr int exactRounds = 4;
 
 bool overlapsAny(const QRectF& rect, const std::vector<QRectF>& others) {
     return std::any_of(others.begin(), others.end(), [&](const QRectF& other) { return rectsOverlap(rect, other); });
