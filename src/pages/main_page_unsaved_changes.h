@@ -6,6 +6,7 @@
 #include "models/title_block_size.h"
 #include "models/wire_termination.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
@@ -13,19 +14,44 @@
 #include <optional>
 #include <set>
 #include <variant>
+#include <vector>
 
 namespace veltrion {
 
 class CableProject;
 
-// A part of the project that the small, frequent edits change alone (a
-// wire's label, lengths and size; a wire end's termination; a cable ID;
-// one of the project's texts; the document's metadata; the title block's
-// visibility and size; the drawing's presentation). Each is written to the
-// saved file as it is and in one place only, so two values of it that are
-// equal as saved (reals bit for bit, texts as UTF-8) save the same.
+// A part of the project that an edit of the page changes alone. The
+// fields (a wire's label, lengths and size; a wire end's termination; a
+// cable ID; one of the project's texts; the document's metadata; the title
+// block's visibility and size; the drawing's presentation) are the small,
+// frequent edits; the sections hold the rest of what the page edits, each
+// without the fields inside it: a cable's own values, a cable end's own
+// values, a run's wiring (its wires and groups as a list, the wire ends as
+// many as there are), a run's jacket windows, the project's connectors
+// with the purchased-part associations that name them, its splices, its
+// individual wires, its drawing notes and its company identity. Each is
+// written to the saved file in its own places only, so two values of it
+// that are equal as saved (reals bit for bit, texts as UTF-8) save the
+// same.
 struct ProjectField {
-    enum class Kind { wire, wireEnd, cableId, text, documentMetadata, titleBlock, presentation };
+    enum class Kind {
+        wire,
+        wireEnd,
+        cableId,
+        text,
+        documentMetadata,
+        titleBlock,
+        presentation,
+        cable,
+        cableEnd,
+        wiring,
+        jacketWindows,
+        connectors,
+        electricalSplices,
+        singleWires,
+        drawingNotes,
+        companyIdentity,
+    };
     enum class Text { generalNotes, manufacturingNotes, testSpecification };
 
     static ProjectField wire(const QString& wireId) { return {Kind::wire, wireId}; }
@@ -38,6 +64,22 @@ struct ProjectField {
     static ProjectField documentMetadata() { return {Kind::documentMetadata, {}}; }
     static ProjectField titleBlock() { return {Kind::titleBlock, {}}; }
     static ProjectField presentation() { return {Kind::presentation, {}}; }
+
+    // Sections of a run.
+    static ProjectField cable(const QString& runId) { return {Kind::cable, runId}; }
+    static ProjectField cableEnd(const QString& runId, CableSide side) { return {Kind::cableEnd, runId, side}; }
+    static ProjectField wiring(const QString& runId) { return {Kind::wiring, runId}; }
+    static ProjectField jacketWindows(const QString& runId) { return {Kind::jacketWindows, runId}; }
+    // Sections of the project.
+    static ProjectField connectors() { return {Kind::connectors, {}}; }
+    static ProjectField electricalSplices() { return {Kind::electricalSplices, {}}; }
+    static ProjectField singleWires() { return {Kind::singleWires, {}}; }
+    static ProjectField drawingNotes() { return {Kind::drawingNotes, {}}; }
+    static ProjectField companyIdentity() { return {Kind::companyIdentity, {}}; }
+
+    // Whether the part is a section: its values are only compared, never
+    // written back.
+    bool isSection() const { return kind >= Kind::cable; }
 
     Kind kind = Kind::text;
     // The wire's or the run's ID.
@@ -71,17 +113,29 @@ struct TitleBlockFieldValue {
     bool show = false;
     TitleBlockSize size{};
 };
+// A section's values as saved, in a form of its own: equal bytes exactly
+// when the section saves the same.
+struct SectionFieldValue {
+    QByteArray saved;
+    // Every real finite and every preparation length not negative.
+    bool writable = true;
+};
 using ProjectFieldValue = std::variant<WireFieldValue, WireEndFieldValue, QString, DocumentMetadata,
-                                       TitleBlockFieldValue, DrawingPresentationSettings>;
+                                       TitleBlockFieldValue, DrawingPresentationSettings, SectionFieldValue>;
 
 // The field's values in the project; none when the project lacks it.
 std::optional<ProjectFieldValue> readProjectField(const CableProject& project, const ProjectField& field);
-// Writes the values back; false when the project lacks the field.
+// Writes the values back; false when the project lacks the field, and for
+// every section.
 bool writeProjectField(CableProject& project, const ProjectField& field, const ProjectFieldValue& value);
 // Whether the two values save the same.
 bool savesTheSame(const ProjectFieldValue& a, const ProjectFieldValue& b);
 // Whether the file format can write the value (its reals are finite).
 bool isWritable(const ProjectFieldValue& value);
+// Whether the checks of the whole project that the file format makes
+// before it writes pass (splices against the wires, drawing notes and
+// jacket windows against the runs); the sections' values do not show them.
+bool passesWriteChecks(const CableProject& project);
 
 // Tells whether the project has unsaved changes without writing the whole
 // project after every edit. The project's saved form splits into the
@@ -111,6 +165,11 @@ public:
     bool tracks(const ProjectField& field) const;
     // The field now holds the value.
     void fieldChanged(const ProjectField& field, const ProjectFieldValue& value);
+    // The project's sections changed (and the fields inside them): each is
+    // read again and compared; a wiring section also reads again the fields
+    // of its wires and wire ends and forgets those that are gone, whose
+    // absence the section shows.
+    void sectionsChanged(const CableProject& project, const std::vector<ProjectField>& sections);
 
     // The answer, when it is known without a whole comparison.
     std::optional<bool> hasChanges() const;
