@@ -206,17 +206,11 @@ void MainPageController::updateSections(const std::vector<ProjectField>& section
                 throw;
             }
             sectionsSinceSnapshot_ = true;
-            bool writable = passesWriteChecks(*project_);
-            for (const ProjectField& section : sections) {
-                const std::optional<ProjectFieldValue> after = readProjectField(*project_, section);
-                writable = writable && after && isWritable(*after);
-            }
-            if (!writable) {
+            if (!passesWriteChecks(*project_, sections) || !unsavedChanges_.sectionsChanged(*project_, sections)) {
                 // The file format refuses the project: the whole check says so.
                 refreshDirtyState();
                 return;
             }
-            unsavedChanges_.sectionsChanged(*project_, sections);
             if (const std::optional<bool> changed = unsavedChanges_.hasChanges())
                 isDirty_ = forceDirty_ || *changed;
             else

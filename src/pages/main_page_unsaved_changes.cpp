@@ -21,10 +21,10 @@
 #include "project_io/project_json_output.h"
 #include "project_io/v3/project_file_mapper_v3.h"
 #include "project_io/v3/purchased_part_association_v3.h"
-#include "project_io/v4/project_file_v4.h"
 #include "project_io/v6/project_file_mapper_v6.h"
 #include "project_io/v7/project_file_mapper_v7.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -117,10 +117,14 @@ public:
         put(value.has_value());
         if (value) put(*value);
     }
-    void put(bool value) { value_.saved.append(value ? '\1' : '\0'); }
+    void put(bool value) { value_.saved.push_back(value ? '\1' : '\0'); }
     void put(int value) { raw(static_cast<std::uint64_t>(static_cast<std::int64_t>(value))); }
     void put(std::size_t value) { raw(static_cast<std::uint64_t>(value)); }
-    void put(const QString& text) { bytes(text.toUtf8()); }
+    void put(const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        put(static_cast<std::size_t>(utf8.size()));
+        value_.saved.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    }
     void put(const std::optional<QString>& text) {
         put(text.has_value());
         if (text) put(*text);
@@ -147,7 +151,7 @@ public:
     // Bytes that are written as they are, with their length.
     void bytes(const QByteArray& data) {
         put(static_cast<std::size_t>(data.size()));
-        value_.saved.append(data);
+        value_.saved.append(data.constData(), static_cast<std::size_t>(data.size()));
     }
     // A preparation length: saved only when not negative.
     void preparation(const std::optional<double>& length) {
@@ -268,10 +272,10 @@ void writeConnectors(SavedSectionWriter& out, const CableProject& project) {
             if (endpoint) out.put(endpoint->memberKind, endpoint->memberId, endpoint->conductorId, endpoint->side);
             out.put(cavity.contact().has_value());
             if (!cavity.contact()) continue;
-            if (const std::optional<QByteArray> text = savedText(ConnectorContactV4::fromDomain(*cavity.contact())))
-                out.bytes(*text);
-            else
-                out.refuse();
+            const ContactSpecification& specification = cavity.contact()->specification();
+            out.put(cavity.contact()->id(), specification.technicalDescription(), specification.technology(),
+                    specification.interfaceForm(), specification.minimumCrossSectionMm2(),
+                    specification.maximumCrossSectionMm2());
         }
         out.put(connector.backshell().has_value());
         if (connector.backshell()) out.put(connector.backshell()->id(), connector.backshell()->lengthMm());
@@ -541,10 +545,20 @@ bool isWritable(const ProjectFieldValue& value) {
     return true;
 }
 
-bool passesWriteChecks(const CableProject& project) {
+bool passesWriteChecks(const CableProject& project, const std::vector<ProjectField>& sections) {
+    using Kind = ProjectField::Kind;
+    const auto touches = [&](std::initializer_list<Kind> kinds) {
+        return std::any_of(sections.begin(), sections.end(), [&](const ProjectField& section) {
+            return std::find(kinds.begin(), kinds.end(), section.kind) != kinds.end();
+        });
+    };
     try {
-        ProjectFileMapperV7::checkElectricalSplices(project);
-        ProjectFileMapperV6::checkWritable(project);
+        // The splices against the first run's wires.
+        if (touches({Kind::wiring, Kind::electricalSplices})) ProjectFileMapperV7::checkElectricalSplices(project);
+        // The drawing notes against the first run and its raw length, the
+        // jacket windows against the jacket's body.
+        if (touches({Kind::cable, Kind::cableEnd, Kind::jacketWindows, Kind::drawingNotes}))
+            ProjectFileMapperV6::checkWritable(project);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -606,20 +620,26 @@ void UnsavedChangeTracker::fieldChanged(const ProjectField& field, const Project
         differing_.insert(field);
 }
 
-void UnsavedChangeTracker::sectionsChanged(const CableProject& project, const std::vector<ProjectField>& sections) {
+bool UnsavedChangeTracker::sectionsChanged(const CableProject& project, const std::vector<ProjectField>& sections) {
     for (const ProjectField& section : sections) {
-        if (const std::optional<ProjectFieldValue> value = readProjectField(project, section))
-            fieldChanged(section, *value);
+        const std::optional<ProjectFieldValue> value = readProjectField(project, section);
+        if (!value || !isWritable(*value)) return false;
+        fieldChanged(section, *value);
         if (section.kind != ProjectField::Kind::wiring) continue;
         const std::shared_ptr<CableRun> run = runWithId(project, section.id);
         if (!run) continue;
         // A field that is gone no longer saves; the section shows that it
         // is gone.
-        QSet<QString> wireIds;
-        for (const auto& each : project.cableRuns())
-            for (const auto& wire : each->cable()->wires) wireIds.insert(wire->id());
+        std::optional<QSet<QString>> wireIds;
         std::erase_if(differing_, [&](const ProjectField& field) {
-            if (field.kind == ProjectField::Kind::wire) return !wireIds.contains(field.id);
+            if (field.kind == ProjectField::Kind::wire) {
+                if (!wireIds) {
+                    wireIds.emplace();
+                    for (const auto& each : project.cableRuns())
+                        for (const auto& wire : each->cable()->wires) wireIds->insert(wire->id());
+                }
+                return !wireIds->contains(field.id);
+            }
             if (field.kind != ProjectField::Kind::wireEnd || field.id != section.id) return false;
             const CableEnd& end = field.side == CableSide::a ? *run->sideA() : *run->sideB();
             return field.index >= end.wireEnds.size();
@@ -631,6 +651,7 @@ void UnsavedChangeTracker::sectionsChanged(const CableProject& project, const st
                 fieldChanged(ProjectField::wireEnd(run->id(), side, position), wireEndValue(*end.wireEnds[position]));
         }
     }
+    return true;
 }
 
 std::optional<bool> UnsavedChangeTracker::hasChanges() const {

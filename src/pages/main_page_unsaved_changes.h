@@ -6,13 +6,13 @@
 #include "models/title_block_size.h"
 #include "models/wire_termination.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -116,7 +116,7 @@ struct TitleBlockFieldValue {
 // A section's values as saved, in a form of its own: equal bytes exactly
 // when the section saves the same.
 struct SectionFieldValue {
-    QByteArray saved;
+    std::string saved;
     // Every real finite and every preparation length not negative.
     bool writable = true;
 };
@@ -132,10 +132,11 @@ bool writeProjectField(CableProject& project, const ProjectField& field, const P
 bool savesTheSame(const ProjectFieldValue& a, const ProjectFieldValue& b);
 // Whether the file format can write the value (its reals are finite).
 bool isWritable(const ProjectFieldValue& value);
-// Whether the checks of the whole project that the file format makes
-// before it writes pass (splices against the wires, drawing notes and
-// jacket windows against the runs); the sections' values do not show them.
-bool passesWriteChecks(const CableProject& project);
+// Whether the checks that the file format makes of the whole project
+// before it writes (splices against the wires, drawing notes and jacket
+// windows against the runs) pass, as far as the sections can change their
+// outcome; the sections' values do not show them.
+bool passesWriteChecks(const CableProject& project, const std::vector<ProjectField>& sections);
 
 // Tells whether the project has unsaved changes without writing the whole
 // project after every edit. The project's saved form splits into the
@@ -168,8 +169,9 @@ public:
     // The project's sections changed (and the fields inside them): each is
     // read again and compared; a wiring section also reads again the fields
     // of its wires and wire ends and forgets those that are gone, whose
-    // absence the section shows.
-    void sectionsChanged(const CableProject& project, const std::vector<ProjectField>& sections);
+    // absence the section shows. False, leaving the rest unjudged, when a
+    // section is gone or the file format cannot write its values.
+    bool sectionsChanged(const CableProject& project, const std::vector<ProjectField>& sections);
 
     // The answer, when it is known without a whole comparison.
     std::optional<bool> hasChanges() const;
