@@ -284,6 +284,14 @@ TEST_F(MainPageUnsavedChangesTest, ValuesThatSaveDifferentlyAreChanges) {
     page.update([&] { page.establishCleanBaseline(); });
     edits().setWireLabel(0, QString(QChar(0xDC00)));
     EXPECT_EQ(page.isDirty(), savesDifferently());
+    // The same in a section: the raw cable length.
+    edits().setCableLength(0.0);
+    page.update([&] { page.establishCleanBaseline(); });
+    edits().setCableLength(-0.0);
+    EXPECT_TRUE(page.isDirty());
+    EXPECT_TRUE(savesDifferently());
+    edits().setCableLength(0.0);
+    EXPECT_FALSE(page.isDirty());
     DocumentMetadata metadata = project().documentMetadata;
     metadata.title = QString(QChar(0xD800));
     edits().setDocumentMetadata(metadata);
@@ -305,6 +313,42 @@ TEST_F(MainPageUnsavedChangesTest, AValueTheFileCannotHoldIsAChangeAndReported) 
     EXPECT_TRUE(page.isDirty());
     EXPECT_EQ(reported.size(), 2u);
     edits().setWirePreparation(CableSide::b, 2, std::nullopt, std::nullopt);
+    EXPECT_FALSE(page.isDirty());
+}
+
+TEST_F(MainPageUnsavedChangesTest, ASectionEditTheFileCannotHoldIsAChangeAndReported) {
+    // A value of the section itself.
+    edits().setCableLength(std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(page.isDirty());
+    EXPECT_EQ(reported.size(), 1u);
+    edits().setCableLength(100);
+    EXPECT_FALSE(page.isDirty());
+    // A jacket window that the shorter cable no longer holds: the section
+    // saves, the project does not.
+    edits().addJacketWindow(JacketWindow(40, 5));
+    page.update([&] { page.establishCleanBaseline(); });
+    edits().setCableLength(30);
+    EXPECT_TRUE(page.isDirty());
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_TRUE(reported.back().text.contains(u"jacket-window"));
+    edits().setCableLength(100);
+    EXPECT_FALSE(page.isDirty());
+}
+
+TEST_F(MainPageUnsavedChangesTest, AFailedChangeAfterSectionEditsKeepsTheSectionEdits) {
+    edits().setCableLength(120);
+    edits().addEndMarker(CableSide::b);
+    EXPECT_THROW(page.updateDrawing([](CableProject& project) {
+        project.testSpecification = QStringLiteral("half-applied");
+        throw StateError(QStringLiteral("failed late"));
+    }),
+                 StateError);
+    EXPECT_EQ(project().cable()->length, 120);
+    EXPECT_EQ(project().endFor(CableSide::b)->markers.size(), 1u);
+    EXPECT_EQ(project().testSpecification, QString());
+    EXPECT_TRUE(page.isDirty());
+    edits().setCableLength(100);
+    edits().removeEndMarker(CableSide::b, project().endFor(CableSide::b)->markers.back().id());
     EXPECT_FALSE(page.isDirty());
 }
 
