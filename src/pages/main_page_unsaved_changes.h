@@ -140,15 +140,18 @@ bool passesWriteChecks(const CableProject& project, const std::vector<ProjectFie
 
 // Tells whether the project has unsaved changes without writing the whole
 // project after every edit. The project's saved form splits into the
-// fields above and the rest; it equals the clean one exactly when every
-// field saves as it did in the clean project and the rest is as clean.
+// fields and sections above and the rest; it equals the clean one exactly
+// when every field and section saves as it did in the clean project and
+// the rest is as clean.
 //
-// The fields' clean values are read once, when the clean project is known;
-// a field edit then compares only the field it changed. The rest is judged
-// only by comparing whole saved forms, which the page does after every
-// other change (and the tracker is told the outcome); after a change that
-// left fields and rest changed, the rest stays unknown until the fields are
-// all clean again, when one whole comparison settles it.
+// The clean values are read once, when the clean project is known; an
+// edit then compares only the fields and sections it changed. The rest
+// (what the page changes only by adding or removing a cable, and whatever
+// changes outside the page's edits) is judged only by comparing whole
+// saved forms, which the page does after every other change (and the
+// tracker is told the outcome); after a change that left parts and rest
+// changed, the rest stays unknown until the parts are all clean again,
+// when one whole comparison settles it.
 class UnsavedChangeTracker {
 public:
     // Forgets everything: no field can be tracked until the next clean
