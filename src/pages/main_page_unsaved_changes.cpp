@@ -106,7 +106,8 @@ WireEndFieldValue wireEndValue(const WireEnd& end) {
 // form: every value with its length or kind, so that two sections give the
 // same bytes exactly when they save the same. Reals go in as their bits
 // (they save as the shortest text that reads back to the same bits), texts
-// as UTF-8, enumerations as their values (each saves as a key of its own).
+// by their UTF-8, enumerations as their values (each saves as a key of its
+// own).
 class SavedSectionWriter {
 public:
     void put(double value) {
@@ -120,10 +121,13 @@ public:
     void put(bool value) { value_.saved.push_back(value ? '\1' : '\0'); }
     void put(int value) { raw(static_cast<std::uint64_t>(static_cast<std::int64_t>(value))); }
     void put(std::size_t value) { raw(static_cast<std::uint64_t>(value)); }
+    // A text as the UTF-16 of its saved UTF-8, which maps one to one: the
+    // text itself unless it holds an unpaired surrogate.
     void put(const QString& text) {
-        const QByteArray utf8 = text.toUtf8();
-        put(static_cast<std::size_t>(utf8.size()));
-        value_.saved.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+        if (!text.isValidUtf16()) return put(QString::fromUtf8(text.toUtf8()));
+        put(static_cast<std::size_t>(text.size()));
+        value_.saved.append(reinterpret_cast<const char*>(text.utf16()),
+                            static_cast<std::size_t>(text.size()) * sizeof(char16_t));
     }
     void put(const std::optional<QString>& text) {
         put(text.has_value());

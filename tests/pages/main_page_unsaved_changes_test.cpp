@@ -284,7 +284,21 @@ TEST_F(MainPageUnsavedChangesTest, ValuesThatSaveDifferentlyAreChanges) {
     page.update([&] { page.establishCleanBaseline(); });
     edits().setWireLabel(0, QString(QChar(0xDC00)));
     EXPECT_EQ(page.isDirty(), savesDifferently());
-    // The same in a section: the raw cable length.
+    // In a section, a text with an unpaired surrogate saves as the text
+    // that its UTF-8 reads back as.
+    edits().addEndIdentification(CableSide::a);
+    const QString identification = project().endFor(CableSide::a)->identifications.back().id();
+    const QString unpaired = QStringLiteral("A") + QChar(0xD800) + u'B';
+    const QString readBack = QString::fromUtf8(unpaired.toUtf8());
+    ASSERT_NE(unpaired, readBack);
+    edits().updateEndIdentification(CableSide::a, identification, unpaired);
+    page.update([&] { page.establishCleanBaseline(); });
+    edits().updateEndIdentification(CableSide::a, identification, readBack);
+    EXPECT_FALSE(page.isDirty());
+    EXPECT_FALSE(savesDifferently());
+    edits().updateEndIdentification(CableSide::a, identification, QStringLiteral("X"));
+    EXPECT_TRUE(page.isDirty());
+    // And -0 differs from 0 there, too: the raw cable length.
     edits().setCableLength(0.0);
     page.update([&] { page.establishCleanBaseline(); });
     edits().setCableLength(-0.0);
