@@ -181,9 +181,9 @@ void MainPageController::updateField(const ProjectField& field, const std::funct
 
 void MainPageController::updateSections(const std::vector<ProjectField>& sections,
                                         const std::function<void(CableProject&)>& change) {
-    const bool tracked = currentSnapshot_ && std::all_of(sections.begin(), sections.end(), [&](const ProjectField& s) {
-                             return unsavedChanges_.tracks(s);
-                         });
+    const bool tracked =
+        currentSnapshot_ && std::all_of(sections.begin(), sections.end(),
+                                        [&](const ProjectField& section) { return unsavedChanges_.tracks(section); });
     if (!tracked) return updateDrawing(change);
     update(
         [&] {
@@ -194,16 +194,21 @@ void MainPageController::updateSections(const std::vector<ProjectField>& section
             try {
                 change(*project_);
             } catch (...) {
-                try {
-                    if (before) {
+                const std::exception_ptr failure = std::current_exception();
+                refreshDirtyState();
+                const bool unchanged =
+                    fieldsBefore.empty() && currentSnapshot_ && before && *currentSnapshot_ == *before;
+                if (before && !unchanged) {
+                    // The change may have written before it failed.
+                    try {
                         restoreProject(*before);
                         for (const auto& [field, value] : fieldsBefore) writeProjectField(*project_, field, value);
+                    } catch (...) {
+                        reportError(std::current_exception(), QStringLiteral("while undoing a failed change"));
                     }
-                } catch (...) {
-                    reportError(std::current_exception(), QStringLiteral("while undoing a failed change"));
+                    refreshDirtyState();
                 }
-                refreshDirtyState();
-                throw;
+                std::rethrow_exception(failure);
             }
             sectionsSinceSnapshot_ = true;
             if (!passesWriteChecks(*project_, sections) || !unsavedChanges_.sectionsChanged(*project_, sections)) {

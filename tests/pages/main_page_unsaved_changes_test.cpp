@@ -366,6 +366,21 @@ TEST_F(MainPageUnsavedChangesTest, AFailedChangeAfterSectionEditsKeepsTheSection
     EXPECT_FALSE(page.isDirty());
 }
 
+TEST_F(MainPageUnsavedChangesTest, ASectionChangeThatFailsIsUndone) {
+    edits().setWireLabel(0, QStringLiteral("kept"));
+    EXPECT_THROW(page.updateSections({ProjectField::cable(runId())},
+                                     [](CableProject& project) {
+                                         project.cable()->length = 1;
+                                         throw StateError(QStringLiteral("failed late"));
+                                     }),
+                 StateError);
+    EXPECT_EQ(project().cable()->length, 100);
+    EXPECT_EQ(project().cable()->wires[0]->customLabel, u"kept");
+    EXPECT_TRUE(page.isDirty());
+    edits().setWireLabel(0, QString());
+    EXPECT_FALSE(page.isDirty());
+}
+
 TEST_F(MainPageUnsavedChangesTest, TheCleanBaselineOfASaveIsTheSavedState) {
     // Saved with a label, then changed while the file was written.
     edits().setWireLabel(0, QStringLiteral("A"));
