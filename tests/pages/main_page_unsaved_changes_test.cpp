@@ -194,7 +194,8 @@ std::vector<Edit> editsOfEverySection() {
         {"jacket window",
          [](MainPageEdits& e, CableProject& p) {
              // Beside the windows that a new clean state kept.
-             e.addJacketWindow(JacketWindow(40 + 6.0 * static_cast<double>(p.primaryCableRun()->jacketWindows().size()), 5));
+             const auto kept = static_cast<double>(p.primaryCableRun()->jacketWindows().size());
+             e.addJacketWindow(JacketWindow(40 + 6 * kept, 5));
          },
          [](MainPageEdits& e, CableProject& p) {
              e.removeJacketWindow(p.primaryCableRun()->jacketWindows().back().id());
