@@ -1086,11 +1086,12 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         joined({&wireObstacles, &groupLabelRects, &shieldTerminationObstacles, &coveringObstacles});
     // The group sleeve dimensions, one per sleeve, are placed against every
     // dimension placed so far (measuring each): not without sleeves.
+    GroupSleeveWireColumns sleeveWireColumns;
     const std::vector<LinearDimensionLayout> provisionalGroupSleeveDimensions =
         v.showDimensionLabels && !groupSleeves.empty()
             ? groupHeatShrinkDimensionLayouts(jacketRect, v.drawingTexts, v.lengthDisplaySystem, groupObstacles,
                                               joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
-                                              groupSleeves, wirePainter.wirePieceObstacles)
+                                              groupSleeves, wirePainter.wirePieceObstacles, &sleeveWireColumns)
             : std::vector<LinearDimensionLayout>{};
     std::vector<LinearDimensionLayout> placedGroupDimensions;
     if (!groupDimensions.empty()) {
@@ -1174,7 +1175,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                         &identificationBounds, &markerBounds}),
                 joinedDimensions(
                     {&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
-                groupSleeves, wirePainter.wirePieceObstacles);
+                groupSleeves, wirePainter.wirePieceObstacles, &sleeveWireColumns);
         }
         // Extension lines give way to the texts placed on the drawing: those
         // near an extension line are filed.

@@ -88,14 +88,31 @@ void addFinite(std::vector<QRectF>& rects, const QRectF& rect) {
     if (isFiniteRect(rect)) rects.push_back(rect);
 }
 
+LinearDimensionLayout groupSleeveDimension(const PreparedGroupHeatShrink& sleeve, const QString& text, double direction,
+                                           int round) {
+    const QRectF& s = sleeve.sleeveBounds;
+    const double base = direction > 0 ? s.bottom() : s.top();
+    const double y = base + direction * (groupHeatShrinkDimensionDistance + groupDimensionRoundSpacing * round);
+    LinearDimensionLayout layout;
+    layout.start = QPointF(sleeve.minX, y);
+    layout.end = QPointF(sleeve.maxX, y);
+    layout.text = text;
+    layout.value = sleeve.lengthMm;
+    layout.startExtensionOrigin = QPointF(sleeve.minX, base + extensionGap * direction);
+    layout.endExtensionOrigin = QPointF(sleeve.maxX, base + extensionGap * direction);
+    return layout;
+}
+
+}  // namespace
+
 // The wires a text of fixed width meets as it moves up or down its column:
 // the vertical stretches they block, merged, worked out a long stretch at a
 // time from the reach of the wires' runs of pieces (which holds the pieces
 // without cutting them). Group sleeves of one end share the column of
 // their dimension texts, so one column answers for all of them.
-class WireColumn {
+class GroupSleeveWireColumn {
 public:
-    WireColumn(double left, double right,
+    GroupSleeveWireColumn(double left, double right,
                std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wires)
         : left_(left), right_(right), wires_(wires) {}
 
@@ -152,22 +169,12 @@ private:
     std::vector<std::pair<double, double>> blocked_;
 };
 
-LinearDimensionLayout groupSleeveDimension(const PreparedGroupHeatShrink& sleeve, const QString& text, double direction,
-                                           int round) {
-    const QRectF& s = sleeve.sleeveBounds;
-    const double base = direction > 0 ? s.bottom() : s.top();
-    const double y = base + direction * (groupHeatShrinkDimensionDistance + groupDimensionRoundSpacing * round);
-    LinearDimensionLayout layout;
-    layout.start = QPointF(sleeve.minX, y);
-    layout.end = QPointF(sleeve.maxX, y);
-    layout.text = text;
-    layout.value = sleeve.lengthMm;
-    layout.startExtensionOrigin = QPointF(sleeve.minX, base + extensionGap * direction);
-    layout.endExtensionOrigin = QPointF(sleeve.maxX, base + extensionGap * direction);
-    return layout;
-}
+struct GroupSleeveWireColumns::Columns {
+    std::map<std::pair<double, double>, GroupSleeveWireColumn> byTextEdges;
+};
 
-}  // namespace
+GroupSleeveWireColumns::GroupSleeveWireColumns() : columns(std::make_unique<Columns>()) {}
+GroupSleeveWireColumns::~GroupSleeveWireColumns() = default;
 
 LinearDimensionLayout cableHeatShrinkDimensionLayout(const DrawingTextCatalog& drawingTexts, int laneIndex,
                                                      LengthDisplaySystem lengthSystem,
@@ -261,7 +268,8 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
     const QRectF& bodyRect, const DrawingTextCatalog& drawingTexts, LengthDisplaySystem lengthSystem,
     std::span<const QRectF> obstacles, std::span<const LinearDimensionLayout> placedBefore,
     const std::vector<PreparedGroupHeatShrink>& sleeves,
-    std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wireObstacles) {
+    std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wireObstacles,
+    GroupSleeveWireColumns* keptWireColumns) {
     const auto coversWire = [&](const QRectF& text) {
         return isFiniteRect(text) &&
                std::any_of(wireObstacles.begin(), wireObstacles.end(),
@@ -304,7 +312,9 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
         }
     }
 
-    std::map<std::pair<double, double>, WireColumn> wireColumns;
+    GroupSleeveWireColumns ownWireColumns;
+    std::map<std::pair<double, double>, GroupSleeveWireColumn>& wireColumns =
+        (keptWireColumns ? keptWireColumns : &ownWireColumns)->columns->byTextEdges;
     std::vector<LinearDimensionLayout> result;
     result.reserve(sleeves.size());
     for (std::size_t i = 0; i < sleeves.size(); ++i) {
@@ -353,12 +363,14 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
             const QRectF content = inflatedRect(first.contentBounds, testInflation);
             const QRectF& label = first.labelRect;
             const double spacing = direction * groupDimensionRoundSpacing;
-            WireColumn* wireColumn = nullptr;
+            GroupSleeveWireColumn* wireColumn = nullptr;
             if (isFiniteRect(label) && !wireObstacles.empty()) {
                 const std::pair key(label.left(), label.right());
                 auto found = wireColumns.find(key);
                 if (found == wireColumns.end()) {
-                    found = wireColumns.emplace(key, WireColumn(label.left(), label.right(), wireObstacles)).first;
+                    found = wireColumns
+                                .emplace(key, GroupSleeveWireColumn(label.left(), label.right(), wireObstacles))
+                                .first;
                 }
                 wireColumn = &found->second;
             }

@@ -57,11 +57,25 @@ LinearDimensionLayout cableHeatShrinkDimensionLayout(const DrawingTextCatalog& d
 // chosen before it, and its text covers no wire of `wireObstacles`.
 // Rectangles that are not finite take no part, and a sleeve whose own
 // geometry is not finite gets its first candidate.
+// What the search for free rounds learned of the wires along the columns
+// of the dimension texts: kept between placements against the same wires.
+class GroupSleeveWireColumns {
+public:
+    GroupSleeveWireColumns();
+    ~GroupSleeveWireColumns();
+    GroupSleeveWireColumns(const GroupSleeveWireColumns&) = delete;
+    GroupSleeveWireColumns& operator=(const GroupSleeveWireColumns&) = delete;
+
+    struct Columns;
+    std::unique_ptr<Columns> columns;
+};
+
 std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
     const QRectF& bodyRect, const DrawingTextCatalog& drawingTexts, LengthDisplaySystem lengthSystem,
     std::span<const QRectF> obstacles, std::span<const LinearDimensionLayout> placedBefore,
     const std::vector<PreparedGroupHeatShrink>& sleeves,
-    std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wireObstacles = {});
+    std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wireObstacles = {},
+    GroupSleeveWireColumns* wireColumns = nullptr);
 
 // The y of the cable's own shield dimension line: at least 22 above the
 // body, and higher still when the breakout dimension near the first wire
