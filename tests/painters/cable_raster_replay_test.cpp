@@ -1,0 +1,68 @@
+// A cable painter replays its scene onto raster devices from the recorded
+// pictures, and the pieces it shares with its successors from their decoded
+// operations once they were replayed before. Whichever way a piece is
+// replayed, the pixels are those of the picture.
+
+#include "painters/cable_painter.h"
+#include "painters/cable_painter_factory.h"
+
+#include "large_project_generator.h"
+#include "models/cable_project.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+
+namespace veltrion {
+namespace {
+
+std::shared_ptr<CablePainter> painterOf(const CableProject& project) {
+    return createProjectCablePainter(project, DrawingTextCatalog::none(), LengthDisplaySystem::metric);
+}
+
+QImage rendered(const CablePainter& painter, QSize size, const QTransform& view = {}) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter canvas(&image);
+    canvas.setRenderHint(QPainter::Antialiasing);
+    canvas.setTransform(view);
+    painter.paint(canvas, QSizeF(size));
+    return image;
+}
+
+struct RasterView {
+    const char* name;
+    QSize size;
+    QTransform view;
+};
+
+TEST(CableRasterReplayTest, ReplaysOfKeptPiecesGiveThePixelsOfThePicture) {
+    const std::unique_ptr<CableProject> project = bench::buildLargeProject({.cableWires = 50});
+    const RasterView views[] = {
+        {"fitted", QSize(1400, 900), QTransform()},
+        {"zoomed in", QSize(700, 500), QTransform::fromScale(2.5, 2.5) * QTransform::fromTranslate(-300, -200)},
+        {"small", QSize(500, 300), QTransform()},
+    };
+    // One painter replays at every view in turn: the first replay from the
+    // pictures, the later ones from the decoded pieces. A fresh painter's
+    // first replay is the picture's.
+    const std::shared_ptr<CablePainter> replayed = painterOf(*project);
+    for (const RasterView& view : views) {
+        SCOPED_TRACE(view.name);
+        const QImage again = rendered(*replayed, view.size, view.view);
+        EXPECT_EQ(again, rendered(*painterOf(*project), view.size, view.view));
+    }
+    // A successor after an edit that keeps the wires replays the pieces it
+    // took over decoded, the rest from its own pictures.
+    project->cable()->length += 100;
+    const std::shared_ptr<CablePainter> successor = painterOf(*project);
+    successor->reusePreparedPartsOf(*replayed);
+    EXPECT_EQ(rendered(*successor, QSize(1400, 900)), rendered(*painterOf(*project), QSize(1400, 900)));
+    EXPECT_TRUE(successor->reusedWireRun());
+}
+
+}  // namespace
+}  // namespace veltrion
