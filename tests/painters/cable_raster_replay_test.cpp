@@ -5,6 +5,7 @@
 
 #include "painters/cable_painter.h"
 #include "painters/cable_painter_factory.h"
+#include "painters/project_drawing_painter.h"
 
 #include "large_project_generator.h"
 #include "models/cable_project.h"
@@ -14,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <functional>
 #include <memory>
 
 namespace veltrion {
@@ -62,6 +64,47 @@ TEST(CableRasterReplayTest, ReplaysOfKeptPiecesGiveThePixelsOfThePicture) {
     successor->reusePreparedPartsOf(*replayed);
     EXPECT_EQ(rendered(*successor, QSize(1400, 900)), rendered(*painterOf(*project), QSize(1400, 900)));
     EXPECT_TRUE(successor->reusedWireRun());
+}
+
+// The layer of single wires and connectors: a successor placing them alike
+// draws the operations its predecessor kept, one placing them otherwise
+// paints its own; either gives the pixels of painting the layer.
+TEST(CableRasterReplayTest, AKeptProjectLayerGivesThePixelsOfPaintingIt) {
+    const std::unique_ptr<CableProject> project = bench::buildLargeProject({.cableWires = 50});
+    ASSERT_FALSE(project->singleWires().empty());
+    ProjectDrawingRequest request;
+    const auto drawingOf = [&] { return createProjectDrawingPainter(*project, request); };
+    const auto image = [](const ProductionDrawingPainter& painter) {
+        QImage image(QSize(1400, 900), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter canvas(&image);
+        canvas.setRenderHint(QPainter::Antialiasing);
+        painter.paint(canvas, QSizeF(image.size()));
+        return image;
+    };
+    std::shared_ptr<const ProductionDrawingPainter> previous = drawingOf();
+    image(*previous);
+    struct Edit {
+        const char* name;
+        std::function<void()> apply;
+        bool placedAlike;
+    };
+    const Edit edits[] = {
+        {"cable length", [&] { project->cable()->length += 100; }, true},
+        {"cable length again", [&] { project->cable()->length -= 100; }, true},
+        // The single wires drawn without their dimensions.
+        {"dimensions hidden", [&] { request.showDimensionLabels = false; }, false},
+        {"nothing", [] {}, true},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        edit.apply();
+        const std::shared_ptr<const ProductionDrawingPainter> next = drawingOf();
+        projectDrawingPainterOf(next)->reuseLayerOf(*projectDrawingPainterOf(previous));
+        EXPECT_EQ(image(*next), image(*drawingOf()));
+        EXPECT_EQ(projectDrawingPainterOf(next)->paintedKeptLayer(), edit.placedAlike);
+        previous = next;
+    }
 }
 
 }  // namespace
