@@ -699,9 +699,8 @@ bool rasterDevice(const QPaintDevice* device) {
 }
 
 // A shared piece replayed: from its decoded operations on a raster device
-// that replayed it before (with no clip of its own: the decoded clips are
-// absolute), else from the picture. Decoded pieces replay on several
-// threads at once.
+// (with no clip of its own: the decoded clips are absolute), else from the
+// picture. Decoded pieces replay on several threads at once.
 void replay(QPainter& canvas, const SharedScenePicture& piece) {
     const QPaintDevice* device = canvas.device();
     const int dpi = device ? device->logicalDpiX() : 0;
@@ -711,7 +710,7 @@ void replay(QPainter& canvas, const SharedScenePicture& piece) {
         const std::lock_guard replaying(piece.replaying);
         if (decodable && piece.decoded && piece.decodedDpi == dpi) {
             decoded = piece.decoded;
-        } else if (!decodable || piece.rasterReplays++ == 0) {
+        } else if (!decodable) {
             replay(canvas, piece.picture);
             return;
         } else {

@@ -90,16 +90,15 @@ class IndexedRecording;
 // through a buffer of its own, so one replay at a time.
 //
 // A picture replay reads its whole stream and lays every text out again.
-// A piece replayed onto raster devices more than once keeps its operations
-// decoded (for the resolution of the device they were decoded for) and
-// replays those instead.
+// A piece replayed onto a raster device keeps its operations decoded (for
+// the resolution of the device they were decoded for) and replays those
+// instead from then on.
 struct SharedScenePicture {
     explicit SharedScenePicture(QPicture recorded) : picture(std::move(recorded)) {}
 
     QPicture picture;
     mutable std::mutex replaying;
     // Guarded by `replaying`.
-    mutable int rasterReplays = 0;
     mutable std::shared_ptr<const IndexedRecording> decoded;
     mutable int decodedDpi = 0;
 };

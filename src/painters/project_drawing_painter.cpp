@@ -226,13 +226,11 @@ bool sameRoute(const PreparedSharedConnectorRoute& a, const PreparedSharedConnec
     return true;
 }
 
-
 }  // namespace
 
 // The layer as placed by one composition, shared by the painters that
-// place it alike: how often it was painted onto raster devices, and from
-// the second time on its operations, decoded for the state and resolution
-// they were painted from.
+// place it alike: its operations, recorded at its first raster paint for
+// the state and resolution it was painted from.
 struct ProjectDrawingPainter::KeptLayer {
     // The painter state the layer is painted from that a recording would not
     // carry.
@@ -273,7 +271,6 @@ struct ProjectDrawingPainter::KeptLayer {
 
     std::shared_ptr<const Composition> composition;
     std::mutex mutex;
-    int rasterPaints = 0;
     std::optional<State> state;
     std::shared_ptr<const IndexedRecording> operations;
 
@@ -300,9 +297,9 @@ void ProjectDrawingPainter::reuseLayerOf(const ProjectDrawingPainter& previous) 
     if (!layer_) inheritedLayer_ = std::move(kept);
 }
 
-bool ProjectDrawingPainter::paintedKeptLayer() const {
+bool ProjectDrawingPainter::reusedLayer() const {
     std::lock_guard lock(layerMutex_);
-    return paintedKeptLayer_;
+    return reusedLayer_;
 }
 
 bool ProjectDrawingPainter::paintKeptLayer(QPainter& canvas) const {
@@ -317,16 +314,16 @@ bool ProjectDrawingPainter::paintKeptLayer(QPainter& canvas) const {
     {
         std::lock_guard lock(layerMutex_);
         if (!layer_) {
-            if (inheritedLayer_ && inheritedLayer_->placesAlike(*composition_))
+            reusedLayer_ = inheritedLayer_ && inheritedLayer_->placesAlike(*composition_);
+            if (reusedLayer_) {
                 layer_ = inheritedLayer_;
-            else {
+            } else {
                 layer_ = std::make_shared<KeptLayer>();
                 layer_->composition = composition_;
             }
             inheritedLayer_.reset();
         }
         layer = layer_;
-        paintedKeptLayer_ = false;
     }
     const KeptLayer::State state = KeptLayer::State::of(canvas, dpi);
     std::shared_ptr<const IndexedRecording> operations;
@@ -334,8 +331,6 @@ bool ProjectDrawingPainter::paintKeptLayer(QPainter& canvas) const {
         std::lock_guard lock(layer->mutex);
         if (layer->operations && layer->state == state) {
             operations = layer->operations;
-        } else if (layer->rasterPaints++ == 0) {
-            return false;
         } else {
             RecordingPaintDevice recorder(QSize(1, 1), dpi);
             {
@@ -349,8 +344,6 @@ bool ProjectDrawingPainter::paintKeptLayer(QPainter& canvas) const {
         }
     }
     operations->replayAll(canvas);
-    std::lock_guard lock(layerMutex_);
-    paintedKeptLayer_ = true;
     return true;
 }
 

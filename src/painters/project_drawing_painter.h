@@ -85,9 +85,8 @@ public:
     // wires, routes and connectors, when both place them alike. Vector
     // devices always get the layer painted.
     void reuseLayerOf(const ProjectDrawingPainter& previous) const;
-    // Whether the last raster paint drew the layer from kept operations
-    // (tests).
-    bool paintedKeptLayer() const;
+    // Whether raster paints draw the layer a predecessor kept (tests).
+    bool reusedLayer() const;
 
     // What raster paints keep of the layer (see project_drawing_painter.cpp).
     struct KeptLayer;
@@ -123,7 +122,7 @@ private:
     mutable std::mutex layerMutex_;
     mutable std::shared_ptr<KeptLayer> layer_;
     mutable std::shared_ptr<KeptLayer> inheritedLayer_;
-    mutable bool paintedKeptLayer_ = false;
+    mutable bool reusedLayer_ = false;
 };
 
 }  // namespace veltrion

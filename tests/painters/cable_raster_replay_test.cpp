@@ -1,7 +1,8 @@
-// A cable painter replays its scene onto raster devices from the recorded
-// pictures, and the pieces it shares with its successors from their decoded
-// operations once they were replayed before. Whichever way a piece is
-// replayed, the pixels are those of the picture.
+// Onto raster devices, the pieces of the scene a cable painter shares with
+// its successors replay from their decoded operations, and the project
+// layer from its recorded operations; a clipped canvas (and every vector
+// device) gets the recorded pictures and the layer painted. Whichever way,
+// the pixels are the same.
 
 #include "painters/cable_painter.h"
 #include "painters/cable_painter_factory.h"
@@ -25,11 +26,14 @@ std::shared_ptr<CablePainter> painterOf(const CableProject& project) {
     return createProjectCablePainter(project, DrawingTextCatalog::none(), LengthDisplaySystem::metric);
 }
 
-QImage rendered(const CablePainter& painter, QSize size, const QTransform& view = {}) {
+// `reference`: through a clip of the whole image, which takes the pictures.
+QImage rendered(const ProductionDrawingPainter& painter, QSize size, const QTransform& view = {},
+                bool reference = false) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter canvas(&image);
     canvas.setRenderHint(QPainter::Antialiasing);
+    if (reference) canvas.setClipRect(QRect(QPoint(0, 0), size));
     canvas.setTransform(view);
     painter.paint(canvas, QSizeF(size));
     return image;
@@ -48,42 +52,32 @@ TEST(CableRasterReplayTest, ReplaysOfKeptPiecesGiveThePixelsOfThePicture) {
         {"zoomed in", QSize(700, 500), QTransform::fromScale(2.5, 2.5) * QTransform::fromTranslate(-300, -200)},
         {"small", QSize(500, 300), QTransform()},
     };
-    // One painter replays at every view in turn: the first replay from the
-    // pictures, the later ones from the decoded pieces. A fresh painter's
-    // first replay is the picture's.
+    // One painter replays at every view in turn from its decoded pieces.
     const std::shared_ptr<CablePainter> replayed = painterOf(*project);
     for (const RasterView& view : views) {
         SCOPED_TRACE(view.name);
-        const QImage again = rendered(*replayed, view.size, view.view);
-        EXPECT_EQ(again, rendered(*painterOf(*project), view.size, view.view));
+        const QImage decoded = rendered(*replayed, view.size, view.view);
+        EXPECT_EQ(decoded, rendered(*painterOf(*project), view.size, view.view, true));
     }
     // A successor after an edit that keeps the wires replays the pieces it
     // took over decoded, the rest from its own pictures.
     project->cable()->length += 100;
     const std::shared_ptr<CablePainter> successor = painterOf(*project);
     successor->reusePreparedPartsOf(*replayed);
-    EXPECT_EQ(rendered(*successor, QSize(1400, 900)), rendered(*painterOf(*project), QSize(1400, 900)));
+    EXPECT_EQ(rendered(*successor, QSize(1400, 900)), rendered(*painterOf(*project), QSize(1400, 900), {}, true));
     EXPECT_TRUE(successor->reusedWireRun());
 }
 
 // The layer of single wires and connectors: a successor placing them alike
 // draws the operations its predecessor kept, one placing them otherwise
-// paints its own; either gives the pixels of painting the layer.
+// records its own; either gives the pixels of a fresh painter's layer.
 TEST(CableRasterReplayTest, AKeptProjectLayerGivesThePixelsOfPaintingIt) {
     const std::unique_ptr<CableProject> project = bench::buildLargeProject({.cableWires = 50});
     ASSERT_FALSE(project->singleWires().empty());
     ProjectDrawingRequest request;
     const auto drawingOf = [&] { return createProjectDrawingPainter(*project, request); };
-    const auto image = [](const ProductionDrawingPainter& painter) {
-        QImage image(QSize(1400, 900), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter canvas(&image);
-        canvas.setRenderHint(QPainter::Antialiasing);
-        painter.paint(canvas, QSizeF(image.size()));
-        return image;
-    };
     std::shared_ptr<const ProductionDrawingPainter> previous = drawingOf();
-    image(*previous);
+    rendered(*previous, QSize(1400, 900));
     struct Edit {
         const char* name;
         std::function<void()> apply;
@@ -101,8 +95,8 @@ TEST(CableRasterReplayTest, AKeptProjectLayerGivesThePixelsOfPaintingIt) {
         edit.apply();
         const std::shared_ptr<const ProductionDrawingPainter> next = drawingOf();
         projectDrawingPainterOf(next)->reuseLayerOf(*projectDrawingPainterOf(previous));
-        EXPECT_EQ(image(*next), image(*drawingOf()));
-        EXPECT_EQ(projectDrawingPainterOf(next)->paintedKeptLayer(), edit.placedAlike);
+        EXPECT_EQ(rendered(*next, QSize(1400, 900)), rendered(*drawingOf(), QSize(1400, 900)));
+        EXPECT_EQ(projectDrawingPainterOf(next)->reusedLayer(), edit.placedAlike);
         previous = next;
     }
 }
