@@ -372,6 +372,10 @@ void PathContour::trace(double start, double end, PathParameterMemo* memo, Sink&
     // the earlier ones, which made cutting a long path into pieces quadratic.
     const auto first = segments_.begin() + (segmentAt(segments_, start) - segments_.data());
     for (auto it = first; it != segments_.end(); ++it) {
+        // A sink that has seen enough ends the walk early.
+        if constexpr (requires { sink.done(); }) {
+            if (sink.done()) return;
+        }
         const Segment& s = *it;
         const double segmentEnd = s.startDistance + s.length;
         if (segmentEnd <= start) {
@@ -466,6 +470,79 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+// Compares what a stretch would build with the elements of a path, without
+// building it. A step that a path would drop or change (a point that is not
+// a usable coordinate, a line to the point it stands on, a curve that stays
+// on one point) counts as a mismatch, so a match means the built path would
+// hold exactly the compared elements.
+class MatchSink {
+public:
+    explicit MatchSink(const QPainterPath& path) : path_(path), count_(path.elementCount()) {}
+
+    void moveTo(QPointF p) {
+        if (next_ != 0 || !usable(p)) {
+            matches_ = false;
+            return;
+        }
+        take(p, QPainterPath::MoveToElement);
+    }
+    void lineTo(QPointF p) {
+        if (!usable(p) || p == last_) {
+            matches_ = false;
+            return;
+        }
+        take(p, QPainterPath::LineToElement);
+    }
+    void cubicTo(QPointF c1, QPointF c2, QPointF e) {
+        if (!usable(c1) || !usable(c2) || !usable(e) || (last_ == c1 && c1 == c2 && c2 == e)) {
+            matches_ = false;
+            return;
+        }
+        take(c1, QPainterPath::CurveToElement);
+        take(c2, QPainterPath::CurveToDataElement);
+        take(e, QPainterPath::CurveToDataElement);
+    }
+
+    bool matched() const { return matches_ && next_ == count_; }
+    bool done() const { return !matches_; }
+
+private:
+    static bool usable(QPointF p) {
+        constexpr double limit = 1e128;
+        return std::isfinite(p.x()) && std::isfinite(p.y()) && std::abs(p.x()) < limit && std::abs(p.y()) < limit;
+    }
+    void take(QPointF p, QPainterPath::ElementType type) {
+        last_ = p;
+        if (!matches_) return;
+        if (next_ >= count_) {
+            matches_ = false;
+            return;
+        }
+        const QPainterPath::Element& element = path_.elementAt(next_++);
+        const double x = p.x();
+        const double y = p.y();
+        matches_ = element.type == type && std::memcmp(&element.x, &x, sizeof x) == 0 &&
+                   std::memcmp(&element.y, &y, sizeof y) == 0;
+    }
+
+    const QPainterPath& path_;
+    int count_;
+    int next_ = 0;
+    QPointF last_;
+    bool matches_ = true;
+};
+
+}  // namespace
+
+bool PathContour::isWholeOf(const QPainterPath& path) const {
+    if (segments_.empty() || path.fillRule() != Qt::OddEvenFill) return false;
+    MatchSink sink(path);
+    trace(0, length_, nullptr, sink);
+    return sink.matched();
+}
 
 QPainterPath PathContour::extract(double start, double end, PathParameterMemo* memo) const {
     PathSink sink;

@@ -72,6 +72,12 @@ public:
     // The whole contour as a path of its own (begins with a move).
     QPainterPath toPath() const;
 
+    // Whether `path` holds exactly the elements extract(0, length()) would
+    // build, bit for bit and in the same order, with the default fill rule:
+    // then the path itself can stand for the whole contour, and a long wire
+    // is not copied element by element. Nothing is built to find out.
+    bool isWholeOf(const QPainterPath& path) const;
+
     // Implementation detail, public for the measuring code: one line
     // (p1 == p2 == p0, p3 the end) or one cubic curve.
     struct Segment {

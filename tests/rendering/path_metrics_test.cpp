@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -247,6 +248,52 @@ TEST(PathMetricsTest, PieceBoundsAreExactlyThePiecesBoundingRects) {
         }
     }
     EXPECT_TRUE(firstPathContour(mixed)->pieceBounds(0).empty());
+}
+
+// A path stands for its whole contour exactly when extract(0, length())
+// would build its elements again, to the last bit.
+TEST(PathMetricsTest, APathIsTheWholeOfItsContourOnlyWhenExtractBuildsItBitForBit) {
+    const auto sameBits = [](const QPainterPath& a, const QPainterPath& b) {
+        if (a.elementCount() != b.elementCount() || a.fillRule() != b.fillRule()) return false;
+        for (int i = 0; i < a.elementCount(); ++i) {
+            const QPainterPath::Element x = a.elementAt(i);
+            const QPainterPath::Element y = b.elementAt(i);
+            if (x.type != y.type || std::memcmp(&x.x, &y.x, sizeof x.x) != 0 ||
+                std::memcmp(&x.y, &y.y, sizeof x.y) != 0) {
+                return false;
+            }
+        }
+        return true;
+    };
+    QPainterPath curves(QPointF(0, 0));
+    curves.lineTo(100, 0);
+    curves.cubicTo(QPointF(150, 0), QPointF(150, 100), QPointF(100, 100));
+    curves.cubicTo(QPointF(50, 100), QPointF(0, 180), QPointF(40, 220));
+    QPainterPath winding = curves;
+    winding.setFillRule(Qt::WindingFill);
+    QPainterPath twoContours = curves;
+    twoContours.moveTo(300, 0);
+    twoContours.lineTo(310, 5);
+    // Lines whose ends the measuring reaches by a sum that rounds.
+    QPainterPath rounding(QPointF(0, 0));
+    for (int i = 1; i <= 40; ++i) rounding.lineTo(0.1 * i + 0.3 * (i % 3), 0.7 * (i % 2));
+    QPainterPath stillPoint(QPointF(5, 5));
+    stillPoint.lineTo(5, 5 + 1e-13);
+    stillPoint.lineTo(20, 5);
+    int wholes = 0;
+    int others = 0;
+    for (const QPainterPath& path : {curves, winding, twoContours, rounding, stillPoint, circle(QPointF(3, -2), 17)}) {
+        const std::optional<PathContour> contour = firstPathContour(path);
+        ASSERT_TRUE(contour);
+        const bool whole = contour->isWholeOf(path);
+        EXPECT_EQ(whole, sameBits(contour->extract(0, contour->length()), path)) << path.elementCount();
+        ++(whole ? wholes : others);
+    }
+    EXPECT_TRUE(firstPathContour(curves)->isWholeOf(curves));
+    EXPECT_FALSE(firstPathContour(curves)->isWholeOf(winding));
+    EXPECT_FALSE(firstPathContour(curves)->isWholeOf(twoContours));
+    EXPECT_GT(others, 2);
+    EXPECT_GT(wholes, 0);
 }
 
 TEST(PathMetricsTest, BisectionOverThePositionsFindsAnXOnACurve) {
