@@ -245,18 +245,38 @@ std::array<QPointF, 4> subCurve(const Segment& s, double t0, double t1) {
 
 }  // namespace
 
-namespace {
-
-const Segment* segmentAt(const std::vector<Segment>& segments, double distance) {
-    auto it = std::upper_bound(segments.begin(), segments.end(), distance,
-                               [](double d, const Segment& s) { return d < s.startDistance; });
-    if (it != segments.begin()) {
+std::size_t PathContour::segmentIndexAt(double distance) const {
+    auto it = std::upper_bound(segments_.begin(), segments_.end(), distance,
+                               [](double d, const Kept& s) { return d < s.startDistance; });
+    if (it != segments_.begin()) {
         --it;
     }
-    return &*it;
+    return static_cast<std::size_t>(it - segments_.begin());
 }
 
-}  // namespace
+QPointF PathContour::elementPoint(std::uint32_t element) const {
+    const QPainterPath::Element e = path_.elementAt(static_cast<int>(element));
+    return QPointF(e.x, e.y);
+}
+
+Segment PathContour::segment(std::size_t index) const {
+    const Kept& kept = segments_[index];
+    Segment s;
+    s.p0 = elementPoint(kept.from);
+    s.p3 = elementPoint(kept.to);
+    s.line = kept.line != 0;
+    if (s.line) {
+        s.p1 = s.p2 = s.p0;
+    } else {
+        s.p1 = elementPoint(kept.to - 2);
+        s.p2 = elementPoint(kept.to - 1);
+    }
+    s.index = index;
+    s.startDistance = kept.startDistance;
+    s.length = kept.length;
+    s.lastTabled = kept.lastTabled;
+    return s;
+}
 
 // The curve parameters found last while cutting a contour into pieces: a
 // piece starts where the previous one ended, so each cut is measured once
@@ -265,17 +285,18 @@ class PathParameterMemo {
 public:
     double parameterAt(const Segment& s, double local) {
         for (const Entry& entry : entries_) {
-            if (entry.segment == &s && entry.local == local) return entry.t;
+            if (entry.segment == s.index && entry.local == local) return entry.t;
         }
         const double t = curveParameterAt(s, local);
-        entries_[next_] = {&s, local, t};
+        entries_[next_] = {s.index, local, t};
         next_ = (next_ + 1) % entries_.size();
         return t;
     }
 
 private:
+    // A memo serves the segments of one contour only.
     struct Entry {
-        const Segment* segment = nullptr;
+        std::size_t segment = static_cast<std::size_t>(-1);
         double local = 0;
         double t = 0;
     };
@@ -307,12 +328,12 @@ std::optional<QPointF> PathContour::positionAt(double distance) const {
         return std::nullopt;
     }
     if (distance <= 0) {
-        return segments_.front().p0;
+        return elementPoint(segments_.front().from);
     }
     if (distance >= length_) {
-        return segments_.back().p3;
+        return elementPoint(segments_.back().to);
     }
-    const Segment& s = *segmentAt(segments_, distance);
+    const Segment s = segment(segmentIndexAt(distance));
     return pointOnSegment(s, distance - s.startDistance);
 }
 
@@ -321,7 +342,7 @@ std::optional<PathTangent> PathContour::tangentAt(double distance) const {
         return std::nullopt;
     }
     const double d = std::clamp(distance, 0.0, length_);
-    const Segment& s = *segmentAt(segments_, d);
+    const Segment s = segment(segmentIndexAt(d));
     const double local = std::clamp(d - s.startDistance, 0.0, s.length);
     if (s.line) {
         const QPointF vector = (s.p3 - s.p0) / s.length;
@@ -357,11 +378,11 @@ void PathContour::trace(double start, double end, PathParameterMemo* memo, Sink&
         return;
     }
     if (start <= 0) {
-        sink.moveTo(segments_.front().p0);
+        sink.moveTo(elementPoint(segments_.front().from));
     } else if (start >= length_) {
-        sink.moveTo(segments_.back().p3);
+        sink.moveTo(elementPoint(segments_.back().to));
     } else {
-        const Segment& s = *segmentAt(segments_, start);
+        const Segment s = segment(segmentIndexAt(start));
         sink.moveTo(pointOnSegment(s, start - s.startDistance, memo));
     }
     if (start == end) {
@@ -370,20 +391,20 @@ void PathContour::trace(double start, double end, PathParameterMemo* memo, Sink&
     // Segments are contiguous (each starts where the previous ends), so the
     // stretch begins in the segment that holds `start`: no need to walk past
     // the earlier ones, which made cutting a long path into pieces quadratic.
-    const auto first = segments_.begin() + (segmentAt(segments_, start) - segments_.data());
-    for (auto it = first; it != segments_.end(); ++it) {
+    for (std::size_t i = segmentIndexAt(start); i < segments_.size(); ++i) {
         // A sink that has seen enough ends the walk early.
         if constexpr (requires { sink.done(); }) {
             if (sink.done()) return;
         }
-        const Segment& s = *it;
-        const double segmentEnd = s.startDistance + s.length;
+        const Kept& kept = segments_[i];
+        const double segmentEnd = kept.startDistance + kept.length;
         if (segmentEnd <= start) {
             continue;
         }
-        if (s.startDistance >= end) {
+        if (kept.startDistance >= end) {
             break;
         }
+        const Segment s = segment(i);
         const double from = std::max(start, s.startDistance) - s.startDistance;
         const double to = std::min(end, segmentEnd) - s.startDistance;
         if (s.line) {
@@ -548,8 +569,8 @@ QPainterPath PathContour::extract(double start, double end, PathParameterMemo* m
     PathSink sink;
     if (!segments_.empty() && start <= end) {
         // A move, then at most a curve (three elements) per segment.
-        const std::ptrdiff_t first = segmentAt(segments_, std::clamp(start, 0.0, length_)) - segments_.data();
-        const std::ptrdiff_t last = segmentAt(segments_, std::clamp(end, 0.0, length_)) - segments_.data();
+        const auto first = static_cast<std::ptrdiff_t>(segmentIndexAt(std::clamp(start, 0.0, length_)));
+        const auto last = static_cast<std::ptrdiff_t>(segmentIndexAt(std::clamp(end, 0.0, length_)));
         sink.path.reserve(static_cast<int>(1 + 3 * (last - first + 1)));
     }
     trace(start, end, memo, sink);
@@ -567,8 +588,8 @@ QRectF PathContour::controlBounds(double start, double end) const {
     if (segments_.empty() || std::isnan(start) || std::isnan(end)) return {};
     start = std::clamp(start, 0.0, length_);
     end = std::clamp(end, start, length_);
-    const auto first = static_cast<std::size_t>(segmentAt(segments_, start) - segments_.data());
-    const auto last = static_cast<std::size_t>(segmentAt(segments_, end) - segments_.data());
+    const std::size_t first = segmentIndexAt(start);
+    const std::size_t last = segmentIndexAt(end);
     double left = std::numeric_limits<double>::infinity();
     double top = left;
     double right = -left;
@@ -580,7 +601,7 @@ QRectF PathContour::controlBounds(double start, double end) const {
         bottom = std::max(bottom, p.y());
     };
     for (std::size_t i = first; i <= last; ++i) {
-        const Segment& s = segments_[i];
+        const Segment s = segment(i);
         if (s.line) {
             // Only the part of a line within the stretch.
             take(pointOnSegment(s, std::clamp(start - s.startDistance, 0.0, s.length)));
@@ -638,15 +659,19 @@ std::vector<PathContour> pathContours(const QPainterPath& path) {
     PathContour current;
     QPointF start;
     QPointF point;
+    // The element `point` was read from.
+    std::uint32_t pointElement = 0;
     bool open = false;
     auto finish = [&] {
         if (open && current.length_ > 0) {
-            current.closed_ = current.segments_.back().p3 == start;
+            current.closed_ = current.elementPoint(current.segments_.back().to) == start;
             contours.push_back(std::move(current));
         }
         current = PathContour();
+        current.path_ = path;
         open = false;
     };
+    current.path_ = path;
     const int count = path.elementCount();
     for (int i = 0; i < count; ++i) {
         const QPainterPath::Element element = path.elementAt(i);
@@ -654,6 +679,7 @@ std::vector<PathContour> pathContours(const QPainterPath& path) {
         case QPainterPath::MoveToElement: {
             finish();
             start = point = QPointF(element.x, element.y);
+            pointElement = static_cast<std::uint32_t>(i);
             open = true;
             // A wire that crosses many others is thousands of segments long:
             // its segments are held in one allocation.
@@ -668,16 +694,19 @@ std::vector<PathContour> pathContours(const QPainterPath& path) {
         }
         case QPainterPath::LineToElement: {
             const QPointF to(element.x, element.y);
-            Segment s;
-            s.p0 = s.p1 = s.p2 = point;
-            s.p3 = to;
-            s.length = norm(to - point);
-            point = to;
-            if (s.length > 0 && std::isfinite(s.length)) {
-                s.startDistance = current.length_;
-                current.length_ += s.length;
-                current.segments_.push_back(std::move(s));
+            const double length = norm(to - point);
+            if (length > 0 && std::isfinite(length)) {
+                PathContour::Kept kept;
+                kept.startDistance = current.length_;
+                kept.length = length;
+                kept.from = pointElement;
+                kept.to = static_cast<std::uint32_t>(i);
+                kept.line = 1;
+                current.length_ += length;
+                current.segments_.push_back(kept);
             }
+            point = to;
+            pointElement = static_cast<std::uint32_t>(i);
             break;
         }
         case QPainterPath::CurveToElement: {
@@ -694,13 +723,20 @@ std::vector<PathContour> pathContours(const QPainterPath& path) {
             s.p2 = QPointF(c2.x, c2.y);
             s.p3 = QPointF(to.x, to.y);
             tableCurve(s);
+            if (s.length > 0 && std::isfinite(s.length)) {
+                PathContour::Kept kept;
+                kept.startDistance = current.length_;
+                kept.length = s.length;
+                kept.lastTabled = s.lastTabled;
+                kept.from = pointElement;
+                kept.to = static_cast<std::uint32_t>(i + 2);
+                kept.line = 0;
+                current.length_ += s.length;
+                current.segments_.push_back(kept);
+            }
             point = s.p3;
             i += 2;
-            if (s.length > 0 && std::isfinite(s.length)) {
-                s.startDistance = current.length_;
-                current.length_ += s.length;
-                current.segments_.push_back(std::move(s));
-            }
+            pointElement = static_cast<std::uint32_t>(i);
             break;
         }
         case QPainterPath::CurveToDataElement:

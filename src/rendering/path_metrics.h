@@ -5,6 +5,8 @@
 #include <QRectF>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -79,10 +81,12 @@ public:
     bool isWholeOf(const QPainterPath& path) const;
 
     // Implementation detail, public for the measuring code: one line
-    // (p1 == p2 == p0, p3 the end) or one cubic curve.
+    // (p1 == p2 == p0, p3 the end) or one cubic curve, as read from the
+    // contour when it is needed.
     struct Segment {
         QPointF p0, p1, p2, p3;
         bool line = true;
+        std::size_t index = 0;     // in the contour
         double startDistance = 0;  // along the contour
         double length = 0;
         // Sub-intervals of a curve's parameter whose arc lengths are tabled
@@ -95,12 +99,32 @@ public:
     };
 
 private:
+    // One segment as it is kept: its measures, and where its points lie
+    // among the elements of the measured path, which the contour shares
+    // (a wire that crosses many others has hundreds of thousands of curves:
+    // their points are not copied).
+    struct Kept {
+        double startDistance = 0;
+        double length = 0;
+        double lastTabled = 0;
+        // The element of p0, and the element of p3 (a curve's control
+        // points are the two before it).
+        std::uint32_t from = 0;
+        std::uint32_t to : 31 = 0;
+        std::uint32_t line : 1 = 1;
+    };
     friend std::vector<PathContour> pathContours(const QPainterPath& path);
     QPainterPath extract(double start, double end, PathParameterMemo* memo) const;
     // Feeds the stretch's moves, lines and curves to `sink`.
     template <typename Sink>
     void trace(double start, double end, PathParameterMemo* memo, Sink& sink) const;
-    std::vector<Segment> segments_;
+    // The segment that holds a distance along the contour (the first one
+    // before it, the last one beyond it).
+    std::size_t segmentIndexAt(double distance) const;
+    Segment segment(std::size_t index) const;
+    QPointF elementPoint(std::uint32_t element) const;
+    QPainterPath path_;
+    std::vector<Kept> segments_;
     double length_ = 0;
     bool closed_ = false;
 };
