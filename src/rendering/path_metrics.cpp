@@ -7,6 +7,10 @@
 #include <limits>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace veltrion {
 
 namespace {
@@ -98,7 +102,32 @@ CurveTable computeCurveTable(const Segment& s) {
     const QPointF d1 = s.p2 - s.p1;
     const QPointF d2 = s.p3 - s.p2;
     std::array<double, CurveTableNodes::count> speeds;
-    for (std::size_t k = 0; k < CurveTableNodes::count; ++k) {
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    // Two nodes at a time: the same products and sums in the same order,
+    // and a square root that rounds as std::sqrt does, so the speeds are bit
+    // for bit the scalar ones (the scalar form can not be vectorised, as
+    // std::sqrt may set errno).
+    static_assert(CurveTableNodes::count % 2 == 0);
+    const __m128d three = _mm_set1_pd(3.0);
+    const __m128d d0x = _mm_set1_pd(d0.x());
+    const __m128d d1x = _mm_set1_pd(d1.x());
+    const __m128d d2x = _mm_set1_pd(d2.x());
+    const __m128d d0y = _mm_set1_pd(d0.y());
+    const __m128d d1y = _mm_set1_pd(d1.y());
+    const __m128d d2y = _mm_set1_pd(d2.y());
+    for (; k < CurveTableNodes::count; k += 2) {
+        const __m128d w0 = _mm_loadu_pd(&nodes.d0Weight[k]);
+        const __m128d w1 = _mm_loadu_pd(&nodes.d1Weight[k]);
+        const __m128d w2 = _mm_loadu_pd(&nodes.d2Weight[k]);
+        const __m128d x = _mm_mul_pd(
+            three, _mm_add_pd(_mm_add_pd(_mm_mul_pd(d0x, w0), _mm_mul_pd(d1x, w1)), _mm_mul_pd(d2x, w2)));
+        const __m128d y = _mm_mul_pd(
+            three, _mm_add_pd(_mm_add_pd(_mm_mul_pd(d0y, w0), _mm_mul_pd(d1y, w1)), _mm_mul_pd(d2y, w2)));
+        _mm_storeu_pd(&speeds[k], _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y))));
+    }
+#endif
+    for (; k < CurveTableNodes::count; ++k) {
         const double x = 3.0 * (d0.x() * nodes.d0Weight[k] + d1.x() * nodes.d1Weight[k] + d2.x() * nodes.d2Weight[k]);
         const double y = 3.0 * (d0.y() * nodes.d0Weight[k] + d1.y() * nodes.d1Weight[k] + d2.y() * nodes.d2Weight[k]);
         speeds[k] = std::sqrt(x * x + y * y);
