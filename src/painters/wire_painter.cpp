@@ -538,8 +538,9 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         return found == map.end() ? noRoutings : found->second;
     };
     {
-        // Cutting the stretches out is the costly part and independent per
-        // wire end: done side by side, then drawn in order.
+        // The stretches cut out first (on this thread: it is mostly writing
+        // memory never touched before, which several threads would contend
+        // for), then drawn in order.
         struct DrawnWire {
             const QString* id;
             QPen pen;
@@ -554,16 +555,14 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
             if (pen == pens.constEnd()) continue;
             drawn.push_back({&id, *pen, &path, finalB.find(id), std::nullopt, std::nullopt});
         }
-        parallelFor(2 * drawn.size(), [&](std::size_t i) {
-            DrawnWire& wire = drawn[i / 2];
-            if (i % 2 == 0) {
-                wire.stretchesA = normalPathStretchesOutsideRoutings(
-                    finalPieces[0].firstContourOf(*wire.id), routingsOf(CableSide::a, *wire.id), wire.pathA);
-            } else if (wire.pathB) {
+        for (DrawnWire& wire : drawn) {
+            wire.stretchesA = normalPathStretchesOutsideRoutings(
+                finalPieces[0].firstContourOf(*wire.id), routingsOf(CableSide::a, *wire.id), wire.pathA);
+            if (wire.pathB) {
                 wire.stretchesB = normalPathStretchesOutsideRoutings(
                     finalPieces[1].firstContourOf(*wire.id), routingsOf(CableSide::b, *wire.id), wire.pathB);
             }
-        });
+        }
         if (WireStrokes* kept = in.keepWireStrokesApart ? in.keepWireStrokesApart(canvas) : nullptr) {
             const auto keep = [&](std::optional<std::vector<QPainterPath>>& stretches, const QPen& pen,
                                   const QString& id) {
