@@ -33,9 +33,9 @@ WirePathPieces::Chunk WirePathPieces::runOf(const PathContour& contour, int firs
                  .finiteReach = finite};
 }
 
-WirePathPieces::Measured WirePathPieces::measure(const QPainterPath& path) {
+WirePathPieces::Measured WirePathPieces::measure(const QPainterPath& path, CurveLengthMemo* memo) {
     Measured result;
-    result.contours = pathContours(path);
+    result.contours = pathContours(path, memo);
     result.spans.reserve(result.contours.size());
     for (const PathContour& contour : result.contours) {
         Span span;
@@ -115,7 +115,9 @@ void WirePathPieces::measureAll() const {
     // touched before, and writers on several threads contend for the
     // allocator and the page tables, which costs more CPU than the threads
     // save in time.
-    for (const auto& [id, path] : pending) measured_.emplace(*id, measure(*path));
+    // Crossing wires share most of their curves' shapes: measured once.
+    CurveLengthMemo memo;
+    for (const auto& [id, path] : pending) measured_.emplace(*id, measure(*path, &memo));
 }
 
 }  // namespace veltrion

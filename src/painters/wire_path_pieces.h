@@ -123,7 +123,7 @@ private:
         // Every run, listed at the first ask only.
         mutable std::optional<std::vector<Chunk>> chunks;
     };
-    static Measured measure(const QPainterPath& path);
+    static Measured measure(const QPainterPath& path, CurveLengthMemo* memo = nullptr);
     const Measured& measured(const QString& wireId) const;
     // The run or span of the contour's pieces first up to end.
     static Chunk runOf(const PathContour& contour, int firstPiece, int endPiece);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -171,6 +172,73 @@ void tableCurve(Segment& s) {
     s.length = table.back();
     s.lastTabled = table[kCurveIntervals - 1];
 }
+
+}  // namespace
+
+// Open addressing over the keys' hashes; the keys and measures in the
+// order found.
+struct CurveLengthMemo::Table {
+    using Key = std::array<std::uint64_t, 6>;
+    std::vector<Key> keys;
+    std::vector<std::pair<double, double>> measures;  // length, lastTabled
+    // Index + 1 into keys; 0 for a free slot.
+    std::vector<std::uint32_t> slots = std::vector<std::uint32_t>(1024, 0);
+
+    static std::uint64_t hash(const Key& key) {
+        std::uint64_t h = 0x243f6a8885a308d3ULL;
+        for (const std::uint64_t word : key) {
+            h = (h ^ word) * 0x9e3779b97f4a7c15ULL;
+            h ^= h >> 29;
+        }
+        return h;
+    }
+    std::size_t slotOf(const Key& key) const {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t slot = static_cast<std::size_t>(hash(key)) & mask;
+        while (slots[slot] != 0 && keys[slots[slot] - 1] != key) slot = (slot + 1) & mask;
+        return slot;
+    }
+    void grow() {
+        slots.assign(slots.size() * 2, 0);
+        for (std::size_t i = 0; i < keys.size(); ++i) slots[slotOf(keys[i])] = static_cast<std::uint32_t>(i + 1);
+    }
+};
+
+CurveLengthMemo::CurveLengthMemo() : table_(std::make_unique<Table>()) {}
+CurveLengthMemo::~CurveLengthMemo() = default;
+
+class CurveLengthMemoAccess {
+public:
+    // Measures the curve, or takes its measures from the memo.
+    static void table(Segment& s, CurveLengthMemo* memo) {
+        if (memo == nullptr) {
+            tableCurve(s);
+            return;
+        }
+        CurveLengthMemo::Table& table = *memo->table_;
+        // The differences exactly as the measuring forms them.
+        const QPointF d0 = s.p1 - s.p0;
+        const QPointF d1 = s.p2 - s.p1;
+        const QPointF d2 = s.p3 - s.p2;
+        const std::array<double, 6> values{d0.x(), d0.y(), d1.x(), d1.y(), d2.x(), d2.y()};
+        CurveLengthMemo::Table::Key key;
+        std::memcpy(key.data(), values.data(), sizeof key);
+        const std::size_t slot = table.slotOf(key);
+        if (table.slots[slot] != 0) {
+            const auto& [length, lastTabled] = table.measures[table.slots[slot] - 1];
+            s.length = length;
+            s.lastTabled = lastTabled;
+            return;
+        }
+        tableCurve(s);
+        table.keys.push_back(key);
+        table.measures.emplace_back(s.length, s.lastTabled);
+        table.slots[slot] = static_cast<std::uint32_t>(table.keys.size());
+        if (2 * table.keys.size() > table.slots.size()) table.grow();
+    }
+};
+
+namespace {
 
 // The tabled interval that holds an arc length strictly between 0 and the
 // curve's length: the last interval needs no table, and a stretch that
@@ -683,7 +751,7 @@ QPainterPath PathContour::toPath() const {
     return extract(0, length_);
 }
 
-std::vector<PathContour> pathContours(const QPainterPath& path) {
+std::vector<PathContour> pathContours(const QPainterPath& path, CurveLengthMemo* memo) {
     std::vector<PathContour> contours;
     PathContour current;
     QPointF start;
@@ -751,7 +819,7 @@ std::vector<PathContour> pathContours(const QPainterPath& path) {
             s.p1 = QPointF(element.x, element.y);
             s.p2 = QPointF(c2.x, c2.y);
             s.p3 = QPointF(to.x, to.y);
-            tableCurve(s);
+            CurveLengthMemoAccess::table(s, memo);
             if (s.length > 0 && std::isfinite(s.length)) {
                 PathContour::Kept kept;
                 kept.startDistance = current.length_;

@@ -5,6 +5,7 @@
 #include <QRectF>
 
 #include <array>
+#include <memory>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -12,6 +13,7 @@
 
 namespace veltrion {
 
+class CurveLengthMemo;
 class PathParameterMemo;
 
 // A point on a contour with the unit tangent in the direction of travel.
@@ -113,7 +115,7 @@ private:
         std::uint32_t to : 31 = 0;
         std::uint32_t line : 1 = 1;
     };
-    friend std::vector<PathContour> pathContours(const QPainterPath& path);
+    friend std::vector<PathContour> pathContours(const QPainterPath& path, CurveLengthMemo* memo);
     QPainterPath extract(double start, double end, PathParameterMemo* memo) const;
     // Feeds the stretch's moves, lines and curves to `sink`.
     template <typename Sink>
@@ -129,10 +131,28 @@ private:
     bool closed_ = false;
 };
 
+// The arc lengths of the curves measured so far, known by the differences
+// of their control points, on which a curve's measure alone depends (bit
+// for bit). The lane changes of crossing wires are a few curves moved to
+// many places, and measuring one takes 80 square roots. For one thread.
+class CurveLengthMemo {
+public:
+    CurveLengthMemo();
+    ~CurveLengthMemo();
+    CurveLengthMemo(const CurveLengthMemo&) = delete;
+    CurveLengthMemo& operator=(const CurveLengthMemo&) = delete;
+
+private:
+    friend class CurveLengthMemoAccess;
+    struct Table;
+    std::unique_ptr<Table> table_;
+};
+
 // Every contour of the path in order; contours of length 0 (a lone move, a
 // move followed only by lines to the same point) are left out. Quadratic
 // curves and arcs are cubic curves in QPainterPath and are measured as such.
-std::vector<PathContour> pathContours(const QPainterPath& path);
+// With a memo, curves measured before are not measured again.
+std::vector<PathContour> pathContours(const QPainterPath& path, CurveLengthMemo* memo = nullptr);
 
 // The first contour of the path, or none when it has none.
 std::optional<PathContour> firstPathContour(const QPainterPath& path);

@@ -296,6 +296,37 @@ TEST(PathMetricsTest, APathIsTheWholeOfItsContourOnlyWhenExtractBuildsItBitForBi
     EXPECT_GT(wholes, 0);
 }
 
+// Curves measured before, here the same curves moved, and curves that
+// differ in a last bit, measure exactly as without the memo.
+TEST(PathMetricsTest, ContoursMeasureTheSameWithACurveMemo) {
+    std::vector<QPainterPath> paths;
+    for (int i = 0; i < 6; ++i) {
+        const double y = 17.25 * i;
+        QPainterPath path(QPointF(0, y));
+        path.lineTo(40, y);
+        path.cubicTo(QPointF(48, y), QPointF(52, y + 9), QPointF(60, y + 9));
+        path.cubicTo(QPointF(68, y + 9), QPointF(std::nextafter(72.0, 100.0) + i, y), QPointF(80, y));
+        paths.push_back(path);
+    }
+    paths.push_back(circle(QPointF(3, -2), 17));
+    paths.push_back(circle(QPointF(-300, 40), 17));
+    CurveLengthMemo memo;
+    for (const QPainterPath& path : paths) {
+        const std::vector<PathContour> plain = pathContours(path);
+        const std::vector<PathContour> memoised = pathContours(path, &memo);
+        ASSERT_EQ(plain.size(), memoised.size());
+        for (std::size_t c = 0; c < plain.size(); ++c) {
+            const double lengths[] = {plain[c].length(), memoised[c].length()};
+            EXPECT_EQ(std::memcmp(&lengths[0], &lengths[1], sizeof(double)), 0);
+            for (const double at : {0.3, 0.5, 0.9}) {
+                const QPointF a = *plain[c].positionAt(at * plain[c].length());
+                const QPointF b = *memoised[c].positionAt(at * memoised[c].length());
+                EXPECT_TRUE(a.x() == b.x() && a.y() == b.y()) << at;
+            }
+        }
+    }
+}
+
 TEST(PathMetricsTest, BisectionOverThePositionsFindsAnXOnACurve) {
     // How callers find where a contour reaches an x: 40 halvings converge
     // onto the curve's own crossing.
