@@ -1,8 +1,9 @@
 // The unsaved-changes check of a typed edit on the main page: each
 // iteration is one keystroke in a wire's label, a wire length, a wire end's
-// termination length or the general notes, alternating between a change and
-// its undo, so that the dirty flag flips every time. The check follows the
-// edit, not the size of the project: 50, 500 and 2,000 wires.
+// termination length, the general notes, the document metadata or the raw
+// cable length, or one more wire and one less, alternating between a change
+// and its undo, so that the dirty flag flips every time. The check follows
+// the edit, not the size of the project: 50, 500 and 2,000 wires.
 
 #include "large_project_page.h"
 
@@ -55,7 +56,11 @@ void BM_UnsavedCheckOfAWireLabelKeystroke(benchmark::State& state) {
         page.edits().setWireLabel(7, changed ? *label + u'X' : *label);
     });
 }
-BENCHMARK(BM_UnsavedCheckOfAWireLabelKeystroke)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnsavedCheckOfAWireLabelKeystroke)
+    ->Arg(50)->Arg(500)->Arg(2000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 void BM_UnsavedCheckOfAWireLengthKeystroke(benchmark::State& state) {
     double length = -1;
@@ -64,7 +69,11 @@ void BM_UnsavedCheckOfAWireLengthKeystroke(benchmark::State& state) {
         page.edits().setWireLeftLength(7, changed ? length + 1 : length);
     });
 }
-BENCHMARK(BM_UnsavedCheckOfAWireLengthKeystroke)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnsavedCheckOfAWireLengthKeystroke)
+    ->Arg(50)->Arg(500)->Arg(2000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 void BM_UnsavedCheckOfATerminationLengthKeystroke(benchmark::State& state) {
     double length = -1;
@@ -73,7 +82,11 @@ void BM_UnsavedCheckOfATerminationLengthKeystroke(benchmark::State& state) {
         page.edits().setWireTerminationLength(CableSide::b, 7, changed ? length + 1 : length);
     });
 }
-BENCHMARK(BM_UnsavedCheckOfATerminationLengthKeystroke)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnsavedCheckOfATerminationLengthKeystroke)
+    ->Arg(50)->Arg(500)->Arg(2000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 void BM_UnsavedCheckOfANotesKeystroke(benchmark::State& state) {
     std::optional<QString> notes;
@@ -82,7 +95,11 @@ void BM_UnsavedCheckOfANotesKeystroke(benchmark::State& state) {
         page.edits().setGeneralNotes(changed ? *notes + u'X' : *notes);
     });
 }
-BENCHMARK(BM_UnsavedCheckOfANotesKeystroke)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnsavedCheckOfANotesKeystroke)
+    ->Arg(50)->Arg(500)->Arg(2000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 void BM_UnsavedCheckOfADocumentMetadataKeystroke(benchmark::State& state) {
     std::optional<DocumentMetadata> metadata;
@@ -93,7 +110,40 @@ void BM_UnsavedCheckOfADocumentMetadataKeystroke(benchmark::State& state) {
         page.edits().setDocumentMetadata(typed);
     });
 }
-BENCHMARK(BM_UnsavedCheckOfADocumentMetadataKeystroke)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnsavedCheckOfADocumentMetadataKeystroke)
+    ->Arg(50)->Arg(500)->Arg(2000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+void BM_UnsavedCheckOfACableLengthKeystroke(benchmark::State& state) {
+    double length = -1;
+    runTypedEdits(state, [&](MainPageController& page, bool changed) {
+        if (length < 0) length = page.project().cable()->length;
+        page.edits().setCableLength(changed ? length + 1 : length);
+    });
+}
+BENCHMARK(BM_UnsavedCheckOfACableLengthKeystroke)
+    ->Arg(50)->Arg(500)->Arg(2000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+// A structural edit: the wire count one up and back, which also brings
+// the ends, the connectors and the splices in line with the wires. The
+// figure includes the edit itself, which touches every wire.
+void BM_UnsavedCheckOfAWireCountStep(benchmark::State& state) {
+    int count = -1;
+    runTypedEdits(state, [&](MainPageController& page, bool changed) {
+        if (count < 0) count = static_cast<int>(page.project().cable()->wires.size());
+        page.edits().setWireCount(changed ? count + 1 : count);
+    });
+}
+BENCHMARK(BM_UnsavedCheckOfAWireCountStep)
+    ->Arg(50)->Arg(500)->Arg(2000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // For comparison: an edit that may write anywhere, checked by writing the
 // whole project.
@@ -105,6 +155,10 @@ void BM_UnsavedCheckOfAnEditAnywhere(benchmark::State& state) {
         page.updateDrawing([&](CableProject&) { wire.left = changed ? length + 1 : length; });
     });
 }
-BENCHMARK(BM_UnsavedCheckOfAnEditAnywhere)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnsavedCheckOfAnEditAnywhere)
+    ->Arg(50)->Arg(500)->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 }  // namespace

@@ -17,6 +17,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace veltrion {
 
 namespace {
@@ -76,6 +78,7 @@ void MainPageController::start() {
             cleanProjectSnapshot_ = ProjectPersistenceSnapshot::capture(*project_);
             currentSnapshot_ = cleanProjectSnapshot_;
             fieldsSinceSnapshot_.clear();
+            sectionsSinceSnapshot_ = false;
             unsavedChanges_.adoptCleanProject(*project_);
             isDirty_ = false;
             forceDirty_ = false;
@@ -109,6 +112,9 @@ void MainPageController::update(const std::function<void()>& function, MainPageC
 void MainPageController::updateDrawing(const std::function<void(CableProject&)>& change) {
     update(
         [&] {
+            // A failing change is undone to the state before it, which the
+            // snapshot tells only while no section changed since.
+            if (sectionsSinceSnapshot_) refreshDirtyState();
             std::exception_ptr failure;
             // The state before the change: the project as the last whole
             // dirty check saw it, with the fields changed alone since.
@@ -173,6 +179,51 @@ void MainPageController::updateField(const ProjectField& field, const std::funct
         MainPageChange::project | MainPageChange::viewState);
 }
 
+void MainPageController::updateSections(const std::vector<ProjectField>& sections,
+                                        const std::function<void(CableProject&)>& change) {
+    const bool tracked =
+        currentSnapshot_ && std::all_of(sections.begin(), sections.end(),
+                                        [&](const ProjectField& section) { return unsavedChanges_.tracks(section); });
+    if (!tracked) return updateDrawing(change);
+    update(
+        [&] {
+            // The state before the change, while the snapshot tells it.
+            const std::optional<ProjectPersistenceSnapshot> before =
+                sectionsSinceSnapshot_ ? std::nullopt : currentSnapshot_;
+            const std::map<ProjectField, ProjectFieldValue> fieldsBefore = fieldsSinceSnapshot_;
+            try {
+                change(*project_);
+            } catch (...) {
+                const std::exception_ptr failure = std::current_exception();
+                refreshDirtyState();
+                const bool unchanged =
+                    fieldsBefore.empty() && currentSnapshot_ && before && *currentSnapshot_ == *before;
+                if (before && !unchanged) {
+                    // The change may have written before it failed.
+                    try {
+                        restoreProject(*before);
+                        for (const auto& [field, value] : fieldsBefore) writeProjectField(*project_, field, value);
+                    } catch (...) {
+                        reportError(std::current_exception(), QStringLiteral("while undoing a failed change"));
+                    }
+                    refreshDirtyState();
+                }
+                std::rethrow_exception(failure);
+            }
+            sectionsSinceSnapshot_ = true;
+            if (!passesWriteChecks(*project_, sections) || !unsavedChanges_.sectionsChanged(*project_, sections)) {
+                // The file format refuses the project: the whole check says so.
+                refreshDirtyState();
+                return;
+            }
+            if (const std::optional<bool> changed = unsavedChanges_.hasChanges())
+                isDirty_ = forceDirty_ || *changed;
+            else
+                refreshDirtyState();
+        },
+        MainPageChange::project | MainPageChange::viewState);
+}
+
 bool MainPageController::applyEdit(const std::function<void(CableProject&)>& change) {
     return runEdit([&] { updateDrawing(change); });
 }
@@ -196,6 +247,7 @@ void MainPageController::refreshDirtyState() {
     // A snapshot is taken even when forceDirty decides the flag: it is the
     // state that a failing change is undone to.
     fieldsSinceSnapshot_.clear();
+    sectionsSinceSnapshot_ = false;
     try {
         ProjectPersistenceSnapshot snapshot = captureProjectSnapshot();
         const bool equal = snapshot == *cleanProjectSnapshot_;
@@ -219,6 +271,7 @@ void MainPageController::establishCleanBaseline(bool requiresMigrationSave) {
     cleanProjectSnapshot_.emplace(captureProjectSnapshot());
     currentSnapshot_ = cleanProjectSnapshot_;
     fieldsSinceSnapshot_.clear();
+    sectionsSinceSnapshot_ = false;
     unsavedChanges_.adoptCleanProject(*project_);
     forceDirty_ = requiresMigrationSave;
     isDirty_ = requiresMigrationSave;
@@ -247,6 +300,7 @@ void MainPageController::replaceProject(std::unique_ptr<CableProject> project, b
     // restored into the new project.
     currentSnapshot_.reset();
     fieldsSinceSnapshot_.clear();
+    sectionsSinceSnapshot_ = false;
     unsavedChanges_.reset();
     pendingChanges_ |= MainPageChange::project | MainPageChange::viewState;
     edits_->adoptProject(*project_, markAllRunsEligible);

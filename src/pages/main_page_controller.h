@@ -161,6 +161,14 @@ public:
     // project, whenever that gives the answer; a change that fails puts
     // the field back.
     void updateField(const ProjectField& field, const std::function<void(CableProject&)>& change);
+    // updateDrawing for a change that writes the sections alone (and the
+    // fields inside them): the dirty flag is judged from the sections
+    // whenever that gives the answer. A change that fails is undone as by
+    // updateDrawing while no section changed since the last whole check;
+    // after such changes the project keeps what the failed change wrote
+    // and the whole check judges it.
+    void updateSections(const std::vector<ProjectField>& sections,
+                        const std::function<void(CableProject&)>& change);
     // updateDrawing for callers that cannot handle errors (panel callbacks,
     // slots): an error is shown in the message bar ("The change could not
     // be applied." and the error's message) and false is answered.
@@ -287,6 +295,9 @@ private:
     // is undone to. None when that check could not take one.
     std::optional<ProjectPersistenceSnapshot> currentSnapshot_;
     std::map<ProjectField, ProjectFieldValue> fieldsSinceSnapshot_;
+    // Whether a section changed since that check: the snapshot then no
+    // longer tells the state before the next change.
+    bool sectionsSinceSnapshot_ = false;
     UnsavedChangeTracker unsavedChanges_;
 
     bool started_ = false;

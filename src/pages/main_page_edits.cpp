@@ -187,12 +187,31 @@ QString MainPageEdits::nextSingleWireLabel(const CableProject& project) {
 
 // --- Shared change shapes.
 
+void MainPageEdits::updateRunSections(unsigned runSections, std::vector<ProjectField> projectSections,
+                                      const std::function<void(CableProject&)>& change) {
+    const std::shared_ptr<CableRun> run = project().primaryCableRunOrNull();
+    if (!run && runSections != 0) return updateDrawing(change);
+    std::vector<ProjectField> sections = std::move(projectSections);
+    if (runSections & runCable) sections.push_back(ProjectField::cable(run->id()));
+    if (runSections & runEndA) sections.push_back(ProjectField::cableEnd(run->id(), CableSide::a));
+    if (runSections & runEndB) sections.push_back(ProjectField::cableEnd(run->id(), CableSide::b));
+    if (runSections & runWiring) sections.push_back(ProjectField::wiring(run->id()));
+    if (runSections & runJacketWindows) sections.push_back(ProjectField::jacketWindows(run->id()));
+    page_.updateSections(sections, change);
+}
+
+void MainPageEdits::updateRunStructure(const std::function<void(CableProject&)>& change) {
+    updateRunSections(runCable | runEndA | runEndB | runWiring,
+                      {ProjectField::connectors(), ProjectField::electricalSplices()}, change);
+}
+
 void MainPageEdits::applyToCable(const std::function<void(Cable&)>& change) {
-    updateDrawing([&](CableProject& project) { change(*project.cable()); });
+    updateRunSections(runCable, {}, [&](CableProject& project) { change(*project.cable()); });
 }
 
 void MainPageEdits::applyToEnd(CableSide side, const std::function<void(CableEnd&)>& change) {
-    updateDrawing([&](CableProject& project) { change(*project.endFor(side)); });
+    updateRunSections(side == CableSide::a ? runEndA : runEndB, {},
+                      [&](CableProject& project) { change(*project.endFor(side)); });
 }
 
 void MainPageEdits::applyToWire(int wireIndex, const std::function<void(Wire&)>& change, bool wireFieldsOnly) {
@@ -206,7 +225,7 @@ void MainPageEdits::applyToWire(int wireIndex, const std::function<void(Wire&)>&
     if (wireFieldsOnly && wireIndex >= 0 && static_cast<std::size_t>(wireIndex) < count)
         page_.updateField(ProjectField::wire(run->cable()->wires[static_cast<std::size_t>(wireIndex)]->id()), apply);
     else
-        updateDrawing(apply);
+        updateRunSections(runWiring, {}, apply);
 }
 
 void MainPageEdits::applyToWireEnd(CableSide side, int wireIndex, const std::function<void(WireEnd&)>& change) {
@@ -239,7 +258,7 @@ void MainPageEdits::setShieldMode(ShieldMode mode) {
 }
 
 void MainPageEdits::setOverallShieldType(OverallShieldType type) {
-    updateDrawing([&](CableProject& project) {
+    updateRunStructure([&](CableProject& project) {
         Cable& cable = *project.cable();
         cable.setOverallShieldType(type);
         if (type == OverallShieldType::none)
@@ -331,15 +350,18 @@ void MainPageEdits::removeHarnessCovering(const QString& coveringId) {
 }
 
 void MainPageEdits::addJacketWindow(const JacketWindow& window) {
-    updateDrawing([&](CableProject& project) { project.primaryCableRun()->addJacketWindow(window); });
+    updateRunSections(runJacketWindows, {},
+                      [&](CableProject& project) { project.primaryCableRun()->addJacketWindow(window); });
 }
 
 void MainPageEdits::updateJacketWindow(const QString& windowId, const JacketWindow& window) {
-    updateDrawing([&](CableProject& project) { project.primaryCableRun()->updateJacketWindow(windowId, window); });
+    updateRunSections(runJacketWindows, {},
+                      [&](CableProject& project) { project.primaryCableRun()->updateJacketWindow(windowId, window); });
 }
 
 void MainPageEdits::removeJacketWindow(const QString& windowId) {
-    updateDrawing([&](CableProject& project) { project.primaryCableRun()->removeJacketWindow(windowId); });
+    updateRunSections(runJacketWindows, {},
+                      [&](CableProject& project) { project.primaryCableRun()->removeJacketWindow(windowId); });
 }
 
 void MainPageEdits::removePrimaryCable() {
@@ -370,7 +392,7 @@ void MainPageEdits::setWireCount(int count) {
 }
 
 void MainPageEdits::updateWireConfig(int count, const std::vector<WireColor>& colors, bool allSameColor) {
-    updateDrawing([&](CableProject& project) {
+    updateRunStructure([&](CableProject& project) {
         Cable& cable = *project.cable();
         if (count < 0) throw ArgumentError(QStringLiteral("count"), QStringLiteral("Must not be negative"), count);
         const auto requested = static_cast<std::size_t>(count);
@@ -456,7 +478,7 @@ void MainPageEdits::createWireGroup(WireGroupType type, const QString& name, con
                                          GroupShieldType shieldType, double shieldLengthA, double shieldLengthB,
                                          const std::optional<QString>& drainWireId,
                                          const WireGroupConstruction& construction) {
-    updateDrawing([&](CableProject& project) {
+    updateRunStructure([&](CableProject& project) {
         project.cable()->wireGroups.push_back(std::make_shared<WireGroup>(
             construction.copy(), drainWireId, name, shieldType, type, memberIds, shieldLengthA, shieldLengthB));
         project.synchronizeCableEnds();
@@ -468,7 +490,7 @@ void MainPageEdits::updateWireGroup(const QString& groupId, WireGroupType type, 
                                          double shieldLengthA, double shieldLengthB,
                                          const std::optional<QString>& drainWireId,
                                          const WireGroupConstruction& construction) {
-    updateDrawing([&](CableProject& project) {
+    updateRunStructure([&](CableProject& project) {
         const auto& groups = project.cable()->wireGroups;
         const auto found =
             std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g->id() == groupId; });
@@ -488,7 +510,7 @@ void MainPageEdits::updateWireGroup(const QString& groupId, WireGroupType type, 
 }
 
 void MainPageEdits::deleteWireGroup(const QString& groupId) {
-    updateDrawing([&](CableProject& project) {
+    updateRunStructure([&](CableProject& project) {
         removeAllWithId(project.cable()->wireGroups, groupId);
         project.synchronizeCableEnds();
     });
@@ -498,7 +520,7 @@ void MainPageEdits::deleteWireGroup(const QString& groupId) {
 
 void MainPageEdits::applySameLength(bool GlobalLengths::*flag, double GlobalLengths::*value, double Wire::*field,
                                          std::optional<CableSide> consumedSide, bool same) {
-    updateDrawing([&](CableProject& project) {
+    updateRunSections(runWiring, {}, [&](CableProject& project) {
         Cable& cable = *project.cable();
         if (same) setEveryWire(cable, field, globalLengths_.*value);
         globalLengths_.*flag = same;
@@ -508,7 +530,7 @@ void MainPageEdits::applySameLength(bool GlobalLengths::*flag, double GlobalLeng
 
 void MainPageEdits::applyGlobalLength(double GlobalLengths::*value, double Wire::*field,
                                            std::optional<CableSide> consumedSide, double lengthMm) {
-    updateDrawing([&](CableProject& project) {
+    updateRunSections(runWiring, {}, [&](CableProject& project) {
         setEveryWire(*project.cable(), field, lengthMm);
         globalLengths_.*value = lengthMm;
         if (consumedSide) consumeBreakoutInitialization(*consumedSide);
@@ -548,7 +570,7 @@ void MainPageEdits::setGlobalCoreRight(double lengthMm) {
 }
 
 void MainPageEdits::setSameCrossSection(bool same) {
-    updateDrawing([&](CableProject& project) {
+    updateRunSections(runWiring, {}, [&](CableProject& project) {
         Cable& cable = *project.cable();
         if (same) sizeEveryWire(cable, globalCrossSectionMm2_, mm2ToAwg(globalCrossSectionMm2_), false);
         sameCrossSection_ = same;
@@ -556,7 +578,7 @@ void MainPageEdits::setSameCrossSection(bool same) {
 }
 
 void MainPageEdits::setGlobalCrossSection(double areaMm2) {
-    updateDrawing([&](CableProject& project) {
+    updateRunSections(runWiring, {}, [&](CableProject& project) {
         Cable& cable = *project.cable();
         const int awg = mm2ToAwg(areaMm2);
         if (sameCrossSection_) sizeEveryWire(cable, areaMm2, awg, false);
@@ -566,7 +588,7 @@ void MainPageEdits::setGlobalCrossSection(double areaMm2) {
 }
 
 void MainPageEdits::setGlobalAwg(int awg) {
-    updateDrawing([&](CableProject& project) {
+    updateRunSections(runWiring, {}, [&](CableProject& project) {
         Cable& cable = *project.cable();
         const int gauge = std::clamp(awg, minimumAwg, maximumAwg);
         const double area = awgAreaMm2(gauge);
@@ -599,7 +621,8 @@ void MainPageEdits::setShowStripTinningLengths(bool show) {
 // --- Cable ends.
 
 void MainPageEdits::setConnector(CableSide side, const std::optional<Connector>& connector) {
-    applyToEnd(side, [&](CableEnd& end) { end.setConnector(connector); });
+    updateRunSections(side == CableSide::a ? runEndA : runEndB, {ProjectField::connectors()},
+                      [&](CableProject& project) { project.endFor(side)->setConnector(connector); });
 }
 
 void MainPageEdits::setJacketExposureEnabled(CableSide side, bool enabled) {
@@ -615,7 +638,7 @@ void MainPageEdits::setJacketExposureLength(CableSide side, double lengthMm) {
         page_.showProjectMessage(jacketRemovalsExceedCableText());
         return;
     }
-    updateDrawing([&](CableProject& project) {
+    updateRunSections((side == CableSide::a ? runEndA : runEndB) | runWiring, {}, [&](CableProject& project) {
         JacketExposure& exposure = *project.endFor(side)->jacketExposure;
         exposure.setLengthMm(lengthMm);
         if (!exposure.enabled || !isBreakoutInitializationEligible(side)) return;
@@ -628,7 +651,7 @@ void MainPageEdits::setJacketExposureLength(CableSide side, double lengthMm) {
 void MainPageEdits::applyJacketExposureToAllWires(CableSide side) {
     const JacketExposure& current = *project().endFor(side)->jacketExposure;
     if (!current.enabled || !isValidJacketExposure(side, current.lengthMm())) return;
-    updateDrawing([&](CableProject& project) {
+    updateRunSections(runWiring, {}, [&](CableProject& project) {
         const double lengthMm = project.endFor(side)->jacketExposure->lengthMm();
         setEveryWire(*project.cable(), wireLengthField(side), lengthMm);
         if (side == CableSide::a && globalLengths_.sameWireLeft) globalLengths_.wireLeft = lengthMm;
@@ -715,48 +738,56 @@ void MainPageEdits::removeEndMarker(CableSide side, const QString& markerId) {
 // --- Electrical splices.
 
 void MainPageEdits::addElectricalSplice(const ElectricalSplice& splice) {
-    updateDrawing([&](CableProject& project) { project.addElectricalSplice(splice); });
+    updateRunSections(0, {ProjectField::electricalSplices()},
+                      [&](CableProject& project) { project.addElectricalSplice(splice); });
 }
 
 void MainPageEdits::updateElectricalSplice(const QString& spliceId, const ElectricalSplice& splice) {
-    updateDrawing([&](CableProject& project) { project.updateElectricalSplice(spliceId, splice); });
+    updateRunSections(0, {ProjectField::electricalSplices()},
+                      [&](CableProject& project) { project.updateElectricalSplice(spliceId, splice); });
 }
 
 void MainPageEdits::removeElectricalSplice(const QString& spliceId) {
-    updateDrawing([&](CableProject& project) { project.removeElectricalSplice(spliceId); });
+    updateRunSections(0, {ProjectField::electricalSplices()},
+                      [&](CableProject& project) { project.removeElectricalSplice(spliceId); });
 }
 
 // --- Individual wires and project connectors.
 
 void MainPageEdits::addSingleWire() {
-    updateDrawing(
+    updateRunSections(0, {ProjectField::singleWires()},
         [](CableProject& project) { project.addSingleWire(MainPageController::createDefaultSingleWire(nextSingleWireLabel(project))); });
 }
 
 void MainPageEdits::updateSingleWire(const QString& wireId, const std::shared_ptr<SingleWire>& wire) {
-    updateDrawing([&](CableProject& project) { project.updateSingleWire(wireId, wire); });
+    updateRunSections(0, {ProjectField::singleWires()},
+                      [&](CableProject& project) { project.updateSingleWire(wireId, wire); });
 }
 
 void MainPageEdits::removeSingleWire(const QString& wireId) {
-    updateDrawing([&](CableProject& project) { project.removeSingleWire(wireId); });
+    updateRunSections(0, {ProjectField::singleWires(), ProjectField::connectors()},
+                      [&](CableProject& project) { project.removeSingleWire(wireId); });
 }
 
 void MainPageEdits::addProjectConnector(const Connector& connector) {
-    updateDrawing([&](CableProject& project) { project.addProjectConnector(connector); });
+    updateRunSections(0, {ProjectField::connectors()},
+                      [&](CableProject& project) { project.addProjectConnector(connector); });
 }
 
 void MainPageEdits::updateProjectConnector(const QString& connectorId, const Connector& connector) {
-    updateDrawing([&](CableProject& project) { project.updateProjectConnector(connectorId, connector); });
+    updateRunSections(0, {ProjectField::connectors()},
+                      [&](CableProject& project) { project.updateProjectConnector(connectorId, connector); });
 }
 
 void MainPageEdits::assignSingleWireEndpoint(const QString& connectorId, const QString& cavityId,
                                                   const ConductorEndpointReference& endpoint) {
-    updateDrawing(
+    updateRunSections(0, {ProjectField::connectors()},
         [&](CableProject& project) { project.reassignEndpointToConnectorCavity(connectorId, cavityId, endpoint); });
 }
 
 void MainPageEdits::disconnectSingleWireEndpoint(const ConductorEndpointReference& endpoint) {
-    updateDrawing([&](CableProject& project) { project.disconnectEndpoint(endpoint); });
+    updateRunSections(0, {ProjectField::connectors()},
+                      [&](CableProject& project) { project.disconnectEndpoint(endpoint); });
 }
 
 // --- Document, notes and test specification.
@@ -767,7 +798,8 @@ void MainPageEdits::setDocumentMetadata(const DocumentMetadata& metadata) {
 }
 
 void MainPageEdits::setCompanyIdentity(const CompanyIdentity& identity) {
-    updateDrawing([&](CableProject& project) { project.companyIdentity = identity; });
+    updateRunSections(0, {ProjectField::companyIdentity()},
+                      [&](CableProject& project) { project.companyIdentity = identity; });
 }
 
 void MainPageEdits::setTitleBlockSize(TitleBlockSize size) {
@@ -791,15 +823,17 @@ void MainPageEdits::setTestSpecification(const QString& text) {
 }
 
 void MainPageEdits::addDrawingNote(const DrawingNote& note) {
-    updateDrawing([&](CableProject& project) { project.addDrawingNote(note); });
+    updateRunSections(0, {ProjectField::drawingNotes()}, [&](CableProject& project) { project.addDrawingNote(note); });
 }
 
 void MainPageEdits::removeDrawingNote(const QString& noteId) {
-    updateDrawing([&](CableProject& project) { project.removeDrawingNote(noteId); });
+    updateRunSections(0, {ProjectField::drawingNotes()},
+                      [&](CableProject& project) { project.removeDrawingNote(noteId); });
 }
 
 void MainPageEdits::updateDrawingNote(const QString& noteId, const DrawingNote& note) {
-    updateDrawing([&](CableProject& project) { project.updateDrawingNote(noteId, note); });
+    updateRunSections(0, {ProjectField::drawingNotes()},
+                      [&](CableProject& project) { project.updateDrawingNote(noteId, note); });
 }
 
 // --- Outside the edit path.

@@ -264,6 +264,14 @@ private:
     // lengths and size.
     void applyToWire(int wireIndex, const std::function<void(Wire&)>& change, bool wireFieldsOnly = true);
     void applyToText(ProjectField::Text text, QString CableProject::*member, const QString& value);
+    // A change that writes the named sections of the first run (and the
+    // project's sections) alone; without a run it raises as updateDrawing.
+    enum RunSection : unsigned { runCable = 1, runEndA = 2, runEndB = 4, runWiring = 8, runJacketWindows = 16 };
+    void updateRunSections(unsigned runSections, std::vector<ProjectField> projectSections,
+                           const std::function<void(CableProject&)>& change);
+    // A change of the run's structure (its wires, groups and what follows
+    // them at the ends, the connectors and the splices).
+    void updateRunStructure(const std::function<void(CableProject&)>& change);
     void runReview(const std::function<void(CableProject&)>& review);
 
     MainPageController& page_;

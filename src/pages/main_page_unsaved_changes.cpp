@@ -1,15 +1,37 @@
 #include "pages/main_page_unsaved_changes.h"
 
+#include "materials/purchased_part_association.h"
 #include "models/cable.h"
+#include "models/cable_end_marker.h"
+#include "models/cable_jacket_marking.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
+#include "models/company_identity.h"
+#include "models/connector.h"
+#include "models/drawing_note.h"
+#include "models/electrical_splice.h"
+#include "models/harness_covering.h"
+#include "models/heat_shrink.h"
+#include "models/individual_wire_shield.h"
+#include "models/jacket_window.h"
+#include "models/shield_termination.h"
+#include "models/single_wire.h"
 #include "models/wire.h"
+#include "models/wire_group.h"
+#include "project_io/project_json_output.h"
+#include "project_io/v3/project_file_mapper_v3.h"
+#include "project_io/v3/purchased_part_association_v3.h"
+#include "project_io/v6/project_file_mapper_v6.h"
+#include "project_io/v7/project_file_mapper_v7.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <QSet>
 #include <tuple>
+#include <type_traits>
 
 namespace veltrion {
 
@@ -80,6 +102,285 @@ WireEndFieldValue wireEndValue(const WireEnd& end) {
             end.tinningLengthMm};
 }
 
+// Writes a section's values as the file holds them into bytes of its own
+// form: every value with its length or kind, so that two sections give the
+// same bytes exactly when they save the same. Reals go in as their bits
+// (they save as the shortest text that reads back to the same bits), texts
+// by their UTF-8, enumerations as their values (each saves as a key of its
+// own).
+class SavedSectionWriter {
+public:
+    void put(double value) {
+        if (!std::isfinite(value)) value_.writable = false;
+        raw(std::bit_cast<std::uint64_t>(value));
+    }
+    void put(const std::optional<double>& value) {
+        put(value.has_value());
+        if (value) put(*value);
+    }
+    void put(bool value) { value_.saved.push_back(value ? '\1' : '\0'); }
+    void put(int value) { raw(static_cast<std::uint64_t>(static_cast<std::int64_t>(value))); }
+    void put(std::size_t value) { raw(static_cast<std::uint64_t>(value)); }
+    // A text as the UTF-16 of its saved UTF-8, which maps one to one: the
+    // text itself unless it holds an unpaired surrogate.
+    void put(const QString& text) {
+        if (!text.isValidUtf16()) return put(QString::fromUtf8(text.toUtf8()));
+        put(static_cast<std::size_t>(text.size()));
+        value_.saved.append(reinterpret_cast<const char*>(text.utf16()),
+                            static_cast<std::size_t>(text.size()) * sizeof(char16_t));
+    }
+    void put(const std::optional<QString>& text) {
+        put(text.has_value());
+        if (text) put(*text);
+    }
+    template <typename E>
+        requires std::is_enum_v<E>
+    void put(E value) {
+        raw(static_cast<std::uint64_t>(static_cast<std::int64_t>(value)));
+    }
+    void put(const WireColor& color) {
+        put(color.name());
+        put(color.colors().size());
+        for (const ArgbColor argb : color.colors()) raw(argb);
+    }
+    void put(const std::vector<QString>& texts) {
+        put(texts.size());
+        for (const QString& text : texts) put(text);
+    }
+    template <typename First, typename Second, typename... Rest>
+    void put(const First& first, const Second& second, const Rest&... rest) {
+        put(first);
+        put(second, rest...);
+    }
+    // Bytes that are written as they are, with their length.
+    void bytes(const QByteArray& data) {
+        put(static_cast<std::size_t>(data.size()));
+        value_.saved.append(data.constData(), static_cast<std::size_t>(data.size()));
+    }
+    // A preparation length: saved only when not negative.
+    void preparation(const std::optional<double>& length) {
+        if (length && *length < 0) value_.writable = false;
+        put(length);
+    }
+    void refuse() { value_.writable = false; }
+
+    SectionFieldValue take() { return std::move(value_); }
+
+private:
+    void raw(std::uint64_t value) { value_.saved.append(reinterpret_cast<const char*>(&value), sizeof value); }
+
+    SectionFieldValue value_;
+};
+
+void writeWireEnd(SavedSectionWriter& out, const WireEnd& end) {
+    out.put(end.termination->type(), end.termination->insulated(), end.terminationLengthMm);
+    out.preparation(end.stripLengthMm);
+    out.preparation(end.tinningLengthMm);
+}
+
+// The cable's own values: all but its wires, groups and ID.
+void writeCable(SavedSectionWriter& out, const Cable& cable) {
+    out.put(cable.length, cable.shieldMode, cable.shieldLeftLength, cable.shieldRightLength, cable.wiresAreShielded,
+            cable.showCableIdOnDrawing);
+    const CableConstruction& construction = *cable.construction();
+    out.put(construction.outerJacket->color, construction.overallShield->type, construction.innerJacket->enabled,
+            construction.innerJacket->color);
+    out.put(construction.internalElements.size());
+    for (const auto& element : construction.internalElements) out.put(element->id(), element->type, element->color);
+    out.put(cable.jacketMarkings.size());
+    for (const auto& marking : cable.jacketMarkings)
+        out.put(marking->id(), marking->text, marking->position, marking->placementMode, marking->positionMm,
+                marking->repeatStartMm, marking->repeatDistanceMm, marking->orientation);
+    out.put(cable.harnessCoverings.size());
+    for (const HarnessCovering& covering : cable.harnessCoverings)
+        out.put(covering.id(), covering.type(), covering.startOffsetMm(), covering.lengthMm());
+}
+
+// The end's own values: all but its wire ends (fields, and their number in
+// the wiring) and the connector, which the project's connectors hold.
+void writeCableEnd(SavedSectionWriter& out, const CableEnd& end) {
+    out.put(end.connectorId);
+    out.put(end.heatShrinks.size());
+    for (const HeatShrink& shrink : end.heatShrinks)
+        out.put(shrink.id(), shrink.targetType(), shrink.wireIds(), shrink.lengthMm(), shrink.color(), shrink.label(),
+                shrink.offsetFromCableBodyMm());
+    out.put(end.identifications.size());
+    for (const CableEndIdentification& identification : end.identifications)
+        out.put(identification.id(), identification.text());
+    out.put(end.markers.size());
+    for (const CableEndMarker& marker : end.markers) out.put(marker.id(), marker.type(), marker.text(), marker.color());
+    const std::vector<ShieldTermination> terminations = end.shieldTerminations();
+    out.put(terminations.size());
+    for (const ShieldTermination& termination : terminations)
+        out.put(termination.id(), termination.target().targetKind(), termination.target().groupId(),
+                termination.method(), termination.destination().destinationKind(),
+                termination.destination().referencedId());
+    out.put(end.jacketExposure->enabled, end.jacketExposure->lengthMm());
+}
+
+// The run's wires and groups as a list, without the wires' fields, and
+// the number of wire ends at each end.
+void writeWiring(SavedSectionWriter& out, const CableRun& run) {
+    const Cable& cable = *run.cable();
+    out.put(cable.wires.size());
+    for (const auto& wire : cable.wires) {
+        out.put(wire->id(), wire->color, wire->shieldMode, wire->shieldLeftLength, wire->shieldRightLength);
+        const std::optional<IndividualWireShield>& shield = wire->individualShield;
+        out.put(shield.has_value());
+        if (shield)
+            out.put(shield->material(), shield->sideA().mode(), shield->sideA().lengthMm(), shield->sideB().mode(),
+                    shield->sideB().lengthMm());
+    }
+    out.put(cable.wireGroups.size());
+    for (const auto& group : cable.wireGroups)
+        out.put(group->id(), group->name, group->type, group->wireIds, group->shieldType, group->shieldLengthLeft,
+                group->shieldLengthRight, group->drainWireId, group->construction->mode,
+                group->construction->layLengthMm);
+    out.put(run.sideA()->wireEnds.size(), run.sideB()->wireEnds.size());
+}
+
+void writeJacketWindows(SavedSectionWriter& out, const CableRun& run) {
+    const std::vector<JacketWindow> windows = run.jacketWindows();
+    out.put(windows.size());
+    for (const JacketWindow& window : windows) out.put(window.id(), window.startOffsetMm(), window.lengthMm());
+}
+
+// Text of a file model as the manifest holds it; none when the file format
+// refuses it.
+template <typename Model>
+std::optional<QByteArray> savedText(const Model& model) {
+    try {
+        ProjectJsonTextWriter writer;
+        model.writeJson(writer);
+        return writer.take();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The project's connectors, and the purchased-part associations, which name
+// connector parts through the connectors.
+void writeConnectors(SavedSectionWriter& out, const CableProject& project) {
+    // The ends name their connectors; an edit of a connector may change
+    // which end names it.
+    for (const auto& run : project.cableRuns()) out.put(run->sideA()->connectorId, run->sideB()->connectorId);
+    const std::vector<Connector> connectors = project.connectors();
+    out.put(connectors.size());
+    for (const Connector& connector : connectors) {
+        out.put(connector.id(), connector.reference(), connector.type().family(), connector.type().variant());
+        out.put(connector.cavities().size());
+        for (const ConnectorCavity& cavity : connector.cavities()) {
+            out.put(cavity.id(), cavity.designation());
+            const std::optional<ConductorEndpointReference>& endpoint = cavity.endpoint();
+            out.put(endpoint.has_value());
+            if (endpoint) out.put(endpoint->memberKind, endpoint->memberId, endpoint->conductorId, endpoint->side);
+            out.put(cavity.contact().has_value());
+            if (!cavity.contact()) continue;
+            const ContactSpecification& specification = cavity.contact()->specification();
+            out.put(cavity.contact()->id(), specification.technicalDescription(), specification.technology(),
+                    specification.interfaceForm(), specification.minimumCrossSectionMm2(),
+                    specification.maximumCrossSectionMm2());
+        }
+        out.put(connector.backshell().has_value());
+        if (connector.backshell()) out.put(connector.backshell()->id(), connector.backshell()->lengthMm());
+        out.put(connector.boot().has_value());
+        if (connector.boot()) out.put(connector.boot()->id(), connector.boot()->lengthMm());
+    }
+    const std::vector<std::shared_ptr<PurchasedPartAssociation>> associations = project.purchasedPartAssociations();
+    out.put(associations.size());
+    for (const auto& association : associations) {
+        std::optional<QByteArray> text;
+        try {
+            text = savedText(ProjectFileMapperV3::associationToV3(project, *association));
+        } catch (const std::exception&) {
+        }
+        if (text)
+            out.bytes(*text);
+        else
+            out.refuse();
+        const std::vector<CustomPartField>& fields = association->assignment().customFields();
+        out.put(fields.size());
+        for (const CustomPartField& field : fields) out.put(field.name(), field.value());
+    }
+}
+
+void writeElectricalSplices(SavedSectionWriter& out, const CableProject& project) {
+    out.put(project.electricalSplices.size());
+    for (const ElectricalSplice& splice : project.electricalSplices) {
+        out.put(splice.id(), splice.reference(), splice.connections().size());
+        for (const SpliceConnection& connection : splice.connections()) out.put(connection.wireId(), connection.side());
+    }
+}
+
+void writeSingleWires(SavedSectionWriter& out, const CableProject& project) {
+    const auto& wires = project.singleWires();
+    out.put(wires.size());
+    for (const auto& wire : wires) {
+        out.put(wire->id(), wire->customLabel(), wire->color(), wire->lengthMm(), wire->crossSectionMm2(),
+                wire->useAwg(), wire->awg());
+        writeWireEnd(out, *wire->sideA());
+        writeWireEnd(out, *wire->sideB());
+    }
+}
+
+void writeDrawingNotes(SavedSectionWriter& out, const CableProject& project) {
+    const auto& notes = project.drawingNotes();
+    out.put(notes.size());
+    for (const DrawingNote& note : notes)
+        out.put(note.id(), note.cableRunId(), note.text(), note.anchorPositionMm(), note.anchorTransverseOffsetMm(),
+                note.textBoxOffsetXMm(), note.textBoxOffsetYMm());
+}
+
+void writeCompanyIdentity(SavedSectionWriter& out, const CableProject& project) {
+    const CompanyIdentity& identity = project.companyIdentity;
+    out.put(identity.companyName());
+    const std::optional<CompanyLogo>& logo = identity.logo();
+    out.put(logo.has_value());
+    if (!logo) return;
+    out.put(logo->format(), logo->pixelWidth(), logo->pixelHeight(), logo->originalFileName());
+    out.bytes(logo->bytes());
+}
+
+std::optional<ProjectFieldValue> readSection(const CableProject& project, const ProjectField& field) {
+    SavedSectionWriter out;
+    switch (field.kind) {
+    case ProjectField::Kind::cable:
+    case ProjectField::Kind::cableEnd:
+    case ProjectField::Kind::wiring:
+    case ProjectField::Kind::jacketWindows: {
+        const std::shared_ptr<CableRun> run = runWithId(project, field.id);
+        if (!run) return std::nullopt;
+        if (field.kind == ProjectField::Kind::cable)
+            writeCable(out, *run->cable());
+        else if (field.kind == ProjectField::Kind::cableEnd)
+            writeCableEnd(out, field.side == CableSide::a ? *run->sideA() : *run->sideB());
+        else if (field.kind == ProjectField::Kind::wiring)
+            writeWiring(out, *run);
+        else
+            writeJacketWindows(out, *run);
+        break;
+    }
+    case ProjectField::Kind::connectors:
+        writeConnectors(out, project);
+        break;
+    case ProjectField::Kind::electricalSplices:
+        writeElectricalSplices(out, project);
+        break;
+    case ProjectField::Kind::singleWires:
+        writeSingleWires(out, project);
+        break;
+    case ProjectField::Kind::drawingNotes:
+        writeDrawingNotes(out, project);
+        break;
+    case ProjectField::Kind::companyIdentity:
+        writeCompanyIdentity(out, project);
+        break;
+    default:
+        return std::nullopt;
+    }
+    return out.take();
+}
+
 // Calls visit with every field the project holds and its value.
 template <typename Visit>
 void forEachField(const CableProject& project, Visit&& visit) {
@@ -98,6 +399,17 @@ void forEachField(const CableProject& project, Visit&& visit) {
     visit(ProjectField::documentMetadata(), project.documentMetadata);
     visit(ProjectField::titleBlock(), TitleBlockFieldValue{project.showTitleBlock, project.titleBlockSize});
     visit(ProjectField::presentation(), project.drawingPresentation);
+    std::vector<ProjectField> sections{ProjectField::connectors(), ProjectField::electricalSplices(),
+                                       ProjectField::singleWires(), ProjectField::drawingNotes(),
+                                       ProjectField::companyIdentity()};
+    for (const auto& run : project.cableRuns())
+        for (ProjectField section : {ProjectField::cable(run->id()), ProjectField::cableEnd(run->id(), CableSide::a),
+                                     ProjectField::cableEnd(run->id(), CableSide::b), ProjectField::wiring(run->id()),
+                                     ProjectField::jacketWindows(run->id())})
+            sections.push_back(std::move(section));
+    for (const ProjectField& section : sections)
+        if (std::optional<ProjectFieldValue> value = readSection(project, section))
+            visit(section, std::move(*value));
 }
 
 bool sameMetadata(const DocumentMetadata& a, const DocumentMetadata& b) {
@@ -134,8 +446,9 @@ std::optional<ProjectFieldValue> readProjectField(const CableProject& project, c
         return TitleBlockFieldValue{project.showTitleBlock, project.titleBlockSize};
     case ProjectField::Kind::presentation:
         return project.drawingPresentation;
+    default:
+        return readSection(project, field);
     }
-    return std::nullopt;
 }
 
 bool writeProjectField(CableProject& project, const ProjectField& field, const ProjectFieldValue& value) {
@@ -192,8 +505,9 @@ bool writeProjectField(CableProject& project, const ProjectField& field, const P
     case ProjectField::Kind::presentation:
         project.drawingPresentation = std::get<DrawingPresentationSettings>(value);
         return true;
+    default:
+        return false;
     }
-    return false;
 }
 
 bool savesTheSame(const ProjectFieldValue& a, const ProjectFieldValue& b) {
@@ -219,6 +533,8 @@ bool savesTheSame(const ProjectFieldValue& a, const ProjectFieldValue& b) {
     }
     if (const auto* presentation = std::get_if<DrawingPresentationSettings>(&a))
         return *presentation == std::get<DrawingPresentationSettings>(b);
+    if (const auto* section = std::get_if<SectionFieldValue>(&a))
+        return section->saved == std::get<SectionFieldValue>(b).saved;
     return sameText(std::get<QString>(a), std::get<QString>(b));
 }
 
@@ -229,7 +545,28 @@ bool isWritable(const ProjectFieldValue& value) {
     if (const auto* end = std::get_if<WireEndFieldValue>(&value))
         return std::isfinite(end->terminationLengthMm) && writableLength(end->stripLengthMm) &&
                writableLength(end->tinningLengthMm);
+    if (const auto* section = std::get_if<SectionFieldValue>(&value)) return section->writable;
     return true;
+}
+
+bool passesWriteChecks(const CableProject& project, const std::vector<ProjectField>& sections) {
+    using Kind = ProjectField::Kind;
+    const auto touches = [&](std::initializer_list<Kind> kinds) {
+        return std::any_of(sections.begin(), sections.end(), [&](const ProjectField& section) {
+            return std::find(kinds.begin(), kinds.end(), section.kind) != kinds.end();
+        });
+    };
+    try {
+        // The splices against the first run's wires.
+        if (touches({Kind::wiring, Kind::electricalSplices})) ProjectFileMapperV7::checkElectricalSplices(project);
+        // The drawing notes against the first run and its raw length, the
+        // jacket windows against the jacket's body.
+        if (touches({Kind::cable, Kind::cableEnd, Kind::jacketWindows, Kind::drawingNotes}))
+            ProjectFileMapperV6::checkWritable(project);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // --- Tracker.
@@ -285,6 +622,40 @@ void UnsavedChangeTracker::fieldChanged(const ProjectField& field, const Project
         differing_.erase(field);
     else
         differing_.insert(field);
+}
+
+bool UnsavedChangeTracker::sectionsChanged(const CableProject& project, const std::vector<ProjectField>& sections) {
+    for (const ProjectField& section : sections) {
+        const std::optional<ProjectFieldValue> value = readProjectField(project, section);
+        if (!value || !isWritable(*value)) return false;
+        fieldChanged(section, *value);
+        if (section.kind != ProjectField::Kind::wiring) continue;
+        const std::shared_ptr<CableRun> run = runWithId(project, section.id);
+        if (!run) continue;
+        // A field that is gone no longer saves; the section shows that it
+        // is gone.
+        std::optional<QSet<QString>> wireIds;
+        std::erase_if(differing_, [&](const ProjectField& field) {
+            if (field.kind == ProjectField::Kind::wire) {
+                if (!wireIds) {
+                    wireIds.emplace();
+                    for (const auto& each : project.cableRuns())
+                        for (const auto& wire : each->cable()->wires) wireIds->insert(wire->id());
+                }
+                return !wireIds->contains(field.id);
+            }
+            if (field.kind != ProjectField::Kind::wireEnd || field.id != section.id) return false;
+            const CableEnd& end = field.side == CableSide::a ? *run->sideA() : *run->sideB();
+            return field.index >= end.wireEnds.size();
+        });
+        for (const auto& wire : run->cable()->wires) fieldChanged(ProjectField::wire(wire->id()), wireValue(*wire));
+        for (const CableSide side : {CableSide::a, CableSide::b}) {
+            const CableEnd& end = side == CableSide::a ? *run->sideA() : *run->sideB();
+            for (std::size_t position = 0; position < end.wireEnds.size(); ++position)
+                fieldChanged(ProjectField::wireEnd(run->id(), side, position), wireEndValue(*end.wireEnds[position]));
+        }
+    }
+    return true;
 }
 
 std::optional<bool> UnsavedChangeTracker::hasChanges() const {

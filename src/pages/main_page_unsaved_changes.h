@@ -12,20 +12,46 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <variant>
+#include <vector>
 
 namespace veltrion {
 
 class CableProject;
 
-// A part of the project that the small, frequent edits change alone (a
-// wire's label, lengths and size; a wire end's termination; a cable ID;
-// one of the project's texts; the document's metadata; the title block's
-// visibility and size; the drawing's presentation). Each is written to the
-// saved file as it is and in one place only, so two values of it that are
-// equal as saved (reals bit for bit, texts as UTF-8) save the same.
+// A part of the project that an edit of the page changes alone. The
+// fields (a wire's label, lengths and size; a wire end's termination; a
+// cable ID; one of the project's texts; the document's metadata; the title
+// block's visibility and size; the drawing's presentation) are the small,
+// frequent edits; the sections hold the rest of what the page edits, each
+// without the fields inside it: a cable's own values, a cable end's own
+// values, a run's wiring (its wires and groups as a list, the wire ends as
+// many as there are), a run's jacket windows, the project's connectors
+// with the purchased-part associations that name them, its splices, its
+// individual wires, its drawing notes and its company identity. Each is
+// written to the saved file in its own places only, so two values of it
+// that are equal as saved (reals bit for bit, texts as UTF-8) save the
+// same.
 struct ProjectField {
-    enum class Kind { wire, wireEnd, cableId, text, documentMetadata, titleBlock, presentation };
+    enum class Kind {
+        wire,
+        wireEnd,
+        cableId,
+        text,
+        documentMetadata,
+        titleBlock,
+        presentation,
+        cable,
+        cableEnd,
+        wiring,
+        jacketWindows,
+        connectors,
+        electricalSplices,
+        singleWires,
+        drawingNotes,
+        companyIdentity,
+    };
     enum class Text { generalNotes, manufacturingNotes, testSpecification };
 
     static ProjectField wire(const QString& wireId) { return {Kind::wire, wireId}; }
@@ -38,6 +64,22 @@ struct ProjectField {
     static ProjectField documentMetadata() { return {Kind::documentMetadata, {}}; }
     static ProjectField titleBlock() { return {Kind::titleBlock, {}}; }
     static ProjectField presentation() { return {Kind::presentation, {}}; }
+
+    // Sections of a run.
+    static ProjectField cable(const QString& runId) { return {Kind::cable, runId}; }
+    static ProjectField cableEnd(const QString& runId, CableSide side) { return {Kind::cableEnd, runId, side}; }
+    static ProjectField wiring(const QString& runId) { return {Kind::wiring, runId}; }
+    static ProjectField jacketWindows(const QString& runId) { return {Kind::jacketWindows, runId}; }
+    // Sections of the project.
+    static ProjectField connectors() { return {Kind::connectors, {}}; }
+    static ProjectField electricalSplices() { return {Kind::electricalSplices, {}}; }
+    static ProjectField singleWires() { return {Kind::singleWires, {}}; }
+    static ProjectField drawingNotes() { return {Kind::drawingNotes, {}}; }
+    static ProjectField companyIdentity() { return {Kind::companyIdentity, {}}; }
+
+    // Whether the part is a section: its values are only compared, never
+    // written back.
+    bool isSection() const { return kind >= Kind::cable; }
 
     Kind kind = Kind::text;
     // The wire's or the run's ID.
@@ -71,29 +113,45 @@ struct TitleBlockFieldValue {
     bool show = false;
     TitleBlockSize size{};
 };
+// A section's values as saved, in a form of its own: equal bytes exactly
+// when the section saves the same.
+struct SectionFieldValue {
+    std::string saved;
+    // Every real finite and every preparation length not negative.
+    bool writable = true;
+};
 using ProjectFieldValue = std::variant<WireFieldValue, WireEndFieldValue, QString, DocumentMetadata,
-                                       TitleBlockFieldValue, DrawingPresentationSettings>;
+                                       TitleBlockFieldValue, DrawingPresentationSettings, SectionFieldValue>;
 
 // The field's values in the project; none when the project lacks it.
 std::optional<ProjectFieldValue> readProjectField(const CableProject& project, const ProjectField& field);
-// Writes the values back; false when the project lacks the field.
+// Writes the values back; false when the project lacks the field, and for
+// every section.
 bool writeProjectField(CableProject& project, const ProjectField& field, const ProjectFieldValue& value);
 // Whether the two values save the same.
 bool savesTheSame(const ProjectFieldValue& a, const ProjectFieldValue& b);
 // Whether the file format can write the value (its reals are finite).
 bool isWritable(const ProjectFieldValue& value);
+// Whether the checks that the file format makes of the whole project
+// before it writes (splices against the wires, drawing notes and jacket
+// windows against the runs) pass, as far as the sections can change their
+// outcome; the sections' values do not show them.
+bool passesWriteChecks(const CableProject& project, const std::vector<ProjectField>& sections);
 
 // Tells whether the project has unsaved changes without writing the whole
 // project after every edit. The project's saved form splits into the
-// fields above and the rest; it equals the clean one exactly when every
-// field saves as it did in the clean project and the rest is as clean.
+// fields and sections above and the rest; it equals the clean one exactly
+// when every field and section saves as it did in the clean project and
+// the rest is as clean.
 //
-// The fields' clean values are read once, when the clean project is known;
-// a field edit then compares only the field it changed. The rest is judged
-// only by comparing whole saved forms, which the page does after every
-// other change (and the tracker is told the outcome); after a change that
-// left fields and rest changed, the rest stays unknown until the fields are
-// all clean again, when one whole comparison settles it.
+// The clean values are read once, when the clean project is known; an
+// edit then compares only the fields and sections it changed. The rest
+// (what the page changes only by adding or removing a cable, and whatever
+// changes outside the page's edits) is judged only by comparing whole
+// saved forms, which the page does after every other change (and the
+// tracker is told the outcome); after a change that left parts and rest
+// changed, the rest stays unknown until the parts are all clean again,
+// when one whole comparison settles it.
 class UnsavedChangeTracker {
 public:
     // Forgets everything: no field can be tracked until the next clean
@@ -111,6 +169,12 @@ public:
     bool tracks(const ProjectField& field) const;
     // The field now holds the value.
     void fieldChanged(const ProjectField& field, const ProjectFieldValue& value);
+    // The project's sections changed (and the fields inside them): each is
+    // read again and compared; a wiring section also reads again the fields
+    // of its wires and wire ends and forgets those that are gone, whose
+    // absence the section shows. False, leaving the rest unjudged, when a
+    // section is gone or the file format cannot write its values.
+    bool sectionsChanged(const CableProject& project, const std::vector<ProjectField>& sections);
 
     // The answer, when it is known without a whole comparison.
     std::optional<bool> hasChanges() const;

@@ -1,8 +1,13 @@
 #include "pages/main_page_controller.h"
 
 #include "models/cable_run.h"
+#include "models/company_identity.h"
+#include "models/connector.h"
 #include "models/drawing_note.h"
 #include "models/electrical_splice.h"
+#include "models/heat_shrink.h"
+#include "models/jacket_window.h"
+#include "models/wire_color.h"
 #include "project_io/project_persistence_snapshot.h"
 #include "utils/errors.h"
 #include "utils/wire_gauge_conversion.h"
@@ -34,6 +39,10 @@ protected:
         page.update([&] {
             project().endFor(CableSide::a)->wireEnds[0]->stripLengthMm = 5;
             project().cable()->wires[0]->setAwg(mm2ToAwg(1.0));
+            project().addProjectConnector(
+                Connector(QStringLiteral("J1"), {.id = QStringLiteral("J1"),
+                                                 .cavities = {ConnectorCavity(QStringLiteral("1")),
+                                                              ConnectorCavity(QStringLiteral("2"))}}));
             page.establishCleanBaseline();
         });
     }
@@ -75,8 +84,15 @@ struct Edit {
     std::function<void(MainPageEdits&, CableProject&)> undo;
 };
 
-// One change per section (the fields that edits judge alone, and the
-// rest), each with the edit that takes it back.
+void setConnectorReference(MainPageEdits& edits, CableProject& project, const QString& reference) {
+    edits.updateProjectConnector(QStringLiteral("J1"),
+                                 project.connectorById(QStringLiteral("J1"))->copyWith({.reference = reference}));
+}
+
+QString wireId(CableProject& project, std::size_t index) { return project.cable()->wires.at(index)->id(); }
+
+// One change per part that edits judge alone (fields and sections), each
+// with the edit that takes it back.
 std::vector<Edit> editsOfEverySection() {
     return {
         {"wire label", [](MainPageEdits& e, CableProject&) { e.setWireLabel(1, QStringLiteral("PE")); },
@@ -142,6 +158,66 @@ std::vector<Edit> editsOfEverySection() {
              e.addDrawingNote(DrawingNote(p.primaryCableRun()->id(), {.text = QStringLiteral("Note")}));
          },
          [](MainPageEdits& e, CableProject& p) { e.removeDrawingNote(p.drawingNotes().back().id()); }},
+        {"jacket colour", [](MainPageEdits& e, CableProject&) { e.setJacketColor(basicWireColor(u"Red")); },
+         [](MainPageEdits& e, CableProject&) { e.setJacketColor(basicWireColor(u"Brown")); }},
+        {"cable shield length", [](MainPageEdits& e, CableProject&) { e.setCableShieldLeft(-0.0); },
+         [](MainPageEdits& e, CableProject&) { e.setCableShieldLeft(25); }},
+        {"inner jacket", [](MainPageEdits& e, CableProject&) { e.setInnerJacketEnabled(true); },
+         [](MainPageEdits& e, CableProject&) { e.setInnerJacketEnabled(false); }},
+        {"jacket marking", [](MainPageEdits& e, CableProject&) { e.addJacketMarking(); },
+         [](MainPageEdits& e, CableProject& p) { e.removeJacketMarking(p.cable()->jacketMarkings.back()->id()); }},
+        {"harness covering", [](MainPageEdits& e, CableProject&) { e.addHarnessCovering(); },
+         [](MainPageEdits& e, CableProject& p) { e.removeHarnessCovering(p.cable()->harnessCoverings.back().id()); }},
+        {"overall shield", [](MainPageEdits& e, CableProject&) { e.setOverallShieldType(OverallShieldType::foil); },
+         [](MainPageEdits& e, CableProject&) {
+             e.setOverallShieldType(OverallShieldType::braid);
+             e.setShieldMode(ShieldMode::none);
+         }},
+        {"wire group",
+         [](MainPageEdits& e, CableProject& p) {
+             e.createWireGroup(WireGroupType::pair, QStringLiteral("TP"), {wireId(p, 0), wireId(p, 1)},
+                               GroupShieldType::none, 0, 0, std::nullopt,
+                               WireGroupConstruction(WireGroupConstructionMode::twisted, 20));
+         },
+         [](MainPageEdits& e, CableProject& p) { e.deleteWireGroup(p.cable()->wireGroups.back()->id()); }},
+        {"same wire lengths", [](MainPageEdits& e, CableProject&) { e.setGlobalWireRight(70); },
+         [](MainPageEdits& e, CableProject&) { e.setGlobalWireRight(80); }},
+        {"heat shrink",
+         [](MainPageEdits& e, CableProject&) { e.addHeatShrink(CableSide::a, HeatShrink({.lengthMm = 30})); },
+         [](MainPageEdits& e, CableProject& p) {
+             e.removeHeatShrink(CableSide::a, p.endFor(CableSide::a)->heatShrinks.back().id());
+         }},
+        {"end identification", [](MainPageEdits& e, CableProject&) { e.addEndIdentification(CableSide::a); },
+         [](MainPageEdits& e, CableProject& p) {
+             e.removeEndIdentification(CableSide::a, p.endFor(CableSide::a)->identifications.back().id());
+         }},
+        {"jacket window",
+         [](MainPageEdits& e, CableProject& p) {
+             // Beside the windows that a new clean state kept.
+             const auto kept = static_cast<double>(p.primaryCableRun()->jacketWindows().size());
+             e.addJacketWindow(JacketWindow(40 + 6 * kept, 5));
+         },
+         [](MainPageEdits& e, CableProject& p) {
+             e.removeJacketWindow(p.primaryCableRun()->jacketWindows().back().id());
+         }},
+        {"splice",
+         [](MainPageEdits& e, CableProject& p) {
+             // Other ends than the splices that a new clean state kept.
+             const std::size_t kept = p.electricalSplices.size() % 3;
+             const CableSide first = kept == 1 ? CableSide::a : CableSide::b;
+             const CableSide second = kept == 0 ? CableSide::b : CableSide::a;
+             const std::size_t wire = kept == 2 ? 2 : 0;
+             e.addElectricalSplice(ElectricalSplice({SpliceConnection(first, wireId(p, wire)),
+                                                     SpliceConnection(second, wireId(p, kept == 2 ? 2 : 1))},
+                                                    QStringLiteral("SP1")));
+         },
+         [](MainPageEdits& e, CableProject& p) { e.removeElectricalSplice(p.electricalSplices.back().id()); }},
+        {"project connector",
+         [](MainPageEdits& e, CableProject& p) { setConnectorReference(e, p, QStringLiteral("J2")); },
+         [](MainPageEdits& e, CableProject& p) { setConnectorReference(e, p, QStringLiteral("J1")); }},
+        {"company identity",
+         [](MainPageEdits& e, CableProject&) { e.setCompanyIdentity(CompanyIdentity(QStringLiteral("Acme"))); },
+         [](MainPageEdits& e, CableProject&) { e.setCompanyIdentity(CompanyIdentity(QString())); }},
     };
 }
 
@@ -209,6 +285,28 @@ TEST_F(MainPageUnsavedChangesTest, ValuesThatSaveDifferentlyAreChanges) {
     page.update([&] { page.establishCleanBaseline(); });
     edits().setWireLabel(0, QString(QChar(0xDC00)));
     EXPECT_EQ(page.isDirty(), savesDifferently());
+    // In a section, a text with an unpaired surrogate saves as the text
+    // that its UTF-8 reads back as.
+    edits().addEndIdentification(CableSide::a);
+    const QString identification = project().endFor(CableSide::a)->identifications.back().id();
+    const QString unpaired = QStringLiteral("A") + QChar(0xD800) + u'B';
+    const QString readBack = QString::fromUtf8(unpaired.toUtf8());
+    ASSERT_NE(unpaired, readBack);
+    edits().updateEndIdentification(CableSide::a, identification, unpaired);
+    page.update([&] { page.establishCleanBaseline(); });
+    edits().updateEndIdentification(CableSide::a, identification, readBack);
+    EXPECT_FALSE(page.isDirty());
+    EXPECT_FALSE(savesDifferently());
+    edits().updateEndIdentification(CableSide::a, identification, QStringLiteral("X"));
+    EXPECT_TRUE(page.isDirty());
+    // And -0 differs from 0 there, too: the raw cable length.
+    edits().setCableLength(0.0);
+    page.update([&] { page.establishCleanBaseline(); });
+    edits().setCableLength(-0.0);
+    EXPECT_TRUE(page.isDirty());
+    EXPECT_TRUE(savesDifferently());
+    edits().setCableLength(0.0);
+    EXPECT_FALSE(page.isDirty());
     DocumentMetadata metadata = project().documentMetadata;
     metadata.title = QString(QChar(0xD800));
     edits().setDocumentMetadata(metadata);
@@ -230,6 +328,57 @@ TEST_F(MainPageUnsavedChangesTest, AValueTheFileCannotHoldIsAChangeAndReported) 
     EXPECT_TRUE(page.isDirty());
     EXPECT_EQ(reported.size(), 2u);
     edits().setWirePreparation(CableSide::b, 2, std::nullopt, std::nullopt);
+    EXPECT_FALSE(page.isDirty());
+}
+
+TEST_F(MainPageUnsavedChangesTest, ASectionEditTheFileCannotHoldIsAChangeAndReported) {
+    // A value of the section itself.
+    edits().setCableLength(std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(page.isDirty());
+    EXPECT_EQ(reported.size(), 1u);
+    edits().setCableLength(100);
+    EXPECT_FALSE(page.isDirty());
+    // A jacket window that the shorter cable no longer holds: the section
+    // saves, the project does not.
+    edits().addJacketWindow(JacketWindow(40, 5));
+    page.update([&] { page.establishCleanBaseline(); });
+    edits().setCableLength(30);
+    EXPECT_TRUE(page.isDirty());
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_TRUE(reported.back().text.contains(u"jacket-window"));
+    edits().setCableLength(100);
+    EXPECT_FALSE(page.isDirty());
+}
+
+TEST_F(MainPageUnsavedChangesTest, AFailedChangeAfterSectionEditsKeepsTheSectionEdits) {
+    edits().setCableLength(120);
+    edits().addEndMarker(CableSide::b);
+    EXPECT_THROW(page.updateDrawing([](CableProject& project) {
+        project.testSpecification = QStringLiteral("half-applied");
+        throw StateError(QStringLiteral("failed late"));
+    }),
+                 StateError);
+    EXPECT_EQ(project().cable()->length, 120);
+    EXPECT_EQ(project().endFor(CableSide::b)->markers.size(), 1u);
+    EXPECT_EQ(project().testSpecification, QString());
+    EXPECT_TRUE(page.isDirty());
+    edits().setCableLength(100);
+    edits().removeEndMarker(CableSide::b, project().endFor(CableSide::b)->markers.back().id());
+    EXPECT_FALSE(page.isDirty());
+}
+
+TEST_F(MainPageUnsavedChangesTest, ASectionChangeThatFailsIsUndone) {
+    edits().setWireLabel(0, QStringLiteral("kept"));
+    EXPECT_THROW(page.updateSections({ProjectField::cable(runId())},
+                                     [](CableProject& project) {
+                                         project.cable()->length = 1;
+                                         throw StateError(QStringLiteral("failed late"));
+                                     }),
+                 StateError);
+    EXPECT_EQ(project().cable()->length, 100);
+    EXPECT_EQ(project().cable()->wires[0]->customLabel, u"kept");
+    EXPECT_TRUE(page.isDirty());
+    edits().setWireLabel(0, QString());
     EXPECT_FALSE(page.isDirty());
 }
 
