@@ -90,11 +90,15 @@ public:
     void addShared(const SharedDimensionObstacles& shared) { shared_ = &shared; }
 
     // Stops at the first blocker: the shared obstacles may have to be
-    // worked out to be looked at.
+    // worked out to be looked at. They are asked first: a lane that the
+    // rest certainly blocks is ruled out before it is tested, so a lane
+    // tested here is mostly blocked by shared obstacles (wire pieces) or
+    // by nothing.
     bool blocks(const QRectF& candidate) const {
+        if (shared_ != nullptr && shared_->anyOverlapping(candidate)) return true;
         bool found = false;
         forEachOwnOverlapping(candidate, [&](const QRectF&) { found = true; });
-        return found || (shared_ != nullptr && shared_->anyOverlapping(candidate));
+        return found;
     }
 
     // Calls `visit` with the rectangles that overlap `own` horizontally and
