@@ -20,6 +20,7 @@
 #include "painters/wire_paths.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
+#include "rendering/recording_paint_device.h"
 #include "utils/drawing_dimension_formatter.h"
 #include "utils/errors.h"
 #include "utils/wire_gauge_conversion.h"
@@ -693,18 +694,47 @@ void drawWireStrokes(QPainter& canvas, const WireStrokes& wires) {
     }
 }
 
+bool rasterDevice(const QPaintDevice* device) {
+    return device != nullptr && (device->devType() == QInternal::Image || device->devType() == QInternal::Pixmap ||
+                                 device->devType() == QInternal::Widget);
+}
+
+// A shared piece replayed: from its decoded operations on a raster device
+// (with no clip of its own: the decoded clips are absolute), else from the
+// picture. Decoded pieces replay on several threads at once.
+void replay(QPainter& canvas, const SharedScenePicture& piece) {
+    const QPaintDevice* device = canvas.device();
+    const int dpi = device ? device->logicalDpiX() : 0;
+    const bool decodable = rasterDevice(device) && !canvas.hasClipping() && dpi > 0 && device->logicalDpiY() == dpi;
+    std::shared_ptr<const IndexedRecording> decoded;
+    {
+        const std::lock_guard replaying(piece.replaying);
+        if (decodable && piece.decoded && piece.decodedDpi == dpi) {
+            decoded = piece.decoded;
+        } else if (!decodable) {
+            replay(canvas, piece.picture);
+            return;
+        } else {
+            RecordingPaintDevice recorder(QSize(1, 1), dpi);
+            {
+                QPainter decoding(&recorder);
+                decoding.setRenderHints(canvas.renderHints());
+                replay(decoding, piece.picture);
+            }
+            decoded = std::make_shared<const IndexedRecording>(recorder.takeOperations());
+            piece.decoded = decoded;
+            piece.decodedDpi = dpi;
+        }
+    }
+    decoded->replayAll(canvas);
+}
+
 void replay(QPainter& canvas, const PreparedCableScene& scene) {
     replay(canvas, scene.picture);
     if (scene.wires) drawWireStrokes(canvas, *scene.wires);
-    if (scene.overWires) {
-        const std::lock_guard replaying(scene.overWires->replaying);
-        replay(canvas, scene.overWires->picture);
-    }
+    if (scene.overWires) replay(canvas, *scene.overWires);
     if (scene.rest) replay(canvas, *scene.rest);
-    if (scene.groupLabels) {
-        const std::lock_guard replaying(scene.groupLabels->replaying);
-        replay(canvas, scene.groupLabels->picture);
-    }
+    if (scene.groupLabels) replay(canvas, *scene.groupLabels);
     if (scene.afterGroupLabels) replay(canvas, *scene.afterGroupLabels);
 }
 

@@ -84,13 +84,23 @@ struct CablePainterValues {
     DrawingTextCatalog drawingTexts;
 };
 
+class IndexedRecording;
+
 // A recording that the scenes of several painters share: a picture replays
 // through a buffer of its own, so one replay at a time.
+//
+// A picture replay reads its whole stream and lays every text out again.
+// A piece replayed onto a raster device keeps its operations decoded (for
+// the resolution of the device they were decoded for) and replays those
+// instead from then on.
 struct SharedScenePicture {
     explicit SharedScenePicture(QPicture recorded) : picture(std::move(recorded)) {}
 
     QPicture picture;
     mutable std::mutex replaying;
+    // Guarded by `replaying`.
+    mutable std::shared_ptr<const IndexedRecording> decoded;
+    mutable int decodedDpi = 0;
 };
 
 // The scene of a cable painter, recorded once in logical units. The wire

@@ -148,6 +148,19 @@ std::shared_ptr<const CableCrossSectionPainter> createCableCrossSectionPainter(c
     return nullptr;
 }
 
+std::shared_ptr<const ProjectDrawingPainter> projectDrawingPainterOf(
+    const std::shared_ptr<const ProductionDrawingPainter>& painter) {
+    if (!painter) return nullptr;
+    if (auto project = std::dynamic_pointer_cast<const ProjectDrawingPainter>(painter)) return project;
+    if (auto units = std::dynamic_pointer_cast<const DrawingUnitsPainter>(painter))
+        return projectDrawingPainterOf(units->inner());
+    if (auto notes = std::dynamic_pointer_cast<const DrawingNotePainter>(painter))
+        return projectDrawingPainterOf(notes->inner());
+    if (auto sheet = std::dynamic_pointer_cast<const DrawingCompositionPainter>(painter))
+        return projectDrawingPainterOf(sheet->drawing());
+    return nullptr;
+}
+
 std::shared_ptr<const CablePainter> primaryCablePainterOf(const std::shared_ptr<const ProductionDrawingPainter>& painter) {
     if (!painter) return nullptr;
     if (auto cable = std::dynamic_pointer_cast<const CablePainter>(painter)) return cable;

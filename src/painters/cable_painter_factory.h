@@ -25,6 +25,7 @@
 namespace veltrion {
 
 class CableProject;
+class ProjectDrawingPainter;
 
 // What the cable drawing of one run is built from, besides the run's own
 // cable and ends.
@@ -87,6 +88,11 @@ std::shared_ptr<const CableCrossSectionPainter> createCableCrossSectionPainter(c
 
 // The cable layer inside a stack (the layer itself when it is one), or none.
 std::shared_ptr<const CablePainter> primaryCablePainterOf(const std::shared_ptr<const ProductionDrawingPainter>& painter);
+
+// The project drawing layer (single wires and connectors) inside a stack,
+// or none.
+std::shared_ptr<const ProjectDrawingPainter> projectDrawingPainterOf(
+    const std::shared_ptr<const ProductionDrawingPainter>& painter);
 
 // The note layer inside a stack, or none; the project drawing layer, the
 // cable layer and the cross-section hold no notes.

@@ -1,6 +1,5 @@
 #include "painters/connector_entry_paths.h"
 
-#include "utils/parallel_for.h"
 #include "utils/text.h"
 
 #include <QHash>
@@ -261,17 +260,17 @@ std::optional<WirePathMap> crossoverPaths(QPointF direction, const std::vector<E
         changes[upper].push_back({k, lanes[upper]});
     }
 
-    // Each route only reads what they share: built side by side, kept in
-    // order.
+    // One route after another, on this thread: building them is mostly
+    // writing memory never touched before, and writers on several threads
+    // contend for the allocator and the page tables, which costs more CPU
+    // than the threads save in time.
     const double crossoverEnd = lastCrossoverDepth * b;
-    std::vector<QPainterPath> routes(entries.size());
-    parallelFor(entries.size(), [&](std::size_t i) {
+    WirePathMap result;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         const CrossoverRoute route(wires[i], direction, entries[i].anchor, firstPoints[i], firstTangents[i], e,
                                    crossoverEnd, swaps.size(), laneYs, initialLanes[i], changes[i]);
-        routes[i] = route.path(cuts[i]);
-    });
-    WirePathMap result;
-    for (std::size_t i = 0; i < entries.size(); ++i) result.insert(entries[i].wireId, std::move(routes[i]));
+        result.insert(entries[i].wireId, route.path(cuts[i]));
+    }
     return result;
 }
 

@@ -90,11 +90,15 @@ public:
     void addShared(const SharedDimensionObstacles& shared) { shared_ = &shared; }
 
     // Stops at the first blocker: the shared obstacles may have to be
-    // worked out to be looked at.
+    // worked out to be looked at. They are asked first: a lane that the
+    // rest certainly blocks is ruled out before it is tested, so a lane
+    // tested here is mostly blocked by shared obstacles (wire pieces) or
+    // by nothing.
     bool blocks(const QRectF& candidate) const {
+        if (shared_ != nullptr && shared_->anyOverlapping(candidate)) return true;
         bool found = false;
         forEachOwnOverlapping(candidate, [&](const QRectF&) { found = true; });
-        return found || (shared_ != nullptr && shared_->anyOverlapping(candidate));
+        return found;
     }
 
     // Calls `visit` with the rectangles that overlap `own` horizontally and
@@ -374,12 +378,46 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
     // the same order, and each band only saves exact tests.
     constexpr double margin = 1e-6;
     std::vector<std::pair<double, double>> merged;
-    const auto certainlyBlocked = [&](double shift) {
+    // The interval that certainly blocks a shift, if any.
+    const auto blockingInterval = [&](double shift) -> const std::pair<double, double>* {
         auto after = std::upper_bound(merged.begin(), merged.end(), shift,
                                       [](double s, const std::pair<double, double>& i) { return s < i.first; });
-        if (after == merged.begin()) return false;
+        if (after == merged.begin()) return nullptr;
         const auto& interval = *std::prev(after);
-        return interval.first < shift && shift < interval.second;
+        return interval.first < shift && shift < interval.second ? &interval : nullptr;
+    };
+    // The shift of lane j on one side (+1: the preferred one), worked out as
+    // the search always has.
+    const auto laneShift = [&](int j, double side) {
+        return side > 0 ? dimensionLaneHeight * j * d : -dimensionLaneHeight * j * d;
+    };
+    // The first lane from j on one side that is not certainly blocked. The
+    // shifts of a side move one way as j grows, so the lanes inside one
+    // interval are consecutive: a long stack of placed dimensions is passed
+    // over in a few steps instead of lane by lane, with the same result.
+    const auto firstOpenLane = [&](int j, double side) {
+        while (const std::pair<double, double>* interval = blockingInterval(laneShift(j, side))) {
+            const auto inside = [&](int lane) {
+                const double shift = laneShift(lane, side);
+                return interval->first < shift && shift < interval->second;
+            };
+            int step = 1;
+            while (inside(j + step)) {
+                // Lanes that far out are never reached; left to the lane by
+                // lane search.
+                if (step > (std::numeric_limits<int>::max() - j) / 4) return j;
+                step *= 2;
+            }
+            // Lane j + step / 2 is inside (or is j), lane j + step is not.
+            int low = j + step / 2;
+            int high = j + step;
+            while (high - low > 1) {
+                const int middle = low + (high - low) / 2;
+                (inside(middle) ? low : high) = middle;
+            }
+            j = high;
+        }
+        return j;
     };
     // Every blocker is finite, so some lane beyond all of them is clear and
     // the search ends there at the latest.
@@ -400,13 +438,29 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
                 merged.push_back(interval);
             }
         }
-        // The lanes whose shifted bounds lie within the band.
-        for (; dimensionLaneHeight * k <= reach; ++k) {
-            for (const double shift : {dimensionLaneHeight * k * d, -dimensionLaneHeight * k * d}) {
-                if (certainlyBlocked(shift)) continue;
+        // The lanes whose shifted bounds lie within the band, in order (at
+        // each lane the preferred side first), leaving out those certainly
+        // blocked.
+        const int first = k;
+        int preferred = firstOpenLane(first, 1);
+        int other = firstOpenLane(first, -1);
+        for (int lane = std::min(preferred, other); dimensionLaneHeight * lane <= reach;
+             lane = std::min(preferred, other)) {
+            if (preferred == lane) {
+                const double shift = laneShift(lane, 1);
                 if (!blockers.blocks(shiftedRect(own, shift))) return shiftLinearDimension(layout, shift);
+                preferred = firstOpenLane(lane + 1, 1);
+            }
+            if (other == lane) {
+                const double shift = laneShift(lane, -1);
+                if (!blockers.blocks(shiftedRect(own, shift))) return shiftLinearDimension(layout, shift);
+                other = firstOpenLane(lane + 1, -1);
             }
         }
+        // The next band goes on from the first lane beyond this one.
+        k = std::max(first, static_cast<int>(std::min(reach / dimensionLaneHeight, 1e9)));
+        while (dimensionLaneHeight * k <= reach) ++k;
+        while (k > first && dimensionLaneHeight * (k - 1) > reach) --k;
     }
 }
 

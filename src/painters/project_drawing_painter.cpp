@@ -3,6 +3,7 @@
 #include "painters/production_viewport_transform.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
+#include "rendering/recording_paint_device.h"
 #include "utils/enum_info.h"
 
 #include <QHash>
@@ -45,7 +46,7 @@ const ProjectDrawingPainter::Composition& ProjectDrawingPainter::composition() c
         for (const auto& visual : composition.connectorVisuals)
             bounds = bounds ? rectUnion(*bounds, visual.assembly.bounds) : visual.assembly.bounds;
         composition.bounds = bounds.value_or(QRectF());
-        composition_ = std::move(composition);
+        composition_ = std::make_shared<const Composition>(std::move(composition));
     });
     return *composition_;
 }
@@ -173,10 +174,6 @@ void ProjectDrawingPainter::prepareSharedConnectorComposition(Composition& compo
 
 std::set<QString> ProjectDrawingPainter::connectedSingleWireEndpoints() const { return composition().routeKeys; }
 
-bool ProjectDrawingPainter::hasRoute(const QString& wireId, CableSide side) const {
-    return composition().routeKeys.contains(endpointKey(ConductorEndpointReference::singleWire(wireId, side)));
-}
-
 void ProjectDrawingPainter::paint(QPainter& canvas, QSizeF size) const {
     paintFittedProduction(*this, canvas, size, productionVisualBounds(), kMaximumScale, kPadding);
 }
@@ -189,13 +186,21 @@ bool ProjectDrawingPainter::shouldRepaint(const ProductionDrawingPainter& previo
 void ProjectDrawingPainter::paintProductionLogical(QPainter& canvas) const {
     if (cablePainter_) cablePainter_->paintProductionLogical(canvas);
     const Composition& composition = this->composition();
+    if (paintKeptLayer(canvas)) return;
+    paintLayer(canvas, composition);
+}
+
+void ProjectDrawingPainter::paintLayer(QPainter& canvas, const Composition& composition) const {
     QHash<QString, const PreparedSingleWire*> wiresById;
     for (const auto& placed : composition.placed) {
         {
             const PainterStateScope state(canvas);
             canvas.translate(placed->offset);
-            singleWirePainter_.paint(canvas, placed->wire, hasRoute(placed->wire.id, CableSide::a),
-                                     hasRoute(placed->wire.id, CableSide::b));
+            const auto routed = [&](CableSide side) {
+                return composition.routeKeys.contains(
+                    endpointKey(ConductorEndpointReference::singleWire(placed->wire.id, side)));
+            };
+            singleWirePainter_.paint(canvas, placed->wire, routed(CableSide::a), routed(CableSide::b));
         }
         if (!wiresById.contains(placed->wire.id)) wiresById.insert(placed->wire.id, &placed->wire);
     }
@@ -203,6 +208,143 @@ void ProjectDrawingPainter::paintProductionLogical(QPainter& canvas) const {
         if (const PreparedSingleWire* wire = wiresById.value(route.endpoint.memberId, nullptr))
             singleWirePainter_.paintConnectorRoute(canvas, *wire, route.path);
     for (const auto& visual : composition.connectorVisuals) drawPreparedConnectorAssembly(canvas, visual.assembly);
+}
+
+namespace {
+
+bool samePlaced(const std::shared_ptr<const PlacedSingleWire>& a, const std::shared_ptr<const PlacedSingleWire>& b) {
+    return a == b || (a && b && a->wire == b->wire && a->offset.x() == b->offset.x() && a->offset.y() == b->offset.y());
+}
+
+bool sameRoute(const PreparedSharedConnectorRoute& a, const PreparedSharedConnectorRoute& b) {
+    if (!(a.endpoint == b.endpoint) || a.path.elementCount() != b.path.elementCount()) return false;
+    for (int i = 0; i < a.path.elementCount(); ++i) {
+        const QPainterPath::Element& x = a.path.elementAt(i);
+        const QPainterPath::Element& y = b.path.elementAt(i);
+        if (x.type != y.type || x.x != y.x || x.y != y.y) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The layer as placed by one composition, shared by the painters that
+// place it alike: its operations, recorded at its first raster paint for
+// the state and resolution it was painted from.
+struct ProjectDrawingPainter::KeptLayer {
+    // The painter state the layer is painted from that a recording would not
+    // carry.
+    struct State {
+        QPen pen;
+        QBrush brush;
+        QFont font;
+        QPainter::RenderHints hints;
+        double opacity = 1;
+        QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+        Qt::BGMode backgroundMode = Qt::TransparentMode;
+        QBrush background;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        int dpi = 0;
+
+        static State of(const QPainter& canvas, int dpi) {
+            return {canvas.pen(),     canvas.brush(),          canvas.font(),       canvas.renderHints(),
+                    canvas.opacity(), canvas.compositionMode(), canvas.backgroundMode(), canvas.background(),
+                    canvas.layoutDirection(), dpi};
+        }
+        void applyTo(QPainter& recorder) const {
+            recorder.setRenderHints(hints);
+            recorder.setPen(pen);
+            recorder.setBrush(brush);
+            recorder.setFont(font);
+            recorder.setOpacity(opacity);
+            recorder.setCompositionMode(mode);
+            recorder.setBackgroundMode(backgroundMode);
+            recorder.setBackground(background);
+            recorder.setLayoutDirection(direction);
+        }
+        bool operator==(const State& other) const {
+            return pen == other.pen && brush == other.brush && font == other.font && hints == other.hints &&
+                   opacity == other.opacity && mode == other.mode && backgroundMode == other.backgroundMode &&
+                   background == other.background && direction == other.direction && dpi == other.dpi;
+        }
+    };
+
+    std::shared_ptr<const Composition> composition;
+    std::mutex mutex;
+    std::optional<State> state;
+    std::shared_ptr<const IndexedRecording> operations;
+
+    bool placesAlike(const Composition& other) const {
+        const Composition& own = *composition;
+        return &own == &other ||
+               (std::equal(own.placed.begin(), own.placed.end(), other.placed.begin(), other.placed.end(), samePlaced) &&
+                std::equal(own.routes.begin(), own.routes.end(), other.routes.begin(), other.routes.end(), sameRoute) &&
+                own.connectorVisuals.size() == other.connectorVisuals.size() &&
+                std::equal(own.connectorVisuals.begin(), own.connectorVisuals.end(), other.connectorVisuals.begin(),
+                           [](const auto& a, const auto& b) { return a.assembly == b.assembly; }));
+    }
+};
+
+void ProjectDrawingPainter::reuseLayerOf(const ProjectDrawingPainter& previous) const {
+    if (&previous == this) return;
+    std::shared_ptr<KeptLayer> kept;
+    {
+        std::lock_guard lock(previous.layerMutex_);
+        kept = previous.layer_ ? previous.layer_ : previous.inheritedLayer_;
+    }
+    if (!kept) return;
+    std::lock_guard lock(layerMutex_);
+    if (!layer_) inheritedLayer_ = std::move(kept);
+}
+
+bool ProjectDrawingPainter::reusedLayer() const {
+    std::lock_guard lock(layerMutex_);
+    return reusedLayer_;
+}
+
+bool ProjectDrawingPainter::paintKeptLayer(QPainter& canvas) const {
+    const QPaintDevice* device = canvas.device();
+    const bool raster = device != nullptr && (device->devType() == QInternal::Image ||
+                                              device->devType() == QInternal::Pixmap ||
+                                              device->devType() == QInternal::Widget);
+    const int dpi = raster ? device->logicalDpiX() : 0;
+    // Kept clips are absolute: a clipped canvas gets the layer painted.
+    if (!raster || canvas.hasClipping() || dpi <= 0 || device->logicalDpiY() != dpi) return false;
+    std::shared_ptr<KeptLayer> layer;
+    {
+        std::lock_guard lock(layerMutex_);
+        if (!layer_) {
+            reusedLayer_ = inheritedLayer_ && inheritedLayer_->placesAlike(*composition_);
+            if (reusedLayer_) {
+                layer_ = inheritedLayer_;
+            } else {
+                layer_ = std::make_shared<KeptLayer>();
+                layer_->composition = composition_;
+            }
+            inheritedLayer_.reset();
+        }
+        layer = layer_;
+    }
+    const KeptLayer::State state = KeptLayer::State::of(canvas, dpi);
+    std::shared_ptr<const IndexedRecording> operations;
+    {
+        std::lock_guard lock(layer->mutex);
+        if (layer->operations && layer->state == state) {
+            operations = layer->operations;
+        } else {
+            RecordingPaintDevice recorder(QSize(1, 1), dpi);
+            {
+                QPainter recording(&recorder);
+                state.applyTo(recording);
+                paintLayer(recording, *layer->composition);
+            }
+            operations = std::make_shared<const IndexedRecording>(recorder.takeOperations());
+            layer->operations = operations;
+            layer->state = state;
+        }
+    }
+    operations->replayAll(canvas);
+    return true;
 }
 
 }  // namespace veltrion

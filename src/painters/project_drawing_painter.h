@@ -79,6 +79,17 @@ public:
     void paint(QPainter& canvas, QSizeF size) const override;
     bool shouldRepaint(const ProductionDrawingPainter& previous) const override;
     void paintProductionLogical(QPainter& canvas) const override;
+
+    // Lets this painter's raster paints take over the layer `previous` (a
+    // painter of the same project made before it) kept of its single
+    // wires, routes and connectors, when both place them alike. Vector
+    // devices always get the layer painted.
+    void reuseLayerOf(const ProjectDrawingPainter& previous) const;
+    // Whether raster paints draw the layer a predecessor kept (tests).
+    bool reusedLayer() const;
+
+    // What raster paints keep of the layer (see project_drawing_painter.cpp).
+    struct KeptLayer;
     QRectF productionVisualBounds() const override { return composition().bounds; }
     QSizeF productionLogicalSize() const override { return composition().bounds.size(); }
 
@@ -95,16 +106,23 @@ private:
         QRectF bounds;
     };
     const Composition& composition() const;
+    void paintLayer(QPainter& canvas, const Composition& composition) const;
+    // Draws the layer from kept operations; false when it is to be painted.
+    bool paintKeptLayer(QPainter& canvas) const;
     void place(Composition& composition) const;
     void prepareSharedConnectorComposition(Composition& composition) const;
-    bool hasRoute(const QString& wireId, CableSide side) const;
 
     std::shared_ptr<const CablePainter> cablePainter_;
     std::vector<Connector> connectors_;
     std::vector<PreparedSingleWire> singleWires_;
     SingleWirePainter singleWirePainter_;
     mutable std::once_flag compositionOnce_;
-    mutable std::optional<Composition> composition_;
+    mutable std::shared_ptr<const Composition> composition_;
+    // Guards the kept layers.
+    mutable std::mutex layerMutex_;
+    mutable std::shared_ptr<KeptLayer> layer_;
+    mutable std::shared_ptr<KeptLayer> inheritedLayer_;
+    mutable bool reusedLayer_ = false;
 };
 
 }  // namespace veltrion

@@ -122,11 +122,12 @@ QPen wireStrokePen(const WireColor& color, double width, double startX, double e
 std::optional<std::vector<QPainterPath>> normalPathStretchesOutsideRoutings(
     const QPainterPath& path, const std::vector<const PreparedGroupWireRouting*>& routings) {
     const std::optional<PathContour> contour = firstPathContour(path);
-    return normalPathStretchesOutsideRoutings(contour ? &*contour : nullptr, routings);
+    return normalPathStretchesOutsideRoutings(contour ? &*contour : nullptr, routings, &path);
 }
 
 std::optional<std::vector<QPainterPath>> normalPathStretchesOutsideRoutings(
-    const PathContour* contour, const std::vector<const PreparedGroupWireRouting*>& routings) {
+    const PathContour* contour, const std::vector<const PreparedGroupWireRouting*>& routings,
+    const QPainterPath* path) {
     std::vector<QPainterPath> stretches;
     if (!contour) return std::nullopt;
     const double length = contour->length();
@@ -143,7 +144,10 @@ std::optional<std::vector<QPainterPath>> normalPathStretchesOutsideRoutings(
         if (start > cursor) stretches.push_back(contour->extract(cursor, start));
         cursor = std::max(cursor, end);
     }
-    if (cursor < length) stretches.push_back(contour->extract(cursor, length));
+    if (cursor < length) {
+        const bool whole = cursor == 0 && path != nullptr && contour->isWholeOf(*path);
+        stretches.push_back(whole ? *path : contour->extract(cursor, length));
+    }
     return stretches;
 }
 
@@ -534,8 +538,9 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         return found == map.end() ? noRoutings : found->second;
     };
     {
-        // Cutting the stretches out is the costly part and independent per
-        // wire end: done side by side, then drawn in order.
+        // The stretches cut out first (on this thread: it is mostly writing
+        // memory never touched before, which several threads would contend
+        // for), then drawn in order.
         struct DrawnWire {
             const QString* id;
             QPen pen;
@@ -550,16 +555,14 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
             if (pen == pens.constEnd()) continue;
             drawn.push_back({&id, *pen, &path, finalB.find(id), std::nullopt, std::nullopt});
         }
-        parallelFor(2 * drawn.size(), [&](std::size_t i) {
-            DrawnWire& wire = drawn[i / 2];
-            if (i % 2 == 0) {
-                wire.stretchesA = normalPathStretchesOutsideRoutings(finalPieces[0].firstContourOf(*wire.id),
-                                                                     routingsOf(CableSide::a, *wire.id));
-            } else if (wire.pathB) {
-                wire.stretchesB = normalPathStretchesOutsideRoutings(finalPieces[1].firstContourOf(*wire.id),
-                                                                     routingsOf(CableSide::b, *wire.id));
+        for (DrawnWire& wire : drawn) {
+            wire.stretchesA = normalPathStretchesOutsideRoutings(
+                finalPieces[0].firstContourOf(*wire.id), routingsOf(CableSide::a, *wire.id), wire.pathA);
+            if (wire.pathB) {
+                wire.stretchesB = normalPathStretchesOutsideRoutings(
+                    finalPieces[1].firstContourOf(*wire.id), routingsOf(CableSide::b, *wire.id), wire.pathB);
             }
-        });
+        }
         if (WireStrokes* kept = in.keepWireStrokesApart ? in.keepWireStrokesApart(canvas) : nullptr) {
             const auto keep = [&](std::optional<std::vector<QPainterPath>>& stretches, const QPen& pen,
                                   const QString& id) {

@@ -160,8 +160,12 @@ private:
 std::optional<std::vector<QPainterPath>> normalPathStretchesOutsideRoutings(
     const QPainterPath& path, const std::vector<const PreparedGroupWireRouting*>& routings);
 // The same of the path's first contour, measured already (none: no contour).
+// Where one stretch is the whole contour and `path` (the path the contour
+// was measured from) holds exactly its elements, the stretch is `path`
+// itself, shared rather than built again.
 std::optional<std::vector<QPainterPath>> normalPathStretchesOutsideRoutings(
-    const PathContour* contour, const std::vector<const PreparedGroupWireRouting*>& routings);
+    const PathContour* contour, const std::vector<const PreparedGroupWireRouting*>& routings,
+    const QPainterPath* path = nullptr);
 void drawNormalPathOutsideRoutings(QPainter& canvas, const QPainterPath& path, const QPen& pen,
                                    const std::vector<const PreparedGroupWireRouting*>& routings);
 

@@ -1,7 +1,6 @@
 #include "painters/wire_path_pieces.h"
 
 #include "painters/part_geometry.h"
-#include "utils/parallel_for.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,9 +33,9 @@ WirePathPieces::Chunk WirePathPieces::runOf(const PathContour& contour, int firs
                  .finiteReach = finite};
 }
 
-WirePathPieces::Measured WirePathPieces::measure(const QPainterPath& path) {
+WirePathPieces::Measured WirePathPieces::measure(const QPainterPath& path, CurveLengthMemo* memo) {
     Measured result;
-    result.contours = pathContours(path);
+    result.contours = pathContours(path, memo);
     result.spans.reserve(result.contours.size());
     for (const PathContour& contour : result.contours) {
         Span span;
@@ -112,10 +111,13 @@ void WirePathPieces::measureAll() const {
     for (const auto& entry : *paths_) {
         if (!measured_.contains(entry.first)) pending.emplace_back(&entry.first, &entry.second);
     }
-    // The paths are only read; each result has its own slot.
-    std::vector<Measured> results(pending.size());
-    parallelFor(pending.size(), [&](std::size_t i) { results[i] = measure(*pending[i].second); });
-    for (std::size_t i = 0; i < pending.size(); ++i) measured_.emplace(*pending[i].first, std::move(results[i]));
+    // On this thread: measuring long wires is mostly writing memory never
+    // touched before, and writers on several threads contend for the
+    // allocator and the page tables, which costs more CPU than the threads
+    // save in time.
+    // Crossing wires share most of their curves' shapes: measured once.
+    CurveLengthMemo memo;
+    for (const auto& [id, path] : pending) measured_.emplace(*id, measure(*path, &memo));
 }
 
 }  // namespace veltrion

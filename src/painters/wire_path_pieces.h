@@ -31,7 +31,7 @@ namespace veltrion {
 // nobody looks near costs one span, not one run per 128 units.
 //
 // Holds the paths by reference: they must outlive it. Not for use from
-// several threads at once, except measureAll.
+// several threads at once.
 class WirePathPieces {
 public:
     static constexpr double pieceLength = 8;
@@ -111,9 +111,9 @@ public:
     // The wire's first contour, measured (at the first ask); none for a
     // wire without one.
     const PathContour* firstContourOf(const QString& wireId) const;
-    // Measures every wire not measured yet, on several threads. Afterwards
-    // the questions about the measures only read, from any thread, but for
-    // the runs and their pieces, worked out at the first ask.
+    // Measures every wire not measured yet. Afterwards the questions about
+    // the measures only read, from any thread, but for the runs and their
+    // pieces, worked out at the first ask.
     void measureAll() const;
 
 private:
@@ -123,7 +123,7 @@ private:
         // Every run, listed at the first ask only.
         mutable std::optional<std::vector<Chunk>> chunks;
     };
-    static Measured measure(const QPainterPath& path);
+    static Measured measure(const QPainterPath& path, CurveLengthMemo* memo = nullptr);
     const Measured& measured(const QString& wireId) const;
     // The run or span of the contour's pieces first up to end.
     static Chunk runOf(const PathContour& contour, int firstPiece, int endPiece);

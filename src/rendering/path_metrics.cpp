@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace veltrion {
 
@@ -98,7 +103,32 @@ CurveTable computeCurveTable(const Segment& s) {
     const QPointF d1 = s.p2 - s.p1;
     const QPointF d2 = s.p3 - s.p2;
     std::array<double, CurveTableNodes::count> speeds;
-    for (std::size_t k = 0; k < CurveTableNodes::count; ++k) {
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    // Two nodes at a time: the same products and sums in the same order,
+    // and a square root that rounds as std::sqrt does, so the speeds are bit
+    // for bit the scalar ones (the scalar form can not be vectorised, as
+    // std::sqrt may set errno).
+    static_assert(CurveTableNodes::count % 2 == 0);
+    const __m128d three = _mm_set1_pd(3.0);
+    const __m128d d0x = _mm_set1_pd(d0.x());
+    const __m128d d1x = _mm_set1_pd(d1.x());
+    const __m128d d2x = _mm_set1_pd(d2.x());
+    const __m128d d0y = _mm_set1_pd(d0.y());
+    const __m128d d1y = _mm_set1_pd(d1.y());
+    const __m128d d2y = _mm_set1_pd(d2.y());
+    for (; k < CurveTableNodes::count; k += 2) {
+        const __m128d w0 = _mm_loadu_pd(&nodes.d0Weight[k]);
+        const __m128d w1 = _mm_loadu_pd(&nodes.d1Weight[k]);
+        const __m128d w2 = _mm_loadu_pd(&nodes.d2Weight[k]);
+        const __m128d x = _mm_mul_pd(
+            three, _mm_add_pd(_mm_add_pd(_mm_mul_pd(d0x, w0), _mm_mul_pd(d1x, w1)), _mm_mul_pd(d2x, w2)));
+        const __m128d y = _mm_mul_pd(
+            three, _mm_add_pd(_mm_add_pd(_mm_mul_pd(d0y, w0), _mm_mul_pd(d1y, w1)), _mm_mul_pd(d2y, w2)));
+        _mm_storeu_pd(&speeds[k], _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y))));
+    }
+#endif
+    for (; k < CurveTableNodes::count; ++k) {
         const double x = 3.0 * (d0.x() * nodes.d0Weight[k] + d1.x() * nodes.d1Weight[k] + d2.x() * nodes.d2Weight[k]);
         const double y = 3.0 * (d0.y() * nodes.d0Weight[k] + d1.y() * nodes.d1Weight[k] + d2.y() * nodes.d2Weight[k]);
         speeds[k] = std::sqrt(x * x + y * y);
@@ -142,6 +172,73 @@ void tableCurve(Segment& s) {
     s.length = table.back();
     s.lastTabled = table[kCurveIntervals - 1];
 }
+
+}  // namespace
+
+// Open addressing over the keys' hashes; the keys and measures in the
+// order found.
+struct CurveLengthMemo::Table {
+    using Key = std::array<std::uint64_t, 6>;
+    std::vector<Key> keys;
+    std::vector<std::pair<double, double>> measures;  // length, lastTabled
+    // Index + 1 into keys; 0 for a free slot.
+    std::vector<std::uint32_t> slots = std::vector<std::uint32_t>(1024, 0);
+
+    static std::uint64_t hash(const Key& key) {
+        std::uint64_t h = 0x243f6a8885a308d3ULL;
+        for (const std::uint64_t word : key) {
+            h = (h ^ word) * 0x9e3779b97f4a7c15ULL;
+            h ^= h >> 29;
+        }
+        return h;
+    }
+    std::size_t slotOf(const Key& key) const {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t slot = static_cast<std::size_t>(hash(key)) & mask;
+        while (slots[slot] != 0 && keys[slots[slot] - 1] != key) slot = (slot + 1) & mask;
+        return slot;
+    }
+    void grow() {
+        slots.assign(slots.size() * 2, 0);
+        for (std::size_t i = 0; i < keys.size(); ++i) slots[slotOf(keys[i])] = static_cast<std::uint32_t>(i + 1);
+    }
+};
+
+CurveLengthMemo::CurveLengthMemo() : table_(std::make_unique<Table>()) {}
+CurveLengthMemo::~CurveLengthMemo() = default;
+
+class CurveLengthMemoAccess {
+public:
+    // Measures the curve, or takes its measures from the memo.
+    static void table(Segment& s, CurveLengthMemo* memo) {
+        if (memo == nullptr) {
+            tableCurve(s);
+            return;
+        }
+        CurveLengthMemo::Table& table = *memo->table_;
+        // The differences exactly as the measuring forms them.
+        const QPointF d0 = s.p1 - s.p0;
+        const QPointF d1 = s.p2 - s.p1;
+        const QPointF d2 = s.p3 - s.p2;
+        const std::array<double, 6> values{d0.x(), d0.y(), d1.x(), d1.y(), d2.x(), d2.y()};
+        CurveLengthMemo::Table::Key key;
+        std::memcpy(key.data(), values.data(), sizeof key);
+        const std::size_t slot = table.slotOf(key);
+        if (table.slots[slot] != 0) {
+            const auto& [length, lastTabled] = table.measures[table.slots[slot] - 1];
+            s.length = length;
+            s.lastTabled = lastTabled;
+            return;
+        }
+        tableCurve(s);
+        table.keys.push_back(key);
+        table.measures.emplace_back(s.length, s.lastTabled);
+        table.slots[slot] = static_cast<std::uint32_t>(table.keys.size());
+        if (2 * table.keys.size() > table.slots.size()) table.grow();
+    }
+};
+
+namespace {
 
 // The tabled interval that holds an arc length strictly between 0 and the
 // curve's length: the last interval needs no table, and a stretch that
@@ -245,18 +342,38 @@ std::array<QPointF, 4> subCurve(const Segment& s, double t0, double t1) {
 
 }  // namespace
 
-namespace {
-
-const Segment* segmentAt(const std::vector<Segment>& segments, double distance) {
-    auto it = std::upper_bound(segments.begin(), segments.end(), distance,
-                               [](double d, const Segment& s) { return d < s.startDistance; });
-    if (it != segments.begin()) {
+std::size_t PathContour::segmentIndexAt(double distance) const {
+    auto it = std::upper_bound(segments_.begin(), segments_.end(), distance,
+                               [](double d, const Kept& s) { return d < s.startDistance; });
+    if (it != segments_.begin()) {
         --it;
     }
-    return &*it;
+    return static_cast<std::size_t>(it - segments_.begin());
 }
 
-}  // namespace
+QPointF PathContour::elementPoint(std::uint32_t element) const {
+    const QPainterPath::Element e = path_.elementAt(static_cast<int>(element));
+    return QPointF(e.x, e.y);
+}
+
+Segment PathContour::segment(std::size_t index) const {
+    const Kept& kept = segments_[index];
+    Segment s;
+    s.p0 = elementPoint(kept.from);
+    s.p3 = elementPoint(kept.to);
+    s.line = kept.line != 0;
+    if (s.line) {
+        s.p1 = s.p2 = s.p0;
+    } else {
+        s.p1 = elementPoint(kept.to - 2);
+        s.p2 = elementPoint(kept.to - 1);
+    }
+    s.index = index;
+    s.startDistance = kept.startDistance;
+    s.length = kept.length;
+    s.lastTabled = kept.lastTabled;
+    return s;
+}
 
 // The curve parameters found last while cutting a contour into pieces: a
 // piece starts where the previous one ended, so each cut is measured once
@@ -265,17 +382,18 @@ class PathParameterMemo {
 public:
     double parameterAt(const Segment& s, double local) {
         for (const Entry& entry : entries_) {
-            if (entry.segment == &s && entry.local == local) return entry.t;
+            if (entry.segment == s.index && entry.local == local) return entry.t;
         }
         const double t = curveParameterAt(s, local);
-        entries_[next_] = {&s, local, t};
+        entries_[next_] = {s.index, local, t};
         next_ = (next_ + 1) % entries_.size();
         return t;
     }
 
 private:
+    // A memo serves the segments of one contour only.
     struct Entry {
-        const Segment* segment = nullptr;
+        std::size_t segment = static_cast<std::size_t>(-1);
         double local = 0;
         double t = 0;
     };
@@ -307,12 +425,12 @@ std::optional<QPointF> PathContour::positionAt(double distance) const {
         return std::nullopt;
     }
     if (distance <= 0) {
-        return segments_.front().p0;
+        return elementPoint(segments_.front().from);
     }
     if (distance >= length_) {
-        return segments_.back().p3;
+        return elementPoint(segments_.back().to);
     }
-    const Segment& s = *segmentAt(segments_, distance);
+    const Segment s = segment(segmentIndexAt(distance));
     return pointOnSegment(s, distance - s.startDistance);
 }
 
@@ -321,7 +439,7 @@ std::optional<PathTangent> PathContour::tangentAt(double distance) const {
         return std::nullopt;
     }
     const double d = std::clamp(distance, 0.0, length_);
-    const Segment& s = *segmentAt(segments_, d);
+    const Segment s = segment(segmentIndexAt(d));
     const double local = std::clamp(d - s.startDistance, 0.0, s.length);
     if (s.line) {
         const QPointF vector = (s.p3 - s.p0) / s.length;
@@ -357,11 +475,11 @@ void PathContour::trace(double start, double end, PathParameterMemo* memo, Sink&
         return;
     }
     if (start <= 0) {
-        sink.moveTo(segments_.front().p0);
+        sink.moveTo(elementPoint(segments_.front().from));
     } else if (start >= length_) {
-        sink.moveTo(segments_.back().p3);
+        sink.moveTo(elementPoint(segments_.back().to));
     } else {
-        const Segment& s = *segmentAt(segments_, start);
+        const Segment s = segment(segmentIndexAt(start));
         sink.moveTo(pointOnSegment(s, start - s.startDistance, memo));
     }
     if (start == end) {
@@ -370,16 +488,20 @@ void PathContour::trace(double start, double end, PathParameterMemo* memo, Sink&
     // Segments are contiguous (each starts where the previous ends), so the
     // stretch begins in the segment that holds `start`: no need to walk past
     // the earlier ones, which made cutting a long path into pieces quadratic.
-    const auto first = segments_.begin() + (segmentAt(segments_, start) - segments_.data());
-    for (auto it = first; it != segments_.end(); ++it) {
-        const Segment& s = *it;
-        const double segmentEnd = s.startDistance + s.length;
+    for (std::size_t i = segmentIndexAt(start); i < segments_.size(); ++i) {
+        // A sink that has seen enough ends the walk early.
+        if constexpr (requires { sink.done(); }) {
+            if (sink.done()) return;
+        }
+        const Kept& kept = segments_[i];
+        const double segmentEnd = kept.startDistance + kept.length;
         if (segmentEnd <= start) {
             continue;
         }
-        if (s.startDistance >= end) {
+        if (kept.startDistance >= end) {
             break;
         }
+        const Segment s = segment(i);
         const double from = std::max(start, s.startDistance) - s.startDistance;
         const double to = std::min(end, segmentEnd) - s.startDistance;
         if (s.line) {
@@ -467,12 +589,85 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Compares what a stretch would build with the elements of a path, without
+// building it. A step that a path would drop or change (a point that is not
+// a usable coordinate, a line to the point it stands on, a curve that stays
+// on one point) counts as a mismatch, so a match means the built path would
+// hold exactly the compared elements.
+class MatchSink {
+public:
+    explicit MatchSink(const QPainterPath& path) : path_(path), count_(path.elementCount()) {}
+
+    void moveTo(QPointF p) {
+        if (next_ != 0 || !usable(p)) {
+            matches_ = false;
+            return;
+        }
+        take(p, QPainterPath::MoveToElement);
+    }
+    void lineTo(QPointF p) {
+        if (!usable(p) || p == last_) {
+            matches_ = false;
+            return;
+        }
+        take(p, QPainterPath::LineToElement);
+    }
+    void cubicTo(QPointF c1, QPointF c2, QPointF e) {
+        if (!usable(c1) || !usable(c2) || !usable(e) || (last_ == c1 && c1 == c2 && c2 == e)) {
+            matches_ = false;
+            return;
+        }
+        take(c1, QPainterPath::CurveToElement);
+        take(c2, QPainterPath::CurveToDataElement);
+        take(e, QPainterPath::CurveToDataElement);
+    }
+
+    bool matched() const { return matches_ && next_ == count_; }
+    bool done() const { return !matches_; }
+
+private:
+    static bool usable(QPointF p) {
+        constexpr double limit = 1e128;
+        return std::isfinite(p.x()) && std::isfinite(p.y()) && std::abs(p.x()) < limit && std::abs(p.y()) < limit;
+    }
+    void take(QPointF p, QPainterPath::ElementType type) {
+        last_ = p;
+        if (!matches_) return;
+        if (next_ >= count_) {
+            matches_ = false;
+            return;
+        }
+        const QPainterPath::Element& element = path_.elementAt(next_++);
+        const double x = p.x();
+        const double y = p.y();
+        matches_ = element.type == type && std::memcmp(&element.x, &x, sizeof x) == 0 &&
+                   std::memcmp(&element.y, &y, sizeof y) == 0;
+    }
+
+    const QPainterPath& path_;
+    int count_;
+    int next_ = 0;
+    QPointF last_;
+    bool matches_ = true;
+};
+
+}  // namespace
+
+bool PathContour::isWholeOf(const QPainterPath& path) const {
+    if (segments_.empty() || path.fillRule() != Qt::OddEvenFill) return false;
+    MatchSink sink(path);
+    trace(0, length_, nullptr, sink);
+    return sink.matched();
+}
+
 QPainterPath PathContour::extract(double start, double end, PathParameterMemo* memo) const {
     PathSink sink;
     if (!segments_.empty() && start <= end) {
         // A move, then at most a curve (three elements) per segment.
-        const std::ptrdiff_t first = segmentAt(segments_, std::clamp(start, 0.0, length_)) - segments_.data();
-        const std::ptrdiff_t last = segmentAt(segments_, std::clamp(end, 0.0, length_)) - segments_.data();
+        const auto first = static_cast<std::ptrdiff_t>(segmentIndexAt(std::clamp(start, 0.0, length_)));
+        const auto last = static_cast<std::ptrdiff_t>(segmentIndexAt(std::clamp(end, 0.0, length_)));
         sink.path.reserve(static_cast<int>(1 + 3 * (last - first + 1)));
     }
     trace(start, end, memo, sink);
@@ -490,8 +685,8 @@ QRectF PathContour::controlBounds(double start, double end) const {
     if (segments_.empty() || std::isnan(start) || std::isnan(end)) return {};
     start = std::clamp(start, 0.0, length_);
     end = std::clamp(end, start, length_);
-    const auto first = static_cast<std::size_t>(segmentAt(segments_, start) - segments_.data());
-    const auto last = static_cast<std::size_t>(segmentAt(segments_, end) - segments_.data());
+    const std::size_t first = segmentIndexAt(start);
+    const std::size_t last = segmentIndexAt(end);
     double left = std::numeric_limits<double>::infinity();
     double top = left;
     double right = -left;
@@ -503,7 +698,7 @@ QRectF PathContour::controlBounds(double start, double end) const {
         bottom = std::max(bottom, p.y());
     };
     for (std::size_t i = first; i <= last; ++i) {
-        const Segment& s = segments_[i];
+        const Segment s = segment(i);
         if (s.line) {
             // Only the part of a line within the stretch.
             take(pointOnSegment(s, std::clamp(start - s.startDistance, 0.0, s.length)));
@@ -556,20 +751,24 @@ QPainterPath PathContour::toPath() const {
     return extract(0, length_);
 }
 
-std::vector<PathContour> pathContours(const QPainterPath& path) {
+std::vector<PathContour> pathContours(const QPainterPath& path, CurveLengthMemo* memo) {
     std::vector<PathContour> contours;
     PathContour current;
     QPointF start;
     QPointF point;
+    // The element `point` was read from.
+    std::uint32_t pointElement = 0;
     bool open = false;
     auto finish = [&] {
         if (open && current.length_ > 0) {
-            current.closed_ = current.segments_.back().p3 == start;
+            current.closed_ = current.elementPoint(current.segments_.back().to) == start;
             contours.push_back(std::move(current));
         }
         current = PathContour();
+        current.path_ = path;
         open = false;
     };
+    current.path_ = path;
     const int count = path.elementCount();
     for (int i = 0; i < count; ++i) {
         const QPainterPath::Element element = path.elementAt(i);
@@ -577,6 +776,7 @@ std::vector<PathContour> pathContours(const QPainterPath& path) {
         case QPainterPath::MoveToElement: {
             finish();
             start = point = QPointF(element.x, element.y);
+            pointElement = static_cast<std::uint32_t>(i);
             open = true;
             // A wire that crosses many others is thousands of segments long:
             // its segments are held in one allocation.
@@ -591,16 +791,19 @@ std::vector<PathContour> pathContours(const QPainterPath& path) {
         }
         case QPainterPath::LineToElement: {
             const QPointF to(element.x, element.y);
-            Segment s;
-            s.p0 = s.p1 = s.p2 = point;
-            s.p3 = to;
-            s.length = norm(to - point);
-            point = to;
-            if (s.length > 0 && std::isfinite(s.length)) {
-                s.startDistance = current.length_;
-                current.length_ += s.length;
-                current.segments_.push_back(std::move(s));
+            const double length = norm(to - point);
+            if (length > 0 && std::isfinite(length)) {
+                PathContour::Kept kept;
+                kept.startDistance = current.length_;
+                kept.length = length;
+                kept.from = pointElement;
+                kept.to = static_cast<std::uint32_t>(i);
+                kept.line = 1;
+                current.length_ += length;
+                current.segments_.push_back(kept);
             }
+            point = to;
+            pointElement = static_cast<std::uint32_t>(i);
             break;
         }
         case QPainterPath::CurveToElement: {
@@ -616,14 +819,21 @@ std::vector<PathContour> pathContours(const QPainterPath& path) {
             s.p1 = QPointF(element.x, element.y);
             s.p2 = QPointF(c2.x, c2.y);
             s.p3 = QPointF(to.x, to.y);
-            tableCurve(s);
+            CurveLengthMemoAccess::table(s, memo);
+            if (s.length > 0 && std::isfinite(s.length)) {
+                PathContour::Kept kept;
+                kept.startDistance = current.length_;
+                kept.length = s.length;
+                kept.lastTabled = s.lastTabled;
+                kept.from = pointElement;
+                kept.to = static_cast<std::uint32_t>(i + 2);
+                kept.line = 0;
+                current.length_ += s.length;
+                current.segments_.push_back(kept);
+            }
             point = s.p3;
             i += 2;
-            if (s.length > 0 && std::isfinite(s.length)) {
-                s.startDistance = current.length_;
-                current.length_ += s.length;
-                current.segments_.push_back(std::move(s));
-            }
+            pointElement = static_cast<std::uint32_t>(i);
             break;
         }
         case QPainterPath::CurveToDataElement:

@@ -5,11 +5,15 @@
 #include <QRectF>
 
 #include <array>
+#include <memory>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace veltrion {
 
+class CurveLengthMemo;
 class PathParameterMemo;
 
 // A point on a contour with the unit tangent in the direction of travel.
@@ -72,11 +76,19 @@ public:
     // The whole contour as a path of its own (begins with a move).
     QPainterPath toPath() const;
 
+    // Whether `path` holds exactly the elements extract(0, length()) would
+    // build, bit for bit and in the same order, with the default fill rule:
+    // then the path itself can stand for the whole contour, and a long wire
+    // is not copied element by element. Nothing is built to find out.
+    bool isWholeOf(const QPainterPath& path) const;
+
     // Implementation detail, public for the measuring code: one line
-    // (p1 == p2 == p0, p3 the end) or one cubic curve.
+    // (p1 == p2 == p0, p3 the end) or one cubic curve, as read from the
+    // contour when it is needed.
     struct Segment {
         QPointF p0, p1, p2, p3;
         bool line = true;
+        std::size_t index = 0;     // in the contour
         double startDistance = 0;  // along the contour
         double length = 0;
         // Sub-intervals of a curve's parameter whose arc lengths are tabled
@@ -89,20 +101,58 @@ public:
     };
 
 private:
-    friend std::vector<PathContour> pathContours(const QPainterPath& path);
+    // One segment as it is kept: its measures, and where its points lie
+    // among the elements of the measured path, which the contour shares
+    // (a wire that crosses many others has hundreds of thousands of curves:
+    // their points are not copied).
+    struct Kept {
+        double startDistance = 0;
+        double length = 0;
+        double lastTabled = 0;
+        // The element of p0, and the element of p3 (a curve's control
+        // points are the two before it).
+        std::uint32_t from = 0;
+        std::uint32_t to : 31 = 0;
+        std::uint32_t line : 1 = 1;
+    };
+    friend std::vector<PathContour> pathContours(const QPainterPath& path, CurveLengthMemo* memo);
     QPainterPath extract(double start, double end, PathParameterMemo* memo) const;
     // Feeds the stretch's moves, lines and curves to `sink`.
     template <typename Sink>
     void trace(double start, double end, PathParameterMemo* memo, Sink& sink) const;
-    std::vector<Segment> segments_;
+    // The segment that holds a distance along the contour (the first one
+    // before it, the last one beyond it).
+    std::size_t segmentIndexAt(double distance) const;
+    Segment segment(std::size_t index) const;
+    QPointF elementPoint(std::uint32_t element) const;
+    QPainterPath path_;
+    std::vector<Kept> segments_;
     double length_ = 0;
     bool closed_ = false;
+};
+
+// The arc lengths of the curves measured so far, known by the differences
+// of their control points, on which a curve's measure alone depends (bit
+// for bit). The lane changes of crossing wires are a few curves moved to
+// many places, and measuring one takes 80 square roots. For one thread.
+class CurveLengthMemo {
+public:
+    CurveLengthMemo();
+    ~CurveLengthMemo();
+    CurveLengthMemo(const CurveLengthMemo&) = delete;
+    CurveLengthMemo& operator=(const CurveLengthMemo&) = delete;
+
+private:
+    friend class CurveLengthMemoAccess;
+    struct Table;
+    std::unique_ptr<Table> table_;
 };
 
 // Every contour of the path in order; contours of length 0 (a lone move, a
 // move followed only by lines to the same point) are left out. Quadratic
 // curves and arcs are cubic curves in QPainterPath and are measured as such.
-std::vector<PathContour> pathContours(const QPainterPath& path);
+// With a memo, curves measured before are not measured again.
+std::vector<PathContour> pathContours(const QPainterPath& path, CurveLengthMemo* memo = nullptr);
 
 // The first contour of the path, or none when it has none.
 std::optional<PathContour> firstPathContour(const QPainterPath& path);

@@ -4,6 +4,9 @@
 #include "rendering/drawing_fonts.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QPainter>
 #include <QPixmap>
 #include <QTextItem>
@@ -408,7 +411,51 @@ constexpr int kWideCells = 64;
 
 }  // namespace
 
-IndexedRecording::IndexedRecording(std::vector<RecordedOperation> operations) : operations_(std::move(operations)) {
+// A text run's glyphs as the painter's own text drawing lays them out (on
+// one line, in the direction of the painter that first replayed it),
+// relative to the run's baseline origin; not usable when the run needs
+// more than its font (a fallback font) or draws lines of its own
+// (underline, overline, strike-out).
+struct IndexedRecording::ShapedText {
+    bool usable = false;
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+};
+
+namespace {
+
+void shapeText(const RecordedOperation& operation, Qt::LayoutDirection direction, QList<quint32>& glyphs,
+               QList<QPointF>& positions, bool& usable) {
+    const QFont& font = operation.font;
+    if (operation.text.isEmpty() || font.underline() || font.overline() || font.strikeOut()) return;
+    QTextLayout layout(operation.text, font);
+    QTextOption option;
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) line.setLineWidth(1e7);
+    layout.endLayout();
+    if (!line.isValid() || line.textLength() != operation.text.size()) return;
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1 || runs.front().rawFont() != QRawFont::fromFont(font)) return;
+    glyphs = runs.front().glyphIndexes();
+    positions = runs.front().positions();
+    const QPointF origin(line.x(), line.y() + line.ascent());
+    for (QPointF& position : positions) position -= origin;
+    usable = true;
+}
+
+}  // namespace
+
+IndexedRecording::~IndexedRecording() = default;
+
+IndexedRecording::IndexedRecording(std::vector<RecordedOperation> operations)
+    : operations_(std::move(operations)),
+      shapedOnce_(std::make_unique<std::once_flag[]>(operations_.size())),
+      shaped_(std::make_unique<ShapedText[]>(operations_.size())) {
     operationBounds_.reserve(operations_.size());
     for (const RecordedOperation& operation : operations_) {
         operationBounds_.push_back(operation.paintedBounds());
@@ -483,6 +530,8 @@ void IndexedRecording::replayOperations(QPainter& painter, const std::vector<std
     const PainterStateScope state(painter);
     const QTransform base = painter.worldTransform();
     std::optional<int> clipState;
+    QFont rawFontOf;
+    std::optional<QRawFont> rawFont;
     for (const std::uint32_t index : indexes) {
         const RecordedOperation& operation = operations_[index];
         if (clipState != operation.clipState) {
@@ -522,10 +571,29 @@ void IndexedRecording::replayOperations(QPainter& painter, const std::vector<std
         case RecordedOperation::Kind::point:
             painter.drawPoint(operation.position);
             break;
-        case RecordedOperation::Kind::text:
-            painter.setFont(operation.font);
-            painter.drawText(operation.drawnPosition, operation.text);
+        case RecordedOperation::Kind::text: {
+            ShapedText& shaped = shaped_[index];
+            std::call_once(shapedOnce_[index], [&] {
+                shaped.direction = painter.layoutDirection();
+                shapeText(operation, shaped.direction, shaped.glyphs, shaped.positions, shaped.usable);
+            });
+            if (shaped.usable && painter.layoutDirection() == shaped.direction) {
+                // The font as this thread's painter would draw it.
+                if (!rawFont || !(rawFontOf == operation.font)) {
+                    rawFontOf = operation.font;
+                    rawFont = QRawFont::fromFont(operation.font);
+                }
+                QGlyphRun run;
+                run.setRawFont(*rawFont);
+                run.setGlyphIndexes(shaped.glyphs);
+                run.setPositions(shaped.positions);
+                    painter.drawGlyphRun(operation.drawnPosition, run);
+            } else {
+                painter.setFont(operation.font);
+                painter.drawText(operation.drawnPosition, operation.text);
+            }
             break;
+        }
         case RecordedOperation::Kind::image:
             painter.drawImage(operation.rect, operation.image, operation.sourceRect);
             break;

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -155,6 +156,9 @@ private:
 class IndexedRecording {
 public:
     explicit IndexedRecording(std::vector<RecordedOperation> operations);
+    ~IndexedRecording();
+    IndexedRecording(const IndexedRecording&) = delete;
+    IndexedRecording& operator=(const IndexedRecording&) = delete;
 
     const std::vector<RecordedOperation>& operations() const { return operations_; }
     // The union of the operations' painted bounds (device coordinates).
@@ -183,6 +187,11 @@ private:
     int rows_ = 0;
     std::vector<std::vector<std::uint32_t>> cells_;
     std::vector<std::uint32_t> wide_;
+    // The glyphs of each text run, laid out at its first replay and drawn
+    // from then on without laying the run out again.
+    struct ShapedText;
+    std::unique_ptr<std::once_flag[]> shapedOnce_;
+    std::unique_ptr<ShapedText[]> shaped_;
 };
 
 }  // namespace veltrion

@@ -111,10 +111,20 @@ TEST(SingleDimensionPlacement, FindsTheLaneALaneByLaneSearchFinds) {
     std::uniform_int_distribution<int> coin(0, 3);
     std::uniform_real_distribution<double> offset(-9, 9);
     std::uniform_real_distribution<double> x(0, 300);
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 340; ++round) {
         const LinearDimensionLayout layout = dimension(100);
         std::vector<QRectF> obstacles;
         std::vector<LinearDimensionLayout> placed;
+        // The last rounds stack long runs of placed dimensions on both
+        // sides, some lanes apart, so that the search passes hundreds of
+        // lanes.
+        if (round >= 300) {
+            const int above = 40 + 13 * (round % 17);
+            const int below = 30 + 11 * (round % 23);
+            for (int i = -below; i <= above; ++i) {
+                if (i % 97 != 50) placed.push_back(dimension(100 + 18 * i, x(random) / 4, 200 + x(random)));
+            }
+        }
         const int count = 1 + round % 40;
         for (int i = 0; i < count; ++i) {
             const double y = 100 + 18 * lane(random) + (coin(random) == 0 ? offset(random) : 0);

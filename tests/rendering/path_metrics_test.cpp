@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -247,6 +248,83 @@ TEST(PathMetricsTest, PieceBoundsAreExactlyThePiecesBoundingRects) {
         }
     }
     EXPECT_TRUE(firstPathContour(mixed)->pieceBounds(0).empty());
+}
+
+// A path stands for its whole contour exactly when extract(0, length())
+// would build its elements again, to the last bit.
+TEST(PathMetricsTest, APathIsTheWholeOfItsContourOnlyWhenExtractBuildsItBitForBit) {
+    const auto sameBits = [](const QPainterPath& a, const QPainterPath& b) {
+        if (a.elementCount() != b.elementCount() || a.fillRule() != b.fillRule()) return false;
+        for (int i = 0; i < a.elementCount(); ++i) {
+            const QPainterPath::Element x = a.elementAt(i);
+            const QPainterPath::Element y = b.elementAt(i);
+            if (x.type != y.type || std::memcmp(&x.x, &y.x, sizeof x.x) != 0 ||
+                std::memcmp(&x.y, &y.y, sizeof x.y) != 0) {
+                return false;
+            }
+        }
+        return true;
+    };
+    QPainterPath curves(QPointF(0, 0));
+    curves.lineTo(100, 0);
+    curves.cubicTo(QPointF(150, 0), QPointF(150, 100), QPointF(100, 100));
+    curves.cubicTo(QPointF(50, 100), QPointF(0, 180), QPointF(40, 220));
+    QPainterPath winding = curves;
+    winding.setFillRule(Qt::WindingFill);
+    QPainterPath twoContours = curves;
+    twoContours.moveTo(300, 0);
+    twoContours.lineTo(310, 5);
+    // Lines whose ends the measuring reaches by a sum that rounds.
+    QPainterPath rounding(QPointF(0, 0));
+    for (int i = 1; i <= 40; ++i) rounding.lineTo(0.1 * i + 0.3 * (i % 3), 0.7 * (i % 2));
+    QPainterPath stillPoint(QPointF(5, 5));
+    stillPoint.lineTo(5, 5 + 1e-13);
+    stillPoint.lineTo(20, 5);
+    int wholes = 0;
+    int others = 0;
+    for (const QPainterPath& path : {curves, winding, twoContours, rounding, stillPoint, circle(QPointF(3, -2), 17)}) {
+        const std::optional<PathContour> contour = firstPathContour(path);
+        ASSERT_TRUE(contour);
+        const bool whole = contour->isWholeOf(path);
+        EXPECT_EQ(whole, sameBits(contour->extract(0, contour->length()), path)) << path.elementCount();
+        ++(whole ? wholes : others);
+    }
+    EXPECT_TRUE(firstPathContour(curves)->isWholeOf(curves));
+    EXPECT_FALSE(firstPathContour(curves)->isWholeOf(winding));
+    EXPECT_FALSE(firstPathContour(curves)->isWholeOf(twoContours));
+    EXPECT_GT(others, 2);
+    EXPECT_GT(wholes, 0);
+}
+
+// Curves measured before, here the same curves moved, and curves that
+// differ in a last bit, measure exactly as without the memo.
+TEST(PathMetricsTest, ContoursMeasureTheSameWithACurveMemo) {
+    std::vector<QPainterPath> paths;
+    for (int i = 0; i < 6; ++i) {
+        const double y = 17.25 * i;
+        QPainterPath path(QPointF(0, y));
+        path.lineTo(40, y);
+        path.cubicTo(QPointF(48, y), QPointF(52, y + 9), QPointF(60, y + 9));
+        path.cubicTo(QPointF(68, y + 9), QPointF(std::nextafter(72.0, 100.0) + i, y), QPointF(80, y));
+        paths.push_back(path);
+    }
+    paths.push_back(circle(QPointF(3, -2), 17));
+    paths.push_back(circle(QPointF(-300, 40), 17));
+    CurveLengthMemo memo;
+    for (const QPainterPath& path : paths) {
+        const std::vector<PathContour> plain = pathContours(path);
+        const std::vector<PathContour> memoised = pathContours(path, &memo);
+        ASSERT_EQ(plain.size(), memoised.size());
+        for (std::size_t c = 0; c < plain.size(); ++c) {
+            const double lengths[] = {plain[c].length(), memoised[c].length()};
+            EXPECT_EQ(std::memcmp(&lengths[0], &lengths[1], sizeof(double)), 0);
+            for (const double at : {0.3, 0.5, 0.9}) {
+                const QPointF a = *plain[c].positionAt(at * plain[c].length());
+                const QPointF b = *memoised[c].positionAt(at * memoised[c].length());
+                EXPECT_TRUE(a.x() == b.x() && a.y() == b.y()) << at;
+            }
+        }
+    }
 }
 
 TEST(PathMetricsTest, BisectionOverThePositionsFindsAnXOnACurve) {

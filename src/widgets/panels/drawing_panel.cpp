@@ -9,6 +9,7 @@
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "painters/drawing_composition_painter.h"
+#include "painters/project_drawing_painter.h"
 #include "painters/cable_painter_factory.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/recording_paint_device.h"
@@ -562,6 +563,13 @@ void DrawingPanel::build() {
                     if (previous) job->cablePainter->reusePreparedPartsOf(*previous);
                 }
                 lastCablePainter_ = job->cablePainter;
+            }
+            if (const auto layer = projectDrawingPainterOf(job->composition)) {
+                for (const std::shared_ptr<const ProjectDrawingPainter>& previous :
+                     {projectDrawingPainterOf(compositionPainter_), lastProjectPainter_}) {
+                    if (previous) layer->reuseLayerOf(*previous);
+                }
+                lastProjectPainter_ = layer;
             }
             job->notes = project->drawingNotes();
             if (const auto primary = firstRun(project)) {

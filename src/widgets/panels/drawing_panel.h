@@ -346,6 +346,8 @@ private:
     // The cable layer of the newest build, whose prepared parts the next
     // build may reuse.
     std::shared_ptr<const CablePainter> lastCablePainter_;
+    // So its project layer, whose kept layer the next build may reuse.
+    std::shared_ptr<const ProjectDrawingPainter> lastProjectPainter_;
     std::shared_ptr<const DrawingNotePainter> notePainter_;
     std::optional<ProductionViewportTransform> viewportTransform_;
     std::optional<QString> buildFailure_;
