@@ -72,7 +72,7 @@ void CableBodyPainter::paint(QPainter& canvas) const {
 std::vector<LinearDimensionLayout> CableBodyPainter::paintAnnotations(
     QPainter& canvas, const PreparedOuterJacket& outerJacket, std::span<const QRectF> obstacleRects,
     std::span<const LinearDimensionLayout> existingDimensions, std::span<const QRectF> heatShrinkRects,
-    std::optional<double> shieldDimensionLaneY) const {
+    std::optional<double> shieldDimensionLaneY, bool paintDimensions) const {
     const QRectF r = outerJacket.outerRect;
     if (values_.showCableIdOnDrawing) drawCableIdentification(canvas, values_.cableId, r, obstacleRects);
 
@@ -91,7 +91,7 @@ std::vector<LinearDimensionLayout> CableBodyPainter::paintAnnotations(
             placeDimensionClearOfHeatShrinks(layout, obstacles, avoided, heatShrinkRects, preferredLaneDirection);
         placed.push_back(moved);
         avoided.add(moved);
-        drawLinearDimension(canvas, moved);
+        if (paintDimensions) drawLinearDimension(canvas, moved);
     };
 
     const LengthDisplaySystem system = values_.lengthDisplaySystem;

@@ -73,14 +73,18 @@ public:
     // lanes), jacket removals, overall shield ends and the raw cable
     // length. Each is moved clear of the obstacles, the cable
     // identification, the existing dimensions, the heat shrinks and the
-    // dimensions placed before it, and painted at once. The shield lane lies
-    // at shieldDimensionLaneY, or 22 above the jacket; removals 18 and
-    // windows 36 above it. Returns the placed dimensions in placement order.
+    // dimensions placed before it, and painted at once unless
+    // `paintDimensions` is false (the caller then paints them, e.g. with
+    // their extension lines giving way to texts placed later). The shield
+    // lane lies at shieldDimensionLaneY, or 22 above the jacket; removals 18
+    // and windows 36 above it. Returns the placed dimensions in placement
+    // order.
     std::vector<LinearDimensionLayout> paintAnnotations(QPainter& canvas, const PreparedOuterJacket& outerJacket,
                                                         std::span<const QRectF> obstacleRects,
                                                         std::span<const LinearDimensionLayout> existingDimensions,
                                                         std::span<const QRectF> heatShrinkRects,
-                                                        std::optional<double> shieldDimensionLaneY) const;
+                                                        std::optional<double> shieldDimensionLaneY,
+                                                        bool paintDimensions = true) const;
 
 private:
     CableBodyPainterValues values_;

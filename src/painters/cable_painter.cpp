@@ -7,6 +7,7 @@
 #include "painters/heat_shrink_dimensions.h"
 #include "painters/jacket_markings.h"
 #include "painters/outer_jacket.h"
+#include "painters/part_geometry.h"
 #include "painters/prepared_cable_body.h"
 #include "painters/prepared_connector.h"
 #include "painters/prepared_harness_covering.h"
@@ -1115,11 +1116,12 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         joined({&wireObstacles, &groupLabelRects, &shieldTerminationObstacles, &coveringObstacles});
     // The group sleeve dimensions, one per sleeve, are placed against every
     // dimension placed so far (measuring each): not without sleeves.
+    GroupSleeveWireColumns sleeveWireColumns;
     const std::vector<LinearDimensionLayout> provisionalGroupSleeveDimensions =
         v.showDimensionLabels && !groupSleeves.empty()
             ? groupHeatShrinkDimensionLayouts(jacketRect, v.drawingTexts, v.lengthDisplaySystem, groupObstacles,
                                               joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
-                                              groupSleeves, wirePainter.wirePieceObstacles)
+                                              groupSleeves, wirePainter.wirePieceObstacles, &sleeveWireColumns)
             : std::vector<LinearDimensionLayout>{};
     std::vector<LinearDimensionLayout> placedGroupDimensions;
     if (!groupDimensions.empty()) {
@@ -1192,12 +1194,10 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                                                             &groupLabelRects});
     const std::vector<LinearDimensionLayout> annotationDimensions =
         body.paintAnnotations(canvas, jacket, annotationObstacles,
-                              joinedDimensions({&wireDimensions, &placedGroupDimensions}), heatShrinkRects,
-                              shieldLaneY);
+                              joinedDimensions({&wireDimensions, &placedGroupDimensions, &cableSleeveDimensions}),
+                              heatShrinkRects, shieldLaneY, false);
     std::vector<LinearDimensionLayout> groupSleeveDimensions;
     if (v.showDimensionLabels) {
-        for (const LinearDimensionLayout& dimension : placedGroupDimensions) drawLinearDimension(canvas, dimension);
-        for (const LinearDimensionLayout& dimension : cableSleeveDimensions) drawLinearDimension(canvas, dimension);
         if (!groupSleeves.empty()) {
             groupSleeveDimensions = groupHeatShrinkDimensionLayouts(
                 jacketRect, v.drawingTexts, v.lengthDisplaySystem,
@@ -1205,9 +1205,53 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                         &identificationBounds, &markerBounds}),
                 joinedDimensions(
                     {&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
-                groupSleeves, wirePainter.wirePieceObstacles);
+                groupSleeves, wirePainter.wirePieceObstacles, &sleeveWireColumns);
         }
-        for (const LinearDimensionLayout& dimension : groupSleeveDimensions) drawLinearDimension(canvas, dimension);
+        // Extension lines give way to the texts placed on the drawing: those
+        // near an extension line are filed.
+        DimensionLineGaps gaps;
+        RectGrid extensionLines;
+        for (DimensionList list : std::initializer_list<DimensionList>{
+                 &annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions, &groupSleeveDimensions}) {
+            for (const LinearDimensionLayout& dimension : *list) {
+                for (const auto& [origin, end] : {std::pair{dimension.startExtensionOrigin, dimension.start},
+                                                  std::pair{dimension.endExtensionOrigin, dimension.end}}) {
+                    if (!origin) continue;
+                    const QRectF line = inflatedRect(QRectF(*origin, end).normalized(), DimensionLineGaps::margin + 1);
+                    if (isFiniteRect(line)) extensionLines.add(line);
+                }
+            }
+        }
+        const auto nearExtensionLine = [&](const QRectF& rect) {
+            bool near = false;
+            extensionLines.forEachNear(rect, [&](std::size_t, const QRectF& line) {
+                near = near || rectsTouch(rect, line);
+            });
+            return near;
+        };
+        const auto addText = [&](const QRectF& rect) {
+            if (nearExtensionLine(rect)) gaps.add(rect);
+        };
+        if (!extensionLines.empty()) {
+            for (const std::vector<QRectF>* list : {&groupLabelRects, &identificationBounds, &markerBounds}) {
+                for (const QRectF& rect : *list) addText(rect);
+            }
+            if (v.showCableIdOnDrawing) addText(cableIdentificationBounds(v.cableId, jacketRect, annotationObstacles));
+            // The wire ends' dimensions were measured already: only those
+            // near a line are laid out again.
+            for (std::size_t i = 0; i < wireDimensions.size(); ++i) {
+                if (i < wireDimensionBounds->size() && !nearExtensionLine((*wireDimensionBounds)[i])) continue;
+                addText(linearDimensionLabelBounds(wireDimensions[i]));
+            }
+            for (DimensionList list : std::initializer_list<DimensionList>{
+                     &annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions, &groupSleeveDimensions}) {
+                for (const LinearDimensionLayout& dimension : *list) addText(linearDimensionLabelBounds(dimension));
+            }
+        }
+        for (DimensionList list : std::initializer_list<DimensionList>{
+                 &annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions, &groupSleeveDimensions}) {
+            for (const LinearDimensionLayout& dimension : *list) drawLinearDimension(canvas, dimension, gaps);
+        }
     }
     // The group labels, recorded apart and kept with the groups' geometry:
     // a successor with the same groups replays them.

@@ -69,6 +69,10 @@ public:
     // Whether any obstacle overlaps `candidate`, working out no more than
     // it takes to answer.
     virtual bool anyOverlapping(const QRectF& candidate) const = 0;
+    // Calls `visit` with rectangles that together hold every obstacle
+    // overlapping `region`, perhaps coarser ones that are cheaper to find
+    // than the obstacles themselves; by default the obstacles.
+    virtual void forEachReachNear(const QRectF& region, const Visitor& visit) const { forEachNear(region, visit); }
 };
 
 // A long list of obstacles shared by many placements (those at a

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 namespace veltrion {
 
@@ -44,6 +45,13 @@ constexpr int maximumObstacleLanes = 4096;
 // How far a group sleeve's dimension looks for a round clear of wires and
 // texts before it takes the rounds as before.
 constexpr int clearRounds = 32;
+// Beyond every finite obstacle long before this; it only guards against a
+// runaway search.
+constexpr int maximumFreeRound = 1 << 20;
+// How many rounds the search for a free one looks at at once.
+constexpr int freeRoundWindow = 256;
+// How many rounds the search for a free one asks of the wires themselves.
+constexpr int exactRounds = 4;
 
 bool overlapsAny(const QRectF& rect, const std::vector<QRectF>& others) {
     return std::any_of(others.begin(), others.end(), [&](const QRectF& other) { return rectsOverlap(rect, other); });
@@ -96,6 +104,77 @@ LinearDimensionLayout groupSleeveDimension(const PreparedGroupHeatShrink& sleeve
 }
 
 }  // namespace
+
+// The wires a text of fixed width meets as it moves up or down its column:
+// the vertical stretches they block, merged, worked out a long stretch at a
+// time from the reach of the wires' runs of pieces (which holds the pieces
+// without cutting them). Group sleeves of one end share the column of
+// their dimension texts, so one column answers for all of them.
+class GroupSleeveWireColumn {
+public:
+    GroupSleeveWireColumn(double left, double right,
+               std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wires)
+        : left_(left), right_(right), wires_(wires) {}
+
+    // Whether a rectangle of the column from `top` to `bottom` overlaps a
+    // wire.
+    bool blocked(double top, double bottom) {
+        if (top < coveredTop_) cover(std::min(top, coveredTop_ - stretch), coveredTop_);
+        if (bottom > coveredBottom_) cover(coveredBottom_, std::max(bottom, coveredBottom_ + stretch));
+        // The first stretch ending below `top`.
+        const auto after = std::upper_bound(blocked_.begin(), blocked_.end(), top,
+                                            [](double y, const std::pair<double, double>& b) { return y < b.second; });
+        return after != blocked_.end() && after->first < bottom;
+    }
+
+private:
+    static constexpr double stretch = 4096;
+
+    void cover(double top, double bottom) {
+        if (!(top < bottom)) return;
+        if (coveredTop_ > coveredBottom_) {
+            coveredTop_ = top;
+            coveredBottom_ = bottom;
+        } else {
+            coveredTop_ = std::min(coveredTop_, top);
+            coveredBottom_ = std::max(coveredBottom_, bottom);
+        }
+        const QRectF region(QPointF(left_, top), QPointF(right_, bottom));
+        for (const std::shared_ptr<const DeferredDimensionObstacles>& wires : wires_) {
+            if (!wires) continue;
+            wires->forEachReachNear(region, [&](const QRectF& rect) {
+                if (rect.right() <= left_ || right_ <= rect.left() || !(rect.top() < rect.bottom())) return;
+                blocked_.emplace_back(rect.top(), rect.bottom());
+            });
+        }
+        std::sort(blocked_.begin(), blocked_.end());
+        std::vector<std::pair<double, double>> merged;
+        for (const std::pair<double, double>& stretch : blocked_) {
+            if (!merged.empty() && stretch.first <= merged.back().second) {
+                merged.back().second = std::max(merged.back().second, stretch.second);
+            } else {
+                merged.push_back(stretch);
+            }
+        }
+        blocked_ = std::move(merged);
+    }
+
+    double left_;
+    double right_;
+    std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wires_;
+    // Nothing covered yet while the top lies below the bottom.
+    double coveredTop_ = std::numeric_limits<double>::infinity();
+    double coveredBottom_ = -std::numeric_limits<double>::infinity();
+    // Sorted and apart.
+    std::vector<std::pair<double, double>> blocked_;
+};
+
+struct GroupSleeveWireColumns::Columns {
+    std::map<std::pair<double, double>, GroupSleeveWireColumn> byTextEdges;
+};
+
+GroupSleeveWireColumns::GroupSleeveWireColumns() : columns(std::make_unique<Columns>()) {}
+GroupSleeveWireColumns::~GroupSleeveWireColumns() = default;
 
 LinearDimensionLayout cableHeatShrinkDimensionLayout(const DrawingTextCatalog& drawingTexts, int laneIndex,
                                                      LengthDisplaySystem lengthSystem,
@@ -189,7 +268,8 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
     const QRectF& bodyRect, const DrawingTextCatalog& drawingTexts, LengthDisplaySystem lengthSystem,
     std::span<const QRectF> obstacles, std::span<const LinearDimensionLayout> placedBefore,
     const std::vector<PreparedGroupHeatShrink>& sleeves,
-    std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wireObstacles) {
+    std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wireObstacles,
+    GroupSleeveWireColumns* keptWireColumns) {
     const auto coversWire = [&](const QRectF& text) {
         return isFiniteRect(text) &&
                std::any_of(wireObstacles.begin(), wireObstacles.end(),
@@ -232,6 +312,9 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
         }
     }
 
+    GroupSleeveWireColumns ownWireColumns;
+    std::map<std::pair<double, double>, GroupSleeveWireColumn>& wireColumns =
+        (keptWireColumns ? keptWireColumns : &ownWireColumns)->columns->byTextEdges;
     std::vector<LinearDimensionLayout> result;
     result.reserve(sleeves.size());
     for (std::size_t i = 0; i < sleeves.size(); ++i) {
@@ -244,54 +327,140 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
         const QString text = drawingTexts.dimension(u"heat_shrink", QStringLiteral("Heat shrink"),
                                                     formatDrawingDimensionNumber(lengthSystem, sleeve.lengthMm));
 
+        // Whether a candidate meets a placed dimension, an obstacle or
+        // another sleeve, or its text covers a wire.
+        const auto blockedRound = [&](const QRectF& content, const QRectF& label) {
+            return placedCollisions.anyOverlapping(content) || grownObstacles.anyOverlapping(content) ||
+                   overlapsAny(content, otherSleeves) || coversWire(label);
+        };
+        // Routed wires and placed dimension lines under the candidate: much
+        // under its text, little under the rest.
+        const auto penaltyOf = [&](const QRectF& content, const QRectF& labelRect) {
+            const QRectF label = inflatedRect(labelRect, testInflation);
+            // The label lies within the content, so only what meets the
+            // content counts.
+            int penalty = 0;
+            for (const FiledRects* tests : {&routingRects, &placedLines}) {
+                tests->forEachNear(content, [&](const QRectF& test) {
+                    if (rectsOverlap(label, test)) {
+                        penalty += labelPenalty;
+                    } else if (rectsOverlap(content, test)) {
+                        penalty += contentPenalty;
+                    }
+                });
+            }
+            return penalty;
+        };
+        // The first round in `direction` that is not blocked. The candidate
+        // moves as a whole, so each placed dimension, obstacle or sleeve
+        // near a window of rounds blocks a range of them, found with one
+        // look into the indexes per window; only the rounds they leave free
+        // are asked whether their text covers a wire, which the wires answer
+        // at the first one met.
+        const auto firstFreeRound = [&](double direction) {
+            const PreparedLinearDimension first =
+                prepareLinearDimension(groupSleeveDimension(sleeve, text, direction, 0));
+            const QRectF content = inflatedRect(first.contentBounds, testInflation);
+            const QRectF& label = first.labelRect;
+            const double spacing = direction * groupDimensionRoundSpacing;
+            GroupSleeveWireColumn* wireColumn = nullptr;
+            if (isFiniteRect(label) && !wireObstacles.empty()) {
+                const std::pair key(label.left(), label.right());
+                auto found = wireColumns.find(key);
+                if (found == wireColumns.end()) {
+                    found = wireColumns
+                                .emplace(key, GroupSleeveWireColumn(label.left(), label.right(), wireObstacles))
+                                .first;
+                }
+                wireColumn = &found->second;
+            }
+            std::vector<int> blockedFrom(freeRoundWindow + 1);
+            for (int round = 0; round < maximumFreeRound; round += freeRoundWindow) {
+                std::fill(blockedFrom.begin(), blockedFrom.end(), 0);
+                // The rounds, as offsets into the window, at which the
+                // content overlaps `obstacle`.
+                const auto block = [&](const QRectF& obstacle) {
+                    if (content.right() <= obstacle.left() || obstacle.right() <= content.left()) return;
+                    const double s = groupDimensionRoundSpacing;
+                    const double low = direction > 0 ? (obstacle.top() - content.bottom()) / s
+                                                     : (content.top() - obstacle.bottom()) / s;
+                    const double high = direction > 0 ? (obstacle.bottom() - content.top()) / s
+                                                      : (content.bottom() - obstacle.top()) / s;
+                    // Overlapping for low < round < high.
+                    const double from = std::max(std::floor(low) + 1 - round, 0.0);
+                    const double to = std::min(std::ceil(high) - 1 - round, double(freeRoundWindow - 1));
+                    if (!(from <= to)) return;
+                    ++blockedFrom[static_cast<std::size_t>(from)];
+                    --blockedFrom[static_cast<std::size_t>(to) + 1];
+                };
+                const QRectF reach = rectUnion(content.translated(0, spacing * round),
+                                               content.translated(0, spacing * (round + freeRoundWindow - 1)));
+                placedCollisions.forEachNear(reach, block);
+                grownObstacles.forEachNear(reach, block);
+                for (const QRectF& rect : otherSleeves) block(rect);
+                int blocked = 0;
+                for (int offset = 0; offset < freeRoundWindow; ++offset) {
+                    blocked += blockedFrom[static_cast<std::size_t>(offset)];
+                    if (blocked != 0) continue;
+                    const QRectF moved = label.translated(0, spacing * (round + offset));
+                    // The column may leave a round out that lies close
+                    // beside a wire: near the sleeve such a round is asked
+                    // of the wires themselves.
+                    if (!wireColumn || !wireColumn->blocked(moved.top(), moved.bottom()) ||
+                        (round + offset < exactRounds && !coversWire(moved))) {
+                        return round + offset;
+                    }
+                }
+            }
+            return maximumFreeRound;
+        };
+        const auto nearestFreeRound = [&]() {
+            int winnerRound = 0;
+            int winnerPenalty = 0;
+            std::optional<LinearDimensionLayout> nearest;
+            for (const double direction : {d0, -d0}) {
+                const int round = firstFreeRound(direction);
+                LinearDimensionLayout candidate = groupSleeveDimension(sleeve, text, direction, round);
+                const PreparedLinearDimension prepared = prepareLinearDimension(candidate);
+                const int penalty =
+                    penaltyOf(inflatedRect(prepared.contentBounds, testInflation), prepared.labelRect);
+                if (!nearest || round < winnerRound || (round == winnerRound && penalty < winnerPenalty)) {
+                    nearest = std::move(candidate);
+                    winnerRound = round;
+                    winnerPenalty = penalty;
+                }
+            }
+            return *nearest;
+        };
+
         std::optional<LinearDimensionLayout> winner;
         if (!isFiniteRect(linearDimensionBounds(groupSleeveDimension(sleeve, text, d0, 0)))) {
             winner = groupSleeveDimension(sleeve, text, d0, 0);
         }
         // First the rounds whose text covers no wire and whose extension
         // lines run through no placed text, as long as one direction still
-        // has such rounds (extension lines only grow further out); where
-        // none is free, the rounds as before. Every rectangle tested is
-        // finite, so a round beyond all of them is admissible and that
-        // search ends there at the latest.
-        for (const bool clearOfWiresAndTexts : {true, false}) {
-            for (int round = 0; !winner; ++round) {
-                int winnerPenalty = 0;
-                bool directionLeft = false;
-                for (const double direction : {d0, -d0}) {
-                    LinearDimensionLayout candidate = groupSleeveDimension(sleeve, text, direction, round);
-                    if (clearOfWiresAndTexts) {
-                        if (extensionCrossesText(candidate)) continue;
-                        directionLeft = true;
-                    }
-                    const PreparedLinearDimension prepared = prepareLinearDimension(candidate);
-                    const QRectF content = inflatedRect(prepared.contentBounds, testInflation);
-                    if (placedCollisions.anyOverlapping(content) || grownObstacles.anyOverlapping(content) ||
-                        overlapsAny(content, otherSleeves)) {
-                        continue;
-                    }
-                    if (clearOfWiresAndTexts && coversWire(prepared.labelRect)) continue;
-                    const QRectF label = inflatedRect(prepared.labelRect, testInflation);
-                    // The label lies within the content, so only what meets the
-                    // content counts.
-                    int penalty = 0;
-                    for (const FiledRects* tests : {&routingRects, &placedLines}) {
-                        tests->forEachNear(content, [&](const QRectF& test) {
-                            if (rectsOverlap(label, test)) {
-                                penalty += labelPenalty;
-                            } else if (rectsOverlap(content, test)) {
-                                penalty += contentPenalty;
-                            }
-                        });
-                    }
-                    if (!winner || penalty < winnerPenalty) {
-                        winner = std::move(candidate);
-                        winnerPenalty = penalty;
-                    }
+        // has such rounds (extension lines only grow further out).
+        for (int round = 0; !winner; ++round) {
+            int winnerPenalty = 0;
+            bool directionLeft = false;
+            for (const double direction : {d0, -d0}) {
+                LinearDimensionLayout candidate = groupSleeveDimension(sleeve, text, direction, round);
+                if (extensionCrossesText(candidate)) continue;
+                directionLeft = true;
+                const PreparedLinearDimension prepared = prepareLinearDimension(candidate);
+                const QRectF content = inflatedRect(prepared.contentBounds, testInflation);
+                if (blockedRound(content, prepared.labelRect)) continue;
+                const int penalty = penaltyOf(content, prepared.labelRect);
+                if (!winner || penalty < winnerPenalty) {
+                    winner = std::move(candidate);
+                    winnerPenalty = penalty;
                 }
-                if (clearOfWiresAndTexts && !winner && (!directionLeft || round >= clearRounds)) break;
             }
+            if (!directionLeft || round >= clearRounds) break;
         }
+        // Else the nearest round in either direction whose text covers no
+        // wire; its extension lines give way to the texts they pass.
+        if (!winner) winner = nearestFreeRound();
         place(*winner);
         result.push_back(std::move(*winner));
     }

@@ -48,6 +48,19 @@ LinearDimensionLayout cableHeatShrinkDimensionLayout(const DrawingTextCatalog& d
                                                      const PreparedCableHeatShrink& sleeve, double lengthMm,
                                                      double offsetFromCableBodyMm);
 
+// What the search for free rounds learned of the wires along the columns
+// of the dimension texts: kept between placements against the same wires.
+class GroupSleeveWireColumns {
+public:
+    GroupSleeveWireColumns();
+    ~GroupSleeveWireColumns();
+    GroupSleeveWireColumns(const GroupSleeveWireColumns&) = delete;
+    GroupSleeveWireColumns& operator=(const GroupSleeveWireColumns&) = delete;
+
+    struct Columns;
+    std::unique_ptr<Columns> columns;
+};
+
 // One dimension per group sleeve, in their order, with extension lines
 // from 2 off the sleeve: 14 beyond it on the side away from the body's
 // centre line when that is free, else on the other side, else a lane
@@ -55,13 +68,19 @@ LinearDimensionLayout cableHeatShrinkDimensionLayout(const DrawingTextCatalog& d
 // routed wires and placed dimension lines wins. Each dimension avoids the
 // placed dimensions, the obstacles, the other sleeves and the dimensions
 // chosen before it, and its text covers no wire of `wireObstacles`.
-// Rectangles that are not finite take no part, and a sleeve whose own
-// geometry is not finite gets its first candidate.
+// The first 33 rounds are taken only where the extension lines pass no
+// placed text; where none of those is free, the nearest round found free in
+// either direction, however far out (its extension lines give way to the
+// texts they pass when drawn). Rectangles that are not finite take no part,
+// and a sleeve whose own geometry is not finite gets its first candidate.
+// `wireColumns`, when given, keeps what was learned of the wires for a
+// later placement against the same wires.
 std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
     const QRectF& bodyRect, const DrawingTextCatalog& drawingTexts, LengthDisplaySystem lengthSystem,
     std::span<const QRectF> obstacles, std::span<const LinearDimensionLayout> placedBefore,
     const std::vector<PreparedGroupHeatShrink>& sleeves,
-    std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wireObstacles = {});
+    std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wireObstacles = {},
+    GroupSleeveWireColumns* wireColumns = nullptr);
 
 // The y of the cable's own shield dimension line: at least 22 above the
 // body, and higher still when the breakout dimension near the first wire

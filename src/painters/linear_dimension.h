@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rendering/drawing_text.h"
+#include "rendering/rect_grid.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -8,6 +9,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -77,5 +80,29 @@ QRectF linearDimensionBounds(const LinearDimensionLayout& layout);
 LinearDimensionLayout shiftLinearDimension(const LinearDimensionLayout& layout, double dy);
 
 void drawLinearDimension(QPainter& canvas, const LinearDimensionLayout& layout);
+
+// The texts of a drawing that extension lines give way to, filed by place:
+// a line that would pass through one is drawn with a gap around it.
+class DimensionLineGaps {
+public:
+    // How far a gap reaches beyond the text on either side.
+    static constexpr double margin = 2;
+
+    // Rectangles that are not finite or empty take no part.
+    void add(const QRectF& textBounds);
+    bool empty() const { return texts_.empty(); }
+
+    // What remains of the segment from `from` to `to` once the stretch
+    // through each text (grown by the margin) is left out, in order from
+    // `from`; the text `own` leaves no gap.
+    std::vector<std::pair<QPointF, QPointF>> pieces(QPointF from, QPointF to, const QRectF& own = QRectF()) const;
+
+private:
+    RectGrid texts_;
+};
+
+// As above, with the extension lines interrupted where they pass through
+// one of `gaps`' texts other than the dimension's own label.
+void drawLinearDimension(QPainter& canvas, const LinearDimensionLayout& layout, const DimensionLineGaps& gaps);
 
 }  // namespace veltrion

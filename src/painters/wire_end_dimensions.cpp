@@ -441,4 +441,17 @@ void ConnectorWirePieceObstacles::forEachNear(const QRectF& region, const Visito
     });
 }
 
+void ConnectorWirePieceObstacles::forEachReachNear(const QRectF& region, const Visitor& visit) const {
+    forEachRunNear(region, [&](const WirePathPieces::Chunk& chunk, double half) {
+        const QRectF reach = reachOf(chunk, half);
+        if (chunk.finiteReach && isFiniteRect(reach)) {
+            visit(reach);
+            return;
+        }
+        for (const QRectF& obstacle : obstaclesOf(chunk, half)) {
+            if (rectsTouch(obstacle, region)) visit(obstacle);
+        }
+    });
+}
+
 }  // namespace veltrion

@@ -146,6 +146,8 @@ public:
 
     void forEachNear(const QRectF& region, const Visitor& visit) const override;
     bool anyOverlapping(const QRectF& candidate) const override;
+    // The reach of each run of pieces near the region, without cutting it.
+    void forEachReachNear(const QRectF& region, const Visitor& visit) const override;
 
 private:
     // The pieces of one contour: halved where a placement looks.

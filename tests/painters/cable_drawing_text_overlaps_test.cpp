@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 
 namespace veltrion {
 namespace {
@@ -143,31 +142,10 @@ DrawingTextCatalog catalogFor(const char* language) {
     return DrawingTextCatalog::fromLocalizations(lookupAppLocalizations(QString::fromUtf8(language)));
 }
 
-// Covered texts the placement does not mend yet, as "text|kind of what it
-// covers" (the part's own name varies): each is a known fault, listed so
-// that every other pair fails the test. Remove an entry once its placement
-// is mended.
-const std::set<QString> notMendedYet = {
-    // Group-sleeve dimensions in German where every round free of wires
-    // would run an extension line through another text.
-    QStringLiteral("Schrumpfschlauch 20|wire"),
-};
-
-QString kindOf(const TextOverlap& overlap) {
-    if (overlap.other.startsWith(QStringLiteral("text "))) return QStringLiteral("text");
-    for (const char* kind : {"heat shrink", "wire", "dimension", "connector", "marker", "splice", "label"}) {
-        if (overlap.other.startsWith(QString::fromUtf8(kind) + u' ')) return QString::fromUtf8(kind);
-    }
-    return overlap.other;
-}
-
 void expectNoCoveredText(CablePainterValues values, const std::string& name) {
     const CablePainter painter(std::move(values));
     ASSERT_FALSE(painter.recordingError()) << name;
-    std::vector<TextOverlap> overlaps = textOverlaps(recordedCableParts(painter));
-    std::erase_if(overlaps, [](const TextOverlap& overlap) {
-        return notMendedYet.contains(overlap.text + u'|' + kindOf(overlap));
-    });
+    const std::vector<TextOverlap> overlaps = textOverlaps(recordedCableParts(painter));
     EXPECT_TRUE(overlaps.empty()) << name << ": " << overlaps.size() << " covered text(s)\n"
                                   << describeTextOverlaps(overlaps).toStdString();
 }
@@ -183,23 +161,25 @@ TEST(CableDrawingTextOverlapsTest, SmallDrawingsCoverNoText) {
     }
 }
 
-// Not passing yet: the 500-wire drawing still shows thousands of covered
-// texts, nearly all from the group sleeves among the wires that fan out to
-// the tall connectors: no round above or below such a sleeve is free, so
-// its dimension text lies on the wires (and the connector's edge) or, once
-// pushed out beyond them, its extension lines run through the breakout,
-// group shield, shield, window and cable sleeve texts of the column. Run it
-// with --gtest_also_run_disabled_tests to list them.
-TEST(CableDrawingTextOverlapsTest, DISABLED_TheLargeDrawingCoversNoText) {
-    for (const char* language : {"en", "de"}) {
-        const DrawingTextCatalog catalog = catalogFor(language);
-        for (const bench::SideBSeating seating : {bench::SideBSeating::inOrder, bench::SideBSeating::reversed}) {
-            expectNoCoveredText(bench::enrichedDrawingValues(true, seating, catalog),
-                                std::string(seating == bench::SideBSeating::reversed ? "reversed" : "in order") +
-                                    " (" + language + ")");
-        }
-    }
+// The 500-wire drawing, whose group sleeves sit among the wires that fan
+// out to the tall connectors: their dimensions find free rounds beyond the
+// wires, and the long extension lines give way to the texts they pass. One
+// test per language and seating, as each draws the whole drawing.
+class LargeCableDrawingTextOverlapsTest
+    : public ::testing::TestWithParam<std::pair<const char*, bench::SideBSeating>> {};
+
+TEST_P(LargeCableDrawingTextOverlapsTest, CoversNoText) {
+    const auto& [language, seating] = GetParam();
+    expectNoCoveredText(bench::enrichedDrawingValues(true, seating, catalogFor(language)),
+                        std::string(seating == bench::SideBSeating::reversed ? "reversed" : "in order") + " (" +
+                            language + ")");
 }
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndSeatings, LargeCableDrawingTextOverlapsTest,
+                         ::testing::Values(std::pair{"en", bench::SideBSeating::inOrder},
+                                           std::pair{"en", bench::SideBSeating::reversed},
+                                           std::pair{"de", bench::SideBSeating::inOrder},
+                                           std::pair{"de", bench::SideBSeating::reversed}));
 
 // A marker over the middle of the body: the cable identification takes the
 // nearest free place beside it on the same row, still over the jacket.
