@@ -166,20 +166,25 @@ TEST(CableDrawingTextOverlapsTest, SmallDrawingsCoverNoText) {
 // wires, and the long extension lines give way to the texts they pass. One
 // test per language and seating, as each draws the whole drawing.
 class LargeCableDrawingTextOverlapsTest
-    : public ::testing::TestWithParam<std::pair<const char*, bench::SideBSeating>> {};
+    : public ::testing::TestWithParam<std::pair<std::string, bench::SideBSeating>> {};
 
 TEST_P(LargeCableDrawingTextOverlapsTest, CoversNoText) {
     const auto& [language, seating] = GetParam();
-    expectNoCoveredText(bench::enrichedDrawingValues(true, seating, catalogFor(language)),
+    expectNoCoveredText(bench::enrichedDrawingValues(true, seating, catalogFor(language.c_str())),
                         std::string(seating == bench::SideBSeating::reversed ? "reversed" : "in order") + " (" +
                             language + ")");
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndSeatings, LargeCableDrawingTextOverlapsTest,
-                         ::testing::Values(std::pair{"en", bench::SideBSeating::inOrder},
-                                           std::pair{"en", bench::SideBSeating::reversed},
-                                           std::pair{"de", bench::SideBSeating::inOrder},
-                                           std::pair{"de", bench::SideBSeating::reversed}));
+                         ::testing::Values(std::pair{std::string("en"), bench::SideBSeating::inOrder},
+                                           std::pair{std::string("en"), bench::SideBSeating::reversed},
+                                           std::pair{std::string("de"), bench::SideBSeating::inOrder},
+                                           std::pair{std::string("de"), bench::SideBSeating::reversed}),
+                         // Names that say the case and stay the same from build to build.
+                         [](const auto& info) {
+                             return info.param.first +
+                                    (info.param.second == bench::SideBSeating::inOrder ? "_inOrder" : "_reversed");
+                         });
 
 // A marker over the middle of the body: the cable identification takes the
 // nearest free place beside it on the same row, still over the jacket.
