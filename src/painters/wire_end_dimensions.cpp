@@ -352,11 +352,11 @@ const std::vector<QRectF>& ConnectorWirePieceObstacles::obstaclesOf(const WirePa
     return obstacles_.emplace(&chunk, std::move(obstacles)).first->second;
 }
 
-template <typename Use>
-void ConnectorWirePieceObstacles::forEachSpanNear(const QRectF& region, Use&& use) const {
+template <typename Use, typename Done>
+void ConnectorWirePieceObstacles::forEachSpanNear(const QRectF& region, Use&& use, Done&& done) const {
     ++query_;
     auto consider = [&](std::size_t run) {
-        if (visitedIn_[run] == query_) return;
+        if (visitedIn_[run] == query_ || done()) return;
         visitedIn_[run] = query_;
         if (rectsTouch(runs_[run].reach, region)) use(runs_[run]);
     };
@@ -391,38 +391,43 @@ void ConnectorWirePieceObstacles::forEachSpanNear(const QRectF& region, Use&& us
     }
 }
 
-template <typename Use>
-void ConnectorWirePieceObstacles::forEachRunNear(const QRectF& region, Use&& use) const {
-    forEachSpanNear(region, [&](const Run& span) {
+template <typename Use, typename Done>
+void ConnectorWirePieceObstacles::forEachRunNear(const QRectF& region, Use&& use, Done&& done) const {
+    const auto eachSpan = [&](const Run& span) {
         // A span's reach holds those of its runs, so spans lying clear are
         // passed over whole; each run is tested as it stands.
         const double grow = span.half + dimensionObstacleInflation + reachTolerance;
         pieces_->forEachRunWhere(
-            *span.span, [&](const QRectF& reach) { return rectsTouch(inflatedRect(reach, grow), region); },
+            *span.span, [&](const QRectF& reach) { return !done() && rectsTouch(inflatedRect(reach, grow), region); },
             [&](const WirePathPieces::Chunk& chunk) {
                 if (rectsTouch(reachOf(chunk, span.half), region)) use(chunk, span.half);
             });
-    });
+    };
+    forEachSpanNear(region, eachSpan, done);
+}
+
+template <typename Use>
+void ConnectorWirePieceObstacles::forEachRunNear(const QRectF& region, Use&& use) const {
+    forEachRunNear(region, std::forward<Use>(use), [] { return false; });
 }
 
 bool ConnectorWirePieceObstacles::anyOverlapping(const QRectF& candidate) const {
     // The runs worked out already first; then one run at a time.
     std::vector<std::pair<const WirePathPieces::Chunk*, double>> pending;
     bool found = false;
-    forEachRunNear(candidate, [&](const WirePathPieces::Chunk& chunk, double half) {
+    const auto lookAt = [&](const WirePathPieces::Chunk& chunk, double half) {
         if (found) return;
         const auto known = obstacles_.find(&chunk);
         if (known == obstacles_.end()) {
             pending.emplace_back(&chunk, half);
             return;
         }
-        for (const QRectF& obstacle : known->second) {
-            if (rectsOverlap(candidate, obstacle)) {
-                found = true;
-                return;
-            }
-        }
-    });
+        found = std::any_of(known->second.begin(), known->second.end(),
+                            [&](const QRectF& obstacle) { return rectsOverlap(candidate, obstacle); });
+    };
+    // Most candidates of a crowded drawing are turned down by the first
+    // piece found; the rest of the search would not change the answer.
+    forEachRunNear(candidate, lookAt, [&] { return found; });
     if (found) return true;
     for (const auto& [chunk, half] : pending) {
         for (const QRectF& obstacle : obstaclesOf(*chunk, half)) {

@@ -162,12 +162,15 @@ private:
     static QRectF reachOf(const WirePathPieces::Chunk& chunk, double half);
     const std::vector<QRectF>& obstaclesOf(const WirePathPieces::Chunk& chunk, double half) const;
     // Calls `use` once with each run of pieces whose reach touches the
-    // region, and its half stroke.
+    // region, and its half stroke; with `done`, stops once it says so.
     template <typename Use>
     void forEachRunNear(const QRectF& region, Use&& use) const;
-    // Calls `use` once with each span whose reach touches the region.
-    template <typename Use>
-    void forEachSpanNear(const QRectF& region, Use&& use) const;
+    template <typename Use, typename Done>
+    void forEachRunNear(const QRectF& region, Use&& use, Done&& done) const;
+    // Calls `use` once with each span whose reach touches the region, until
+    // `done` says so.
+    template <typename Use, typename Done>
+    void forEachSpanNear(const QRectF& region, Use&& use, Done&& done) const;
 
     const WirePathPieces* pieces_;
     std::vector<Run> runs_;

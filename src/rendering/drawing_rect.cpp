@@ -9,19 +9,6 @@ bool isEmptyRect(const QRectF& rect) {
     return !(rect.left() < rect.right()) || !(rect.top() < rect.bottom());
 }
 
-bool rectsOverlap(const QRectF& a, const QRectF& b) {
-    // Written as "not separated" so that any comparison with NaN, which is
-    // false, leaves the rectangles overlapping.
-    const bool separated = a.right() <= b.left() || b.right() <= a.left() || a.bottom() <= b.top() ||
-                           b.bottom() <= a.top();
-    return !separated;
-}
-
-bool rectsTouch(const QRectF& a, const QRectF& b) {
-    const bool apart = a.right() < b.left() || b.right() < a.left() || a.bottom() < b.top() || b.bottom() < a.top();
-    return !apart;
-}
-
 QRectF rectUnion(const QRectF& a, const QRectF& b) {
     const double left = std::min(a.left(), b.left());
     const double top = std::min(a.top(), b.top());
@@ -72,11 +59,6 @@ bool roundedRectContains(const QRectF& rect, double radiusX, double radiusY, QPo
     const double dx = (x - cx) / rx;
     const double dy = (y - cy) / ry;
     return dx * dx + dy * dy <= 1.0;
-}
-
-QRectF inflatedRect(const QRectF& rect, double delta) {
-    return QRectF(QPointF(rect.left() - delta, rect.top() - delta),
-                  QPointF(rect.right() + delta, rect.bottom() + delta));
 }
 
 }  // namespace veltrion

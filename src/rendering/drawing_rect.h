@@ -19,12 +19,22 @@ bool isEmptyRect(const QRectF& rect);
 // Strict overlap: rectangles that merely touch do not overlap, and a
 // comparison with a value that is not a number counts as an overlap
 // (collision tests stay on the safe side).
-bool rectsOverlap(const QRectF& a, const QRectF& b);
+// Inline with the two below: the placements ask them millions of times.
+inline bool rectsOverlap(const QRectF& a, const QRectF& b) {
+    // Written as "not separated" so that any comparison with NaN, which is
+    // false, leaves the rectangles overlapping.
+    const bool separated = a.right() <= b.left() || b.right() <= a.left() || a.bottom() <= b.top() ||
+                           b.bottom() <= a.top();
+    return !separated;
+}
 
 // Overlap or touch: rectangles that share only an edge count too, and so
 // does a comparison with a value that is not a number. For passing over
 // what certainly lies apart before an exact test.
-bool rectsTouch(const QRectF& a, const QRectF& b);
+inline bool rectsTouch(const QRectF& a, const QRectF& b) {
+    const bool apart = a.right() < b.left() || b.right() < a.left() || a.bottom() < b.top() || b.bottom() < a.top();
+    return !apart;
+}
 
 // The smallest rectangle holding both, empty or not (QRectF::united skips
 // null rectangles; this takes every edge into account).
@@ -39,6 +49,9 @@ std::optional<QRectF> unionOfNonEmpty(std::span<const QRectF> rects);
 bool roundedRectContains(const QRectF& rect, double radiusX, double radiusY, QPointF point);
 
 // The rectangle grown by `delta` on every side (negative shrinks).
-QRectF inflatedRect(const QRectF& rect, double delta);
+inline QRectF inflatedRect(const QRectF& rect, double delta) {
+    return QRectF(QPointF(rect.left() - delta, rect.top() - delta),
+                  QPointF(rect.right() + delta, rect.bottom() + delta));
+}
 
 }  // namespace veltrion
