@@ -11,6 +11,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <mutex>
 #include <unordered_map>
@@ -62,15 +63,38 @@ bool isDrawable(const DrawingTextStyle& style) {
     return style.size > 0 && std::isfinite(style.size);
 }
 
-QString cacheKey(const QString& text, const DrawingTextStyle& style) {
-    return QStringLiteral("%1|%2|%3|%4|%5|")
-               .arg(style.size, 0, 'g', 17)
-               .arg(style.weight >= 550 ? 1 : 0)
-               .arg(style.italic ? 1 : 0)
-               .arg(style.letterSpacing, 0, 'g', 17)
-               .arg(style.shaped ? 1 : 0) +
-           text;
-}
+// What a width is remembered by: the text and every style value its
+// layout reads, the reals by their bits. Cheap to build: the drawing asks
+// for thousands of widths per edit, nearly all of them known.
+struct WidthKey {
+    QString text;
+    quint64 sizeBits = 0;
+    quint64 letterSpacingBits = 0;
+    bool bold = false;
+    bool italic = false;
+    bool shaped = false;
+
+    WidthKey(const QString& text, const DrawingTextStyle& style)
+        : text(text),
+          sizeBits(std::bit_cast<quint64>(style.size)),
+          letterSpacingBits(std::bit_cast<quint64>(style.letterSpacing)),
+          bold(style.weight >= 550),
+          italic(style.italic),
+          shaped(style.shaped) {}
+    friend bool operator==(const WidthKey&, const WidthKey&) = default;
+};
+
+struct WidthKeyHash {
+    std::size_t operator()(const WidthKey& key) const {
+        const quint64 flags = (key.bold ? 1u : 0u) | (key.italic ? 2u : 0u) | (key.shaped ? 4u : 0u);
+        quint64 h = qHash(key.text);
+        for (const quint64 part : {key.sizeBits, key.letterSpacingBits, flags}) {
+            h = (h ^ part) * 0x9e3779b97f4a7c15ULL;
+            h ^= h >> 29;
+        }
+        return static_cast<std::size_t>(h);
+    }
+};
 
 // Natural width, memoised per thread (fonts are per-thread objects in Qt,
 // and the cache needs no lock this way).
@@ -78,8 +102,8 @@ double naturalWidthOf(const QString& text, const DrawingTextStyle& style) {
     if (text.isEmpty() || !isDrawable(style)) {
         return 0.0;
     }
-    thread_local std::unordered_map<QString, double> cache;
-    const QString key = cacheKey(text, style);
+    thread_local std::unordered_map<WidthKey, double, WidthKeyHash> cache;
+    WidthKey key(text, style);
     if (const auto found = cache.find(key); found != cache.end()) {
         return found->second;
     }
@@ -90,7 +114,7 @@ double naturalWidthOf(const QString& text, const DrawingTextStyle& style) {
     if (cache.size() > 20000) {
         cache.clear();
     }
-    cache.emplace(key, width);
+    cache.emplace(std::move(key), width);
     return width;
 }
 
