@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cstdlib>
+
 namespace veltrion {
 namespace {
 
@@ -241,29 +243,36 @@ TEST_F(LegacyPreferencesMigrationTest, LocatesBothFilesOrIsNotApplicable) {
     EXPECT_EQ(migrateLegacyPreferencesAt(locations), Status::migrated);
 }
 
-TEST_F(LegacyPreferencesMigrationTest, ThePlatformMigrationRunsOncePerProcess) {
-    const bool hadAppData = qEnvironmentVariableIsSet("APPDATA");
-    const QByteArray oldAppData = qgetenv("APPDATA");
-    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
-    qputenv("APPDATA", (root.path() + QStringLiteral("/roaming")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (root.path() + QStringLiteral("/data")).toLocal8Bit());
-    writeFile(legacyPreferencesPath(root.path() + QStringLiteral("/roaming")), QByteArrayLiteral("{\"a\":1}"));
+// The platform's migration with its folders under `root`: whether the
+// first call migrates and a second one in the same process answers the
+// same without migrating again.
+bool platformMigrationRunsOnce(const QString& root) {
+    qputenv("APPDATA", (root + QStringLiteral("/roaming")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toLocal8Bit());
+    writeFile(legacyPreferencesPath(root + QStringLiteral("/roaming")), QByteArrayLiteral("{\"a\":1}"));
 
     const Status first = migrateLegacyWindowsPreferences();
     const QString current =
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u'/' + preferencesFileName();
     QFile::remove(current);
     const Status second = migrateLegacyWindowsPreferences();
+    return first == Status::migrated && second == Status::migrated && !QFile::exists(current);
+}
 
-    if (hadAppData) {
-        qputenv("APPDATA", oldAppData);
-    } else {
-        qunsetenv("APPDATA");
-    }
-    qputenv("XDG_DATA_HOME", oldData);
-    EXPECT_EQ(first, Status::migrated);
-    EXPECT_EQ(second, Status::migrated);
-    EXPECT_FALSE(QFile::exists(current));
+TEST_F(LegacyPreferencesMigrationTest, ThePlatformMigrationRunsOncePerProcess) {
+    // In a process of its own: another test of this program may have run
+    // the migration already, and the folders it reads come from the
+    // environment.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool once = platformMigrationRunsOnce(root.path());
+            root.remove();
+            std::_Exit(once ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(PlatformPreferencesLocations, WithoutTheRoamingFolderThereIsNothingToMigrate) {
