@@ -148,41 +148,39 @@ std::shared_ptr<const CableCrossSectionPainter> createCableCrossSectionPainter(c
     return nullptr;
 }
 
-std::shared_ptr<const ProjectDrawingPainter> projectDrawingPainterOf(
-    const std::shared_ptr<const ProductionDrawingPainter>& painter) {
+namespace {
+
+// The layer of type Layer inside a stack of painters (the painter itself
+// when it is one): through the units, the notes and the sheet around it.
+template <typename Layer>
+std::shared_ptr<const Layer> layerOf(const std::shared_ptr<const ProductionDrawingPainter>& painter) {
     if (!painter) return nullptr;
-    if (auto project = std::dynamic_pointer_cast<const ProjectDrawingPainter>(painter)) return project;
+    if (auto layer = std::dynamic_pointer_cast<const Layer>(painter)) return layer;
     if (auto units = std::dynamic_pointer_cast<const DrawingUnitsPainter>(painter))
-        return projectDrawingPainterOf(units->inner());
+        return layerOf<Layer>(units->inner());
     if (auto notes = std::dynamic_pointer_cast<const DrawingNotePainter>(painter))
-        return projectDrawingPainterOf(notes->inner());
+        return layerOf<Layer>(notes->inner());
     if (auto sheet = std::dynamic_pointer_cast<const DrawingCompositionPainter>(painter))
-        return projectDrawingPainterOf(sheet->drawing());
+        return layerOf<Layer>(sheet->drawing());
     return nullptr;
 }
 
+}  // namespace
+
+std::shared_ptr<const ProjectDrawingPainter> projectDrawingPainterOf(
+    const std::shared_ptr<const ProductionDrawingPainter>& painter) {
+    return layerOf<ProjectDrawingPainter>(painter);
+}
+
 std::shared_ptr<const CablePainter> primaryCablePainterOf(const std::shared_ptr<const ProductionDrawingPainter>& painter) {
-    if (!painter) return nullptr;
-    if (auto cable = std::dynamic_pointer_cast<const CablePainter>(painter)) return cable;
-    if (auto project = std::dynamic_pointer_cast<const ProjectDrawingPainter>(painter)) return project->cablePainter();
-    if (auto units = std::dynamic_pointer_cast<const DrawingUnitsPainter>(painter))
-        return primaryCablePainterOf(units->inner());
-    if (auto notes = std::dynamic_pointer_cast<const DrawingNotePainter>(painter))
-        return primaryCablePainterOf(notes->inner());
-    if (auto sheet = std::dynamic_pointer_cast<const DrawingCompositionPainter>(painter))
-        return primaryCablePainterOf(sheet->drawing());
+    if (auto cable = layerOf<CablePainter>(painter)) return cable;
+    if (auto project = layerOf<ProjectDrawingPainter>(painter)) return project->cablePainter();
     return nullptr;
 }
 
 std::shared_ptr<const DrawingNotePainter> drawingNotePainterOf(
     const std::shared_ptr<const ProductionDrawingPainter>& painter) {
-    if (!painter) return nullptr;
-    if (auto notes = std::dynamic_pointer_cast<const DrawingNotePainter>(painter)) return notes;
-    if (auto units = std::dynamic_pointer_cast<const DrawingUnitsPainter>(painter))
-        return drawingNotePainterOf(units->inner());
-    if (auto sheet = std::dynamic_pointer_cast<const DrawingCompositionPainter>(painter))
-        return drawingNotePainterOf(sheet->drawing());
-    return nullptr;
+    return layerOf<DrawingNotePainter>(painter);
 }
 
 std::shared_ptr<CablePainter> createCablePainter(const CablePainterRequest& request) {

@@ -113,7 +113,7 @@ LinearDimensionLayout groupSleeveDimension(const PreparedGroupHeatShrink& sleeve
 class GroupSleeveWireColumn {
 public:
     GroupSleeveWireColumn(double left, double right,
-               std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wires)
+                          std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wires)
         : left_(left), right_(right), wires_(wires) {}
 
     // Whether a rectangle of the column from `top` to `bottom` overlaps a
