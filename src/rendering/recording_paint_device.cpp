@@ -530,8 +530,9 @@ void IndexedRecording::replayOperations(QPainter& painter, const std::vector<std
     const PainterStateScope state(painter);
     const QTransform base = painter.worldTransform();
     std::optional<int> clipState;
-    QFont rawFontOf;
-    std::optional<QRawFont> rawFont;
+    // The fonts of this replay as this thread's painter draws them: a
+    // drawing alternates between a few fonts, each looked up once.
+    std::vector<std::pair<QFont, QRawFont>> rawFonts;
     for (const std::uint32_t index : indexes) {
         const RecordedOperation& operation = operations_[index];
         if (clipState != operation.clipState) {
@@ -578,16 +579,15 @@ void IndexedRecording::replayOperations(QPainter& painter, const std::vector<std
                 shapeText(operation, shaped.direction, shaped.glyphs, shaped.positions, shaped.usable);
             });
             if (shaped.usable && painter.layoutDirection() == shaped.direction) {
-                // The font as this thread's painter would draw it.
-                if (!rawFont || !(rawFontOf == operation.font)) {
-                    rawFontOf = operation.font;
-                    rawFont = QRawFont::fromFont(operation.font);
-                }
+                auto known = std::find_if(rawFonts.begin(), rawFonts.end(),
+                                          [&](const auto& font) { return font.first == operation.font; });
+                if (known == rawFonts.end())
+                    known = rawFonts.emplace(rawFonts.end(), operation.font, QRawFont::fromFont(operation.font));
                 QGlyphRun run;
-                run.setRawFont(*rawFont);
+                run.setRawFont(known->second);
                 run.setGlyphIndexes(shaped.glyphs);
                 run.setPositions(shaped.positions);
-                    painter.drawGlyphRun(operation.drawnPosition, run);
+                painter.drawGlyphRun(operation.drawnPosition, run);
             } else {
                 painter.setFont(operation.font);
                 painter.drawText(operation.drawnPosition, operation.text);
