@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace veltrion {
 
@@ -95,7 +96,17 @@ public:
     // tested here is mostly blocked by shared obstacles (wire pieces) or
     // by nothing.
     bool blocks(const QRectF& candidate) const {
-        if (shared_ != nullptr && shared_->anyOverlapping(candidate)) return true;
+        return blocks(candidate, [](const QRectF&) {});
+    }
+    // The same, telling `met` of the shared obstacle that blocks, if one does.
+    template <typename Met>
+    bool blocks(const QRectF& candidate, Met&& met) const {
+        if (shared_ != nullptr) {
+            if (const std::optional<QRectF> obstacle = shared_->firstOverlapping(candidate)) {
+                met(*obstacle);
+                return true;
+            }
+        }
         bool found = false;
         forEachOwnOverlapping(candidate, [&](const QRectF&) { found = true; });
         return found;
@@ -105,13 +116,14 @@ public:
     // reach into the band of rows [top, bottom] (perhaps with a few more):
     // those added, the placed dimensions and the large shared obstacles.
     // The many small shared obstacles (wire pieces) are left to the exact
-    // test of each lane: ruling out shifts by them would cost more than
-    // the tests it saves.
+    // test of each lane: gathering them for every band would cost more than
+    // the tests it saves. The placed dimensions are left out with
+    // `withoutPlaced`.
     template <typename Visit>
-    void forEachInBand(double top, double bottom, Visit&& visit) const {
+    void forEachInBand(double top, double bottom, bool withoutPlaced, Visit&& visit) const {
         for (const QRectF& rect : tall_) visit(rect);
         for (const QRectF& rect : low_) visit(rect);
-        if (placed_ != nullptr) {
+        if (placed_ != nullptr && !withoutPlaced) {
             const QRectF band(QPointF(own_.left(), top), QPointF(own_.right(), bottom));
             placed_->forEachNear(band, [&](const QRectF& rect) {
                 if (isFiniteRect(rect) && overlapsHorizontally(own_, rect)) visit(rect);
@@ -323,6 +335,12 @@ SharedDimensionObstacles::SharedDimensionObstacles(std::span<const QRectF> obsta
     }
 }
 
+RowExtents* SharedDimensionObstacles::rowsBeside(double left, double right, double join, bool keep) const {
+    if (!deferred_) return nullptr;
+    if (RowExtents* kept = keptRows_.find(left, right, join)) return kept;
+    return keep ? keptRows_.keep(left, right, RowExtents(join)) : nullptr;
+}
+
 PlacedDimensions::PlacedDimensions(std::span<const LinearDimensionLayout> layouts) {
     add(layouts);
 }
@@ -330,7 +348,77 @@ PlacedDimensions::PlacedDimensions(std::span<const LinearDimensionLayout> layout
 void PlacedDimensions::add(const LinearDimensionLayout& layout) {
     layouts_.push_back(layout);
     collisionBounds_.push_back(linearDimensionCollisionBounds(layout));
-    filed_.add(collisionBounds_.back());
+    const QRectF& bounds = collisionBounds_.back();
+    filed_.add(bounds);
+    if (!isFiniteRect(bounds)) return;
+    keptRows_.forEach([&](double left, double right, RowExtents& rows) {
+        if (bounds.right() > left && right > bounds.left()) rows.add(bounds.top(), bounds.bottom());
+    });
+}
+
+const RowExtents* PlacedDimensions::rowsBeside(double left, double right, double join, bool gather) const {
+    if (const RowExtents* kept = keptRows_.find(left, right, join)) return kept;
+    if (!gather) return nullptr;
+    std::vector<RowExtents::Extent> extents;
+    for (const QRectF& bounds : collisionBounds_) {
+        if (isFiniteRect(bounds) && bounds.right() > left && right > bounds.left()) {
+            extents.emplace_back(bounds.top(), bounds.bottom());
+        }
+    }
+    return keptRows_.keep(left, right, RowExtents(join, std::move(extents)));
+}
+
+RowExtents::RowExtents(double join, std::vector<Extent> extents) : join_(join) {
+    std::sort(extents.begin(), extents.end());
+    for (const Extent& extent : extents) {
+        if (!extents_.empty() && extent.first <= extents_.back().second + join_) {
+            extents_.back().second = std::max(extents_.back().second, extent.second);
+        } else {
+            extents_.push_back(extent);
+        }
+    }
+}
+
+void RowExtents::add(double top, double bottom) {
+    // The extents that the new one overlaps or comes within join of are
+    // joined to it.
+    auto first = std::lower_bound(extents_.begin(), extents_.end(), top,
+                                  [&](const Extent& extent, double t) { return extent.second + join_ < t; });
+    auto last = first;
+    for (; last != extents_.end() && last->first <= bottom + join_; ++last) {
+        top = std::min(top, last->first);
+        bottom = std::max(bottom, last->second);
+    }
+    if (first == last) {
+        extents_.insert(first, {top, bottom});
+        return;
+    }
+    *first = {top, bottom};
+    extents_.erase(first + 1, last);
+}
+
+template <typename Entries>
+auto* KeptRowExtents::findIn(Entries& entries, double left, double right, double join) {
+    for (auto& entry : entries) {
+        if (entry.left == left && entry.right == right && entry.rows.join() == join) return &entry.rows;
+    }
+    return static_cast<decltype(&entries.front().rows)>(nullptr);
+}
+
+RowExtents* KeptRowExtents::find(double left, double right, double join) {
+    return findIn(entries_, left, right, join);
+}
+
+const RowExtents* KeptRowExtents::find(double left, double right, double join) const {
+    return findIn(entries_, left, right, join);
+}
+
+RowExtents* KeptRowExtents::keep(double left, double right, RowExtents rows) {
+    if (entries_.size() >= maxEntries) return nullptr;
+    // Room for every entry at once: the rows handed out stay where they are.
+    entries_.reserve(maxEntries);
+    entries_.push_back({left, right, std::move(rows)});
+    return &entries_.back().rows;
 }
 
 void PlacedDimensions::add(std::span<const LinearDimensionLayout> layouts) {
@@ -377,14 +465,50 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
     // The band grows fourfold until a lane is clear: the lanes are tried in
     // the same order, and each band only saves exact tests.
     constexpr double margin = 1e-6;
-    std::vector<std::pair<double, double>> merged;
-    // The interval that certainly blocks a shift, if any.
-    const auto blockingInterval = [&](double shift) -> const std::pair<double, double>* {
-        auto after = std::upper_bound(merged.begin(), merged.end(), shift,
-                                      [](double s, const std::pair<double, double>& i) { return s < i.first; });
-        if (after == merged.begin()) return nullptr;
-        const auto& interval = *std::prev(after);
-        return interval.first < shift && shift < interval.second ? &interval : nullptr;
+    using Interval = std::pair<double, double>;
+    std::vector<Interval> merged;
+    // Many dimensions of one width are moved through one crowd: the wire
+    // pieces of a large fan-out, a long stack of dimensions placed before.
+    // Once a placement has to look beyond its first band, the rows that the
+    // placed dimensions take beside its width are kept up to date for the
+    // placements after it, and so are the rows of the shared obstacles its
+    // exact tests meet (the wire pieces are too many to gather whole); a
+    // shift that lands inside a kept row is certainly blocked. Rows joined
+    // across a gap rule out no shift that none of them would, as long as
+    // the dimension is more than twice the margin higher than the gap.
+    const bool rowsApply = own.height() > 8 * margin;
+    const double join = own.height() - 4 * margin;
+    RowExtents* sharedRows = rowsApply ? sharedObstacles.rowsBeside(own.left(), own.right(), join, false) : nullptr;
+    const RowExtents* placedRows =
+        rowsApply ? placedDimensions.rowsBeside(own.left(), own.right(), join, false) : nullptr;
+    const auto clear = [&](const QRectF& candidate) {
+        return !blockers.blocks(candidate, [&](const QRectF& obstacle) {
+            if (sharedRows != nullptr) sharedRows->add(obstacle.top(), obstacle.bottom());
+        });
+    };
+    // The interval of `intervals`, each moved by the offsets, that certainly
+    // blocks a shift, if any. The intervals lie in order, apart.
+    const auto blockingIn = [](const std::vector<Interval>& intervals, double fromOffset, double toOffset,
+                               double shift) -> std::optional<Interval> {
+        auto after = std::upper_bound(intervals.begin(), intervals.end(), shift,
+                                      [&](double s, const Interval& i) { return s < i.first + fromOffset; });
+        if (after == intervals.begin()) return std::nullopt;
+        const Interval interval{std::prev(after)->first + fromOffset, std::prev(after)->second + toOffset};
+        if (interval.first < shift && shift < interval.second) return interval;
+        return std::nullopt;
+    };
+    // The interval that certainly blocks a shift, if any: a row of rects
+    // (top, bottom) blocks the shifts strictly between top - own.bottom()
+    // and bottom - own.top().
+    const auto blockingInterval = [&](double shift) -> std::optional<Interval> {
+        if (auto interval = blockingIn(merged, 0, 0, shift)) return interval;
+        for (const RowExtents* rows : {static_cast<const RowExtents*>(sharedRows), placedRows}) {
+            if (rows == nullptr) continue;
+            if (auto interval = blockingIn(rows->extents(), margin - own.bottom(), -margin - own.top(), shift)) {
+                return interval;
+            }
+        }
+        return std::nullopt;
     };
     // The shift of lane j on one side (+1: the preferred one), worked out as
     // the search always has.
@@ -396,7 +520,7 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
     // interval are consecutive: a long stack of placed dimensions is passed
     // over in a few steps instead of lane by lane, with the same result.
     const auto firstOpenLane = [&](int j, double side) {
-        while (const std::pair<double, double>* interval = blockingInterval(laneShift(j, side))) {
+        while (const std::optional<Interval> interval = blockingInterval(laneShift(j, side))) {
             const auto inside = [&](int lane) {
                 const double shift = laneShift(lane, side);
                 return interval->first < shift && shift < interval->second;
@@ -422,9 +546,14 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
     // Every blocker is finite, so some lane beyond all of them is clear and
     // the search ends there at the latest.
     int k = 1;
-    for (double reach = 16 * dimensionLaneHeight;; reach *= 4) {
-        std::vector<std::pair<double, double>> ruledOut;
-        blockers.forEachInBand(own.top() - reach, own.bottom() + reach, [&](const QRectF& rect) {
+    constexpr double firstReach = 16 * dimensionLaneHeight;
+    for (double reach = firstReach;; reach *= 4) {
+        if (rowsApply && reach > firstReach) {
+            if (sharedRows == nullptr) sharedRows = sharedObstacles.rowsBeside(own.left(), own.right(), join, true);
+            if (placedRows == nullptr) placedRows = placedDimensions.rowsBeside(own.left(), own.right(), join, true);
+        }
+        std::vector<Interval> ruledOut;
+        blockers.forEachInBand(own.top() - reach, own.bottom() + reach, placedRows != nullptr, [&](const QRectF& rect) {
             const double from = rect.top() - own.bottom() + margin;
             const double to = rect.bottom() - own.top() - margin;
             if (from < to) ruledOut.emplace_back(from, to);
@@ -448,12 +577,12 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
              lane = std::min(preferred, other)) {
             if (preferred == lane) {
                 const double shift = laneShift(lane, 1);
-                if (!blockers.blocks(shiftedRect(own, shift))) return shiftLinearDimension(layout, shift);
+                if (clear(shiftedRect(own, shift))) return shiftLinearDimension(layout, shift);
                 preferred = firstOpenLane(lane + 1, 1);
             }
             if (other == lane) {
                 const double shift = laneShift(lane, -1);
-                if (!blockers.blocks(shiftedRect(own, shift))) return shiftLinearDimension(layout, shift);
+                if (clear(shiftedRect(own, shift))) return shiftLinearDimension(layout, shift);
                 other = firstOpenLane(lane + 1, -1);
             }
         }

@@ -14,7 +14,9 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace veltrion {
@@ -23,6 +25,58 @@ namespace veltrion {
 inline constexpr double dimensionLaneHeight = 18;
 // How far obstacles are grown before a dimension is tested against them.
 inline constexpr double dimensionObstacleInflation = 3;
+
+// The rows that rectangles beside a dimension take: their vertical extents
+// (top, bottom), joined where they overlap or lie less than `join` apart
+// (a dimension lower than that gap cannot pass between them), in order. A
+// dimension moved through a crowd of them looks up the rows it would land
+// on instead of gathering the crowd again for every placement.
+class RowExtents {
+public:
+    using Extent = std::pair<double, double>;
+
+    explicit RowExtents(double join = 0) : join_(join) {}
+    // From extents in any order.
+    RowExtents(double join, std::vector<Extent> extents);
+
+    void add(double top, double bottom);
+    double join() const { return join_; }
+    // Apart by more than join(); ordered by top and so by bottom.
+    const std::vector<Extent>& extents() const { return extents_; }
+
+private:
+    double join_ = 0;
+    std::vector<Extent> extents_;
+};
+
+// The rows kept for a few dimension widths and joins: those that many
+// dimensions share (the dimensions of one kind at one wire side).
+class KeptRowExtents {
+public:
+    // The rows kept for the columns between left and right with that join,
+    // if any.
+    RowExtents* find(double left, double right, double join);
+    const RowExtents* find(double left, double right, double join) const;
+    // Keeps `rows` for those columns; nullptr when enough are kept already
+    // (a drawing of many different widths gains nothing by it).
+    RowExtents* keep(double left, double right, RowExtents rows);
+
+    template <typename Visit>
+    void forEach(Visit&& visit) {
+        for (Entry& entry : entries_) visit(entry.left, entry.right, entry.rows);
+    }
+
+private:
+    static constexpr std::size_t maxEntries = 8;
+    struct Entry {
+        double left;
+        double right;
+        RowExtents rows;
+    };
+    template <typename Entries>
+    static auto* findIn(Entries& entries, double left, double right, double join);
+    std::vector<Entry> entries_;
+};
 
 // Dimensions already placed, each with its collision bounds computed once
 // when it is added, so that placing many dimensions against one another
@@ -49,10 +103,19 @@ public:
         filed_.forEachNear(region, [&](std::size_t, const QRectF& bounds) { visit(bounds); });
     }
 
+    // The rows taken by the finite collision bounds that overlap the
+    // columns between `left` and `right` (a dimension of that width could
+    // meet them), joined by `join`: gathered on the first ask with `gather`
+    // and kept up to date as dimensions are added. Without `gather`,
+    // nullptr unless gathered before; nullptr too when too many widths are
+    // kept. Not for use from several threads at once.
+    const RowExtents* rowsBeside(double left, double right, double join, bool gather) const;
+
 private:
     std::vector<LinearDimensionLayout> layouts_;
     std::vector<QRectF> collisionBounds_;
     RectGrid filed_;
+    mutable KeptRowExtents keptRows_;
 };
 
 // Obstacles worked out only where a placement looks: a long list of which
@@ -66,9 +129,10 @@ public:
     // Calls `visit` with every obstacle that overlaps `region` (and perhaps
     // others touching it), working out what it has not yet.
     virtual void forEachNear(const QRectF& region, const Visitor& visit) const = 0;
-    // Whether any obstacle overlaps `candidate`, working out no more than
-    // it takes to answer.
-    virtual bool anyOverlapping(const QRectF& candidate) const = 0;
+    // An obstacle that overlaps `candidate`, if any, working out no more
+    // than it takes to answer.
+    virtual std::optional<QRectF> firstOverlapping(const QRectF& candidate) const = 0;
+    bool anyOverlapping(const QRectF& candidate) const { return firstOverlapping(candidate).has_value(); }
     // Calls `visit` with rectangles that together hold every obstacle
     // overlapping `region`, perhaps coarser ones that are cheaper to find
     // than the obstacles themselves; by default the obstacles.
@@ -101,11 +165,27 @@ public:
     }
     // Whether any obstacle overlaps `candidate`; the deferred ones are
     // worked out only as far as it takes to answer.
-    bool anyOverlapping(const QRectF& candidate) const {
-        bool found = false;
-        forEachFiledNear(candidate, [&](const QRectF& rect) { found = found || rectsOverlap(candidate, rect); });
-        return found || (deferred_ && defined(candidate) && deferred_->anyOverlapping(candidate));
+    bool anyOverlapping(const QRectF& candidate) const { return firstOverlapping(candidate).has_value(); }
+    // An obstacle that overlaps `candidate`, if any, found as anyOverlapping
+    // finds it.
+    std::optional<QRectF> firstOverlapping(const QRectF& candidate) const {
+        std::optional<QRectF> found;
+        forEachFiledNear(candidate, [&](const QRectF& rect) {
+            if (!found && rectsOverlap(candidate, rect)) found = rect;
+        });
+        if (found || !deferred_ || !defined(candidate)) return found;
+        return deferred_->firstOverlapping(candidate);
     }
+
+    // Rows that obstacles are known to take beside the columns between
+    // `left` and `right`, joined by `join`, for placements to note the
+    // obstacles they meet and to pass over those that placements before
+    // them met: the obstacles are too many to gather whole. Kept from the
+    // first ask with `keep` on; nullptr without deferred obstacles (the
+    // others are few and cheap to test), without `keep` unless kept before,
+    // and when too many widths are kept. Not for use from several threads
+    // at once, as the deferred obstacles are not.
+    RowExtents* rowsBeside(double left, double right, double join, bool keep) const;
 
     // Calls `visit` with each obstacle that is tall or wide, which every
     // question looks at; neither the filed ones nor the deferred ones.
@@ -171,6 +251,7 @@ private:
     std::vector<QRectF> large_;
     std::size_t count_ = 0;
     std::shared_ptr<const DeferredDimensionObstacles> deferred_;
+    mutable KeptRowExtents keptRows_;
 };
 
 // The dimension moved vertically, lane by lane, until its collision bounds

@@ -411,10 +411,10 @@ void ConnectorWirePieceObstacles::forEachRunNear(const QRectF& region, Use&& use
     forEachRunNear(region, std::forward<Use>(use), [] { return false; });
 }
 
-bool ConnectorWirePieceObstacles::anyOverlapping(const QRectF& candidate) const {
+std::optional<QRectF> ConnectorWirePieceObstacles::firstOverlapping(const QRectF& candidate) const {
     // The runs worked out already first; then one run at a time.
     std::vector<std::pair<const WirePathPieces::Chunk*, double>> pending;
-    bool found = false;
+    std::optional<QRectF> found;
     const auto lookAt = [&](const WirePathPieces::Chunk& chunk, double half) {
         if (found) return;
         const auto known = obstacles_.find(&chunk);
@@ -422,19 +422,20 @@ bool ConnectorWirePieceObstacles::anyOverlapping(const QRectF& candidate) const 
             pending.emplace_back(&chunk, half);
             return;
         }
-        found = std::any_of(known->second.begin(), known->second.end(),
-                            [&](const QRectF& obstacle) { return rectsOverlap(candidate, obstacle); });
+        const auto met = std::find_if(known->second.begin(), known->second.end(),
+                                      [&](const QRectF& obstacle) { return rectsOverlap(candidate, obstacle); });
+        if (met != known->second.end()) found = *met;
     };
     // Most candidates of a crowded drawing are turned down by the first
     // piece found; the rest of the search would not change the answer.
-    forEachRunNear(candidate, lookAt, [&] { return found; });
-    if (found) return true;
+    forEachRunNear(candidate, lookAt, [&] { return found.has_value(); });
+    if (found) return found;
     for (const auto& [chunk, half] : pending) {
         for (const QRectF& obstacle : obstaclesOf(*chunk, half)) {
-            if (rectsOverlap(candidate, obstacle)) return true;
+            if (rectsOverlap(candidate, obstacle)) return obstacle;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 void ConnectorWirePieceObstacles::forEachNear(const QRectF& region, const Visitor& visit) const {

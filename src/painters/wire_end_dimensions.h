@@ -145,7 +145,7 @@ public:
     ConnectorWirePieceObstacles(const WirePathPieces& wirePieces, const WireValueMap& strokeWidths);
 
     void forEachNear(const QRectF& region, const Visitor& visit) const override;
-    bool anyOverlapping(const QRectF& candidate) const override;
+    std::optional<QRectF> firstOverlapping(const QRectF& candidate) const override;
     // The reach of each run of pieces near the region, without cutting it.
     void forEachReachNear(const QRectF& region, const Visitor& visit) const override;
 

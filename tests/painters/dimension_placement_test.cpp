@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <random>
 
 namespace veltrion {
@@ -102,6 +103,26 @@ TEST(SingleDimensionPlacement, AwayFromTheDimensionNothingBlocks) {
     EXPECT_EQ(placedY(dimension(100), {QRectF(300, -1e6, 10, 2e6)}), 100);
 }
 
+// The line of the first lane, in the order the placement tries them, whose
+// shifted bounds overlap none of the blockers (as grown for placement),
+// each lane tested against every blocker.
+double laneByLaneY(const LinearDimensionLayout& layout, const std::vector<QRectF>& blockers, double direction) {
+    const QRectF own = linearDimensionCollisionBounds(layout);
+    const auto clear = [&](double shift) {
+        return std::none_of(blockers.begin(), blockers.end(),
+                            [&](const QRectF& b) { return rectsOverlap(own.translated(0, shift), b); });
+    };
+    double shift = 0;
+    for (int k = 1; !clear(shift); ++k) {
+        if (clear(dimensionLaneHeight * k * direction)) {
+            shift = dimensionLaneHeight * k * direction;
+        } else if (clear(-dimensionLaneHeight * k * direction)) {
+            shift = -dimensionLaneHeight * k * direction;
+        }
+    }
+    return layout.lineY() + shift;
+}
+
 TEST(SingleDimensionPlacement, FindsTheLaneALaneByLaneSearchFinds) {
     // Random crowds of obstacles and placed dimensions, many of them on the
     // lane grid so that edges touch exactly, against the plain search that
@@ -135,23 +156,11 @@ TEST(SingleDimensionPlacement, FindsTheLaneALaneByLaneSearchFinds) {
             }
         }
         const double direction = round % 2 == 0 ? 1 : -1;
-        const QRectF own = linearDimensionCollisionBounds(layout);
         std::vector<QRectF> blockers;
         for (const QRectF& r : obstacles) blockers.push_back(inflatedRect(r, 3));
         for (const LinearDimensionLayout& p : placed) blockers.push_back(linearDimensionCollisionBounds(p));
-        const auto clear = [&](double shift) {
-            return std::none_of(blockers.begin(), blockers.end(),
-                                [&](const QRectF& b) { return rectsOverlap(own.translated(0, shift), b); });
-        };
-        double expected = 0;
-        for (int k = 1; !clear(expected); ++k) {
-            if (clear(dimensionLaneHeight * k * direction)) {
-                expected = dimensionLaneHeight * k * direction;
-            } else if (clear(-dimensionLaneHeight * k * direction)) {
-                expected = -dimensionLaneHeight * k * direction;
-            }
-        }
-        EXPECT_EQ(placedY(layout, obstacles, direction, placed), 100 + expected) << "round " << round;
+        EXPECT_EQ(placedY(layout, obstacles, direction, placed), laneByLaneY(layout, blockers, direction))
+            << "round " << round;
     }
 }
 
@@ -171,8 +180,10 @@ public:
             if (rectsOverlap(rect, region)) visit(rect);
         }
     }
-    bool anyOverlapping(const QRectF& candidate) const override {
-        return std::any_of(grown_.begin(), grown_.end(), [&](const QRectF& rect) { return rectsOverlap(rect, candidate); });
+    std::optional<QRectF> firstOverlapping(const QRectF& candidate) const override {
+        const auto found = std::find_if(grown_.begin(), grown_.end(),
+                                        [&](const QRectF& rect) { return rectsOverlap(rect, candidate); });
+        return found == grown_.end() ? std::nullopt : std::optional<QRectF>(*found);
     }
 
 private:
@@ -217,6 +228,106 @@ TEST(SingleDimensionPlacement, SharedObstaclesPlaceAsTheSameObstaclesListed) {
                 layout, deferred, std::vector<QRectF>{}, PlacedDimensions(placed), std::vector<QRectF>{}, direction);
             EXPECT_EQ(viaDeferred.lineY(), listed.lineY()) << "round " << round << " dimension " << k;
         }
+    }
+}
+
+TEST(SingleDimensionPlacement, PlacementsThroughOneCrowdFindTheLanesALaneByLaneSearchFinds) {
+    // As at a large wire side: dimensions of two widths placed one after
+    // another through one tall crowd of small obstacles worked out where a
+    // placement looks (the wire pieces at a connector), each placed one in
+    // the way of those after it. What earlier placements learnt of the crowd
+    // and of the placed dimensions must not change a later lane. The crowd
+    // stands on the lane grid of the dimensions at phase 0: most lanes
+    // blocked, a few left free between obstacles that touch the lane's
+    // bounds exactly, some gaps a little too low for a dimension, so that
+    // most placements pass many lanes.
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> kind(0, 19);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const LinearDimensionLayout probe = dimension(0);
+    const QRectF probeBounds = linearDimensionCollisionBounds(probe);
+    const double top = probeBounds.top();
+    const double height = probeBounds.height();
+    constexpr int lanes = 300;
+    std::vector<QRectF> crowd;
+    const auto row = [&](double from, double to, double left = 120, double right = 180) {
+        crowd.push_back(QRectF(QPointF(left, from + 3), QPointF(right, to - 3)));
+    };
+    for (int n = 0; n < lanes; ++n) {
+        const double laneTop = top + dimensionLaneHeight * n;
+        switch (kind(random)) {
+        case 0:  // free, between obstacles that touch its bounds
+            row(laneTop - 8, laneTop);
+            row(laneTop + height, laneTop + height + 8);
+            break;
+        case 1:  // free but for a gap a hair too low
+            row(laneTop - 8, laneTop + 1e-5);
+            row(laneTop + height, laneTop + height + 8);
+            break;
+        case 2:  // beside the narrower width only
+            row(laneTop + 2, laneTop + 12, 210, 240);
+            break;
+        default:  // blocked by a few small pieces
+            for (int i = 0; i < 3; ++i) {
+                const double from = laneTop + unit(random) * height;
+                row(from, from + 7 + 6 * unit(random));
+            }
+            break;
+        }
+    }
+    const SharedDimensionObstacles deferred({}, std::make_shared<ListedObstacles>(crowd));
+    std::vector<QRectF> blockers;
+    for (const QRectF& r : crowd) blockers.push_back(inflatedRect(r, 3));
+    PlacedDimensions placed;
+    std::uniform_int_distribution<int> lane(0, lanes);
+    const double phases[] = {0, 0, 4, 9.5};
+    for (int i = 0; i < 150; ++i) {
+        const double x1 = i % 3 == 0 ? 260 : 200;
+        const LinearDimensionLayout layout = dimension(dimensionLaneHeight * lane(random) + phases[i % 4], 100, x1);
+        const double direction = i % 5 < 3 ? 1 : -1;
+        const double expected = laneByLaneY(layout, blockers, direction);
+        const LinearDimensionLayout result =
+            placeDimensionClearOfHeatShrinks(layout, deferred, {}, placed, std::vector<QRectF>{}, direction);
+        ASSERT_EQ(result.lineY(), expected) << "dimension " << i;
+        placed.add(result);
+        blockers.push_back(linearDimensionCollisionBounds(result));
+    }
+}
+
+TEST(SingleDimensionPlacement, ALaneThatFitsExactlyBetweenRowsMetBeforeStaysOpen) {
+    // Every other lane of the dimensions at phase 0 is free between two
+    // obstacles that touch its bounds, and those obstacles block the lanes
+    // between. Dimensions at phase 4 meet every lane blocked and note the
+    // obstacles they meet as they pass; a dimension at phase 0 placed after
+    // them must still find the free lane next to it.
+    const QRectF probe = linearDimensionCollisionBounds(dimension(0));
+    std::vector<QRectF> above;
+    std::vector<QRectF> below;
+    for (int n = 0; n <= 80; n += 2) {
+        const double laneTop = probe.top() + dimensionLaneHeight * n;
+        // As grown by 3: exactly the rows up to the lane and from its bottom.
+        above.push_back(QRectF(QPointF(120, laneTop - 8 + 3), QPointF(180, laneTop - 3)));
+        below.push_back(QRectF(QPointF(120, laneTop + probe.height() + 3), QPointF(180, laneTop + probe.height() + 5)));
+    }
+    // The obstacles above the free lanes first, so that a lane overlapping
+    // one of each meets the one above.
+    std::vector<QRectF> crowd = above;
+    crowd.insert(crowd.end(), below.begin(), below.end());
+    const SharedDimensionObstacles deferred({}, std::make_shared<ListedObstacles>(crowd));
+    std::vector<QRectF> blockers;
+    for (const QRectF& r : crowd) blockers.push_back(inflatedRect(r, 3));
+    const PlacedDimensions none;
+    for (const double direction : {1.0, -1.0}) {
+        const LinearDimensionLayout passing = dimension(dimensionLaneHeight * 40 + 4);
+        EXPECT_EQ(placeDimensionClearOfHeatShrinks(passing, deferred, {}, none, std::vector<QRectF>{}, direction)
+                      .lineY(),
+                  laneByLaneY(passing, blockers, direction));
+    }
+    for (const int lane : {41, 21, 61}) {
+        const LinearDimensionLayout layout = dimension(dimensionLaneHeight * lane);
+        EXPECT_EQ(placeDimensionClearOfHeatShrinks(layout, deferred, {}, none, std::vector<QRectF>{}, 1).lineY(),
+                  dimensionLaneHeight * (lane + 1))
+            << "lane " << lane;
     }
 }
 
