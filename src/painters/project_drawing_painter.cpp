@@ -4,6 +4,7 @@
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/recording_paint_device.h"
+#include "rendering/scene_raster_cache.h"
 #include "utils/enum_info.h"
 
 #include <QHash>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace veltrion {
 
@@ -269,10 +271,33 @@ struct ProjectDrawingPainter::KeptLayer {
         }
     };
 
+    // The layer painted over a plain background at one device transform.
+    // Painting is per pixel: where a canvas still shows that background
+    // when the layer comes to be painted, the layer leaves exactly these
+    // pixels, so they are copied instead of painted again.
+    struct Raster {
+        std::shared_ptr<const IndexedRecording> operations;
+        QTransform transform;
+        QSize size;
+        qreal pixelRatio = 1;
+        QRgb background = 0;
+        QPainter::RenderHints hints;
+        bool operator==(const Raster& other) const {
+            return operations == other.operations && transform == other.transform && size == other.size && pixelRatio == other.pixelRatio &&
+                   background == other.background && hints == other.hints;
+        }
+        QImage pixels;
+    };
+
     std::shared_ptr<const Composition> composition;
     std::mutex mutex;
     std::optional<State> state;
     std::shared_ptr<const IndexedRecording> operations;
+    std::shared_ptr<const Raster> raster;
+    // The last view asked for without a raster: a raster is made at a view
+    // asked for twice (an edit redrawn where the last one was), not at each
+    // step of a zoom.
+    std::optional<Raster> lastAsked;
 
     bool placesAlike(const Composition& other) const {
         const Composition& own = *composition;
@@ -341,9 +366,117 @@ bool ProjectDrawingPainter::paintKeptLayer(QPainter& canvas) const {
             operations = std::make_shared<const IndexedRecording>(recorder.takeOperations());
             layer->operations = operations;
             layer->state = state;
+            // The pixels kept of the operations before are not these.
+            layer->raster.reset();
+            layer->lastAsked.reset();
         }
     }
-    operations->replayAll(canvas);
+    if (!paintOverBackground(canvas, *layer, operations)) operations->replayAll(canvas);
+    return true;
+}
+
+bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& layer,
+                                                const std::shared_ptr<const IndexedRecording>& recording) {
+    const IndexedRecording& operations = *recording;
+    // Only on an image, mapped from the world without a view between, and
+    // blended plainly.
+    QPaintDevice* device = canvas.device();
+    if (device->devType() != QInternal::Image || canvas.paintEngine() == nullptr ||
+        canvas.paintEngine()->type() != QPaintEngine::Raster || canvas.viewTransformEnabled() ||
+        canvas.opacity() != 1 || canvas.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    auto* image = static_cast<QImage*>(device);
+    if (image->isNull() || image->format() != QImage::Format_ARGB32_Premultiplied ||
+        qint64(image->width()) * image->height() > SceneRasterCache::maximumPixels)
+        return false;
+    const QTransform transform = canvas.worldTransform();
+    // To the image's pixels (a high-resolution image scales the world).
+    const QTransform toPixels = canvas.deviceTransform();
+    const QRectF bounds = toPixels.mapRect(operations.bounds());
+    if (!isFiniteRect(bounds) || !toPixels.isInvertible()) return false;
+    // Two pixels more on every side for antialiased edges.
+    const QRect region = bounds.toAlignedRect().adjusted(-2, -2, 2, 2) & image->rect();
+    if (region.isEmpty()) return false;
+    // The canvas's background as its first pixel shows it (the margin round
+    // a fitted drawing); another colour there only leaves fewer pixels to
+    // copy.
+    const auto rowOf = [](const QImage& of, int y) { return reinterpret_cast<const QRgb*>(of.constScanLine(y)); };
+    KeptLayer::Raster key{.operations = recording,
+                          .transform = transform,
+                          .size = image->size(),
+                          .pixelRatio = image->devicePixelRatio(),
+                          .background = rowOf(*image, 0)[0],
+                          .hints = canvas.renderHints(),
+                          .pixels = {}};
+
+    std::shared_ptr<const KeptLayer::Raster> raster;
+    {
+        std::lock_guard lock(layer.mutex);
+        if (layer.raster && *layer.raster == key) {
+            raster = layer.raster;
+        } else if (!(layer.lastAsked && *layer.lastAsked == key)) {
+            layer.lastAsked = key;
+            return false;
+        }
+    }
+    if (!raster) {
+        // As large as the canvas and painted under the same transform, so
+        // that every pixel is worked out exactly as on the canvas.
+        key.pixels = QImage(image->size(), QImage::Format_ARGB32_Premultiplied);
+        if (key.pixels.isNull()) return false;
+        key.pixels.fill(key.background);
+        key.pixels.setDevicePixelRatio(key.pixelRatio);
+        key.pixels.setDotsPerMeterX(image->dotsPerMeterX());
+        key.pixels.setDotsPerMeterY(image->dotsPerMeterY());
+        {
+            QPainter painter(&key.pixels);
+            painter.setRenderHints(key.hints);
+            painter.setTransform(transform);
+            operations.replayAll(painter);
+        }
+        auto made = std::make_shared<const KeptLayer::Raster>(std::move(key));
+        std::lock_guard lock(layer.mutex);
+        layer.raster = made;
+        layer.lastAsked.reset();
+        raster = std::move(made);
+    }
+
+    // Where the canvas shows anything but the background, the layer is
+    // painted over it: the operations that meet those pixels give there what
+    // painting them all would. Everywhere else its pixels are copied.
+    int left = region.right() + 1;
+    int right = region.left() - 1;
+    int top = region.bottom() + 1;
+    int bottom = region.top() - 1;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        const QRgb* row = rowOf(*image, y);
+        int first = region.left();
+        while (first <= region.right() && row[first] == raster->background) ++first;
+        if (first > region.right()) continue;
+        int last = region.right();
+        while (row[last] == raster->background) --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    const QRect covered = left <= right ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
+    // The pixels in the recording's coordinates, a pixel more all round.
+    if (!covered.isEmpty())
+        operations.replay(canvas, toPixels.inverted().mapRect(QRectF(covered).adjusted(-1, -1, 1, 1)));
+    const auto copy = [&](int y, int from, int to) {
+        if (from > to) return;
+        std::memcpy(reinterpret_cast<QRgb*>(image->scanLine(y)) + from, rowOf(raster->pixels, y) + from,
+                    static_cast<std::size_t>(to - from + 1) * sizeof(QRgb));
+    };
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        if (y < covered.top() || y > covered.bottom()) {
+            copy(y, region.left(), region.right());
+        } else {
+            copy(y, region.left(), covered.left() - 1);
+            copy(y, covered.right() + 1, region.right());
+        }
+    }
     return true;
 }
 

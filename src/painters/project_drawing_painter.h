@@ -20,6 +20,8 @@
 
 namespace veltrion {
 
+class IndexedRecording;
+
 // A prepared single wire and where the drawing places it. Shared by pointer
 // and compared by identity.
 struct PlacedSingleWire {
@@ -109,6 +111,10 @@ private:
     void paintLayer(QPainter& canvas, const Composition& composition) const;
     // Draws the layer from kept operations; false when it is to be painted.
     bool paintKeptLayer(QPainter& canvas) const;
+    // Onto an image, copies the layer's pixels where the canvas shows the
+    // plain background they were kept over; false when it does not.
+    static bool paintOverBackground(QPainter& canvas, KeptLayer& layer,
+                                    const std::shared_ptr<const IndexedRecording>& recording);
     void place(Composition& composition) const;
     void prepareSharedConnectorComposition(Composition& composition) const;
 

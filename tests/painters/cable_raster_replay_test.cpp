@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace veltrion {
 namespace {
@@ -98,6 +99,57 @@ TEST(CableRasterReplayTest, AKeptProjectLayerGivesThePixelsOfPaintingIt) {
         EXPECT_EQ(rendered(*next, QSize(1400, 900)), rendered(*drawingOf(), QSize(1400, 900)));
         EXPECT_EQ(projectDrawingPainterOf(next)->reusedLayer(), edit.placedAlike);
         previous = next;
+    }
+}
+
+// Painted again at a view it was painted at before, the layer is copied
+// from pixels kept over the canvas's background where the canvas shows that
+// background, and painted where it does not: either way the pixels of
+// painting it afresh, over a plain canvas or over other drawing.
+TEST(CableRasterReplayTest, AKeptLayerCopiedOverTheBackgroundGivesThePixelsOfPaintingIt) {
+    const std::unique_ptr<CableProject> project = bench::buildLargeProject({.cableWires = 50});
+    const ProjectDrawingRequest request;
+    const std::shared_ptr<const ProductionDrawingPainter> kept = createProjectDrawingPainter(*project, request);
+    // `underlay`: a block of colour painted before the drawing, under part
+    // of the layer.
+    const auto paintedOn = [](const ProductionDrawingPainter& painter, QSize size, const QTransform& view,
+                              bool underlay, qreal pixelRatio) {
+        QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(pixelRatio);
+        image.fill(Qt::white);
+        QPainter canvas(&image);
+        if (underlay) {
+            canvas.fillRect(QRect(QPoint(size.width() / 3, size.height() / 2), size / 4), QColor(200, 230, 255));
+        }
+        canvas.setRenderHint(QPainter::Antialiasing);
+        canvas.setTransform(view);
+        painter.paint(canvas, QSizeF(size));
+        return image;
+    };
+    struct View {
+        const char* name;
+        QSize size;
+        QTransform view;
+        qreal pixelRatio;
+    };
+    const View views[] = {
+        {"fitted", QSize(1400, 900), QTransform(), 1},
+        {"zoomed, a fraction of a pixel off", QSize(700, 500),
+         QTransform::fromScale(2.3, 2.3) * QTransform::fromTranslate(-310.37, -95.8), 1},
+        {"high resolution", QSize(700, 450), QTransform(), 2},
+    };
+    for (const View& view : views) {
+        for (const bool underlay : {false, true}) {
+            SCOPED_TRACE(std::string(view.name) + (underlay ? ", over other drawing" : ""));
+            const QImage fresh = paintedOn(*createProjectDrawingPainter(*project, request), view.size, view.view,
+                                           underlay, view.pixelRatio);
+            // The first paint at a view paints the layer, the second keeps
+            // its pixels, the third copies them.
+            for (int paint = 0; paint < 3; ++paint) {
+                EXPECT_EQ(paintedOn(*kept, view.size, view.view, underlay, view.pixelRatio), fresh)
+                    << "paint " << paint;
+            }
+        }
     }
 }
 
