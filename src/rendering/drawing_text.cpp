@@ -4,6 +4,8 @@
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_part.h"
 
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
@@ -14,6 +16,7 @@
 #include <bit>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 namespace veltrion {
@@ -118,6 +121,54 @@ double naturalWidthOf(const QString& text, const DrawingTextStyle& style) {
     return width;
 }
 
+// A line's glyphs as paint lays them out, for raster paints to draw again
+// without laying the text out: usable only when the layout gave one run in
+// the style's own font (a glyph from a fallback font is drawn from the
+// layout every time). Plain values only, so that the memo holds no font.
+struct ShapedLine {
+    bool usable = false;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+};
+
+// What a line's glyphs are remembered by: what its width is, and where the
+// line's baseline lies in the layout.
+struct ShapeKey {
+    WidthKey width;
+    quint64 baselineBits = 0;
+    friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
+};
+
+struct ShapeKeyHash {
+    std::size_t operator()(const ShapeKey& key) const {
+        return WidthKeyHash()(key.width) ^ (static_cast<std::size_t>(key.baselineBits) * 0x9e3779b97f4a7c15ULL);
+    }
+};
+
+// Memoised per thread, as widths are.
+std::unordered_map<ShapeKey, ShapedLine, ShapeKeyHash>& shapedLines() {
+    thread_local std::unordered_map<ShapeKey, ShapedLine, ShapeKeyHash> shaped;
+    return shaped;
+}
+
+ShapedLine shapedLineOf(const QTextLayout& layout, const QTextLine& line, const QFont& font) {
+    ShapedLine shaped;
+    if (line.textLength() != layout.text().size()) return shaped;
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1 || runs.front().rawFont() != QRawFont::fromFont(font)) return shaped;
+    shaped.glyphs = runs.front().glyphIndexes();
+    shaped.positions = runs.front().positions();
+    shaped.usable = true;
+    return shaped;
+}
+
+// Whether the painter paints pixels: other devices (PDF, recordings) are
+// given the text itself, not only its glyphs.
+bool paintsPixels(const QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    return engine != nullptr && engine->type() == QPaintEngine::Raster;
+}
+
 // Ascender and descender of a font file's horizontal header, as fractions
 // of the em.
 TextLineMetrics readLineMetrics(const QFont& font) {
@@ -209,23 +260,48 @@ void DrawingTextLayout::paint(QPainter& painter, QPointF topLeft) const {
     const LayoutScale scaled = layoutScale(style_);
     const DrawingTextStyle& drawn = scaled.style;
     const double scale = scaled.scale;
-    QTextLayout layout(displayed_, drawn.toFont());
+    const QFont font = drawn.toFont();
+    const auto placed = [&](const auto& draw) {
+        const PainterStateScope state(painter);
+        painter.setPen(QPen(style_.color));
+        painter.setBrush(Qt::NoBrush);
+        painter.translate(topLeft);
+        painter.scale(scale, scale);
+        const TextPlacementScope placement(
+            painter, QTransform::fromScale(scale, scale) * QTransform::fromTranslate(topLeft.x(), topLeft.y()),
+            style_.size);
+        draw();
+    };
+    // A text painted again (the drawing is painted anew at every edit) is
+    // drawn from the glyphs its first paint laid out.
+    const bool pixels = paintsPixels(painter);
+    std::optional<ShapeKey> key;
+    if (pixels) {
+        key = ShapeKey{WidthKey(displayed_, style_), std::bit_cast<quint64>(baseline_)};
+        const auto found = shapedLines().find(*key);
+        if (found != shapedLines().end() && found->second.usable) {
+            QGlyphRun run;
+            run.setRawFont(QRawFont::fromFont(font));
+            run.setGlyphIndexes(found->second.glyphs);
+            run.setPositions(found->second.positions);
+            placed([&] { painter.drawGlyphRun(QPointF(0, 0), run); });
+            return;
+        }
+    }
+    QTextLayout layout(displayed_, font);
     layOutLine(layout);
     if (layout.lineCount() == 0) {
         return;
     }
     QTextLine line = layout.lineAt(0);
     line.setPosition(QPointF(0, baseline_ / scale - line.ascent()));
-    const PainterStateScope state(painter);
-    painter.setPen(QPen(style_.color));
-    painter.setBrush(Qt::NoBrush);
-    painter.translate(topLeft);
-    painter.scale(scale, scale);
-    {
-        const TextPlacementScope placement(
-            painter, QTransform::fromScale(scale, scale) * QTransform::fromTranslate(topLeft.x(), topLeft.y()),
-            style_.size);
-        layout.draw(&painter, QPointF(0, 0));
+    placed([&] { layout.draw(&painter, QPointF(0, 0)); });
+    if (key) {
+        std::unordered_map<ShapeKey, ShapedLine, ShapeKeyHash>& shaped = shapedLines();
+        if (shaped.size() > 20000) {
+            shaped.clear();
+        }
+        shaped.emplace(std::move(*key), shapedLineOf(layout, line, font));
     }
 }
 

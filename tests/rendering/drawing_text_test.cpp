@@ -15,7 +15,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace veltrion {
 namespace {
@@ -295,6 +297,59 @@ TEST(DrawingTextTest, MeasuresOnAWorkerThreadAsOnTheMainThread) {
     });
     worker.join();
     EXPECT_DOUBLE_EQ(there, here);
+}
+
+TEST(DrawingTextTest, ATextPaintedAgainGivesThePixelsOfItsFirstPaint) {
+    // The first paint of a text lays it out, a second draws the glyphs it
+    // kept: on images the two agree pixel for pixel, whatever the style,
+    // the view or a glyph from a fallback font. Each on a fresh thread, so
+    // that every first paint is one.
+    struct Case {
+        const char* name;
+        QString text;
+        DrawingTextStyle style;
+        TextLayoutOptions options;
+    };
+    std::vector<Case> cases{
+        {"plain", "Heat shrink 20 · offset 0", style(10), {}},
+        {"bold", "Schrumpfschlauch 20 mm", style(12, 600), {}},
+        {"cut with an ellipsis", "Abisolierlänge 7 mm, verzinnt 3 mm", style(9), {.maxWidth = 60}},
+        {"a glyph from a fallback font", "⌀ 4 ≤ 5 ∑", style(11), {}},
+    };
+    DrawingTextStyle spaced = style(8, 600);
+    spaced.letterSpacing = 0.6;
+    cases.push_back({"letter spacing", "W12 Ø 1,5 mm²", spaced, {}});
+    DrawingTextStyle italic = style(9.5);
+    italic.italic = true;
+    italic.shaped = false;
+    italic.heightFactor = 1.4;
+    cases.push_back({"italic, unshaped, a taller line", "Hinweis: Länge ≤ 5000 mm", italic, {}});
+    const QTransform views[] = {
+        QTransform(),
+        QTransform::fromScale(2.7, 2.7) * QTransform::fromTranslate(3.37, 1.9),
+        QTransform().rotate(90).translate(0, -60),
+    };
+    std::vector<std::string> differing;
+    for (const Case& c : cases) {
+        const DrawingTextLayout layout(c.text, c.style, c.options);
+        for (std::size_t v = 0; v < std::size(views); ++v) {
+            const auto painted = [&] {
+                QImage image(420, 160, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setTransform(views[v]);
+                layout.paint(painter, QPointF(4.25, 7.5 + 10 * double(v)));
+                return image;
+            };
+            std::thread worker([&] {
+                const QImage first = painted();
+                if (painted() != first) differing.push_back(std::string(c.name) + ", view " + std::to_string(v));
+            });
+            worker.join();
+        }
+    }
+    EXPECT_TRUE(differing.empty()) << ::testing::PrintToString(differing);
 }
 
 }  // namespace
