@@ -27,14 +27,25 @@ std::shared_ptr<CablePainter> painterOf(const CableProject& project) {
     return createProjectCablePainter(project, DrawingTextCatalog::none(), LengthDisplaySystem::metric);
 }
 
-// `reference`: through a clip of the whole image, which takes the pictures.
+struct Canvas {
+    // Through a clip of the whole image, which takes the pictures.
+    bool reference = false;
+    // A block of colour painted before the drawing, under part of it.
+    bool underlay = false;
+    qreal pixelRatio = 1;
+};
+
 QImage rendered(const ProductionDrawingPainter& painter, QSize size, const QTransform& view = {},
-                bool reference = false) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+                const Canvas& options = {}) {
+    QImage image(size * options.pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(options.pixelRatio);
     image.fill(Qt::white);
     QPainter canvas(&image);
+    if (options.underlay) {
+        canvas.fillRect(QRect(QPoint(size.width() / 3, size.height() / 2), size / 4), QColor(200, 230, 255));
+    }
     canvas.setRenderHint(QPainter::Antialiasing);
-    if (reference) canvas.setClipRect(QRect(QPoint(0, 0), size));
+    if (options.reference) canvas.setClipRect(QRect(QPoint(0, 0), size));
     canvas.setTransform(view);
     painter.paint(canvas, QSizeF(size));
     return image;
@@ -44,6 +55,7 @@ struct RasterView {
     const char* name;
     QSize size;
     QTransform view;
+    qreal pixelRatio = 1;
 };
 
 TEST(CableRasterReplayTest, ReplaysOfKeptPiecesGiveThePixelsOfThePicture) {
@@ -58,14 +70,15 @@ TEST(CableRasterReplayTest, ReplaysOfKeptPiecesGiveThePixelsOfThePicture) {
     for (const RasterView& view : views) {
         SCOPED_TRACE(view.name);
         const QImage decoded = rendered(*replayed, view.size, view.view);
-        EXPECT_EQ(decoded, rendered(*painterOf(*project), view.size, view.view, true));
+        EXPECT_EQ(decoded, rendered(*painterOf(*project), view.size, view.view, {.reference = true}));
     }
     // A successor after an edit that keeps the wires replays the pieces it
     // took over decoded, the rest from its own pictures.
     project->cable()->length += 100;
     const std::shared_ptr<CablePainter> successor = painterOf(*project);
     successor->reusePreparedPartsOf(*replayed);
-    EXPECT_EQ(rendered(*successor, QSize(1400, 900)), rendered(*painterOf(*project), QSize(1400, 900), {}, true));
+    EXPECT_EQ(rendered(*successor, QSize(1400, 900)),
+              rendered(*painterOf(*project), QSize(1400, 900), {}, {.reference = true}));
     EXPECT_TRUE(successor->reusedWireRun());
 }
 
@@ -110,44 +123,22 @@ TEST(CableRasterReplayTest, AKeptLayerCopiedOverTheBackgroundGivesThePixelsOfPai
     const std::unique_ptr<CableProject> project = bench::buildLargeProject({.cableWires = 50});
     const ProjectDrawingRequest request;
     const std::shared_ptr<const ProductionDrawingPainter> kept = createProjectDrawingPainter(*project, request);
-    // `underlay`: a block of colour painted before the drawing, under part
-    // of the layer.
-    const auto paintedOn = [](const ProductionDrawingPainter& painter, QSize size, const QTransform& view,
-                              bool underlay, qreal pixelRatio) {
-        QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(pixelRatio);
-        image.fill(Qt::white);
-        QPainter canvas(&image);
-        if (underlay) {
-            canvas.fillRect(QRect(QPoint(size.width() / 3, size.height() / 2), size / 4), QColor(200, 230, 255));
-        }
-        canvas.setRenderHint(QPainter::Antialiasing);
-        canvas.setTransform(view);
-        painter.paint(canvas, QSizeF(size));
-        return image;
-    };
-    struct View {
-        const char* name;
-        QSize size;
-        QTransform view;
-        qreal pixelRatio;
-    };
-    const View views[] = {
-        {"fitted", QSize(1400, 900), QTransform(), 1},
+    const RasterView views[] = {
+        {"fitted", QSize(1400, 900), QTransform()},
         {"zoomed, a fraction of a pixel off", QSize(700, 500),
-         QTransform::fromScale(2.3, 2.3) * QTransform::fromTranslate(-310.37, -95.8), 1},
+         QTransform::fromScale(2.3, 2.3) * QTransform::fromTranslate(-310.37, -95.8)},
         {"high resolution", QSize(700, 450), QTransform(), 2},
     };
-    for (const View& view : views) {
+    for (const RasterView& view : views) {
         for (const bool underlay : {false, true}) {
             SCOPED_TRACE(std::string(view.name) + (underlay ? ", over other drawing" : ""));
-            const QImage fresh = paintedOn(*createProjectDrawingPainter(*project, request), view.size, view.view,
-                                           underlay, view.pixelRatio);
+            const Canvas canvas{.underlay = underlay, .pixelRatio = view.pixelRatio};
+            const QImage fresh =
+                rendered(*createProjectDrawingPainter(*project, request), view.size, view.view, canvas);
             // The first paint at a view paints the layer, the second keeps
             // its pixels, the third copies them.
             for (int paint = 0; paint < 3; ++paint) {
-                EXPECT_EQ(paintedOn(*kept, view.size, view.view, underlay, view.pixelRatio), fresh)
-                    << "paint " << paint;
+                EXPECT_EQ(rendered(*kept, view.size, view.view, canvas), fresh) << "paint " << paint;
             }
         }
     }
