@@ -397,20 +397,11 @@ void RowExtents::add(double top, double bottom) {
     extents_.erase(first + 1, last);
 }
 
-template <typename Entries>
-auto* KeptRowExtents::findIn(Entries& entries, double left, double right, double join) {
-    for (auto& entry : entries) {
+RowExtents* KeptRowExtents::find(double left, double right, double join) {
+    for (Entry& entry : entries_) {
         if (entry.left == left && entry.right == right && entry.rows.join() == join) return &entry.rows;
     }
-    return static_cast<decltype(&entries.front().rows)>(nullptr);
-}
-
-RowExtents* KeptRowExtents::find(double left, double right, double join) {
-    return findIn(entries_, left, right, join);
-}
-
-const RowExtents* KeptRowExtents::find(double left, double right, double join) const {
-    return findIn(entries_, left, right, join);
+    return nullptr;
 }
 
 RowExtents* KeptRowExtents::keep(double left, double right, RowExtents rows) {

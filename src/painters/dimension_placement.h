@@ -56,7 +56,6 @@ public:
     // The rows kept for the columns between left and right with that join,
     // if any.
     RowExtents* find(double left, double right, double join);
-    const RowExtents* find(double left, double right, double join) const;
     // Keeps `rows` for those columns; nullptr when enough are kept already
     // (a drawing of many different widths gains nothing by it).
     RowExtents* keep(double left, double right, RowExtents rows);
@@ -73,8 +72,6 @@ private:
         double right;
         RowExtents rows;
     };
-    template <typename Entries>
-    static auto* findIn(Entries& entries, double left, double right, double join);
     std::vector<Entry> entries_;
 };
 

@@ -275,17 +275,18 @@ struct ProjectDrawingPainter::KeptLayer {
     // Painting is per pixel: where a canvas still shows that background
     // when the layer comes to be painted, the layer leaves exactly these
     // pixels, so they are copied instead of painted again.
-    struct Raster {
+    // What the pixels were painted from and at.
+    struct View {
         std::shared_ptr<const IndexedRecording> operations;
         QTransform transform;
         QSize size;
         qreal pixelRatio = 1;
         QRgb background = 0;
         QPainter::RenderHints hints;
-        bool operator==(const Raster& other) const {
-            return operations == other.operations && transform == other.transform && size == other.size && pixelRatio == other.pixelRatio &&
-                   background == other.background && hints == other.hints;
-        }
+        bool operator==(const View&) const = default;
+    };
+    struct Raster {
+        View view;
         QImage pixels;
     };
 
@@ -297,7 +298,7 @@ struct ProjectDrawingPainter::KeptLayer {
     // The last view asked for without a raster: a raster is made at a view
     // asked for twice (an edit redrawn where the last one was), not at each
     // step of a zoom.
-    std::optional<Raster> lastAsked;
+    std::optional<View> lastAsked;
 
     bool placesAlike(const Composition& other) const {
         const Composition& own = *composition;
@@ -401,40 +402,39 @@ bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& lay
     // a fitted drawing); another colour there only leaves fewer pixels to
     // copy.
     const auto rowOf = [](const QImage& of, int y) { return reinterpret_cast<const QRgb*>(of.constScanLine(y)); };
-    KeptLayer::Raster key{.operations = recording,
-                          .transform = transform,
-                          .size = image->size(),
-                          .pixelRatio = image->devicePixelRatio(),
-                          .background = rowOf(*image, 0)[0],
-                          .hints = canvas.renderHints(),
-                          .pixels = {}};
+    const KeptLayer::View view{.operations = recording,
+                               .transform = transform,
+                               .size = image->size(),
+                               .pixelRatio = image->devicePixelRatio(),
+                               .background = rowOf(*image, 0)[0],
+                               .hints = canvas.renderHints()};
 
     std::shared_ptr<const KeptLayer::Raster> raster;
     {
         std::lock_guard lock(layer.mutex);
-        if (layer.raster && *layer.raster == key) {
+        if (layer.raster && layer.raster->view == view) {
             raster = layer.raster;
-        } else if (!(layer.lastAsked && *layer.lastAsked == key)) {
-            layer.lastAsked = key;
+        } else if (layer.lastAsked != view) {
+            layer.lastAsked = view;
             return false;
         }
     }
     if (!raster) {
         // As large as the canvas and painted under the same transform, so
         // that every pixel is worked out exactly as on the canvas.
-        key.pixels = QImage(image->size(), QImage::Format_ARGB32_Premultiplied);
-        if (key.pixels.isNull()) return false;
-        key.pixels.fill(key.background);
-        key.pixels.setDevicePixelRatio(key.pixelRatio);
-        key.pixels.setDotsPerMeterX(image->dotsPerMeterX());
-        key.pixels.setDotsPerMeterY(image->dotsPerMeterY());
+        QImage pixels(image->size(), QImage::Format_ARGB32_Premultiplied);
+        if (pixels.isNull()) return false;
+        pixels.fill(view.background);
+        pixels.setDevicePixelRatio(view.pixelRatio);
+        pixels.setDotsPerMeterX(image->dotsPerMeterX());
+        pixels.setDotsPerMeterY(image->dotsPerMeterY());
         {
-            QPainter painter(&key.pixels);
-            painter.setRenderHints(key.hints);
+            QPainter painter(&pixels);
+            painter.setRenderHints(view.hints);
             painter.setTransform(transform);
             operations.replayAll(painter);
         }
-        auto made = std::make_shared<const KeptLayer::Raster>(std::move(key));
+        auto made = std::make_shared<const KeptLayer::Raster>(KeptLayer::Raster{view, std::move(pixels)});
         std::lock_guard lock(layer.mutex);
         layer.raster = made;
         layer.lastAsked.reset();
@@ -451,10 +451,10 @@ bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& lay
     for (int y = region.top(); y <= region.bottom(); ++y) {
         const QRgb* row = rowOf(*image, y);
         int first = region.left();
-        while (first <= region.right() && row[first] == raster->background) ++first;
+        while (first <= region.right() && row[first] == view.background) ++first;
         if (first > region.right()) continue;
         int last = region.right();
-        while (row[last] == raster->background) --last;
+        while (row[last] == view.background) --last;
         left = std::min(left, first);
         right = std::max(right, last);
         top = std::min(top, y);

@@ -274,12 +274,12 @@ void DrawingTextLayout::paint(QPainter& painter, QPointF topLeft) const {
     };
     // A text painted again (the drawing is painted anew at every edit) is
     // drawn from the glyphs its first paint laid out.
-    const bool pixels = paintsPixels(painter);
+    std::unordered_map<ShapeKey, ShapedLine, ShapeKeyHash>& shaped = shapedLines();
     std::optional<ShapeKey> key;
-    if (pixels) {
+    if (paintsPixels(painter)) {
         key = ShapeKey{WidthKey(displayed_, style_), std::bit_cast<quint64>(baseline_)};
-        const auto found = shapedLines().find(*key);
-        if (found != shapedLines().end() && found->second.usable) {
+        const auto found = shaped.find(*key);
+        if (found != shaped.end() && found->second.usable) {
             QGlyphRun run;
             run.setRawFont(QRawFont::fromFont(font));
             run.setGlyphIndexes(found->second.glyphs);
@@ -297,7 +297,6 @@ void DrawingTextLayout::paint(QPainter& painter, QPointF topLeft) const {
     line.setPosition(QPointF(0, baseline_ / scale - line.ascent()));
     placed([&] { layout.draw(&painter, QPointF(0, 0)); });
     if (key) {
-        std::unordered_map<ShapeKey, ShapedLine, ShapeKeyHash>& shaped = shapedLines();
         if (shaped.size() > 20000) {
             shaped.clear();
         }
