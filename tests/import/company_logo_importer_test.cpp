@@ -9,6 +9,7 @@
 #include "project_io/velt_project_file_format.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFuture>
 #include <QImage>
@@ -295,6 +296,140 @@ QByteArray jpegSegment(int code, const QByteArray& payload) {
 QByteArray frameHeader(int width, int height) {
     return jpegSegment(0xC0, QByteArray("\x08", 1) + char(height >> 8) + char(height & 0xFF) + char(width >> 8) +
                                  char(width & 0xFF) + QByteArray("\x01\x01\x11\x00", 4));
+}
+
+// Costly logos as small files: headers and as little data as a decoder
+// takes. A JPEG of the given frame kind (0xC0 baseline, 0xC2 progressive,
+// 0xC9/0xCA their arithmetic-coded forms) whose scans each cover every
+// component and carry no data: a decoder makes its pass over the image
+// per scan all the same (the arithmetic decoder decodes each block from
+// the zeros it reads in place of data).
+QByteArray costlyJpeg(int frameMarker, int width, int height, int components, int scans) {
+    QByteArray frame = QByteArray(1, '\x08') + char(height >> 8) + char(height & 0xFF) + char(width >> 8) +
+                       char(width & 0xFF) + char(components);
+    QByteArray scan = QByteArray(1, char(components));
+    for (int c = 1; c <= components; ++c) {
+        frame += QByteArray(1, char(c)) + '\x11' + '\x00';
+        scan += QByteArray(1, char(c)) + '\x00';
+    }
+    const bool sequential = frameMarker == 0xC0 || frameMarker == 0xC9;
+    scan += sequential ? QByteArray("\x00\x3F\x00", 3) : QByteArray(3, '\0');  // all bands, or DC only
+    QByteArray bytes = QByteArray("\xFF\xD8", 2) + jpegSegment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\x01')) +
+                       jpegSegment(frameMarker, frame);
+    if (frameMarker < 0xC8) {
+        // One-symbol Huffman tables for DC and AC.
+        const QByteArray counts = QByteArray(1, '\x01') + QByteArray(15, '\0');
+        bytes += jpegSegment(0xC4, QByteArray(1, '\x00') + counts + '\x00');
+        bytes += jpegSegment(0xC4, QByteArray(1, '\x10') + counts + '\x00');
+    }
+    return bytes + jpegSegment(0xDA, scan).repeated(scans) + QByteArray("\xFF\xD9", 2);
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data) {
+    QByteArray typed = QByteArray(type, 4) + data;
+    QByteArray chunk(4, '\0');
+    qToBigEndian(std::uint32_t(data.size()), chunk.data());
+    QByteArray crc(4, '\0');
+    qToBigEndian(crc32(typed), crc.data());
+    return chunk + typed + crc;
+}
+
+// A PNG of the given bit depth and colour type, Adam7-interlaced or not.
+// With data, its pixels are all zero (the stream for a small image);
+// without, the file ends after the header, which is all the bounds read.
+QByteArray costlyPng(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType, bool interlaced,
+                     bool withData) {
+    QByteArray header(13, '\0');
+    qToBigEndian(width, header.data());
+    qToBigEndian(height, header.data() + 4);
+    header[8] = char(bitDepth);
+    header[9] = char(colourType);
+    header[12] = char(interlaced ? 1 : 0);
+    QByteArray bytes = pngSignature + pngChunk("IHDR", header);
+    if (withData) {
+        const int channels = colourType == 6 ? 4 : colourType == 2 ? 3 : colourType == 4 ? 2 : 1;
+        const auto rowBytes = [&](std::uint32_t pixels) { return 1 + (qsizetype(pixels) * channels * bitDepth + 7) / 8; };
+        qsizetype raw = 0;
+        if (!interlaced) {
+            raw = rowBytes(width) * height;
+        } else {
+            static constexpr int x0[] = {0, 4, 0, 2, 0, 1, 0}, y0[] = {0, 0, 4, 0, 2, 0, 1};
+            static constexpr int dx[] = {8, 8, 4, 4, 2, 2, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
+            for (int pass = 0; pass < 7; ++pass) {
+                const std::uint32_t columns = (width + dx[pass] - 1 - x0[pass]) / dx[pass];
+                const std::uint32_t rows = (height + dy[pass] - 1 - y0[pass]) / dy[pass];
+                if (columns > 0 && rows > 0 && width > std::uint32_t(x0[pass]) && height > std::uint32_t(y0[pass]))
+                    raw += rowBytes(columns) * rows;
+            }
+        }
+        // qCompress puts the length before the zlib stream.
+        bytes += pngChunk("IDAT", qCompress(QByteArray(raw, '\0')).mid(4));
+    }
+    return bytes + pngChunk("IEND", {});
+}
+
+TEST(EngineCompanyLogoDecoderTest, ALogoCostlierToDecodeThanTheBoundsIsRefusedBeforeDecoding) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool refused;
+    };
+    // 8000 × 5000 is the pixel limit.
+    const std::vector<Case> cases{
+        // Each of these took seconds to decode.
+        {"64-scan arithmetic progressive colour JPEG", costlyJpeg(0xCA, 6324, 6324, 3, 64), true},
+        {"64-scan arithmetic progressive grey JPEG", costlyJpeg(0xCA, 6324, 6324, 1, 64), true},
+        {"64-scan progressive colour JPEG", costlyJpeg(0xC2, 6324, 6324, 3, 64), true},
+        {"16-bit RGBA interlaced PNG", costlyPng(6324, 6324, 16, 6, true, false), true},
+        {"16-bit RGBA PNG", costlyPng(6324, 6324, 16, 6, false, false), true},
+        // Ordinary files at the pixel limit stay within the bounds.
+        {"baseline colour JPEG at the pixel limit", costlyJpeg(0xC0, 8000, 5000, 3, 1), false},
+        {"arithmetic baseline colour JPEG at the pixel limit", costlyJpeg(0xC9, 8000, 5000, 3, 1), false},
+        {"24 component scans a pixel at the pixel limit", costlyJpeg(0xC2, 8000, 5000, 4, 6), false},
+        {"one scan more", costlyJpeg(0xC2, 8000, 5000, 4, 7), true},
+        {"64 arithmetic scans over a smaller image", costlyJpeg(0xCA, 1000, 1000, 3, 64), false},
+        {"8-bit RGBA interlaced PNG at the pixel limit", costlyPng(8000, 5000, 8, 6, true, false), false},
+        {"16-bit RGBA PNG at half the pixel limit", costlyPng(5000, 4000, 16, 6, true, false), false},
+        {"one row more", costlyPng(5000, 4001, 16, 6, true, false), true},
+    };
+    QElapsedTimer clock;
+    clock.start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.bytes.size(), 2000);
+        EXPECT_EQ(CompanyLogoImageReader(c.bytes).exceedsDecodeLimits(), c.refused);
+        if (!c.refused) continue;
+        EXPECT_EQ(engineDecodeError(c.bytes), CompanyLogoImportError::tooLarge);
+        EXPECT_EQ(importError(c.bytes, EngineCompanyLogoDecoder()), CompanyLogoImportError::tooLarge);
+        // Every view of a stored logo reads through the same bounded reader.
+        EXPECT_EQ(decodeCompanyLogoImage(c.bytes), std::nullopt);
+    }
+    // Decoding any of the refused ones would have taken seconds.
+    EXPECT_LT(clock.elapsed(), 2000);
+
+    // The same kinds within the bounds decode: the bounds, not the codec,
+    // refuse the ones above.
+    for (const QByteArray& small :
+         {costlyJpeg(0xCA, 48, 32, 3, 64), costlyJpeg(0xC9, 48, 32, 3, 1), costlyPng(48, 32, 16, 6, true, true)}) {
+        const std::optional<QImage> image = decodeCompanyLogoImage(small);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), QSize(48, 32));
+    }
+}
+
+TEST(EngineCompanyLogoDecoderTest, AStoredLogoBeyondTheBoundsIsNotShownAndTheProjectOpensAndSavesAgain) {
+    const QByteArray costly = costlyJpeg(0xCA, 6324, 6324, 3, 64);
+    auto project = testing_support::fixtureProject();
+    const CompanyLogo logo(costly, CompanyLogoFormat::jpeg, 6324, 6324);
+    project->companyIdentity = CompanyIdentity(QStringLiteral("ACME"), {.logo = logo});
+    const VeltProjectFileFormat format;
+    const LoadedProjectFile opened = format.readProject(format.writeProject(*project));
+    ASSERT_TRUE(opened.project->companyIdentity.logo());
+    EXPECT_EQ(*opened.project->companyIdentity.logo(), logo);
+    const LoadedProjectFile again = format.readProject(format.writeProject(*opened.project));
+    EXPECT_EQ(again.project->companyIdentity.logo(), opened.project->companyIdentity.logo());
+    // The drawing, the dialogs and the exports show no logo.
+    EXPECT_EQ(decodeCompanyLogoImage(opened.project->companyIdentity.logo()->bytes()), std::nullopt);
 }
 
 // Bytes before the first table of a Qt JPEG (after its JFIF segment) that
