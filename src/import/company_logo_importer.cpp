@@ -126,6 +126,7 @@ CompanyLogoImageReader::CompanyLogoImageReader(const QByteArray& bytes) : bytes_
     const LogoHeader header = readLogoHeader(bytes_, *format);
     if (!header.dimensions || header.jpegScans > maxCompanyLogoJpegScans) return;
     exceedsDecodeWork_ = exceedsCompanyLogoDecodeWork(header, *format);
+    if (exceedsDecodeWork_) return;  // refused: the codec need not look
     const QSize size = reader_.size();
     if (size.isValid() && size.width() > 0 && size.height() > 0 &&
         std::uint32_t(size.width()) == header.dimensions->width &&

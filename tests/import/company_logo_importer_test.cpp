@@ -1,6 +1,7 @@
 #include "import/company_logo_importer.h"
 
 #include "import/company_logo_image_decoder.h"
+#include "support/costly_logo_files.h"
 #include "models/cable_project.h"
 #include "models/project_fixtures.h"
 #include "project_io/company_logo_checks.h"
@@ -24,6 +25,10 @@
 
 namespace veltrion {
 namespace {
+
+using testing_support::costlyJpeg;
+using testing_support::costlyPng;
+using testing_support::costlyRefiningJpeg;
 
 QByteArray encodedImage(int width, int height, const char* format) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -298,76 +303,6 @@ QByteArray frameHeader(int width, int height) {
                                  char(width & 0xFF) + QByteArray("\x01\x01\x11\x00", 4));
 }
 
-// Costly logos as small files: headers and as little data as a decoder
-// takes. A JPEG of the given frame kind (0xC0 baseline, 0xC2 progressive,
-// 0xC9/0xCA their arithmetic-coded forms) whose scans each cover every
-// component and carry no data: a decoder makes its pass over the image
-// per scan all the same (the arithmetic decoder decodes each block from
-// the zeros it reads in place of data).
-QByteArray costlyJpeg(int frameMarker, int width, int height, int components, int scans) {
-    QByteArray frame = QByteArray(1, '\x08') + char(height >> 8) + char(height & 0xFF) + char(width >> 8) +
-                       char(width & 0xFF) + char(components);
-    QByteArray scan = QByteArray(1, char(components));
-    for (int c = 1; c <= components; ++c) {
-        frame += QByteArray(1, char(c)) + '\x11' + '\x00';
-        scan += QByteArray(1, char(c)) + '\x00';
-    }
-    const bool sequential = frameMarker == 0xC0 || frameMarker == 0xC9;
-    scan += sequential ? QByteArray("\x00\x3F\x00", 3) : QByteArray(3, '\0');  // all bands, or DC only
-    QByteArray bytes = QByteArray("\xFF\xD8", 2) + jpegSegment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\x01')) +
-                       jpegSegment(frameMarker, frame);
-    if (frameMarker < 0xC8) {
-        // One-symbol Huffman tables for DC and AC.
-        const QByteArray counts = QByteArray(1, '\x01') + QByteArray(15, '\0');
-        bytes += jpegSegment(0xC4, QByteArray(1, '\x00') + counts + '\x00');
-        bytes += jpegSegment(0xC4, QByteArray(1, '\x10') + counts + '\x00');
-    }
-    return bytes + jpegSegment(0xDA, scan).repeated(scans) + QByteArray("\xFF\xD9", 2);
-}
-
-QByteArray pngChunk(const char* type, const QByteArray& data) {
-    QByteArray typed = QByteArray(type, 4) + data;
-    QByteArray chunk(4, '\0');
-    qToBigEndian(std::uint32_t(data.size()), chunk.data());
-    QByteArray crc(4, '\0');
-    qToBigEndian(crc32(typed), crc.data());
-    return chunk + typed + crc;
-}
-
-// A PNG of the given bit depth and colour type, Adam7-interlaced or not.
-// With data, its pixels are all zero (the stream for a small image);
-// without, the file ends after the header, which is all the bounds read.
-QByteArray costlyPng(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType, bool interlaced,
-                     bool withData) {
-    QByteArray header(13, '\0');
-    qToBigEndian(width, header.data());
-    qToBigEndian(height, header.data() + 4);
-    header[8] = char(bitDepth);
-    header[9] = char(colourType);
-    header[12] = char(interlaced ? 1 : 0);
-    QByteArray bytes = pngSignature + pngChunk("IHDR", header);
-    if (withData) {
-        const int channels = colourType == 6 ? 4 : colourType == 2 ? 3 : colourType == 4 ? 2 : 1;
-        const auto rowBytes = [&](std::uint32_t pixels) { return 1 + (qsizetype(pixels) * channels * bitDepth + 7) / 8; };
-        qsizetype raw = 0;
-        if (!interlaced) {
-            raw = rowBytes(width) * height;
-        } else {
-            static constexpr int x0[] = {0, 4, 0, 2, 0, 1, 0}, y0[] = {0, 0, 4, 0, 2, 0, 1};
-            static constexpr int dx[] = {8, 8, 4, 4, 2, 2, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
-            for (int pass = 0; pass < 7; ++pass) {
-                const std::uint32_t columns = (width + dx[pass] - 1 - x0[pass]) / dx[pass];
-                const std::uint32_t rows = (height + dy[pass] - 1 - y0[pass]) / dy[pass];
-                if (columns > 0 && rows > 0 && width > std::uint32_t(x0[pass]) && height > std::uint32_t(y0[pass]))
-                    raw += rowBytes(columns) * rows;
-            }
-        }
-        // qCompress puts the length before the zlib stream.
-        bytes += pngChunk("IDAT", qCompress(QByteArray(raw, '\0')).mid(4));
-    }
-    return bytes + pngChunk("IEND", {});
-}
-
 TEST(EngineCompanyLogoDecoderTest, ALogoCostlierToDecodeThanTheBoundsIsRefusedBeforeDecoding) {
     struct Case {
         const char* name;
@@ -380,6 +315,7 @@ TEST(EngineCompanyLogoDecoderTest, ALogoCostlierToDecodeThanTheBoundsIsRefusedBe
         {"64-scan arithmetic progressive colour JPEG", costlyJpeg(0xCA, 6324, 6324, 3, 64), true},
         {"64-scan arithmetic progressive grey JPEG", costlyJpeg(0xCA, 6324, 6324, 1, 64), true},
         {"64-scan progressive colour JPEG", costlyJpeg(0xC2, 6324, 6324, 3, 64), true},
+        {"progressive JPEG refined 63 times by runs of end-of-bands", costlyRefiningJpeg(6324, 6324, 1, 63), true},
         {"16-bit RGBA interlaced PNG", costlyPng(6324, 6324, 16, 6, true, false), true},
         {"16-bit RGBA PNG", costlyPng(6324, 6324, 16, 6, false, false), true},
         // Ordinary files at the pixel limit stay within the bounds.
@@ -396,7 +332,7 @@ TEST(EngineCompanyLogoDecoderTest, ALogoCostlierToDecodeThanTheBoundsIsRefusedBe
     clock.start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_LT(c.bytes.size(), 2000);
+        EXPECT_LT(c.bytes.size(), 100000);
         EXPECT_EQ(CompanyLogoImageReader(c.bytes).exceedsDecodeLimits(), c.refused);
         if (!c.refused) continue;
         EXPECT_EQ(engineDecodeError(c.bytes), CompanyLogoImportError::tooLarge);
@@ -410,7 +346,8 @@ TEST(EngineCompanyLogoDecoderTest, ALogoCostlierToDecodeThanTheBoundsIsRefusedBe
     // The same kinds within the bounds decode: the bounds, not the codec,
     // refuse the ones above.
     for (const QByteArray& small :
-         {costlyJpeg(0xCA, 48, 32, 3, 64), costlyJpeg(0xC9, 48, 32, 3, 1), costlyPng(48, 32, 16, 6, true, true)}) {
+         {costlyJpeg(0xCA, 48, 32, 3, 64), costlyJpeg(0xC9, 48, 32, 3, 1), costlyRefiningJpeg(48, 32, 3, 21),
+          costlyPng(48, 32, 16, 6, true, true)}) {
         const std::optional<QImage> image = decodeCompanyLogoImage(small);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->size(), QSize(48, 32));
