@@ -173,8 +173,9 @@ private:
 // Decodes with Qt's image readers. The pixel size comes from the header
 // first: an image without a size is unreadable and one over the pixel limit
 // or the work bounds tooLarge before any pixel is decoded, so a small file
-// that declares a huge or costly image costs nothing. Only then is the image decoded, to prove the data
-// readable; a decoded size other than the header's is unreadable.
+// that declares a huge or costly image costs nothing. Only then is the
+// image decoded, to prove the data readable; a decoded size other than the
+// header's is unreadable.
 class EngineCompanyLogoDecoder final : public CompanyLogoDecoder {
 public:
     CompanyLogoDimensions decode(const QByteArray& bytes) const override;

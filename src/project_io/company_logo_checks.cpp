@@ -89,6 +89,12 @@ std::optional<LogoDimensions> jpegDimensions(QByteArrayView bytes) {
     }
 }
 
+// The scans and the components they cover, as the header declares them.
+struct JpegScanCount {
+    std::int64_t scans = 0;
+    std::int64_t componentScans = 0;
+};
+
 // Counts the start-of-scan markers as a decoder meets them: it passes over
 // every byte up to the next 0xFF, over fill bytes, over a stuffed zero and
 // over markers without a segment (restart markers inside entropy-coded
@@ -96,13 +102,7 @@ std::optional<LogoDimensions> jpegDimensions(QByteArrayView bytes) {
 // skips only the length field itself, as decoders do for the segments they
 // pass over, so such a segment cannot hide the markers after it; the count
 // ends only where a decoder would stop too: the end of the image or of
-// the bytes.
-// The scans and the components they cover, as the header declares them.
-struct JpegScanCount {
-    std::int64_t scans = 0;
-    std::int64_t componentScans = 0;
-};
-
+// the bytes. Each scan's components are read from its header.
 JpegScanCount jpegScans(QByteArrayView bytes) {
     const auto n = static_cast<std::size_t>(bytes.size());
     const char* const data = bytes.data();
