@@ -42,7 +42,7 @@ using LogoImportOutcome = std::pair<std::optional<CompanyLogo>, std::exception_p
 QImage decodeLogoPreview(const QByteArray& bytes, QSize box) {
     CompanyLogoImageReader logo(bytes);
     const QSize size = logo.size();
-    if (size.isEmpty() || logo.exceedsPixelLimit()) return {};
+    if (size.isEmpty() || logo.exceedsDecodeLimits()) return {};
     const double scale = std::min({1.0, double(box.width()) / size.width(), double(box.height()) / size.height()});
     logo.reader().setScaledSize(
         QSize(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale))));
