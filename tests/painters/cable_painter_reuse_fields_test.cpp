@@ -15,8 +15,6 @@
 
 #include "painters/cable_painter.h"
 #include "painters/cable_painter_fixtures.h"
-#include "painters/scene_hasher.h"
-#include "rendering/recording_paint_device.h"
 #include "support/aggregate_fields.h"
 
 #include "l10n/app_localizations_de.h"
@@ -179,7 +177,7 @@ std::function<void(CablePainterValues&)> onFirstElement(Edit edit) {
     };
 }
 
-CablePainterEnd& endOf(CablePainterValues& v, CableSide side) { return side == CableSide::a ? v.sideA : v.sideB; }
+CablePainterEnd& painterEndOf(CablePainterValues& v, CableSide side) { return side == CableSide::a ? v.sideA : v.sideB; }
 
 std::vector<FieldEdit> fieldEdits() {
     std::vector<FieldEdit> edits{
@@ -395,7 +393,7 @@ std::vector<FieldEdit> fieldEdits() {
     // The ends' fields, on each side.
     for (const CableSide side : {CableSide::a, CableSide::b}) {
         auto onEnd = [side](std::function<void(CablePainterEnd&, const CablePainterValues&)> edit) {
-            return [side, edit](CablePainterValues& v) { edit(endOf(v, side), v); };
+            return [side, edit](CablePainterValues& v) { edit(painterEndOf(v, side), v); };
         };
         const std::vector<FieldEdit> endEdits{
             {"CablePainterEnd", "terminations", onEnd([](CablePainterEnd& e, const auto&) {
@@ -505,18 +503,6 @@ CablePainterValues withConnectors() {
     return v;
 }
 
-QString replayedDigest(const CablePainter& painter) {
-    RecordingPaintDevice device(QSize(4000, 4000));
-    QPainter canvas(&device);
-    canvas.setRenderHint(QPainter::Antialiasing);
-    painter.paintProductionLogical(canvas);
-    canvas.end();
-    SceneHasher hasher;
-    hasher.add(painter.productionVisualBounds());
-    for (const RecordedOperation& operation : device.operations()) hasher.add(operation);
-    return hasher.hex();
-}
-
 TEST(CablePainterReuseFieldsTest, EveryFieldHasACase) {
     std::map<std::string, std::set<std::string>> covered;
     for (const FieldEdit& edit : fieldEdits()) {
@@ -536,16 +522,16 @@ TEST(CablePainterReuseFieldsTest, EachFieldChangedAloneRecordsTheSceneAFreshPain
     std::map<std::string, bool> shown;
     for (const auto& [baseName, base] : bases) {
         const CablePainter previous(base());
-        const QString previousDigest = replayedDigest(previous);
+        const QString previousDigest = testing_support::replayedSceneDigest(previous);
         for (const FieldEdit& edit : fieldEdits()) {
             SCOPED_TRACE(std::string(baseName) + ": " + edit.type + "::" + edit.field);
             CablePainterValues values = base();
             edit.apply(values);
             const CablePainter fresh(values);
-            const QString freshDigest = replayedDigest(fresh);
+            const QString freshDigest = testing_support::replayedSceneDigest(fresh);
             const CablePainter reusing(values);
             reusing.reusePreparedPartsOf(previous);
-            EXPECT_EQ(replayedDigest(reusing), freshDigest);
+            EXPECT_EQ(testing_support::replayedSceneDigest(reusing), freshDigest);
             // A painter that would take the whole scene over must not.
             if (freshDigest != previousDigest) {
                 const CablePainter repainting(values);
