@@ -236,7 +236,7 @@ std::vector<FieldEdit> fieldEdits() {
                  return;
              }
              v.wireGroups.push_back(std::make_shared<WireGroup>(
-                 nullptr, std::nullopt, QStringLiteral("Pair"), GroupShieldType::none, WireGroupType::pair,
+                 std::make_shared<WireGroupConstruction>(WireGroupConstructionMode::none, 0), std::nullopt, QStringLiteral("Pair"), GroupShieldType::none, WireGroupType::pair,
                  std::vector<QString>{v.wires[0]->id(), v.wires[1]->id()}, 0, 0,
                  WireGroupOptions{.id = QStringLiteral("pair-new")}));
          }},
@@ -315,13 +315,16 @@ std::vector<FieldEdit> fieldEdits() {
         {"WireGroup", "shieldLengthRight", onFirstGroup([](WireGroup& g) { g.shieldLengthRight += 6; })},
         {"WireGroup", "drainWireId",
          onFirstGroup([](WireGroup& g) { g.drainWireId = testing_support::cableFixtureWireId(2); })},
-        {"WireGroup", "construction", onFirstGroup([](WireGroup& g) { g.construction = nullptr; })},
+        {"WireGroup", "construction",
+         onFirstGroup([](WireGroup& g) {
+             g.construction = std::make_shared<WireGroupConstruction>(WireGroupConstructionMode::twisted, 12);
+         })},
         {"WireGroup", "id",
          [](auto& v) {
              if (v.wireGroups.empty()) return;
              const WireGroup& old = *v.wireGroups.front();
              v.wireGroups.front() = std::make_shared<WireGroup>(
-                 old.construction ? old.construction->copy() : nullptr, old.drainWireId, old.name, old.shieldType,
+                 old.construction->copy(), old.drainWireId, old.name, old.shieldType,
                  old.type, old.wireIds, old.shieldLengthLeft, old.shieldLengthRight,
                  WireGroupOptions{.id = QStringLiteral("group-renamed")});
          }},

@@ -6,6 +6,7 @@
 // field added later without a case fails.
 
 #include <cstddef>
+#include <utility>
 
 namespace veltrion::testing_support {
 
@@ -15,12 +16,22 @@ struct AnyField {
     operator T() const;
 };
 
-template <typename T, typename... Fields>
+template <typename T, std::size_t... I>
+constexpr bool initializableWithFields(std::index_sequence<I...>) {
+    return requires { T{(void(I), AnyField{})...}; };
+}
+
+// Counted down from a bound: a field without a default (a type with no
+// default constructor) makes fewer initialisers than fields fail, so the
+// count is the most that succeed.
+template <typename T, std::size_t bound = 64>
 consteval std::size_t aggregateFieldCount() {
-    if constexpr (requires { T{Fields{}..., AnyField{}}; }) {
-        return aggregateFieldCount<T, Fields..., AnyField>();
+    if constexpr (bound == 0) {
+        return 0;
+    } else if constexpr (initializableWithFields<T>(std::make_index_sequence<bound>{})) {
+        return bound;
     } else {
-        return sizeof...(Fields);
+        return aggregateFieldCount<T, bound - 1>();
     }
 }
 
