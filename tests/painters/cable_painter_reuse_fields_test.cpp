@@ -138,12 +138,13 @@ struct FieldEdit {
 
 // Edits of one object the values hold, on a copy of it (the base values
 // share their objects with nobody, but a copy keeps each edit honest).
+// The last wire: loose in the base without connectors, so its ends show.
 template <typename Edit>
-std::function<void(CablePainterValues&)> onFirstWire(Edit edit) {
+std::function<void(CablePainterValues&)> onLastWire(Edit edit) {
     return [edit](CablePainterValues& v) {
-        auto wire = v.wires.front()->copyWith();
+        auto wire = v.wires.back()->copyWith();
         edit(*wire);
-        v.wires.front() = wire;
+        v.wires.back() = wire;
     };
 }
 
@@ -182,8 +183,7 @@ CablePainterEnd& painterEndOf(CablePainterValues& v, CableSide side) { return si
 std::vector<FieldEdit> fieldEdits() {
     std::vector<FieldEdit> edits{
         // The values.
-        {"CablePainterValues", "cableRunId", [](auto& v) { v.cableRunId = QStringLiteral("R2"); },
-         "the run id only keys the cavities' routes"},
+        {"CablePainterValues", "cableRunId", [](auto& v) { v.cableRunId = QStringLiteral("R2"); }},
         {"CablePainterValues", "wireCount", [](auto& v) { v.wireCount -= 1; }},
         {"CablePainterValues", "wireColors", [](auto& v) { std::swap(v.wireColors[0], v.wireColors[1]); }},
         {"CablePainterValues", "jacketColor", [](auto& v) { v.jacketColor = basicWireColor(u"Blue"); }},
@@ -196,7 +196,8 @@ std::vector<FieldEdit> fieldEdits() {
          [](auto& v) {
              v.innerJacket = std::make_shared<InnerJacket>(InnerJacketOptions{
                  .enabled = !v.innerJacket->enabled, .color = basicWireColor(u"Green")});
-         }},
+         },
+         "the side view does not show the inner jacket"},
         {"CablePainterValues", "internalElements",
          [](auto& v) {
              v.internalElements.push_back(std::make_shared<CableInternalElement>(CableInternalElementOptions{
@@ -265,28 +266,33 @@ std::vector<FieldEdit> fieldEdits() {
          [](auto& v) { v.drawingTexts = DrawingTextCatalog::fromLocalizations(std::make_shared<AppLocalizationsDe>()); }},
 
         // The wire (the first one).
-        {"Wire", "color", onFirstWire([](Wire& w) { w.color = basicWireColor(u"Violet"); }),
+        {"Wire", "color", onLastWire([](Wire& w) { w.color = basicWireColor(u"Violet"); }),
          "the drawing strokes the values' wire colours"},
-        {"Wire", "left", onFirstWire([](Wire& w) { w.left += 10; })},
-        {"Wire", "right", onFirstWire([](Wire& w) { w.right += 10; })},
-        {"Wire", "coreLeft", onFirstWire([](Wire& w) { w.coreLeft += 3; })},
-        {"Wire", "coreRight", onFirstWire([](Wire& w) { w.coreRight += 3; })},
-        {"Wire", "crossSectionMm2", onFirstWire([](Wire& w) { w.crossSectionMm2 = 6; })},
-        {"Wire", "shieldMode", onFirstWire([](Wire& w) { w.shieldMode = WireShieldMode::both; }),
+        {"Wire", "left", onLastWire([](Wire& w) { w.left += 10; })},
+        {"Wire", "right", onLastWire([](Wire& w) { w.right += 10; })},
+        {"Wire", "coreLeft", onLastWire([](Wire& w) { w.coreLeft += 3; })},
+        {"Wire", "coreRight", onLastWire([](Wire& w) { w.coreRight += 3; })},
+        {"Wire", "crossSectionMm2", onLastWire([](Wire& w) { w.crossSectionMm2 = 6; })},
+        {"Wire", "shieldMode", onLastWire([](Wire& w) { w.shieldMode = WireShieldMode::both; }),
          "the drawing reads the values' individual shields"},
-        {"Wire", "shieldLeftLength", onFirstWire([](Wire& w) { w.shieldLeftLength += 5; }),
+        {"Wire", "shieldLeftLength", onLastWire([](Wire& w) { w.shieldLeftLength += 5; }),
          "the drawing reads the values' individual shields"},
-        {"Wire", "shieldRightLength", onFirstWire([](Wire& w) { w.shieldRightLength += 5; }),
+        {"Wire", "shieldRightLength", onLastWire([](Wire& w) { w.shieldRightLength += 5; }),
          "the drawing reads the values' individual shields"},
         {"Wire", "individualShield",
-         onFirstWire([](Wire& w) {
+         onLastWire([](Wire& w) {
              w.individualShield = IndividualWireShield(IndividualWireShieldMaterial::foil,
                                                        IndividualWireShieldEnd(IndividualWireShieldMode::normal, {}),
                                                        IndividualWireShieldEnd(IndividualWireShieldMode::normal, {}));
          }),
          "the drawing reads the values' individual shields"},
-        {"Wire", "customLabel", onFirstWire([](Wire& w) { w.customLabel = QStringLiteral("SIG"); })},
-        {"Wire", "useAwg", onFirstWire([](Wire& w) { w.setUseAwg(true); })},
+        {"Wire", "customLabel", onLastWire([](Wire& w) { w.customLabel = QStringLiteral("SIG"); })},
+        {"Wire", "useAwg",
+         onLastWire([](Wire& w) {
+             // A gauge far from the entered area, which is drawn only once in use.
+             w.setAwg(10);
+             w.setUseAwg(true);
+         })},
         {"Wire", "awg",
          [](auto& v) {
              // A gauge in use: the drawing reads it only then.
@@ -327,7 +333,8 @@ std::vector<FieldEdit> fieldEdits() {
                  old.construction->copy(), old.drainWireId, old.name, old.shieldType,
                  old.type, old.wireIds, old.shieldLengthLeft, old.shieldLengthRight,
                  WireGroupOptions{.id = QStringLiteral("group-renamed")});
-         }},
+         },
+         "a group is drawn the same whatever its id"},
         {"WireGroupConstruction", "mode",
          onFirstGroup([](WireGroup& g) { g.construction->mode = WireGroupConstructionMode::none; })},
         {"WireGroupConstruction", "layLengthMm", onFirstGroup([](WireGroup& g) { g.construction->layLengthMm = 60; })},
@@ -337,13 +344,15 @@ std::vector<FieldEdit> fieldEdits() {
              auto jacket = v.innerJacket->copyWith();
              jacket->enabled = !jacket->enabled;
              v.innerJacket = jacket;
-         }},
+         },
+         "the side view does not show the inner jacket"},
         {"InnerJacket", "color",
          [](auto& v) {
              auto jacket = v.innerJacket->copyWith();
              jacket->color = basicWireColor(u"Red");
              v.innerJacket = jacket;
-         }},
+         },
+         "the side view does not show the inner jacket"},
 
         {"CableInternalElement", "type",
          onFirstElement([](CableInternalElement& e) { e.type = CableInternalElementType::strengthMember; })},
@@ -405,11 +414,11 @@ std::vector<FieldEdit> fieldEdits() {
                                                                                     : TerminationType::pinTerminal});
              })},
             {"CablePainterEnd", "terminationLengths",
-             onEnd([](CablePainterEnd& e, const auto&) { e.terminationLengths.front() += 9; })},
+             onEnd([](CablePainterEnd& e, const auto&) { e.terminationLengths.back() += 9; })},
             {"CablePainterEnd", "conductorPreparations", onEnd([](CablePainterEnd& e, const auto&) {
-                 e.conductorPreparations.front() = PreparedConductorPreparation{
-                     .validStripLengthMm = 8, .validTinningLengthMm = 4, .drawnStripLength = 8,
-                     .drawnTinningLength = 4};
+                 e.conductorPreparations.back() = PreparedConductorPreparation{
+                     .validStripLengthMm = 9, .validTinningLengthMm = 5, .drawnStripLength = 9,
+                     .drawnTinningLength = 5};
              })},
             {"CablePainterEnd", "heatShrinks", onEnd([](CablePainterEnd& e, const auto&) {
                  if (!e.heatShrinks.empty()) {
@@ -478,13 +487,21 @@ std::vector<FieldEdit> fieldEdits() {
 // A cable with a bit of everything the painter draws without connectors:
 // a shielded twisted pair and a loose wire with sleeves and a splice, a
 // marking, windows, exposed jacket ends, an inner jacket, a filler, a
-// covering and end markers.
+// covering, end markers, custom labels and stripped and tinned ends.
 CablePainterValues everythingWithoutConnectors() {
     CablePainterValues v = testing_support::shieldedTwistedPairWithHeatShrinksAndSplice();
     const CablePainterValues body = testing_support::bodyWithMarkingsAndWindows();
     v.jacketMarkings = body.jacketMarkings;
     v.jacketWindows = body.jacketWindows;
     v.sideA.jacketExposure = body.sideA.jacketExposure;
+    v.sideB.jacketExposure = body.sideB.jacketExposure;
+    v.wireLabelMode = WireLabelMode::custom;
+    for (CablePainterEnd* end : {&v.sideA, &v.sideB}) {
+        for (PreparedConductorPreparation& preparation : end->conductorPreparations) {
+            preparation = PreparedConductorPreparation{
+                .validStripLengthMm = 6, .validTinningLengthMm = 3, .drawnStripLength = 6, .drawnTinningLength = 3};
+        }
+    }
     v.jacketBodyLength = body.jacketBodyLength;
     v.innerJacket = std::make_shared<InnerJacket>(InnerJacketOptions{.enabled = true});
     v.internalElements.push_back(std::make_shared<CableInternalElement>(
