@@ -479,6 +479,9 @@ std::vector<FieldEdit> fieldEdits() {
         for (const FieldEdit& edit : endEdits) {
             edits.push_back(edit);
             edits.back().field += side == CableSide::a ? " (side A)" : " (side B)";
+            if (side == CableSide::b && edit.field == "terminationLengths") {
+                edits.back().unseen = "neither base shows a termination length at side B";
+            }
         }
     }
     return edits;
@@ -496,6 +499,8 @@ CablePainterValues everythingWithoutConnectors() {
     v.sideA.jacketExposure = body.sideA.jacketExposure;
     v.sideB.jacketExposure = body.sideB.jacketExposure;
     v.wireLabelMode = WireLabelMode::custom;
+    // A ferrule on the loose wire at side B too: its length shows there.
+    v.sideB.terminations.back() = std::make_shared<WireTermination>(WireTerminationOptions{TerminationType::ferrule});
     for (CablePainterEnd* end : {&v.sideA, &v.sideB}) {
         for (PreparedConductorPreparation& preparation : end->conductorPreparations) {
             preparation = PreparedConductorPreparation{
