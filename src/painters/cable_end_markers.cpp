@@ -268,12 +268,25 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
     return prepared;
 }
 
-void drawCableEndIdentifications(QPainter& canvas, const std::vector<PreparedCableEndIdentification>& identifications) {
+void drawCableEndIdentificationLeaders(QPainter& canvas,
+                                       const std::vector<PreparedCableEndIdentification>& identifications) {
     const PainterStateScope state(canvas);
     for (const PreparedCableEndIdentification& identification : identifications) {
         const DrawingPartScope part(canvas, DrawingPartKind::label);
         canvas.setPen(strokePen(argbColor(identificationLeaderColor), 1));
         canvas.drawLine(identification.leaderStart, identification.anchor);
+    }
+}
+
+void drawCableEndIdentifications(QPainter& canvas, const std::vector<PreparedCableEndIdentification>& identifications,
+                                 bool leaders) {
+    const PainterStateScope state(canvas);
+    for (const PreparedCableEndIdentification& identification : identifications) {
+        const DrawingPartScope part(canvas, DrawingPartKind::label);
+        if (leaders) {
+            canvas.setPen(strokePen(argbColor(identificationLeaderColor), 1));
+            canvas.drawLine(identification.leaderStart, identification.anchor);
+        }
         QPainterPath box;
         box.addRoundedRect(identification.boxRect, 3, 3);
         canvas.setPen(Qt::NoPen);
@@ -289,6 +302,23 @@ void drawCableEndIdentifications(QPainter& canvas, const std::vector<PreparedCab
 DrawingTextLayout cableIdentificationPainter(const QString& text, double maxWidth) {
     return DrawingTextLayout(text, {.color = argbColor(cableIdentificationTextColor), .size = 14, .weight = 700, .heightFactor = std::nullopt},
                              {.maxWidth = maxWidth});
+}
+
+std::vector<QRectF> cableEndIdentificationCover(const PreparedCableEndIdentification& identification) {
+    constexpr double pieceLength = 16;
+    constexpr double reach = 0.5;
+    std::vector<QRectF> cover{inflatedRect(identification.boxRect, reach)};
+    const QPointF from = identification.leaderStart;
+    const QPointF delta = identification.anchor - from;
+    const double length = std::hypot(delta.x(), delta.y());
+    if (!std::isfinite(length)) return {identification.bounds};
+    const int pieces = std::max(1, static_cast<int>(std::ceil(length / pieceLength)));
+    for (int i = 0; i < pieces; ++i) {
+        const QPointF a = from + delta * (static_cast<double>(i) / pieces);
+        const QPointF b = from + delta * (static_cast<double>(i + 1) / pieces);
+        cover.push_back(inflatedRect(QRectF(a, b).normalized(), reach));
+    }
+    return cover;
 }
 
 QRectF cableIdentificationBounds(const QString& cableId, const QRectF& jacket, std::span<const QRectF> obstacles) {

@@ -138,12 +138,13 @@ PreparedDrawingNotes prepareDrawingNotes(std::span<const DrawingNote> notes, con
 }
 
 void paintPreparedDrawingNotes(QPainter& canvas, const PreparedDrawingNotes& notes) {
-    const DrawingPartScope part(canvas, DrawingPartKind::note);
     if (notes.empty()) return;
     const PainterStateScope state(canvas);
     prepareDrawingPainter(canvas);
     const QColor leaderColour = argbColor(0xFF455A64);
     for (const auto& note : notes) {
+        // Each note is a part of its own: notes may lie on each other.
+        const DrawingPartScope part(canvas, DrawingPartKind::note, QStringLiteral("note ") + note->noteId);
         QPainterPath box;
         box.addRoundedRect(note->boxRect, kBoxRadius, kBoxRadius);
         canvas.fillPath(box, argbColor(0xFFFDFEFE));

@@ -3,6 +3,7 @@
 #include "painters/linear_dimension.h"
 #include "painters/wire_termination_geometry.h"
 #include "rendering/drawing_paint.h"
+#include "rendering/drawing_part.h"
 #include "utils/text.h"
 
 #include <QPainter>
@@ -38,6 +39,8 @@ void strokeWire(QPainter& canvas, const QPainterPath& path, double strokeWidth, 
 void SingleWirePainter::paint(QPainter& canvas, const PreparedSingleWire& wire, bool attachedA,
                               bool attachedB) const {
     const PainterStateScope state(canvas);
+    std::optional<DrawingPartScope> part;
+    part.emplace(canvas, DrawingPartKind::wire, wire.id);
     QPainterPath insulation(QPointF(wire.start.x() + (attachedA ? attachedInset : 0), wire.start.y()));
     insulation.lineTo(wire.end.x() - (attachedB ? attachedInset : 0), wire.end.y());
     strokeWire(canvas, insulation, wire.strokeWidth, insulationBrush(wire));
@@ -55,6 +58,7 @@ void SingleWirePainter::paint(QPainter& canvas, const PreparedSingleWire& wire, 
         const DrawingTextLayout label = singleWireLabelPainter(wire.customLabel);
         label.paint(canvas, wire.labelCenter - QPointF(label.width() / 2, label.height() / 2));
     }
+    part.reset();
     if (wire.showsDimensions) {
         paintDimension(canvas, wire.lengthDimension);
         for (const PreparedSingleWireDimension& dimension : wire.preparationDimensions) {
@@ -66,11 +70,13 @@ void SingleWirePainter::paint(QPainter& canvas, const PreparedSingleWire& wire, 
 
 void SingleWirePainter::paintConnectorRoute(QPainter& canvas, const PreparedSingleWire& wire,
                                             const QPainterPath& route) const {
+    const DrawingPartScope part(canvas, DrawingPartKind::wire, wire.id);
     const PainterStateScope state(canvas);
     strokeWire(canvas, route, wire.strokeWidth, QBrush(argbColor(wire.color.colors().front())));
 }
 
 void SingleWirePainter::paintDimension(QPainter& canvas, const PreparedSingleWireDimension& dimension) const {
+    const DrawingPartScope part(canvas, DrawingPartKind::dimension);
     const PainterStateScope state(canvas);
     canvas.setPen(strokePen(argbColor(dimensionColor), 1));
     const QPointF lineStart(dimension.start.x(), dimension.lineY);
