@@ -20,14 +20,14 @@ namespace {
 constexpr double zoneFactor = 0.34;
 constexpr double minimumZoneWidth = 210;
 constexpr double maximumZoneWidth = 260;
-constexpr double slotInset = 48;
+constexpr double markerSlotInset = 48;
 constexpr double flagWidth = 92;
 constexpr double flagHeight = 28;
-constexpr double bandWidth = 48;
-constexpr double bandOverhang = 5;
+constexpr double markerBandWidth = 48;
+constexpr double markerBandOverhang = 5;
 constexpr double firstLaneDistance = 25;
 constexpr double laneSpacing = 34;
-constexpr double markerRadius = 3;
+constexpr double endMarkerRadius = 3;
 constexpr double markerClearance = 3;
 constexpr double markerTextPadding = 10;
 constexpr double leaderHalfWidth = 0.75;
@@ -63,11 +63,6 @@ DrawingTextLayout fittedText(const QString& text, DrawingTextStyle style, double
 
 QRectF centredRect(QPointF centre, QSizeF size) {
     return QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
-}
-
-QRectF spannedRect(QPointF a, QPointF b) {
-    return QRectF(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-                  QPointF(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
 }
 
 bool plainOverlap(const QRectF& a, const QRectF& b) {
@@ -109,7 +104,7 @@ std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
         const int slot = counters[static_cast<std::size_t>(type)]++;
         int lane = slot / 2;
         const bool band = type == CableEndMarkerType::wrapAround;
-        const QSizeF size = band ? QSizeF(bandWidth, jacket.height() + 2 * bandOverhang) : QSizeF(flagWidth, flagHeight);
+        const QSizeF size = band ? QSizeF(markerBandWidth, jacket.height() + 2 * markerBandOverhang) : QSizeF(flagWidth, flagHeight);
         const auto centerYForLane = [&](int k) {
             switch (type) {
                 case CableEndMarkerType::flag: return jacket.top() - firstLaneDistance - laneSpacing * k;
@@ -118,8 +113,8 @@ std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
             }
             return jacket.center().y();
         };
-        const double outerX = side == CableSide::a ? zone.left() + slotInset : zone.right() - slotInset;
-        const double innerX = side == CableSide::a ? zone.right() - slotInset : zone.left() + slotInset;
+        const double outerX = side == CableSide::a ? zone.left() + markerSlotInset : zone.right() - markerSlotInset;
+        const double innerX = side == CableSide::a ? zone.right() - markerSlotInset : zone.left() + markerSlotInset;
         double x = slot % 2 == 0 ? outerX : innerX;
 
         QRectF candidate = centredRect(QPointF(x, centerYForLane(lane)), size);
@@ -135,7 +130,7 @@ std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
         result.type = type;
         result.color = marker.color();
         result.rect = candidate;
-        result.path.addRoundedRect(candidate, markerRadius, markerRadius);
+        result.path.addRoundedRect(candidate, endMarkerRadius, endMarkerRadius);
         const double cx = candidate.center().x();
         switch (type) {
             case CableEndMarkerType::flag:

@@ -40,8 +40,6 @@ namespace veltrion {
 
 namespace {
 
-constexpr double wireEndOffset = 100;
-
 // Reals that must be equal to keep a drawing; a NaN differs from
 // everything, itself included.
 bool sameReal(double a, double b) { return a == b; }

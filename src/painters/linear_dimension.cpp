@@ -16,16 +16,15 @@ namespace veltrion {
 
 namespace {
 
-constexpr double tickHalfLength = 3.5;
-constexpr double labelPaddingX = 3;
-constexpr double labelPaddingY = 1;
+constexpr double dimensionLabelPaddingX = 3;
+constexpr double dimensionLabelPaddingY = 1;
 constexpr double labelCornerRadius = 2;
-constexpr double labelBackgroundOpacity = 0.94;
+constexpr double dimensionLabelBackgroundOpacity = 0.94;
 constexpr double lineBoundsInflation = 0.5;
 constexpr double collisionInflation = 2;
 
 // The rectangle with both points as corners, whichever way they lie.
-QRectF spannedRect(QPointF a, QPointF b) {
+QRectF normalizedSpan(QPointF a, QPointF b) {
     return QRectF(a, b).normalized();
 }
 
@@ -46,8 +45,8 @@ DrawingTextLayout dimensionTextPainter(const QString& text) {
 
 QRectF dimensionTextBounds(const LinearDimensionLayout& layout, const DrawingTextLayout& textLayout) {
     const QPointF center = labelCenter(layout);
-    const double width = textLayout.width() + 2 * labelPaddingX;
-    const double height = textLayout.height() + 2 * labelPaddingY;
+    const double width = textLayout.width() + 2 * dimensionLabelPaddingX;
+    const double height = textLayout.height() + 2 * dimensionLabelPaddingY;
     return QRectF(center.x() - width / 2, center.y() - height / 2, width, height);
 }
 
@@ -55,17 +54,17 @@ PreparedLinearDimension prepareLinearDimension(const LinearDimensionLayout& layo
     PreparedLinearDimension prepared;
     prepared.textLayout = dimensionTextPainter(layout.text);
     prepared.labelRect = dimensionTextBounds(layout, prepared.textLayout);
-    const QRectF line = spannedRect(layout.start, layout.end);
+    const QRectF line = normalizedSpan(layout.start, layout.end);
     prepared.lineBounds = inflatedRect(line, lineBoundsInflation);
-    prepared.contentBounds = rectUnion(inflatedRect(line, tickHalfLength), prepared.labelRect);
+    prepared.contentBounds = rectUnion(inflatedRect(line, linearDimensionTickHalfLength), prepared.labelRect);
     prepared.fullBounds = prepared.contentBounds;
     if (layout.startExtensionOrigin) {
         prepared.fullBounds = rectUnion(
-            prepared.fullBounds, inflatedRect(spannedRect(*layout.startExtensionOrigin, layout.start), lineBoundsInflation));
+            prepared.fullBounds, inflatedRect(normalizedSpan(*layout.startExtensionOrigin, layout.start), lineBoundsInflation));
     }
     if (layout.endExtensionOrigin) {
         prepared.fullBounds = rectUnion(
-            prepared.fullBounds, inflatedRect(spannedRect(*layout.endExtensionOrigin, layout.end), lineBoundsInflation));
+            prepared.fullBounds, inflatedRect(normalizedSpan(*layout.endExtensionOrigin, layout.end), lineBoundsInflation));
     }
     return prepared;
 }
@@ -118,7 +117,7 @@ void drawLinearDimensionLines(QPainter& canvas, const LinearDimensionLayout& lay
     canvas.setBrush(Qt::NoBrush);
     canvas.drawLine(layout.start, layout.end);
     for (const QPointF& point : {layout.start, layout.end}) {
-        canvas.drawLine(QPointF(point.x(), point.y() - tickHalfLength), QPointF(point.x(), point.y() + tickHalfLength));
+        canvas.drawLine(QPointF(point.x(), point.y() - linearDimensionTickHalfLength), QPointF(point.x(), point.y() + linearDimensionTickHalfLength));
     }
     if (layout.startExtensionOrigin) canvas.drawLine(layout.start, *layout.startExtensionOrigin);
     if (layout.endExtensionOrigin) canvas.drawLine(layout.end, *layout.endExtensionOrigin);
@@ -130,7 +129,7 @@ void drawLinearDimensionLabel(QPainter& canvas, const LinearDimensionLayout& lay
     const PainterStateScope state(canvas);
     // The background hides the line where the label sits on it.
     canvas.setPen(Qt::NoPen);
-    canvas.setBrush(withOpacity(QColor(Qt::white), labelBackgroundOpacity));
+    canvas.setBrush(withOpacity(QColor(Qt::white), dimensionLabelBackgroundOpacity));
     canvas.drawRoundedRect(prepared.labelRect, labelCornerRadius, labelCornerRadius);
 
     const QPointF center = labelCenter(layout);

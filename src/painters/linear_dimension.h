@@ -16,6 +16,9 @@ class QPainter;
 
 namespace veltrion {
 
+// Half the length of a dimension line's end ticks.
+inline constexpr double linearDimensionTickHalfLength = 3.5;
+
 // One dimension of the cable drawing: a horizontal line between two points
 // with a tick at each end, optional extension lines from the measured
 // feature to the line's ends, and a label on a light background. Moving a

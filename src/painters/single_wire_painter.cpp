@@ -12,10 +12,9 @@ namespace veltrion {
 
 namespace {
 
-constexpr ArgbColor outlineColor = 0xFF263238;
+constexpr ArgbColor singleWireOutlineColor = 0xFF263238;
 constexpr double attachedInset = 36;
 constexpr int gradientRepeats = 12;
-constexpr double tickHalfLength = 3.5;
 
 // Several colours repeat along the wire, 12 times each.
 QBrush insulationBrush(const PreparedSingleWire& wire) {
@@ -31,7 +30,7 @@ QBrush insulationBrush(const PreparedSingleWire& wire) {
 }
 
 void strokeWire(QPainter& canvas, const QPainterPath& path, double strokeWidth, const QBrush& colour) {
-    canvas.strokePath(path, strokePen(argbColor(outlineColor), strokeWidth + 2, Qt::RoundCap));
+    canvas.strokePath(path, strokePen(argbColor(singleWireOutlineColor), strokeWidth + 2, Qt::RoundCap));
     canvas.strokePath(path, strokePen(colour, StrokeStyle{.width = strokeWidth, .cap = Qt::RoundCap}));
 }
 
@@ -86,7 +85,7 @@ void SingleWirePainter::paintDimension(QPainter& canvas, const PreparedSingleWir
     canvas.drawLine(dimension.end, lineEnd);
     canvas.drawLine(lineStart, lineEnd);
     for (const QPointF& point : {lineStart, lineEnd}) {
-        canvas.drawLine(QPointF(point.x(), point.y() - tickHalfLength), QPointF(point.x(), point.y() + tickHalfLength));
+        canvas.drawLine(QPointF(point.x(), point.y() - linearDimensionTickHalfLength), QPointF(point.x(), point.y() + linearDimensionTickHalfLength));
     }
     dimensionTextPainter(dimension.text).paint(canvas, dimension.labelRect.topLeft());
 }

@@ -2,7 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
-#include "manufacturing/conductor_preparation_release.h"
+#include "models/conductor_preparation_release.h"
 #include "models/cable_end.h"
 #include "models/cable_project.h"
 #include "utils/enum_info.h"

@@ -1,8 +1,8 @@
 #include "widgets/dialogs/info_dialog.h"
 
-#include "app/app_theme.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
+#include "widgets/app_theme.h"
 #include "widgets/dialog_parts.h"
 #include "widgets/fixed_text.h"
 #include "widgets/project_message_bar.h"

@@ -1,9 +1,9 @@
 #include "widgets/layout/app_sidebar.h"
 
-#include "app/app_theme.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
 #include "rendering/drawing_paint.h"
+#include "widgets/app_theme.h"
 #include "widgets/fixed_text.h"
 
 #include <QFontMetricsF>

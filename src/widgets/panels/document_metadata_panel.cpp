@@ -1,9 +1,9 @@
 #include "widgets/panels/document_metadata_panel.h"
 
-#include "app/app_theme.h"
 #include "import/company_logo_importer.h"
 #include "utils/enum_info.h"
 #include "utils/errors.h"
+#include "widgets/app_theme.h"
 #include "widgets/editor_text.h"
 #include "widgets/fixed_text.h"
 #include "widgets/layout/app_icons.h"

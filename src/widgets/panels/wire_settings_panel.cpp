@@ -1,11 +1,11 @@
 #include "widgets/panels/wire_settings_panel.h"
 
-#include "app/app_theme.h"
 #include "l10n/app_localizations_context.h"
 #include "l10n/color_name_localization.h"
 #include "models/wire.h"
 #include "utils/wire_gauge_conversion.h"
 #include "utils/wire_gauge_display_formatter.h"
+#include "widgets/app_theme.h"
 #include "widgets/color_pickers.h"
 #include "widgets/cross_section_editor.h"
 #include "widgets/editor_text.h"

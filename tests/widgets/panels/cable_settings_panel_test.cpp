@@ -1,6 +1,5 @@
 #include "widgets/panels/cable_settings_panel.h"
 
-#include "app/app_theme.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
 #include "models/cable_project.h"
@@ -9,6 +8,7 @@
 #include "pages/main_page_controller.h"
 #include "preferences/preference_test_stores.h"
 #include "support/pictures.h"
+#include "widgets/app_theme.h"
 #include "widgets/color_pickers.h"
 #include "widgets/dialogs/confirmation_dialog.h"
 #include "widgets/editor_test_support.h"

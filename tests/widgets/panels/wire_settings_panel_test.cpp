@@ -1,6 +1,5 @@
 #include "widgets/panels/wire_settings_panel.h"
 
-#include "app/app_theme.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "models/wire.h"
@@ -9,6 +8,7 @@
 #include "preferences/preference_test_stores.h"
 #include "support/pictures.h"
 #include "utils/wire_gauge_conversion.h"
+#include "widgets/app_theme.h"
 #include "widgets/color_pickers.h"
 #include "widgets/cross_section_editor.h"
 #include "widgets/editor_test_support.h"
