@@ -70,7 +70,6 @@ struct ShownPage {
         view = std::make_unique<MainPageView>(page);
         view->resize(1600, 1000);
         view->show();
-        page.setDrawingShown(true);
         deliverEvents();
     }
 
@@ -78,6 +77,8 @@ struct ShownPage {
 
     void open(const bench::LargeProjectShape& shape) {
         bench::loadLargeProjectIntoPage(page, shape);
+        // An opened project shows its drawing.
+        page.setDrawingShown(true);
         settle();
     }
 
