@@ -8,8 +8,9 @@ namespace veltrion {
 
 void limitHeapArenas() {
 #if defined(__GLIBC__)
-    // Two arenas: the UI thread's and one the workers share. More gave the
-    // workers no measurable speed and kept several times the memory.
+    // Two arenas: the UI thread's and one the workers share. With one per
+    // worker, twenty opens of a large project kept half as much memory
+    // again as the first open; with two, a sixth.
     mallopt(M_ARENA_MAX, 2);
 #endif
 }
