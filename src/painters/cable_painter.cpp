@@ -389,7 +389,10 @@ bool freshRecordingState(const QPainter& recorder, Qt::LayoutDirection initialDi
            recorder.layoutDirection() == initialDirection;
 }
 
-// The state carried from one recording into the next.
+}  // namespace
+
+// The state carried from one recording into the next. Outside the
+// anonymous namespace, since the kept runs below hold it as a field.
 struct CarriedState {
     QPen pen;
     QBrush brush;
@@ -398,6 +401,8 @@ struct CarriedState {
     static CarriedState of(const QPainter& canvas) { return {canvas.pen(), canvas.brush(), canvas.font()}; }
     bool operator==(const CarriedState&) const = default;
 };
+
+namespace {
 
 // Ends the recording on `canvas` and goes on in `next` with the carried
 // state.
