@@ -162,17 +162,19 @@ TEST(CableRasterReplayTest, OnePainterPaintedOnTwoThreadsAtOnceGivesWholePicture
         QImage alone;
     };
     std::vector<Paint> paints[2] = {
-        {{{"fitted", QSize(900, 600), QTransform()}, {}},
-         {{"zoomed in", QSize(600, 400), QTransform::fromScale(2.5, 2.5) * QTransform::fromTranslate(-300, -200)}, {}}},
-        {{{"clipped", QSize(800, 500), QTransform()}, {.reference = true}},
+        {{{"fitted", QSize(900, 600), QTransform()}, {}, QImage()},
+         {{"zoomed in", QSize(600, 400), QTransform::fromScale(2.5, 2.5) * QTransform::fromTranslate(-300, -200)}, {},
+          QImage()}},
+        {{{"clipped", QSize(800, 500), QTransform()}, {.reference = true}, QImage()},
          {{"clipped, zoomed", QSize(500, 400), QTransform::fromScale(1.7, 1.7) * QTransform::fromTranslate(-120, -90)},
-          {.reference = true}}},
+          {.reference = true},
+          QImage()}},
     };
     for (auto& thread : paints)
         for (Paint& paint : thread)
             paint.alone = rendered(*createProjectDrawingPainter(*project, ProjectDrawingRequest{}), paint.view.size,
                                    paint.view.view, paint.canvas);
-    constexpr int rounds = 8;
+    constexpr int rounds = 16;
     std::vector<std::string> differing[2];
     std::vector<std::thread> threads;
     for (int t = 0; t < 2; ++t) {
