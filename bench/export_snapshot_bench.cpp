@@ -6,10 +6,10 @@
 #include "gui_application.h"
 #include "large_project_generator.h"
 
+#include "document/engineering_export_snapshot.h"
 #include "document/professional_document_plan.h"
 #include "document/professional_table_document.h"
 #include "document/professional_table_paginator.h"
-#include "export/engineering_export_snapshot.h"
 #include "l10n/app_localizations_de.h"
 #include "models/cable_project.h"
 

@@ -7,9 +7,9 @@
 #include "gui_application.h"
 #include "large_project_page.h"
 
+#include "document/export_text_catalog.h"
 #include "export/binary_file_delivery.h"
 #include "export/excel_export_service.h"
-#include "export/export_text_catalog.h"
 #include "export/professional_drawing_pdf_renderer.h"
 #include "l10n/app_localizations_en.h"
 #include "models/cable_project.h"

@@ -4,9 +4,13 @@
 // and compresses the same pixels.
 //  (a) the drawing sheet alone against renderToPng of the drawing stack;
 //  (b) the package with every section against renderToPng of the drawing
-//      and of every cross-section slice.
+//      and of every cross-section slice;
+//  (c) a page of the package (its time over its pages, "ms_per_page")
+//      against filling one page image of the drawing raster's size and
+//      deflating its pixels, once per page (the floor of a raster page).
 
 #include "gui_application.h"
+#include "zlib_floor.h"
 #include "large_project_generator.h"
 
 #include "cross_section/cable_cross_section_layout_engine.h"
@@ -25,6 +29,10 @@
 #include <QRegularExpression>
 
 #include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+
+#include <zlib.h>
 
 namespace {
 
@@ -119,6 +127,8 @@ void packageBench(benchmark::State& state, bool everySection) {
     const auto painter = drawingOf(*project);
     const ProfessionalDrawingPdfRenderer renderer;
     QByteArray bytes;
+    QElapsedTimer clock;
+    clock.start();
     for (auto _ : state) {
         auto future = renderer.renderPackageToPdf(LengthDisplaySystem::metric, painter, *project, settings,
                                                   TitleBlockSize::medium, WireGaugeDisplaySystem::metric);
@@ -126,8 +136,12 @@ void packageBench(benchmark::State& state, bool everySection) {
         bytes = future.result().bytes;
         benchmark::DoNotOptimize(bytes.data());
     }
-    state.counters["pages"] = pdfPageCount(bytes);
+    const double elapsedMs = double(clock.nsecsElapsed()) / 1e6;
+    const int pages = pdfPageCount(bytes);
+    state.counters["pages"] = pages;
     state.counters["kB"] = double(bytes.size()) / 1024;
+    if (pages > 0 && state.iterations() > 0)
+        state.counters["ms_per_page"] = elapsedMs / double(state.iterations()) / pages;
 }
 
 void floorBench(benchmark::State& state, bool everySection) {
@@ -145,6 +159,25 @@ void floorBench(benchmark::State& state, bool everySection) {
     state.counters["rasters"] = double(jobs.size());
 }
 
+// One page image of the drawing raster's size filled and its pixels
+// deflated, as many times as the package has pages; per page.
+void BM_PdfPageFloor(benchmark::State& state) {
+    bench::ensureGuiApplication();
+    const auto project = bench::buildLargeProject();
+    const auto jobs = rasterJobs(*project, false);
+    const RasterJob& drawing = jobs.front();
+    const QSize size =
+        CableDiagramRenderer().planRaster(*drawing.layer, drawing.padding, drawing.scale).pixelSize;
+    QImage page(size, QImage::Format_RGB32);
+    for (auto _ : state) {
+        page.fill(Qt::white);
+        const QByteArray pixels = QByteArray::fromRawData(reinterpret_cast<const char*>(page.constBits()),
+                                                          page.sizeInBytes());
+        benchmark::DoNotOptimize(bench::rawDeflate(pixels, Z_DEFAULT_COMPRESSION).size());
+    }
+    state.counters["Mpx"] = double(size.width()) * size.height() / 1e6;
+}
+
 void BM_PdfDrawingSheetPackage(benchmark::State& state) { packageBench(state, false); }
 void BM_PdfDrawingSheetFloor(benchmark::State& state) { floorBench(state, false); }
 void BM_PdfFullPackage(benchmark::State& state) { packageBench(state, true); }
@@ -153,6 +186,7 @@ void BM_PdfFullPackageFloor(benchmark::State& state) { floorBench(state, true); 
 BENCHMARK(BM_PdfDrawingSheetPackage)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_PdfDrawingSheetFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_PdfFullPackage)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_PdfPageFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_PdfFullPackageFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace

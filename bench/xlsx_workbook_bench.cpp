@@ -5,7 +5,7 @@
 #include "large_project_generator.h"
 #include "zlib_floor.h"
 
-#include "export/engineering_export_snapshot.h"
+#include "document/engineering_export_snapshot.h"
 #include "export/engineering_xlsx_workbook_mapper.h"
 #include "export/xlsx_openxml_writer.h"
 #include "models/cable_project.h"

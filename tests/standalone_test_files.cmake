@@ -10,7 +10,7 @@ set(VELTRION_STANDALONE_TEST_FILES
   document/professional_table_paginator_test.cpp
   document/professional_text_paginator_test.cpp
   export/engineering_xlsx_workbook_mapper_test.cpp
-  export/export_text_catalog_test.cpp
+  document/export_text_catalog_test.cpp
   export/pdf_export_settings_dialog_test.cpp
   l10n/app_localizations_test.cpp
   l10n/color_name_localization_test.cpp

@@ -1,11 +1,11 @@
 #include "app/app_runtime.h"
 
 #include "app/app_startup.h"
-#include "app/app_theme.h"
 #include "app/application_root.h"
 #include "pages/main_page_controller.h"
 #include "pages/main_page_view.h"
 #include "preferences/json_file_preference_store.h"
+#include "widgets/app_theme.h"
 
 #include <QApplication>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "bom/bom_generator.h"
 
 #include "bom/material_requirement_generator.h"
-#include "materials/purchased_part_association.h"
+#include "models/purchased_part_association.h"
 #include "models/cable_project.h"
 #include "utils/hashing.h"
 #include "utils/ordered_map.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "bom/bom_quantity.h"
-#include "materials/material_fingerprint.h"
+#include "models/material_fingerprint.h"
 #include "bom/material_requirement.h"
-#include "materials/material_requirement_source.h"
-#include "materials/purchased_part_assignment.h"
+#include "models/material_requirement_source.h"
+#include "models/purchased_part_assignment.h"
 #include "utils/enum_info.h"
 
 #include <QString>

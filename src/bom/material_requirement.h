@@ -1,7 +1,7 @@
 #pragma once
 
-#include "materials/material_fingerprint.h"
-#include "materials/material_requirement_source.h"
+#include "models/material_fingerprint.h"
+#include "models/material_requirement_source.h"
 #include "utils/enum_info.h"
 
 #include <QString>

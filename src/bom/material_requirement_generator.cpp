@@ -1,6 +1,6 @@
 #include "bom/material_requirement_generator.h"
 
-#include "manufacturing/conductor_end_lookup.h"
+#include "models/conductor_end_lookup.h"
 #include "models/cable.h"
 #include "models/cable_end.h"
 #include "models/cable_project.h"

@@ -8,7 +8,7 @@
 #include "models/wire.h"
 #include "models/wire_group.h"
 #include "utils/text.h"
-#include "utils/wire_group_display.h"
+#include "l10n/wire_group_display.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "materials/material_requirement_source.h"
+#include "models/material_requirement_source.h"
 #include "models/conductor_endpoint_reference.h"
 #include "utils/enum_info.h"
 

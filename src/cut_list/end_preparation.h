@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cut_list/individual_shield_preparation.h"
-#include "manufacturing/conductor_preparation_release.h"
+#include "models/conductor_preparation_release.h"
 #include "models/conductor_endpoint_reference.h"
 #include "models/conductor_preparation.h"
 #include "models/engineering_review.h"

@@ -1,6 +1,6 @@
 #include "document/professional_document_plan.h"
 
-#include "export/engineering_export_snapshot.h"
+#include "document/engineering_export_snapshot.h"
 #include "utils/text.h"
 
 namespace veltrion {

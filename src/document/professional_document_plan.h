@@ -1,7 +1,7 @@
 #pragma once
 
+#include "document/export_text_catalog.h"
 #include "models/professional_sheet_format.h"
-#include "export/export_text_catalog.h"
 #include "utils/enum_info.h"
 
 #include <QString>

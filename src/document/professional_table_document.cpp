@@ -1,8 +1,8 @@
 #include "document/professional_table_document.h"
 
 #include "cut_list/conductor_preparation_format.h"
-#include "export/design_rule_display_message.h"
-#include "export/generated_description_formatter.h"
+#include "document/design_rule_display_message.h"
+#include "document/generated_description_formatter.h"
 #include "l10n/app_localizations.h"
 #include "l10n/color_name_localization.h"
 #include "models/cable.h"
@@ -24,13 +24,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using Section = ProfessionalDocumentSection;
-
-QString sideText(CableSide side) { return side == CableSide::a ? u"A"_s : u"B"_s; }
-
-template <typename E>
-QString enumLabel(E value, const ExportTextCatalog& texts) {
-    return texts.label(enumNameWords(enumName(value)));
-}
 
 QString lengthNumber(LengthDisplaySystem system, double millimetres) {
     return formatLengthNumber(system, millimetres).value_or(QString());
@@ -201,7 +194,7 @@ TableDocumentSection cutListSection(const BuildContext& context, const Conductor
             const bool tinned = end.terminationType() == TerminationType::tinned || end.tinningLengthMm();
             preparations.rows.push_back({{
                 labels.of(preparation.endpointA(), preparation.displayLabel()),
-                sideText(end.side()),
+                cableSideLetter(end.side()),
                 preparationConnectionText(end, texts),
                 enumLabel(end.terminationType(), texts),
                 preparationLengthText(end.stripLengthMm(), context.lengthSystem, context.localizations),
@@ -271,7 +264,7 @@ TableDocumentSection wiringSection(const BuildContext& context, const ConductorL
                 connection.targetKind() == ShieldTargetKind::group && connection.groupDisplayName();
             shields.rows.push_back({{
                 connection.cableRunId(),
-                sideText(connection.side()),
+                cableSideLetter(connection.side()),
                 namedGroup ? *connection.groupDisplayName() : enumLabel(connection.targetKind(), texts),
                 enumLabel(connection.contactMethod(), texts),
                 shieldDestinationText(connection.destination(), texts),
@@ -390,7 +383,7 @@ QString conductorDestinationText(const WiringEndpointDestination& destination,
 }
 
 QString spliceMemberText(const WiringSpliceMember& member, const ExportTextCatalog& texts) {
-    QString text = member.wireId + u" ("_s + sideText(member.side) + u')';
+    QString text = member.wireId + u" ("_s + cableSideLetter(member.side) + u')';
     if (!member.endpoint) text += u" — "_s + texts.label(u"unresolved"_s);
     return text;
 }

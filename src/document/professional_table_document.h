@@ -1,11 +1,11 @@
 #pragma once
 
+#include "document/engineering_export_snapshot.h"
+#include "document/export_text_catalog.h"
 #include "document/professional_document_plan.h"
-#include "export/engineering_export_snapshot.h"
-#include "export/export_text_catalog.h"
 #include "utils/length_display_preferences.h"
-#include "utils/wire_gauge_display_preferences.h"
 #include "utils/text.h"
+#include "utils/wire_gauge_display_preferences.h"
 
 #include <QString>
 

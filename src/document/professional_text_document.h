@@ -1,8 +1,8 @@
 #pragma once
 
+#include "document/engineering_export_snapshot.h"
+#include "document/export_text_catalog.h"
 #include "document/professional_document_plan.h"
-#include "export/engineering_export_snapshot.h"
-#include "export/export_text_catalog.h"
 
 #include <QString>
 

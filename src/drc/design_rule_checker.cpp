@@ -31,10 +31,6 @@ QString sideLetter(CableSide side) {
     return side == CableSide::a ? QStringLiteral("A") : QStringLiteral("B");
 }
 
-std::shared_ptr<CableEnd> endOf(const CableRun& run, CableSide side) {
-    return side == CableSide::a ? run.sideA() : run.sideB();
-}
-
 QString jacketWindowIssueText(JacketWindowValidationIssue issue) {
     switch (issue) {
         case JacketWindowValidationIssue::idBlank:

@@ -1,8 +1,8 @@
 #include "export/engineering_xlsx_workbook_mapper.h"
 
 #include "cut_list/conductor_preparation_format.h"
+#include "document/generated_description_formatter.h"
 #include "document/professional_table_document.h"
-#include "export/generated_description_formatter.h"
 #include "l10n/color_name_localization.h"
 #include "utils/text.h"
 #include "utils/wire_gauge_display_formatter.h"
@@ -18,13 +18,6 @@ using namespace Qt::StringLiterals;
 constexpr double millimetresPerInch = 25.4;
 
 QString unitText(LengthDisplaySystem system) { return system == LengthDisplaySystem::imperial ? u"in"_s : u"mm"_s; }
-
-QString sideText(CableSide side) { return side == CableSide::a ? u"A"_s : u"B"_s; }
-
-template <typename E>
-QString enumLabel(E value, const ExportTextCatalog& texts) {
-    return texts.label(enumNameWords(enumName(value)));
-}
 
 XlsxCell text(QString value) { return XlsxTextCell{std::move(value)}; }
 
@@ -134,7 +127,7 @@ XlsxWorksheet wiringTable(const EngineeringExportSnapshot& snapshot, const Expor
     for (const WiringShieldConnection& connection : wiring.shieldConnections())
         shields.rows.push_back({{
             text(connection.cableRunId()),
-            text(sideText(connection.side())),
+            text(cableSideLetter(connection.side())),
             text(connection.groupDisplayName() ? *connection.groupDisplayName()
                                                : enumLabel(connection.targetKind(), texts)),
             text(enumLabel(connection.contactMethod(), texts)),
@@ -194,7 +187,7 @@ XlsxWorksheet cutList(const EngineeringExportSnapshot& snapshot, LengthDisplaySy
     const auto preparationRow = [&](const ConductorPreparation& preparation, const EndPreparation& end) {
         preparations.rows.push_back({{
             text(preparation.displayLabel()),
-            text(sideText(end.side())),
+            text(cableSideLetter(end.side())),
             text(preparationConnectionText(end, texts)),
             text(enumLabel(end.terminationType(), texts)),
             lengthNumberOrBlank(end.stripLengthMm(), lengthSystem),

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "export/engineering_export_snapshot.h"
-#include "export/export_text_catalog.h"
+#include "document/engineering_export_snapshot.h"
+#include "document/export_text_catalog.h"
 #include "export/xlsx_workbook_model.h"
 #include "utils/length_display_preferences.h"
 #include "utils/wire_gauge_display_preferences.h"

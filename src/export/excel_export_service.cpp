@@ -1,7 +1,7 @@
 #include "export/excel_export_service.h"
 
+#include "document/engineering_export_snapshot.h"
 #include "export/binary_file_delivery_native.h"
-#include "export/engineering_export_snapshot.h"
 #include "export/engineering_xlsx_workbook_mapper.h"
 #include "export/xlsx_openxml_writer.h"
 

@@ -1,7 +1,7 @@
 #include "export/excel_export_settings_dialog.h"
 
+#include "document/export_text_catalog.h"
 #include "export/export_dialog_parts.h"
-#include "export/export_text_catalog.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -16,7 +16,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr int contentWidth = 420;
+constexpr int excelContentWidth = 420;
 constexpr int headingGap = 8;
 
 }  // namespace
@@ -31,7 +31,7 @@ ExcelExportSettingsDialog::ExcelExportSettingsDialog(const ExportTextCatalog& te
     setModal(true);
 
     auto* content = new QWidget;
-    content->setFixedWidth(contentWidth);
+    content->setFixedWidth(excelContentWidth);
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(0);
@@ -62,7 +62,7 @@ ExcelExportSettingsDialog::ExcelExportSettingsDialog(const ExportTextCatalog& te
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    scroll->setFixedWidth(contentWidth + 2);
+    scroll->setFixedWidth(excelContentWidth + 2);
     content->adjustSize();
     scroll->setMinimumHeight(content->sizeHint().height());
 

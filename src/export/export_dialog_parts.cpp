@@ -1,6 +1,6 @@
 #include "export/export_dialog_parts.h"
 
-#include "export/export_text_catalog.h"
+#include "document/export_text_catalog.h"
 #include "rendering/production_drawing_painter.h"
 
 #include <QButtonGroup>

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +24,11 @@ namespace veltrion {
 
 class ExportTextCatalog;
 class ProductionDrawingPainter;
+
+// The side of the busy indicator over a preview being rendered.
+inline constexpr int previewLoadingSide = 24;
+// The paper behind a previewed or exported drawing.
+inline constexpr std::uint32_t whiteArgb = 0xFFFFFFFF;
 
 // A section heading of an export dialog's content.
 QLabel* makeDialogHeading(const QString& text);

@@ -1,13 +1,13 @@
 #include "export/pdf_export_settings_dialog.h"
 
-#include "rendering/title_block_visual_spec.h"
-#include "export/export_text_catalog.h"
+#include "document/export_text_catalog.h"
 #include "import/company_logo_image_decoder.h"
 #include "models/cable_project.h"
 #include "painters/editor_title_block_painter.h"
-#include "rendering/production_drawing_painter.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
+#include "rendering/production_drawing_painter.h"
+#include "rendering/title_block_visual_spec.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -22,14 +22,12 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr int contentWidth = 600;
-constexpr int previewFrameHeight = 260;
-constexpr int previewLoadingSide = 24;
-constexpr std::uint32_t whiteArgb = 0xFFFFFFFF;
+constexpr int pdfContentWidth = 600;
+constexpr int pdfPreviewFrameHeight = 260;
 constexpr ProfessionalSheetFormat formats[] = {ProfessionalSheetFormat::a3Landscape,
                                                ProfessionalSheetFormat::a4Portrait};
 
-QString sectionName(ProfessionalDocumentSection section) { return enumName(section); }
+QString sectionKey(ProfessionalDocumentSection section) { return enumName(section); }
 
 }  // namespace
 
@@ -109,7 +107,7 @@ private:
 
 ProfessionalPagePreview::ProfessionalPagePreview(const QString& failureText, QWidget* parent) : QWidget(parent) {
     setObjectName(u"pdf-preview-frame"_s);
-    setFixedHeight(previewFrameHeight);
+    setFixedHeight(pdfPreviewFrameHeight);
     boundary_ = new QWidget(this);
     boundary_->setObjectName(u"pdf-preview-boundary"_s);
     page_ = new Page(*this, boundary_);
@@ -170,7 +168,7 @@ PdfExportSettingsDialog::PdfExportSettingsDialog(std::shared_ptr<const Productio
       includeTitleBlock_(initialIncludeTitleBlock) {
     setWindowTitle(text(u"Export PDF"_s, u"PDF exportieren"_s));
 
-    QVBoxLayout* layout = makeContent(contentWidth);
+    QVBoxLayout* layout = makeContent(pdfContentWidth);
 
     layout->addWidget(makeDialogHeading(text(u"Preview"_s, u"Vorschau"_s)));
     pagePreview_ = new ProfessionalPagePreview(text(u"Preview unavailable."_s, u"Vorschau nicht verfügbar."_s));
@@ -218,10 +216,10 @@ PdfExportSettingsDialog::PdfExportSettingsDialog(std::shared_ptr<const Productio
         }
         selection_[section] = false;
         auto* box = new QCheckBox(sectionLabel(section));
-        box->setObjectName(u"pdf-section-"_s + sectionName(section));
+        box->setObjectName(u"pdf-section-"_s + sectionKey(section));
         connect(box, &QCheckBox::toggled, this, [this, section](bool value) { setSelected(section, value); });
         auto* status = new QLabel;
-        status->setObjectName(u"pdf-section-"_s + sectionName(section) + u"-status"_s);
+        status->setObjectName(u"pdf-section-"_s + sectionKey(section) + u"-status"_s);
         status->setEnabled(false);
         status->setContentsMargins(box->sizeHint().height(), 0, 0, 0);
         auto* row = new QVBoxLayout;

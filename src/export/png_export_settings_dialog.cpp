@@ -1,8 +1,8 @@
 #include "export/png_export_settings_dialog.h"
 
-#include "export/export_text_catalog.h"
-#include "rendering/production_drawing_painter.h"
+#include "document/export_text_catalog.h"
 #include "rendering/drawing_paint.h"
+#include "rendering/production_drawing_painter.h"
 #include "utils/errors.h"
 #include "utils/number_text.h"
 
@@ -21,17 +21,15 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr int contentWidth = 680;
-constexpr int previewFrameHeight = 230;
+constexpr int pngContentWidth = 680;
+constexpr int pngPreviewFrameHeight = 230;
 constexpr double previewCornerRadius = 8;
 constexpr double previewImageInset = 8;
 constexpr std::uint32_t previewBorderArgb = 0xFFDDE2E7;
 constexpr std::uint32_t previewFillArgb = 0xFFF4F6F8;
-constexpr int previewLoadingSide = 24;
 constexpr int paddingFieldWidth = 180;
 constexpr double minimumPadding = 0;
 constexpr double maximumPadding = 100;
-constexpr std::uint32_t whiteArgb = 0xFFFFFFFF;
 // The application theme's error colour; this library sits below the theme.
 constexpr std::uint32_t errorArgb = 0xFFBA1A1A;
 constexpr double pixelRatios[] = {1.0, 2.0, 3.0};
@@ -84,7 +82,7 @@ void TransparencyCheckerboardPainter::paint(QPainter& canvas, QSizeF size) {
 
 PngExportPreview::PngExportPreview(const QString& failureText, QWidget* parent) : QWidget(parent) {
     setObjectName(u"png-preview-frame"_s);
-    setFixedHeight(previewFrameHeight);
+    setFixedHeight(pngPreviewFrameHeight);
     checkerboard_ = new PreviewLayer(
         u"png-preview-checkerboard"_s,
         [](QPainter& painter, const QWidget& layer) { TransparencyCheckerboardPainter::paint(painter, layer.size()); },
@@ -154,7 +152,7 @@ PngExportSettingsDialog::PngExportSettingsDialog(std::shared_ptr<const Productio
     previewTimer_->setInterval(options.previewDelayMs);
     connect(previewTimer_, &QTimer::timeout, this, &PngExportSettingsDialog::requestPreview);
 
-    QVBoxLayout* layout = makeContent(contentWidth);
+    QVBoxLayout* layout = makeContent(pngContentWidth);
 
     layout->addWidget(makeDialogHeading(text(u"Preview"_s, u"Vorschau"_s)));
     previewView_ = new PngExportPreview(text(u"Preview unavailable."_s, u"Vorschau nicht verfügbar."_s));

@@ -29,11 +29,15 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPromise>
+#include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace veltrion {
 namespace {
@@ -249,14 +253,50 @@ ProfessionalSheetLayoutPlan withViewport(const ProfessionalSheetLayoutPlan& plan
     return moved;
 }
 
+// The memory a page raster is painted into, kept from page to page: a
+// package paints dozens of rasters of about the same size, and a fresh
+// image each time costs its allocation, its page faults and a fill more.
+class RasterBuffer {
+public:
+    // An image over the buffer, grown when it is too small. Each call gives
+    // an image of its own identity, so that the PDF writer, which knows
+    // images by it, never takes one page's pixels for another's.
+    QImage image(QSize size, QImage::Format format) {
+        const std::size_t bytes = std::size_t(size.width()) * std::size_t(size.height()) * 4;
+        if (bytes > capacity_) {
+            data_ = std::make_unique_for_overwrite<uchar[]>(bytes);
+            capacity_ = bytes;
+        }
+        return QImage(data_.get(), size.width(), size.height(), qsizetype(size.width()) * 4, format);
+    }
+
+private:
+    std::unique_ptr<uchar[]> data_;
+    std::size_t capacity_ = 0;
+};
+
+// The layer painted at the scale that fills the viewport, on white, into
+// the buffer; the image lives as long as the buffer is not painted again.
 SheetRaster rasterise(const ProductionDrawingPainter& painter, const ProfessionalSheetLayoutPlan& plan,
-                      double padding) {
-    const double scale = rasterScaleForViewport(painter, plan, padding);
-    CableDiagramRenderResult rendered =
-        CableDiagramRenderer().renderImageNow(painter, padding, scale, QColor(Qt::white));
+                      double padding, RasterBuffer& buffer) {
+    const CableDiagramRenderer renderer;
+    const CableDiagramRasterPlan raster =
+        renderer.planRaster(painter, padding, rasterScaleForViewport(painter, plan, padding));
+    QImage canvasImage = buffer.image(raster.pixelSize, QImage::Format_ARGB32_Premultiplied);
+    if (canvasImage.isNull())
+        throw StateError(QStringLiteral("Could not allocate a raster image of %1 x %2 pixels.")
+                             .arg(raster.pixelSize.width())
+                             .arg(raster.pixelSize.height()));
+    canvasImage.fill(Qt::white);
+    {
+        QPainter canvas(&canvasImage);
+        CableDiagramRenderer::paintPlanned(canvas, painter, raster);
+    }
     // Opaque: the PDF then carries the pixels alone, without a soft mask.
-    rendered.image.convertTo(QImage::Format_RGB32);
-    return {std::move(rendered.image), plan.containInDrawingViewport(QSizeF(rendered.pixelSize))};
+    // Every pixel is opaque, so the premultiplied pixels are already those
+    // of the opaque format.
+    return {buffer.image(raster.pixelSize, QImage::Format_RGB32),
+            plan.containInDrawingViewport(QSizeF(raster.pixelSize))};
 }
 
 // The pages are laid out here; each is rasterised when it is written, so
@@ -789,19 +829,49 @@ QByteArray renderPackage(const PackageInput& input, PackageProgress& progress) {
     bool started = false;
     int pageNumber = 0;
 
-    // The rasters are the long part: each is made just before its page,
-    // so a cancelled package stops within one page.
-    const auto sheetWithRaster = [&](const ProductionDrawingPainter& painter, double padding,
-                                     const CrossSectionPdfPage* crossSection) {
-        const SheetRaster raster =
-            crossSection ? rasterise(painter, withViewport(plan, crossSection->viewport), padding)
-                         : rasterise(painter, plan, padding);
-        startPage(writer, canvas, started, input.format);
-        sheetPage(canvas, package, sheet, raster, crossSection, ++pageNumber);
-        progress.pageWritten(pageNumber);
+    // The rasters are the long part: the next one is painted on a worker
+    // while this thread writes (and compresses) the page before it. Two
+    // buffers take turns, so at most two rasters are held at a time, and a
+    // cancelled package stops within a page.
+    struct RasterPage {
+        const ProductionDrawingPainter* painter;
+        double padding;
+        const CrossSectionPdfPage* crossSection;
     };
-    sheetWithRaster(*input.painter, ProfessionalDrawingPdfRenderer::drawingPadding, nullptr);
-    for (const auto& page : crossSections) sheetWithRaster(*page.slice, page.padding, &page);
+    std::vector<RasterPage> rasterPages{{input.painter.get(), ProfessionalDrawingPdfRenderer::drawingPadding, nullptr}};
+    for (const auto& page : crossSections) rasterPages.push_back({page.slice.get(), page.padding, &page});
+    struct PaintedRaster {
+        SheetRaster raster;
+        std::exception_ptr error;
+    };
+    std::array<RasterBuffer, 2> buffers;
+    const auto paintRaster = [&plan, &rasterPages, &buffers](std::size_t index) {
+        PaintedRaster painted;
+        try {
+            const RasterPage& page = rasterPages[index];
+            RasterBuffer& buffer = buffers[index % buffers.size()];
+            painted.raster = page.crossSection
+                                 ? rasterise(*page.painter, withViewport(plan, page.crossSection->viewport),
+                                             page.padding, buffer)
+                                 : rasterise(*page.painter, plan, page.padding, buffer);
+        } catch (...) {
+            painted.error = std::current_exception();
+        }
+        return painted;
+    };
+    QFuture<PaintedRaster> next = QtConcurrent::run(paintRaster, std::size_t(0));
+    // The worker paints into the buffers: it is waited for however this
+    // function ends.
+    const auto waitForWorker = qScopeGuard([&next] { next.waitForFinished(); });
+    for (std::size_t index = 0; index < rasterPages.size(); ++index) {
+        PaintedRaster painted = next.result();
+        if (painted.error) std::rethrow_exception(painted.error);
+        // The buffer of the page before this one is free again.
+        if (index + 1 < rasterPages.size()) next = QtConcurrent::run(paintRaster, index + 1);
+        startPage(writer, canvas, started, input.format);
+        sheetPage(canvas, package, sheet, painted.raster, rasterPages[index].crossSection, ++pageNumber);
+        progress.pageWritten(pageNumber);
+    }
     const auto tablePage = [&](const TableDocumentPage& page) {
         startPage(writer, canvas, started, ProfessionalSheetFormat::a4Portrait);
         reportPage(canvas, package, page.title, page.continued, ++pageNumber,

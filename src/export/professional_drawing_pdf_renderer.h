@@ -1,13 +1,13 @@
 #pragma once
 
-#include "models/document_metadata.h"
+#include "document/export_text_catalog.h"
 #include "document/professional_document_plan.h"
+#include "models/document_metadata.h"
 #include "models/professional_sheet_format.h"
 #include "models/title_block_size.h"
-#include "export/export_text_catalog.h"
+#include "utils/enum_info.h"
 #include "utils/length_display_preferences.h"
 #include "utils/wire_gauge_display_preferences.h"
-#include "utils/enum_info.h"
 
 #include <QByteArray>
 #include <QFuture>

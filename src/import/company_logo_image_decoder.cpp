@@ -13,9 +13,11 @@ namespace veltrion {
 
 CompanyLogoImageRead readCompanyLogoImage(const QByteArray& bytes) {
     CompanyLogoImageReader logo(bytes);
+    // The header's promise of costly work refuses the logo even where the
+    // codec could not tell its size.
+    if (logo.exceedsDecodeLimits()) return {{}, CompanyLogoImportError::tooLarge};
     const QSize size = logo.size();
     if (size.isEmpty()) return {{}, CompanyLogoImportError::unreadable};
-    if (logo.exceedsPixelLimit()) return {{}, CompanyLogoImportError::tooLarge};
     QImage image = logo.reader().read();
     if (image.isNull() || image.size() != size) return {{}, CompanyLogoImportError::unreadable};
     return {std::move(image), std::nullopt};

@@ -19,10 +19,10 @@ struct CompanyLogoImageRead {
 };
 
 // Reads the first frame of PNG or JPEG bytes with Qt's image readers,
-// bounded by the import's pixel limit: the size comes from the header
-// first, and an image without a size is unreadable and one over
-// maxCompanyLogoPixels tooLarge before any pixel is decoded. A decoded size
-// other than the header's is unreadable. Safe on any thread.
+// bounded by the import's limits: the size comes from the header first, and
+// an image without a size is unreadable and one over maxCompanyLogoPixels
+// or the decoding-work bounds tooLarge before any pixel is decoded. A
+// decoded size other than the header's is unreadable. Safe on any thread.
 CompanyLogoImageRead readCompanyLogoImage(const QByteArray& bytes);
 
 // readCompanyLogoImage through a small process-wide cache of the logos

@@ -102,6 +102,21 @@ std::optional<CompanyLogoFormat> companyLogoFormat(QByteArrayView bytes) {
     return std::nullopt;
 }
 
+bool exceedsCompanyLogoDecodeWork(const LogoHeader& header, CompanyLogoFormat format) {
+    if (!header.dimensions) return false;
+    // Both factors are at most 65535 (JPEG) or 2^32 - 1 (PNG), so the
+    // products stay far inside 64 bits once the pixels are within limits.
+    const std::int64_t pixels = std::int64_t{header.dimensions->width} * header.dimensions->height;
+    if (pixels > maxCompanyLogoPixels) return true;
+    switch (format) {
+    case CompanyLogoFormat::jpeg:
+        return pixels * header.jpegComponentScans > maxCompanyLogoJpegComponentScanPixels;
+    case CompanyLogoFormat::png:
+        return pixels * (header.pngBitDepth > 8 ? 8 : 4) > maxCompanyLogoDecodedBytes;
+    }
+    return false;
+}
+
 CompanyLogoImageReader::CompanyLogoImageReader(const QByteArray& bytes) : bytes_(bytes), buffer_(&bytes_) {
     buffer_.open(QIODevice::ReadOnly);
     reader_.setDevice(&buffer_);
@@ -110,6 +125,8 @@ CompanyLogoImageReader::CompanyLogoImageReader(const QByteArray& bytes) : bytes_
     if (!format) return;
     const LogoHeader header = readLogoHeader(bytes_, *format);
     if (!header.dimensions || header.jpegScans > maxCompanyLogoJpegScans) return;
+    exceedsDecodeWork_ = exceedsCompanyLogoDecodeWork(header, *format);
+    if (exceedsDecodeWork_) return;  // refused: the codec need not look
     const QSize size = reader_.size();
     if (size.isValid() && size.width() > 0 && size.height() > 0 &&
         std::uint32_t(size.width()) == header.dimensions->width &&

@@ -20,6 +20,7 @@
 namespace veltrion {
 
 class ProjectFileDialogs;
+struct LogoHeader;
 struct ProjectFileTypeGroup;
 
 // The largest logo file accepted (a file of exactly this size is) and the
@@ -31,6 +32,24 @@ inline constexpr std::int64_t maxCompanyLogoPixels = 40000000;
 // decoder a pass over the whole image, so a file that repeats its scans
 // could hold the decoder for minutes.
 inline constexpr std::int64_t maxCompanyLogoJpegScans = 64;
+// What decoding a logo may cost, judged from its header before any pixel is
+// decoded, so that no logo costs much more than an ordinary one at the
+// pixel limit; a logo beyond it is tooLarge.
+// JPEG: the pixels times the components each scan covers, summed over the
+// scans. Every scan costs the decoder a pass over its components' samples,
+// whatever the coding: a scan coded arithmetically needs no data at all to
+// cost that pass, and one Huffman-coded needs only a few bytes of end-of-band
+// runs to cost about as much (both measured near 0.5 ns a sample). Ordinary
+// encoders need 3 per pixel (baseline colour), 14 (libjpeg's progressive
+// script for colour) or 24 (its script for four components).
+inline constexpr std::int64_t maxCompanyLogoJpegComponentScanPixels = 24 * maxCompanyLogoPixels;
+// PNG: the decoded image's bytes, 4 a pixel or 8 for 16-bit samples, so a
+// logo holds at most what an 8-bit colour image at the pixel limit holds
+// (160 MB), and its decoding, which goes with those bytes, costs about as
+// much. Interlacing adds to the decoding measured a seventh (8-bit) to a
+// half (16-bit): a 16-bit image, held to half the pixels, stays within
+// what an 8-bit image at the limit costs.
+inline constexpr std::int64_t maxCompanyLogoDecodedBytes = 4 * maxCompanyLogoPixels;
 
 // The one file type the logo dialog offers: "Company logo", PNG and JPEG.
 const ProjectFileTypeGroup& companyLogoFileTypeGroup();
@@ -117,9 +136,14 @@ private:
     std::shared_ptr<ProjectFileDialogs> dialogs_;
 };
 
+// Whether the logo's header promises more decoding work than the bounds
+// above allow.
+bool exceedsCompanyLogoDecodeWork(const LogoHeader& header, CompanyLogoFormat format);
+
 // A reader over a logo's bytes. Its pixels are bounded by the logo's own
-// pixel limit, which the caller checks from the header's size first; Qt's
-// allocation limit must not turn an allowed size into a read failure.
+// pixel limit and its decoding work by the bounds above, which the caller
+// checks from the header first (exceedsDecodeLimits); Qt's allocation limit
+// must not turn an allowed size into a read failure.
 // The reader declares no size, so that nothing is decoded, unless the
 // bytes are PNG or JPEG, the header walk that opening a saved project
 // applies finds the same size as the codec, and a JPEG holds no more than
@@ -133,20 +157,25 @@ public:
     QImageReader& reader() { return reader_; }
     // The size the header declares; empty when it declares none.
     QSize size() const { return size_; }
-    bool exceedsPixelLimit() const { return std::int64_t(size_.width()) * size_.height() > maxCompanyLogoPixels; }
+    // Over the pixel limit, or costlier to decode than the work bounds allow.
+    bool exceedsDecodeLimits() const {
+        return exceedsDecodeWork_ || std::int64_t(size_.width()) * size_.height() > maxCompanyLogoPixels;
+    }
 
 private:
     QByteArray bytes_;
     QBuffer buffer_;
     QImageReader reader_;
     QSize size_;
+    bool exceedsDecodeWork_ = false;
 };
 
 // Decodes with Qt's image readers. The pixel size comes from the header
 // first: an image without a size is unreadable and one over the pixel limit
-// tooLarge before any pixel is decoded, so a small file that declares a huge
-// image costs nothing. Only then is the image decoded, to prove the data
-// readable; a decoded size other than the header's is unreadable.
+// or the work bounds tooLarge before any pixel is decoded, so a small file
+// that declares a huge or costly image costs nothing. Only then is the
+// image decoded, to prove the data readable; a decoded size other than the
+// header's is unreadable.
 class EngineCompanyLogoDecoder final : public CompanyLogoDecoder {
 public:
     CompanyLogoDimensions decode(const QByteArray& bytes) const override;

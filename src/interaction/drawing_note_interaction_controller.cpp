@@ -1,5 +1,7 @@
 #include "interaction/drawing_note_interaction_controller.h"
 
+#include "rendering/drawing_rect.h"
+
 #include <cmath>
 
 namespace veltrion {
@@ -8,13 +10,6 @@ namespace {
 
 constexpr double hitRadiusPixels = 10;
 constexpr double closeTolerance = 1e-9;
-
-bool isFinite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
-
-bool isFinite(const QRectF& r) {
-    return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.right()) &&
-           std::isfinite(r.bottom());
-}
 
 bool offsetsClose(QPointF a, QPointF b) {
     return std::abs(a.x() - b.x()) <= closeTolerance && std::abs(a.y() - b.y()) <= closeTolerance;
@@ -43,7 +38,7 @@ DrawingNoteInteractionController::DrawingNoteInteractionController(std::vector<D
 
 bool DrawingNoteInteractionController::hasValidRawGeometry() const {
     return cableRunId_ && !cableRunId_->trimmed().isEmpty() && std::isfinite(rawCutLengthMm_) &&
-           rawCutLengthMm_ > 0 && isFinite(rawCableBounds_) &&
+           rawCutLengthMm_ > 0 && isFiniteRect(rawCableBounds_) &&
            rawCableBounds_.left() < rawCableBounds_.right() &&
            rawCableBounds_.top() < rawCableBounds_.bottom() && rawCableBounds_.width() > 0;
 }
@@ -60,8 +55,8 @@ QPointF DrawingNoteInteractionController::expectedAnchor(const DrawingNote& note
 
 bool DrawingNoteInteractionController::preparedMatchesNote(const DrawingNote& note,
                                                            const PreparedDrawingNote& prepared) const {
-    if (!isFinite(prepared.anchor) || !isFinite(prepared.textBoxOrigin) || !isFinite(prepared.boxRect) ||
-        !isFinite(prepared.arrowTip))
+    if (!isFinitePoint(prepared.anchor) || !isFinitePoint(prepared.textBoxOrigin) || !isFiniteRect(prepared.boxRect) ||
+        !isFinitePoint(prepared.arrowTip))
         return false;
     const double u = *productionUnitsPerMm();
     const QPointF anchor = expectedAnchor(note, u);
@@ -93,7 +88,7 @@ void DrawingNoteInteractionController::indexSnapshot() {
 
 std::optional<DrawingNoteHit> DrawingNoteInteractionController::hitTest(
     QPointF point, const ProductionViewportTransform& transform, double zoom) const {
-    if (!isFinite(point) || !std::isfinite(zoom) || !(zoom > 0)) return std::nullopt;
+    if (!isFinitePoint(point) || !std::isfinite(zoom) || !(zoom > 0)) return std::nullopt;
     const double scale = transform.scale() * zoom;
     if (!std::isfinite(scale) || !(scale > 0)) return std::nullopt;
     const double radius = hitRadiusPixels / scale;
@@ -117,7 +112,7 @@ std::optional<DrawingNoteHit> DrawingNoteInteractionController::hitTest(
 
 bool DrawingNoteInteractionController::beginDrag(const QString& noteId, QPointF startPoint,
                                                  DrawingNoteHitType hitType) {
-    if (dragState_ || !isFinite(startPoint)) return false;
+    if (dragState_ || !isFinitePoint(startPoint)) return false;
     const auto note = notesById_.constFind(noteId);
     if (note == notesById_.constEnd()) return false;
     dragState_ = DrawingNoteDragState{noteId,          hitType,     *note,           preparedNotesById_.value(noteId),
@@ -127,7 +122,7 @@ bool DrawingNoteInteractionController::beginDrag(const QString& noteId, QPointF 
 
 std::optional<DrawingNote> DrawingNoteInteractionController::updateDrag(QPointF point) {
     const std::optional<double> unitsPerMm = productionUnitsPerMm();
-    if (!dragState_ || !unitsPerMm || !isFinite(point)) return std::nullopt;
+    if (!dragState_ || !unitsPerMm || !isFinitePoint(point)) return std::nullopt;
     const double u = *unitsPerMm;
     const DrawingNote& initial = dragState_->initialNote;
     if (point == dragState_->startPoint) {

@@ -3,12 +3,6 @@
 #include "l10n/catalogue_data.h"
 
 namespace veltrion {
-namespace {
-
-QString separator() { return QStringLiteral(" · "); }
-
-}  // namespace
-
 AppLocalizationsDe::AppLocalizationsDe(QString localeName)
     : AppLocalizations(std::move(localeName), CatalogueLanguage::german) {}
 
@@ -36,13 +30,13 @@ QString AppLocalizationsDe::drcEngineeringReviewAcknowledged(const QString& expl
 }
 
 QString AppLocalizationsDe::generatedCutSummary(int cutItems, int conductors) const {
-    return pluralText(localeName(), cutItems, {}, u"1 Zuschnitt", u" Zuschnitte") + separator() +
+    return pluralText(localeName(), cutItems, {}, u"1 Zuschnitt", u" Zuschnitte") + summarySeparator() +
            pluralText(localeName(), conductors, {}, u"1 Leiter", u" Leiter");
 }
 
 QString AppLocalizationsDe::generatedWiringSummary(int conductors, int splices, int shieldConnections) const {
-    return pluralText(localeName(), conductors, {}, u"1 Leiter", u" Leiter") + separator() +
-           pluralText(localeName(), splices, u"keine Spleiße", u"1 Spleiß", u" Spleiße") + separator() +
+    return pluralText(localeName(), conductors, {}, u"1 Leiter", u" Leiter") + summarySeparator() +
+           pluralText(localeName(), splices, u"keine Spleiße", u"1 Spleiß", u" Spleiße") + summarySeparator() +
            pluralText(localeName(), shieldConnections, u"keine Schirmverbindungen", u"1 Schirmverbindung",
                      u" Schirmverbindungen");
 }

@@ -3,12 +3,6 @@
 #include "l10n/catalogue_data.h"
 
 namespace veltrion {
-namespace {
-
-QString separator() { return QStringLiteral(" · "); }
-
-}  // namespace
-
 AppLocalizationsEn::AppLocalizationsEn(QString localeName)
     : AppLocalizations(std::move(localeName), CatalogueLanguage::english) {}
 
@@ -48,13 +42,13 @@ QString AppLocalizationsEn::screenshotUiTerm(QStringView, const QString& fallbac
 QString AppLocalizationsEn::screenshotUiTerm2(QStringView, const QString& fallback) const { return fallback; }
 
 QString AppLocalizationsEn::generatedCutSummary(int cutItems, int conductors) const {
-    return pluralText(localeName(), cutItems, {}, u"1 cut item", u" cut items") + separator() +
+    return pluralText(localeName(), cutItems, {}, u"1 cut item", u" cut items") + summarySeparator() +
            pluralText(localeName(), conductors, {}, u"1 conductor", u" conductors");
 }
 
 QString AppLocalizationsEn::generatedWiringSummary(int conductors, int splices, int shieldConnections) const {
-    return pluralText(localeName(), conductors, {}, u"1 conductor", u" conductors") + separator() +
-           pluralText(localeName(), splices, u"no splices", u"1 splice", u" splices") + separator() +
+    return pluralText(localeName(), conductors, {}, u"1 conductor", u" conductors") + summarySeparator() +
+           pluralText(localeName(), splices, u"no splices", u"1 splice", u" splices") + summarySeparator() +
            pluralText(localeName(), shieldConnections, u"no shield connections", u"1 shield connection",
                      u" shield connections");
 }

@@ -60,6 +60,9 @@ QString catalogueText(TextCatalogue catalogue, CatalogueLanguage language, QStri
 QString catalogueText(TextCatalogue catalogue, CatalogueLanguage language, QStringView key,
                       const QString& minimum, const QString& fallback);
 
+// What the summaries of both languages put between their counts.
+inline QString summarySeparator() { return QStringLiteral(" · "); }
+
 // A QString over static text, without copying it.
 inline QString staticText(std::u16string_view text) {
     return QString::fromRawData(reinterpret_cast<const QChar*>(text.data()),

@@ -24,10 +24,6 @@ using Status = ManufacturingInstructionStatus;
 
 constexpr std::array<CableSide, 2> bothSides{CableSide::a, CableSide::b};
 
-std::shared_ptr<CableEnd> endOf(const CableRun& run, CableSide side) {
-    return side == CableSide::a ? run.sideA() : run.sideB();
-}
-
 Status readyWhen(bool ready) { return ready ? Status::ready : Status::blocked; }
 
 bool positiveFinite(double value) { return std::isfinite(value) && value > 0; }
@@ -38,9 +34,9 @@ std::optional<QString> nonEmptyTrimmed(const QString& text) {
     return result;
 }
 
-class Generator {
+class InstructionBuilder {
 public:
-    Generator(const CutListResult& cutList, const CableProject& project, const WiringTableResult& wiring)
+    InstructionBuilder(const CutListResult& cutList, const CableProject& project, const WiringTableResult& wiring)
         : cutList_(cutList), wiring_(wiring), runs_(project.cableRuns()) {
         rows_.reserve(wiring.conductors().size());
         for (const WiringConductorRow& row : wiring.conductors()) rows_.insert_or_assign(row.conductor(), &row);
@@ -533,7 +529,7 @@ private:
 
 ManufacturingInstructionResult ManufacturingInstructionGenerator::generateFrom(
     const CutListResult& cutList, const CableProject& project, const WiringTableResult& wiring) {
-    return Generator(cutList, project, wiring).run();
+    return InstructionBuilder(cutList, project, wiring).run();
 }
 
 }  // namespace veltrion

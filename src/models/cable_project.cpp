@@ -50,10 +50,6 @@ const QString& noCableRunMessage() {
 
 namespace project_detail {
 
-std::shared_ptr<CableEnd> endOf(const CableRun& run, CableSide side) {
-    return side == CableSide::a ? run.sideA() : run.sideB();
-}
-
 Connector qualifyConnector(const Connector& connector, const QString& cableRunId, CableSide side) {
     std::vector<ConnectorCavity> cavities;
     cavities.reserve(connector.cavities().size());
@@ -81,8 +77,6 @@ ErrorValue idListValue(const QStringList& ids) {
 }
 
 }  // namespace project_detail
-
-using project_detail::endOf;
 
 CableProject::CableProject(CableProjectOptions& options)
     : generalNotes(std::move(options.generalNotes)),

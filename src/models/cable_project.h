@@ -5,7 +5,7 @@
 #include "models/drawing_presentation_settings.h"
 #include "models/professional_sheet_format.h"
 #include "models/title_block_size.h"
-#include "materials/purchased_part_association.h"
+#include "models/purchased_part_association.h"
 #include "models/conductor_endpoint_reference.h"
 #include "models/connector.h"
 #include "models/drawing_note.h"

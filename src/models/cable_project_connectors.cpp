@@ -19,20 +19,9 @@
 
 namespace veltrion {
 
-using project_detail::endOf;
-
 namespace {
 
 constexpr CableSide bothSides[] = {CableSide::a, CableSide::b};
-
-ErrorValue cavityListValue(const std::vector<ConnectorCavity>& cavities) {
-    QString text(u'[');
-    for (std::size_t i = 0; i < cavities.size(); ++i) {
-        if (i > 0) text += QStringLiteral(", ");
-        text += cavities[i].toString();
-    }
-    return ErrorValue::raw(text + u']');
-}
 
 ErrorValue endpointValue(const ConductorEndpointReference& endpoint) {
     return ErrorValue::raw(endpoint.toString());

@@ -20,8 +20,6 @@ class CableRun;
 
 namespace project_detail {
 
-std::shared_ptr<CableEnd> endOf(const CableRun& run, CableSide side);
-
 // The connector with every legacy cavity endpoint (a cable core without a
 // run) naming this run and side; other cavities stay as they are.
 Connector qualifyConnector(const Connector& connector, const QString& cableRunId, CableSide side);

@@ -77,4 +77,8 @@ JacketWindowValidation CableRun::jacketWindowValidation() const {
     return validateJacketWindows(jacketWindows_, jacketBodyLengthMm());
 }
 
+std::shared_ptr<CableEnd> endOf(const CableRun& run, CableSide side) {
+    return side == CableSide::a ? run.sideA() : run.sideB();
+}
+
 }  // namespace veltrion

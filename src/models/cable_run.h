@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/conductor_endpoint_reference.h"
 #include "models/jacket_window.h"
 
 #include <QString>
@@ -64,5 +65,8 @@ private:
     QString id_;
     std::vector<JacketWindow> jacketWindows_;
 };
+
+// The run's end on the given side.
+std::shared_ptr<CableEnd> endOf(const CableRun& run, CableSide side);
 
 }  // namespace veltrion

@@ -19,6 +19,14 @@ void checkAccessoryLength(double lengthMm) {
                             QStringLiteral("Must be finite and greater than 0"), lengthMm);
 }
 
+ConnectorCavity withEndpoint(const ConnectorCavity& cavity,
+                             const std::optional<ConductorEndpointReference>& endpoint) {
+    return ConnectorCavity(cavity.designation(),
+                           {.id = cavity.id(), .endpoint = endpoint, .contact = cavity.contact()});
+}
+
+}  // namespace
+
 ErrorValue cavityListValue(const std::vector<ConnectorCavity>& cavities) {
     QString text(u'[');
     for (std::size_t i = 0; i < cavities.size(); ++i) {
@@ -27,14 +35,6 @@ ErrorValue cavityListValue(const std::vector<ConnectorCavity>& cavities) {
     }
     return ErrorValue::raw(text + u']');
 }
-
-ConnectorCavity withEndpoint(const ConnectorCavity& cavity,
-                             const std::optional<ConductorEndpointReference>& endpoint) {
-    return ConnectorCavity(cavity.designation(),
-                           {.id = cavity.id(), .endpoint = endpoint, .contact = cavity.contact()});
-}
-
-}  // namespace
 
 ConnectorBackshell::ConnectorBackshell(double lengthMm, ConnectorBackshellOptions options)
     : lengthMm_(lengthMm), id_(ids().resolve(options.id)) {

@@ -13,6 +13,7 @@
 
 namespace veltrion {
 
+class ErrorValue;
 class StableIdAllocator;
 
 struct ConnectorBackshellOptions {
@@ -128,6 +129,9 @@ private:
 std::size_t hashValue(const ConnectorBackshell& backshell);
 std::size_t hashValue(const ConnectorBoot& boot);
 std::size_t hashValue(const Connector& connector);
+
+// The cavities as an error message shows them: "[1, 2, ...]".
+ErrorValue cavityListValue(const std::vector<ConnectorCavity>& cavities);
 
 }  // namespace veltrion
 

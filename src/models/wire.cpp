@@ -62,4 +62,8 @@ std::shared_ptr<Wire> Wire::copyWith() const {
                                   });
 }
 
+QString effectiveWireLabel(int index, const Wire& wire, WireLabelMode mode) {
+    return effectiveWireLabelFromValue(index, wire.customLabel, mode);
+}
+
 }  // namespace veltrion

@@ -4,6 +4,7 @@
 #include "models/stable_id_allocator.h"
 #include "models/wire_color.h"
 #include "utils/enum_info.h"
+#include "utils/wire_label_display.h"
 
 #include <QString>
 
@@ -105,6 +106,9 @@ private:
     int awg_;
     QString id_;
 };
+
+// effectiveWireLabelFromValue with the wire's custom label.
+QString effectiveWireLabel(int index, const Wire& wire, WireLabelMode mode);
 
 }  // namespace veltrion
 

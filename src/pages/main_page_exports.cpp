@@ -4,15 +4,15 @@
 
 #include "pages/main_page_controller.h"
 
+#include "document/export_text_catalog.h"
 #include "export/binary_file_delivery.h"
 #include "export/binary_file_delivery_native.h"
 #include "export/excel_export_service.h"
 #include "export/excel_export_settings_dialog.h"
-#include "export/export_text_catalog.h"
 #include "export/pdf_export_settings_dialog.h"
 #include "export/png_export_settings_dialog.h"
-#include "export/xlsx_openxml_writer.h"
 #include "export/professional_drawing_pdf_renderer.h"
+#include "export/xlsx_openxml_writer.h"
 #include "l10n/app_localizations_context.h"
 #include "models/cable.h"
 #include "models/cable_run.h"

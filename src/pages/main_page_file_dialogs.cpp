@@ -1,6 +1,6 @@
 #include "pages/main_page_file_dialogs.h"
 
-#include "app/app_theme.h"
+#include "widgets/app_theme.h"
 #include "widgets/fixed_text.h"
 #include "widgets/layout/app_icons.h"
 

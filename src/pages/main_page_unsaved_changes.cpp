@@ -1,6 +1,6 @@
 #include "pages/main_page_unsaved_changes.h"
 
-#include "materials/purchased_part_association.h"
+#include "models/purchased_part_association.h"
 #include "models/cable.h"
 #include "models/cable_end_marker.h"
 #include "models/cable_jacket_marking.h"

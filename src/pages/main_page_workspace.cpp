@@ -1,7 +1,7 @@
 #include "pages/main_page_workspace.h"
 
-#include "app/app_theme.h"
 #include "pages/main_page_controller.h"
+#include "widgets/app_theme.h"
 #include "widgets/fixed_text.h"
 #include "widgets/layout/app_icons.h"
 #include "widgets/layout/app_sidebar.h"

@@ -20,14 +20,14 @@ namespace {
 constexpr double zoneFactor = 0.34;
 constexpr double minimumZoneWidth = 210;
 constexpr double maximumZoneWidth = 260;
-constexpr double slotInset = 48;
+constexpr double markerSlotInset = 48;
 constexpr double flagWidth = 92;
 constexpr double flagHeight = 28;
-constexpr double bandWidth = 48;
-constexpr double bandOverhang = 5;
+constexpr double markerBandWidth = 48;
+constexpr double markerBandOverhang = 5;
 constexpr double firstLaneDistance = 25;
 constexpr double laneSpacing = 34;
-constexpr double markerRadius = 3;
+constexpr double endMarkerRadius = 3;
 constexpr double markerClearance = 3;
 constexpr double markerTextPadding = 10;
 constexpr double leaderHalfWidth = 0.75;
@@ -63,11 +63,6 @@ DrawingTextLayout fittedText(const QString& text, DrawingTextStyle style, double
 
 QRectF centredRect(QPointF centre, QSizeF size) {
     return QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
-}
-
-QRectF spannedRect(QPointF a, QPointF b) {
-    return QRectF(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-                  QPointF(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
 }
 
 bool plainOverlap(const QRectF& a, const QRectF& b) {
@@ -109,7 +104,7 @@ std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
         const int slot = counters[static_cast<std::size_t>(type)]++;
         int lane = slot / 2;
         const bool band = type == CableEndMarkerType::wrapAround;
-        const QSizeF size = band ? QSizeF(bandWidth, jacket.height() + 2 * bandOverhang) : QSizeF(flagWidth, flagHeight);
+        const QSizeF size = band ? QSizeF(markerBandWidth, jacket.height() + 2 * markerBandOverhang) : QSizeF(flagWidth, flagHeight);
         const auto centerYForLane = [&](int k) {
             switch (type) {
                 case CableEndMarkerType::flag: return jacket.top() - firstLaneDistance - laneSpacing * k;
@@ -118,8 +113,8 @@ std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
             }
             return jacket.center().y();
         };
-        const double outerX = side == CableSide::a ? zone.left() + slotInset : zone.right() - slotInset;
-        const double innerX = side == CableSide::a ? zone.right() - slotInset : zone.left() + slotInset;
+        const double outerX = side == CableSide::a ? zone.left() + markerSlotInset : zone.right() - markerSlotInset;
+        const double innerX = side == CableSide::a ? zone.right() - markerSlotInset : zone.left() + markerSlotInset;
         double x = slot % 2 == 0 ? outerX : innerX;
 
         QRectF candidate = centredRect(QPointF(x, centerYForLane(lane)), size);
@@ -135,7 +130,7 @@ std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
         result.type = type;
         result.color = marker.color();
         result.rect = candidate;
-        result.path.addRoundedRect(candidate, markerRadius, markerRadius);
+        result.path.addRoundedRect(candidate, endMarkerRadius, endMarkerRadius);
         const double cx = candidate.center().x();
         switch (type) {
             case CableEndMarkerType::flag:
@@ -273,12 +268,25 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
     return prepared;
 }
 
-void drawCableEndIdentifications(QPainter& canvas, const std::vector<PreparedCableEndIdentification>& identifications) {
+void drawCableEndIdentificationLeaders(QPainter& canvas,
+                                       const std::vector<PreparedCableEndIdentification>& identifications) {
     const PainterStateScope state(canvas);
     for (const PreparedCableEndIdentification& identification : identifications) {
         const DrawingPartScope part(canvas, DrawingPartKind::label);
         canvas.setPen(strokePen(argbColor(identificationLeaderColor), 1));
         canvas.drawLine(identification.leaderStart, identification.anchor);
+    }
+}
+
+void drawCableEndIdentifications(QPainter& canvas, const std::vector<PreparedCableEndIdentification>& identifications,
+                                 bool leaders) {
+    const PainterStateScope state(canvas);
+    for (const PreparedCableEndIdentification& identification : identifications) {
+        const DrawingPartScope part(canvas, DrawingPartKind::label);
+        if (leaders) {
+            canvas.setPen(strokePen(argbColor(identificationLeaderColor), 1));
+            canvas.drawLine(identification.leaderStart, identification.anchor);
+        }
         QPainterPath box;
         box.addRoundedRect(identification.boxRect, 3, 3);
         canvas.setPen(Qt::NoPen);
@@ -294,6 +302,23 @@ void drawCableEndIdentifications(QPainter& canvas, const std::vector<PreparedCab
 DrawingTextLayout cableIdentificationPainter(const QString& text, double maxWidth) {
     return DrawingTextLayout(text, {.color = argbColor(cableIdentificationTextColor), .size = 14, .weight = 700, .heightFactor = std::nullopt},
                              {.maxWidth = maxWidth});
+}
+
+std::vector<QRectF> cableEndIdentificationCover(const PreparedCableEndIdentification& identification) {
+    constexpr double pieceLength = 16;
+    constexpr double reach = 0.5;
+    std::vector<QRectF> cover{inflatedRect(identification.boxRect, reach)};
+    const QPointF from = identification.leaderStart;
+    const QPointF delta = identification.anchor - from;
+    const double length = std::hypot(delta.x(), delta.y());
+    if (!std::isfinite(length)) return {identification.bounds};
+    const int pieces = std::max(1, static_cast<int>(std::ceil(length / pieceLength)));
+    for (int i = 0; i < pieces; ++i) {
+        const QPointF a = from + delta * (static_cast<double>(i) / pieces);
+        const QPointF b = from + delta * (static_cast<double>(i + 1) / pieces);
+        cover.push_back(inflatedRect(QRectF(a, b).normalized(), reach));
+    }
+    return cover;
 }
 
 QRectF cableIdentificationBounds(const QString& cableId, const QRectF& jacket, std::span<const QRectF> obstacles) {

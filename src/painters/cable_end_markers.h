@@ -52,6 +52,11 @@ struct PreparedCableEndIdentification {
     DrawingTextLayout textLayout;
 };
 
+// What an identification covers, for the placements after it: its box and
+// its leader line in short pieces, each inflated by 0.5. A long slanted
+// leader does not claim the whole rectangle it spans.
+std::vector<QRectF> cableEndIdentificationCover(const PreparedCableEndIdentification& identification);
+
 // The markers' zone at one end of the jacket: 0.34 of its width, 210..260.
 QRectF cableEndMarkerZone(const QRectF& jacket, CableSide side);
 
@@ -80,7 +85,15 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
     const QRectF& jacket, const std::vector<CableEndIdentification>& identifications,
     const std::vector<QRectF>& obstacles, CableSide side, std::span<const QRectF> texts = {});
 
-void drawCableEndIdentifications(QPainter& canvas, const std::vector<PreparedCableEndIdentification>& identifications);
+// The boxes with their texts and, unless `leaders` is false, their leader
+// lines first.
+void drawCableEndIdentifications(QPainter& canvas, const std::vector<PreparedCableEndIdentification>& identifications,
+                                 bool leaders = true);
+// The leader lines alone: drawn before the dimensions and labels placed
+// after the identifications, whose plates then keep their texts readable
+// where a long leader passes under them.
+void drawCableEndIdentificationLeaders(QPainter& canvas,
+                                       const std::vector<PreparedCableEndIdentification>& identifications);
 
 // The cable identification text, bold 14, cut to `maxWidth`.
 DrawingTextLayout cableIdentificationPainter(const QString& text, double maxWidth);

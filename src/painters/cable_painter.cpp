@@ -40,8 +40,6 @@ namespace veltrion {
 
 namespace {
 
-constexpr double wireEndOffset = 100;
-
 // Reals that must be equal to keep a drawing; a NaN differs from
 // everything, itself included.
 bool sameReal(double a, double b) { return a == b; }
@@ -1131,12 +1129,11 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         joined({&wireObstacles, &groupLabelRects, &shieldTerminationObstacles, &coveringObstacles});
     // The group sleeve dimensions, one per sleeve, are placed against every
     // dimension placed so far (measuring each): not without sleeves.
-    GroupSleeveWireColumns sleeveWireColumns;
     const std::vector<LinearDimensionLayout> provisionalGroupSleeveDimensions =
         v.showDimensionLabels && !groupSleeves.empty()
             ? groupHeatShrinkDimensionLayouts(jacketRect, v.drawingTexts, v.lengthDisplaySystem, groupObstacles,
                                               joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
-                                              groupSleeves, wirePainter.wirePieceObstacles, &sleeveWireColumns)
+                                              groupSleeves)
             : std::vector<LinearDimensionLayout>{};
     std::vector<LinearDimensionLayout> placedGroupDimensions;
     if (!groupDimensions.empty()) {
@@ -1159,7 +1156,12 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
             placedGroupDimensions.push_back(result);
         }
     }
-    const std::vector<QRectF> markerObstacles = joined({&cableSleeveRects, &wireObstacles, &shieldTerminationObstacles});
+    // The markers keep clear of the group shields' dimensions placed before
+    // them too: a marker drawn later would cut their texts.
+    std::vector<QRectF> markerObstacles = joined({&cableSleeveRects, &wireObstacles, &shieldTerminationObstacles});
+    for (const LinearDimensionLayout& dimension : placedGroupDimensions) {
+        markerObstacles.push_back(linearDimensionContentBounds(dimension));
+    }
     std::vector<PreparedCableEndMarker> markers =
         prepareCableEndMarkers(jacketRect, v.sideA.markers, markerObstacles, CableSide::a);
     for (PreparedCableEndMarker& marker :
@@ -1202,10 +1204,21 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     for (const PreparedCableEndIdentification& identification : identifications) {
         identificationBounds.push_back(identification.bounds);
     }
+    // What the identifications cover: their boxes and leader lines. Their
+    // leaders are drawn now, under what is placed after them: the group
+    // sleeves' dimensions, which stay by their sleeves, may lie over a long
+    // leader that crosses the wires' fan-out, their plates under their texts.
+    std::vector<QRectF> identificationCover;
+    std::vector<QRectF> identificationBoxes;
+    for (const PreparedCableEndIdentification& identification : identifications) {
+        for (const QRectF& rect : cableEndIdentificationCover(identification)) identificationCover.push_back(rect);
+        identificationBoxes.push_back(inflatedRect(identification.boxRect, 0.5));
+    }
+    drawCableEndIdentificationLeaders(canvas, identifications);
 
     // Annotations and the remaining dimensions.
     const std::vector<QRectF> annotationObstacles = joined({&wireObstacles, &shieldTerminationObstacles,
-                                                            &coveringObstacles, &identificationBounds, &markerBounds,
+                                                            &coveringObstacles, &identificationCover, &markerBounds,
                                                             &groupLabelRects});
     const std::vector<LinearDimensionLayout> annotationDimensions =
         body.paintAnnotations(canvas, jacket, annotationObstacles,
@@ -1217,55 +1230,21 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
             groupSleeveDimensions = groupHeatShrinkDimensionLayouts(
                 jacketRect, v.drawingTexts, v.lengthDisplaySystem,
                 joined({&wireObstacles, &groupLabelRects, &shieldTerminationObstacles, &coveringObstacles,
-                        &identificationBounds, &markerBounds}),
+                        &identificationBoxes, &markerBounds}),
                 joinedDimensions(
                     {&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
-                groupSleeves, wirePainter.wirePieceObstacles, &sleeveWireColumns);
+                groupSleeves);
         }
-        // Extension lines give way to the texts placed on the drawing: those
-        // near an extension line are filed.
-        DimensionLineGaps gaps;
-        RectGrid extensionLines;
-        for (DimensionList list : std::initializer_list<DimensionList>{
-                 &annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions, &groupSleeveDimensions}) {
-            for (const LinearDimensionLayout& dimension : *list) {
-                for (const auto& [origin, end] : {std::pair{dimension.startExtensionOrigin, dimension.start},
-                                                  std::pair{dimension.endExtensionOrigin, dimension.end}}) {
-                    if (!origin) continue;
-                    const QRectF line = inflatedRect(QRectF(*origin, end).normalized(), DimensionLineGaps::margin + 1);
-                    if (isFiniteRect(line)) extensionLines.add(line);
-                }
-            }
+        // Extension lines are drawn whole, from the measured feature to the
+        // dimension line; the labels follow all the lines, so that one lying
+        // over another dimension's extension line stays readable.
+        const auto dimensionLists = std::initializer_list<DimensionList>{
+            &annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions, &groupSleeveDimensions};
+        for (DimensionList list : dimensionLists) {
+            for (const LinearDimensionLayout& dimension : *list) drawLinearDimensionLines(canvas, dimension);
         }
-        const auto nearExtensionLine = [&](const QRectF& rect) {
-            bool near = false;
-            extensionLines.forEachNear(rect, [&](std::size_t, const QRectF& line) {
-                near = near || rectsTouch(rect, line);
-            });
-            return near;
-        };
-        const auto addText = [&](const QRectF& rect) {
-            if (nearExtensionLine(rect)) gaps.add(rect);
-        };
-        if (!extensionLines.empty()) {
-            for (const std::vector<QRectF>* list : {&groupLabelRects, &identificationBounds, &markerBounds}) {
-                for (const QRectF& rect : *list) addText(rect);
-            }
-            if (v.showCableIdOnDrawing) addText(cableIdentificationBounds(v.cableId, jacketRect, annotationObstacles));
-            // The wire ends' dimensions were measured already: only those
-            // near a line are laid out again.
-            for (std::size_t i = 0; i < wireDimensions.size(); ++i) {
-                if (i < wireDimensionBounds->size() && !nearExtensionLine((*wireDimensionBounds)[i])) continue;
-                addText(linearDimensionLabelBounds(wireDimensions[i]));
-            }
-            for (DimensionList list : std::initializer_list<DimensionList>{
-                     &annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions, &groupSleeveDimensions}) {
-                for (const LinearDimensionLayout& dimension : *list) addText(linearDimensionLabelBounds(dimension));
-            }
-        }
-        for (DimensionList list : std::initializer_list<DimensionList>{
-                 &annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions, &groupSleeveDimensions}) {
-            for (const LinearDimensionLayout& dimension : *list) drawLinearDimension(canvas, dimension, gaps);
+        for (DimensionList list : dimensionLists) {
+            for (const LinearDimensionLayout& dimension : *list) drawLinearDimensionLabel(canvas, dimension);
         }
     }
     // The group labels, recorded apart and kept with the groups' geometry:
@@ -1300,7 +1279,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         drawWireGroupLabels(canvas, groupLayouts);
     }
     drawCableEndMarkers(canvas, markers);
-    drawCableEndIdentifications(canvas, identifications);
+    drawCableEndIdentifications(canvas, identifications, false);
 
     // The second phase of the bounds skips empty rectangles.
     for (const QRectF& rect : *wireDimensionBounds) uniteNonEmpty(bounds, rect);

@@ -340,7 +340,9 @@ QPainterPath connectorEntryPath(QPointF direction, QPointF anchor, const QPainte
     const double c = std::max(0.0, depthOf(anchor, p, direction));
     const double lead1 = std::min(leadInFraction * b, leadInFraction * c);
     const double lead2 = std::min(leadOutFraction * c, longestLeadOut);
-    result.cubicTo(p + QPointF(at->vector.x(), -at->vector.y()) * lead1, anchor - direction * lead2, anchor);
+    // The curve leaves the cut along the breakout's own tangent, so that the
+    // lead-in continues it without a kink.
+    result.cubicTo(p + at->vector * lead1, anchor - direction * lead2, anchor);
     return result;
 }
 

@@ -38,9 +38,9 @@ WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePa
 
 // The lead-in of one wire: its source's first contour cut 56 to 96 before
 // its end (further for a larger height difference), then one cubic curve
-// into the anchor, arriving along `direction`. The curve leaves the cut with
-// the tangent's y component negated. A source without a contour becomes a
-// lone move to the anchor.
+// into the anchor, arriving along `direction`. The curve leaves the cut
+// along the breakout's tangent there, so the wire bends without a kink. A
+// source without a contour becomes a lone move to the anchor.
 QPainterPath connectorEntryPath(QPointF direction, QPointF anchor, const QPainterPath& source);
 
 // The length of breakout a lead-in replaces for a height difference dy:

@@ -2,6 +2,7 @@
 
 #include "painters/editor_title_block_painter.h"
 #include "painters/production_viewport_transform.h"
+#include "rendering/drawing_part.h"
 
 #include <QPainter>
 
@@ -106,6 +107,7 @@ bool DrawingCompositionPainter::shouldRepaint(const ProductionDrawingPainter& pr
 void DrawingCompositionPainter::paintProductionLogical(QPainter& canvas) const {
     drawing_->paintProductionLogical(canvas);
     const std::optional<QImage> logo = logoImage_ ? std::optional<QImage>(*logoImage_) : std::nullopt;
+    const DrawingPartScope part(canvas, DrawingPartKind::label, QStringLiteral("title block"));
     EditorTitleBlockPainter::paint(layout().titleBlockRect, canvas, companyIdentity_, content_, logo, metrics(),
                                    EditorTitleBlockPaintOptions{.texts = &texts_, .visualScale = 1.0});
 }

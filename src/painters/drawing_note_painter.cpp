@@ -34,18 +34,6 @@ DrawingTextStyle noteTextStyle() {
     return style;
 }
 
-bool isFinitePoint(QPointF point) { return std::isfinite(point.x()) && std::isfinite(point.y()); }
-
-bool isFiniteRect(const QRectF& rect) {
-    return std::isfinite(rect.left()) && std::isfinite(rect.top()) && std::isfinite(rect.right()) &&
-           std::isfinite(rect.bottom());
-}
-
-QRectF spanned(QPointF a, QPointF b) {
-    return QRectF(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-                  QPointF(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
-}
-
 std::shared_ptr<const PreparedDrawingNote> prepareNote(const DrawingNote& note, const QRectF& r, double u,
                                                        double centreY) {
     const QPointF anchor(r.left() + note.anchorPositionMm() * u, centreY + note.anchorTransverseOffsetMm() * u);
@@ -74,8 +62,8 @@ std::shared_ptr<const PreparedDrawingNote> prepareNote(const DrawingNote& note, 
     prepared->leaderEnd = anchor;
     prepared->arrowTip = anchor;
 
-    QRectF bounds = rectUnion(prepared->boxRect, inflatedRect(spanned(prepared->leaderStart, anchor), 1));
-    bounds = rectUnion(bounds, spanned(prepared->arrowLeft, prepared->arrowRight));
+    QRectF bounds = rectUnion(prepared->boxRect, inflatedRect(spannedRect(prepared->leaderStart, anchor), 1));
+    bounds = rectUnion(bounds, spannedRect(prepared->arrowLeft, prepared->arrowRight));
     bounds = rectUnion(bounds, QRectF(anchor - QPointF(1, 1), QSizeF(2, 2)));
     prepared->visualBounds = inflatedRect(bounds, 1);
     if (!isFiniteRect(prepared->visualBounds)) return nullptr;
@@ -150,12 +138,13 @@ PreparedDrawingNotes prepareDrawingNotes(std::span<const DrawingNote> notes, con
 }
 
 void paintPreparedDrawingNotes(QPainter& canvas, const PreparedDrawingNotes& notes) {
-    const DrawingPartScope part(canvas, DrawingPartKind::note);
     if (notes.empty()) return;
     const PainterStateScope state(canvas);
     prepareDrawingPainter(canvas);
     const QColor leaderColour = argbColor(0xFF455A64);
     for (const auto& note : notes) {
+        // Each note is a part of its own: notes may lie on each other.
+        const DrawingPartScope part(canvas, DrawingPartKind::note, QStringLiteral("note ") + note->noteId);
         QPainterPath box;
         box.addRoundedRect(note->boxRect, kBoxRadius, kBoxRadius);
         canvas.fillPath(box, argbColor(0xFFFDFEFE));

@@ -2,6 +2,7 @@
 
 #include "painters/production_viewport_transform.h"
 #include "rendering/drawing_paint.h"
+#include "rendering/drawing_part.h"
 #include "rendering/drawing_rect.h"
 
 #include <QPainter>
@@ -40,6 +41,7 @@ bool DrawingUnitsPainter::shouldRepaint(const ProductionDrawingPainter& previous
 
 void DrawingUnitsPainter::paintProductionLogical(QPainter& canvas) const {
     inner_->paintProductionLogical(canvas);
+    const DrawingPartScope part(canvas, DrawingPartKind::label, QStringLiteral("units note"));
     const PainterStateScope state(canvas);
     prepareDrawingPainter(canvas);
     textPainter_.paint(canvas, labelBounds_.topLeft());

@@ -15,7 +15,7 @@ namespace {
 constexpr double identificationLineHeight = 1.45;
 constexpr std::uint32_t identificationColor = 0xFF17324D;
 constexpr std::uint32_t gridColor = 0xFFB8C3CC;
-constexpr std::uint32_t outlineColor = 0xFF17324D;
+constexpr std::uint32_t titleBlockOutlineColor = 0xFF17324D;
 constexpr std::uint32_t identityBandFill = 0xFFF5F7F9;
 constexpr std::uint32_t identificationFill = 0xFFDCE5EC;
 constexpr double onScreenPadding = 3.0;
@@ -112,7 +112,7 @@ void EditorTitleBlockPainter::paint(const QRectF& block, QPainter& canvas,
     const double v = options.visualScale;
     const DrawingTextCatalog& texts = options.texts ? *options.texts : DrawingTextCatalog::none();
     const QPen gridPen = strokePen(argbColor(gridColor), 0.2 * v);
-    const QPen outlinePen = strokePen(argbColor(outlineColor), 0.7 * v);
+    const QPen outlinePen = strokePen(argbColor(titleBlockOutlineColor), 0.7 * v);
     const TitleBlockIdentityLayout layout =
         options.identityLayout
             ? *options.identityLayout

@@ -25,9 +25,9 @@ constexpr double sleeveBoundsMargin = 0.625;
 constexpr double sleeveCornerRadius = 4;
 constexpr double shieldOverhang = 2;
 constexpr double shieldExtraHeight = 4;
-constexpr double laneGap = 10;
+constexpr double sleeveLaneGap = 10;
 constexpr double sleeveSpacing = 5;
-constexpr double wireClearance = 2;
+constexpr double sleeveWireClearance = 2;
 constexpr double leadInMm = 8;
 constexpr double entryMm = 3;
 
@@ -263,7 +263,7 @@ std::optional<PreparedGroupHeatShrink> prepareMeasuredGroupHeatShrink(
     std::stable_sort(axisCandidates.begin(), axisCandidates.end(), [&](double a, double b) {
         return std::abs(a - preferred) < std::abs(b - preferred);
     });
-    const double clearance = thickness / 2 + maxStroke / 2 + wireClearance;
+    const double clearance = thickness / 2 + maxStroke / 2 + sleeveWireClearance;
     double axisY = preferred;
     for (const double candidate : axisCandidates) {
         if (std::all_of(otherPoints.begin(), otherPoints.end(),
@@ -303,7 +303,7 @@ std::optional<PreparedGroupHeatShrink> prepareMeasuredGroupHeatShrink(
     };
     const auto isLaneClear = [&](double y) {
         const QRectF r = inflatedRect(sleeveRectAt(y), sleeveBoundsMargin);
-        const double margin = maxStroke / 2 + wireClearance;
+        const double margin = maxStroke / 2 + sleeveWireClearance;
         for (QPointF p : otherPoints) {
             if (!(p.y() < r.top() - margin || p.y() > r.bottom() + margin)) return false;
         }
@@ -319,12 +319,12 @@ std::optional<PreparedGroupHeatShrink> prepareMeasuredGroupHeatShrink(
     } else if (!covered) {
         std::vector<double> lanes{axisY};
         for (const QRectF& r : earlierSleeveRects) {
-            lanes.push_back(r.top() - laneGap - thickness / 2);
-            lanes.push_back(r.bottom() + laneGap + thickness / 2);
+            lanes.push_back(r.top() - sleeveLaneGap - thickness / 2);
+            lanes.push_back(r.bottom() + sleeveLaneGap + thickness / 2);
         }
         for (std::size_t k = 1; k <= earlierSleeveRects.size() + 2; ++k) {
-            lanes.push_back(axisY - static_cast<double>(k) * (thickness + laneGap));
-            lanes.push_back(axisY + static_cast<double>(k) * (thickness + laneGap));
+            lanes.push_back(axisY - static_cast<double>(k) * (thickness + sleeveLaneGap));
+            lanes.push_back(axisY + static_cast<double>(k) * (thickness + sleeveLaneGap));
         }
         std::stable_sort(lanes.begin(), lanes.end(), [&](double a, double b) {
             const double da = std::abs(a - axisY);

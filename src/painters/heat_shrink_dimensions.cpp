@@ -42,16 +42,11 @@ constexpr double testInflation = 2;
 constexpr int labelPenalty = 10;
 constexpr int contentPenalty = 1;
 constexpr int maximumObstacleLanes = 4096;
-// How far a group sleeve's dimension looks for a round clear of wires and
-// texts before it takes the rounds as before.
-constexpr int clearRounds = 32;
 // Beyond every finite obstacle long before this; it only guards against a
 // runaway search.
 constexpr int maximumFreeRound = 1 << 20;
 // How many rounds the search for a free one looks at at once.
 constexpr int freeRoundWindow = 256;
-// How many rounds the search for a free one asks of the wires themselves.
-constexpr int exactRounds = 4;
 
 bool overlapsAny(const QRectF& rect, const std::vector<QRectF>& others) {
     return std::any_of(others.begin(), others.end(), [&](const QRectF& other) { return rectsOverlap(rect, other); });
@@ -105,76 +100,6 @@ LinearDimensionLayout groupSleeveDimension(const PreparedGroupHeatShrink& sleeve
 
 }  // namespace
 
-// The wires a text of fixed width meets as it moves up or down its column:
-// the vertical stretches they block, merged, worked out a long stretch at a
-// time from the reach of the wires' runs of pieces (which holds the pieces
-// without cutting them). Group sleeves of one end share the column of
-// their dimension texts, so one column answers for all of them.
-class GroupSleeveWireColumn {
-public:
-    GroupSleeveWireColumn(double left, double right,
-                          std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wires)
-        : left_(left), right_(right), wires_(wires) {}
-
-    // Whether a rectangle of the column from `top` to `bottom` overlaps a
-    // wire.
-    bool blocked(double top, double bottom) {
-        if (top < coveredTop_) cover(std::min(top, coveredTop_ - stretch), coveredTop_);
-        if (bottom > coveredBottom_) cover(coveredBottom_, std::max(bottom, coveredBottom_ + stretch));
-        // The first stretch ending below `top`.
-        const auto after = std::upper_bound(blocked_.begin(), blocked_.end(), top,
-                                            [](double y, const std::pair<double, double>& b) { return y < b.second; });
-        return after != blocked_.end() && after->first < bottom;
-    }
-
-private:
-    static constexpr double stretch = 4096;
-
-    void cover(double top, double bottom) {
-        if (!(top < bottom)) return;
-        if (coveredTop_ > coveredBottom_) {
-            coveredTop_ = top;
-            coveredBottom_ = bottom;
-        } else {
-            coveredTop_ = std::min(coveredTop_, top);
-            coveredBottom_ = std::max(coveredBottom_, bottom);
-        }
-        const QRectF region(QPointF(left_, top), QPointF(right_, bottom));
-        for (const std::shared_ptr<const DeferredDimensionObstacles>& wires : wires_) {
-            if (!wires) continue;
-            wires->forEachReachNear(region, [&](const QRectF& rect) {
-                if (rect.right() <= left_ || right_ <= rect.left() || !(rect.top() < rect.bottom())) return;
-                blocked_.emplace_back(rect.top(), rect.bottom());
-            });
-        }
-        std::sort(blocked_.begin(), blocked_.end());
-        std::vector<std::pair<double, double>> merged;
-        for (const std::pair<double, double>& stretch : blocked_) {
-            if (!merged.empty() && stretch.first <= merged.back().second) {
-                merged.back().second = std::max(merged.back().second, stretch.second);
-            } else {
-                merged.push_back(stretch);
-            }
-        }
-        blocked_ = std::move(merged);
-    }
-
-    double left_;
-    double right_;
-    std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wires_;
-    // Nothing covered yet while the top lies below the bottom.
-    double coveredTop_ = std::numeric_limits<double>::infinity();
-    double coveredBottom_ = -std::numeric_limits<double>::infinity();
-    // Sorted and apart.
-    std::vector<std::pair<double, double>> blocked_;
-};
-
-struct GroupSleeveWireColumns::Columns {
-    std::map<std::pair<double, double>, GroupSleeveWireColumn> byTextEdges;
-};
-
-GroupSleeveWireColumns::GroupSleeveWireColumns() : columns(std::make_unique<Columns>()) {}
-GroupSleeveWireColumns::~GroupSleeveWireColumns() = default;
 
 LinearDimensionLayout cableHeatShrinkDimensionLayout(const DrawingTextCatalog& drawingTexts, int laneIndex,
                                                      LengthDisplaySystem lengthSystem,
@@ -267,37 +192,14 @@ std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF&
 std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
     const QRectF& bodyRect, const DrawingTextCatalog& drawingTexts, LengthDisplaySystem lengthSystem,
     std::span<const QRectF> obstacles, std::span<const LinearDimensionLayout> placedBefore,
-    const std::vector<PreparedGroupHeatShrink>& sleeves,
-    std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wireObstacles,
-    GroupSleeveWireColumns* keptWireColumns) {
-    const auto coversWire = [&](const QRectF& text) {
-        return isFiniteRect(text) &&
-               std::any_of(wireObstacles.begin(), wireObstacles.end(),
-                           [&](const std::shared_ptr<const DeferredDimensionObstacles>& wires) {
-                               return wires && wires->anyOverlapping(text);
-                           });
-    };
+    const std::vector<PreparedGroupHeatShrink>& sleeves) {
     // Everything a candidate is tested against, computed once and filed by
     // place.
     FiledRects placedCollisions;
     FiledRects placedLines;
-    FiledRects placedLabels;
     const auto place = [&](const LinearDimensionLayout& layout) {
-        const PreparedLinearDimension prepared = prepareLinearDimension(layout);
         placedCollisions.add(linearDimensionCollisionBounds(layout));
         placedLines.add(linearDimensionLineBounds(layout));
-        placedLabels.add(prepared.labelRect);
-    };
-    // Whether an extension line of the candidate runs through a placed
-    // dimension's text.
-    const auto extensionCrossesText = [&](const LinearDimensionLayout& layout) {
-        for (const auto& [origin, end] : {std::pair{layout.startExtensionOrigin, layout.start},
-                                          std::pair{layout.endExtensionOrigin, layout.end}}) {
-            if (!origin) continue;
-            const QRectF line = QRectF(*origin, end).normalized().adjusted(-0.5, -0.5, 0.5, 0.5);
-            if (isFiniteRect(line) && placedLabels.anyOverlapping(line)) return true;
-        }
-        return false;
     };
     for (const LinearDimensionLayout& layout : placedBefore) place(layout);
     FiledRects grownObstacles;
@@ -312,9 +214,6 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
         }
     }
 
-    GroupSleeveWireColumns ownWireColumns;
-    std::map<std::pair<double, double>, GroupSleeveWireColumn>& wireColumns =
-        (keptWireColumns ? keptWireColumns : &ownWireColumns)->columns->byTextEdges;
     std::vector<LinearDimensionLayout> result;
     result.reserve(sleeves.size());
     for (std::size_t i = 0; i < sleeves.size(); ++i) {
@@ -327,12 +226,6 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
         const QString text = drawingTexts.dimension(u"heat_shrink", QStringLiteral("Heat shrink"),
                                                     formatDrawingDimensionNumber(lengthSystem, sleeve.lengthMm));
 
-        // Whether a candidate meets a placed dimension, an obstacle or
-        // another sleeve, or its text covers a wire.
-        const auto blockedRound = [&](const QRectF& content, const QRectF& label) {
-            return placedCollisions.anyOverlapping(content) || grownObstacles.anyOverlapping(content) ||
-                   overlapsAny(content, otherSleeves) || coversWire(label);
-        };
         // Routed wires and placed dimension lines under the candidate: much
         // under its text, little under the rest.
         const auto penaltyOf = [&](const QRectF& content, const QRectF& labelRect) {
@@ -351,29 +244,15 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
             }
             return penalty;
         };
-        // The first round in `direction` that is not blocked. The candidate
-        // moves as a whole, so each placed dimension, obstacle or sleeve
-        // near a window of rounds blocks a range of them, found with one
-        // look into the indexes per window; only the rounds they leave free
-        // are asked whether their text covers a wire, which the wires answer
-        // at the first one met.
+        // The first round in `direction` whose candidate meets no placed
+        // dimension, no obstacle and no other sleeve. The candidate moves as
+        // a whole, so each of those near a window of rounds blocks a range
+        // of them, found with one look into the indexes per window.
         const auto firstFreeRound = [&](double direction) {
             const PreparedLinearDimension first =
                 prepareLinearDimension(groupSleeveDimension(sleeve, text, direction, 0));
             const QRectF content = inflatedRect(first.contentBounds, testInflation);
-            const QRectF& label = first.labelRect;
             const double spacing = direction * groupDimensionRoundSpacing;
-            GroupSleeveWireColumn* wireColumn = nullptr;
-            if (isFiniteRect(label) && !wireObstacles.empty()) {
-                const std::pair key(label.left(), label.right());
-                auto found = wireColumns.find(key);
-                if (found == wireColumns.end()) {
-                    found = wireColumns
-                                .emplace(key, GroupSleeveWireColumn(label.left(), label.right(), wireObstacles))
-                                .first;
-                }
-                wireColumn = &found->second;
-            }
             std::vector<int> blockedFrom(freeRoundWindow + 1);
             for (int round = 0; round < maximumFreeRound; round += freeRoundWindow) {
                 std::fill(blockedFrom.begin(), blockedFrom.end(), 0);
@@ -401,68 +280,33 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
                 int blocked = 0;
                 for (int offset = 0; offset < freeRoundWindow; ++offset) {
                     blocked += blockedFrom[static_cast<std::size_t>(offset)];
-                    if (blocked != 0) continue;
-                    const QRectF moved = label.translated(0, spacing * (round + offset));
-                    // The column may leave a round out that lies close
-                    // beside a wire: near the sleeve such a round is asked
-                    // of the wires themselves.
-                    if (!wireColumn || !wireColumn->blocked(moved.top(), moved.bottom()) ||
-                        (round + offset < exactRounds && !coversWire(moved))) {
-                        return round + offset;
-                    }
+                    if (blocked == 0) return round + offset;
                 }
             }
             return maximumFreeRound;
         };
-        const auto nearestFreeRound = [&]() {
-            int winnerRound = 0;
-            int winnerPenalty = 0;
-            std::optional<LinearDimensionLayout> nearest;
-            for (const double direction : {d0, -d0}) {
-                const int round = firstFreeRound(direction);
-                LinearDimensionLayout candidate = groupSleeveDimension(sleeve, text, direction, round);
-                const PreparedLinearDimension prepared = prepareLinearDimension(candidate);
-                const int penalty =
-                    penaltyOf(inflatedRect(prepared.contentBounds, testInflation), prepared.labelRect);
-                if (!nearest || round < winnerRound || (round == winnerRound && penalty < winnerPenalty)) {
-                    nearest = std::move(candidate);
-                    winnerRound = round;
-                    winnerPenalty = penalty;
-                }
-            }
-            return *nearest;
-        };
 
-        std::optional<LinearDimensionLayout> winner;
-        if (!isFiniteRect(linearDimensionBounds(groupSleeveDimension(sleeve, text, d0, 0)))) {
-            winner = groupSleeveDimension(sleeve, text, d0, 0);
-        }
-        // First the rounds whose text covers no wire and whose extension
-        // lines run through no placed text, as long as one direction still
-        // has such rounds (extension lines only grow further out).
-        for (int round = 0; !winner; ++round) {
-            int winnerPenalty = 0;
-            bool directionLeft = false;
-            for (const double direction : {d0, -d0}) {
-                LinearDimensionLayout candidate = groupSleeveDimension(sleeve, text, direction, round);
-                if (extensionCrossesText(candidate)) continue;
-                directionLeft = true;
-                const PreparedLinearDimension prepared = prepareLinearDimension(candidate);
-                const QRectF content = inflatedRect(prepared.contentBounds, testInflation);
-                if (blockedRound(content, prepared.labelRect)) continue;
-                const int penalty = penaltyOf(content, prepared.labelRect);
-                if (!winner || penalty < winnerPenalty) {
-                    winner = std::move(candidate);
-                    winnerPenalty = penalty;
+        LinearDimensionLayout winner = groupSleeveDimension(sleeve, text, d0, 0);
+        if (isFiniteRect(linearDimensionBounds(winner))) {
+            // The first round in which either direction is admissible
+            // decides; when both are, the lower penalty wins, on equal
+            // penalties the preferred direction.
+            const int preferredRound = firstFreeRound(d0);
+            const int otherRound = firstFreeRound(-d0);
+            const int round = std::min(preferredRound, otherRound);
+            winner = groupSleeveDimension(sleeve, text, preferredRound == round ? d0 : -d0, round);
+            if (preferredRound == otherRound) {
+                LinearDimensionLayout other = groupSleeveDimension(sleeve, text, -d0, round);
+                const PreparedLinearDimension a = prepareLinearDimension(winner);
+                const PreparedLinearDimension b = prepareLinearDimension(other);
+                if (penaltyOf(inflatedRect(b.contentBounds, testInflation), b.labelRect) <
+                    penaltyOf(inflatedRect(a.contentBounds, testInflation), a.labelRect)) {
+                    winner = std::move(other);
                 }
             }
-            if (!directionLeft || round >= clearRounds) break;
         }
-        // Else the nearest round in either direction whose text covers no
-        // wire; its extension lines give way to the texts they pass.
-        if (!winner) winner = nearestFreeRound();
-        place(*winner);
-        result.push_back(std::move(*winner));
+        place(winner);
+        result.push_back(std::move(winner));
     }
     return result;
 }

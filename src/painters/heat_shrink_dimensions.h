@@ -48,39 +48,20 @@ LinearDimensionLayout cableHeatShrinkDimensionLayout(const DrawingTextCatalog& d
                                                      const PreparedCableHeatShrink& sleeve, double lengthMm,
                                                      double offsetFromCableBodyMm);
 
-// What the search for free rounds learned of the wires along the columns
-// of the dimension texts: kept between placements against the same wires.
-class GroupSleeveWireColumns {
-public:
-    GroupSleeveWireColumns();
-    ~GroupSleeveWireColumns();
-    GroupSleeveWireColumns(const GroupSleeveWireColumns&) = delete;
-    GroupSleeveWireColumns& operator=(const GroupSleeveWireColumns&) = delete;
-
-    struct Columns;
-    std::unique_ptr<Columns> columns;
-};
-
 // One dimension per group sleeve, in their order, with extension lines
 // from 2 off the sleeve: 14 beyond it on the side away from the body's
 // centre line when that is free, else on the other side, else a lane
-// further out. Of the free positions of a round the one crossing the fewest
-// routed wires and placed dimension lines wins. Each dimension avoids the
-// placed dimensions, the obstacles, the other sleeves and the dimensions
-// chosen before it, and its text covers no wire of `wireObstacles`.
-// The first 33 rounds are taken only where the extension lines pass no
-// placed text; where none of those is free, the nearest round found free in
-// either direction, however far out (its extension lines give way to the
-// texts they pass when drawn). Rectangles that are not finite take no part,
-// and a sleeve whose own geometry is not finite gets its first candidate.
-// `wireColumns`, when given, keeps what was learned of the wires for a
-// later placement against the same wires.
+// further out, the first lane in which either side is free. Of the free
+// positions of that lane the one crossing the fewest routed wires and
+// placed dimension lines wins. Each dimension avoids the placed
+// dimensions, the obstacles, the other sleeves and the dimensions chosen
+// before it; where its text lies over wires, its label's plate keeps it
+// readable. Rectangles that are not finite take no part, and a sleeve whose
+// own geometry is not finite gets its first candidate.
 std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
     const QRectF& bodyRect, const DrawingTextCatalog& drawingTexts, LengthDisplaySystem lengthSystem,
     std::span<const QRectF> obstacles, std::span<const LinearDimensionLayout> placedBefore,
-    const std::vector<PreparedGroupHeatShrink>& sleeves,
-    std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wireObstacles = {},
-    GroupSleeveWireColumns* wireColumns = nullptr);
+    const std::vector<PreparedGroupHeatShrink>& sleeves);
 
 // The y of the cable's own shield dimension line: at least 22 above the
 // body, and higher still when the breakout dimension near the first wire

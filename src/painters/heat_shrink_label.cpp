@@ -39,20 +39,20 @@ constexpr double largestLabelSize = 10;
 constexpr double smallestLabelSize = 5;
 constexpr double labelSizeStep = 0.5;
 constexpr int labelWeight = 600;
-constexpr double labelBackgroundOpacity = 0.82;
+constexpr double sleeveLabelBackgroundOpacity = 0.82;
 constexpr double labelBackgroundRadius = 1.5;
 constexpr double haloOpacity = 0.92;
 constexpr double haloWidth = 1.1;
-const QString ellipsis = QStringLiteral("\u2026");
+const QString sleeveLabelEllipsis = QStringLiteral("\u2026");
 
 // The longest start of the text that fits `maxWidth` with "…" after it, cut
 // between code points only: a cut inside a surrogate pair would paint a
 // broken character. "…" alone when no character fits.
 QString cutToWidth(const QString& text, const DrawingTextStyle& style, double maxWidth) {
     const qsizetype kept = longestFittingPrefix(text, [&](qsizetype length) {
-        return heatShrinkLabelPainter(text.left(length) + ellipsis, style).width() <= maxWidth;
+        return heatShrinkLabelPainter(text.left(length) + sleeveLabelEllipsis, style).width() <= maxWidth;
     });
-    return text.left(kept) + ellipsis;
+    return text.left(kept) + sleeveLabelEllipsis;
 }
 
 // Into (-pi, pi], then turned by half a turn when the text would read
@@ -123,7 +123,7 @@ std::optional<PreparedHeatShrinkLabel> prepareHeatShrinkLabel(QPointF center, He
     }
     if (layout.height() > availableHeight) return std::nullopt;
     if (layout.width() > availableWidth) {
-        if (heatShrinkLabelPainter(ellipsis, style).width() > availableWidth) return std::nullopt;
+        if (heatShrinkLabelPainter(sleeveLabelEllipsis, style).width() > availableWidth) return std::nullopt;
         text = cutToWidth(text, style, availableWidth);
         layout = heatShrinkLabelPainter(text, style);
     }
@@ -137,7 +137,7 @@ std::optional<PreparedHeatShrinkLabel> prepareHeatShrinkLabel(QPointF center, He
                                      .haloColor = std::nullopt,
                                      .haloWidth = 0};
     if (color == HeatShrinkColor::transparent) {
-        prepared.backgroundColor = withOpacity(QColor(Qt::white), labelBackgroundOpacity);
+        prepared.backgroundColor = withOpacity(QColor(Qt::white), sleeveLabelBackgroundOpacity);
     }
     if (color == HeatShrinkColor::greenYellow) {
         prepared.haloColor = withOpacity(QColor(Qt::white), haloOpacity);

@@ -19,7 +19,7 @@ constexpr double maximumDrawnLength = 70;
 constexpr double pulledBackHalfWidth = 6.5;
 constexpr double exposedHalfWidth = 4.5;
 constexpr double strokeHalfWidthMargin = 2;
-constexpr double boundsMargin = 1;
+constexpr double shieldBoundsMargin = 1;
 constexpr double pulledBackBandWidth = 11;
 constexpr double exposedBandWidth = 8;
 constexpr ArgbColor metallicLight = 0xFFE0E0E0;
@@ -44,7 +44,7 @@ QPointF scaledNormal(QPointF t, double length) {
     return n * (length / std::max(std::hypot(n.x(), n.y()), 0.001));
 }
 
-double bandWidth(const PreparedIndividualWireShield& shield) {
+double shieldBandWidth(const PreparedIndividualWireShield& shield) {
     return shield.mode == IndividualWireShieldMode::pulledBack ? pulledBackBandWidth : exposedBandWidth;
 }
 
@@ -89,7 +89,7 @@ std::optional<PreparedIndividualWireShield> prepareIndividualWireShield(const In
     const double minimumHalfWidth =
         end.mode() == IndividualWireShieldMode::pulledBack ? pulledBackHalfWidth : exposedHalfWidth;
     const double halfWidth = std::max(strokeWidth / 2 + strokeHalfWidthMargin, minimumHalfWidth);
-    const QRectF bounds = inflatedRect(pathBounds(path), halfWidth + boundsMargin);
+    const QRectF bounds = inflatedRect(pathBounds(path), halfWidth + shieldBoundsMargin);
     return PreparedIndividualWireShield{
         .wireId = wireId,
         .side = side,
@@ -120,7 +120,7 @@ QLinearGradient createMetallicShader(const QRectF& rect) {
 
 void drawIndividualWireShield(QPainter& canvas, const PreparedIndividualWireShield& shield) {
     const IndividualWireShieldVisualLayers layers = individualWireShieldVisualLayers(shield);
-    const double width = bandWidth(shield);
+    const double width = shieldBandWidth(shield);
     const PainterStateScope state(canvas);
     canvas.setBrush(Qt::NoBrush);
     if (layers.foil) {

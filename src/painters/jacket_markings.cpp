@@ -18,9 +18,9 @@ namespace {
 
 constexpr int markingWeight = 600;
 constexpr double markingLetterSpacing = 0.4;
-constexpr double outlineWidth = 1.4;
+constexpr double markingOutlineWidth = 1.4;
 constexpr double areaInset = 12;
-constexpr double slotInset = 4;
+constexpr double markingSlotInset = 4;
 constexpr double positionedSlotInset = 16;
 constexpr double minimumGap = 10;
 constexpr double positionedFontSize = 14;
@@ -28,7 +28,7 @@ constexpr double minimumPresetFontSize = 7;
 constexpr double maximumPresetFontSize = 14;
 constexpr ArgbColor black = 0xFF000000;
 constexpr ArgbColor white = 0xFFFFFFFF;
-const QString ellipsis = QStringLiteral("\u2026");
+const QString markingEllipsis = QStringLiteral("\u2026");
 
 bool isTurned(CableJacketMarkingOrientation orientation) {
     return orientation != CableJacketMarkingOrientation::horizontal;
@@ -50,7 +50,7 @@ double lineHeight(double fontSize) {
 
 // The visual bounds of a text box with the given orientation.
 QRectF orientedJacketMarkingVisualBounds(const QRectF& textRect, CableJacketMarkingOrientation orientation) {
-    const QRectF grown = inflatedRect(textRect, outlineWidth / 2);
+    const QRectF grown = inflatedRect(textRect, markingOutlineWidth / 2);
     if (!isTurned(orientation)) return grown;
     QRectF turned(0, 0, grown.height(), grown.width());
     turned.moveCenter(grown.center());
@@ -60,7 +60,7 @@ QRectF orientedJacketMarkingVisualBounds(const QRectF& textRect, CableJacketMark
 double jacketMarkingMaximumTextWidth(CableJacketMarkingOrientation orientation, double horizontalWidth,
                                      const QRectF& jacket) {
     if (!isTurned(orientation)) return horizontalWidth;
-    return std::max(0.0, jacket.height() - outlineWidth);
+    return std::max(0.0, jacket.height() - markingOutlineWidth);
 }
 
 PreparedCableJacketMarking movePreparedJacketMarkingVertically(PreparedCableJacketMarking marking, double centerY,
@@ -119,11 +119,11 @@ QString ellipsizeJacketMarking(const QString& text, double maxWidth, double font
     // Cut between code points only: a cut inside a surrogate pair would
     // paint a broken character before the "…".
     const auto candidate = [&](qsizetype length) {
-        return withoutTrailingWhiteSpace(QStringView(text).left(length)) + ellipsis;
+        return withoutTrailingWhiteSpace(QStringView(text).left(length)) + markingEllipsis;
     };
     const qsizetype kept = longestFittingPrefix(
         text, [&](qsizetype length) { return textWidth(candidate(length), fontSize) <= maxWidth; });
-    return kept == 0 ? ellipsis : candidate(kept);
+    return kept == 0 ? markingEllipsis : candidate(kept);
 }
 
 std::vector<PreparedCableJacketMarking> prepareCableJacketMarkings(
@@ -158,7 +158,7 @@ std::vector<PreparedCableJacketMarking> prepareCableJacketMarkings(
         const QRectF slot = inflatedRect(QRectF(QPointF(area.left() + static_cast<double>(slotIndex) * third, area.top()),
                                                 QPointF(area.left() + static_cast<double>(slotIndex + 1) * third,
                                                         area.bottom())),
-                                         -slotInset);
+                                         -markingSlotInset);
         const double rowHeight = slot.height() / static_cast<double>(group.size());
         const double fontSize = std::clamp(rowHeight - 2, minimumPresetFontSize, maximumPresetFontSize);
         for (std::size_t j = 0; j < group.size(); ++j) {
@@ -316,7 +316,7 @@ void drawCableJacketMarkings(QPainter& canvas, const PreparedOuterJacket& outerJ
     for (const PreparedCableJacketMarking& marking : markings) {
         if (!isCableJacketMarkingFullyVisible(cutouts, marking, outerJacket, windows)) continue;
         const DrawingTextLayout layout(marking.text, jacketMarkingTextStyle(marking.textColor, marking.fontSize));
-        const QPen outline = strokePen(argbColor(marking.outlineColor), outlineWidth, Qt::FlatCap, Qt::RoundJoin);
+        const QPen outline = strokePen(argbColor(marking.outlineColor), markingOutlineWidth, Qt::FlatCap, Qt::RoundJoin);
         QPointF origin = marking.textRect.topLeft();
         std::optional<PainterStateScope> turnedState;
         if (isTurned(marking.orientation)) {

@@ -16,6 +16,9 @@ class QPainter;
 
 namespace veltrion {
 
+// Half the length of a dimension line's end ticks.
+inline constexpr double linearDimensionTickHalfLength = 3.5;
+
 // One dimension of the cable drawing: a horizontal line between two points
 // with a tick at each end, optional extension lines from the measured
 // feature to the line's ends, and a label on a light background. Moving a
@@ -80,29 +83,11 @@ QRectF linearDimensionBounds(const LinearDimensionLayout& layout);
 LinearDimensionLayout shiftLinearDimension(const LinearDimensionLayout& layout, double dy);
 
 void drawLinearDimension(QPainter& canvas, const LinearDimensionLayout& layout);
-
-// The texts of a drawing that extension lines give way to, filed by place:
-// a line that would pass through one is drawn with a gap around it.
-class DimensionLineGaps {
-public:
-    // How far a gap reaches beyond the text on either side.
-    static constexpr double margin = 2;
-
-    // Rectangles that are not finite or empty take no part.
-    void add(const QRectF& textBounds);
-    bool empty() const { return texts_.empty(); }
-
-    // What remains of the segment from `from` to `to` once the stretch
-    // through each text (grown by the margin) is left out, in order from
-    // `from`; the text `own` leaves no gap.
-    std::vector<std::pair<QPointF, QPointF>> pieces(QPointF from, QPointF to, const QRectF& own = QRectF()) const;
-
-private:
-    RectGrid texts_;
-};
-
-// As above, with the extension lines interrupted where they pass through
-// one of `gaps`' texts other than the dimension's own label.
-void drawLinearDimension(QPainter& canvas, const LinearDimensionLayout& layout, const DimensionLineGaps& gaps);
+// The two halves of drawLinearDimension: the line, ticks and extension
+// lines, then the label on its background. Dimensions drawn together draw
+// all their lines first, so that a label lying over another dimension's
+// extension line keeps its text readable on its background.
+void drawLinearDimensionLines(QPainter& canvas, const LinearDimensionLayout& layout);
+void drawLinearDimensionLabel(QPainter& canvas, const LinearDimensionLayout& layout);
 
 }  // namespace veltrion

@@ -18,7 +18,7 @@ namespace {
 constexpr std::uint32_t connectorTextColor = 0xFF263238;
 constexpr double bodyCornerRadius = 8;
 constexpr double minimumBodyHeight = 52;
-constexpr double wireClearance = 16;
+constexpr double housingWireClearance = 16;
 constexpr double cavityEdgeInset = 12;
 constexpr double cavityDepth = 16;
 constexpr double largestCavityDiameter = 8;
@@ -275,7 +275,7 @@ PreparedConnector prepareConnector(const Connector& connector, CableSide side, s
                                    const PrepareConnectorOptions& options) {
     const double direction = outwardDirection(side);
     const double halfStroke = largestOrZero(strokeWidths) / 2;
-    const double h = std::max(minimumBodyHeight, spanOrZero(wireYs) + 2 * (halfStroke + wireClearance));
+    const double h = std::max(minimumBodyHeight, spanOrZero(wireYs) + 2 * (halfStroke + housingWireClearance));
     const ConnectorShapeGeometry shape = shapeGeometry(connector.type(), direction, anchorX, centerY, h);
     const QRectF& bodyRect = shape.bodyRect;
 

@@ -19,8 +19,8 @@ namespace {
 constexpr std::uint32_t bootFill = 0xFFCFD8DC;
 constexpr std::uint32_t backshellFill = 0xFFE1E6E8;
 constexpr std::uint32_t housingFill = 0xFFECEFF1;
-constexpr std::uint32_t partOutline = 0xFF455A64;
-constexpr double partOutlineWidth = 2;
+constexpr std::uint32_t assemblyOutline = 0xFF455A64;
+constexpr double assemblyOutlineWidth = 2;
 constexpr std::uint32_t emptyCavityFill = 0xFFECEFF1;
 constexpr std::uint32_t occupiedCavityFill = 0xFF546E7A;
 constexpr std::uint32_t cavityOutline = 0xFF263238;
@@ -48,7 +48,7 @@ QPointF below(QPointF point, double height) {
 
 void fillAndStroke(QPainter& canvas, const QPainterPath& path, std::uint32_t fill) {
     canvas.fillPath(path, argbColor(fill));
-    canvas.strokePath(path, strokePen(argbColor(partOutline), partOutlineWidth));
+    canvas.strokePath(path, strokePen(argbColor(assemblyOutline), assemblyOutlineWidth));
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ void drawPreparedConnectorHousing(QPainter& canvas, const PreparedConnector& hou
     const PainterStateScope state(canvas);
     canvas.setRenderHint(QPainter::Antialiasing, true);
     fillAndStroke(canvas, housing.outline, housingFill);
-    const QPen pen = strokePen(argbColor(partOutline), partOutlineWidth);
+    const QPen pen = strokePen(argbColor(assemblyOutline), assemblyOutlineWidth);
     for (const QPainterPath& detail : housing.details) canvas.strokePath(detail, pen);
 }
 

@@ -14,9 +14,9 @@ namespace veltrion {
 
 namespace {
 
-constexpr double bandOverhang = 6;
+constexpr double coveringBandOverhang = 6;
 constexpr double patternInset = 12;
-constexpr ArgbColor bandFill = 0xFFB8C4CA;
+constexpr ArgbColor coveringBandFill = 0xFFB8C4CA;
 constexpr ArgbColor bandOutline = 0xFF37474F;
 constexpr ArgbColor detailColor = 0xFF536771;
 constexpr double strokeWidth = 2;
@@ -62,10 +62,10 @@ std::vector<PreparedHarnessCovering> prepareHarnessCoverings(const std::vector<H
         const double x0 = jacket.left() + start * scale;
         const double x1 = jacket.left() + end * scale;
         if (!std::isfinite(x0) || !std::isfinite(x1) || !(x0 < x1)) continue;
-        const double y0 = jacket.top() - bandOverhang;
-        const double y1 = jacket.bottom() + bandOverhang;
+        const double y0 = jacket.top() - coveringBandOverhang;
+        const double y1 = jacket.bottom() + coveringBandOverhang;
         const double radius =
-            std::min(outerJacket.roundedRectRadius + bandOverhang, std::min(x1 - x0, y1 - y0) / 2);
+            std::min(outerJacket.roundedRectRadius + coveringBandOverhang, std::min(x1 - x0, y1 - y0) / 2);
 
         PreparedHarnessCovering band;
         band.outline.addRoundedRect(QRectF(QPointF(x0, y0), QPointF(x1, y1)), radius, radius);
@@ -132,7 +132,7 @@ void paintPreparedHarnessCoverings(QPainter& canvas, const std::vector<PreparedH
     const PainterStateScope state(canvas);
     for (const PreparedHarnessCovering& covering : coverings) {
         canvas.setPen(Qt::NoPen);
-        canvas.setBrush(argbColor(bandFill));
+        canvas.setBrush(argbColor(coveringBandFill));
         canvas.drawPath(covering.outline);
         canvas.setPen(outlinePen);
         canvas.setBrush(Qt::NoBrush);

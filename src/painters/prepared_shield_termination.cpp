@@ -27,7 +27,7 @@ constexpr double routeWidth = 2;
 constexpr ArgbColor clampFill = 0xFFCFD8DC;
 constexpr ArgbColor bondOutline = 0xFF172027;
 constexpr double bondOutlineWidth = 2;
-constexpr ArgbColor bandFill = 0xFFB0BEC5;
+constexpr ArgbColor terminationBandFill = 0xFFB0BEC5;
 constexpr double bandLineWidth = 2.5;
 
 // The outer edge of a rectangle at its vertical centre.
@@ -279,7 +279,7 @@ void drawPreparedShieldTermination(QPainter& canvas, const PreparedShieldTermina
             canvas.strokePath(termination.clampCrossPath, strokePen(outline, bondOutlineWidth, Qt::SquareCap));
             canvas.strokePath(termination.clampPath,
                               strokePen(outline, bondOutlineWidth, Qt::SquareCap, Qt::MiterJoin));
-            canvas.fillPath(termination.bandPath, argbColor(bandFill));
+            canvas.fillPath(termination.bandPath, argbColor(terminationBandFill));
             canvas.strokePath(termination.bandLinePath, strokePen(outline, bandLineWidth, Qt::SquareCap));
             canvas.strokePath(termination.indicatorPath,
                               strokePen(outline, bondOutlineWidth, Qt::SquareCap, Qt::MiterJoin));

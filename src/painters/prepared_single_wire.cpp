@@ -86,8 +86,13 @@ PreparedSingleWireDimension preparationDimension(const QString& text, QPointF st
                                                  double y, double drawnLength) {
     const QPointF end = start + QPointF(direction * drawnLength, 0);
     const QSizeF textSize = dimensionTextPainter(text).size();
-    const QRectF labelRect((start.x() + end.x()) / 2 - textSize.width() / 2, y + 8 - textSize.height() / 2,
-                           textSize.width(), textSize.height());
+    // The label stands beside its dimension, outward of the wire's end:
+    // under the end it would lie on the extension lines of the other
+    // dimensions there.
+    constexpr double labelGap = 4;
+    const double labelLeft = direction < 0 ? std::min(start.x(), end.x()) - labelGap - textSize.width()
+                                           : std::max(start.x(), end.x()) + labelGap;
+    const QRectF labelRect(labelLeft, y + 8 - textSize.height() / 2, textSize.width(), textSize.height());
     const QRectF measured(QPointF(std::min(start.x(), end.x()), std::min(start.y(), end.y())),
                           QPointF(std::max(start.x(), end.x()), labelRect.bottom()));
     return {.start = start,

@@ -11,7 +11,7 @@ namespace veltrion {
 
 namespace {
 
-constexpr int bisectionSteps = 18;
+constexpr int envelopeBisectionSteps = 18;
 
 // The arc length at which a contour that runs one way in x reaches x, by a
 // fixed number of bisection steps (precise to length / 2^18).
@@ -21,7 +21,7 @@ double distanceForX(const PathContour& contour, double x) {
     const bool runsRightwards = start.x() <= end.x();
     double low = 0;
     double high = contour.length();
-    for (int step = 0; step < bisectionSteps; ++step) {
+    for (int step = 0; step < envelopeBisectionSteps; ++step) {
         const double middle = (low + high) / 2;
         const bool leftOfTarget = contour.positionAt(middle).value_or(QPointF()).x() < x;
         if (leftOfTarget == runsRightwards) {

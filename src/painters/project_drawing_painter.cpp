@@ -1,5 +1,6 @@
 #include "painters/project_drawing_painter.h"
 
+#include "painters/part_geometry.h"
 #include "painters/production_viewport_transform.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"

@@ -28,7 +28,7 @@ constexpr double indicatorClearance = 6;
 constexpr double indicatorBarStep = 4;
 constexpr std::array<double, 3> indicatorBarLengths{12, 8, 4};
 constexpr std::array<double, 5> indicatorSampleOffsets{-6, -3, 0, 3, 6};
-constexpr int bisectionSteps = 24;
+constexpr int contactBisectionSteps = 24;
 constexpr double axisTolerance = 1e-10;
 
 double length(QPointF v) {
@@ -45,7 +45,7 @@ double boundsDiagonal(const QPainterPath& path) {
 double bisectContainment(const QPainterPath& path, QPointF point, QPointF direction, double limit) {
     double lo = 0;
     double hi = limit;
-    for (int step = 0; step < bisectionSteps; ++step) {
+    for (int step = 0; step < contactBisectionSteps; ++step) {
         const double mid = (lo + hi) / 2;
         if (path.contains(point + mid * direction)) {
             lo = mid;

@@ -3,6 +3,7 @@
 #include "painters/linear_dimension.h"
 #include "painters/wire_termination_geometry.h"
 #include "rendering/drawing_paint.h"
+#include "rendering/drawing_part.h"
 #include "utils/text.h"
 
 #include <QPainter>
@@ -11,10 +12,9 @@ namespace veltrion {
 
 namespace {
 
-constexpr ArgbColor outlineColor = 0xFF263238;
+constexpr ArgbColor singleWireOutlineColor = 0xFF263238;
 constexpr double attachedInset = 36;
 constexpr int gradientRepeats = 12;
-constexpr double tickHalfLength = 3.5;
 
 // Several colours repeat along the wire, 12 times each.
 QBrush insulationBrush(const PreparedSingleWire& wire) {
@@ -30,7 +30,7 @@ QBrush insulationBrush(const PreparedSingleWire& wire) {
 }
 
 void strokeWire(QPainter& canvas, const QPainterPath& path, double strokeWidth, const QBrush& colour) {
-    canvas.strokePath(path, strokePen(argbColor(outlineColor), strokeWidth + 2, Qt::RoundCap));
+    canvas.strokePath(path, strokePen(argbColor(singleWireOutlineColor), strokeWidth + 2, Qt::RoundCap));
     canvas.strokePath(path, strokePen(colour, StrokeStyle{.width = strokeWidth, .cap = Qt::RoundCap}));
 }
 
@@ -39,6 +39,8 @@ void strokeWire(QPainter& canvas, const QPainterPath& path, double strokeWidth, 
 void SingleWirePainter::paint(QPainter& canvas, const PreparedSingleWire& wire, bool attachedA,
                               bool attachedB) const {
     const PainterStateScope state(canvas);
+    std::optional<DrawingPartScope> part;
+    part.emplace(canvas, DrawingPartKind::wire, wire.id);
     QPainterPath insulation(QPointF(wire.start.x() + (attachedA ? attachedInset : 0), wire.start.y()));
     insulation.lineTo(wire.end.x() - (attachedB ? attachedInset : 0), wire.end.y());
     strokeWire(canvas, insulation, wire.strokeWidth, insulationBrush(wire));
@@ -56,6 +58,7 @@ void SingleWirePainter::paint(QPainter& canvas, const PreparedSingleWire& wire, 
         const DrawingTextLayout label = singleWireLabelPainter(wire.customLabel);
         label.paint(canvas, wire.labelCenter - QPointF(label.width() / 2, label.height() / 2));
     }
+    part.reset();
     if (wire.showsDimensions) {
         paintDimension(canvas, wire.lengthDimension);
         for (const PreparedSingleWireDimension& dimension : wire.preparationDimensions) {
@@ -67,11 +70,13 @@ void SingleWirePainter::paint(QPainter& canvas, const PreparedSingleWire& wire, 
 
 void SingleWirePainter::paintConnectorRoute(QPainter& canvas, const PreparedSingleWire& wire,
                                             const QPainterPath& route) const {
+    const DrawingPartScope part(canvas, DrawingPartKind::wire, wire.id);
     const PainterStateScope state(canvas);
     strokeWire(canvas, route, wire.strokeWidth, QBrush(argbColor(wire.color.colors().front())));
 }
 
 void SingleWirePainter::paintDimension(QPainter& canvas, const PreparedSingleWireDimension& dimension) const {
+    const DrawingPartScope part(canvas, DrawingPartKind::dimension);
     const PainterStateScope state(canvas);
     canvas.setPen(strokePen(argbColor(dimensionColor), 1));
     const QPointF lineStart(dimension.start.x(), dimension.lineY);
@@ -80,7 +85,7 @@ void SingleWirePainter::paintDimension(QPainter& canvas, const PreparedSingleWir
     canvas.drawLine(dimension.end, lineEnd);
     canvas.drawLine(lineStart, lineEnd);
     for (const QPointF& point : {lineStart, lineEnd}) {
-        canvas.drawLine(QPointF(point.x(), point.y() - tickHalfLength), QPointF(point.x(), point.y() + tickHalfLength));
+        canvas.drawLine(QPointF(point.x(), point.y() - linearDimensionTickHalfLength), QPointF(point.x(), point.y() + linearDimensionTickHalfLength));
     }
     dimensionTextPainter(dimension.text).paint(canvas, dimension.labelRect.topLeft());
 }

@@ -17,7 +17,7 @@ namespace {
 constexpr std::uint32_t geometryColor = 0xFF607D8B;
 constexpr double bracketStrokeWidth = 1.5;
 constexpr double referenceStrokeWidth = 1.2;
-constexpr double markerRadius = 2.8;
+constexpr double groupMarkerRadius = 2.8;
 constexpr double markerTickHalfLength = 3.8;
 constexpr double markerAboveDrainLane = 8;
 constexpr double markerBeyondStagger = 12;
@@ -26,7 +26,7 @@ constexpr double staggerStep = 6;
 constexpr double staggerBase = 8;
 constexpr double dashLength = 4;
 constexpr double dashPeriod = 7;
-constexpr double labelBackgroundOpacity = 0.94;
+constexpr double groupLabelBackgroundOpacity = 0.94;
 constexpr QPointF labelTextInset(3, 2);
 
 WireGroupDrainReferenceSide sideGeometry(const QRectF& labelBounds, double direction, CableSide side, double referenceY,
@@ -53,13 +53,13 @@ void drawDrainReference(QPainter& canvas, const WireGroupDrainReferenceSide& sid
     drawDashedPolyline(canvas, std::span<const QPointF>(side.polyline).subspan(1), pen);
     canvas.setPen(pen);
     canvas.setBrush(Qt::NoBrush);
-    canvas.drawEllipse(side.markerCenter, markerRadius, markerRadius);
+    canvas.drawEllipse(side.markerCenter, groupMarkerRadius, groupMarkerRadius);
     canvas.drawLine(QLineF(side.markerCenter.x(), side.markerCenter.y() - markerTickHalfLength, side.markerCenter.x(),
                            side.markerCenter.y() + markerTickHalfLength));
 }
 
 void drawLabel(QPainter& canvas, const QRectF& rect, const DrawingTextLayout& text) {
-    canvas.fillRect(rect, withOpacity(Qt::white, labelBackgroundOpacity));
+    canvas.fillRect(rect, withOpacity(Qt::white, groupLabelBackgroundOpacity));
     text.paint(canvas, rect.topLeft() + labelTextInset);
 }
 

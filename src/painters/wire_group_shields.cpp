@@ -35,9 +35,9 @@ constexpr std::uint32_t braidHatchColor = 0xFF455A64;
 constexpr double braidHatchOpacity = 0.38;
 constexpr double braidHatchWidth = 1.05;
 constexpr double braidHatchSpacing = 6;
-constexpr std::uint32_t outlineColor = 0xFF607D8B;
+constexpr std::uint32_t groupShieldOutlineColor = 0xFF607D8B;
 constexpr double braidOutlineWidth = 1.45;
-constexpr double outlineWidth = 1;
+constexpr double groupShieldOutlineWidth = 1;
 constexpr double innerOutlineInset = 2;
 constexpr std::uint32_t innerOutlineColor = 0xFF90A4AE;
 constexpr double innerOutlineOpacity = 0.7;
@@ -255,7 +255,7 @@ void drawGroupShieldPattern(QPainter& canvas, const QRectF& rect, GroupShieldTyp
     }
 
     canvas.strokePath(
-        outline, strokePen(argbColor(outlineColor), layers.hatchDirections == 2 ? braidOutlineWidth : outlineWidth));
+        outline, strokePen(argbColor(groupShieldOutlineColor), layers.hatchDirections == 2 ? braidOutlineWidth : groupShieldOutlineWidth));
     if (groupShieldOuterContourCount(type, followsTwist) == 2) {
         const QRectF inner = inflatedRect(rect, -innerOutlineInset);
         const double innerRadius = std::max(radius - innerOutlineInset, 0.0);

@@ -4,7 +4,7 @@
 #include "models/wire.h"
 #include "rendering/drawing_paint.h"
 #include "utils/length_display_formatter.h"
-#include "utils/wire_group_display.h"
+#include "l10n/wire_group_display.h"
 
 #include <QHash>
 
@@ -20,10 +20,10 @@ constexpr std::uint32_t labelTextColor = 0xFF455A64;
 constexpr double labelMaxWidth = 120;
 constexpr double bracketOffset = 58;
 constexpr double bracketWidth = 12;
-constexpr double labelPaddingX = 6;
-constexpr double labelPaddingY = 4;
+constexpr double groupLabelPaddingX = 6;
+constexpr double groupLabelPaddingY = 4;
 constexpr double labelGap = 6;
-constexpr double laneGap = 7;
+constexpr double groupLaneGap = 7;
 constexpr double nameAboveFirstLane = 8;
 constexpr double maximumShieldVisualLength = 70;
 constexpr double dimensionLaneGap = 6;
@@ -100,7 +100,7 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
         minLaneY + cableShieldLineBelowTopLane -
         dimensionTextLaneSeparation(QStringLiteral("Shield 25"), QStringLiteral("Breakout 80")));
     const double shieldTextHeight = dimensionTextPainter(QStringLiteral("Shield 25")).height();
-    double laneBottom = cableShieldLineY - shieldTextHeight / 2 - laneGap;
+    double laneBottom = cableShieldLineY - shieldTextHeight / 2 - groupLaneGap;
 
     std::vector<WireGroupVisualLayout> layouts;
     for (std::size_t i = 0; i < groups.size(); ++i) {
@@ -142,8 +142,8 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
             layout.drainText = QStringLiteral("Drain: ") +
                                effectiveWireLabelFromValue(*drainIndex, drainWire.customLabel, wireLabelMode);
             const DrawingTextLayout drain = wireGroupDrainLabelPainter(*layout.drainText);
-            drainWidth = drain.width() + labelPaddingX;
-            drainHeight = drain.height() + labelPaddingY;
+            drainWidth = drain.width() + groupLabelPaddingX;
+            drainHeight = drain.height() + groupLabelPaddingY;
         }
 
         layout.memberRuns = contiguousWireGroupMemberRuns(memberIndexes);
@@ -163,8 +163,8 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
                                   : shielded ? shieldLineY - shieldTextLaneHeight / 2 - labelGap
                                              : std::min(yFirst - nameAboveFirstLane, laneBottom);
 
-        const double nameWidth = name.width() + labelPaddingX;
-        const double nameHeight = name.height() + labelPaddingY;
+        const double nameWidth = name.width() + groupLabelPaddingX;
+        const double nameHeight = name.height() + groupLabelPaddingY;
         layout.nameLabelRectA = labelRect(xa, nameWidth, nameHeight, nameBottom - nameHeight);
         layout.nameLabelRectB = labelRect(xb, nameWidth, nameHeight, nameBottom - nameHeight);
         if (drainIndex) {
@@ -198,7 +198,7 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
         for (const int index : memberIndexes) {
             layout.memberYs.push_back(laneYsByWireIndex[static_cast<std::size_t>(index)]);
         }
-        laneBottom = layout.nameLabelRectA.top() - laneGap;
+        laneBottom = layout.nameLabelRectA.top() - groupLaneGap;
         layouts.push_back(std::move(layout));
     }
     return layouts;

@@ -17,7 +17,7 @@ namespace veltrion {
 
 namespace {
 
-constexpr double boundsMargin = 5;
+constexpr double wireSleeveBoundsMargin = 5;
 constexpr double labelHeight = 10;
 
 }  // namespace
@@ -39,7 +39,7 @@ std::optional<PreparedWireHeatShrink> prepareWireHeatShrink(const HeatShrink& he
 
     PreparedWireHeatShrink sleeve;
     sleeve.sleevePath = contour->extract(t0 * length, t1 * length);
-    sleeve.bounds = inflatedRect(pathBounds(sleeve.sleevePath), boundsMargin);
+    sleeve.bounds = inflatedRect(pathBounds(sleeve.sleevePath), wireSleeveBoundsMargin);
     sleeve.fillColor = heatShrinkSleeveColor(heatShrink.color());
     sleeve.isGreenYellow = heatShrink.color() == HeatShrinkColor::greenYellow;
     if (const std::optional<PathTangent> middle = contour->tangentAt((t0 * length + t1 * length) / 2)) {

@@ -23,7 +23,6 @@ namespace veltrion {
 
 namespace {
 
-constexpr double wireEndOffset = 100;
 constexpr double missingTerminationLength = 15;
 constexpr double individualShieldDimensionDistance = 22;
 

@@ -43,6 +43,10 @@ class QPainter;
 
 namespace veltrion {
 
+// How far the wires reach out beyond the jacket on each side, where the
+// terminations and connectors begin.
+inline constexpr double wireEndOffset = 100;
+
 // What the wire painter draws from: the wires of the one cable run, both
 // cable ends and the parts the cable painter has prepared already. Per-wire
 // lists are indexed by the wire's index in the cable; a missing entry takes

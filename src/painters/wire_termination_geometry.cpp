@@ -47,9 +47,9 @@ constexpr double minimumLabelDistance = 25;
 constexpr std::uint32_t copper = 0xFFC78336;
 constexpr std::uint32_t bareMetal = 0xFFBCC5CA;
 constexpr std::uint32_t insulation = 0xFF78909C;
-constexpr std::uint32_t partOutline = 0xFF39434A;
+constexpr std::uint32_t terminationOutline = 0xFF39434A;
 constexpr std::uint32_t markColor = 0xFF68747C;
-constexpr double partOutlineWidth = 1.8;
+constexpr double terminationOutlineWidth = 1.8;
 constexpr double conductorWidth = 5;
 constexpr double leadWidth = 4;
 constexpr double crimpLineWidth = 1.4;
@@ -123,7 +123,7 @@ QPen leadPen() {
 }
 
 QPen outlinePen(Qt::PenJoinStyle join = Qt::MiterJoin, Qt::PenCapStyle cap = Qt::FlatCap) {
-    return strokePen(argbColor(partOutline), partOutlineWidth, cap, join);
+    return strokePen(argbColor(terminationOutline), terminationOutlineWidth, cap, join);
 }
 
 void drawLine(QPainter& canvas, QPointF from, QPointF to, const QPen& pen) {

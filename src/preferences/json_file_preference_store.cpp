@@ -1,6 +1,7 @@
 #include "preferences/json_file_preference_store.h"
 
 #include "preferences/preferences_json.h"
+#include "project_io/project_file_storage.h"
 #include "project_io/safe_project_file_writer.h"
 #include "utils/errors.h"
 
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <new>
 
 namespace veltrion {
 
@@ -53,31 +56,49 @@ bool JsonFilePreferenceStore::fileUnusable() {
     return fileUnusable_;
 }
 
+namespace {
+
+void logUnusablePreferencesFile(const QString& path, const QString& problem) {
+    qWarning().noquote() << "The preferences file" << path << "cannot be used (" + problem +
+                                "); preferences are kept for this session only and the file is left as it is.";
+}
+
+}  // namespace
+
 void JsonFilePreferenceStore::ensureLoaded() {
     if (loaded_) return;
     loaded_ = true;
-    QFile file(filePath_);
-    if (!file.exists()) return;
+    // Unusable until read whole and parsed: whatever ends the reading early,
+    // an exception (out of memory among them) included, leaves the file as
+    // it is.
+    fileUnusable_ = true;
     QString problem;
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = file.errorString();
-    } else {
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            problem = file.errorString();
-        } else {
-            std::optional<nlohmann::ordered_json> parsed = parsePreferencesJson(bytes);
-            if (parsed && parsed->is_object())
-                values_ = std::move(*parsed);
-            else
-                problem = !parsed ? QStringLiteral("not valid JSON") : QStringLiteral("not a JSON object");
+    try {
+        // Follows links: what counts is the file a link names.
+        if (!QFileInfo::exists(filePath_)) {
+            fileUnusable_ = false;
+            return;
         }
+        // The kind is checked before the file is opened, and at most one
+        // byte past the limit is read.
+        const QByteArray bytes = readBoundedRegularFile(filePath_, maxFileBytes, [this](qint64) {
+            throw NativeFileSystemError(QStringLiteral("File too large"), filePath_);
+        });
+        std::optional<nlohmann::ordered_json> parsed = parsePreferencesJson(bytes);
+        if (parsed && parsed->is_object()) {
+            values_ = std::move(*parsed);
+            fileUnusable_ = false;
+        } else {
+            problem = !parsed ? QStringLiteral("not valid JSON") : QStringLiteral("not a JSON object");
+        }
+    } catch (const NativeFileSystemError& error) {
+        problem = error.reason().isEmpty() ? error.message() : error.message() + QStringLiteral(": ") + error.reason();
+    } catch (const std::bad_alloc&) {
+        problem = QStringLiteral("out of memory while reading it");
+    } catch (...) {
+        problem = QStringLiteral("it could not be read");
     }
-    if (!problem.isEmpty()) {
-        fileUnusable_ = true;
-        qWarning().noquote() << "The preferences file" << filePath_ << "cannot be used (" + problem +
-                                    "); preferences are kept for this session only and the file is left as it is.";
-    }
+    if (fileUnusable_) logUnusablePreferencesFile(filePath_, problem);
 }
 
 std::optional<PreferenceValue> JsonFilePreferenceStore::value(const QString& key) {
@@ -102,7 +123,15 @@ void JsonFilePreferenceStore::setValues(const std::vector<std::pair<QString, Pre
             slot = std::get<double>(value);
     }
     if (fileUnusable_) return;  // never written over; logged when it was read
-    const std::string text = values_.dump(2);
+    // What the path names now (a link followed) must still be a regular
+    // file: a pipe or device put there since must not be replaced.
+    const QFileInfo target(filePath_);
+    if (target.exists() && !target.isFile()) {
+        fileUnusable_ = true;
+        logUnusablePreferencesFile(filePath_, QStringLiteral("Not a regular file"));
+        return;
+    }
+    const std::string text = writePreferencesJson(values_);
     QDir().mkpath(QFileInfo(filePath_).absolutePath());
     writeFileAtomically(*fileSystem_, filePath_, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }

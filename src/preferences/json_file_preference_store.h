@@ -31,11 +31,19 @@ void writeFileAtomically(ProjectNativeFileSystem& fileSystem, const QString& pat
 
 // The program's preferences: one JSON object in a file (keys to strings,
 // booleans and numbers), read once at the first access and replaced
-// atomically on every write. A file that cannot be read or parsed is never
-// written over: the values then live in memory for this run only and the
-// problem is logged, so a damaged file stays for the user to recover.
+// atomically on every write. A file that cannot be read whole or parsed is
+// never written over: the values then live in memory for this run only and
+// the problem is logged, so a damaged file stays for the user to recover.
+// Only a regular file is read (its kind is checked before it is opened, so
+// a pipe or device at the path, or a link to one, never holds the first
+// access), and one over maxFileBytes counts as damaged unread.
 class JsonFilePreferenceStore final : public PreferenceKeyValueStore {
 public:
+    // The largest file read: 16 MiB, thousands of times any real
+    // preferences file (a few KB), so that only a damaged file is refused
+    // and no file can cost the start-up more than a moment and this memory.
+    static constexpr qint64 maxFileBytes = qint64{16} << 20;
+
     // The store's file name in the application-support folder.
     static QString fileName();
     // The file in QStandardPaths::AppDataLocation.
@@ -45,8 +53,8 @@ public:
                                      std::shared_ptr<ProjectNativeFileSystem> fileSystem = nullptr);
 
     const QString& filePath() const { return filePath_; }
-    // Whether the file existed but could not be read or parsed (the store
-    // then keeps its values in memory).
+    // Whether the file existed but could not be read whole or parsed, or is
+    // no regular file (the store then keeps its values in memory).
     bool fileUnusable();
 
     std::optional<PreferenceValue> value(const QString& key) override;

@@ -101,6 +101,45 @@ std::optional<nlohmann::ordered_json> parsePreferencesJson(const QByteArray& byt
     return builder.take();
 }
 
+namespace {
+
+// The levels written indented: the root object's members and the elements
+// of lists among them. Deeper containers are written compact.
+constexpr int indentedPreferencesLevels = 2;
+
+void writeIndented(std::string& text, const Json& value, int level) {
+    if (!value.is_structured() || value.empty() || level >= indentedPreferencesLevels) {
+        text += value.dump();
+        return;
+    }
+    const bool object = value.is_object();
+    const std::string indent(static_cast<std::size_t>(2 * (level + 1)), ' ');
+    text += object ? '{' : '[';
+    bool first = true;
+    for (auto element = value.begin(); element != value.end(); ++element) {
+        if (!first) text += ',';
+        first = false;
+        text += '\n';
+        text += indent;
+        if (object) {
+            text += Json(element.key()).dump();
+            text += ": ";
+        }
+        writeIndented(text, *element, level + 1);
+    }
+    text += '\n';
+    text.append(static_cast<std::size_t>(2 * level), ' ');
+    text += object ? '}' : ']';
+}
+
+}  // namespace
+
+std::string writePreferencesJson(const nlohmann::ordered_json& value) {
+    std::string text;
+    writeIndented(text, value, 0);
+    return text;
+}
+
 void mergePreferencesObjects(nlohmann::ordered_json& into, const nlohmann::ordered_json& over) {
     Members& members = membersOf(into);
     std::unordered_map<std::string, std::size_t> places;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <string>
 
 namespace veltrion {
 
@@ -20,6 +21,14 @@ inline constexpr int maxPreferencesJsonDepth = 64;
 // the text there and drop the rest) or nesting deeper than
 // maxPreferencesJsonDepth. Time and memory are linear in the size.
 std::optional<nlohmann::ordered_json> parsePreferencesJson(const QByteArray& bytes);
+
+// The text a preferences file holds for the value: as the library writes it
+// indented by two spaces a level for the levels a preferences file has (an
+// object of plain values and lists of them), and any container nested
+// deeper on one line without spaces, so that the text stays within a few
+// times the size of the compact form however deep the nesting (indenting
+// every level made a file nested 63 deep 60 times its size).
+std::string writePreferencesJson(const nlohmann::ordered_json& value);
 
 // Puts every member of the object `over` into the object `into`: a key that
 // is there already keeps its place and takes the new value, a new key is

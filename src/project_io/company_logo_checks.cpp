@@ -3,6 +3,7 @@
 #include "project_io/project_file_exception.h"
 #include "project_io/v1/document_settings_v1.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -88,6 +89,12 @@ std::optional<LogoDimensions> jpegDimensions(QByteArrayView bytes) {
     }
 }
 
+// The scans and the components they cover, as the header declares them.
+struct JpegScanCount {
+    std::int64_t scans = 0;
+    std::int64_t componentScans = 0;
+};
+
 // Counts the start-of-scan markers as a decoder meets them: it passes over
 // every byte up to the next 0xFF, over fill bytes, over a stuffed zero and
 // over markers without a segment (restart markers inside entropy-coded
@@ -95,11 +102,11 @@ std::optional<LogoDimensions> jpegDimensions(QByteArrayView bytes) {
 // skips only the length field itself, as decoders do for the segments they
 // pass over, so such a segment cannot hide the markers after it; the count
 // ends only where a decoder would stop too: the end of the image or of
-// the bytes.
-std::int64_t jpegScans(QByteArrayView bytes) {
+// the bytes. Each scan's components are read from its header.
+JpegScanCount jpegScans(QByteArrayView bytes) {
     const auto n = static_cast<std::size_t>(bytes.size());
     const char* const data = bytes.data();
-    std::int64_t scans = 0;
+    JpegScanCount count;
     std::size_t i = 2;
     while (i < n) {
         const void* next = std::memchr(data + i, 0xFF, n - i);
@@ -113,12 +120,18 @@ std::int64_t jpegScans(QByteArrayView bytes) {
             ++i;
             continue;
         }
-        if (code == 0xDA) ++scans;
+        if (code == 0xDA) {
+            ++count.scans;
+            // A scan covers one to four components; a decoder refuses any
+            // other count, so clamping only ever counts more work.
+            const int components = i + 3 < n ? byteAt(bytes, i + 3) : 1;
+            count.componentScans += std::clamp(components, 1, 4);
+        }
         if (i + 2 >= n) break;
         const std::size_t length = bigEndian16(bytes, i + 1);
         i += 1 + (length < 2 ? 2 : length);
     }
-    return scans;
+    return count;
 }
 
 [[noreturn]] void invalidAsset(const QString& message, const QString& assetPath) {
@@ -148,8 +161,19 @@ std::optional<LogoDimensions> logoDimensions(QByteArrayView bytes, CompanyLogoFo
 }
 
 LogoHeader readLogoHeader(QByteArrayView bytes, CompanyLogoFormat format) {
-    LogoHeader header{logoDimensions(bytes, format), 0};
-    if (format == CompanyLogoFormat::jpeg && matchesLogoFormat(bytes, format)) header.jpegScans = jpegScans(bytes);
+    LogoHeader header;
+    header.dimensions = logoDimensions(bytes, format);
+    if (format == CompanyLogoFormat::jpeg && matchesLogoFormat(bytes, format)) {
+        const JpegScanCount count = jpegScans(bytes);
+        header.jpegScans = count.scans;
+        header.jpegComponentScans = count.componentScans;
+    }
+    // The image header's bit depth and interlace method follow the size
+    // (the colour type, compression and filter method between them).
+    if (format == CompanyLogoFormat::png && header.dimensions && bytes.size() >= 29) {
+        header.pngBitDepth = byteAt(bytes, 24);
+        header.pngInterlaced = byteAt(bytes, 28) != 0;
+    }
     return header;
 }
 

@@ -42,10 +42,21 @@ struct LogoHeader {
     // pass over the whole image per scan, so this bounds its work. Always 0
     // for PNG.
     std::int64_t jpegScans = 0;
+    // JPEG: the components that those scans cover, summed over the scans as
+    // their headers declare them (1 to 4 each; a scan whose header is cut
+    // short counts 1). Each scan costs the decoder a pass over the samples
+    // of its components, so this times the pixels bounds the decoding.
+    // Always 0 for PNG.
+    std::int64_t jpegComponentScans = 0;
+    // PNG: the bits per sample and whether the rows come in the seven
+    // interlaced passes, from the image header; 0 and false when it cannot
+    // be read, and for JPEG.
+    int pngBitDepth = 0;
+    bool pngInterlaced = false;
 };
 
-// The dimensions and the scan count of a logo in one pass over the bytes,
-// linear in their size. Importing and displaying a logo judge it by this.
+// The dimensions, the scans and the sample format of a logo in one pass over
+// the bytes, linear in their size. Importing and displaying a logo judge it by this.
 LogoHeader readLogoHeader(QByteArrayView bytes, CompanyLogoFormat format);
 
 // Checks the logo asset named by the metadata against the assets of the

@@ -3,7 +3,7 @@
 #include "models/company_identity.h"
 #include "models/professional_sheet_format.h"
 #include "models/title_block_size.h"
-#include "materials/material_requirement_source.h"
+#include "models/material_requirement_source.h"
 #include "models/cable.h"
 #include "models/cable_end_marker.h"
 #include "models/cable_jacket_marking.h"

@@ -10,9 +10,13 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace veltrion {
+
+// The text as the JSON library holds strings: UTF-8.
+inline std::string utf8(const QString& text) { return text.toStdString(); }
 
 // JSON of project files.
 //

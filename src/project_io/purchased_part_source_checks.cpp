@@ -1,6 +1,6 @@
 #include "project_io/purchased_part_source_checks.h"
 
-#include "materials/material_fingerprint.h"
+#include "models/material_fingerprint.h"
 #include "models/conductor_endpoint_reference.h"
 #include "project_io/enum_persistence_keys.h"
 #include "project_io/project_file_exception.h"

@@ -326,9 +326,11 @@ void IoProjectNativeFileSystem::rename(const QString& from, const QString& to) {
 void IoProjectNativeFileSystem::flushFolder(const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
     FileDescriptor directory(::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    // A folder that may be written but not listed cannot be opened; the
-    // entry is then as durable as the system makes it on its own.
-    if (directory.get() < 0) return;
+    // A folder that cannot be opened (one that may be written but not
+    // listed, one gone meanwhile, no descriptor left) cannot be flushed
+    // either: the entry is not known to be durable, and the caller learns
+    // so as of a failed flush.
+    if (directory.get() < 0) failWithErrno(QStringLiteral("Could not flush folder"), folder);
     if (syncDescriptor(directory.get()) != 0 && errno != EINVAL && errno != ENOTSUP)
         failWithErrno(QStringLiteral("Could not flush folder"), folder);
 }
@@ -510,10 +512,18 @@ void SafeProjectFileWriter::write(const QString& path, const QByteArray& bytes) 
 
     // Left-over files beside a durable save are harmless; the save stands.
     cleanUp([&] { files.deleteIfExists(temporaryPath); });
-    if (backupMade) cleanUp([&] { files.deleteIfExists(backupPath); });
     // The new content is durable, so no crash can bring back an entry older
     // than it: backups kept after earlier failed flushes are stale now.
     removeKeptBackups(target);
+    // A backup whose removal fails is tried again by the next durable save.
+    if (backupMade) {
+        try {
+            files.deleteIfExists(backupPath);
+        } catch (...) {
+            logCleanUpFailure();
+            keepBackup(target, backupPath);
+        }
+    }
 }
 
 void SafeProjectFileWriter::keepBackup(const QString& target, const QString& backupPath) const {

@@ -85,7 +85,8 @@ public:
     virtual void rename(const QString& from, const QString& to) = 0;
 
     // Makes the renames and links made so far in the folder that holds path
-    // survive a crash or power loss.
+    // survive a crash or power loss. Fails when they are not known to be
+    // durable, a folder that cannot be opened for it included.
     virtual void flushFolder(const QString& path) = 0;
 
     // Creates or truncates the file, writes all bytes and flushes them to the
@@ -142,8 +143,8 @@ QString currentProjectFileTimeToken();
 // names, the target's name in them is shortened. The backup is only removed
 // once the new content is durable, and is kept whenever it may be the only
 // copy of the previous file. A backup kept because the new content was not
-// known to be durable is remembered, and removed by the next write to the
-// same file whose content is durable.
+// known to be durable, or because its removal failed, is remembered, and
+// removed by the next write to the same file whose content is durable.
 class SafeProjectFileWriter {
 public:
     using TokenFactory = std::function<QString()>;
@@ -161,14 +162,15 @@ public:
     // new content is durable, a failed removal of the backup leaves it
     // behind but does not fail the write. A durable write also removes the
     // backups that earlier writes to the same file kept after a failed
-    // flush; one whose removal fails is tried again on the next.
+    // flush or a failed removal; one whose removal fails is tried again on
+    // the next.
     void write(const QString& path, const QByteArray& bytes) const;
 
     ProjectNativeFileSystem& fileSystem() const { return *fileSystem_; }
 
 private:
-    // Backups kept after a failed flush, by the resolved target path; copies
-    // of a writer share them.
+    // Backups kept after a failed flush or removal, by the resolved target
+    // path; copies of a writer share them.
     struct KeptBackups {
         std::mutex mutex;
         std::map<QString, QStringList> byTarget;

@@ -106,6 +106,15 @@ CableDiagramRasterPlan CableDiagramRenderer::planPreviewRaster(const ProductionD
     return planRaster(painter, padding, scale);
 }
 
+void CableDiagramRenderer::paintPlanned(QPainter& canvas, const ProductionDrawingPainter& painter,
+                                        const CableDiagramRasterPlan& plan) {
+    const PainterStateScope state(canvas);
+    canvas.scale(plan.scale, plan.scale);
+    canvas.setClipRect(QRectF(QPointF(0, 0), plan.logicalSize));
+    canvas.translate(plan.padding - plan.visualBounds.left(), plan.padding - plan.visualBounds.top());
+    painter.paintProductionLogical(canvas);
+}
+
 CableDiagramRenderResult CableDiagramRenderer::renderImageNow(const ProductionDrawingPainter& painter,
                                                               double padding, double scale,
                                                               std::optional<QColor> background) const {
@@ -120,11 +129,7 @@ CableDiagramRenderResult CableDiagramRenderer::renderImageNow(const ProductionDr
         QPainter canvas(&image);
         if (background)
             canvas.fillRect(QRectF(QPointF(0, 0), QSizeF(plan.pixelSize)), *background);
-        const PainterStateScope state(canvas);
-        canvas.scale(plan.scale, plan.scale);
-        canvas.setClipRect(QRectF(QPointF(0, 0), plan.logicalSize));
-        canvas.translate(plan.padding - plan.visualBounds.left(), plan.padding - plan.visualBounds.top());
-        painter.paintProductionLogical(canvas);
+        paintPlanned(canvas, painter, plan);
     }
     return CableDiagramRenderResult{
         .image = std::move(image),

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+class QPainter;
+
 namespace veltrion {
 
 class ProductionDrawingPainter;
@@ -75,6 +77,11 @@ public:
     QFuture<CableDiagramPngResult> renderToPng(std::shared_ptr<const ProductionDrawingPainter> painter,
                                                double padding, double scale,
                                                std::optional<QColor> background = std::nullopt) const;
+
+    // Paints the layer as the plan places it onto a canvas of the plan's
+    // pixel size whose background is already filled.
+    static void paintPlanned(QPainter& canvas, const ProductionDrawingPainter& painter,
+                             const CableDiagramRasterPlan& plan);
 
     // The same on the calling thread, raising the errors directly.
     CableDiagramRenderResult renderImageNow(const ProductionDrawingPainter& painter, double padding, double scale,

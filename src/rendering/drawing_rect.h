@@ -3,6 +3,8 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <span>
 
@@ -10,6 +12,21 @@ namespace veltrion {
 
 // Rectangle rules of the drawing, where they differ from QRectF's. All take
 // the rectangle's edges as left/top/right/bottom (QRectF::left() etc.).
+
+inline bool isFinitePoint(QPointF point) { return std::isfinite(point.x()) && std::isfinite(point.y()); }
+
+// Every edge a finite number.
+inline bool isFiniteRect(const QRectF& rect) {
+    return std::isfinite(rect.left()) && std::isfinite(rect.top()) && std::isfinite(rect.right()) &&
+           std::isfinite(rect.bottom());
+}
+
+// The rectangle with both points as corners, whichever way they lie (edges
+// taken with min and max).
+inline QRectF spannedRect(QPointF a, QPointF b) {
+    return QRectF(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                  QPointF(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
 
 // Empty when left >= right or top >= bottom; a rectangle with an edge that
 // is not a number is empty too (every comparison with NaN fails, so it is

@@ -2,6 +2,7 @@
 
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_fonts.h"
+#include "rendering/drawing_rect.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -40,11 +41,6 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 const QRectF kEverywhere(QPointF(-kInfinity, -kInfinity), QPointF(kInfinity, kInfinity));
-
-bool finiteRect(const QRectF& rect) {
-    return std::isfinite(rect.left()) && std::isfinite(rect.top()) && std::isfinite(rect.right()) &&
-           std::isfinite(rect.bottom());
-}
 
 // The rectangle of a path's points and control points, read element by
 // element: a path's cached bounds are written on first use, which threads
@@ -116,10 +112,10 @@ QRectF RecordedOperation::paintedBounds() const {
     }
     }
     QRectF device = transform.mapRect(logical).adjusted(-deviceMargin, -deviceMargin, deviceMargin, deviceMargin);
-    if (!finiteRect(device)) return kEverywhere;
+    if (!isFiniteRect(device)) return kEverywhere;
     if (clipEnabled) {
         const QRectF clip = controlPoints(clipPath).adjusted(-1, -1, 1, 1);
-        if (finiteRect(clip)) device = device & clip;
+        if (isFiniteRect(clip)) device = device & clip;
         if (device.isEmpty()) return QRectF(device.topLeft(), QSizeF(0, 0));
     }
     return device;
@@ -460,7 +456,7 @@ IndexedRecording::IndexedRecording(std::vector<RecordedOperation> operations)
     for (const RecordedOperation& operation : operations_) {
         operationBounds_.push_back(operation.paintedBounds());
         const QRectF& painted = operationBounds_.back();
-        if (operation.kind == RecordedOperation::Kind::clip || !finiteRect(painted)) continue;
+        if (operation.kind == RecordedOperation::Kind::clip || !isFiniteRect(painted)) continue;
         bounds_ = bounds_.isNull() ? painted : bounds_.united(painted);
     }
     if (bounds_.isNull()) bounds_ = QRectF(0, 0, 0, 0);
@@ -472,7 +468,7 @@ IndexedRecording::IndexedRecording(std::vector<RecordedOperation> operations)
         if (operations_[index].kind == RecordedOperation::Kind::clip) continue;
         const QRectF& painted = operationBounds_[index];
         const auto entry = static_cast<std::uint32_t>(index);
-        if (!finiteRect(painted)) {
+        if (!isFiniteRect(painted)) {
             wide_.push_back(entry);
             continue;
         }

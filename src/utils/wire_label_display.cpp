@@ -1,6 +1,5 @@
 #include "utils/wire_label_display.h"
 
-#include "models/wire.h"
 #include "utils/text.h"
 
 namespace veltrion {
@@ -21,10 +20,6 @@ QString effectiveWireLabelFromValue(int index, QStringView customLabel, WireLabe
         if (!label.isEmpty()) return label;
     }
     return automaticWireLabel(index, mode);
-}
-
-QString effectiveWireLabel(int index, const Wire& wire, WireLabelMode mode) {
-    return effectiveWireLabelFromValue(index, wire.customLabel, mode);
 }
 
 }  // namespace veltrion

@@ -7,8 +7,6 @@
 
 namespace veltrion {
 
-class Wire;
-
 // How wires are labelled on drawings and lists.
 enum class WireLabelMode { numbers, letters, custom };
 
@@ -25,8 +23,5 @@ QString automaticWireLabel(int index, WireLabelMode mode);
 // In custom mode the trimmed custom label when it is not empty; the
 // automatic label in every other case.
 QString effectiveWireLabelFromValue(int index, QStringView customLabel, WireLabelMode mode);
-
-// effectiveWireLabelFromValue with the wire's custom label.
-QString effectiveWireLabel(int index, const Wire& wire, WireLabelMode mode);
 
 }  // namespace veltrion

@@ -2,7 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
-#include "manufacturing/conductor_preparation_release.h"
+#include "models/conductor_preparation_release.h"
 #include "models/cable_end.h"
 #include "models/cable_project.h"
 #include "utils/enum_info.h"
@@ -14,6 +14,7 @@
 #include "widgets/length_editor.h"
 
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,9 +36,11 @@ public:
     }
 
     void showView(const QString& label, const QString& key, LengthDisplaySystem system, const QString& hint) {
-        applyView(label, key, system, std::nullopt, std::nullopt, true);
-        const QString placeholder = screenText(hint);
-        if (field()->placeholderText() != placeholder) field()->setPlaceholderText(placeholder);
+        label_ = label;
+        system_ = system;
+        hint_ = screenText(hint);
+        applyView(label, key, system, shownHelp_, std::nullopt, true);
+        placeHint();
     }
     // The text with the caret at its end; the message goes.
     void replaceText(const QString& text) { resetToModel(text); }
@@ -52,10 +55,29 @@ protected:
         if (watched == field() && event->type() == QEvent::FocusOut &&
             static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
             onCommit_();
+        if (watched == field() && event->type() == QEvent::Resize) placeHint();
         return LengthEditorBase::eventFilter(watched, event);
     }
 
 private:
+    // The hint stands in the empty field where it fits whole, else on the
+    // help line below it, so that it is never cut.
+    void placeHint() {
+        const int room = field()->width() - lineEditWidthShowing(*field(), {QString()});
+        const bool fits = QFontMetrics(field()->font()).horizontalAdvance(hint_) <= room;
+        const QString placeholder = fits ? hint_ : QString();
+        if (field()->placeholderText() != placeholder) field()->setPlaceholderText(placeholder);
+        const std::optional<QString> help = fits ? std::nullopt : std::optional(hint_);
+        if (help != shownHelp_) {
+            shownHelp_ = help;
+            applyView(label_, field()->objectName(), system_, help, std::nullopt, true);
+        }
+    }
+
+    QString label_;
+    LengthDisplaySystem system_ = LengthDisplaySystem::metric;
+    QString hint_;
+    std::optional<QString> shownHelp_;
     std::function<void()> onTyped_;
     std::function<void()> onCommit_;
 };

@@ -5,6 +5,7 @@
 #include "utils/wire_gauge_display_formatter.h"
 #include "widgets/editor_text.h"
 #include "widgets/fixed_text.h"
+#include "widgets/length_editor.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -61,7 +62,17 @@ CrossSectionEditor::CrossSectionEditor(CrossSectionEditorArguments arguments, QW
     showModelText();
 }
 
+QStringList CrossSectionEditor::widestTexts(WireGaugeDisplaySystem system) {
+    // Areas up to 1000 mm² with their decimals, and every gauge with the
+    // placeholder.
+    if (system == WireGaugeDisplaySystem::awg) return {QStringLiteral("40"), QStringLiteral("AWG")};
+    return {QStringLiteral("999.99"), QStringLiteral("0.0001")};
+}
+
 bool CrossSectionEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_ && (event->type() == QEvent::Polish || event->type() == QEvent::FontChange ||
+                              event->type() == QEvent::StyleChange))
+        field_->setMinimumWidth(lineEditWidthShowing(*field_, widestTexts(arguments_.wireGaugeDisplaySystem)));
     // Leaving the field commits what was typed, as Enter does; a field
     // nobody typed in reports nothing.
     if (watched == field_ && event->type() == QEvent::FocusOut && edited_ &&
@@ -107,6 +118,7 @@ void CrossSectionEditor::refreshView() {
     field_->setObjectName(arguments_.fieldKey);
     suffix_->setVisible(!awgDisplay);
     field_->setTextMargins(0, 0, awgDisplay ? 0 : suffixBoxWidth, 0);
+    field_->setMinimumWidth(lineEditWidthShowing(*field_, widestTexts(arguments_.wireGaugeDisplaySystem)));
     field_->setPlaceholderText(awgDisplay ? QStringLiteral("AWG") : QString());
     field_->setInputMethodHints(awgDisplay ? Qt::ImhDigitsOnly : Qt::ImhFormattedNumbersOnly);
     showLineText(error_, draftError_.value_or(QString()));

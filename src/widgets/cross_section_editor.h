@@ -3,6 +3,7 @@
 #include "utils/wire_gauge_display_preferences.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -50,6 +51,8 @@ public:
     // AWG display of a wire sized by area.
     bool isApproximation() const;
     QString modelText() const;
+    // The widest texts the field shows whole in the display system.
+    static QStringList widestTexts(WireGaugeDisplaySystem system);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,7 +1,7 @@
 #include "widgets/dialog_parts.h"
 
-#include "app/app_theme.h"
 #include "utils/errors.h"
+#include "widgets/app_theme.h"
 
 #include <QColor>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "widgets/editor_text.h"
 
-#include "app/app_theme.h"
 #include "l10n/app_localizations_context.h"
+#include "widgets/app_theme.h"
 
 #include <QColor>
 #include <QDebug>

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -59,6 +61,34 @@ std::optional<QString> atLeastZeroLengthError(LengthDisplaySystem system, double
                      QStringLiteral("Geben Sie eine Länge von mindestens ") + zero + QStringLiteral(" ein."));
 }
 
+QStringList widestLengthTexts(LengthDisplaySystem system) {
+    if (system == LengthDisplaySystem::imperial) return {QStringLiteral("3937.01"), QStringLiteral("999.99")};
+    return {QStringLiteral("100000"), QStringLiteral("99999.9")};
+}
+
+int lineEditWidthShowing(const QLineEdit& field, const QStringList& texts) {
+    // As QLineEdit sizes itself: the text, its own margin of 2 on each
+    // side, the text and contents margins, and the style's frame around.
+    constexpr int lineEditMargin = 2;
+    const QFontMetricsF metrics(field.font());
+    double widest = 0;
+    for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
+    const QMargins text = field.textMargins();
+    const QMargins contents = field.contentsMargins();
+    // The cursor after the last character takes a pixel of its own.
+    const int width = int(std::ceil(widest)) + 1 + 2 * lineEditMargin + text.left() + text.right() +
+                      contents.left() + contents.right();
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.rect = field.rect();
+    option.lineWidth = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    return field.style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, field.sizeHint().height()), &field)
+        .width();
+}
+
 LengthEditorBase::LengthEditorBase(QWidget* parent)
     : QWidget(parent),
       caption_(makeCaptionLabel(QString(), this)),
@@ -93,9 +123,13 @@ LengthEditorBase::LengthEditorBase(QWidget* parent)
     connect(field_, &QLineEdit::textEdited, this, [this] { typed(); });
     connect(field_, &QLineEdit::returnPressed, this, [this] { submitted(); });
     field_->installEventFilter(this);
+    updateFieldWidth();
 }
 
 bool LengthEditorBase::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_ && (event->type() == QEvent::Polish || event->type() == QEvent::FontChange ||
+                              event->type() == QEvent::StyleChange))
+        updateFieldWidth();
     if (watched == field_ && event->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && hasDraft_) {
         // As with Enter, the owner may rebuild this editor but not delete
@@ -124,6 +158,10 @@ void LengthEditorBase::applyView(const std::optional<QString>& label, const QStr
     caption_->setVisible(!caption.isEmpty());
     field_->setObjectName(fieldKey);
     unit_->setText(system == LengthDisplaySystem::metric ? QStringLiteral("mm") : QStringLiteral("in"));
+    if (system != system_) {
+        system_ = system;
+        updateFieldWidth();
+    }
     field_->setEnabled(enabled);
     showLineText(help_, helpText.value_or(QString()));
     ownerError_ = errorText;
@@ -146,6 +184,21 @@ void LengthEditorBase::setDraftError(std::optional<QString> error) {
 void LengthEditorBase::closeDraft() {
     hasDraft_ = false;
     setDraftError(std::nullopt);
+}
+
+void LengthEditorBase::setPreferredWidth(int width) {
+    preferredWidth_ = width;
+    updateGeometry();
+}
+
+QSize LengthEditorBase::sizeHint() const {
+    QSize hint = QWidget::sizeHint();
+    if (preferredWidth_ > 0) hint.setWidth(std::max(preferredWidth_, minimumSizeHint().width()));
+    return hint;
+}
+
+void LengthEditorBase::updateFieldWidth() {
+    field_->setMinimumWidth(lineEditWidthShowing(*field_, widestLengthTexts(system_)));
 }
 
 void LengthEditorBase::refreshErrorLine() {

@@ -3,6 +3,7 @@
 #include "utils/length_display_preferences.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -31,6 +32,14 @@ QString invalidLengthMessage();
 // display system's unit; German likewise).
 std::optional<QString> atLeastZeroLengthError(LengthDisplaySystem system, double valueMm);
 
+// The widest texts a length field shows whole, in the display system:
+// lengths up to 100 m, typed with a decimal or without.
+QStringList widestLengthTexts(LengthDisplaySystem system);
+
+// The width the line edit needs to show each of the texts whole, in its
+// font and style, beside its text margins (a unit inside the field).
+int lineEditWidthShowing(const QLineEdit& field, const QStringList& texts);
+
 // The parts that both length editors share: caption, text field with the
 // unit inside on the right, help and error lines, and the draft. The draft
 // opens with the first keystroke and stays open until Enter commits it,
@@ -47,6 +56,11 @@ public:
     const std::optional<QString>& draftError() const { return draftError_; }
     // The error line's text: the draft's error, else the owner's.
     QString shownError() const;
+
+    // A width the editor asks for; what the field needs to show the widest
+    // length whole wins where it is more.
+    void setPreferredWidth(int width);
+    QSize sizeHint() const override;
 
 protected:
     LengthEditorBase(QWidget* parent);
@@ -74,6 +88,8 @@ protected:
 
 private:
     void refreshErrorLine();
+    // The field is kept wide enough for the widest length of its system.
+    void updateFieldWidth();
 
     QLabel* caption_;
     QLineEdit* field_;
@@ -81,6 +97,8 @@ private:
     QLabel* help_;
     QLabel* error_;
     std::optional<QString> ownerError_;
+    LengthDisplaySystem system_ = LengthDisplaySystem::metric;
+    int preferredWidth_ = 0;
     bool hasDraft_ = false;
     std::optional<QString> draftError_;
     bool ownerAnswerPending_ = false;

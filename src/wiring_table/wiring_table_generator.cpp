@@ -18,10 +18,6 @@
 namespace veltrion {
 namespace {
 
-std::shared_ptr<CableEnd> endOf(const CableRun& run, CableSide side) {
-    return side == CableSide::a ? run.sideA() : run.sideB();
-}
-
 // The row of one conductor while the table is being built: ends collect
 // their destinations as connectors and splices are visited.
 struct ConductorDraft {
@@ -102,9 +98,9 @@ private:
     QHash<QString, std::vector<QString>> drains_;
 };
 
-class Generator {
+class WiringTableBuilder {
 public:
-    explicit Generator(const CableProject& project)
+    explicit WiringTableBuilder(const CableProject& project)
         : project_(project), runs_(project.cableRuns()), connectors_(project.connectors()) {
         for (const Connector& connector : connectors_)
             if (!connectorsById_.contains(connector.id())) connectorsById_.insert(connector.id(), &connector);
@@ -378,7 +374,7 @@ private:
 }  // namespace
 
 WiringTableResult WiringTableGenerator::generate(const CableProject& project) {
-    return Generator(project).run();
+    return WiringTableBuilder(project).run();
 }
 
 }  // namespace veltrion

@@ -1,12 +1,12 @@
 #include "app/application_root.h"
 
 #include "app/app_startup.h"
-#include "app/app_theme.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
 #include "pages/main_page_controller.h"
 #include "pages/main_page_view.h"
 #include "support/image_comparison.h"
+#include "widgets/app_theme.h"
 #include "widgets/project_message_bar.h"
 
 #include <gtest/gtest.h>

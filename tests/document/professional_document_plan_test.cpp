@@ -1,6 +1,6 @@
 #include "document/professional_document_plan.h"
 
-#include "export/engineering_export_snapshot.h"
+#include "document/engineering_export_snapshot.h"
 #include "l10n/app_localizations_de.h"
 #include "models/project_fixtures.h"
 

@@ -1,7 +1,7 @@
 #include "export/pdf_export_settings_dialog.h"
 
+#include "document/export_text_catalog.h"
 #include "export/export_dialog_fakes.h"
-#include "export/export_text_catalog.h"
 #include "l10n/app_localizations_de.h"
 #include "models/cable_project.h"
 #include "models/project_fixtures.h"

@@ -376,6 +376,24 @@ TEST(ProfessionalDrawingPdfRendererTest, ContinuationHeadingKeepsClearOfTheSlice
     }
 }
 
+// The rasters of a package are painted into buffers kept from page to
+// page: each continued page still shows its own slice of the legend, not
+// the one painted into the same buffer before it (compared above the
+// footer, which numbers the pages).
+TEST(ProfessionalDrawingPdfRendererTest, EveryRasterPageShowsItsOwnSlice) {
+    const PdfFile pdf(crossSectionPackage(150, ProfessionalSheetFormat::a4Portrait, ExportTextCatalog::english()));
+    const int pages = pdf.pageCount();
+    ASSERT_GE(pages, 4);
+    std::vector<QImage> slices;
+    for (int page = 2; page <= pages; ++page) {
+        const QImage image = pdf.pageImage(page);
+        slices.push_back(image.copy(0, 0, image.width(), image.height() * 4 / 5));
+    }
+    for (std::size_t a = 0; a < slices.size(); ++a)
+        for (std::size_t b = a + 1; b < slices.size(); ++b)
+            EXPECT_NE(slices[a], slices[b]) << "pages " << a + 2 << " and " << b + 2;
+}
+
 // On A3 a cross-section too tall for one sheet shows its section whole on
 // its first sheet; the sheets after it continue the legend alone, white
 // beside it.

@@ -1,6 +1,7 @@
 #include "import/company_logo_importer.h"
 
 #include "import/company_logo_image_decoder.h"
+#include "support/costly_logo_files.h"
 #include "models/cable_project.h"
 #include "models/project_fixtures.h"
 #include "project_io/company_logo_checks.h"
@@ -9,6 +10,7 @@
 #include "project_io/velt_project_file_format.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFuture>
 #include <QImage>
@@ -23,6 +25,10 @@
 
 namespace veltrion {
 namespace {
+
+using testing_support::costlyJpeg;
+using testing_support::costlyPng;
+using testing_support::costlyRefiningJpeg;
 
 QByteArray encodedImage(int width, int height, const char* format) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -295,6 +301,72 @@ QByteArray jpegSegment(int code, const QByteArray& payload) {
 QByteArray frameHeader(int width, int height) {
     return jpegSegment(0xC0, QByteArray("\x08", 1) + char(height >> 8) + char(height & 0xFF) + char(width >> 8) +
                                  char(width & 0xFF) + QByteArray("\x01\x01\x11\x00", 4));
+}
+
+TEST(EngineCompanyLogoDecoderTest, ALogoCostlierToDecodeThanTheBoundsIsRefusedBeforeDecoding) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool refused;
+    };
+    // 8000 × 5000 is the pixel limit.
+    const std::vector<Case> cases{
+        // Each of these took seconds to decode.
+        {"64-scan arithmetic progressive colour JPEG", costlyJpeg(0xCA, 6324, 6324, 3, 64), true},
+        {"64-scan arithmetic progressive grey JPEG", costlyJpeg(0xCA, 6324, 6324, 1, 64), true},
+        {"64-scan progressive colour JPEG", costlyJpeg(0xC2, 6324, 6324, 3, 64), true},
+        {"progressive JPEG refined 63 times by runs of end-of-bands", costlyRefiningJpeg(6324, 6324, 1, 63), true},
+        {"16-bit RGBA interlaced PNG", costlyPng(6324, 6324, 16, 6, true, false), true},
+        {"16-bit RGBA PNG", costlyPng(6324, 6324, 16, 6, false, false), true},
+        // Ordinary files at the pixel limit stay within the bounds.
+        {"baseline colour JPEG at the pixel limit", costlyJpeg(0xC0, 8000, 5000, 3, 1), false},
+        {"arithmetic baseline colour JPEG at the pixel limit", costlyJpeg(0xC9, 8000, 5000, 3, 1), false},
+        {"24 component scans a pixel at the pixel limit", costlyJpeg(0xC2, 8000, 5000, 4, 6), false},
+        {"one scan more", costlyJpeg(0xC2, 8000, 5000, 4, 7), true},
+        {"64 arithmetic scans over a smaller image", costlyJpeg(0xCA, 1000, 1000, 3, 64), false},
+        {"8-bit RGBA interlaced PNG at the pixel limit", costlyPng(8000, 5000, 8, 6, true, false), false},
+        {"16-bit RGBA PNG at half the pixel limit", costlyPng(5000, 4000, 16, 6, true, false), false},
+        {"one row more", costlyPng(5000, 4001, 16, 6, true, false), true},
+    };
+    QElapsedTimer clock;
+    clock.start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.bytes.size(), 100000);
+        EXPECT_EQ(CompanyLogoImageReader(c.bytes).exceedsDecodeLimits(), c.refused);
+        if (!c.refused) continue;
+        EXPECT_EQ(engineDecodeError(c.bytes), CompanyLogoImportError::tooLarge);
+        EXPECT_EQ(importError(c.bytes, EngineCompanyLogoDecoder()), CompanyLogoImportError::tooLarge);
+        // Every view of a stored logo reads through the same bounded reader.
+        EXPECT_EQ(decodeCompanyLogoImage(c.bytes), std::nullopt);
+    }
+    // Decoding any of the refused ones would have taken seconds.
+    EXPECT_LT(clock.elapsed(), 2000);
+
+    // The same kinds within the bounds decode: the bounds, not the codec,
+    // refuse the ones above.
+    for (const QByteArray& small :
+         {costlyJpeg(0xCA, 48, 32, 3, 64), costlyJpeg(0xC9, 48, 32, 3, 1), costlyRefiningJpeg(48, 32, 3, 21),
+          costlyPng(48, 32, 16, 6, true, true)}) {
+        const std::optional<QImage> image = decodeCompanyLogoImage(small);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), QSize(48, 32));
+    }
+}
+
+TEST(EngineCompanyLogoDecoderTest, AStoredLogoBeyondTheBoundsIsNotShownAndTheProjectOpensAndSavesAgain) {
+    const QByteArray costly = costlyJpeg(0xCA, 6324, 6324, 3, 64);
+    auto project = testing_support::fixtureProject();
+    const CompanyLogo logo(costly, CompanyLogoFormat::jpeg, 6324, 6324);
+    project->companyIdentity = CompanyIdentity(QStringLiteral("ACME"), {.logo = logo});
+    const VeltProjectFileFormat format;
+    const LoadedProjectFile opened = format.readProject(format.writeProject(*project));
+    ASSERT_TRUE(opened.project->companyIdentity.logo());
+    EXPECT_EQ(*opened.project->companyIdentity.logo(), logo);
+    const LoadedProjectFile again = format.readProject(format.writeProject(*opened.project));
+    EXPECT_EQ(again.project->companyIdentity.logo(), opened.project->companyIdentity.logo());
+    // The drawing, the dialogs and the exports show no logo.
+    EXPECT_EQ(decodeCompanyLogoImage(opened.project->companyIdentity.logo()->bytes()), std::nullopt);
 }
 
 // Bytes before the first table of a Qt JPEG (after its JFIF segment) that

@@ -1,8 +1,8 @@
 #include "pages/main_page_commands_fixture.h"
 
+#include "document/export_text_catalog.h"
 #include "export/binary_file_delivery.h"
 #include "export/excel_export_settings_dialog.h"
-#include "export/export_text_catalog.h"
 #include "export/pdf_export_settings_dialog.h"
 #include "export/png_export_settings_dialog.h"
 #include "models/cable_run.h"

@@ -1,9 +1,11 @@
-#include "app/app_theme.h"
 #include "pages/main_page_controller.h"
 #include "pages/main_page_panels.h"
 #include "pages/main_page_view.h"
 #include "preferences/preference_test_stores.h"
 #include "support/scoped_app_localizations.h"
+#include "widgets/app_theme.h"
+#include "widgets/cross_section_editor.h"
+#include "widgets/length_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +13,14 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 
 #include <memory>
 
@@ -127,5 +133,100 @@ TEST_F(MainPageLayoutTest, EverySectionFitsItsPanelsWidthInBothLanguages) {
     }
 }
 
+// The width in which a line edit draws its text, as its paint event lays
+// it out: the style's contents rectangle less the text margins (a unit
+// inside the field) and the line edit's own margin of 2 on each side.
+int lineEditTextWidth(const QLineEdit& field) {
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.rect = field.rect();
+    option.lineWidth = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents = field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
+    return contents.marginsRemoved(field.textMargins()).width() - 2 * 2;
+}
+
+int comboBoxTextWidth(const QComboBox& box) {
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    option.rect = box.rect();
+    option.editable = box.isEditable();
+    return box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box).width();
+}
+
+// The largest values a field takes, as typed, by what it holds: lengths of
+// up to 100 m (the longest the issue reports cut: 12500 and 100000 mm,
+// 137.8 in), cross-sections up to 1000 mm² or AWG 0 to 40, counts of four
+// digits.
+QStringList largestTexts(const QWidget& editor, LengthDisplaySystem lengths, WireGaugeDisplaySystem gauges) {
+    if (qobject_cast<const QComboBox*>(&editor)) return {QStringLiteral("2000")};
+    if (dynamic_cast<const CrossSectionEditor*>(&editor))
+        return gauges == WireGaugeDisplaySystem::metric ? QStringList{QStringLiteral("999.99"), QStringLiteral("0.0001")}
+                                                        : QStringList{QStringLiteral("40")};
+    return lengths == LengthDisplaySystem::metric
+               ? QStringList{QStringLiteral("100000"), QStringLiteral("12500"), QStringLiteral("99999.9")}
+               : QStringList{QStringLiteral("3937.01"), QStringLiteral("137.8")};
+}
+
+TEST_F(MainPageLayoutTest, EveryNumberFieldShowsTheLargestValueItTakesAtTheSmallestWidth) {
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("de")}) {
+        for (const bool metric : {true, false}) {
+            const LengthDisplaySystem lengths = metric ? LengthDisplaySystem::metric : LengthDisplaySystem::imperial;
+            const WireGaugeDisplaySystem gauges = metric ? WireGaugeDisplaySystem::metric : WireGaugeDisplaySystem::awg;
+            ScopedAppLocalizations localizations(language);
+            MainPageController page;
+            page.start();
+            page.setLengthDisplaySystem(lengths);
+            page.setWireGaugeDisplaySystem(gauges);
+            page.edits().addSingleWire();
+            page.edits().addInternalElement();
+            page.edits().addHarnessCovering();
+            page.edits().addJacketMarking();
+            MainPageView view(page);
+            // The narrowest window whose properties column keeps its
+            // smallest width of 300 beside the 76 of the navigation and the
+            // 240 of the drawing.
+            view.resize(76 + 8 + 300 + 8 + 240, 800);
+            view.show();
+            deliverPendingEvents();
+            int measured = 0;
+            for (const EditorSection section : availableEditorSections(true)) {
+                page.setSelectedSection(section);
+                deliverPendingEvents();
+                const PropertiesPanelRegion* region = view.panels().region();
+                ASSERT_NE(region, nullptr);
+                ASSERT_EQ(region->width(), 300);
+                const QString where = language + (metric ? QStringLiteral(" metric, ") : QStringLiteral(" imperial, ")) + enumName(section);
+                std::vector<std::pair<const QWidget*, int>> fields;
+                // The editors are no QObjects of their own kind: told apart by
+                // their C++ type.
+                for (const QWidget* widget : region->findChildren<QWidget*>()) {
+                    if (!widget->isVisibleTo(region)) continue;
+                    if (const auto* length = dynamic_cast<const LengthEditorBase*>(widget))
+                        fields.emplace_back(widget, lineEditTextWidth(*length->field()));
+                    else if (const auto* size = dynamic_cast<const CrossSectionEditor*>(widget))
+                        fields.emplace_back(widget, lineEditTextWidth(*size->field()));
+                }
+                if (auto* count = region->findChild<QComboBox*>(QStringLiteral("wire-count")); count && count->isVisibleTo(region))
+                    fields.emplace_back(count, comboBoxTextWidth(*count));
+                for (const auto& [editor, textWidth] : fields) {
+                    ++measured;
+                    const QWidget* field = qobject_cast<const QComboBox*>(editor) ? editor : editor->findChild<QLineEdit*>();
+                    const QFontMetricsF metrics(field->font());
+                    for (const QString& text : largestTexts(*editor, lengths, gauges))
+                        EXPECT_GE(textWidth, std::ceil(metrics.horizontalAdvance(text)))
+                            << where.toStdString() << ": " << field->objectName().toStdString() << " cuts "
+                            << text.toStdString();
+                }
+            }
+            // Every section with fields was seen: cable, ends, wires, single
+            // wires, heat shrinks, markings, splices.
+            EXPECT_GE(measured, 15) << language.toStdString();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace veltrion
+

@@ -162,9 +162,10 @@ TEST(CableDrawingTextOverlapsTest, SmallDrawingsCoverNoText) {
 }
 
 // The 500-wire drawing, whose group sleeves sit among the wires that fan
-// out to the tall connectors: their dimensions find free rounds beyond the
-// wires, and the long extension lines give way to the texts they pass. One
-// test per language and seating, as each draws the whole drawing.
+// out to the tall connectors: their dimensions stay by their sleeves, their
+// texts on their plates over the wires and the identifications' long
+// leaders, every extension line whole. One test per language and seating,
+// as each draws the whole drawing.
 class LargeCableDrawingTextOverlapsTest
     : public ::testing::TestWithParam<std::pair<std::string, bench::SideBSeating>> {};
 

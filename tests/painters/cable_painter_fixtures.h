@@ -7,6 +7,10 @@
 #include "models/connector_cavity.h"
 #include "models/wire_group.h"
 #include "painters/cable_painter.h"
+#include "painters/scene_hasher.h"
+#include "rendering/recording_paint_device.h"
+
+#include <QPainter>
 
 #include <memory>
 #include <vector>
@@ -124,6 +128,20 @@ inline CablePainterValues largeReversedRun(int wireCount) {
     values.sideA.connector = cableFixtureConnector(CableSide::a, wireCount, false);
     values.sideB.connector = cableFixtureConnector(CableSide::b, wireCount, true);
     return values;
+}
+
+// The digest of the scene as the painter replays it (the recording, not a
+// fresh layout), with its visual bounds.
+inline QString replayedSceneDigest(const CablePainter& painter) {
+    RecordingPaintDevice device(QSize(4000, 4000));
+    QPainter canvas(&device);
+    canvas.setRenderHint(QPainter::Antialiasing);
+    painter.paintProductionLogical(canvas);
+    canvas.end();
+    SceneHasher hasher;
+    hasher.add(painter.productionVisualBounds());
+    for (const RecordedOperation& operation : device.operations()) hasher.add(operation);
+    return hasher.hex();
 }
 
 }  // namespace veltrion::testing_support

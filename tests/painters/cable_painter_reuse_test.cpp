@@ -4,6 +4,7 @@
 
 #include "painters/cable_painter.h"
 #include "painters/cable_painter_factory.h"
+#include "painters/cable_painter_fixtures.h"
 #include "painters/scene_hasher.h"
 #include "rendering/recording_paint_device.h"
 
@@ -23,20 +24,6 @@ namespace {
 
 std::shared_ptr<CablePainter> reusePainterOf(const CableProject& project) {
     return createProjectCablePainter(project, DrawingTextCatalog::none(), LengthDisplaySystem::metric);
-}
-
-// The digest of the scene as the painter replays it (the recording, not a
-// fresh layout), with its visual bounds.
-QString replayedDigest(const CablePainter& painter) {
-    RecordingPaintDevice device(QSize(4000, 4000));
-    QPainter canvas(&device);
-    canvas.setRenderHint(QPainter::Antialiasing);
-    painter.paintProductionLogical(canvas);
-    canvas.end();
-    SceneHasher hasher;
-    hasher.add(painter.productionVisualBounds());
-    for (const RecordedOperation& operation : device.operations()) hasher.add(operation);
-    return hasher.hex();
 }
 
 struct ReuseEdit {
@@ -82,14 +69,14 @@ TEST(CablePainterReuseTest, EveryEditRecordsTheSceneAFreshPainterRecords) {
     };
 
     std::shared_ptr<CablePainter> previous = reusePainterOf(*project);
-    QString previousDigest = replayedDigest(*previous);
+    QString previousDigest = testing_support::replayedSceneDigest(*previous);
     for (const ReuseEdit& edit : edits) {
         SCOPED_TRACE(edit.name);
         edit.apply(*project);
         const std::shared_ptr<CablePainter> incremental = reusePainterOf(*project);
         incremental->reusePreparedPartsOf(*previous);
-        const QString digest = replayedDigest(*incremental);
-        EXPECT_EQ(digest, replayedDigest(*reusePainterOf(*project)));
+        const QString digest = testing_support::replayedSceneDigest(*incremental);
+        EXPECT_EQ(digest, testing_support::replayedSceneDigest(*reusePainterOf(*project)));
         if (edit.shows) {
             EXPECT_NE(digest, previousDigest) << "the edit changed nothing drawn";
         }
@@ -105,18 +92,18 @@ TEST(CablePainterReuseTest, EveryEditRecordsTheSceneAFreshPainterRecords) {
 TEST(CablePainterReuseTest, AnEqualSnapshotTakesTheSceneOverAndAnotherRunNothing) {
     const std::unique_ptr<CableProject> project = bench::buildLargeProject({.cableWires = 50});
     const std::shared_ptr<CablePainter> first = reusePainterOf(*project);
-    const QString digest = replayedDigest(*first);
+    const QString digest = testing_support::replayedSceneDigest(*first);
 
     const std::shared_ptr<CablePainter> equal = reusePainterOf(*project);
     equal->reusePreparedPartsOf(*first);
-    EXPECT_EQ(replayedDigest(*equal), digest);
+    EXPECT_EQ(testing_support::replayedSceneDigest(*equal), digest);
     EXPECT_FALSE(equal->reusedWireRun()) << "nothing was recorded again";
 
     CablePainterValues values = first->values();
     values.cableRunId = QStringLiteral("another run");
     const CablePainter other(values);
     other.reusePreparedPartsOf(*first);
-    EXPECT_EQ(replayedDigest(other), replayedDigest(CablePainter(values)));
+    EXPECT_EQ(testing_support::replayedSceneDigest(other), testing_support::replayedSceneDigest(CablePainter(values)));
     EXPECT_FALSE(other.reusedWireRun());
 }
 

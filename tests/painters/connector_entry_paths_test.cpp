@@ -176,15 +176,21 @@ TEST(ConnectorEntryPath, CutsTheBreakoutAndBendsIntoTheAnchor) {
     EXPECT_EQ(QPointF(whole.elementAt(0)), QPointF(0, 0));
 }
 
-TEST(ConnectorEntryPath, FirstControlPointTakesTheTangentWithItsYNegated) {
-    QPainterPath down(QPointF(0, 0));
-    down.lineTo(100, 100);
-    const QPainterPath path = connectorEntryPath(QPointF(1, 0), QPointF(150, 100), down);
-    const QPointF cut = path.elementAt(1);
-    const QPointF control = path.elementAt(2);
-    // The path runs down-right; the control point lies up-right of the cut.
-    EXPECT_GT(control.x(), cut.x());
-    EXPECT_NEAR(control.y() - cut.y(), -(control.x() - cut.x()), 1e-9);
+TEST(ConnectorEntryPath, TheLeadInContinuesTheBreakoutWithoutAKink) {
+    for (const double dy : {100.0, -100.0}) {
+        QPainterPath slanted(QPointF(0, 0));
+        slanted.lineTo(100, dy);
+        const QPainterPath path = connectorEntryPath(QPointF(1, 0), QPointF(150, dy), slanted);
+        const QPointF start = path.elementAt(0);
+        const QPointF cut = path.elementAt(1);
+        const QPointF control = path.elementAt(2);
+        // The first control point lies on the breakout's line, beyond the
+        // cut: the curve leaves the cut in the breakout's direction.
+        EXPECT_GT(control.x(), cut.x()) << dy;
+        const QPointF along = cut - start;
+        const QPointF onward = control - cut;
+        EXPECT_NEAR(along.x() * onward.y() - along.y() * onward.x(), 0, 1e-9) << dy;
+    }
 }
 
 TEST(ConnectorEntryPath, ASourceWithoutContourBecomesAMoveToTheAnchor) {

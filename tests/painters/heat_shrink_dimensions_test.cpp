@@ -119,6 +119,26 @@ TEST(GroupHeatShrinkDimensions, FewestCrossedWiresWin) {
     EXPECT_EQ(groupDimensions({sleeve})[0].lineY(), 250 - 14);
 }
 
+// In a crowded fan-out the wires pass under both first candidates' texts:
+// the dimension keeps the first round (its text readable on its plate),
+// in the direction away from the body, and is not pushed outward to a round
+// the wires leave free.
+TEST(GroupHeatShrinkDimensions, WiresUnderTheTextDoNotPushItAway) {
+    PreparedGroupHeatShrink sleeve = looseSleeve(lowSleeve);
+    for (const double x : {880.0, 900.0, 920.0}) {
+        PreparedGroupWireRouting routing;
+        routing.leadOutPath.moveTo(x, 200);
+        routing.leadOutPath.lineTo(x, 320);
+        routing.path = routing.leadOutPath;
+        routing.strokeWidth = 2;
+        sleeve.wireRoutings.push_back(routing);
+    }
+    const auto layouts = groupDimensions({sleeve});
+    ASSERT_EQ(layouts.size(), 1u);
+    EXPECT_EQ(layouts[0].lineY(), 270 + 14);
+    EXPECT_EQ(layouts[0].startExtensionOrigin, QPointF(800.625, 272));
+}
+
 TEST(GroupHeatShrinkDimensions, LaterSleevesAvoidEarlierDimensionsAndNonFiniteObstaclesAreIgnored) {
     const QRectF nanRect(QPointF(std::nan(""), 0), QPointF(2000, 2000));
     const auto layouts =

@@ -150,53 +150,5 @@ TEST(LinearDimension, CoincidentEndsDrawBothTicksAtOneX) {
     EXPECT_EQ(operations.size(), 5u);
 }
 
-// An extension line passing through a text is drawn in two pieces with a
-// gap of 2 around the text; a line beside every text, and the own label,
-// keep it whole.
-TEST(LinearDimension, ExtensionLinesGiveWayToTexts) {
-    LinearDimensionLayout layout = withExtensions(rawCable);
-    layout.endExtensionOrigin = QPointF(300, 200);
-    DimensionLineGaps gaps;
-    gaps.add(QRectF(280, 100, 40, 10));  // across the end extension line
-    gaps.add(QRectF(280, 150, 40, 10));  // across it again further down
-    gaps.add(QRectF(110, 60, 40, 10));   // beside the start extension line
-    gaps.add(linearDimensionLabelBounds(layout));
-    gaps.add(QRectF(0, 0, std::numeric_limits<double>::infinity(), 10));  // not finite: no part
-
-    RecordingPaintDevice device;
-    QPainter painter(&device);
-    drawLinearDimension(painter, layout, gaps);
-    painter.end();
-    std::vector<QLineF> lines;
-    for (const RecordedOperation& operation : device.operations()) {
-        if (operation.kind == Kind::line) lines.push_back(lineOf(operation));
-    }
-    const std::vector<QLineF> expected{
-        {QPointF(100, 50), QPointF(300, 50)},
-        {QPointF(100, 46.5), QPointF(100, 53.5)}, {QPointF(300, 46.5), QPointF(300, 53.5)},
-        {QPointF(100, 50), QPointF(100, 80)},
-        {QPointF(300, 50), QPointF(300, 98)}, {QPointF(300, 112), QPointF(300, 148)},
-        {QPointF(300, 162), QPointF(300, 200)},
-    };
-    ASSERT_EQ(lines.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_NEAR(lines[i].p1().x(), expected[i].p1().x(), 1e-9);
-        EXPECT_NEAR(lines[i].p1().y(), expected[i].p1().y(), 1e-9);
-        EXPECT_NEAR(lines[i].p2().x(), expected[i].p2().x(), 1e-9);
-        EXPECT_NEAR(lines[i].p2().y(), expected[i].p2().y(), 1e-9);
-    }
-
-    // A text over the line's origin cuts it short; one over all of it
-    // leaves nothing.
-    DimensionLineGaps over;
-    over.add(QRectF(290, 190, 20, 20));
-    const auto cut = over.pieces(QPointF(300, 50), QPointF(300, 200));
-    ASSERT_EQ(cut.size(), 1u);
-    EXPECT_NEAR(cut[0].second.y(), 188, 1e-9);
-    over.add(QRectF(290, 40, 20, 200));
-    EXPECT_TRUE(over.pieces(QPointF(300, 50), QPointF(300, 200)).empty());
-}
-
 }  // namespace
 }  // namespace veltrion

@@ -105,7 +105,10 @@ TEST(SingleWirePreparation, StripAndTinDimensions16ApartSideAFirst) {
     EXPECT_DOUBLE_EQ(dims[3].start.x(), l - 5);
     EXPECT_DOUBLE_EQ(dims[3].end.x(), l);
     EXPECT_DOUBLE_EQ(dims[0].labelRect.center().y(), dims[0].lineY + 8);
-    EXPECT_DOUBLE_EQ(dims[0].labelRect.center().x(), 5);
+    // Each label stands beside its dimension, outward of the wire's end, off
+    // the extension lines there.
+    EXPECT_DOUBLE_EQ(dims[0].labelRect.right(), -4);
+    EXPECT_DOUBLE_EQ(dims[3].labelRect.left(), l + 4);
 
     // The length dimension sits 24 below the lowest of them.
     EXPECT_DOUBLE_EQ(prepared.lengthDimension.lineY, dims[3].bounds.bottom() + 24);

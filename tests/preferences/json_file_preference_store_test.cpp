@@ -9,7 +9,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <functional>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 namespace veltrion {
 namespace {
@@ -144,6 +151,129 @@ TEST_F(JsonFilePreferenceStoreTest, AFailedReplacementRaisesKeepsTheOldFileAndRe
     EXPECT_EQ(filesBeside(), QStringList{QStringLiteral("preferences.json")});
     EXPECT_EQ(store.string(preference_keys::lengthDisplaySystem), QStringLiteral("metric"));
 }
+
+TEST_F(JsonFilePreferenceStoreTest, ADeepFileIsWrittenBackAtAboutItsOwnSize) {
+    QDir().mkpath(folder.filePath(QStringLiteral("support")));
+    // Nested as deep as a file may be, with many values at the bottom:
+    // indenting every level wrote it back some 60 times its size.
+    const int lists = maxPreferencesJsonDepth - 1;
+    const QByteArray bottom = QByteArray("0,").repeated(100000) + '0';
+    const QByteArray deep = "{\"preferences.languageMode\": \"de\", \"deep\": " + QByteArray(lists, '[') + bottom +
+                            QByteArray(lists, ']') + "}";
+    writeFile(path(), deep);
+    JsonFilePreferenceStore store(path());
+    ASSERT_FALSE(store.fileUnusable());
+    for (int save = 0; save < 3; ++save) {
+        store.setValue(preference_keys::languageMode, save % 2 ? QStringLiteral("de") : QStringLiteral("en"));
+        EXPECT_LE(readFile(path()).size(), 2 * deep.size());
+    }
+    const std::optional<nlohmann::ordered_json> written = parsePreferencesJson(readFile(path()));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->at("deep"), parsePreferencesJson(deep)->at("deep"));
+
+    // An ordinary file is written as before: two spaces a level.
+    nlohmann::ordered_json ordinary = nlohmann::ordered_json::object();
+    ordinary["preferences.languageMode"] = "de";
+    ordinary["width"] = 120.5;
+    ordinary["collapsed"] = true;
+    ordinary["recent"] = nlohmann::ordered_json::array({"a.velt", "b \"quoted\" ä.velt"});
+    ordinary["none"] = nlohmann::ordered_json::array();
+    ordinary["empty"] = nlohmann::ordered_json::object();
+    ordinary["carried"] = nlohmann::ordered_json::object({{"x", 1}, {"y", "two"}});
+    writeFile(path(), QByteArray::fromStdString(ordinary.dump(2)));
+    JsonFilePreferenceStore(path()).setValue(QStringLiteral("added"), QStringLiteral("z"));
+    ordinary["added"] = "z";
+    EXPECT_EQ(readFile(path()), QByteArray::fromStdString(ordinary.dump(2)));
+}
+
+#ifndef Q_OS_WIN
+
+// What the path holds, by kind and content, without ever opening a pipe or
+// device: a link's target, a pipe's kind, a regular file's size, time and
+// first bytes (a sparse file's zeros are never read).
+QString pathState(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status {};
+    if (::lstat(native.constData(), &status) != 0) return QStringLiteral("missing");
+    if (S_ISLNK(status.st_mode)) return QStringLiteral("link to ") + QFileInfo(path).symLinkTarget();
+    if (S_ISFIFO(status.st_mode)) return QStringLiteral("pipe");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("unreadable");
+    return QStringLiteral("file of %1 bytes, modified %2.%3, starting %4")
+        .arg(status.st_size)
+        .arg(status.st_mtim.tv_sec)
+        .arg(status.st_mtim.tv_nsec)
+        .arg(QString::fromLatin1(file.read(64).toHex()));
+}
+
+TEST_F(JsonFilePreferenceStoreTest, APipeADeviceOrAnOversizeFileIsKeptAndNeverWrittenOver) {
+    const QString support = folder.filePath(QStringLiteral("support"));
+    const QByteArray valid("{\"preferences.languageMode\": \"de\"}");
+    // A valid file padded to exactly the limit is read; one byte more is not.
+    const auto padded = [&](qint64 size) { return valid + QByteArray(size - valid.size(), ' '); };
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0); }, false},
+        {"a link to a device that reads endless zeros",
+         [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path())); }, false},
+        {"a link to a pipe",
+         [&] {
+             const QString pipe = folder.filePath(QStringLiteral("pipe"));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+             ASSERT_TRUE(QFile::link(pipe, path()));
+         },
+         false},
+        {"a sparse file of 1.5 GB",
+         [&] {
+             writeFile(path(), valid);
+             ASSERT_TRUE(QFile(path()).resize(qint64{1536} << 20));
+         },
+         false},
+        {"a file one byte over the limit", [&] { writeFile(path(), padded(JsonFilePreferenceStore::maxFileBytes + 1)); },
+         false},
+        {"a file at the limit", [&] { writeFile(path(), padded(JsonFilePreferenceStore::maxFileBytes)); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(support).removeRecursively();
+        QFile::remove(folder.filePath(QStringLiteral("pipe")));
+        ASSERT_TRUE(QDir().mkpath(support));
+        c.make();
+        const QString before = pathState(path());
+        QElapsedTimer timer;
+        timer.start();
+        JsonFilePreferenceStore store(path());
+        EXPECT_EQ(store.fileUnusable(), !c.usable);
+        EXPECT_EQ(store.value(preference_keys::languageMode),
+                  c.usable ? std::optional<PreferenceValue>(QStringLiteral("de")) : std::nullopt);
+        if (c.usable) continue;
+        EXPECT_NO_THROW(store.setValue(preference_keys::languageMode, QStringLiteral("en")));
+        EXPECT_EQ(store.string(preference_keys::languageMode), QStringLiteral("en"));
+        // Nothing read past the limit, nothing waited for.
+        EXPECT_LT(timer.elapsed(), 3000);
+        EXPECT_EQ(pathState(path()), before);
+        EXPECT_EQ(QDir(support).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("preferences.json")});
+    }
+}
+
+TEST_F(JsonFilePreferenceStoreTest, APipePutInPlaceOfTheFileAfterItWasReadIsNotWrittenOver) {
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("support"))));
+    writeFile(path(), "{\"preferences.languageMode\": \"de\"}");
+    JsonFilePreferenceStore store(path());
+    ASSERT_EQ(store.string(preference_keys::languageMode), QStringLiteral("de"));
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+    EXPECT_NO_THROW(store.setValue(preference_keys::languageMode, QStringLiteral("en")));
+    EXPECT_EQ(pathState(path()), QStringLiteral("pipe"));
+    EXPECT_TRUE(store.fileUnusable());
+}
+
+#endif
 
 TEST(JsonFilePreferenceStoreLocationTest, TheFileLivesInTheApplicationSupportFolder) {
     EXPECT_TRUE(JsonFilePreferenceStore::defaultFilePath().endsWith(QStringLiteral("/preferences.json")));

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <ctime>
 
 namespace veltrion {
 namespace {
@@ -90,10 +90,11 @@ TEST_F(LegacyPreferencesMigrationTest, MergesLargeFilesInLinearTime) {
     };
     writeFile(legacyPath(), numbered(0, 60000, 1));
     writeFile(currentPath(), numbered(30000, 90000, 2));
-    QElapsedTimer timer;
-    timer.start();
+    // Processor time, not wall time: a machine busy with other builds
+    // stretches the wall clock several times over, not the work done.
+    const std::clock_t start = std::clock();
     EXPECT_EQ(migrate(), Status::migrated);
-    EXPECT_LT(timer.elapsed(), 10000);  // generous for checked builds on a busy machine
+    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 10.0);
     // The legacy keys in their order with the current values over them,
     // then the current file's new keys, then the marker.
     const QByteArray merged = fileBytes(currentPath());

@@ -174,6 +174,7 @@ TEST(CompanyLogoChecksTest, jpegScansAreCountedTheWayADecoderMeetsThem) {
     for (const Case& c : cases) {
         const LogoHeader header = readLogoHeader(c.bytes, CompanyLogoFormat::jpeg);
         EXPECT_EQ(header.jpegScans, c.scans) << c.name;
+        EXPECT_EQ(header.jpegComponentScans, c.scans) << c.name;  // one component each
         // The dimensions are those of the check that opening a file applies.
         EXPECT_EQ(header.dimensions, logoDimensions(c.bytes, CompanyLogoFormat::jpeg)) << c.name;
         // Every prefix is walked without reading past its end.
@@ -187,6 +188,32 @@ TEST(CompanyLogoChecksTest, jpegScansAreCountedTheWayADecoderMeetsThem) {
     EXPECT_EQ(readLogoHeader(pngHeader(200, 100), CompanyLogoFormat::png).dimensions, (LogoDimensions{200, 100}));
     // Bytes without the JPEG signature are no JPEG to count in.
     EXPECT_EQ(readLogoHeader(pngHeader(200, 100) + scan, CompanyLogoFormat::jpeg).jpegScans, 0);
+
+    // The components of each scan as its header declares them; counts a
+    // decoder refuses weigh as the most it accepts.
+    const QByteArray threeComponents = jpegSegment(0xDA, bytesOf({3, 1, 0, 2, 0x11, 3, 0x11, 0, 0, 0}));
+    const QByteArray none = jpegSegment(0xDA, bytesOf({0, 0, 0x3F, 0}));
+    const QByteArray many = jpegSegment(0xDA, bytesOf({9, 1, 0, 0, 0x3F, 0}));
+    const LogoHeader mixed = readLogoHeader(head + threeComponents + scan + none + many + end, CompanyLogoFormat::jpeg);
+    EXPECT_EQ(mixed.jpegScans, 4);
+    EXPECT_EQ(mixed.jpegComponentScans, 3 + 1 + 1 + 4);
+}
+
+TEST(CompanyLogoChecksTest, pngBitDepthAndInterlacingComeFromTheImageHeader) {
+    QByteArray png = pngHeader(200, 100);
+    ASSERT_GE(png.size(), 29);
+    png[24] = 16;
+    png[28] = 1;
+    const LogoHeader header = readLogoHeader(png, CompanyLogoFormat::png);
+    EXPECT_EQ(header.pngBitDepth, 16);
+    EXPECT_TRUE(header.pngInterlaced);
+    EXPECT_EQ(header.jpegComponentScans, 0);
+    // A header cut short answers neither.
+    const LogoHeader cut = readLogoHeader(png.left(28), CompanyLogoFormat::png);
+    EXPECT_EQ(cut.dimensions, (LogoDimensions{200, 100}));
+    EXPECT_EQ(cut.pngBitDepth, 0);
+    EXPECT_FALSE(cut.pngInterlaced);
+    EXPECT_EQ(readLogoHeader(png, CompanyLogoFormat::jpeg).pngBitDepth, 0);
 }
 
 CompanyLogoMetadataV1 pngLogo(std::int64_t width, std::int64_t height) {

@@ -6,7 +6,7 @@
 // formats add, and save-then-reopen helpers through the format-7 chain.
 
 #include "models/company_identity.h"
-#include "materials/purchased_part_association.h"
+#include "models/purchased_part_association.h"
 #include "models/cable.h"
 #include "models/cable_end.h"
 #include "models/cable_project.h"

@@ -214,6 +214,34 @@ TEST(SafeProjectFileWriter, TheNextDurableSaveOfTheFileRemovesBackupsKeptAfterFa
     EXPECT_EQ(files->files, (std::map<QString, QByteArray>{{target, newBytes}, {other, newBytes}}));
 }
 
+TEST(SafeProjectFileWriter, ABackupWhoseRemovalFailsAfterADurableSaveIsRemovedByALaterOne) {
+    auto files = std::make_shared<FakeProjectNativeFileSystem>();
+    files->files[target] = oldBytes;
+    int tokens = 0;
+    const SafeProjectFileWriter writer(files, [&] { return QStringLiteral("t%1").arg(++tokens); });
+    const QString firstBackup = target + QStringLiteral(".t1.bak");
+    files->failing = {QStringLiteral("deleteIfExists ") + firstBackup};
+
+    // The save stands; only its backup is left.
+    writer.write(target, QByteArray("first"));
+    EXPECT_EQ(files->files,
+              (std::map<QString, QByteArray>{{target, QByteArray("first")}, {firstBackup, oldBytes}}));
+    // Tried again by the next durable save, and kept while it fails.
+    files->log.clear();
+    writer.write(target, QByteArray("second"));
+    EXPECT_TRUE(files->log.contains(QStringLiteral("deleteIfExists ") + firstBackup));
+    EXPECT_EQ(files->files,
+              (std::map<QString, QByteArray>{{target, QByteArray("second")}, {firstBackup, oldBytes}}));
+    // A save whose flush fails leaves it, as it leaves its own backup.
+    files->failing = {QStringLiteral("flushFolder ") + target};
+    EXPECT_THROW(writer.write(target, QByteArray("third")), ProjectFileNotDurableError);
+    EXPECT_EQ(files->files.count(firstBackup), 1u);
+
+    files->failing.clear();
+    writer.write(target, newBytes);
+    EXPECT_EQ(files->files, (std::map<QString, QByteArray>{{target, newBytes}}));
+}
+
 TEST(SafeProjectFileWriter, RefusesAProtectedTargetBeforeWritingAnything) {
     FakeProjectNativeFileSystem files;
     files.files[target] = oldBytes;
@@ -383,6 +411,37 @@ TEST(IoProjectNativeFileSystem, OperationsDoWhatTheWriterReliesOn) {
 }
 
 #ifndef Q_OS_WIN
+
+TEST(IoProjectNativeFileSystem, AFolderThatCannotBeOpenedIsNotFlushedAndSaysSo) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    IoProjectNativeFileSystem files;
+    const QString gone = folder.filePath(QStringLiteral("gone/cable.velt"));
+    try {
+        files.flushFolder(gone);
+        FAIL() << "no error";
+    } catch (const NativeFileSystemError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Could not flush folder"));
+        EXPECT_EQ(error.path(), folder.filePath(QStringLiteral("gone")));
+        EXPECT_FALSE(error.reason().isEmpty());
+    }
+    if (::geteuid() == 0) return;  // the superuser opens any folder
+    // A folder that may be written but not listed.
+    const QString writeOnly = folder.filePath(QStringLiteral("drop"));
+    ASSERT_TRUE(QDir().mkpath(writeOnly));
+    ASSERT_EQ(::chmod(QFile::encodeName(writeOnly).constData(), 0300), 0);
+    const QString path = writeOnly + QStringLiteral("/cable.velt");
+    try {
+        SafeProjectFileWriter(std::make_shared<IoProjectNativeFileSystem>(), currentProjectFileTimeToken)
+            .write(path, newBytes);
+        ADD_FAILURE() << "no error";
+    } catch (const ProjectFileNotDurableError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Could not flush folder"));
+        EXPECT_EQ(error.targetPath(), path);
+    }
+    ::chmod(QFile::encodeName(writeOnly).constData(), 0700);
+    EXPECT_EQ(contentOf(path), newBytes);
+}
 
 mode_t permissionBits(const QString& path) {
     struct stat status {};

@@ -2,7 +2,10 @@
 // and the cases it must leave alone.
 #include "support/text_overlaps.h"
 
+#include "../models/project_fixtures.h"
+#include "models/drawing_note.h"
 #include "painters/cable_painter.h"
+#include "painters/cable_painter_factory.h"
 #include "painters/cable_painter_fixtures.h"
 #include "rendering/drawing_part.h"
 #include "rendering/drawing_text.h"
@@ -44,7 +47,13 @@ std::vector<TextOverlap> overlapsOf(const std::function<void(QPainter&)>& paint)
         QPainter canvas(&device);
         paint(canvas);
     }
-    return textOverlaps(device.operations());
+    return drawingOverlaps(textOverlaps(device.operations()));
+}
+
+// A plate in the background colour under a text, as labels over wires get.
+void plate(QPainter& canvas, const QString& owner, QRectF rect) {
+    const DrawingPartScope part(canvas, DrawingPartKind::label, owner);
+    canvas.fillRect(rect, QColor(255, 255, 255, 240));
 }
 
 const QLineF throughLabel(90, 108, 160, 108);
@@ -133,6 +142,39 @@ TEST(TextOverlapsTest, FindsEveryKindOfCoveredTextAndOnlyThose) {
              label(c);
          },
          nullptr},
+        {"a text cut by a clip",
+         [](QPainter& c) {
+             c.setClipRect(QRectF(0, 0, 115, 400));
+             label(c);
+         },
+         "clip"},
+        {"a text wholly inside its clip",
+         [](QPainter& c) {
+             c.setClipRect(QRectF(0, 0, 400, 400));
+             label(c);
+         },
+         nullptr},
+        {"a text on its own plate over a wire drawn before",
+         [](QPainter& c) {
+             stroke(c, DrawingPartKind::wire, QStringLiteral("w2"), throughLabel);
+             plate(c, QStringLiteral("label"), QRectF(98, 100, 40, 16));
+             label(c);
+         },
+         nullptr},
+        {"a wire drawn over a text's plate",
+         [](QPainter& c) {
+             plate(c, QStringLiteral("label"), QRectF(98, 100, 40, 16));
+             stroke(c, DrawingPartKind::wire, QStringLiteral("w2"), throughLabel);
+             label(c);
+         },
+         "wire w2"},
+        {"a plate too small for the glyphs",
+         [](QPainter& c) {
+             stroke(c, DrawingPartKind::wire, QStringLiteral("w2"), throughLabel);
+             plate(c, QStringLiteral("label"), QRectF(98, 100, 20, 16));
+             label(c);
+         },
+         "wire w2"},
         {"texts side by side", [](QPainter& c) {
              label(c);
              label(c, QStringLiteral("other"), QPointF(160, 100));
@@ -149,6 +191,32 @@ TEST(TextOverlapsTest, FindsEveryKindOfCoveredTextAndOnlyThose) {
         EXPECT_EQ(overlaps.front().text, QStringLiteral("Label")) << test.name;
         EXPECT_EQ(overlaps.front().other, QString::fromUtf8(test.expectedOther)) << test.name;
     }
+}
+
+// The sheet's edge cuts a text that reaches beyond it; notes the user put
+// on each other are reported apart from the drawing's own pairs.
+TEST(TextOverlapsTest, ReportsTextsBeyondTheSheetAndNotesApart) {
+    RecordingPaintDevice device;
+    {
+        QPainter canvas(&device);
+        label(canvas);
+        label(canvas, QStringLiteral("edge"), QPointF(10, 300));
+        const auto note = [&](const QString& id, QPointF at) {
+            const DrawingPartScope part(canvas, DrawingPartKind::note, id);
+            DrawingTextLayout(QStringLiteral("Note"), DrawingTextStyle{.size = 12, .heightFactor = std::nullopt})
+                .paint(canvas, at);
+        };
+        note(QStringLiteral("n1"), QPointF(300, 100));
+        note(QStringLiteral("n2"), QPointF(306, 102));
+    }
+    const auto overlaps = textOverlaps(device.operations(), QRectF(20, 20, 500, 500));
+    const auto drawing = drawingOverlaps(overlaps);
+    ASSERT_EQ(drawing.size(), 1u) << describeTextOverlaps(drawing).toStdString();
+    EXPECT_EQ(drawing.front().textOwner, QStringLiteral("edge"));
+    EXPECT_EQ(drawing.front().other, QStringLiteral("sheet edge"));
+    const auto notes = userNoteOverlaps(overlaps);
+    ASSERT_EQ(notes.size(), 1u) << describeTextOverlaps(notes).toStdString();
+    EXPECT_EQ(notes.front().other, QStringLiteral("text \"Note\""));
 }
 
 // The glyph box is the painted one: its top is the capitals' top, well
@@ -184,6 +252,63 @@ TEST(TextOverlapsTest, TheCableDrawingMarksItsParts) {
                                        DrawingPartKind::heatShrink, DrawingPartKind::marker, DrawingPartKind::splice,
                                        DrawingPartKind::label}) {
         EXPECT_TRUE(kinds.contains(kind)) << drawingPartKindName(kind).toStdString();
+    }
+}
+
+// The sheet as composed comes out marked in every layer: the cable layer
+// drawn afresh in place of its replay, the single wire, the notes (each a
+// part of its own), the units note and the title block.
+TEST(TextOverlapsTest, TheComposedSheetMarksEveryLayer) {
+    auto project = fixtureProject({.singleWireCount = 1});
+    for (const char* id : {"n1", "n2"}) {
+        project->addDrawingNote(DrawingNote(QStringLiteral("R1"), {.id = QString::fromLatin1(id),
+                                                                   .text = QStringLiteral("Crimp"),
+                                                                   .anchorPositionMm = 100}));
+    }
+    const QString singleWire = project->singleWires().front()->id();
+    const auto ownersIn = [](const RecordedSheet& sheet) {
+        std::set<std::pair<DrawingPartKind, QString>> owners;
+        for (const RecordedOperation& op : sheet.operations) {
+            if (op.part) owners.insert({op.part->kind, op.part->owner});
+        }
+        return owners;
+    };
+    const auto kindsIn = [](const RecordedSheet& sheet) {
+        std::set<DrawingPartKind> kinds;
+        for (const RecordedOperation& op : sheet.operations) {
+            if (op.part) kinds.insert(op.part->kind);
+        }
+        return kinds;
+    };
+
+    const RecordedSheet printed =
+        recordedSheet(createProjectDrawingPainter(*project, {.includeUnitsNote = true, .showDimensionLabels = true}));
+    const auto printedOwners = ownersIn(printed);
+    EXPECT_TRUE(printedOwners.contains({DrawingPartKind::wire, singleWire}));
+    EXPECT_TRUE(printedOwners.contains({DrawingPartKind::note, QStringLiteral("note n1")}));
+    EXPECT_TRUE(printedOwners.contains({DrawingPartKind::note, QStringLiteral("note n2")}));
+    EXPECT_TRUE(printedOwners.contains({DrawingPartKind::label, QStringLiteral("units note")}));
+    EXPECT_TRUE(kindsIn(printed).contains(DrawingPartKind::dimension)) << "the cable layer's own parts";
+    // Every text is recorded once: the cable layer's replay is left out.
+    QStringList texts;
+    for (const RecordedOperation& op : printed.operations) {
+        if (op.kind == RecordedOperation::Kind::text && op.part && op.part->kind == DrawingPartKind::note) {
+            texts << op.text;
+        }
+    }
+    EXPECT_EQ(texts.size(), 2);
+    EXPECT_TRUE(printed.sheet.isValid());
+
+    project->showTitleBlock = true;
+    const RecordedSheet shown =
+        recordedSheet(createDrawingCompositionPainter(*project, {}, nullptr, QSizeF(1600, 1000)));
+    EXPECT_TRUE(ownersIn(shown).contains({DrawingPartKind::label, QStringLiteral("title block")}));
+    EXPECT_TRUE(ownersIn(shown).contains({DrawingPartKind::wire, singleWire}));
+    // The two notes on one spot are the user's, reported apart.
+    const auto overlaps = sheetTextOverlaps(createDrawingCompositionPainter(*project, {}, nullptr, QSizeF(1600, 1000)));
+    EXPECT_FALSE(userNoteOverlaps(overlaps).empty());
+    for (const TextOverlap& overlap : drawingOverlaps(overlaps)) {
+        EXPECT_FALSE(overlap.text == QStringLiteral("Crimp")) << describeTextOverlap(overlap).toStdString();
     }
 }
 

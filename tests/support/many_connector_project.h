@@ -8,10 +8,10 @@
 // connector has a parts-list assignment keyed by its connector. Shared by
 // the tests and the benchmarks of opening such a project.
 
-#include "materials/material_fingerprint.h"
-#include "materials/material_requirement_source.h"
-#include "materials/purchased_part_assignment.h"
-#include "materials/purchased_part_association.h"
+#include "models/material_fingerprint.h"
+#include "models/material_requirement_source.h"
+#include "models/purchased_part_assignment.h"
+#include "models/purchased_part_association.h"
 #include "models/cable_end.h"
 #include "models/cable_project.h"
 #include "models/conductor_endpoint_reference.h"

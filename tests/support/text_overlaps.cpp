@@ -1,11 +1,16 @@
 #include "support/text_overlaps.h"
 
 #include "painters/cable_painter.h"
+#include "painters/cable_painter_factory.h"
+#include "rendering/production_drawing_painter.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <set>
 
@@ -26,11 +31,13 @@ bool visible(const RecordedOperation& op) {
 
 struct Text {
     const RecordedOperation* op;
+    std::size_t index;  // in drawing order
     QRectF bounds;
 };
 
 struct Shape {
     const RecordedOperation* op;
+    std::size_t index;
     QRectF bounds;  // device bounds with the stroke's reach
     mutable std::optional<QPainterPath> filled;
     mutable std::optional<QPainterPath> stroked;
@@ -70,6 +77,17 @@ bool shapeMeets(const Shape& shape, const QRectF& rect) {
     return false;
 }
 
+// A text's plate: a fill of the text's own part, drawn before the text and
+// (nearly) opaque, that holds the text's whole glyph box. What was drawn
+// before the plate does not show through it.
+bool isPlateFor(const RecordedOperation& plate, const RecordedOperation& text, const QRectF& glyphs) {
+    if (plate.kind != RecordedOperation::Kind::rect && plate.kind != RecordedOperation::Kind::path) return false;
+    if (!sameOwner(plate, text) || plate.brush.style() != Qt::SolidPattern) return false;
+    if (plate.brush.color().alphaF() * plate.opacity < 0.9) return false;
+    if (plate.compositionMode != QPainter::CompositionMode_SourceOver) return false;
+    return plate.transform.map(plate.path).contains(glyphs);
+}
+
 QString quoted(const QString& text) { return u'"' + text + u'"'; }
 
 QString box(const QRectF& r) {
@@ -82,41 +100,71 @@ QString box(const QRectF& r) {
 
 }  // namespace
 
-std::vector<TextOverlap> textOverlaps(const std::vector<RecordedOperation>& operations) {
+std::vector<TextOverlap> textOverlaps(const std::vector<RecordedOperation>& operations, std::optional<QRectF> sheet) {
     std::vector<Text> texts;
     std::vector<Shape> shapes;
-    for (const RecordedOperation& op : operations) {
+    std::vector<std::size_t> fills;  // candidates for plates
+    std::vector<TextOverlap> result;
+    for (std::size_t index = 0; index < operations.size(); ++index) {
+        const RecordedOperation& op = operations[index];
         if (op.opacity <= 0) continue;
         if (op.kind == RecordedOperation::Kind::text) {
-            if (isNote(op) || op.text.trimmed().isEmpty()) continue;
+            if (op.text.trimmed().isEmpty()) continue;
             const QRectF ink = op.transform.mapRect(op.inkRect.isValid() ? op.inkRect : op.rect);
             const QRectF shrunk = ink.adjusted(tolerance, tolerance, -tolerance, -tolerance);
             if (shrunk.isEmpty() || clippedAway(op, shrunk)) continue;
-            texts.push_back({&op, shrunk});
+            texts.push_back({&op, index, shrunk});
+            // Cut: by a clip that holds only part of the glyphs, by the
+            // sheet's edge.
+            if (op.clipEnabled && !op.clipPath.contains(shrunk)) {
+                result.push_back({op.text, shrunk, ownerOf(op), QStringLiteral("clip"),
+                                  op.clipPath.boundingRect(), isNote(op)});
+            }
+            if (sheet && !sheet->contains(shrunk)) {
+                result.push_back({op.text, shrunk, ownerOf(op), QStringLiteral("sheet edge"), *sheet, isNote(op)});
+            }
         } else if ((op.kind == RecordedOperation::Kind::path || op.kind == RecordedOperation::Kind::rect ||
                     op.kind == RecordedOperation::Kind::line) &&
-                   op.part && op.part->kind != DrawingPartKind::note && visible(op)) {
+                   op.part && visible(op)) {
             const double scale = std::sqrt(std::abs(op.transform.determinant()));
             const double reach = op.pen.style() == Qt::NoPen ? 0 : op.pen.widthF() * scale / 2 + 1;
-            shapes.push_back({&op, op.transform.map(op.path).controlPointRect().adjusted(-reach, -reach, reach, reach),
+            shapes.push_back({&op, index,
+                              op.transform.map(op.path).controlPointRect().adjusted(-reach, -reach, reach, reach),
                               std::nullopt, std::nullopt});
+            if (op.kind != RecordedOperation::Kind::line && op.brush.style() == Qt::SolidPattern) {
+                fills.push_back(index);
+            }
         }
     }
-    std::vector<TextOverlap> result;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const Text& text = texts[i];
+        const bool noteText = isNote(*text.op);
+        // The latest plate of the text's own: what lies under it is hidden.
+        std::size_t hiddenBefore = 0;
+        for (auto fill = std::upper_bound(fills.begin(), fills.end(), text.index); fill != fills.begin();) {
+            --fill;
+            const RecordedOperation& plate = operations[*fill];
+            if (!sameOwner(plate, *text.op)) continue;
+            if (isPlateFor(plate, *text.op, text.bounds)) {
+                hiddenBefore = *fill;
+                break;
+            }
+        }
         for (std::size_t j = i + 1; j < texts.size(); ++j) {
             const Text& other = texts[j];
             if (sameOwner(*text.op, *other.op)) continue;
             if (!text.bounds.intersects(other.bounds)) continue;
             result.push_back({text.op->text, text.bounds, ownerOf(*text.op),
-                              QStringLiteral("text ") + quoted(other.op->text), other.bounds});
+                              QStringLiteral("text ") + quoted(other.op->text), other.bounds,
+                              noteText || isNote(*other.op)});
         }
         for (const Shape& shape : shapes) {
+            if (shape.index < hiddenBefore) continue;
             if (sameOwner(*text.op, *shape.op)) continue;
             if (!shapeMeets(shape, text.bounds)) continue;
             result.push_back({text.op->text, text.bounds, ownerOf(*text.op),
-                              drawingPartKindName(shape.op->part->kind) + u' ' + shape.op->part->owner, shape.bounds});
+                              drawingPartKindName(shape.op->part->kind) + u' ' + shape.op->part->owner, shape.bounds,
+                              noteText || isNote(*shape.op)});
         }
     }
     // One pair per text and part: a part drawn in several strokes counts once.
@@ -126,6 +174,20 @@ std::vector<TextOverlap> textOverlaps(const std::vector<RecordedOperation>& oper
         if (seen.insert(overlap.text + box(overlap.textBounds) + overlap.other).second) unique.push_back(overlap);
     }
     return unique;
+}
+
+std::vector<TextOverlap> drawingOverlaps(const std::vector<TextOverlap>& overlaps) {
+    std::vector<TextOverlap> result;
+    std::copy_if(overlaps.begin(), overlaps.end(), std::back_inserter(result),
+                 [](const TextOverlap& overlap) { return !overlap.byUser; });
+    return result;
+}
+
+std::vector<TextOverlap> userNoteOverlaps(const std::vector<TextOverlap>& overlaps) {
+    std::vector<TextOverlap> result;
+    std::copy_if(overlaps.begin(), overlaps.end(), std::back_inserter(result),
+                 [](const TextOverlap& overlap) { return overlap.byUser; });
+    return result;
 }
 
 std::vector<RecordedOperation> recordedCableParts(const CablePainter& painter) {
@@ -140,6 +202,44 @@ std::vector<RecordedOperation> recordedCableParts(const CablePainter& painter) {
         if (op.kind != RecordedOperation::Kind::clip) drawn.push_back(op);
     }
     return drawn;
+}
+
+RecordedSheet recordedSheet(const std::shared_ptr<const ProductionDrawingPainter>& stack) {
+    const QRectF bounds = stack->productionVisualBounds();
+    // Room around the sheet, so that what reaches beyond it is recorded
+    // (and drawn: some layers leave out what lies off the device).
+    constexpr double room = 200;
+    const QSize size(static_cast<int>(std::ceil(bounds.width() + 2 * room)),
+                     static_cast<int>(std::ceil(bounds.height() + 2 * room)));
+    const QPointF shift = QPointF(room, room) - bounds.topLeft();
+    const auto record = [&](const std::function<void(QPainter&)>& paint) {
+        RecordingPaintDevice device(size);
+        {
+            QPainter canvas(&device);
+            canvas.setRenderHint(QPainter::Antialiasing);
+            canvas.translate(shift);
+            paint(canvas);
+        }
+        return device.takeOperations();
+    };
+    std::vector<RecordedOperation> all = record([&](QPainter& canvas) { stack->paintProductionLogical(canvas); });
+    // Every layer paints the one below first: the cable layer's replay is
+    // the recording's beginning. It is replaced by the cable drawing drawn
+    // afresh, whose records carry their parts.
+    std::vector<RecordedOperation> drawn;
+    std::size_t cableOperations = 0;
+    if (const std::shared_ptr<const CablePainter> cable = primaryCablePainterOf(stack)) {
+        cableOperations = record([&](QPainter& canvas) { cable->paintProductionLogical(canvas); }).size();
+        drawn = record([&](QPainter& canvas) { cable->paintLogicalUncached(canvas, cable->drawingLayout()); });
+    }
+    for (std::size_t i = std::min(cableOperations, all.size()); i < all.size(); ++i) drawn.push_back(std::move(all[i]));
+    std::erase_if(drawn, [](const RecordedOperation& op) { return op.kind == RecordedOperation::Kind::clip; });
+    return {std::move(drawn), bounds.translated(shift)};
+}
+
+std::vector<TextOverlap> sheetTextOverlaps(const std::shared_ptr<const ProductionDrawingPainter>& stack) {
+    const RecordedSheet sheet = recordedSheet(stack);
+    return textOverlaps(sheet.operations, sheet.sheet);
 }
 
 QString describeTextOverlap(const TextOverlap& overlap) {

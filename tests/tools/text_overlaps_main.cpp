@@ -1,21 +1,61 @@
-// Prints every text of a project's cable drawing that covers another text,
-// a wire, a dimension or a part it does not label, one pair a line:
-//   veltrion_text_overlaps <project file> [--language de]
+// Prints every text of a drawing sheet that covers another text, a wire, a
+// dimension or a part it does not label, or that the sheet's edge or a
+// clip cuts, one pair a line; pairs in which a note the user placed takes
+// part are listed apart and do not count:
+//   veltrion_text_overlaps <project file or manifest .json> [--language de] [--shown]
+//   veltrion_text_overlaps --generated <wires> [--reversed] [--language de] [--shown]
+//   veltrion_text_overlaps --enriched [--reversed] [--language de]
+// The project's sheet as printed (the drawing with its units note), or with
+// --shown as shown on screen (without units note, with the title block when
+// the project shows it). --generated builds the benchmarks' large project
+// with that many cable wires, --enriched takes the benchmarks' 500-wire
+// cable drawing with group sleeves; --reversed seats side B reversed.
 // Exits with 0 when nothing is covered, 1 when something is, 2 on errors.
 
 #include "support/text_overlaps.h"
 
-#include "l10n/drawing_text_catalog.h"
+#include "enriched_cable_drawing.h"
+#include "large_project_generator.h"
 #include "l10n/app_localizations.h"
+#include "l10n/drawing_text_catalog.h"
 #include "models/cable_project.h"
-#include "project_io/project_file_storage.h"
-#include "project_io/velt_project_file_format.h"
+#include "painters/cable_painter.h"
 #include "painters/cable_painter_factory.h"
+#include "project_io/project_file_storage.h"
+#include "project_io/project_zip_archive.h"
+#include "project_io/velt_project_file_format.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTextStream>
 
 #include <exception>
+#include <stdexcept>
+
+namespace {
+
+// A project file, or a bare manifest (the samples the project file tests
+// read) packed with a plain logo where the samples keep theirs.
+QByteArray projectBytes(const QString& path) {
+    if (!path.endsWith(QStringLiteral(".json"))) return veltrion::readProjectFileBytes(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path.toStdString());
+    QImage logo(240, 80, QImage::Format_RGB32);
+    logo.fill(Qt::white);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    using veltrion::ProjectZipCompression;
+    return veltrion::writeProjectZipArchive(
+        {{QStringLiteral("manifest.json"), file.readAll(), ProjectZipCompression::deflated},
+         {QStringLiteral("assets/company-logo.png"), png, ProjectZipCompression::deflated}});
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -25,34 +65,109 @@ int main(int argc, char** argv) {
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     QString path;
     QString language = QStringLiteral("en");
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == QStringLiteral("--language") && i + 1 < arguments.size()) {
+    int generatedWires = 0;
+    bool enriched = false;
+    bool reversed = false;
+    bool shown = false;
+    QString picture;
+    double scale = 1;
+    bool valid = true;
+    for (qsizetype i = 0; i < arguments.size() && valid; ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QStringLiteral("--language") && i + 1 < arguments.size()) {
             language = arguments[++i];
-        } else if (path.isEmpty() && !arguments[i].startsWith(u'-')) {
-            path = arguments[i];
+        } else if (argument == QStringLiteral("--generated") && i + 1 < arguments.size()) {
+            generatedWires = arguments[++i].toInt();
+            valid = generatedWires > 0 && generatedWires % 2 == 0;
+        } else if (argument == QStringLiteral("--enriched")) {
+            enriched = true;
+        } else if (argument == QStringLiteral("--reversed")) {
+            reversed = true;
+        } else if (argument == QStringLiteral("--png") && i + 1 < arguments.size()) {
+            picture = arguments[++i];
+        } else if (argument == QStringLiteral("--scale") && i + 1 < arguments.size()) {
+            scale = arguments[++i].toDouble();
+            valid = scale > 0 && scale <= 8;
+        } else if (argument == QStringLiteral("--shown")) {
+            shown = true;
+        } else if (path.isEmpty() && !argument.startsWith(u'-')) {
+            path = argument;
         } else {
-            path.clear();
-            break;
+            valid = false;
         }
     }
-    if (path.isEmpty()) {
-        err << "usage: veltrion_text_overlaps <project file> [--language en|de]\n";
+    const int sources = (path.isEmpty() ? 0 : 1) + (generatedWires > 0 ? 1 : 0) + (enriched ? 1 : 0);
+    if (!valid || sources != 1) {
+        err << "usage: veltrion_text_overlaps <project file> | --generated <even wire count> | --enriched\n"
+               "       [--reversed] [--language en|de] [--shown] [--png <file> [--scale <s>]]\n";
         return 2;
     }
     using namespace veltrion;
     try {
-        const LoadedProjectFile loaded = VeltProjectFileFormat().readProject(readProjectFileBytes(path));
         const DrawingTextCatalog catalog = DrawingTextCatalog::fromLocalizations(lookupAppLocalizations(language));
-        const std::shared_ptr<CablePainter> painter =
-            createProjectCablePainter(*loaded.project, catalog, LengthDisplaySystem::metric);
-        if (!painter) {
-            out << "The project has no cable run.\n";
+        std::shared_ptr<const ProductionDrawingPainter> stack;
+        if (enriched) {
+            stack = std::make_shared<CablePainter>(bench::enrichedDrawingValues(
+                true, reversed ? bench::SideBSeating::reversed : bench::SideBSeating::inOrder, catalog));
+        } else {
+            std::unique_ptr<CableProject> project;
+            if (generatedWires > 0) {
+                project = bench::buildLargeProject(
+                    {.cableWires = static_cast<std::size_t>(generatedWires), .sideBReversed = reversed});
+            } else {
+                project = VeltProjectFileFormat().readProject(projectBytes(path)).project;
+            }
+            const DrawingPresentationSettings& presentation = project->drawingPresentation;
+            const ProjectDrawingRequest request{.catalog = catalog,
+                                                .includeUnitsNote = !shown,
+                                                .lengthDisplaySystem = LengthDisplaySystem::metric,
+                                                .showDimensionLabels = presentation.showDimensionLabels,
+                                                .showStripTinningLengths = presentation.showStripTinningLengths,
+                                                .wireLabelMode = presentation.wireLabelMode};
+            stack = shown ? createDrawingCompositionPainter(*project, request, nullptr, QSizeF(1600, 1000))
+                          : createProjectDrawingPainter(*project, request);
+        }
+        if (!stack) {
+            out << "The project has no drawing.\n";
             return 0;
         }
-        const auto overlaps = testing_support::textOverlaps(testing_support::recordedCableParts(*painter));
-        for (const auto& overlap : overlaps) out << testing_support::describeTextOverlap(overlap) << '\n';
-        out << overlaps.size() << " covered text(s)\n";
-        return overlaps.empty() ? 0 : 1;
+        if (const auto cable = primaryCablePainterOf(stack); cable && cable->recordingError()) {
+            err << "veltrion_text_overlaps: the cable drawing failed: " << *cable->recordingError() << '\n';
+            return 2;
+        }
+        const testing_support::RecordedSheet recorded = testing_support::recordedSheet(stack);
+        const auto all = testing_support::textOverlaps(recorded.operations, recorded.sheet);
+        const auto drawing = testing_support::drawingOverlaps(all);
+        const auto notes = testing_support::userNoteOverlaps(all);
+        for (const auto& overlap : drawing) out << testing_support::describeTextOverlap(overlap) << '\n';
+        out << drawing.size() << " covered text(s)\n";
+        if (!notes.empty()) {
+            out << "Where notes placed by the user take part:\n";
+            for (const auto& overlap : notes) out << "  " << testing_support::describeTextOverlap(overlap) << '\n';
+        }
+        if (!picture.isEmpty()) {
+            // The sheet with every covered text framed in red and what
+            // covers it in blue.
+            const QRectF bounds = stack->productionVisualBounds();
+            QImage image((bounds.size() * scale).toSize() + QSize(1, 1), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter canvas(&image);
+            canvas.setRenderHint(QPainter::Antialiasing);
+            canvas.scale(scale, scale);
+            canvas.translate(-bounds.topLeft());
+            stack->paintProductionLogical(canvas);
+            canvas.translate(bounds.topLeft() - recorded.sheet.topLeft());
+            canvas.setBrush(Qt::NoBrush);
+            for (const auto& overlap : drawing) {
+                canvas.setPen(QPen(Qt::blue, 0.5));
+                canvas.drawRect(overlap.otherBounds);
+                canvas.setPen(QPen(Qt::red, 1));
+                canvas.drawRect(overlap.textBounds);
+            }
+            canvas.end();
+            if (!image.save(picture)) err << "veltrion_text_overlaps: cannot write " << picture << '\n';
+        }
+        return drawing.empty() ? 0 : 1;
     } catch (const std::exception& error) {
         err << "veltrion_text_overlaps: " << error.what() << '\n';
         return 2;

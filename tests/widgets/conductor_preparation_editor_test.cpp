@@ -1,6 +1,6 @@
 #include "widgets/conductor_preparation_editor.h"
 
-#include "manufacturing/conductor_preparation_release.h"
+#include "models/conductor_preparation_release.h"
 #include "models/cable.h"
 #include "models/cable_end.h"
 #include "models/cable_project.h"

@@ -12,8 +12,6 @@ using nlohmann::ordered_json;
 
 namespace {
 
-std::string utf8(const QString& text) { return text.toStdString(); }
-
 // A logo asset path may not leave the container's namespace: no absolute
 // path, no parent step, no Windows separator.
 bool isSafeRelativeContainerPath(const QString& path) {

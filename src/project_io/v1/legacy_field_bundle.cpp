@@ -1,7 +1,7 @@
 #include "project_io/v1/legacy_field_bundle.h"
 
-#include "materials/material_fingerprint.h"
-#include "materials/purchased_part_association.h"
+#include "models/material_fingerprint.h"
+#include "models/purchased_part_association.h"
 #include "models/cable.h"
 #include "models/cable_end.h"
 #include "models/cable_end_marker.h"
@@ -29,8 +29,6 @@ namespace veltrion {
 using nlohmann::ordered_json;
 
 namespace {
-
-std::string utf8(const QString& text) { return text.toStdString(); }
 
 ordered_json textOrNull(const std::optional<QString>& text) {
     return text ? ordered_json(utf8(*text)) : ordered_json(nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "materials/material_requirement_source.h"
+#include "models/material_requirement_source.h"
 #include "project_io/project_json_output.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "project_io/v3/connector_file_models_v3.h"
 
 #include "project_io/project_json.h"
-#include "project_io/v3/file_model_json_v3.h"
+#include "project_io/project_value_codecs.h"
 #include "utils/enum_info.h"
 
 #include <utility>
@@ -9,7 +9,6 @@
 namespace veltrion {
 
 using nlohmann::ordered_json;
-using namespace file_model_json_v3;
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "project_io/v3/material_sources_v3.h"
 
-#include "materials/material_fingerprint.h"
-#include "materials/purchased_part_assignment.h"
-#include "materials/purchased_part_association.h"
+#include "models/material_fingerprint.h"
+#include "models/purchased_part_assignment.h"
+#include "models/purchased_part_association.h"
 #include "models/cable.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
@@ -25,11 +25,11 @@ namespace veltrion {
 using nlohmann::ordered_json;
 using Kind = MaterialRequirementSourceKind;
 
-namespace {
-
 bool isConnectorPart(Kind kind) {
     return kind == Kind::connector || kind == Kind::contact || kind == Kind::backshell || kind == Kind::boot;
 }
+
+namespace {
 
 std::optional<CableSide> sideFromText(const std::optional<QString>& text) {
     if (!text) return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "materials/material_requirement_source.h"
+#include "models/material_requirement_source.h"
 #include "project_io/v3/purchased_part_association_v3.h"
 
 #include <memory>
@@ -20,6 +20,10 @@ class PurchasedPartAssociation;
 // the connector sits. The model keeps either form; format 3 writes only the
 // project-connector form, and every read ends with
 // validateMaterialSourcesV3, which insists on it.
+
+// Whether a source of this kind is a part of a connector: the connector
+// itself, a contact, its backshell or its boot.
+bool isConnectorPart(MaterialRequirementSourceKind kind);
 
 // The model source of a stored one. The side text is converted first, for
 // every kind: absent gives none, "a" and "b" the sides, anything else

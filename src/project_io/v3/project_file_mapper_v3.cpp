@@ -1,6 +1,6 @@
 #include "project_io/v3/project_file_mapper_v3.h"
 
-#include "materials/purchased_part_association.h"
+#include "models/purchased_part_association.h"
 #include "models/cable_end.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "materials/material_requirement_source.h"
+#include "models/material_requirement_source.h"
 #include "project_io/v1/project_file_v1.h"
 #include "project_io/v2/project_file_v2.h"
 #include "project_io/v3/project_file_v3.h"

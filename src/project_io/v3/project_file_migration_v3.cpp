@@ -1,6 +1,6 @@
 #include "project_io/v3/project_file_migration_v3.h"
 
-#include "materials/purchased_part_association.h"
+#include "models/purchased_part_association.h"
 #include "models/cable_project.h"
 #include "models/connector_type.h"
 #include "project_io/project_value_codecs.h"
@@ -109,10 +109,6 @@ Connector projectConnectorFrom(const ConnectorV1& stored, const QString& connect
                                                             .cavities = std::move(cavities),
                                                             .backshell = std::move(backshell),
                                                             .boot = std::move(boot)});
-}
-
-bool isConnectorPart(Kind kind) {
-    return kind == Kind::connector || kind == Kind::contact || kind == Kind::backshell || kind == Kind::boot;
 }
 
 // The base document of the file without what this migration moves out of

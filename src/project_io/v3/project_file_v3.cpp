@@ -2,14 +2,13 @@
 
 #include "project_io/project_file_exception.h"
 #include "project_io/project_json.h"
-#include "project_io/v3/file_model_json_v3.h"
+#include "project_io/project_value_codecs.h"
 
 #include <utility>
 
 namespace veltrion {
 
 using nlohmann::ordered_json;
-using namespace file_model_json_v3;
 
 namespace {
 

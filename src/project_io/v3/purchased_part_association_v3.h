@@ -1,6 +1,6 @@
 #pragma once
 
-#include "materials/material_requirement_source.h"
+#include "models/material_requirement_source.h"
 #include "project_io/project_json_output.h"
 #include "project_io/v1/purchased_part_association_v1.h"
 

@@ -2,7 +2,6 @@
 
 #include "project_io/project_json.h"
 #include "project_io/project_value_codecs.h"
-#include "project_io/v3/file_model_json_v3.h"
 #include "utils/enum_info.h"
 #include "utils/errors.h"
 #include "utils/text.h"
@@ -13,7 +12,6 @@
 namespace veltrion {
 
 using nlohmann::ordered_json;
-using namespace file_model_json_v3;
 
 namespace {
 

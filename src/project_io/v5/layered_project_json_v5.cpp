@@ -11,6 +11,10 @@ namespace veltrion::layered_json {
 
 using nlohmann::ordered_json;
 
+QString unsupportedProjectDataFields(int formatVersion) {
+    return QStringLiteral("V%1 project data contains unsupported fields.").arg(formatVersion);
+}
+
 void malformedSchema(const QString& message, const std::optional<QString>& path, ordered_json value) {
     throw ProjectFileException(ProjectFileErrorKind::malformedSchema, message,
                                {.path = path, .value = std::move(value)});

@@ -2,7 +2,6 @@
 
 #include "project_io/project_json.h"
 #include "project_io/project_value_codecs.h"
-#include "project_io/v3/file_model_json_v3.h"
 #include "utils/enum_info.h"
 
 #include <QString>
@@ -26,6 +25,10 @@ namespace veltrion::layered_json {
 // none.
 [[noreturn]] void malformedSchema(const QString& message, const std::optional<QString>& path,
                                   nlohmann::ordered_json value = nullptr);
+
+// "V<version> project data contains unsupported fields.": the message of a
+// layered format's project data with a member the format does not know.
+QString unsupportedProjectDataFields(int formatVersion);
 
 // Raises malformedSchema with the message at path when the object has a
 // member whose name is not listed; the value is the first such name in the

@@ -15,12 +15,6 @@ using nlohmann::ordered_json;
 using layered_json::rejectUnknownMembers;
 using layered_json::requireEnumName;
 
-namespace {
-
-QString unsupportedFields() { return QStringLiteral("V6 project data contains unsupported fields."); }
-
-}  // namespace
-
 // ---- IndividualWireShieldEndV6 ----
 
 IndividualWireShieldEndV6::IndividualWireShieldEndV6(IndividualWireShieldMode mode, std::optional<double> lengthMm)
@@ -31,7 +25,7 @@ IndividualWireShieldEndV6::IndividualWireShieldEndV6(IndividualWireShieldMode mo
 
 IndividualWireShieldEndV6 IndividualWireShieldEndV6::fromJson(const ordered_json& json, const QString& path) {
     const ordered_json& object = requireObject(json, path);
-    rejectUnknownMembers(object, {"mode", "lengthMm"}, unsupportedFields(), path);
+    rejectUnknownMembers(object, {"mode", "lengthMm"}, layered_json::unsupportedProjectDataFields(6), path);
     const auto mode = requireEnumName<IndividualWireShieldMode>(object, "mode", path);
 
     // Unlike the optional members of other objects, the length must be
@@ -74,7 +68,7 @@ IndividualWireShieldV6::IndividualWireShieldV6(QString cableRunId, QString wireI
 
 IndividualWireShieldV6 IndividualWireShieldV6::fromJson(const ordered_json& json, const QString& path) {
     const ordered_json& object = requireObject(json, path);
-    rejectUnknownMembers(object, {"cableRunId", "wireId", "material", "sideA", "sideB"}, unsupportedFields(), path);
+    rejectUnknownMembers(object, {"cableRunId", "wireId", "material", "sideA", "sideB"}, layered_json::unsupportedProjectDataFields(6), path);
     QString cableRunId = requireString(object, "cableRunId", path);
     QString wireId = requireString(object, "wireId", path);
     if (isBlank(cableRunId) || isBlank(wireId))
@@ -107,7 +101,7 @@ JacketWindowV6::JacketWindowV6(QString cableRunId, QString id, double startOffse
 
 JacketWindowV6 JacketWindowV6::fromJson(const ordered_json& json, const QString& path) {
     const ordered_json& object = requireObject(json, path);
-    rejectUnknownMembers(object, {"cableRunId", "id", "startOffsetMm", "lengthMm"}, unsupportedFields(), path);
+    rejectUnknownMembers(object, {"cableRunId", "id", "startOffsetMm", "lengthMm"}, layered_json::unsupportedProjectDataFields(6), path);
     QString cableRunId = requireString(object, "cableRunId", path);
     QString id = requireString(object, "id", path);
     if (isBlank(cableRunId) || isBlank(id))
@@ -151,7 +145,7 @@ DrawingNoteV6 DrawingNoteV6::fromJson(const ordered_json& json, const QString& p
     rejectUnknownMembers(object,
                          {"id", "cableRunId", "text", "anchorPositionMm", "anchorTransverseOffsetMm",
                           "textBoxOffsetXMm", "textBoxOffsetYMm"},
-                         unsupportedFields(), path);
+                         layered_json::unsupportedProjectDataFields(6), path);
     QString id = requireString(object, "id", path);
     QString cableRunId = requireString(object, "cableRunId", path);
     QString text = requireString(object, "text", path);
@@ -190,7 +184,7 @@ ProjectExtensionsV6::ProjectExtensionsV6(std::vector<IndividualWireShieldV6> ind
 
 ProjectExtensionsV6 ProjectExtensionsV6::fromJson(const ordered_json& json, const QString& path) {
     const ordered_json& object = requireObject(json, path);
-    rejectUnknownMembers(object, {"individualWireShields", "jacketWindows", "drawingNotes"}, unsupportedFields(),
+    rejectUnknownMembers(object, {"individualWireShields", "jacketWindows", "drawingNotes"}, layered_json::unsupportedProjectDataFields(6),
                          path);
     std::vector<IndividualWireShieldV6> shields = layered_json::optionalList<IndividualWireShieldV6>(
         object, "individualWireShields", path, IndividualWireShieldV6::fromJson);

@@ -10,12 +10,6 @@ namespace veltrion {
 
 using nlohmann::ordered_json;
 
-namespace {
-
-QString unsupportedFields() { return QStringLiteral("V6 project data contains unsupported fields."); }
-
-}  // namespace
-
 // ---- ProjectV6 ----
 
 ProjectV6::ProjectV6(ProjectV5 base, ProjectExtensionsV6 extensions)
@@ -23,7 +17,7 @@ ProjectV6::ProjectV6(ProjectV5 base, ProjectExtensionsV6 extensions)
 
 ProjectV6 ProjectV6::fromJson(const ordered_json& json, const QString& path) {
     const ordered_json& object = requireObject(json, path);
-    layered_json::rejectUnknownMembers(object, {"base", "extensions"}, unsupportedFields(), path);
+    layered_json::rejectUnknownMembers(object, {"base", "extensions"}, layered_json::unsupportedProjectDataFields(6), path);
     ProjectV5 base = ProjectV5::fromJson(memberOrNull(object, "base"), jsonMemberPath(path, "base"));
     ProjectExtensionsV6 extensions = ProjectExtensionsV6::fromJson(memberOrNull(object, "extensions"),
                                                                    jsonMemberPath(path, "extensions"));
@@ -48,7 +42,7 @@ ProjectFileV6 ProjectFileV6::decode(QStringView text) { return fromJson(parseMan
 
 ProjectFileV6 ProjectFileV6::fromJson(const ordered_json& json) {
     const layered_json::ManifestEnvelopeContent envelope =
-        layered_json::readManifestEnvelope(json, 6, {.unknownMembersMessage = unsupportedFields()});
+        layered_json::readManifestEnvelope(json, 6, {.unknownMembersMessage = layered_json::unsupportedProjectDataFields(6)});
     ProjectV6 project = ProjectV6::fromJson(envelope.project, jsonMemberPath(jsonRootPath(), "project"));
     return ProjectFileV6(std::move(project), {.writerVersion = envelope.writerVersion});
 }

@@ -17,8 +17,6 @@ using layered_json::rejectUnknownMembers;
 
 namespace {
 
-QString unsupportedFields() { return QStringLiteral("V7 project data contains unsupported fields."); }
-
 // A JSON integer (no fraction or exponent) of at least 0 that fits the
 // index type; a larger one cannot name an association anyway.
 std::optional<std::int64_t> nonnegativeIndex(const ordered_json& value) {
@@ -40,7 +38,7 @@ CustomPartFieldV7::CustomPartFieldV7(QString name, QString value) : name_(std::m
 
 CustomPartFieldV7 CustomPartFieldV7::fromJson(const ordered_json& json, const QString& path) {
     const ordered_json& object = requireObject(json, path);
-    rejectUnknownMembers(object, {"name", "value"}, unsupportedFields(), path);
+    rejectUnknownMembers(object, {"name", "value"}, layered_json::unsupportedProjectDataFields(7), path);
     QString name = requireString(object, "name", path);
     if (isBlank(name) || name != trimmed(name))
         invalidValue(QStringLiteral("Custom Field name must be nonblank and trimmed."), jsonMemberPath(path, "name"),
@@ -65,7 +63,7 @@ AssignmentCustomFieldsV7::AssignmentCustomFieldsV7(std::int64_t assignmentIndex,
 
 AssignmentCustomFieldsV7 AssignmentCustomFieldsV7::fromJson(const ordered_json& json, const QString& path) {
     const ordered_json& object = requireObject(json, path);
-    rejectUnknownMembers(object, {"assignmentIndex", "fields"}, unsupportedFields(), path);
+    rejectUnknownMembers(object, {"assignmentIndex", "fields"}, layered_json::unsupportedProjectDataFields(7), path);
     const ordered_json& storedIndex = memberOrNull(object, "assignmentIndex");
     const std::optional<std::int64_t> assignmentIndex = nonnegativeIndex(storedIndex);
     if (!assignmentIndex)
@@ -99,7 +97,7 @@ ProjectExtensionsV7::ProjectExtensionsV7(std::vector<AssignmentCustomFieldsV7> a
 
 ProjectExtensionsV7 ProjectExtensionsV7::fromJson(const ordered_json& json, const QString& path) {
     const ordered_json& object = requireObject(json, path);
-    rejectUnknownMembers(object, {"assignmentCustomFields"}, unsupportedFields(), path);
+    rejectUnknownMembers(object, {"assignmentCustomFields"}, layered_json::unsupportedProjectDataFields(7), path);
     return ProjectExtensionsV7(layered_json::optionalList<AssignmentCustomFieldsV7>(
         object, "assignmentCustomFields", path, AssignmentCustomFieldsV7::fromJson));
 }

@@ -1,6 +1,6 @@
 #include "project_io/v7/project_file_mapper_v7.h"
 
-#include "materials/purchased_part_association.h"
+#include "models/purchased_part_association.h"
 #include "models/cable_project.h"
 #include "models/electrical_splice.h"
 #include "project_io/project_file_exception.h"

@@ -10,12 +10,6 @@ namespace veltrion {
 
 using nlohmann::ordered_json;
 
-namespace {
-
-QString unsupportedFields() { return QStringLiteral("V7 project data contains unsupported fields."); }
-
-}  // namespace
-
 // ---- ProjectV7 ----
 
 ProjectV7::ProjectV7(ProjectV6 base, ProjectExtensionsV7 extensions)
@@ -24,7 +18,7 @@ ProjectV7::ProjectV7(ProjectV6 base, ProjectExtensionsV7 extensions)
 ProjectV7 ProjectV7::fromJson(const ordered_json& json) {
     const QString path = jsonMemberPath(jsonRootPath(), "project");
     const ordered_json& object = requireObject(json, path);
-    layered_json::rejectUnknownMembers(object, {"base", "extensions"}, unsupportedFields(), path);
+    layered_json::rejectUnknownMembers(object, {"base", "extensions"}, layered_json::unsupportedProjectDataFields(7), path);
     ProjectV6 base = ProjectV6::fromJson(memberOrNull(object, "base"), jsonMemberPath(path, "base"));
     ProjectExtensionsV7 extensions = ProjectExtensionsV7::fromJson(memberOrNull(object, "extensions"),
                                                                    jsonMemberPath(path, "extensions"));
@@ -49,7 +43,7 @@ ProjectFileV7 ProjectFileV7::decode(QStringView text) { return fromJson(parseMan
 
 ProjectFileV7 ProjectFileV7::fromJson(const ordered_json& json) {
     const layered_json::ManifestEnvelopeContent envelope =
-        layered_json::readManifestEnvelope(json, 7, {.unknownMembersMessage = unsupportedFields()});
+        layered_json::readManifestEnvelope(json, 7, {.unknownMembersMessage = layered_json::unsupportedProjectDataFields(7)});
     ProjectV7 project = ProjectV7::fromJson(envelope.project);
     return ProjectFileV7(std::move(project), {.writerVersion = envelope.writerVersion});
 }

@@ -1,8 +1,8 @@
 #include "widgets/dialogs/info_dialog.h"
 
-#include "app/app_theme.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
+#include "widgets/app_theme.h"
 #include "widgets/dialog_parts.h"
 #include "widgets/fixed_text.h"
 #include "widgets/project_message_bar.h"
@@ -91,6 +91,7 @@ InfoDialog::InfoDialog(const QString& versionText, UrlOpener openUrl, QWidget* p
     setMaximumWidth(maxDialogWidth);
 
     auto* body = new QWidget;
+    body_ = body;
     body->setObjectName(QStringLiteral("info-body"));
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(24, 24, 24, 12);
@@ -141,6 +142,7 @@ InfoDialog::InfoDialog(const QString& versionText, UrlOpener openUrl, QWidget* p
     bodyLayout->addStretch(1);
 
     auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
     scroll->setWidget(body);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -181,10 +183,12 @@ void InfoDialog::open(const QUrl& uri) {
 
 bool InfoDialog::headerStacked() const { return header_->direction() == QBoxLayout::TopToBottom; }
 
-void InfoDialog::placeHeader() {
+void InfoDialog::placeHeader() { placeHeader(width()); }
+
+void InfoDialog::placeHeader(int width) {
     // Side by side while the text block keeps a readable width beside the
     // logo; otherwise the logo stands above it.
-    const int available = width() - 48;
+    const int available = width - 48;
     const bool stacked = available < logoSize + headerSpacing + 220;
     header_->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     header_->setSpacing(stacked ? stackedSpacing : headerSpacing);
@@ -202,8 +206,21 @@ void InfoDialog::resizeEvent(QResizeEvent* event) {
     placeHeader();
 }
 
+QSize InfoDialog::contentSize() {
+    const QMargins margins = body_->layout()->contentsMargins();
+    const int width = std::min(maximumWidth(), margins.left() + logoSize + headerSpacing + textBlockMaxWidth +
+                                                   margins.right());
+    placeHeader(width);
+    body_->layout()->invalidate();
+    const int bodyHeight = body_->hasHeightForWidth() ? body_->heightForWidth(width) : body_->sizeHint().height();
+    // The divider and the footer below the body.
+    const int below = layout()->sizeHint().height() - scroll_->sizeHint().height();
+    return {width, std::min(maximumHeight(), bodyHeight + below)};
+}
+
 void InfoDialog::showEvent(QShowEvent* event) {
     fitToWindow();
+    resize(contentSize());
     QDialog::showEvent(event);
     placeHeader();
 }

@@ -51,6 +51,11 @@ public:
     ProjectMessageBar& messageBar() const { return *messageBar_; }
     // Whether the logo stands above the text block (narrow dialog).
     bool headerStacked() const;
+    // The size that shows the whole content without scrolling: the body's
+    // width with logo and text block side by side, and the height it takes
+    // at that width, within the dialog's maximum size. The dialog opens at
+    // this size.
+    QSize contentSize();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -58,9 +63,12 @@ protected:
 
 private:
     void placeHeader();
+    void placeHeader(int width);
     void fitToWindow();
 
     UrlOpener openUrl_;
+    QWidget* body_ = nullptr;
+    QWidget* scroll_ = nullptr;
     QBoxLayout* header_ = nullptr;
     QWidget* textBlock_ = nullptr;
     ProjectMessageBar* messageBar_ = nullptr;

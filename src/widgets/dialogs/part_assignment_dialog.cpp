@@ -1,7 +1,7 @@
 #include "widgets/dialogs/part_assignment_dialog.h"
 
-#include "app/app_theme.h"
 #include "l10n/app_localizations_context.h"
+#include "widgets/app_theme.h"
 #include "widgets/dialog_parts.h"
 #include "widgets/fixed_text.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "materials/purchased_part_assignment.h"
+#include "models/purchased_part_assignment.h"
 
 #include <QDialog>
 #include <QString>

@@ -11,7 +11,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace veltrion {
 
@@ -60,6 +64,7 @@ PreferencesDialog::PreferencesDialog(WireGaugeDisplaySystem wireGaugeDisplaySyst
     setModal(true);
 
     auto* content = new QWidget;
+    content_ = content;
     content->setObjectName(QStringLiteral("preferences-content"));
     // A fixed width, so that the wrapped notes know their height.
     content->setFixedWidth(maxContentWidth - 40);
@@ -150,9 +155,28 @@ PreferencesDialog::PreferencesDialog(WireGaugeDisplaySystem wireGaugeDisplaySyst
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
     layout->addWidget(title);
-    layout->addWidget(makeDialogScrollArea(content, 440), 1);
+    scroll_ = makeDialogScrollArea(content, 0);
+    layout->addWidget(scroll_, 1);
     layout->addLayout(makeDialogActions({cancel, save}));
     setMaximumWidth(maxContentWidth + 48 + 8);
+}
+
+void PreferencesDialog::showEvent(QShowEvent* event) {
+    // The notes wrap at the content's fixed width: its height for that
+    // width, not its size hint, is what shows every line.
+    const int contentHeight = content_->layout()->totalHeightForWidth(content_->width());
+    const int chrome = layout()->sizeHint().height() - scroll_->sizeHint().height() + 2 * scroll_->frameWidth();
+    int available = QWIDGETSIZE_MAX;
+    if (const QWidget* window = parentWidget() ? parentWidget()->window() : nullptr)
+        available = std::max(chrome + 120, window->height() - 48);
+    const int height = std::min(available, chrome + contentHeight);
+    const bool scrolls = chrome + contentHeight > height;
+    // A scroll bar takes its width beside the content, not from it.
+    const int bar = scrolls ? scroll_->verticalScrollBar()->sizeHint().width() : 0;
+    scroll_->setMinimumWidth(content_->width() + 2 * scroll_->frameWidth() + bar);
+    const QMargins margins = layout()->contentsMargins();
+    resize(std::min(maximumWidth(), scroll_->minimumWidth() + margins.left() + margins.right()), height);
+    QDialog::showEvent(event);
 }
 
 QRadioButton* PreferencesDialog::addChoice(QWidget* content, const QString& key, const QString& text, bool checked) {

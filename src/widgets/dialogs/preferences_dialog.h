@@ -10,6 +10,7 @@
 #include <optional>
 
 class QRadioButton;
+class QScrollArea;
 
 namespace veltrion {
 
@@ -48,9 +49,16 @@ public:
     // None until Save was pressed.
     const std::optional<PreferencesDialogResult>& result() const { return result_; }
 
+protected:
+    // Opens at the size of its whole content, within the window it belongs
+    // to; where that is too low, the content scrolls beside its scroll bar.
+    void showEvent(QShowEvent* event) override;
+
 private:
     QRadioButton* addChoice(QWidget* content, const QString& key, const QString& text, bool checked);
 
+    QWidget* content_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     PreferencesDialogState state_;
     std::optional<PreferencesDialogResult> result_;
 };

@@ -1,10 +1,10 @@
 #include "widgets/layout/app_header.h"
 
-#include "app/app_theme.h"
 #include "export/export_dialog_parts.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
 #include "l10n/technical_text.h"
+#include "widgets/app_theme.h"
 #include "widgets/fixed_text.h"
 #include "widgets/layout/app_icons.h"
 

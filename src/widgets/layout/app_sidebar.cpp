@@ -1,9 +1,9 @@
 #include "widgets/layout/app_sidebar.h"
 
-#include "app/app_theme.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
 #include "rendering/drawing_paint.h"
+#include "widgets/app_theme.h"
 #include "widgets/fixed_text.h"
 
 #include <QFontMetricsF>
@@ -15,6 +15,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 namespace veltrion {
 
@@ -51,10 +54,41 @@ constexpr std::array<SectionEntry, 17> sectionEntries{{
 
 const SectionEntry& entryOf(EditorSection section) { return sectionEntries.at(static_cast<std::size_t>(section)); }
 
+// The syllables of the long words among the labels, where a compact entry
+// may break them.
+constexpr std::array<std::u16string_view, 20> hyphenatedWords{
+    u"Kon|struk|ti|ons|prü|fung", u"Schrumpf|schlauch", u"Zeich|nungs|hin|wei|se", u"Fer|ti|gungs|hin|wei|se",
+    u"Test|spe|zi|fi|ka|tio|nen", u"Ein|zel|lei|tun|gen", u"Kenn|zeich|nung", u"Zu|schnitt|lis|te",
+    u"Schrift|feld", u"Stück|lis|te", u"Ver|drah|tung", u"All|ge|mei|ne", u"Ka|bel|en|de", u"Hin|wei|se",
+    u"Man|u|fac|tur|ing", u"Spec|i|fi|ca|tion", u"In|di|vid|u|al", u"Draw|ing", u"Gen|er|al", u"Wir|ing"};
+
+// The ways to set the text on two lines: at a space, or (withSyllables)
+// also between two syllables of a word, the first line ending in a hyphen.
+std::vector<std::pair<QString, QString>> twoLineSplits(const QString& text, bool withSyllables) {
+    std::vector<std::pair<QString, QString>> splits;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == u' ') splits.emplace_back(text.left(i), text.mid(i + 1));
+    if (!withSyllables) return splits;
+    for (const std::u16string_view word : hyphenatedWords) {
+        const QString syllables = QString::fromUtf16(word.data(), qsizetype(word.size()));
+        QString plain = syllables;
+        plain.remove(u'|');
+        const qsizetype start = text.indexOf(plain);
+        if (start < 0) continue;
+        qsizetype offset = 0;
+        for (const QChar c : syllables) {
+            if (c == u'|')
+                splits.emplace_back(text.left(start + offset) + u'-', text.mid(start + offset));
+            else
+                ++offset;
+        }
+    }
+    return splits;
+}
+
 constexpr int collapsedEntryHeight = 44;
 constexpr int compactEntryHeight = 58;
 constexpr int normalEntryHeight = 44;
-constexpr int compactLabelPixelSize = 11;
 
 QColor schemeColor(QRgb rgba) { return QColor::fromRgba(rgba); }
 
@@ -104,6 +138,42 @@ void SidebarDestination::setLabel(const QString& label) {
 
 QSize SidebarDestination::sizeHint() const { return {60, height()}; }
 
+double SidebarDestination::compactLabelWidth(int entryWidth) {
+    // The highlight is inset by 4 on each side, the label by 4 more.
+    return std::max(1.0, entryWidth - 16.0);
+}
+
+SidebarDestination::CompactLabel SidebarDestination::compactLabel(const QString& text, QFont font, double width) {
+    const auto widthAt = [&](int pixelSize, const QString& line) {
+        font.setPixelSize(pixelSize);
+        return QFontMetricsF(font).horizontalAdvance(line);
+    };
+    // The split whose wider line is narrowest at this size; a split at a
+    // space wins over one inside a word wherever it fits.
+    const auto bestSplit = [&](int pixelSize) -> std::optional<std::pair<QStringList, double>> {
+        std::optional<std::pair<QStringList, double>> best;
+        for (const bool withSyllables : {false, true}) {
+            for (const auto& [first, second] : twoLineSplits(text, withSyllables)) {
+                const double wider = std::max(widthAt(pixelSize, first), widthAt(pixelSize, second));
+                if (!best || wider < best->second) best = std::pair(QStringList{first, second}, wider);
+            }
+            if (best && best->second <= width) break;
+        }
+        return best;
+    };
+    // One line is tried before two at each size; two lines stand only at
+    // 10 and 9, as two lines of 11 leave the icon no room above them.
+    for (const int pixelSize : {11, 10, 9}) {
+        if (widthAt(pixelSize, text) <= width) return {{text}, pixelSize, 1};
+        if (pixelSize == 11) continue;
+        if (const auto split = bestSplit(pixelSize); split && split->second <= width)
+            return {split->first, pixelSize, 1};
+    }
+    const auto split = bestSplit(9);
+    const double wider = split ? split->second : widthAt(9, text);
+    return {split ? split->first : QStringList{text}, 9, std::min(1.0, width / wider)};
+}
+
 void SidebarDestination::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -133,22 +203,26 @@ void SidebarDestination::paintEvent(QPaintEvent*) {
         break;
     }
     case SidebarEntryForm::compact: {
-        const QRect iconRect(static_cast<int>(area.center().x() - iconSize / 2.0), 8, iconSize, iconSize);
+        // A long label wraps onto a second line in a legible size rather
+        // than shrinking on one; the icon moves up to make room for it.
+        const CompactLabel label = compactLabel(text(), font, compactLabelWidth(width()));
+        const bool twoLines = label.lines.size() > 1;
+        const int iconTop = twoLines ? 5 : 8;
+        const QRect iconRect(static_cast<int>(area.center().x() - iconSize / 2.0), iconTop, iconSize, iconSize);
         icon.paint(&painter, iconRect);
-        font.setPixelSize(compactLabelPixelSize);
+        font.setPixelSize(label.pixelSize);
         painter.setFont(font);
-        // One line, centred, scaled down (never up) to fit the entry.
         const QFontMetricsF metrics(font);
-        const double available = std::max(1.0, area.width() - 8);
-        const double textWidth = metrics.horizontalAdvance(text());
-        const double scale = textWidth > available ? available / textWidth : 1.0;
-        const QPointF centre(area.center().x(), 8 + iconSize + 4 + metrics.height() / 2.0);
-        {
+        const double lineHeight = metrics.height();
+        double y = iconTop + iconSize + (twoLines ? 2 : 4);
+        for (const QString& line : label.lines) {
+            const double lineWidth = metrics.horizontalAdvance(line);
             const PainterStateScope state(painter);
-            painter.translate(centre);
-            painter.scale(scale, scale);
-            painter.drawText(QRectF(-textWidth / 2.0, -metrics.height() / 2.0, textWidth, metrics.height()),
-                             Qt::AlignCenter | Qt::TextSingleLine, text());
+            painter.translate(area.center().x(), y + lineHeight / 2.0);
+            painter.scale(label.scale, label.scale);
+            painter.drawText(QRectF(-lineWidth / 2.0, -lineHeight / 2.0, lineWidth, lineHeight),
+                             Qt::AlignCenter | Qt::TextSingleLine, line);
+            y += lineHeight * label.scale;
         }
         break;
     }

@@ -4,6 +4,8 @@
 #include "widgets/panels/editor_section.h"
 
 #include <QAbstractButton>
+#include <QFont>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -28,7 +30,7 @@ AppIconRole editorSectionIcon(EditorSection section);
 enum class SidebarEntryForm {
     // The icon alone, the label as tooltip; 44 high.
     collapsed,
-    // The icon over a small label scaled down to fit; 58 high.
+    // The icon over a small label, on one line or two; 58 high.
     compact,
     // The icon followed by the label, cut with an ellipsis; 44 high.
     normal,
@@ -51,6 +53,19 @@ public:
     void setLabel(const QString& label);
 
     QSize sizeHint() const override;
+
+    // How a compact entry sets its label in the width: one line, or two
+    // broken at a space or between syllables of a long word (the first
+    // line then ends in a hyphen), in the largest of the pixel sizes 11, 10
+    // and 9 that fits; scale below 1 only where not even that fits.
+    struct CompactLabel {
+        QStringList lines;
+        int pixelSize = 0;
+        double scale = 1;
+    };
+    static CompactLabel compactLabel(const QString& text, QFont font, double width);
+    // The width a compact entry of this width gives its label.
+    static double compactLabelWidth(int entryWidth);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,6 @@
 #include "widgets/layout/panel_resize_handle.h"
 
-#include "app/app_theme.h"
+#include "widgets/app_theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

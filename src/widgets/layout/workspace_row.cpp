@@ -1,6 +1,6 @@
 #include "widgets/layout/workspace_row.h"
 
-#include "app/app_theme.h"
+#include "widgets/app_theme.h"
 #include "widgets/fixed_text.h"
 #include "widgets/layout/app_icons.h"
 #include "widgets/layout/app_sidebar.h"

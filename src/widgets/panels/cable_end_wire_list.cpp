@@ -1,6 +1,5 @@
 #include "widgets/panels/cable_end_wire_list.h"
 
-#include "app/app_theme.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
 #include "l10n/color_name_localization.h"
@@ -8,6 +7,7 @@
 #include "models/wire.h"
 #include "rendering/drawing_paint.h"
 #include "utils/enum_info.h"
+#include "widgets/app_theme.h"
 #include "widgets/color_pickers.h"
 #include "widgets/conductor_preparation_editor.h"
 #include "widgets/editor_text.h"

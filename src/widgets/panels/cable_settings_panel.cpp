@@ -145,10 +145,14 @@ public:
         auto* remove = new QPushButton(deleteIcon(errorColor()), screenText(QStringLiteral("Remove")), this);
         remove->setObjectName(QStringLiteral("remove-harness-covering-") + id);
         remove->setFlat(true);
-        auto* lengths = new QHBoxLayout;
-        lengths->setSpacing(12);
-        lengths->addWidget(start_);
-        lengths->addWidget(length_);
+        // Side by side in equal shares where both show their longest
+        // length whole, else one above the other.
+        auto* lengths = new FlowLayout(nullptr, 12);
+        lengths->setSegmented(true);
+        for (LengthEditor* editor : {start_, length_}) {
+            editor->setPreferredWidth(1);
+            lengths->addWidget(editor);
+        }
         auto* removeRow = new QHBoxLayout;
         removeRow->addStretch(1);
         removeRow->addWidget(remove);
@@ -252,7 +256,9 @@ void CableSettingsPanel::buildDimensionsCard(QVBoxLayout* column) {
     QFrame* card = makeCard(QStringLiteral("cable-dimensions-section"), screenText(QStringLiteral("Dimensions")), column,
                             content);
     cableLength_ = new LengthEditor({}, card);
-    cableLength_->setFixedWidth(cableLengthFieldWidth);
+    // Narrow, yet never narrower than the longest length it takes.
+    cableLength_->setPreferredWidth(cableLengthFieldWidth);
+    cableLength_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     // The caption stays level with the field when an error line opens below it.
     auto* lengthLabel = new QLabel(screenText(QStringLiteral("Raw cable cut length")), card);
     lengthLabel->setMinimumHeight(cableLength_->field()->sizeHint().height());
@@ -385,6 +391,7 @@ void CableSettingsPanel::refresh() {
         },
         .label = QStringLiteral("Cable shield left"),
         .fieldKey = QStringLiteral("cable-shield-left"),
+        .validator = [system](double value) { return atLeastZeroLengthError(system, value); },
     });
     shieldRight_->setArguments({
         .valueMm = values_.shieldRightLengthMm,
@@ -394,6 +401,7 @@ void CableSettingsPanel::refresh() {
         },
         .label = QStringLiteral("Cable shield right"),
         .fieldKey = QStringLiteral("cable-shield-right"),
+        .validator = [system](double value) { return atLeastZeroLengthError(system, value); },
     });
     shieldLeft_->setVisible(shieldLengthsShown);
     shieldRight_->setVisible(shieldLengthsShown);

@@ -1,7 +1,7 @@
 #include "widgets/panels/card_list.h"
 
-#include "app/app_theme.h"
 #include "rendering/drawing_paint.h"
+#include "widgets/app_theme.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>

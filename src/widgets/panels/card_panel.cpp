@@ -1,8 +1,8 @@
 #include "widgets/panels/card_panel.h"
 
-#include "app/app_theme.h"
 #include "l10n/app_localizations_context.h"
 #include "utils/errors.h"
+#include "widgets/app_theme.h"
 #include "widgets/fixed_text.h"
 #include "widgets/panels/panel_header.h"
 

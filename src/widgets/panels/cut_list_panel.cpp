@@ -1,10 +1,9 @@
 #include "widgets/fixed_text.h"
 #include "widgets/panels/cut_list_panel.h"
 
-#include "app/app_theme.h"
 #include "cut_list/conductor_preparation_format.h"
 #include "cut_list/cut_list_generator.h"
-#include "export/generated_description_formatter.h"
+#include "document/generated_description_formatter.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
 #include "l10n/technical_text.h"
@@ -12,6 +11,7 @@
 #include "utils/enum_info.h"
 #include "utils/length_display_formatter.h"
 #include "utils/text.h"
+#include "widgets/app_theme.h"
 #include "widgets/wire_end_termination_editor.h"
 
 #include <QRegularExpression>

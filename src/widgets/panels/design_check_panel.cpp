@@ -1,14 +1,14 @@
 #include "widgets/panels/design_check_panel.h"
 
-#include "app/app_theme.h"
+#include "document/design_rule_display_message.h"
 #include "drc/design_rule_checker.h"
-#include "export/design_rule_display_message.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
 #include "models/cable.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "utils/wire_label_display.h"
+#include "widgets/app_theme.h"
 #include "widgets/fixed_text.h"
 
 namespace veltrion {

@@ -1,9 +1,9 @@
 #include "widgets/panels/document_metadata_panel.h"
 
-#include "app/app_theme.h"
 #include "import/company_logo_importer.h"
 #include "utils/enum_info.h"
 #include "utils/errors.h"
+#include "widgets/app_theme.h"
 #include "widgets/editor_text.h"
 #include "widgets/fixed_text.h"
 #include "widgets/layout/app_icons.h"
@@ -42,7 +42,7 @@ using LogoImportOutcome = std::pair<std::optional<CompanyLogo>, std::exception_p
 QImage decodeLogoPreview(const QByteArray& bytes, QSize box) {
     CompanyLogoImageReader logo(bytes);
     const QSize size = logo.size();
-    if (size.isEmpty() || logo.exceedsPixelLimit()) return {};
+    if (size.isEmpty() || logo.exceedsDecodeLimits()) return {};
     const double scale = std::min({1.0, double(box.width()) / size.width(), double(box.height()) / size.height()});
     logo.reader().setScaledSize(
         QSize(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale))));

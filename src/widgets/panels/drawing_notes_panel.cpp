@@ -1,9 +1,9 @@
 #include "widgets/panels/drawing_notes_panel.h"
 
-#include "app/app_theme.h"
 #include "models/cable.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
+#include "widgets/app_theme.h"
 #include "widgets/editor_text.h"
 #include "widgets/fixed_text.h"
 #include "widgets/keyed_widget_list.h"

@@ -1,21 +1,22 @@
 #include "widgets/panels/drawing_panel.h"
 
-#include "app/app_theme.h"
 #include "cross_section/cable_cross_section_projector.h"
+#include "export/export_dialog_parts.h"
 #include "import/company_logo_image_decoder.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
 #include "models/cable.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
+#include "painters/cable_painter_factory.h"
 #include "painters/drawing_composition_painter.h"
 #include "painters/project_drawing_painter.h"
-#include "painters/cable_painter_factory.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/recording_paint_device.h"
 #include "rendering/scene_raster_cache.h"
 #include "utils/errors.h"
 #include "utils/text.h"
+#include "widgets/app_theme.h"
 #include "widgets/fixed_text.h"
 #include "widgets/layout/app_icons.h"
 #include "widgets/pan_zoom_viewer.h"
@@ -49,6 +50,9 @@ namespace veltrion {
 namespace {
 
 constexpr double kOverlayMargin = 12;
+// The busy indicator over the empty sheet while another project's drawing
+// is recorded.
+constexpr int kBusyIndicatorSide = 32;
 
 bool finite(QPointF point) { return std::isfinite(point.x()) && std::isfinite(point.y()); }
 
@@ -224,7 +228,10 @@ private:
 
 // The transparent layer that grabs drawing notes. It takes a press only
 // where a draggable note is hit; every other press goes to the viewer,
-// which pans.
+// which pans. The window keeps sending the moves and the release of a
+// press to the widget under the pointer when it went down, which is this
+// layer even when the viewer took the press: the layer passes on what
+// belongs to no note grab of its own, so that the viewer's pan follows.
 class DrawingPanel::NoteLayer final : public QWidget {
 public:
     explicit NoteLayer(DrawingPanel& panel, QWidget* parent) : QWidget(parent), panel_(&panel) {
@@ -240,20 +247,33 @@ protected:
             event->ignore();
             return;
         }
+        grabbed_ = true;
         panel_->handleDrawingNotePointerDown(kMousePointer, event->buttons(), event->globalPosition());
         event->accept();
     }
     void mouseMoveEvent(QMouseEvent* event) override {
+        if (!grabbed_) {
+            event->ignore();
+            return;
+        }
         panel_->handleDrawingNotePointerMove(kMousePointer, event->globalPosition());
         event->accept();
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) panel_->handleDrawingNotePointerUp(kMousePointer);
+        if (!grabbed_) {
+            event->ignore();
+            return;
+        }
+        if (event->button() == Qt::LeftButton) {
+            grabbed_ = false;
+            panel_->handleDrawingNotePointerUp(kMousePointer);
+        }
         event->accept();
     }
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
     // A grab that ends without a release (the window loses the pointer).
     void hideEvent(QHideEvent* event) override {
+        grabbed_ = false;
         panel_->handleDrawingNotePointerCancel(kMousePointer);
         QWidget::hideEvent(event);
     }
@@ -261,6 +281,8 @@ protected:
 private:
     static constexpr int kMousePointer = 1;
     DrawingPanel* panel_;
+    // Whether this layer took the press of the button still down.
+    bool grabbed_ = false;
 };
 
 DrawingPanel::DrawingPanel(QWidget* parent)
@@ -364,6 +386,9 @@ DrawingPanel::DrawingPanel(QWidget* parent)
     emptyState_->setObjectName(QStringLiteral("cross-section-empty-state"));
     emptyState_->setAlignment(Qt::AlignCenter);
     emptyState_->hide();
+    busyIndicator_ = new BusyIndicator(kBusyIndicatorSide, stack_);
+    busyIndicator_->setObjectName(QStringLiteral("drawing-busy"));
+    busyIndicator_->hide();
     controlsOverlay_ = new QWidget(stack_);
     controlsOverlay_->setObjectName(QStringLiteral("viewer-controls-overlay"));
     controls_ = new ViewerControls(controlsOverlay_);
@@ -444,6 +469,7 @@ void DrawingPanel::setConfig(DrawingPanelConfig config, bool projectContentChang
     }();
     const std::optional<QString> firstRunId = runIds.empty() ? std::nullopt : std::optional(runIds.front());
     if (projectReplaced) {
+        awaitingProject_ = true;
         invalidateCommitTransform();
         selectedRunId_ = firstRunId;
         fitDrawing();
@@ -608,6 +634,8 @@ void DrawingPanel::build() {
         }
     }
     pendingBuild_ = job;
+    // Another project's drawing never stands beside its panels.
+    if (awaitingProject_) setBusy(true);
     auto* watcher = new QFutureWatcher<void>(this);
     connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, job] {
         watcher->deleteLater();
@@ -623,7 +651,26 @@ void DrawingPanel::finishPendingBuild(const std::shared_ptr<BuildJob>& job) {
     applyBuild(*job);
 }
 
+void DrawingPanel::setBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    busyIndicator_->setVisible(busy);
+    if (busy) {
+        // What belongs to the previous drawing goes with it.
+        noteLayer_->hide();
+        unitsNote_->hide();
+        emptyState_->hide();
+        interactive_ = false;
+        viewer_->setInteractive(false);
+        updateControls();
+        placeOverlays();
+    }
+    canvas_->update();
+}
+
 void DrawingPanel::applyBuild(BuildJob& job) {
+    awaitingProject_ = false;
+    setBusy(false);
     ++buildCount_;
     buildFailure_.reset();
     paintFailure_.reset();
@@ -743,8 +790,12 @@ void DrawingPanel::placeOverlays() {
     const QPointF position = viewerControlsPosition(size, strip, titleBlockOnScreen());
     controlsOverlay_->setGeometry(QRectF(position, strip).toRect());
     controls_->setGeometry(QRect(QPoint(0, 0), strip.toSize()));
+    busyIndicator_->move(QPoint(int(size.width()) - busyIndicator_->width(),
+                                int(size.height()) - busyIndicator_->height()) /
+                         2);
     unitsNote_->raise();
     emptyState_->raise();
+    busyIndicator_->raise();
     controlsOverlay_->raise();
 }
 
@@ -808,6 +859,10 @@ bool DrawingPanel::renderCanvasImage(CanvasImage& target, const QTransform& matr
 void DrawingPanel::paintCanvasFromCache(QPainter& painter) {
     const QSize size = canvas_->size();
     const qreal pixelRatio = canvas_->devicePixelRatioF();
+    if (busy_) {
+        painter.fillRect(canvas_->rect(), QColor::fromRgba(appLightColorScheme.surfaceContainerLowest));
+        return;
+    }
     if (buildFailure_ || paintFailure_ || !canvasPainter_ || size.isEmpty()) return paintCanvas(painter);
     if (drawingNotePreview_->value() && paintDragFrame(painter, size, pixelRatio)) return;
     if (drawingNotePreview_->value()) return paintCanvas(painter);

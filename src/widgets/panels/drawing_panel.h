@@ -45,6 +45,7 @@ class SceneTileCache;
 class CableProject;
 class PanZoomViewer;
 class ProductionDrawingPainter;
+class BusyIndicator;
 class ViewTransformController;
 class ViewerControls;
 
@@ -155,6 +156,10 @@ public:
     // Whether a newer drawing is still being recorded off the UI thread;
     // until drawingReady() the previous one stays on screen.
     bool drawingPending() const { return pendingBuild_ != nullptr; }
+    // Whether the panel shows its busy state: another project's drawing is
+    // being recorded, and the previous project's is no longer shown (an
+    // empty sheet with a busy indicator in its place).
+    bool busy() const { return busy_; }
     // How long a build waits for its recording before it leaves it to the
     // worker and keeps the previous drawing on screen.
     static constexpr int kSynchronousBuildMilliseconds = 8;
@@ -262,6 +267,7 @@ private:
     // Takes a finished build's painters, fit and image into the panel.
     void applyBuild(BuildJob& job);
     void finishPendingBuild(const std::shared_ptr<BuildJob>& job);
+    void setBusy(bool busy);
     void synchronizeViewController();
     // Answers whether the logo image was dropped at once (a rebuild is due).
     bool synchronizeLogo();
@@ -311,6 +317,7 @@ private:
     NoteLayer* noteLayer_;
     QLabel* unitsNote_;
     QLabel* emptyState_;
+    BusyIndicator* busyIndicator_;
     QWidget* controlsOverlay_;
     ViewerControls* controls_;
     bool updatingToolbar_ = false;
@@ -339,6 +346,10 @@ private:
     // dropped.
     std::uint64_t buildGeneration_ = 0;
     std::shared_ptr<BuildJob> pendingBuild_;
+    // Set when the project is replaced, until a build for the new one takes
+    // effect; busy_ while such a build is recorded off the UI thread.
+    bool awaitingProject_ = false;
+    bool busy_ = false;
     std::vector<QFuture<void>> runningBuilds_;
     std::optional<QSizeF> lastViewerSize_;
     std::shared_ptr<const ProductionDrawingPainter> canvasPainter_;

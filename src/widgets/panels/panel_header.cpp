@@ -1,6 +1,6 @@
 #include "widgets/panels/panel_header.h"
 
-#include "app/app_theme.h"
+#include "widgets/app_theme.h"
 
 #include <QLabel>
 #include <QPainter>

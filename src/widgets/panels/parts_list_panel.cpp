@@ -2,7 +2,7 @@
 #include "widgets/panels/parts_list_panel.h"
 
 #include "bom/bom_generator.h"
-#include "export/generated_description_formatter.h"
+#include "document/generated_description_formatter.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
 #include "l10n/technical_text.h"

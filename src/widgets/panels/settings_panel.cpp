@@ -1,6 +1,6 @@
 #include "widgets/panels/settings_panel.h"
 
-#include "app/app_theme.h"
+#include "widgets/app_theme.h"
 #include "widgets/dialog_parts.h"
 #include "widgets/editor_text.h"
 #include "widgets/panels/panel_header.h"

@@ -6,7 +6,7 @@
 #include "models/cable_end.h"
 #include "models/wire.h"
 #include "models/wire_group.h"
-#include "utils/wire_group_display.h"
+#include "l10n/wire_group_display.h"
 #include "widgets/dialog_parts.h"
 #include "widgets/editor_text.h"
 #include "widgets/fixed_text.h"

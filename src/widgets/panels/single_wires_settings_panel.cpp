@@ -1,6 +1,5 @@
 #include "widgets/panels/single_wires_settings_panel.h"
 
-#include "app/app_theme.h"
 #include "models/cable_end.h"
 #include "models/cable_project.h"
 #include "rendering/drawing_paint.h"
@@ -10,6 +9,7 @@
 #include "utils/text.h"
 #include "utils/wire_gauge_conversion.h"
 #include "utils/wire_gauge_display_formatter.h"
+#include "widgets/app_theme.h"
 #include "widgets/color_pickers.h"
 #include "widgets/conductor_preparation_editor.h"
 #include "widgets/cross_section_editor.h"

@@ -1,11 +1,11 @@
 #include "widgets/panels/splices_settings_panel.h"
 
-#include "app/app_theme.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
 #include "models/cable.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
+#include "widgets/app_theme.h"
 #include "widgets/dialog_parts.h"
 #include "widgets/editor_text.h"
 #include "widgets/fixed_text.h"

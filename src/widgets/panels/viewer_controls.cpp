@@ -1,7 +1,7 @@
 #include "widgets/panels/viewer_controls.h"
 
-#include "app/app_theme.h"
 #include "l10n/app_localizations_context.h"
+#include "widgets/app_theme.h"
 #include "widgets/layout/app_icons.h"
 
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "l10n/drawing_text_catalog.h"
 #include "l10n/app_localizations_context.h"
 #include "models/wire.h"
-#include "utils/wire_group_display.h"
+#include "l10n/wire_group_display.h"
 #include "widgets/dialog_parts.h"
 #include "widgets/editor_text.h"
 #include "widgets/fixed_text.h"

@@ -1,11 +1,11 @@
 #include "widgets/panels/wire_settings_panel.h"
 
-#include "app/app_theme.h"
 #include "l10n/app_localizations_context.h"
 #include "l10n/color_name_localization.h"
 #include "models/wire.h"
 #include "utils/wire_gauge_conversion.h"
 #include "utils/wire_gauge_display_formatter.h"
+#include "widgets/app_theme.h"
 #include "widgets/color_pickers.h"
 #include "widgets/cross_section_editor.h"
 #include "widgets/editor_text.h"
@@ -132,11 +132,13 @@ public:
         layout->setSpacing(10);
         field_ = new QLineEdit(this);
         field_->setObjectName(QStringLiteral("wire-custom-label-") + wireId);
-        field_->setFixedSize(104, 32);
         // The theme's field padding is made for full-height fields.
         field_->setStyleSheet(QStringLiteral("QLineEdit { padding: 2px 8px; }"));
         field_->setMaxLength(labelMaximumLength);
         field_->setPlaceholderText(screenText(QStringLiteral("Label")));
+        // As wide as its placeholder needs ("Beschriftung"), 104 at least.
+        field_->ensurePolished();
+        field_->setFixedSize(std::max(104, lineEditWidthShowing(*field_, {field_->placeholderText()})), 32);
         field_->installEventFilter(this);
         label_ = new QLabel(this);
         label_->setTextFormat(Qt::PlainText);
@@ -303,10 +305,14 @@ void WireSettingsPanel::buildGeneral(QVBoxLayout* column) {
     column->addWidget(card);
     QVBoxLayout* content = card->content();
     wireCount_ = addChoiceRow(QStringLiteral("wire-count"), screenText(QStringLiteral("Wire count")), content, card);
-    for (int count = 1; count <= maximumWireCountChoice; ++count) wireCount_->addItem(QString::number(count));
+    for (int count = 1; count <= maximumWireCountChoice; ++count) wireCount_->addItem(QString::number(count), count);
+    // Room for a count of four digits, which an entry beyond the choices
+    // may show.
+    wireCount_->setMinimumContentsLength(4);
     connect(wireCount_, &QComboBox::activated, this, [this](int index) {
         if (index < 0 || !callbacks_.setWireCount) return;
-        runUserAction(owner, [&] { callbacks_.setWireCount(index + 1); });
+        const int count = wireCount_->itemData(index).toInt();
+        runUserAction(owner, [&] { callbacks_.setWireCount(count); });
     });
     labelMode_ =
         addChoiceRow(QStringLiteral("wire-label-mode"), screenText(QStringLiteral("Wire labels")), content, card);
@@ -575,8 +581,15 @@ void WireSettingsPanel::refresh() {
 
 void WireSettingsPanel::refreshGeneral() {
     const int count = values_.wireCount;
-    // A count outside the choices (files can hold more) selects none.
-    const int countIndex = count >= 1 && count <= maximumWireCountChoice ? count - 1 : -1;
+    // A count beyond the choices (files and imports can hold more) is shown
+    // as an entry of its own after them, so the list never reads blank.
+    const bool beyondChoices = count > maximumWireCountChoice;
+    if (wireCount_->count() > maximumWireCountChoice &&
+        (!beyondChoices || wireCount_->itemData(maximumWireCountChoice).toInt() != count))
+        wireCount_->removeItem(maximumWireCountChoice);
+    if (beyondChoices && wireCount_->count() == maximumWireCountChoice)
+        wireCount_->addItem(QString::number(count), count);
+    const int countIndex = count >= 1 ? wireCount_->findData(count) : -1;
     if (wireCount_->currentIndex() != countIndex) wireCount_->setCurrentIndex(countIndex);
     const int modeIndex = int(values_.wireLabelMode);
     if (labelMode_->currentIndex() != modeIndex) labelMode_->setCurrentIndex(modeIndex);

@@ -1,7 +1,7 @@
 #include "widgets/fixed_text.h"
 #include "widgets/panels/wiring_table_panel.h"
 
-#include "app/app_theme.h"
+#include "widgets/app_theme.h"
 
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"

@@ -1,8 +1,8 @@
 #include "project_io/v1/legacy_field_bundle.h"
 
-#include "materials/material_fingerprint.h"
-#include "materials/material_requirement_source.h"
-#include "materials/purchased_part_association.h"
+#include "models/material_fingerprint.h"
+#include "models/material_requirement_source.h"
+#include "models/purchased_part_association.h"
 #include "models/cable.h"
 #include "models/cable_end.h"
 #include "models/cable_end_marker.h"

@@ -1,6 +1,6 @@
 #include "project_io/v4/project_file_mapper_v4.h"
 
-#include "materials/purchased_part_association.h"
+#include "models/purchased_part_association.h"
 #include "models/cable.h"
 #include "models/cable_end.h"
 #include "models/cable_end_marker.h"

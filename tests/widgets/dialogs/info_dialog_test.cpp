@@ -9,6 +9,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace veltrion {
@@ -86,6 +88,27 @@ TEST_F(InfoDialogTest, ShowsNameVersionPublisherAndGermanTexts) {
     }();
     EXPECT_TRUE(labels.contains(u"Herausgeber"));
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("info-logo"))->accessibleName(), u"Veltrion-Logo");
+}
+
+TEST_F(InfoDialogTest, OpensAtTheSizeOfItsContentInBothLanguages) {
+    for (const char16_t* language : {u"en", u"de"}) {
+        ScopedAppLocalizations localizations{language};
+        QWidget window;
+        window.resize(1280, 800);
+        InfoDialog dialog(QStringLiteral("2.0.1 (Build 7)"), opener(), &window);
+        dialog.show();
+        QCoreApplication::processEvents();
+        EXPECT_LE(dialog.width(), InfoDialog::maxDialogWidth);
+        EXPECT_FALSE(dialog.headerStacked()) << "the logo beside the text";
+        // Everything shows at once: nothing to scroll, no room left over.
+        const auto* scroll = dialog.findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+        const QWidget* close = dialog.findChild<QPushButton*>(QStringLiteral("close-info-dialog"));
+        EXPECT_LE(dialog.height() - close->geometry().bottom(), 40);
+        const QWidget* publisher = dialog.findChild<QLabel*>(QStringLiteral("info-publisher"));
+        EXPECT_LE(scroll->widget()->height() - publisher->geometry().bottom(), 40);
+    }
 }
 
 TEST_F(InfoDialogTest, MarginsAndHeaderFollowTheSpace) {

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -17,6 +19,43 @@ using testing_support::ScopedAppLocalizations;
 
 QRadioButton* radio(const QDialog& dialog, const char* key) {
     return dialog.findChild<QRadioButton*>(QString::fromUtf8(key));
+}
+
+// Every line of the dialog shows, whole, without scrolling in a window of
+// 1280 x 800; in a low window the content scrolls beside its bar.
+TEST(PreferencesDialogTest, OpensAtTheSizeOfItsWholeContentInBothLanguages) {
+    for (const char16_t* language : {u"en", u"de"}) {
+        ScopedAppLocalizations localizations{language};
+        QWidget window;
+        window.resize(1280, 800);
+        PreferencesDialog dialog(WireGaugeDisplaySystem::metric, LengthDisplaySystem::metric, LanguageMode::automatic,
+                                 &window);
+        dialog.show();
+        QCoreApplication::processEvents();
+        const auto* scroll = dialog.findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+        const QWidget* content = scroll->widget();
+        EXPECT_LE(content->width(), scroll->viewport()->width());
+        for (const QLabel* label : content->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(content)) continue;
+            const QRect inViewport(label->mapTo(scroll->viewport(), QPoint(0, 0)), label->size());
+            EXPECT_TRUE(scroll->viewport()->rect().contains(inViewport)) << label->text().toStdString();
+            if (label->wordWrap()) {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            }
+        }
+
+        window.resize(1280, 400);
+        PreferencesDialog low(WireGaugeDisplaySystem::metric, LengthDisplaySystem::metric, LanguageMode::automatic,
+                              &window);
+        low.show();
+        QCoreApplication::processEvents();
+        const auto* lowScroll = low.findChild<QScrollArea*>();
+        EXPECT_LE(low.height(), 400);
+        EXPECT_GT(lowScroll->verticalScrollBar()->maximum(), 0);
+        EXPECT_LE(lowScroll->widget()->width(), lowScroll->viewport()->width());
+    }
 }
 
 TEST(PreferencesDialogTest, StartsFromTheCurrentValuesAndSaveAnswersTheDrafts) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QTest>
 #include <QToolButton>
 
@@ -76,6 +78,47 @@ TEST_F(AppSidebarTest, TheSelectedEntryIsHighlightedAndATapSelects) {
         EXPECT_EQ(entry->selected(), entry->section() == EditorSection::wires) << entry->text().toStdString();
     QTest::mouseClick(entryLabelled(sidebar, QStringLiteral("Cut List")), Qt::LeftButton);
     EXPECT_EQ(selected, std::vector<EditorSection>{EditorSection::cutList});
+}
+
+TEST_F(AppSidebarTest, CompactLabelsWrapOntoTwoLinesInALegibleSizeInBothLanguages) {
+    for (const char16_t* language : {u"en", u"de"}) {
+        ScopedAppLocalizations localizations{language};
+        AppSidebar narrow;
+        narrow.resize(76, 1400);
+        narrow.setFields({.selectedSection = EditorSection::designCheck, .sections = availableEditorSections(true)});
+        narrow.setColumnWidth(76);
+        narrow.show();
+        QApplication::processEvents();
+        for (const SidebarDestination* entry : narrow.visibleEntries()) {
+            ASSERT_EQ(entry->form(), SidebarEntryForm::compact);
+            QFont font = entry->font();
+            font.setBold(entry->selected());
+            const double width = SidebarDestination::compactLabelWidth(entry->width());
+            const SidebarDestination::CompactLabel label = SidebarDestination::compactLabel(entry->text(), font, width);
+            const std::string name = entry->text().toStdString();
+            EXPECT_GE(label.pixelSize, 9) << name;
+            EXPECT_EQ(label.scale, 1) << name;
+            ASSERT_GE(label.lines.size(), 1) << name;
+            EXPECT_LE(label.lines.size(), 2) << name;
+            font.setPixelSize(label.pixelSize);
+            for (const QString& line : label.lines) EXPECT_LE(QFontMetricsF(font).horizontalAdvance(line), width) << name;
+            // Nothing of the label is lost to the break.
+            QString joined = label.lines.join(u' ');
+            if (label.lines.size() == 2 && label.lines.front().endsWith(u'-'))
+                joined = label.lines.front().chopped(1) + label.lines.back();
+            EXPECT_EQ(joined, entry->text()) << name;
+        }
+        if (QStringView(language) == u"de") {
+            const SidebarDestination* check = entryLabelled(narrow, QStringLiteral("Konstruktionsprüfung"));
+            ASSERT_NE(check, nullptr);
+            QFont font = check->font();
+            font.setBold(true);
+            EXPECT_EQ(SidebarDestination::compactLabel(check->text(), font,
+                                                       SidebarDestination::compactLabelWidth(check->width()))
+                          .lines.size(),
+                      2);
+        }
+    }
 }
 
 TEST_F(AppSidebarTest, FormsByWidthAndCollapsedState) {

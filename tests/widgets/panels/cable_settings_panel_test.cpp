@@ -1,6 +1,5 @@
 #include "widgets/panels/cable_settings_panel.h"
 
-#include "app/app_theme.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
 #include "models/cable_project.h"
@@ -9,6 +8,7 @@
 #include "pages/main_page_controller.h"
 #include "preferences/preference_test_stores.h"
 #include "support/pictures.h"
+#include "widgets/app_theme.h"
 #include "widgets/color_pickers.h"
 #include "widgets/dialogs/confirmation_dialog.h"
 #include "widgets/editor_test_support.h"
@@ -152,15 +152,31 @@ TEST_F(CableSettingsPanelTest, LengthFieldsReportOnlyValuesTheirValidatorsAccept
     EXPECT_EQ(errorOf(u"harness-covering-start-hc1"_qs), u"Start must not be negative.");
     typeInto(child<QLineEdit>(u"harness-covering-length-hc1"_qs), u"0"_qs);
     EXPECT_EQ(errorOf(u"harness-covering-length-hc1"_qs), u"Length must be greater than zero.");
+    // A shield length may be 0 but never less.
+    for (const QString& key : {u"cable-shield-left"_qs, u"cable-shield-right"_qs}) {
+        typeInto(child<QLineEdit>(key), u"-5"_qs);
+        EXPECT_EQ(errorOf(key), u"Enter a length of at least 0 mm.") << key.toStdString();
+        EXPECT_EQ(child<QLineEdit>(key)->text(), u"-5") << key.toStdString();
+    }
     EXPECT_TRUE(reports.empty());
 
     typeInto(child<QLineEdit>(u"raw-cable-length"_qs), u"1200"_qs);
     typeInto(child<QLineEdit>(u"cable-shield-left"_qs), u"30"_qs);
-    typeInto(child<QLineEdit>(u"cable-shield-right"_qs), u"-2"_qs);
+    typeInto(child<QLineEdit>(u"cable-shield-right"_qs), u"0"_qs);
     typeInto(child<QLineEdit>(u"harness-covering-start-hc1"_qs), u"0"_qs);
     typeInto(child<QLineEdit>(u"harness-covering-length-hc1"_qs), u"150,5"_qs);
-    EXPECT_EQ(reports, (std::vector<QString>{u"length 1200"_qs, u"shield left 30"_qs, u"shield right -2"_qs,
+    EXPECT_EQ(reports, (std::vector<QString>{u"length 1200"_qs, u"shield left 30"_qs, u"shield right 0"_qs,
                                              u"covering hc1 conduit 0 200"_qs, u"covering hc1 conduit 10 150.5"_qs}));
+    EXPECT_TRUE(errorOf(u"cable-shield-left"_qs).isEmpty());
+}
+
+TEST_F(CableSettingsPanelTest, AStoredNegativeShieldLengthIsShownAsItIs) {
+    CableSettingsValues values = sampleValues();
+    values.shieldLeftLengthMm = -5;
+    makePanel(values);
+    EXPECT_EQ(child<QLineEdit>(u"cable-shield-left"_qs)->text(), u"-5");
+    typeInto(child<QLineEdit>(u"cable-shield-left"_qs), u"12"_qs);
+    EXPECT_EQ(reports, std::vector<QString>{u"shield left 12"_qs});
 }
 
 TEST_F(CableSettingsPanelTest, ChoicesCheckboxAndButtonsReportTheUsersActions) {

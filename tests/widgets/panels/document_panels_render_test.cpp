@@ -1,6 +1,5 @@
 // Pictures of the document panels to look at.
 
-#include "app/app_theme.h"
 #include "import/company_logo_importer.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
@@ -9,6 +8,7 @@
 #include "pages/main_page_controller.h"
 #include "pages/project_text_callbacks.h"
 #include "support/pictures.h"
+#include "widgets/app_theme.h"
 #include "widgets/editor_test_support.h"
 
 #include <gtest/gtest.h>

@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace veltrion {
 namespace {
@@ -115,6 +116,18 @@ protected:
         auto* found = panel.findChild<QToolButton*>(QLatin1String(key));
         EXPECT_NE(found, nullptr) << key;
         return *found;
+    }
+
+    // As the user's pointer does: press, moves in steps and release sent to
+    // the window at viewer positions, so that the window picks the widget
+    // under the pointer and keeps the press's widget for the moves.
+    void dragOnWindow(QPoint from, QPoint to) {
+        QWindow* window = panel.window()->windowHandle();
+        ASSERT_NE(window, nullptr);
+        const auto at = [&](QPoint point) { return panel.viewer().mapTo(panel.window(), point); };
+        QTest::mousePress(window, Qt::LeftButton, {}, at(from));
+        for (int step = 1; step <= 4; ++step) QTest::mouseMove(window, at(from + (to - from) * step / 4));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(to));
     }
 
     // Press, move in steps to the target, release.
@@ -210,6 +223,40 @@ TEST_F(DrawingPanelTest, PanAndWheelStayInsideTheContentAndNeverRebuild) {
     // The corner under the pointer stays under it.
     EXPECT_EQ(panel.transformController().value().map(QPointF(0, 0)), QPointF(0, 0));
     EXPECT_EQ(panel.buildCount(), builds);
+}
+
+TEST_F(DrawingPanelTest, ThePointerOnTheWindowPansAnEmptyPlaceAndDragsANote) {
+    ASSERT_TRUE(panel.noteLayer().isVisible());
+    panel.zoomBy(panel.viewer().size(), 2);
+    const QRect view = panel.viewer().rect();
+    // A note still on screen, and an empty place away from every note.
+    QString noteId;
+    for (const QString& id : {QStringLiteral("n1"), QStringLiteral("n2")})
+        if (view.adjusted(100, 100, -100, -100).contains(boxCentre(id))) noteId = id;
+    ASSERT_FALSE(noteId.isEmpty());
+    QPoint empty;
+    for (int y = 60; y < view.height() - 60 && empty.isNull(); y += 20)
+        for (int x = 120; x < view.width() - 120 && empty.isNull(); x += 20)
+            if (!panel.noteLayerHitTest(QPoint(x, y)) && !panel.noteLayerHitTest(QPoint(x - 60, y - 30)))
+                empty = QPoint(x, y);
+    ASSERT_FALSE(empty.isNull());
+
+    const QTransform zoomed = panel.transformController().value();
+    dragOnWindow(empty, empty + QPoint(-60, -30));
+    EXPECT_NEAR(panel.transformController().value().dx(), zoomed.dx() - 60, 1e-9);
+    EXPECT_NEAR(panel.transformController().value().dy(), zoomed.dy() - 30, 1e-9);
+    EXPECT_FALSE(panel.viewer().panning());
+    EXPECT_TRUE(commits.empty());
+
+    // A drag that starts on a note moves the note, not the view.
+    const QTransform panned = panel.transformController().value();
+    const DrawingNote before = *noteIn(*project, noteId);
+    const QPoint box = boxCentre(noteId);
+    dragOnWindow(box, box + QPoint(60, 30));
+    EXPECT_EQ(panel.transformController().value(), panned);
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_GT(noteIn(*project, noteId)->textBoxOffsetXMm(), before.textBoxOffsetXMm());
+    EXPECT_FALSE(panel.dragging());
 }
 
 TEST_F(DrawingPanelTest, CrossSectionAndBack) {
@@ -533,6 +580,52 @@ TEST_F(DrawingPanelTest, ASlowRecordingKeepsTheOldDrawingAndAStaleOneIsDropped) 
     EXPECT_EQ(panel.canvasPainter(), second);
     EXPECT_EQ(panel.buildCount(), builds + 1);
     EXPECT_TRUE(redAtTopLeft());
+}
+
+TEST_F(DrawingPanelTest, AnotherProjectShowsTheBusyStateUntilItsDrawingIsReady) {
+    const auto* busy = panel.findChild<QWidget*>(QStringLiteral("drawing-busy"));
+    ASSERT_NE(busy, nullptr);
+    EXPECT_FALSE(busy->isVisible());
+    const QImage before = panel.canvas().grab().toImage();
+    const auto plain = [](const QImage& image) {
+        for (int y = 0; y < image.height(); y += 7)
+            for (int x = 0; x < image.width(); x += 7)
+                if (image.pixel(x, y) != image.pixel(0, 0)) return false;
+        return true;
+    };
+    ASSERT_FALSE(plain(before));
+
+    // An edit of the same project keeps the drawing on screen meanwhile.
+    std::promise<void> editGate, openGate;
+    std::shared_ptr<const ProductionDrawingPainter> next =
+        std::make_shared<GatedPainter>(editGate.get_future().share());
+    panel.setCompositionPainterFactory([&next](auto&&...) { return next; });
+    panel.setConfig(makeConfig(), true);
+    ASSERT_TRUE(panel.drawingPending());
+    EXPECT_FALSE(panel.busy());
+    editGate.set_value();
+    waitForDrawing(panel);
+
+    // Another project: the old drawing leaves at once, for an empty sheet
+    // with the busy indicator, and the new one takes its place when ready.
+    std::unique_ptr<CableProject> opened = fixtureProject();
+    project.swap(opened);
+    next = std::make_shared<GatedPainter>(openGate.get_future().share());
+    panel.setConfig(makeConfig());
+    ASSERT_TRUE(panel.drawingPending());
+    EXPECT_TRUE(panel.busy());
+    EXPECT_TRUE(busy->isVisible());
+    EXPECT_FALSE(panel.noteLayer().isVisible());
+    EXPECT_FALSE(panel.viewerControls().zoomInButton().isEnabled());
+    EXPECT_TRUE(plain(panel.canvas().grab().toImage()));
+    opened.reset();  // the old project is gone; nothing reads it
+
+    openGate.set_value();
+    waitForDrawing(panel);
+    EXPECT_FALSE(panel.busy());
+    EXPECT_FALSE(busy->isVisible());
+    EXPECT_TRUE(panel.viewerControls().zoomInButton().isEnabled());
+    EXPECT_EQ(panel.canvas().grab().toImage().pixelColor(5, 5), QColor(Qt::red));
 }
 
 QByteArray pngBytes(QColor color, QSize size = QSize(40, 20)) {

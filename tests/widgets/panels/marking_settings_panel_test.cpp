@@ -1,15 +1,15 @@
 #include "widgets/panels/marking_settings_panel.h"
 
 #include "models/cable.h"
-#include "app/app_theme.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "pages/main_page_controller.h"
-#include "pages/panel_on_page_support.h"
 #include "pages/marking_settings_callbacks.h"
+#include "pages/panel_on_page_support.h"
 #include "preferences/preference_test_stores.h"
 #include "support/error_matchers.h"
 #include "support/pictures.h"
+#include "widgets/app_theme.h"
 #include "widgets/editor_test_support.h"
 #include "widgets/length_editor.h"
 

@@ -4,7 +4,7 @@
 #include "bom/bom_quantity.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
-#include "materials/purchased_part_assignment.h"
+#include "models/purchased_part_assignment.h"
 #include "models/cable.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"

@@ -1,6 +1,5 @@
 #include "widgets/panels/splices_settings_panel.h"
 
-#include "app/app_theme.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "models/connector.h"
@@ -11,6 +10,7 @@
 #include "preferences/preference_test_stores.h"
 #include "support/error_matchers.h"
 #include "support/pictures.h"
+#include "widgets/app_theme.h"
 #include "widgets/editor_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
 #include "widgets/panels/wire_settings_panel.h"
 
-#include "app/app_theme.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "models/wire.h"
@@ -9,6 +8,7 @@
 #include "preferences/preference_test_stores.h"
 #include "support/pictures.h"
 #include "utils/wire_gauge_conversion.h"
+#include "widgets/app_theme.h"
 #include "widgets/color_pickers.h"
 #include "widgets/cross_section_editor.h"
 #include "widgets/editor_test_support.h"
@@ -124,12 +124,26 @@ TEST_F(WireSettingsPanelOnPageTest, WireCountChoicesSelectionAndEmptyPanel) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(removedField.isNull());
 
-    // A count beyond the choices selects none and changes nothing.
+    // A count beyond the choices is an entry of its own after them, the
+    // selected one; choosing it changes nothing, and a smaller count takes
+    // it away again.
     controller.runEdit([&] { controller.edits().setWireCount(25); });
     deliverPendingEvents();
-    EXPECT_EQ(child<QComboBox>(u"wire-count"_qs)->currentIndex(), -1);
+    auto* count = child<QComboBox>(u"wire-count"_qs);
+    EXPECT_EQ(count->count(), 21);
+    EXPECT_EQ(count->currentText(), u"25");
     EXPECT_EQ(wireListCount(), u"25");
     EXPECT_EQ(wires().size(), 25u);
+    choose(u"wire-count"_qs, 20);
+    EXPECT_EQ(wires().size(), 25u);
+    controller.runEdit([&] { controller.edits().setWireCount(40); });
+    deliverPendingEvents();
+    EXPECT_EQ(count->count(), 21);
+    EXPECT_EQ(count->currentText(), u"40");
+    choose(u"wire-count"_qs, 7);
+    EXPECT_EQ(wires().size(), 8u);
+    EXPECT_EQ(count->count(), 20);
+    EXPECT_EQ(count->currentText(), u"8");
 
     controller.runEdit([&] { controller.edits().setWireCount(0); });
     deliverPendingEvents();

@@ -1,4 +1,4 @@
-#include "materials/purchased_part_association.h"
+#include "models/purchased_part_association.h"
 
 namespace veltrion {
 

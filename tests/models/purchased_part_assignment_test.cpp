@@ -1,4 +1,4 @@
-#include "materials/purchased_part_assignment.h"
+#include "models/purchased_part_assignment.h"
 
 #include "support/error_matchers.h"
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "l10n/drawing_text_catalog.h"
+#include "models/conductor_endpoint_reference.h"
+#include "utils/enum_info.h"
+#include "utils/text.h"
 
 #include <QString>
 
@@ -57,5 +60,14 @@ private:
 
 // How many labels the export label table holds.
 std::size_t exportLabelCount();
+
+// The catalogue's label of an enum value, from its name in words.
+template <typename E>
+QString enumLabel(E value, const ExportTextCatalog& texts) {
+    return texts.label(enumNameWords(enumName(value)));
+}
+
+// "A" or "B": a cable side in the exported tables.
+QString cableSideLetter(CableSide side);
 
 }  // namespace veltrion

@@ -1,4 +1,4 @@
-#include "export/export_text_catalog.h"
+#include "document/export_text_catalog.h"
 
 #include "document/professional_document_plan.h"
 #include "l10n/app_localizations.h"
@@ -302,5 +302,7 @@ QString ExportTextCatalog::wiringDescription(const QString& englishText) const {
     }
     return englishText;
 }
+
+QString cableSideLetter(CableSide side) { return side == CableSide::a ? QStringLiteral("A") : QStringLiteral("B"); }
 
 }  // namespace veltrion

@@ -1,6 +1,6 @@
-#include "manufacturing/conductor_preparation_release.h"
+#include "models/conductor_preparation_release.h"
 
-#include "manufacturing/conductor_end_lookup.h"
+#include "models/conductor_end_lookup.h"
 #include "models/cable_end.h"
 #include "models/engineering_review.h"
 #include "models/legacy_review_analyzers.h"

@@ -1,4 +1,4 @@
-#include "utils/wire_group_display.h"
+#include "l10n/wire_group_display.h"
 
 #include "l10n/drawing_text_catalog.h"
 #include "l10n/app_localizations_de.h"

@@ -1,4 +1,4 @@
-#include "export/design_rule_display_message.h"
+#include "document/design_rule_display_message.h"
 
 #include "drc/design_rule_issue.h"
 #include "l10n/app_localizations.h"

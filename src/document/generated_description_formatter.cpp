@@ -1,4 +1,4 @@
-#include "export/generated_description_formatter.h"
+#include "document/generated_description_formatter.h"
 
 #include "bom/bom_item.h"
 #include "cut_list/cut_item.h"

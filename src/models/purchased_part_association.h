@@ -1,8 +1,8 @@
 #pragma once
 
-#include "materials/material_fingerprint.h"
-#include "materials/material_requirement_source.h"
-#include "materials/purchased_part_assignment.h"
+#include "models/material_fingerprint.h"
+#include "models/material_requirement_source.h"
+#include "models/purchased_part_assignment.h"
 
 namespace veltrion {
 

@@ -1,4 +1,4 @@
-#include "export/export_text_catalog.h"
+#include "document/export_text_catalog.h"
 
 #include "document/professional_document_plan.h"
 #include "l10n/app_localizations_de.h"

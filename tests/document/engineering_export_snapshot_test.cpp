@@ -1,4 +1,4 @@
-#include "export/engineering_export_snapshot.h"
+#include "document/engineering_export_snapshot.h"
 
 #include "l10n/app_localizations_de.h"
 #include "models/project_fixtures.h"

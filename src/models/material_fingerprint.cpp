@@ -1,4 +1,4 @@
-#include "materials/material_fingerprint.h"
+#include "models/material_fingerprint.h"
 
 #include "models/wire_termination.h"
 #include "utils/hashing.h"

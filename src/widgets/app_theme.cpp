@@ -1,4 +1,4 @@
-#include "app/app_theme.h"
+#include "widgets/app_theme.h"
 
 #include "rendering/drawing_fonts.h"
 

@@ -1,4 +1,4 @@
-#include "materials/material_requirement_source.h"
+#include "models/material_requirement_source.h"
 
 #include "utils/errors.h"
 #include "utils/hashing.h"

@@ -1,4 +1,4 @@
-#include "export/engineering_export_snapshot.h"
+#include "document/engineering_export_snapshot.h"
 
 #include "bom/bom_generator.h"
 #include "cross_section/cable_cross_section_projector.h"

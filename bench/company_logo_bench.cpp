@@ -1,0 +1,96 @@
+// Importing the costliest logos the import accepts: for each way a logo can
+// make decoding costly, the worst file within the bounds, against ordinary
+// photographs at the pixel limit. Each iteration imports bytes the cache
+// has not seen (a different byte after the image's end), so every one is
+// decoded.
+
+#include "support/costly_logo_files.h"
+
+#include "import/company_logo_importer.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace veltrion;
+using namespace veltrion::testing_support;
+
+// A photo-like picture with text, as a camera or a scan would give.
+QByteArray photo(int width, int height, bool progressive) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) line[x] = qRgb(x * 255 / width, y * 255 / height, (x ^ y) & 0xFF);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+struct LogoCase {
+    const char* name;
+    QByteArray (*make)();
+};
+
+// 8000 × 5000 is the pixel limit.
+const std::vector<LogoCase>& logoCases() {
+    static const std::vector<LogoCase> cases{
+        {"arithmetic progressive, 4 components, 6 scans over all",
+         [] { return costlyJpeg(0xCA, 8000, 5000, 4, 6); }},
+        {"arithmetic progressive, 3 components, 8 scans over all",
+         [] { return costlyJpeg(0xCA, 8000, 5000, 3, 8); }},
+        {"arithmetic progressive, 1 component, 24 scans", [] { return costlyJpeg(0xCA, 8000, 5000, 1, 24); }},
+        {"Huffman progressive, 3 components, 21 refinement scans",
+         [] { return costlyRefiningJpeg(8000, 5000, 3, 21); }},
+        {"PNG 8-bit RGBA interlaced", [] { return costlyPng(8000, 5000, 8, 6, true, true); }},
+        {"PNG 16-bit RGBA interlaced, half the pixels", [] { return costlyPng(5000, 4000, 16, 6, true, true); }},
+        {"ordinary baseline photograph", [] { return photo(8000, 5000, false); }},
+        {"ordinary progressive photograph", [] { return photo(8000, 5000, true); }},
+    };
+    return cases;
+}
+
+class UnusedPicker final : public CompanyLogoPicker {
+public:
+    std::optional<PickedCompanyLogoFile> pickLogo() const override { return std::nullopt; }
+};
+
+void BM_ImportWorstAcceptedLogo(benchmark::State& state) {
+    const LogoCase& logoCase = logoCases().at(static_cast<std::size_t>(state.range(0)));
+    state.SetLabel(logoCase.name);
+    const QByteArray bytes = logoCase.make();
+    const CompanyLogoImporter importer(std::make_shared<UnusedPicker>(), std::make_shared<EngineCompanyLogoDecoder>());
+    int iteration = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const PickedCompanyLogoFile picked{QStringLiteral("logo"), bytes + QByteArray::number(++iteration)};
+        state.ResumeTiming();
+        try {
+            benchmark::DoNotOptimize(importer.logoFromFile(picked));
+        } catch (const CompanyLogoImportException& error) {
+            state.SkipWithError(qPrintable(error.toString()));
+            break;
+        }
+    }
+    state.counters["fileBytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_ImportWorstAcceptedLogo)
+    ->DenseRange(0, 7)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+}  // namespace
