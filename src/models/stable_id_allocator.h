@@ -13,6 +13,9 @@ namespace veltrion {
 // (from files and copies) are reserved unchanged. One allocator per class
 // lives for the whole process and is never reset, so IDs generated for one
 // project never collide with IDs seen earlier in the same run.
+//
+// Safe to use from several threads: a project may be built on a worker
+// (a file being opened) while the current one is copied or drawn.
 class StableIdAllocator {
 public:
     explicit StableIdAllocator(QString prefix);
@@ -24,8 +27,8 @@ public:
     QString resolve(const std::optional<QString>& explicitId);
 
     const QString& prefix() const { return prefix_; }
-    std::int64_t nextNumber() const { return next_; }
-    bool isReserved(const QString& id) const { return reserved_.contains(id); }
+    std::int64_t nextNumber() const;
+    bool isReserved(const QString& id) const;
 
     // Isolates tests from one another: while a scope lives, every allocator
     // of the process behaves as if freshly created; when it ends, each
@@ -43,6 +46,7 @@ private:
     void resetForTest();
 
     QString prefix_;
+    // Guarded by the process-wide lock of the allocators (see the source).
     std::int64_t next_ = 1;
     QSet<QString> reserved_;
 };

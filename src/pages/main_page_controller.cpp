@@ -110,6 +110,7 @@ void MainPageController::update(const std::function<void()>& function, MainPageC
 }
 
 void MainPageController::updateDrawing(const std::function<void(CableProject&)>& change) {
+    requireProjectEditable();
     update(
         [&] {
             // A failing change is undone to the state before it, which the
@@ -147,6 +148,7 @@ void MainPageController::updateDrawing(const std::function<void(CableProject&)>&
 }
 
 void MainPageController::updateField(const ProjectField& field, const std::function<void(CableProject&)>& change) {
+    requireProjectEditable();
     const std::optional<ProjectFieldValue> before = readProjectField(*project_, field);
     if (!before || !currentSnapshot_ || !unsavedChanges_.tracks(field)) return updateDrawing(change);
     update(
@@ -181,6 +183,7 @@ void MainPageController::updateField(const ProjectField& field, const std::funct
 
 void MainPageController::updateSections(const std::vector<ProjectField>& sections,
                                         const std::function<void(CableProject&)>& change) {
+    requireProjectEditable();
     const bool tracked =
         currentSnapshot_ && std::all_of(sections.begin(), sections.end(),
                                         [&](const ProjectField& section) { return unsavedChanges_.tracks(section); });
@@ -241,6 +244,14 @@ bool MainPageController::runEdit(const std::function<void()>& operation) {
 QString MainPageController::changeNotAppliedText() {
     return fixedText(QStringLiteral("The change could not be applied."),
                      QStringLiteral("Die Änderung konnte nicht übernommen werden."));
+}
+
+void MainPageController::requireProjectEditable() const {
+    if (!projectOpenInProgress()) return;
+    throw StateError(fixedText(
+        QStringLiteral("A project is being opened. The project can be changed again once it is open."),
+        QStringLiteral("Ein Projekt wird gerade geöffnet. Das Projekt kann wieder geändert werden, sobald es geöffnet "
+                       "ist.")));
 }
 
 void MainPageController::refreshDirtyState() {

@@ -134,6 +134,9 @@ public:
     EditorSection selectedSection() const { return selectedSection_; }
     bool exportInProgress() const { return exports_->inProgress(); }
     bool fileActionInProgress() const { return fileSession_->actionInProgress(); }
+    // While a file is opened the project is not edited: the opened project
+    // replaces it whole when it is ready.
+    bool projectOpenInProgress() const { return fileSession_->openInProgress(); }
     bool isDirty() const { return isDirty_; }
     bool forceDirty() const { return forceDirty_; }
     int panelGeneration() const { return panelGeneration_; }
@@ -153,7 +156,9 @@ public:
     // update and whether or not the change threw, re-resolves the section
     // and recomputes the dirty flag. A change that threw after it had
     // written is undone: the project is brought back from the snapshot of
-    // the state before it. The error then reaches the caller.
+    // the state before it. The error then reaches the caller. Refused (a
+    // StateError, nothing run) while a file is opened, as are updateField
+    // and updateSections.
     void updateDrawing(const std::function<void(CableProject&)>& change);
     // updateDrawing for a change that writes the field alone (an edit
     // that may write anything else goes through updateDrawing). The dirty
@@ -225,6 +230,9 @@ public:
 
     // The fixed text pair of the message shown when an edit fails.
     static QString changeNotAppliedText();
+    // Raises a StateError telling why (the project is being opened) while
+    // the project may not be edited; every edit of the project asks first.
+    void requireProjectEditable() const;
 
     // --- Project file commands: new, open, save and save as, the
     // unsaved-changes question and the project's file.

@@ -839,6 +839,7 @@ void MainPageEdits::updateDrawingNote(const QString& noteId, const DrawingNote& 
 // --- Outside the edit path.
 
 void MainPageEdits::runReview(const std::function<void(CableProject&)>& review) {
+    page_.requireProjectEditable();
     page_.update(
         [&] {
             review(page_.project());

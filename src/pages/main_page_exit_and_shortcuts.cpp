@@ -49,6 +49,23 @@ private:
     std::function<void(ExitAnswer)> finish_;
 };
 
+// Why the window does not close now.
+QString exitWaitsText(bool exporting, bool opening) {
+    if (exporting)
+        return fixedText(QStringLiteral("An export is still running. Close the window again once it has finished."),
+                         QStringLiteral("Ein Export läuft noch. Schließen Sie das Fenster erneut, sobald er "
+                                        "abgeschlossen ist."));
+    if (opening)
+        return fixedText(
+            QStringLiteral("A project is still being opened. Close the window again once it is open."),
+            QStringLiteral("Ein Projekt wird noch geöffnet. Schließen Sie das Fenster erneut, sobald es geöffnet "
+                           "ist."));
+    return fixedText(
+        QStringLiteral("The project is still being saved. Close the window again once saving has finished."),
+        QStringLiteral("Das Projekt wird noch gespeichert. Schließen Sie das Fenster erneut, sobald das Speichern "
+                       "abgeschlossen ist."));
+}
+
 }  // namespace
 
 // --- Exit request.
@@ -65,7 +82,12 @@ void MainPageController::decideExit() {
         if (self) self->finishExitDecision(answer);
     });
     try {
-        if (exportInProgress() || fileActionInProgress()) return decision->answer(ExitAnswer::cancel);
+        // The window stays open while work on the project runs, and says
+        // why: the user closes it again once the work has ended.
+        if (exportInProgress() || fileActionInProgress()) {
+            showProjectMessage(exitWaitsText(exportInProgress(), projectOpenInProgress()));
+            return decision->answer(ExitAnswer::cancel);
+        }
         fileSession_->allowDestructiveProjectAction([decision](bool allowed) {
             decision->answer(allowed ? ExitAnswer::exit : ExitAnswer::cancel);
         });

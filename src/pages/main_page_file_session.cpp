@@ -152,7 +152,12 @@ void MainPageFileSession::openProject() {
     const QPointer<MainPageFileSession> self(this);
     allowDestructiveProjectAction([self](bool allowed) {
         if (!allowed || !self) return;
-        self->setActionInProgress(true);
+        // Edits made from now on would be lost to the opened project: the
+        // page refuses them until the open has ended.
+        self->page_.update([&] {
+            self->actionInProgress_ = true;
+            self->openInProgress_ = true;
+        });
         // The open dialog answers later; the controller stays alive until
         // it has, even if the page does not.
         const std::shared_ptr<ProjectFileController> files = self->controller_;
@@ -170,6 +175,7 @@ void MainPageFileSession::applyOpened(const ProjectFileActionResult& result, std
     page_.update(
         [&] {
             actionInProgress_ = false;
+            openInProgress_ = false;
             if (!opened || !project) return;
             page_.replaceProject(std::move(project), true, false);
             try {

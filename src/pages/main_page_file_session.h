@@ -45,6 +45,9 @@ public:
     ProjectFileController& controller() { return *controller_; }
     const ProjectFileController& controller() const { return *controller_; }
     bool actionInProgress() const { return actionInProgress_; }
+    // From the moment an open starts until its result is applied (a file
+    // action too); the page's project is not edited meanwhile.
+    bool openInProgress() const { return openInProgress_; }
     // One state update of the page.
     void setActionInProgress(bool running);
 
@@ -88,6 +91,7 @@ private:
     // dialogs whatever happens to the page meanwhile.
     std::shared_ptr<ProjectFileController> controller_;
     bool actionInProgress_ = false;
+    bool openInProgress_ = false;
 };
 
 }  // namespace veltrion

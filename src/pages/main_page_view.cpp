@@ -98,6 +98,9 @@ void MainPageView::rebuild(MainPageChanges changes) {
     std::shared_ptr<CableProject> project = controller_->sharedProject();
     header_->setFields(mainPageHeaderFields(*controller_));
     updateWorkspaceRow(*workspace_, *controller_);
+    // The project is not edited while a file is opened (the opened project
+    // replaces it): its panels wait, as the file button does.
+    workspace_->propertiesColumn().setEnabled(!controller_->projectOpenInProgress());
     panels_->update(*controller_, changes);
     drawing_->setConfig(drawingPanelConfig(*controller_), changes.testFlag(MainPageChange::project));
     shownProject_ = std::move(project);

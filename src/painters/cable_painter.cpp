@@ -669,6 +669,16 @@ void replay(QPainter& canvas, const QPicture& picture) {
     canvas.drawPicture(QPointF(0, 0), picture);
 }
 
+// A copy of a kept stroke's path that shares no data with it: the raster
+// engine caches on the path it draws, which threads painting the same
+// scene must not share.
+QPainterPath unsharedStrokePath(const QPainterPath& path) {
+    QPainterPath copy;
+    copy.addPath(path);
+    copy.setFillRule(path.fillRule());
+    return copy;
+}
+
 // The wire strokes kept apart, as the recording would have drawn them. On a
 // raster device a stroke that does not reach into the device is skipped.
 void drawWireStrokes(QPainter& canvas, const WireStrokes& wires) {
@@ -693,7 +703,7 @@ void drawWireStrokes(QPainter& canvas, const WireStrokes& wires) {
     for (const WireStrokes::Stroke& stroke : wires.strokes) {
         if (visible && !visible->intersects(stroke.reach)) continue;
         canvas.setPen(stroke.pen);
-        canvas.drawPath(stroke.path);
+        canvas.drawPath(unsharedStrokePath(stroke.path));
     }
 }
 
@@ -733,12 +743,17 @@ void replay(QPainter& canvas, const SharedScenePicture& piece) {
 }
 
 void replay(QPainter& canvas, const PreparedCableScene& scene) {
-    replay(canvas, scene.picture);
+    // The scene's own pictures, one replay at a time.
+    const auto replayOwn = [&](const QPicture& picture) {
+        const std::lock_guard replaying(*scene.replaying);
+        replay(canvas, picture);
+    };
+    replayOwn(scene.picture);
     if (scene.wires) drawWireStrokes(canvas, *scene.wires);
     if (scene.overWires) replay(canvas, *scene.overWires);
-    if (scene.rest) replay(canvas, *scene.rest);
+    if (scene.rest) replayOwn(*scene.rest);
     if (scene.groupLabels) replay(canvas, *scene.groupLabels);
-    if (scene.afterGroupLabels) replay(canvas, *scene.afterGroupLabels);
+    if (scene.afterGroupLabels) replayOwn(*scene.afterGroupLabels);
 }
 
 }  // namespace

@@ -113,7 +113,15 @@ struct SharedScenePicture {
 // handed to a successor whose wires did not change. Where the painter's
 // state at a split would not carry over to a new recording, the recording
 // goes on in the previous picture.
+//
+// A scene is painted on several threads at once (a preview and an export
+// of one painter, a successor that took the scene over): a picture replays
+// through a buffer of its own, so the scene's own pictures replay one at a
+// time under `replaying`, and the shared pieces under theirs.
 struct PreparedCableScene {
+    // Guards the replays of `picture`, `rest` and `afterGroupLabels`;
+    // shared by the copies of the scene, which share the pictures' buffers.
+    std::shared_ptr<std::mutex> replaying = std::make_shared<std::mutex>();
     QPicture picture;
     std::shared_ptr<const WireStrokes> wires;
     std::shared_ptr<const SharedScenePicture> overWires;

@@ -190,6 +190,11 @@ void ProjectDrawingPainter::paintProductionLogical(QPainter& canvas) const {
     if (cablePainter_) cablePainter_->paintProductionLogical(canvas);
     const Composition& composition = this->composition();
     if (paintKeptLayer(canvas)) return;
+    // The layer's prepared paths are shared with the painters placing them
+    // alike, and a raster engine caches on the paths it draws: one layer is
+    // painted directly at a time, whichever threads paint.
+    static std::mutex paintingDirectly;
+    const std::lock_guard painting(paintingDirectly);
     paintLayer(canvas, composition);
 }
 

@@ -36,7 +36,9 @@ namespace veltrion {
 // opacity and composition mode must be the defaults, else the scene is
 // drawn directly.
 //
-// Safe to use from several threads; one raster is kept.
+// Safe to use from several threads; one raster is kept. `draw` runs
+// outside the cache's lock, on every thread that paints at once: whatever
+// it replays must be safe for that.
 class SceneRasterCache {
 public:
     using Draw = std::function<void(QPainter&)>;

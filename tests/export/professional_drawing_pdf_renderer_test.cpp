@@ -27,8 +27,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +197,38 @@ TEST(ProfessionalDrawingPdfRendererTest, SheetAloneIsOnePageInEitherLanguageAndF
         expectOnlyEmbeddedNoto(pdf);
         EXPECT_FALSE(pdf.run(QStringLiteral("pdfimages"), {QStringLiteral("-list")}).contains(u"jpeg"));
     }
+}
+
+// The PDF settings dialog previews the drawing while an export of the same
+// drawing may run: the export painted meanwhile is the export painted alone.
+TEST(ProfessionalDrawingPdfRendererTest, AnExportWhileAPreviewPaintsTheSameDrawingIsTheExportAlone) {
+    const std::unique_ptr<CableProject> project = bench::buildLargeProject({.cableWires = 50});
+    const auto drawing = [&] { return createProjectDrawingPainter(*project, ProjectDrawingRequest{}); };
+    const auto exportOf = [](std::shared_ptr<const ProductionDrawingPainter> painter) {
+        return await(ProfessionalDrawingPdfRenderer().renderToPdf(ProfessionalSheetFormat::a3Landscape, true,
+                                                                  LengthDisplaySystem::metric, sampleMetadata(),
+                                                                  std::move(painter), TitleBlockSize::medium));
+    };
+    const QImage alone = PdfFile(exportOf(drawing())).pageImage(1);
+    ASSERT_FALSE(alone.isNull());
+
+    const std::shared_ptr<const ProductionDrawingPainter> shown = drawing();
+    std::atomic<bool> exporting = true;
+    std::atomic<int> previews = 0;
+    std::thread preview([&] {
+        // Two sizes in turn: each preview paints the drawing afresh.
+        while (exporting || previews < 2) {
+            QImage image(previews % 2 == 0 ? QSize(900, 600) : QSize(700, 500), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter canvas(&image);
+            shown->paint(canvas, QSizeF(image.size()));
+            ++previews;
+        }
+    });
+    const QByteArray whilePreviewed = exportOf(shown);
+    exporting = false;
+    preview.join();
+    EXPECT_EQ(PdfFile(whilePreviewed).pageImage(1), alone);
 }
 
 TEST(ProfessionalDrawingPdfRendererTest, FailureReachesTheCallerAsTheOriginalError) {

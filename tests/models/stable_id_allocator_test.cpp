@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
+#include <thread>
+#include <vector>
+
 namespace veltrion {
 namespace {
 
@@ -35,6 +40,33 @@ TEST(StableIdAllocator, TestScopeRestoresEveryAllocator) {
         EXPECT_EQ(ids.resolve(std::nullopt), QStringLiteral("connector_2"));
     }
     EXPECT_EQ(ids.resolve(std::nullopt), QStringLiteral("connector_2"));
+}
+
+// A project built on a worker (a file being opened) while the current one
+// is edited: the model objects of both take their ids at once.
+TEST(StableIdAllocator, ThreadsTakingIdsAtOnceGetEachANumberOfItsOwn) {
+    StableIdAllocator ids(QStringLiteral("wire"));
+    constexpr int perThread = 4000;
+    std::vector<QString> generated[2];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t) {
+        threads.emplace_back([&ids, &generated, t] {
+            for (int i = 0; i < perThread; ++i) {
+                generated[t].push_back(ids.resolve(std::nullopt));
+                // Explicit ids of a file being read, reserved meanwhile.
+                ids.resolve(QStringLiteral("wire_x%1_%2").arg(t).arg(i));
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    QSet<QString> all;
+    for (const auto& list : generated)
+        for (const QString& id : list) all.insert(id);
+    ASSERT_EQ(all.size(), 2 * perThread);
+    for (int number = 1; number <= 2 * perThread; ++number)
+        EXPECT_TRUE(all.contains(QStringLiteral("wire_%1").arg(number))) << number;
+    EXPECT_EQ(ids.nextNumber(), 2 * perThread + 1);
+    EXPECT_TRUE(ids.isReserved(QStringLiteral("wire_x1_7")));
 }
 
 TEST(ConductorEndpointReference, ComparesAllFourFields) {

@@ -68,11 +68,13 @@ class MainPageCommandsTest : public ::testing::Test {
 protected:
     MainPageCommandsTest() { startPage({}); }
 
-    // A started page over the scripted storage and a preferences store in
-    // memory; services gives the rest. A page started before is replaced.
-    void startPage(MainPageServices services) {
+    // A started page over the scripted storage, the file format and a
+    // preferences store in memory; services gives the rest. A page started
+    // before is replaced.
+    void startPage(MainPageServices services,
+                   std::shared_ptr<const ProjectFileFormat> format = std::make_shared<VeltProjectFileFormat>()) {
         page.reset();
-        auto controller = std::make_unique<ProjectFileController>(storage, std::make_shared<VeltProjectFileFormat>());
+        auto controller = std::make_unique<ProjectFileController>(storage, std::move(format));
         files = controller.get();
         if (!services.preferences) services.preferences = std::make_shared<MemoryPreferenceKeyValueStore>();
         services.projectFileController = std::move(controller);

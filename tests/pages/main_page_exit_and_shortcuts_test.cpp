@@ -33,25 +33,51 @@ TEST_F(MainPageExitAndShortcutsTest, ACleanProjectExitsWithoutAQuestion) {
     EXPECT_FALSE(page->exitRequestPending());
 }
 
-TEST_F(MainPageExitAndShortcutsTest, WhileAnExportOrFileActionRunsExitIsCancelledSilently) {
-    const std::function<void(bool)> setters[] = {
-        [this](bool running) { page->exports().setInProgress(running); },
-        [this](bool running) { page->fileSession().setActionInProgress(running); },
+// The window stays open while work on the project runs, and the page says
+// why (the host closes nothing it was not answered exit for).
+TEST_F(MainPageExitAndShortcutsTest, WhileAnExportOrFileActionRunsExitIsCancelledWithTheReason) {
+    struct Case {
+        const char* name;
+        std::function<void(bool)> set;
+        QString reason;
     };
-    for (const auto& set : setters) {
+    const Case cases[] = {
+        {"export", [this](bool running) { page->exports().setInProgress(running); },
+         QStringLiteral("An export is still running. Close the window again once it has finished.")},
+        {"save", [this](bool running) { page->fileSession().setActionInProgress(running); },
+         QStringLiteral("The project is still being saved. Close the window again once saving has finished.")},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
         makeDirty();
         exitAnswers.clear();
-        set(true);
+        messages.clear();
+        test.set(true);
         requestExit();
         EXPECT_EQ(exitAnswers, QList<ExitAnswer>{ExitAnswer::cancel});
+        EXPECT_EQ(messages, QStringList{test.reason});
         EXPECT_EQ(shownDialog(QStringLiteral("unsaved-changes-dialog")), nullptr);
         // Afterwards the request proceeds normally.
-        set(false);
+        test.set(false);
         requestExit();
         click(QStringLiteral("unsaved-changes-dialog"), QStringLiteral("unsaved-cancel"));
         EXPECT_EQ(exitAnswers, (QList<ExitAnswer>{ExitAnswer::cancel, ExitAnswer::cancel}));
+        EXPECT_EQ(messages, QStringList{test.reason});
     }
-    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(MainPageExitAndShortcutsTest, TheReasonAnExitWaitsInGerman) {
+    const testing_support::ScopedAppLocalizations german(u"de");
+    page->fileSession().setActionInProgress(true);
+    requestExit();
+    page->fileSession().setActionInProgress(false);
+    page->exports().setInProgress(true);
+    requestExit();
+    EXPECT_EQ(exitAnswers, (QList<ExitAnswer>{ExitAnswer::cancel, ExitAnswer::cancel}));
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Das Projekt wird noch gespeichert. Schließen Sie das Fenster "
+                                                    "erneut, sobald das Speichern abgeschlossen ist."),
+                                     QStringLiteral("Ein Export läuft noch. Schließen Sie das Fenster erneut, sobald "
+                                                    "er abgeschlossen ist.")}));
 }
 
 TEST_F(MainPageExitAndShortcutsTest, ADirtyProjectAsksAndEachChoiceAnswers) {

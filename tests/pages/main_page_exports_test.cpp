@@ -123,6 +123,10 @@ TEST_F(MainPageExportsTest, EachExportSavesCancelsOrFailsAndClearsItsFlag) {
             // A second export, a file command and the exit wait meanwhile.
             EXPECT_FALSE(await(e.run()));
             page->handleExitRequested([](ExitAnswer answer) { EXPECT_EQ(answer, ExitAnswer::cancel); });
+            // The exit says why it waits.
+            EXPECT_EQ(messages, QStringList{QStringLiteral(
+                                    "An export is still running. Close the window again once it has finished.")});
+            messages.clear();
             const bool done = await(answer);
             EXPECT_FALSE(page->exportInProgress());
             EXPECT_EQ(delivery->busyWhileSaving, QList<bool>{true});

@@ -19,6 +19,8 @@
 
 #include "pages/main_page_commands_fixture.h"
 #include "pages/main_page_header.h"
+#include "pages/main_page_view.h"
+#include "pages/page_edit_binding.h"
 #include "support/pictures.h"
 #include "support/scoped_app_localizations.h"
 
@@ -32,6 +34,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include <memory>
 #include <stdexcept>
@@ -386,6 +390,9 @@ TEST_F(MainPageFileSessionTest, SavingWritesOnAWorkerWhileThePageIsBusy) {
     std::optional<ExitAnswer> exit;
     page->handleExitRequested([&](ExitAnswer answer) { exit = answer; });
     EXPECT_EQ(exit, ExitAnswer::cancel);
+    EXPECT_EQ(messages, QStringList{QStringLiteral(
+                            "The project is still being saved. Close the window again once saving has finished.")});
+    messages.clear();
     // Editing goes on meanwhile; the file holds the state of the command.
     page->updateDrawing([&](CableProject&) { firstWire().right = 120; });
 
@@ -415,6 +422,97 @@ TEST_F(MainPageFileSessionTest, OpeningDecodesOnAWorkerAndAppliesOnlyAtTheEnd) {
     EXPECT_EQ(messages, QStringList{QStringLiteral("Project opened.")});
     EXPECT_EQ(files->session().fileName(), QStringLiteral("sample.velt"));
     EXPECT_FALSE(files->session().busy());
+}
+
+// The project file format with its reading held at a point: the worker
+// waits at the start of the read until the test lets it go, and tells when
+// the project is decoded.
+class HeldReadingFormat final : public ProjectFileFormat {
+public:
+    LoadedProjectFile readProject(const QByteArray& bytes) const override {
+        {
+            std::unique_lock lock(mutex_);
+            held_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+        }
+        LoadedProjectFile loaded = format_.readProject(bytes);
+        decoded = true;
+        return loaded;
+    }
+    QByteArray writeProject(const CableProject& project) const override { return format_.writeProject(project); }
+    std::shared_ptr<const PreparedProjectFile> prepareProject(const CableProject& project) const override {
+        return format_.prepareProject(project);
+    }
+
+    void waitUntilHeld() const {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return held_; });
+    }
+    void release() const {
+        const std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+    mutable std::atomic<bool> decoded = false;
+
+private:
+    VeltProjectFileFormat format_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    mutable bool held_ = false;
+    mutable bool released_ = false;
+};
+
+// Edits made while a file is opened would be lost when the opened project
+// replaces the current one: the page's panels are disabled meanwhile and an
+// edit that still comes (a field left as the dialog took the focus) is
+// refused with the reason. The page goes on painting and making projects
+// while the worker decodes.
+TEST_F(MainPageFileSessionTest, EditsWaitWhileAFileIsOpened) {
+    const auto format = std::make_shared<HeldReadingFormat>();
+    startPage({}, format);
+    MainPageView view(*page);
+    view.resize(1400, 900);
+    view.show();
+    deliverPendingEvents();
+    QWidget* properties = view.findChild<QWidget*>(QStringLiteral("properties-panel"));
+    ASSERT_NE(properties, nullptr);
+    EXPECT_TRUE(properties->isEnabled());
+    const QByteArray bytes = VeltProjectFileFormat().writeProject(*testing_support::layeredProject());
+    storage->open = [&] { return std::optional(selectionOf(bytes)); };
+    const double lengthBefore = page->project().cable()->length;
+    const CableProject* before = &page->project();
+
+    page->fileSession().openProject();
+    format->waitUntilHeld();
+    deliverPendingEvents();
+    EXPECT_TRUE(page->projectOpenInProgress());
+    EXPECT_FALSE(properties->isEnabled());
+    guardedEdit(*page, &MainPageEdits::setCableLength)(lengthBefore + 250);
+    EXPECT_EQ(page->project().cable()->length, lengthBefore);
+    EXPECT_FALSE(page->isDirty());
+    const QString refused = MainPageController::changeNotAppliedText() + u'\n' +
+                            QStringLiteral("A project is being opened. The project can be changed again once it is "
+                                           "open.");
+    EXPECT_EQ(messages, QStringList{refused});
+
+    // The worker decodes while this thread makes projects of its own.
+    format->release();
+    while (!format->decoded)
+        EXPECT_EQ(MainPageController::createDefaultProject()->cable()->wires.size(), 3u);
+    finishFileActions();
+    EXPECT_NE(&page->project(), before);
+    EXPECT_FALSE(page->projectOpenInProgress());
+    EXPECT_EQ(messages, (QStringList{refused, QStringLiteral("Project opened.")}));
+    deliverPendingEvents();
+    EXPECT_TRUE(properties->isEnabled());
+    // Editing goes on in the opened project.
+    const double openedLength = page->project().cable()->length;
+    guardedEdit(*page, &MainPageEdits::setCableLength)(openedLength + 250);
+    EXPECT_EQ(page->project().cable()->length, openedLength + 250);
+    EXPECT_TRUE(page->isDirty());
 }
 
 // Scripted file dialogs over the desktop storage and a real folder.

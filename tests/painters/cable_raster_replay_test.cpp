@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace veltrion {
 namespace {
@@ -142,6 +144,50 @@ TEST(CableRasterReplayTest, AKeptLayerCopiedOverTheBackgroundGivesThePixelsOfPai
             }
         }
     }
+}
+
+// One painter painted on two threads at once, as a preview and an export
+// of the same drawing are: each paint gives the whole picture that painting
+// it alone gives. Every paint replays the scene (each thread alternates
+// between two views, so the raster kept of the last paint never fits), one
+// thread from the decoded pieces, the other through a clip, from the
+// recorded pictures.
+TEST(CableRasterReplayTest, OnePainterPaintedOnTwoThreadsAtOnceGivesWholePictures) {
+    const std::unique_ptr<CableProject> project = bench::buildLargeProject({.cableWires = 50});
+    const std::shared_ptr<const ProductionDrawingPainter> shared =
+        createProjectDrawingPainter(*project, ProjectDrawingRequest{});
+    struct Paint {
+        RasterView view;
+        Canvas canvas;
+        QImage alone;
+    };
+    std::vector<Paint> paints[2] = {
+        {{{"fitted", QSize(900, 600), QTransform()}, {}, QImage()},
+         {{"zoomed in", QSize(600, 400), QTransform::fromScale(2.5, 2.5) * QTransform::fromTranslate(-300, -200)}, {},
+          QImage()}},
+        {{{"clipped", QSize(800, 500), QTransform()}, {.reference = true}, QImage()},
+         {{"clipped, zoomed", QSize(500, 400), QTransform::fromScale(1.7, 1.7) * QTransform::fromTranslate(-120, -90)},
+          {.reference = true},
+          QImage()}},
+    };
+    for (auto& thread : paints)
+        for (Paint& paint : thread)
+            paint.alone = rendered(*createProjectDrawingPainter(*project, ProjectDrawingRequest{}), paint.view.size,
+                                   paint.view.view, paint.canvas);
+    constexpr int rounds = 16;
+    std::vector<std::string> differing[2];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < rounds; ++round)
+                for (const Paint& paint : paints[t])
+                    if (rendered(*shared, paint.view.size, paint.view.view, paint.canvas) != paint.alone)
+                        differing[t].push_back(std::string(paint.view.name) + ", round " + std::to_string(round));
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const auto& list : differing)
+        for (const std::string& paint : list) ADD_FAILURE() << "not the picture painted alone: " << paint;
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the tests of the work shared between threads (a painter painted on
+# two threads at once, a project opened on a worker while the page goes on,
+# the stable ids taken from several threads) with ThreadSanitizer in a build
+# folder of its own, and runs them. A report from our code fails the run;
+# scripts/tsan.supp silences reports whose racing access lies inside Qt's
+# own (uninstrumented) libraries. Too slow for CI: run it by hand after
+# changing code that threads share.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=${VELTRION_TSAN_BUILD_DIR:-build-tsan}
+jobs=${VELTRION_TSAN_JOBS:-3}
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Check -DVELTRION_BUILD_TESTS=ON \
+    -DCMAKE_CXX_FLAGS="-fsanitize=thread -g" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread"
+nice cmake --build "$build_dir" --parallel "$jobs" \
+    --target veltrion_model_tests veltrion_drawing_tests veltrion_ui_tests
+
+export QT_QPA_PLATFORM=offscreen
+# Every report fails the test program at once (exit code 66).
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
+run() {
+    echo "== $1 --gtest_filter=$2"
+    "$build_dir/tests/$1" --gtest_filter="$2"
+}
+run veltrion_model_tests 'StableIdAllocator.*'
+run veltrion_drawing_tests 'CableRasterReplayTest.*'
+run veltrion_ui_tests 'MainPageFileSessionTest.*:MainPageExitAndShortcutsTest.*'
+echo "ThreadSanitizer reported nothing."
