@@ -37,8 +37,8 @@ class WireColorPicker;
 class WireGroupsSection;
 class WireListRow;
 class WireDetailEditors;
-template <typename Widget>
-class KeyedWidgetList;
+template <typename Row>
+class LazyKeyedRowList;
 
 // The check of the wires panel's length fields: a negative length is refused.
 std::optional<QString> nonNegativeLengthValidation(double valueMm);
@@ -164,6 +164,7 @@ private:
     void refreshDetails();
     void synchronizeWireLabelController();
     void synchronizeWireListLabelControllers();
+    void presentWireListRow(WireListRow& row, int index) const;
     std::shared_ptr<Wire> selectedWire() const;
     WireColor selectedColor() const;
 
@@ -186,7 +187,7 @@ private:
     CrossSectionEditor* globalCrossSection_ = nullptr;
     SettingsSection* wireListSection_ = nullptr;
     QScrollArea* wireList_ = nullptr;
-    std::unique_ptr<KeyedWidgetList<WireListRow>> rows_;
+    std::unique_ptr<LazyKeyedRowList<WireListRow>> rows_;
     WireGroupsSection* groups_ = nullptr;
     SettingsSection* details_ = nullptr;
     QLineEdit* detailsLabel_ = nullptr;
