@@ -128,8 +128,10 @@ struct ShownWindow {
 };
 
 ShownWindow& shownWindow(std::size_t wires) {
-    static std::map<std::size_t, std::unique_ptr<ShownWindow>> windows;
-    std::unique_ptr<ShownWindow>& window = windows[wires];
+    // Live until the process ends, as the application does: taken down at
+    // exit, after the application's own statics, they would crash.
+    static auto* windows = new std::map<std::size_t, std::unique_ptr<ShownWindow>>;
+    std::unique_ptr<ShownWindow>& window = (*windows)[wires];
     if (!window) window = std::make_unique<ShownWindow>(wires);
     return *window;
 }

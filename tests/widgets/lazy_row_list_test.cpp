@@ -56,7 +56,11 @@ protected:
         rows->sync(std::move(ids));
     }
     TextRow* row(int index) const { return window.findChild<TextRow*>(QStringLiteral("w%1").arg(index)); }
-    void dropRemoved() const { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // Layouts done, dropped rows deleted.
+    void dropRemoved() const {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     QWidget window;
     QScrollArea* area = nullptr;

@@ -480,9 +480,16 @@ WireGroupsSection::WireGroupsSection(WireGroupsSectionArguments arguments, QWidg
     list_->setFrameShape(QFrame::NoFrame);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->viewport()->setAutoFillBackground(false);
-    WireGroupRow sample(QString(), this);
-    sample.present(nullptr, QStringLiteral("X"), QStringLiteral("X"));
-    const int rowHeight = sample.sizeHint().height();
+    // Every row is as high as one with a line of text in each label, styled
+    // as the rows inside this card are.
+    int rowHeight = 0;
+    {
+        WireGroupRow sample(QString(), this);
+        sample.setParent(this);
+        sample.present(nullptr, QStringLiteral("X"), QStringLiteral("X"));
+        sample.ensurePolished();
+        rowHeight = sample.sizeHint().height();
+    }
     rowPitch_ = rowHeight + std::max(layout->spacing(), 0);
     rows_ = std::make_unique<LazyKeyedRowList<WireGroupRow>>(
         *list_, rowPitch_, rowHeight,
