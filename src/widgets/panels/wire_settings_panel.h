@@ -111,8 +111,9 @@ struct WireSettingsCallbacks {
 // The panel of the wires section: count, labelling, colours, drawing flags,
 // global lengths, cross-sections, the wire list, the wire groups and the
 // details of the selected wire. It keeps only view state (the selected wire
-// and the label fields, one per wire ID, so that a field being typed in
-// keeps its cursor and focus through the rebuilds each keystroke causes);
+// and the label fields, one per wire ID for the rows near the list's view,
+// so that a field being typed in keeps its cursor and focus through the
+// rebuilds each keystroke causes);
 // every change leaves through a callback, and controls report only the
 // user's own choices.
 class WireSettingsPanel final : public QWidget {
@@ -137,7 +138,8 @@ public:
     void setSameColor(bool same);
 
     // The details' label field, and the list's label field of a wire (none
-    // for a wire the panel does not show).
+    // for a wire the panel does not show, nor for one whose row is scrolled
+    // far out of the list's view: rows are made for the part in view).
     QLineEdit* wireLabelField() const { return detailsLabel_; }
     QLineEdit* listLabelField(const QString& wireId) const;
     WireGroupsSection* wireGroupsSection() const { return groups_; }
