@@ -9,6 +9,7 @@
 #include "widgets/dialog_parts.h"
 #include "widgets/editor_text.h"
 #include "widgets/fixed_text.h"
+#include "widgets/lazy_row_list.h"
 #include "widgets/length_editor.h"
 #include "widgets/wrapping_check_box.h"
 
@@ -472,11 +473,34 @@ WireGroupsSection::WireGroupsSection(WireGroupsSectionArguments arguments, QWidg
     empty_->setObjectName(QStringLiteral("wire-groups-empty"));
     empty_->setStyleSheet(QStringLiteral("color: %1;").arg(mutedColorName()));
     layout->addWidget(empty_);
-    auto* rows = new QWidget;
-    auto* rowsLayout = new QVBoxLayout(rows);
-    rowsLayout->setContentsMargins(0, 0, 0, 0);
-    rows_ = std::make_unique<KeyedWidgetList<WireGroupRow>>(rowsLayout);
-    layout->addWidget(rows);
+    // The rows scroll in a box of at most a few rows, and are made for the
+    // part in view only: a cable of a thousand groups opens at once.
+    list_ = new QScrollArea(this);
+    list_->setObjectName(QStringLiteral("wire-group-list"));
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->viewport()->setAutoFillBackground(false);
+    // Every row is as high as one with a line of text in each label, styled
+    // as the rows inside this card are.
+    int rowHeight = 0;
+    {
+        WireGroupRow sample(QString(), this);
+        sample.setParent(this);
+        sample.present(nullptr, QStringLiteral("X"), QStringLiteral("X"));
+        sample.ensurePolished();
+        rowHeight = sample.sizeHint().height();
+    }
+    rowPitch_ = rowHeight + std::max(layout->spacing(), 0);
+    rows_ = std::make_unique<LazyKeyedRowList<WireGroupRow>>(
+        *list_, rowPitch_, rowHeight,
+        [this](const QString& id, QWidget* parent) {
+            auto* row = new WireGroupRow(id, this);
+            row->setParent(parent);
+            return row;
+        },
+        [this](WireGroupRow& row, int index) { presentRow(row, index); });
+    rows_->placement().rows().setAutoFillBackground(false);
+    layout->addWidget(list_);
     rebuild();
 }
 
@@ -487,12 +511,10 @@ void WireGroupsSection::update(WireGroupsSectionArguments arguments) {
     rebuild();
 }
 
-namespace {
-
 // What the group rows of one rebuild share: the drawing texts and each
 // wire's position by ID.
-struct GroupRowTexts {
-    GroupRowTexts(const std::vector<std::shared_ptr<Wire>>& wires)
+struct WireGroupRowTexts {
+    WireGroupRowTexts(const std::vector<std::shared_ptr<Wire>>& wires)
         : catalog(DrawingTextCatalog::fromLocalizations(AppLocalizationsContext::application().l10n())) {
         wireIndexes.reserve(qsizetype(wires.size()));
         // The first wire with an ID is the one a label names.
@@ -508,7 +530,9 @@ struct GroupRowTexts {
     QHash<QString, int> wireIndexes;
 };
 
-QString summaryOf(const WireGroup& group, const WireGroupsSectionArguments& arguments, const GroupRowTexts& texts) {
+namespace {
+
+QString summaryOf(const WireGroup& group, const WireGroupsSectionArguments& arguments, const WireGroupRowTexts& texts) {
     static const std::array<std::pair<const char*, const char*>, 3> typeWords{
         {{"wire_group_pair", "Pair"}, {"wire_group_quad", "Quad"}, {"wire_group_custom", "Custom"}}};
     const auto& [key, fallback] = typeWords[std::size_t(group.type)];
@@ -532,7 +556,7 @@ QString summaryOf(const WireGroup& group, const WireGroupsSectionArguments& argu
 }  // namespace
 
 QString WireGroupsSection::groupSummary(const WireGroup& group) const {
-    return summaryOf(group, arguments_, GroupRowTexts(arguments_.wires));
+    return summaryOf(group, arguments_, WireGroupRowTexts(arguments_.wires));
 }
 
 QSet<QString> WireGroupsSection::unavailableWireIds(const std::optional<QString>& editedGroupId) const {
@@ -548,19 +572,24 @@ QSet<QString> WireGroupsSection::unavailableWireIds(const std::optional<QString>
 void WireGroupsSection::rebuild() {
     create_->setEnabled(!arguments_.wires.empty());
     empty_->setVisible(arguments_.groups.empty());
-    const GroupRowTexts texts(arguments_.wires);
+    // Made again when a row needs them.
+    texts_.reset();
     std::vector<QString> ids;
     ids.reserve(arguments_.groups.size());
     for (const auto& group : arguments_.groups) ids.push_back(group->id());
-    rows_->sync(
-        ids, [this](const QString& id) { return new WireGroupRow(id, this); },
-        [&](WireGroupRow& row, int index) {
-            const auto& group = arguments_.groups[std::size_t(index)];
-            row.present(group,
-                        presentedWireGroupName(*group, wireGroupTypeOrdinal(arguments_.groups, std::size_t(index)),
-                                               texts.catalog),
-                        summaryOf(*group, arguments_, texts));
-        });
+    const int shown = int(std::min<std::size_t>(arguments_.groups.size(), visibleGroupRows));
+    list_->setVisible(shown > 0);
+    list_->setFixedHeight(std::max(shown * rowPitch_ - (rowPitch_ - rows_->placement().rowHeight()), 0));
+    rows_->sync(std::move(ids));
+}
+
+void WireGroupsSection::presentRow(WireGroupRow& row, int index) {
+    if (!texts_) texts_ = std::make_unique<WireGroupRowTexts>(arguments_.wires);
+    const auto& group = arguments_.groups[std::size_t(index)];
+    row.present(group,
+                presentedWireGroupName(*group, wireGroupTypeOrdinal(arguments_.groups, std::size_t(index)),
+                                       texts_->catalog),
+                summaryOf(*group, arguments_, *texts_));
 }
 
 void WireGroupsSection::deleteGroup(const QString& groupId) {

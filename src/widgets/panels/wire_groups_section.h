@@ -2,7 +2,7 @@
 
 #include "models/wire_group.h"
 #include "utils/wire_label_display.h"
-#include "widgets/keyed_widget_list.h"
+#include "widgets/lazy_row_list.h"
 #include "widgets/length_display_system_value.h"
 
 #include <QDialog>
@@ -29,6 +29,7 @@ namespace veltrion {
 class LengthEditor;
 class Wire;
 class WireGroupRow;
+struct WireGroupRowTexts;
 
 // What the wire group dialog hands back on Save.
 struct WireGroupDraft {
@@ -181,13 +182,20 @@ public:
     // The open dialog, if any.
     WireGroupDialog* openDialog() const { return dialog_; }
 
+    // The most group rows shown at once; the rest scrolls.
+    static constexpr std::size_t visibleGroupRows = 6;
+
 private:
     void rebuild();
+    void presentRow(WireGroupRow& row, int index);
 
     WireGroupsSectionArguments arguments_;
     QPushButton* create_ = nullptr;
     QLabel* empty_ = nullptr;
-    std::unique_ptr<KeyedWidgetList<WireGroupRow>> rows_;
+    QScrollArea* list_ = nullptr;
+    int rowPitch_ = 1;
+    std::unique_ptr<LazyKeyedRowList<WireGroupRow>> rows_;
+    std::unique_ptr<WireGroupRowTexts> texts_;
     QPointer<WireGroupDialog> dialog_;
 };
 

@@ -11,7 +11,7 @@
 #include "widgets/editor_text.h"
 #include "widgets/fixed_text.h"
 #include "widgets/individual_shield_editor.h"
-#include "widgets/keyed_widget_list.h"
+#include "widgets/lazy_row_list.h"
 #include "widgets/length_display_system_value.h"
 #include "widgets/length_editor.h"
 #include "widgets/panels/cable_end_wire_list.h"
@@ -124,7 +124,8 @@ std::optional<QString> nonNegativeLengthValidation(double valueMm) {
 // keeps its cursor and focus; updated in place, and only what changed.
 class WireListRow final : public QFrame {
 public:
-    WireListRow(const QString& wireId, WireSettingsPanel* panel) : wireId_(wireId), panel_(panel) {
+    WireListRow(const QString& wireId, WireSettingsPanel* panel, QWidget* parent)
+        : QFrame(parent), wireId_(wireId), panel_(panel) {
         setFixedHeight(wireListRowHeight);
         setAutoFillBackground(true);
         auto* layout = new QHBoxLayout(this);
@@ -405,19 +406,17 @@ void WireSettingsPanel::buildWireList(QVBoxLayout* column) {
     QVBoxLayout* content = wireListSection_->content();
     wireList_ = new QScrollArea;
     wireList_->setObjectName(QStringLiteral("wire-list"));
-    wireList_->setWidgetResizable(true);
     wireList_->setFrameShape(QFrame::NoFrame);
     wireList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* rows = new QWidget;
-    auto* rowsLayout = new QVBoxLayout(rows);
-    rowsLayout->setContentsMargins(0, 0, 0, 0);
-    rowsLayout->setSpacing(0);
-    rowsLayout->setSizeConstraint(QLayout::SetMinAndMaxSize);
-    rows_ = std::make_unique<KeyedWidgetList<WireListRow>>(rowsLayout);
-    wireList_->setWidget(rows);
+    // Rows are made for the part of the list in view only: a cable of
+    // thousands of wires opens as fast as one of ten.
+    rows_ = std::make_unique<LazyKeyedRowList<WireListRow>>(
+        *wireList_, wireListRowHeight, wireListRowHeight,
+        [this](const QString& id, QWidget* parent) { return new WireListRow(id, this, parent); },
+        [this](WireListRow& row, int index) { presentWireListRow(row, index); });
     // The card shows through between the rows.
     wireList_->viewport()->setAutoFillBackground(false);
-    rows->setAutoFillBackground(false);
+    rows_->placement().rows().setAutoFillBackground(false);
     content->addWidget(wireList_);
 }
 
@@ -488,28 +487,25 @@ void WireSettingsPanel::synchronizeWireListLabelControllers() {
     std::vector<QString> ids;
     ids.reserve(std::size_t(std::max(shown, 0)));
     for (int i = 0; i < shown; ++i) ids.push_back(values_.wires[std::size_t(i)]->id());
-    const int selected = safeSelectedIndex();
-    const std::shared_ptr<const AppLocalizations> catalogue = AppLocalizationsContext::application().l10n();
-    const AppLocalizations* localizations = catalogue.get();
-    rows_->sync(
-        ids, [this](const QString& id) { return new WireListRow(id, this); },
-        [&](WireListRow& row, int index) {
-            const Wire& wire = *values_.wires[std::size_t(index)];
-            const QString customLabel = entryOr(values_.customLabels, index, QString());
-            row.synchronizeField(customLabel);
-            row.present({
-                .index = index,
-                .selected = index == selected,
-                .mode = values_.wireLabelMode,
-                .customLabel = customLabel,
-                .color = entryOr(values_.wireColors, index, white()),
-                .areaMm2 = effectiveCrossSectionMm2(wire.awg(), wire.useAwg(), wire.crossSectionMm2),
-                .awg = wire.awg(),
-                .useAwg = wire.useAwg(),
-                .system = values_.wireGaugeDisplaySystem,
-                .localizations = localizations,
-            });
-        });
+    rows_->sync(std::move(ids));
+}
+
+void WireSettingsPanel::presentWireListRow(WireListRow& row, int index) const {
+    const Wire& wire = *values_.wires[std::size_t(index)];
+    const QString customLabel = entryOr(values_.customLabels, index, QString());
+    row.synchronizeField(customLabel);
+    row.present({
+        .index = index,
+        .selected = index == safeSelectedIndex(),
+        .mode = values_.wireLabelMode,
+        .customLabel = customLabel,
+        .color = entryOr(values_.wireColors, index, white()),
+        .areaMm2 = effectiveCrossSectionMm2(wire.awg(), wire.useAwg(), wire.crossSectionMm2),
+        .awg = wire.awg(),
+        .useAwg = wire.useAwg(),
+        .system = values_.wireGaugeDisplaySystem,
+        .localizations = AppLocalizationsContext::application().l10n().get(),
+    });
 }
 
 // --- Changes

@@ -37,8 +37,8 @@ class WireColorPicker;
 class WireGroupsSection;
 class WireListRow;
 class WireDetailEditors;
-template <typename Widget>
-class KeyedWidgetList;
+template <typename Row>
+class LazyKeyedRowList;
 
 // The check of the wires panel's length fields: a negative length is refused.
 std::optional<QString> nonNegativeLengthValidation(double valueMm);
@@ -111,8 +111,9 @@ struct WireSettingsCallbacks {
 // The panel of the wires section: count, labelling, colours, drawing flags,
 // global lengths, cross-sections, the wire list, the wire groups and the
 // details of the selected wire. It keeps only view state (the selected wire
-// and the label fields, one per wire ID, so that a field being typed in
-// keeps its cursor and focus through the rebuilds each keystroke causes);
+// and the label fields, one per wire ID for the rows near the list's view,
+// so that a field being typed in keeps its cursor and focus through the
+// rebuilds each keystroke causes);
 // every change leaves through a callback, and controls report only the
 // user's own choices.
 class WireSettingsPanel final : public QWidget {
@@ -137,7 +138,8 @@ public:
     void setSameColor(bool same);
 
     // The details' label field, and the list's label field of a wire (none
-    // for a wire the panel does not show).
+    // for a wire the panel does not show, nor for one whose row is scrolled
+    // far out of the list's view: rows are made for the part in view).
     QLineEdit* wireLabelField() const { return detailsLabel_; }
     QLineEdit* listLabelField(const QString& wireId) const;
     WireGroupsSection* wireGroupsSection() const { return groups_; }
@@ -164,6 +166,7 @@ private:
     void refreshDetails();
     void synchronizeWireLabelController();
     void synchronizeWireListLabelControllers();
+    void presentWireListRow(WireListRow& row, int index) const;
     std::shared_ptr<Wire> selectedWire() const;
     WireColor selectedColor() const;
 
@@ -186,7 +189,7 @@ private:
     CrossSectionEditor* globalCrossSection_ = nullptr;
     SettingsSection* wireListSection_ = nullptr;
     QScrollArea* wireList_ = nullptr;
-    std::unique_ptr<KeyedWidgetList<WireListRow>> rows_;
+    std::unique_ptr<LazyKeyedRowList<WireListRow>> rows_;
     WireGroupsSection* groups_ = nullptr;
     SettingsSection* details_ = nullptr;
     QLineEdit* detailsLabel_ = nullptr;

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -238,6 +239,43 @@ TEST(WireGroupsSectionTest, RowsAndAvailabilityAndDeletion) {
 
     f.find<QToolButton>(QStringLiteral("delete-wire-group-g1"))->click();
     EXPECT_EQ(f.deleted, std::vector<QString>{QStringLiteral("g1")});
+}
+
+TEST(WireGroupsSectionTest, ManyGroupsScrollInABoxOfSixRowsMadeForTheViewOnly) {
+    Catalogue en("en");
+    std::vector<std::shared_ptr<WireGroup>> groups;
+    for (int i = 1; i <= 200; ++i)
+        groups.push_back(group(QStringLiteral("g%1").arg(i), WireGroupType::pair,
+                               {QStringLiteral("w%1").arg(2 * i - 1), QStringLiteral("w%1").arg(2 * i)}));
+    SectionFixture f(std::move(groups), 400);
+    auto* list = f.find<QScrollArea>(QStringLiteral("wire-group-list"));
+    auto* first = f.find<QWidget>(QStringLiteral("wire-group-g1"));
+    const int rowHeight = first->height();
+    const int pitch = f.find<QWidget>(QStringLiteral("wire-group-g2"))->y() - first->y();
+    EXPECT_GE(pitch, rowHeight);
+    EXPECT_EQ(list->height(), 5 * pitch + rowHeight);
+    EXPECT_LE(f.section->findChildren<QToolButton*>().size(), 2 * 20);
+    EXPECT_EQ(f.section->findChild<QWidget*>(QStringLiteral("wire-group-g200")), nullptr);
+
+    // Scrolled to the end, the last group's row is there with its texts
+    // and buttons.
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    testing_support::dropRemovedWidgets();
+    EXPECT_EQ(f.section->findChild<QWidget*>(QStringLiteral("wire-group-g1")), nullptr);
+    auto* last = f.find<QWidget>(QStringLiteral("wire-group-g200"));
+    EXPECT_TRUE(last->isVisibleTo(f.section.get()));
+    bool summaryShown = false;
+    for (QLabel* label : last->findChildren<QLabel*>())
+        summaryShown = summaryShown || label->text() == QStringLiteral("Pair · 399, 400");
+    EXPECT_TRUE(summaryShown);
+    f.find<QToolButton>(QStringLiteral("delete-wire-group-g200"))->click();
+    EXPECT_EQ(f.deleted, std::vector<QString>{QStringLiteral("g200")});
+
+    // Fewer groups than the box holds: no scrolling, every row at once.
+    f.section->update({.wires = f.arguments.wires, .groups = {f.arguments.groups[0], f.arguments.groups[1]},
+                       .lengthDisplaySystem = &f.unit});
+    EXPECT_EQ(list->height(), pitch + rowHeight);
+    EXPECT_NE(f.section->findChild<QWidget*>(QStringLiteral("wire-group-g1")), nullptr);
 }
 
 TEST(WireGroupsSectionTest, EmptyCableCannotCreateAndCancelReportsNothing) {

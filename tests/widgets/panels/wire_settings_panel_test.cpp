@@ -253,6 +253,36 @@ TEST_F(WireSettingsPanelOnPageTest, EightWiresShowSixRowsAndScroll) {
     EXPECT_EQ(list->height(), 40);
 }
 
+TEST_F(WireSettingsPanelOnPageTest, ManyWiresMakeRowsForTheListsViewOnly) {
+    controller.runEdit([&] { controller.edits().setWireCount(300); });
+    deliverPendingEvents();
+    choose(u"wire-label-mode"_qs, 2);
+    const auto rowCount = [this] {
+        int count = 0;
+        for (QWidget* widget : panel->findChildren<QWidget*>())
+            if (widget->objectName().startsWith(u"wire-row-")) ++count;
+        return count;
+    };
+    EXPECT_LE(rowCount(), 20);
+    EXPECT_EQ(wireListCount(), u"300");
+    EXPECT_EQ(panel->listLabelField(wireId(299)), nullptr);
+
+    // Scrolled to the end: the last wire's row is there, selects its wire
+    // and takes its label.
+    auto* list = child<QScrollArea>(u"wire-list"_qs);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    testing_support::dropRemovedWidgets();
+    EXPECT_LE(rowCount(), 20);
+    click(u"wire-row-299"_qs);
+    EXPECT_EQ(panel->selectedIndex(), 299);
+    EXPECT_NE(panel->findChild<QWidget*>(u"wire-details-299"_qs), nullptr);
+    typeInto(panel->listLabelField(wireId(299)), u"LAST"_qs, false);
+    deliverPendingEvents();
+    EXPECT_EQ(wires().at(299)->customLabel, u"LAST");
+    EXPECT_EQ(panel->wireLabelField()->text(), u"LAST");
+    EXPECT_EQ(panel->listLabelField(wireId(299))->text(), u"LAST");
+}
+
 TEST_F(WireSettingsPanelOnPageTest, LabelModesAndTheDetailsTitle) {
     click(u"wire-row-2"_qs);
     const auto title = [this] { return child<SettingsSection>(u"wire-details-2"_qs)->title(); };
