@@ -331,8 +331,28 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         }
         return 0.0;
     };
-    if (connectorOf[0] != nullptr) pathsA = connectorEntryPaths(*connectorOf[0], pathsA, frontReach(*connectorOf[0]));
-    if (connectorOf[1] != nullptr) pathsB = connectorEntryPaths(*connectorOf[1], pathsB, frontReach(*connectorOf[1]));
+    // A wire joined in a splice keeps its own path here: the splice is placed
+    // on it and reroutes it.
+    auto withSplicedKept = [&](CableSide side, const WirePathMap& before, WirePathMap after) {
+        for (const ElectricalSplice& splice : in.splices) {
+            for (const SpliceConnection& connection : splice.connections()) {
+                if (connection.side() != side || connectorOf[sideIndex(side)]->cavityAnchorsByRouteId.contains(
+                                                     connection.wireId())) {
+                    continue;
+                }
+                if (const QPainterPath* path = before.find(connection.wireId())) after.insert(connection.wireId(), *path);
+            }
+        }
+        return after;
+    };
+    if (connectorOf[0] != nullptr) {
+        pathsA = withSplicedKept(CableSide::a, pathsA,
+                                 connectorEntryPaths(*connectorOf[0], pathsA, frontReach(*connectorOf[0])));
+    }
+    if (connectorOf[1] != nullptr) {
+        pathsB = withSplicedKept(CableSide::b, pathsB,
+                                 connectorEntryPaths(*connectorOf[1], pathsB, frontReach(*connectorOf[1])));
+    }
 
     // 7. Splices.
     auto occupiedIds = [&](CableSide side) {
