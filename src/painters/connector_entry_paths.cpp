@@ -22,6 +22,7 @@ constexpr double controlFraction = 0.2;
 constexpr double leadInFraction = 0.36;
 constexpr double leadOutFraction = 0.4;
 constexpr double longestLeadOut = 24;
+constexpr double unseatedClearance = 12;
 
 double dot(QPointF a, QPointF b) {
     return a.x() * b.x() + a.y() * b.y();
@@ -346,7 +347,33 @@ QPainterPath connectorEntryPath(QPointF direction, QPointF anchor, const QPainte
     return result;
 }
 
-WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePathMap& paths) {
+namespace {
+
+// A wire whose route ends in no cavity of the connector but whose path runs
+// up to the housing would look seated in whichever cavity lies next to its
+// end. Such a path stops `unseatedClearance` short of what is drawn in front
+// of the housing (`frontReach` towards the cable from its inner end: a
+// backshell or boot); a path that ends clear of the housing stays as it is.
+QPainterPath unseatedWirePath(const PreparedConnector& connector, double frontReach, const QPainterPath& source) {
+    const QRectF housing = connector.body.rect;
+    if (housing.isEmpty()) return source;
+    const std::optional<PathContour> contour = firstPathContour(source);
+    if (!contour || !(contour->length() > 0)) return source;
+    const std::optional<QPointF> start = contour->positionAt(0);
+    const std::optional<QPointF> end = contour->positionAt(contour->length());
+    if (!start || !end) return source;
+    const QPointF direction = connector.direction;
+    const double stop = -(std::max(0.0, frontReach) + unseatedClearance);
+    const bool reachesHousing = depthOf(*end, connector.anchor, direction) > stop &&
+                                end->y() >= housing.top() - unseatedClearance &&
+                                end->y() <= housing.bottom() + unseatedClearance;
+    if (!reachesHousing || !(depthOf(*start, connector.anchor, direction) < stop)) return source;
+    return contour->extract(0, offsetAtDepth(*contour, connector.anchor, direction, stop));
+}
+
+}  // namespace
+
+WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePathMap& paths, double frontReach) {
     const QPointF direction = connector.direction;
     std::vector<Entry> entries;
     for (const auto& [wireId, path] : paths) {
@@ -370,7 +397,7 @@ WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePa
     if (!swaps.empty()) {
         if (std::optional<WirePathMap> crossed = crossoverPaths(direction, entries, sourceOrder, swaps)) {
             for (const auto& [wireId, path] : paths) {
-                if (!crossed->contains(wireId)) crossed->insert(wireId, path);
+                if (!crossed->contains(wireId)) crossed->insert(wireId, unseatedWirePath(connector, frontReach, path));
             }
             return *crossed;
         }
@@ -379,7 +406,7 @@ WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePa
     WirePathMap result;
     for (const auto& [wireId, path] : paths) {
         const QPointF* anchor = connector.cavityAnchorsByRouteId.find(wireId);
-        result.insert(wireId, anchor ? connectorEntryPath(direction, *anchor, path) : path);
+        result.insert(wireId, anchor ? connectorEntryPath(direction, *anchor, path) : unseatedWirePath(connector, frontReach, path));
     }
     return result;
 }

@@ -24,7 +24,11 @@ struct ConnectorCrossoverSwap {
 
 // Leads every wire of `paths` (wire id to its path on the connector's side,
 // each starting at the cable body) whose route ends in a cavity of the
-// connector into that cavity's anchor; the others stay as they are.
+// connector into that cavity's anchor. A wire without a cavity whose path
+// runs up to the housing stops 12 short of it, and of the `frontReach` that
+// a backshell or boot adds in front of the housing's inner end, so that it
+// never looks seated in the cavity next to its end; the others stay as they
+// are.
 //
 // Wires that reach the connector in the order they leave the cable each
 // keep their breakout up to a cut point and bend into their anchor. When the
@@ -34,7 +38,7 @@ struct ConnectorCrossoverSwap {
 // then lists the wires with anchors first. Where a wire stays on its lane,
 // its path is one straight line along the lane, so the paths grow with the
 // lane changes, not with wires × exchanges.
-WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePathMap& paths);
+WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePathMap& paths, double frontReach = 0);
 
 // The lead-in of one wire: its source's first contour cut 56 to 96 before
 // its end (further for a larger height difference), then one cubic curve

@@ -320,8 +320,38 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     for (const auto& [id, path] : in.twistedReplacements.pathsByWireIdB) pathsB.insert(id, path);
 
     // 6. Lead-ins into connector cavities.
-    if (connectorOf[0] != nullptr) pathsA = connectorEntryPaths(*connectorOf[0], pathsA);
-    if (connectorOf[1] != nullptr) pathsB = connectorEntryPaths(*connectorOf[1], pathsB);
+    // How far the drawn assembly (backshell, boot) reaches towards the cable
+    // from the housing's inner end: a wire seated in no cavity stops before it.
+    auto frontReach = [&](const PreparedConnector& housing) {
+        for (const PreparedConnectorAssembly& assembly : in.connectorAssemblies) {
+            if (assembly.housing.side != housing.side) continue;
+            return housing.side == CableSide::a ? assembly.bounds.right() - housing.anchor.x()
+                                                : housing.anchor.x() - assembly.bounds.left();
+        }
+        return 0.0;
+    };
+    // A wire joined in a splice keeps its own path here: the splice is placed
+    // on it and reroutes it.
+    auto withSplicedKept = [&](CableSide side, const WirePathMap& before, WirePathMap after) {
+        for (const ElectricalSplice& splice : in.splices) {
+            for (const SpliceConnection& connection : splice.connections()) {
+                if (connection.side() != side || connectorOf[sideIndex(side)]->cavityAnchorsByRouteId.contains(
+                                                     connection.wireId())) {
+                    continue;
+                }
+                if (const QPainterPath* path = before.find(connection.wireId())) after.insert(connection.wireId(), *path);
+            }
+        }
+        return after;
+    };
+    if (connectorOf[0] != nullptr) {
+        pathsA = withSplicedKept(CableSide::a, pathsA,
+                                 connectorEntryPaths(*connectorOf[0], pathsA, frontReach(*connectorOf[0])));
+    }
+    if (connectorOf[1] != nullptr) {
+        pathsB = withSplicedKept(CableSide::b, pathsB,
+                                 connectorEntryPaths(*connectorOf[1], pathsB, frontReach(*connectorOf[1])));
+    }
 
     // 7. Splices.
     auto occupiedIds = [&](CableSide side) {
@@ -792,15 +822,20 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
             drawWireHeatShrinks(canvas, in.heatShrinksB, wire.id, *path, wire.right);
         }
 
-        const WireTermination& drawnA = free[0] ? *terminations[0] : noTermination;
-        const WireTermination& drawnB = free[1] ? *terminations[1] : noTermination;
-        drawWireTerminations(canvas, drawnA, drawnB, free[0] ? preparations[0] : std::nullopt,
-                             free[1] ? preparations[1] : std::nullopt, y, wireEndX(CableSide::a),
-                             wireEndX(CableSide::b), free[0] ? coreLengths[0] : 0, free[1] ? coreLengths[1] : 0);
-        if (free[0] || free[1]) {
-            drawWireLabel(canvas, label, in.labelMode, drawnA, drawnB, free[0], y, wireEndX(CableSide::a),
-                          wireEndX(CableSide::b), drawingWidth, free[0] ? coreLengths[0] : 0,
-                          free[1] ? coreLengths[1] : 0, free[1]);
+        // A free end on a side with a connector lies under its housing (the
+        // wire, seated in no cavity, stops short of it): its hardware and
+        // label would only stick out of the housing's edges, so neither is
+        // drawn there.
+        const std::array<bool, 2> drawn{free[0] && connectorOf[0] == nullptr, free[1] && connectorOf[1] == nullptr};
+        const WireTermination& drawnA = drawn[0] ? *terminations[0] : noTermination;
+        const WireTermination& drawnB = drawn[1] ? *terminations[1] : noTermination;
+        drawWireTerminations(canvas, drawnA, drawnB, drawn[0] ? preparations[0] : std::nullopt,
+                             drawn[1] ? preparations[1] : std::nullopt, y, wireEndX(CableSide::a),
+                             wireEndX(CableSide::b), drawn[0] ? coreLengths[0] : 0, drawn[1] ? coreLengths[1] : 0);
+        if (drawn[0] || drawn[1]) {
+            drawWireLabel(canvas, label, in.labelMode, drawnA, drawnB, drawn[0], y, wireEndX(CableSide::a),
+                          wireEndX(CableSide::b), drawingWidth, drawn[0] ? coreLengths[0] : 0,
+                          drawn[1] ? coreLengths[1] : 0, drawn[1]);
         }
 
         if (!in.showDimensionLabels) continue;

@@ -66,8 +66,9 @@ QIcon wireColorSwatch(const WireColor& color) {
 WireColorComboBox::WireColorComboBox(std::vector<WireColor> palette, QWidget* parent)
     : QComboBox(parent), palette_(std::move(palette)) {
     setIconSize(QSize(swatchSize, swatchSize));
-    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    setMinimumContentsLength(6);
+    // As wide as the longest colour name with its swatch: a cut name
+    // ("Green/Y…") reads as another colour.
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
     fill();
     // activated is the user's choice only; index changes from setColor are
     // never reported.

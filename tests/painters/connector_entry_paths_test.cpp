@@ -206,6 +206,48 @@ TEST(ConnectorEntryPaths, WiresWithoutAnchorsAreLeftAsTheyAre) {
     EXPECT_EQ(result.keys(), paths.keys());
 }
 
+// A wire that ends in no cavity but runs up to the housing (its end on the
+// housing's inner edge, beside a cavity) stops short of it, with or without
+// a crossover of the others; one that ends clear of the housing is kept.
+TEST(ConnectorEntryPaths, AWireWithoutCavityStopsShortOfTheHousing) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QString, QPointF>> anchors;
+        double frontReach;  // a backshell in front of the housing
+    };
+    const Case cases[] = {
+        {"in order", {{"w1", {866, 260}}, {"w2", {866, 280}}}, 0},
+        {"crossed", {{"w1", {866, 280}}, {"w2", {866, 260}}}, 0},
+        {"behind a backshell", {{"w1", {866, 260}}, {"w2", {866, 280}}}, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PreparedConnector connector = connectorWithAnchors(c.anchors);
+        connector.anchor = QPointF(850, 300);
+        connector.body = RoundedRect{QRectF(QPointF(850, 240), QPointF(954, 360)), 8};
+        // w3 ends on the housing's edge at y 330, level with a free cavity;
+        // w4 ends on the same x but far below the housing.
+        const WirePathMap paths = breakouts({{"w1", 250}, {"w2", 270}, {"w3", 330}, {"w4", 420}});
+        const WirePathMap result = connectorEntryPaths(connector, paths, c.frontReach);
+
+        const std::optional<PathContour> unseated = firstPathContour(*result.find(QStringLiteral("w3")));
+        ASSERT_TRUE(unseated);
+        const QPointF end = *unseated->positionAt(unseated->length());
+        EXPECT_NEAR(end.x(), 838 - c.frontReach, 0.01);
+        const QPointF start = *unseated->positionAt(0);
+        EXPECT_EQ(start, QPointF(750, 300));
+        // The kept piece is the breakout's own course up to there.
+        const std::optional<PathContour> breakout = firstPathContour(*paths.find(QStringLiteral("w3")));
+        EXPECT_LT(QLineF(*breakout->positionAt(unseated->length()), end).length(), 0.01);
+        EXPECT_EQ(*result.find(QStringLiteral("w4")), *paths.find(QStringLiteral("w4")));
+        for (const char* id : {"w1", "w2"}) {
+            const std::optional<PathContour> seated = firstPathContour(*result.find(QString::fromUtf8(id)));
+            const QPointF anchor = *connector.cavityAnchorsByRouteId.find(QString::fromUtf8(id));
+            EXPECT_LT(QLineF(*seated->positionAt(seated->length()), anchor).length(), 0.01) << id;
+        }
+    }
+}
+
 TEST(ConnectorEntryPaths, WiresInTheOrderOfTheirCavitiesEachGetTheLeadIn) {
     // w3 has no anchor; ties of y break by id.
     const WirePathMap paths = breakouts({{"w2", 300}, {"w3", 320}, {"w1", 300}});

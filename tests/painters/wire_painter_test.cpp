@@ -1,6 +1,7 @@
 #include "painters/wire_painter.h"
 
 #include "painters/painter_recording.h"
+#include "painters/prepared_connector.h"
 #include "painters/wire_paths.h"
 #include "rendering/recording_paint_device.h"
 
@@ -155,6 +156,55 @@ TEST(WirePainterTest, ASplicedEndHasNoLabelTerminationOrDimensionsThere) {
     ASSERT_EQ(breakoutsB.size(), 1u);
     EXPECT_FALSE(breakoutsB.front()->text.contains(u'×'));
     EXPECT_EQ(painter.spliceConnectionAnchors.size(), 2u);
+}
+
+// Side B ends in a four-cavity housing that seats wp0 and wp1; wp2 has no
+// cavity. Nothing of wp2 (wire, termination, label) may reach into the
+// housing, so that it never reads as seated in the free cavity beside it;
+// side A keeps its free end with its label.
+TEST(WirePainterTest, AWireWithoutCavityStaysOutsideTheHousing) {
+    std::vector<ConnectorCavity> cavities;
+    for (int i = 0; i < 4; ++i) {
+        cavities.emplace_back(QString::number(i + 1), ConnectorCavityOptions{.id = QStringLiteral("k%1").arg(i)});
+    }
+    const ConnectorType* rectangular = nullptr;
+    for (const ConnectorType& type : connectorTypeCatalogue()) {
+        if (type.label() == QLatin1String("Generic rectangular")) rectangular = &type;
+    }
+    ASSERT_NE(rectangular, nullptr);
+    const Connector connector(QStringLiteral("XB"),
+                              {.id = QStringLiteral("c1"), .type = *rectangular, .cavities = std::move(cavities)});
+    const std::vector<double> ys = lanes(3);
+    const std::vector<double> widths(3, 1.0);
+    const PreparedConnector housing = prepareConnector(
+        connector, CableSide::b, widths, ys, drawingSize.height() / 2, 800,
+        {.assignedRouteIdForCavity = [](const ConnectorCavity& cavity) -> std::optional<QString> {
+            if (cavity.id() == QLatin1String("k0")) return wireId(0);
+            if (cavity.id() == QLatin1String("k1")) return wireId(1);
+            return std::nullopt;
+        }});
+    WirePainterInputs in = inputs(3);
+    in.connectors = {housing};
+    WirePainter painter(std::move(in));
+    const Painted painted = paintWires(painter, 3);
+
+    bool labelledOnA = false;
+    int drawnOnB = 0;
+    for (const RecordedOperation& op : painted.operations) {
+        if (!op.part || op.part->owner != wireId(2)) continue;
+        const QRectF box = op.kind == RecordedOperation::Kind::text ? op.rect : op.path.boundingRect();
+        if (op.kind == RecordedOperation::Kind::text && op.text == QLatin1String("3") && box.right() < 300) {
+            labelledOnA = true;
+        }
+        if (box.right() <= 700) continue;
+        ++drawnOnB;
+        EXPECT_LE(box.right(), housing.body.rect.left() - 12 + 0.01) << op.text.toStdString();
+    }
+    EXPECT_GT(drawnOnB, 0);
+    EXPECT_TRUE(labelledOnA);
+    const QPainterPath* pathB = painter.wirePathsBySide.find(CableSide::b)->find(wireId(2));
+    ASSERT_NE(pathB, nullptr);
+    EXPECT_NEAR(pathB->currentPosition().x(), 788, 0.01);
 }
 
 TEST(WirePainterTest, IndividualShieldDimensionSitsOnTheSideAwayFromTheCentre) {

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
+#include "widgets/editor_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <vector>
 
@@ -45,6 +48,34 @@ TEST(ColorPickersTest, OffersTheBasicColoursAndReportsOnlyTheUsersChoice) {
     EXPECT_EQ(chosen[0], basicWireColor(u"Black"));
     Q_EMIT box->activated(-1);
     EXPECT_EQ(chosen.size(), 1u);
+}
+
+// Squeezed into a narrow column, the dropdown keeps room for every colour
+// name beside its swatch ("Green / Y…" would read as another colour).
+TEST(ColorPickersTest, TheDropdownShowsEveryColourNameWhole) {
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        testing_support::ScopedCatalogue catalogue(language);
+        QWidget column;
+        auto* layout = new QVBoxLayout(&column);
+        auto* box = new WireColorComboBox(basicWireColors(), &column);
+        layout->addWidget(box);
+        column.resize(90, 60);
+        column.show();
+        QCoreApplication::processEvents();
+        for (int i = 0; i < box->count(); ++i) {
+            box->setCurrentIndex(i);
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            option.currentText = box->currentText();
+            option.currentIcon = box->itemIcon(i);
+            option.iconSize = box->iconSize();
+            const QRect field =
+                box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+            const int needed = box->iconSize().width() + 4 + box->fontMetrics().horizontalAdvance(box->currentText());
+            EXPECT_GE(field.width(), needed) << box->currentText().toStdString();
+        }
+    }
 }
 
 TEST(ColorPickersTest, SwatchHasABlackBorderAndAGradientForTwoColours) {

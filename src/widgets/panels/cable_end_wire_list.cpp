@@ -197,18 +197,20 @@ void CableEndWireListDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     const QFontMetrics smallMetrics(smallFont);
     const int right = rect.right() - rowPadding;
     const QString termination = index.data(CableEndWireListModel::TerminationLabelRole).toString();
-    // The termination takes what it needs; the colour name the rest.
+    const QString colorName = index.data(CableEndWireListModel::ColorNameRole).toString();
+    QFont nameFont = option.font;
+    // The colour name takes what it needs (a cut "Green/Y…" reads as another
+    // colour); the termination the rest, cut when it must be.
     const int free = std::max(0, right - x);
     // (Eliding measures the glyphs' bearings too: a little room to spare.)
-    const int terminationWidth = std::min(smallMetrics.horizontalAdvance(termination) + 2, free);
-    const int nameWidth = std::max(0, free - terminationWidth - columnGap);
+    const int nameWidth = std::min(QFontMetrics(nameFont).horizontalAdvance(colorName) + 2, free);
+    const int terminationWidth =
+        std::min(smallMetrics.horizontalAdvance(termination) + 2, std::max(0, free - nameWidth - columnGap));
 
-    QFont nameFont = option.font;
     painter->setFont(nameFont);
     painter->setPen(textColor);
     painter->drawText(QRect(x, rect.top(), nameWidth, rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                      QFontMetrics(nameFont).elidedText(index.data(CableEndWireListModel::ColorNameRole).toString(),
-                                                        Qt::ElideRight, nameWidth));
+                      QFontMetrics(nameFont).elidedText(colorName, Qt::ElideRight, nameWidth));
 
     painter->setFont(smallFont);
     painter->setPen(QColor::fromRgba(scheme.onSurfaceVariant));

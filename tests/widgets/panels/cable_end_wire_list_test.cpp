@@ -7,6 +7,8 @@
 #include "models/connector.h"
 #include "models/wire.h"
 #include "pages/main_page_controller.h"
+#include "rendering/recording_paint_device.h"
+#include "utils/enum_info.h"
 #include "support/pictures.h"
 #include "widgets/conductor_preparation_editor.h"
 #include "widgets/editor_test_support.h"
@@ -22,6 +24,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -153,6 +156,45 @@ TEST_F(CableEndWireEndsSectionTest, ATwoColourWireHasTwoSwatchColoursAndItsCombi
     const QColor right = scrolled.pixelColor(swatchLeft + 12, row.center().y());
     EXPECT_GT(left.green(), left.red());
     EXPECT_GT(right.red(), 150);
+}
+
+// At the panel's width in the smallest window, a green/yellow wire with the
+// longest termination label still shows its whole colour name; only the
+// termination may be cut.
+TEST_F(CableEndWireEndsSectionTest, AColourNameIsNeverCutForTheTermination) {
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        ScopedCatalogue catalogue(language);
+        makeSection(11);
+        section->resize(296, 900);
+        TerminationType longest = TerminationType::none;
+        for (const TerminationType type : enumValues<TerminationType>()) {
+            if (localizedTerminationTypeLabel(type).size() > localizedTerminationTypeLabel(longest).size()) {
+                longest = type;
+            }
+        }
+        end->wireEnds[10]->termination->setType(longest);
+        update();
+        QCoreApplication::processEvents();
+
+        const QModelIndex last = section->wireListModel()->index(10);
+        const QString name = last.data(CableEndWireListModel::ColorNameRole).toString();
+        ASSERT_TRUE(name.contains(u'/')) << name.toStdString();
+        QStyleOptionViewItem option;
+        option.initFrom(section->wireList()->viewport());
+        option.rect = QRect(0, 0, section->wireList()->viewport()->width(), 40);
+        ASSERT_LE(option.rect.width(), 300);
+        RecordingPaintDevice device;
+        {
+            QPainter painter(&device);
+            section->wireList()->itemDelegate()->paint(&painter, option, last);
+        }
+        QStringList texts;
+        for (const RecordedOperation& op : device.operations()) {
+            if (op.kind == RecordedOperation::Kind::text) texts << op.text;
+        }
+        EXPECT_TRUE(texts.contains(name)) << texts.join(u" | "_qs).toStdString();
+    }
 }
 
 TEST_F(CableEndWireEndsSectionTest, TappingARowSelectsItAndMakesTheEditorsAfresh) {
