@@ -4,6 +4,10 @@
 
 #include "models/cable_project.h"
 #include "pages/main_page_controller.h"
+#include "widgets/panels/drawing_panel.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
 
 namespace veltrion::bench {
 
@@ -13,6 +17,18 @@ void loadLargeProjectIntoPage(MainPageController& page, const LargeProjectShape&
         page.replaceProject(buildLargeProject(shape), false, true);
         page.establishCleanBaseline();
     });
+}
+
+void deliverEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void waitForDrawing(DrawingPanel& drawing) {
+    if (!drawing.drawingPending()) return;
+    QEventLoop loop;
+    QObject::connect(&drawing, &DrawingPanel::drawingReady, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 }  // namespace veltrion::bench

@@ -54,11 +54,8 @@
 namespace {
 
 using namespace veltrion;
-
-void deliverEvents() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
+using bench::deliverEvents;
+using bench::waitForDrawing;
 
 // Runs the event loop until done answers yes (a minute at most).
 void waitUntil(const std::function<bool()>& done) {
@@ -69,13 +66,6 @@ void waitUntil(const std::function<bool()>& done) {
         QTimer::singleShot(1, &loop, &QEventLoop::quit);
         loop.exec();
     }
-}
-
-void waitForDrawing(DrawingPanel& drawing) {
-    if (!drawing.drawingPending()) return;
-    QEventLoop loop;
-    QObject::connect(&drawing, &DrawingPanel::drawingReady, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 enum class EditKind {

@@ -31,18 +31,8 @@
 namespace {
 
 using namespace veltrion;
-
-void deliverEvents() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
-void waitForDrawing(DrawingPanel& drawing) {
-    if (!drawing.drawingPending()) return;
-    QEventLoop loop;
-    QObject::connect(&drawing, &DrawingPanel::drawingReady, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using bench::deliverEvents;
+using bench::waitForDrawing;
 
 // The cable panel's length field: the first text field of its dimensions
 // card.

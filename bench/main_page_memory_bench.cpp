@@ -30,18 +30,8 @@
 namespace {
 
 using namespace veltrion;
-
-void deliverEvents() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
-void waitForDrawing(DrawingPanel& drawing) {
-    if (!drawing.drawingPending()) return;
-    QEventLoop loop;
-    QObject::connect(&drawing, &DrawingPanel::drawingReady, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using bench::deliverEvents;
+using bench::waitForDrawing;
 
 // A field of /proc/self/status in MB ("VmRSS", "VmHWM").
 std::optional<double> statusMegabytes(const QByteArray& field) {

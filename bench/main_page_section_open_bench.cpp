@@ -38,6 +38,7 @@
 namespace {
 
 using namespace veltrion;
+using bench::waitForDrawing;
 
 // Counts every event the application delivers, so that "idle" can be told:
 // a turn of the loop that delivers none.
@@ -73,13 +74,6 @@ void runUntilIdle() {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (counter.count == before) return;
     }
-}
-
-void waitForDrawing(DrawingPanel& drawing) {
-    if (!drawing.drawingPending()) return;
-    QEventLoop loop;
-    QObject::connect(&drawing, &DrawingPanel::drawingReady, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // The window as a user has it: the large project open, the drawing shown,

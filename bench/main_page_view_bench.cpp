@@ -29,11 +29,7 @@
 namespace {
 
 using namespace veltrion;
-
-void deliverEvents() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
+using bench::deliverEvents;
 
 struct ShownPage {
     MainPageController page;
