@@ -1,6 +1,7 @@
 #include "pages/main_page_edits.h"
 
 #include "pages/cable_edits.h"
+#include "pages/default_projects.h"
 #include "pages/cable_end_edits.h"
 #include "pages/document_edits.h"
 #include "pages/drawing_note_edits.h"
@@ -646,6 +647,137 @@ TEST_F(MainPageEditsTest, ReviewsRefreshTheFlagOnlyWhenTheyApply) {
 
     reviewEdits().handlePartsListChanged();
     EXPECT_TRUE(page.isDirty());
+}
+
+// --- Each part alone, given a path that runs every change straight on its
+// own project: what a part needs of the page is its edit path and the state
+// it is handed, nothing else.
+
+class EditPathOfItsOwn final : public ProjectEditPath {
+public:
+    const CableProject& project() const override { return *project_; }
+    void updateDrawing(const std::function<void(CableProject&)>& change) override {
+        requireProjectEditable();
+        ++updates;
+        change(*project_);
+    }
+    void updateField(const ProjectField&, const std::function<void(CableProject&)>& change) override {
+        updateDrawing(change);
+    }
+    void updateSections(const std::vector<ProjectField>& sections,
+                        const std::function<void(CableProject&)>& change) override {
+        lastSections = sections;
+        updateDrawing(change);
+    }
+    void updateEditState(const std::function<void()>& change) override {
+        ++updates;
+        change();
+    }
+    void requireProjectEditable() const override {
+        if (opening) throw StateError(QStringLiteral("opening"));
+    }
+    void updateBesideEditPath(const std::function<void(CableProject&)>& change) override {
+        ++updates;
+        change(*project_);
+    }
+    void showProjectMessage(const QString& text) override { messages.push_back(text); }
+
+    std::unique_ptr<CableProject> project_ = defaultCableProject();
+    bool opening = false;
+    int updates = 0;
+    std::vector<ProjectField> lastSections;
+    std::vector<QString> messages;
+};
+
+class EditPartAloneTest : public ::testing::Test {
+protected:
+    Cable& cable() { return *path.project_->cable(); }
+    CableEnd& end(CableSide side) { return *path.project_->endFor(side); }
+    QString runId() { return path.project_->primaryCableRun()->id(); }
+
+    EditPathOfItsOwn path;
+    BreakoutEligibility eligibility;
+};
+
+TEST_F(EditPartAloneTest, WireEditsKeepTheirStateAndConsumeTheEligibilityTheyAreGiven) {
+    WireEdits wires(path, eligibility);
+    eligibility.markRuns(path.project_->cableRuns());
+    wires.globalLengths().wireLeft = 42;
+    wires.setSameWireLeft(true);
+    EXPECT_EQ(cable().wires.at(2)->left, 42);
+    EXPECT_FALSE(eligibility.isEligible(*path.project_, CableSide::a));
+    EXPECT_TRUE(eligibility.isEligible(*path.project_, CableSide::b));
+    wires.setWireCount(4);
+    EXPECT_EQ(cable().wires.at(3)->left, 42);
+    EXPECT_EQ(path.lastSections.size(), 6u);  // the run's structure and the connectors and splices
+}
+
+TEST_F(EditPartAloneTest, CableEditsAddAndRemoveRunsWithTheirEligibility) {
+    CableEdits cables(path, eligibility);
+    eligibility.markRuns(path.project_->cableRuns());
+    const QString first = runId();
+    cables.setCableLength(250);
+    EXPECT_EQ(cable().length, 250);
+    cables.addCable();
+    EXPECT_EQ(eligibility.ends().size(), 4u);
+    cables.removePrimaryCable();
+    ASSERT_EQ(path.project_->cableRuns().size(), 1u);
+    EXPECT_EQ(eligibility.ends(), (std::set<CableEndKey>{{runId(), CableSide::a}, {runId(), CableSide::b}}));
+    EXPECT_NE(runId(), first);
+}
+
+TEST_F(EditPartAloneTest, CableEndEditsRefuseThroughThePathAndWriteTheLengthsTheyAreGiven) {
+    GlobalLengths globalLengths{.sameWireLeft = true, .wireLeft = 10};
+    CableEndEdits ends(path, eligibility, globalLengths);
+    eligibility.markRuns(path.project_->cableRuns());
+    end(CableSide::a).jacketExposure->setLengthMm(20);
+    end(CableSide::a).jacketExposure->enabled = true;
+    ends.setJacketExposureLength(CableSide::a, 400);
+    EXPECT_EQ(path.messages, std::vector<QString>{CableEndEdits::jacketRemovalsExceedCableText()});
+    ends.setJacketExposureLength(CableSide::a, 30);
+    ends.applyJacketExposureToAllWires(CableSide::a);
+    EXPECT_EQ(globalLengths.wireLeft, 30);
+    EXPECT_EQ(cable().wires.at(0)->left, 30);
+    EXPECT_FALSE(eligibility.isEligible(*path.project_, CableSide::a));
+    ends.addEndMarker(CableSide::b);
+    EXPECT_EQ(end(CableSide::b).markers.size(), 1u);
+}
+
+TEST_F(EditPartAloneTest, TheProjectPartsEditTheirOwnLists) {
+    MarkingEdits markings(path);
+    HeatShrinkEdits heatShrinks(path);
+    SpliceEdits splices(path);
+    SingleWireEdits singleWires(path);
+    DocumentEdits documents(path);
+    markings.setCableId(QStringLiteral("W7"));
+    heatShrinks.addHeatShrink(CableSide::a, HeatShrink());
+    splices.addElectricalSplice(ElectricalSplice({SpliceConnection(CableSide::a, cable().wires.at(0)->id()),
+                                                  SpliceConnection(CableSide::a, cable().wires.at(1)->id())},
+                                                 QStringLiteral("SP1")));
+    singleWires.addSingleWire();
+    singleWires.addSingleWire();
+    documents.setGeneralNotes(QStringLiteral("notes"));
+    EXPECT_EQ(cable().cableId, u"W7");
+    EXPECT_EQ(end(CableSide::a).heatShrinks.size(), 1u);
+    EXPECT_EQ(path.project_->electricalSplices.size(), 1u);
+    ASSERT_EQ(path.project_->singleWires().size(), 2u);
+    EXPECT_EQ(path.project_->singleWires().back()->customLabel(), u"SW2");
+    EXPECT_EQ(path.project_->generalNotes, u"notes");
+    EXPECT_EQ(path.updates, 6);
+}
+
+TEST_F(EditPartAloneTest, NotesAndReviewsAskThePathWhetherTheProjectMayChange) {
+    DrawingNoteEdits notes(path);
+    ReviewEdits reviews(path);
+    notes.setDrawingNoteDraftState(QStringLiteral("n1"), true);
+    EXPECT_FALSE(notes.canDragDrawingNote(QStringLiteral("n1")));
+    path.opening = true;
+    EXPECT_THROW(notes.addDrawingNote(DrawingNote(runId())), StateError);
+    EXPECT_THROW(reviews.acknowledgeEngineeringReview(QStringLiteral("r1")), StateError);
+    EXPECT_EQ(path.updates, 0);
+    // The parts list's own change is taken whatever runs.
+    reviews.handlePartsListChanged();
+    EXPECT_EQ(path.updates, 1);
 }
 
 }  // namespace
