@@ -116,16 +116,16 @@ void addEditedParts(MainPageController& page) {
     const QString wire = wires[std::size_t(editedWire(project))]->id();
     page.runEdit([&] {
         page.heatShrinkEdits().addHeatShrink(CableSide::a, HeatShrink({.id = benchHeatShrinkId,
-                                                             .targetType = HeatShrinkTargetType::wire,
-                                                             .wireIds = {wire},
-                                                             .lengthMm = 20,
-                                                             .label = QStringLiteral("HS")}));
+                                                                       .targetType = HeatShrinkTargetType::wire,
+                                                                       .wireIds = {wire},
+                                                                       .lengthMm = 20,
+                                                                       .label = QStringLiteral("HS")}));
     });
     page.runEdit([&] {
         page.cableEndEdits().addEndMarker(CableSide::a);
         const auto& markers = page.project().endFor(CableSide::a)->markers;
         page.cableEndEdits().updateEndMarker(CableSide::a, markers.back().id(),
-                                     CableEndMarker({.id = benchMarkerId, .text = QStringLiteral("A1")}));
+                                             CableEndMarker({.id = benchMarkerId, .text = QStringLiteral("A1")}));
     });
     page.runEdit([&] {
         page.spliceEdits().addElectricalSplice(ElectricalSplice(
@@ -163,8 +163,8 @@ bool applyEdit(MainPageController& page, EditKind kind, bool second) {
             const WireGroupConstruction construction(WireGroupConstructionMode::twisted, second ? 30 : 25);
             return page.runEdit([&] {
                 page.wireEdits().updateWireGroup(group.id(), group.type, group.name, group.wireIds, group.shieldType,
-                                      group.shieldLengthLeft, group.shieldLengthRight, group.drainWireId,
-                                      construction);
+                                                 group.shieldLengthLeft, group.shieldLengthRight, group.drainWireId,
+                                                 construction);
             });
         }
         case EditKind::heatShrink: {
@@ -173,7 +173,8 @@ bool applyEdit(MainPageController& page, EditKind kind, bool second) {
                                              [](const HeatShrink& each) { return each.id() == benchHeatShrinkId; });
             if (sleeve == sleeves.end()) return false;
             const HeatShrink changed = sleeve->copyWith({.lengthMm = second ? 25.0 : 20.0});
-            return page.runEdit([&] { page.heatShrinkEdits().updateHeatShrink(CableSide::a, benchHeatShrinkId, changed); });
+            return page.runEdit(
+                [&] { page.heatShrinkEdits().updateHeatShrink(CableSide::a, benchHeatShrinkId, changed); });
         }
         case EditKind::splice: {
             const auto& splices = project.electricalSplices;

@@ -46,7 +46,8 @@ void BM_SingleWiresSettingsColumnUpdateAfterLabelKeystroke(benchmark::State& sta
     for (auto _ : state) {
         state.PauseTiming();
         typed = !typed;
-        page.singleWireEdits().updateSingleWire(wire->id(), wire->copyWith({.customLabel = typed ? label + u'X' : label}));
+        page.singleWireEdits().updateSingleWire(wire->id(),
+                                                wire->copyWith({.customLabel = typed ? label + u'X' : label}));
         state.ResumeTiming();
         column.setArguments(settingsPanelArguments(page, source));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

@@ -45,11 +45,9 @@ void CableEdits::addInternalElement() {
     });
 }
 
-void CableEdits::updateInternalElement(const QString& elementId,
-                                       const std::shared_ptr<CableInternalElement>& element) {
-    updateFirstCable(path_, [&](Cable& cable) {
-        replaceFirstWithId(cable.construction()->internalElements, elementId, element);
-    });
+void CableEdits::updateInternalElement(const QString& elementId, const std::shared_ptr<CableInternalElement>& element) {
+    updateFirstCable(
+        path_, [&](Cable& cable) { replaceFirstWithId(cable.construction()->internalElements, elementId, element); });
 }
 
 void CableEdits::removeInternalElement(const QString& elementId) {

@@ -13,9 +13,10 @@ CableEndSettingsCallbacks cableEndSettingsCallbacks(MainPageController& page, Ca
     const EditBinding review(page, page.reviewEdits());
     using Edits = CableEndEdits;
     return {
-        .resolutionOf = [&page, side](const ShieldTermination& termination) {
-            return page.project().shieldTerminationResolution(side, termination);
-        },
+        .resolutionOf =
+            [&page, side](const ShieldTermination& termination) {
+                return page.project().shieldTerminationResolution(side, termination);
+            },
         .onAddShieldTermination = bind(&Edits::addShieldTermination),
         .onChangeShieldTermination = bind(&Edits::updateShieldTermination),
         .onRemoveShieldTermination = bind(&Edits::removeShieldTermination),

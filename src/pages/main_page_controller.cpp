@@ -47,7 +47,8 @@ void logMainPageError(std::exception_ptr error, const QString& context) {
 
 MainPageController::MainPageController(MainPageServices services, QObject* parent)
     : QObject(parent),
-      errorReporter_(services.errorReporter ? std::move(services.errorReporter) : MainPageErrorReporter(logMainPageError)),
+      errorReporter_(services.errorReporter ? std::move(services.errorReporter)
+                                            : MainPageErrorReporter(logMainPageError)),
       fileSession_(std::make_unique<MainPageFileSession>(*this, std::move(services.projectFileController))),
       exports_(std::make_unique<MainPageExports>(*this, std::move(services.exportDelivery))),
       preferences_(std::make_unique<MainPagePreferences>(

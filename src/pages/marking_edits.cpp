@@ -21,7 +21,8 @@ void MarkingEdits::setShowCableIdOnDrawing(bool show) {
 }
 
 void MarkingEdits::addJacketMarking() {
-    updateFirstCable(path_, [](Cable& cable) { cable.jacketMarkings.push_back(std::make_shared<CableJacketMarking>()); });
+    updateFirstCable(path_,
+                     [](Cable& cable) { cable.jacketMarkings.push_back(std::make_shared<CableJacketMarking>()); });
 }
 
 void MarkingEdits::updateJacketMarking(const QString& markingId, const std::shared_ptr<CableJacketMarking>& marking) {

@@ -6,15 +6,18 @@
 namespace veltrion {
 
 ProjectTextPanelConfig generalNotesPanelConfig(MainPageController& page) {
-    return {.project = &page.project(), .setText = guardedEdit(page, page.documentEdits(), &DocumentEdits::setGeneralNotes)};
+    return {.project = &page.project(),
+            .setText = guardedEdit(page, page.documentEdits(), &DocumentEdits::setGeneralNotes)};
 }
 
 ProjectTextPanelConfig manufacturingNotesPanelConfig(MainPageController& page) {
-    return {.project = &page.project(), .setText = guardedEdit(page, page.documentEdits(), &DocumentEdits::setManufacturingNotes)};
+    return {.project = &page.project(),
+            .setText = guardedEdit(page, page.documentEdits(), &DocumentEdits::setManufacturingNotes)};
 }
 
 ProjectTextPanelConfig testSpecificationPanelConfig(MainPageController& page) {
-    return {.project = &page.project(), .setText = guardedEdit(page, page.documentEdits(), &DocumentEdits::setTestSpecification)};
+    return {.project = &page.project(),
+            .setText = guardedEdit(page, page.documentEdits(), &DocumentEdits::setTestSpecification)};
 }
 
 }  // namespace veltrion

@@ -15,8 +15,8 @@ namespace {
 template <typename... Arguments>
 std::function<void(Arguments...)> raisingEdit(MainPageController& page,
                                               void (SingleWireEdits::*operation)(Arguments...)) {
-    return [page = QPointer<MainPageController>(&page), part = &page.singleWireEdits(), operation](
-               Arguments... arguments) {
+    return [page = QPointer<MainPageController>(&page), part = &page.singleWireEdits(),
+            operation](Arguments... arguments) {
         if (page) (part->*operation)(arguments...);
     };
 }

@@ -42,8 +42,8 @@ void WireEdits::adoptProject(const CableProject& project) {
     const std::shared_ptr<CableRun> firstRun = project.primaryCableRunOrNull();
     const std::vector<std::shared_ptr<Wire>> noWires;
     const std::vector<std::shared_ptr<Wire>>& wires = firstRun ? firstRun->cable()->wires : noWires;
-    allWiresSameColor_ = std::all_of(wires.begin(), wires.end(),
-                                     [&](const auto& wire) { return wire->color == wires.front()->color; });
+    allWiresSameColor_ =
+        std::all_of(wires.begin(), wires.end(), [&](const auto& wire) { return wire->color == wires.front()->color; });
     sameCrossSection_ = false;
     globalLengths_.sameWireLeft = false;
     globalLengths_.sameWireRight = false;
@@ -182,9 +182,8 @@ void WireEdits::setWireCoreRightLength(int wireIndex, double lengthMm) {
 }
 
 void WireEdits::setWireCrossSection(int wireIndex, double areaMm2, std::optional<int> awg) {
-    applyToWire(wireIndex, [&](Wire& wire) {
-        sizeWire(wire, areaMm2, awg.value_or(mm2ToAwg(areaMm2)), awg.has_value());
-    });
+    applyToWire(wireIndex,
+                [&](Wire& wire) { sizeWire(wire, areaMm2, awg.value_or(mm2ToAwg(areaMm2)), awg.has_value()); });
 }
 
 void WireEdits::setWiresAreShielded(bool shielded) {
@@ -192,7 +191,8 @@ void WireEdits::setWiresAreShielded(bool shielded) {
 }
 
 void WireEdits::setIndividualWireShield(int wireIndex, const std::optional<IndividualWireShield>& shield) {
-    applyToWire(wireIndex, [&](Wire& wire) { wire.individualShield = shield; }, false);
+    applyToWire(
+        wireIndex, [&](Wire& wire) { wire.individualShield = shield; }, false);
 }
 
 void WireEdits::createWireGroup(WireGroupType type, const QString& name, const std::vector<QString>& memberIds,
@@ -206,8 +206,8 @@ void WireEdits::createWireGroup(WireGroupType type, const QString& name, const s
 }
 
 void WireEdits::updateWireGroup(const QString& groupId, WireGroupType type, const QString& name,
-                                const std::vector<QString>& memberIds, GroupShieldType shieldType,
-                                double shieldLengthA, double shieldLengthB, const std::optional<QString>& drainWireId,
+                                const std::vector<QString>& memberIds, GroupShieldType shieldType, double shieldLengthA,
+                                double shieldLengthB, const std::optional<QString>& drainWireId,
                                 const WireGroupConstruction& construction) {
     updateRunStructure(path_, [&](CableProject& project) {
         const auto& groups = project.cable()->wireGroups;

@@ -302,7 +302,8 @@ TEST_F(MainPageControllerTest, TheDrawingToggleWaitsForFileActionsAndExports) {
 
 TEST_F(MainPageControllerTest, PanelCallbacksRunTheEditsPartThroughTheGuardedPath) {
     QSignalSpy messages(page.get(), &MainPageController::projectMessageRequested);
-    const std::function<void(int, const QString&)> setLabel = guardedEdit(*page, page->wireEdits(), &WireEdits::setWireLabel);
+    const std::function<void(int, const QString&)> setLabel =
+        guardedEdit(*page, page->wireEdits(), &WireEdits::setWireLabel);
     setLabel(0, QStringLiteral("PE"));
     EXPECT_EQ(firstWire().customLabel, u"PE");
     EXPECT_TRUE(page->isDirty());

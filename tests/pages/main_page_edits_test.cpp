@@ -176,10 +176,10 @@ TEST_F(MainPageEditsTest, ShrinkingDropsWhatTheRemovedWiresCarried) {
     const QString first = wire(0).id();
     const QString second = wire(1).id();
     wireEdits().setWireLabel(0, QStringLiteral("PE"));
-    wireEdits().createWireGroup(WireGroupType::pair, QStringLiteral("P1"), {third, fourth}, GroupShieldType::none, 15, 15,
-                         std::nullopt, WireGroupConstruction(WireGroupConstructionMode::twisted, 25));
-    heatShrinkEdits().addHeatShrink(CableSide::a,
-                       HeatShrink({.targetType = HeatShrinkTargetType::group, .wireIds = {first, second, fourth}}));
+    wireEdits().createWireGroup(WireGroupType::pair, QStringLiteral("P1"), {third, fourth}, GroupShieldType::none, 15,
+                                15, std::nullopt, WireGroupConstruction(WireGroupConstructionMode::twisted, 25));
+    heatShrinkEdits().addHeatShrink(
+        CableSide::a, HeatShrink({.targetType = HeatShrinkTargetType::group, .wireIds = {first, second, fourth}}));
     spliceEdits().addElectricalSplice(ElectricalSplice(
         {SpliceConnection(CableSide::a, first), SpliceConnection(CableSide::a, fourth)}, QStringLiteral("S1")));
     ASSERT_EQ(cable().wireGroups.size(), 1u);
@@ -212,8 +212,8 @@ TEST_F(MainPageEditsTest, SwitchesWriteOnlyWhenSwitchedOnAndSettersAlways) {
         std::optional<CableSide> consumed;
     };
     const std::vector<Case> cases{
-        {"wire left", &WireEdits::setSameWireLeft, &WireEdits::setGlobalWireLeft, &Wire::left,
-         &GlobalLengths::wireLeft, CableSide::a},
+        {"wire left", &WireEdits::setSameWireLeft, &WireEdits::setGlobalWireLeft, &Wire::left, &GlobalLengths::wireLeft,
+         CableSide::a},
         {"wire right", &WireEdits::setSameWireRight, &WireEdits::setGlobalWireRight, &Wire::right,
          &GlobalLengths::wireRight, CableSide::b},
         {"core left", &WireEdits::setSameCoreLeft, &WireEdits::setGlobalCoreLeft, &Wire::coreLeft,
@@ -494,7 +494,8 @@ TEST_F(MainPageEditsTest, ListsByIdReplaceInPlaceAndIgnoreUnknownIds) {
     EXPECT_EQ(second.color().name(), u"White");
     cableEndEdits().updateEndMarker(CableSide::a, second.id(), second.copyWith({.text = QStringLiteral("X1")}));
     EXPECT_EQ(end(CableSide::a).markers[1].text(), u"X1");
-    cableEndEdits().updateEndMarker(CableSide::a, QStringLiteral("unknown"), second.copyWith({.text = QStringLiteral("Z")}));
+    cableEndEdits().updateEndMarker(CableSide::a, QStringLiteral("unknown"),
+                                    second.copyWith({.text = QStringLiteral("Z")}));
     EXPECT_EQ(end(CableSide::a).markers[1].text(), u"X1");
     cableEndEdits().removeEndMarker(CableSide::a, second.id());
     EXPECT_EQ(end(CableSide::a).markers.size(), 1u);
@@ -514,14 +515,16 @@ TEST_F(MainPageEditsTest, ListsByIdReplaceInPlaceAndIgnoreUnknownIds) {
 
     cableEdits().addInternalElement();
     const auto element = cable().construction()->internalElements.front();
-    cableEdits().updateInternalElement(element->id(), element->copyWith({.type = CableInternalElementType::strengthMember}));
+    cableEdits().updateInternalElement(element->id(),
+                                       element->copyWith({.type = CableInternalElementType::strengthMember}));
     EXPECT_EQ(cable().construction()->internalElements.front()->type, CableInternalElementType::strengthMember);
     cableEdits().removeInternalElement(element->id());
     EXPECT_TRUE(cable().construction()->internalElements.empty());
 
     // Window and termination updates raise their model errors for an unknown ID.
     EXPECT_THROW(cableEdits().updateJacketWindow(QStringLiteral("unknown"), JacketWindow(10, 20)), ArgumentError);
-    EXPECT_THROW(drawingNoteEdits().updateDrawingNote(QStringLiteral("unknown"), DrawingNote(runId(), {})), ArgumentError);
+    EXPECT_THROW(drawingNoteEdits().updateDrawingNote(QStringLiteral("unknown"), DrawingNote(runId(), {})),
+                 ArgumentError);
 }
 
 TEST_F(MainPageEditsTest, TheCoveringTakesTheJacketBodyAtTheCall) {
@@ -544,19 +547,20 @@ TEST_F(MainPageEditsTest, WireGroupsAreCheckedAndKeepTheEndsInStep) {
     const QString b = wire(1).id();
     const QString c = wire(2).id();
     const WireGroupConstruction twisted(WireGroupConstructionMode::twisted, 30);
-    wireEdits().createWireGroup(WireGroupType::pair, QStringLiteral("P1"), {a, b}, GroupShieldType::foil, 10, 12, c, twisted);
+    wireEdits().createWireGroup(WireGroupType::pair, QStringLiteral("P1"), {a, b}, GroupShieldType::foil, 10, 12, c,
+                                twisted);
     ASSERT_EQ(cable().wireGroups.size(), 1u);
     const WireGroup& group = *cable().wireGroups.front();
     EXPECT_EQ(group.drainWireId, c);
     EXPECT_NE(group.construction.get(), &twisted);
 
-    EXPECT_THROW(wireEdits().updateWireGroup(QStringLiteral("unknown"), WireGroupType::pair, QStringLiteral("X"), {b, c},
-                                      GroupShieldType::none, 1, 1, std::nullopt, twisted),
+    EXPECT_THROW(wireEdits().updateWireGroup(QStringLiteral("unknown"), WireGroupType::pair, QStringLiteral("X"),
+                                             {b, c}, GroupShieldType::none, 1, 1, std::nullopt, twisted),
                  ArgumentError);
     EXPECT_EQ(group.name, u"P1");
 
-    wireEdits().updateWireGroup(group.id(), WireGroupType::pair, QStringLiteral("P2"), {b, c}, GroupShieldType::none, 5, 6, a,
-                         WireGroupConstruction(WireGroupConstructionMode::none, 0));
+    wireEdits().updateWireGroup(group.id(), WireGroupType::pair, QStringLiteral("P2"), {b, c}, GroupShieldType::none, 5,
+                                6, a, WireGroupConstruction(WireGroupConstructionMode::none, 0));
     EXPECT_EQ(group.name, u"P2");
     EXPECT_EQ(group.wireIds, (std::vector<QString>{b, c}));
     EXPECT_EQ(group.drainWireId, std::nullopt);  // no group shield, no drain

@@ -91,8 +91,8 @@ struct Edit {
 };
 
 void setConnectorReference(MainPageController& page, CableProject& project, const QString& reference) {
-    page.singleWireEdits().updateProjectConnector(QStringLiteral("J1"),
-                                 project.connectorById(QStringLiteral("J1"))->copyWith({.reference = reference}));
+    page.singleWireEdits().updateProjectConnector(
+        QStringLiteral("J1"), project.connectorById(QStringLiteral("J1"))->copyWith({.reference = reference}));
 }
 
 QString wireId(CableProject& project, std::size_t index) { return project.cable()->wires.at(index)->id(); }
@@ -101,7 +101,8 @@ QString wireId(CableProject& project, std::size_t index) { return project.cable(
 // with the edit that takes it back.
 std::vector<Edit> editsOfEverySection() {
     return {
-        {"wire label", [](MainPageController& e, CableProject&) { e.wireEdits().setWireLabel(1, QStringLiteral("PE")); },
+        {"wire label",
+         [](MainPageController& e, CableProject&) { e.wireEdits().setWireLabel(1, QStringLiteral("PE")); },
          [](MainPageController& e, CableProject&) { e.wireEdits().setWireLabel(1, QString()); }},
         {"wire length", [](MainPageController& e, CableProject&) { e.wireEdits().setWireLeftLength(2, 81.5); },
          [](MainPageController& e, CableProject&) { e.wireEdits().setWireLeftLength(2, 80); }},
@@ -110,20 +111,32 @@ std::vector<Edit> editsOfEverySection() {
         {"wire size", [](MainPageController& e, CableProject&) { e.wireEdits().setWireCrossSection(0, 0.34, 22); },
          [](MainPageController& e, CableProject&) { e.wireEdits().setWireCrossSection(0, 1.0, std::nullopt); }},
         {"wire end termination",
-         [](MainPageController& e, CableProject&) { e.cableEndEdits().setWireTermination(CableSide::b, 1, TerminationType::ferrule); },
-         [](MainPageController& e, CableProject&) { e.cableEndEdits().setWireTermination(CableSide::b, 1, TerminationType::none); }},
-        {"wire end length", [](MainPageController& e, CableProject&) { e.cableEndEdits().setWireTerminationLength(CableSide::a, 0, 9); },
+         [](MainPageController& e, CableProject&) {
+             e.cableEndEdits().setWireTermination(CableSide::b, 1, TerminationType::ferrule);
+         },
+         [](MainPageController& e, CableProject&) {
+             e.cableEndEdits().setWireTermination(CableSide::b, 1, TerminationType::none);
+         }},
+        {"wire end length",
+         [](MainPageController& e, CableProject&) { e.cableEndEdits().setWireTerminationLength(CableSide::a, 0, 9); },
          [](MainPageController& e, CableProject&) { e.cableEndEdits().setWireTerminationLength(CableSide::a, 0, 15); }},
         {"wire end preparation",
-         [](MainPageController& e, CableProject&) { e.cableEndEdits().setWirePreparation(CableSide::a, 0, 6, std::nullopt); },
-         [](MainPageController& e, CableProject&) { e.cableEndEdits().setWirePreparation(CableSide::a, 0, 5, std::nullopt); }},
+         [](MainPageController& e, CableProject&) {
+             e.cableEndEdits().setWirePreparation(CableSide::a, 0, 6, std::nullopt);
+         },
+         [](MainPageController& e, CableProject&) {
+             e.cableEndEdits().setWirePreparation(CableSide::a, 0, 5, std::nullopt);
+         }},
         {"cable ID", [](MainPageController& e, CableProject&) { e.markingEdits().setCableId(QStringLiteral("W1")); },
          [](MainPageController& e, CableProject&) { e.markingEdits().setCableId(QString()); }},
-        {"general notes", [](MainPageController& e, CableProject&) { e.documentEdits().setGeneralNotes(QStringLiteral("n")); },
+        {"general notes",
+         [](MainPageController& e, CableProject&) { e.documentEdits().setGeneralNotes(QStringLiteral("n")); },
          [](MainPageController& e, CableProject&) { e.documentEdits().setGeneralNotes(QString()); }},
-        {"manufacturing notes", [](MainPageController& e, CableProject&) { e.documentEdits().setManufacturingNotes(QStringLiteral("m")); },
+        {"manufacturing notes",
+         [](MainPageController& e, CableProject&) { e.documentEdits().setManufacturingNotes(QStringLiteral("m")); },
          [](MainPageController& e, CableProject&) { e.documentEdits().setManufacturingNotes(QString()); }},
-        {"test specification", [](MainPageController& e, CableProject&) { e.documentEdits().setTestSpecification(QStringLiteral("t")); },
+        {"test specification",
+         [](MainPageController& e, CableProject&) { e.documentEdits().setTestSpecification(QStringLiteral("t")); },
          [](MainPageController& e, CableProject&) { e.documentEdits().setTestSpecification(QString()); }},
         {"cable", [](MainPageController& e, CableProject&) { e.cableEdits().setCableLength(120); },
          [](MainPageController& e, CableProject&) { e.cableEdits().setCableLength(100); }},
@@ -132,19 +145,24 @@ std::vector<Edit> editsOfEverySection() {
         {"wire shield",
          [](MainPageController& e, CableProject&) { e.wireEdits().setIndividualWireShield(0, braidShield()); },
          [](MainPageController& e, CableProject&) { e.wireEdits().setIndividualWireShield(0, std::nullopt); }},
-        {"cable end", [](MainPageController& e, CableProject&) { e.cableEndEdits().setJacketExposureEnabled(CableSide::a, true); },
+        {"cable end",
+         [](MainPageController& e, CableProject&) { e.cableEndEdits().setJacketExposureEnabled(CableSide::a, true); },
          [](MainPageController& e, CableProject&) { e.cableEndEdits().setJacketExposureEnabled(CableSide::a, false); }},
         {"end markers", [](MainPageController& e, CableProject&) { e.cableEndEdits().addEndMarker(CableSide::b); },
          [](MainPageController& e, CableProject& p) {
              e.cableEndEdits().removeEndMarker(CableSide::b, p.endFor(CableSide::b)->markers.back().id());
          }},
         {"single wires", [](MainPageController& e, CableProject&) { e.singleWireEdits().addSingleWire(); },
-         [](MainPageController& e, CableProject& p) { e.singleWireEdits().removeSingleWire(p.singleWires().back()->id()); }},
-        {"presentation", [](MainPageController& e, CableProject&) { e.wireEdits().setWireLabelMode(WireLabelMode::letters); },
+         [](MainPageController& e, CableProject& p) {
+             e.singleWireEdits().removeSingleWire(p.singleWires().back()->id());
+         }},
+        {"presentation",
+         [](MainPageController& e, CableProject&) { e.wireEdits().setWireLabelMode(WireLabelMode::letters); },
          [](MainPageController& e, CableProject&) { e.wireEdits().setWireLabelMode(WireLabelMode::numbers); }},
         {"title block", [](MainPageController& e, CableProject&) { e.documentEdits().setShowTitleBlock(true); },
          [](MainPageController& e, CableProject&) { e.documentEdits().setShowTitleBlock(false); }},
-        {"title block size", [](MainPageController& e, CableProject&) { e.documentEdits().setTitleBlockSize(TitleBlockSize::large); },
+        {"title block size",
+         [](MainPageController& e, CableProject&) { e.documentEdits().setTitleBlockSize(TitleBlockSize::large); },
          [](MainPageController& e, CableProject&) { e.documentEdits().setTitleBlockSize(TitleBlockSize::medium); }},
         {"dimension labels", [](MainPageController& e, CableProject&) { e.wireEdits().setShowDimensionLabels(false); },
          [](MainPageController& e, CableProject&) { e.wireEdits().setShowDimensionLabels(true); }},
@@ -161,20 +179,29 @@ std::vector<Edit> editsOfEverySection() {
          }},
         {"drawing notes",
          [](MainPageController& e, CableProject& p) {
-             e.drawingNoteEdits().addDrawingNote(DrawingNote(p.primaryCableRun()->id(), {.text = QStringLiteral("Note")}));
+             e.drawingNoteEdits().addDrawingNote(
+                 DrawingNote(p.primaryCableRun()->id(), {.text = QStringLiteral("Note")}));
          },
-         [](MainPageController& e, CableProject& p) { e.drawingNoteEdits().removeDrawingNote(p.drawingNotes().back().id()); }},
-        {"jacket colour", [](MainPageController& e, CableProject&) { e.cableEdits().setJacketColor(basicWireColor(u"Red")); },
+         [](MainPageController& e, CableProject& p) {
+             e.drawingNoteEdits().removeDrawingNote(p.drawingNotes().back().id());
+         }},
+        {"jacket colour",
+         [](MainPageController& e, CableProject&) { e.cableEdits().setJacketColor(basicWireColor(u"Red")); },
          [](MainPageController& e, CableProject&) { e.cableEdits().setJacketColor(basicWireColor(u"Brown")); }},
         {"cable shield length", [](MainPageController& e, CableProject&) { e.cableEdits().setCableShieldLeft(-0.0); },
          [](MainPageController& e, CableProject&) { e.cableEdits().setCableShieldLeft(25); }},
         {"inner jacket", [](MainPageController& e, CableProject&) { e.cableEdits().setInnerJacketEnabled(true); },
          [](MainPageController& e, CableProject&) { e.cableEdits().setInnerJacketEnabled(false); }},
         {"jacket marking", [](MainPageController& e, CableProject&) { e.markingEdits().addJacketMarking(); },
-         [](MainPageController& e, CableProject& p) { e.markingEdits().removeJacketMarking(p.cable()->jacketMarkings.back()->id()); }},
+         [](MainPageController& e, CableProject& p) {
+             e.markingEdits().removeJacketMarking(p.cable()->jacketMarkings.back()->id());
+         }},
         {"harness covering", [](MainPageController& e, CableProject&) { e.cableEdits().addHarnessCovering(); },
-         [](MainPageController& e, CableProject& p) { e.cableEdits().removeHarnessCovering(p.cable()->harnessCoverings.back().id()); }},
-        {"overall shield", [](MainPageController& e, CableProject&) { e.cableEdits().setOverallShieldType(OverallShieldType::foil); },
+         [](MainPageController& e, CableProject& p) {
+             e.cableEdits().removeHarnessCovering(p.cable()->harnessCoverings.back().id());
+         }},
+        {"overall shield",
+         [](MainPageController& e, CableProject&) { e.cableEdits().setOverallShieldType(OverallShieldType::foil); },
          [](MainPageController& e, CableProject&) {
              e.cableEdits().setOverallShieldType(OverallShieldType::braid);
              e.cableEdits().setShieldMode(ShieldMode::none);
@@ -182,20 +209,26 @@ std::vector<Edit> editsOfEverySection() {
         {"wire group",
          [](MainPageController& e, CableProject& p) {
              e.wireEdits().createWireGroup(WireGroupType::pair, QStringLiteral("TP"), {wireId(p, 0), wireId(p, 1)},
-                               GroupShieldType::none, 0, 0, std::nullopt,
-                               WireGroupConstruction(WireGroupConstructionMode::twisted, 20));
+                                           GroupShieldType::none, 0, 0, std::nullopt,
+                                           WireGroupConstruction(WireGroupConstructionMode::twisted, 20));
          },
-         [](MainPageController& e, CableProject& p) { e.wireEdits().deleteWireGroup(p.cable()->wireGroups.back()->id()); }},
+         [](MainPageController& e, CableProject& p) {
+             e.wireEdits().deleteWireGroup(p.cable()->wireGroups.back()->id());
+         }},
         {"same wire lengths", [](MainPageController& e, CableProject&) { e.wireEdits().setGlobalWireRight(70); },
          [](MainPageController& e, CableProject&) { e.wireEdits().setGlobalWireRight(80); }},
         {"heat shrink",
-         [](MainPageController& e, CableProject&) { e.heatShrinkEdits().addHeatShrink(CableSide::a, HeatShrink({.lengthMm = 30})); },
+         [](MainPageController& e, CableProject&) {
+             e.heatShrinkEdits().addHeatShrink(CableSide::a, HeatShrink({.lengthMm = 30}));
+         },
          [](MainPageController& e, CableProject& p) {
              e.heatShrinkEdits().removeHeatShrink(CableSide::a, p.endFor(CableSide::a)->heatShrinks.back().id());
          }},
-        {"end identification", [](MainPageController& e, CableProject&) { e.cableEndEdits().addEndIdentification(CableSide::a); },
+        {"end identification",
+         [](MainPageController& e, CableProject&) { e.cableEndEdits().addEndIdentification(CableSide::a); },
          [](MainPageController& e, CableProject& p) {
-             e.cableEndEdits().removeEndIdentification(CableSide::a, p.endFor(CableSide::a)->identifications.back().id());
+             e.cableEndEdits().removeEndIdentification(CableSide::a,
+                                                       p.endFor(CableSide::a)->identifications.back().id());
          }},
         {"jacket window",
          [](MainPageController& e, CableProject& p) {
@@ -213,17 +246,23 @@ std::vector<Edit> editsOfEverySection() {
              const CableSide first = kept == 1 ? CableSide::a : CableSide::b;
              const CableSide second = kept == 0 ? CableSide::b : CableSide::a;
              const std::size_t wire = kept == 2 ? 2 : 0;
-             e.spliceEdits().addElectricalSplice(ElectricalSplice({SpliceConnection(first, wireId(p, wire)),
-                                                     SpliceConnection(second, wireId(p, kept == 2 ? 2 : 1))},
-                                                    QStringLiteral("SP1")));
+             e.spliceEdits().addElectricalSplice(ElectricalSplice(
+                 {SpliceConnection(first, wireId(p, wire)), SpliceConnection(second, wireId(p, kept == 2 ? 2 : 1))},
+                 QStringLiteral("SP1")));
          },
-         [](MainPageController& e, CableProject& p) { e.spliceEdits().removeElectricalSplice(p.electricalSplices.back().id()); }},
+         [](MainPageController& e, CableProject& p) {
+             e.spliceEdits().removeElectricalSplice(p.electricalSplices.back().id());
+         }},
         {"project connector",
          [](MainPageController& e, CableProject& p) { setConnectorReference(e, p, QStringLiteral("J2")); },
          [](MainPageController& e, CableProject& p) { setConnectorReference(e, p, QStringLiteral("J1")); }},
         {"company identity",
-         [](MainPageController& e, CableProject&) { e.documentEdits().setCompanyIdentity(CompanyIdentity(QStringLiteral("Acme"))); },
-         [](MainPageController& e, CableProject&) { e.documentEdits().setCompanyIdentity(CompanyIdentity(QString())); }},
+         [](MainPageController& e, CableProject&) {
+             e.documentEdits().setCompanyIdentity(CompanyIdentity(QStringLiteral("Acme")));
+         },
+         [](MainPageController& e, CableProject&) {
+             e.documentEdits().setCompanyIdentity(CompanyIdentity(QString()));
+         }},
     };
 }
 

@@ -229,9 +229,13 @@ TEST(IndividualShieldEditorOnPageTest, ShieldEditsAndTheReviewReachTheProject) {
                     controller.runEdit([&] { controller.wireEdits().setIndividualWireShield(0, shield); });
                 },
             .onAcknowledgeReview =
-                [&](const QString& id) { controller.runEdit([&] { controller.reviewEdits().acknowledgeEngineeringReview(id); }); },
+                [&](const QString& id) {
+                    controller.runEdit([&] { controller.reviewEdits().acknowledgeEngineeringReview(id); });
+                },
             .onResolveReview =
-                [&](const QString& id) { controller.runEdit([&] { controller.reviewEdits().resolveEngineeringReview(id); }); },
+                [&](const QString& id) {
+                    controller.runEdit([&] { controller.reviewEdits().resolveEngineeringReview(id); });
+                },
         };
     };
     editor = std::make_unique<IndividualShieldEditor>(currentArguments());
