@@ -886,6 +886,8 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
                 std::vector<QRectF> occupied = shieldTerminationObstacles[s];
                 append(occupied, freeHardwareBounds[s]);
                 append(occupied, in.labelBounds);
+                // The free end of a side with a connector lies under it.
+                append(occupied, connectorObstacles[s]);
                 placedGroup = placeGroup(dimensions, std::vector<std::vector<QRectF>>(dimensions.size(), occupied), y);
             }
             std::optional<LinearDimensionLayout> strip = firstWithPrefix(placedGroup, stripCaption);
