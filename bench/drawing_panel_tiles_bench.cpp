@@ -4,7 +4,8 @@
 // - the frame the UI thread paints once the view rests (it shows the
 //   scaled preview and asks the workers for the sharp tiles);
 // - the time from the zoom until the sharp picture is on screen, workers
-//   included (real time and the process's CPU time).
+//   included (real time and the process's CPU time), and how far that
+//   picture's pixels differ from the same view painted directly.
 // The drawing is recorded once before measuring, as it is after the first
 // zoom of a build.
 //
@@ -23,7 +24,11 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QImage>
+#include <QPainter>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <array>
 #include <memory>
@@ -140,6 +145,26 @@ void BM_DrawingPanelTilesSharpAfterZoom(benchmark::State& state) {
         bench.waitForSharpPicture();
     }
     if (bench.panel.sharpFramePending()) state.SkipWithError("the sharp picture did not come");
+    // The sharp picture on screen against the same view painted directly:
+    // the tiles must give the pixels a direct paint gives.
+    const QImage tiled = bench.panel.canvas().grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage direct(tiled.size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&direct);
+        bench.panel.paintCanvas(painter);
+    }
+    int largest = 0;
+    int differing = 0;
+    for (int y = 0; y < direct.height(); ++y)
+        for (int x = 0; x < direct.width(); ++x) {
+            const QRgb a = tiled.pixel(x, y), b = direct.pixel(x, y);
+            const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                             std::abs(qBlue(a) - qBlue(b))});
+            largest = std::max(largest, difference);
+            if (difference > 0) ++differing;
+        }
+    state.counters["differing_px"] = differing;
+    state.counters["largest_difference"] = largest;
 }
 
 }  // namespace
