@@ -167,11 +167,41 @@ void BM_DrawingPanelTilesSharpAfterZoom(benchmark::State& state) {
     state.counters["largest_difference"] = largest;
 }
 
+// The first zoom after an edit: the panel's painters are made anew (an
+// edit's rebuild) and drawn, then a zoom until its sharp picture is on
+// screen, the scene's recording for the tiles included.
+void BM_DrawingPanelTilesFirstZoomAfterEdit(benchmark::State& state) {
+    if (!bench::ensureWidgetApplication()) return state.SkipWithError("no widget application");
+    const Shape& shape = shapes[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(shape.name);
+    TiledPanelBench bench(shape.shape);
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.panel.fitDrawing();
+        bench.panel.settleView();
+        bench.panel.setConfig({.project = bench.project.get(), .viewController = &bench.viewController,
+                               .onUpdateDrawingNote = {}, .canDragDrawingNote = {}},
+                              true);
+        bench.waitFor(&DrawingPanel::drawingReady, [&bench] { return !bench.panel.drawingPending(); });
+        bench.paint();
+        state.ResumeTiming();
+        bench.zoomToNextLevel();
+        bench.paint();
+        bench.waitForSharpPicture();
+    }
+    if (bench.panel.sharpFramePending()) state.SkipWithError("the sharp picture did not come");
+}
+
 }  // namespace
 
 BENCHMARK(BM_DrawingPanelTilesZoomFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawingPanelTilesPanFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawingPanelTilesSharpAfterZoom)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_DrawingPanelTilesFirstZoomAfterEdit)
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
