@@ -10,6 +10,7 @@
 
 #include "gui_application.h"
 #include "large_project_page.h"
+#include "models/cable.h"
 
 #include "pages/main_page_controller.h"
 #include "pages/wire_edits.h"
