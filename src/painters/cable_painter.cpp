@@ -546,24 +546,102 @@ std::shared_ptr<const CablePainter::KeptWireRun> recolouredWireRun(const CablePa
     return recoloured;
 }
 
-// While this thread records a scene: where the wire painter hands its
-// strokes over, and the wire run a predecessor kept (see
-// paintLogicalUncached). A painter drawing without it prepares everything.
-struct SceneRecording {
+}  // namespace
+
+// A scene recorded for keeps. The pieces a successor may take over (the
+// wire strokes, the wire painter's drawing over them, the group labels)
+// are recorded apart, each where the recorder's state lets a new picture
+// go on in its place, and a predecessor's pieces are taken over instead of
+// drawn again. How the scene is cut into pieces is decided here alone; the
+// placement knows nothing of it. A painter drawing without a recording
+// prepares and draws everything.
+struct CablePainter::SceneRecording {
     PreparedCableScene& scene;
     Qt::LayoutDirection initialDirection;
-    std::shared_ptr<const CablePainter::KeptWireRun> inherited;
+    // The wire run a predecessor kept.
+    std::shared_ptr<const KeptWireRun> inherited;
     // The picture the wire painter's drawing over the strokes goes to,
     // while it is recorded; so the group labels.
     std::optional<QPicture> overWires;
     std::optional<QPicture> groupLabels;
     // The run the scene was recorded with, kept or reused.
-    std::shared_ptr<const CablePainter::KeptWireRun> run;
+    std::shared_ptr<const KeptWireRun> run;
     bool reused = false;
-};
-thread_local SceneRecording* sceneRecording = nullptr;
 
-}  // namespace
+    // Whether a new picture may go on here.
+    bool splittable(const QPainter& canvas) const { return freshRecordingState(canvas, initialDirection); }
+
+    // The scene takes over a kept run's strokes and its drawing over them,
+    // and goes on from the state the run left.
+    void takeOverRun(QPainter& canvas, const std::shared_ptr<const KeptWireRun>& kept) {
+        scene.wires = kept->strokes;
+        scene.overWires = kept->overWires;
+        continueRecording(canvas, scene.rest.emplace(), kept->stateAfter);
+        run = kept;
+        reused = true;
+    }
+
+    // Where the wire painter hands its strokes over: into `keptStrokes`,
+    // its drawing over them going on in a picture of its own; none where
+    // the recorder's state does not allow it.
+    std::function<WireStrokes*(QPainter&)> strokeKeeper(std::shared_ptr<WireStrokes>& keptStrokes) {
+        return [this, &keptStrokes](QPainter& canvas) -> WireStrokes* {
+            if (!splittable(canvas)) return nullptr;
+            keptStrokes = std::make_shared<WireStrokes>();
+            scene.wires = keptStrokes;
+            continueRecording(canvas, overWires.emplace(), CarriedState::of(canvas));
+            return keptStrokes.get();
+        };
+    }
+
+    // After the wire painter drew with its strokes kept apart: the rest of
+    // the scene goes to a picture of its own, so that the run can be kept.
+    // `make` makes the run from its drawing over the strokes and the state
+    // it left.
+    template <typename Make>
+    void keepRun(QPainter& canvas, Make&& make) {
+        if (!overWires || !splittable(canvas)) return;
+        const CarriedState after = CarriedState::of(canvas);
+        continueRecording(canvas, scene.rest.emplace(), after);
+        auto picture = std::make_shared<const SharedScenePicture>(std::move(*overWires));
+        overWires.reset();
+        scene.overWires = picture;
+        run = std::make_shared<const KeptWireRun>(make(picture, after));
+    }
+
+    // The group labels recorded apart and kept with the groups' geometry:
+    // a successor with the same groups replays them. False where the
+    // recording cannot split here; the caller draws them then.
+    bool recordGroupLabels(QPainter& canvas, const KeptGroupGeometry& groups) {
+        if (!scene.rest || !splittable(canvas)) return false;
+        const CarriedState before = CarriedState::of(canvas);
+        std::shared_ptr<const KeptGroupLabels> kept;
+        {
+            const std::lock_guard lock(groups.labels->mutex);
+            kept = groups.labels->labels;
+        }
+        if (kept && kept->stateBefore == before) {
+            scene.groupLabels = kept->picture;
+            continueRecording(canvas, scene.afterGroupLabels.emplace(), kept->stateAfter);
+            return true;
+        }
+        continueRecording(canvas, groupLabels.emplace(), before);
+        drawWireGroupLabels(canvas, groups.groupLayouts);
+        if (splittable(canvas)) {
+            const CarriedState after = CarriedState::of(canvas);
+            continueRecording(canvas, scene.afterGroupLabels.emplace(), after);
+            auto picture = std::make_shared<const SharedScenePicture>(std::move(*groupLabels));
+            groupLabels.reset();
+            scene.groupLabels = picture;
+            const std::lock_guard lock(groups.labels->mutex);
+            if (!groups.labels->labels) {
+                groups.labels->labels = std::make_shared<const KeptGroupLabels>(
+                    KeptGroupLabels{.stateBefore = before, .picture = picture, .stateAfter = after});
+            }
+        }
+        return true;
+    }
+};
 
 const CablePainter::SceneOutcome& CablePainter::sceneOutcome() const {
     std::lock_guard lock(sceneMutex_);
@@ -588,13 +666,7 @@ const CablePainter::SceneOutcome& CablePainter::sceneOutcome() const {
                                  .overWires = std::nullopt,
                                  .groupLabels = std::nullopt,
                                  .run = nullptr};
-        {
-            sceneRecording = &recording;
-            const struct Reset {
-                ~Reset() { sceneRecording = nullptr; }
-            } reset;
-            scene.visualBounds = paintLogicalUncached(recorder, *outcome->layout);
-        }
+        scene.visualBounds = paintLogicalUncached(recorder, *outcome->layout, &recording);
         recorder.end();
         // A wire painter's picture never finished (its run kept no rest
         // apart) holds the rest of the scene.
@@ -695,14 +767,20 @@ QPainterPath unsharedStrokePath(const QPainterPath& path) {
     return copy;
 }
 
+// Whether the device paints pixels: a kept piece replays there from what
+// suits pixels, elsewhere (a PDF, a picture) from its vector recording.
+bool rasterDevice(const QPaintDevice* device) {
+    return device != nullptr && (device->devType() == QInternal::Image || device->devType() == QInternal::Pixmap ||
+                                 device->devType() == QInternal::Widget);
+}
+
 // The wire strokes kept apart, as the recording would have drawn them. On a
 // raster device a stroke that does not reach into the device is skipped.
 void drawWireStrokes(QPainter& canvas, const WireStrokes& wires) {
     if (wires.strokes.empty()) return;
     const QPaintDevice* device = canvas.device();
     std::optional<QRectF> visible;
-    if (device != nullptr && (device->devType() == QInternal::Image || device->devType() == QInternal::Pixmap ||
-                              device->devType() == QInternal::Widget)) {
+    if (rasterDevice(device)) {
         bool invertible = false;
         const QTransform toLogical = canvas.deviceTransform().inverted(&invertible);
         // In device pixels (a widget tells its size in logical ones), with
@@ -721,11 +799,6 @@ void drawWireStrokes(QPainter& canvas, const WireStrokes& wires) {
         canvas.setPen(stroke.pen);
         canvas.drawPath(unsharedStrokePath(stroke.path));
     }
-}
-
-bool rasterDevice(const QPaintDevice* device) {
-    return device != nullptr && (device->devType() == QInternal::Image || device->devType() == QInternal::Pixmap ||
-                                 device->devType() == QInternal::Widget);
 }
 
 // A shared piece replayed: from its decoded operations on a raster device
@@ -815,41 +888,63 @@ QSizeF CablePainter::productionLogicalSize() const { return drawingLayout().logi
 
 std::optional<QString> CablePainter::recordingError() const { return sceneOutcome().error; }
 
-QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLayout& layout) const {
-    const CablePainterValues& v = values_;
-    // Body and groups, prepared.
-    const QSizeF size = layout.logicalSize();
-    const std::vector<double> laneYs = layout.wireYPositions();
+namespace {
+
+// The cable body's parts prepared for a drawing's size.
+struct CableBodyParts {
+    PreparedOuterJacket jacket;
+    PreparedOverallShield overallShield;
+    PreparedInnerJacket innerJacket;
+    std::vector<PreparedCableInternalElement> internalElements;
+    std::vector<PreparedCableJacketMarking> markings;
+    PreparedJacketCutouts cutouts;
+    std::vector<PreparedJacketWindow> windows;
+    std::vector<PreparedHarnessCovering> coverings;
+    std::vector<QRectF> coveringObstacles;
+};
+
+CableBodyParts prepareCableBodyParts(const CablePainterValues& v, QSizeF size) {
     const PreparedOuterJacket jacket = prepareOuterJacket(size);
     const QRectF& jacketRect = jacket.outerRect;
-    const std::vector<PreparedConnectorAssembly> assemblies = prepareConnectorAssembliesForLayout(layout);
-    std::vector<PreparedConnector> connectors;
-    for (const PreparedConnectorAssembly& assembly : assemblies) connectors.push_back(assembly.housing);
     const PreparedOverallShield overallShield = prepareOverallShield(v.shieldMode, jacket, v.overallShieldType);
     const PreparedInnerJacket innerJacket = prepareInnerJacket(*v.innerJacket, jacket);
-    const std::vector<PreparedCableInternalElement> internalElements =
+    std::vector<PreparedCableInternalElement> internalElements =
         prepareCableInternalElements(v.internalElements, jacket);
-    const std::vector<PreparedCableJacketMarking> markings =
+    std::vector<PreparedCableJacketMarking> markings =
         prepareCableJacketMarkings(v.jacketColor, v.jacketMarkings, jacket, v.jacketBodyLength);
-    const PreparedJacketCutouts cutouts =
+    PreparedJacketCutouts cutouts =
         prepareJacketCutouts(jacket, *v.sideA.jacketExposure, *v.sideB.jacketExposure, v.cableLength);
-    const std::vector<PreparedJacketWindow> windows = prepareJacketWindows(jacketRect, v.jacketWindows, v.jacketBodyLength);
-    const std::vector<PreparedHarnessCovering> coverings =
+    std::vector<PreparedJacketWindow> windows = prepareJacketWindows(jacketRect, v.jacketWindows, v.jacketBodyLength);
+    std::vector<PreparedHarnessCovering> coverings =
         prepareHarnessCoverings(v.harnessCoverings, jacket, v.jacketBodyLength);
     std::vector<QRectF> coveringObstacles;
     for (const PreparedHarnessCovering& covering : coverings) {
         coveringObstacles.insert(coveringObstacles.end(), covering.obstacleRects.begin(), covering.obstacleRects.end());
     }
     coveringObstacles.insert(coveringObstacles.end(), v.laterLayerObstacles.begin(), v.laterLayerObstacles.end());
-    const CableBodyPainter body(CableBodyPainterValues{
-        .jacketColor = v.jacketColor,
-        .outerJacket = jacket,
+    return CableBodyParts{
+        .jacket = jacket,
         .overallShield = overallShield,
         .innerJacket = innerJacket,
-        .internalElements = internalElements,
-        .jacketMarkings = markings,
-        .jacketCutouts = cutouts,
-        .jacketWindows = windows,
+        .internalElements = std::move(internalElements),
+        .markings = std::move(markings),
+        .cutouts = std::move(cutouts),
+        .windows = std::move(windows),
+        .coverings = std::move(coverings),
+        .coveringObstacles = std::move(coveringObstacles),
+    };
+}
+
+CableBodyPainter cableBodyPainter(const CablePainterValues& v, const CableBodyParts& parts) {
+    return CableBodyPainter(CableBodyPainterValues{
+        .jacketColor = v.jacketColor,
+        .outerJacket = parts.jacket,
+        .overallShield = parts.overallShield,
+        .innerJacket = parts.innerJacket,
+        .internalElements = parts.internalElements,
+        .jacketMarkings = parts.markings,
+        .jacketCutouts = parts.cutouts,
+        .jacketWindows = parts.windows,
         .cableLengthMm = v.cableLength,
         .cableId = v.cableId,
         .showCableIdOnDrawing = v.showCableIdOnDrawing,
@@ -859,72 +954,66 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         .lengthDisplaySystem = v.lengthDisplaySystem,
         .drawingTexts = v.drawingTexts,
     });
+}
 
-    // The groups' geometry, the same for the same wires on the same
-    // lanes: a predecessor's when its wire run was made from equal values.
-    SceneRecording* const recording = sceneRecording;
-    const KeptWireRun* const inherited = recording ? recording->inherited.get() : nullptr;
-    const bool wireShapesKept = inherited && inherited->groups && sameValuesForWires(inherited->values, v, false);
-    const bool wireValuesKept = wireShapesKept && inherited->values.wireColors == v.wireColors;
-    const bool groupsKept = wireShapesKept && inherited->key.size.width() == size.width() &&
-                            inherited->key.size.height() == size.height() && sameReals(inherited->key.laneYs, laneYs);
-    const std::shared_ptr<const KeptGroupGeometry> groups =
-        groupsKept ? inherited->groups : [&] {
-        std::optional<double> shieldLaneY;
-        if (!laneYs.empty()) {
-            const QString shieldText = v.drawingTexts.dimension(
-                u"shield", QStringLiteral("Shield"),
-                formatDrawingDimensionDisplay(v.lengthDisplaySystem, std::max(v.shieldLeftLength, v.shieldRightLength)));
-            const QString breakoutText =
-                v.wires.empty() || !v.wires.front()
-                    ? QStringLiteral("Breakout 80")
-                    : v.drawingTexts.dimension(u"breakout", QStringLiteral("Breakout"),
-                                               formatDrawingDimensionNumber(
-                                                   v.lengthDisplaySystem,
-                                                   std::max(v.wires.front()->left, v.wires.front()->right)));
-            shieldLaneY = cableShieldDimensionLaneY(jacketRect, shieldText, breakoutText, laneYs.front());
-        }
-        std::vector<WireGroupVisualLayout> groupLayouts =
-            wireGroupVisualLayouts(shieldLaneY, v.drawingTexts, v.wireGroups, v.lengthDisplaySystem, v.wireLabelMode,
-                                   laneYs, jacketRect.left(), jacketRect.right(), v.wires);
+// The groups' layouts, the twisted groups' paths and the group shields.
+std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainterValues& v, QSizeF size,
+                                                              const std::vector<double>& laneYs,
+                                                              const QRectF& jacketRect) {
+    std::optional<double> shieldLaneY;
+    if (!laneYs.empty()) {
+        const QString shieldText = v.drawingTexts.dimension(
+            u"shield", QStringLiteral("Shield"),
+            formatDrawingDimensionDisplay(v.lengthDisplaySystem, std::max(v.shieldLeftLength, v.shieldRightLength)));
+        const QString breakoutText =
+            v.wires.empty() || !v.wires.front()
+                ? QStringLiteral("Breakout 80")
+                : v.drawingTexts.dimension(u"breakout", QStringLiteral("Breakout"),
+                                           formatDrawingDimensionNumber(
+                                               v.lengthDisplaySystem,
+                                               std::max(v.wires.front()->left, v.wires.front()->right)));
+        shieldLaneY = cableShieldDimensionLaneY(jacketRect, shieldText, breakoutText, laneYs.front());
+    }
+    std::vector<WireGroupVisualLayout> groupLayouts =
+        wireGroupVisualLayouts(shieldLaneY, v.drawingTexts, v.wireGroups, v.lengthDisplaySystem, v.wireLabelMode,
+                               laneYs, jacketRect.left(), jacketRect.right(), v.wires);
 
-        // The twisted groups take the paths of the wires they hold; lanes
-        // beyond the wire list hold no group member and the wire painter draws
-        // them with the fallback lengths.
-        std::vector<std::shared_ptr<Wire>> drawnWires;
-        WireValueMap laneYById;
-        WireValueMap strokeWidthById;
-        WirePathMap basePathsA;
-        WirePathMap basePathsB;
-        const double centreY = size.height() / 2;
-        for (int i = 0; i < v.wireCount; ++i) {
-            const std::size_t index = static_cast<std::size_t>(i);
-            if (index >= v.wires.size() || !v.wires[index]) continue;
-            drawnWires.push_back(v.wires[index]);
-            const Wire& wire = *drawnWires.back();
-            const double y = index < laneYs.size() ? laneYs[index] : centreY;
-            laneYById.insert(wire.id(), y);
-            strokeWidthById.insert(wire.id(), wireInsulationStrokeWidth(wire));
-            basePathsA.insert(wire.id(), wirePathForSide(CableSide::a, centreY, jacketRect.left(),
-                                                         jacketRect.left() - wireEndOffset, y));
-            basePathsB.insert(wire.id(), wirePathForSide(CableSide::b, centreY, jacketRect.right(),
-                                                         jacketRect.right() + wireEndOffset, y));
-        }
-        PreparedTwistedPathReplacements replacements = prepareTwistedPathReplacements(
-            v.wireGroups, basePathsA, basePathsB, strokeWidthById, laneYById, drawnWires);
-        std::vector<PreparedWireGroupShield> groupShields = prepareWireGroupShields(
-            groupLayouts, replacements.envelopesByGroupIdA, replacements.envelopesByGroupIdB, laneYs);
-        return std::make_shared<const KeptGroupGeometry>(KeptGroupGeometry{
-            .shieldLaneY = shieldLaneY,
-            .groupLayouts = std::move(groupLayouts),
-            .replacements = std::move(replacements),
-            .groupShields = std::move(groupShields),
-        });
-    }();
-    const std::optional<double>& shieldLaneY = groups->shieldLaneY;
-    const std::vector<WireGroupVisualLayout>& groupLayouts = groups->groupLayouts;
-    const PreparedTwistedPathReplacements& replacements = groups->replacements;
-    const std::vector<PreparedWireGroupShield>& groupShields = groups->groupShields;
+    // The twisted groups take the paths of the wires they hold; lanes
+    // beyond the wire list hold no group member and the wire painter draws
+    // them with the fallback lengths.
+    std::vector<std::shared_ptr<Wire>> drawnWires;
+    WireValueMap laneYById;
+    WireValueMap strokeWidthById;
+    WirePathMap basePathsA;
+    WirePathMap basePathsB;
+    const double centreY = size.height() / 2;
+    for (int i = 0; i < v.wireCount; ++i) {
+        const std::size_t index = static_cast<std::size_t>(i);
+        if (index >= v.wires.size() || !v.wires[index]) continue;
+        drawnWires.push_back(v.wires[index]);
+        const Wire& wire = *drawnWires.back();
+        const double y = index < laneYs.size() ? laneYs[index] : centreY;
+        laneYById.insert(wire.id(), y);
+        strokeWidthById.insert(wire.id(), wireInsulationStrokeWidth(wire));
+        basePathsA.insert(wire.id(), wirePathForSide(CableSide::a, centreY, jacketRect.left(),
+                                                     jacketRect.left() - wireEndOffset, y));
+        basePathsB.insert(wire.id(), wirePathForSide(CableSide::b, centreY, jacketRect.right(),
+                                                     jacketRect.right() + wireEndOffset, y));
+    }
+    PreparedTwistedPathReplacements replacements = prepareTwistedPathReplacements(
+        v.wireGroups, basePathsA, basePathsB, strokeWidthById, laneYById, drawnWires);
+    std::vector<PreparedWireGroupShield> groupShields = prepareWireGroupShields(
+        groupLayouts, replacements.envelopesByGroupIdA, replacements.envelopesByGroupIdB, laneYs);
+    return std::make_shared<const KeptGroupGeometry>(KeptGroupGeometry{
+        .shieldLaneY = shieldLaneY,
+        .groupLayouts = std::move(groupLayouts),
+        .replacements = std::move(replacements),
+        .groupShields = std::move(groupShields),
+    });
+}
+
+// The group shields' dimensions, those of side A first.
+std::vector<LinearDimensionLayout> groupShieldDimensions(const std::vector<WireGroupVisualLayout>& groupLayouts) {
     std::vector<LinearDimensionLayout> groupDimensions;
     for (const WireGroupVisualLayout& group : groupLayouts) {
         if (group.shieldDimensionA) groupDimensions.push_back(*group.shieldDimensionA);
@@ -932,9 +1021,12 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     for (const WireGroupVisualLayout& group : groupLayouts) {
         if (group.shieldDimensionB) groupDimensions.push_back(*group.shieldDimensionB);
     }
+    return groupDimensions;
+}
 
-    // The group and drain labels are placed with the groups; every text
-    // placed later keeps clear of them.
+// The group and drain labels are placed with the groups; every text placed
+// later keeps clear of them.
+std::vector<QRectF> groupLabelRectsOf(const std::vector<WireGroupVisualLayout>& groupLayouts) {
     std::vector<QRectF> groupLabelRects;
     for (const WireGroupVisualLayout& group : groupLayouts) {
         groupLabelRects.push_back(group.nameLabelRectA);
@@ -942,10 +1034,10 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         if (group.drainLabelRectA) groupLabelRects.push_back(*group.drainLabelRectA);
         if (group.drainLabelRectB) groupLabelRects.push_back(*group.drainLabelRectB);
     }
+    return groupLabelRects;
+}
 
-    // Body, coverings, sleeves, groups, wires.
-    body.paint(canvas);
-    paintPreparedHarnessCoverings(canvas, coverings);
+std::vector<QRectF> cableSleeveRectsOf(const CablePainterValues& v, const QRectF& jacketRect) {
     std::vector<QRectF> cableSleeveRects;
     for (const PreparedCableHeatShrink& sleeve :
          prepareCableHeatShrinks(jacketRect, v.sideA.heatShrinks, CableSide::a, v.jacketBodyLength)) {
@@ -955,152 +1047,174 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
          prepareCableHeatShrinks(jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength)) {
         cableSleeveRects.push_back(sleeve.bounds);
     }
-    // Their labels once the wire sleeves are known.
-    drawCableHeatShrinks(canvas, jacketRect, v.sideA.heatShrinks, CableSide::a, v.jacketBodyLength,
-                         CableHeatShrinkLabels::later);
-    drawCableHeatShrinks(canvas, jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength,
-                         CableHeatShrinkLabels::later);
-    drawWireGroupShields(canvas, groupShields);
-    drawWireGroupGeometry(canvas, groupLayouts, groupShields);
+    return cableSleeveRects;
+}
 
-    // While the scene is recorded for keeps, the wire painter's run of a
-    // predecessor is drawn again when everything it was made from is the
-    // same; else the run is prepared and kept for a successor.
+// What the scene laid out before the wires: the wire painter and
+// everything placed after it read it.
+struct SceneBeforeWires {
+    QSizeF size;
+    std::vector<double> laneYs;
+    CableBodyParts body;
+    std::vector<PreparedConnectorAssembly> assemblies;
+    std::shared_ptr<const KeptGroupGeometry> groups;
+    std::vector<LinearDimensionLayout> groupDimensions;
+    std::vector<QRectF> groupLabelRects;
+    std::vector<QRectF> cableSleeveRects;
+
+    const QRectF& jacketRect() const { return body.jacket.outerRect; }
+};
+
+WirePainterInputs wirePainterInputs(const CablePainterValues& v, const SceneBeforeWires& before,
+                                    std::function<WireStrokes*(QPainter&)> keepApart) {
+    std::vector<PreparedConnector> connectors;
+    for (const PreparedConnectorAssembly& assembly : before.assemblies) connectors.push_back(assembly.housing);
+    const QRectF& jacketRect = before.jacketRect();
+    const PreparedJacketCutouts& cutouts = before.body.cutouts;
+    return WirePainterInputs{
+        .wireCount = v.wireCount,
+        .wireColors = v.wireColors,
+        .labelMode = v.wireLabelMode,
+        .wires = v.wires,
+        .individualShieldSpecs = v.individualWireShields,
+        .terminationsA = v.sideA.terminations,
+        .terminationsB = v.sideB.terminations,
+        .terminationLengthsA = v.sideA.terminationLengths,
+        .terminationLengthsB = v.sideB.terminationLengths,
+        .preparationsA = optionalPreparations(v.sideA.conductorPreparations),
+        .preparationsB = optionalPreparations(v.sideB.conductorPreparations),
+        .heatShrinksA = v.sideA.heatShrinks,
+        .heatShrinksB = v.sideB.heatShrinks,
+        .wireGroups = v.wireGroups,
+        .twistedReplacements = before.groups->replacements,
+        .groupShields = before.groups->groupShields,
+        .groupDimensions = before.groupDimensions,
+        .connectors = std::move(connectors),
+        .connectorAssemblies = before.assemblies,
+        .splices = v.electricalSplices,
+        .shieldTerminationsA = v.sideA.shieldTerminations,
+        .shieldTerminationsB = v.sideB.shieldTerminations,
+        .overallShield = before.body.overallShield,
+        .jacketLeft = jacketRect.left(),
+        .jacketRight = jacketRect.right(),
+        .jacketCutLeft = cutouts.jacketRect.left(),
+        .jacketCutRight = cutouts.jacketRect.right(),
+        .showDimensionLabels = v.showDimensionLabels,
+        .showStripTinningLengths = v.showStripTinningLengths,
+        .lengthSystem = v.lengthDisplaySystem,
+        .drawingTexts = v.drawingTexts,
+        .cableHeatShrinkBounds = before.cableSleeveRects,
+        .labelBounds = withLaterLayerObstacles(before.groupLabelRects, v),
+        .keepWireStrokesApart = std::move(keepApart),
+    };
+}
+
+// Each dimension's bounds, measured once per run: each measures its text.
+std::shared_ptr<const std::vector<QRectF>> measuredDimensions(const std::vector<LinearDimensionLayout>& dimensions) {
+    auto measured = std::make_shared<std::vector<QRectF>>();
+    measured->reserve(dimensions.size());
+    for (const LinearDimensionLayout& dimension : dimensions) measured->push_back(linearDimensionBounds(dimension));
+    return std::shared_ptr<const std::vector<QRectF>>(std::move(measured));
+}
+
+// What the rest of the scene reads of the wire painter's run.
+struct DrawnWireRun {
+    std::shared_ptr<const WirePainter> painter;
+    std::vector<PreparedGroupHeatShrink> groupSleeves;
+    std::shared_ptr<const std::vector<QRectF>> dimensionBounds;
+    // Held while the scene reads a reused run's painter: its wire pieces
+    // are worked out as placements look, one at a time.
+    std::unique_lock<std::mutex> inUse;
+};
+
+// The wire painter's run. While the scene is recorded for keeps, the run
+// of a predecessor is drawn again when everything it was made from is the
+// same (its strokes recoloured where only colours differ); else the run is
+// prepared and kept for a successor.
+DrawnWireRun drawWireRun(QPainter& canvas, const CablePainterValues& v, const SceneBeforeWires& before,
+                         CablePainter::SceneRecording* recording, bool wireShapesKept, bool wireValuesKept) {
+    const QSizeF size = before.size;
+    const std::vector<double>& laneYs = before.laneYs;
+    const QRectF& jacketRect = before.jacketRect();
     const WireRunKey wireRunKey{
         .size = size,
         .laneYs = laneYs,
-        .jacketCutLeft = cutouts.jacketRect.left(),
-        .jacketCutRight = cutouts.jacketRect.right(),
-        .cableSleeveRects = cableSleeveRects,
+        .jacketCutLeft = before.body.cutouts.jacketRect.left(),
+        .jacketCutRight = before.body.cutouts.jacketRect.right(),
+        .cableSleeveRects = before.cableSleeveRects,
         .state = CarriedState::of(canvas),
     };
-    std::shared_ptr<const WirePainter> wireRunPainter;
-    std::vector<PreparedGroupHeatShrink> groupSleeves;
-    // Measured once per run: each measures its text.
-    std::shared_ptr<const std::vector<QRectF>> wireDimensionBounds;
-    const auto measuredDimensions = [](const std::vector<LinearDimensionLayout>& dimensions) {
-        auto measured = std::make_shared<std::vector<QRectF>>();
-        measured->reserve(dimensions.size());
-        for (const LinearDimensionLayout& dimension : dimensions) measured->push_back(linearDimensionBounds(dimension));
-        return std::shared_ptr<const std::vector<QRectF>>(std::move(measured));
-    };
-    std::shared_ptr<const KeptWireRun> reusable;
-    std::unique_lock<std::mutex> runInUse;
-    if (wireShapesKept && freshRecordingState(canvas, recording->initialDirection) && inherited->strokes &&
-        inherited->key == wireRunKey) {
+    DrawnWireRun drawn;
+    std::shared_ptr<const CablePainter::KeptWireRun> reusable;
+    if (wireShapesKept && recording->splittable(canvas) && recording->inherited->strokes &&
+        recording->inherited->key == wireRunKey) {
         reusable = wireValuesKept ? recording->inherited
-                                  : recolouredWireRun(*inherited, v, jacketRect, laneYs, size.height() / 2);
+                                  : recolouredWireRun(*recording->inherited, v, jacketRect, laneYs, size.height() / 2);
     }
     if (reusable) {
-        const std::shared_ptr<const KeptWireRun>& run = reusable;
-        runInUse = std::unique_lock(*run->inUse);
-        recording->scene.wires = run->strokes;
-        recording->scene.overWires = run->overWires;
-        continueRecording(canvas, recording->scene.rest.emplace(), run->stateAfter);
-        wireRunPainter = run->painter;
-        groupSleeves = run->groupSleeves;
-        wireDimensionBounds = run->wireDimensionBounds;
-        recording->run = run;
-        recording->reused = true;
-    } else {
-        std::function<WireStrokes*(QPainter&)> keepApart;
-        std::shared_ptr<WireStrokes> keptStrokes;
-        if (recording) {
-            keepApart = [recording, &keptStrokes](QPainter& canvas) -> WireStrokes* {
-                if (!freshRecordingState(canvas, recording->initialDirection)) return nullptr;
-                keptStrokes = std::make_shared<WireStrokes>();
-                recording->scene.wires = keptStrokes;
-                continueRecording(canvas, recording->overWires.emplace(), CarriedState::of(canvas));
-                return keptStrokes.get();
-            };
-        }
-        auto wirePainter = std::make_shared<WirePainter>(WirePainterInputs{
-            .wireCount = v.wireCount,
-            .wireColors = v.wireColors,
-            .labelMode = v.wireLabelMode,
-            .wires = v.wires,
-            .individualShieldSpecs = v.individualWireShields,
-            .terminationsA = v.sideA.terminations,
-            .terminationsB = v.sideB.terminations,
-            .terminationLengthsA = v.sideA.terminationLengths,
-            .terminationLengthsB = v.sideB.terminationLengths,
-            .preparationsA = optionalPreparations(v.sideA.conductorPreparations),
-            .preparationsB = optionalPreparations(v.sideB.conductorPreparations),
-            .heatShrinksA = v.sideA.heatShrinks,
-            .heatShrinksB = v.sideB.heatShrinks,
-            .wireGroups = v.wireGroups,
-            .twistedReplacements = replacements,
-            .groupShields = groupShields,
-            .groupDimensions = groupDimensions,
-            .connectors = connectors,
-            .connectorAssemblies = assemblies,
-            .splices = v.electricalSplices,
-            .shieldTerminationsA = v.sideA.shieldTerminations,
-            .shieldTerminationsB = v.sideB.shieldTerminations,
-            .overallShield = overallShield,
-            .jacketLeft = jacketRect.left(),
-            .jacketRight = jacketRect.right(),
-            .jacketCutLeft = cutouts.jacketRect.left(),
-            .jacketCutRight = cutouts.jacketRect.right(),
-            .showDimensionLabels = v.showDimensionLabels,
-            .showStripTinningLengths = v.showStripTinningLengths,
-            .lengthSystem = v.lengthDisplaySystem,
-            .drawingTexts = v.drawingTexts,
-            .cableHeatShrinkBounds = cableSleeveRects,
-            .labelBounds = withLaterLayerObstacles(groupLabelRects, v),
-            .keepWireStrokesApart = keepApart,
-        });
-        groupSleeves = wirePainter->paint(canvas, size, laneYs);
-        wireRunPainter = wirePainter;
-        wireDimensionBounds = measuredDimensions(wirePainter->placedDimensions);
-        if (recording && recording->overWires && freshRecordingState(canvas, recording->initialDirection)) {
-            // The rest of the scene goes to a picture of its own, so that the
-            // run can be kept.
-            const CarriedState after = CarriedState::of(canvas);
-            continueRecording(canvas, recording->scene.rest.emplace(), after);
-            auto overWires = std::make_shared<const SharedScenePicture>(std::move(*recording->overWires));
-            recording->overWires.reset();
-            recording->scene.overWires = overWires;
-            recording->run = std::make_shared<const KeptWireRun>(KeptWireRun{
+        drawn.inUse = std::unique_lock(*reusable->inUse);
+        recording->takeOverRun(canvas, reusable);
+        drawn.painter = reusable->painter;
+        drawn.groupSleeves = reusable->groupSleeves;
+        drawn.dimensionBounds = reusable->wireDimensionBounds;
+        return drawn;
+    }
+    std::shared_ptr<WireStrokes> keptStrokes;
+    auto wirePainter = std::make_shared<WirePainter>(
+        wirePainterInputs(v, before, recording ? recording->strokeKeeper(keptStrokes) : nullptr));
+    drawn.groupSleeves = wirePainter->paint(canvas, size, laneYs);
+    drawn.painter = wirePainter;
+    drawn.dimensionBounds = measuredDimensions(wirePainter->placedDimensions);
+    if (recording) {
+        recording->keepRun(canvas, [&](std::shared_ptr<const SharedScenePicture> overWires, const CarriedState& after) {
+            return CablePainter::KeptWireRun{
                 .values = v,
                 .key = wireRunKey,
-                .groups = groups,
+                .groups = before.groups,
                 .painter = wirePainter,
-                .groupSleeves = groupSleeves,
+                .groupSleeves = drawn.groupSleeves,
                 .strokes = keptStrokes,
-                .overWires = overWires,
+                .overWires = std::move(overWires),
                 .stateAfter = after,
-                .wireDimensionBounds = wireDimensionBounds,
-            });
-        }
+                .wireDimensionBounds = drawn.dimensionBounds,
+            };
+        });
     }
-    const WirePainter& wirePainter = *wireRunPainter;
-    const std::vector<LinearDimensionLayout>& wireDimensions = wirePainter.placedDimensions;
-    const std::vector<QRectF>& wireObstacles = wirePainter.wireObstacleBounds;
-    const std::vector<QRectF>& heatShrinkRects = wirePainter.heatShrinkBounds;
-    {
-        // The wire and group sleeves follow the cable sleeves in the list.
-        const std::span<const QRectF> laterSleeves =
-            std::span(heatShrinkRects).subspan(std::min(cableSleeveRects.size(), heatShrinkRects.size()));
-        drawCableHeatShrinkLabels(canvas, jacketRect, v.sideA.heatShrinks, CableSide::a, v.jacketBodyLength,
-                                  laterSleeves);
-        drawCableHeatShrinkLabels(canvas, jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength,
-                                  laterSleeves);
-    }
+    return drawn;
+}
 
-    // The first phase of the bounds takes every rectangle, empty or not.
-    QRectF bounds(QPointF(0, 0), size);
+// The cable sleeves' labels, placed once the wire and group sleeves (which
+// follow the cable sleeves in the list) are known.
+void drawLaterCableSleeveLabels(QPainter& canvas, const CablePainterValues& v, const QRectF& jacketRect,
+                                const std::vector<QRectF>& cableSleeveRects,
+                                const std::vector<QRectF>& heatShrinkRects) {
+    const std::span<const QRectF> laterSleeves =
+        std::span(heatShrinkRects).subspan(std::min(cableSleeveRects.size(), heatShrinkRects.size()));
+    drawCableHeatShrinkLabels(canvas, jacketRect, v.sideA.heatShrinks, CableSide::a, v.jacketBodyLength,
+                              laterSleeves);
+    drawCableHeatShrinkLabels(canvas, jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength,
+                              laterSleeves);
+}
+
+// The first phase of the bounds takes every rectangle, empty or not.
+QRectF boundsOfPartsBeforeTexts(const SceneBeforeWires& before, const WirePainter& wirePainter,
+                                const std::vector<QRectF>& wireDimensionBounds) {
+    QRectF bounds(QPointF(0, 0), before.size);
     for (const PreparedIndividualWireShield& shield : wirePainter.preparedIndividualShields) {
         bounds = rectUnion(bounds, shield.bounds);
     }
-    for (const QRectF& rect : *wireDimensionBounds) bounds = rectUnion(bounds, rect);
-    uniteAll(bounds, cableSleeveRects);
-    for (const PreparedHarnessCovering& covering : coverings) bounds = rectUnion(bounds, covering.bounds);
+    for (const QRectF& rect : wireDimensionBounds) bounds = rectUnion(bounds, rect);
+    uniteAll(bounds, before.cableSleeveRects);
+    for (const PreparedHarnessCovering& covering : before.body.coverings) bounds = rectUnion(bounds, covering.bounds);
     for (const PreparedShieldTermination& termination : wirePainter.preparedShieldTerminations) {
         bounds = rectUnion(bounds, termination.bounds);
     }
+    return bounds;
+}
 
-    // Connectors, shield terminations, splice references.
+// Connectors, shield terminations, splice references.
+void drawWireEndHardware(QPainter& canvas, const CablePainterValues& v,
+                         const std::vector<PreparedConnectorAssembly>& assemblies, const WirePainter& wirePainter) {
     if (v.drawConnectors) {
         for (const PreparedConnectorAssembly& assembly : assemblies) drawPreparedConnectorAssembly(canvas, assembly);
     }
@@ -1110,107 +1224,125 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     for (const PreparedElectricalSplice& splice : wirePainter.preparedSplices) {
         drawPreparedElectricalSpliceReference(canvas, splice);
     }
+}
 
-    // Dimensions, markers and identifications, placed.
+std::vector<QRectF> joinedRects(std::initializer_list<const std::vector<QRectF>*> lists) {
+    std::vector<QRectF> result;
+    for (const auto* list : lists) result.insert(result.end(), list->begin(), list->end());
+    return result;
+}
+
+std::vector<LinearDimensionLayout> joinedDimensions(
+    std::initializer_list<const std::vector<LinearDimensionLayout>*> lists) {
+    std::vector<LinearDimensionLayout> result;
+    for (const auto* list : lists) result.insert(result.end(), list->begin(), list->end());
+    return result;
+}
+
+using DimensionList = const std::vector<LinearDimensionLayout>*;
+
+// What the texts placed after the wires keep clear of.
+struct WireRunObstacles {
+    const std::vector<LinearDimensionLayout>& wireDimensions;
+    const std::vector<QRectF>& wireObstacles;
+    const std::vector<QRectF>& heatShrinkRects;
     std::vector<QRectF> shieldTerminationObstacles;
+};
+
+WireRunObstacles wireRunObstacles(const WirePainter& wirePainter) {
+    WireRunObstacles obstacles{wirePainter.placedDimensions, wirePainter.wireObstacleBounds,
+                               wirePainter.heatShrinkBounds, {}};
     for (const PreparedShieldTermination& termination : wirePainter.preparedShieldTerminations) {
-        shieldTerminationObstacles.insert(shieldTerminationObstacles.end(), termination.obstacleRects.begin(),
-                                          termination.obstacleRects.end());
+        obstacles.shieldTerminationObstacles.insert(obstacles.shieldTerminationObstacles.end(),
+                                                    termination.obstacleRects.begin(), termination.obstacleRects.end());
     }
-    auto joined = [](std::initializer_list<const std::vector<QRectF>*> lists) {
-        std::vector<QRectF> result;
-        for (const auto* list : lists) result.insert(result.end(), list->begin(), list->end());
-        return result;
-    };
-    // The sleeves' dimension texts keep clear of the sleeves, labels and
-    // wires placed before them.
+    return obstacles;
+}
+
+// The sleeves' dimension texts keep clear of the sleeves, labels and wires
+// placed before them.
+std::vector<LinearDimensionLayout> placeCableSleeveDimensions(const CablePainterValues& v,
+                                                              const SceneBeforeWires& before,
+                                                              const WirePainter& wirePainter,
+                                                              const WireRunObstacles& run) {
+    if (!v.showDimensionLabels) return {};
     std::vector<QRectF> cableSleeveTextObstacles =
-        v.showDimensionLabels && !(v.sideA.heatShrinks.empty() && v.sideB.heatShrinks.empty())
-            ? joined({&heatShrinkRects, &wireObstacles, &groupLabelRects, &shieldTerminationObstacles,
-                      &coveringObstacles})
+        !(v.sideA.heatShrinks.empty() && v.sideB.heatShrinks.empty())
+            ? joinedRects({&run.heatShrinkRects, &run.wireObstacles, &before.groupLabelRects,
+                      &run.shieldTerminationObstacles, &before.body.coveringObstacles})
             : std::vector<QRectF>{};
     if (!cableSleeveTextObstacles.empty()) {
-        for (const LinearDimensionLayout& dimension : wireDimensions) {
+        for (const LinearDimensionLayout& dimension : run.wireDimensions) {
             cableSleeveTextObstacles.push_back(linearDimensionCollisionBounds(dimension));
         }
     }
-    const std::vector<LinearDimensionLayout> cableSleeveDimensions =
-        v.showDimensionLabels
-            ? cableHeatShrinkDimensionLayouts(
-                  jacketRect, v.lengthDisplaySystem, v.sideA.heatShrinks, v.sideB.heatShrinks, v.jacketBodyLength,
-                  CableHeatShrinkDimensionOptions{.drawingTexts = v.drawingTexts,
-                                                  .textObstacles = cableSleeveTextObstacles,
-                                                  .wireObstacles = wirePainter.wirePieceObstacles})
-            : std::vector<LinearDimensionLayout>{};
-    auto joinedDimensions = [](std::initializer_list<const std::vector<LinearDimensionLayout>*> lists) {
-        std::vector<LinearDimensionLayout> result;
-        for (const auto* list : lists) result.insert(result.end(), list->begin(), list->end());
-        return result;
-    };
-    const std::vector<QRectF> groupObstacles =
-        joined({&wireObstacles, &groupLabelRects, &shieldTerminationObstacles, &coveringObstacles});
-    // The group sleeve dimensions, one per sleeve, are placed against every
-    // dimension placed so far (measuring each): not without sleeves.
-    const std::vector<LinearDimensionLayout> provisionalGroupSleeveDimensions =
-        v.showDimensionLabels && !groupSleeves.empty()
-            ? groupHeatShrinkDimensionLayouts(jacketRect, v.drawingTexts, v.lengthDisplaySystem, groupObstacles,
-                                              joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
-                                              groupSleeves)
-            : std::vector<LinearDimensionLayout>{};
+    return cableHeatShrinkDimensionLayouts(
+        before.jacketRect(), v.lengthDisplaySystem, v.sideA.heatShrinks, v.sideB.heatShrinks, v.jacketBodyLength,
+        CableHeatShrinkDimensionOptions{.drawingTexts = v.drawingTexts,
+                                        .textObstacles = cableSleeveTextObstacles,
+                                        .wireObstacles = wirePainter.wirePieceObstacles});
+}
+
+// The group shields' dimensions, placed against every dimension placed
+// before them, each away from the cable's centre.
+std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
+    const std::vector<LinearDimensionLayout>& groupDimensions, std::vector<LinearDimensionLayout> placedBefore,
+    const std::vector<QRectF>& groupObstacles, const QRectF& jacketRect, const WirePainter& wirePainter) {
     std::vector<LinearDimensionLayout> placedGroupDimensions;
-    if (!groupDimensions.empty()) {
-        PlacedDimensions placed(
-            joinedDimensions({&cableSleeveDimensions, &wireDimensions, &provisionalGroupSleeveDimensions}));
-        const double jacketCentreY = jacketRect.center().y();
-        // The wires of the dimension's own side, where they fan out to the
-        // connector beside the group's shield.
-        const std::array<SharedDimensionObstacles, 2> sideWires{
-            SharedDimensionObstacles({}, wirePainter.wirePieceObstacles[0]),
-            SharedDimensionObstacles({}, wirePainter.wirePieceObstacles[1])};
-        for (const LinearDimensionLayout& dimension : groupDimensions) {
-            const double startY = dimension.start.y();
-            const double direction =
-                (startY > jacketCentreY || std::isnan(startY) || std::isnan(jacketCentreY)) ? 1 : -1;
-            const SharedDimensionObstacles& wires = sideWires[dimension.start.x() < jacketRect.center().x() ? 0 : 1];
-            const LinearDimensionLayout result =
-                placeDimensionClearOfHeatShrinks(dimension, wires, groupObstacles, placed, {}, direction);
-            placed.add(result);
-            placedGroupDimensions.push_back(result);
-        }
+    PlacedDimensions placed(placedBefore);
+    const double jacketCentreY = jacketRect.center().y();
+    // The wires of the dimension's own side, where they fan out to the
+    // connector beside the group's shield.
+    const std::array<SharedDimensionObstacles, 2> sideWires{
+        SharedDimensionObstacles({}, wirePainter.wirePieceObstacles[0]),
+        SharedDimensionObstacles({}, wirePainter.wirePieceObstacles[1])};
+    for (const LinearDimensionLayout& dimension : groupDimensions) {
+        const double startY = dimension.start.y();
+        const double direction =
+            (startY > jacketCentreY || std::isnan(startY) || std::isnan(jacketCentreY)) ? 1 : -1;
+        const SharedDimensionObstacles& wires = sideWires[dimension.start.x() < jacketRect.center().x() ? 0 : 1];
+        const LinearDimensionLayout result =
+            placeDimensionClearOfHeatShrinks(dimension, wires, groupObstacles, placed, {}, direction);
+        placed.add(result);
+        placedGroupDimensions.push_back(result);
     }
-    // The markers keep clear of the group shields' dimensions placed before
-    // them too: a marker drawn later would cut their texts.
-    std::vector<QRectF> markerObstacles =
-        joined({&cableSleeveRects, &wireObstacles, &shieldTerminationObstacles, &v.laterLayerObstacles});
-    for (const LinearDimensionLayout& dimension : placedGroupDimensions) {
-        markerObstacles.push_back(linearDimensionContentBounds(dimension));
-    }
+    return placedGroupDimensions;
+}
+
+std::vector<PreparedCableEndMarker> placeCableEndMarkers(const CablePainterValues& v, const QRectF& jacketRect,
+                                                         const std::vector<QRectF>& markerObstacles) {
     std::vector<PreparedCableEndMarker> markers =
         prepareCableEndMarkers(jacketRect, v.sideA.markers, markerObstacles, CableSide::a);
     for (PreparedCableEndMarker& marker :
          prepareCableEndMarkers(jacketRect, v.sideB.markers, markerObstacles, CableSide::b)) {
         markers.push_back(std::move(marker));
     }
-    std::vector<QRectF> markerBounds;
-    for (const PreparedCableEndMarker& marker : markers) markerBounds.push_back(marker.bounds);
-    std::vector<QRectF> identificationObstacles = joined({&wireObstacles, &heatShrinkRects, &v.laterLayerObstacles});
-    identificationObstacles.insert(identificationObstacles.end(), wireDimensionBounds->begin(),
-                                   wireDimensionBounds->end());
-    using DimensionList = const std::vector<LinearDimensionLayout>*;
+    return markers;
+}
+
+// The identifications keep clear of everything placed before them; their
+// leaders pass beside the group and drain labels and the dimension texts.
+std::vector<PreparedCableEndIdentification> placeCableEndIdentifications(
+    const CablePainterValues& v, const SceneBeforeWires& before, const WireRunObstacles& run,
+    const std::vector<QRectF>& wireDimensionBounds, const std::vector<LinearDimensionLayout>& placedGroupDimensions,
+    const std::vector<LinearDimensionLayout>& cableSleeveDimensions, const std::vector<QRectF>& markerBounds) {
+    const QRectF& jacketRect = before.jacketRect();
+    std::vector<QRectF> identificationObstacles =
+        joinedRects({&run.wireObstacles, &run.heatShrinkRects, &v.laterLayerObstacles});
+    identificationObstacles.insert(identificationObstacles.end(), wireDimensionBounds.begin(),
+                                   wireDimensionBounds.end());
     for (DimensionList list : std::initializer_list<DimensionList>{&placedGroupDimensions, &cableSleeveDimensions}) {
         for (const LinearDimensionLayout& dimension : *list) {
             identificationObstacles.push_back(linearDimensionBounds(dimension));
         }
     }
-    identificationObstacles.insert(identificationObstacles.end(), shieldTerminationObstacles.begin(),
-                                   shieldTerminationObstacles.end());
+    identificationObstacles.insert(identificationObstacles.end(), run.shieldTerminationObstacles.begin(),
+                                   run.shieldTerminationObstacles.end());
     identificationObstacles.insert(identificationObstacles.end(), markerBounds.begin(), markerBounds.end());
-    // The leaders pass beside the group and drain labels and the dimension
-    // texts placed before them.
     std::vector<QRectF> identificationLeaderTexts;
     if (!(v.sideA.identifications.empty() && v.sideB.identifications.empty())) {
-        identificationLeaderTexts = groupLabelRects;
-        for (DimensionList list : std::initializer_list<DimensionList>{&wireDimensions, &placedGroupDimensions,
+        identificationLeaderTexts = before.groupLabelRects;
+        for (DimensionList list : std::initializer_list<DimensionList>{&run.wireDimensions, &placedGroupDimensions,
                                                                        &cableSleeveDimensions}) {
             for (const LinearDimensionLayout& dimension : *list) {
                 identificationLeaderTexts.push_back(linearDimensionLabelBounds(dimension));
@@ -1223,107 +1355,57 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
              jacketRect, v.sideB.identifications, identificationObstacles, CableSide::b, identificationLeaderTexts)) {
         identifications.push_back(std::move(identification));
     }
-    std::vector<QRectF> identificationBounds;
-    for (const PreparedCableEndIdentification& identification : identifications) {
-        identificationBounds.push_back(identification.bounds);
-    }
-    // What the identifications cover: their boxes and leader lines. Their
-    // leaders are drawn now, under what is placed after them: the group
-    // sleeves' dimensions, which stay by their sleeves, may lie over a long
-    // leader that crosses the wires' fan-out, their plates under their texts.
-    std::vector<QRectF> identificationCover;
-    std::vector<QRectF> identificationBoxes;
-    for (const PreparedCableEndIdentification& identification : identifications) {
-        for (const QRectF& rect : cableEndIdentificationCover(identification)) identificationCover.push_back(rect);
-        identificationBoxes.push_back(inflatedRect(identification.boxRect, 0.5));
-    }
-    drawCableEndIdentificationLeaders(canvas, identifications);
+    return identifications;
+}
 
-    // Annotations and the remaining dimensions.
-    const std::vector<QRectF> annotationObstacles = joined({&wireObstacles, &shieldTerminationObstacles,
-                                                            &coveringObstacles, &identificationCover, &markerBounds,
-                                                            &groupLabelRects});
-    const std::vector<LinearDimensionLayout> annotationDimensions =
-        body.paintAnnotations(canvas, jacket, annotationObstacles,
-                              joinedDimensions({&wireDimensions, &placedGroupDimensions, &cableSleeveDimensions}),
-                              heatShrinkRects, shieldLaneY, false);
-    std::vector<LinearDimensionLayout> groupSleeveDimensions;
-    if (v.showDimensionLabels) {
-        if (!groupSleeves.empty()) {
-            groupSleeveDimensions = groupHeatShrinkDimensionLayouts(
-                jacketRect, v.drawingTexts, v.lengthDisplaySystem,
-                joined({&wireObstacles, &groupLabelRects, &shieldTerminationObstacles, &coveringObstacles,
-                        &identificationBoxes, &markerBounds}),
-                joinedDimensions(
-                    {&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
-                groupSleeves);
-        }
-        // Extension lines are drawn whole, from the measured feature to the
-        // dimension line; the labels follow all the lines, so that one lying
-        // over another dimension's extension line stays readable.
-        const auto dimensionLists = std::initializer_list<DimensionList>{
-            &annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions, &groupSleeveDimensions};
-        for (DimensionList list : dimensionLists) {
-            for (const LinearDimensionLayout& dimension : *list) drawLinearDimensionLines(canvas, dimension);
-        }
-        for (DimensionList list : dimensionLists) {
-            for (const LinearDimensionLayout& dimension : *list) drawLinearDimensionLabel(canvas, dimension);
-        }
-    }
-    // The group labels, recorded apart and kept with the groups' geometry:
-    // a successor with the same groups replays them.
-    if (recording && recording->scene.rest && freshRecordingState(canvas, recording->initialDirection)) {
-        const CarriedState before = CarriedState::of(canvas);
-        std::shared_ptr<const KeptGroupLabels> kept;
-        {
-            const std::lock_guard lock(groups->labels->mutex);
-            kept = groups->labels->labels;
-        }
-        if (kept && kept->stateBefore == before) {
-            recording->scene.groupLabels = kept->picture;
-            continueRecording(canvas, recording->scene.afterGroupLabels.emplace(), kept->stateAfter);
-        } else {
-            continueRecording(canvas, recording->groupLabels.emplace(), before);
-            drawWireGroupLabels(canvas, groupLayouts);
-            if (freshRecordingState(canvas, recording->initialDirection)) {
-                const CarriedState after = CarriedState::of(canvas);
-                continueRecording(canvas, recording->scene.afterGroupLabels.emplace(), after);
-                auto picture = std::make_shared<const SharedScenePicture>(std::move(*recording->groupLabels));
-                recording->groupLabels.reset();
-                recording->scene.groupLabels = picture;
-                const std::lock_guard lock(groups->labels->mutex);
-                if (!groups->labels->labels) {
-                    groups->labels->labels = std::make_shared<const KeptGroupLabels>(
-                        KeptGroupLabels{.stateBefore = before, .picture = picture, .stateAfter = after});
-                }
-            }
-        }
-    } else {
-        drawWireGroupLabels(canvas, groupLayouts);
-    }
-    drawCableEndMarkers(canvas, markers);
-    drawCableEndIdentifications(canvas, identifications, false);
+// Where the identifications lie, what they cover (their boxes and leader
+// lines), and their boxes with a little room.
+struct IdentificationRects {
+    std::vector<QRectF> bounds;
+    std::vector<QRectF> cover;
+    std::vector<QRectF> boxes;
+};
 
-    // The second phase of the bounds skips empty rectangles.
-    for (const QRectF& rect : *wireDimensionBounds) uniteNonEmpty(bounds, rect);
-    for (DimensionList list : std::initializer_list<DimensionList>{&annotationDimensions, &placedGroupDimensions,
-                                                                   &cableSleeveDimensions, &groupSleeveDimensions}) {
-        for (const LinearDimensionLayout& dimension : *list) uniteNonEmpty(bounds, linearDimensionBounds(dimension));
+IdentificationRects identificationRectsOf(const std::vector<PreparedCableEndIdentification>& identifications) {
+    IdentificationRects rects;
+    for (const PreparedCableEndIdentification& identification : identifications) {
+        rects.bounds.push_back(identification.bounds);
     }
-    for (const QRectF& rect : wireObstacles) uniteNonEmpty(bounds, rect);
-    for (const QRectF& rect : heatShrinkRects) uniteNonEmpty(bounds, rect);
+    for (const PreparedCableEndIdentification& identification : identifications) {
+        for (const QRectF& rect : cableEndIdentificationCover(identification)) rects.cover.push_back(rect);
+        rects.boxes.push_back(inflatedRect(identification.boxRect, 0.5));
+    }
+    return rects;
+}
+
+// Extension lines are drawn whole, from the measured feature to the
+// dimension line; the labels follow all the lines, so that one lying over
+// another dimension's extension line stays readable.
+void drawDimensionsLinesFirst(QPainter& canvas, std::initializer_list<DimensionList> dimensionLists) {
+    for (DimensionList list : dimensionLists) {
+        for (const LinearDimensionLayout& dimension : *list) drawLinearDimensionLines(canvas, dimension);
+    }
+    for (DimensionList list : dimensionLists) {
+        for (const LinearDimensionLayout& dimension : *list) drawLinearDimensionLabel(canvas, dimension);
+    }
+}
+
+// The wires' labels and obstacles, every sleeve and the group shields.
+void uniteWireAndSleeveBounds(QRectF& bounds, const WireRunObstacles& run,
+                              const std::vector<PreparedGroupHeatShrink>& groupSleeves,
+                              const std::vector<PreparedWireGroupShield>& groupShields) {
+    for (const QRectF& rect : run.wireObstacles) uniteNonEmpty(bounds, rect);
+    for (const QRectF& rect : run.heatShrinkRects) uniteNonEmpty(bounds, rect);
     for (const PreparedGroupHeatShrink& sleeve : groupSleeves) uniteNonEmpty(bounds, sleeve.visualBounds);
     for (const PreparedWireGroupShield& shield : groupShields) {
         for (const QRectF& rect : shield.runRectsA) uniteNonEmpty(bounds, inflatedRect(rect, 0.725));
         for (const QRectF& rect : shield.runRectsB) uniteNonEmpty(bounds, inflatedRect(rect, 0.725));
     }
-    if (v.drawConnectors) {
-        for (const PreparedConnectorAssembly& assembly : assemblies) uniteNonEmpty(bounds, assembly.bounds);
-    }
-    for (const PreparedElectricalSplice& splice : wirePainter.preparedSplices) uniteNonEmpty(bounds, splice.bounds());
-    for (const QRectF& rect : wirePainter.spliceRouteObstacles) uniteNonEmpty(bounds, rect);
-    for (const QRectF& rect : markerBounds) uniteNonEmpty(bounds, rect);
-    for (const QRectF& rect : identificationBounds) uniteNonEmpty(bounds, rect);
+}
+
+// The groups' brackets, labels and drain references.
+void uniteGroupBounds(QRectF& bounds, const std::vector<WireGroupVisualLayout>& groupLayouts,
+                      const std::vector<PreparedWireGroupShield>& groupShields) {
     for (const WireGroupVisualLayout& group : groupLayouts) {
         uniteNonEmpty(bounds, inflatedRect(group.bracketRectA, 0.75));
         uniteNonEmpty(bounds, inflatedRect(group.bracketRectB, 0.75));
@@ -1346,6 +1428,152 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
             }
         }
     }
+}
+
+}  // namespace
+
+QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLayout& layout,
+                                          SceneRecording* recording) const {
+    const CablePainterValues& v = values_;
+    const QSizeF size = layout.logicalSize();
+    const std::vector<double> laneYs = layout.wireYPositions();
+    CableBodyParts bodyParts = prepareCableBodyParts(v, size);
+    std::vector<PreparedConnectorAssembly> assemblies = prepareConnectorAssembliesForLayout(layout);
+    const CableBodyPainter body = cableBodyPainter(v, bodyParts);
+    const QRectF jacketRect = bodyParts.jacket.outerRect;
+
+    // The groups' geometry, the same for the same wires on the same
+    // lanes: a predecessor's when its wire run was made from equal values.
+    const KeptWireRun* const inherited = recording ? recording->inherited.get() : nullptr;
+    const bool wireShapesKept = inherited && inherited->groups && sameValuesForWires(inherited->values, v, false);
+    const bool wireValuesKept = wireShapesKept && inherited->values.wireColors == v.wireColors;
+    const bool groupsKept = wireShapesKept && inherited->key.size.width() == size.width() &&
+                            inherited->key.size.height() == size.height() && sameReals(inherited->key.laneYs, laneYs);
+    std::shared_ptr<const KeptGroupGeometry> groups =
+        groupsKept ? inherited->groups : prepareGroupGeometry(v, size, laneYs, jacketRect);
+    std::vector<LinearDimensionLayout> groupDimensions = groupShieldDimensions(groups->groupLayouts);
+    std::vector<QRectF> groupLabelRects = groupLabelRectsOf(groups->groupLayouts);
+    const SceneBeforeWires before{
+        .size = size,
+        .laneYs = laneYs,
+        .body = std::move(bodyParts),
+        .assemblies = std::move(assemblies),
+        .groups = std::move(groups),
+        .groupDimensions = std::move(groupDimensions),
+        .groupLabelRects = std::move(groupLabelRects),
+        .cableSleeveRects = cableSleeveRectsOf(v, jacketRect),
+    };
+    const std::vector<WireGroupVisualLayout>& groupLayouts = before.groups->groupLayouts;
+    const std::vector<PreparedWireGroupShield>& groupShields = before.groups->groupShields;
+    const std::vector<QRectF>& cableSleeveRects = before.cableSleeveRects;
+    const std::vector<QRectF>& groupLabelRectList = before.groupLabelRects;
+    const std::vector<QRectF>& coveringObstacles = before.body.coveringObstacles;
+
+    // Body, coverings, sleeves, groups, wires.
+    body.paint(canvas);
+    paintPreparedHarnessCoverings(canvas, before.body.coverings);
+    // Their labels once the wire sleeves are known.
+    drawCableHeatShrinks(canvas, jacketRect, v.sideA.heatShrinks, CableSide::a, v.jacketBodyLength,
+                         CableHeatShrinkLabels::later);
+    drawCableHeatShrinks(canvas, jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength,
+                         CableHeatShrinkLabels::later);
+    drawWireGroupShields(canvas, groupShields);
+    drawWireGroupGeometry(canvas, groupLayouts, groupShields);
+    const DrawnWireRun wireRun = drawWireRun(canvas, v, before, recording, wireShapesKept, wireValuesKept);
+    const WirePainter& wirePainter = *wireRun.painter;
+    const std::vector<PreparedGroupHeatShrink>& groupSleeves = wireRun.groupSleeves;
+    const WireRunObstacles run = wireRunObstacles(wirePainter);
+    const std::vector<LinearDimensionLayout>& wireDimensions = run.wireDimensions;
+    const std::vector<QRectF>& wireObstacles = run.wireObstacles;
+    const std::vector<QRectF>& heatShrinkRects = run.heatShrinkRects;
+    const std::vector<QRectF>& shieldTerminationObstacles = run.shieldTerminationObstacles;
+    drawLaterCableSleeveLabels(canvas, v, jacketRect, cableSleeveRects, heatShrinkRects);
+    QRectF bounds = boundsOfPartsBeforeTexts(before, wirePainter, *wireRun.dimensionBounds);
+    drawWireEndHardware(canvas, v, before.assemblies, wirePainter);
+
+    // Dimensions, markers and identifications, placed.
+    const std::vector<LinearDimensionLayout> cableSleeveDimensions =
+        placeCableSleeveDimensions(v, before, wirePainter, run);
+    const std::vector<QRectF> groupObstacles =
+        joinedRects({&wireObstacles, &groupLabelRectList, &shieldTerminationObstacles, &coveringObstacles});
+    // The group sleeve dimensions, one per sleeve, are placed against every
+    // dimension placed so far (measuring each): not without sleeves.
+    const std::vector<LinearDimensionLayout> provisionalGroupSleeveDimensions =
+        v.showDimensionLabels && !groupSleeves.empty()
+            ? groupHeatShrinkDimensionLayouts(jacketRect, v.drawingTexts, v.lengthDisplaySystem, groupObstacles,
+                                              joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
+                                              groupSleeves)
+            : std::vector<LinearDimensionLayout>{};
+    const std::vector<LinearDimensionLayout> placedGroupDimensions =
+        before.groupDimensions.empty()
+            ? std::vector<LinearDimensionLayout>{}
+            : placeGroupShieldDimensions(
+                  before.groupDimensions,
+                  joinedDimensions({&cableSleeveDimensions, &wireDimensions, &provisionalGroupSleeveDimensions}),
+                  groupObstacles, jacketRect, wirePainter);
+    // The markers keep clear of the group shields' dimensions placed before
+    // them too: a marker drawn later would cut their texts.
+    std::vector<QRectF> markerObstacles =
+        joinedRects({&cableSleeveRects, &wireObstacles, &shieldTerminationObstacles, &v.laterLayerObstacles});
+    for (const LinearDimensionLayout& dimension : placedGroupDimensions) {
+        markerObstacles.push_back(linearDimensionContentBounds(dimension));
+    }
+    const std::vector<PreparedCableEndMarker> markers = placeCableEndMarkers(v, jacketRect, markerObstacles);
+    std::vector<QRectF> markerBounds;
+    for (const PreparedCableEndMarker& marker : markers) markerBounds.push_back(marker.bounds);
+    const std::vector<PreparedCableEndIdentification> identifications = placeCableEndIdentifications(
+        v, before, run, *wireRun.dimensionBounds, placedGroupDimensions, cableSleeveDimensions, markerBounds);
+    const IdentificationRects identificationRects = identificationRectsOf(identifications);
+    const std::vector<QRectF>& identificationBounds = identificationRects.bounds;
+    const std::vector<QRectF>& identificationCover = identificationRects.cover;
+    const std::vector<QRectF>& identificationBoxes = identificationRects.boxes;
+    // Their leaders are drawn now, under what is placed after them: the
+    // group sleeves' dimensions, which stay by their sleeves, may lie over a
+    // long leader that crosses the wires' fan-out, their plates under their
+    // texts.
+    drawCableEndIdentificationLeaders(canvas, identifications);
+
+    // Annotations and the remaining dimensions.
+    const std::vector<QRectF> annotationObstacles = joinedRects({&wireObstacles, &shieldTerminationObstacles,
+                                                            &coveringObstacles, &identificationCover, &markerBounds,
+                                                            &groupLabelRectList});
+    const std::vector<LinearDimensionLayout> annotationDimensions =
+        body.paintAnnotations(canvas, before.body.jacket, annotationObstacles,
+                              joinedDimensions({&wireDimensions, &placedGroupDimensions, &cableSleeveDimensions}),
+                              heatShrinkRects, before.groups->shieldLaneY, false);
+    std::vector<LinearDimensionLayout> groupSleeveDimensions;
+    if (v.showDimensionLabels) {
+        if (!groupSleeves.empty()) {
+            groupSleeveDimensions = groupHeatShrinkDimensionLayouts(
+                jacketRect, v.drawingTexts, v.lengthDisplaySystem,
+                joinedRects({&wireObstacles, &groupLabelRectList, &shieldTerminationObstacles, &coveringObstacles,
+                        &identificationBoxes, &markerBounds}),
+                joinedDimensions(
+                    {&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
+                groupSleeves);
+        }
+        drawDimensionsLinesFirst(canvas, {&annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions,
+                                          &groupSleeveDimensions});
+    }
+    if (!recording || !recording->recordGroupLabels(canvas, *before.groups)) drawWireGroupLabels(canvas, groupLayouts);
+    drawCableEndMarkers(canvas, markers);
+    drawCableEndIdentifications(canvas, identifications, false);
+
+    // The second phase of the bounds skips empty rectangles.
+    for (const QRectF& rect : *wireRun.dimensionBounds) uniteNonEmpty(bounds, rect);
+    for (DimensionList list : std::initializer_list<DimensionList>{&annotationDimensions, &placedGroupDimensions,
+                                                                   &cableSleeveDimensions, &groupSleeveDimensions}) {
+        for (const LinearDimensionLayout& dimension : *list) uniteNonEmpty(bounds, linearDimensionBounds(dimension));
+    }
+    uniteWireAndSleeveBounds(bounds, run, groupSleeves, groupShields);
+    if (v.drawConnectors) {
+        for (const PreparedConnectorAssembly& assembly : before.assemblies) uniteNonEmpty(bounds, assembly.bounds);
+    }
+    for (const PreparedElectricalSplice& splice : wirePainter.preparedSplices) uniteNonEmpty(bounds, splice.bounds());
+    for (const QRectF& rect : wirePainter.spliceRouteObstacles) uniteNonEmpty(bounds, rect);
+    for (const QRectF& rect : markerBounds) uniteNonEmpty(bounds, rect);
+    for (const QRectF& rect : identificationBounds) uniteNonEmpty(bounds, rect);
+    uniteGroupBounds(bounds, groupLayouts, groupShields);
     if (v.showCableIdOnDrawing) {
         uniteNonEmpty(bounds, cableIdentificationBounds(v.cableId, jacketRect, annotationObstacles));
     }

@@ -193,10 +193,19 @@ public:
     // What the wire painter prepared and drew for one set of inputs (see
     // cable_painter.cpp).
     struct KeptWireRun;
+    // A scene being recorded for keeps, in pieces a successor may take
+    // over (see cable_painter.cpp).
+    struct SceneRecording;
 
-    // Lays the scene out and draws it; returns its visual bounds. Errors of
-    // the steps propagate (to the recording, which keeps them).
-    virtual QRectF paintLogicalUncached(QPainter& canvas, const CableDiagramLayout& layout) const;
+    // Lays the scene out and draws it; returns its visual bounds. With a
+    // recording, what a predecessor kept is taken over and what a successor
+    // may take over is kept; without one, everything is prepared and drawn.
+    // Errors of the steps propagate (to the recording, which keeps them).
+    virtual QRectF paintLogicalUncached(QPainter& canvas, const CableDiagramLayout& layout,
+                                        SceneRecording* recording) const;
+    QRectF paintLogicalUncached(QPainter& canvas, const CableDiagramLayout& layout) const {
+        return paintLogicalUncached(canvas, layout, nullptr);
+    }
 
 private:
     // The recorded scene with the layout it was recorded for, or the

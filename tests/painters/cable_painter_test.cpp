@@ -241,9 +241,10 @@ public:
     using CablePainter::CablePainter;
     mutable int recordings = 0;
 
-    QRectF paintLogicalUncached(QPainter& canvas, const CableDiagramLayout& layout) const override {
+    QRectF paintLogicalUncached(QPainter& canvas, const CableDiagramLayout& layout,
+                                SceneRecording* recording) const override {
         ++recordings;
-        CablePainter::paintLogicalUncached(canvas, layout);
+        CablePainter::paintLogicalUncached(canvas, layout, recording);
         throw StateError(QStringLiteral("No wire-end dimension group fits."));
     }
 };
