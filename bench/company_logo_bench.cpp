@@ -86,7 +86,9 @@ void BM_ImportWorstAcceptedLogo(benchmark::State& state) {
     state.SetLabel(logoCase.name);
     const QByteArray bytes = logoCase.make();
     const CompanyLogoImporter importer(std::make_shared<UnusedPicker>(), std::make_shared<EngineCompanyLogoDecoder>());
-    int iteration = 0;
+    // Counted across the runs of every case, so that a repetition never
+    // meets bytes the cache holds from the one before.
+    static int iteration = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const PickedCompanyLogoFile picked{QStringLiteral("logo"), bytes + QByteArray::number(++iteration)};
