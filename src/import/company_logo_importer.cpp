@@ -110,7 +110,8 @@ bool exceedsCompanyLogoDecodeWork(const LogoHeader& header, CompanyLogoFormat fo
     if (pixels > maxCompanyLogoPixels) return true;
     switch (format) {
     case CompanyLogoFormat::jpeg:
-        return pixels * header.jpegComponentScans > maxCompanyLogoJpegComponentScanPixels;
+        if (header.jpegBuffered && header.jpegSamples > maxCompanyLogoBufferedJpegSamples) return true;
+        return header.jpegSampleScans > maxCompanyLogoJpegSampleScans;
     case CompanyLogoFormat::png:
         return pixels * (header.pngBitDepth > 8 ? 8 : 4) > maxCompanyLogoDecodedBytes;
     }

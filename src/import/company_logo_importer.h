@@ -34,15 +34,29 @@ inline constexpr std::int64_t maxCompanyLogoPixels = 40000000;
 inline constexpr std::int64_t maxCompanyLogoJpegScans = 64;
 // What decoding a logo may cost, judged from its header before any pixel is
 // decoded, so that no logo costs much more than an ordinary one at the
-// pixel limit; a logo beyond it is tooLarge.
-// JPEG: the pixels times the components each scan covers, summed over the
-// scans. Every scan costs the decoder a pass over its components' samples,
-// whatever the coding: a scan coded arithmetically needs no data at all to
-// cost that pass, and one Huffman-coded needs only a few bytes of end-of-band
-// runs to cost about as much (both measured near 0.5 ns a sample). Ordinary
-// encoders need 3 per pixel (baseline colour), 14 (libjpeg's progressive
-// script for colour) or 24 (its script for four components).
-inline constexpr std::int64_t maxCompanyLogoJpegComponentScanPixels = 24 * maxCompanyLogoPixels;
+// pixel limit; a logo beyond it is tooLarge. For JPEG the samples count,
+// each component sized by its own sampling factors.
+// A JPEG whose decoder keeps the whole image until its last scan (every
+// progressive one, and a sequential one of more than one scan): the samples
+// of all its components. Keeping every coefficient and turning them into
+// pixels only at the end (smoothing the blocks of a progressive image whose
+// low frequencies the scans left unknown) costs its decoder about three
+// times what a baseline decoder spends on a sample. A 4:2:0 colour image
+// (one and a half samples a pixel) at the pixel limit costs about what an
+// ordinary progressive photograph there does; the room above takes the
+// rounding up of odd sizes. This refuses such images of more samples a
+// pixel beyond the sizes where they reach that count: 4:2:2 colour over
+// 30.5 megapixels, 4:4:4 colour over 20.3 and four components (CMYK) over
+// 15.2. A baseline image of one scan is bounded by the pixel limit alone.
+inline constexpr std::int64_t maxCompanyLogoBufferedJpegSamples = 3 * maxCompanyLogoPixels / 2 + 1000000;
+// Every JPEG: the samples of the components each scan covers, summed over
+// the scans. Every scan costs the decoder a pass over its components'
+// blocks, whatever the coding: a scan coded arithmetically needs no data
+// at all to cost that pass, and one Huffman-coded needs only a few bytes of
+// end-of-band runs. libjpeg's progressive script covers 8 samples a pixel
+// in 4:2:0 colour, 14 in 4:4:4 colour and 24 with four components;
+// a baseline image covers each sample once.
+inline constexpr std::int64_t maxCompanyLogoJpegSampleScans = 10 * maxCompanyLogoPixels;
 // PNG: the decoded image's bytes, 4 a pixel or 8 for 16-bit samples, so a
 // logo holds at most what an 8-bit colour image at the pixel limit holds
 // (160 MB), and its decoding, which goes with those bytes, costs about as

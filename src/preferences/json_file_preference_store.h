@@ -39,10 +39,14 @@ void writeFileAtomically(ProjectNativeFileSystem& fileSystem, const QString& pat
 // access), and one over maxFileBytes counts as damaged unread.
 class JsonFilePreferenceStore final : public PreferenceKeyValueStore {
 public:
-    // The largest file read: 16 MiB, thousands of times any real
-    // preferences file (a few KB), so that only a damaged file is refused
-    // and no file can cost the start-up more than a moment and this memory.
-    static constexpr qint64 maxFileBytes = qint64{16} << 20;
+    // The largest file read: 1 MiB, hundreds of times any real preferences
+    // file (a few KB), so that only a damaged file is refused. Reading costs
+    // more with the number of values than with the bytes (each value is
+    // built and placed), and a file of this size holds at most half a
+    // million: a fraction of a second at start-up, where a valid 3 MB file
+    // of one and a half million values held the window back for over a
+    // second.
+    static constexpr qint64 maxFileBytes = qint64{1} << 20;
 
     // The store's file name in the application-support folder.
     static QString fileName();

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace veltrion {
 
@@ -89,11 +91,58 @@ std::optional<LogoDimensions> jpegDimensions(QByteArrayView bytes) {
     }
 }
 
-// The scans and the components they cover, as the header declares them.
+// A frame component: its identifier and the samples it holds.
+struct JpegFrameComponent {
+    std::uint8_t id = 0;
+    std::int64_t samples = 0;
+};
+
+// The scans and the samples they cover, as the headers declare them.
 struct JpegScanCount {
     std::int64_t scans = 0;
-    std::int64_t componentScans = 0;
+    bool buffered = false;
+    std::int64_t samples = 0;
+    std::int64_t sampleScans = 0;
 };
+
+// A hostile file could hold enough scans for the sums to overflow; a sum
+// that large is refused whatever its exact value.
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    return a > most - b ? most : a + b;
+}
+
+// The components of the frame header whose segment starts at `marker` (the
+// marker code) and spans `length` bytes after it. Each component holds
+// ceil(width × h / hmax) × ceil(height × v / vmax) samples, as a decoder
+// sizes it; sampling factors outside 1 to 4, which a decoder refuses, are
+// clamped. A header cut short gives the components it holds whole.
+std::vector<JpegFrameComponent> jpegFrameComponents(QByteArrayView bytes, std::size_t marker, std::size_t length) {
+    const std::size_t end = std::min(static_cast<std::size_t>(bytes.size()), marker + 1 + length);
+    const std::size_t first = marker + 9;  // after precision, height, width and the count
+    if (first > end) return {};
+    const std::int64_t height = bigEndian16(bytes, marker + 4);
+    const std::int64_t width = bigEndian16(bytes, marker + 6);
+    const std::size_t declared = byteAt(bytes, marker + 8);
+    const std::size_t count = std::min(declared, (end - first) / 3);
+    const auto factor = [](int value) { return std::clamp(value, 1, 4); };
+    int maxH = 1;
+    int maxV = 1;
+    for (std::size_t c = 0; c < count; ++c) {
+        const int sampling = byteAt(bytes, first + 3 * c + 1);
+        maxH = std::max(maxH, factor(sampling >> 4));
+        maxV = std::max(maxV, factor(sampling & 0x0F));
+    }
+    std::vector<JpegFrameComponent> components;
+    components.reserve(count);
+    for (std::size_t c = 0; c < count; ++c) {
+        const int sampling = byteAt(bytes, first + 3 * c + 1);
+        const std::int64_t columns = (width * factor(sampling >> 4) + maxH - 1) / maxH;
+        const std::int64_t rows = (height * factor(sampling & 0x0F) + maxV - 1) / maxV;
+        components.push_back({byteAt(bytes, first + 3 * c), columns * rows});
+    }
+    return components;
+}
 
 // Counts the start-of-scan markers as a decoder meets them: it passes over
 // every byte up to the next 0xFF, over fill bytes, over a stuffed zero and
@@ -102,11 +151,21 @@ struct JpegScanCount {
 // skips only the length field itself, as decoders do for the segments they
 // pass over, so such a segment cannot hide the markers after it; the count
 // ends only where a decoder would stop too: the end of the image or of
-// the bytes. Each scan's components are read from its header.
+// the bytes. The first frame header gives the components, as a decoder
+// takes it; each scan's components are read from its header.
 JpegScanCount jpegScans(QByteArrayView bytes) {
     const auto n = static_cast<std::size_t>(bytes.size());
     const char* const data = bytes.data();
     JpegScanCount count;
+    std::vector<JpegFrameComponent> components;
+    bool frameSeen = false;
+    bool progressive = false;
+    // The components the first scan names; a decoder keeps the whole image
+    // when it names fewer than the frame holds.
+    std::size_t firstScanComponents = 0;
+    // Components named before the frame header or not found in it, weighed
+    // once the largest component is known.
+    std::int64_t unresolved = 0;
     std::size_t i = 2;
     while (i < n) {
         const void* next = std::memchr(data + i, 0xFF, n - i);
@@ -120,16 +179,42 @@ JpegScanCount jpegScans(QByteArrayView bytes) {
             ++i;
             continue;
         }
+        const std::size_t length = i + 2 < n ? bigEndian16(bytes, i + 1) : 0;
+        if (isStartOfFrame(code) && !frameSeen) {
+            frameSeen = true;
+            // 0xC2, 0xC6, 0xCA and 0xCE are the progressive frames.
+            progressive = (code & 0x03) == 0x02;
+            components = jpegFrameComponents(bytes, i, length);
+            for (const JpegFrameComponent& component : components)
+                count.samples = saturatingAdd(count.samples, component.samples);
+        }
         if (code == 0xDA) {
             ++count.scans;
-            // A scan covers one to four components; a decoder refuses any
-            // other count, so clamping only ever counts more work.
-            const int components = i + 3 < n ? byteAt(bytes, i + 3) : 1;
-            count.componentScans += std::clamp(components, 1, 4);
+            const int named = std::clamp(i + 3 < n ? int{byteAt(bytes, i + 3)} : 1, 1, 4);
+            if (count.scans == 1) firstScanComponents = std::size_t(named);
+            for (int c = 0; c < named; ++c) {
+                const std::size_t at = i + 4 + 2 * std::size_t(c);
+                const auto found =
+                    at < n && at < i + 1 + length
+                        ? std::find_if(components.begin(), components.end(),
+                                       [&](const JpegFrameComponent& component) { return component.id == byteAt(bytes, at); })
+                        : components.end();
+                if (found == components.end())
+                    ++unresolved;
+                else
+                    count.sampleScans = saturatingAdd(count.sampleScans, found->samples);
+            }
         }
         if (i + 2 >= n) break;
-        const std::size_t length = bigEndian16(bytes, i + 1);
         i += 1 + (length < 2 ? 2 : length);
+    }
+    count.buffered = progressive || count.scans > 1 || firstScanComponents < components.size();
+    std::int64_t largest = 0;
+    for (const JpegFrameComponent& component : components) largest = std::max(largest, component.samples);
+    if (largest > 0 && unresolved > 0) {
+        const std::int64_t room = std::numeric_limits<std::int64_t>::max() - count.sampleScans;
+        count.sampleScans = unresolved > room / largest ? std::numeric_limits<std::int64_t>::max()
+                                                         : count.sampleScans + unresolved * largest;
     }
     return count;
 }
@@ -166,7 +251,9 @@ LogoHeader readLogoHeader(QByteArrayView bytes, CompanyLogoFormat format) {
     if (format == CompanyLogoFormat::jpeg && matchesLogoFormat(bytes, format)) {
         const JpegScanCount count = jpegScans(bytes);
         header.jpegScans = count.scans;
-        header.jpegComponentScans = count.componentScans;
+        header.jpegBuffered = count.buffered;
+        header.jpegSamples = count.samples;
+        header.jpegSampleScans = count.sampleScans;
     }
     // The image header's bit depth and interlace method follow the size
     // (the colour type, compression and filter method between them).

@@ -42,12 +42,24 @@ struct LogoHeader {
     // pass over the whole image per scan, so this bounds its work. Always 0
     // for PNG.
     std::int64_t jpegScans = 0;
-    // JPEG: the components that those scans cover, summed over the scans as
-    // their headers declare them (1 to 4 each; a scan whose header is cut
-    // short counts 1). Each scan costs the decoder a pass over the samples
-    // of its components, so this times the pixels bounds the decoding.
-    // Always 0 for PNG.
-    std::int64_t jpegComponentScans = 0;
+    // JPEG: whether the decoder keeps every coefficient of the image until
+    // the last scan before it turns them into pixels: a progressive frame,
+    // one of more than one scan, or one whose first scan names fewer
+    // components than the frame holds. False for PNG.
+    bool jpegBuffered = false;
+    // JPEG: the samples of the frame's components, each sized by its own
+    // sampling factors (a chroma component of 4:2:0 holds a quarter of the
+    // pixels): what the decoder turns into pixels once at the end. 0 when no
+    // frame header is found, and for PNG.
+    std::int64_t jpegSamples = 0;
+    // JPEG: the samples of the components each scan covers, as its header
+    // names them, summed over the scans. Each scan costs the decoder a pass
+    // over the blocks of its components, so this bounds the work of the
+    // scans. A component the frame does not declare, or one the scan's
+    // header is cut short before, weighs as the frame's largest; a scan
+    // covers one to four components (a decoder refuses any other count, so
+    // clamping only ever counts more work). Always 0 for PNG.
+    std::int64_t jpegSampleScans = 0;
     // PNG: the bits per sample and whether the rows come in the seven
     // interlaced passes, from the image header; 0 and false when it cannot
     // be read, and for JPEG.

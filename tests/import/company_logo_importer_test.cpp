@@ -303,6 +303,30 @@ QByteArray frameHeader(int width, int height) {
                                  char(width & 0xFF) + QByteArray("\x01\x01\x11\x00", 4));
 }
 
+// A progressive 4:2:0 colour JPEG in the scans libjpeg writes for it, ten
+// scans covering 8 samples a pixel: DC of all, luma's low band, both
+// chroma, luma's high band, then the refinements.
+QByteArray libjpegProgressive420(int width, int height) {
+    const auto scan = [](std::initializer_list<int> components, int first, int last, int approximation) {
+        QByteArray payload(1, char(components.size()));
+        for (int component : components) payload += QByteArray(1, char(component)) + '\x00';
+        return testing_support::costlyJpegSegment(0xDA, payload + char(first) + char(last) + char(approximation));
+    };
+    return testing_support::costlyJpegHead(0xC2, width, height, 3, 0, 0x22) + scan({1, 2, 3}, 0, 0, 0x01) +
+           scan({1}, 1, 5, 0x02) + scan({3}, 1, 63, 0x01) + scan({2}, 1, 63, 0x01) + scan({1}, 6, 63, 0x02) +
+           scan({1}, 1, 63, 0x21) + scan({1, 2, 3}, 0, 0, 0x10) + scan({3}, 1, 63, 0x10) + scan({2}, 1, 63, 0x10) +
+           scan({1}, 1, 63, 0x10) + QByteArray("\xFF\xD9", 2);
+}
+
+// A baseline colour JPEG whose three components come in a scan each.
+QByteArray sequentialPerComponent(int width, int height) {
+    QByteArray bytes = testing_support::costlyJpegHead(0xC0, width, height, 3);
+    for (int component = 1; component <= 3; ++component)
+        bytes += testing_support::costlyJpegSegment(0xDA, QByteArray(1, '\x01') + char(component) + '\x00' + '\x00' +
+                                                              '\x3F' + '\x00');
+    return bytes + QByteArray("\xFF\xD9", 2);
+}
+
 TEST(EngineCompanyLogoDecoderTest, ALogoCostlierToDecodeThanTheBoundsIsRefusedBeforeDecoding) {
     struct Case {
         const char* name;
@@ -321,8 +345,20 @@ TEST(EngineCompanyLogoDecoderTest, ALogoCostlierToDecodeThanTheBoundsIsRefusedBe
         // Ordinary files at the pixel limit stay within the bounds.
         {"baseline colour JPEG at the pixel limit", costlyJpeg(0xC0, 8000, 5000, 3, 1), false},
         {"arithmetic baseline colour JPEG at the pixel limit", costlyJpeg(0xC9, 8000, 5000, 3, 1), false},
-        {"24 component scans a pixel at the pixel limit", costlyJpeg(0xC2, 8000, 5000, 4, 6), false},
-        {"one scan more", costlyJpeg(0xC2, 8000, 5000, 4, 7), true},
+        {"baseline CMYK JPEG at the pixel limit", costlyJpeg(0xC0, 8000, 5000, 4, 1), false},
+        {"progressive 4:2:0 JPEG at the pixel limit in libjpeg's scans", libjpegProgressive420(8000, 5000), false},
+        {"the same at odd sizes just under the pixel limit", libjpegProgressive420(6325, 6323), false},
+        // A whole image kept until the last scan: at most 61 million
+        // samples, as 4:4:4 colour at 20.33 megapixels.
+        {"progressive 4:4:4 colour at the samples bound", costlyJpeg(0xC2, 5000, 4066, 3, 4), false},
+        {"one row more", costlyJpeg(0xC2, 5000, 4067, 3, 4), true},
+        {"progressive CMYK at the samples bound", costlyJpeg(0xCA, 5000, 3050, 4, 6), false},
+        {"one row more", costlyJpeg(0xCA, 5000, 3051, 4, 6), true},
+        {"progressive CMYK at the pixel limit", costlyJpeg(0xC2, 8000, 5000, 4, 1), true},
+        {"sequential colour in three scans at the pixel limit", sequentialPerComponent(8000, 5000), true},
+        // The scans: at most 10 samples a pixel at the pixel limit.
+        {"progressive grey JPEG with 10 scans at the pixel limit", costlyJpeg(0xC2, 8000, 5000, 1, 10), false},
+        {"one scan more", costlyJpeg(0xC2, 8000, 5000, 1, 11), true},
         {"64 arithmetic scans over a smaller image", costlyJpeg(0xCA, 1000, 1000, 3, 64), false},
         {"8-bit RGBA interlaced PNG at the pixel limit", costlyPng(8000, 5000, 8, 6, true, false), false},
         {"16-bit RGBA PNG at half the pixel limit", costlyPng(5000, 4000, 16, 6, true, false), false},

@@ -127,12 +127,14 @@ TEST_F(JsonFilePreferenceStoreTest, DeepAndLargeFilesWithinTheLimitsAreReadAndWr
 
     // Reading many keys by searching the ordered object for each one took
     // seconds; linear work takes a few milliseconds.
-    writeFile(path(), manyKeys(80000));
+    const QByteArray keys = manyKeys(40000);
+    ASSERT_LE(keys.size(), JsonFilePreferenceStore::maxFileBytes);
+    writeFile(path(), keys);
     QElapsedTimer timer;
     timer.start();
     JsonFilePreferenceStore store(path());
     EXPECT_EQ(store.string(preference_keys::languageMode), QStringLiteral("de"));
-    EXPECT_EQ(store.real(QStringLiteral("key.79999")), 79999.0);
+    EXPECT_EQ(store.real(QStringLiteral("key.39999")), 39999.0);
     store.setValue(preference_keys::languageMode, QStringLiteral("en"));
     EXPECT_EQ(JsonFilePreferenceStore(path()).string(preference_keys::languageMode), QStringLiteral("en"));
     // Generous for slow, checked builds on a busy machine; the quadratic

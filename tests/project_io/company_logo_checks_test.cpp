@@ -174,7 +174,8 @@ TEST(CompanyLogoChecksTest, jpegScansAreCountedTheWayADecoderMeetsThem) {
     for (const Case& c : cases) {
         const LogoHeader header = readLogoHeader(c.bytes, CompanyLogoFormat::jpeg);
         EXPECT_EQ(header.jpegScans, c.scans) << c.name;
-        EXPECT_EQ(header.jpegComponentScans, c.scans) << c.name;  // one component each
+        // One component each, of 320 × 200 samples.
+        EXPECT_EQ(header.jpegSampleScans, c.scans * 64000) << c.name;
         // The dimensions are those of the check that opening a file applies.
         EXPECT_EQ(header.dimensions, logoDimensions(c.bytes, CompanyLogoFormat::jpeg)) << c.name;
         // Every prefix is walked without reading past its end.
@@ -190,13 +191,78 @@ TEST(CompanyLogoChecksTest, jpegScansAreCountedTheWayADecoderMeetsThem) {
     EXPECT_EQ(readLogoHeader(pngHeader(200, 100) + scan, CompanyLogoFormat::jpeg).jpegScans, 0);
 
     // The components of each scan as its header declares them; counts a
-    // decoder refuses weigh as the most it accepts.
+    // decoder refuses weigh as the most it accepts, and components the frame
+    // does not declare (it declares one whole) as its largest.
     const QByteArray threeComponents = jpegSegment(0xDA, bytesOf({3, 1, 0, 2, 0x11, 3, 0x11, 0, 0, 0}));
     const QByteArray none = jpegSegment(0xDA, bytesOf({0, 0, 0x3F, 0}));
     const QByteArray many = jpegSegment(0xDA, bytesOf({9, 1, 0, 0, 0x3F, 0}));
     const LogoHeader mixed = readLogoHeader(head + threeComponents + scan + none + many + end, CompanyLogoFormat::jpeg);
     EXPECT_EQ(mixed.jpegScans, 4);
-    EXPECT_EQ(mixed.jpegComponentScans, 3 + 1 + 1 + 4);
+    EXPECT_EQ(mixed.jpegSampleScans, (3 + 1 + 1 + 4) * 64000);
+}
+
+// A colour frame of components 1 to 3 with the first component's sampling
+// factors given and the others 1 × 1.
+QByteArray colourFrame(int code, int width, int height, int firstSampling) {
+    return jpegSegment(code, bytesOf({8, (height >> 8) & 0xFF, height & 0xFF, (width >> 8) & 0xFF, width & 0xFF, 3, 1,
+                                      firstSampling, 0, 2, 0x11, 0, 3, 0x11, 0}));
+}
+
+// A scan header naming the components given.
+QByteArray scanOf(std::initializer_list<int> components) {
+    QByteArray payload = bytesOf({static_cast<int>(components.size())});
+    for (int component : components) payload += bytesOf({component, 0});
+    return jpegSegment(0xDA, payload + bytesOf({0, 0x3F, 0}));
+}
+
+TEST(CompanyLogoChecksTest, jpegSamplesFollowEachComponentsSamplingFactors) {
+    const QByteArray end = bytesOf({0xFF, 0xD9});
+    const QByteArray all = scanOf({1, 2, 3});
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::int64_t samples;
+        std::int64_t sampleScans;
+        bool buffered;
+    };
+    const Case cases[] = {
+        // 4:2:0: each chroma component a quarter of the luma's samples.
+        {"baseline 4:2:0, one scan", jpegStart + colourFrame(0xC0, 320, 200, 0x22) + all + end, 96000, 96000, false},
+        {"progressive 4:2:0, four scans",
+         jpegStart + colourFrame(0xC2, 320, 200, 0x22) + all + scanOf({1}) + scanOf({3}) + scanOf({2}) + end, 96000,
+         96000 + 64000 + 16000 + 16000, true},
+        {"odd sizes round each component up", jpegStart + colourFrame(0xC0, 321, 201, 0x22) + all + end,
+         321 * 201 + 2 * 161 * 101, 321 * 201 + 2 * 161 * 101, false},
+        {"4:2:2", jpegStart + colourFrame(0xC0, 320, 200, 0x21) + all + end, 128000, 128000, false},
+        {"4:4:4", jpegStart + colourFrame(0xC0, 320, 200, 0x11) + all + end, 192000, 192000, false},
+        // Factors a decoder refuses weigh as the nearest it accepts: 1 × 4.
+        {"sampling factors out of range", jpegStart + colourFrame(0xC0, 320, 200, 0x05) + all + end,
+         64000 + 2 * 320 * 50, 64000 + 2 * 320 * 50, false},
+        {"a single arithmetic progressive scan keeps the image",
+         jpegStart + colourFrame(0xCA, 320, 200, 0x22) + all + end, 96000, 96000, true},
+        {"a sequential scan over fewer components keeps the image",
+         jpegStart + colourFrame(0xC0, 320, 200, 0x22) + scanOf({1}) + scanOf({2, 3}) + end, 96000, 96000, true},
+        // A scan before the frame, or one naming a component the frame
+        // lacks, weighs as the largest component.
+        {"scan before the frame", jpegStart + scanOf({2}) + colourFrame(0xC0, 320, 200, 0x22) + all + end, 96000,
+         64000 + 96000, true},
+        {"unknown component", jpegStart + colourFrame(0xC2, 320, 200, 0x22) + scanOf({1, 7}) + end, 96000,
+         2 * 64000, true},
+        // Only the first frame counts, as for a decoder.
+        {"second frame", jpegStart + colourFrame(0xC0, 320, 200, 0x22) + colourFrame(0xC2, 640, 400, 0x11) + all + end,
+         96000, 96000, false},
+    };
+    for (const Case& c : cases) {
+        const LogoHeader header = readLogoHeader(c.bytes, CompanyLogoFormat::jpeg);
+        EXPECT_EQ(header.jpegSamples, c.samples) << c.name;
+        EXPECT_EQ(header.jpegSampleScans, c.sampleScans) << c.name;
+        EXPECT_EQ(header.jpegBuffered, c.buffered) << c.name;
+        for (qsizetype size = 0; size < c.bytes.size(); ++size) {
+            const QByteArray prefix(c.bytes.constData(), size);
+            const LogoHeader cut = readLogoHeader(prefix, CompanyLogoFormat::jpeg);
+            EXPECT_LE(cut.jpegSamples, c.samples) << c.name << size;
+        }
+    }
 }
 
 TEST(CompanyLogoChecksTest, pngBitDepthAndInterlacingComeFromTheImageHeader) {
@@ -207,7 +273,9 @@ TEST(CompanyLogoChecksTest, pngBitDepthAndInterlacingComeFromTheImageHeader) {
     const LogoHeader header = readLogoHeader(png, CompanyLogoFormat::png);
     EXPECT_EQ(header.pngBitDepth, 16);
     EXPECT_TRUE(header.pngInterlaced);
-    EXPECT_EQ(header.jpegComponentScans, 0);
+    EXPECT_EQ(header.jpegSampleScans, 0);
+    EXPECT_EQ(header.jpegSamples, 0);
+    EXPECT_FALSE(header.jpegBuffered);
     // A header cut short answers neither.
     const LogoHeader cut = readLogoHeader(png.left(28), CompanyLogoFormat::png);
     EXPECT_EQ(cut.dimensions, (LogoDimensions{200, 100}));

@@ -19,11 +19,13 @@ inline QByteArray costlyJpegSegment(int code, const QByteArray& payload) {
 // The start of a JPEG of the frame kind (0xC0 baseline, 0xC2 progressive,
 // 0xC9 and 0xCA their arithmetic-coded forms): the image start, one
 // quantisation table, the frame header and, for Huffman coding, one-symbol
-// tables (DC: difference 0; AC: the given symbol).
-inline QByteArray costlyJpegHead(int frameMarker, int width, int height, int components, char acSymbol = 0) {
+// tables (DC: difference 0; AC: the given symbol). The first component has
+// the sampling factors given (0x22: 4:2:0 for colour), the others 1 × 1.
+inline QByteArray costlyJpegHead(int frameMarker, int width, int height, int components, char acSymbol = 0,
+                                 int firstSampling = 0x11) {
     QByteArray frame = QByteArray(1, '\x08') + char(height >> 8) + char(height & 0xFF) + char(width >> 8) +
                        char(width & 0xFF) + char(components);
-    for (int c = 1; c <= components; ++c) frame += QByteArray(1, char(c)) + '\x11' + '\x00';
+    for (int c = 1; c <= components; ++c) frame += QByteArray(1, char(c)) + char(c == 1 ? firstSampling : 0x11) + '\x00';
     QByteArray bytes = QByteArray("\xFF\xD8", 2) +
                        costlyJpegSegment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\x01')) +
                        costlyJpegSegment(frameMarker, frame);
@@ -47,9 +49,10 @@ inline QByteArray costlyJpegScanHeader(int components, int firstBand, int lastBa
 // decoder still makes its pass over the image per scan (the arithmetic
 // decoder decodes every block from the zeros it reads in place of data).
 // Sequential frames get full-band scans, progressive ones DC scans.
-inline QByteArray costlyJpeg(int frameMarker, int width, int height, int components, int scans) {
+inline QByteArray costlyJpeg(int frameMarker, int width, int height, int components, int scans,
+                             int firstSampling = 0x11) {
     const bool sequential = frameMarker == 0xC0 || frameMarker == 0xC9;
-    return costlyJpegHead(frameMarker, width, height, components) +
+    return costlyJpegHead(frameMarker, width, height, components, 0, firstSampling) +
            costlyJpegScanHeader(components, 0, sequential ? 63 : 0, 0).repeated(scans) +
            QByteArray("\xFF\xD9", 2);
 }
@@ -57,12 +60,20 @@ inline QByteArray costlyJpeg(int frameMarker, int width, int height, int compone
 // A Huffman-coded progressive JPEG of one DC scan over every component (one
 // bit a block) and then `refinements` AC refinement scans of the first
 // component, each a few bytes of the longest end-of-band runs: the decoder
-// walks every coefficient of every block in each of them.
-inline QByteArray costlyRefiningJpeg(int width, int height, int components, int refinements) {
+// walks every coefficient of every block in each of them. The first
+// component has the sampling factors given, the others 1 × 1.
+inline QByteArray costlyRefiningJpeg(int width, int height, int components, int refinements,
+                                     int firstSampling = 0x11) {
+    const int h = firstSampling >> 4;
+    const int v = firstSampling & 0x0F;
+    // The first component's blocks, and the units of the interleaved DC
+    // scan: h × v blocks of the first component and one of each other.
     const qsizetype blocks = qsizetype((width + 7) / 8) * ((height + 7) / 8);
+    const qsizetype units = qsizetype((width + 8 * h - 1) / (8 * h)) * ((height + 8 * v - 1) / (8 * v));
+    const qsizetype dcBits = units * (h * v + components - 1);
     // AC symbol 0xE0: a run of end-of-bands whose length has 14 more bits.
-    QByteArray bytes = costlyJpegHead(0xC2, width, height, components, '\xE0') +
-                       costlyJpegScanHeader(components, 0, 0, 1) + QByteArray((blocks * components + 7) / 8, '\0');
+    QByteArray bytes = costlyJpegHead(0xC2, width, height, components, '\xE0', firstSampling) +
+                       costlyJpegScanHeader(components, 0, 0, 1) + QByteArray((dcBits + 7) / 8, '\0');
     QByteArray runs;
     unsigned bits = 0;
     int count = 0;
