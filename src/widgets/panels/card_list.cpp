@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <array>
+
 namespace veltrion {
 
 namespace {
@@ -42,7 +44,9 @@ constexpr int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 // The answers are those of QFontMetrics; a full store starts over.
 class CardTextMeasures {
 public:
-    explicit CardTextMeasures(const QFont& font) : font_(font), height_(QFontMetrics(font).height()) {}
+    explicit CardTextMeasures(const QFont& font) : font_(font), height_(QFontMetrics(font).height()) {
+        characterAdvances_.fill(-1);
+    }
 
     int height() const { return height_; }
 
@@ -53,6 +57,12 @@ public:
         const int advance = QFontMetrics(font_).horizontalAdvance(text);
         advances_.insert(text, advance);
         return advance;
+    }
+
+    // Whether the text's width on one line is at most the width.
+    bool fits(const QString& text, int width) {
+        if (const auto found = advances_.constFind(text); found != advances_.constEnd()) return *found <= width;
+        return !surelyWider(text, width) && advance(text) <= width;
     }
 
     // The height of the text wrapped at word boundaries to the width, at
@@ -68,6 +78,22 @@ public:
     }
 
 private:
+    // Whether the text is certainly wider than the width, told from its
+    // characters' own advances without shaping it. Only for Latin text,
+    // where kerning and ligatures take far less than a fifth of a line:
+    // most texts that wrap are then shaped once, for their wrapped layout.
+    bool surelyWider(const QString& text, int width) {
+        qreal sum = 0;
+        for (const QChar character : text) {
+            const char16_t code = character.unicode();
+            if (code < 0x20 || code >= latinEnd) return false;
+            qreal& advance = characterAdvances_[code];
+            if (advance < 0) advance = QFontMetricsF(font_).horizontalAdvance(character);
+            sum += advance;
+        }
+        return sum * 0.8 > width + 1;
+    }
+
     struct WrapKey {
         QString text;
         int width;
@@ -85,8 +111,13 @@ private:
         wrapped_.clear();
     }
 
+    // Basic Latin to Latin Extended-B.
+    static constexpr char16_t latinEnd = 0x250;
+
     QFont font_;
     int height_;
+    // Measured when first met, -1 until then.
+    std::array<qreal, latinEnd> characterAdvances_;
     QHash<QString, int> advances_;
     QHash<WrapKey, int> wrapped_;
 };
@@ -225,7 +256,7 @@ CardDelegate::LineLayout CardDelegate::layoutLine(const CardLine& line, int widt
     }
     // Most lines fit; measuring a wrapped layout only for the others keeps
     // the layout of long lists cheap.
-    if (measures.advance(line.text) <= available && !line.text.contains(QLatin1Char('\n'))) {
+    if (measures.fits(line.text, available) && !line.text.contains(QLatin1Char('\n'))) {
         return {measures.height(), false};
     }
     return {measures.wrappedHeight(line.text, available), true};
