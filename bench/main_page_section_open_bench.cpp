@@ -151,6 +151,9 @@ void BM_MainPageSectionOpen(benchmark::State& state) {
     // Each click comes from another section with a light panel.
     const EditorSection from =
         section == EditorSection::testSpecification ? EditorSection::generalNotes : EditorSection::testSpecification;
+    // The section was open before, unless nothing is to be kept of that.
+    if (since != SinceLastOpen::firstOpen && !window.open(section))
+        return state.SkipWithError("the section did not open");
     bool edited = false;
     for (auto _ : state) {
         state.PauseTiming();
