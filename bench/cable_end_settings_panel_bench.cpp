@@ -15,6 +15,7 @@
 
 #include "models/cable_end.h"
 #include "models/cable_project.h"
+#include "pages/cable_end_edits.h"
 #include "pages/cable_end_settings_callbacks.h"
 #include "pages/main_page_controller.h"
 
@@ -60,13 +61,13 @@ std::unique_ptr<CableEndSettingsPanel> shownPanel(MainPageController& page) {
 // An end marker's text edited through the page, alternating between two texts.
 void editMarker(MainPageController& page, const QString& markerId, bool flip) {
     const CableEndMarker& marker = page.project().endFor(CableSide::a)->markers.front();
-    page.edits().updateEndMarker(CableSide::a, markerId, marker.copyWith({.text = flip ? u"A"_qs : u"B"_qs}));
+    page.cableEndEdits().updateEndMarker(CableSide::a, markerId, marker.copyWith({.text = flip ? u"A"_qs : u"B"_qs}));
 }
 
 void BM_CableEndPanelUpdateAfterEdit(benchmark::State& state) {
     if (!bench::ensureWidgetApplication()) return state.SkipWithError("no widget application");
     MainPageController& page = largePage();
-    page.edits().addEndMarker(CableSide::a);
+    page.cableEndEdits().addEndMarker(CableSide::a);
     const QString markerId = page.project().endFor(CableSide::a)->markers.front().id();
     const auto panel = shownPanel(page);
     const auto widgets = panel->findChildren<QWidget*>().size();
@@ -79,7 +80,7 @@ void BM_CableEndPanelUpdateAfterEdit(benchmark::State& state) {
         settle();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    page.edits().removeEndMarker(CableSide::a, markerId);
+    page.cableEndEdits().removeEndMarker(CableSide::a, markerId);
     state.counters["widgets"] = static_cast<double>(widgets);
     if (panel->findChildren<QWidget*>().size() != widgets) state.SkipWithError("widgets grew");
 }
@@ -92,7 +93,7 @@ void BM_CableEndPanelEditAndUpdate(benchmark::State& state) {
     bool on = false;
     for (auto _ : state) {
         on = !on;
-        page.edits().setWireTerminationInsulated(CableSide::a, panel->controller().safeSelectedIndex(), on);
+        page.cableEndEdits().setWireTerminationInsulated(CableSide::a, panel->controller().safeSelectedIndex(), on);
         panel->setArguments(cableEndSettingsArguments(page, CableSide::a));
         settle();
     }

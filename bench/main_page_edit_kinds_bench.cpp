@@ -34,8 +34,14 @@
 #include "models/wire_color.h"
 #include "models/wire_group.h"
 #include "models/wire_termination.h"
+#include "pages/cable_edits.h"
+#include "pages/cable_end_edits.h"
+#include "pages/drawing_note_edits.h"
+#include "pages/heat_shrink_edits.h"
 #include "pages/main_page_controller.h"
 #include "pages/main_page_view.h"
+#include "pages/splice_edits.h"
+#include "pages/wire_edits.h"
 #include "widgets/panels/drawing_panel.h"
 
 #include <benchmark/benchmark.h>
@@ -109,20 +115,20 @@ void addEditedParts(MainPageController& page) {
     const auto& wires = project.primaryCableRunOrNull()->cable()->wires;
     const QString wire = wires[std::size_t(editedWire(project))]->id();
     page.runEdit([&] {
-        page.edits().addHeatShrink(CableSide::a, HeatShrink({.id = benchHeatShrinkId,
-                                                             .targetType = HeatShrinkTargetType::wire,
-                                                             .wireIds = {wire},
-                                                             .lengthMm = 20,
-                                                             .label = QStringLiteral("HS")}));
+        page.heatShrinkEdits().addHeatShrink(CableSide::a, HeatShrink({.id = benchHeatShrinkId,
+                                                                       .targetType = HeatShrinkTargetType::wire,
+                                                                       .wireIds = {wire},
+                                                                       .lengthMm = 20,
+                                                                       .label = QStringLiteral("HS")}));
     });
     page.runEdit([&] {
-        page.edits().addEndMarker(CableSide::a);
+        page.cableEndEdits().addEndMarker(CableSide::a);
         const auto& markers = page.project().endFor(CableSide::a)->markers;
-        page.edits().updateEndMarker(CableSide::a, markers.back().id(),
-                                     CableEndMarker({.id = benchMarkerId, .text = QStringLiteral("A1")}));
+        page.cableEndEdits().updateEndMarker(CableSide::a, markers.back().id(),
+                                             CableEndMarker({.id = benchMarkerId, .text = QStringLiteral("A1")}));
     });
     page.runEdit([&] {
-        page.edits().addElectricalSplice(ElectricalSplice(
+        page.spliceEdits().addElectricalSplice(ElectricalSplice(
             {SpliceConnection(CableSide::b, wires[0]->id()), SpliceConnection(CableSide::b, wires[1]->id())},
             QStringLiteral("SP1"), {.id = benchSpliceId}));
     });
@@ -135,31 +141,30 @@ bool applyEdit(MainPageController& page, EditKind kind, bool second) {
     const auto run = project.primaryCableRunOrNull();
     const Cable& cable = *run->cable();
     const int wire = editedWire(project);
-    MainPageEdits& edits = page.edits();
     switch (kind) {
         case EditKind::wireBreakout: {
             const double length = second ? 61 : 60;
-            return page.runEdit([&] { edits.setWireLeftLength(wire, length); });
+            return page.runEdit([&] { page.wireEdits().setWireLeftLength(wire, length); });
         }
         case EditKind::wireColor: {
             std::vector<WireColor> colors;
             for (const auto& each : cable.wires) colors.push_back(each->color);
             colors[std::size_t(wire)] = basicWireColor(second ? u"Red" : u"Blue");
-            return page.runEdit([&] { edits.updateWireConfig(int(colors.size()), colors, false); });
+            return page.runEdit([&] { page.wireEdits().updateWireConfig(int(colors.size()), colors, false); });
         }
         case EditKind::wireTermination: {
             const TerminationType type = second ? TerminationType::ferrule : TerminationType::stripped;
-            return page.runEdit([&] { edits.setWireTermination(CableSide::a, wire, type); });
+            return page.runEdit([&] { page.cableEndEdits().setWireTermination(CableSide::a, wire, type); });
         }
         case EditKind::cableLength:
-            return page.runEdit([&] { edits.setCableLength(second ? 5100 : 5000); });
+            return page.runEdit([&] { page.cableEdits().setCableLength(second ? 5100 : 5000); });
         case EditKind::groupLayLength: {
             const auto& group = *cable.wireGroups[std::size_t(wire / 2)];
             const WireGroupConstruction construction(WireGroupConstructionMode::twisted, second ? 30 : 25);
             return page.runEdit([&] {
-                edits.updateWireGroup(group.id(), group.type, group.name, group.wireIds, group.shieldType,
-                                      group.shieldLengthLeft, group.shieldLengthRight, group.drainWireId,
-                                      construction);
+                page.wireEdits().updateWireGroup(group.id(), group.type, group.name, group.wireIds, group.shieldType,
+                                                 group.shieldLengthLeft, group.shieldLengthRight, group.drainWireId,
+                                                 construction);
             });
         }
         case EditKind::heatShrink: {
@@ -168,7 +173,8 @@ bool applyEdit(MainPageController& page, EditKind kind, bool second) {
                                              [](const HeatShrink& each) { return each.id() == benchHeatShrinkId; });
             if (sleeve == sleeves.end()) return false;
             const HeatShrink changed = sleeve->copyWith({.lengthMm = second ? 25.0 : 20.0});
-            return page.runEdit([&] { edits.updateHeatShrink(CableSide::a, benchHeatShrinkId, changed); });
+            return page.runEdit(
+                [&] { page.heatShrinkEdits().updateHeatShrink(CableSide::a, benchHeatShrinkId, changed); });
         }
         case EditKind::splice: {
             const auto& splices = project.electricalSplices;
@@ -177,7 +183,7 @@ bool applyEdit(MainPageController& page, EditKind kind, bool second) {
             if (splice == splices.end()) return false;
             const ElectricalSplice changed =
                 splice->copyWith({.reference = second ? QStringLiteral("SP2") : QStringLiteral("SP1")});
-            return page.runEdit([&] { edits.updateElectricalSplice(benchSpliceId, changed); });
+            return page.runEdit([&] { page.spliceEdits().updateElectricalSplice(benchSpliceId, changed); });
         }
         case EditKind::connectorCavity: {
             const std::optional<Connector> connector = project.endFor(CableSide::a)->connector();
@@ -188,19 +194,19 @@ bool applyEdit(MainPageController& page, EditKind kind, bool second) {
             cavities[std::size_t(wire)] = ConnectorCavity(
                 designation, {.id = old.id(), .endpoint = old.endpoint(), .contact = old.contact()});
             const Connector changed = connector->copyWith({.cavities = std::move(cavities)});
-            return page.runEdit([&] { edits.setConnector(CableSide::a, changed); });
+            return page.runEdit([&] { page.cableEndEdits().setConnector(CableSide::a, changed); });
         }
         case EditKind::endMarker: {
             const CableEndMarker changed(
                 {.id = benchMarkerId, .text = second ? QStringLiteral("A2") : QStringLiteral("A1")});
-            return page.runEdit([&] { edits.updateEndMarker(CableSide::a, benchMarkerId, changed); });
+            return page.runEdit([&] { page.cableEndEdits().updateEndMarker(CableSide::a, benchMarkerId, changed); });
         }
         case EditKind::note: {
             const std::vector<DrawingNote> notes = project.drawingNotes();
             if (notes.empty()) return false;
             const DrawingNote& first = notes.front();
             const DrawingNote changed = first.copyWith({.textBoxOffsetXMm = second ? 45.0 : 40.0});
-            return page.runEdit([&] { edits.updateDrawingNote(first.id(), changed); });
+            return page.runEdit([&] { page.drawingNoteEdits().updateDrawingNote(first.id(), changed); });
         }
     }
     return false;

@@ -11,6 +11,7 @@
 
 #include "gui_application.h"
 #include "large_project_page.h"
+#include "widgets/panels/editor_section.h"
 
 #include "models/cable_project.h"
 #include "models/cable_run.h"

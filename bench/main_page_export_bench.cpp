@@ -6,6 +6,7 @@
 
 #include "gui_application.h"
 #include "large_project_page.h"
+#include "pages/main_page_exports.h"
 
 #include "document/export_text_catalog.h"
 #include "export/binary_file_delivery.h"

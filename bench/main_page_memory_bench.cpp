@@ -16,6 +16,7 @@
 #include "models/cable_project.h"
 #include "pages/main_page_controller.h"
 #include "pages/main_page_view.h"
+#include "pages/wire_edits.h"
 #include "widgets/panels/drawing_panel.h"
 
 #include <benchmark/benchmark.h>
@@ -112,7 +113,7 @@ void BM_MainPageMemoryEditPeak(benchmark::State& state) {
     bool longer = false;
     for (auto _ : state) {
         longer = !longer;
-        if (!shown.page.runEdit([&] { shown.page.edits().setWireLeftLength(250, longer ? 61 : 60); }))
+        if (!shown.page.runEdit([&] { shown.page.wireEdits().setWireLeftLength(250, longer ? 61 : 60); }))
             return state.SkipWithError("the edit was refused");
         shown.settle();
     }

@@ -14,6 +14,7 @@
 
 #include "gui_application.h"
 #include "large_project_page.h"
+#include "widgets/panels/editor_section.h"
 
 #include "models/cable.h"
 #include "models/cable_project.h"

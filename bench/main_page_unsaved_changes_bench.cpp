@@ -11,7 +11,11 @@
 #include "models/cable_end.h"
 #include "models/cable_project.h"
 #include "models/wire.h"
+#include "pages/cable_edits.h"
+#include "pages/cable_end_edits.h"
+#include "pages/document_edits.h"
 #include "pages/main_page_controller.h"
+#include "pages/wire_edits.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +57,7 @@ void BM_UnsavedCheckOfAWireLabelKeystroke(benchmark::State& state) {
     std::optional<QString> label;
     runTypedEdits(state, [&](MainPageController& page, bool changed) {
         if (!label) label = page.project().cable()->wires[7]->customLabel;
-        page.edits().setWireLabel(7, changed ? *label + u'X' : *label);
+        page.wireEdits().setWireLabel(7, changed ? *label + u'X' : *label);
     });
 }
 BENCHMARK(BM_UnsavedCheckOfAWireLabelKeystroke)
@@ -66,7 +70,7 @@ void BM_UnsavedCheckOfAWireLengthKeystroke(benchmark::State& state) {
     double length = -1;
     runTypedEdits(state, [&](MainPageController& page, bool changed) {
         if (length < 0) length = page.project().cable()->wires[7]->left;
-        page.edits().setWireLeftLength(7, changed ? length + 1 : length);
+        page.wireEdits().setWireLeftLength(7, changed ? length + 1 : length);
     });
 }
 BENCHMARK(BM_UnsavedCheckOfAWireLengthKeystroke)
@@ -79,7 +83,7 @@ void BM_UnsavedCheckOfATerminationLengthKeystroke(benchmark::State& state) {
     double length = -1;
     runTypedEdits(state, [&](MainPageController& page, bool changed) {
         if (length < 0) length = page.project().endFor(CableSide::b)->wireEnds[7]->terminationLengthMm;
-        page.edits().setWireTerminationLength(CableSide::b, 7, changed ? length + 1 : length);
+        page.cableEndEdits().setWireTerminationLength(CableSide::b, 7, changed ? length + 1 : length);
     });
 }
 BENCHMARK(BM_UnsavedCheckOfATerminationLengthKeystroke)
@@ -92,7 +96,7 @@ void BM_UnsavedCheckOfANotesKeystroke(benchmark::State& state) {
     std::optional<QString> notes;
     runTypedEdits(state, [&](MainPageController& page, bool changed) {
         if (!notes) notes = page.project().generalNotes;
-        page.edits().setGeneralNotes(changed ? *notes + u'X' : *notes);
+        page.documentEdits().setGeneralNotes(changed ? *notes + u'X' : *notes);
     });
 }
 BENCHMARK(BM_UnsavedCheckOfANotesKeystroke)
@@ -107,7 +111,7 @@ void BM_UnsavedCheckOfADocumentMetadataKeystroke(benchmark::State& state) {
         if (!metadata) metadata = page.project().documentMetadata;
         DocumentMetadata typed = *metadata;
         if (changed) typed.title += u'X';
-        page.edits().setDocumentMetadata(typed);
+        page.documentEdits().setDocumentMetadata(typed);
     });
 }
 BENCHMARK(BM_UnsavedCheckOfADocumentMetadataKeystroke)
@@ -120,7 +124,7 @@ void BM_UnsavedCheckOfACableLengthKeystroke(benchmark::State& state) {
     double length = -1;
     runTypedEdits(state, [&](MainPageController& page, bool changed) {
         if (length < 0) length = page.project().cable()->length;
-        page.edits().setCableLength(changed ? length + 1 : length);
+        page.cableEdits().setCableLength(changed ? length + 1 : length);
     });
 }
 BENCHMARK(BM_UnsavedCheckOfACableLengthKeystroke)
@@ -136,7 +140,7 @@ void BM_UnsavedCheckOfAWireCountStep(benchmark::State& state) {
     int count = -1;
     runTypedEdits(state, [&](MainPageController& page, bool changed) {
         if (count < 0) count = static_cast<int>(page.project().cable()->wires.size());
-        page.edits().setWireCount(changed ? count + 1 : count);
+        page.wireEdits().setWireCount(changed ? count + 1 : count);
     });
 }
 BENCHMARK(BM_UnsavedCheckOfAWireCountStep)

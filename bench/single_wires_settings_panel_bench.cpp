@@ -16,6 +16,7 @@
 #include "models/single_wire.h"
 #include "pages/main_page_controller.h"
 #include "pages/settings_panel_callbacks.h"
+#include "pages/single_wire_edits.h"
 #include "widgets/panels/settings_panel.h"
 
 #include <benchmark/benchmark.h>
@@ -45,7 +46,8 @@ void BM_SingleWiresSettingsColumnUpdateAfterLabelKeystroke(benchmark::State& sta
     for (auto _ : state) {
         state.PauseTiming();
         typed = !typed;
-        page.edits().updateSingleWire(wire->id(), wire->copyWith({.customLabel = typed ? label + u'X' : label}));
+        page.singleWireEdits().updateSingleWire(wire->id(),
+                                                wire->copyWith({.customLabel = typed ? label + u'X' : label}));
         state.ResumeTiming();
         column.setArguments(settingsPanelArguments(page, source));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

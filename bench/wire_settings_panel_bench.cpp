@@ -10,8 +10,10 @@
 
 #include "gui_application.h"
 #include "large_project_page.h"
+#include "models/cable.h"
 
 #include "pages/main_page_controller.h"
+#include "pages/wire_edits.h"
 #include "pages/wire_settings_callbacks.h"
 #include "widgets/panels/wire_settings_panel.h"
 
@@ -29,7 +31,7 @@ void BM_WireSettingsPanelUpdateAfterLabelKeystroke(benchmark::State& state) {
     if (!bench::ensureWidgetApplication()) return state.SkipWithError("no widget application");
     MainPageController page;
     bench::loadLargeProjectIntoPage(page);
-    page.edits().setWireLabelMode(WireLabelMode::custom);
+    page.wireEdits().setWireLabelMode(WireLabelMode::custom);
     WireSettingsPanel panel(wireSettingsValues(page), wireSettingsCallbacks(page));
     panel.resize(420, 1400);
     panel.show();
@@ -42,7 +44,7 @@ void BM_WireSettingsPanelUpdateAfterLabelKeystroke(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         typed = !typed;
-        page.edits().setWireLabel(index, typed ? label + u'X' : label);
+        page.wireEdits().setWireLabel(index, typed ? label + u'X' : label);
         state.ResumeTiming();
         panel.setValues(wireSettingsValues(page));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

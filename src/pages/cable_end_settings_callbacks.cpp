@@ -1,36 +1,41 @@
 #include "pages/cable_end_settings_callbacks.h"
 
 #include "models/cable_run.h"
-#include "pages/page_edit_binding.h"
+#include "pages/cable_end_edits.h"
 #include "pages/main_page_controller.h"
+#include "pages/page_edit_binding.h"
+#include "pages/review_edits.h"
 
 namespace veltrion {
 
 CableEndSettingsCallbacks cableEndSettingsCallbacks(MainPageController& page, CableSide side) {
-    using Edits = MainPageEdits;
+    const EditBinding bind(page, page.cableEndEdits());
+    const EditBinding review(page, page.reviewEdits());
+    using Edits = CableEndEdits;
     return {
-        .resolutionOf = [&page, side](const ShieldTermination& termination) {
-            return page.project().shieldTerminationResolution(side, termination);
-        },
-        .onAddShieldTermination = guardedEdit(page, &Edits::addShieldTermination),
-        .onChangeShieldTermination = guardedEdit(page, &Edits::updateShieldTermination),
-        .onRemoveShieldTermination = guardedEdit(page, &Edits::removeShieldTermination),
-        .onTerminationTypeChanged = guardedEdit(page, &Edits::setWireTermination),
-        .onTerminationInsulatedChanged = guardedEdit(page, &Edits::setWireTerminationInsulated),
-        .onTerminationLengthChanged = guardedEdit(page, &Edits::setWireTerminationLength),
-        .onPreparationChanged = guardedEdit(page, &Edits::setWirePreparation),
-        .onAcknowledgeReview = guardedEdit(page, &Edits::acknowledgeEngineeringReview),
-        .onResolveReview = guardedEdit(page, &Edits::resolveEngineeringReview),
-        .onJacketExposureEnabledChanged = guardedEdit(page, &Edits::setJacketExposureEnabled),
-        .onJacketExposureLengthChanged = guardedEdit(page, &Edits::setJacketExposureLength),
-        .onApplyJacketExposure = guardedEdit(page, &Edits::applyJacketExposureToAllWires),
-        .onChangeConnector = guardedEdit(page, &Edits::setConnector),
-        .onAddEndIdentification = guardedEdit(page, &Edits::addEndIdentification),
-        .onUpdateEndIdentification = guardedEdit(page, &Edits::updateEndIdentification),
-        .onRemoveEndIdentification = guardedEdit(page, &Edits::removeEndIdentification),
-        .onAddEndMarker = guardedEdit(page, &Edits::addEndMarker),
-        .onUpdateEndMarker = guardedEdit(page, &Edits::updateEndMarker),
-        .onRemoveEndMarker = guardedEdit(page, &Edits::removeEndMarker),
+        .resolutionOf =
+            [&page, side](const ShieldTermination& termination) {
+                return page.project().shieldTerminationResolution(side, termination);
+            },
+        .onAddShieldTermination = bind(&Edits::addShieldTermination),
+        .onChangeShieldTermination = bind(&Edits::updateShieldTermination),
+        .onRemoveShieldTermination = bind(&Edits::removeShieldTermination),
+        .onTerminationTypeChanged = bind(&Edits::setWireTermination),
+        .onTerminationInsulatedChanged = bind(&Edits::setWireTerminationInsulated),
+        .onTerminationLengthChanged = bind(&Edits::setWireTerminationLength),
+        .onPreparationChanged = bind(&Edits::setWirePreparation),
+        .onAcknowledgeReview = review(&ReviewEdits::acknowledgeEngineeringReview),
+        .onResolveReview = review(&ReviewEdits::resolveEngineeringReview),
+        .onJacketExposureEnabledChanged = bind(&Edits::setJacketExposureEnabled),
+        .onJacketExposureLengthChanged = bind(&Edits::setJacketExposureLength),
+        .onApplyJacketExposure = bind(&Edits::applyJacketExposureToAllWires),
+        .onChangeConnector = bind(&Edits::setConnector),
+        .onAddEndIdentification = bind(&Edits::addEndIdentification),
+        .onUpdateEndIdentification = bind(&Edits::updateEndIdentification),
+        .onRemoveEndIdentification = bind(&Edits::removeEndIdentification),
+        .onAddEndMarker = bind(&Edits::addEndMarker),
+        .onUpdateEndMarker = bind(&Edits::updateEndMarker),
+        .onRemoveEndMarker = bind(&Edits::removeEndMarker),
     };
 }
 

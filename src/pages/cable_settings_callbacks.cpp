@@ -1,31 +1,32 @@
 #include "pages/cable_settings_callbacks.h"
 
+#include "pages/cable_edits.h"
 #include "pages/page_edit_binding.h"
-#include "pages/main_page_controller.h"
 
 namespace veltrion {
 
 CableSettingsCallbacks cableSettingsCallbacks(MainPageController& page) {
-    using Edits = MainPageEdits;
+    const EditBinding bind(page, page.cableEdits());
+    using Edits = CableEdits;
     return {
-        .setJacketColor = guardedEdit(page, &Edits::setJacketColor),
-        .setShieldMode = guardedEdit(page, &Edits::setShieldMode),
-        .setOverallShieldType = guardedEdit(page, &Edits::setOverallShieldType),
-        .setInnerJacketEnabled = guardedEdit(page, &Edits::setInnerJacketEnabled),
-        .setInnerJacketColor = guardedEdit(page, &Edits::setInnerJacketColor),
-        .addInternalElement = guardedEdit(page, &Edits::addInternalElement),
-        .updateInternalElement = guardedEdit(page, &Edits::updateInternalElement),
-        .removeInternalElement = guardedEdit(page, &Edits::removeInternalElement),
-        .addHarnessCovering = guardedEdit(page, &Edits::addHarnessCovering),
-        .updateHarnessCovering = guardedEdit(page, &Edits::updateHarnessCovering),
-        .removeHarnessCovering = guardedEdit(page, &Edits::removeHarnessCovering),
-        .addJacketWindow = guardedEdit(page, &Edits::addJacketWindow),
-        .updateJacketWindow = guardedEdit(page, &Edits::updateJacketWindow),
-        .removeJacketWindow = guardedEdit(page, &Edits::removeJacketWindow),
-        .setCableLength = guardedEdit(page, &Edits::setCableLength),
-        .setCableShieldLeft = guardedEdit(page, &Edits::setCableShieldLeft),
-        .setCableShieldRight = guardedEdit(page, &Edits::setCableShieldRight),
-        .removePrimaryCable = guardedEdit(page, &Edits::removePrimaryCable),
+        .setJacketColor = bind(&Edits::setJacketColor),
+        .setShieldMode = bind(&Edits::setShieldMode),
+        .setOverallShieldType = bind(&Edits::setOverallShieldType),
+        .setInnerJacketEnabled = bind(&Edits::setInnerJacketEnabled),
+        .setInnerJacketColor = bind(&Edits::setInnerJacketColor),
+        .addInternalElement = bind(&Edits::addInternalElement),
+        .updateInternalElement = bind(&Edits::updateInternalElement),
+        .removeInternalElement = bind(&Edits::removeInternalElement),
+        .addHarnessCovering = bind(&Edits::addHarnessCovering),
+        .updateHarnessCovering = bind(&Edits::updateHarnessCovering),
+        .removeHarnessCovering = bind(&Edits::removeHarnessCovering),
+        .addJacketWindow = bind(&Edits::addJacketWindow),
+        .updateJacketWindow = bind(&Edits::updateJacketWindow),
+        .removeJacketWindow = bind(&Edits::removeJacketWindow),
+        .setCableLength = bind(&Edits::setCableLength),
+        .setCableShieldLeft = bind(&Edits::setCableShieldLeft),
+        .setCableShieldRight = bind(&Edits::setCableShieldRight),
+        .removePrimaryCable = bind(&Edits::removePrimaryCable),
     };
 }
 

@@ -1,23 +1,25 @@
 #include "pages/document_metadata_callbacks.h"
 
+#include "pages/document_edits.h"
 #include "pages/page_edit_binding.h"
 
 namespace veltrion {
 
 DocumentMetadataPanelConfig documentMetadataPanelConfig(MainPageController& page,
                                                         std::shared_ptr<const CompanyLogoImporter> logoImporter) {
-    using Edits = MainPageEdits;
+    const EditBinding bind(page, page.documentEdits());
+    using Edits = DocumentEdits;
     const CableProject& project = page.project();
     const QPointer<MainPageController> self(&page);
     return {
         .metadata = project.documentMetadata,
         .showTitleBlock = project.showTitleBlock,
         .titleBlockSize = project.titleBlockSize,
-        .setShowTitleBlock = guardedEdit(page, &Edits::setShowTitleBlock),
-        .setTitleBlockSize = guardedEdit(page, &Edits::setTitleBlockSize),
-        .setDocumentMetadata = guardedEdit(page, &Edits::setDocumentMetadata),
+        .setShowTitleBlock = bind(&Edits::setShowTitleBlock),
+        .setTitleBlockSize = bind(&Edits::setTitleBlockSize),
+        .setDocumentMetadata = bind(&Edits::setDocumentMetadata),
         .companyIdentity = project.companyIdentity,
-        .setCompanyIdentity = guardedEdit(page, &Edits::setCompanyIdentity),
+        .setCompanyIdentity = bind(&Edits::setCompanyIdentity),
         .logoImporter = std::move(logoImporter),
         .lengthDisplaySystem = page.lengthDisplaySystem(),
         .currentCompanyIdentity = [self, generation = page.panelGeneration()]() -> std::optional<CompanyIdentity> {

@@ -1,20 +1,22 @@
 #include "pages/drawing_notes_callbacks.h"
 
+#include "pages/drawing_note_edits.h"
 #include "pages/page_edit_binding.h"
 
 namespace veltrion {
 
 DrawingNotesPanelConfig drawingNotesPanelConfig(MainPageController& page) {
-    using Edits = MainPageEdits;
+    const EditBinding bind(page, page.drawingNoteEdits());
+    using Edits = DrawingNoteEdits;
     return {
         .project = &page.project(),
-        .addDrawingNote = guardedEdit(page, &Edits::addDrawingNote),
-        .updateDrawingNote = guardedEdit(page, &Edits::updateDrawingNote),
-        .removeDrawingNote = guardedEdit(page, &Edits::removeDrawingNote),
+        .addDrawingNote = bind(&Edits::addDrawingNote),
+        .updateDrawingNote = bind(&Edits::updateDrawingNote),
+        .removeDrawingNote = bind(&Edits::removeDrawingNote),
         .lengthDisplaySystem = page.lengthDisplaySystem(),
         .setDrawingNoteDraftState =
             [self = QPointer<MainPageController>(&page)](const std::optional<QString>& noteId, bool hasDraft) {
-                if (self) self->edits().setDrawingNoteDraftState(noteId, hasDraft);
+                if (self) self->drawingNoteEdits().setDrawingNoteDraftState(noteId, hasDraft);
             },
     };
 }

@@ -1,15 +1,17 @@
 #include "pages/heat_shrink_settings_callbacks.h"
 
+#include "pages/heat_shrink_edits.h"
 #include "pages/page_edit_binding.h"
 
 namespace veltrion {
 
 HeatShrinkSettingsCallbacks heatShrinkSettingsCallbacks(MainPageController& page) {
-    using Edits = MainPageEdits;
+    const EditBinding bind(page, page.heatShrinkEdits());
+    using Edits = HeatShrinkEdits;
     return {
-        .onAddHeatShrink = guardedEdit(page, &Edits::addHeatShrink),
-        .onUpdateHeatShrink = guardedEdit(page, &Edits::updateHeatShrink),
-        .onRemoveHeatShrink = guardedEdit(page, &Edits::removeHeatShrink),
+        .onAddHeatShrink = bind(&Edits::addHeatShrink),
+        .onUpdateHeatShrink = bind(&Edits::updateHeatShrink),
+        .onRemoveHeatShrink = bind(&Edits::removeHeatShrink),
     };
 }
 

@@ -1,19 +1,25 @@
 #include "pages/main_page_controller.h"
 
-#include "models/cable.h"
-#include "models/cable_end.h"
 #include "models/cable_run.h"
-#include "models/drawing_note.h"
-#include "models/single_wire.h"
-#include "models/wire.h"
-#include "models/wire_color.h"
-#include "project_io/project_file_controller.h"
-#include "project_io/safe_project_file_writer.h"
+#include "pages/cable_edits.h"
+#include "pages/cable_end_edits.h"
+#include "pages/default_projects.h"
+#include "pages/document_edits.h"
+#include "pages/drawing_note_edits.h"
+#include "pages/heat_shrink_edits.h"
+#include "pages/main_page_exports.h"
+#include "pages/main_page_file_session.h"
+#include "pages/marking_edits.h"
+#include "pages/review_edits.h"
+#include "pages/single_wire_edits.h"
+#include "pages/splice_edits.h"
+#include "pages/wire_edits.h"
 #include "project_io/v7/project_file_mapper_v7.h"
 #include "project_io/v7/project_file_v7.h"
 #include "utils/errors.h"
-#include "utils/wire_gauge_conversion.h"
 #include "widgets/fixed_text.h"
+#include "widgets/panels/drawing_view_controller.h"
+#include "widgets/panels/editor_section.h"
 
 #include <QDebug>
 
@@ -22,15 +28,6 @@
 namespace veltrion {
 
 namespace {
-
-const WireColor& basicColorOr(QStringView name, QStringView fallback) {
-    for (const WireColor& color : basicWireColors())
-        if (color.name() == name) return color;
-    for (const WireColor& color : basicWireColors())
-        if (color.name() == fallback) return color;
-    static const WireColor white(QStringLiteral("White"), {0xFFFFFFFF});
-    return white;
-}
 
 QString reportedErrorText(std::exception_ptr error) {
     try {
@@ -50,7 +47,8 @@ void logMainPageError(std::exception_ptr error, const QString& context) {
 
 MainPageController::MainPageController(MainPageServices services, QObject* parent)
     : QObject(parent),
-      errorReporter_(services.errorReporter ? std::move(services.errorReporter) : MainPageErrorReporter(logMainPageError)),
+      errorReporter_(services.errorReporter ? std::move(services.errorReporter)
+                                            : MainPageErrorReporter(logMainPageError)),
       fileSession_(std::make_unique<MainPageFileSession>(*this, std::move(services.projectFileController))),
       exports_(std::make_unique<MainPageExports>(*this, std::move(services.exportDelivery))),
       preferences_(std::make_unique<MainPagePreferences>(
@@ -59,7 +57,18 @@ MainPageController::MainPageController(MainPageServices services, QObject* paren
                                             .onLanguageModeChanged = std::move(services.onLanguageModeChanged),
                                             .urlOpener = std::move(services.urlOpener),
                                             .versionInfo = std::move(services.versionInfo)})),
-      edits_(std::make_unique<MainPageEdits>(*this)) {}
+      wireEdits_(std::make_unique<WireEdits>(editPath(), breakoutEligibility_)),
+      cableEdits_(std::make_unique<CableEdits>(editPath(), breakoutEligibility_)),
+      markingEdits_(std::make_unique<MarkingEdits>(editPath())),
+      cableEndEdits_(std::make_unique<CableEndEdits>(editPath(), breakoutEligibility_, wireEdits_->globalLengths())),
+      heatShrinkEdits_(std::make_unique<HeatShrinkEdits>(editPath())),
+      spliceEdits_(std::make_unique<SpliceEdits>(editPath())),
+      singleWireEdits_(std::make_unique<SingleWireEdits>(editPath())),
+      documentEdits_(std::make_unique<DocumentEdits>(editPath())),
+      drawingNoteEdits_(std::make_unique<DrawingNoteEdits>(editPath())),
+      reviewEdits_(std::make_unique<ReviewEdits>(editPath())),
+      selectedSection_(EditorSection::cable),
+      drawingViewController_(std::make_unique<DrawingViewController>()) {}
 
 MainPageController::~MainPageController() = default;
 
@@ -69,12 +78,13 @@ void MainPageController::start() {
     update(
         [&] {
             started_ = true;
-            drawingViewController_ = DrawingViewController{};
+            *drawingViewController_ = DrawingViewController{};
             installProjectFileShortcuts();
             fileSession_->start();
             preferences_->start();
             project_ = createDefaultProject();
-            edits_->start(*project_);
+            breakoutEligibility_.markRuns(project_->cableRuns());
+            wireEdits_->start();
             cleanProjectSnapshot_ = ProjectPersistenceSnapshot::capture(*project_);
             currentSnapshot_ = cleanProjectSnapshot_;
             fieldsSinceSnapshot_.clear();
@@ -85,6 +95,42 @@ void MainPageController::start() {
             drawingShown_ = false;
         },
         MainPageChange::project | MainPageChange::viewState);
+}
+
+bool MainPageController::exportInProgress() const {
+    return exports_->inProgress();
+}
+
+bool MainPageController::fileActionInProgress() const {
+    return fileSession_->actionInProgress();
+}
+
+bool MainPageController::projectOpenInProgress() const {
+    return fileSession_->openInProgress();
+}
+
+bool MainPageController::exportMayStart() const {
+    return exports_->mayStart();
+}
+
+const WorkspacePanelPreferences& MainPageController::workspacePreferences() const {
+    return preferences_->workspacePreferences();
+}
+
+WireGaugeDisplaySystem MainPageController::wireGaugeDisplaySystem() const {
+    return preferences_->wireGaugeDisplaySystem();
+}
+
+LengthDisplaySystem MainPageController::lengthDisplaySystem() const {
+    return preferences_->lengthDisplaySystem();
+}
+
+void MainPageController::setWireGaugeDisplaySystem(WireGaugeDisplaySystem system) {
+    preferences_->setWireGaugeDisplaySystem(system);
+}
+
+void MainPageController::setLengthDisplaySystem(LengthDisplaySystem system) {
+    preferences_->setLengthDisplaySystem(system);
 }
 
 bool MainPageController::hasCableRun() const {
@@ -227,6 +273,20 @@ void MainPageController::updateSections(const std::vector<ProjectField>& section
         MainPageChange::project | MainPageChange::viewState);
 }
 
+void MainPageController::updateEditState(const std::function<void()>& change) {
+    update(change);
+}
+
+void MainPageController::updateBesideEditPath(const std::function<void(CableProject&)>& change) {
+    update(
+        [&] {
+            // A change the model refused leaves the flag as it was.
+            change(*project_);
+            refreshDirtyState();
+        },
+        MainPageChange::project | MainPageChange::viewState);
+}
+
 bool MainPageController::applyEdit(const std::function<void(CableProject&)>& change) {
     return runEdit([&] { updateDrawing(change); });
 }
@@ -314,7 +374,10 @@ void MainPageController::replaceProject(std::unique_ptr<CableProject> project, b
     sectionsSinceSnapshot_ = false;
     unsavedChanges_.reset();
     pendingChanges_ |= MainPageChange::project | MainPageChange::viewState;
-    edits_->adoptProject(*project_, markAllRunsEligible);
+    // The draft notes stay: their panel tells when a draft closes.
+    breakoutEligibility_.clear();
+    if (markAllRunsEligible) breakoutEligibility_.markRuns(project_->cableRuns());
+    wireEdits_->adoptProject(*project_);
     ++panelGeneration_;
     selectedSection_ = resolveEditorSection(hasCableRun(), requestedSection.value_or(selectedSection_));
     drawingShown_ = showDrawing;
@@ -355,26 +418,19 @@ void MainPageController::toggleDrawing() {
 // --- Default projects.
 
 std::unique_ptr<CableProject> MainPageController::createDefaultProject() {
-    return CableProject::fromCableRuns({createDefaultCableRun()});
+    return defaultCableProject();
 }
 
 std::shared_ptr<CableRun> MainPageController::createDefaultCableRun() {
-    const WireColor& jacketColor = basicColorOr(u"Brown", u"White");
-    const WireColor& wireColor = basicColorOr(u"Black", u"White");
-    std::vector<std::shared_ptr<Wire>> wires;
-    for (int i = 0; i < 3; ++i)
-        wires.push_back(std::make_shared<Wire>(wireColor, 15, 15, 80, 80, WireOptions{.crossSectionMm2 = 1.0}));
-    auto cable = std::make_shared<Cable>(jacketColor, ShieldMode::none, std::move(wires), 100, 25, 25);
-    return std::make_shared<CableRun>(cable, CableEnd::forWireCount(3), CableEnd::forWireCount(3));
+    return defaultCableRun();
 }
 
 std::unique_ptr<CableProject> MainPageController::createDefaultIndividualWireProject() {
-    return CableProject::fromCableRuns({}, CableProjectOptions{.singleWires = {createDefaultSingleWire(QStringLiteral("SW1"))}});
+    return defaultIndividualWireProject();
 }
 
 std::shared_ptr<SingleWire> MainPageController::createDefaultSingleWire(const QString& label) {
-    return std::make_shared<SingleWire>(basicColorOr(u"White", u"White"), label, std::make_shared<WireEnd>(),
-                                        std::make_shared<WireEnd>(), 1.0, 1000);
+    return defaultSingleWire(label);
 }
 
 }  // namespace veltrion

@@ -1,41 +1,17 @@
 #pragma once
 
-#include "models/cable.h"
-#include "models/cable_end.h"
-#include "models/cable_end_marker.h"
-#include "models/cable_jacket_marking.h"
-#include "models/cable_project.h"
-#include "models/harness_covering.h"
-#include "models/heat_shrink.h"
-#include "models/individual_wire_shield.h"
-#include "models/jacket_window.h"
-#include "models/shield_termination.h"
-#include "models/single_wire.h"
-#include "models/wire.h"
-#include "models/wire_color.h"
-#include "models/wire_group.h"
-#include "models/wire_termination.h"
+#include "l10n/language_preferences.h"
 #include "pages/main_page_edits.h"
-#include "pages/main_page_exports.h"
-#include "pages/main_page_file_session.h"
 #include "pages/main_page_preferences.h"
 #include "pages/main_page_unsaved_changes.h"
-#include "preferences/key_value_preference_stores.h"
 #include "project_io/project_file_controller.h"
 #include "project_io/project_persistence_snapshot.h"
-#include "utils/wire_label_display.h"
-#include "widgets/layout/workspace_layout.h"
-#include "widgets/panels/drawing_view_controller.h"
-#include "widgets/panels/editor_section.h"
-#include "widgets/panels/global_lengths.h"
-#include "widgets/dialogs/info_dialog.h"
-#include "widgets/dialogs/preferences_dialog.h"
+#include "utils/length_display_preferences.h"
+#include "utils/wire_gauge_display_preferences.h"
 
 #include <QFlags>
-#include <QFuture>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 
 #include <exception>
@@ -43,8 +19,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
-#include <utility>
 #include <vector>
 
 class QKeyEvent;
@@ -53,14 +27,24 @@ class QWidget;
 namespace veltrion {
 
 class BinaryFileDelivery;
-class DrawingTextCatalog;
-class ExportTextCatalog;
-class PdfFileDelivery;
-class PngFileDelivery;
-class ProductionDrawingPainter;
-struct PngExportSettings;
-struct ProfessionalDocumentExportSettings;
-
+class CableEdits;
+class CableEndEdits;
+class CableRun;
+class DocumentEdits;
+class DrawingNoteEdits;
+class HeatShrinkEdits;
+class MainPageExports;
+class MainPageFileSession;
+class MarkingEdits;
+class PreferenceKeyValueStore;
+class ReviewEdits;
+class SingleWire;
+class SingleWireEdits;
+class SpliceEdits;
+class WireEdits;
+class WorkspacePanelPreferences;
+struct DrawingViewController;
+enum class EditorSection;
 
 // What a state update changed: the project (its content or the project as
 // a whole), or only the page's own view state (section, flags, display
@@ -109,10 +93,11 @@ enum class KeyEventResult { handled, ignored };
 // The state of the main page and the one place where the project changes.
 // Owns the current project, the clean snapshot with the unsaved-changes
 // check, and the parts that own one concern each: the file session, the
-// exports, the preferences and the edits; holds no widgets. Every change runs
-// through one state update, after which `changed` is emitted once; views
-// rebuild on the next turn of the event loop, never inside the update.
-class MainPageController : public QObject {
+// exports, the preferences and the edits of each panel; holds no widgets.
+// The edit parts reach the page only through its edit path. Every change
+// runs through one state update, after which `changed` is emitted once;
+// views rebuild on the next turn of the event loop, never inside the update.
+class MainPageController : public QObject, private ProjectEditPath {
     Q_OBJECT
 
 public:
@@ -127,24 +112,24 @@ public:
 
     // --- State.
     CableProject& project() { return *project_; }
-    const CableProject& project() const { return *project_; }
+    const CableProject& project() const override { return *project_; }
     // The current project, for views that keep it alive while they show it.
     std::shared_ptr<CableProject> sharedProject() const { return project_; }
     bool drawingShown() const { return drawingShown_; }
     EditorSection selectedSection() const { return selectedSection_; }
-    bool exportInProgress() const { return exports_->inProgress(); }
-    bool fileActionInProgress() const { return fileSession_->actionInProgress(); }
+    bool exportInProgress() const;
+    bool fileActionInProgress() const;
     // While a file is opened the project is not edited: the opened project
     // replaces it whole when it is ready.
-    bool projectOpenInProgress() const { return fileSession_->openInProgress(); }
+    bool projectOpenInProgress() const;
     bool isDirty() const { return isDirty_; }
     bool forceDirty() const { return forceDirty_; }
     int panelGeneration() const { return panelGeneration_; }
     const ProjectPersistenceSnapshot& cleanProjectSnapshot() const { return *cleanProjectSnapshot_; }
-    DrawingViewController& drawingViewController() { return drawingViewController_; }
-    const WorkspacePanelPreferences& workspacePreferences() const { return preferences_->workspacePreferences(); }
-    WireGaugeDisplaySystem wireGaugeDisplaySystem() const { return preferences_->wireGaugeDisplaySystem(); }
-    LengthDisplaySystem lengthDisplaySystem() const { return preferences_->lengthDisplaySystem(); }
+    DrawingViewController& drawingViewController() { return *drawingViewController_; }
+    const WorkspacePanelPreferences& workspacePreferences() const;
+    WireGaugeDisplaySystem wireGaugeDisplaySystem() const;
+    LengthDisplaySystem lengthDisplaySystem() const;
     bool hasCableRun() const;
 
     // --- State updates. Runs the function, then emits `changed` once with
@@ -159,13 +144,13 @@ public:
     // the state before it. The error then reaches the caller. Refused (a
     // StateError, nothing run) while a file is opened, as are updateField
     // and updateSections.
-    void updateDrawing(const std::function<void(CableProject&)>& change);
+    void updateDrawing(const std::function<void(CableProject&)>& change) override;
     // updateDrawing for a change that writes the field alone (an edit
     // that may write anything else goes through updateDrawing). The dirty
     // flag is then judged from the field, without writing the whole
     // project, whenever that gives the answer; a change that fails puts
     // the field back.
-    void updateField(const ProjectField& field, const std::function<void(CableProject&)>& change);
+    void updateField(const ProjectField& field, const std::function<void(CableProject&)>& change) override;
     // updateDrawing for a change that writes the sections alone (and the
     // fields inside them): the dirty flag is judged from the sections
     // whenever that gives the answer. A change that fails is undone as by
@@ -173,12 +158,12 @@ public:
     // after such changes the project keeps what the failed change wrote
     // and the whole check judges it.
     void updateSections(const std::vector<ProjectField>& sections,
-                        const std::function<void(CableProject&)>& change);
+                        const std::function<void(CableProject&)>& change) override;
     // updateDrawing for callers that cannot handle errors (panel callbacks,
     // slots): an error is shown in the message bar ("The change could not
     // be applied." and the error's message) and false is answered.
     bool applyEdit(const std::function<void(CableProject&)>& change);
-    // The same for an operation of the edits part, as panels bind them.
+    // The same for an operation of an edit part, as panels bind them.
     bool runEdit(const std::function<void()>& operation);
 
     // Recomputes isDirty (inside an update): forceDirty wins; otherwise a
@@ -203,7 +188,7 @@ public:
                         std::optional<EditorSection> requestedSection = std::nullopt);
 
     // Shows the text in the page's transient message bar.
-    void showProjectMessage(const QString& text);
+    void showProjectMessage(const QString& text) override;
     // Hands an error that the user does not see in full to the page's error
     // reporter (the log when that fails).
     void reportError(std::exception_ptr error, const QString& context) const;
@@ -211,13 +196,27 @@ public:
     // --- Simple view-state setters, each one state update.
     void setSelectedSection(EditorSection section);
     void setDrawingShown(bool shown);
-    void setWireGaugeDisplaySystem(WireGaugeDisplaySystem system) { preferences_->setWireGaugeDisplaySystem(system); }
-    void setLengthDisplaySystem(LengthDisplaySystem system) { preferences_->setLengthDisplaySystem(system); }
+    void setWireGaugeDisplaySystem(WireGaugeDisplaySystem system);
+    void setLengthDisplaySystem(LengthDisplaySystem system);
 
-    // --- The edit operations of the panels and the drawing view, with the
-    // edit state they keep.
-    MainPageEdits& edits() { return *edits_; }
-    const MainPageEdits& edits() const { return *edits_; }
+    // --- The edit operations of the panels and the drawing view, one part
+    // per panel, with the edit state they keep.
+    CableEdits& cableEdits() { return *cableEdits_; }
+    MarkingEdits& markingEdits() { return *markingEdits_; }
+    WireEdits& wireEdits() { return *wireEdits_; }
+    const WireEdits& wireEdits() const { return *wireEdits_; }
+    CableEndEdits& cableEndEdits() { return *cableEndEdits_; }
+    HeatShrinkEdits& heatShrinkEdits() { return *heatShrinkEdits_; }
+    SpliceEdits& spliceEdits() { return *spliceEdits_; }
+    SingleWireEdits& singleWireEdits() { return *singleWireEdits_; }
+    DocumentEdits& documentEdits() { return *documentEdits_; }
+    DrawingNoteEdits& drawingNoteEdits() { return *drawingNoteEdits_; }
+    const DrawingNoteEdits& drawingNoteEdits() const { return *drawingNoteEdits_; }
+    ReviewEdits& reviewEdits() { return *reviewEdits_; }
+    // The cable ends whose first jacket removal still sets the wires'
+    // lengths: every run of the default project and every added or opened
+    // one (unless the open says otherwise).
+    const BreakoutEligibility& breakoutEligibility() const { return breakoutEligibility_; }
     // Ignored while a file action or an export runs.
     void toggleDrawing();
     void selectEditorSection(EditorSection section);
@@ -232,7 +231,7 @@ public:
     static QString changeNotAppliedText();
     // Raises a StateError telling why (the project is being opened) while
     // the project may not be edited; every edit of the project asks first.
-    void requireProjectEditable() const;
+    void requireProjectEditable() const override;
 
     // --- Project file commands: new, open, save and save as, the
     // unsaved-changes question and the project's file.
@@ -242,7 +241,7 @@ public:
     void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
     QWidget* dialogParent() const { return dialogParent_; }
 
-    // --- Exit request and shortcuts (main_page_dialog_commands.cpp).
+    // --- Exit request and shortcuts (main_page_exit_and_shortcuts.cpp).
     // The answer to the host's request to close the application. Requests
     // that arrive while one is decided share its answer. Cancel at once
     // while a file action or export runs; otherwise the unsaved-changes
@@ -264,7 +263,7 @@ public:
     // --- Exports: PNG, PDF and the workbook.
     MainPageExports& exports() { return *exports_; }
     const MainPageExports& exports() const { return *exports_; }
-    bool exportMayStart() const { return exports_->mayStart(); }
+    bool exportMayStart() const;
 
 Q_SIGNALS:
     // Once per state update, after it.
@@ -273,6 +272,12 @@ Q_SIGNALS:
     void projectMessageRequested(const QString& text);
 
 private:
+    // The rest of the edit path: a change of the edit state alone, one
+    // update of the view state; a change beside the path, run with a dirty
+    // refresh in one update.
+    void updateEditState(const std::function<void()>& change) override;
+    void updateBesideEditPath(const std::function<void(CableProject&)>& change) override;
+    ProjectEditPath& editPath() { return *this; }
     // Dirty check of refreshDirtyState; keeps the snapshot it took as the
     // state the next change starts from.
     void compareWithCleanSnapshot();
@@ -292,7 +297,17 @@ private:
     std::unique_ptr<MainPageFileSession> fileSession_;
     std::unique_ptr<MainPageExports> exports_;
     std::unique_ptr<MainPagePreferences> preferences_;
-    std::unique_ptr<MainPageEdits> edits_;
+    BreakoutEligibility breakoutEligibility_;
+    std::unique_ptr<WireEdits> wireEdits_;
+    std::unique_ptr<CableEdits> cableEdits_;
+    std::unique_ptr<MarkingEdits> markingEdits_;
+    std::unique_ptr<CableEndEdits> cableEndEdits_;
+    std::unique_ptr<HeatShrinkEdits> heatShrinkEdits_;
+    std::unique_ptr<SpliceEdits> spliceEdits_;
+    std::unique_ptr<SingleWireEdits> singleWireEdits_;
+    std::unique_ptr<DocumentEdits> documentEdits_;
+    std::unique_ptr<DrawingNoteEdits> drawingNoteEdits_;
+    std::unique_ptr<ReviewEdits> reviewEdits_;
 
     // Shared: views update one turn after the state changed, so a replaced
     // project lives on until the views that still show it are updated.
@@ -310,11 +325,11 @@ private:
 
     bool started_ = false;
     bool drawingShown_ = false;
-    EditorSection selectedSection_ = EditorSection::cable;
+    EditorSection selectedSection_;
     bool isDirty_ = false;
     bool forceDirty_ = false;
     int panelGeneration_ = 0;
-    DrawingViewController drawingViewController_;
+    std::unique_ptr<DrawingViewController> drawingViewController_;
 
     int updateDepth_ = 0;
     MainPageChanges pendingChanges_;

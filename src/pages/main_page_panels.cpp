@@ -4,9 +4,11 @@
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
 #include "pages/document_metadata_callbacks.h"
+#include "pages/drawing_note_edits.h"
 #include "pages/page_edit_binding.h"
 #include "pages/drawing_notes_callbacks.h"
 #include "pages/project_text_callbacks.h"
+#include "pages/review_edits.h"
 #include "pages/settings_panel_callbacks.h"
 #include "widgets/dialogs/project_file_dialogs.h"
 #include "widgets/panels/cut_list_panel.h"
@@ -105,10 +107,10 @@ DrawingPanelConfig drawingPanelConfig(MainPageController& page) {
         .wireGaugeDisplaySystem = page.wireGaugeDisplaySystem(),
         .lengthDisplaySystem = page.lengthDisplaySystem(),
         .viewController = &page.drawingViewController(),
-        .onUpdateDrawingNote = guardedEdit(page, &MainPageEdits::updateDrawingNote),
+        .onUpdateDrawingNote = guardedEdit(page, page.drawingNoteEdits(), &DrawingNoteEdits::updateDrawingNote),
         .canDragDrawingNote =
             [self = QPointer<MainPageController>(&page)](const QString& noteId) {
-                return self && self->edits().canDragDrawingNote(noteId);
+                return self && self->drawingNoteEdits().canDragDrawingNote(noteId);
             },
     };
 }
@@ -241,7 +243,7 @@ void PropertiesPanelHost::createRegion(MainPageController& page, PropertiesPanel
             return PartsListPanelConfig{.project = &p.project(),
                                         .changed =
                                             [self = QPointer<Page>(&p)] {
-                                                if (self) self->edits().handlePartsListChanged();
+                                                if (self) self->reviewEdits().handlePartsListChanged();
                                             },
                                         .gaugeSystem = p.wireGaugeDisplaySystem(),
                                         .lengthSystem = p.lengthDisplaySystem()};

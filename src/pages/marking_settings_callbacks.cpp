@@ -1,23 +1,28 @@
 #include "pages/marking_settings_callbacks.h"
 
+#include "pages/cable_end_edits.h"
+#include "pages/main_page_controller.h"
+#include "pages/marking_edits.h"
 #include "pages/page_edit_binding.h"
 
 namespace veltrion {
 
 MarkingSettingsCallbacks markingSettingsCallbacks(MainPageController& page) {
-    using Edits = MainPageEdits;
+    const EditBinding bind(page, page.markingEdits());
+    const EditBinding end(page, page.cableEndEdits());
+    using Edits = MarkingEdits;
     return {
-        .setCableId = guardedEdit(page, &Edits::setCableId),
-        .setShowCableIdOnDrawing = guardedEdit(page, &Edits::setShowCableIdOnDrawing),
-        .addJacketMarking = guardedEdit(page, &Edits::addJacketMarking),
-        .updateJacketMarking = guardedEdit(page, &Edits::updateJacketMarking),
-        .removeJacketMarking = guardedEdit(page, &Edits::removeJacketMarking),
-        .addEndIdentification = guardedEdit(page, &Edits::addEndIdentification),
-        .updateEndIdentification = guardedEdit(page, &Edits::updateEndIdentification),
-        .removeEndIdentification = guardedEdit(page, &Edits::removeEndIdentification),
-        .addEndMarker = guardedEdit(page, &Edits::addEndMarker),
-        .updateEndMarker = guardedEdit(page, &Edits::updateEndMarker),
-        .removeEndMarker = guardedEdit(page, &Edits::removeEndMarker),
+        .setCableId = bind(&Edits::setCableId),
+        .setShowCableIdOnDrawing = bind(&Edits::setShowCableIdOnDrawing),
+        .addJacketMarking = bind(&Edits::addJacketMarking),
+        .updateJacketMarking = bind(&Edits::updateJacketMarking),
+        .removeJacketMarking = bind(&Edits::removeJacketMarking),
+        .addEndIdentification = end(&CableEndEdits::addEndIdentification),
+        .updateEndIdentification = end(&CableEndEdits::updateEndIdentification),
+        .removeEndIdentification = end(&CableEndEdits::removeEndIdentification),
+        .addEndMarker = end(&CableEndEdits::addEndMarker),
+        .updateEndMarker = end(&CableEndEdits::updateEndMarker),
+        .removeEndMarker = end(&CableEndEdits::removeEndMarker),
     };
 }
 

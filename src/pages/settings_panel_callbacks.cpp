@@ -1,5 +1,6 @@
 #include "pages/settings_panel_callbacks.h"
 
+#include "pages/cable_edits.h"
 #include "pages/cable_end_settings_callbacks.h"
 #include "pages/cable_settings_callbacks.h"
 #include "pages/heat_shrink_settings_callbacks.h"
@@ -65,7 +66,7 @@ MarkingSettingsCallbacks MainPageSettingsPanelSource::markingCallbacks() {
 }
 
 std::function<void()> MainPageSettingsPanelSource::addCableCallback() {
-    return guardedEdit(page_, &MainPageEdits::addCable);
+    return guardedEdit(page_, page_.cableEdits(), &CableEdits::addCable);
 }
 
 SettingsPanelArguments settingsPanelArguments(const MainPageController& page, SettingsPanelSource& source) {

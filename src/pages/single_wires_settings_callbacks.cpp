@@ -1,7 +1,10 @@
 #include "pages/single_wires_settings_callbacks.h"
 
-#include "pages/page_edit_binding.h"
+#include "pages/cable_edits.h"
 #include "pages/main_page_controller.h"
+#include "pages/page_edit_binding.h"
+#include "pages/review_edits.h"
+#include "pages/single_wire_edits.h"
 
 namespace veltrion {
 
@@ -11,27 +14,30 @@ namespace {
 // callback that outlives the page does nothing.
 template <typename... Arguments>
 std::function<void(Arguments...)> raisingEdit(MainPageController& page,
-                                              void (MainPageEdits::*operation)(Arguments...)) {
-    return [page = QPointer<MainPageController>(&page), operation](Arguments... arguments) {
-        if (page) (page->edits().*operation)(arguments...);
+                                              void (SingleWireEdits::*operation)(Arguments...)) {
+    return [page = QPointer<MainPageController>(&page), part = &page.singleWireEdits(),
+            operation](Arguments... arguments) {
+        if (page) (part->*operation)(arguments...);
     };
 }
 
 }  // namespace
 
 SingleWiresSettingsCallbacks singleWiresSettingsCallbacks(MainPageController& page, bool addCable) {
-    using Edits = MainPageEdits;
+    const EditBinding bind(page, page.singleWireEdits());
+    const EditBinding review(page, page.reviewEdits());
+    using Edits = SingleWireEdits;
     return {
-        .onAddSingleWire = guardedEdit(page, &Edits::addSingleWire),
-        .onUpdateSingleWire = guardedEdit(page, &Edits::updateSingleWire),
-        .onRemoveSingleWire = guardedEdit(page, &Edits::removeSingleWire),
-        .onAddCable = addCable ? guardedEdit(page, &Edits::addCable) : std::function<void()>(),
+        .onAddSingleWire = bind(&Edits::addSingleWire),
+        .onUpdateSingleWire = bind(&Edits::updateSingleWire),
+        .onRemoveSingleWire = bind(&Edits::removeSingleWire),
+        .onAddCable = addCable ? guardedEdit(page, page.cableEdits(), &CableEdits::addCable) : std::function<void()>(),
         .onAddProjectConnector = raisingEdit(page, &Edits::addProjectConnector),
         .onUpdateProjectConnector = raisingEdit(page, &Edits::updateProjectConnector),
         .onAssignEndpoint = raisingEdit(page, &Edits::assignSingleWireEndpoint),
         .onDisconnectEndpoint = raisingEdit(page, &Edits::disconnectSingleWireEndpoint),
-        .onAcknowledgeReview = guardedEdit(page, &Edits::acknowledgeEngineeringReview),
-        .onResolveReview = guardedEdit(page, &Edits::resolveEngineeringReview),
+        .onAcknowledgeReview = review(&ReviewEdits::acknowledgeEngineeringReview),
+        .onResolveReview = review(&ReviewEdits::resolveEngineeringReview),
         .showMessage =
             [page = QPointer<MainPageController>(&page)](const QString& text) {
                 if (page) page->showProjectMessage(text);

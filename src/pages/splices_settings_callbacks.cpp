@@ -1,15 +1,17 @@
 #include "pages/splices_settings_callbacks.h"
 
+#include "pages/splice_edits.h"
 #include "pages/page_edit_binding.h"
 
 namespace veltrion {
 
 SplicesSettingsCallbacks splicesSettingsCallbacks(MainPageController& page) {
-    using Edits = MainPageEdits;
+    const EditBinding bind(page, page.spliceEdits());
+    using Edits = SpliceEdits;
     return {
-        .onAddSplice = guardedEdit(page, &Edits::addElectricalSplice),
-        .onUpdateSplice = guardedEdit(page, &Edits::updateElectricalSplice),
-        .onRemoveSplice = guardedEdit(page, &Edits::removeElectricalSplice),
+        .onAddSplice = bind(&Edits::addElectricalSplice),
+        .onUpdateSplice = bind(&Edits::updateElectricalSplice),
+        .onRemoveSplice = bind(&Edits::removeElectricalSplice),
     };
 }
 

@@ -1,8 +1,10 @@
 #include "pages/wire_settings_callbacks.h"
 
 #include "models/cable_run.h"
-#include "pages/page_edit_binding.h"
 #include "pages/main_page_controller.h"
+#include "pages/page_edit_binding.h"
+#include "pages/review_edits.h"
+#include "pages/wire_edits.h"
 #include "widgets/individual_shield_editor.h"
 
 namespace veltrion {
@@ -10,14 +12,15 @@ namespace veltrion {
 WireSettingsValues wireSettingsValues(const MainPageController& page) {
     const CableProject& project = page.project();
     const DrawingPresentationSettings& presentation = project.drawingPresentation;
+    const WireEdits& edits = page.wireEdits();
     WireSettingsValues values{
-        .allWiresSameColor = page.edits().allWiresSameColor(),
+        .allWiresSameColor = edits.allWiresSameColor(),
         .wireLabelMode = presentation.wireLabelMode,
         .wireGaugeDisplaySystem = page.wireGaugeDisplaySystem(),
         .lengthDisplaySystem = page.lengthDisplaySystem(),
-        .sameCrossSection = page.edits().sameCrossSection(),
-        .globalCrossSectionMm2 = page.edits().globalCrossSectionMm2(),
-        .globalLengths = page.edits().globalLengths(),
+        .sameCrossSection = edits.sameCrossSection(),
+        .globalCrossSectionMm2 = edits.globalCrossSectionMm2(),
+        .globalLengths = edits.globalLengths(),
         .showDimensionLabels = presentation.showDimensionLabels,
         .showStripTinningLengths = presentation.showStripTinningLengths,
     };
@@ -48,37 +51,39 @@ WireSettingsValues wireSettingsValues(const MainPageController& page) {
 }
 
 WireSettingsCallbacks wireSettingsCallbacks(MainPageController& page) {
-    using Edits = MainPageEdits;
+    const EditBinding bind(page, page.wireEdits());
+    const EditBinding review(page, page.reviewEdits());
+    using Edits = WireEdits;
     return {
-        .setWireCount = guardedEdit(page, &Edits::setWireCount),
-        .setWireLabelMode = guardedEdit(page, &Edits::setWireLabelMode),
-        .setWiresAreShielded = guardedEdit(page, &Edits::setWiresAreShielded),
-        .updateWireConfig = guardedEdit(page, &Edits::updateWireConfig),
-        .setShowDimensionLabels = guardedEdit(page, &Edits::setShowDimensionLabels),
-        .setShowStripTinningLengths = guardedEdit(page, &Edits::setShowStripTinningLengths),
-        .setSameWireLeft = guardedEdit(page, &Edits::setSameWireLeft),
-        .setSameWireRight = guardedEdit(page, &Edits::setSameWireRight),
-        .setSameCoreLeft = guardedEdit(page, &Edits::setSameCoreLeft),
-        .setSameCoreRight = guardedEdit(page, &Edits::setSameCoreRight),
-        .setGlobalWireLeft = guardedEdit(page, &Edits::setGlobalWireLeft),
-        .setGlobalWireRight = guardedEdit(page, &Edits::setGlobalWireRight),
-        .setGlobalCoreLeft = guardedEdit(page, &Edits::setGlobalCoreLeft),
-        .setGlobalCoreRight = guardedEdit(page, &Edits::setGlobalCoreRight),
-        .setSameCrossSection = guardedEdit(page, &Edits::setSameCrossSection),
-        .setGlobalAwg = guardedEdit(page, &Edits::setGlobalAwg),
-        .setGlobalCrossSection = guardedEdit(page, &Edits::setGlobalCrossSection),
-        .setWireLabel = guardedEdit(page, &Edits::setWireLabel),
-        .setWireLeftLength = guardedEdit(page, &Edits::setWireLeftLength),
-        .setWireRightLength = guardedEdit(page, &Edits::setWireRightLength),
-        .setWireCoreLeftLength = guardedEdit(page, &Edits::setWireCoreLeftLength),
-        .setWireCoreRightLength = guardedEdit(page, &Edits::setWireCoreRightLength),
-        .setWireCrossSection = guardedEdit(page, &Edits::setWireCrossSection),
-        .createWireGroup = guardedEdit(page, &Edits::createWireGroup),
-        .updateWireGroup = guardedEdit(page, &Edits::updateWireGroup),
-        .deleteWireGroup = guardedEdit(page, &Edits::deleteWireGroup),
-        .setIndividualWireShield = guardedEdit(page, &Edits::setIndividualWireShield),
-        .acknowledgeEngineeringReview = guardedEdit(page, &Edits::acknowledgeEngineeringReview),
-        .resolveEngineeringReview = guardedEdit(page, &Edits::resolveEngineeringReview),
+        .setWireCount = bind(&Edits::setWireCount),
+        .setWireLabelMode = bind(&Edits::setWireLabelMode),
+        .setWiresAreShielded = bind(&Edits::setWiresAreShielded),
+        .updateWireConfig = bind(&Edits::updateWireConfig),
+        .setShowDimensionLabels = bind(&Edits::setShowDimensionLabels),
+        .setShowStripTinningLengths = bind(&Edits::setShowStripTinningLengths),
+        .setSameWireLeft = bind(&Edits::setSameWireLeft),
+        .setSameWireRight = bind(&Edits::setSameWireRight),
+        .setSameCoreLeft = bind(&Edits::setSameCoreLeft),
+        .setSameCoreRight = bind(&Edits::setSameCoreRight),
+        .setGlobalWireLeft = bind(&Edits::setGlobalWireLeft),
+        .setGlobalWireRight = bind(&Edits::setGlobalWireRight),
+        .setGlobalCoreLeft = bind(&Edits::setGlobalCoreLeft),
+        .setGlobalCoreRight = bind(&Edits::setGlobalCoreRight),
+        .setSameCrossSection = bind(&Edits::setSameCrossSection),
+        .setGlobalAwg = bind(&Edits::setGlobalAwg),
+        .setGlobalCrossSection = bind(&Edits::setGlobalCrossSection),
+        .setWireLabel = bind(&Edits::setWireLabel),
+        .setWireLeftLength = bind(&Edits::setWireLeftLength),
+        .setWireRightLength = bind(&Edits::setWireRightLength),
+        .setWireCoreLeftLength = bind(&Edits::setWireCoreLeftLength),
+        .setWireCoreRightLength = bind(&Edits::setWireCoreRightLength),
+        .setWireCrossSection = bind(&Edits::setWireCrossSection),
+        .createWireGroup = bind(&Edits::createWireGroup),
+        .updateWireGroup = bind(&Edits::updateWireGroup),
+        .deleteWireGroup = bind(&Edits::deleteWireGroup),
+        .setIndividualWireShield = bind(&Edits::setIndividualWireShield),
+        .acknowledgeEngineeringReview = review(&ReviewEdits::acknowledgeEngineeringReview),
+        .resolveEngineeringReview = review(&ReviewEdits::resolveEngineeringReview),
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "models/cable_run.h"
 #include "models/wire.h"
+#include "pages/cable_end_edits.h"
 #include "pages/main_page_controller.h"
 #include "preferences/preference_test_stores.h"
 #include "models/engineering_review.h"
@@ -141,7 +142,7 @@ TEST_F(CableEndSettingsCallbacksTest, JacketRemovalAppliedToAllWiresAndRefusedWh
     typeInto(section->lengthEditor()->field(), u"100000"_qs);
     deliverPendingEvents();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages.front().front().toString(), MainPageEdits::jacketRemovalsExceedCableText());
+    EXPECT_EQ(messages.front().front().toString(), CableEndEdits::jacketRemovalsExceedCableText());
     EXPECT_EQ(end(CableSide::a).jacketExposure->lengthMm(), 30);
     EXPECT_TRUE(section->applyButton()->isEnabled());
 
@@ -149,8 +150,8 @@ TEST_F(CableEndSettingsCallbacksTest, JacketRemovalAppliedToAllWiresAndRefusedWh
     // refused; the switch shows the stored state.
     click(sideA.get(), u"a-jacket-exposure-enabled"_qs);
     ASSERT_FALSE(end(CableSide::a).jacketExposure->enabled);
-    page.edits().setJacketExposureEnabled(CableSide::b, true);
-    page.edits().setJacketExposureLength(CableSide::b, 90);
+    page.cableEndEdits().setJacketExposureEnabled(CableSide::b, true);
+    page.cableEndEdits().setJacketExposureLength(CableSide::b, 90);
     deliverPendingEvents();
     click(sideA.get(), u"a-jacket-exposure-enabled"_qs);
     EXPECT_EQ(messages.size(), 2);

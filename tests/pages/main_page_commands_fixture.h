@@ -6,6 +6,8 @@
 #include "models/cable.h"
 #include "models/wire.h"
 #include "pages/main_page_controller.h"
+#include "pages/main_page_exports.h"
+#include "pages/main_page_file_session.h"
 #include "project_io/project_file_controller.h"
 #include "project_io/velt_project_file_format.h"
 #include "preferences/preference_test_stores.h"

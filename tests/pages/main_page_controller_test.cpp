@@ -1,4 +1,10 @@
+#include "pages/drawing_note_edits.h"
 #include "pages/main_page_controller.h"
+#include "pages/main_page_exports.h"
+#include "pages/main_page_file_session.h"
+#include "pages/wire_edits.h"
+#include "widgets/panels/drawing_view_controller.h"
+#include "widgets/panels/editor_section.h"
 
 #include "pages/page_edit_binding.h"
 
@@ -68,7 +74,7 @@ TEST_F(MainPageControllerTest, StartsCleanWithTheDefaultCable) {
     EXPECT_FALSE(page->forceDirty());
     EXPECT_FALSE(page->drawingShown());
     EXPECT_EQ(page->selectedSection(), EditorSection::cable);
-    EXPECT_EQ(page->edits().globalAwg(), 17);
+    EXPECT_EQ(page->wireEdits().globalAwg(), 17);
     EXPECT_EQ(page->panelGeneration(), 0);
     EXPECT_EQ(page->drawingViewController().viewMode, DrawingViewMode::longitudinal);
     EXPECT_EQ(page->drawingViewController().crossSectionCableRunId, std::nullopt);
@@ -95,7 +101,7 @@ TEST_F(MainPageControllerTest, StartsCleanWithTheDefaultCable) {
     }
     EXPECT_EQ(project.sideA()->wireEnds.size(), 3u);
     const QString runId = project.primaryCableRun()->id();
-    EXPECT_EQ(page->edits().breakoutEligibleEnds(),
+    EXPECT_EQ(page->breakoutEligibility().ends(),
               (std::set<CableEndKey>{{runId, CableSide::a}, {runId, CableSide::b}}));
 }
 
@@ -164,9 +170,9 @@ TEST_F(MainPageControllerTest, ASnapshotFailureCountsAsDirtyAndIsReportedUnseen)
 TEST_F(MainPageControllerTest, ReplacingTheProjectTakesTheFirstWiresValuesAndLeavesTheRestAlone) {
     page->setSelectedSection(EditorSection::wires);
     page->setLengthDisplaySystem(LengthDisplaySystem::imperial);
-    page->edits().setDrawingNoteDraftState(QStringLiteral("note_1"), true);
-    page->edits().globalLengths().sameWireLeft = true;
-    page->edits().setSameCrossSection(true);
+    page->drawingNoteEdits().setDrawingNoteDraftState(QStringLiteral("note_1"), true);
+    page->wireEdits().globalLengths().sameWireLeft = true;
+    page->wireEdits().setSameCrossSection(true);
     page->updateDrawing([&](CableProject&) { firstWire().left = 95; });
 
     auto next = MainPageController::createDefaultProject();
@@ -184,20 +190,20 @@ TEST_F(MainPageControllerTest, ReplacingTheProjectTakesTheFirstWiresValuesAndLea
     EXPECT_EQ(page->panelGeneration(), 1);
     EXPECT_EQ(page->selectedSection(), EditorSection::sideB);
     EXPECT_TRUE(page->drawingShown());
-    EXPECT_FALSE(page->edits().allWiresSameColor());
-    EXPECT_FALSE(page->edits().sameCrossSection());
-    const GlobalLengths& lengths = page->edits().globalLengths();
+    EXPECT_FALSE(page->wireEdits().allWiresSameColor());
+    EXPECT_FALSE(page->wireEdits().sameCrossSection());
+    const GlobalLengths& lengths = page->wireEdits().globalLengths();
     EXPECT_FALSE(lengths.sameWireLeft);
     EXPECT_EQ(lengths.wireLeft, 120);
     EXPECT_EQ(lengths.wireRight, 130);
     EXPECT_EQ(lengths.coreLeft, 7);
     EXPECT_EQ(lengths.coreRight, 8);
-    EXPECT_EQ(page->edits().globalCrossSectionMm2(), 0.5);
-    EXPECT_EQ(page->edits().globalAwg(), 20);
-    EXPECT_TRUE(page->edits().useAwgGlobal());
-    EXPECT_TRUE(page->edits().breakoutEligibleEnds().empty());
+    EXPECT_EQ(page->wireEdits().globalCrossSectionMm2(), 0.5);
+    EXPECT_EQ(page->wireEdits().globalAwg(), 20);
+    EXPECT_TRUE(page->wireEdits().useAwgGlobal());
+    EXPECT_TRUE(page->breakoutEligibility().ends().empty());
     // Left alone: the draft notes, the display systems and the dirty flag.
-    EXPECT_EQ(page->edits().draftNoteIds(), QSet<QString>{QStringLiteral("note_1")});
+    EXPECT_EQ(page->drawingNoteEdits().draftNoteIds(), QSet<QString>{QStringLiteral("note_1")});
     EXPECT_EQ(page->lengthDisplaySystem(), LengthDisplaySystem::imperial);
     EXPECT_TRUE(page->isDirty());
 
@@ -207,12 +213,12 @@ TEST_F(MainPageControllerTest, ReplacingTheProjectTakesTheFirstWiresValuesAndLea
     });
     EXPECT_EQ(page->panelGeneration(), 2);
     EXPECT_EQ(page->selectedSection(), EditorSection::singleWires);
-    EXPECT_TRUE(page->edits().allWiresSameColor());
-    EXPECT_EQ(page->edits().globalLengths().wireLeft, 80);
-    EXPECT_EQ(page->edits().globalLengths().coreRight, 15);
-    EXPECT_EQ(page->edits().globalCrossSectionMm2(), 1.0);
-    EXPECT_EQ(page->edits().globalAwg(), 17);
-    EXPECT_FALSE(page->edits().useAwgGlobal());
+    EXPECT_TRUE(page->wireEdits().allWiresSameColor());
+    EXPECT_EQ(page->wireEdits().globalLengths().wireLeft, 80);
+    EXPECT_EQ(page->wireEdits().globalLengths().coreRight, 15);
+    EXPECT_EQ(page->wireEdits().globalCrossSectionMm2(), 1.0);
+    EXPECT_EQ(page->wireEdits().globalAwg(), 17);
+    EXPECT_FALSE(page->wireEdits().useAwgGlobal());
     EXPECT_FALSE(page->isDirty());
 }
 
@@ -268,7 +274,7 @@ TEST_F(MainPageControllerTest, NestedUpdatesEmitOnce) {
     QSignalSpy changed(page.get(), &MainPageController::changed);
     page->update([&] {
         page->setDrawingShown(true);
-        page->edits().updateDrawingNote(note.id(), note.copyWith({.anchorPositionMm = 30}));
+        page->drawingNoteEdits().updateDrawingNote(note.id(), note.copyWith({.anchorPositionMm = 30}));
     });
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(page->project().drawingNotes().front().anchorPositionMm(), 30);
@@ -296,7 +302,8 @@ TEST_F(MainPageControllerTest, TheDrawingToggleWaitsForFileActionsAndExports) {
 
 TEST_F(MainPageControllerTest, PanelCallbacksRunTheEditsPartThroughTheGuardedPath) {
     QSignalSpy messages(page.get(), &MainPageController::projectMessageRequested);
-    const std::function<void(int, const QString&)> setLabel = guardedEdit(*page, &MainPageEdits::setWireLabel);
+    const std::function<void(int, const QString&)> setLabel =
+        guardedEdit(*page, page->wireEdits(), &WireEdits::setWireLabel);
     setLabel(0, QStringLiteral("PE"));
     EXPECT_EQ(firstWire().customLabel, u"PE");
     EXPECT_TRUE(page->isDirty());

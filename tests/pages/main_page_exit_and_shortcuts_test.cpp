@@ -1,6 +1,8 @@
 #include "pages/main_page_commands_fixture.h"
 
 #include "l10n/app_localizations.h"
+#include "pages/main_page_exports.h"
+#include "pages/main_page_file_session.h"
 
 #include <gtest/gtest.h>
 

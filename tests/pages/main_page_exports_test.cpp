@@ -6,9 +6,14 @@
 #include "export/pdf_export_settings_dialog.h"
 #include "export/png_export_settings_dialog.h"
 #include "models/cable_run.h"
+#include "pages/cable_edits.h"
+#include "pages/main_page_exports.h"
+#include "pages/main_page_file_session.h"
+#include "pages/single_wire_edits.h"
 #include "painters/cable_cross_section_painter.h"
 #include "painters/cable_painter_factory.h"
 #include "utils/errors.h"
+#include "widgets/panels/drawing_view_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -266,8 +271,8 @@ TEST_F(MainPageExportsTest, ThePngShowsTheCurrentViewUnderItsCableId) {
     // "cross-section"; without runs the longitudinal view is "single-wires".
     page->updateDrawing([](CableProject& project) { project.primaryCableRun()->cable()->cableId.clear(); });
     EXPECT_EQ(page->exports().pngSuggestedCableId(*crossSection), u"");
-    page->edits().addSingleWire();
-    page->edits().removePrimaryCable();
+    page->singleWireEdits().addSingleWire();
+    page->cableEdits().removePrimaryCable();
     EXPECT_EQ(page->exports().pngSuggestedCableId(*crossSection), u"cross-section");
     view.viewMode = DrawingViewMode::longitudinal;
     const auto longitudinal = painter();

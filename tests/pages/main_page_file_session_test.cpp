@@ -1,6 +1,9 @@
 #include "pages/main_page_file_session.h"
 
+#include "pages/cable_edits.h"
 #include "pages/main_page_controller.h"
+#include "pages/main_page_exports.h"
+#include "widgets/panels/editor_section.h"
 
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
@@ -490,7 +493,7 @@ TEST_F(MainPageFileSessionTest, EditsWaitWhileAFileIsOpened) {
     deliverPendingEvents();
     EXPECT_TRUE(page->projectOpenInProgress());
     EXPECT_FALSE(properties->isEnabled());
-    guardedEdit(*page, &MainPageEdits::setCableLength)(lengthBefore + 250);
+    guardedEdit(*page, page->cableEdits(), &CableEdits::setCableLength)(lengthBefore + 250);
     EXPECT_EQ(page->project().cable()->length, lengthBefore);
     EXPECT_FALSE(page->isDirty());
     const QString refused = MainPageController::changeNotAppliedText() + u'\n' +
@@ -510,7 +513,7 @@ TEST_F(MainPageFileSessionTest, EditsWaitWhileAFileIsOpened) {
     EXPECT_TRUE(properties->isEnabled());
     // Editing goes on in the opened project.
     const double openedLength = page->project().cable()->length;
-    guardedEdit(*page, &MainPageEdits::setCableLength)(openedLength + 250);
+    guardedEdit(*page, page->cableEdits(), &CableEdits::setCableLength)(openedLength + 250);
     EXPECT_EQ(page->project().cable()->length, openedLength + 250);
     EXPECT_TRUE(page->isDirty());
 }

@@ -12,6 +12,7 @@
 #include "preferences/preference_test_stores.h"
 #include "widgets/panels/card_list.h"
 #include "widgets/panels/drawing_panel.h"
+#include "widgets/panels/editor_section.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,15 @@
+#include "pages/cable_edits.h"
 #include "pages/main_page_controller.h"
 #include "pages/main_page_panels.h"
 #include "pages/main_page_view.h"
+#include "pages/marking_edits.h"
+#include "pages/single_wire_edits.h"
 #include "preferences/preference_test_stores.h"
 #include "support/scoped_app_localizations.h"
 #include "widgets/app_theme.h"
 #include "widgets/cross_section_editor.h"
 #include "widgets/length_editor.h"
+#include "widgets/panels/editor_section.h"
 
 #include <gtest/gtest.h>
 
@@ -100,10 +104,10 @@ TEST_F(MainPageLayoutTest, EverySectionFitsItsPanelsWidthInBothLanguages) {
         MainPageController page;
         page.start();
         // Cards in the lists that have them, so that their rows are measured too.
-        page.edits().addSingleWire();
-        page.edits().addInternalElement();
-        page.edits().addHarnessCovering();
-        page.edits().addJacketMarking();
+        page.singleWireEdits().addSingleWire();
+        page.cableEdits().addInternalElement();
+        page.cableEdits().addHarnessCovering();
+        page.markingEdits().addJacketMarking();
         MainPageView view(page);
         view.resize(1280, 800);
         view.show();
@@ -179,10 +183,10 @@ TEST_F(MainPageLayoutTest, EveryNumberFieldShowsTheLargestValueItTakesAtTheSmall
             page.start();
             page.setLengthDisplaySystem(lengths);
             page.setWireGaugeDisplaySystem(gauges);
-            page.edits().addSingleWire();
-            page.edits().addInternalElement();
-            page.edits().addHarnessCovering();
-            page.edits().addJacketMarking();
+            page.singleWireEdits().addSingleWire();
+            page.cableEdits().addInternalElement();
+            page.cableEdits().addHarnessCovering();
+            page.markingEdits().addJacketMarking();
             MainPageView view(page);
             // The narrowest window whose properties column keeps its
             // smallest width of 300 beside the 76 of the navigation and the

@@ -3,8 +3,12 @@
 #include "models/cable.h"
 #include "models/cable_run.h"
 #include "models/wire.h"
+#include "pages/cable_edits.h"
+#include "pages/drawing_note_edits.h"
 #include "pages/main_page_controller.h"
+#include "pages/main_page_exports.h"
 #include "pages/main_page_view.h"
+#include "pages/wire_edits.h"
 #include "preferences/preference_test_stores.h"
 #include "support/pictures.h"
 #include "support/scoped_app_localizations.h"
@@ -14,8 +18,8 @@
 #include "widgets/panels/cut_list_panel.h"
 #include "widgets/panels/design_check_panel.h"
 #include "widgets/panels/document_metadata_panel.h"
-#include "widgets/panels/drawing_panel.h"
 #include "widgets/panels/drawing_notes_panel.h"
+#include "widgets/panels/drawing_panel.h"
 #include "widgets/panels/parts_list_panel.h"
 #include "widgets/panels/project_text_panels.h"
 #include "widgets/panels/settings_panel.h"
@@ -298,14 +302,14 @@ TEST_F(MainPagePanelsTest, TheDrawingPanelGetsThePagesValuesAndTheDragPermission
     EXPECT_EQ(config.project, &page.project());
     EXPECT_EQ(config.viewController, &page.drawingViewController());
     EXPECT_FALSE(config.drawingShown);
-    page.edits().setDrawingNoteDraftState(QStringLiteral("note-1"), true);
+    page.drawingNoteEdits().setDrawingNoteDraftState(QStringLiteral("note-1"), true);
     EXPECT_FALSE(view->drawingPanel().config().canDragDrawingNote(QStringLiteral("note-1")));
     EXPECT_TRUE(view->drawingPanel().config().canDragDrawingNote(QStringLiteral("note-2")));
-    page.edits().setDrawingNoteDraftState(QStringLiteral("note-1"), false);
+    page.drawingNoteEdits().setDrawingNoteDraftState(QStringLiteral("note-1"), false);
     EXPECT_TRUE(view->drawingPanel().config().canDragDrawingNote(QStringLiteral("note-1")));
 
     page.toggleDrawing();
-    page.edits().setShowDimensionLabels(false);
+    page.wireEdits().setShowDimensionLabels(false);
     deliverPendingEvents();
     EXPECT_TRUE(view->drawingPanel().config().drawingShown);
     EXPECT_FALSE(view->drawingPanel().config().showDimensionLabels);
@@ -334,7 +338,7 @@ TEST_F(MainPagePanelsTest, ACableLessProjectShowsItsCountsAndTheCableLessSetting
               nullptr);
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("member-count"))->text(), u"1 individual wire");
 
-    page.runEdit([&] { page.edits().addCable(); });
+    page.runEdit([&] { page.cableEdits().addCable(); });
     deliverPendingEvents();
     EXPECT_EQ(page.selectedSection(), EditorSection::singleWires);
     EXPECT_EQ(view->panels().region()->kind(), PropertiesPanelKind::settings);

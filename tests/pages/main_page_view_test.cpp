@@ -5,6 +5,7 @@
 #include "models/cable_end.h"
 #include "models/cable_project.h"
 #include "models/wire.h"
+#include "pages/cable_end_edits.h"
 #include "preferences/preference_test_stores.h"
 #include "support/pictures.h"
 #include "widgets/project_message_bar.h"
@@ -110,7 +111,7 @@ TEST_F(MainPageViewTest, LeavingALengthFieldCommitsItAndARefusedValueShowsTheSto
     ASSERT_NE(otherField, nullptr);
     typeAndLeave(removalField(), otherField, QStringLiteral("100000"));
     EXPECT_EQ(controller.project().endFor(CableSide::a)->jacketExposure->lengthMm(), 25);
-    EXPECT_EQ(shownMessage(), MainPageEdits::jacketRemovalsExceedCableText());
+    EXPECT_EQ(shownMessage(), CableEndEdits::jacketRemovalsExceedCableText());
     EXPECT_EQ(removalField()->text(), u"25");
 }
 

@@ -1,6 +1,7 @@
 #include "pages/settings_panel_callbacks.h"
 
 #include "pages/main_page_controller.h"
+#include "pages/single_wire_edits.h"
 #include "preferences/preference_test_stores.h"
 #include "support/pictures.h"
 #include "widgets/editor_test_support.h"
@@ -133,8 +134,8 @@ TEST_F(SettingsPanelCallbacksTest, GermanHeaderIsTranslatedExceptWithoutACable) 
 
 TEST_F(SettingsPanelCallbacksTest, SectionPanelKeepsItsStateAcrossEditsUntilANewProject) {
     select(EditorSection::singleWires);
-    page.edits().addSingleWire();
-    page.edits().addSingleWire();
+    page.singleWireEdits().addSingleWire();
+    page.singleWireEdits().addSingleWire();
     deliverPendingEvents();
     SingleWiresSettingsPanel* panel = singleWires();
     ASSERT_NE(panel, nullptr);
@@ -144,7 +145,7 @@ TEST_F(SettingsPanelCallbacksTest, SectionPanelKeepsItsStateAcrossEditsUntilANew
     panel->controller().chooseConnectorConnection(
         ConductorEndpointReference::singleWire(wires.front()->id(), CableSide::a));
 
-    page.edits().updateSingleWire(wires.front()->id(), wires.front()->copyWith({.lengthMm = 1234.0}));
+    page.singleWireEdits().updateSingleWire(wires.front()->id(), wires.front()->copyWith({.lengthMm = 1234.0}));
     deliverPendingEvents();
     EXPECT_EQ(singleWires(), panel);
     EXPECT_EQ(panel->controller().state().selectedWireId, wires.front()->id());
@@ -176,7 +177,7 @@ TEST_F(SettingsPanelCallbacksTest, WithoutACableRun) {
     ASSERT_NE(addMulticore, nullptr);
     EXPECT_TRUE(addMulticore->isVisibleTo(column));
 
-    page.edits().addSingleWire();
+    page.singleWireEdits().addSingleWire();
     deliverPendingEvents();
     EXPECT_TRUE(singleWires()->values().canRemoveSingleWire);
     EXPECT_TRUE(singleWires()->editorCard()->removeButton()->isEnabled());

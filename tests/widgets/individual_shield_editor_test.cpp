@@ -1,8 +1,11 @@
 #include "widgets/individual_shield_editor.h"
 
+#include "models/cable.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "pages/main_page_controller.h"
+#include "pages/review_edits.h"
+#include "pages/wire_edits.h"
 #include "support/pictures.h"
 #include "widgets/editor_test_support.h"
 #include "widgets/length_editor.h"
@@ -223,12 +226,16 @@ TEST(IndividualShieldEditorOnPageTest, ShieldEditsAndTheReviewReachTheProject) {
             .reviews = legacyShieldReviewsForWire(controller.project(), wireId),
             .onChanged =
                 [&](const std::optional<IndividualWireShield>& shield) {
-                    controller.runEdit([&] { controller.edits().setIndividualWireShield(0, shield); });
+                    controller.runEdit([&] { controller.wireEdits().setIndividualWireShield(0, shield); });
                 },
             .onAcknowledgeReview =
-                [&](const QString& id) { controller.runEdit([&] { controller.edits().acknowledgeEngineeringReview(id); }); },
+                [&](const QString& id) {
+                    controller.runEdit([&] { controller.reviewEdits().acknowledgeEngineeringReview(id); });
+                },
             .onResolveReview =
-                [&](const QString& id) { controller.runEdit([&] { controller.edits().resolveEngineeringReview(id); }); },
+                [&](const QString& id) {
+                    controller.runEdit([&] { controller.reviewEdits().resolveEngineeringReview(id); });
+                },
         };
     };
     editor = std::make_unique<IndividualShieldEditor>(currentArguments());

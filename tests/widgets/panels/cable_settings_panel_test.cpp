@@ -13,6 +13,7 @@
 #include "widgets/dialogs/confirmation_dialog.h"
 #include "widgets/editor_test_support.h"
 #include "widgets/length_editor.h"
+#include "widgets/panels/editor_section.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "import/company_logo_importer.h"
 #include "models/cable_project.h"
+#include "pages/document_edits.h"
 #include "pages/document_metadata_callbacks.h"
 #include "pages/main_page_controller.h"
 #include "preferences/preference_test_stores.h"
@@ -184,7 +185,7 @@ TEST_F(DocumentMetadataPanelTest, SwitchSegmentsNameAndDerivedRowsThroughThePage
 }
 
 TEST_F(DocumentMetadataPanelTest, LogoIsImportedReplacedAndRemovedKeepingTheName) {
-    page.edits().setCompanyIdentity(CompanyIdentity(u"ACME"_qs));
+    page.documentEdits().setCompanyIdentity(CompanyIdentity(u"ACME"_qs));
     sync();
     EXPECT_TRUE(shown("choose-company-logo"));
     EXPECT_FALSE(shown("company-logo-preview"));
@@ -310,7 +311,7 @@ TEST_F(DocumentMetadataPanelTest, OtherErrorsAreReportedAndShownAsUnreadable) {
 
 // A logo chosen for one project must never land in the next one.
 TEST_F(DocumentMetadataPanelTest, ResultForAProjectThatIsGoneIsDropped) {
-    page.edits().setCompanyIdentity(CompanyIdentity(u"Old project"_qs));
+    page.documentEdits().setCompanyIdentity(CompanyIdentity(u"Old project"_qs));
     sync();
     pickFile(pngBytes(20, 20));
     QSignalSpy finished(panel.get(), &DocumentMetadataPanel::logoImportFinished);
@@ -326,13 +327,13 @@ TEST_F(DocumentMetadataPanelTest, ResultForAProjectThatIsGoneIsDropped) {
 }
 
 TEST_F(DocumentMetadataPanelTest, LateResultJoinsTheIdentityOfItsArrival) {
-    page.edits().setCompanyIdentity(CompanyIdentity(u"Before"_qs));
+    page.documentEdits().setCompanyIdentity(CompanyIdentity(u"Before"_qs));
     sync();
     pickFile(pngBytes(20, 20));
     button("choose-company-logo")->click();
     // The name changes while the logo is checked, and the panel goes away
     // (another section was chosen): the result still reaches the project.
-    page.edits().setCompanyIdentity(CompanyIdentity(u"Typed meanwhile"_qs));
+    page.documentEdits().setCompanyIdentity(CompanyIdentity(u"Typed meanwhile"_qs));
     panel.reset();
     QSignalSpy changes(&page, &MainPageController::changed);
     ASSERT_TRUE(changes.wait(10000));

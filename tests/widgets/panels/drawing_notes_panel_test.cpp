@@ -3,6 +3,7 @@
 #include "models/cable.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
+#include "pages/drawing_note_edits.h"
 #include "pages/drawing_notes_callbacks.h"
 #include "pages/main_page_controller.h"
 #include "preferences/preference_test_stores.h"
@@ -115,21 +116,21 @@ TEST_F(DrawingNotesPanelTest, NoteIsAddedMovedEditedAndReassignedThroughThePage)
     EXPECT_TRUE(tile(id)->isSelectedTile());
     EXPECT_TRUE(shown<QToolButton>(QStringLiteral("delete-drawing-note")));
     EXPECT_EQ(button("apply-drawing-note")->text(), u"Apply"_qs);
-    EXPECT_TRUE(page.edits().canDragDrawingNote(id));
+    EXPECT_TRUE(page.drawingNoteEdits().canDragDrawingNote(id));
 
     // Moved in the drawing while the editor is clean: the editor follows.
-    page.edits().updateDrawingNote(id, storedNote(id).copyWith({.anchorPositionMm = 30}));
+    page.drawingNoteEdits().updateDrawingNote(id, storedNote(id).copyWith({.anchorPositionMm = 30}));
     sync();
     EXPECT_EQ(coordinate("anchor")->text(), u"30"_qs);
 
     // Edited: undraggable at once, without a page update.
     QSignalSpy updates(&page, &MainPageController::changed);
     typeText(u"Check shield braid"_qs);
-    EXPECT_FALSE(page.edits().canDragDrawingNote(id));
+    EXPECT_FALSE(page.drawingNoteEdits().canDragDrawingNote(id));
     EXPECT_EQ(updates.count(), 0);
 
     // A move that arrives now does not overwrite the user's draft.
-    page.edits().updateDrawingNote(id, storedNote(id).copyWith({.anchorPositionMm = 50}));
+    page.drawingNoteEdits().updateDrawingNote(id, storedNote(id).copyWith({.anchorPositionMm = 50}));
     sync();
     EXPECT_EQ(coordinate("anchor")->text(), u"30"_qs);
     EXPECT_EQ(textField()->toPlainText(), u"Check shield braid"_qs);
@@ -137,11 +138,11 @@ TEST_F(DrawingNotesPanelTest, NoteIsAddedMovedEditedAndReassignedThroughThePage)
     apply();
     EXPECT_EQ(storedNote(id).text(), u"Check shield braid"_qs);
     EXPECT_EQ(storedNote(id).anchorPositionMm(), 30);
-    EXPECT_TRUE(page.edits().canDragDrawingNote(id));
+    EXPECT_TRUE(page.drawingNoteEdits().canDragDrawingNote(id));
 
     // The note refers to another run: marked, and Apply refuses until it is
     // reassigned; only Apply then stores the new reference.
-    page.edits().updateDrawingNote(id, storedNote(id).copyWith({.cableRunId = u"run_other"_qs}));
+    page.drawingNoteEdits().updateDrawingNote(id, storedNote(id).copyWith({.cableRunId = u"run_other"_qs}));
     sync();
     EXPECT_TRUE(tile(id)->isMisassigned());
     EXPECT_EQ(labelText("drawing-note-orphan-warning"), u"Invalid CableRun reference: run_other"_qs);
@@ -182,7 +183,7 @@ TEST_F(DrawingNotesPanelTest, InvalidProjectDataIsRefusedWithoutChangingTheProje
     apply();
     EXPECT_EQ(labelText("drawing-note-form-error"), u"The Drawing Note contains invalid project data."_qs);
     EXPECT_EQ(storedNote(note.id()).text(), u"mine"_qs);
-    EXPECT_FALSE(page.edits().canDragDrawingNote(note.id()));
+    EXPECT_FALSE(page.drawingNoteEdits().canDragDrawingNote(note.id()));
 }
 
 TEST_F(DrawingNotesPanelTest, TypedCoordinateBlocksApplyUntilCommittedOrUnitChanged) {
@@ -192,7 +193,7 @@ TEST_F(DrawingNotesPanelTest, TypedCoordinateBlocksApplyUntilCommittedOrUnitChan
 
     typeInto(coordinate("anchor"), u"abc"_qs, false);
     EXPECT_FALSE(applyButton->isEnabled());
-    EXPECT_FALSE(page.edits().canDragDrawingNote(note.id()));
+    EXPECT_FALSE(page.drawingNoteEdits().canDragDrawingNote(note.id()));
     QTest::keyClick(coordinate("anchor"), Qt::Key_Return);
     EXPECT_FALSE(applyButton->isEnabled());
     EXPECT_EQ(find<LengthEditor>(u"drawing-note-anchor-editor"_qs)->shownError(), u"Enter a finite number."_qs);
@@ -200,18 +201,18 @@ TEST_F(DrawingNotesPanelTest, TypedCoordinateBlocksApplyUntilCommittedOrUnitChan
     typeInto(coordinate("anchor"), u"12,5"_qs);
     EXPECT_TRUE(applyButton->isEnabled());
     EXPECT_EQ(panel->state().changedCoordinates(), std::set<QString>{u"anchor"_qs});
-    EXPECT_FALSE(page.edits().canDragDrawingNote(note.id()));
+    EXPECT_FALSE(page.drawingNoteEdits().canDragDrawingNote(note.id()));
     // Typing the stored value back leaves nothing to apply.
     typeInto(coordinate("anchor"), u"10"_qs);
     EXPECT_TRUE(panel->state().changedCoordinates().empty());
-    EXPECT_TRUE(page.edits().canDragDrawingNote(note.id()));
+    EXPECT_TRUE(page.drawingNoteEdits().canDragDrawingNote(note.id()));
 
     typeInto(coordinate("offsetY"), u"-"_qs, false);
     EXPECT_FALSE(applyButton->isEnabled());
     page.setLengthDisplaySystem(LengthDisplaySystem::imperial);
     sync();
     EXPECT_TRUE(applyButton->isEnabled());
-    EXPECT_TRUE(page.edits().canDragDrawingNote(note.id()));
+    EXPECT_TRUE(page.drawingNoteEdits().canDragDrawingNote(note.id()));
     EXPECT_EQ(coordinate("offsetY")->text(), lengthModelText(LengthDisplaySystem::imperial, -20.0));
 }
 
@@ -254,28 +255,28 @@ TEST_F(DrawingNotesPanelTest, UnappliedChangesEndWithSelectionDeleteOrPanel) {
     const DrawingNote b = addStored({.text = u"b"_qs});
     tile(a.id())->click();
     typeText(u"a2"_qs);
-    EXPECT_FALSE(page.edits().canDragDrawingNote(a.id()));
+    EXPECT_FALSE(page.drawingNoteEdits().canDragDrawingNote(a.id()));
 
     // Another note: the draft is dropped without a question.
     tile(b.id())->click();
-    EXPECT_TRUE(page.edits().canDragDrawingNote(a.id()));
+    EXPECT_TRUE(page.drawingNoteEdits().canDragDrawingNote(a.id()));
     EXPECT_EQ(textField()->toPlainText(), u"b"_qs);
 
     typeText(u"b2"_qs);
-    EXPECT_FALSE(page.edits().canDragDrawingNote(b.id()));
+    EXPECT_FALSE(page.drawingNoteEdits().canDragDrawingNote(b.id()));
     find<QToolButton>(u"delete-drawing-note"_qs)->click();
     deliverPendingEvents();
     sync();
-    EXPECT_TRUE(page.edits().canDragDrawingNote(b.id()));
+    EXPECT_TRUE(page.drawingNoteEdits().canDragDrawingNote(b.id()));
     EXPECT_EQ(page.project().drawingNotes().size(), 1u);
     EXPECT_EQ(panel->state().draft(), std::nullopt);
     EXPECT_EQ(tile(b.id()), nullptr);
 
     tile(a.id())->click();
     typeText(u"a3"_qs);
-    EXPECT_FALSE(page.edits().canDragDrawingNote(a.id()));
+    EXPECT_FALSE(page.drawingNoteEdits().canDragDrawingNote(a.id()));
     panel.reset();
-    EXPECT_TRUE(page.edits().canDragDrawingNote(a.id()));
+    EXPECT_TRUE(page.drawingNoteEdits().canDragDrawingNote(a.id()));
 }
 
 TEST_F(DrawingNotesPanelTest, GermanTextsOfTheEditor) {

@@ -9,6 +9,7 @@
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "pages/main_page_controller.h"
+#include "pages/review_edits.h"
 #include "project_io/velt_project_file_format.h"
 #include "utils/length_display_formatter.h"
 #include "widgets/dialogs/part_assignment_dialog.h"
@@ -152,7 +153,7 @@ TEST(PartsListPanelPageTest, TheMainPageRecomputesItsDirtyFlagAfterAnAssignment)
     page.start();
     ASSERT_FALSE(page.isDirty());
     PartsListPanel panel;
-    panel.setConfig({.project = &page.project(), .changed = [&page] { page.edits().handlePartsListChanged(); }});
+    panel.setConfig({.project = &page.project(), .changed = [&page] { page.reviewEdits().handlePartsListChanged(); }});
     panel.show();
     panel.refreshNow();
     const QString key = QStringLiteral("assign-part-") +

@@ -1,6 +1,7 @@
 #include "widgets/panels/project_text_panels.h"
 
 #include "models/cable_project.h"
+#include "pages/document_edits.h"
 #include "pages/main_page_controller.h"
 #include "pages/project_text_callbacks.h"
 #include "widgets/editor_test_support.h"
@@ -95,7 +96,7 @@ TEST_F(ProjectTextPanelsTest, FieldIsTenLinesHighAndGrowsWithItsText) {
 
     QStringList lines;
     for (int line = 1; line <= 30; ++line) lines << u"Line "_qs + QString::number(line);
-    page.edits().setGeneralNotes(lines.join(u'\n'));
+    page.documentEdits().setGeneralNotes(lines.join(u'\n'));
     panel->setConfig(generalNotesPanelConfig(page));
     QApplication::processEvents();
     EXPECT_GE(field->height(), 30 * lineHeight);

@@ -1,9 +1,11 @@
 #include "widgets/panels/wire_settings_panel.h"
 
+#include "models/cable.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "models/wire.h"
 #include "pages/main_page_controller.h"
+#include "pages/wire_edits.h"
 #include "pages/wire_settings_callbacks.h"
 #include "preferences/preference_test_stores.h"
 #include "support/pictures.h"
@@ -127,7 +129,7 @@ TEST_F(WireSettingsPanelOnPageTest, WireCountChoicesSelectionAndEmptyPanel) {
     // A count beyond the choices is an entry of its own after them, the
     // selected one; choosing it changes nothing, and a smaller count takes
     // it away again.
-    controller.runEdit([&] { controller.edits().setWireCount(25); });
+    controller.runEdit([&] { controller.wireEdits().setWireCount(25); });
     deliverPendingEvents();
     auto* count = child<QComboBox>(u"wire-count"_qs);
     EXPECT_EQ(count->count(), 21);
@@ -136,7 +138,7 @@ TEST_F(WireSettingsPanelOnPageTest, WireCountChoicesSelectionAndEmptyPanel) {
     EXPECT_EQ(wires().size(), 25u);
     choose(u"wire-count"_qs, 20);
     EXPECT_EQ(wires().size(), 25u);
-    controller.runEdit([&] { controller.edits().setWireCount(40); });
+    controller.runEdit([&] { controller.wireEdits().setWireCount(40); });
     deliverPendingEvents();
     EXPECT_EQ(count->count(), 21);
     EXPECT_EQ(count->currentText(), u"40");
@@ -145,7 +147,7 @@ TEST_F(WireSettingsPanelOnPageTest, WireCountChoicesSelectionAndEmptyPanel) {
     EXPECT_EQ(count->count(), 20);
     EXPECT_EQ(count->currentText(), u"8");
 
-    controller.runEdit([&] { controller.edits().setWireCount(0); });
+    controller.runEdit([&] { controller.wireEdits().setWireCount(0); });
     deliverPendingEvents();
     EXPECT_FALSE(shown(u"wire-general-section"_qs));
     EXPECT_FALSE(shown(u"wire-list"_qs));
@@ -154,7 +156,7 @@ TEST_F(WireSettingsPanelOnPageTest, WireCountChoicesSelectionAndEmptyPanel) {
 TEST_F(WireSettingsPanelOnPageTest, SameColourPickersAndTheColourLists) {
     const WireColor red = paletteColor(u"Red");
     const WireColor blue = paletteColor(u"Blue");
-    ASSERT_TRUE(controller.edits().allWiresSameColor());
+    ASSERT_TRUE(controller.wireEdits().allWiresSameColor());
     EXPECT_TRUE(shown(u"common-wire-color"_qs));
     EXPECT_FALSE(shown(u"wire-color-0"_qs));
 
@@ -168,7 +170,7 @@ TEST_F(WireSettingsPanelOnPageTest, SameColourPickersAndTheColourLists) {
 
     // Off: one picker per selected wire, changing only that wire.
     click(u"same-wire-color"_qs);
-    EXPECT_FALSE(controller.edits().allWiresSameColor());
+    EXPECT_FALSE(controller.wireEdits().allWiresSameColor());
     EXPECT_FALSE(shown(u"common-wire-color"_qs));
     click(u"wire-row-1"_qs);
     auto* own = child<WireColorPicker>(u"wire-color-1"_qs)->comboBox();
@@ -183,7 +185,7 @@ TEST_F(WireSettingsPanelOnPageTest, SameColourPickersAndTheColourLists) {
     Q_EMIT child<WireColorPicker>(u"wire-color-0"_qs)->comboBox()->activated(own->findText(u"Green"_qs));
     deliverPendingEvents();
     click(u"same-wire-color"_qs);
-    EXPECT_TRUE(controller.edits().allWiresSameColor());
+    EXPECT_TRUE(controller.wireEdits().allWiresSameColor());
     for (const auto& wire : wires()) EXPECT_EQ(wire->color, paletteColor(u"Green"));
 }
 
@@ -191,7 +193,7 @@ TEST_F(WireSettingsPanelOnPageTest, SameLengthSwitchesGlobalValuesAndNegativeLen
     EXPECT_FALSE(shown(u"global-wire-left-editor"_qs));
     EXPECT_TRUE(child<QLineEdit>(u"wire-left-0"_qs)->isEnabled());
     click(u"same-wire-left"_qs);
-    EXPECT_TRUE(controller.edits().globalLengths().sameWireLeft);
+    EXPECT_TRUE(controller.wireEdits().globalLengths().sameWireLeft);
     EXPECT_TRUE(shown(u"global-wire-left-editor"_qs));
     EXPECT_FALSE(child<QLineEdit>(u"wire-left-0"_qs)->isEnabled());
     EXPECT_TRUE(child<QLineEdit>(u"wire-right-0"_qs)->isEnabled());
@@ -222,20 +224,20 @@ TEST_F(WireSettingsPanelOnPageTest, SameCrossSectionHidesTheWireEditorAndRoutesG
     EXPECT_TRUE(shown(u"wire-cross-section-editor-"_qs + wireId(0)));
     EXPECT_FALSE(shown(u"global-cross-section-editor"_qs));
     click(u"same-cross-section"_qs);
-    EXPECT_TRUE(controller.edits().sameCrossSection());
+    EXPECT_TRUE(controller.wireEdits().sameCrossSection());
     EXPECT_TRUE(shown(u"global-cross-section-editor"_qs));
     EXPECT_FALSE(shown(u"wire-cross-section-editor-"_qs + wireId(0)));
 
     typeInto(child<QLineEdit>(u"global-cross-section"_qs), u"0,75"_qs);
     deliverPendingEvents();
-    EXPECT_DOUBLE_EQ(controller.edits().globalCrossSectionMm2(), 0.75);
+    EXPECT_DOUBLE_EQ(controller.wireEdits().globalCrossSectionMm2(), 0.75);
     for (const auto& wire : wires()) EXPECT_DOUBLE_EQ(wire->crossSectionMm2, 0.75);
 
     controller.setWireGaugeDisplaySystem(WireGaugeDisplaySystem::awg);
     deliverPendingEvents();
     typeInto(child<QLineEdit>(u"global-cross-section"_qs), u"20"_qs);
     deliverPendingEvents();
-    EXPECT_EQ(controller.edits().globalAwg(), 20);
+    EXPECT_EQ(controller.wireEdits().globalAwg(), 20);
     for (const auto& wire : wires()) {
         EXPECT_TRUE(wire->useAwg());
         EXPECT_EQ(wire->awg(), 20);
@@ -254,7 +256,7 @@ TEST_F(WireSettingsPanelOnPageTest, EightWiresShowSixRowsAndScroll) {
 }
 
 TEST_F(WireSettingsPanelOnPageTest, ManyWiresMakeRowsForTheListsViewOnly) {
-    controller.runEdit([&] { controller.edits().setWireCount(300); });
+    controller.runEdit([&] { controller.wireEdits().setWireCount(300); });
     deliverPendingEvents();
     choose(u"wire-label-mode"_qs, 2);
     const auto rowCount = [this] {
