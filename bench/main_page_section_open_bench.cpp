@@ -2,7 +2,9 @@
 // sidebar entry until its section is shown and the event loop is idle
 // again (every section, 500 and 2,000 cable wires), and a keystroke in a
 // field on screen until it is shown and the event loop is idle again
-// (2,000 cable wires). The click and the keys go to the window at the
+// (2,000 cable wires). The sections of generated data (parts list, cut
+// list, wiring, design check) are also opened after an edit elsewhere and
+// for the first time (nothing kept from an earlier open). The click and the keys go to the window at the
 // pointer's place or to its focus, as the platform delivers them, so the
 // page's own rebuild, the panels' updates, layout and painting all count.
 // Wall time, and CPU summed over every thread of the process.
@@ -23,6 +25,7 @@
 #include "pages/main_page_view.h"
 #include "widgets/layout/app_sidebar.h"
 #include "widgets/layout/workspace_row.h"
+#include "widgets/panels/card_list.h"
 #include "widgets/panels/drawing_panel.h"
 
 #include <benchmark/benchmark.h>
@@ -131,16 +134,46 @@ ShownWindow& shownWindow(std::size_t wires) {
     return *window;
 }
 
+// What happened since the section was last open.
+enum class SinceLastOpen {
+    nothing,
+    // The test specification was edited (the section before the click).
+    edit,
+    // Nothing is kept of an earlier open: the section's panel and the texts
+    // it measures are new, as at the program's start.
+    firstOpen,
+};
+
 void BM_MainPageSectionOpen(benchmark::State& state) {
     if (!bench::ensureWidgetApplication()) return state.SkipWithError("needs a widget application");
     const auto section = static_cast<EditorSection>(state.range(0));
     ShownWindow& window = shownWindow(static_cast<std::size_t>(state.range(1)));
+    const auto since = static_cast<SinceLastOpen>(state.range(2));
     // Each click comes from another section with a light panel.
     const EditorSection from =
         section == EditorSection::testSpecification ? EditorSection::generalNotes : EditorSection::testSpecification;
+    // The section was open before, unless nothing is to be kept of that.
+    if (since != SinceLastOpen::firstOpen && !window.open(section))
+        return state.SkipWithError("the section did not open");
+    bool edited = false;
     for (auto _ : state) {
         state.PauseTiming();
         if (!window.open(from)) return state.SkipWithError("the first section did not open");
+        if (since == SinceLastOpen::edit) {
+            edited = !edited;
+            window.page.applyEdit([edited](CableProject& project) {
+                if (edited)
+                    project.testSpecification += u'.';
+                else
+                    project.testSpecification.chop(1);
+            });
+        } else if (since == SinceLastOpen::firstOpen) {
+            window.view->panels().forgetKeptPanels();
+            forgetCardTextMeasures();
+        }
+        runUntilIdle();
+        waitForDrawing(window.view->drawingPanel());
+        runUntilIdle();
         state.ResumeTiming();
         if (!window.click(section)) return state.SkipWithError("the sidebar offers no entry for the section");
         runUntilIdle();
@@ -151,13 +184,20 @@ void BM_MainPageSectionOpen(benchmark::State& state) {
         runUntilIdle();
         state.ResumeTiming();
     }
-    state.SetLabel(enumName(section).toStdString());
+    const char* sinceText[] = {"", ", after an edit", ", first open"};
+    state.SetLabel(enumName(section).toStdString() + sinceText[state.range(2)]);
 }
 
 void sectionArguments(benchmark::internal::Benchmark* benchmark) {
-    benchmark->ArgNames({"section", "wires"});
+    benchmark->ArgNames({"section", "wires", "since"});
     for (const long wires : {500L, 2000L})
-        for (EditorSection section : enumValues<EditorSection>()) benchmark->Args({static_cast<long>(section), wires});
+        for (EditorSection section : enumValues<EditorSection>())
+            benchmark->Args({static_cast<long>(section), wires, static_cast<long>(SinceLastOpen::nothing)});
+    for (const long wires : {500L, 2000L})
+        for (EditorSection section :
+             {EditorSection::partsList, EditorSection::cutList, EditorSection::wiring, EditorSection::designCheck})
+            for (SinceLastOpen since : {SinceLastOpen::edit, SinceLastOpen::firstOpen})
+                benchmark->Args({static_cast<long>(section), wires, static_cast<long>(since)});
 }
 BENCHMARK(BM_MainPageSectionOpen)
     ->Apply(sectionArguments)

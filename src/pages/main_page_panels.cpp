@@ -150,29 +150,87 @@ void PropertiesPanelHost::setCompanyLogoImporter(std::shared_ptr<const CompanyLo
     logoImporter_ = std::move(importer);
 }
 
+namespace {
+
+// The panels whose content is generated from the whole project: the ones
+// worth keeping while another section is shown.
+bool keptWhenLeft(PropertiesPanelKind kind) {
+    switch (kind) {
+    case PropertiesPanelKind::partsList:
+    case PropertiesPanelKind::cutList:
+    case PropertiesPanelKind::wiring:
+    case PropertiesPanelKind::designCheck:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 void PropertiesPanelHost::update(MainPageController& page, MainPageChanges changes) {
     const EditorSection section = page.selectedSection();
     const PropertiesPanelKind kind = propertiesPanelKind(section, page.hasCableRun());
     // A panel sets most of its texts when it is made: a new language makes
     // it anew.
     const QString language = AppLocalizationsContext::application().l10n()->localeName();
-    if (region_ && region_->section() == section && region_->kind() == kind &&
-        region_->generation() == page.panelGeneration() && language == regionLanguage_) {
+    const bool current = language == regionLanguage_ && (!region_ || region_->generation() == page.panelGeneration());
+    if (!current) forgetKeptPanels();
+    // Kept panels follow every change, as a hidden panel only notes that it
+    // is out of date.
+    for (auto& [keptKind, kept] : kept_)
+        if (kept) kept->configure(page, changes);
+    if (current && region_ && region_->section() == section && region_->kind() == kind) {
         region_->configure(page, changes);
         return;
     }
     regionLanguage_ = language;
+    if (region_) retire(region_, current);
+    if (reuse(page, kind, changes)) return;
     createRegion(page, kind);
 }
 
-void PropertiesPanelHost::createRegion(MainPageController& page, PropertiesPanelKind kind) {
-    if (region_) {
-        // Taken out at once, deleted once control is back in the event loop:
-        // the rebuild may run inside a nested loop started by the panel.
-        region_->hide();
-        column_.layout()->removeWidget(region_);
-        region_->deleteLater();
+void PropertiesPanelHost::forgetKeptPanels() {
+    for (auto& [kind, kept] : kept_)
+        if (kept) kept->deleteLater();
+    kept_.clear();
+}
+
+void PropertiesPanelHost::retire(PropertiesPanelRegion* region, bool keep) {
+    // Taken out at once, deleted once control is back in the event loop:
+    // the rebuild may run inside a nested loop started by the panel.
+    region->hide();
+    column_.layout()->removeWidget(region);
+    if (region_ == region) region_ = nullptr;
+    if (keep && keptWhenLeft(region->kind())) {
+        QPointer<PropertiesPanelRegion>& kept = kept_[region->kind()];
+        if (kept && kept != region) kept->deleteLater();
+        kept = region;
+        return;
     }
+    region->deleteLater();
+}
+
+bool PropertiesPanelHost::reuse(MainPageController& page, PropertiesPanelKind kind, MainPageChanges changes) {
+    const auto found = kept_.find(kind);
+    if (found == kept_.end()) return false;
+    PropertiesPanelRegion* region = found->second;
+    kept_.erase(found);
+    if (region == nullptr) return false;
+    if (region->section() != page.selectedSection() || region->generation() != page.panelGeneration()) {
+        region->deleteLater();
+        return false;
+    }
+    region_ = region;
+    column_.layout()->addWidget(region);
+    // A section opens at its top, as a panel made anew does.
+    if (auto* cards = qobject_cast<CardPanel*>(region->panel())) cards->listView().scrollToTop();
+    region->configure(page, changes);
+    region->show();
+    return true;
+}
+
+void PropertiesPanelHost::createRegion(MainPageController& page, PropertiesPanelKind kind) {
     auto* region = new PropertiesPanelRegion(page.selectedSection(), kind, page.panelGeneration(), &column_);
     region_ = region;
     ++creationCount_;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace veltrion {
@@ -72,6 +73,11 @@ private:
 // Places the panel of the selected section into the properties column and
 // hands it the page's values on every rebuild. The panel is made anew only
 // when the section, its kind, the panel generation or the language changed.
+// A panel of generated data (parts list, cut list, wiring, design check)
+// is kept, hidden, when its section is left and shown again when the
+// section opens in the same generation and language: it is handed every
+// change meanwhile and rebuilds its rows only when something changed, so
+// that a long list reopens at once.
 class PropertiesPanelHost {
 public:
     explicit PropertiesPanelHost(QWidget& column);
@@ -85,9 +91,17 @@ public:
     QWidget* panel() const { return region_ ? region_->panel() : nullptr; }
     // Panels made so far.
     int creationCount() const { return creationCount_; }
+    // Drops the kept panels, so that each section's next open makes its
+    // panel anew (as after a new project).
+    void forgetKeptPanels();
 
 private:
     void createRegion(MainPageController& page, PropertiesPanelKind kind);
+    // Takes the region out of the column: kept when asked and its kind is
+    // kept, else deleted.
+    void retire(PropertiesPanelRegion* region, bool keep);
+    // Brings a kept region of the kind back into the column; false when none.
+    bool reuse(MainPageController& page, PropertiesPanelKind kind, MainPageChanges changes);
 
     QWidget& column_;
     QPointer<PropertiesPanelRegion> region_;
@@ -95,6 +109,9 @@ private:
     // The catalogue's language the panel was made in.
     QString regionLanguage_;
     int creationCount_ = 0;
+    // The kept regions by kind, hidden, of the generation and language of
+    // the region shown.
+    std::map<PropertiesPanelKind, QPointer<PropertiesPanelRegion>> kept_;
 };
 
 }  // namespace veltrion

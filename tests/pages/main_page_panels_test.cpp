@@ -24,9 +24,14 @@
 #include "widgets/panels/project_text_panels.h"
 #include "widgets/panels/settings_panel.h"
 #include "widgets/panels/wiring_table_panel.h"
+#include "widgets/editor_test_support.h"
+#include "utils/length_display_formatter.h"
+#include "cut_list/cut_source_reference.h"
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -52,6 +57,21 @@ protected:
     void select(EditorSection section) {
         page.selectEditorSection(section);
         deliverPendingEvents();
+    }
+    // A click on the section's sidebar entry, delivered to the window at the
+    // entry's centre (scrolled into view first).
+    void click(EditorSection section) {
+        SidebarDestination* entry = nullptr;
+        for (SidebarDestination* destination : view->workspace().sidebar().visibleEntries())
+            if (destination->section() == section) entry = destination;
+        ASSERT_NE(entry, nullptr) << static_cast<int>(section);
+        if (auto* scroll = view->workspace().sidebar().findChild<QScrollArea*>())
+            scroll->ensureWidgetVisible(entry, 0, 0);
+        QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {},
+                          entry->mapTo(view.get(), entry->rect().center()));
+        deliverPendingEvents();
+        deliverPendingEvents();
+        ASSERT_EQ(page.selectedSection(), section);
     }
     // Installs another project as a new or opened one does.
     void install(std::unique_ptr<CableProject> project) {
@@ -144,7 +164,17 @@ TEST_F(MainPagePanelsTest, EachDocumentSectionShowsItsPanel) {
     shows(EditorSection::manufacturing, static_cast<ManufacturingInstructionsPanel*>(nullptr));
     shows(EditorSection::testSpecification, static_cast<TestSpecificationPanel*>(nullptr));
     shows(EditorSection::designCheck, static_cast<DesignCheckPanel*>(nullptr));
-    EXPECT_EQ(view->findChildren<PropertiesPanelRegion*>().size(), 1);
+    // One shown; the panels of generated data left are kept, hidden.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int shown = 0;
+    for (const PropertiesPanelRegion* region : view->findChildren<PropertiesPanelRegion*>()) {
+        const bool kept = region->kind() == PropertiesPanelKind::partsList || region->kind() == PropertiesPanelKind::cutList ||
+                          region->kind() == PropertiesPanelKind::wiring;
+        EXPECT_TRUE(region == view->panels().region() || (kept && !region->isVisible()))
+            << static_cast<int>(region->kind());
+        shown += region->isVisible() ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(MainPagePanelsTest, AnEditKeepsThePanelAndItsDraftANewProjectStartsAfresh) {
@@ -193,6 +223,62 @@ TEST_F(MainPagePanelsTest, AnEditKeepsThePanelAndItsDraftANewProjectStartsAfresh
     EXPECT_NE(view->panels().region()->generation(), 0);
     EXPECT_EQ(view->panels().creationCount(), made + 1);
     EXPECT_TRUE(static_cast<GeneralNotesPanel*>(panel())->field()->toPlainText().isEmpty());
+}
+
+TEST_F(MainPagePanelsTest, ASectionOfGeneratedDataReopensAsLeftUnlessSomethingChanged) {
+    const auto cardPanel = [&] { return dynamic_cast<CardPanel*>(panel()); };
+    const QString cutItemKey =
+        QStringLiteral("cut-item-") + CutSourceReference::cableRun(page.project().primaryCableRun()->id()).stableKey();
+    const auto cutLength = [&] {
+        CardListModel& model = cardPanel()->cardModel();
+        const int row = model.rowForKey(cutItemKey);
+        return row < 0 ? QString() : model.row(row).lines.back().text;
+    };
+    click(EditorSection::cutList);
+    CardPanel* cutList = cardPanel();
+    ASSERT_NE(dynamic_cast<CutListPanel*>(cutList), nullptr);
+    EXPECT_NE(cutLength(), u"Cut length: 2750 mm");
+    click(EditorSection::wiring);
+    CardPanel* wiring = cardPanel();
+    ASSERT_NE(dynamic_cast<WiringTablePanel*>(wiring), nullptr);
+    const int cutListBuilds = cutList->refreshCount();
+
+    // Nothing changed: the same list, not built again, shown alone.
+    click(EditorSection::generalNotes);
+    EXPECT_FALSE(cutList->isVisible());
+    const int made = view->panels().creationCount();
+    click(EditorSection::cutList);
+    EXPECT_EQ(cardPanel(), cutList);
+    EXPECT_TRUE(cutList->isVisible());
+    EXPECT_FALSE(wiring->isVisible());
+    EXPECT_EQ(cutList->refreshCount(), cutListBuilds);
+    EXPECT_EQ(view->panels().creationCount(), made);
+
+    // An edit in another section: the reopened list shows it.
+    click(EditorSection::cable);
+    testing_support::typeInto(view->findChild<QLineEdit*>(QStringLiteral("raw-cable-length")), QStringLiteral("2750"));
+    deliverPendingEvents();
+    ASSERT_EQ(page.project().primaryCableRun()->rawCableCutLengthMm(), 2750);
+    click(EditorSection::cutList);
+    EXPECT_EQ(cardPanel(), cutList);
+    EXPECT_EQ(cutLength(), u"Cut length: 2750 mm");
+    // As does a display choice.
+    click(EditorSection::generalNotes);
+    page.setLengthDisplaySystem(LengthDisplaySystem::imperial);
+    deliverPendingEvents();
+    click(EditorSection::cutList);
+    EXPECT_EQ(cutLength(), QStringLiteral("Cut length: ") + formatLengthDisplay(LengthDisplaySystem::imperial, 2750));
+
+    // Another language: every panel is made anew, none kept from before.
+    click(EditorSection::generalNotes);
+    AppLocalizationsContext::setApplicationLocalizations(lookupAppLocalizations(u"de"));
+    click(EditorSection::wiring);
+    EXPECT_NE(cardPanel(), wiring);
+    EXPECT_EQ(cardPanel()->cardModel().lineText(QStringLiteral("wiring-summary-label")),
+              u"3 Leiter · keine Spleiße · keine Schirmverbindungen");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view->findChildren<CardPanel*>().size(), 1);
+    AppLocalizationsContext::setApplicationLocalizations(lookupAppLocalizations(u"en"));
 }
 
 TEST_F(MainPagePanelsTest, CableSectionsShowTheSettingsColumnKeptAcrossEdits) {

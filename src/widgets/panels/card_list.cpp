@@ -3,10 +3,13 @@
 #include "rendering/drawing_paint.h"
 #include "widgets/app_theme.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <array>
 
 namespace veltrion {
 
@@ -33,6 +36,114 @@ constexpr int chipPaddingY = 2;
 constexpr int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
 }  // namespace
+
+// The measures of texts in one font, shared by every card list that uses
+// the font. A panel is made anew whenever its section opens and its list is
+// laid out in full, so that without them every open and every edit would
+// shape each text of a long list again, though nearly all stay the same.
+// The answers are those of QFontMetrics; a full store starts over.
+class CardTextMeasures {
+public:
+    explicit CardTextMeasures(const QFont& font) : font_(font), height_(QFontMetrics(font).height()) {
+        characterAdvances_.fill(-1);
+    }
+
+    int height() const { return height_; }
+
+    // The text's width on one line.
+    int advance(const QString& text) {
+        if (const auto found = advances_.constFind(text); found != advances_.constEnd()) return *found;
+        makeRoom();
+        const int advance = QFontMetrics(font_).horizontalAdvance(text);
+        advances_.insert(text, advance);
+        return advance;
+    }
+
+    // Whether the text's width on one line is at most the width.
+    bool fits(const QString& text, int width) {
+        if (const auto found = advances_.constFind(text); found != advances_.constEnd()) return *found <= width;
+        return !surelyWider(text, width) && advance(text) <= width;
+    }
+
+    // The height of the text wrapped at word boundaries to the width, at
+    // least one line.
+    int wrappedHeight(const QString& text, int width) {
+        const WrapKey key{text, width};
+        if (const auto found = wrapped_.constFind(key); found != wrapped_.constEnd()) return *found;
+        makeRoom();
+        const QRect bounds = QFontMetrics(font_).boundingRect(QRect(0, 0, width, 100000), textFlags, text);
+        const int height = std::max(bounds.height(), height_);
+        wrapped_.insert(key, height);
+        return height;
+    }
+
+private:
+    // Whether the text is certainly wider than the width, told from its
+    // characters' own advances without shaping it. Only for Latin text,
+    // where kerning and ligatures take far less than a fifth of a line:
+    // most texts that wrap are then shaped once, for their wrapped layout.
+    bool surelyWider(const QString& text, int width) {
+        qreal sum = 0;
+        for (const QChar character : text) {
+            const char16_t code = character.unicode();
+            if (code < 0x20 || code >= latinEnd) return false;
+            qreal& advance = characterAdvances_[code];
+            if (advance < 0) advance = QFontMetricsF(font_).horizontalAdvance(character);
+            sum += advance;
+        }
+        return sum * 0.8 > width + 1;
+    }
+
+    struct WrapKey {
+        QString text;
+        int width;
+        friend bool operator==(const WrapKey&, const WrapKey&) = default;
+        friend size_t qHash(const WrapKey& key, size_t seed = 0) { return qHashMulti(seed, key.text, key.width); }
+    };
+
+    // Enough for every text of the largest projects' lists; beyond it the
+    // store is emptied rather than grown.
+    static constexpr qsizetype capacity = 1 << 16;
+
+    void makeRoom() {
+        if (advances_.size() + wrapped_.size() < capacity) return;
+        advances_.clear();
+        wrapped_.clear();
+    }
+
+    // Basic Latin to Latin Extended-B.
+    static constexpr char16_t latinEnd = 0x250;
+
+    QFont font_;
+    int height_;
+    // Measured when first met, -1 until then.
+    std::array<qreal, latinEnd> characterAdvances_;
+    QHash<QString, int> advances_;
+    QHash<WrapKey, int> wrapped_;
+};
+
+namespace {
+
+// The measures by font, emptied when the application goes (the fonts'
+// engines go with it).
+QHash<QString, std::shared_ptr<CardTextMeasures>>& cardTextMeasuresStore() {
+    static auto* store = [] {
+        auto* made = new QHash<QString, std::shared_ptr<CardTextMeasures>>;
+        qAddPostRoutine([] { forgetCardTextMeasures(); });
+        return made;
+    }();
+    return *store;
+}
+
+std::shared_ptr<CardTextMeasures> cardTextMeasures(const QFont& font) {
+    std::shared_ptr<CardTextMeasures>& measures = cardTextMeasuresStore()[font.key()];
+    if (!measures) measures = std::make_shared<CardTextMeasures>(font);
+    return measures;
+}
+
+}  // namespace
+
+void forgetCardTextMeasures() { cardTextMeasuresStore().clear(); }
 
 CardListModel::CardListModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -127,26 +238,28 @@ CardDelegate::CardDelegate(QObject* parent) : QStyledItemDelegate(parent) {
     fonts_[static_cast<int>(CardTextStyle::chip)] = make(11, QFont::DemiBold);
     fonts_[static_cast<int>(CardTextStyle::error)] = make(13, QFont::Normal);
     buttonFont_ = make(13, QFont::DemiBold);
+    for (std::size_t i = 0; i < std::size(fonts_); ++i) measures_[i] = cardTextMeasures(fonts_[i]);
 }
 
 const QFont& CardDelegate::fontFor(CardTextStyle style) const { return fonts_[static_cast<int>(style)]; }
 
+CardTextMeasures& CardDelegate::measuresFor(CardTextStyle style) const { return *measures_[static_cast<int>(style)]; }
+
 CardDelegate::LineLayout CardDelegate::layoutLine(const CardLine& line, int width) const {
-    const QFontMetrics metrics(fontFor(line.style));
+    CardTextMeasures& measures = measuresFor(line.style);
     int available = std::max(1, width - line.labelWidth);
     if (!line.trailing.isEmpty()) {
-        available = std::max(1, available - QFontMetrics(fontFor(CardTextStyle::muted)).horizontalAdvance(line.trailing) - 8);
+        available = std::max(1, available - measuresFor(CardTextStyle::muted).advance(line.trailing) - 8);
     }
     if (line.style == CardTextStyle::chip) {
-        return {metrics.height() + 2 * chipPaddingY, false};
+        return {measures.height() + 2 * chipPaddingY, false};
     }
     // Most lines fit; measuring a wrapped layout only for the others keeps
     // the layout of long lists cheap.
-    if (metrics.horizontalAdvance(line.text) <= available && !line.text.contains(QLatin1Char('\n'))) {
-        return {metrics.height(), false};
+    if (measures.fits(line.text, available) && !line.text.contains(QLatin1Char('\n'))) {
+        return {measures.height(), false};
     }
-    const QRect bounds = metrics.boundingRect(QRect(0, 0, available, 100000), textFlags, line.text);
-    return {std::max(bounds.height(), metrics.height()), true};
+    return {measures.wrappedHeight(line.text, available), true};
 }
 
 int CardDelegate::buttonWidth(const CardButton& button) const {

@@ -12,10 +12,13 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace veltrion {
+
+class CardTextMeasures;
 
 // How one text line of a card is set.
 enum class CardTextStyle {
@@ -151,13 +154,19 @@ private:
         bool wraps = false;
     };
     const QFont& fontFor(CardTextStyle style) const;
+    CardTextMeasures& measuresFor(CardTextStyle style) const;
     LineLayout layoutLine(const CardLine& line, int width) const;
     int rowHeight(const CardRow& row, int width) const;
     int buttonWidth(const CardButton& button) const;
 
     QFont fonts_[8];
+    std::shared_ptr<CardTextMeasures> measures_[8];
     QFont buttonFont_;
 };
+
+// Forgets the text measures that card lists share, as at the program's
+// start (a benchmark of a first open).
+void forgetCardTextMeasures();
 
 // A list view over a CardListModel with the card delegate: one widget for
 // any number of rows. Offers lookups by key and reports button clicks.

@@ -1,8 +1,12 @@
 #include "widgets/panels/card_panel.h"
 
+#include "widgets/app_theme.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include <stdexcept>
@@ -154,6 +158,56 @@ TEST(CardPanelTest, TheListIsOneViewWhateverTheNumberOfRowsAndButtonsAreClickedB
     // A click on the card beside the button is no button click.
     QTest::mouseClick(panel.listView().viewport(), Qt::LeftButton, {}, button.topLeft() - QPoint(40, 0));
     EXPECT_EQ(clicked.size(), 1);
+}
+
+// A line's height is that of its text on one line when it fits, else of
+// the text wrapped to the card: measured once and then remembered, with
+// texts that are surely too wide not measured on one line, the heights
+// stay those of the font's own measures, at the edge of fitting too.
+TEST(CardListTest, ALinesHeightIsThatOfItsTextOnOneLineOrWrapped) {
+    QFont font = appFont();
+    font.setPixelSize(13);
+    font.setWeight(QFont::Normal);
+    const QFontMetrics metrics(font);
+    const QString texts[] = {
+        QStringLiteral("Core 12"),
+        QStringLiteral("Crimp · Strip 5 mm · X1 / 12 · Ready · insulated"),
+        QStringLiteral("Stiftkontakt · Abisolieren 5 mm · Verzinnen 3 mm · X1 / 12 · Bereit · isoliert · Prüfung offen"),
+        QStringLiteral("AVAVAVAV WAWAWA To Ty Yo fifl ffi VA"),
+        QStringLiteral("Провод · Жила 12 · Ψ 0.5 mm²"),
+        QStringLiteral("Two\nlines"),
+        QStringLiteral("W"),
+    };
+    CardDelegate delegate;
+    CardListModel model;
+    std::vector<CardRow> rows;
+    for (const QString& text : texts)
+        rows.push_back(CardRow{.key = text, .lines = {CardLine{.text = text, .style = CardTextStyle::body}}});
+    model.setRows(std::move(rows));
+    constexpr int chrome = 2 * CardDelegate::outerMargin + 2 * CardDelegate::padding;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QString& text = texts[row];
+            const int advance = metrics.horizontalAdvance(text);
+            // Just wide enough, a pixel short, and far wider and narrower.
+            // A card is never narrower than 120.
+            for (int available : {advance, advance - 1, advance * 2, advance / 3}) {
+                available = std::max(available, 120 - chrome);
+                const bool fits = advance <= available && !text.contains(u'\n');
+                const int lineHeight =
+                    fits ? metrics.height()
+                         : std::max(metrics.boundingRect(QRect(0, 0, available, 100000),
+                                                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)
+                                        .height(),
+                                    metrics.height());
+                QStyleOptionViewItem option;
+                option.rect = QRect(0, 0, available + chrome, 10);
+                EXPECT_EQ(delegate.sizeHint(option, model.index(row)).height(),
+                          2 * CardDelegate::padding + lineHeight + CardDelegate::outerMargin)
+                    << text.toStdString() << " in " << available << ", pass " << pass;
+            }
+        }
+    }
 }
 
 }  // namespace
