@@ -1,0 +1,149 @@
+#pragma once
+
+#include <QFuture>
+#include <QFutureInterface>
+#include <QFutureWatcher>
+#include <QObject>
+#include <QPromise>
+#include <QRunnable>
+#include <QThreadPool>
+
+#include <exception>
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+namespace veltrion {
+
+// Work handed to Qt's thread pool, and its result handed back, cross
+// threads under the pool's and the future's own locks. Those lie inside Qt,
+// whose libraries are not built with ThreadSanitizer: it cannot see them,
+// and every value handed over would read to it as a race. So each hand-over
+// also passes through one atomic, released by the thread that hands over
+// and acquired by the thread that takes over: real synchronisation that the
+// sanitizer sees and that costs one atomic operation.
+//
+// Work started with startOnPool makes both moves on the worker's side
+// (takes its inputs over as it starts, hands its result over before its
+// future finishes). Whoever reads the result calls takeOverFromPool()
+// first: onPoolWorkFinished does, as does poolResult.
+void handOverToPool() noexcept;
+void takeOverFromPool() noexcept;
+
+namespace pool_hand_over_detail {
+
+template <typename T, typename Work>
+class PoolTask final : public QRunnable {
+public:
+    explicit PoolTask(Work work) : work_(std::move(work)) {}
+
+    QFutureInterface<T>& interface() { return interface_; }
+
+    void run() override {
+        takeOverFromPool();
+        if constexpr (std::is_invocable_v<Work&, QPromise<T>&>) {
+            // The promise shares the future: it is finished before it goes,
+            // or going would cancel it.
+            QPromise<T> promise(interface_);
+            perform([&] { work_(promise); });
+            finish();
+        } else if constexpr (std::is_void_v<T>) {
+            perform([&] { work_(); });
+            finish();
+        } else {
+            perform([&] { interface_.reportResult(work_()); });
+            finish();
+        }
+    }
+
+private:
+    template <typename Body>
+    void perform(const Body& body) {
+        // Cancelled before it started: it never runs.
+        if (interface_.isCanceled()) return;
+        try {
+            body();
+        } catch (...) {
+            interface_.reportException(std::current_exception());
+        }
+    }
+    void finish() {
+        handOverToPool();
+        interface_.reportFinished();
+    }
+
+    QFutureInterface<T> interface_;
+    Work work_;
+};
+
+// The future's value type: T for work reporting through a QPromise<T>&,
+// else what the work returns.
+template <typename T, typename Work, bool = std::is_invocable_v<Work&, QPromise<T>&>>
+struct PoolResult {
+    using type = T;
+};
+template <typename T, typename Work>
+struct PoolResult<T, Work, false> {
+    using type = std::invoke_result_t<Work&>;
+};
+
+}  // namespace pool_hand_over_detail
+
+// Runs `work` on Qt's global thread pool and answers its future: the value
+// `work()` returns, or the error it throws (passed on as thrown). Work that
+// takes a QPromise<T>& (T given explicitly) reports through it: results,
+// progress, and it sees the future cancelled or suspended. A thread that
+// waits for the future before the work has started runs it itself, so
+// work waiting for work never stalls a full pool.
+template <typename T = void, typename Work>
+auto startOnPool(Work work) {
+    using Result = typename pool_hand_over_detail::PoolResult<T, Work>::type;
+    QThreadPool* const pool = QThreadPool::globalInstance();
+    auto* task = new pool_hand_over_detail::PoolTask<Result, Work>(std::move(work));
+    QFutureInterface<Result>& interface = task->interface();
+    interface.setThreadPool(pool);
+    interface.setRunnable(task);
+    interface.reportStarted();
+    QFuture<Result> future = interface.future();
+    // Everything written so far, the work's inputs and the task itself,
+    // is the worker's to read.
+    handOverToPool();
+    pool->start(task);
+    return future;
+}
+
+// Calls `done(future)` on the thread of `context` once the future has
+// finished (whichever way), with what the worker handed over readable.
+// Nothing is called once `context` is gone.
+template <typename T, typename Done>
+void onPoolWorkFinished(QObject* context, QFuture<T> future, Done done) {
+    auto* watcher = new QFutureWatcher<T>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)]() mutable {
+        watcher->deleteLater();
+        takeOverFromPool();
+        done(watcher->future());
+    });
+    watcher->setFuture(std::move(future));
+}
+
+// Waits for the future; the worker's writes are readable afterwards. Raises
+// the worker's error.
+template <typename T>
+void waitForPoolWork(QFuture<T> future) {
+    try {
+        future.waitForFinished();
+    } catch (...) {
+        takeOverFromPool();
+        throw;
+    }
+    takeOverFromPool();
+}
+
+// Waits for the future and answers its value (raising the worker's error).
+template <typename T>
+T poolResult(QFuture<T> future) {
+    waitForPoolWork(future);
+    return future.result();
+}
+
+}  // namespace veltrion
