@@ -768,24 +768,24 @@ struct PackageCancelled {};
 // suspended future waits there until it is resumed or cancelled).
 class PackageProgress {
 public:
-    explicit PackageProgress(QPromise<ProfessionalDrawingPdfResult>& promise) : promise_(promise) {}
+    explicit PackageProgress(QFutureInterface<ProfessionalDrawingPdfResult>& future) : future_(future) {}
 
     void start(int pageCount) {
-        promise_.setProgressRange(0, pageCount);
-        promise_.setProgressValue(0);
+        future_.setProgressRange(0, pageCount);
+        future_.setProgressValue(0);
         checkpoint();
     }
     void pageWritten(int pagesDone) {
-        promise_.setProgressValue(pagesDone);
+        future_.setProgressValue(pagesDone);
         checkpoint();
     }
     void checkpoint() {
-        promise_.suspendIfRequested();
-        if (promise_.isCanceled()) throw PackageCancelled{};
+        future_.suspendIfRequested();
+        if (future_.isCanceled()) throw PackageCancelled{};
     }
 
 private:
-    QPromise<ProfessionalDrawingPdfResult>& promise_;
+    QFutureInterface<ProfessionalDrawingPdfResult>& future_;
 };
 
 QByteArray renderPackage(const PackageInput& input, PackageProgress& progress) {
@@ -897,17 +897,15 @@ QByteArray renderPackage(const PackageInput& input, PackageProgress& progress) {
 // error, its progress in pages, and ends cancelled without a result when it
 // is cancelled while it runs.
 QFuture<ProfessionalDrawingPdfResult> renderOnWorker(PackageInput input) {
-    return startOnPool<ProfessionalDrawingPdfResult>([input = std::move(input)](
-                                                         QPromise<ProfessionalDrawingPdfResult>& promise) {
-        try {
-            PackageProgress progress(promise);
-            promise.addResult(ProfessionalDrawingPdfResult{renderPackage(input, progress)});
-        } catch (const PackageCancelled&) {
-            // The canceller wants nothing: no bytes, no error.
-        } catch (...) {
-            promise.setException(std::current_exception());
-        }
-    });
+    return startOnPool<ProfessionalDrawingPdfResult>(
+        [input = std::move(input)](QFutureInterface<ProfessionalDrawingPdfResult>& future) {
+            try {
+                PackageProgress progress(future);
+                future.reportResult(ProfessionalDrawingPdfResult{renderPackage(input, progress)});
+            } catch (const PackageCancelled&) {
+                // The canceller wants nothing: no bytes, no error.
+            }
+        });
 }
 
 // A failure of the part that runs on the calling thread, delivered the same

@@ -2,6 +2,13 @@
 
 #include <atomic>
 
+#if defined(__SANITIZE_THREAD__)
+// The sanitizer's own: the calling thread's memory accesses go unchecked
+// between the two.
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
+#endif
+
 namespace veltrion {
 
 namespace {
@@ -16,5 +23,17 @@ std::atomic<unsigned> poolHandOvers{0};
 void handOverToPool() noexcept { poolHandOvers.fetch_add(1, std::memory_order_release); }
 
 void takeOverFromPool() noexcept { (void)poolHandOvers.load(std::memory_order_acquire); }
+
+namespace pool_hand_over_detail {
+
+#if defined(__SANITIZE_THREAD__)
+void beginUncheckedRelease() noexcept { __tsan_ignore_thread_begin(); }
+void endUncheckedRelease() noexcept { __tsan_ignore_thread_end(); }
+#else
+void beginUncheckedRelease() noexcept {}
+void endUncheckedRelease() noexcept {}
+#endif
+
+}  // namespace pool_hand_over_detail
 
 }  // namespace veltrion

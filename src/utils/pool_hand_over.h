@@ -4,12 +4,12 @@
 #include <QFutureInterface>
 #include <QFutureWatcher>
 #include <QObject>
-#include <QPromise>
 #include <QRunnable>
 #include <QThreadPool>
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -32,53 +32,53 @@ void takeOverFromPool() noexcept;
 
 namespace pool_hand_over_detail {
 
+// Around the worker's letting go of its hold on the future. Whoever lets go
+// last frees the future's state and results; when that is the worker, the
+// free is ordered after every reader's last access by the future's
+// reference count inside Qt, which the sanitizer cannot see. So in a
+// sanitized build the accesses of that letting go alone go unchecked (no
+// other effect, and none at all in other builds).
+void beginUncheckedRelease() noexcept;
+void endUncheckedRelease() noexcept;
+
 template <typename T, typename Work>
 class PoolTask final : public QRunnable {
 public:
-    explicit PoolTask(Work work) : work_(std::move(work)) {}
+    explicit PoolTask(Work work) : future_(std::in_place), work_(std::move(work)) {}
 
-    QFutureInterface<T>& interface() { return interface_; }
+    QFutureInterface<T>& future() { return *future_; }
 
     void run() override {
         takeOverFromPool();
-        if constexpr (std::is_invocable_v<Work&, QPromise<T>&>) {
-            // The promise shares the future: it is finished before it goes,
-            // or going would cancel it.
-            QPromise<T> promise(interface_);
-            perform([&] { work_(promise); });
-            finish();
-        } else if constexpr (std::is_void_v<T>) {
-            perform([&] { work_(); });
-            finish();
-        } else {
-            perform([&] { interface_.reportResult(work_()); });
-            finish();
+        QFutureInterface<T>& future = *future_;
+        // Cancelled before it started: it never runs.
+        if (!future.isCanceled()) {
+            try {
+                if constexpr (std::is_invocable_v<Work&, QFutureInterface<T>&>)
+                    work_(future);
+                else if constexpr (std::is_void_v<T>)
+                    work_();
+                else
+                    future.reportResult(work_());
+            } catch (...) {
+                future.reportException(std::current_exception());
+            }
         }
+        handOverToPool();
+        future.reportFinished();
+        beginUncheckedRelease();
+        future_.reset();
+        endUncheckedRelease();
     }
 
 private:
-    template <typename Body>
-    void perform(const Body& body) {
-        // Cancelled before it started: it never runs.
-        if (interface_.isCanceled()) return;
-        try {
-            body();
-        } catch (...) {
-            interface_.reportException(std::current_exception());
-        }
-    }
-    void finish() {
-        handOverToPool();
-        interface_.reportFinished();
-    }
-
-    QFutureInterface<T> interface_;
+    std::optional<QFutureInterface<T>> future_;
     Work work_;
 };
 
-// The future's value type: T for work reporting through a QPromise<T>&,
-// else what the work returns.
-template <typename T, typename Work, bool = std::is_invocable_v<Work&, QPromise<T>&>>
+// The future's value type: T for work reporting through a
+// QFutureInterface<T>&, else what the work returns.
+template <typename T, typename Work, bool = std::is_invocable_v<Work&, QFutureInterface<T>&>>
 struct PoolResult {
     using type = T;
 };
@@ -91,20 +91,19 @@ struct PoolResult<T, Work, false> {
 
 // Runs `work` on Qt's global thread pool and answers its future: the value
 // `work()` returns, or the error it throws (passed on as thrown). Work that
-// takes a QPromise<T>& (T given explicitly) reports through it: results,
-// progress, and it sees the future cancelled or suspended. A thread that
-// waits for the future before the work has started runs it itself, so
-// work waiting for work never stalls a full pool.
+// takes a QFutureInterface<T>& (T given explicitly) reports through it:
+// results, progress, and it sees the future cancelled or suspended. A
+// thread that waits for the future before the work has started runs it
+// itself, so work waiting for work never stalls a full pool.
 template <typename T = void, typename Work>
 auto startOnPool(Work work) {
     using Result = typename pool_hand_over_detail::PoolResult<T, Work>::type;
     QThreadPool* const pool = QThreadPool::globalInstance();
     auto* task = new pool_hand_over_detail::PoolTask<Result, Work>(std::move(work));
-    QFutureInterface<Result>& interface = task->interface();
-    interface.setThreadPool(pool);
-    interface.setRunnable(task);
-    interface.reportStarted();
-    QFuture<Result> future = interface.future();
+    task->future().setThreadPool(pool);
+    task->future().setRunnable(task);
+    task->future().reportStarted();
+    QFuture<Result> future = task->future().future();
     // Everything written so far, the work's inputs and the task itself,
     // is the worker's to read.
     handOverToPool();

@@ -57,12 +57,12 @@ TEST(PoolHandOverTest, TheWorkersErrorArrivesAsThrown) {
     EXPECT_THROW(waitForPoolWork(failingVoid), std::out_of_range);
 }
 
-TEST(PoolHandOverTest, WorkReportsResultsAndProgressThroughItsPromise) {
-    QFuture<int> counting = startOnPool<int>([](QPromise<int>& promise) {
-        promise.setProgressRange(0, 3);
+TEST(PoolHandOverTest, WorkReportsResultsAndProgressThroughItsFuture) {
+    QFuture<int> counting = startOnPool<int>([](QFutureInterface<int>& future) {
+        future.setProgressRange(0, 3);
         for (int value = 1; value <= 3; ++value) {
-            promise.addResult(value);
-            promise.setProgressValue(value);
+            future.reportResult(value);
+            future.setProgressValue(value);
         }
     });
     waitForPoolWork(counting);
