@@ -2,6 +2,7 @@
 
 #include "rendering/drawing_paint.h"
 #include "rendering/recording_paint_device.h"
+#include "utils/pool_hand_over.h"
 
 #include <QMetaObject>
 
@@ -105,6 +106,9 @@ SceneTileCache::SceneTileCache(QObject* parent, qint64 maximumBytes) : QObject(p
 SceneTileCache::~SceneTileCache() {
     pool_.clear();
     pool_.waitForDone();
+    // The tiles wrote the levels under the lock: taking it orders their
+    // last writes before the levels go.
+    const std::lock_guard lock(mutex_);
 }
 
 void SceneTileCache::setScene(std::shared_ptr<const IndexedRecording> scene, QColor background) {
@@ -186,8 +190,8 @@ bool SceneTileCache::request(const QTransform& matrix, QSize size, qreal pixelRa
     });
     for (const auto& tile : missing) {
         level.queued.insert(tile);
-        pool_.start([this, generation = generation_, key = view->key, tile, scene = scene_,
-                     background = background_] {
+        startOnPool(pool_, [this, generation = generation_, key = view->key, tile, scene = scene_,
+                            background = background_] {
             {
                 // A tile of a level no longer shown is left unpainted.
                 std::lock_guard check(mutex_);

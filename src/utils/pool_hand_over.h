@@ -89,26 +89,32 @@ struct PoolResult<T, Work, false> {
 
 }  // namespace pool_hand_over_detail
 
-// Runs `work` on Qt's global thread pool and answers its future: the value
-// `work()` returns, or the error it throws (passed on as thrown). Work that
-// takes a QFutureInterface<T>& (T given explicitly) reports through it:
-// results, progress, and it sees the future cancelled or suspended. A
-// thread that waits for the future before the work has started runs it
-// itself, so work waiting for work never stalls a full pool.
+// Runs `work` on `pool` and answers its future: the value `work()`
+// returns, or the error it throws (passed on as thrown). Work that takes a
+// QFutureInterface<T>& (T given explicitly) reports through it: results,
+// progress, and it sees the future cancelled or suspended. A thread that
+// waits for the future before the work has started runs it itself, so
+// work waiting for work never stalls a full pool. Work the pool drops
+// unstarted (QThreadPool::clear) leaves its future unfinished.
 template <typename T = void, typename Work>
-auto startOnPool(Work work) {
+auto startOnPool(QThreadPool& pool, Work work) {
     using Result = typename pool_hand_over_detail::PoolResult<T, Work>::type;
-    QThreadPool* const pool = QThreadPool::globalInstance();
     auto* task = new pool_hand_over_detail::PoolTask<Result, Work>(std::move(work));
-    task->future().setThreadPool(pool);
+    task->future().setThreadPool(&pool);
     task->future().setRunnable(task);
     task->future().reportStarted();
     QFuture<Result> future = task->future().future();
     // Everything written so far, the work's inputs and the task itself,
     // is the worker's to read.
     handOverToPool();
-    pool->start(task);
+    pool.start(task);
     return future;
+}
+
+// The same on Qt's global thread pool.
+template <typename T = void, typename Work>
+auto startOnPool(Work work) {
+    return startOnPool<T>(*QThreadPool::globalInstance(), std::move(work));
 }
 
 // Calls `done(future)` on the thread of `context` once the future has

@@ -416,10 +416,9 @@ void DocumentMetadataPanel::chooseLogo() {
         if (!self) return;
         if (!file) return self->finishLogoImport(QString());
         const std::shared_ptr<const CompanyLogoImporter> importer = config.logoImporter;
-        // The worker hands its error over as a value: a future carries only
-        // Qt's own exception type intact.
-        // The outcome comes back on the UI thread, and always on a later
-        // turn of its event loop, even when the worker was done at once.
+        // The worker hands its error over as a value. The outcome comes back
+        // on the UI thread, and always on a later turn of its event loop,
+        // even when the worker was done at once.
         onPoolWorkFinished(QCoreApplication::instance(),
                            startOnPool([importer, file = std::move(*file)]() -> LogoImportOutcome {
                                try {
