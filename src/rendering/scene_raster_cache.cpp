@@ -4,6 +4,7 @@
 #include "rendering/recording_paint_device.h"
 #include "utils/pool_hand_over.h"
 
+#include <QMetaMethod>
 #include <QMetaObject>
 
 #include <QPaintDevice>
@@ -267,7 +268,9 @@ void SceneTileCache::store(std::uint64_t generation, const LevelKey& key, std::p
         level->second.tiles[tile] = std::move(image);
         if (currentLevel_ && currentView_) trim(*currentLevel_, *currentView_);
     }
-    QMetaObject::invokeMethod(this, &SceneTileCache::tileReady, Qt::QueuedConnection);
+    // Queued through Qt's own call, which takes and frees the event itself:
+    // nothing allocated here is freed on the UI thread.
+    QMetaMethod::fromSignal(&SceneTileCache::tileReady).invoke(this, Qt::QueuedConnection);
 }
 
 void SceneTileCache::trim(const LevelKey& current, const View& view) {
