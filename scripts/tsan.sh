@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the tests of the work shared between threads (a painter painted on
-# two threads at once, the stable ids taken from several threads) with
-# ThreadSanitizer in a build
-# folder of its own, and runs them. A report from our code fails the run;
+# Builds the tests of the work shared between threads with ThreadSanitizer
+# in a build folder of its own, and runs them: a painter painted on two
+# threads at once, the stable ids taken from several threads, the hand-overs
+# to Qt's thread pool, and the page's opens, saves and exports, the drawing
+# panel's recordings, the export dialogs' previews and the logo decodes,
+# which all run on that pool. A report from our code fails the run;
 # scripts/tsan.supp silences reports whose racing access lies inside Qt's
 # own (uninstrumented) libraries. Too slow for CI: run it by hand after
 # changing code that threads share.
@@ -10,23 +12,26 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=${VELTRION_TSAN_BUILD_DIR:-build-tsan}
-jobs=${VELTRION_TSAN_JOBS:-3}
+jobs=${VELTRION_TSAN_JOBS:-2}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Check -DVELTRION_BUILD_TESTS=ON \
     -DCMAKE_CXX_FLAGS="-fsanitize=thread -g" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread"
 nice cmake --build "$build_dir" --parallel "$jobs" \
-    --target veltrion_model_tests veltrion_drawing_tests
+    --target veltrion_model_tests veltrion_drawing_tests veltrion_documents_tests veltrion_ui_tests
 
 export QT_QPA_PLATFORM=offscreen
-# Every report fails the test program at once (exit code 66).
-export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
+# Every report fails the test program at once (exit code 66). The PDF tests
+# read their pages with poppler's tools through QProcess, which forks the
+# threaded test program; the child only starts the tool, so the sanitizer
+# is told to let it.
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
 run() {
     echo "== $1 --gtest_filter=$2"
     "$build_dir/tests/$1" --gtest_filter="$2"
 }
-run veltrion_model_tests 'StableIdAllocator.*'
+run veltrion_model_tests 'StableIdAllocator.*:PoolHandOverTest.*'
 run veltrion_drawing_tests 'CableRasterReplayTest.*'
-# The page's opens and saves hand their work to Qt's thread pool, whose
-# locks the sanitizer cannot see while Qt itself is not built with it: every
-# value handed over reads as a race there, so those tests are left out.
+run veltrion_documents_tests \
+    'ProfessionalDrawingPdfRendererTest.*:PdfExportSettingsDialogTest.*:PngExportSettingsDialogTest.*:CompanyLogo*'
+run veltrion_ui_tests 'MainPageFileSessionTest.*:MainPageExportsTest.*:DrawingPanelTest.*:DocumentMetadataPanelTest.*'
 echo "ThreadSanitizer reported nothing."

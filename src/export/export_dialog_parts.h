@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rendering/cable_drawing_renderer.h"
+#include "utils/pool_hand_over.h"
 
 #include <QDialog>
 #include <QFuture>
@@ -50,6 +51,7 @@ template <typename T>
 void whenSettled(QObject* context, QFuture<T> future, std::function<void(std::optional<T>)> done) {
     auto* watcher = new QFutureWatcher<T>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)] {
+        takeOverFromPool();
         std::optional<T> value;
         try {
             QFuture<T> settled = watcher->future();

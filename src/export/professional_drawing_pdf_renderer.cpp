@@ -21,6 +21,7 @@
 #include "rendering/drawing_rect.h"
 #include "rendering/drawing_text.h"
 #include "utils/errors.h"
+#include "utils/pool_hand_over.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -30,7 +31,6 @@
 #include <QPdfWriter>
 #include <QPromise>
 #include <QScopeGuard>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <array>
@@ -768,24 +768,24 @@ struct PackageCancelled {};
 // suspended future waits there until it is resumed or cancelled).
 class PackageProgress {
 public:
-    explicit PackageProgress(QPromise<ProfessionalDrawingPdfResult>& promise) : promise_(promise) {}
+    explicit PackageProgress(QFutureInterface<ProfessionalDrawingPdfResult>& future) : future_(future) {}
 
     void start(int pageCount) {
-        promise_.setProgressRange(0, pageCount);
-        promise_.setProgressValue(0);
+        future_.setProgressRange(0, pageCount);
+        future_.setProgressValue(0);
         checkpoint();
     }
     void pageWritten(int pagesDone) {
-        promise_.setProgressValue(pagesDone);
+        future_.setProgressValue(pagesDone);
         checkpoint();
     }
     void checkpoint() {
-        promise_.suspendIfRequested();
-        if (promise_.isCanceled()) throw PackageCancelled{};
+        future_.suspendIfRequested();
+        if (future_.isCanceled()) throw PackageCancelled{};
     }
 
 private:
-    QPromise<ProfessionalDrawingPdfResult>& promise_;
+    QFutureInterface<ProfessionalDrawingPdfResult>& future_;
 };
 
 QByteArray renderPackage(const PackageInput& input, PackageProgress& progress) {
@@ -859,15 +859,18 @@ QByteArray renderPackage(const PackageInput& input, PackageProgress& progress) {
         }
         return painted;
     };
-    QFuture<PaintedRaster> next = QtConcurrent::run(paintRaster, std::size_t(0));
+    const auto paintOnWorker = [&paintRaster](std::size_t index) {
+        return startOnPool([&paintRaster, index] { return paintRaster(index); });
+    };
+    QFuture<PaintedRaster> next = paintOnWorker(0);
     // The worker paints into the buffers: it is waited for however this
     // function ends.
-    const auto waitForWorker = qScopeGuard([&next] { next.waitForFinished(); });
+    const auto waitForWorker = qScopeGuard([&next] { waitForPoolWork(next); });
     for (std::size_t index = 0; index < rasterPages.size(); ++index) {
-        PaintedRaster painted = next.result();
+        PaintedRaster painted = poolResult(next);
         if (painted.error) std::rethrow_exception(painted.error);
         // The buffer of the page before this one is free again.
-        if (index + 1 < rasterPages.size()) next = QtConcurrent::run(paintRaster, index + 1);
+        if (index + 1 < rasterPages.size()) next = paintOnWorker(index + 1);
         startPage(writer, canvas, started, input.format);
         sheetPage(canvas, package, sheet, painted.raster, rasterPages[index].crossSection, ++pageNumber);
         progress.pageWritten(pageNumber);
@@ -894,16 +897,15 @@ QByteArray renderPackage(const PackageInput& input, PackageProgress& progress) {
 // error, its progress in pages, and ends cancelled without a result when it
 // is cancelled while it runs.
 QFuture<ProfessionalDrawingPdfResult> renderOnWorker(PackageInput input) {
-    return QtConcurrent::run([input = std::move(input)](QPromise<ProfessionalDrawingPdfResult>& promise) {
-        try {
-            PackageProgress progress(promise);
-            promise.addResult(ProfessionalDrawingPdfResult{renderPackage(input, progress)});
-        } catch (const PackageCancelled&) {
-            // The canceller wants nothing: no bytes, no error.
-        } catch (...) {
-            promise.setException(std::current_exception());
-        }
-    });
+    return startOnPool<ProfessionalDrawingPdfResult>(
+        [input = std::move(input)](QFutureInterface<ProfessionalDrawingPdfResult>& future) {
+            try {
+                PackageProgress progress(future);
+                future.reportResult(ProfessionalDrawingPdfResult{renderPackage(input, progress)});
+            } catch (const PackageCancelled&) {
+                // The canceller wants nothing: no bytes, no error.
+            }
+        });
 }
 
 // A failure of the part that runs on the calling thread, delivered the same

@@ -1,8 +1,8 @@
 #include "import/company_logo_image_decoder.h"
 
-#include <QFutureWatcher>
+#include "utils/pool_hand_over.h"
+
 #include <QObject>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <future>
@@ -95,13 +95,10 @@ std::optional<QImage> decodeCompanyLogoImage(const QByteArray& bytes) {
 
 void decodeCompanyLogoImageAsync(QByteArray bytes, QObject* context,
                                  std::function<void(std::optional<QImage>)> done) {
-    auto* watcher = new QFutureWatcher<std::optional<QImage>>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)] {
-        std::optional<QImage> image = watcher->result();
-        watcher->deleteLater();
-        done(std::move(image));
-    });
-    watcher->setFuture(QtConcurrent::run([bytes = std::move(bytes)] { return decodeCompanyLogoImage(bytes); }));
+    onPoolWorkFinished(context, startOnPool([bytes = std::move(bytes)] { return decodeCompanyLogoImage(bytes); }),
+                       [done = std::move(done)](const QFuture<std::optional<QImage>>& decoded) {
+                           done(decoded.result());
+                       });
 }
 
 }  // namespace veltrion

@@ -19,13 +19,13 @@
 #include "painters/cable_cross_section_painter.h"
 #include "painters/cable_painter_factory.h"
 #include "utils/errors.h"
+#include "utils/pool_hand_over.h"
 #include "widgets/dialogs/project_file_dialogs.h"
 #include "widgets/fixed_text.h"
 
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QPromise>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace veltrion {
 
@@ -47,6 +47,7 @@ void onSettled(QObject* context, QFuture<T> future, std::function<void(T)> done,
     QObject::connect(watcher, &QFutureWatcherBase::finished, context,
                      [watcher, done = std::move(done), failed = std::move(failed)] {
                          watcher->deleteLater();
+                         takeOverFromPool();
                          std::optional<T> value;
                          std::exception_ptr error;
                          try {
@@ -360,7 +361,7 @@ QFuture<bool> MainPageExports::exportWorkbook(LengthDisplaySystem lengthSystem, 
             // project being edited.
             XlsxWorkbook workbook =
                 EngineeringExcelExportService::buildWorkbook(lengthSystem, page_.project(), texts, gaugeSystem);
-            return QtConcurrent::run([workbook = std::move(workbook)] { return XlsxOpenXmlWriter::write(workbook); });
+            return startOnPool([workbook = std::move(workbook)] { return XlsxOpenXmlWriter::write(workbook); });
         },
         [delivery = delivery(), fileName](const QByteArray& bytes, Delivered delivered) {
             delivery->offerBytes(bytes, BinaryFileType::xlsx(), fileName, delivered.done, delivered.failed);

@@ -4,11 +4,9 @@
 #include "project_io/project_file_exception.h"
 #include "project_io/safe_project_file_writer.h"
 #include "utils/errors.h"
+#include "utils/pool_hand_over.h"
 #include "widgets/dialogs/project_file_dialogs.h"
 #include "widgets/fixed_text.h"
-
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
 
@@ -66,12 +64,7 @@ void MainPageFileSession::setActionInProgress(bool running) {
 }
 
 void MainPageFileSession::runOnWorker(std::function<void()> work, std::function<void()> done) {
-    auto* watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, done = std::move(done)] {
-        watcher->deleteLater();
-        done();
-    });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
+    onPoolWorkFinished(this, startOnPool(std::move(work)), [done = std::move(done)](const QFuture<void>&) { done(); });
 }
 
 ProjectFileWorkRunner MainPageFileSession::workRunner() {

@@ -4,12 +4,11 @@
 #include "rendering/production_drawing_painter.h"
 #include "utils/errors.h"
 #include "utils/number_text.h"
+#include "utils/pool_hand_over.h"
 
 #include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
-#include <QPromise>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -41,22 +40,6 @@ void checkRasterSize(double width, double height) {
 void requirePadding(double padding) {
     if (!std::isfinite(padding) || !(padding >= 0))
         throw ArgumentError(QStringLiteral("padding"), QStringLiteral("must be finite and >= 0"), padding);
-}
-
-template <typename T, typename Work>
-QFuture<T> runAsync(Work work) {
-    auto promise = std::make_shared<QPromise<T>>();
-    QFuture<T> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
-        try {
-            promise->addResult(work());
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    return future;
 }
 
 }  // namespace
@@ -167,7 +150,7 @@ CableDiagramPngResult CableDiagramRenderer::renderPngNow(const ProductionDrawing
 QFuture<CableDiagramRenderResult> CableDiagramRenderer::renderToImage(
     std::shared_ptr<const ProductionDrawingPainter> painter, double padding, double scale,
     std::optional<QColor> background) const {
-    return runAsync<CableDiagramRenderResult>([painter = std::move(painter), padding, scale, background] {
+    return startOnPool([painter = std::move(painter), padding, scale, background] {
         return CableDiagramRenderer().renderImageNow(*painter, padding, scale, background);
     });
 }
@@ -175,7 +158,7 @@ QFuture<CableDiagramRenderResult> CableDiagramRenderer::renderToImage(
 QFuture<CableDiagramPngResult> CableDiagramRenderer::renderToPng(std::shared_ptr<const ProductionDrawingPainter> painter,
                                                                  double padding, double scale,
                                                                  std::optional<QColor> background) const {
-    return runAsync<CableDiagramPngResult>([painter = std::move(painter), padding, scale, background] {
+    return startOnPool([painter = std::move(painter), padding, scale, background] {
         return CableDiagramRenderer().renderPngNow(*painter, padding, scale, background);
     });
 }

@@ -2,7 +2,9 @@
 
 #include "rendering/drawing_paint.h"
 #include "rendering/recording_paint_device.h"
+#include "utils/pool_hand_over.h"
 
+#include <QMetaMethod>
 #include <QMetaObject>
 
 #include <QPaintDevice>
@@ -146,6 +148,9 @@ SceneTileCache::SceneTileCache(QObject* parent, qint64 maximumBytes) : QObject(p
 SceneTileCache::~SceneTileCache() {
     pool_.clear();
     pool_.waitForDone();
+    // The tiles wrote the levels under the lock: taking it orders their
+    // last writes before the levels go.
+    const std::lock_guard lock(mutex_);
 }
 
 void SceneTileCache::setScene(std::shared_ptr<const IndexedRecording> scene, QColor background) {
@@ -227,8 +232,8 @@ bool SceneTileCache::request(const QTransform& matrix, QSize size, qreal pixelRa
     });
     for (const auto& tile : missing) {
         level.queued.insert(tile);
-        pool_.start([this, generation = generation_, key = view->key, tile, scene = scene_,
-                     background = background_] {
+        startOnPool(pool_, [this, generation = generation_, key = view->key, tile, scene = scene_,
+                            background = background_] {
             {
                 // A tile of a level no longer shown is left unpainted.
                 std::lock_guard check(mutex_);
@@ -263,7 +268,9 @@ void SceneTileCache::store(std::uint64_t generation, const LevelKey& key, std::p
         level->second.tiles[tile] = std::move(image);
         if (currentLevel_ && currentView_) trim(*currentLevel_, *currentView_);
     }
-    QMetaObject::invokeMethod(this, &SceneTileCache::tileReady, Qt::QueuedConnection);
+    // Queued through Qt's own call, which takes and frees the event itself:
+    // nothing allocated here is freed on the UI thread.
+    QMetaMethod::fromSignal(&SceneTileCache::tileReady).invoke(this, Qt::QueuedConnection);
 }
 
 void SceneTileCache::trim(const LevelKey& current, const View& view) {

@@ -3,6 +3,7 @@
 #include "import/company_logo_importer.h"
 #include "utils/enum_info.h"
 #include "utils/errors.h"
+#include "utils/pool_hand_over.h"
 #include "widgets/app_theme.h"
 #include "widgets/editor_text.h"
 #include "widgets/fixed_text.h"
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -330,15 +330,12 @@ void DocumentMetadataPanel::refreshLogoPreview() {
     const qreal ratio = devicePixelRatioF();
     const QSize box = QSize(panelWidth - 32 - 12, logoPreviewHeight - 12) * ratio;
     const QPointer<DocumentMetadataPanel> self(this);
-    QtConcurrent::run(decodeLogoPreview, bytes, box).then([self, generation, ratio](const QImage& image) {
-        // Always on a later turn of the UI thread's event loop.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, generation, ratio, image] {
-                if (self) self->showLogoPreview(generation, ratio, image);
-            },
-            Qt::QueuedConnection);
-    });
+    // Always on a later turn of the UI thread's event loop.
+    onPoolWorkFinished(QCoreApplication::instance(), startOnPool([bytes, box] { return decodeLogoPreview(bytes, box); }),
+                       [self, generation, ratio](const QFuture<QImage>& decoded) {
+                           if (self && decoded.resultCount() > 0)
+                               self->showLogoPreview(generation, ratio, decoded.result());
+                       });
 }
 
 void DocumentMetadataPanel::showLogoPreview(int generation, qreal ratio, const QImage& image) {
@@ -419,22 +416,20 @@ void DocumentMetadataPanel::chooseLogo() {
         if (!self) return;
         if (!file) return self->finishLogoImport(QString());
         const std::shared_ptr<const CompanyLogoImporter> importer = config.logoImporter;
-        // The worker hands its error over as a value: a future carries only
-        // Qt's own exception type intact.
-        QtConcurrent::run([importer, file = std::move(*file)]() -> LogoImportOutcome {
-            try {
-                return {importer->logoFromFile(file), nullptr};
-            } catch (...) {
-                return {std::nullopt, std::current_exception()};
-            }
-        }).then([self, config, report](const LogoImportOutcome& outcome) {
-            // Back on the UI thread, and always on a later turn of its event
-            // loop, even when the worker was done before this was attached.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, config, report, outcome] { deliverLogoImport(self, config, report, outcome); },
-                Qt::QueuedConnection);
-        });
+        // The worker hands its error over as a value. The outcome comes back
+        // on the UI thread, and always on a later turn of its event loop,
+        // even when the worker was done at once.
+        onPoolWorkFinished(QCoreApplication::instance(),
+                           startOnPool([importer, file = std::move(*file)]() -> LogoImportOutcome {
+                               try {
+                                   return {importer->logoFromFile(file), nullptr};
+                               } catch (...) {
+                                   return {std::nullopt, std::current_exception()};
+                               }
+                           }),
+                           [self, config, report](const QFuture<LogoImportOutcome>& outcome) {
+                               deliverLogoImport(self, config, report, outcome.result());
+                           });
     };
     try {
         if (!config.logoImporter) throw StateError(QStringLiteral("No company logo importer is configured."));

@@ -15,6 +15,7 @@
 #include "rendering/recording_paint_device.h"
 #include "rendering/scene_raster_cache.h"
 #include "utils/errors.h"
+#include "utils/pool_hand_over.h"
 #include "utils/text.h"
 #include "widgets/app_theme.h"
 #include "widgets/fixed_text.h"
@@ -35,7 +36,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <atomic>
@@ -413,7 +413,7 @@ DrawingPanel::~DrawingPanel() {
     // A recording still in flight is dropped; its painters are released
     // here, not on the worker.
     if (pendingBuild_) pendingBuild_->stale = true;
-    for (QFuture<void>& future : runningBuilds_) future.waitForFinished();
+    for (const QFuture<void>& future : runningBuilds_) waitForPoolWork(future);
     waitForSceneRecordings();
     disconnect(transform_, nullptr, this, nullptr);
 }
@@ -618,7 +618,7 @@ void DrawingPanel::build() {
         return applyBuild(*job);
     }
     job->renderImage = true;
-    QFuture<void> future = QtConcurrent::run([job]() mutable {
+    QFuture<void> future = startOnPool([job]() mutable {
         job->record();
         // The UI thread keeps its own reference until the future finishes,
         // so the painters are never released here.
@@ -636,12 +636,7 @@ void DrawingPanel::build() {
     pendingBuild_ = job;
     // Another project's drawing never stands beside its panels.
     if (awaitingProject_) setBusy(true);
-    auto* watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, job] {
-        watcher->deleteLater();
-        finishPendingBuild(job);
-    });
-    watcher->setFuture(future);
+    onPoolWorkFinished(this, future, [this, job](const QFuture<void>&) { finishPendingBuild(job); });
 }
 
 void DrawingPanel::finishPendingBuild(const std::shared_ptr<BuildJob>& job) {
@@ -947,11 +942,9 @@ void DrawingPanel::ensureSceneRecording(QSize size, qreal pixelRatio) {
     // The worker holds the job by address: the watcher below keeps it,
     // and with it the painter, alive on the UI thread until it is done.
     SceneRecordingJob* worker = job.get();
-    QFuture<void> future = QtConcurrent::run([worker] { worker->record(); });
+    QFuture<void> future = startOnPool([worker] { worker->record(); });
     runningRecordings_.push_back(future);
-    auto* watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, job] {
-        watcher->deleteLater();
+    onPoolWorkFinished(this, future, [this, job](const QFuture<void>&) {
         // A recording for a drawing no longer shown is dropped.
         if (job != sceneRecording_) return;
         if (job->error) {
@@ -964,13 +957,12 @@ void DrawingPanel::ensureSceneRecording(QSize size, qreal pixelRatio) {
         }
         canvas_->update();
     });
-    watcher->setFuture(future);
 }
 
 bool DrawingPanel::sceneRecordingPending() const { return sceneRecording_ && !sceneRecording_->done; }
 
 void DrawingPanel::waitForSceneRecordings() {
-    for (QFuture<void>& future : runningRecordings_) future.waitForFinished();
+    for (const QFuture<void>& future : runningRecordings_) waitForPoolWork(future);
     runningRecordings_.clear();
 }
 

@@ -1,0 +1,102 @@
+#include "utils/pool_hand_over.h"
+
+#include <gtest/gtest.h>
+
+#include <QThreadPool>
+
+#include <atomic>
+#include <future>
+#include <numeric>
+#include <stdexcept>
+#include <vector>
+
+namespace veltrion {
+namespace {
+
+// The global pool limited to `threads` for one test.
+class PoolSize {
+public:
+    explicit PoolSize(int threads) : previous_(QThreadPool::globalInstance()->maxThreadCount()) {
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    }
+    ~PoolSize() { QThreadPool::globalInstance()->setMaxThreadCount(previous_); }
+    PoolSize(const PoolSize&) = delete;
+    PoolSize& operator=(const PoolSize&) = delete;
+
+private:
+    int previous_;
+};
+
+// Plain values written by the caller are read by the worker, and the
+// worker's plain result by the caller, round after round (the hand-overs a
+// thread sanitizer must see as ordered).
+TEST(PoolHandOverTest, InputsReachTheWorkerAndItsResultComesBack) {
+    for (int round = 0; round < 50; ++round) {
+        std::vector<int> input(100);
+        std::iota(input.begin(), input.end(), round);
+        const std::vector<int>* shared = &input;
+        QFuture<std::vector<int>> squares = startOnPool([shared] {
+            std::vector<int> result;
+            for (const int value : *shared) result.push_back(value * value);
+            return result;
+        });
+        const std::vector<int> result = poolResult(squares);
+        ASSERT_EQ(result.size(), input.size());
+        EXPECT_EQ(result.back(), (round + 99) * (round + 99));
+    }
+    int written = 0;
+    QFuture<void> writing = startOnPool([&written] { written = 42; });
+    waitForPoolWork(writing);
+    EXPECT_EQ(written, 42);
+}
+
+TEST(PoolHandOverTest, TheWorkersErrorArrivesAsThrown) {
+    QFuture<int> failing = startOnPool([]() -> int { throw std::invalid_argument("no value"); });
+    EXPECT_THROW(poolResult(failing), std::invalid_argument);
+    QFuture<void> failingVoid = startOnPool([] { throw std::out_of_range("nothing"); });
+    EXPECT_THROW(waitForPoolWork(failingVoid), std::out_of_range);
+}
+
+TEST(PoolHandOverTest, WorkReportsResultsAndProgressThroughItsFuture) {
+    QFuture<int> counting = startOnPool<int>([](QFutureInterface<int>& future) {
+        future.setProgressRange(0, 3);
+        for (int value = 1; value <= 3; ++value) {
+            future.reportResult(value);
+            future.setProgressValue(value);
+        }
+    });
+    waitForPoolWork(counting);
+    EXPECT_FALSE(counting.isCanceled());
+    EXPECT_EQ(counting.results(), QList<int>({1, 2, 3}));
+    EXPECT_EQ(counting.progressMaximum(), 3);
+    EXPECT_EQ(counting.progressValue(), 3);
+}
+
+// Work that waits for other work it started still finishes when the pool
+// has no thread left for the other work: the waiting thread runs it.
+TEST(PoolHandOverTest, WorkWaitingForWorkFinishesOnAFullPool) {
+    const PoolSize single(1);
+    QFuture<int> outer = startOnPool([] {
+        QFuture<int> inner = startOnPool([] { return 7; });
+        return poolResult(inner) + 1;
+    });
+    EXPECT_EQ(poolResult(outer), 8);
+}
+
+TEST(PoolHandOverTest, WorkCancelledBeforeItStartsNeverRuns) {
+    const PoolSize single(1);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    QFuture<void> blocking = startOnPool([released] { released.wait(); });
+    std::atomic<bool> ran = false;
+    QFuture<void> queued = startOnPool([&ran] { ran = true; });
+    queued.cancel();
+    release.set_value();
+    waitForPoolWork(blocking);
+    waitForPoolWork(queued);
+    EXPECT_TRUE(queued.isFinished());
+    EXPECT_FALSE(ran.load());
+}
+
+}  // namespace
+}  // namespace veltrion
