@@ -4,7 +4,8 @@
 // - the frame the UI thread paints once the view rests (it shows the
 //   scaled preview and asks the workers for the sharp tiles);
 // - the time from the zoom until the sharp picture is on screen, workers
-//   included (real time and the process's CPU time).
+//   included (real time and the process's CPU time), and how far that
+//   picture's pixels differ from the same view painted directly.
 // The drawing is recorded once before measuring, as it is after the first
 // zoom of a build.
 //
@@ -23,7 +24,11 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QImage>
+#include <QPainter>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <array>
 #include <memory>
@@ -140,6 +145,51 @@ void BM_DrawingPanelTilesSharpAfterZoom(benchmark::State& state) {
         bench.waitForSharpPicture();
     }
     if (bench.panel.sharpFramePending()) state.SkipWithError("the sharp picture did not come");
+    // The sharp picture on screen against the same view painted directly:
+    // the tiles must give the pixels a direct paint gives.
+    const QImage tiled = bench.panel.canvas().grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage direct(tiled.size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&direct);
+        bench.panel.paintCanvas(painter);
+    }
+    int largest = 0;
+    int differing = 0;
+    for (int y = 0; y < direct.height(); ++y)
+        for (int x = 0; x < direct.width(); ++x) {
+            const QRgb a = tiled.pixel(x, y), b = direct.pixel(x, y);
+            const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                             std::abs(qBlue(a) - qBlue(b))});
+            largest = std::max(largest, difference);
+            if (difference > 0) ++differing;
+        }
+    state.counters["differing_px"] = differing;
+    state.counters["largest_difference"] = largest;
+}
+
+// The first zoom after an edit: the panel's painters are made anew (an
+// edit's rebuild) and drawn, then a zoom until its sharp picture is on
+// screen, the scene's recording for the tiles included.
+void BM_DrawingPanelTilesFirstZoomAfterEdit(benchmark::State& state) {
+    if (!bench::ensureWidgetApplication()) return state.SkipWithError("no widget application");
+    const Shape& shape = shapes[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(shape.name);
+    TiledPanelBench bench(shape.shape);
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.panel.fitDrawing();
+        bench.panel.settleView();
+        bench.panel.setConfig({.project = bench.project.get(), .viewController = &bench.viewController,
+                               .onUpdateDrawingNote = {}, .canDragDrawingNote = {}},
+                              true);
+        bench.waitFor(&DrawingPanel::drawingReady, [&bench] { return !bench.panel.drawingPending(); });
+        bench.paint();
+        state.ResumeTiming();
+        bench.zoomToNextLevel();
+        bench.paint();
+        bench.waitForSharpPicture();
+    }
+    if (bench.panel.sharpFramePending()) state.SkipWithError("the sharp picture did not come");
 }
 
 }  // namespace
@@ -147,6 +197,11 @@ void BM_DrawingPanelTilesSharpAfterZoom(benchmark::State& state) {
 BENCHMARK(BM_DrawingPanelTilesZoomFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawingPanelTilesPanFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawingPanelTilesSharpAfterZoom)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_DrawingPanelTilesFirstZoomAfterEdit)
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -60,6 +60,20 @@ bool sameValues(const std::vector<T>& a, const std::vector<T>& b) {
 
 bool sameReals(const std::vector<double>& a, const std::vector<double>& b) { return sameList(a, b, sameReal); }
 
+// Exactly equal rectangles (QRectF's own comparison is fuzzy).
+bool sameRects(const std::vector<QRectF>& a, const std::vector<QRectF>& b) {
+    return sameList(a, b, [](const QRectF& x, const QRectF& y) {
+        return x.x() == y.x() && x.y() == y.y() && x.width() == y.width() && x.height() == y.height();
+    });
+}
+
+// The texts the wire painter places keep clear of the labels placed before
+// the wires and of what a later layer paints over them alike.
+std::vector<QRectF> withLaterLayerObstacles(std::vector<QRectF> labels, const CablePainterValues& values) {
+    labels.insert(labels.end(), values.laterLayerObstacles.begin(), values.laterLayerObstacles.end());
+    return labels;
+}
+
 bool sameWireGroup(const std::shared_ptr<WireGroup>& a, const std::shared_ptr<WireGroup>& b) {
     if (!a || !b) return a == b;
     const bool sameConstruction = [&] {
@@ -327,7 +341,9 @@ bool sameValuesForWires(const CablePainterValues& a, const CablePainterValues& b
            a.showDimensionLabels == b.showDimensionLabels && a.showStripTinningLengths == b.showStripTinningLengths &&
            // Cavity routes are keyed by the run id, and every caption comes
            // from the catalogue.
-           a.cableRunId == b.cableRunId && sameTexts(a.drawingTexts, b.drawingTexts);
+           a.cableRunId == b.cableRunId && sameTexts(a.drawingTexts, b.drawingTexts) &&
+           // Every text placed from the wires on keeps clear of them.
+           sameRects(a.laterLayerObstacles, b.laterLayerObstacles);
 }
 
 // The values only the body, the coverings and what is placed after the
@@ -824,6 +840,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     for (const PreparedHarnessCovering& covering : coverings) {
         coveringObstacles.insert(coveringObstacles.end(), covering.obstacleRects.begin(), covering.obstacleRects.end());
     }
+    coveringObstacles.insert(coveringObstacles.end(), v.laterLayerObstacles.begin(), v.laterLayerObstacles.end());
     const CableBodyPainter body(CableBodyPainterValues{
         .jacketColor = v.jacketColor,
         .outerJacket = jacket,
@@ -1030,7 +1047,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
             .lengthSystem = v.lengthDisplaySystem,
             .drawingTexts = v.drawingTexts,
             .cableHeatShrinkBounds = cableSleeveRects,
-            .labelBounds = groupLabelRects,
+            .labelBounds = withLaterLayerObstacles(groupLabelRects, v),
             .keepWireStrokesApart = keepApart,
         });
         groupSleeves = wirePainter->paint(canvas, size, laneYs);
@@ -1163,7 +1180,8 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     }
     // The markers keep clear of the group shields' dimensions placed before
     // them too: a marker drawn later would cut their texts.
-    std::vector<QRectF> markerObstacles = joined({&cableSleeveRects, &wireObstacles, &shieldTerminationObstacles});
+    std::vector<QRectF> markerObstacles =
+        joined({&cableSleeveRects, &wireObstacles, &shieldTerminationObstacles, &v.laterLayerObstacles});
     for (const LinearDimensionLayout& dimension : placedGroupDimensions) {
         markerObstacles.push_back(linearDimensionContentBounds(dimension));
     }
@@ -1175,7 +1193,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     }
     std::vector<QRectF> markerBounds;
     for (const PreparedCableEndMarker& marker : markers) markerBounds.push_back(marker.bounds);
-    std::vector<QRectF> identificationObstacles = joined({&wireObstacles, &heatShrinkRects});
+    std::vector<QRectF> identificationObstacles = joined({&wireObstacles, &heatShrinkRects, &v.laterLayerObstacles});
     identificationObstacles.insert(identificationObstacles.end(), wireDimensionBounds->begin(),
                                    wireDimensionBounds->end());
     using DimensionList = const std::vector<LinearDimensionLayout>*;

@@ -80,6 +80,11 @@ struct CablePainterValues {
     bool showStripTinningLengths = false;
     // False when the project drawing draws the cable-end connectors itself.
     bool drawConnectors = true;
+    // What a layer drawn over the cable paints inside its area (the routes
+    // of single wires into the cable-end connectors), as outlines in the
+    // cable's logical units: the cable's texts and dimensions are placed
+    // clear of them, as of its own parts.
+    std::vector<QRectF> laterLayerObstacles;
     LengthDisplaySystem lengthDisplaySystem = LengthDisplaySystem::metric;
     DrawingTextCatalog drawingTexts;
 };

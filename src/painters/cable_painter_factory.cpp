@@ -47,6 +47,29 @@ bool endSeatedInConnector(const CableProject& project, const QString& wireId, Ca
     return project.cavityContainingEndpoint(ConductorEndpointReference::singleWire(wireId, side)).has_value();
 }
 
+// How often a cable is laid out again clear of the routes above it.
+constexpr int kCableRelayoutsForRoutes = 2;
+
+// Exactly equal (QRectF's own comparison is fuzzy).
+bool sameRectangle(const QRectF& x, const QRectF& y) {
+    return x.x() == y.x() && x.y() == y.y() && x.width() == y.width() && x.height() == y.height();
+}
+
+// Whether a single wire's end sits in a cavity of a connector at an end of
+// `run`: its route then rises from below into the cable's drawing.
+bool singleWireRoutedIntoCableEnd(const CableProject& project, const CableRun& run) {
+    for (const std::shared_ptr<CableEnd>& end : {run.sideA(), run.sideB()}) {
+        if (!end) continue;
+        const std::optional<Connector> connector = project.connectorForCableEnd(*end);
+        if (!connector) continue;
+        for (const ConnectorCavity& cavity : connector->cavities()) {
+            const std::optional<ConductorEndpointReference>& endpoint = cavity.endpoint();
+            if (endpoint && endpoint->memberKind == ProjectMemberKind::singleWire) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 // The cable layer of `run`: the connectors bound to its ends, the project's
@@ -99,7 +122,31 @@ std::shared_ptr<const ProductionDrawingPainter> createProjectDrawingPainter(cons
                     .attachedB = endSeatedInConnector(project, wire->id(), CableSide::b),
                 }));
         }
-        layer = std::make_shared<ProjectDrawingPainter>(cableLayer, project.connectors(), prepared);
+        auto projectLayer = std::make_shared<ProjectDrawingPainter>(cableLayer, project.connectors(), prepared);
+        // Routes that rise into the cable-end connectors cross the cable's
+        // dimensions: the cable is laid out again clear of them. Where that
+        // moves the cable's bounds, and with them the wires and routes below,
+        // once more clear of the routes as they ran and as they then run
+        // (kept clear of both, the layout cannot swing back). Only then is
+        // the cable laid out here: otherwise at its first paint.
+        const bool relayout = cableLayer && singleWireRoutedIntoCableEnd(project, *run);
+        for (int pass = 0; relayout && pass < kCableRelayoutsForRoutes; ++pass) {
+            std::vector<QRectF> obstacles = cableLayer->values().laterLayerObstacles;
+            bool grown = false;
+            for (const QRectF& rect : projectLayer->coverOverCable()) {
+                if (std::none_of(obstacles.begin(), obstacles.end(),
+                                 [&](const QRectF& kept) { return sameRectangle(kept, rect); })) {
+                    obstacles.push_back(rect);
+                    grown = true;
+                }
+            }
+            if (!grown) break;
+            CablePainterValues values = cableLayer->values();
+            values.laterLayerObstacles = std::move(obstacles);
+            cableLayer = std::make_shared<CablePainter>(std::move(values));
+            projectLayer = std::make_shared<ProjectDrawingPainter>(cableLayer, project.connectors(), prepared);
+        }
+        layer = projectLayer;
     }
 
     if (run && cableLayer) {

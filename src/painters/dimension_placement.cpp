@@ -426,92 +426,67 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
                                             preferredLaneDirection);
 }
 
-LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayout& layout,
-                                                       const SharedDimensionObstacles& sharedObstacles,
-                                                       std::span<const QRectF> obstacles,
-                                                       const PlacedDimensions& placedDimensions,
-                                                       std::span<const QRectF> heatShrinkBounds,
-                                                       double preferredLaneDirection) {
-    if (heatShrinkBounds.empty() && obstacles.empty() && placedDimensions.empty() && sharedObstacles.empty()) {
-        return layout;
-    }
-    const QRectF own = linearDimensionCollisionBounds(layout);
-    if (!isFiniteRect(own)) return layout;
-    Blockers blockers(own);
-    blockers.addShared(sharedObstacles);
-    blockers.addInflated(heatShrinkBounds);
-    blockers.addInflated(obstacles);
-    blockers.addPlaced(placedDimensions);
-    if (!blockers.blocks(own)) return layout;
+namespace {
 
-    const double d = preferredLaneDirection < 0 ? -1.0 : 1.0;
-    // A crowded wire end can push a dimension past hundreds of lanes, each
-    // tested against thousands of wire pieces. So the shifts that the
-    // blockers within a band of rows around `own` rule out are worked out
-    // once per band: a shift s overlaps `rect` when it lies strictly
-    // between rect.top() - own.bottom() and rect.bottom() - own.top(). The
-    // intervals are narrowed by a margin far beyond rounding, so a lane
-    // inside one is certainly blocked; a lane outside all of them is
-    // confirmed by the exact test, which alone decides the touching cases.
-    // The band grows fourfold until a lane is clear: the lanes are tried in
-    // the same order, and each band only saves exact tests.
-    constexpr double margin = 1e-6;
-    using Interval = std::pair<double, double>;
-    std::vector<Interval> merged;
-    // Many dimensions of one width are moved through one crowd: the wire
-    // pieces of a large fan-out, a long stack of dimensions placed before.
-    // Once a placement has to look beyond its first band, the rows that the
-    // placed dimensions take beside its width are kept up to date for the
-    // placements after it, and so are the rows of the shared obstacles its
-    // exact tests meet (the wire pieces are too many to gather whole); a
-    // shift that lands inside a kept row is certainly blocked. Rows joined
-    // across a gap rule out no shift that none of them would, as long as
-    // the dimension is more than twice the margin higher than the gap.
-    const bool rowsApply = own.height() > 8 * margin;
-    const double join = own.height() - 4 * margin;
-    RowExtents* sharedRows = rowsApply ? sharedObstacles.rowsBeside(own.left(), own.right(), join, false) : nullptr;
-    const RowExtents* placedRows =
-        rowsApply ? placedDimensions.rowsBeside(own.left(), own.right(), join, false) : nullptr;
-    const auto clear = [&](const QRectF& candidate) {
-        return !blockers.blocks(candidate, [&](const QRectF& obstacle) {
-            if (sharedRows != nullptr) sharedRows->add(obstacle.top(), obstacle.bottom());
-        });
-    };
-    // The interval of `intervals`, each moved by the offsets, that certainly
-    // blocks a shift, if any. The intervals lie in order, apart.
-    const auto blockingIn = [](const std::vector<Interval>& intervals, double fromOffset, double toOffset,
-                               double shift) -> std::optional<Interval> {
-        auto after = std::upper_bound(intervals.begin(), intervals.end(), shift,
-                                      [&](double s, const Interval& i) { return s < i.first + fromOffset; });
-        if (after == intervals.begin()) return std::nullopt;
-        const Interval interval{std::prev(after)->first + fromOffset, std::prev(after)->second + toOffset};
-        if (interval.first < shift && shift < interval.second) return interval;
-        return std::nullopt;
-    };
+using ShiftInterval = std::pair<double, double>;
+
+// The interval of `intervals`, each moved by the offsets, that certainly
+// blocks a shift, if any. The intervals lie in order, apart.
+std::optional<ShiftInterval> certainlyBlockingIn(const std::vector<ShiftInterval>& intervals, double fromOffset,
+                                                 double toOffset, double shift) {
+    auto after = std::upper_bound(intervals.begin(), intervals.end(), shift,
+                                  [&](double s, const ShiftInterval& i) { return s < i.first + fromOffset; });
+    if (after == intervals.begin()) return std::nullopt;
+    const ShiftInterval interval{std::prev(after)->first + fromOffset, std::prev(after)->second + toOffset};
+    if (interval.first < shift && shift < interval.second) return interval;
+    return std::nullopt;
+}
+
+// The lanes a dimension may move to, and the shifts certainly blocked: a
+// shift s overlaps `rect` when it lies strictly between rect.top() -
+// own.bottom() and rect.bottom() - own.top(). The intervals are narrowed by
+// a margin far beyond rounding, so a lane inside one is certainly blocked;
+// a lane outside all of them is confirmed by the exact test, which alone
+// decides the touching cases.
+struct DimensionLaneBlocks {
+    static constexpr double margin = 1e-6;
+
+    QRectF own;
+    // The preferred direction: +1 down, -1 up.
+    double d = 1;
+    // The blocked shifts of the blockers within the current band, merged.
+    std::vector<ShiftInterval> merged{};
+    // The rows kept beside the dimension's width, where they apply.
+    RowExtents* sharedRows = nullptr;
+    const RowExtents* placedRows = nullptr;
+
+    // The shift of lane j on one side (+1: the preferred one), worked out as
+    // the search always has.
+    double laneShift(int j, double side) const {
+        return side > 0 ? dimensionLaneHeight * j * d : -dimensionLaneHeight * j * d;
+    }
+
     // The interval that certainly blocks a shift, if any: a row of rects
     // (top, bottom) blocks the shifts strictly between top - own.bottom()
     // and bottom - own.top().
-    const auto blockingInterval = [&](double shift) -> std::optional<Interval> {
-        if (auto interval = blockingIn(merged, 0, 0, shift)) return interval;
+    std::optional<ShiftInterval> blockingInterval(double shift) const {
+        if (auto interval = certainlyBlockingIn(merged, 0, 0, shift)) return interval;
         for (const RowExtents* rows : {static_cast<const RowExtents*>(sharedRows), placedRows}) {
             if (rows == nullptr) continue;
-            if (auto interval = blockingIn(rows->extents(), margin - own.bottom(), -margin - own.top(), shift)) {
+            if (auto interval =
+                    certainlyBlockingIn(rows->extents(), margin - own.bottom(), -margin - own.top(), shift)) {
                 return interval;
             }
         }
         return std::nullopt;
-    };
-    // The shift of lane j on one side (+1: the preferred one), worked out as
-    // the search always has.
-    const auto laneShift = [&](int j, double side) {
-        return side > 0 ? dimensionLaneHeight * j * d : -dimensionLaneHeight * j * d;
-    };
+    }
+
     // The first lane from j on one side that is not certainly blocked. The
     // shifts of a side move one way as j grows, so the lanes inside one
     // interval are consecutive: a long stack of placed dimensions is passed
     // over in a few steps instead of lane by lane, with the same result.
-    const auto firstOpenLane = [&](int j, double side) {
-        while (const std::optional<Interval> interval = blockingInterval(laneShift(j, side))) {
+    int firstOpenLane(int j, double side) const {
+        while (const std::optional<ShiftInterval> interval = blockingInterval(laneShift(j, side))) {
             const auto inside = [&](int lane) {
                 const double shift = laneShift(lane, side);
                 return interval->first < shift && shift < interval->second;
@@ -533,17 +508,11 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
             j = high;
         }
         return j;
-    };
-    // Every blocker is finite, so some lane beyond all of them is clear and
-    // the search ends there at the latest.
-    int k = 1;
-    constexpr double firstReach = 16 * dimensionLaneHeight;
-    for (double reach = firstReach;; reach *= 4) {
-        if (rowsApply && reach > firstReach) {
-            if (sharedRows == nullptr) sharedRows = sharedObstacles.rowsBeside(own.left(), own.right(), join, true);
-            if (placedRows == nullptr) placedRows = placedDimensions.rowsBeside(own.left(), own.right(), join, true);
-        }
-        std::vector<Interval> ruledOut;
+    }
+
+    // The shifts the blockers within `reach` of the dimension rule out.
+    void ruleOutBand(const Blockers& blockers, double reach) {
+        std::vector<ShiftInterval> ruledOut;
         blockers.forEachInBand(own.top() - reach, own.bottom() + reach, placedRows != nullptr, [&](const QRectF& rect) {
             const double from = rect.top() - own.bottom() + margin;
             const double to = rect.bottom() - own.top() - margin;
@@ -558,23 +527,86 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
                 merged.push_back(interval);
             }
         }
+    }
+};
+
+}  // namespace
+
+LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayout& layout,
+                                                       const SharedDimensionObstacles& sharedObstacles,
+                                                       std::span<const QRectF> obstacles,
+                                                       const PlacedDimensions& placedDimensions,
+                                                       std::span<const QRectF> heatShrinkBounds,
+                                                       double preferredLaneDirection) {
+    if (heatShrinkBounds.empty() && obstacles.empty() && placedDimensions.empty() && sharedObstacles.empty()) {
+        return layout;
+    }
+    const QRectF own = linearDimensionCollisionBounds(layout);
+    if (!isFiniteRect(own)) return layout;
+    Blockers blockers(own);
+    blockers.addShared(sharedObstacles);
+    blockers.addInflated(heatShrinkBounds);
+    blockers.addInflated(obstacles);
+    blockers.addPlaced(placedDimensions);
+    if (!blockers.blocks(own)) return layout;
+
+    // A crowded wire end can push a dimension past hundreds of lanes, each
+    // tested against thousands of wire pieces. So the shifts that the
+    // blockers within a band of rows around `own` rule out are worked out
+    // once per band. The band grows fourfold until a lane is clear: the
+    // lanes are tried in the same order, and each band only saves exact
+    // tests.
+    DimensionLaneBlocks lanes{own, preferredLaneDirection < 0 ? -1.0 : 1.0};
+    constexpr double margin = DimensionLaneBlocks::margin;
+    // Many dimensions of one width are moved through one crowd: the wire
+    // pieces of a large fan-out, a long stack of dimensions placed before.
+    // Once a placement has to look beyond its first band, the rows that the
+    // placed dimensions take beside its width are kept up to date for the
+    // placements after it, and so are the rows of the shared obstacles its
+    // exact tests meet (the wire pieces are too many to gather whole); a
+    // shift that lands inside a kept row is certainly blocked. Rows joined
+    // across a gap rule out no shift that none of them would, as long as
+    // the dimension is more than twice the margin higher than the gap.
+    const bool rowsApply = own.height() > 8 * margin;
+    const double join = own.height() - 4 * margin;
+    lanes.sharedRows = rowsApply ? sharedObstacles.rowsBeside(own.left(), own.right(), join, false) : nullptr;
+    lanes.placedRows = rowsApply ? placedDimensions.rowsBeside(own.left(), own.right(), join, false) : nullptr;
+    const auto clear = [&](const QRectF& candidate) {
+        return !blockers.blocks(candidate, [&](const QRectF& obstacle) {
+            if (lanes.sharedRows != nullptr) lanes.sharedRows->add(obstacle.top(), obstacle.bottom());
+        });
+    };
+    // Every blocker is finite, so some lane beyond all of them is clear and
+    // the search ends there at the latest.
+    int k = 1;
+    constexpr double firstReach = 16 * dimensionLaneHeight;
+    for (double reach = firstReach;; reach *= 4) {
+        if (rowsApply && reach > firstReach) {
+            if (lanes.sharedRows == nullptr) {
+                lanes.sharedRows = sharedObstacles.rowsBeside(own.left(), own.right(), join, true);
+            }
+            if (lanes.placedRows == nullptr) {
+                lanes.placedRows = placedDimensions.rowsBeside(own.left(), own.right(), join, true);
+            }
+        }
+        lanes.ruleOutBand(blockers, reach);
         // The lanes whose shifted bounds lie within the band, in order (at
         // each lane the preferred side first), leaving out those certainly
         // blocked.
         const int first = k;
-        int preferred = firstOpenLane(first, 1);
-        int other = firstOpenLane(first, -1);
+        int preferred = lanes.firstOpenLane(first, 1);
+        int other = lanes.firstOpenLane(first, -1);
         for (int lane = std::min(preferred, other); dimensionLaneHeight * lane <= reach;
              lane = std::min(preferred, other)) {
             if (preferred == lane) {
-                const double shift = laneShift(lane, 1);
+                const double shift = lanes.laneShift(lane, 1);
                 if (clear(shiftedRect(own, shift))) return shiftLinearDimension(layout, shift);
-                preferred = firstOpenLane(lane + 1, 1);
+                preferred = lanes.firstOpenLane(lane + 1, 1);
             }
             if (other == lane) {
-                const double shift = laneShift(lane, -1);
+                const double shift = lanes.laneShift(lane, -1);
                 if (clear(shiftedRect(own, shift))) return shiftLinearDimension(layout, shift);
-                other = firstOpenLane(lane + 1, -1);
+                other = lanes.firstOpenLane(lane + 1, -1);
             }
         }
         // The next band goes on from the first lane beyond this one.

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 namespace veltrion {
 
@@ -161,11 +163,24 @@ std::optional<PreparedGroupHeatShrink> prepareGroupHeatShrink(const GroupHeatShr
 
 namespace {
 
-std::optional<PreparedGroupHeatShrink> prepareMeasuredGroupHeatShrink(
-    const GroupHeatShrinkBundleGeometry* bundleGeometry, const HeatShrink& heatShrink,
-    std::span<const QRectF> earlierSleeveRects, const GroupHeatShrinkShieldGeometry* shieldGeometry, CableSide side,
-    const std::vector<GroupHeatShrinkWireGeometry>& wires,
-    const std::vector<std::optional<MeasuredWire>>& measuredWireList) {
+bool isSleeveMember(const std::vector<QString>& ids, const GroupHeatShrinkWireGeometry& wire) {
+    return std::find(ids.begin(), ids.end(), wire.wireId) != ids.end();
+}
+
+// Where a group sleeve lies along its member wires, in mm from the cable
+// body: `h` its offset, `g` its own length, `l` the length it keeps within
+// the shortest member.
+struct GroupSleeveStretch {
+    double h = 0;
+    double g = 0;
+    double l = 0;
+    double shortest = 0;
+};
+
+// None where the sleeve holds fewer than two wires or would lie beyond the
+// shortest of them.
+std::optional<GroupSleeveStretch> groupSleeveStretch(const HeatShrink& heatShrink,
+                                                     const std::vector<GroupHeatShrinkWireGeometry>& wires) {
     const double h = heatShrink.offsetFromCableBodyMm();
     const double g = heatShrink.lengthMm();
     if (heatShrink.targetType() != HeatShrinkTargetType::group || !(std::isfinite(g) && g > 0) ||
@@ -173,13 +188,10 @@ std::optional<PreparedGroupHeatShrink> prepareMeasuredGroupHeatShrink(
         return std::nullopt;
     }
     const std::vector<QString>& ids = heatShrink.wireIds();
-    const auto isMember = [&](const GroupHeatShrinkWireGeometry& wire) {
-        return std::find(ids.begin(), ids.end(), wire.wireId) != ids.end();
-    };
     std::size_t memberCount = 0;
     double shortest = std::numeric_limits<double>::infinity();
     for (const auto& wire : wires) {
-        if (!isMember(wire)) continue;
+        if (!isSleeveMember(ids, wire)) continue;
         ++memberCount;
         shortest = std::min(shortest, wire.lengthMm);
     }
@@ -187,29 +199,34 @@ std::optional<PreparedGroupHeatShrink> prepareMeasuredGroupHeatShrink(
     if (!(std::isfinite(shortest) && shortest > 0) || !(h < shortest)) return std::nullopt;
     const double l = std::min(g, shortest - h);
     if (!(l > 0)) return std::nullopt;
+    return GroupSleeveStretch{h, g, l, shortest};
+}
 
-    std::vector<std::reference_wrapper<const MeasuredWire>> members;
-    std::vector<std::reference_wrapper<const MeasuredWire>> others;
+using MeasuredWireRefs = std::vector<std::reference_wrapper<const MeasuredWire>>;
+
+// The sleeve's member wires and the other measured wires of the side; none
+// where a member cannot be measured.
+std::optional<std::pair<MeasuredWireRefs, MeasuredWireRefs>> sleeveMembersAndOthers(
+    const std::vector<QString>& ids, const std::vector<GroupHeatShrinkWireGeometry>& wires,
+    const std::vector<std::optional<MeasuredWire>>& measuredWireList) {
+    MeasuredWireRefs members;
+    MeasuredWireRefs others;
     for (std::size_t i = 0; i < wires.size(); ++i) {
         const std::optional<MeasuredWire>& measuredWire = measuredWireList[i];
-        if (isMember(wires[i])) {
+        if (isSleeveMember(ids, wires[i])) {
             if (!measuredWire) return std::nullopt;
             members.push_back(*measuredWire);
         } else if (measuredWire) {
             others.push_back(*measuredWire);
         }
     }
+    return std::pair{std::move(members), std::move(others)};
+}
 
-    const double start = h;
-    const double end = h + l;
-    const double middle = h + l / 2;
-
-    const bool useBundle = bundleGeometry && bundleGeometry->side == side &&
-                           sameWireSet(bundleGeometry->wireIds, ids) &&
-                           squaredDistance(bundleGeometry->twistEnd, bundleGeometry->twistStart) > 0 &&
-                           std::isfinite(bundleGeometry->visualBreakoutLength) &&
-                           bundleGeometry->visualBreakoutLength > 0 && !isEmptyRect(bundleGeometry->bounds);
-
+// The part of the group's shield the sleeve covers, where the group has
+// one on this side.
+std::optional<QRectF> coveredShieldRect(const GroupHeatShrinkShieldGeometry* shieldGeometry, CableSide side,
+                                        const std::vector<QString>& ids, double start, double end) {
     std::optional<QRectF> covered;
     if (shieldGeometry && shieldGeometry->side == side && sameWireSet(shieldGeometry->wireIds, ids) &&
         std::isfinite(shieldGeometry->shieldLengthMm) && shieldGeometry->shieldLengthMm > 0 &&
@@ -225,33 +242,13 @@ std::optional<PreparedGroupHeatShrink> prepareMeasuredGroupHeatShrink(
             covered = QRectF(QPointF(x0, s.top()), QPointF(x1, s.bottom()));
         }
     }
+    return covered;
+}
 
-    std::vector<QPointF> startPoints, endPoints, middlePoints;
-    double maxStroke = 0;
-    for (const MeasuredWire& member : members) {
-        startPoints.push_back(member.positionAt(start));
-        endPoints.push_back(member.positionAt(end));
-        middlePoints.push_back(member.positionAt(middle));
-        maxStroke = std::max(maxStroke, member.geometry->strokeWidth);
-    }
-    const double n = static_cast<double>(members.size());
-
-    double thickness = maxStroke + 10 + 4 * std::sqrt(n);
-    if (covered) thickness = std::max(thickness, covered->height() + shieldExtraHeight);
-
-    double preferred = 0;
-    if (covered) {
-        preferred = covered->center().y();
-    } else {
-        for (QPointF p : middlePoints) preferred += p.y();
-        preferred /= n;
-    }
-
-    std::vector<QPointF> otherPoints;
-    for (const MeasuredWire& other : others) {
-        otherPoints.push_back(other.positionAt(std::min(middle, other.geometry->lengthMm)));
-    }
-
+// The axis nearest the preferred y that keeps clear of the other wires:
+// the preferred y, a gap between two wires, or beyond all of them.
+double clearSleeveAxisY(double preferred, double thickness, double maxStroke,
+                        const std::vector<QPointF>& middlePoints, const std::vector<QPointF>& otherPoints) {
     std::vector<double> ys;
     for (QPointF p : middlePoints) ys.push_back(p.y());
     for (QPointF p : otherPoints) ys.push_back(p.y());
@@ -272,37 +269,41 @@ std::optional<PreparedGroupHeatShrink> prepareMeasuredGroupHeatShrink(
             break;
         }
     }
+    return axisY;
+}
 
-    QPointF a0;
-    QPointF a1;
-    if (useBundle) {
-        const QPointF axis = bundleGeometry->twistEnd - bundleGeometry->twistStart;
-        const double twistLength = std::hypot(axis.x(), axis.y());
-        const QPointF u = axis / twistLength;
-        const double k = bundleGeometry->visualBreakoutLength / shortest;
-        a0 = bundleGeometry->twistStart + u * std::clamp(start * k, 0.0, twistLength);
-        a1 = bundleGeometry->twistStart + u * std::clamp(end * k, 0.0, twistLength);
-        const QPointF normal(-u.y(), u.x());
-        const QRectF r = covered ? *covered : bundleGeometry->bounds;
-        double extent = 0;
-        for (QPointF corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
-            extent = std::max(extent, std::abs(QPointF::dotProduct(corner - a0, normal)));
-        }
-        thickness = std::max(thickness, 2 * extent + (covered ? shieldExtraHeight : 0));
-    } else {
-        double startX = 0, endX = 0;
-        for (QPointF p : startPoints) startX += p.x();
-        for (QPointF p : endPoints) endX += p.x();
-        a0 = QPointF(startX / n, preferred);
-        a1 = QPointF(endX / n, preferred);
+// The sleeve's axis along a twisted bundle's own, thick enough to hold the
+// bundle (and the covered shield).
+std::pair<QPointF, QPointF> bundleSleeveAxis(const GroupHeatShrinkBundleGeometry& bundle,
+                                             const std::optional<QRectF>& covered, double start, double end,
+                                             double shortest, double& thickness) {
+    const QPointF axis = bundle.twistEnd - bundle.twistStart;
+    const double twistLength = std::hypot(axis.x(), axis.y());
+    const QPointF u = axis / twistLength;
+    const double k = bundle.visualBreakoutLength / shortest;
+    const QPointF a0 = bundle.twistStart + u * std::clamp(start * k, 0.0, twistLength);
+    const QPointF a1 = bundle.twistStart + u * std::clamp(end * k, 0.0, twistLength);
+    const QPointF normal(-u.y(), u.x());
+    const QRectF r = covered ? *covered : bundle.bounds;
+    double extent = 0;
+    for (QPointF corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+        extent = std::max(extent, std::abs(QPointF::dotProduct(corner - a0, normal)));
     }
+    thickness = std::max(thickness, 2 * extent + (covered ? shieldExtraHeight : 0));
+    return {a0, a1};
+}
 
-    const auto sleeveRectAt = [&](double y) {
-        return QRectF(QPointF(std::min(a0.x(), a1.x()), y - thickness / 2),
-                      QPointF(std::max(a0.x(), a1.x()), y + thickness / 2));
-    };
+QRectF sleeveRectAt(QPointF a0, QPointF a1, double thickness, double y) {
+    return QRectF(QPointF(std::min(a0.x(), a1.x()), y - thickness / 2),
+                  QPointF(std::max(a0.x(), a1.x()), y + thickness / 2));
+}
+
+// The lane nearest the axis where a straight sleeve keeps clear of the
+// other wires and of the sleeves placed before it.
+double clearSleeveLaneY(double axisY, QPointF a0, QPointF a1, double thickness, double maxStroke,
+                        const std::vector<QPointF>& otherPoints, std::span<const QRectF> earlierSleeveRects) {
     const auto isLaneClear = [&](double y) {
-        const QRectF r = inflatedRect(sleeveRectAt(y), sleeveBoundsMargin);
+        const QRectF r = inflatedRect(sleeveRectAt(a0, a1, thickness, y), sleeveBoundsMargin);
         const double margin = maxStroke / 2 + sleeveWireClearance;
         for (QPointF p : otherPoints) {
             if (!(p.y() < r.top() - margin || p.y() > r.bottom() + margin)) return false;
@@ -312,44 +313,32 @@ std::optional<PreparedGroupHeatShrink> prepareMeasuredGroupHeatShrink(
             return rectsOverlap(spaced, inflatedRect(earlier, sleeveSpacing));
         });
     };
-
-    double cy = preferred;
-    if (useBundle) {
-        cy = (a0.y() + a1.y()) / 2;
-    } else if (!covered) {
-        std::vector<double> lanes{axisY};
-        for (const QRectF& r : earlierSleeveRects) {
-            lanes.push_back(r.top() - sleeveLaneGap - thickness / 2);
-            lanes.push_back(r.bottom() + sleeveLaneGap + thickness / 2);
-        }
-        for (std::size_t k = 1; k <= earlierSleeveRects.size() + 2; ++k) {
-            lanes.push_back(axisY - static_cast<double>(k) * (thickness + sleeveLaneGap));
-            lanes.push_back(axisY + static_cast<double>(k) * (thickness + sleeveLaneGap));
-        }
-        std::stable_sort(lanes.begin(), lanes.end(), [&](double a, double b) {
-            const double da = std::abs(a - axisY);
-            const double db = std::abs(b - axisY);
-            return da != db ? da < db : a < b;
-        });
-        const auto lane = std::find_if(lanes.begin(), lanes.end(), isLaneClear);
-        cy = lane == lanes.end() ? axisY : *lane;
+    std::vector<double> lanes{axisY};
+    for (const QRectF& r : earlierSleeveRects) {
+        lanes.push_back(r.top() - sleeveLaneGap - thickness / 2);
+        lanes.push_back(r.bottom() + sleeveLaneGap + thickness / 2);
     }
-
-    QRectF rect = sleeveRectAt(cy);
-    if (covered) {
-        rect.setLeft(std::min(rect.left(), covered->left() - shieldOverhang));
-        rect.setRight(std::max(rect.right(), covered->right() + shieldOverhang));
+    for (std::size_t k = 1; k <= earlierSleeveRects.size() + 2; ++k) {
+        lanes.push_back(axisY - static_cast<double>(k) * (thickness + sleeveLaneGap));
+        lanes.push_back(axisY + static_cast<double>(k) * (thickness + sleeveLaneGap));
     }
+    std::stable_sort(lanes.begin(), lanes.end(), [&](double a, double b) {
+        const double da = std::abs(a - axisY);
+        const double db = std::abs(b - axisY);
+        return da != db ? da < db : a < b;
+    });
+    const auto lane = std::find_if(lanes.begin(), lanes.end(), isLaneClear);
+    return lane == lanes.end() ? axisY : *lane;
+}
 
-    PreparedGroupHeatShrink sleeve;
-    sleeve.side = side;
-    if (useBundle) {
-        sleeve.sleevePath = roundedSleeveAlongAxis(a0, a1, thickness / 2);
-    } else {
-        sleeve.sleevePath.addRoundedRect(rect, sleeveCornerRadius, sleeveCornerRadius);
-    }
-
-    // Routings, top lane first.
+// Each member led from its own path into a lane of the sleeve and out
+// again, top lane first.
+std::vector<PreparedGroupWireRouting> routeMembersThroughSleeve(const MeasuredWireRefs& members,
+                                                                const std::vector<QPointF>& middlePoints,
+                                                                double maxStroke, double thickness, double h,
+                                                                double end, double cy, QPointF a0, QPointF a1) {
+    std::vector<PreparedGroupWireRouting> routings;
+    const double n = static_cast<double>(members.size());
     std::vector<std::size_t> order(members.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
@@ -387,9 +376,15 @@ std::optional<PreparedGroupHeatShrink> prepareMeasuredGroupHeatShrink(
         routing.replacedStartDistance = member.contour().length() * inMm / length;
         routing.replacedEndDistance = member.contour().length() * outMm / length;
         routing.strokeWidth = member.geometry->strokeWidth;
-        sleeve.wireRoutings.push_back(std::move(routing));
+        routings.push_back(std::move(routing));
     }
+    return routings;
+}
 
+// The sleeve's bounds (the routed wires' strokes included in the visual
+// ones), its colour, span and label.
+void finishGroupSleeve(PreparedGroupHeatShrink& sleeve, const HeatShrink& heatShrink, double g, QPointF a0,
+                       QPointF a1) {
     const QRectF outline = pathBounds(sleeve.sleevePath);
     sleeve.sleeveBounds = inflatedRect(outline, sleeveBoundsMargin);
     sleeve.visualBounds = sleeve.sleeveBounds;
@@ -404,6 +399,94 @@ std::optional<PreparedGroupHeatShrink> prepareMeasuredGroupHeatShrink(
     sleeve.isGreenYellow = heatShrink.color() == HeatShrinkColor::greenYellow;
     sleeve.label = prepareHeatShrinkLabel(outline.center(), heatShrink.color(), heatShrink.label(), outline.height(),
                                           outline.width());
+}
+
+std::optional<PreparedGroupHeatShrink> prepareMeasuredGroupHeatShrink(
+    const GroupHeatShrinkBundleGeometry* bundleGeometry, const HeatShrink& heatShrink,
+    std::span<const QRectF> earlierSleeveRects, const GroupHeatShrinkShieldGeometry* shieldGeometry, CableSide side,
+    const std::vector<GroupHeatShrinkWireGeometry>& wires,
+    const std::vector<std::optional<MeasuredWire>>& measuredWireList) {
+    const std::optional<GroupSleeveStretch> stretch = groupSleeveStretch(heatShrink, wires);
+    if (!stretch) return std::nullopt;
+    const auto [h, g, l, shortest] = *stretch;
+    const std::vector<QString>& ids = heatShrink.wireIds();
+    const auto split = sleeveMembersAndOthers(ids, wires, measuredWireList);
+    if (!split) return std::nullopt;
+    const auto& [members, others] = *split;
+
+    const double start = h;
+    const double end = h + l;
+    const double middle = h + l / 2;
+
+    const bool useBundle = bundleGeometry && bundleGeometry->side == side &&
+                           sameWireSet(bundleGeometry->wireIds, ids) &&
+                           squaredDistance(bundleGeometry->twistEnd, bundleGeometry->twistStart) > 0 &&
+                           std::isfinite(bundleGeometry->visualBreakoutLength) &&
+                           bundleGeometry->visualBreakoutLength > 0 && !isEmptyRect(bundleGeometry->bounds);
+
+    const std::optional<QRectF> covered = coveredShieldRect(shieldGeometry, side, ids, start, end);
+
+    std::vector<QPointF> startPoints, endPoints, middlePoints;
+    double maxStroke = 0;
+    for (const MeasuredWire& member : members) {
+        startPoints.push_back(member.positionAt(start));
+        endPoints.push_back(member.positionAt(end));
+        middlePoints.push_back(member.positionAt(middle));
+        maxStroke = std::max(maxStroke, member.geometry->strokeWidth);
+    }
+    const double n = static_cast<double>(members.size());
+
+    double thickness = maxStroke + 10 + 4 * std::sqrt(n);
+    if (covered) thickness = std::max(thickness, covered->height() + shieldExtraHeight);
+
+    double preferred = 0;
+    if (covered) {
+        preferred = covered->center().y();
+    } else {
+        for (QPointF p : middlePoints) preferred += p.y();
+        preferred /= n;
+    }
+
+    std::vector<QPointF> otherPoints;
+    for (const MeasuredWire& other : others) {
+        otherPoints.push_back(other.positionAt(std::min(middle, other.geometry->lengthMm)));
+    }
+    const double axisY = clearSleeveAxisY(preferred, thickness, maxStroke, middlePoints, otherPoints);
+
+    QPointF a0;
+    QPointF a1;
+    if (useBundle) {
+        std::tie(a0, a1) = bundleSleeveAxis(*bundleGeometry, covered, start, end, shortest, thickness);
+    } else {
+        double startX = 0, endX = 0;
+        for (QPointF p : startPoints) startX += p.x();
+        for (QPointF p : endPoints) endX += p.x();
+        a0 = QPointF(startX / n, preferred);
+        a1 = QPointF(endX / n, preferred);
+    }
+
+    double cy = preferred;
+    if (useBundle) {
+        cy = (a0.y() + a1.y()) / 2;
+    } else if (!covered) {
+        cy = clearSleeveLaneY(axisY, a0, a1, thickness, maxStroke, otherPoints, earlierSleeveRects);
+    }
+
+    QRectF rect = sleeveRectAt(a0, a1, thickness, cy);
+    if (covered) {
+        rect.setLeft(std::min(rect.left(), covered->left() - shieldOverhang));
+        rect.setRight(std::max(rect.right(), covered->right() + shieldOverhang));
+    }
+
+    PreparedGroupHeatShrink sleeve;
+    sleeve.side = side;
+    if (useBundle) {
+        sleeve.sleevePath = roundedSleeveAlongAxis(a0, a1, thickness / 2);
+    } else {
+        sleeve.sleevePath.addRoundedRect(rect, sleeveCornerRadius, sleeveCornerRadius);
+    }
+    sleeve.wireRoutings = routeMembersThroughSleeve(members, middlePoints, maxStroke, thickness, h, end, cy, a0, a1);
+    finishGroupSleeve(sleeve, heatShrink, g, a0, a1);
     return sleeve;
 }
 

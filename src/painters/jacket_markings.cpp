@@ -126,22 +126,24 @@ QString ellipsizeJacketMarking(const QString& text, double maxWidth, double font
     return kept == 0 ? markingEllipsis : candidate(kept);
 }
 
-std::vector<PreparedCableJacketMarking> prepareCableJacketMarkings(
-    const WireColor& jacketColor, const std::vector<std::shared_ptr<CableJacketMarking>>& markings,
-    const PreparedOuterJacket& outerJacket, double jacketBodyLengthMm) {
-    const QRectF r = outerJacket.outerRect;
-    std::vector<const CableJacketMarking*> visible;
-    for (const std::shared_ptr<CableJacketMarking>& marking : markings) {
-        if (marking && !isBlank(marking->text)) visible.push_back(marking.get());
-    }
-    if (visible.empty() || isEmptyRect(r)) return {};
+namespace {
 
-    const QRectF area = inflatedRect(r, -areaInset);
-    const double third = area.width() / 3;
-    const ArgbColor textColor = jacketMarkingTextColor(jacketColor);
-    const ArgbColor outlineColor = jacketMarkingOutlineColor(textColor);
+// What every marking of one jacket is placed in and painted with.
+struct JacketMarkingFrame {
+    // The jacket's outer rectangle.
+    QRectF r;
+    // A third of the marking area's width: one preset slot.
+    double third = 0;
+    ArgbColor textColor = black;
+    ArgbColor outlineColor = white;
+};
 
-    // Preset slots, one third of the marking area each.
+// The preset markings in their slots, one third of the marking area each,
+// stacked in rows within a slot.
+std::vector<PreparedCableJacketMarking> presetSlotMarkings(const std::vector<const CableJacketMarking*>& visible,
+                                                           const QRectF& area, const JacketMarkingFrame& frame) {
+    const QRectF& r = frame.r;
+    const double third = frame.third;
     std::vector<PreparedCableJacketMarking> presets;
     constexpr std::array<CableJacketMarkingPosition, 3> slotPositions{CableJacketMarkingPosition::nearSideA,
                                                                      CableJacketMarkingPosition::center,
@@ -177,13 +179,17 @@ std::vector<PreparedCableJacketMarking> prepareCableJacketMarkings(
                                .slotRect = slot,
                                .textRect = centredBox(centre, textWidth(text, fontSize), lineHeight(fontSize)),
                                .fontSize = fontSize,
-                               .textColor = textColor,
-                               .outlineColor = outlineColor});
+                               .textColor = frame.textColor,
+                               .outlineColor = frame.outlineColor});
         }
     }
+    return presets;
+}
 
-    // Presets move up or down within their container until they keep clear
-    // of the markings of the other slots.
+// Presets move up or down within their container until they keep clear of
+// the markings of the other slots; one that finds no room is left out.
+std::vector<PreparedCableJacketMarking> presetsClearOfOtherSlots(
+    const std::vector<PreparedCableJacketMarking>& presets, const QRectF& r) {
     std::vector<PreparedCableJacketMarking> result;
     for (const PreparedCableJacketMarking& marking : presets) {
         const QRectF bounds = marking.visualBounds();
@@ -210,65 +216,72 @@ std::vector<PreparedCableJacketMarking> prepareCableJacketMarkings(
             }
         }
     }
+    return result;
+}
 
-    const double length = jacketBodyLengthMm;
-    if (!std::isfinite(length) || !(length > 0)) return result;
+// A marking printed at a position along the jacket, on the lane nearest the
+// jacket's middle that keeps clear of everything placed so far; left out
+// where none does.
+void placePositionedMarking(const CableJacketMarking& marking, CableJacketMarkingPlacementMode placementMode,
+                            double physicalPositionMm, int instanceIndex, double length,
+                            const JacketMarkingFrame& frame, std::vector<QRectF>& occupied,
+                            std::vector<PreparedCableJacketMarking>& result) {
+    const QRectF& r = frame.r;
+    const double maxWidth = jacketMarkingMaximumTextWidth(marking.orientation, frame.third - 8, r);
+    const QString text = ellipsizeJacketMarking(trimmed(marking.text), maxWidth, positionedFontSize);
+    const double x = r.left() + physicalPositionMm / length * r.width();
+    const double cy = r.center().y();
+    const QSizeF box(textWidth(text, positionedFontSize), lineHeight(positionedFontSize));
+    const auto boundsAt = [&](double centerY) {
+        return orientedJacketMarkingVisualBounds(centredBox(QPointF(x, centerY), box.width(), box.height()),
+                                                 marking.orientation);
+    };
+    const double height = boundsAt(cy).height();
+    std::vector<double> candidates{cy};
+    for (int k = 1;; ++k) {
+        const double d = k * (minimumGap + height);
+        const bool upper = r.top() + height / 2 <= cy - d;
+        const bool lower = cy + d <= r.bottom() - height / 2;
+        if (!upper && !lower) break;
+        if (upper) candidates.push_back(cy - d);
+        if (lower) candidates.push_back(cy + d);
+    }
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const QRectF bounds = boundsAt(candidates[i]);
+        if (!liesVerticallyInside(bounds, r)) continue;
+        if (std::any_of(occupied.begin(), occupied.end(),
+                        [&](const QRectF& other) { return jacketMarkingConflicts(bounds, other); })) {
+            continue;
+        }
+        occupied.push_back(bounds);
+        result.push_back({.markingId = marking.id(),
+                          .text = text,
+                          .position = marking.position,
+                          .placementMode = placementMode,
+                          .physicalPositionMm = physicalPositionMm,
+                          .instanceIndex = instanceIndex,
+                          .laneIndex = static_cast<int>(i),
+                          .orientation = marking.orientation,
+                          .slotRect = inflatedRect(r, -positionedSlotInset),
+                          .textRect = centredBox(QPointF(x, candidates[i]), box.width(), box.height()),
+                          .fontSize = positionedFontSize,
+                          .textColor = frame.textColor,
+                          .outlineColor = frame.outlineColor});
+        return;
+    }
+}
 
+// The exact markings first, then every print of the repeated ones.
+void placePositionedMarkings(const std::vector<const CableJacketMarking*>& visible, double length,
+                             const JacketMarkingFrame& frame, std::vector<PreparedCableJacketMarking>& result) {
     std::vector<QRectF> occupied;
     for (const PreparedCableJacketMarking& marking : result) occupied.push_back(marking.visualBounds());
-
-    const auto addPositionedMarking = [&](const CableJacketMarking& marking,
-                                          CableJacketMarkingPlacementMode placementMode, double physicalPositionMm,
-                                          int instanceIndex) {
-        const double maxWidth = jacketMarkingMaximumTextWidth(marking.orientation, third - 8, r);
-        const QString text = ellipsizeJacketMarking(trimmed(marking.text), maxWidth, positionedFontSize);
-        const double x = r.left() + physicalPositionMm / length * r.width();
-        const double cy = r.center().y();
-        const QSizeF box(textWidth(text, positionedFontSize), lineHeight(positionedFontSize));
-        const auto boundsAt = [&](double centerY) {
-            return orientedJacketMarkingVisualBounds(centredBox(QPointF(x, centerY), box.width(), box.height()),
-                                                     marking.orientation);
-        };
-        const double height = boundsAt(cy).height();
-        std::vector<double> candidates{cy};
-        for (int k = 1;; ++k) {
-            const double d = k * (minimumGap + height);
-            const bool upper = r.top() + height / 2 <= cy - d;
-            const bool lower = cy + d <= r.bottom() - height / 2;
-            if (!upper && !lower) break;
-            if (upper) candidates.push_back(cy - d);
-            if (lower) candidates.push_back(cy + d);
-        }
-        for (std::size_t i = 0; i < candidates.size(); ++i) {
-            const QRectF bounds = boundsAt(candidates[i]);
-            if (!liesVerticallyInside(bounds, r)) continue;
-            if (std::any_of(occupied.begin(), occupied.end(),
-                            [&](const QRectF& other) { return jacketMarkingConflicts(bounds, other); })) {
-                continue;
-            }
-            occupied.push_back(bounds);
-            result.push_back({.markingId = marking.id(),
-                              .text = text,
-                              .position = marking.position,
-                              .placementMode = placementMode,
-                              .physicalPositionMm = physicalPositionMm,
-                              .instanceIndex = instanceIndex,
-                              .laneIndex = static_cast<int>(i),
-                              .orientation = marking.orientation,
-                              .slotRect = inflatedRect(r, -positionedSlotInset),
-                              .textRect = centredBox(QPointF(x, candidates[i]), box.width(), box.height()),
-                              .fontSize = positionedFontSize,
-                              .textColor = textColor,
-                              .outlineColor = outlineColor});
-            return;
-        }
-    };
-
     for (const CableJacketMarking* marking : visible) {
         if (marking->placementMode != CableJacketMarkingPlacementMode::exact) continue;
         const double position = marking->positionMm;
         if (!std::isfinite(position) || position < 0 || position > length) continue;
-        addPositionedMarking(*marking, CableJacketMarkingPlacementMode::exact, position, 0);
+        placePositionedMarking(*marking, CableJacketMarkingPlacementMode::exact, position, 0, length, frame, occupied,
+                               result);
     }
     for (const CableJacketMarking* marking : visible) {
         if (marking->placementMode != CableJacketMarkingPlacementMode::repeated) continue;
@@ -279,9 +292,32 @@ std::vector<PreparedCableJacketMarking> prepareCableJacketMarkings(
             double position = marking->repeatStartMm + i * marking->repeatDistanceMm;
             // The last print may miss the jacket end by rounding alone.
             if (std::abs(position - length) <= 1e-10 * std::max(1.0, std::abs(length))) position = length;
-            addPositionedMarking(*marking, CableJacketMarkingPlacementMode::repeated, position, i);
+            placePositionedMarking(*marking, CableJacketMarkingPlacementMode::repeated, position, i, length, frame,
+                                   occupied, result);
         }
     }
+}
+
+}  // namespace
+
+std::vector<PreparedCableJacketMarking> prepareCableJacketMarkings(
+    const WireColor& jacketColor, const std::vector<std::shared_ptr<CableJacketMarking>>& markings,
+    const PreparedOuterJacket& outerJacket, double jacketBodyLengthMm) {
+    const QRectF r = outerJacket.outerRect;
+    std::vector<const CableJacketMarking*> visible;
+    for (const std::shared_ptr<CableJacketMarking>& marking : markings) {
+        if (marking && !isBlank(marking->text)) visible.push_back(marking.get());
+    }
+    if (visible.empty() || isEmptyRect(r)) return {};
+
+    const QRectF area = inflatedRect(r, -areaInset);
+    const ArgbColor textColor = jacketMarkingTextColor(jacketColor);
+    const JacketMarkingFrame frame{r, area.width() / 3, textColor, jacketMarkingOutlineColor(textColor)};
+    std::vector<PreparedCableJacketMarking> result = presetsClearOfOtherSlots(presetSlotMarkings(visible, area, frame), r);
+
+    const double length = jacketBodyLengthMm;
+    if (!std::isfinite(length) || !(length > 0)) return result;
+    placePositionedMarkings(visible, length, frame, result);
     return result;
 }
 

@@ -177,6 +177,45 @@ void ProjectDrawingPainter::prepareSharedConnectorComposition(Composition& compo
 
 std::set<QString> ProjectDrawingPainter::connectedSingleWireEndpoints() const { return composition().routeKeys; }
 
+std::vector<QRectF> ProjectDrawingPainter::coverOverCable() const {
+    std::vector<QRectF> cover;
+    if (!cablePainter_) return cover;
+    const QRectF cableBounds = cablePainter_->productionVisualBounds();
+    const Composition& composition = this->composition();
+    QHash<QString, double> strokeWidths;
+    for (const auto& placed : composition.placed)
+        if (!strokeWidths.contains(placed->wire.id)) strokeWidths.insert(placed->wire.id, placed->wire.strokeWidth);
+    for (const PreparedSharedConnectorRoute& route : composition.routes) {
+        if (!route.path.boundingRect().intersects(cableBounds)) continue;
+        // The route is outlined one unit beyond its stroke on each side.
+        const double half = strokeWidths.value(route.endpoint.memberId, 2) / 2 + 1;
+        const double length = route.path.length();
+        if (!(length > 0) || !std::isfinite(length)) continue;
+        const int pieces = std::max(1, int(std::ceil(length / kRoutePieceLength)));
+        // Each piece is held by its end points and its middle: a piece of a
+        // gentle curve bulges little beyond the chord.
+        QPointF from = route.path.pointAtPercent(0);
+        for (int i = 1; i <= pieces; ++i) {
+            const double end = std::min(length, i * kRoutePieceLength);
+            const double middle = ((i - 1) * kRoutePieceLength + end) / 2;
+            const QPointF to = route.path.pointAtPercent(route.path.percentAtLength(end));
+            const QPointF mid = route.path.pointAtPercent(route.path.percentAtLength(middle));
+            const double left = std::min({from.x(), to.x(), mid.x()});
+            const double right = std::max({from.x(), to.x(), mid.x()});
+            const double top = std::min({from.y(), to.y(), mid.y()});
+            const double bottom = std::max({from.y(), to.y(), mid.y()});
+            // Below the piece down to the wires: a cable laid out anew
+            // moves the wires and with them the route's lower part, which
+            // stays within the shadow of its upper part.
+            const QRectF piece(QPointF(left - half, top - half), QPointF(right + half, bottom + half));
+            if (piece.intersects(cableBounds))
+                cover.push_back(QRectF(piece.topLeft(), QPointF(piece.right(), cableBounds.bottom() + kRouteShadowDepth)));
+            from = to;
+        }
+    }
+    return cover;
+}
+
 void ProjectDrawingPainter::paint(QPainter& canvas, QSizeF size) const {
     paintFittedProduction(*this, canvas, size, productionVisualBounds(), kMaximumScale, kPadding);
 }

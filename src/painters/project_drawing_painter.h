@@ -77,6 +77,15 @@ public:
     }
     const std::vector<PreparedSharedConnectorRoute>& sharedConnectorRoutes() const { return composition().routes; }
     std::set<QString> connectedSingleWireEndpoints() const;
+    // What this layer paints inside the cable layer's visual bounds: the
+    // routes that rise from the single wires below into the cable-end
+    // connectors, cut into pieces of kRoutePieceLength, each piece's bounds
+    // grown by half the route's outlined stroke and reaching down to
+    // kRouteShadowDepth below the cable's bounds (where the route runs on to
+    // its wire). Empty without a cable layer.
+    std::vector<QRectF> coverOverCable() const;
+    static constexpr double kRoutePieceLength = 8;
+    static constexpr double kRouteShadowDepth = 1.0e5;
 
     void paint(QPainter& canvas, QSizeF size) const override;
     bool shouldRepaint(const ProductionDrawingPainter& previous) const override;

@@ -96,6 +96,10 @@ struct WireView {
     QString label;
 };
 
+double wireEndXOf(const WirePainterInputs& in, CableSide side) {
+    return side == CableSide::a ? in.jacketLeft - wireEndOffset : in.jacketRight + wireEndOffset;
+}
+
 }  // namespace
 
 QPen wireStrokePen(const WireColor& color, double width, double startX, double endX, double y) {
@@ -170,7 +174,7 @@ void drawNormalPathOutsideRoutings(QPainter& canvas, const QPainterPath& path, c
 WirePainter::WirePainter(WirePainterInputs inputs) : inputs_(std::move(inputs)) {}
 
 double WirePainter::wireEndX(CableSide side) const {
-    return side == CableSide::a ? inputs_.jacketLeft - wireEndOffset : inputs_.jacketRight + wireEndOffset;
+    return wireEndXOf(inputs_, side);
 }
 
 std::vector<GroupHeatShrinkBundleGeometry> WirePainter::groupHeatShrinkBundleGeometries(CableSide side) const {
@@ -181,48 +185,69 @@ std::vector<GroupHeatShrinkShieldGeometry> WirePainter::groupHeatShrinkShieldGeo
     return veltrion::groupHeatShrinkShieldGeometries(inputs_.wireGroups, inputs_.groupShields, side);
 }
 
-std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF size,
-                                                        const std::vector<double>& wireYPositions) {
-    const WirePainterInputs& in = inputs_;
-    const int wireCount = std::max(0, in.wireCount);
-    const double centreY = size.height() / 2;
-    const double drawingWidth = size.width();
-    const std::array<CableSide, 2> sides{CableSide::a, CableSide::b};
+namespace {
 
-    // 1. Outputs cleared; each side's connector.
-    placedDimensions.clear();
-    wireObstacleBounds.clear();
-    heatShrinkBounds.clear();
-    wirePieceObstacles = {};
-    preparedSplices.clear();
-    spliceRouteObstacles.clear();
-    spliceConnectionAnchors.clear();
-    wirePathsBySide.clear();
-    freeWireIdsBySide.clear();
-    preparedShieldTerminations.clear();
-    preparedIndividualShields.clear();
-
+// The wires of one paint with their per-wire inputs and defaults. A wire
+// beyond the list is drawn as a stand-in with default lengths; it is no
+// model wire and takes no id from the wires' id allocator.
+struct PaintedWireRun {
+    const WirePainterInputs& in;
+    const std::vector<double>& wireYPositions;
+    int wireCount = 0;
+    double centreY = 0;
+    double drawingWidth = 0;
     std::array<const PreparedConnector*, 2> connectorOf{nullptr, nullptr};
-    for (const CableSide side : sides) {
+    std::vector<WireView> wireAt{};
+    // The model wires among them, in order.
+    std::vector<std::shared_ptr<Wire>> wireList{};
+
+    const WireColor& colorAt(int i) const {
+        static const WireColor none(QString(), {});
+        if (in.wireColors.empty()) return none;
+        return in.wireColors[std::min<std::size_t>(static_cast<std::size_t>(i), in.wireColors.size() - 1)];
+    }
+    const WireTermination& terminationAt(CableSide side, int i) const {
+        const auto& list = side == CableSide::a ? in.terminationsA : in.terminationsB;
+        if (static_cast<std::size_t>(i) < list.size() && list[i]) return *list[i];
+        return bareTermination();
+    }
+    double terminationLengthAt(CableSide side, int i) const {
+        const auto& list = side == CableSide::a ? in.terminationLengthsA : in.terminationLengthsB;
+        return static_cast<std::size_t>(i) < list.size() ? list[i] : missingTerminationLength;
+    }
+    std::optional<PreparedConductorPreparation> preparationAt(CableSide side, int i) const {
+        const auto& list = side == CableSide::a ? in.preparationsA : in.preparationsB;
+        return static_cast<std::size_t>(i) < list.size() ? list[i] : std::nullopt;
+    }
+    double yAt(int i) const {
+        return static_cast<std::size_t>(i) < wireYPositions.size() ? wireYPositions[i] : centreY;
+    }
+    bool holdsInCavity(CableSide side, const QString& wireId) const {
+        const PreparedConnector* connector = connectorOf[sideIndex(side)];
+        return connector != nullptr && connector->cavityAnchorsByRouteId.contains(wireId);
+    }
+    double wireEndX(CableSide side) const { return wireEndXOf(in, side); }
+};
+
+constexpr std::array<CableSide, 2> bothSides{CableSide::a, CableSide::b};
+
+PaintedWireRun resolveWireRun(const WirePainterInputs& in, QSizeF size, const std::vector<double>& wireYPositions) {
+    PaintedWireRun run{in, wireYPositions};
+    const int wireCount = std::max(0, in.wireCount);
+    run.wireCount = wireCount;
+    run.centreY = size.height() / 2;
+    run.drawingWidth = size.width();
+    for (const CableSide side : bothSides) {
         for (const PreparedConnector& connector : in.connectors) {
             if (connector.side == side) {
-                connectorOf[sideIndex(side)] = &connector;
+                run.connectorOf[sideIndex(side)] = &connector;
                 break;
             }
         }
     }
-
-    // Per-wire inputs with their defaults. A wire beyond the list is drawn
-    // as a stand-in with default lengths; it is no model wire and takes no
-    // id from the wires' id allocator.
-    auto colorAt = [&](int i) -> const WireColor& {
-        static const WireColor none(QString(), {});
-        if (in.wireColors.empty()) return none;
-        return in.wireColors[std::min<std::size_t>(static_cast<std::size_t>(i), in.wireColors.size() - 1)];
-    };
-    std::vector<WireView> wireAt;
+    std::vector<WireView>& wireAt = run.wireAt;
     wireAt.reserve(static_cast<std::size_t>(wireCount));
-    std::vector<std::shared_ptr<Wire>> wireList;
+    std::vector<std::shared_ptr<Wire>>& wireList = run.wireList;
     for (int i = 0; i < wireCount; ++i) {
         if (static_cast<std::size_t>(i) < in.wires.size() && in.wires[i]) {
             const Wire& wire = *in.wires[i];
@@ -235,42 +260,30 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
                               effectiveWireLabelFromValue(i, u"", in.labelMode)});
         }
     }
-    auto terminationAt = [&](CableSide side, int i) -> const WireTermination& {
-        const auto& list = side == CableSide::a ? in.terminationsA : in.terminationsB;
-        if (static_cast<std::size_t>(i) < list.size() && list[i]) return *list[i];
-        return bareTermination();
-    };
-    auto terminationLengthAt = [&](CableSide side, int i) {
-        const auto& list = side == CableSide::a ? in.terminationLengthsA : in.terminationLengthsB;
-        return static_cast<std::size_t>(i) < list.size() ? list[i] : missingTerminationLength;
-    };
-    auto preparationAt = [&](CableSide side, int i) -> std::optional<PreparedConductorPreparation> {
-        const auto& list = side == CableSide::a ? in.preparationsA : in.preparationsB;
-        return static_cast<std::size_t>(i) < list.size() ? list[i] : std::nullopt;
-    };
-    auto yAt = [&](int i) {
-        return static_cast<std::size_t>(i) < wireYPositions.size() ? wireYPositions[i] : centreY;
-    };
-    auto holdsInCavity = [&](CableSide side, const QString& wireId) {
-        const PreparedConnector* connector = connectorOf[sideIndex(side)];
-        return connector != nullptr && connector->cavityAnchorsByRouteId.contains(wireId);
-    };
+    return run;
+}
 
-    // 2. Wire label rectangles of both sides.
-    std::array<std::vector<QRectF>, 2> labelRects;
-    for (const CableSide side : sides) {
+using SideRects = std::array<std::vector<QRectF>, 2>;
+
+// Where each wire's label goes on each side; an empty rectangle for a wire
+// seated in a cavity there.
+SideRects wireLabelRects(const PaintedWireRun& run) {
+    const WirePainterInputs& in = run.in;
+    const int wireCount = run.wireCount;
+    SideRects labelRects;
+    for (const CableSide side : bothSides) {
         const double direction = side == CableSide::a ? -1 : 1;
         std::vector<QRectF>& rects = labelRects[sideIndex(side)];
         rects.reserve(static_cast<std::size_t>(wireCount));
         for (int i = 0; i < wireCount; ++i) {
-            const WireView& wire = wireAt[i];
-            if (holdsInCavity(side, wire.id)) {
+            const WireView& wire = run.wireAt[i];
+            if (run.holdsInCavity(side, wire.id)) {
                 rects.emplace_back(0, 0, 0, 0);
                 continue;
             }
-            const WireTermination& termination = terminationAt(side, i);
-            const double length = terminationLengthAt(side, i);
-            const std::optional<PreparedConductorPreparation> preparation = preparationAt(side, i);
+            const WireTermination& termination = run.terminationAt(side, i);
+            const double length = run.terminationLengthAt(side, i);
+            const std::optional<PreparedConductorPreparation> preparation = run.preparationAt(side, i);
             const bool prepared = preparation.has_value() && !terminationHasBarrel(termination.type());
             double coreLength = 0;
             if (prepared) {
@@ -286,40 +299,58 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
             const WireTermination& labelTermination =
                 prepared && termination.type() == TerminationType::none ? strippedTermination : termination;
             rects.push_back(wirePositionLabelBounds(wire.label, in.labelMode,
-                                                    labelTermination, coreLength, direction, drawingWidth,
-                                                    wireEndX(side), yAt(i)));
+                                                    labelTermination, coreLength, direction, run.drawingWidth,
+                                                    run.wireEndX(side), run.yAt(i)));
         }
     }
-    for (const CableSide side : sides) {
-        for (const QRectF& rect : labelRects[sideIndex(side)]) {
-            if (isNonEmpty(rect)) wireObstacleBounds.push_back(rect);
-        }
-    }
+    return labelRects;
+}
 
-    // 3. + 4. Base paths, paints, lane y and stroke widths.
+void appendNonEmpty(std::vector<QRectF>& target, const SideRects& labelRects) {
+    for (const CableSide side : bothSides) {
+        for (const QRectF& rect : labelRects[sideIndex(side)]) {
+            if (isNonEmpty(rect)) target.push_back(rect);
+        }
+    }
+}
+
+// Each wire's straight path on both sides with its pen, lane and width.
+struct BaseWirePaths {
     WirePathMap pathsA;
     WirePathMap pathsB;
     QHash<QString, QPen> pens;
     WireValueMap laneYs;
     WireValueMap strokeWidths;
     QHash<QString, double> strokeWidthHash;
-    for (int i = 0; i < wireCount; ++i) {
-        const WireView& wire = wireAt[i];
-        const double y = yAt(i);
+};
+
+BaseWirePaths baseWirePaths(const PaintedWireRun& run) {
+    const WirePainterInputs& in = run.in;
+    BaseWirePaths base;
+    for (int i = 0; i < run.wireCount; ++i) {
+        const WireView& wire = run.wireAt[i];
+        const double y = run.yAt(i);
         const double width = wire.strokeWidth;
-        pens.insert(wire.id, wireStrokePen(colorAt(i), width, wireEndX(CableSide::a), wireEndX(CableSide::b), y));
-        pathsA.insert(wire.id, wirePathForSide(CableSide::a, centreY, in.jacketLeft, wireEndX(CableSide::a), y));
-        pathsB.insert(wire.id, wirePathForSide(CableSide::b, centreY, in.jacketRight, wireEndX(CableSide::b), y));
-        laneYs.insert(wire.id, y);
-        strokeWidths.insert(wire.id, width);
-        strokeWidthHash.insert(wire.id, width);
+        base.pens.insert(wire.id, wireStrokePen(run.colorAt(i), width, run.wireEndX(CableSide::a),
+                                                run.wireEndX(CableSide::b), y));
+        base.pathsA.insert(wire.id, wirePathForSide(CableSide::a, run.centreY, in.jacketLeft,
+                                                    run.wireEndX(CableSide::a), y));
+        base.pathsB.insert(wire.id, wirePathForSide(CableSide::b, run.centreY, in.jacketRight,
+                                                    run.wireEndX(CableSide::b), y));
+        base.laneYs.insert(wire.id, y);
+        base.strokeWidths.insert(wire.id, width);
+        base.strokeWidthHash.insert(wire.id, width);
     }
+    // The twisted groups' paths take the place of their wires' own.
+    for (const auto& [id, path] : in.twistedReplacements.pathsByWireIdA) base.pathsA.insert(id, path);
+    for (const auto& [id, path] : in.twistedReplacements.pathsByWireIdB) base.pathsB.insert(id, path);
+    return base;
+}
 
-    // 5. Twisted replacements.
-    for (const auto& [id, path] : in.twistedReplacements.pathsByWireIdA) pathsA.insert(id, path);
-    for (const auto& [id, path] : in.twistedReplacements.pathsByWireIdB) pathsB.insert(id, path);
-
-    // 6. Lead-ins into connector cavities.
+// The wires of each side with a connector led into their cavities.
+void leadIntoConnectorCavities(const PaintedWireRun& run, WirePathMap& pathsA, WirePathMap& pathsB) {
+    const WirePainterInputs& in = run.in;
+    const std::array<const PreparedConnector*, 2>& connectorOf = run.connectorOf;
     // How far the drawn assembly (backshell, boot) reaches towards the cable
     // from the housing's inner end: a wire seated in no cavity stops before it.
     auto frontReach = [&](const PreparedConnector& housing) {
@@ -352,24 +383,36 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         pathsB = withSplicedKept(CableSide::b, pathsB,
                                  connectorEntryPaths(*connectorOf[1], pathsB, frontReach(*connectorOf[1])));
     }
+}
 
-    // 7. Splices.
+std::vector<PreparedElectricalSplice> prepareSplices(const PaintedWireRun& run, const QRectF& bodySpan,
+                                                     const WirePathMap& pathsA, const WirePathMap& pathsB) {
     auto occupiedIds = [&](CableSide side) {
         QSet<QString> ids;
-        if (const PreparedConnector* connector = connectorOf[sideIndex(side)]) {
+        if (const PreparedConnector* connector = run.connectorOf[sideIndex(side)]) {
             for (const auto& entry : connector->cavityAnchorsByRouteId) ids.insert(entry.first);
         }
         return ids;
     };
-    const QRectF bodySpan(QPointF(in.jacketLeft, 0), QPointF(in.jacketRight, size.height()));
+    std::vector<PreparedElectricalSplice> preparedSplices;
     const WirePathsBySide basePaths{{CableSide::a, pathsA}, {CableSide::b, pathsB}};
     for (const ElectricalSplicePreparationResult& result :
          prepareElectricalSplices(bodySpan, basePaths, occupiedIds(CableSide::a), occupiedIds(CableSide::b),
-                                  in.splices, wireList)) {
+                                  run.in.splices, run.wireList)) {
         if (result.prepared()) preparedSplices.push_back(*result.prepared());
     }
+    return preparedSplices;
+}
 
-    // 8. Splice routes: the final paths.
+// Where the splices reroute the wires, the final paths of each side.
+struct SplicedWireRoutes {
+    std::vector<QRectF> obstacles;
+    SpliceAnchorMap anchors;
+    InsertionOrderedMap<CableSide, WirePathMap> pathsBySide;
+};
+
+SplicedWireRoutes routeWiresToSplices(const WirePainterInputs& in, const BaseWirePaths& base,
+                                      const std::vector<PreparedElectricalSplice>& preparedSplices) {
     QSet<QString> twistedIds;
     for (const auto& group : in.wireGroups) {
         if (group && group->hasTwistedConstruction()) {
@@ -378,87 +421,108 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     }
     QHash<QString, QPointF> seamA;
     QHash<QString, QPointF> seamB;
-    for (const auto& [id, y] : laneYs) {
+    for (const auto& [id, y] : base.laneYs) {
         seamA.insert(id, QPointF(in.jacketLeft, y));
         seamB.insert(id, QPointF(in.jacketRight, y));
     }
     const PreparedElectricalSpliceRoutes routesA =
-        applyPreparedElectricalSpliceRoutes(twistedIds, seamA, CableSide::a, pathsA, preparedSplices);
+        applyPreparedElectricalSpliceRoutes(twistedIds, seamA, CableSide::a, base.pathsA, preparedSplices);
     const PreparedElectricalSpliceRoutes routesB =
-        applyPreparedElectricalSpliceRoutes(twistedIds, seamB, CableSide::b, pathsB, preparedSplices);
-    spliceRouteObstacles = routesA.obstacleRects;
-    append(spliceRouteObstacles, routesB.obstacleRects);
-    for (const auto& [connection, anchor] : routesA.anchorsByConnection) spliceConnectionAnchors.insert(connection, anchor);
-    for (const auto& [connection, anchor] : routesB.anchorsByConnection) spliceConnectionAnchors.insert(connection, anchor);
-    wirePathsBySide.insert(CableSide::a, routesA.pathsByWireId);
-    wirePathsBySide.insert(CableSide::b, routesB.pathsByWireId);
-    const WirePathMap& finalA = *wirePathsBySide.find(CableSide::a);
-    const WirePathMap& finalB = *wirePathsBySide.find(CableSide::b);
-    auto finalPaths = [&](CableSide side) -> const WirePathMap& { return side == CableSide::a ? finalA : finalB; };
-    // Every final path measured once, side by side, for the group sleeves,
-    // the strokes and the pieces that labels and dimensions keep clear of.
-    finalPieces_.reset(new const std::array<WirePathPieces, 2>{WirePathPieces(finalA), WirePathPieces(finalB)});
-    const std::array<WirePathPieces, 2>& finalPieces = *finalPieces_;
-    for (const WirePathPieces& pieces : finalPieces) pieces.measureAll();
+        applyPreparedElectricalSpliceRoutes(twistedIds, seamB, CableSide::b, base.pathsB, preparedSplices);
+    SplicedWireRoutes routes;
+    routes.obstacles = routesA.obstacleRects;
+    append(routes.obstacles, routesB.obstacleRects);
+    for (const auto& [connection, anchor] : routesA.anchorsByConnection) routes.anchors.insert(connection, anchor);
+    for (const auto& [connection, anchor] : routesB.anchorsByConnection) routes.anchors.insert(connection, anchor);
+    routes.pathsBySide.insert(CableSide::a, routesA.pathsByWireId);
+    routes.pathsBySide.insert(CableSide::b, routesB.pathsByWireId);
+    return routes;
+}
 
-    // 9. Individual wire shields.
-    for (int i = 0; i < wireCount; ++i) {
+// The final paths of both sides with their measured pieces.
+struct FinalWirePaths {
+    const WirePathMap& a;
+    const WirePathMap& b;
+    const std::array<WirePathPieces, 2>& pieces;
+
+    const WirePathMap& of(CableSide side) const { return side == CableSide::a ? a : b; }
+};
+
+std::vector<PreparedIndividualWireShield> prepareIndividualShields(const PaintedWireRun& run,
+                                                                   const FinalWirePaths& finals) {
+    const WirePainterInputs& in = run.in;
+    std::vector<PreparedIndividualWireShield> preparedIndividualShields;
+    for (int i = 0; i < run.wireCount; ++i) {
         if (static_cast<std::size_t>(i) >= in.individualShieldSpecs.size() || !in.individualShieldSpecs[i]) continue;
-        const WireView& wire = wireAt[i];
-        for (const CableSide side : sides) {
-            const QPainterPath* path = finalPaths(side).find(wire.id);
+        const WireView& wire = run.wireAt[i];
+        for (const CableSide side : bothSides) {
+            const QPainterPath* path = finals.of(side).find(wire.id);
             if (path == nullptr) continue;
             std::optional<PreparedIndividualWireShield> shield = prepareIndividualWireShield(
                 *in.individualShieldSpecs[i], side, wire.id, *path, wire.strokeWidth);
             if (shield) preparedIndividualShields.push_back(std::move(*shield));
         }
     }
+    return preparedIndividualShields;
+}
 
-    // 10. Shield terminations.
-    {
-        std::vector<PreparedShieldTermination> sideA = prepareShieldTerminations(
-            in.connectorAssemblies, finalA, in.groupShields, in.overallShield, CableSide::a, in.shieldTerminationsA);
-        const std::vector<PreparedShieldTermination> sideB = prepareShieldTerminations(
-            in.connectorAssemblies, finalB, in.groupShields, in.overallShield, CableSide::b, in.shieldTerminationsB);
-        append(sideA, sideB);
-        preparedShieldTerminations = std::move(sideA);
-    }
+std::vector<PreparedShieldTermination> prepareBothShieldTerminations(const WirePainterInputs& in,
+                                                                     const FinalWirePaths& finals) {
+    std::vector<PreparedShieldTermination> sideA = prepareShieldTerminations(
+        in.connectorAssemblies, finals.a, in.groupShields, in.overallShield, CableSide::a, in.shieldTerminationsA);
+    const std::vector<PreparedShieldTermination> sideB = prepareShieldTerminations(
+        in.connectorAssemblies, finals.b, in.groupShields, in.overallShield, CableSide::b, in.shieldTerminationsB);
+    append(sideA, sideB);
+    return sideA;
+}
 
-    // 11. Wires consumed by a splice on each side.
-    std::array<QSet<QString>, 2> consumedIds;
+using SideWireIds = std::array<QSet<QString>, 2>;
+
+// The wires a splice takes in on each side.
+SideWireIds spliceConsumedWireIds(const std::vector<PreparedElectricalSplice>& preparedSplices) {
+    SideWireIds consumedIds;
     for (const PreparedElectricalSplice& splice : preparedSplices) {
         for (const auto& entry : splice.anchorsByConnection()) {
             consumedIds[sideIndex(splice.side())].insert(entry.first.wireId());
         }
     }
+    return consumedIds;
+}
 
-    // 12. Group heat shrinks.
+std::vector<PreparedGroupHeatShrink> prepareGroupSleeves(const PaintedWireRun& run, const FinalWirePaths& finals) {
+    const WirePainterInputs& in = run.in;
     std::vector<PreparedGroupHeatShrink> groupHeatShrinks;
-    for (const CableSide side : sides) {
+    for (const CableSide side : bothSides) {
         std::vector<GroupHeatShrinkWireGeometry> geometries;
-        geometries.reserve(static_cast<std::size_t>(wireCount));
-        for (int i = 0; i < wireCount; ++i) {
-            const WireView& wire = wireAt[i];
-            const QPainterPath* path = finalPaths(side).find(wire.id);
+        geometries.reserve(static_cast<std::size_t>(run.wireCount));
+        for (int i = 0; i < run.wireCount; ++i) {
+            const WireView& wire = run.wireAt[i];
+            const QPainterPath* path = finals.of(side).find(wire.id);
             geometries.push_back({wire.id, path != nullptr ? *path : QPainterPath(),
                                   side == CableSide::a ? wire.left : wire.right, wire.strokeWidth,
-                                  path != nullptr ? finalPieces[sideIndex(side)].firstContourOf(wire.id) : nullptr});
+                                  path != nullptr ? finals.pieces[sideIndex(side)].firstContourOf(wire.id) : nullptr});
         }
         append(groupHeatShrinks,
-               prepareGroupHeatShrinks(groupHeatShrinkBundleGeometries(side),
+               prepareGroupHeatShrinks(groupHeatShrinkBundleGeometries(in.wireGroups, in.twistedReplacements, side),
                                        side == CableSide::a ? in.heatShrinksA : in.heatShrinksB,
-                                       groupHeatShrinkShieldGeometries(side), side, geometries));
+                                       groupHeatShrinkShieldGeometries(in.wireGroups, in.groupShields, side), side,
+                                       geometries));
     }
+    return groupHeatShrinks;
+}
 
-    // 13. Heat-shrink bounds.
+// The bounds of every sleeve: the cable's, the groups' and each wire's.
+std::vector<QRectF> allHeatShrinkBounds(const PaintedWireRun& run, const FinalWirePaths& finals,
+                                        const std::vector<PreparedGroupHeatShrink>& groupHeatShrinks) {
+    const WirePainterInputs& in = run.in;
     std::unordered_map<QString, const WireView*> wireById;
-    for (int i = 0; i < wireCount; ++i) wireById.emplace(wireAt[i].id, &wireAt[i]);
-    heatShrinkBounds = in.cableHeatShrinkBounds;
+    for (int i = 0; i < run.wireCount; ++i) wireById.emplace(run.wireAt[i].id, &run.wireAt[i]);
+    std::vector<QRectF> heatShrinkBounds = in.cableHeatShrinkBounds;
     for (const PreparedGroupHeatShrink& sleeve : groupHeatShrinks) heatShrinkBounds.push_back(sleeve.sleeveBounds);
-    for (const CableSide side : sides) {
+    for (const CableSide side : bothSides) {
         const std::vector<HeatShrink>& heatShrinks = side == CableSide::a ? in.heatShrinksA : in.heatShrinksB;
         if (heatShrinks.empty()) continue;
-        for (const auto& [id, path] : finalPaths(side)) {
+        for (const auto& [id, path] : finals.of(side)) {
             const auto found = wireById.find(id);
             if (found == wireById.end()) continue;
             const double length = side == CableSide::a ? found->second->left : found->second->right;
@@ -467,40 +531,51 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
             }
         }
     }
+    return heatShrinkBounds;
+}
 
+std::vector<PreparedElectricalSplice> placeSpliceReferenceLabels(
+    const WirePainterInputs& in, const QRectF& bodySpan, const FinalWirePaths& finals, const SideRects& labelRects,
+    const std::vector<QRectF>& heatShrinkBounds, const std::vector<PreparedElectricalSplice>& preparedSplices,
+    const QHash<QString, double>& strokeWidthHash) {
+    std::vector<QRectF> obstacles;
+    appendNonEmpty(obstacles, labelRects);
+    append(obstacles, heatShrinkBounds);
+    for (const PreparedConnectorAssembly& assembly : in.connectorAssemblies) append(obstacles, assembly.obstacles);
+    return prepareElectricalSpliceReferenceLabels(bodySpan, {&finals.pieces[0], &finals.pieces[1]}, obstacles,
+                                                  preparedSplices, strokeWidthHash);
+}
 
-    // 14. Splice reference labels.
-    {
-        std::vector<QRectF> obstacles;
-        for (const CableSide side : sides) {
-            for (const QRectF& rect : labelRects[sideIndex(side)]) {
-                if (isNonEmpty(rect)) obstacles.push_back(rect);
-            }
-        }
-        append(obstacles, heatShrinkBounds);
-        for (const PreparedConnectorAssembly& assembly : in.connectorAssemblies) append(obstacles, assembly.obstacles);
-        preparedSplices = prepareElectricalSpliceReferenceLabels(
-            bodySpan, {&finalPieces[0], &finalPieces[1]}, obstacles, preparedSplices, strokeWidthHash);
-    }
-
-    // 15. + 16. Obstacles of connectors, splices and shield terminations.
+// What the dimensions of each side keep clear of.
+struct WireSideObstacles {
     // At each connector: the assembly's obstacles, and the pieces of the
     // wires entering it, worked out where a dimension looks.
-    std::array<std::vector<QRectF>, 2> connectorObstacles;
+    SideRects connectorObstacles;
     std::array<std::shared_ptr<const ConnectorWirePieceObstacles>, 2> connectorWirePieces;
     // The same of a side without a connector, only for the texts placed
     // after the wires.
     std::array<std::shared_ptr<const ConnectorWirePieceObstacles>, 2> looseWirePieces;
-    std::array<std::vector<QRectF>, 2> spliceObstacles;
-    std::array<std::vector<QRectF>, 2> shieldTerminationObstacles;
+    SideRects spliceObstacles;
+    SideRects shieldTerminationObstacles;
+};
+
+WireSideObstacles wireSideObstacles(const PaintedWireRun& run, const FinalWirePaths& finals,
+                                    const WireValueMap& strokeWidths,
+                                    const std::vector<PreparedElectricalSplice>& preparedSplices,
+                                    const std::vector<PreparedShieldTermination>& preparedShieldTerminations) {
+    const WirePainterInputs& in = run.in;
+    WireSideObstacles obstacles;
+    SideRects& connectorObstacles = obstacles.connectorObstacles;
+    auto& connectorWirePieces = obstacles.connectorWirePieces;
+    auto& looseWirePieces = obstacles.looseWirePieces;
     // Each side reads only its own pieces: both at once.
     parallelFor(
         2,
         [&](std::size_t s) {
-            const CableSide side = sides[s];
-            const PreparedConnector* connector = connectorOf[s];
+            const CableSide side = bothSides[s];
+            const PreparedConnector* connector = run.connectorOf[s];
             if (!connector) {
-                looseWirePieces[s] = std::make_shared<ConnectorWirePieceObstacles>(finalPieces[s], strokeWidths);
+                looseWirePieces[s] = std::make_shared<ConnectorWirePieceObstacles>(finals.pieces[s], strokeWidths);
                 return;
             }
             std::optional<std::vector<QRectF>> assemblyObstacles;
@@ -511,115 +586,130 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
                 }
             }
             connectorObstacles[s] = assemblyObstacles ? *assemblyObstacles : std::vector<QRectF>{connector->bounds};
-            connectorWirePieces[s] = std::make_shared<ConnectorWirePieceObstacles>(finalPieces[s], strokeWidths);
+            connectorWirePieces[s] = std::make_shared<ConnectorWirePieceObstacles>(finals.pieces[s], strokeWidths);
         },
         1);
-    for (std::size_t s = 0; s < 2; ++s) {
-        wirePieceObstacles[s] = connectorWirePieces[s] ? connectorWirePieces[s] : looseWirePieces[s];
-    }
-    for (const CableSide side : sides) {
+    for (const CableSide side : bothSides) {
         const std::size_t s = sideIndex(side);
         for (const PreparedElectricalSplice& splice : preparedSplices) {
-            if (splice.side() == side) append(spliceObstacles[s], splice.obstacleRects());
+            if (splice.side() == side) append(obstacles.spliceObstacles[s], splice.obstacleRects());
         }
         for (const PreparedShieldTermination& termination : preparedShieldTerminations) {
-            if (termination.side == side) append(shieldTerminationObstacles[s], termination.obstacleRects);
+            if (termination.side == side) append(obstacles.shieldTerminationObstacles[s], termination.obstacleRects);
         }
     }
+    return obstacles;
+}
 
-    // 17. Bounds of the hardware at free wire ends.
-    std::array<std::vector<QRectF>, 2> freeHardwareBounds;
-    for (const CableSide side : sides) {
+// The bounds of the hardware at the free wire ends of each side.
+SideRects freeEndHardwareBounds(const PaintedWireRun& run, const SideWireIds& consumedIds) {
+    const WirePainterInputs& in = run.in;
+    SideRects freeHardwareBounds;
+    for (const CableSide side : bothSides) {
         const std::size_t s = sideIndex(side);
         const auto& terminations = side == CableSide::a ? in.terminationsA : in.terminationsB;
-        for (int i = 0; i < wireCount; ++i) {
-            if (static_cast<std::size_t>(i) >= wireYPositions.size() ||
+        for (int i = 0; i < run.wireCount; ++i) {
+            if (static_cast<std::size_t>(i) >= run.wireYPositions.size() ||
                 static_cast<std::size_t>(i) >= terminations.size()) {
                 continue;
             }
-            const WireView& wire = wireAt[i];
-            const WireTermination& termination = terminationAt(side, i);
+            const WireView& wire = run.wireAt[i];
+            const WireTermination& termination = run.terminationAt(side, i);
             const TerminationType type = termination.type();
             if (type == TerminationType::none || isStrippedOrTinned(type)) continue;
-            if (consumedIds[s].contains(wire.id) || holdsInCavity(side, wire.id)) continue;
+            if (consumedIds[s].contains(wire.id) || run.holdsInCavity(side, wire.id)) continue;
             const double direction = side == CableSide::a ? -1 : 1;
             freeHardwareBounds[s].push_back(
                 terminationVisualBounds(termination, side == CableSide::a ? wire.coreLeft : wire.coreRight, direction)
-                    .translated(wireEndX(side), wireYPositions[i]));
+                    .translated(run.wireEndX(side), run.wireYPositions[i]));
         }
     }
+    return freeHardwareBounds;
+}
 
-    // 18. Splice obstacles join the wire obstacles.
-    append(wireObstacleBounds, spliceObstacles[0]);
-    append(wireObstacleBounds, spliceObstacles[1]);
+// The stretches of each wire its group sleeves route, by side and wire.
+using GroupRoutingsByWire = std::array<std::unordered_map<QString, std::vector<const PreparedGroupWireRouting*>>, 2>;
 
-    // 19. Wires, outside the stretches their group sleeves route.
-    std::array<std::unordered_map<QString, std::vector<const PreparedGroupWireRouting*>>, 2> routingsByWire;
+GroupRoutingsByWire groupRoutingsByWire(const std::vector<PreparedGroupHeatShrink>& groupHeatShrinks) {
+    GroupRoutingsByWire routingsByWire;
     for (const PreparedGroupHeatShrink& sleeve : groupHeatShrinks) {
         for (const PreparedGroupWireRouting& routing : sleeve.wireRoutings) {
             routingsByWire[sideIndex(sleeve.side)][routing.wireId].push_back(&routing);
         }
     }
-    const std::vector<const PreparedGroupWireRouting*> noRoutings;
-    auto routingsOf = [&](CableSide side, const QString& id) -> const std::vector<const PreparedGroupWireRouting*>& {
-        const auto& map = routingsByWire[sideIndex(side)];
-        const auto found = map.find(id);
-        return found == map.end() ? noRoutings : found->second;
-    };
-    {
-        // The stretches cut out first (on this thread: it is mostly writing
-        // memory never touched before, which several threads would contend
-        // for), then drawn in order.
-        struct DrawnWire {
-            const QString* id;
-            QPen pen;
-            const QPainterPath* pathA;
-            const QPainterPath* pathB;
-            std::optional<std::vector<QPainterPath>> stretchesA;
-            std::optional<std::vector<QPainterPath>> stretchesB;
-        };
-        std::vector<DrawnWire> drawn;
-        for (const auto& [id, path] : finalA) {
-            const auto pen = pens.constFind(id);
-            if (pen == pens.constEnd()) continue;
-            drawn.push_back({&id, *pen, &path, finalB.find(id), std::nullopt, std::nullopt});
-        }
-        for (DrawnWire& wire : drawn) {
-            wire.stretchesA = normalPathStretchesOutsideRoutings(
-                finalPieces[0].firstContourOf(*wire.id), routingsOf(CableSide::a, *wire.id), wire.pathA);
-            if (wire.pathB) {
-                wire.stretchesB = normalPathStretchesOutsideRoutings(
-                    finalPieces[1].firstContourOf(*wire.id), routingsOf(CableSide::b, *wire.id), wire.pathB);
-            }
-        }
-        if (WireStrokes* kept = in.keepWireStrokesApart ? in.keepWireStrokesApart(canvas) : nullptr) {
-            const auto keep = [&](std::optional<std::vector<QPainterPath>>& stretches, const QPen& pen,
-                                  const QString& id) {
-                if (!stretches) return;
-                // Joins reach out to the miter limit times half the width.
-                const double reach = pen.widthF() / 2 * std::max(1.0, pen.miterLimit()) + 1;
-                for (QPainterPath& stretch : *stretches) {
-                    const QRectF bounds = stretch.controlPointRect().adjusted(-reach, -reach, reach, reach);
-                    kept->strokes.push_back({std::move(stretch), pen, bounds, id});
-                }
-            };
-            for (DrawnWire& wire : drawn) {
-                keep(wire.stretchesA, wire.pen, *wire.id);
-                keep(wire.stretchesB, wire.pen, *wire.id);
-            }
-        } else {
-            for (const DrawnWire& wire : drawn) {
-                const DrawingPartScope part(canvas, DrawingPartKind::wire, *wire.id);
-                drawStretches(canvas, wire.stretchesA, wire.pen);
-                drawStretches(canvas, wire.stretchesB, wire.pen);
-            }
+    return routingsByWire;
+}
+
+const std::vector<const PreparedGroupWireRouting*>& routingsOf(const GroupRoutingsByWire& routingsByWire,
+                                                               CableSide side, const QString& id) {
+    static const std::vector<const PreparedGroupWireRouting*> noRoutings;
+    const auto& map = routingsByWire[sideIndex(side)];
+    const auto found = map.find(id);
+    return found == map.end() ? noRoutings : found->second;
+}
+
+// A wire's stroke outside the stretches its group sleeves route.
+struct WireStretches {
+    const QString* id;
+    QPen pen;
+    const QPainterPath* pathA;
+    const QPainterPath* pathB;
+    std::optional<std::vector<QPainterPath>> stretchesA;
+    std::optional<std::vector<QPainterPath>> stretchesB;
+};
+
+// Cut on this thread: it is mostly writing memory never touched before,
+// which several threads would contend for.
+std::vector<WireStretches> cutWireStretches(const FinalWirePaths& finals, const QHash<QString, QPen>& pens,
+                                            const GroupRoutingsByWire& routingsByWire) {
+    std::vector<WireStretches> drawn;
+    for (const auto& [id, path] : finals.a) {
+        const auto pen = pens.constFind(id);
+        if (pen == pens.constEnd()) continue;
+        drawn.push_back({&id, *pen, &path, finals.b.find(id), std::nullopt, std::nullopt});
+    }
+    for (WireStretches& wire : drawn) {
+        wire.stretchesA = normalPathStretchesOutsideRoutings(
+            finals.pieces[0].firstContourOf(*wire.id), routingsOf(routingsByWire, CableSide::a, *wire.id), wire.pathA);
+        if (wire.pathB) {
+            wire.stretchesB = normalPathStretchesOutsideRoutings(
+                finals.pieces[1].firstContourOf(*wire.id), routingsOf(routingsByWire, CableSide::b, *wire.id),
+                wire.pathB);
         }
     }
+    return drawn;
+}
 
-    // 20. Individual wire shields.
-    for (const PreparedIndividualWireShield& shield : preparedIndividualShields) drawIndividualWireShield(canvas, shield);
+// The stretches handed over to be kept apart from the canvas, where the
+// caller asks for them, or else drawn in order.
+void strokeWireStretches(QPainter& canvas, const WirePainterInputs& in, std::vector<WireStretches>& drawn) {
+    if (WireStrokes* kept = in.keepWireStrokesApart ? in.keepWireStrokesApart(canvas) : nullptr) {
+        const auto keep = [&](std::optional<std::vector<QPainterPath>>& stretches, const QPen& pen,
+                              const QString& id) {
+            if (!stretches) return;
+            // Joins reach out to the miter limit times half the width.
+            const double reach = pen.widthF() / 2 * std::max(1.0, pen.miterLimit()) + 1;
+            for (QPainterPath& stretch : *stretches) {
+                const QRectF bounds = stretch.controlPointRect().adjusted(-reach, -reach, reach, reach);
+                kept->strokes.push_back({std::move(stretch), pen, bounds, id});
+            }
+        };
+        for (WireStretches& wire : drawn) {
+            keep(wire.stretchesA, wire.pen, *wire.id);
+            keep(wire.stretchesB, wire.pen, *wire.id);
+        }
+    } else {
+        for (const WireStretches& wire : drawn) {
+            const DrawingPartScope part(canvas, DrawingPartKind::wire, *wire.id);
+            drawStretches(canvas, wire.stretchesA, wire.pen);
+            drawStretches(canvas, wire.stretchesB, wire.pen);
+        }
+    }
+}
 
-    // 21. The routed stretches, then the group sleeves over them.
+// The routed stretches, then the group sleeves over them.
+void drawGroupSleevesWithRoutedWires(QPainter& canvas, const std::vector<PreparedGroupHeatShrink>& groupHeatShrinks,
+                                     const QHash<QString, QPen>& pens) {
     for (const PreparedGroupHeatShrink& sleeve : groupHeatShrinks) {
         for (const PreparedGroupWireRouting& routing : sleeve.wireRoutings) {
             const auto pen = pens.constFind(routing.wireId);
@@ -632,82 +722,99 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         }
     }
     drawGroupHeatShrinks(canvas, groupHeatShrinks);
+}
 
-    // 22. Wire-end dimension candidates and the groups of equal ones.
+WireDimensionKind stripDimensionKind(const std::optional<PreparedConductorPreparation>& preparation,
+                                     const WireTermination& termination) {
+    return (preparation && preparation->validStripLengthMm) || termination.type() == TerminationType::stripped
+               ? WireDimensionKind::strip
+               : WireDimensionKind::tinned;
+}
+
+// Each wire end's dimensions as laid out, and those that may be shared.
+struct WireEndDimensionCandidates {
     std::array<std::vector<std::optional<WireEndDimensionLayout>>, 2> endLayouts;
-    endLayouts[0].assign(static_cast<std::size_t>(wireCount), std::nullopt);
-    endLayouts[1].assign(static_cast<std::size_t>(wireCount), std::nullopt);
     std::vector<WireDimensionCandidate> candidates;
-    auto stripKind = [](const std::optional<PreparedConductorPreparation>& preparation,
-                        const WireTermination& termination) {
-        return (preparation && preparation->validStripLengthMm) || termination.type() == TerminationType::stripped
-                   ? WireDimensionKind::strip
-                   : WireDimensionKind::tinned;
-    };
-    if (in.showDimensionLabels) {
-        for (int i = 0; i < wireCount; ++i) {
-            const WireView& wire = wireAt[i];
-            for (const CableSide side : sides) {
-                const std::size_t s = sideIndex(side);
-                const WireTermination& termination = terminationAt(side, i);
-                const double terminationLength = terminationLengthAt(side, i);
-                const std::optional<PreparedConductorPreparation> preparation = preparationAt(side, i);
-                const bool connected = holdsInCavity(side, wire.id);
-                const bool consumed = consumedIds[s].contains(wire.id);
-                const double breakoutLength = side == CableSide::a ? wire.left : wire.right;
-                const double coreLength = side == CableSide::a ? wire.coreLeft : wire.coreRight;
-                const WireEndDimensionLayout layout = wireEndDimensionLayout(WireEndDimensionRequest{
-                    .drawingTexts = in.drawingTexts,
-                    .lengthSystem = in.lengthSystem,
-                    .preparation = preparation,
-                    .showStripTinningLengths = in.showStripTinningLengths,
-                    .side = side,
-                    .termination = &termination,
-                    .jacketEdgeX = side == CableSide::a ? in.jacketCutLeft : in.jacketCutRight,
-                    .coreLengthMm = coreLength,
-                    .terminationLengthMm = terminationLength,
-                    .wireEndX = wireEndX(side),
-                    .breakoutLengthMm = breakoutLength,
-                    .wireY = yAt(i),
-                    .wireLabelRect = labelRects[s][i],
-                    .sideLabelRects = labelRects[s],
-                });
-                endLayouts[s][i] = layout;
-                auto add = [&](WireDimensionKind kind, const std::optional<LinearDimensionLayout>& dimension) {
-                    if (!dimension) return;
-                    WireDimensionSignature signature{
-                        .value = dimension->value,
-                        .startX = dimension->start.x(),
-                        .endX = dimension->end.x(),
-                        .breakoutLengthMm = kind == WireDimensionKind::breakout ? breakoutLength : 0,
-                        .coreLengthMm = kind == WireDimensionKind::core ? coreLength : 0,
-                        .terminationType = termination.type(),
-                        .insulated = termination.insulated(),
-                        .terminationLengthMm = kind == WireDimensionKind::breakout ? 0 : terminationLength,
-                        .connected = connected,
-                        .consumed = consumed,
-                    };
-                    const bool stripRow = kind == WireDimensionKind::strip || kind == WireDimensionKind::tinned ||
-                                          kind == WireDimensionKind::tin;
-                    if (stripRow && preparation) {
-                        signature.stripLengthMm = preparation->validStripLengthMm;
-                        signature.tinningLengthMm = preparation->validTinningLengthMm;
-                        signature.drawnStripLength = preparation->drawnStripLength;
-                        signature.drawnTinningLength = preparation->drawnTinningLength;
-                        signature.stripLengthUnknown = preparation->stripLengthUnknown;
-                    }
-                    candidates.push_back({i, side, kind, signature});
+};
+
+WireEndDimensionCandidates wireEndDimensionCandidates(const PaintedWireRun& run, const SideRects& labelRects,
+                                                      const SideWireIds& consumedIds) {
+    const WirePainterInputs& in = run.in;
+    WireEndDimensionCandidates result;
+    auto& endLayouts = result.endLayouts;
+    std::vector<WireDimensionCandidate>& candidates = result.candidates;
+    endLayouts[0].assign(static_cast<std::size_t>(run.wireCount), std::nullopt);
+    endLayouts[1].assign(static_cast<std::size_t>(run.wireCount), std::nullopt);
+    if (!in.showDimensionLabels) return result;
+    for (int i = 0; i < run.wireCount; ++i) {
+        const WireView& wire = run.wireAt[i];
+        for (const CableSide side : bothSides) {
+            const std::size_t s = sideIndex(side);
+            const WireTermination& termination = run.terminationAt(side, i);
+            const double terminationLength = run.terminationLengthAt(side, i);
+            const std::optional<PreparedConductorPreparation> preparation = run.preparationAt(side, i);
+            const bool connected = run.holdsInCavity(side, wire.id);
+            const bool consumed = consumedIds[s].contains(wire.id);
+            const double breakoutLength = side == CableSide::a ? wire.left : wire.right;
+            const double coreLength = side == CableSide::a ? wire.coreLeft : wire.coreRight;
+            const WireEndDimensionLayout layout = wireEndDimensionLayout(WireEndDimensionRequest{
+                .drawingTexts = in.drawingTexts,
+                .lengthSystem = in.lengthSystem,
+                .preparation = preparation,
+                .showStripTinningLengths = in.showStripTinningLengths,
+                .side = side,
+                .termination = &termination,
+                .jacketEdgeX = side == CableSide::a ? in.jacketCutLeft : in.jacketCutRight,
+                .coreLengthMm = coreLength,
+                .terminationLengthMm = terminationLength,
+                .wireEndX = run.wireEndX(side),
+                .breakoutLengthMm = breakoutLength,
+                .wireY = run.yAt(i),
+                .wireLabelRect = labelRects[s][i],
+                .sideLabelRects = labelRects[s],
+            });
+            endLayouts[s][i] = layout;
+            auto add = [&](WireDimensionKind kind, const std::optional<LinearDimensionLayout>& dimension) {
+                if (!dimension) return;
+                WireDimensionSignature signature{
+                    .value = dimension->value,
+                    .startX = dimension->start.x(),
+                    .endX = dimension->end.x(),
+                    .breakoutLengthMm = kind == WireDimensionKind::breakout ? breakoutLength : 0,
+                    .coreLengthMm = kind == WireDimensionKind::core ? coreLength : 0,
+                    .terminationType = termination.type(),
+                    .insulated = termination.insulated(),
+                    .terminationLengthMm = kind == WireDimensionKind::breakout ? 0 : terminationLength,
+                    .connected = connected,
+                    .consumed = consumed,
                 };
-                if (!consumed) add(WireDimensionKind::breakout, layout.breakout);
-                if (connected || consumed) continue;
-                add(WireDimensionKind::core, layout.core);
-                add(stripKind(preparation, termination), layout.strip);
-                add(WireDimensionKind::tin, layout.tin);
-            }
+                const bool stripRow = kind == WireDimensionKind::strip || kind == WireDimensionKind::tinned ||
+                                      kind == WireDimensionKind::tin;
+                if (stripRow && preparation) {
+                    signature.stripLengthMm = preparation->validStripLengthMm;
+                    signature.tinningLengthMm = preparation->validTinningLengthMm;
+                    signature.drawnStripLength = preparation->drawnStripLength;
+                    signature.drawnTinningLength = preparation->drawnTinningLength;
+                    signature.stripLengthUnknown = preparation->stripLengthUnknown;
+                }
+                candidates.push_back({i, side, kind, signature});
+            };
+            if (!consumed) add(WireDimensionKind::breakout, layout.breakout);
+            if (connected || consumed) continue;
+            add(WireDimensionKind::core, layout.core);
+            add(stripDimensionKind(preparation, termination), layout.strip);
+            add(WireDimensionKind::tin, layout.tin);
         }
     }
-    std::array<std::array<std::optional<HomogeneousWireDimensionGroup>, 5>, 2> groups;
-    for (const CableSide side : sides) {
+    return result;
+}
+
+// Per side and kind: the one dimension that stands for several equal ones.
+using WireDimensionGroups = std::array<std::array<std::optional<HomogeneousWireDimensionGroup>, 5>, 2>;
+
+WireDimensionGroups homogeneousDimensionGroups(const std::vector<WireDimensionCandidate>& candidates) {
+    WireDimensionGroups groups;
+    for (const CableSide side : bothSides) {
         for (const WireDimensionKind kind : allKinds) {
             std::vector<const WireDimensionCandidate*> matching;
             for (const WireDimensionCandidate& candidate : candidates) {
@@ -723,207 +830,368 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
                 HomogeneousWireDimensionGroup{matching[static_cast<std::size_t>(count / 2)]->wireIndex, count};
         }
     }
+    return groups;
+}
 
-    // Placement against everything placed so far; the group-shield
-    // dimensions count as placed from the start.
-    PlacedDimensions placed(in.groupDimensions);
-    // The wire pieces at each connector are many and shared by every wire of
-    // that side: prepared for placement once.
-    std::array<std::optional<SharedDimensionObstacles>, 2> sharedSlots;
-    // The labels placed before the wires are shared the same way: many
-    // wire ends, few labels near each.
-    for (std::size_t s = 0; s < 2; ++s) {
-        std::vector<QRectF> shared = connectorObstacles[s];
-        append(shared, in.labelBounds);
-        sharedSlots[s].emplace(shared, connectorWirePieces[s]);
+// Places the wires' dimensions against everything placed so far; the
+// group-shield dimensions count as placed from the start.
+class WireDimensionPlacer {
+public:
+    WireDimensionPlacer(const WirePainterInputs& in, const WireSideObstacles& obstacles,
+                        const WireDimensionGroups& groups, const FinalWirePaths& finals,
+                        const WireValueMap& strokeWidths, const std::vector<QRectF>& heatShrinkBounds, QSizeF size,
+                        std::vector<LinearDimensionLayout>& placedDimensions)
+        : placed_(in.groupDimensions), heatShrinkBounds_(heatShrinkBounds), size_(size),
+          placedDimensions_(placedDimensions) {
+        // The wire pieces at each connector are many and shared by every
+        // wire of that side: prepared for placement once. The labels placed
+        // before the wires are shared the same way: many wire ends, few
+        // labels near each.
+        for (std::size_t s = 0; s < 2; ++s) {
+            std::vector<QRectF> shared = obstacles.connectorObstacles[s];
+            append(shared, in.labelBounds);
+            sharedSlots_[s].emplace(shared, obstacles.connectorWirePieces[s]);
+        }
+        // A breakout dimension shared by several wires stands for the whole
+        // fan of its side, and its text is wide: at a side without a
+        // connector the wires' pieces are obstacles to it too (as at a
+        // connector), so it is moved lane by lane beyond the fan instead of
+        // lying on it.
+        for (std::size_t s = 0; s < 2; ++s) {
+            if (obstacles.connectorWirePieces[s] ||
+                !groups[s][static_cast<std::size_t>(WireDimensionKind::breakout)]) {
+                continue;
+            }
+            fanSlots_[s].emplace(in.labelBounds,
+                                 std::make_shared<ConnectorWirePieceObstacles>(finals.pieces[s], strokeWidths));
+        }
     }
-    const std::array<const SharedDimensionObstacles*, 2> sharedConnectorObstacles{&*sharedSlots[0], &*sharedSlots[1]};
-    // A breakout dimension shared by several wires stands for the whole fan
-    // of its side, and its text is wide: at a side without a connector the
-    // wires' pieces are obstacles to it too (as at a connector), so it is
-    // moved lane by lane beyond the fan instead of lying on it.
-    std::array<std::optional<SharedDimensionObstacles>, 2> fanSlots;
-    for (std::size_t s = 0; s < 2; ++s) {
-        if (connectorWirePieces[s] || !groups[s][static_cast<std::size_t>(WireDimensionKind::breakout)]) continue;
-        fanSlots[s].emplace(in.labelBounds,
-                            std::make_shared<ConnectorWirePieceObstacles>(finalPieces[s], strokeWidths));
+
+    const SharedDimensionObstacles& connectorShared(std::size_t s) const { return *sharedSlots_[s]; }
+    // The obstacles of a breakout dimension at a side; `shared`: it stands
+    // for several wires.
+    const SharedDimensionObstacles& breakoutShared(std::size_t s, bool shared) const {
+        return shared && fanSlots_[s] ? *fanSlots_[s] : *sharedSlots_[s];
     }
-    const SharedDimensionObstacles noSharedObstacles;
-    auto place = [&](const LinearDimensionLayout& layout, const std::vector<QRectF>& occupied, double direction,
-                     const SharedDimensionObstacles& shared) {
+
+    LinearDimensionLayout place(const LinearDimensionLayout& layout, const std::vector<QRectF>& occupied,
+                                double direction, const SharedDimensionObstacles& shared) {
         const LinearDimensionLayout result =
-            placeDimensionClearOfHeatShrinks(layout, shared, occupied, placed, heatShrinkBounds, direction);
-        placed.add(result);
-        placedDimensions.push_back(result);
+            placeDimensionClearOfHeatShrinks(layout, shared, occupied, placed_, heatShrinkBounds_, direction);
+        placed_.add(result);
+        placedDimensions_.push_back(result);
         return result;
-    };
-    auto placeGroup = [&](const std::vector<LinearDimensionLayout>& dimensions,
-                          const std::vector<std::vector<QRectF>>& occupied, double targetY) {
+    }
+
+    std::vector<LinearDimensionLayout> placeGroup(const std::vector<LinearDimensionLayout>& dimensions,
+                                                  const std::vector<std::vector<QRectF>>& occupied, double targetY) {
         std::vector<LinearDimensionLayout> result;
         if (dimensions.empty()) return result;
         if (dimensions.size() == 1) {
-            result.push_back(place(dimensions.front(), occupied.front(), 1, noSharedObstacles));
+            result.push_back(place(dimensions.front(), occupied.front(), 1, noSharedObstacles_));
             return result;
         }
-        result = placeWireEndDimensionGroup(dimensions, occupied, placed, heatShrinkBounds,
-                                            QRectF(QPointF(0, 0), size), targetY);
-        placed.add(result);
-        append(placedDimensions, result);
+        result = placeWireEndDimensionGroup(dimensions, occupied, placed_, heatShrinkBounds_,
+                                            QRectF(QPointF(0, 0), size_), targetY);
+        placed_.add(result);
+        append(placedDimensions_, result);
         return result;
-    };
+    }
 
-    // 23. Per wire: sleeves, terminations, label, dimensions.
-    const QString coreCaption = in.drawingTexts.text(u"core", QStringLiteral("Core")) + u' ';
-    const QString stripCaption = in.drawingTexts.text(u"strip", QStringLiteral("Strip")) + u' ';
-    const QString tinnedCaption = in.drawingTexts.text(u"tinned", QStringLiteral("Tinned")) + u' ';
-    const QString tinCaption = in.drawingTexts.text(u"tin", QStringLiteral("Tin")) + u' ';
-    const QString shieldCaption = in.drawingTexts.text(u"shield", QStringLiteral("Shield"));
-    const WireTermination noTermination;
-    for (int i = 0; i < wireCount; ++i) {
-        const WireView& wire = wireAt[i];
+private:
+    PlacedDimensions placed_;
+    const std::vector<QRectF>& heatShrinkBounds_;
+    QSizeF size_;
+    std::vector<LinearDimensionLayout>& placedDimensions_;
+    std::array<std::optional<SharedDimensionObstacles>, 2> sharedSlots_;
+    std::array<std::optional<SharedDimensionObstacles>, 2> fanSlots_;
+    const SharedDimensionObstacles noSharedObstacles_;
+};
+
+// The captions the placed dimensions are told apart by.
+struct WireDimensionCaptions {
+    QString core;
+    QString strip;
+    QString tinned;
+    QString tin;
+    QString shield;
+
+    explicit WireDimensionCaptions(const DrawingTextCatalog& drawingTexts)
+        : core(drawingTexts.text(u"core", QStringLiteral("Core")) + u' '),
+          strip(drawingTexts.text(u"strip", QStringLiteral("Strip")) + u' '),
+          tinned(drawingTexts.text(u"tinned", QStringLiteral("Tinned")) + u' '),
+          tin(drawingTexts.text(u"tin", QStringLiteral("Tin")) + u' '),
+          shield(drawingTexts.text(u"shield", QStringLiteral("Shield"))) {}
+};
+
+// How one wire ends on each side.
+struct WireEnds {
+    std::array<const WireTermination*, 2> terminations{};
+    std::array<std::optional<PreparedConductorPreparation>, 2> preparations;
+    std::array<double, 2> coreLengths{};
+    std::array<bool, 2> connected{};
+    std::array<bool, 2> consumed{};
+    std::array<bool, 2> free{};
+};
+
+WireEnds wireEndsOf(const PaintedWireRun& run, int i, const SideWireIds& consumedIds) {
+    const WireView& wire = run.wireAt[i];
+    WireEnds ends;
+    ends.terminations = {&run.terminationAt(CableSide::a, i), &run.terminationAt(CableSide::b, i)};
+    ends.preparations = {run.preparationAt(CableSide::a, i), run.preparationAt(CableSide::b, i)};
+    for (const CableSide side : bothSides) {
+        const std::size_t s = sideIndex(side);
+        const TerminationType type = ends.terminations[s]->type();
+        if (ends.preparations[s] && !terminationHasBarrel(type)) {
+            ends.coreLengths[s] = ends.preparations[s]->drawnStripLength;
+        } else if (isStrippedOrTinned(type)) {
+            ends.coreLengths[s] = run.terminationLengthAt(side, i);
+        } else {
+            ends.coreLengths[s] = side == CableSide::a ? wire.coreLeft : wire.coreRight;
+        }
+        ends.connected[s] = run.holdsInCavity(side, wire.id);
+        ends.consumed[s] = consumedIds[s].contains(wire.id);
+        ends.free[s] = !ends.connected[s] && !ends.consumed[s];
+    }
+    return ends;
+}
+
+// The wire's own sleeves, and at each free end its termination and label.
+void drawWireEnds(QPainter& canvas, const PaintedWireRun& run, const WireView& wire, double y, const WireEnds& ends,
+                  const FinalWirePaths& finals) {
+    const WirePainterInputs& in = run.in;
+    if (const QPainterPath* path = finals.a.find(wire.id)) {
+        drawWireHeatShrinks(canvas, in.heatShrinksA, wire.id, *path, wire.left);
+    }
+    if (const QPainterPath* path = finals.b.find(wire.id)) {
+        drawWireHeatShrinks(canvas, in.heatShrinksB, wire.id, *path, wire.right);
+    }
+
+    // A free end on a side with a connector lies under its housing (the
+    // wire, seated in no cavity, stops short of it): its hardware and
+    // label would only stick out of the housing's edges, so neither is
+    // drawn there.
+    static const WireTermination noTermination;
+    const std::array<bool, 2> drawn{ends.free[0] && run.connectorOf[0] == nullptr,
+                                    ends.free[1] && run.connectorOf[1] == nullptr};
+    const WireTermination& drawnA = drawn[0] ? *ends.terminations[0] : noTermination;
+    const WireTermination& drawnB = drawn[1] ? *ends.terminations[1] : noTermination;
+    drawWireTerminations(canvas, drawnA, drawnB, drawn[0] ? ends.preparations[0] : std::nullopt,
+                         drawn[1] ? ends.preparations[1] : std::nullopt, y, run.wireEndX(CableSide::a),
+                         run.wireEndX(CableSide::b), drawn[0] ? ends.coreLengths[0] : 0,
+                         drawn[1] ? ends.coreLengths[1] : 0);
+    if (drawn[0] || drawn[1]) {
+        drawWireLabel(canvas, wire.label, in.labelMode, drawnA, drawnB, drawn[0], y, run.wireEndX(CableSide::a),
+                      run.wireEndX(CableSide::b), run.drawingWidth, drawn[0] ? ends.coreLengths[0] : 0,
+                      drawn[1] ? ends.coreLengths[1] : 0, drawn[1]);
+    }
+}
+
+// The wire's own dimension of a kind at a side, or the shared one where it
+// stands for its group, or none where another wire stands for the group.
+std::optional<LinearDimensionLayout> selectedWireDimension(const WirePainterInputs& in,
+                                                           const WireDimensionGroups& groups, int i,
+                                                           CableSide side, WireDimensionKind kind,
+                                                           const std::optional<LinearDimensionLayout>& layout) {
+    if (!layout) return std::nullopt;
+    const auto& group = groups[sideIndex(side)][static_cast<std::size_t>(kind)];
+    if (!group) return layout;
+    if (group->representativeWireIndex != i) return std::nullopt;
+    return withWireDimensionMultiplicity(group->count, *layout, in.drawingTexts, kind, in.lengthSystem);
+}
+
+std::optional<LinearDimensionLayout> firstWithPrefix(const std::vector<LinearDimensionLayout>& layouts,
+                                                     const QString& prefix) {
+    for (const LinearDimensionLayout& layout : layouts) {
+        if (layout.text.startsWith(prefix)) return layout;
+    }
+    return std::nullopt;
+}
+
+// The breakout, core, strip and tin dimensions of both ends of wire `i`,
+// placed; none where a row is not drawn.
+std::vector<std::optional<LinearDimensionLayout>> placeWireEndDimensions(
+    const PaintedWireRun& run, int i, const WireEnds& ends, const WireEndDimensionCandidates& laidOut,
+    const WireDimensionGroups& groups, const WireSideObstacles& obstacles, const SideRects& freeHardwareBounds,
+    const WireDimensionCaptions& captions, WireDimensionPlacer& placer) {
+    const WirePainterInputs& in = run.in;
+    const double y = run.yAt(i);
+    std::vector<std::optional<LinearDimensionLayout>> toDraw;
+    for (const CableSide side : bothSides) {
+        const std::size_t s = sideIndex(side);
+        const std::optional<WireEndDimensionLayout>& layout = laidOut.endLayouts[s][i];
+        if (!layout) {
+            toDraw.insert(toDraw.end(), 4, std::nullopt);
+            continue;
+        }
+        std::optional<LinearDimensionLayout> breakout =
+            selectedWireDimension(in, groups, i, side, WireDimensionKind::breakout, layout->breakout);
+        if (!ends.consumed[s] && breakout) {
+            std::vector<QRectF> occupied = obstacles.spliceObstacles[s];
+            append(occupied, obstacles.shieldTerminationObstacles[s]);
+            const bool shared = groups[s][static_cast<std::size_t>(WireDimensionKind::breakout)].has_value();
+            breakout = placer.place(*breakout, occupied, 1, placer.breakoutShared(s, shared));
+        } else {
+            breakout.reset();
+        }
+        std::vector<LinearDimensionLayout> placedGroup;
+        if (ends.free[s]) {
+            std::vector<LinearDimensionLayout> dimensions;
+            for (const std::optional<LinearDimensionLayout>& dimension :
+                 {selectedWireDimension(in, groups, i, side, WireDimensionKind::core, layout->core),
+                  selectedWireDimension(in, groups, i, side,
+                                        stripDimensionKind(ends.preparations[s], *ends.terminations[s]),
+                                        layout->strip),
+                  selectedWireDimension(in, groups, i, side, WireDimensionKind::tin, layout->tin)}) {
+                if (dimension) dimensions.push_back(*dimension);
+            }
+            std::vector<QRectF> occupied = obstacles.shieldTerminationObstacles[s];
+            append(occupied, freeHardwareBounds[s]);
+            append(occupied, in.labelBounds);
+            // The free end of a side with a connector lies under it.
+            append(occupied, obstacles.connectorObstacles[s]);
+            placedGroup =
+                placer.placeGroup(dimensions, std::vector<std::vector<QRectF>>(dimensions.size(), occupied), y);
+        }
+        std::optional<LinearDimensionLayout> strip = firstWithPrefix(placedGroup, captions.strip);
+        if (!strip) strip = firstWithPrefix(placedGroup, captions.tinned);
+        toDraw.push_back(breakout);
+        toDraw.push_back(firstWithPrefix(placedGroup, captions.core));
+        toDraw.push_back(strip);
+        toDraw.push_back(firstWithPrefix(placedGroup, captions.tin));
+    }
+    return toDraw;
+}
+
+// The length dimension of each of the wire's own shields, on the side of
+// the wire away from the cable's centre.
+void placeIndividualShieldDimensions(const PaintedWireRun& run, const WireView& wire, double y,
+                                     const std::vector<PreparedIndividualWireShield>& preparedIndividualShields,
+                                     const std::vector<QRectF>& wireObstacleBounds,
+                                     const WireSideObstacles& obstacles, const WireDimensionCaptions& captions,
+                                     WireDimensionPlacer& placer,
+                                     std::vector<std::optional<LinearDimensionLayout>>& toDraw) {
+    const WirePainterInputs& in = run.in;
+    for (const PreparedIndividualWireShield& shield : preparedIndividualShields) {
+        if (shield.wireId != wire.id) continue;
+        const double k = (y > run.centreY || std::isnan(y)) ? 1 : -1;
+        const double lineY = y + individualShieldDimensionDistance * k;
+        const LinearDimensionLayout layout{
+            .start = QPointF(shield.startPoint.x(), lineY),
+            .end = QPointF(shield.endPoint.x(), lineY),
+            .text = captions.shield + u' ' + formatLengthDisplay(in.lengthSystem, shield.lengthMm),
+            .value = shield.lengthMm,
+            .labelOffset = 0,
+            .labelCenterX = std::nullopt,
+            .startExtensionOrigin = shield.startPoint,
+            .endExtensionOrigin = shield.endPoint,
+        };
+        std::vector<QRectF> occupied = wireObstacleBounds;
+        for (const PreparedIndividualWireShield& other : preparedIndividualShields) occupied.push_back(other.bounds);
+        const std::size_t s = sideIndex(shield.side);
+        append(occupied, obstacles.spliceObstacles[s]);
+        append(occupied, obstacles.shieldTerminationObstacles[s]);
+        toDraw.push_back(placer.place(layout, occupied, k, placer.connectorShared(s)));
+    }
+}
+
+}  // namespace
+
+std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF size,
+                                                        const std::vector<double>& wireYPositions) {
+    const WirePainterInputs& in = inputs_;
+    placedDimensions.clear();
+    wireObstacleBounds.clear();
+    heatShrinkBounds.clear();
+    wirePieceObstacles = {};
+    preparedSplices.clear();
+    spliceRouteObstacles.clear();
+    spliceConnectionAnchors.clear();
+    wirePathsBySide.clear();
+    freeWireIdsBySide.clear();
+    preparedShieldTerminations.clear();
+    preparedIndividualShields.clear();
+
+    // Everything is placed before anything is drawn but the wires, whose
+    // sleeves, ends and dimensions are drawn wire by wire.
+    const PaintedWireRun run = resolveWireRun(in, size, wireYPositions);
+    const SideRects labelRects = wireLabelRects(run);
+    appendNonEmpty(wireObstacleBounds, labelRects);
+
+    BaseWirePaths base = baseWirePaths(run);
+    leadIntoConnectorCavities(run, base.pathsA, base.pathsB);
+    const QRectF bodySpan(QPointF(in.jacketLeft, 0), QPointF(in.jacketRight, size.height()));
+    preparedSplices = prepareSplices(run, bodySpan, base.pathsA, base.pathsB);
+
+    SplicedWireRoutes routes = routeWiresToSplices(in, base, preparedSplices);
+    spliceRouteObstacles = std::move(routes.obstacles);
+    spliceConnectionAnchors = std::move(routes.anchors);
+    wirePathsBySide = std::move(routes.pathsBySide);
+    const WirePathMap& finalA = *wirePathsBySide.find(CableSide::a);
+    const WirePathMap& finalB = *wirePathsBySide.find(CableSide::b);
+    // Every final path measured once, side by side, for the group sleeves,
+    // the strokes and the pieces that labels and dimensions keep clear of.
+    finalPieces_.reset(new const std::array<WirePathPieces, 2>{WirePathPieces(finalA), WirePathPieces(finalB)});
+    const FinalWirePaths finals{finalA, finalB, *finalPieces_};
+    for (const WirePathPieces& pieces : finals.pieces) pieces.measureAll();
+
+    preparedIndividualShields = prepareIndividualShields(run, finals);
+    preparedShieldTerminations = prepareBothShieldTerminations(in, finals);
+    const SideWireIds consumedIds = spliceConsumedWireIds(preparedSplices);
+    std::vector<PreparedGroupHeatShrink> groupHeatShrinks = prepareGroupSleeves(run, finals);
+    heatShrinkBounds = allHeatShrinkBounds(run, finals, groupHeatShrinks);
+    preparedSplices = placeSpliceReferenceLabels(in, bodySpan, finals, labelRects, heatShrinkBounds, preparedSplices,
+                                                 base.strokeWidthHash);
+
+    const WireSideObstacles obstacles =
+        wireSideObstacles(run, finals, base.strokeWidths, preparedSplices, preparedShieldTerminations);
+    for (std::size_t s = 0; s < 2; ++s) {
+        wirePieceObstacles[s] =
+            obstacles.connectorWirePieces[s] ? obstacles.connectorWirePieces[s] : obstacles.looseWirePieces[s];
+    }
+    const SideRects freeHardware = freeEndHardwareBounds(run, consumedIds);
+    append(wireObstacleBounds, obstacles.spliceObstacles[0]);
+    append(wireObstacleBounds, obstacles.spliceObstacles[1]);
+
+    {
+        std::vector<WireStretches> stretches =
+            cutWireStretches(finals, base.pens, groupRoutingsByWire(groupHeatShrinks));
+        strokeWireStretches(canvas, in, stretches);
+    }
+    for (const PreparedIndividualWireShield& shield : preparedIndividualShields) drawIndividualWireShield(canvas, shield);
+    drawGroupSleevesWithRoutedWires(canvas, groupHeatShrinks, base.pens);
+
+    const WireEndDimensionCandidates laidOut = wireEndDimensionCandidates(run, labelRects, consumedIds);
+    const WireDimensionGroups groups = homogeneousDimensionGroups(laidOut.candidates);
+    WireDimensionPlacer placer(in, obstacles, groups, finals, base.strokeWidths, heatShrinkBounds, size,
+                               placedDimensions);
+    const WireDimensionCaptions captions(in.drawingTexts);
+    for (int i = 0; i < run.wireCount; ++i) {
+        const WireView& wire = run.wireAt[i];
         const DrawingPartScope part(canvas, DrawingPartKind::wire, wire.id);
-        const double y = yAt(i);
-        std::array<const WireTermination*, 2> terminations{&terminationAt(CableSide::a, i),
-                                                          &terminationAt(CableSide::b, i)};
-        std::array<std::optional<PreparedConductorPreparation>, 2> preparations{preparationAt(CableSide::a, i),
-                                                                                preparationAt(CableSide::b, i)};
-        std::array<double, 2> coreLengths{};
-        std::array<bool, 2> connected{};
-        std::array<bool, 2> consumed{};
-        std::array<bool, 2> free{};
-        for (const CableSide side : sides) {
-            const std::size_t s = sideIndex(side);
-            const TerminationType type = terminations[s]->type();
-            if (preparations[s] && !terminationHasBarrel(type)) {
-                coreLengths[s] = preparations[s]->drawnStripLength;
-            } else if (isStrippedOrTinned(type)) {
-                coreLengths[s] = terminationLengthAt(side, i);
+        const double y = run.yAt(i);
+        const WireEnds ends = wireEndsOf(run, i, consumedIds);
+        for (const CableSide side : bothSides) {
+            if (!ends.free[sideIndex(side)]) continue;
+            QSet<QString>* ids = freeWireIdsBySide.find(side);
+            if (ids == nullptr) {
+                freeWireIdsBySide.insert(side, QSet<QString>{wire.id});
             } else {
-                coreLengths[s] = side == CableSide::a ? wire.coreLeft : wire.coreRight;
-            }
-            connected[s] = holdsInCavity(side, wire.id);
-            consumed[s] = consumedIds[s].contains(wire.id);
-            free[s] = !connected[s] && !consumed[s];
-            if (free[s]) {
-                QSet<QString>* ids = freeWireIdsBySide.find(side);
-                if (ids == nullptr) {
-                    freeWireIdsBySide.insert(side, QSet<QString>{wire.id});
-                } else {
-                    ids->insert(wire.id);
-                }
+                ids->insert(wire.id);
             }
         }
-        const QString label = wire.label;
-
-        if (const QPainterPath* path = finalA.find(wire.id)) {
-            drawWireHeatShrinks(canvas, in.heatShrinksA, wire.id, *path, wire.left);
-        }
-        if (const QPainterPath* path = finalB.find(wire.id)) {
-            drawWireHeatShrinks(canvas, in.heatShrinksB, wire.id, *path, wire.right);
-        }
-
-        // A free end on a side with a connector lies under its housing (the
-        // wire, seated in no cavity, stops short of it): its hardware and
-        // label would only stick out of the housing's edges, so neither is
-        // drawn there.
-        const std::array<bool, 2> drawn{free[0] && connectorOf[0] == nullptr, free[1] && connectorOf[1] == nullptr};
-        const WireTermination& drawnA = drawn[0] ? *terminations[0] : noTermination;
-        const WireTermination& drawnB = drawn[1] ? *terminations[1] : noTermination;
-        drawWireTerminations(canvas, drawnA, drawnB, drawn[0] ? preparations[0] : std::nullopt,
-                             drawn[1] ? preparations[1] : std::nullopt, y, wireEndX(CableSide::a),
-                             wireEndX(CableSide::b), drawn[0] ? coreLengths[0] : 0, drawn[1] ? coreLengths[1] : 0);
-        if (drawn[0] || drawn[1]) {
-            drawWireLabel(canvas, label, in.labelMode, drawnA, drawnB, drawn[0], y, wireEndX(CableSide::a),
-                          wireEndX(CableSide::b), drawingWidth, drawn[0] ? coreLengths[0] : 0,
-                          drawn[1] ? coreLengths[1] : 0, drawn[1]);
-        }
-
+        drawWireEnds(canvas, run, wire, y, ends, finals);
         if (!in.showDimensionLabels) continue;
-
-        auto selected = [&](CableSide side, WireDimensionKind kind,
-                            const std::optional<LinearDimensionLayout>& layout) -> std::optional<LinearDimensionLayout> {
-            if (!layout) return std::nullopt;
-            const auto& group = groups[sideIndex(side)][static_cast<std::size_t>(kind)];
-            if (!group) return layout;
-            if (group->representativeWireIndex != i) return std::nullopt;
-            return withWireDimensionMultiplicity(group->count, *layout, in.drawingTexts, kind, in.lengthSystem);
-        };
-        auto firstWithPrefix = [](const std::vector<LinearDimensionLayout>& layouts,
-                                  const QString& prefix) -> std::optional<LinearDimensionLayout> {
-            for (const LinearDimensionLayout& layout : layouts) {
-                if (layout.text.startsWith(prefix)) return layout;
-            }
-            return std::nullopt;
-        };
-
-        std::vector<std::optional<LinearDimensionLayout>> toDraw;
-        for (const CableSide side : sides) {
-            const std::size_t s = sideIndex(side);
-            const std::optional<WireEndDimensionLayout>& layout = endLayouts[s][i];
-            if (!layout) {
-                toDraw.insert(toDraw.end(), 4, std::nullopt);
-                continue;
-            }
-            std::optional<LinearDimensionLayout> breakout = selected(side, WireDimensionKind::breakout, layout->breakout);
-            if (!consumed[s] && breakout) {
-                std::vector<QRectF> occupied = spliceObstacles[s];
-                append(occupied, shieldTerminationObstacles[s]);
-                const bool shared = groups[s][static_cast<std::size_t>(WireDimensionKind::breakout)].has_value();
-                breakout = place(*breakout, occupied, 1,
-                                 shared && fanSlots[s] ? *fanSlots[s] : *sharedConnectorObstacles[s]);
-            } else {
-                breakout.reset();
-            }
-            std::vector<LinearDimensionLayout> placedGroup;
-            if (free[s]) {
-                std::vector<LinearDimensionLayout> dimensions;
-                for (const std::optional<LinearDimensionLayout>& dimension :
-                     {selected(side, WireDimensionKind::core, layout->core),
-                      selected(side, stripKind(preparations[s], *terminations[s]), layout->strip),
-                      selected(side, WireDimensionKind::tin, layout->tin)}) {
-                    if (dimension) dimensions.push_back(*dimension);
-                }
-                std::vector<QRectF> occupied = shieldTerminationObstacles[s];
-                append(occupied, freeHardwareBounds[s]);
-                append(occupied, in.labelBounds);
-                placedGroup = placeGroup(dimensions, std::vector<std::vector<QRectF>>(dimensions.size(), occupied), y);
-            }
-            std::optional<LinearDimensionLayout> strip = firstWithPrefix(placedGroup, stripCaption);
-            if (!strip) strip = firstWithPrefix(placedGroup, tinnedCaption);
-            toDraw.push_back(breakout);
-            toDraw.push_back(firstWithPrefix(placedGroup, coreCaption));
-            toDraw.push_back(strip);
-            toDraw.push_back(firstWithPrefix(placedGroup, tinCaption));
-        }
-
-        for (const PreparedIndividualWireShield& shield : preparedIndividualShields) {
-            if (shield.wireId != wire.id) continue;
-            const double k = (y > centreY || std::isnan(y)) ? 1 : -1;
-            const double lineY = y + individualShieldDimensionDistance * k;
-            const LinearDimensionLayout layout{
-                .start = QPointF(shield.startPoint.x(), lineY),
-                .end = QPointF(shield.endPoint.x(), lineY),
-                .text = shieldCaption + u' ' + formatLengthDisplay(in.lengthSystem, shield.lengthMm),
-                .value = shield.lengthMm,
-                .labelOffset = 0,
-                .labelCenterX = std::nullopt,
-                .startExtensionOrigin = shield.startPoint,
-                .endExtensionOrigin = shield.endPoint,
-            };
-            std::vector<QRectF> occupied = wireObstacleBounds;
-            for (const PreparedIndividualWireShield& other : preparedIndividualShields) occupied.push_back(other.bounds);
-            const std::size_t s = sideIndex(shield.side);
-            append(occupied, spliceObstacles[s]);
-            append(occupied, shieldTerminationObstacles[s]);
-            toDraw.push_back(place(layout, occupied, k, *sharedConnectorObstacles[s]));
-        }
-
+        std::vector<std::optional<LinearDimensionLayout>> toDraw = placeWireEndDimensions(
+            run, i, ends, laidOut, groups, obstacles, freeHardware, captions, placer);
+        placeIndividualShieldDimensions(run, wire, y, preparedIndividualShields, wireObstacleBounds, obstacles,
+                                        captions, placer, toDraw);
         for (const std::optional<LinearDimensionLayout>& dimension : toDraw) {
             if (dimension) drawLinearDimension(canvas, *dimension);
         }
     }
 
-    // 24. Splice circles; their reference labels come later in the scene.
+    // The splices' reference labels come later in the scene.
     for (const PreparedElectricalSplice& splice : preparedSplices) drawPreparedElectricalSplice(canvas, splice);
 
     return groupHeatShrinks;

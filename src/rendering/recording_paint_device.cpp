@@ -13,6 +13,7 @@
 #include <QTextItem>
 
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -421,7 +422,7 @@ struct IndexedRecording::ShapedText {
 
 namespace {
 
-void shapeText(const RecordedOperation& operation, Qt::LayoutDirection direction, QList<quint32>& glyphs,
+void shapeTextAfresh(const RecordedOperation& operation, Qt::LayoutDirection direction, QList<quint32>& glyphs,
                QList<QPointF>& positions, bool& usable) {
     const QFont& font = operation.font;
     if (operation.text.isEmpty() || font.underline() || font.overline() || font.strikeOut()) return;
@@ -442,6 +443,48 @@ void shapeText(const RecordedOperation& operation, Qt::LayoutDirection direction
     const QPointF origin(line.x(), line.y() + line.ascent());
     for (QPointF& position : positions) position -= origin;
     usable = true;
+}
+
+// A text's glyphs and positions depend on its characters, its font and
+// the direction only; a drawing replayed after an edit holds nearly every
+// text it held before. Memoised per thread (fonts are per-thread objects
+// in Qt, and the memo needs no lock this way).
+struct RecordedRunKey {
+    QString text;
+    QString font;
+    Qt::LayoutDirection direction;
+    bool operator==(const RecordedRunKey&) const = default;
+};
+
+struct RecordedRunKeyHash {
+    std::size_t operator()(const RecordedRunKey& key) const noexcept {
+        return qHashMulti(0, key.text, key.font, int(key.direction));
+    }
+};
+
+struct ShapedRun {
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    bool usable = false;
+};
+
+void shapeText(const RecordedOperation& operation, Qt::LayoutDirection direction, QList<quint32>& glyphs,
+               QList<QPointF>& positions, bool& usable) {
+    thread_local std::unordered_map<RecordedRunKey, ShapedRun, RecordedRunKeyHash> memo;
+    RecordedRunKey key{operation.text, operation.font.key(), direction};
+    if (const auto found = memo.find(key); found != memo.end()) {
+        glyphs = found->second.glyphs;
+        positions = found->second.positions;
+        usable = found->second.usable;
+        return;
+    }
+    ShapedRun run;
+    shapeTextAfresh(operation, direction, run.glyphs, run.positions, run.usable);
+    glyphs = run.glyphs;
+    positions = run.positions;
+    usable = run.usable;
+    if (memo.size() > 20000) memo.clear();
+    memo.emplace(std::move(key), std::move(run));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace veltrion {
@@ -42,6 +43,30 @@ std::optional<QRect> rasterDevicePixels(const QPainter& canvas) {
 
 }  // namespace
 
+namespace {
+
+// The image a painter draws into, when its pixels can be read in a format a
+// scene drawn over them keeps exactly; none for every other device.
+const QImage* readableUnderlay(const QPainter& canvas) {
+    const QPaintDevice* device = canvas.device();
+    if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+    const auto* image = static_cast<const QImage*>(device);
+    const QImage::Format format = image->format();
+    return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32 ? image : nullptr;
+}
+
+bool samePixels(const QImage& underlay, const QImage& canvasImage, QPoint origin) {
+    const std::size_t rowBytes = std::size_t(underlay.width()) * 4;
+    for (int y = 0; y < underlay.height(); ++y) {
+        const uchar* kept = underlay.constScanLine(y);
+        const uchar* now = canvasImage.constScanLine(origin.y() + y) + std::size_t(origin.x()) * 4;
+        if (std::memcmp(kept, now, rowBytes) != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool SceneRasterCache::paint(QPainter& canvas, const QRectF& bounds, QSizeF targetSize, const Draw& draw) const {
     const std::optional<QRect> pixels = rasterDevicePixels(canvas);
     if (!pixels || canvas.opacity() != 1 || canvas.compositionMode() != QPainter::CompositionMode_SourceOver) {
@@ -57,21 +82,35 @@ bool SceneRasterCache::paint(QPainter& canvas, const QRectF& bounds, QSizeF targ
         return false;
     }
     const Key key{transform, targetSize, canvas.device()->devicePixelRatio(), region, canvas.renderHints()};
+    // On an image the scene is drawn over a copy of what lies under it, so
+    // the kept pixels are exactly those a direct paint gives: hundreds of
+    // antialiased edges drawn over a transparent layer and then composed
+    // round differently from the same edges drawn over the sheet. The copy
+    // is part of the key.
+    const QImage* canvasImage = readableUnderlay(canvas);
 
     std::shared_ptr<const Entry> entry;
     {
         std::lock_guard lock(mutex_);
         if (entry_ && entry_->key == key) entry = entry_;
     }
+    if (entry && (canvasImage != nullptr) != !entry->underlay.isNull()) entry.reset();
+    if (entry && canvasImage && !samePixels(entry->underlay, *canvasImage, region.topLeft())) entry.reset();
     const bool hit = entry != nullptr;
     if (!hit) {
         auto fresh = std::make_shared<Entry>();
         fresh->key = key;
-        fresh->image = QImage(region.size(), QImage::Format_ARGB32_Premultiplied);
-        fresh->image.fill(Qt::transparent);
+        if (canvasImage) {
+            fresh->underlay = canvasImage->copy(region);
+            fresh->image = fresh->underlay.copy();
+        } else {
+            fresh->image = QImage(region.size(), QImage::Format_ARGB32_Premultiplied);
+            fresh->image.fill(Qt::transparent);
+        }
         // Drawing code that scales by the device's resolution must see the
         // canvas's resolution.
         const QPaintDevice* device = canvas.device();
+        fresh->image.setDevicePixelRatio(1);
         fresh->image.setDotsPerMeterX(static_cast<int>(std::lround(device->logicalDpiX() / 0.0254)));
         fresh->image.setDotsPerMeterY(static_cast<int>(std::lround(device->logicalDpiY() / 0.0254)));
         {
@@ -91,6 +130,8 @@ bool SceneRasterCache::paint(QPainter& canvas, const QRectF& bounds, QSizeF targ
         const PainterStateScope state(canvas);
         canvas.resetTransform();
         canvas.setWorldTransform(canvas.deviceTransform().inverted());
+        // Drawn over its underlay, the raster replaces it.
+        if (!entry->underlay.isNull()) canvas.setCompositionMode(QPainter::CompositionMode_Source);
         canvas.drawImage(region.topLeft(), entry->image);
     }
     return hit;

@@ -32,9 +32,11 @@ namespace veltrion {
 // scene drawn afresh, so vector output stays vector. The raster is keyed
 // on the painter's device transform, the caller's target size, the device
 // pixel ratio, the device's visible pixels and the render hints; any
-// difference draws the scene again (into a new raster). The painter's
-// opacity and composition mode must be the defaults, else the scene is
-// drawn directly.
+// difference draws the scene again (into a new raster). On an image the
+// raster holds the canvas's own pixels under the scene as well, and is kept
+// only while those are unchanged, so a blit gives exactly the pixels a
+// direct paint gives. The painter's opacity and composition mode must be
+// the defaults, else the scene is drawn directly.
 //
 // Safe to use from several threads; one raster is kept. `draw` runs
 // outside the cache's lock, on every thread that paints at once: whatever
@@ -62,6 +64,10 @@ private:
     };
     struct Entry {
         Key key;
+        // On an image canvas: its pixels under the region before the scene
+        // was drawn over them (null on other devices, where the raster is
+        // a transparent layer composed over the canvas).
+        QImage underlay;
         QImage image;
     };
     mutable std::mutex mutex_;

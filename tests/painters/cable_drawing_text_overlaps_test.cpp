@@ -121,6 +121,24 @@ CablePainterValues singleWireCable() {
     return values;
 }
 
+// Wire 4 seated in no cavity of side A's connector, which has a backshell:
+// its tinned end lies under the connector, its strip and tin lengths shown.
+CablePainterValues freeEndUnderItsConnector() {
+    CablePainterValues values = cableFixture(4);
+    values.sideA = cableFixtureEnd(4, TerminationType::tinned);
+    for (PreparedConductorPreparation& preparation : values.sideA.conductorPreparations) {
+        preparation = PreparedConductorPreparation{
+            .validStripLengthMm = 6, .validTinningLengthMm = 4, .drawnStripLength = 6, .drawnTinningLength = 4};
+    }
+    std::vector<ConnectorCavity> cavities = cableFixtureConnector(CableSide::a, 4, false).cavities();
+    cavities.back() = ConnectorCavity(QStringLiteral("4"), ConnectorCavityOptions{.id = QStringLiteral("cav-a-3")});
+    values.sideA.connector = Connector(QStringLiteral("XA"), ConnectorOptions{.id = QStringLiteral("XA"),
+                                                                              .cavities = std::move(cavities),
+                                                                              .backshell = ConnectorBackshell(22.5)});
+    values.showStripTinningLengths = true;
+    return values;
+}
+
 struct Drawing {
     const char* name;
     CablePainterValues (*values)();
@@ -136,6 +154,7 @@ const Drawing smallDrawings[] = {
     {"heat shrinks at both ends", &heatShrinksAtBothEnds},
     {"splices, markers and identifications", &splicesMarkersAndIdentifications},
     {"single wire", &singleWireCable},
+    {"free end under its connector", &freeEndUnderItsConnector},
 };
 
 DrawingTextCatalog catalogFor(const char* language) {

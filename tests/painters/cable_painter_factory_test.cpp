@@ -1,6 +1,9 @@
 #include "painters/cable_painter_factory.h"
 
 #include "../models/project_fixtures.h"
+#include "l10n/app_localizations_de.h"
+#include "models/cable.h"
+#include "models/cable_run.h"
 #include "models/drawing_note.h"
 #include "models/professional_sheet_format.h"
 #include "painters/drawing_composition_painter.h"
@@ -8,6 +11,7 @@
 #include "painters/prepared_single_wire.h"
 #include "painters/project_drawing_painter.h"
 #include "support/pictures.h"
+#include "support/text_overlaps.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +145,52 @@ TEST(CablePainterFactoryTest, SingleWireEndsSeatedInACavityAreRoutedToIt) {
     EXPECT_EQ(layer->placedSingleWires()[0]->wire, prepared(0, false));
     EXPECT_EQ(layer->placedSingleWires()[1]->wire, prepared(1, true));
     EXPECT_NE(prepared(1, true), prepared(1, false));
+}
+
+// Single wire S1 ends in cavity 3 of the cable's side A connector, which has
+// a backshell; cable wire w3 ends free under that connector. Every side A
+// end is tinned, so that its strip and tin lengths are dimensioned.
+std::unique_ptr<CableProject> routedIntoCableEndProject() {
+    std::vector<std::shared_ptr<Wire>> wires;
+    for (const char* id : {"w1", "w2", "w3"}) wires.push_back(fixtureWire(QString::fromLatin1(id)));
+    auto cable = std::make_shared<Cable>(basicWireColor(u"Grey"), ShieldMode::normal, std::move(wires), 1000, 20, 20);
+    std::vector<std::shared_ptr<WireEnd>> endsA;
+    for (int i = 0; i < 3; ++i) {
+        endsA.push_back(std::make_shared<WireEnd>(WireEndOptions{
+            .termination = std::make_shared<WireTermination>(WireTerminationOptions{.type = TerminationType::tinned}),
+            .terminationLengthMm = 5}));
+    }
+    auto sideA = std::make_shared<CableEnd>(std::move(endsA));
+    sideA->setConnector(fixtureConnector(QStringLiteral("XA"),
+                                         {coreEnd(QStringLiteral("w1")), coreEnd(QStringLiteral("w2")),
+                                          singleEnd(QStringLiteral("S1")), std::nullopt},
+                                         {.backshell = ConnectorBackshell(22.5)}));
+    std::vector<std::shared_ptr<CableRun>> runs{std::make_shared<CableRun>(
+        std::move(cable), std::move(sideA), CableEnd::forWireCount(3), CableRunOptions{.id = QStringLiteral("R1")})};
+    return CableProject::fromCableRuns(std::move(runs), {.singleWires = {strippedWire(QStringLiteral("S1"))}});
+}
+
+// The project layer draws the cable-end connector and the route rising into
+// it over the cable: the cable's texts are placed clear of both, in either
+// language, and the cable was laid out against the route as it is drawn.
+TEST(CablePainterFactoryTest, TheCablePlacesItsTextsClearOfWhatTheProjectLayerDrawsOverIt) {
+    auto project = routedIntoCableEndProject();
+    for (const auto& [language, catalog] :
+         {std::pair{"en", DrawingTextCatalog::none()},
+          std::pair{"de", DrawingTextCatalog::fromLocalizations(std::make_shared<AppLocalizationsDe>())}}) {
+        SCOPED_TRACE(language);
+        const auto stack = createProjectDrawingPainter(
+            *project, {.catalog = catalog, .includeUnitsNote = true, .showStripTinningLengths = true});
+        const auto layer = projectDrawingPainterOf(stack);
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(layer->sharedConnectorRoutes().size(), 1u);
+        const std::vector<QRectF>& obstacles = layer->cablePainter()->values().laterLayerObstacles;
+        EXPECT_FALSE(obstacles.empty()) << "the route rises through the cable's dimensions";
+        for (const QRectF& piece : layer->coverOverCable()) {
+            EXPECT_NE(std::find(obstacles.begin(), obstacles.end(), piece), obstacles.end());
+        }
+        EXPECT_EQ(describeTextOverlaps(drawingOverlaps(sheetTextOverlaps(stack))).toStdString(), "");
+    }
 }
 
 TEST(CablePainterFactoryTest, EachCallBuildsANewStackOfCopies) {

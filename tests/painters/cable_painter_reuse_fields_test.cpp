@@ -260,6 +260,9 @@ std::vector<FieldEdit> fieldEdits() {
         {"CablePainterValues", "showStripTinningLengths",
          [](auto& v) { v.showStripTinningLengths = !v.showStripTinningLengths; }},
         {"CablePainterValues", "drawConnectors", [](auto& v) { v.drawConnectors = !v.drawConnectors; }},
+        // A route of a later layer over side A's dimensions: they move.
+        {"CablePainterValues", "laterLayerObstacles",
+         [](auto& v) { v.laterLayerObstacles.push_back(QRectF(0, 0, 160, 1000)); }},
         {"CablePainterValues", "lengthDisplaySystem",
          [](auto& v) { v.lengthDisplaySystem = LengthDisplaySystem::imperial; }},
         {"CablePainterValues", "drawingTexts",

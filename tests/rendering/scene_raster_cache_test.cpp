@@ -103,7 +103,10 @@ TEST(SceneRasterCacheTest, AHighResolutionImageGetsItsOwnRaster) {
     QImage sharp = blankImage(QSize(400, 240));
     sharp.setDevicePixelRatio(2);
     EXPECT_FALSE(paintAt(cache, scene, sharp, QTransform()));
-    EXPECT_TRUE(paintAt(cache, scene, sharp, QTransform()));
+    QImage again = blankImage(QSize(400, 240));
+    again.setDevicePixelRatio(2);
+    EXPECT_TRUE(paintAt(cache, scene, again, QTransform()));
+    EXPECT_EQ(again, sharp);
     EXPECT_EQ(scene.draws, 2);
     // The square at 10..30 lands on device pixels 20..60.
     EXPECT_EQ(sharp.pixel(21, 21), QColor(Qt::red).rgb());
@@ -131,6 +134,56 @@ TEST(SceneRasterCacheTest, VectorDevicesAlwaysGetTheSceneDrawn) {
     EXPECT_EQ(scene.draws, 4);
     // The recording holds the squares themselves, not an image.
     EXPECT_EQ(picture.boundingRect(), QRect(10, 10, 60, 40));
+}
+
+// Many antialiased strokes ending on one column, as hundreds of wires do
+// where a cable is broken: drawn over a transparent layer and composed,
+// their edges round differently from the same strokes drawn on the sheet.
+TEST(SceneRasterCacheTest, OverlappingEdgesOnAnImageGiveTheDirectPaintsPixels) {
+    const auto draw = [](QPainter& canvas) {
+        canvas.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < 300; ++i) {
+            canvas.setPen(QPen(QColor::fromHsv(i % 360, 200, 150, 200), 0.7));
+            canvas.drawLine(QPointF(20.3, 10 + i * 0.3), QPointF(120.6, 12 + i * 0.3));
+        }
+    };
+    const QRectF bounds(15, 5, 110, 105);
+    const QTransform world = QTransform::fromTranslate(3.4, 2.2).scale(1.3, 1.3);
+    QImage sheet = blankImage();
+    {
+        QPainter canvas(&sheet);
+        canvas.fillRect(QRect(0, 60, 200, 60), QColor(250, 240, 220));
+    }
+    QImage direct = sheet;
+    {
+        QPainter canvas(&direct);
+        canvas.setTransform(world);
+        draw(canvas);
+    }
+    const SceneRasterCache cache;
+    for (const bool cached : {false, true}) {
+        SCOPED_TRACE(cached ? "blit" : "first paint");
+        QImage image = sheet;
+        QPainter canvas(&image);
+        canvas.setTransform(world);
+        EXPECT_EQ(cache.paint(canvas, bounds, QSizeF(200, 120), draw), cached);
+        canvas.end();
+        EXPECT_TRUE(image == direct);
+    }
+    // Under a different sheet the kept pixels would show the old one.
+    QImage darker = blankImage();
+    darker.fill(QColor(200, 210, 230));
+    QImage expected = darker;
+    {
+        QPainter canvas(&expected);
+        canvas.setTransform(world);
+        draw(canvas);
+    }
+    QPainter canvas(&darker);
+    canvas.setTransform(world);
+    EXPECT_FALSE(cache.paint(canvas, bounds, QSizeF(200, 120), draw));
+    canvas.end();
+    EXPECT_TRUE(darker == expected);
 }
 
 TEST(SceneRasterCacheTest, ATranslucentPainterGetsTheSceneDrawn) {
