@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/main_page_controller.h"
 #include "preferences/key_value_preference_stores.h"
 #include "preferences/language_controller.h"
 #include "preferences/preferences_migration_status.h"
