@@ -15,7 +15,8 @@
 #                                        (slower: code is generated and linked)
 #
 # VELTRION_JOBS sets how many compile at once (default: every core).
-# The headers are checked on their own by every build (VELTRION_CHECK_HEADERS).
+# The headers are checked on their own by a build configured with
+# -DVELTRION_CHECK_HEADERS=ON.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/main_page_controller.h"
+#include "pages/main_page_view.h"
 #include "preferences/key_value_preference_stores.h"
 #include "preferences/language_controller.h"
 #include "preferences/preferences_migration_status.h"

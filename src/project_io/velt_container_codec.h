@@ -14,7 +14,10 @@
 
 namespace veltrion {
 
-class ProjectFileV7;
+template <typename Project, int Version>
+class ProjectManifestOf;
+class ProjectV7;
+using ProjectFileV7 = ProjectManifestOf<ProjectV7, 7>;
 
 // Limits of a project container, in bytes unless stated. They bound the
 // memory of one read: the input, the declared expanded content, and the two

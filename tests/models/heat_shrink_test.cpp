@@ -2,6 +2,8 @@
 
 #include "support/error_matchers.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <limits>

@@ -18,7 +18,7 @@
 #include "project_io/enum_persistence_keys.h"
 #include "project_io/project_json.h"
 #include "project_io/project_value_codecs.h"
-#include "project_io/purchased_part_source_checks.h"
+#include "project_io/v1/purchased_part_association_mapping_v1.h"
 
 #include <string>
 #include <utility>
@@ -171,12 +171,7 @@ IdentifiedValueV1 encodeShieldTermination(const ShieldTermination& termination) 
     return IdentifiedValueV1(termination.id(), AuthoredFieldsV1(std::move(values)));
 }
 
-// connector() reads the project connector bound to the end, or the
-// connector the end still carries.
-CableEndV1 encodeEnd(const CableEnd& end) {
-    std::optional<ConnectorV1> connector;
-    if (const std::optional<Connector> fitted = end.connector()) connector = encodeConnector(*fitted);
-
+CableEndEntriesV1 encodeEndEntries(const CableEnd& end) {
     std::vector<AuthoredFieldsV1> wireEnds;
     for (const auto& wireEnd : end.wireEnds) wireEnds.emplace_back(encodeWireEnd(*wireEnd));
     std::vector<IdentifiedValueV1> heatShrinks;
@@ -194,10 +189,16 @@ CableEndV1 encodeEnd(const CableEnd& end) {
     exposure["enabled"] = end.jacketExposure->enabled;
     exposure["lengthMm"] = real(end.jacketExposure->lengthMm());
 
-    return CableEndV1(std::move(connector),
-                      CableEndEntriesV1(std::move(wireEnds), std::move(heatShrinks), std::move(identifications),
-                                        std::move(markers), std::move(shieldTerminations),
-                                        AuthoredFieldsV1(std::move(exposure))));
+    return CableEndEntriesV1(std::move(wireEnds), std::move(heatShrinks), std::move(identifications),
+                             std::move(markers), std::move(shieldTerminations), AuthoredFieldsV1(std::move(exposure)));
+}
+
+// connector() reads the project connector bound to the end, or the
+// connector the end still carries.
+CableEndV1 encodeEnd(const CableEnd& end) {
+    std::optional<ConnectorV1> connector;
+    if (const std::optional<Connector> fitted = end.connector()) connector = encodeConnector(*fitted);
+    return CableEndV1(std::move(connector), encodeEndEntries(end));
 }
 
 CableRunV1 encodeRun(const CableRun& run) {
@@ -240,24 +241,12 @@ PurchasedPartAssociationV1 encodeAssociation(const PurchasedPartAssociation& ass
     MaterialSourceV1 sourceV1(source.kind(), source.objectId(),
                               {.cableRunId = source.cableRunId(), .side = std::move(side)});
 
-    const MaterialRequirementFingerprint& fingerprint = association.assignedFingerprint();
-    std::vector<ordered_json> values;
-    for (const FingerprintValue& value : fingerprint.values()) values.push_back(fingerprintValue(fingerprintJson(value)));
-    MaterialFingerprintV1 fingerprintV1(fingerprint.schemaVersion(), fingerprint.kind(), std::move(values));
-
-    const PurchasedPartAssignment& assignment = association.assignment();
-    PurchasedPartAssignmentV1 assignmentV1{
-        .productName = assignment.productName(),
-        .manufacturer = assignment.manufacturer(),
-        .manufacturerPartNumber = assignment.manufacturerPartNumber(),
-        .supplier = assignment.supplier(),
-        .supplierPartNumber = assignment.supplierPartNumber(),
-        .internalPartNumber = assignment.internalPartNumber(),
-    };
-    return PurchasedPartAssociationV1(std::move(sourceV1), std::move(fingerprintV1), std::move(assignmentV1));
+    return PurchasedPartAssociationV1(std::move(sourceV1), materialFingerprintToFile(association.assignedFingerprint()),
+                                      purchasedPartAssignmentToFile(association.assignment()));
 }
 
-DocumentSettingsV1 encodeDocument(const CableProject& project, const std::optional<CompanyLogoMetadataV1>& logo) {
+ProjectNotesAndDocumentV1 encodeNotesAndDocument(const CableProject& project,
+                                                 const std::optional<CompanyLogoMetadataV1>& logo) {
     const DocumentMetadata& metadata = project.documentMetadata;
     DocumentMetadataV1 metadataV1{
         .title = metadata.title,
@@ -270,9 +259,14 @@ DocumentSettingsV1 encodeDocument(const CableProject& project, const std::option
         .issueDate = metadata.issueDate,
         .documentType = metadata.documentType,
     };
-    return DocumentSettingsV1(std::move(metadataV1), project.professionalSheetFormat(), project.showTitleBlock,
-                              project.titleBlockSize,
-                              CompanyIdentityV1(project.companyIdentity.companyName(), {.logo = logo}));
+    const DrawingPresentationSettings& presentation = project.drawingPresentation;
+    return ProjectNotesAndDocumentV1(
+        project.generalNotes, project.manufacturingNotes, project.testSpecification,
+        DocumentSettingsV1(std::move(metadataV1), project.professionalSheetFormat(), project.showTitleBlock,
+                           project.titleBlockSize,
+                           CompanyIdentityV1(project.companyIdentity.companyName(), {.logo = logo})),
+        DrawingPresentationV1(presentation.wireLabelMode, presentation.showDimensionLabels,
+                              presentation.showStripTinningLengths));
 }
 
 QString logoAssetPath(CompanyLogoFormat format) {
@@ -284,13 +278,7 @@ QString logoAssetPath(CompanyLogoFormat format) {
 
 ProjectFileBundleV1 LegacyFieldBundleWriterV1::toLegacyFieldBundleForV3(const CableProject& project) {
     ProjectAssetMap assets;
-    std::optional<CompanyLogoMetadataV1> logoMetadata;
-    if (const std::optional<CompanyLogo>& logo = project.companyIdentity.logo()) {
-        const QString assetPath = logoAssetPath(logo->format());
-        assets.insert(assetPath, logo->bytes());
-        logoMetadata = CompanyLogoMetadataV1(logo->format(), assetPath, logo->pixelWidth(), logo->pixelHeight(),
-                                             {.originalFileName = logo->originalFileName()});
-    }
+    const std::optional<CompanyLogoMetadataV1> logoMetadata = addLogoAsset(project, assets);
     return toFileUnchecked(project, assets, logoMetadata);
 }
 
@@ -307,13 +295,32 @@ ProjectFileBundleV1 LegacyFieldBundleWriterV1::toFileUnchecked(const CableProjec
     for (const auto& association : project.purchasedPartAssociations())
         associations.push_back(encodeAssociation(*association));
 
-    const DrawingPresentationSettings& presentation = project.drawingPresentation;
     ProjectV1 document(std::move(cableRuns), std::move(singleWires), std::move(splices), std::move(associations),
-                       project.generalNotes, project.manufacturingNotes, project.testSpecification,
-                       encodeDocument(project, logo),
-                       DrawingPresentationV1(presentation.wireLabelMode, presentation.showDimensionLabels,
-                                             presentation.showStripTinningLengths));
+                       encodeNotesAndDocument(project, logo));
     return ProjectFileBundleV1(ProjectFileV1(std::move(document)), assets);
+}
+
+std::optional<CompanyLogoMetadataV1> LegacyFieldBundleWriterV1::addLogoAsset(const CableProject& project,
+                                                                             ProjectAssetMap& assets) {
+    const std::optional<CompanyLogo>& logo = project.companyIdentity.logo();
+    if (!logo) return std::nullopt;
+    const QString assetPath = logoAssetPath(logo->format());
+    assets.insert(assetPath, logo->bytes());
+    return CompanyLogoMetadataV1(logo->format(), assetPath, logo->pixelWidth(), logo->pixelHeight(),
+                                 {.originalFileName = logo->originalFileName()});
+}
+
+CableV1 LegacyFieldBundleWriterV1::cable(const Cable& cable) { return encodeCable(cable); }
+
+CableEndEntriesV1 LegacyFieldBundleWriterV1::endEntries(const CableEnd& end) { return encodeEndEntries(end); }
+
+SingleWireV1 LegacyFieldBundleWriterV1::singleWire(const SingleWire& wire) { return encodeSingleWire(wire); }
+
+ElectricalSpliceV1 LegacyFieldBundleWriterV1::splice(const ElectricalSplice& splice) { return encodeSplice(splice); }
+
+ProjectNotesAndDocumentV1 LegacyFieldBundleWriterV1::notesAndDocument(
+    const CableProject& project, const std::optional<CompanyLogoMetadataV1>& logo) {
+    return encodeNotesAndDocument(project, logo);
 }
 
 }  // namespace veltrion

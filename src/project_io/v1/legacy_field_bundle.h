@@ -1,6 +1,8 @@
 #pragma once
 
 #include "project_io/project_file_bundle.h"
+#include "project_io/v1/cable_end_file_models_v1.h"
+#include "project_io/v1/cable_run_file_models_v1.h"
 #include "project_io/v1/document_settings_v1.h"
 #include "project_io/v1/project_file_v1.h"
 
@@ -8,7 +10,11 @@
 
 namespace veltrion {
 
+class Cable;
+class CableEnd;
 class CableProject;
+class ElectricalSplice;
+class SingleWire;
 
 // Writes a project as the base project document (the format-1 project
 // object) with its assets. Every save passes through here, innermost in the
@@ -40,6 +46,24 @@ public:
     // assets; the company identity gets the given logo metadata.
     static ProjectFileBundleV1 toFileUnchecked(const CableProject& project, const ProjectAssetMap& assets,
                                                const std::optional<CompanyLogoMetadataV1>& logo);
+
+    // The pieces of the document that later formats take over as they are,
+    // so that their writers need not build the whole document (its embedded
+    // connectors and its purchased-part associations) only to drop parts.
+    //
+    // The company logo's bytes put into `assets` under the path above, and
+    // the logo metadata naming them; none without a logo.
+    static std::optional<CompanyLogoMetadataV1> addLogoAsset(const CableProject& project, ProjectAssetMap& assets);
+    // A run's cable, at its full length.
+    static CableV1 cable(const Cable& cable);
+    // What a cable end holds besides its connector.
+    static CableEndEntriesV1 endEntries(const CableEnd& end);
+    static SingleWireV1 singleWire(const SingleWire& wire);
+    static ElectricalSpliceV1 splice(const ElectricalSplice& splice);
+    // The texts, the document settings (with the given logo metadata) and
+    // the drawing presentation.
+    static ProjectNotesAndDocumentV1 notesAndDocument(const CableProject& project,
+                                                      const std::optional<CompanyLogoMetadataV1>& logo);
 };
 
 }  // namespace veltrion

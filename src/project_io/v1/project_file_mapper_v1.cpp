@@ -29,6 +29,7 @@
 #include "project_io/v1/legacy_field_bundle.h"
 #include "project_io/v1/project_file_v1.h"
 #include "project_io/v1/project_graph_validation_v1.h"
+#include "project_io/v1/purchased_part_association_mapping_v1.h"
 #include "utils/errors.h"
 
 #include <QString>
@@ -44,15 +45,6 @@ namespace veltrion {
 using nlohmann::ordered_json;
 
 namespace {
-
-// The model keeps these counts as int; the file allows any 64-bit integer.
-// A number the model cannot hold is refused rather than cut to another one.
-int modelInt(std::int64_t value, const char* name) {
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        throw ArgumentError(QString::fromLatin1(name), QStringLiteral("Is out of range."),
-                            static_cast<long long>(value));
-    return static_cast<int>(value);
-}
 
 std::shared_ptr<WireEnd> decodeWireEnd(const ordered_json& wireEnd) {
     const QString label = QStringLiteral("wireEnd");
@@ -187,7 +179,7 @@ std::shared_ptr<Cable> decodeCable(const CableV1& stored, double length) {
                                                    .id = wire.id(),
                                                    .crossSectionMm2 = wire.crossSectionMm2(),
                                                    .useAwg = wire.useAwg(),
-                                                   .awg = modelInt(wire.awg(), "awg"),
+                                                   .awg = modelIntFromFile(wire.awg(), "awg"),
                                                    .shieldMode = wire.shieldMode(),
                                                    .shieldLeftLength = wire.shieldLeftLength(),
                                                    .shieldRightLength = wire.shieldRightLength(),
@@ -269,7 +261,7 @@ std::shared_ptr<SingleWire> decodeSingleWire(const SingleWireV1& stored) {
     const auto sideB = decodeWireEnd(requireObject(memberOrNull(values, "sideB"), QStringLiteral("singleWire.sideB")));
     return std::make_shared<SingleWire>(std::move(color), std::move(customLabel), sideA, sideB, crossSectionMm2,
                                         lengthMm,
-                                        SingleWireOptions{.id = stored.id(), .useAwg = useAwg, .awg = modelInt(awg, "awg")});
+                                        SingleWireOptions{.id = stored.id(), .useAwg = useAwg, .awg = modelIntFromFile(awg, "awg")});
 }
 
 ElectricalSplice decodeSplice(const ElectricalSpliceV1& stored) {
@@ -326,24 +318,8 @@ MaterialRequirementSource decodeSource(const MaterialSourceV1& stored) {
 }
 
 std::shared_ptr<PurchasedPartAssociation> decodeAssociation(const PurchasedPartAssociationV1& stored) {
-    MaterialRequirementSource source = decodeSource(stored.source());
-    const MaterialFingerprintV1& fingerprint = stored.assignedFingerprint();
-    std::vector<FingerprintValue> values;
-    for (const ordered_json& value : fingerprint.values()) values.push_back(decodeFingerprintValue(value));
-    const PurchasedPartAssignmentV1& assignment = stored.assignment();
-    return std::make_shared<PurchasedPartAssociation>(
-        std::move(source),
-        PurchasedPartAssignment({
-            .productName = assignment.productName,
-            .manufacturer = assignment.manufacturer,
-            .manufacturerPartNumber = assignment.manufacturerPartNumber,
-            .supplier = assignment.supplier,
-            .supplierPartNumber = assignment.supplierPartNumber,
-            .internalPartNumber = assignment.internalPartNumber,
-            .customFields = {},
-        }),
-        MaterialRequirementFingerprint(modelInt(fingerprint.schemaVersion(), "schemaVersion"), fingerprint.kind(),
-                                       std::move(values)));
+    return purchasedPartAssociationFromFile(decodeSource(stored.source()), stored.assignedFingerprint(),
+                                            stored.assignment());
 }
 
 // The logo's bytes are the asset that the validation found and checked.
@@ -351,8 +327,8 @@ std::optional<CompanyLogo> decodeLogo(const std::optional<CompanyLogoMetadataV1>
                                       const ProjectAssetMap& assets) {
     if (!metadata) return std::nullopt;
     const QByteArray* bytes = assets.find(metadata->assetPath());
-    return CompanyLogo(bytes ? *bytes : QByteArray(), metadata->format(), modelInt(metadata->pixelWidth(), "pixelWidth"),
-                       modelInt(metadata->pixelHeight(), "pixelHeight"),
+    return CompanyLogo(bytes ? *bytes : QByteArray(), metadata->format(), modelIntFromFile(metadata->pixelWidth(), "pixelWidth"),
+                       modelIntFromFile(metadata->pixelHeight(), "pixelHeight"),
                        {.originalFileName = metadata->originalFileName()});
 }
 

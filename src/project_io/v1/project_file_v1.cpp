@@ -83,6 +83,38 @@ void DrawingPresentationV1::writeJson(ProjectJsonOutput& out) const {
     out.endObject();
 }
 
+// ---- ProjectNotesAndDocumentV1 ----
+
+ProjectNotesAndDocumentV1::ProjectNotesAndDocumentV1(QString generalNotes, QString manufacturingNotes,
+                                                     QString testSpecification, DocumentSettingsV1 document,
+                                                     DrawingPresentationV1 drawingPresentation)
+    : generalNotes_(std::move(generalNotes)),
+      manufacturingNotes_(std::move(manufacturingNotes)),
+      testSpecification_(std::move(testSpecification)),
+      document_(std::move(document)),
+      drawingPresentation_(std::move(drawingPresentation)) {}
+
+ProjectNotesAndDocumentV1 ProjectNotesAndDocumentV1::fromJson(const ordered_json& object, const QString& path) {
+    QString generalNotes = requireString(object, "generalNotes", path);
+    QString manufacturingNotes = requireString(object, "manufacturingNotes", path);
+    QString testSpecification = requireString(object, "testSpecification", path);
+    DocumentSettingsV1 document =
+        DocumentSettingsV1::fromJson(memberOrNull(object, "document"), jsonMemberPath(path, "document"));
+    DrawingPresentationV1 drawingPresentation = DrawingPresentationV1::fromJson(
+        memberOrNull(object, "drawingPresentation"), jsonMemberPath(path, "drawingPresentation"));
+    return ProjectNotesAndDocumentV1(std::move(generalNotes), std::move(manufacturingNotes),
+                                     std::move(testSpecification), std::move(document),
+                                     std::move(drawingPresentation));
+}
+
+void ProjectNotesAndDocumentV1::writeMembers(ProjectJsonOutput& out) const {
+    out.member("generalNotes", generalNotes_);
+    out.member("manufacturingNotes", manufacturingNotes_);
+    out.member("testSpecification", testSpecification_);
+    out.modelMember("document", document_);
+    out.modelMember("drawingPresentation", drawingPresentation_);
+}
+
 // ---- ProjectV1 ----
 
 ProjectV1::ProjectV1(std::vector<CableRunV1> cableRuns, std::vector<SingleWireV1> singleWires,
@@ -90,15 +122,21 @@ ProjectV1::ProjectV1(std::vector<CableRunV1> cableRuns, std::vector<SingleWireV1
                      std::vector<PurchasedPartAssociationV1> purchasedPartAssociations,
                      QString generalNotes, QString manufacturingNotes, QString testSpecification,
                      DocumentSettingsV1 document, DrawingPresentationV1 drawingPresentation)
-    : cableRuns_(std::move(cableRuns)),
+    : ProjectV1(std::move(cableRuns), std::move(singleWires), std::move(electricalSplices),
+                std::move(purchasedPartAssociations),
+                ProjectNotesAndDocumentV1(std::move(generalNotes), std::move(manufacturingNotes),
+                                          std::move(testSpecification), std::move(document),
+                                          std::move(drawingPresentation))) {}
+
+ProjectV1::ProjectV1(std::vector<CableRunV1> cableRuns, std::vector<SingleWireV1> singleWires,
+                     std::vector<ElectricalSpliceV1> electricalSplices,
+                     std::vector<PurchasedPartAssociationV1> purchasedPartAssociations,
+                     ProjectNotesAndDocumentV1 closing)
+    : ProjectNotesAndDocumentV1(std::move(closing)),
+      cableRuns_(std::move(cableRuns)),
       singleWires_(std::move(singleWires)),
       electricalSplices_(std::move(electricalSplices)),
-      purchasedPartAssociations_(std::move(purchasedPartAssociations)),
-      generalNotes_(std::move(generalNotes)),
-      manufacturingNotes_(std::move(manufacturingNotes)),
-      testSpecification_(std::move(testSpecification)),
-      document_(std::move(document)),
-      drawingPresentation_(std::move(drawingPresentation)) {}
+      purchasedPartAssociations_(std::move(purchasedPartAssociations)) {}
 
 ProjectV1 ProjectV1::fromJson(const ordered_json& json) {
     const QString path = jsonMemberPath(jsonRootPath(), "project");
@@ -109,16 +147,9 @@ ProjectV1 ProjectV1::fromJson(const ordered_json& json) {
         readListMember<ElectricalSpliceV1>(object, "electricalSplices", path);
     std::vector<PurchasedPartAssociationV1> associations =
         readListMember<PurchasedPartAssociationV1>(object, "purchasedPartAssociations", path);
-    QString generalNotes = requireString(object, "generalNotes", path);
-    QString manufacturingNotes = requireString(object, "manufacturingNotes", path);
-    QString testSpecification = requireString(object, "testSpecification", path);
-    DocumentSettingsV1 document =
-        DocumentSettingsV1::fromJson(memberOrNull(object, "document"), jsonMemberPath(path, "document"));
-    DrawingPresentationV1 drawingPresentation = DrawingPresentationV1::fromJson(
-        memberOrNull(object, "drawingPresentation"), jsonMemberPath(path, "drawingPresentation"));
+    ProjectNotesAndDocumentV1 closing = ProjectNotesAndDocumentV1::fromJson(object, path);
     return ProjectV1(std::move(cableRuns), std::move(singleWires), std::move(electricalSplices),
-                     std::move(associations), std::move(generalNotes), std::move(manufacturingNotes),
-                     std::move(testSpecification), std::move(document), std::move(drawingPresentation));
+                     std::move(associations), std::move(closing));
 }
 
 ordered_json ProjectV1::toJson() const { return buildProjectJson(*this); }
@@ -129,17 +160,13 @@ void ProjectV1::writeJson(ProjectJsonOutput& out) const {
     out.listMember("singleWires", singleWires_);
     out.listMember("electricalSplices", electricalSplices_);
     out.listMember("purchasedPartAssociations", purchasedPartAssociations_);
-    writeProjectNotesAndDocument(out, *this);
+    writeMembers(out);
     out.endObject();
 }
 
 // ---- ProjectFileV1 ----
 
-ProjectFileV1::ProjectFileV1(ProjectV1 project, ProjectFileV1Options options)
-    : writerVersion_(std::move(options.writerVersion)), project_(std::move(project)) {}
-
-ProjectFileV1 ProjectFileV1::decode(QStringView text) { return fromJson(parseManifestJson(text)); }
-
+template <>
 ProjectFileV1 ProjectFileV1::fromJson(const ordered_json& json) {
     const QString root = jsonRootPath();
     const ordered_json& object = requireObject(json, root);
@@ -148,23 +175,6 @@ ProjectFileV1 ProjectFileV1::fromJson(const ordered_json& json) {
     std::optional<QString> writerVersion = optionalString(object, "writerVersion", root);
     ProjectV1 project = ProjectV1::fromJson(memberOrNull(object, "project"));
     return ProjectFileV1(std::move(project), {.writerVersion = std::move(writerVersion)});
-}
-
-void writeManifestEnvelope(ProjectJsonOutput& out, int formatVersion, const std::optional<QString>& writerVersion,
-                           const std::function<void(ProjectJsonOutput&)>& writeProject) {
-    out.beginObject();
-    out.member("format", projectFormatSignature);
-    out.member("formatVersion", formatVersion);
-    out.member("application", projectApplicationIdentifier);
-    if (writerVersion) out.member("writerVersion", *writerVersion);
-    out.key("project");
-    writeProject(out);
-    out.endObject();
-}
-ordered_json ProjectFileV1::toJson() const { return buildProjectJson(*this); }
-
-void ProjectFileV1::writeJson(ProjectJsonOutput& out) const {
-    writeManifestEnvelope(out, 1, writerVersion_, [this](ProjectJsonOutput& projectOut) { project_.writeJson(projectOut); });
 }
 
 }  // namespace veltrion

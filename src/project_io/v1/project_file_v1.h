@@ -3,6 +3,7 @@
 #include "project_io/decoded_project_file.h"
 #include "project_io/project_file_bundle.h"
 #include "project_io/project_json_output.h"
+#include "project_io/project_manifest.h"
 #include "project_io/project_value_codecs.h"
 #include "project_io/v1/cable_run_file_models_v1.h"
 #include "project_io/v1/document_settings_v1.h"
@@ -14,7 +15,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -52,15 +52,47 @@ private:
     bool showStripTinningLengths_;
 };
 
+// The members that close the project object of formats 1 to 3, after its
+// lists: the three texts, the document settings and the drawing
+// presentation.
+class ProjectNotesAndDocumentV1 {
+public:
+    ProjectNotesAndDocumentV1(QString generalNotes, QString manufacturingNotes, QString testSpecification,
+                              DocumentSettingsV1 document, DrawingPresentationV1 drawingPresentation);
+
+    // generalNotes, manufacturingNotes, testSpecification, document and
+    // drawingPresentation of the project object at path, in this order.
+    static ProjectNotesAndDocumentV1 fromJson(const nlohmann::ordered_json& object, const QString& path);
+
+    const QString& generalNotes() const { return generalNotes_; }
+    const QString& manufacturingNotes() const { return manufacturingNotes_; }
+    const QString& testSpecification() const { return testSpecification_; }
+    const DocumentSettingsV1& document() const { return document_; }
+    const DrawingPresentationV1& drawingPresentation() const { return drawingPresentation_; }
+
+    // The five members in reading order, into the open project object.
+    void writeMembers(ProjectJsonOutput& out) const;
+
+private:
+    QString generalNotes_;
+    QString manufacturingNotes_;
+    QString testSpecification_;
+    DocumentSettingsV1 document_;
+    DrawingPresentationV1 drawingPresentation_;
+};
+
 // The project object. Empty lists are accepted here; whether a project may
 // lack cable runs and single wires is decided when the model is built.
-class ProjectV1 {
+class ProjectV1 : public ProjectNotesAndDocumentV1 {
 public:
     ProjectV1(std::vector<CableRunV1> cableRuns, std::vector<SingleWireV1> singleWires,
               std::vector<ElectricalSpliceV1> electricalSplices,
               std::vector<PurchasedPartAssociationV1> purchasedPartAssociations, QString generalNotes,
               QString manufacturingNotes, QString testSpecification, DocumentSettingsV1 document,
               DrawingPresentationV1 drawingPresentation);
+    ProjectV1(std::vector<CableRunV1> cableRuns, std::vector<SingleWireV1> singleWires,
+              std::vector<ElectricalSpliceV1> electricalSplices,
+              std::vector<PurchasedPartAssociationV1> purchasedPartAssociations, ProjectNotesAndDocumentV1 closing);
 
     // Reads the project object, always at "$.project": the four lists in
     // written order, each completely, then the three texts, the document
@@ -73,11 +105,6 @@ public:
     const std::vector<PurchasedPartAssociationV1>& purchasedPartAssociations() const {
         return purchasedPartAssociations_;
     }
-    const QString& generalNotes() const { return generalNotes_; }
-    const QString& manufacturingNotes() const { return manufacturingNotes_; }
-    const QString& testSpecification() const { return testSpecification_; }
-    const DocumentSettingsV1& document() const { return document_; }
-    const DrawingPresentationV1& drawingPresentation() const { return drawingPresentation_; }
 
     nlohmann::ordered_json toJson() const;
 
@@ -88,48 +115,14 @@ private:
     std::vector<SingleWireV1> singleWires_;
     std::vector<ElectricalSpliceV1> electricalSplices_;
     std::vector<PurchasedPartAssociationV1> purchasedPartAssociations_;
-    QString generalNotes_;
-    QString manufacturingNotes_;
-    QString testSpecification_;
-    DocumentSettingsV1 document_;
-    DrawingPresentationV1 drawingPresentation_;
 };
 
-struct ProjectFileV1Options {
-    // The version of the application that wrote the file; read and kept.
-    std::optional<QString> writerVersion = std::nullopt;
-};
-
-// The manifest of a format-1 file.
-class ProjectFileV1 {
-public:
-    explicit ProjectFileV1(ProjectV1 project, ProjectFileV1Options options = {});
-
-    // Parses the manifest text ("Manifest is not valid JSON: ..." for a
-    // syntax error) and reads it with fromJson.
-    static ProjectFileV1 decode(QStringView text);
-
-    // The envelope in this order: format signature, formatVersion (a
-    // positive integer, then exactly 1), application, writerVersion, and
-    // the project object.
-    static ProjectFileV1 fromJson(const nlohmann::ordered_json& json);
-
-    const std::optional<QString>& writerVersion() const { return writerVersion_; }
-    const ProjectV1& project() const { return project_; }
-
-    // format, formatVersion 1, application, writerVersion only when set,
-    // project.
-    nlohmann::ordered_json toJson() const;
-    void writeJson(ProjectJsonOutput& out) const;
-
-private:
-    std::optional<QString> writerVersion_;
-    ProjectV1 project_;
-};
-
-// The "format" and "application" members of every manifest.
-inline constexpr const char* projectFormatSignature = "veltrion-project";
-inline constexpr const char* projectApplicationIdentifier = "Veltrion";
+// The manifest of a format-1 file. fromJson reads the envelope in this
+// order: format signature, formatVersion (a positive integer, then exactly
+// 1), application, writerVersion, and the project object.
+using ProjectFileV1 = ProjectManifestOf<ProjectV1, 1>;
+template <>
+ProjectFileV1 ProjectFileV1::fromJson(const nlohmann::ordered_json& json);
 
 struct BaseManifestHeaderOptions {
     // Format 1 reports a missing signature or version with messages of its
@@ -144,24 +137,6 @@ struct BaseManifestHeaderOptions {
 // formatVersion), application. Raises the first failure.
 void requireBaseManifestHeader(const nlohmann::ordered_json& object, int formatVersion,
                                const BaseManifestHeaderOptions& options = {});
-
-// The members that close the project object of every format version:
-// generalNotes, manufacturingNotes, testSpecification, document and
-// drawingPresentation.
-template <typename Project>
-void writeProjectNotesAndDocument(ProjectJsonOutput& out, const Project& project) {
-    out.member("generalNotes", project.generalNotes());
-    out.member("manufacturingNotes", project.manufacturingNotes());
-    out.member("testSpecification", project.testSpecification());
-    out.modelMember("document", project.document());
-    out.modelMember("drawingPresentation", project.drawingPresentation());
-}
-
-// The manifest object of every format version: format, formatVersion,
-// application, writerVersion (only when set) and project (whatever
-// writeProject writes), in this order.
-void writeManifestEnvelope(ProjectJsonOutput& out, int formatVersion, const std::optional<QString>& writerVersion,
-                           const std::function<void(ProjectJsonOutput&)>& writeProject);
 
 using ProjectFileBundleV1 = ProjectFileBundle<ProjectFileV1>;
 using DecodedProjectFileV1 = DecodedProjectFileOf<1, ProjectFileV1>;

@@ -96,35 +96,4 @@ void PurchasedPartAssignmentV1::writeJson(ProjectJsonOutput& out) const {
     out.endObject();
 }
 
-// ---- PurchasedPartAssociationV1 ----
-
-PurchasedPartAssociationV1::PurchasedPartAssociationV1(MaterialSourceV1 source,
-                                                       MaterialFingerprintV1 assignedFingerprint,
-                                                       PurchasedPartAssignmentV1 assignment)
-    : source_(std::move(source)),
-      assignedFingerprint_(std::move(assignedFingerprint)),
-      assignment_(std::move(assignment)) {}
-
-PurchasedPartAssociationV1 PurchasedPartAssociationV1::fromJson(const ordered_json& json,
-                                                                const QString& path) {
-    const ordered_json& object = requireObject(json, path);
-    MaterialSourceV1 source = MaterialSourceV1::fromJson(memberOrNull(object, "source"),
-                                                         jsonMemberPath(path, "source"));
-    MaterialFingerprintV1 fingerprint = MaterialFingerprintV1::fromJson(
-        memberOrNull(object, "assignedFingerprint"), jsonMemberPath(path, "assignedFingerprint"));
-    PurchasedPartAssignmentV1 assignment = PurchasedPartAssignmentV1::fromJson(
-        memberOrNull(object, "assignment"), jsonMemberPath(path, "assignment"));
-    return PurchasedPartAssociationV1(std::move(source), std::move(fingerprint), std::move(assignment));
-}
-
-ordered_json PurchasedPartAssociationV1::toJson() const { return buildProjectJson(*this); }
-
-void PurchasedPartAssociationV1::writeJson(ProjectJsonOutput& out) const {
-    out.beginObject();
-    out.modelMember("source", source_);
-    out.modelMember("assignedFingerprint", assignedFingerprint_);
-    out.modelMember("assignment", assignment_);
-    out.endObject();
-}
-
 }  // namespace veltrion

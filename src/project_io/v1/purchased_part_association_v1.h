@@ -1,7 +1,9 @@
 #pragma once
 
 #include "models/material_requirement_source.h"
+#include "project_io/project_json.h"
 #include "project_io/project_json_output.h"
+#include "project_io/project_value_codecs.h"
 
 #include <QString>
 
@@ -9,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace veltrion {
@@ -95,26 +98,48 @@ struct PurchasedPartAssignmentV1 {
     friend bool operator==(const PurchasedPartAssignmentV1&, const PurchasedPartAssignmentV1&) = default;
 };
 
-class PurchasedPartAssociationV1 {
+// A purchased-part association: the source in the form of its format (base
+// or format 3), the fingerprint and the assignment, each an object.
+template <typename Source>
+class PurchasedPartAssociationOf {
 public:
-    PurchasedPartAssociationV1(MaterialSourceV1 source, MaterialFingerprintV1 assignedFingerprint,
-                               PurchasedPartAssignmentV1 assignment);
+    PurchasedPartAssociationOf(Source source, MaterialFingerprintV1 assignedFingerprint,
+                               PurchasedPartAssignmentV1 assignment)
+        : source_(std::move(source)),
+          assignedFingerprint_(std::move(assignedFingerprint)),
+          assignment_(std::move(assignment)) {}
 
     // source, assignedFingerprint, assignment, each an object, in this order.
-    static PurchasedPartAssociationV1 fromJson(const nlohmann::ordered_json& json, const QString& path);
+    static PurchasedPartAssociationOf fromJson(const nlohmann::ordered_json& json, const QString& path) {
+        const nlohmann::ordered_json& object = requireObject(json, path);
+        Source source = Source::fromJson(memberOrNull(object, "source"), jsonMemberPath(path, "source"));
+        MaterialFingerprintV1 fingerprint = MaterialFingerprintV1::fromJson(
+            memberOrNull(object, "assignedFingerprint"), jsonMemberPath(path, "assignedFingerprint"));
+        PurchasedPartAssignmentV1 assignment = PurchasedPartAssignmentV1::fromJson(
+            memberOrNull(object, "assignment"), jsonMemberPath(path, "assignment"));
+        return PurchasedPartAssociationOf(std::move(source), std::move(fingerprint), std::move(assignment));
+    }
 
-    const MaterialSourceV1& source() const { return source_; }
+    const Source& source() const { return source_; }
     const MaterialFingerprintV1& assignedFingerprint() const { return assignedFingerprint_; }
     const PurchasedPartAssignmentV1& assignment() const { return assignment_; }
 
-    nlohmann::ordered_json toJson() const;
+    nlohmann::ordered_json toJson() const { return buildProjectJson(*this); }
 
-    void writeJson(ProjectJsonOutput& out) const;
+    void writeJson(ProjectJsonOutput& out) const {
+        out.beginObject();
+        out.modelMember("source", source_);
+        out.modelMember("assignedFingerprint", assignedFingerprint_);
+        out.modelMember("assignment", assignment_);
+        out.endObject();
+    }
 
 private:
-    MaterialSourceV1 source_;
+    Source source_;
     MaterialFingerprintV1 assignedFingerprint_;
     PurchasedPartAssignmentV1 assignment_;
 };
+
+using PurchasedPartAssociationV1 = PurchasedPartAssociationOf<MaterialSourceV1>;
 
 }  // namespace veltrion

@@ -9,13 +9,11 @@
 #include "models/single_wire.h"
 #include "models/wire.h"
 #include "project_io/project_value_codecs.h"
-#include "project_io/purchased_part_source_checks.h"
+#include "project_io/v1/purchased_part_association_mapping_v1.h"
 #include "utils/enum_info.h"
 #include "utils/errors.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,13 +40,6 @@ template <typename T>
 const T& required(const std::optional<T>& member, const char* name) {
     if (!member) throw ArgumentError(QString::fromLatin1(name), QStringLiteral("Must not be null"));
     return *member;
-}
-
-int schemaVersionFromV3(std::int64_t stored) {
-    if (stored < std::numeric_limits<int>::min() || stored > std::numeric_limits<int>::max())
-        throw ArgumentError(QStringLiteral("schemaVersion"), QStringLiteral("Is out of range."),
-                            static_cast<long long>(stored));
-    return static_cast<int>(stored);
 }
 
 // The source of a connector part re-qualified by its project connector only.
@@ -159,32 +150,12 @@ MaterialRequirementSource materialSourceFromV3(const MaterialSourceV3& stored) {
 }
 
 std::shared_ptr<PurchasedPartAssociation> purchasedPartAssociationFromV3(const PurchasedPartAssociationV3& stored) {
-    MaterialRequirementSource source = materialSourceFromV3(stored.source());
-
-    const MaterialFingerprintV1& fingerprint = stored.assignedFingerprint();
-    std::vector<FingerprintValue> values;
-    values.reserve(fingerprint.values().size());
-    for (const ordered_json& value : fingerprint.values()) values.push_back(decodeFingerprintValue(value));
-    MaterialRequirementFingerprint assignedFingerprint(schemaVersionFromV3(fingerprint.schemaVersion()),
-                                                       fingerprint.kind(), std::move(values));
-
-    const PurchasedPartAssignmentV1& assignment = stored.assignment();
-    PurchasedPartAssignment modelAssignment({
-        .productName = assignment.productName,
-        .manufacturer = assignment.manufacturer,
-        .manufacturerPartNumber = assignment.manufacturerPartNumber,
-        .supplier = assignment.supplier,
-        .supplierPartNumber = assignment.supplierPartNumber,
-        .internalPartNumber = assignment.internalPartNumber,
-        .customFields = {},
-    });
-    return std::make_shared<PurchasedPartAssociation>(std::move(source), std::move(modelAssignment),
-                                                      std::move(assignedFingerprint));
+    return purchasedPartAssociationFromFile(materialSourceFromV3(stored.source()), stored.assignedFingerprint(),
+                                            stored.assignment());
 }
 
-PurchasedPartAssociationV3 purchasedPartAssociationToV3(const CableProject& project,
-                                                        const PurchasedPartAssociation& association) {
-    MaterialRequirementSource source = association.source();
+MaterialSourceV3 materialSourceToV3(const CableProject& project, const MaterialRequirementSource& modelSource) {
+    MaterialRequirementSource source = modelSource;
     if (isConnectorPart(source.kind()) && !source.projectConnectorId()) {
         const std::optional<Connector> owner = owningProjectConnector(project, source);
         if (!owner)
@@ -194,28 +165,17 @@ PurchasedPartAssociationV3 purchasedPartAssociationToV3(const CableProject& proj
     }
     std::optional<QString> side;
     if (source.side()) side = enumName(*source.side());
-    MaterialSourceV3 storedSource(source.kind(), source.objectId(),
-                                  {.cableRunId = source.cableRunId(),
-                                   .projectConnectorId = source.projectConnectorId(),
-                                   .side = std::move(side)});
+    return MaterialSourceV3(source.kind(), source.objectId(),
+                            {.cableRunId = source.cableRunId(),
+                             .projectConnectorId = source.projectConnectorId(),
+                             .side = std::move(side)});
+}
 
-    const MaterialRequirementFingerprint& fingerprint = association.assignedFingerprint();
-    std::vector<ordered_json> values;
-    values.reserve(fingerprint.values().size());
-    for (const FingerprintValue& value : fingerprint.values()) values.push_back(fingerprintValue(fingerprintJson(value)));
-    MaterialFingerprintV1 storedFingerprint(fingerprint.schemaVersion(), fingerprint.kind(), std::move(values));
-
-    const PurchasedPartAssignment& assignment = association.assignment();
-    PurchasedPartAssignmentV1 storedAssignment{
-        .productName = assignment.productName(),
-        .manufacturer = assignment.manufacturer(),
-        .manufacturerPartNumber = assignment.manufacturerPartNumber(),
-        .supplier = assignment.supplier(),
-        .supplierPartNumber = assignment.supplierPartNumber(),
-        .internalPartNumber = assignment.internalPartNumber(),
-    };
-    return PurchasedPartAssociationV3(std::move(storedSource), std::move(storedFingerprint),
-                                      std::move(storedAssignment));
+PurchasedPartAssociationV3 purchasedPartAssociationToV3(const CableProject& project,
+                                                        const PurchasedPartAssociation& association) {
+    MaterialSourceV3 storedSource = materialSourceToV3(project, association.source());
+    return PurchasedPartAssociationV3(std::move(storedSource), materialFingerprintToFile(association.assignedFingerprint()),
+                                      purchasedPartAssignmentToFile(association.assignment()));
 }
 
 void validateMaterialSourcesV3(const CableProject& project) {

@@ -54,6 +54,8 @@ std::shared_ptr<PurchasedPartAssociation> purchasedPartAssociationFromV3(const P
 // as on reading; custom fields are not written here.
 PurchasedPartAssociationV3 purchasedPartAssociationToV3(const CableProject& project,
                                                         const PurchasedPartAssociation& association);
+// Its source alone, re-qualified as above.
+MaterialSourceV3 materialSourceToV3(const CableProject& project, const MaterialRequirementSource& source);
 
 // Checks that every connector, contact, backshell, boot and terminal source
 // of the project names an object that exists, association by association in

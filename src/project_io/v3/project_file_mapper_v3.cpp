@@ -4,10 +4,14 @@
 #include "models/cable_end.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
+#include "models/electrical_splice.h"
+#include "models/single_wire.h"
 #include "models/connector.h"
 #include "project_io/project_file_exception.h"
 #include "project_io/project_value_codecs.h"
+#include "project_io/v1/legacy_field_bundle.h"
 #include "project_io/v1/project_file_mapper_v1.h"
+#include "project_io/v1/purchased_part_association_mapping_v1.h"
 #include "project_io/v3/material_sources_v3.h"
 #include "utils/errors.h"
 
@@ -111,10 +115,6 @@ ConnectorV3 connectorToV3(const Connector& connector) {
                        std::move(cavities), std::move(backshell), std::move(boot));
 }
 
-CableEndV3 cableEndToV3(const std::optional<QString>& connectorId, const CableEndV1& base) {
-    return CableEndV3(connectorId, base.entries());
-}
-
 // An interim end's copy for the final project, naming its project
 // connector by ID and carrying no connector of its own.
 std::shared_ptr<CableEnd> endNaming(const CableEnd& interimEnd, const std::optional<QString>& connectorId) {
@@ -159,31 +159,56 @@ std::unique_ptr<CableProject> ProjectFileMapperV3::fromFile(const ProjectFileBun
 }
 
 ProjectFileBundleV3 ProjectFileMapperV3::toFile(const CableProject& project) {
-    const ProjectFileBundleV1 base = ProjectFileMapperV1::toLegacyFieldBundleForV3(project);
-    const ProjectV1& document = base.file().project();
+    ProjectAssetMap assets;
+    ProjectV3 file = toProject(project, assets);
+    return ProjectFileBundleV3(ProjectFileV3(std::move(file)), assets);
+}
 
-    // The base writer writes the project's runs in order, so position i is
-    // the same run on both sides.
+ProjectV3 ProjectFileMapperV3::toProject(const CableProject& project, ProjectAssetMap& assets) {
+    using Base = LegacyFieldBundleWriterV1;
+    const std::optional<CompanyLogoMetadataV1> logo = Base::addLogoAsset(project, assets);
+
+    // The model hands out copies of its lists: each is taken once.
     const std::vector<std::shared_ptr<CableRun>> projectRuns = project.cableRuns();
     std::vector<CableRunV3> runs;
-    runs.reserve(document.cableRuns().size());
-    for (std::size_t i = 0; i < document.cableRuns().size(); ++i) {
-        const CableRunV1& run = document.cableRuns()[i];
-        runs.emplace_back(run.id(), run.cable(), cableEndToV3(projectRuns.at(i)->sideA()->connectorId, run.sideA()),
-                          cableEndToV3(projectRuns.at(i)->sideB()->connectorId, run.sideB()));
-    }
+    runs.reserve(projectRuns.size());
+    for (const std::shared_ptr<CableRun>& run : projectRuns)
+        runs.emplace_back(run->id(), Base::cable(*run->cable()),
+                          CableEndV3(run->sideA()->connectorId, Base::endEntries(*run->sideA())),
+                          CableEndV3(run->sideB()->connectorId, Base::endEntries(*run->sideB())));
+    const std::vector<std::shared_ptr<SingleWire>> projectWires = project.singleWires();
+    std::vector<SingleWireV1> singleWires;
+    singleWires.reserve(projectWires.size());
+    for (const std::shared_ptr<SingleWire>& wire : projectWires) singleWires.push_back(Base::singleWire(*wire));
+    std::vector<ElectricalSpliceV1> splices;
+    splices.reserve(project.electricalSplices.size());
+    for (const ElectricalSplice& splice : project.electricalSplices) splices.push_back(Base::splice(splice));
 
+    // Every fingerprint is checked before any source is re-qualified: a
+    // project with faults of both kinds is refused for its fingerprint.
+    const std::vector<std::shared_ptr<PurchasedPartAssociation>> projectAssociations =
+        project.purchasedPartAssociations();
+    std::vector<MaterialFingerprintV1> fingerprints;
+    fingerprints.reserve(projectAssociations.size());
+    for (const std::shared_ptr<PurchasedPartAssociation>& association : projectAssociations)
+        fingerprints.push_back(materialFingerprintToFile(association->assignedFingerprint()));
+
+    const std::vector<Connector> projectConnectors = project.connectors();
     std::vector<ConnectorV3> connectors;
-    for (const Connector& connector : project.connectors()) connectors.push_back(connectorToV3(connector));
+    connectors.reserve(projectConnectors.size());
+    for (const Connector& connector : projectConnectors) connectors.push_back(connectorToV3(connector));
 
     std::vector<PurchasedPartAssociationV3> associations;
-    for (const std::shared_ptr<PurchasedPartAssociation>& association : project.purchasedPartAssociations())
-        associations.push_back(purchasedPartAssociationToV3(project, *association));
+    associations.reserve(projectAssociations.size());
+    for (std::size_t i = 0; i < projectAssociations.size(); ++i) {
+        const PurchasedPartAssociation& association = *projectAssociations[i];
+        MaterialSourceV3 source = materialSourceToV3(project, association.source());
+        associations.emplace_back(std::move(source), std::move(fingerprints[i]),
+                                  purchasedPartAssignmentToFile(association.assignment()));
+    }
 
-    ProjectV3 projectV3(std::move(runs), document.singleWires(), std::move(connectors), document.electricalSplices(),
-                        std::move(associations), document.generalNotes(), document.manufacturingNotes(),
-                        document.testSpecification(), document.document(), document.drawingPresentation());
-    return ProjectFileBundleV3(ProjectFileV3(std::move(projectV3)), base.assets());
+    return ProjectV3(std::move(runs), std::move(singleWires), std::move(connectors), std::move(splices),
+                     std::move(associations), Base::notesAndDocument(project, logo));
 }
 
 std::shared_ptr<PurchasedPartAssociation> ProjectFileMapperV3::associationFromV3(

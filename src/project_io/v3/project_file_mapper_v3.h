@@ -45,6 +45,9 @@ public:
     // Writes a project as a format-3 file model (without writerVersion) with
     // its assets. Contacts and custom part fields are not written here.
     static ProjectFileBundleV3 toFile(const CableProject& project);
+    // The project object of toFile; the assets go into `assets`. The later
+    // formats' writers build on it without a bundle of their own on the way.
+    static ProjectV3 toProject(const CableProject& project, ProjectAssetMap& assets);
 
     // Turns a format-1 or format-2 file into a project: every connector
     // embedded in a cable end becomes a project connector of its own (a

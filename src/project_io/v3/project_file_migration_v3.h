@@ -2,6 +2,7 @@
 
 #include "models/conductor_endpoint_reference.h"
 #include "models/connector.h"
+#include "project_io/v1/purchased_part_association_v1.h"
 #include "utils/ordered_map.h"
 
 #include <QSet>
@@ -15,7 +16,6 @@ namespace veltrion {
 
 class ConnectorV1;
 class PurchasedPartAssociation;
-class PurchasedPartAssociationV1;
 
 // What one migration of a format-1 or format-2 file has done so far with the
 // connectors embedded in its cable ends. In those files a connector sits

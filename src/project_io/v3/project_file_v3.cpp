@@ -4,6 +4,7 @@
 #include "project_io/project_json.h"
 #include "project_io/project_value_codecs.h"
 
+#include <optional>
 #include <utility>
 
 namespace veltrion {
@@ -50,16 +51,22 @@ ProjectV3::ProjectV3(std::vector<CableRunV3> cableRuns, std::vector<SingleWireV1
                      std::vector<PurchasedPartAssociationV3> purchasedPartAssociations, QString generalNotes,
                      QString manufacturingNotes, QString testSpecification, DocumentSettingsV1 document,
                      DrawingPresentationV1 drawingPresentation)
-    : cableRuns_(std::move(cableRuns)),
+    : ProjectV3(std::move(cableRuns), std::move(singleWires), std::move(connectors), std::move(electricalSplices),
+                std::move(purchasedPartAssociations),
+                ProjectNotesAndDocumentV1(std::move(generalNotes), std::move(manufacturingNotes),
+                                          std::move(testSpecification), std::move(document),
+                                          std::move(drawingPresentation))) {}
+
+ProjectV3::ProjectV3(std::vector<CableRunV3> cableRuns, std::vector<SingleWireV1> singleWires,
+                     std::vector<ConnectorV3> connectors, std::vector<ElectricalSpliceV1> electricalSplices,
+                     std::vector<PurchasedPartAssociationV3> purchasedPartAssociations,
+                     ProjectNotesAndDocumentV1 closing)
+    : ProjectNotesAndDocumentV1(std::move(closing)),
+      cableRuns_(std::move(cableRuns)),
       singleWires_(std::move(singleWires)),
       connectors_(std::move(connectors)),
       electricalSplices_(std::move(electricalSplices)),
-      purchasedPartAssociations_(std::move(purchasedPartAssociations)),
-      generalNotes_(std::move(generalNotes)),
-      manufacturingNotes_(std::move(manufacturingNotes)),
-      testSpecification_(std::move(testSpecification)),
-      document_(std::move(document)),
-      drawingPresentation_(std::move(drawingPresentation)) {}
+      purchasedPartAssociations_(std::move(purchasedPartAssociations)) {}
 
 ProjectV3 ProjectV3::fromJson(const ordered_json& json, const QString& path) {
     const ordered_json& object = requireObject(json, path);
@@ -70,17 +77,9 @@ ProjectV3 ProjectV3::fromJson(const ordered_json& json, const QString& path) {
         readListMember<ElectricalSpliceV1>(object, "electricalSplices", path);
     std::vector<PurchasedPartAssociationV3> associations =
         readListMember<PurchasedPartAssociationV3>(object, "purchasedPartAssociations", path);
-    QString generalNotes = requireString(object, "generalNotes", path);
-    QString manufacturingNotes = requireString(object, "manufacturingNotes", path);
-    QString testSpecification = requireString(object, "testSpecification", path);
-    DocumentSettingsV1 document =
-        DocumentSettingsV1::fromJson(memberOrNull(object, "document"), jsonMemberPath(path, "document"));
-    DrawingPresentationV1 drawingPresentation = DrawingPresentationV1::fromJson(
-        memberOrNull(object, "drawingPresentation"), jsonMemberPath(path, "drawingPresentation"));
+    ProjectNotesAndDocumentV1 closing = ProjectNotesAndDocumentV1::fromJson(object, path);
     return ProjectV3(std::move(cableRuns), std::move(singleWires), std::move(connectors),
-                     std::move(electricalSplices), std::move(associations), std::move(generalNotes),
-                     std::move(manufacturingNotes), std::move(testSpecification), std::move(document),
-                     std::move(drawingPresentation));
+                     std::move(electricalSplices), std::move(associations), std::move(closing));
 }
 
 ordered_json ProjectV3::toJson() const { return buildProjectJson(*this); }
@@ -101,29 +100,19 @@ void ProjectV3::writeJson(ProjectJsonOutput& out, const ExtraCavityMembers& extr
     out.endArray();
     out.listMember("electricalSplices", electricalSplices_);
     out.listMember("purchasedPartAssociations", purchasedPartAssociations_);
-    writeProjectNotesAndDocument(out, *this);
+    writeMembers(out);
     out.endObject();
 }
 
 // ---- ProjectFileV3 ----
 
-ProjectFileV3::ProjectFileV3(ProjectV3 project, ProjectFileV3Options options)
-    : writerVersion_(std::move(options.writerVersion)), project_(std::move(project)) {}
-
-ProjectFileV3 ProjectFileV3::decode(QStringView text) { return fromJson(parseManifestJson(text)); }
-
+template <>
 ProjectFileV3 ProjectFileV3::fromJson(const ordered_json& json) {
     const QString root = jsonRootPath();
     const ordered_json& object = requireManifestEnvelopeV3(json, 3);
     std::optional<QString> writerVersion = optionalString(object, "writerVersion", root);
     ProjectV3 project = ProjectV3::fromJson(memberOrNull(object, "project"), jsonMemberPath(root, "project"));
     return ProjectFileV3(std::move(project), {.writerVersion = std::move(writerVersion)});
-}
-
-ordered_json ProjectFileV3::toJson() const { return buildProjectJson(*this); }
-
-void ProjectFileV3::writeJson(ProjectJsonOutput& out) const {
-    writeManifestEnvelope(out, 3, writerVersion_, [this](ProjectJsonOutput& projectOut) { project_.writeJson(projectOut); });
 }
 
 }  // namespace veltrion

@@ -3,6 +3,7 @@
 #include "project_io/decoded_project_file.h"
 #include "project_io/project_file_bundle.h"
 #include "project_io/project_json_output.h"
+#include "project_io/project_manifest.h"
 #include "project_io/project_value_codecs.h"
 #include "project_io/v1/document_settings_v1.h"
 #include "project_io/v1/project_file_v1.h"
@@ -11,12 +12,11 @@
 #include "project_io/v3/purchased_part_association_v3.h"
 
 #include <QString>
-#include <QStringView>
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace veltrion {
@@ -28,13 +28,16 @@ namespace veltrion {
 // in every object, so later formats can add members that this reader skips.
 
 // The project object.
-class ProjectV3 {
+class ProjectV3 : public ProjectNotesAndDocumentV1 {
 public:
     ProjectV3(std::vector<CableRunV3> cableRuns, std::vector<SingleWireV1> singleWires,
               std::vector<ConnectorV3> connectors, std::vector<ElectricalSpliceV1> electricalSplices,
               std::vector<PurchasedPartAssociationV3> purchasedPartAssociations, QString generalNotes,
               QString manufacturingNotes, QString testSpecification, DocumentSettingsV1 document,
               DrawingPresentationV1 drawingPresentation);
+    ProjectV3(std::vector<CableRunV3> cableRuns, std::vector<SingleWireV1> singleWires,
+              std::vector<ConnectorV3> connectors, std::vector<ElectricalSpliceV1> electricalSplices,
+              std::vector<PurchasedPartAssociationV3> purchasedPartAssociations, ProjectNotesAndDocumentV1 closing);
 
     // Reads the project object at `path` ("$.project" in a format-3
     // manifest; later formats pass their own): the five lists, each
@@ -49,11 +52,6 @@ public:
     const std::vector<PurchasedPartAssociationV3>& purchasedPartAssociations() const {
         return purchasedPartAssociations_;
     }
-    const QString& generalNotes() const { return generalNotes_; }
-    const QString& manufacturingNotes() const { return manufacturingNotes_; }
-    const QString& testSpecification() const { return testSpecification_; }
-    const DocumentSettingsV1& document() const { return document_; }
-    const DrawingPresentationV1& drawingPresentation() const { return drawingPresentation_; }
 
     // Members a later format adds at the end of a project connector's
     // cavity, by connector and cavity index.
@@ -70,43 +68,14 @@ private:
     std::vector<ConnectorV3> connectors_;
     std::vector<ElectricalSpliceV1> electricalSplices_;
     std::vector<PurchasedPartAssociationV3> purchasedPartAssociations_;
-    QString generalNotes_;
-    QString manufacturingNotes_;
-    QString testSpecification_;
-    DocumentSettingsV1 document_;
-    DrawingPresentationV1 drawingPresentation_;
 };
 
-struct ProjectFileV3Options {
-    // The version of the application that wrote the file; read and kept.
-    std::optional<QString> writerVersion = std::nullopt;
-};
-
-// The manifest of a format-3 file.
-class ProjectFileV3 {
-public:
-    explicit ProjectFileV3(ProjectV3 project, ProjectFileV3Options options = {});
-
-    // Parses the manifest text ("Manifest is not valid JSON: ..." for a
-    // syntax error, without path) and reads it with fromJson.
-    static ProjectFileV3 decode(QStringView text);
-
-    // The envelope (requireManifestEnvelopeV3 with version 3), then
-    // writerVersion and the project object at "$.project".
-    static ProjectFileV3 fromJson(const nlohmann::ordered_json& json);
-
-    const std::optional<QString>& writerVersion() const { return writerVersion_; }
-    const ProjectV3& project() const { return project_; }
-
-    // format, formatVersion 3, application, writerVersion only when set,
-    // project.
-    nlohmann::ordered_json toJson() const;
-    void writeJson(ProjectJsonOutput& out) const;
-
-private:
-    std::optional<QString> writerVersion_;
-    ProjectV3 project_;
-};
+// The manifest of a format-3 file. fromJson reads the envelope
+// (requireManifestEnvelopeV3 with version 3), then writerVersion and the
+// project object at "$.project".
+using ProjectFileV3 = ProjectManifestOf<ProjectV3, 3>;
+template <>
+ProjectFileV3 ProjectFileV3::fromJson(const nlohmann::ordered_json& json);
 
 using ProjectFileBundleV3 = ProjectFileBundle<ProjectFileV3>;
 using DecodedProjectFileV3 = DecodedProjectFileOf<3, ProjectFileV3>;

@@ -49,34 +49,4 @@ void MaterialSourceV3::writeJson(ProjectJsonOutput& out) const {
     out.endObject();
 }
 
-// ---- PurchasedPartAssociationV3 ----
-
-PurchasedPartAssociationV3::PurchasedPartAssociationV3(MaterialSourceV3 source,
-                                                       MaterialFingerprintV1 assignedFingerprint,
-                                                       PurchasedPartAssignmentV1 assignment)
-    : source_(std::move(source)),
-      assignedFingerprint_(std::move(assignedFingerprint)),
-      assignment_(std::move(assignment)) {}
-
-PurchasedPartAssociationV3 PurchasedPartAssociationV3::fromJson(const ordered_json& json, const QString& path) {
-    const ordered_json& object = requireObject(json, path);
-    MaterialSourceV3 source =
-        MaterialSourceV3::fromJson(memberOrNull(object, "source"), jsonMemberPath(path, "source"));
-    MaterialFingerprintV1 fingerprint = MaterialFingerprintV1::fromJson(
-        memberOrNull(object, "assignedFingerprint"), jsonMemberPath(path, "assignedFingerprint"));
-    PurchasedPartAssignmentV1 assignment = PurchasedPartAssignmentV1::fromJson(
-        memberOrNull(object, "assignment"), jsonMemberPath(path, "assignment"));
-    return PurchasedPartAssociationV3(std::move(source), std::move(fingerprint), std::move(assignment));
-}
-
-ordered_json PurchasedPartAssociationV3::toJson() const { return buildProjectJson(*this); }
-
-void PurchasedPartAssociationV3::writeJson(ProjectJsonOutput& out) const {
-    out.beginObject();
-    out.modelMember("source", source_);
-    out.modelMember("assignedFingerprint", assignedFingerprint_);
-    out.modelMember("assignment", assignment_);
-    out.endObject();
-}
-
 }  // namespace veltrion

@@ -54,26 +54,6 @@ private:
 
 // A purchased-part association of format 3: the format-3 source with the
 // base fingerprint and assignment.
-class PurchasedPartAssociationV3 {
-public:
-    PurchasedPartAssociationV3(MaterialSourceV3 source, MaterialFingerprintV1 assignedFingerprint,
-                               PurchasedPartAssignmentV1 assignment);
-
-    // source, assignedFingerprint, assignment, each an object, in this order.
-    static PurchasedPartAssociationV3 fromJson(const nlohmann::ordered_json& json, const QString& path);
-
-    const MaterialSourceV3& source() const { return source_; }
-    const MaterialFingerprintV1& assignedFingerprint() const { return assignedFingerprint_; }
-    const PurchasedPartAssignmentV1& assignment() const { return assignment_; }
-
-    nlohmann::ordered_json toJson() const;
-
-    void writeJson(ProjectJsonOutput& out) const;
-
-private:
-    MaterialSourceV3 source_;
-    MaterialFingerprintV1 assignedFingerprint_;
-    PurchasedPartAssignmentV1 assignment_;
-};
+using PurchasedPartAssociationV3 = PurchasedPartAssociationOf<MaterialSourceV3>;
 
 }  // namespace veltrion

@@ -55,7 +55,13 @@ std::unique_ptr<CableProject> ProjectFileMapperV4::fromFile(const ProjectFileBun
 }
 
 ProjectFileBundleV4 ProjectFileMapperV4::toFile(const CableProject& project) {
-    const ProjectFileBundleV3 bundleV3 = ProjectFileMapperV3::toFile(project);
+    ProjectAssetMap assets;
+    ProjectV4 file = toProject(project, assets);
+    return ProjectFileBundleV4(ProjectFileV4(std::move(file)), assets);
+}
+
+ProjectV4 ProjectFileMapperV4::toProject(const CableProject& project, ProjectAssetMap& assets) {
+    ProjectV3 projectV3 = ProjectFileMapperV3::toProject(project, assets);
 
     // The format-3 writer writes connectors and cavities in the project's
     // order, so these lists line up with its arrays.
@@ -71,8 +77,7 @@ ProjectFileBundleV4 ProjectFileMapperV4::toFile(const CableProject& project) {
         }
         contacts.push_back(std::move(entries));
     }
-    return ProjectFileBundleV4(ProjectFileV4(ProjectV4(bundleV3.file().project(), std::move(contacts))),
-                               bundleV3.assets());
+    return ProjectV4(std::move(projectV3), std::move(contacts));
 }
 
 }  // namespace veltrion

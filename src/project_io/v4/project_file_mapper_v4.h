@@ -17,6 +17,8 @@ public:
     // The format-3 file of the project with one contact list per project
     // connector (one entry per cavity, none where the cavity has no contact).
     static ProjectFileBundleV4 toFile(const CableProject& project);
+    // The project object of toFile; the assets go into `assets`.
+    static ProjectV4 toProject(const CableProject& project, ProjectAssetMap& assets);
 
     // Reads the format-3 part without the material-source check, installs
     // every stored contact into its cavity (the stored contact ID reserved

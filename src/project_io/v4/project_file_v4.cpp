@@ -184,23 +184,13 @@ void ProjectV4::writeJson(ProjectJsonOutput& out) const {
 
 // ---- ProjectFileV4 ----
 
-ProjectFileV4::ProjectFileV4(ProjectV4 project, ProjectFileV4Options options)
-    : writerVersion_(std::move(options.writerVersion)), project_(std::move(project)) {}
-
-ProjectFileV4 ProjectFileV4::decode(QStringView text) { return fromJson(parseManifestJson(text)); }
-
+template <>
 ProjectFileV4 ProjectFileV4::fromJson(const ordered_json& json) {
     const QString root = jsonRootPath();
     const ordered_json& object = requireManifestEnvelopeV3(json, 4);
     std::optional<QString> writerVersion = optionalString(object, "writerVersion", root);
     ProjectV4 project = ProjectV4::fromJson(memberOrNull(object, "project"), jsonMemberPath(root, "project"));
     return ProjectFileV4(std::move(project), {.writerVersion = std::move(writerVersion)});
-}
-
-ordered_json ProjectFileV4::toJson() const { return buildProjectJson(*this); }
-
-void ProjectFileV4::writeJson(ProjectJsonOutput& out) const {
-    writeManifestEnvelope(out, 4, writerVersion_, [this](ProjectJsonOutput& projectOut) { project_.writeJson(projectOut); });
 }
 
 }  // namespace veltrion

@@ -4,6 +4,7 @@
 #include "project_io/decoded_project_file.h"
 #include "project_io/project_file_bundle.h"
 #include "project_io/project_json_output.h"
+#include "project_io/project_manifest.h"
 #include "project_io/v3/project_file_v3.h"
 
 #include <QString>
@@ -119,36 +120,12 @@ private:
     std::vector<ConnectorContactsV4> contacts_;
 };
 
-struct ProjectFileV4Options {
-    // The version of the application that wrote the file; read and kept.
-    std::optional<QString> writerVersion = std::nullopt;
-};
-
 // The manifest of a format-4 file.
-class ProjectFileV4 {
-public:
-    explicit ProjectFileV4(ProjectV4 project, ProjectFileV4Options options = {});
-
-    // Parses the manifest text ("Manifest is not valid JSON: ..." for a
-    // syntax error, without path) and reads it with fromJson.
-    static ProjectFileV4 decode(QStringView text);
-
-    // The envelope as for format 3 with version 4, then writerVersion and
-    // the project object at "$.project".
-    static ProjectFileV4 fromJson(const nlohmann::ordered_json& json);
-
-    const std::optional<QString>& writerVersion() const { return writerVersion_; }
-    const ProjectV4& project() const { return project_; }
-
-    // format, formatVersion 4, application, writerVersion only when set,
-    // project.
-    nlohmann::ordered_json toJson() const;
-    void writeJson(ProjectJsonOutput& out) const;
-
-private:
-    std::optional<QString> writerVersion_;
-    ProjectV4 project_;
-};
+// Its fromJson reads: The envelope as for format 3 with version 4, then writerVersion and
+// the project object at "$.project".
+using ProjectFileV4 = ProjectManifestOf<ProjectV4, 4>;
+template <>
+ProjectFileV4 ProjectFileV4::fromJson(const nlohmann::ordered_json& json);
 
 using ProjectFileBundleV4 = ProjectFileBundle<ProjectFileV4>;
 using DecodedProjectFileV4 = DecodedProjectFileOf<4, ProjectFileV4>;

@@ -141,9 +141,14 @@ std::unique_ptr<CableProject> ProjectFileMapperV5::fromFile(const ProjectFileBun
 }
 
 ProjectFileBundleV5 ProjectFileMapperV5::toFile(const CableProject& project) {
-    const ProjectFileBundleV4 lower = ProjectFileMapperV4::toFile(project);
-    ProjectV5 file(lower.file().project(), collectExtensions(project));
-    return ProjectFileBundleV5(ProjectFileV5(std::move(file)), lower.assets());
+    ProjectAssetMap assets;
+    ProjectV5 file = toProject(project, assets);
+    return ProjectFileBundleV5(ProjectFileV5(std::move(file)), assets);
+}
+
+ProjectV5 ProjectFileMapperV5::toProject(const CableProject& project, ProjectAssetMap& assets) {
+    ProjectV4 lower = ProjectFileMapperV4::toProject(project, assets);
+    return ProjectV5(std::move(lower), collectExtensions(project));
 }
 
 namespace {

@@ -31,6 +31,8 @@ public:
     // preparation length that is not finite or negative raises the
     // ArgumentError of collectExtensions unwrapped.
     static ProjectFileBundleV5 toFile(const CableProject& project);
+    // The project object of toFile; the assets go into `assets`.
+    static ProjectV5 toProject(const CableProject& project, ProjectAssetMap& assets);
 
     // Read an older file through the layers below, then register the legacy
     // preparation reviews (files before format 5 carry no preparations).

@@ -38,21 +38,11 @@ void ProjectV5::writeJson(ProjectJsonOutput& out) const {
 
 // ---- ProjectFileV5 ----
 
-ProjectFileV5::ProjectFileV5(ProjectV5 project, ProjectFileV5Options options)
-    : writerVersion_(std::move(options.writerVersion)), project_(std::move(project)) {}
-
-ProjectFileV5 ProjectFileV5::decode(QStringView text) { return fromJson(parseManifestJson(text)); }
-
+template <>
 ProjectFileV5 ProjectFileV5::fromJson(const ordered_json& json) {
     const layered_json::ManifestEnvelopeContent envelope = layered_json::readManifestEnvelope(json, 5);
     ProjectV5 project = ProjectV5::fromJson(envelope.project, jsonMemberPath(jsonRootPath(), "project"));
     return ProjectFileV5(std::move(project), {.writerVersion = envelope.writerVersion});
-}
-
-ordered_json ProjectFileV5::toJson() const { return buildProjectJson(*this); }
-
-void ProjectFileV5::writeJson(ProjectJsonOutput& out) const {
-    writeManifestEnvelope(out, 5, writerVersion_, [this](ProjectJsonOutput& projectOut) { project_.writeJson(projectOut); });
 }
 
 }  // namespace veltrion

@@ -3,6 +3,7 @@
 #include "project_io/decoded_project_file.h"
 #include "project_io/project_file_bundle.h"
 #include "project_io/project_json_output.h"
+#include "project_io/project_manifest.h"
 #include "project_io/v4/project_file_v4.h"
 #include "project_io/v5/project_extensions_v5.h"
 
@@ -47,38 +48,13 @@ private:
     ProjectExtensionsV5 extensions_;
 };
 
-struct ProjectFileV5Options {
-    // The version of the application that wrote the file; read and kept,
-    // never set by this system.
-    std::optional<QString> writerVersion = std::nullopt;
-};
-
 // The manifest of a format-5 file.
-class ProjectFileV5 {
-public:
-    explicit ProjectFileV5(ProjectV5 project, ProjectFileV5Options options = {});
-
-    // Parses the manifest text ("Manifest is not valid JSON: ..." for a
-    // syntax error) and reads it with fromJson.
-    static ProjectFileV5 decode(QStringView text);
-
-    // Object test at "$", format signature ("format" and "application"
-    // together), "formatVersion" 5, "writerVersion", then the project object
-    // at "$.project". Other members of the manifest are ignored.
-    static ProjectFileV5 fromJson(const nlohmann::ordered_json& json);
-
-    const std::optional<QString>& writerVersion() const { return writerVersion_; }
-    const ProjectV5& project() const { return project_; }
-
-    // format, formatVersion 5, application, writerVersion only when set,
-    // project.
-    nlohmann::ordered_json toJson() const;
-    void writeJson(ProjectJsonOutput& out) const;
-
-private:
-    std::optional<QString> writerVersion_;
-    ProjectV5 project_;
-};
+// Its fromJson reads: Object test at "$", format signature ("format" and "application"
+// together), "formatVersion" 5, "writerVersion", then the project object
+// at "$.project". Other members of the manifest are ignored.
+using ProjectFileV5 = ProjectManifestOf<ProjectV5, 5>;
+template <>
+ProjectFileV5 ProjectFileV5::fromJson(const nlohmann::ordered_json& json);
 
 using ProjectFileBundleV5 = ProjectFileBundle<ProjectFileV5>;
 using DecodedProjectFileV5 = DecodedProjectFileOf<5, ProjectFileV5>;

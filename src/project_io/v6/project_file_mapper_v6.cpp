@@ -128,10 +128,15 @@ void ProjectFileMapperV6::restoreExtensions(CableProject& project, const Project
 }
 
 ProjectFileBundleV6 ProjectFileMapperV6::toFile(const CableProject& project) {
+    ProjectAssetMap assets;
+    ProjectV6 file = toProject(project, assets);
+    return ProjectFileBundleV6(ProjectFileV6(std::move(file)), assets);
+}
+
+ProjectV6 ProjectFileMapperV6::toProject(const CableProject& project, ProjectAssetMap& assets) {
     checkWritable(project);
-    const ProjectFileBundleV5 lower = ProjectFileMapperV5::toFile(project);
-    ProjectV6 file(lower.file().project(), collectExtensions(project));
-    return ProjectFileBundleV6(ProjectFileV6(std::move(file)), lower.assets());
+    ProjectV5 lower = ProjectFileMapperV5::toProject(project, assets);
+    return ProjectV6(std::move(lower), collectExtensions(project));
 }
 
 std::unique_ptr<CableProject> ProjectFileMapperV6::fromFile(const ProjectFileBundleV6& bundle) {

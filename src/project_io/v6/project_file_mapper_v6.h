@@ -25,6 +25,8 @@ public:
     // would refuse (checkWritable), then wraps the format-5 bundle with the
     // collected extensions; no writer version, the format-5 bundle's assets.
     static ProjectFileBundleV6 toFile(const CableProject& project);
+    // The project object of toFile; the assets go into `assets`.
+    static ProjectV6 toProject(const CableProject& project, ProjectAssetMap& assets);
 
     // Reads the format-5 project below, then restores the shields, windows
     // and notes and registers the legacy individual-shield reviews

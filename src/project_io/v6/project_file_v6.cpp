@@ -35,22 +35,12 @@ void ProjectV6::writeJson(ProjectJsonOutput& out) const {
 
 // ---- ProjectFileV6 ----
 
-ProjectFileV6::ProjectFileV6(ProjectV6 project, ProjectFileV6Options options)
-    : writerVersion_(std::move(options.writerVersion)), project_(std::move(project)) {}
-
-ProjectFileV6 ProjectFileV6::decode(QStringView text) { return fromJson(parseManifestJson(text)); }
-
+template <>
 ProjectFileV6 ProjectFileV6::fromJson(const ordered_json& json) {
     const layered_json::ManifestEnvelopeContent envelope =
         layered_json::readManifestEnvelope(json, 6, {.unknownMembersMessage = layered_json::unsupportedProjectDataFields(6)});
     ProjectV6 project = ProjectV6::fromJson(envelope.project, jsonMemberPath(jsonRootPath(), "project"));
     return ProjectFileV6(std::move(project), {.writerVersion = envelope.writerVersion});
-}
-
-ordered_json ProjectFileV6::toJson() const { return buildProjectJson(*this); }
-
-void ProjectFileV6::writeJson(ProjectJsonOutput& out) const {
-    writeManifestEnvelope(out, 6, writerVersion_, [this](ProjectJsonOutput& projectOut) { project_.writeJson(projectOut); });
 }
 
 }  // namespace veltrion

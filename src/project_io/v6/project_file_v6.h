@@ -3,6 +3,7 @@
 #include "project_io/decoded_project_file.h"
 #include "project_io/project_file_bundle.h"
 #include "project_io/project_json_output.h"
+#include "project_io/project_manifest.h"
 #include "project_io/v5/project_file_v5.h"
 #include "project_io/v6/project_extensions_v6.h"
 
@@ -40,39 +41,14 @@ private:
     ProjectExtensionsV6 extensions_;
 };
 
-struct ProjectFileV6Options {
-    // The version of the application that wrote the file; read and kept,
-    // never set by this system.
-    std::optional<QString> writerVersion = std::nullopt;
-};
-
 // The manifest of a format-6 file.
-class ProjectFileV6 {
-public:
-    explicit ProjectFileV6(ProjectV6 project, ProjectFileV6Options options = {});
-
-    // Parses the manifest text ("Manifest is not valid JSON: ..." for a
-    // syntax error) and reads it with fromJson.
-    static ProjectFileV6 decode(QStringView text);
-
-    // Object test at "$", no members but the five of the envelope ("V6
-    // project data contains unsupported fields."), format signature
-    // ("format" and "application" together), "formatVersion" 6,
-    // "writerVersion", then the project object at "$.project".
-    static ProjectFileV6 fromJson(const nlohmann::ordered_json& json);
-
-    const std::optional<QString>& writerVersion() const { return writerVersion_; }
-    const ProjectV6& project() const { return project_; }
-
-    // format, formatVersion 6, application, writerVersion only when set,
-    // project.
-    nlohmann::ordered_json toJson() const;
-    void writeJson(ProjectJsonOutput& out) const;
-
-private:
-    std::optional<QString> writerVersion_;
-    ProjectV6 project_;
-};
+// Its fromJson reads: Object test at "$", no members but the five of the envelope ("V6
+// project data contains unsupported fields."), format signature
+// ("format" and "application" together), "formatVersion" 6,
+// "writerVersion", then the project object at "$.project".
+using ProjectFileV6 = ProjectManifestOf<ProjectV6, 6>;
+template <>
+ProjectFileV6 ProjectFileV6::fromJson(const nlohmann::ordered_json& json);
 
 using ProjectFileBundleV6 = ProjectFileBundle<ProjectFileV6>;
 using DecodedProjectFileV6 = DecodedProjectFileOf<6, ProjectFileV6>;

@@ -116,10 +116,15 @@ ProjectExtensionsV7 ProjectFileMapperV7::collectExtensions(const CableProject& p
 }
 
 ProjectFileBundleV7 ProjectFileMapperV7::toFile(const CableProject& project) {
+    ProjectAssetMap assets;
+    ProjectV7 file = toProject(project, assets);
+    return ProjectFileBundleV7(ProjectFileV7(std::move(file)), assets);
+}
+
+ProjectV7 ProjectFileMapperV7::toProject(const CableProject& project, ProjectAssetMap& assets) {
     checkElectricalSplices(project);
-    const ProjectFileBundleV6 lower = ProjectFileMapperV6::toFile(project);
-    ProjectV7 file(lower.file().project(), collectExtensions(project));
-    return ProjectFileBundleV7(ProjectFileV7(std::move(file)), lower.assets());
+    ProjectV6 lower = ProjectFileMapperV6::toProject(project, assets);
+    return ProjectV7(std::move(lower), collectExtensions(project));
 }
 
 std::unique_ptr<CableProject> ProjectFileMapperV7::fromFile(const ProjectFileBundleV7& bundle) {

@@ -19,6 +19,8 @@ public:
     // the layers below and adds the custom fields; no writer version, the
     // format-6 bundle's assets. Nothing is written when any layer refuses.
     static ProjectFileBundleV7 toFile(const CableProject& project);
+    // The project object of toFile; the assets go into `assets`.
+    static ProjectV7 toProject(const CableProject& project, ProjectAssetMap& assets);
 
     // Reads the format-6 project below (which passes through every layer
     // down to the base mapping), then restores the custom fields

@@ -36,31 +36,12 @@ void ProjectV7::writeJson(ProjectJsonOutput& out) const {
 
 // ---- ProjectFileV7 ----
 
-ProjectFileV7::ProjectFileV7(ProjectV7 project, ProjectFileV7Options options)
-    : writerVersion_(std::move(options.writerVersion)), project_(std::move(project)) {}
-
-ProjectFileV7 ProjectFileV7::decode(QStringView text) { return fromJson(parseManifestJson(text)); }
-
+template <>
 ProjectFileV7 ProjectFileV7::fromJson(const ordered_json& json) {
     const layered_json::ManifestEnvelopeContent envelope =
         layered_json::readManifestEnvelope(json, 7, {.unknownMembersMessage = layered_json::unsupportedProjectDataFields(7)});
     ProjectV7 project = ProjectV7::fromJson(envelope.project);
     return ProjectFileV7(std::move(project), {.writerVersion = envelope.writerVersion});
-}
-
-ordered_json ProjectFileV7::toJson() const { return buildProjectJson(*this); }
-
-void ProjectFileV7::writeJson(ProjectJsonOutput& out) const {
-    writeManifestEnvelope(out, 7, writerVersion_, [this](ProjectJsonOutput& projectOut) { project_.writeJson(projectOut); });
-}
-
-QString ProjectFileV7::encode() const { return QString::fromUtf8(encodeUtf8()); }
-
-QByteArray ProjectFileV7::encodeUtf8() const {
-    // Written straight to text: no document is built on the way.
-    ProjectJsonTextWriter writer;
-    writeJson(writer);
-    return writer.take();
 }
 
 }  // namespace veltrion

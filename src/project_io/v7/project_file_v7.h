@@ -3,6 +3,7 @@
 #include "project_io/decoded_project_file.h"
 #include "project_io/project_file_bundle.h"
 #include "project_io/project_json_output.h"
+#include "project_io/project_manifest.h"
 #include "project_io/v6/project_file_v6.h"
 #include "project_io/v7/project_extensions_v7.h"
 
@@ -41,45 +42,14 @@ private:
     ProjectExtensionsV7 extensions_;
 };
 
-struct ProjectFileV7Options {
-    // The version of the application that wrote the file; read and kept,
-    // never set by this system.
-    std::optional<QString> writerVersion = std::nullopt;
-};
-
 // The manifest of a format-7 file, the only format that is written.
-class ProjectFileV7 {
-public:
-    explicit ProjectFileV7(ProjectV7 project, ProjectFileV7Options options = {});
-
-    // Parses the manifest text ("Manifest is not valid JSON: ..." for a
-    // syntax error) and reads it with fromJson.
-    static ProjectFileV7 decode(QStringView text);
-
-    // Object test at "$", no members but the five of the envelope ("V7
-    // project data contains unsupported fields."), format signature
-    // ("format" and "application" together), "formatVersion" 7,
-    // "writerVersion", then the project object at "$.project".
-    static ProjectFileV7 fromJson(const nlohmann::ordered_json& json);
-
-    const std::optional<QString>& writerVersion() const { return writerVersion_; }
-    const ProjectV7& project() const { return project_; }
-
-    // format, formatVersion 7, application, writerVersion only when set,
-    // project.
-    nlohmann::ordered_json toJson() const;
-    void writeJson(ProjectJsonOutput& out) const;
-
-    // The compact JSON text of toJson(): the manifest text of the container
-    // and of the persistence snapshot. Refuses reals that JSON cannot hold.
-    QString encode() const;
-    // encode() as UTF-8 bytes, the form the container stores.
-    QByteArray encodeUtf8() const;
-
-private:
-    std::optional<QString> writerVersion_;
-    ProjectV7 project_;
-};
+// Its fromJson reads: Object test at "$", no members but the five of the envelope ("V7
+// project data contains unsupported fields."), format signature
+// ("format" and "application" together), "formatVersion" 7,
+// "writerVersion", then the project object at "$.project".
+using ProjectFileV7 = ProjectManifestOf<ProjectV7, 7>;
+template <>
+ProjectFileV7 ProjectFileV7::fromJson(const nlohmann::ordered_json& json);
 
 using ProjectFileBundleV7 = ProjectFileBundle<ProjectFileV7>;
 using DecodedProjectFileV7 = DecodedProjectFileOf<7, ProjectFileV7>;
