@@ -14,6 +14,7 @@
 
 #include "gui_application.h"
 #include "large_project_generator.h"
+#include "support/pixel_difference.h"
 
 #include "models/cable_project.h"
 #include "rendering/scene_raster_cache.h"
@@ -27,8 +28,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
-
-#include <algorithm>
 
 #include <array>
 #include <memory>
@@ -153,18 +152,9 @@ void BM_DrawingPanelTilesSharpAfterZoom(benchmark::State& state) {
         QPainter painter(&direct);
         bench.panel.paintCanvas(painter);
     }
-    int largest = 0;
-    int differing = 0;
-    for (int y = 0; y < direct.height(); ++y)
-        for (int x = 0; x < direct.width(); ++x) {
-            const QRgb a = tiled.pixel(x, y), b = direct.pixel(x, y);
-            const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                             std::abs(qBlue(a) - qBlue(b))});
-            largest = std::max(largest, difference);
-            if (difference > 0) ++differing;
-        }
-    state.counters["differing_px"] = differing;
-    state.counters["largest_difference"] = largest;
+    const testing_support::PixelDifference difference = testing_support::pixelDifference(tiled, direct);
+    state.counters["differing_px"] = difference.differing;
+    state.counters["largest_difference"] = difference.largest;
 }
 
 // The first zoom after an edit: the panel's painters are made anew (an

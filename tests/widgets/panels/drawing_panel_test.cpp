@@ -1,6 +1,7 @@
 #include "widgets/panels/drawing_panel.h"
 
 #include "../../models/project_fixtures.h"
+#include "support/pixel_difference.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
 #include "models/cable.h"
@@ -744,18 +745,9 @@ TEST_F(DrawingPanelTest, AZoomedViewTurnsSharpInTilesPaintedOffTheUiThread) {
         QPainter painter(&direct);
         panel.paintCanvas(painter);
     }
-    int largest = 0;
-    int differing = 0;
-    for (int y = 0; y < direct.height(); ++y)
-        for (int x = 0; x < direct.width(); ++x) {
-            const QRgb a = tiled.pixel(x, y), b = direct.pixel(x, y);
-            const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                             std::abs(qBlue(a) - qBlue(b))});
-            largest = std::max(largest, difference);
-            if (difference > 0) ++differing;
-        }
-    EXPECT_LE(largest, 2);
-    EXPECT_LE(differing, direct.width() * direct.height() / 100);
+    const testing_support::PixelDifference difference = testing_support::pixelDifference(tiled, direct);
+    EXPECT_LE(difference.largest, 2);
+    EXPECT_LE(difference.differing, direct.width() * direct.height() / 100);
 
     // Back to a view shown before: its tiles are still there.
     panel.fitDrawing();
