@@ -15,6 +15,7 @@
 #include "widgets/panels/editor_section.h"
 
 #include "models/cable_run.h"
+#include "models/single_wire.h"
 #include "utils/errors.h"
 #include "utils/wire_gauge_conversion.h"
 

@@ -7,6 +7,7 @@
 #include "pages/drawing_note_edits.h"
 #include "pages/main_page_controller.h"
 #include "pages/main_page_exports.h"
+#include "pages/main_page_file_session.h"
 #include "pages/main_page_view.h"
 #include "pages/wire_edits.h"
 #include "preferences/preference_test_stores.h"

@@ -8,6 +8,7 @@
 #include "pages/cable_end_edits.h"
 #include "preferences/preference_test_stores.h"
 #include "support/pictures.h"
+#include "widgets/panels/editor_section.h"
 #include "widgets/project_message_bar.h"
 
 #include <gtest/gtest.h>
