@@ -2,6 +2,7 @@
 // the file session.
 
 #include "pages/main_page_controller.h"
+#include "pages/main_page_file_session.h"
 
 #include "widgets/fixed_text.h"
 

@@ -3,6 +3,7 @@
 #include "pages/main_page_exports.h"
 
 #include "pages/main_page_controller.h"
+#include "widgets/panels/drawing_view_controller.h"
 
 #include "document/export_text_catalog.h"
 #include "export/binary_file_delivery.h"

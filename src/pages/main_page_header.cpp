@@ -3,6 +3,8 @@
 #include "l10n/app_localizations_context.h"
 #include "models/cable.h"
 #include "models/cable_run.h"
+#include "pages/main_page_exports.h"
+#include "pages/main_page_file_session.h"
 #include "pages/main_page_controller.h"
 #include "widgets/fixed_text.h"
 

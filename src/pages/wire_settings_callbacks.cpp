@@ -1,5 +1,6 @@
 #include "pages/wire_settings_callbacks.h"
 
+#include "models/cable.h"
 #include "models/cable_run.h"
 #include "pages/main_page_controller.h"
 #include "pages/page_edit_binding.h"
