@@ -29,30 +29,64 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QTextStream>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
 namespace {
 
+// Every logo a manifest names, as an asset of the size and format the
+// manifest states (a white picture that decodes), so that the container
+// holds exactly the entries the manifest refers to.
+void addNamedLogos(const QJsonValue& value, std::vector<veltrion::ProjectZipEntryToWrite>& entries) {
+    if (value.isArray()) {
+        for (const QJsonValue& element : value.toArray()) addNamedLogos(element, entries);
+        return;
+    }
+    if (!value.isObject()) return;
+    const QJsonObject object = value.toObject();
+    const QString assetPath = object.value(QStringLiteral("assetPath")).toString();
+    const bool named = !assetPath.isEmpty() && std::none_of(entries.begin(), entries.end(), [&](const auto& entry) {
+        return entry.name == assetPath;
+    });
+    if (named) {
+        const int width = object.value(QStringLiteral("pixelWidth")).toInt(1);
+        const int height = object.value(QStringLiteral("pixelHeight")).toInt(1);
+        const bool jpeg = object.value(QStringLiteral("format")).toString() == QStringLiteral("jpeg");
+        QImage logo(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+        logo.fill(Qt::white);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!logo.save(&buffer, jpeg ? "JPG" : "PNG"))
+            throw std::runtime_error("cannot make the logo " + assetPath.toStdString());
+        entries.push_back({assetPath, bytes, veltrion::ProjectZipCompression::deflated});
+    }
+    for (const QJsonValue& member : object) addNamedLogos(member, entries);
+}
+
 // A project file, or a bare manifest (the samples the project file tests
-// read) packed with a plain logo where the samples keep theirs.
+// read), packed as those tests pack it: the manifest and the assets it
+// names, nothing else.
 QByteArray projectBytes(const QString& path) {
     if (!path.endsWith(QStringLiteral(".json"))) return veltrion::readProjectFileBytes(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path.toStdString());
-    QImage logo(240, 80, QImage::Format_RGB32);
-    logo.fill(Qt::white);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    logo.save(&buffer, "PNG");
-    using veltrion::ProjectZipCompression;
-    return veltrion::writeProjectZipArchive(
-        {{QStringLiteral("manifest.json"), file.readAll(), ProjectZipCompression::deflated},
-         {QStringLiteral("assets/company-logo.png"), png, ProjectZipCompression::deflated}});
+    const QByteArray manifest = file.readAll();
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(manifest, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        throw std::runtime_error(path.toStdString() + " is no JSON: " + parseError.errorString().toStdString());
+    std::vector<veltrion::ProjectZipEntryToWrite> entries{
+        {QStringLiteral("manifest.json"), manifest, veltrion::ProjectZipCompression::deflated}};
+    addNamedLogos(document.object(), entries);
+    return veltrion::writeProjectZipArchive(entries);
 }
 
 }  // namespace
