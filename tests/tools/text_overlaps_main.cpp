@@ -5,6 +5,8 @@
 //   veltrion_text_overlaps <project file or manifest .json> [--language de] [--shown]
 //   veltrion_text_overlaps --generated <wires> [--reversed] [--language de] [--shown]
 //   veltrion_text_overlaps --enriched [--reversed] [--language de]
+// With --pdf <file> a project's drawing package (A3 sheet with title block
+// and cross-section pages) is written too, to look at as printed.
 // The project's sheet as printed (the drawing with its units note), or with
 // --shown as shown on screen (without units note, with the title block when
 // the project shows it). --generated builds the benchmarks' large project
@@ -12,9 +14,13 @@
 // cable drawing with group sleeves; --reversed seats side B reversed.
 // Exits with 0 when nothing is covered, 1 when something is, 2 on errors.
 
+#include "support/sample_project_container.h"
 #include "support/text_overlaps.h"
 
+#include "document/export_text_catalog.h"
+#include "document/professional_document_plan.h"
 #include "enriched_cable_drawing.h"
+#include "export/professional_drawing_pdf_renderer.h"
 #include "large_project_generator.h"
 #include "l10n/app_localizations.h"
 #include "l10n/drawing_text_catalog.h"
@@ -25,51 +31,16 @@
 #include "project_io/project_zip_archive.h"
 #include "project_io/velt_project_file_format.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPainter>
 #include <QTextStream>
 
-#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
 namespace {
-
-// Every logo a manifest names, as an asset of the size and format the
-// manifest states (a white picture that decodes), so that the container
-// holds exactly the entries the manifest refers to.
-void addNamedLogos(const QJsonValue& value, std::vector<veltrion::ProjectZipEntryToWrite>& entries) {
-    if (value.isArray()) {
-        for (const QJsonValue& element : value.toArray()) addNamedLogos(element, entries);
-        return;
-    }
-    if (!value.isObject()) return;
-    const QJsonObject object = value.toObject();
-    const QString assetPath = object.value(QStringLiteral("assetPath")).toString();
-    const bool named = !assetPath.isEmpty() && std::none_of(entries.begin(), entries.end(), [&](const auto& entry) {
-        return entry.name == assetPath;
-    });
-    if (named) {
-        const int width = object.value(QStringLiteral("pixelWidth")).toInt(1);
-        const int height = object.value(QStringLiteral("pixelHeight")).toInt(1);
-        const bool jpeg = object.value(QStringLiteral("format")).toString() == QStringLiteral("jpeg");
-        QImage logo(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
-        logo.fill(Qt::white);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!logo.save(&buffer, jpeg ? "JPG" : "PNG"))
-            throw std::runtime_error("cannot make the logo " + assetPath.toStdString());
-        entries.push_back({assetPath, bytes, veltrion::ProjectZipCompression::deflated});
-    }
-    for (const QJsonValue& member : object) addNamedLogos(member, entries);
-}
 
 // A project file, or a bare manifest (the samples the project file tests
 // read), packed as those tests pack it: the manifest and the assets it
@@ -78,15 +49,7 @@ QByteArray projectBytes(const QString& path) {
     if (!path.endsWith(QStringLiteral(".json"))) return veltrion::readProjectFileBytes(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path.toStdString());
-    const QByteArray manifest = file.readAll();
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(manifest, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        throw std::runtime_error(path.toStdString() + " is no JSON: " + parseError.errorString().toStdString());
-    std::vector<veltrion::ProjectZipEntryToWrite> entries{
-        {QStringLiteral("manifest.json"), manifest, veltrion::ProjectZipCompression::deflated}};
-    addNamedLogos(document.object(), entries);
-    return veltrion::writeProjectZipArchive(entries);
+    return veltrion::testing_support::sampleProjectContainer(file.readAll());
 }
 
 }  // namespace
@@ -104,6 +67,7 @@ int main(int argc, char** argv) {
     bool reversed = false;
     bool shown = false;
     QString picture;
+    QString pdf;
     double scale = 1;
     bool valid = true;
     for (qsizetype i = 0; i < arguments.size() && valid; ++i) {
@@ -119,6 +83,8 @@ int main(int argc, char** argv) {
             reversed = true;
         } else if (argument == QStringLiteral("--png") && i + 1 < arguments.size()) {
             picture = arguments[++i];
+        } else if (argument == QStringLiteral("--pdf") && i + 1 < arguments.size()) {
+            pdf = arguments[++i];
         } else if (argument == QStringLiteral("--scale") && i + 1 < arguments.size()) {
             scale = arguments[++i].toDouble();
             valid = scale > 0 && scale <= 8;
@@ -131,9 +97,9 @@ int main(int argc, char** argv) {
         }
     }
     const int sources = (path.isEmpty() ? 0 : 1) + (generatedWires > 0 ? 1 : 0) + (enriched ? 1 : 0);
-    if (!valid || sources != 1) {
+    if (!valid || sources != 1 || (enriched && !pdf.isEmpty())) {
         err << "usage: veltrion_text_overlaps <project file> | --generated <even wire count> | --enriched\n"
-               "       [--reversed] [--language en|de] [--shown] [--png <file> [--scale <s>]]\n";
+               "       [--reversed] [--language en|de] [--shown] [--png <file> [--scale <s>]] [--pdf <file>]\n";
         return 2;
     }
     using namespace veltrion;
@@ -160,6 +126,23 @@ int main(int argc, char** argv) {
                                                 .wireLabelMode = presentation.wireLabelMode};
             stack = shown ? createDrawingCompositionPainter(*project, request, nullptr, QSizeF(1600, 1000))
                           : createProjectDrawingPainter(*project, request);
+            if (!pdf.isEmpty() && stack) {
+                const ExportTextCatalog texts = ExportTextCatalog::fromLocalizations(lookupAppLocalizations(language));
+                const ProfessionalDocumentExportSettings settings{.format = ProfessionalSheetFormat::a3Landscape,
+                                                                  .includeTitleBlock = true,
+                                                                  .includeCableCrossSection = true,
+                                                                  .texts = texts};
+                ProjectDrawingRequest printedRequest = request;
+                printedRequest.includeUnitsNote = true;
+                const auto printed = shown ? createProjectDrawingPainter(*project, printedRequest) : stack;
+                QFuture<ProfessionalDrawingPdfResult> future = ProfessionalDrawingPdfRenderer().renderPackageToPdf(
+                    LengthDisplaySystem::metric, printed, *project, settings, project->titleBlockSize,
+                    WireGaugeDisplaySystem::metric);
+                future.waitForFinished();
+                QFile file(pdf);
+                if (!file.open(QIODevice::WriteOnly) || file.write(future.result().bytes) < 0)
+                    throw std::runtime_error("cannot write " + pdf.toStdString());
+            }
         }
         if (!stack) {
             out << "The project has no drawing.\n";
