@@ -204,8 +204,7 @@ void drawCableEndMarkers(QPainter& canvas, const std::vector<PreparedCableEndMar
 
 std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
     const QRectF& jacket, const std::vector<CableEndIdentification>& identifications,
-    const std::vector<QRectF>& obstacles, CableSide side, std::span<const QRectF> placedTexts,
-    std::optional<QRectF> connectorBody) {
+    const std::vector<QRectF>& obstacles, CableSide side, std::span<const QRectF> placedTexts) {
     std::vector<QString> texts;
     for (const CableEndIdentification& identification : identifications) {
         if (!isBlank(identification.text())) texts.push_back(trimmed(identification.text()));
@@ -213,49 +212,23 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
     if (texts.empty()) return {};
 
     const bool sideA = side == CableSide::a;
-    const DrawingTextStyle style{.color = argbColor(identificationTextColor), .size = 12, .weight = 600, .heightFactor = std::nullopt};
-    std::vector<DrawingTextLayout> layouts;
-    double widestBox = 0;
-    for (const QString& text : texts) {
-        layouts.push_back(fittedText(text, style, identificationMaxWidth, 10));
-        widestBox = std::max(widestBox, layouts.back().width() + 2 * identificationPaddingX);
-    }
-    if (connectorBody && !(isFiniteRect(*connectorBody) && connectorBody->width() > 0 && connectorBody->height() > 0))
-        connectorBody.reset();
-    // An end with a connector is named by the connector: the boxes stand
-    // over its housing, their outer edges 8 beyond the housing's outer end,
-    // and their leaders end on the middle of the housing's top. Only what
-    // lies over the housing where the boxes and leaders go lifts them.
-    // Without a connector they stand over the jacket's end, above
-    // everything in the drawing's half of that side.
-    const QRectF& reference = connectorBody ? *connectorBody : jacket;
-    const QPointF anchor = connectorBody ? QPointF(connectorBody->center().x(), connectorBody->top())
-                                         : sideA ? jacket.topLeft() : jacket.topRight();
-    const double columnLeft = sideA ? reference.left() - identificationOffset
-                                    : std::min(reference.right() + identificationOffset - widestBox, anchor.x());
-    const double columnRight = sideA ? std::max(reference.left() - identificationOffset + widestBox, anchor.x())
-                                     : reference.right() + identificationOffset;
-    double top = reference.top();
+    const QPointF anchor = sideA ? jacket.topLeft() : jacket.topRight();
+    double top = jacket.top();
     for (const QRectF& obstacle : obstacles) {
         if (!(obstacle.width() > 0 && obstacle.height() > 0)) continue;
-        if (connectorBody) {
-            const bool overColumn = obstacle.right() > columnLeft - identificationLeaderClearance &&
-                                    obstacle.left() < columnRight + identificationLeaderClearance &&
-                                    obstacle.top() < reference.top();
-            if (overColumn) top = std::min(top, obstacle.top());
-            continue;
-        }
         const double cx = obstacle.center().x();
         if (sideA ? cx <= jacket.center().x() : cx >= jacket.center().x()) top = std::min(top, obstacle.top());
     }
 
+    const DrawingTextStyle style{.color = argbColor(identificationTextColor), .size = 12, .weight = 600, .heightFactor = std::nullopt};
     std::vector<PreparedCableEndIdentification> prepared;
     double y = top - identificationGap;
-    for (DrawingTextLayout& layout : layouts) {
+    for (const QString& text : texts) {
+        DrawingTextLayout layout = fittedText(text, style, identificationMaxWidth, 10);
         const double w = layout.width();
         const double h = layout.height();
-        double boxLeft = sideA ? reference.left() - identificationOffset
-                               : reference.right() + identificationOffset - (w + 2 * identificationPaddingX);
+        double boxLeft =
+            sideA ? jacket.left() - identificationOffset : jacket.right() + identificationOffset - (w + 2 * identificationPaddingX);
         // The leader of a box stacked above others runs down to the anchor
         // beside them, not through their texts: the box moves outward (away
         // from the jacket) as far as that takes. The leader rises from the

@@ -77,18 +77,13 @@ std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
 void drawCableEndMarkers(QPainter& canvas, const std::vector<PreparedCableEndMarker>& markers);
 
 // The identifications with text, stacked upward from 14 above the highest
-// obstacle of the side's half of the drawing (or the jacket's top), their
-// leaders ending at the jacket's top corner. At an end with a connector
-// (`connectorBody`, its housing's body) they name the connector instead:
-// they stack upward from 14 above its housing, or above what lies over
-// the housing where they go, and their leaders end on the middle of the
-// housing's top. A box's leader passes beside the boxes below it and
-// beside `texts` (those of its half placed before it): the box moves
-// outward as far as that takes.
+// obstacle of the side's half of the drawing (or the jacket's top). A
+// box's leader passes beside the boxes below it and beside `texts` (those
+// of its half placed before it): the box moves outward as far as that
+// takes.
 std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
     const QRectF& jacket, const std::vector<CableEndIdentification>& identifications,
-    const std::vector<QRectF>& obstacles, CableSide side, std::span<const QRectF> texts = {},
-    std::optional<QRectF> connectorBody = std::nullopt);
+    const std::vector<QRectF>& obstacles, CableSide side, std::span<const QRectF> texts = {});
 
 // The boxes with their texts and, unless `leaders` is false, their leader
 // lines first.

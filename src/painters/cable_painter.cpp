@@ -1349,18 +1349,10 @@ std::vector<PreparedCableEndIdentification> placeCableEndIdentifications(
             }
         }
     }
-    const auto housingAt = [&before](CableSide side) -> std::optional<QRectF> {
-        for (const PreparedConnectorAssembly& assembly : before.assemblies) {
-            if (assembly.housing.side == side) return assembly.housing.body.rect;
-        }
-        return std::nullopt;
-    };
-    std::vector<PreparedCableEndIdentification> identifications =
-        prepareCableEndIdentifications(jacketRect, v.sideA.identifications, identificationObstacles, CableSide::a,
-                                       identificationLeaderTexts, housingAt(CableSide::a));
-    for (PreparedCableEndIdentification& identification :
-         prepareCableEndIdentifications(jacketRect, v.sideB.identifications, identificationObstacles, CableSide::b,
-                                        identificationLeaderTexts, housingAt(CableSide::b))) {
+    std::vector<PreparedCableEndIdentification> identifications = prepareCableEndIdentifications(
+        jacketRect, v.sideA.identifications, identificationObstacles, CableSide::a, identificationLeaderTexts);
+    for (PreparedCableEndIdentification& identification : prepareCableEndIdentifications(
+             jacketRect, v.sideB.identifications, identificationObstacles, CableSide::b, identificationLeaderTexts)) {
         identifications.push_back(std::move(identification));
     }
     return identifications;

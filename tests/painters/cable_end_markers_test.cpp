@@ -236,45 +236,6 @@ TEST(CableEndIdentifications, StackedUpwardFromTheHighestObstacleOfTheirHalf) {
     EXPECT_EQ(sideB[0].anchor, QPointF(750, 130));
 }
 
-// At an end with a connector the identification names the connector: it
-// stands over the housing with a short leader to the housing's top, lifted
-// only by what lies over the housing where it goes, not by the rest of the
-// drawing's half (a stack of dimensions beside the housing).
-TEST(CableEndIdentifications, StandOverTheirConnectorsHousing) {
-    const QRectF housingA(QPointF(120, 110), QPointF(220, 250));
-    const QRectF housingB(QPointF(780, 110), QPointF(880, 250));
-    const std::vector<QRectF> stack{QRectF(QPointF(240, -400), QPointF(330, 120)),
-                                    QRectF(QPointF(670, -400), QPointF(760, 120))};
-    for (const CableSide side : {A, B}) {
-        SCOPED_TRACE(side == A ? "side A" : "side B");
-        const QRectF& housing = side == A ? housingA : housingB;
-        const auto ids =
-            prepareCableEndIdentifications(J, identifications({"-X1", "-X1.1"}), stack, side, {}, housing);
-        ASSERT_EQ(ids.size(), 2u);
-        EXPECT_EQ(ids[0].boxRect.bottom(), 110 - 14);
-        EXPECT_EQ(ids[1].boxRect.bottom(), ids[0].boxRect.top() - 6);
-        if (side == A) {
-            EXPECT_EQ(ids[0].boxRect.left(), 112);
-            EXPECT_EQ(ids[0].leaderStart, ids[0].boxRect.bottomRight());
-        } else {
-            EXPECT_EQ(ids[0].boxRect.right(), 888);
-            EXPECT_EQ(ids[0].leaderStart, ids[0].boxRect.bottomLeft());
-        }
-        EXPECT_EQ(ids[0].anchor, QPointF(housing.center().x(), 110));
-
-        // Something over the housing lifts them above it.
-        std::vector<QRectF> over = stack;
-        over.push_back(QRectF(housing.left() + 20, 60, 30, 20));
-        const auto lifted = prepareCableEndIdentifications(J, identifications({"-X1"}), over, side, {}, housing);
-        EXPECT_EQ(lifted[0].boxRect.bottom(), 60 - 14);
-        EXPECT_EQ(lifted[0].anchor, ids[0].anchor);
-    }
-    // A housing of no extent counts as none.
-    const auto plain = prepareCableEndIdentifications(J, identifications({"-X1"}), stack, A, {}, QRectF(100, 100, 0, 0));
-    EXPECT_EQ(plain[0].anchor, J.topLeft());
-    EXPECT_EQ(plain[0].boxRect.bottom(), -400 - 14);
-}
-
 // Whether the straight line from a to b passes through the rectangle.
 bool leaderCrosses(QPointF a, QPointF b, const QRectF& rect) {
     for (int k = 0; k <= 400; ++k) {
