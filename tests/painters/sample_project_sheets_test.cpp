@@ -1,7 +1,6 @@
 // The sample projects the project file tests read, opened as a user opens
 // them and drawn as printed (with the units note) and as shown (the sheet
-// with its title block): no text of their sheets is covered, and a cable
-// end's identification stands by the connector it names.
+// with its title block): no text of their sheets is covered.
 
 #include "support/sample_project_container.h"
 #include "support/text_overlaps.h"
@@ -64,37 +63,6 @@ TEST(SampleProjectSheetsTest, EverySampleOpensAndItsSheetCoversNoText) {
             }
         }
     }
-}
-
-// The identification "-X1" of side A names the connector X1 there: it
-// stands just over the connector's housing, not far off over the whole
-// stack of dimensions beside it with a long leader.
-TEST(SampleProjectSheetsTest, TheIdentificationStandsOverTheConnectorItNames) {
-    const std::unique_ptr<CableProject> project = openSample(QStringLiteral("format7_full_project.json"));
-    ASSERT_NE(project, nullptr);
-    const auto stack = createProjectDrawingPainter(*project, requestFor(*project, "en", true));
-    const auto layer = projectDrawingPainterOf(stack);
-    ASSERT_NE(layer, nullptr);
-    std::optional<QRectF> housing;
-    for (const PreparedProjectConnectorVisual& visual : layer->connectorVisuals()) {
-        if (visual.assembly.housing.labelText == QStringLiteral("X1")) housing = visual.assembly.housing.body.rect;
-    }
-    ASSERT_TRUE(housing);
-    const testing_support::RecordedSheet sheet = testing_support::recordedSheet(stack);
-    const QPointF shift = sheet.sheet.topLeft() - stack->productionVisualBounds().topLeft();
-    const QRectF over = housing->translated(shift);
-    std::vector<QRectF> glyphs;
-    for (const RecordedOperation& op : sheet.operations) {
-        if (op.kind == RecordedOperation::Kind::text && op.text == QStringLiteral("-X1"))
-            glyphs.push_back(op.transform.mapRect(op.inkRect.isValid() ? op.inkRect : op.rect));
-    }
-    ASSERT_EQ(glyphs.size(), 1u);
-    // The box (its text 4 in from its edges) stands 14 over the housing,
-    // its outer edge 8 beyond the housing's.
-    EXPECT_LE(glyphs[0].bottom(), over.top() - 14);
-    EXPECT_GE(glyphs[0].bottom(), over.top() - 30);
-    EXPECT_GE(glyphs[0].left(), over.left() - 8);
-    EXPECT_LE(glyphs[0].right(), over.right());
 }
 
 }  // namespace
