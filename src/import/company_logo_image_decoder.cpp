@@ -4,14 +4,59 @@
 
 #include <QImageReader>
 #include <QObject>
+#include <QtGlobal>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <future>
 #include <mutex>
 #include <vector>
 
 namespace veltrion {
+
+namespace {
+
+#ifdef Q_OS_LINUX
+constexpr std::size_t logoHugePageBytes = std::size_t{2} << 20;
+#endif
+
+// A blank image of the size and pixel format the codec will decode into,
+// its memory advised for huge pages; a null image where that does not
+// apply. Left to itself the codec takes fresh memory that the kernel hands
+// over 4 KB at a time on first touch, and for a large logo (160 MB at the
+// pixel limit) the tens of thousands of page faults cost more than the
+// decoding itself; 2 MB pages take a five-hundredth of them. Where the
+// codec's own size or format turns out different it allocates as before.
+QImage hugePageDecodeTarget(QImageReader& reader, QSize size) {
+#ifdef Q_OS_LINUX
+    const QImage::Format format = reader.imageFormat();
+    if (format == QImage::Format_Invalid) return {};
+    const qsizetype bitsPerPixel = QImage::toPixelFormat(format).bitsPerPixel();
+    // Lines 32-bit aligned, as QImage's own.
+    const qsizetype bytesPerLine = (qsizetype{size.width()} * bitsPerPixel + 31) / 32 * 4;
+    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(size.height());
+    if (bytes < 8 * logoHugePageBytes) return {};
+    const std::size_t rounded = (bytes + logoHugePageBytes - 1) / logoHugePageBytes * logoHugePageBytes;
+    void* memory = std::aligned_alloc(logoHugePageBytes, rounded);
+    if (!memory) return {};
+    // Only advice: refused, the pages are ordinary ones.
+    madvise(memory, rounded, MADV_HUGEPAGE);
+    return QImage(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, format,
+                  [](void* pixels) { std::free(pixels); }, memory);
+#else
+    Q_UNUSED(reader);
+    Q_UNUSED(size);
+    return {};
+#endif
+}
+
+}  // namespace
 
 CompanyLogoImageRead readCompanyLogoImage(const QByteArray& bytes) {
     CompanyLogoImageReader logo(bytes);
@@ -20,8 +65,9 @@ CompanyLogoImageRead readCompanyLogoImage(const QByteArray& bytes) {
     if (logo.exceedsDecodeLimits()) return {{}, CompanyLogoImportError::tooLarge};
     const QSize size = logo.size();
     if (size.isEmpty()) return {{}, CompanyLogoImportError::unreadable};
-    QImage image = logo.reader().read();
-    if (image.isNull() || image.size() != size) return {{}, CompanyLogoImportError::unreadable};
+    QImage image = hugePageDecodeTarget(logo.reader(), size);
+    if (!logo.reader().read(&image) || image.isNull() || image.size() != size)
+        return {{}, CompanyLogoImportError::unreadable};
     return {std::move(image), std::nullopt};
 }
 

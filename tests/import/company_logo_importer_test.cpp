@@ -380,6 +380,27 @@ TEST(EngineCompanyLogoDecoderTest, ALargeLogoIsReadableToTheImportExactlyWhenItI
     EXPECT_GE(refused, 5);
 }
 
+TEST(CompanyLogoImageCacheTest, ALargeLogoDecodesToTheCodecsOwnPixels) {
+    // 16 MB and more of pixels are decoded into memory of the reader's
+    // providing; odd widths give lines of padding.
+    const QImage photo = photoImage(2049, 2048);
+    const std::vector<std::pair<const char*, QByteArray>> cases{
+        {"colour JPEG", written(photo, "jpeg")},
+        {"16-bit RGBA PNG", costlyPng(1449, 1448, 16, 6, false, true)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        QBuffer buffer;
+        buffer.setData(bytes);
+        const QImage expected = QImageReader(&buffer).read();
+        ASSERT_GE(expected.sizeInBytes(), 16 << 20);
+        const CompanyLogoImageRead read = readCompanyLogoImage(bytes);
+        ASSERT_FALSE(read.error);
+        EXPECT_EQ(read.image.format(), expected.format());
+        EXPECT_TRUE(read.image == expected);
+    }
+}
+
 // A segment: marker, big-endian length (itself included), payload.
 QByteArray jpegSegment(int code, const QByteArray& payload) {
     const qsizetype length = payload.size() + 2;
