@@ -47,8 +47,11 @@ QImage hugePageDecodeTarget(QImageReader& reader, QSize size) {
     if (!memory) return {};
     // Only advice: refused, the pages are ordinary ones.
     madvise(memory, rounded, MADV_HUGEPAGE);
-    return QImage(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, format,
-                  [](void* pixels) { std::free(pixels); }, memory);
+    QImage image(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, format,
+                 [](void* pixels) { std::free(pixels); }, memory);
+    // An image QImage refuses never owns the memory.
+    if (image.isNull()) std::free(memory);
+    return image;
 #else
     Q_UNUSED(reader);
     Q_UNUSED(size);
