@@ -719,7 +719,8 @@ SingleWireEndSection::SingleWireEndSection(SingleWiresSettingsPanel& panel, QStr
     layout->addLayout(terminationSlot_);
     preparation_ = new ConductorPreparationEditor({}, this);
     layout->addWidget(preparation_);
-    refresh();
+    // Shown by the card's refresh, which follows at once: the preparation's
+    // release status is worked out over the whole project.
 }
 
 SingleWireEndSection::~SingleWireEndSection() {
