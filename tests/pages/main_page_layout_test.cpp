@@ -2,11 +2,13 @@
 #include "pages/cable_edits.h"
 #include "pages/main_page_controller.h"
 #include "pages/main_page_panels.h"
+#include "pages/main_page_preferences.h"
 #include "pages/main_page_view.h"
 #include "pages/marking_edits.h"
 #include "pages/single_wire_edits.h"
 #include "preferences/preference_test_stores.h"
 #include "rendering/recording_paint_device.h"
+#include "support/pictures.h"
 #include "support/scoped_app_localizations.h"
 #include "widgets/app_theme.h"
 #include "widgets/cross_section_editor.h"
@@ -34,6 +36,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 namespace veltrion {
 namespace {
@@ -106,40 +109,79 @@ QStringList horizontallyCutWidgets(const QWidget* region) {
     return cut;
 }
 
+// Every shown widget in the properties column whose smallest width is more
+// than it was given: a layout that asks for more than the column has.
+QStringList squeezedWidgets(const QWidget* region) {
+    QStringList squeezed;
+    for (const QWidget* widget : region->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(region) || widget->isWindow() || insideItemView(widget, region)) continue;
+        if (qobject_cast<const QAbstractScrollArea*>(widget) || widget->minimumSizeHint().width() <= widget->width())
+            continue;
+        // A widget's own fixed or minimum width is what it is given.
+        if (widget->minimumWidth() > 0) continue;
+        squeezed << QStringLiteral("%1 needs %2 in %3")
+                        .arg(describe(widget))
+                        .arg(widget->minimumSizeHint().width())
+                        .arg(widget->width());
+    }
+    return squeezed;
+}
+
+// At the window's usual size, with the properties column at its default
+// width, and dragged to its smallest for the sections built to fit it there:
+// the individual wires and the cable ends, whose termination and connector
+// choices are the widest parts.
 TEST_F(MainPageLayoutTest, EverySectionFitsItsPanelsWidthInBothLanguages) {
     for (const QString& language : {QStringLiteral("en"), QStringLiteral("de")}) {
-        ScopedAppLocalizations localizations(language);
-        MainPageController page;
-        page.start();
-        // Cards in the lists that have them, so that their rows are measured too.
-        page.singleWireEdits().addSingleWire();
-        page.cableEdits().addInternalElement();
-        page.cableEdits().addHarnessCovering();
-        page.markingEdits().addJacketMarking();
-        MainPageView view(page);
-        view.resize(1280, 800);
-        view.show();
-        deliverPendingEvents();
-        for (const EditorSection section : availableEditorSections(true)) {
-            page.setSelectedSection(section);
+        for (const double columnWidth : {WorkspacePanelPreferences::defaultPropertiesWidth,
+                                         WorkspacePanelPreferences::minPropertiesWidth}) {
+            ScopedAppLocalizations localizations(language);
+            MainPageController page;
+            page.start();
+            // Cards in the lists that have them, so that their rows are measured too.
+            page.singleWireEdits().addSingleWire();
+            page.cableEdits().addInternalElement();
+            page.cableEdits().addHarnessCovering();
+            page.markingEdits().addJacketMarking();
+            MainPageView view(page);
+            view.resize(1280, 800);
+            view.show();
+            // After the stored preferences have come in.
             deliverPendingEvents();
-            const PropertiesPanelRegion* region = view.panels().region();
-            ASSERT_NE(region, nullptr);
-            EXPECT_EQ(region->width(), 360);
-            const auto expectNothingCut = [&](const char* state) {
-                const QStringList cut = horizontallyCutWidgets(region);
-                EXPECT_TRUE(cut.isEmpty()) << language.toStdString() << ", section " << enumName(section).toStdString()
-                                           << state << ": nothing may run off the panel, but\n"
-                                           << cut.join(u'\n').toStdString();
-            };
-            expectNothingCut("");
-            if (section == EditorSection::singleWires) {
-                // The ends connected to a connector show its choice and buttons.
-                for (auto* segment : region->findChildren<QPushButton*>(
-                         QRegularExpression(QStringLiteral("-connection-connector$"))))
-                    segment->click();
+            page.preferences().setWorkspacePreferences(WorkspacePanelPreferences(
+                WorkspacePanelPreferences::defaultNavigationWidth, false, columnWidth, false));
+            deliverPendingEvents();
+            const std::vector<EditorSection> sections =
+                columnWidth == WorkspacePanelPreferences::defaultPropertiesWidth
+                    ? availableEditorSections(true)
+                    : std::vector{EditorSection::singleWires, EditorSection::sideA, EditorSection::sideB};
+            for (const EditorSection section : sections) {
+                page.setSelectedSection(section);
                 deliverPendingEvents();
-                expectNothingCut(" with connected ends");
+                const PropertiesPanelRegion* region = view.panels().region();
+                ASSERT_NE(region, nullptr);
+                ASSERT_EQ(region->width(), int(columnWidth));
+                const auto expectNothingCut = [&](const char* state) {
+                    const QStringList cut = horizontallyCutWidgets(region);
+                    EXPECT_TRUE(cut.isEmpty()) << language.toStdString() << ", column " << columnWidth << ", section "
+                                               << enumName(section).toStdString() << state
+                                               << ": nothing may run off the panel, but\n"
+                                               << cut.join(u'\n').toStdString();
+                    const QStringList squeezed = squeezedWidgets(region);
+                    EXPECT_TRUE(squeezed.isEmpty()) << language.toStdString() << ", column " << columnWidth
+                                                    << ", section " << enumName(section).toStdString() << state
+                                                    << ": every part must fit the width it is given, but\n"
+                                                    << squeezed.join(u'\n').toStdString();
+                };
+                expectNothingCut("");
+                if (section == EditorSection::singleWires) {
+                    // The ends connected to a connector show its choice and buttons.
+                    for (auto* segment : region->findChildren<QPushButton*>(
+                             QRegularExpression(QStringLiteral("-connection-connector$"))))
+                        segment->click();
+                    deliverPendingEvents();
+                    expectNothingCut(" with connected ends");
+                }
             }
         }
     }
@@ -305,6 +347,39 @@ TEST_F(MainPageLayoutTest, TheUnitsNoteCoversNoTextOfTheDrawing) {
                     ASSERT_NE(controls, nullptr);
                     EXPECT_FALSE(controls->geometry().intersects(note->geometry())) << where;
                 }
+            }
+        }
+    }
+}
+
+// For looking at: every section at 1280 x 800 in both languages, with the
+// properties column at its default width and at its smallest.
+VELTRION_FIXTURE_PICTURE(MainPageLayoutTest, main_page_sections) {
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("de")}) {
+        for (const double columnWidth : {WorkspacePanelPreferences::defaultPropertiesWidth,
+                                         WorkspacePanelPreferences::minPropertiesWidth}) {
+            ScopedAppLocalizations localizations(language);
+            MainPageController page;
+            page.start();
+            page.singleWireEdits().addSingleWire();
+            page.cableEdits().addInternalElement();
+            page.cableEdits().addHarnessCovering();
+            page.markingEdits().addJacketMarking();
+            MainPageView view(page);
+            view.resize(1280, 800);
+            view.show();
+            deliverPendingEvents();
+            page.preferences().setWorkspacePreferences(WorkspacePanelPreferences(
+                WorkspacePanelPreferences::defaultNavigationWidth, false, columnWidth, false));
+            deliverPendingEvents();
+            for (const EditorSection section : availableEditorSections(true)) {
+                page.setSelectedSection(section);
+                deliverPendingEvents();
+                deliverPendingEvents();
+                EXPECT_TRUE(view.grab().save(folder.file(QStringLiteral("section_%1_%2_%3.png")
+                                                             .arg(language)
+                                                             .arg(int(columnWidth))
+                                                             .arg(enumName(section)))));
             }
         }
     }
