@@ -15,6 +15,7 @@
 #include "rendering/recording_paint_device.h"
 #include "rendering/scene_raster_cache.h"
 #include "utils/errors.h"
+#include "utils/heap_memory.h"
 #include "utils/pool_hand_over.h"
 #include "utils/text.h"
 #include "widgets/app_theme.h"
@@ -664,6 +665,7 @@ void DrawingPanel::setBusy(bool busy) {
 }
 
 void DrawingPanel::applyBuild(BuildJob& job) {
+    const bool projectArrived = awaitingProject_;
     awaitingProject_ = false;
     setBusy(false);
     ++buildCount_;
@@ -726,6 +728,12 @@ void DrawingPanel::applyBuild(BuildJob& job) {
         snapshotAwaitsBuild_ = false;
         schedulePendingCommitTransform();
     }
+    // The previous project's drawing is let go, and what laying out the new
+    // one used in passing: its memory goes back to the system rather than
+    // staying with the program until a larger drawing needs it. (Not after
+    // each edit: a drawing rebuilt again and again would take the memory
+    // back page by page each time.)
+    if (projectArrived) startOnPool([] { returnFreeHeapMemory(); });
     Q_EMIT drawingReady();
 }
 
