@@ -471,6 +471,7 @@ void DrawingPanel::setConfig(DrawingPanelConfig config, bool projectContentChang
     const std::optional<QString> firstRunId = runIds.empty() ? std::nullopt : std::optional(runIds.front());
     if (projectReplaced) {
         awaitingProject_ = true;
+        memoryToReturn_ = true;
         invalidateCommitTransform();
         selectedRunId_ = firstRunId;
         fitDrawing();
@@ -665,7 +666,6 @@ void DrawingPanel::setBusy(bool busy) {
 }
 
 void DrawingPanel::applyBuild(BuildJob& job) {
-    const bool projectArrived = awaitingProject_;
     awaitingProject_ = false;
     setBusy(false);
     ++buildCount_;
@@ -728,12 +728,15 @@ void DrawingPanel::applyBuild(BuildJob& job) {
         snapshotAwaitsBuild_ = false;
         schedulePendingCommitTransform();
     }
-    // The previous project's drawing is let go, and what laying out the new
-    // one used in passing: its memory goes back to the system rather than
-    // staying with the program until a larger drawing needs it. (Not after
-    // each edit: a drawing rebuilt again and again would take the memory
-    // back page by page each time.)
-    if (projectArrived) startOnPool([] { returnFreeHeapMemory(); });
+    // Once the new project's drawing is shown, the previous project's is
+    // let go and so is what laying the new one out used in passing: that
+    // memory goes back to the system rather than staying with the program
+    // until a larger drawing needs it. (Not after each edit: a drawing
+    // rebuilt again and again would take it back page by page each time.)
+    if (memoryToReturn_ && compositionPainter_) {
+        memoryToReturn_ = false;
+        startOnPool([] { returnFreeHeapMemory(); });
+    }
     Q_EMIT drawingReady();
 }
 
