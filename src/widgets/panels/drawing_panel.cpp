@@ -15,6 +15,7 @@
 #include "rendering/recording_paint_device.h"
 #include "rendering/scene_raster_cache.h"
 #include "utils/errors.h"
+#include "utils/heap_memory.h"
 #include "utils/pool_hand_over.h"
 #include "utils/text.h"
 #include "widgets/app_theme.h"
@@ -476,6 +477,7 @@ void DrawingPanel::setConfig(DrawingPanelConfig config, bool projectContentChang
     const std::optional<QString> firstRunId = runIds.empty() ? std::nullopt : std::optional(runIds.front());
     if (projectReplaced) {
         awaitingProject_ = true;
+        memoryToReturn_ = true;
         invalidateCommitTransform();
         selectedRunId_ = firstRunId;
         fitDrawing();
@@ -738,6 +740,15 @@ void DrawingPanel::applyBuild(BuildJob& job) {
     if (pendingSnapshot_ && snapshotAwaitsBuild_) {
         snapshotAwaitsBuild_ = false;
         schedulePendingCommitTransform();
+    }
+    // Once the new project's drawing is shown, the previous project's is
+    // let go and so is what laying the new one out used in passing: that
+    // memory goes back to the system rather than staying with the program
+    // until a larger drawing needs it. (Not after each edit: a drawing
+    // rebuilt again and again would take it back page by page each time.)
+    if (memoryToReturn_ && compositionPainter_) {
+        memoryToReturn_ = false;
+        startOnPool([] { returnFreeHeapMemory(); });
     }
     Q_EMIT drawingReady();
 }

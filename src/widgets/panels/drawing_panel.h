@@ -353,6 +353,9 @@ private:
     // effect; busy_ while such a build is recorded off the UI thread.
     bool awaitingProject_ = false;
     bool busy_ = false;
+    // Set when the project is replaced, until its drawing is shown: then
+    // the heap's free memory goes back to the system.
+    bool memoryToReturn_ = false;
     std::vector<QFuture<void>> runningBuilds_;
     std::optional<QSizeF> lastViewerSize_;
     std::shared_ptr<const ProductionDrawingPainter> canvasPainter_;
