@@ -346,6 +346,16 @@ bool sameValuesForWires(const CablePainterValues& a, const CablePainterValues& b
            sameRects(a.laterLayerObstacles, b.laterLayerObstacles);
 }
 
+// Every value the groups' geometry (their layouts and labels, the twisted
+// paths and the group shields) is prepared from, besides the drawing's
+// size and lanes.
+bool sameValuesForGroupGeometry(const CablePainterValues& a, const CablePainterValues& b) {
+    return a.lengthDisplaySystem == b.lengthDisplaySystem && a.wireCount == b.wireCount &&
+           sameList(a.wireGroups, b.wireGroups, sameWireGroup) && a.wireLabelMode == b.wireLabelMode &&
+           sameList(a.wires, b.wires, sameWire) && sameReal(a.shieldLeftLength, b.shieldLeftLength) &&
+           sameReal(a.shieldRightLength, b.shieldRightLength) && sameTexts(a.drawingTexts, b.drawingTexts);
+}
+
 // The values only the body, the coverings and what is placed after the
 // wires read.
 bool sameValuesBesideWires(const CablePainterValues& a, const CablePainterValues& b) {
@@ -476,6 +486,8 @@ struct KeptGroupGeometry {
     std::vector<WireGroupVisualLayout> groupLayouts;
     PreparedTwistedPathReplacements replacements;
     std::vector<PreparedWireGroupShield> groupShields;
+    // What the twisted paths were prepared from, group by group.
+    std::shared_ptr<const TwistedGroupPreparations> twisted;
     struct LabelsSlot {
         std::mutex mutex;
         std::shared_ptr<const KeptGroupLabels> labels;
@@ -956,10 +968,12 @@ CableBodyPainter cableBodyPainter(const CablePainterValues& v, const CableBodyPa
     });
 }
 
-// The groups' layouts, the twisted groups' paths and the group shields.
+// The groups' layouts, the twisted groups' paths and the group shields;
+// the twisted paths of `previous` where a group's inputs are unchanged.
 std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainterValues& v, QSizeF size,
                                                               const std::vector<double>& laneYs,
-                                                              const QRectF& jacketRect) {
+                                                              const QRectF& jacketRect,
+                                                              const KeptGroupGeometry* previous) {
     std::optional<double> shieldLaneY;
     if (!laneYs.empty()) {
         const QString shieldText = v.drawingTexts.dimension(
@@ -1000,8 +1014,10 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
         basePathsB.insert(wire.id(), wirePathForSide(CableSide::b, centreY, jacketRect.right(),
                                                      jacketRect.right() + wireEndOffset, y));
     }
-    PreparedTwistedPathReplacements replacements = prepareTwistedPathReplacements(
-        v.wireGroups, basePathsA, basePathsB, strokeWidthById, laneYById, drawnWires);
+    std::shared_ptr<const TwistedGroupPreparations> twisted;
+    PreparedTwistedPathReplacements replacements =
+        prepareTwistedPathReplacements(v.wireGroups, basePathsA, basePathsB, strokeWidthById, laneYById, drawnWires,
+                                       previous ? previous->twisted.get() : nullptr, &twisted);
     std::vector<PreparedWireGroupShield> groupShields = prepareWireGroupShields(
         groupLayouts, replacements.envelopesByGroupIdA, replacements.envelopesByGroupIdB, laneYs);
     return std::make_shared<const KeptGroupGeometry>(KeptGroupGeometry{
@@ -1009,6 +1025,7 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
         .groupLayouts = std::move(groupLayouts),
         .replacements = std::move(replacements),
         .groupShields = std::move(groupShields),
+        .twisted = std::move(twisted),
     });
 }
 
@@ -1447,10 +1464,16 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     const KeptWireRun* const inherited = recording ? recording->inherited.get() : nullptr;
     const bool wireShapesKept = inherited && inherited->groups && sameValuesForWires(inherited->values, v, false);
     const bool wireValuesKept = wireShapesKept && inherited->values.wireColors == v.wireColors;
-    const bool groupsKept = wireShapesKept && inherited->key.size.width() == size.width() &&
+    // An edit that leaves them alone (a termination, a sleeve, a splice,
+    // a cavity) keeps them whole; one that reaches some groups (a wire's
+    // breakout, a lay length) prepares those groups' twisted paths alone.
+    const bool groupsKept = inherited && inherited->groups && sameValuesForGroupGeometry(inherited->values, v) &&
+                            inherited->key.size.width() == size.width() &&
                             inherited->key.size.height() == size.height() && sameReals(inherited->key.laneYs, laneYs);
     std::shared_ptr<const KeptGroupGeometry> groups =
-        groupsKept ? inherited->groups : prepareGroupGeometry(v, size, laneYs, jacketRect);
+        groupsKept ? inherited->groups
+                   : prepareGroupGeometry(v, size, laneYs, jacketRect,
+                                          inherited && inherited->groups ? inherited->groups.get() : nullptr);
     std::vector<LinearDimensionLayout> groupDimensions = groupShieldDimensions(groups->groupLayouts);
     std::vector<QRectF> groupLabelRects = groupLabelRectsOf(groups->groupLayouts);
     const SceneBeforeWires before{
