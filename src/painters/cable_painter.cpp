@@ -356,6 +356,25 @@ bool sameValuesForGroupGeometry(const CablePainterValues& a, const CablePainterV
            sameReal(a.shieldRightLength, b.shieldRightLength) && sameTexts(a.drawingTexts, b.drawingTexts);
 }
 
+// The values the groups' layouts are made from, besides the lanes and the
+// lane of the cable shield's dimension: of the wires, their ids and
+// labels alone.
+bool sameValuesForGroupLayouts(const CablePainterValues& a, const CablePainterValues& b) {
+    return a.lengthDisplaySystem == b.lengthDisplaySystem && a.wireCount == b.wireCount &&
+           sameList(a.wireGroups, b.wireGroups, sameWireGroup) && a.wireLabelMode == b.wireLabelMode &&
+           sameList(a.wires, b.wires,
+                    [](const std::shared_ptr<Wire>& x, const std::shared_ptr<Wire>& y) {
+                        if (!x || !y) return x == y;
+                        return x->id() == y->id() && x->customLabel == y->customLabel;
+                    }) &&
+           sameTexts(a.drawingTexts, b.drawingTexts);
+}
+
+bool optionalRealsEqual(const std::optional<double>& a, const std::optional<double>& b) {
+    if (!a || !b) return !a && !b;
+    return *a == *b;
+}
+
 // The values only the body, the coverings and what is placed after the
 // wires read.
 bool sameValuesBesideWires(const CablePainterValues& a, const CablePainterValues& b) {
@@ -973,7 +992,8 @@ CableBodyPainter cableBodyPainter(const CablePainterValues& v, const CableBodyPa
 std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainterValues& v, QSizeF size,
                                                               const std::vector<double>& laneYs,
                                                               const QRectF& jacketRect,
-                                                              const KeptGroupGeometry* previous) {
+                                                              const KeptGroupGeometry* previous,
+                                                              bool layoutsComparable) {
     std::optional<double> shieldLaneY;
     if (!laneYs.empty()) {
         const QString shieldText = v.drawingTexts.dimension(
@@ -988,9 +1008,14 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
                                                std::max(v.wires.front()->left, v.wires.front()->right)));
         shieldLaneY = cableShieldDimensionLaneY(jacketRect, shieldText, breakoutText, laneYs.front());
     }
+    // The layouts, and the labels recorded from them, of `previous` when
+    // it was laid out from the same values (its wire ids and labels) on the
+    // same lanes below the same shield dimension.
+    const bool layoutsKept = previous && layoutsComparable && optionalRealsEqual(previous->shieldLaneY, shieldLaneY);
     std::vector<WireGroupVisualLayout> groupLayouts =
-        wireGroupVisualLayouts(shieldLaneY, v.drawingTexts, v.wireGroups, v.lengthDisplaySystem, v.wireLabelMode,
-                               laneYs, jacketRect.left(), jacketRect.right(), v.wires);
+        layoutsKept ? previous->groupLayouts
+                    : wireGroupVisualLayouts(shieldLaneY, v.drawingTexts, v.wireGroups, v.lengthDisplaySystem,
+                                             v.wireLabelMode, laneYs, jacketRect.left(), jacketRect.right(), v.wires);
 
     // The twisted groups take the paths of the wires they hold; lanes
     // beyond the wire list hold no group member and the wire painter draws
@@ -1026,6 +1051,7 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
         .replacements = std::move(replacements),
         .groupShields = std::move(groupShields),
         .twisted = std::move(twisted),
+        .labels = layoutsKept ? previous->labels : std::make_shared<KeptGroupGeometry::LabelsSlot>(),
     });
 }
 
@@ -1473,7 +1499,11 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     std::shared_ptr<const KeptGroupGeometry> groups =
         groupsKept ? inherited->groups
                    : prepareGroupGeometry(v, size, laneYs, jacketRect,
-                                          inherited && inherited->groups ? inherited->groups.get() : nullptr);
+                                          inherited && inherited->groups ? inherited->groups.get() : nullptr,
+                                          inherited && sameValuesForGroupLayouts(inherited->values, v) &&
+                                              inherited->key.size.width() == size.width() &&
+                                              inherited->key.size.height() == size.height() &&
+                                              sameReals(inherited->key.laneYs, laneYs));
     std::vector<LinearDimensionLayout> groupDimensions = groupShieldDimensions(groups->groupLayouts);
     std::vector<QRectF> groupLabelRects = groupLabelRectsOf(groups->groupLayouts);
     const SceneBeforeWires before{

@@ -38,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -639,6 +640,21 @@ void DrawingPanel::build() {
     onPoolWorkFinished(this, future, [this, job](const QFuture<void>&) { finishPendingBuild(job); });
 }
 
+// What the panel let go of when a new drawing took its place.
+struct DrawingPanel::RetiredDrawing {
+    std::shared_ptr<const ProductionDrawingPainter> composition;
+    std::shared_ptr<const ProductionDrawingPainter> canvas;
+    std::shared_ptr<const DrawingNotePainter> notes;
+    std::shared_ptr<SceneRecordingJob> recording;
+    std::array<QImage, 3> images;
+};
+
+void DrawingPanel::retireOnPool(std::shared_ptr<RetiredDrawing> retired) {
+    std::erase_if(runningBuilds_, [](const QFuture<void>& future) { return future.isFinished(); });
+    // Waited for with the builds, so nothing outlives the panel.
+    runningBuilds_.push_back(startOnPool([retired = std::move(retired)]() mutable { retired.reset(); }));
+}
+
 void DrawingPanel::finishPendingBuild(const std::shared_ptr<BuildJob>& job) {
     // A result whose build was followed by another is dropped.
     if (job != pendingBuild_ || job->generation != buildGeneration_) return;
@@ -669,6 +685,17 @@ void DrawingPanel::applyBuild(BuildJob& job) {
     ++buildCount_;
     buildFailure_.reset();
     paintFailure_.reset();
+    // What showed the drawing being replaced is freed on a worker: a large
+    // drawing's painters, scene and images take long to free, and the UI
+    // thread does not wait for it. Whatever a worker still reads (a
+    // recording in flight) keeps its own hold.
+    retireOnPool(std::make_shared<RetiredDrawing>(RetiredDrawing{
+        .composition = std::move(compositionPainter_),
+        .canvas = std::move(canvasPainter_),
+        .notes = std::move(notePainter_),
+        .recording = std::move(sceneRecording_),
+        .images = {std::move(sharpImage_.image), std::move(fittedImage_.image), std::move(dragBaseImage_.image)},
+    }));
     // Painted images belong to the painters they came from.
     sharpImage_ = {};
     fittedImage_ = {};

@@ -267,6 +267,9 @@ private:
     // Takes a finished build's painters, fit and image into the panel.
     void applyBuild(BuildJob& job);
     void finishPendingBuild(const std::shared_ptr<BuildJob>& job);
+    struct RetiredDrawing;
+    // Frees what a replaced drawing held on a worker.
+    void retireOnPool(std::shared_ptr<RetiredDrawing> retired);
     void setBusy(bool busy);
     void synchronizeViewController();
     // Answers whether the logo image was dropped at once (a rebuild is due).
