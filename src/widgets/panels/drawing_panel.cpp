@@ -134,10 +134,13 @@ struct DrawingPanel::BuildJob {
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
+    // How long the worker took, when it recorded and painted.
+    std::optional<std::chrono::steady_clock::duration> recordTime;
 
     // Records the scene (the fit needs its bounds) and paints it at the
     // view the build started with, so the swap is a blit.
     void record() {
+        const auto start = std::chrono::steady_clock::now();
         if (!stale) {
             try {
                 viewportTransform = ProductionViewportTransform::resolve(
@@ -153,6 +156,7 @@ struct DrawingPanel::BuildJob {
                 } catch (...) {
                     image = QImage();
                 }
+                recordTime = std::chrono::steady_clock::now() - start;
             }
         }
         {
@@ -626,7 +630,9 @@ void DrawingPanel::build() {
         job.reset();
     });
     runningBuilds_.push_back(future);
-    {
+    // A drawing whose last recording took longer than the wait would only
+    // hold the UI thread up: it goes to the worker at once.
+    if (!lastRecordTime_ || *lastRecordTime_ <= std::chrono::milliseconds(kSynchronousBuildMilliseconds)) {
         std::unique_lock lock(job->mutex);
         if (job->finished.wait_for(lock, std::chrono::milliseconds(kSynchronousBuildMilliseconds),
                                    [&] { return job->done; })) {
@@ -683,6 +689,7 @@ void DrawingPanel::applyBuild(BuildJob& job) {
     awaitingProject_ = false;
     setBusy(false);
     ++buildCount_;
+    if (job.recordTime) lastRecordTime_ = job.recordTime;
     buildFailure_.reset();
     paintFailure_.reset();
     // What showed the drawing being replaced is freed on a worker: a large
