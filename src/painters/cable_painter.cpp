@@ -346,6 +346,35 @@ bool sameValuesForWires(const CablePainterValues& a, const CablePainterValues& b
            sameRects(a.laterLayerObstacles, b.laterLayerObstacles);
 }
 
+// Every value the groups' geometry (their layouts and labels, the twisted
+// paths and the group shields) is prepared from, besides the drawing's
+// size and lanes.
+bool sameValuesForGroupGeometry(const CablePainterValues& a, const CablePainterValues& b) {
+    return a.lengthDisplaySystem == b.lengthDisplaySystem && a.wireCount == b.wireCount &&
+           sameList(a.wireGroups, b.wireGroups, sameWireGroup) && a.wireLabelMode == b.wireLabelMode &&
+           sameList(a.wires, b.wires, sameWire) && sameReal(a.shieldLeftLength, b.shieldLeftLength) &&
+           sameReal(a.shieldRightLength, b.shieldRightLength) && sameTexts(a.drawingTexts, b.drawingTexts);
+}
+
+// The values the groups' layouts are made from, besides the lanes and the
+// lane of the cable shield's dimension: of the wires, their ids and
+// labels alone.
+bool sameValuesForGroupLayouts(const CablePainterValues& a, const CablePainterValues& b) {
+    return a.lengthDisplaySystem == b.lengthDisplaySystem && a.wireCount == b.wireCount &&
+           sameList(a.wireGroups, b.wireGroups, sameWireGroup) && a.wireLabelMode == b.wireLabelMode &&
+           sameList(a.wires, b.wires,
+                    [](const std::shared_ptr<Wire>& x, const std::shared_ptr<Wire>& y) {
+                        if (!x || !y) return x == y;
+                        return x->id() == y->id() && x->customLabel == y->customLabel;
+                    }) &&
+           sameTexts(a.drawingTexts, b.drawingTexts);
+}
+
+bool optionalRealsEqual(const std::optional<double>& a, const std::optional<double>& b) {
+    if (!a || !b) return !a && !b;
+    return *a == *b;
+}
+
 // The values only the body, the coverings and what is placed after the
 // wires read.
 bool sameValuesBesideWires(const CablePainterValues& a, const CablePainterValues& b) {
@@ -476,6 +505,8 @@ struct KeptGroupGeometry {
     std::vector<WireGroupVisualLayout> groupLayouts;
     PreparedTwistedPathReplacements replacements;
     std::vector<PreparedWireGroupShield> groupShields;
+    // What the twisted paths were prepared from, group by group.
+    std::shared_ptr<const TwistedGroupPreparations> twisted;
     struct LabelsSlot {
         std::mutex mutex;
         std::shared_ptr<const KeptGroupLabels> labels;
@@ -956,10 +987,13 @@ CableBodyPainter cableBodyPainter(const CablePainterValues& v, const CableBodyPa
     });
 }
 
-// The groups' layouts, the twisted groups' paths and the group shields.
+// The groups' layouts, the twisted groups' paths and the group shields;
+// the twisted paths of `previous` where a group's inputs are unchanged.
 std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainterValues& v, QSizeF size,
                                                               const std::vector<double>& laneYs,
-                                                              const QRectF& jacketRect) {
+                                                              const QRectF& jacketRect,
+                                                              const KeptGroupGeometry* previous,
+                                                              bool layoutsComparable) {
     std::optional<double> shieldLaneY;
     if (!laneYs.empty()) {
         const QString shieldText = v.drawingTexts.dimension(
@@ -974,9 +1008,14 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
                                                std::max(v.wires.front()->left, v.wires.front()->right)));
         shieldLaneY = cableShieldDimensionLaneY(jacketRect, shieldText, breakoutText, laneYs.front());
     }
+    // The layouts, and the labels recorded from them, of `previous` when
+    // it was laid out from the same values (its wire ids and labels) on the
+    // same lanes below the same shield dimension.
+    const bool layoutsKept = previous && layoutsComparable && optionalRealsEqual(previous->shieldLaneY, shieldLaneY);
     std::vector<WireGroupVisualLayout> groupLayouts =
-        wireGroupVisualLayouts(shieldLaneY, v.drawingTexts, v.wireGroups, v.lengthDisplaySystem, v.wireLabelMode,
-                               laneYs, jacketRect.left(), jacketRect.right(), v.wires);
+        layoutsKept ? previous->groupLayouts
+                    : wireGroupVisualLayouts(shieldLaneY, v.drawingTexts, v.wireGroups, v.lengthDisplaySystem,
+                                             v.wireLabelMode, laneYs, jacketRect.left(), jacketRect.right(), v.wires);
 
     // The twisted groups take the paths of the wires they hold; lanes
     // beyond the wire list hold no group member and the wire painter draws
@@ -1000,8 +1039,10 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
         basePathsB.insert(wire.id(), wirePathForSide(CableSide::b, centreY, jacketRect.right(),
                                                      jacketRect.right() + wireEndOffset, y));
     }
-    PreparedTwistedPathReplacements replacements = prepareTwistedPathReplacements(
-        v.wireGroups, basePathsA, basePathsB, strokeWidthById, laneYById, drawnWires);
+    std::shared_ptr<const TwistedGroupPreparations> twisted;
+    PreparedTwistedPathReplacements replacements =
+        prepareTwistedPathReplacements(v.wireGroups, basePathsA, basePathsB, strokeWidthById, laneYById, drawnWires,
+                                       previous ? previous->twisted.get() : nullptr, &twisted);
     std::vector<PreparedWireGroupShield> groupShields = prepareWireGroupShields(
         groupLayouts, replacements.envelopesByGroupIdA, replacements.envelopesByGroupIdB, laneYs);
     return std::make_shared<const KeptGroupGeometry>(KeptGroupGeometry{
@@ -1009,6 +1050,8 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
         .groupLayouts = std::move(groupLayouts),
         .replacements = std::move(replacements),
         .groupShields = std::move(groupShields),
+        .twisted = std::move(twisted),
+        .labels = layoutsKept ? previous->labels : std::make_shared<KeptGroupGeometry::LabelsSlot>(),
     });
 }
 
@@ -1450,10 +1493,20 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     const KeptWireRun* const inherited = recording ? recording->inherited.get() : nullptr;
     const bool wireShapesKept = inherited && inherited->groups && sameValuesForWires(inherited->values, v, false);
     const bool wireValuesKept = wireShapesKept && inherited->values.wireColors == v.wireColors;
-    const bool groupsKept = wireShapesKept && inherited->key.size.width() == size.width() &&
+    // An edit that leaves them alone (a termination, a sleeve, a splice,
+    // a cavity) keeps them whole; one that reaches some groups (a wire's
+    // breakout, a lay length) prepares those groups' twisted paths alone.
+    const bool groupsKept = inherited && inherited->groups && sameValuesForGroupGeometry(inherited->values, v) &&
+                            inherited->key.size.width() == size.width() &&
                             inherited->key.size.height() == size.height() && sameReals(inherited->key.laneYs, laneYs);
     std::shared_ptr<const KeptGroupGeometry> groups =
-        groupsKept ? inherited->groups : prepareGroupGeometry(v, size, laneYs, jacketRect);
+        groupsKept ? inherited->groups
+                   : prepareGroupGeometry(v, size, laneYs, jacketRect,
+                                          inherited && inherited->groups ? inherited->groups.get() : nullptr,
+                                          inherited && sameValuesForGroupLayouts(inherited->values, v) &&
+                                              inherited->key.size.width() == size.width() &&
+                                              inherited->key.size.height() == size.height() &&
+                                              sameReals(inherited->key.laneYs, laneYs));
     std::vector<LinearDimensionLayout> groupDimensions = groupShieldDimensions(groups->groupLayouts);
     std::vector<QRectF> groupLabelRects = groupLabelRectsOf(groups->groupLayouts);
     const SceneBeforeWires before{

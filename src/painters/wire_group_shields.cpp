@@ -7,10 +7,12 @@
 #include "rendering/drawing_rect.h"
 #include "rendering/path_metrics.h"
 
+#include <QHash>
 #include <QLineF>
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -108,16 +110,186 @@ void drawHatchLine(QPainter& canvas, double x1, double y1, double x2, double y2)
 
 }  // namespace
 
+// One member of a twisted group as its preparation reads it. Reals are
+// compared bit for bit (a NaN never matches, so such a group is prepared
+// again).
+struct TwistedMemberInputs {
+    QString id;
+    std::optional<std::size_t> position;
+    double left = 0;
+    double right = 0;
+    std::optional<double> laneY;
+    std::optional<double> strokeWidth;
+    std::optional<QPainterPath> basePathA;
+    std::optional<QPainterPath> basePathB;
+};
+
+// What one twisted group was prepared from and what it added, per side
+// (index 0 side A), in the order it added them.
+struct TwistedGroupPreparation {
+    QString groupId;
+    WireGroupType type = WireGroupType::pair;
+    std::vector<QString> wireIds;
+    double layLengthMm = 0;
+    std::vector<TwistedMemberInputs> members;
+    std::array<std::vector<std::pair<QString, QPainterPath>>, 2> paths;
+    std::array<std::vector<PreparedWireGroupEnvelope>, 2> envelopes;
+};
+
+class TwistedGroupPreparations {
+public:
+    std::vector<TwistedGroupPreparation> groups;
+    // The first preparation of each group id.
+    QHash<QString, std::size_t> byGroupId;
+};
+
+namespace {
+
+// Paths with the same elements, coordinates equal bit for bit (QPainterPath's
+// own comparison is fuzzy).
+bool sameElements(const QPainterPath& a, const QPainterPath& b) {
+    if (a.elementCount() != b.elementCount() || a.fillRule() != b.fillRule()) return false;
+    for (int i = 0; i < a.elementCount(); ++i) {
+        const QPainterPath::Element x = a.elementAt(i);
+        const QPainterPath::Element y = b.elementAt(i);
+        if (x.type != y.type || !(x.x == y.x) || !(x.y == y.y)) return false;
+    }
+    return true;
+}
+
+bool sameOptionalPath(const std::optional<QPainterPath>& a, const std::optional<QPainterPath>& b) {
+    if (!a || !b) return !a && !b;
+    return sameElements(*a, *b);
+}
+
+bool sameOptionalReal(const std::optional<double>& a, const std::optional<double>& b) {
+    if (!a || !b) return !a && !b;
+    return *a == *b;
+}
+
+bool sameMemberInputs(const TwistedMemberInputs& a, const TwistedMemberInputs& b) {
+    return a.id == b.id && a.position == b.position && a.left == b.left && a.right == b.right &&
+           sameOptionalReal(a.laneY, b.laneY) && sameOptionalReal(a.strokeWidth, b.strokeWidth) &&
+           sameOptionalPath(a.basePathA, b.basePathA) && sameOptionalPath(a.basePathB, b.basePathB);
+}
+
+template <typename T>
+std::optional<T> foundValue(const T* value) {
+    return value ? std::optional<T>(*value) : std::nullopt;
+}
+
+// The inputs of a twisted group's preparation; the outputs are left empty.
+TwistedGroupPreparation twistedGroupInputs(const WireGroup& group, const WirePathMap& basePathsA,
+                                           const WirePathMap& basePathsB, const WireValueMap& strokeWidths,
+                                           const WireValueMap& laneYs, const CableWireIndex& wires) {
+    TwistedGroupPreparation inputs{.groupId = group.id(),
+                                   .type = group.type,
+                                   .wireIds = group.wireIds,
+                                   .layLengthMm = group.construction->layLengthMm,
+                                   .members = {},
+                                   .paths = {},
+                                   .envelopes = {}};
+    inputs.members.reserve(group.wireIds.size());
+    for (const QString& id : group.wireIds) {
+        TwistedMemberInputs member{.id = id,
+                                   .position = wires.indexOf(id),
+                                   .left = 0,
+                                   .right = 0,
+                                   .laneY = foundValue(laneYs.find(id)),
+                                   .strokeWidth = foundValue(strokeWidths.find(id)),
+                                   .basePathA = foundValue(basePathsA.find(id)),
+                                   .basePathB = foundValue(basePathsB.find(id))};
+        if (member.position) {
+            const Wire& wire = *wires.wires()[*member.position];
+            member.left = wire.left;
+            member.right = wire.right;
+        }
+        inputs.members.push_back(std::move(member));
+    }
+    return inputs;
+}
+
+bool sameTwistedGroupInputs(const TwistedGroupPreparation& a, const TwistedGroupPreparation& b) {
+    if (a.groupId != b.groupId || a.type != b.type || a.wireIds != b.wireIds || !(a.layLengthMm == b.layLengthMm) ||
+        a.members.size() != b.members.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.members.size(); ++i) {
+        if (!sameMemberInputs(a.members[i], b.members[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 PreparedTwistedPathReplacements prepareTwistedPathReplacements(const std::vector<std::shared_ptr<WireGroup>>& groups,
                                                                const WirePathMap& basePathsA,
                                                                const WirePathMap& basePathsB,
                                                                const WireValueMap& strokeWidthsByWireId,
                                                                const WireValueMap& laneYsByWireId,
                                                                const std::vector<std::shared_ptr<Wire>>& wires) {
+    return prepareTwistedPathReplacements(groups, basePathsA, basePathsB, strokeWidthsByWireId, laneYsByWireId, wires,
+                                          nullptr, nullptr);
+}
+
+PreparedTwistedPathReplacements prepareTwistedPathReplacements(
+    const std::vector<std::shared_ptr<WireGroup>>& groups, const WirePathMap& basePathsA,
+    const WirePathMap& basePathsB, const WireValueMap& strokeWidthsByWireId, const WireValueMap& laneYsByWireId,
+    const std::vector<std::shared_ptr<Wire>>& wires, const TwistedGroupPreparations* previous,
+    std::shared_ptr<const TwistedGroupPreparations>* prepared) {
     PreparedTwistedPathReplacements result;
     const CableWireIndex wireIndex(wires);
+    auto made = prepared ? std::make_shared<TwistedGroupPreparations>() : nullptr;
     for (const auto& groupPointer : groups) {
         const WireGroup& group = *groupPointer;
+        // Only a twisted group gets paths or an envelope.
+        std::optional<TwistedGroupPreparation> preparation;
+        if (group.hasTwistedConstruction() && (previous || made)) {
+            preparation = twistedGroupInputs(group, basePathsA, basePathsB, strokeWidthsByWireId, laneYsByWireId,
+                                             wireIndex);
+            const auto found = previous ? previous->byGroupId.constFind(group.id()) : QHash<QString, std::size_t>::const_iterator{};
+            if (previous && found != previous->byGroupId.constEnd() &&
+                sameTwistedGroupInputs(previous->groups[*found], *preparation)) {
+                preparation = previous->groups[*found];
+            } else {
+                preparation->paths = {};
+                for (const CableSide side : {CableSide::a, CableSide::b}) {
+                    const std::size_t s = side == CableSide::a ? 0 : 1;
+                    const WirePathMap& basePaths = side == CableSide::a ? basePathsA : basePathsB;
+                    WireGroupEnvelopeMap envelopes;
+                    const auto record = [&](const WirePathMap& paths, QPointF twistStart, QPointF twistEnd) {
+                        for (const auto& [id, path] : paths) preparation->paths[s].emplace_back(id, path);
+                        addEnvelope(group, side, paths, basePaths, twistStart, twistEnd, strokeWidthsByWireId,
+                                    wireIndex, envelopes);
+                        if (const PreparedWireGroupEnvelope* envelope = envelopes.find(group.id())) {
+                            preparation->envelopes[s].push_back(*envelope);
+                            envelopes.clear();
+                        }
+                    };
+                    if (const auto pair = prepareTwistedPair(basePaths, group, side, strokeWidthsByWireId,
+                                                             laneYsByWireId, wireIndex)) {
+                        record(pair->pathsByWireId(), pair->twistStart, pair->twistEnd);
+                    }
+                    if (const auto quad = prepareTwistedQuad(basePaths, group, side, strokeWidthsByWireId,
+                                                             laneYsByWireId, wireIndex)) {
+                        record(quad->pathsByWireId(), quad->twistStart, quad->twistEnd);
+                    }
+                }
+            }
+            // What the group added, in the order it was added.
+            for (const std::size_t s : {std::size_t{0}, std::size_t{1}}) {
+                WirePathMap& sidePaths = s == 0 ? result.pathsByWireIdA : result.pathsByWireIdB;
+                WireGroupEnvelopeMap& envelopes = s == 0 ? result.envelopesByGroupIdA : result.envelopesByGroupIdB;
+                for (const auto& [id, path] : preparation->paths[s]) sidePaths.insert(id, path);
+                for (const PreparedWireGroupEnvelope& envelope : preparation->envelopes[s])
+                    envelopes.insert(group.id(), envelope);
+            }
+            if (made) {
+                made->byGroupId.insert(group.id(), made->groups.size());
+                made->groups.push_back(std::move(*preparation));
+            }
+            continue;
+        }
         for (const CableSide side : {CableSide::a, CableSide::b}) {
             const WirePathMap& basePaths = side == CableSide::a ? basePathsA : basePathsB;
             WirePathMap& sidePaths = side == CableSide::a ? result.pathsByWireIdA : result.pathsByWireIdB;
@@ -138,6 +310,7 @@ PreparedTwistedPathReplacements prepareTwistedPathReplacements(const std::vector
             }
         }
     }
+    if (prepared) *prepared = std::move(made);
     return result;
 }
 

@@ -43,6 +43,22 @@ PreparedTwistedPathReplacements prepareTwistedPathReplacements(const std::vector
                                                                const WireValueMap& laneYsByWireId,
                                                                const std::vector<std::shared_ptr<Wire>>& wires);
 
+// What each twisted group's paths and envelopes were prepared from, and
+// what they came to (immutable once made).
+class TwistedGroupPreparations;
+
+// As above; takes over from `previous` (when given) the paths and
+// envelopes of every group whose inputs are the same (the group's own
+// values and its members' positions, breakouts, lanes, stroke widths and
+// straight paths), so an edit of one wire or one group prepares that group
+// alone. `prepared`, when given, receives what this preparation was made
+// from, for the next one.
+PreparedTwistedPathReplacements prepareTwistedPathReplacements(
+    const std::vector<std::shared_ptr<WireGroup>>& groups, const WirePathMap& basePathsA,
+    const WirePathMap& basePathsB, const WireValueMap& strokeWidthsByWireId, const WireValueMap& laneYsByWireId,
+    const std::vector<std::shared_ptr<Wire>>& wires, const TwistedGroupPreparations* previous,
+    std::shared_ptr<const TwistedGroupPreparations>* prepared);
+
 // How a group shield type is drawn.
 struct GroupShieldPatternLayers {
     // A translucent fill with a single hatch.

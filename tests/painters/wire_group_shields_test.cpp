@@ -9,6 +9,10 @@
 
 #include <QPainter>
 
+#include <functional>
+#include <limits>
+#include <utility>
+
 namespace veltrion {
 namespace {
 
@@ -82,6 +86,91 @@ TEST(TwistedPathReplacements, PairsAndQuadsPerSideWithTheirEnvelopes) {
     EXPECT_EQ(pairA.twistStart, QPointF(180, 234));
     EXPECT_EQ(pairA.twistEnd, QPointF(120, 234));
     EXPECT_EQ(r.envelopesByGroupIdB.find(QStringLiteral("quad"))->breakoutLengthMm, 50);
+}
+
+// Paths with the same elements, bit for bit, and the same envelopes, in
+// the same order.
+void expectSameReplacements(const PreparedTwistedPathReplacements& a, const PreparedTwistedPathReplacements& b) {
+    for (const auto& [mapA, mapB] : {std::pair(&a.pathsByWireIdA, &b.pathsByWireIdA),
+                                     std::pair(&a.pathsByWireIdB, &b.pathsByWireIdB)}) {
+        ASSERT_EQ(keys(*mapA), keys(*mapB));
+        for (const auto& [id, path] : *mapA) {
+            const QPainterPath& other = *mapB->find(id);
+            ASSERT_EQ(path.elementCount(), other.elementCount()) << id.toStdString();
+            for (int i = 0; i < path.elementCount(); ++i) {
+                EXPECT_EQ(path.elementAt(i).type, other.elementAt(i).type);
+                EXPECT_EQ(path.elementAt(i).x, other.elementAt(i).x);
+                EXPECT_EQ(path.elementAt(i).y, other.elementAt(i).y);
+            }
+        }
+    }
+    for (const auto& [mapA, mapB] : {std::pair(&a.envelopesByGroupIdA, &b.envelopesByGroupIdA),
+                                     std::pair(&a.envelopesByGroupIdB, &b.envelopesByGroupIdB)}) {
+        ASSERT_EQ(mapA->size(), mapB->size());
+        for (std::size_t i = 0; i < mapA->size(); ++i) {
+            EXPECT_EQ(mapA->at(i).first, mapB->at(i).first);
+            EXPECT_EQ(mapA->at(i).second, mapB->at(i).second);
+        }
+    }
+}
+
+// A preparation taking over the groups of the one before it gives what a
+// fresh one gives, whichever input of a group changed.
+TEST(TwistedPathReplacements, TakenOverGroupByGroupAsAFreshPreparationGivesThem) {
+    struct Cable {
+        std::vector<std::shared_ptr<Wire>> wires = makeWires(10, 60, 70);
+        std::vector<std::shared_ptr<WireGroup>> groups{
+            makeGroup({.id = QStringLiteral("p1"), .wireIds = {QStringLiteral("w0"), QStringLiteral("w1")}}),
+            makeGroup({.id = QStringLiteral("p2"), .wireIds = {QStringLiteral("w2"), QStringLiteral("w3")}}),
+            makeGroup({.type = WireGroupType::quad,
+                       .id = QStringLiteral("q"),
+                       .wireIds = {QStringLiteral("w4"), QStringLiteral("w5"), QStringLiteral("w6"),
+                                   QStringLiteral("w7")}}),
+            makeGroup({.mode = WireGroupConstructionMode::none,
+                       .id = QStringLiteral("s"),
+                       .wireIds = {QStringLiteral("w8"), QStringLiteral("w9")}})};
+        double strokeWidth = 4;
+        double breakoutLength = 100;
+    };
+    const std::vector<std::pair<const char*, std::function<void(Cable&)>>> edits{
+        {"nothing", [](Cable&) {}},
+        {"a member's breakout at side A", [](Cable& c) { c.wires[1]->left = 90; }},
+        {"a member's breakout at side B", [](Cable& c) { c.wires[5]->right = 20; }},
+        {"a lay length", [](Cable& c) { c.groups[1]->construction->layLengthMm = 12; }},
+        {"a group untwisted", [](Cable& c) { c.groups[0]->construction->mode = WireGroupConstructionMode::none; }},
+        {"a group twisted", [](Cable& c) { c.groups[3]->construction->mode = WireGroupConstructionMode::twisted; }},
+        {"the members swapped", [](Cable& c) { std::swap(c.wires[2], c.wires[3]); }},
+        {"a member replaced", [](Cable& c) { c.groups[0]->wireIds = {QStringLiteral("w1"), QStringLiteral("w2")}; }},
+        {"a group renamed by id",
+         [](Cable& c) {
+             const WireGroup& old = *c.groups[1];
+             c.groups[1] = makeGroup({.id = QStringLiteral("p1"), .wireIds = old.wireIds});
+         }},
+        {"the stroke widths", [](Cable& c) { c.strokeWidth = 6; }},
+        {"the straight paths", [](Cable& c) { c.breakoutLength = 140; }},
+        {"a wire not a number", [](Cable& c) { c.wires[0]->left = std::numeric_limits<double>::quiet_NaN(); }},
+    };
+    const auto prepare = [](const Cable& c, const TwistedGroupPreparations* previous,
+                            std::shared_ptr<const TwistedGroupPreparations>* made) {
+        const WireDrawingInputs in = wireDrawingInputs(c.wires, c.strokeWidth, c.breakoutLength);
+        return prepareTwistedPathReplacements(c.groups, in.basePathsA, in.basePathsB, in.strokeWidths, in.laneYs,
+                                              c.wires, previous, made);
+    };
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        const Cable before;
+        std::shared_ptr<const TwistedGroupPreparations> kept;
+        prepare(before, nullptr, &kept);
+        ASSERT_NE(kept, nullptr);
+        Cable after;
+        edit(after);
+        const PreparedTwistedPathReplacements fresh = prepare(after, nullptr, nullptr);
+        std::shared_ptr<const TwistedGroupPreparations> keptAgain;
+        const PreparedTwistedPathReplacements reused = prepare(after, kept.get(), &keptAgain);
+        expectSameReplacements(reused, fresh);
+        // And once more from what the reusing preparation kept.
+        expectSameReplacements(prepare(after, keptAgain.get(), nullptr), fresh);
+    }
 }
 
 TEST(WireGroupShields, StraightRunsAroundMemberLanes) {

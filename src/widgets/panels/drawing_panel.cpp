@@ -40,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -135,10 +136,13 @@ struct DrawingPanel::BuildJob {
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
+    // How long the worker took, when it recorded and painted.
+    std::optional<std::chrono::steady_clock::duration> recordTime;
 
     // Records the scene (the fit needs its bounds) and paints it at the
     // view the build started with, so the swap is a blit.
     void record() {
+        const auto start = std::chrono::steady_clock::now();
         if (!stale) {
             try {
                 viewportTransform = ProductionViewportTransform::resolve(
@@ -154,6 +158,7 @@ struct DrawingPanel::BuildJob {
                 } catch (...) {
                     image = QImage();
                 }
+                recordTime = std::chrono::steady_clock::now() - start;
             }
         }
         {
@@ -640,7 +645,9 @@ void DrawingPanel::build() {
         job.reset();
     });
     runningBuilds_.push_back(future);
-    {
+    // A drawing whose last recording took longer than the wait would only
+    // hold the UI thread up: it goes to the worker at once.
+    if (!lastRecordTime_ || *lastRecordTime_ <= std::chrono::milliseconds(kSynchronousBuildMilliseconds)) {
         std::unique_lock lock(job->mutex);
         if (job->finished.wait_for(lock, std::chrono::milliseconds(kSynchronousBuildMilliseconds),
                                    [&] { return job->done; })) {
@@ -652,6 +659,21 @@ void DrawingPanel::build() {
     // Another project's drawing never stands beside its panels.
     if (awaitingProject_) setBusy(true);
     onPoolWorkFinished(this, future, [this, job](const QFuture<void>&) { finishPendingBuild(job); });
+}
+
+// What the panel let go of when a new drawing took its place.
+struct DrawingPanel::RetiredDrawing {
+    std::shared_ptr<const ProductionDrawingPainter> composition;
+    std::shared_ptr<const ProductionDrawingPainter> canvas;
+    std::shared_ptr<const DrawingNotePainter> notes;
+    std::shared_ptr<SceneRecordingJob> recording;
+    std::array<QImage, 3> images;
+};
+
+void DrawingPanel::retireOnPool(std::shared_ptr<RetiredDrawing> retired) {
+    std::erase_if(runningBuilds_, [](const QFuture<void>& future) { return future.isFinished(); });
+    // Waited for with the builds, so nothing outlives the panel.
+    runningBuilds_.push_back(startOnPool([retired = std::move(retired)]() mutable { retired.reset(); }));
 }
 
 void DrawingPanel::finishPendingBuild(const std::shared_ptr<BuildJob>& job) {
@@ -682,8 +704,20 @@ void DrawingPanel::applyBuild(BuildJob& job) {
     awaitingProject_ = false;
     setBusy(false);
     ++buildCount_;
+    if (job.recordTime) lastRecordTime_ = job.recordTime;
     buildFailure_.reset();
     paintFailure_.reset();
+    // What showed the drawing being replaced is freed on a worker: a large
+    // drawing's painters, scene and images take long to free, and the UI
+    // thread does not wait for it. Whatever a worker still reads (a
+    // recording in flight) keeps its own hold.
+    retireOnPool(std::make_shared<RetiredDrawing>(RetiredDrawing{
+        .composition = std::move(compositionPainter_),
+        .canvas = std::move(canvasPainter_),
+        .notes = std::move(notePainter_),
+        .recording = std::move(sceneRecording_),
+        .images = {std::move(sharpImage_.image), std::move(fittedImage_.image), std::move(dragBaseImage_.image)},
+    }));
     // Painted images belong to the painters they came from.
     sharpImage_ = {};
     fittedImage_ = {};

@@ -20,6 +20,7 @@
 #include <QTransform>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -161,7 +162,8 @@ public:
     // empty sheet with a busy indicator in its place).
     bool busy() const { return busy_; }
     // How long a build waits for its recording before it leaves it to the
-    // worker and keeps the previous drawing on screen.
+    // worker and keeps the previous drawing on screen; it does not wait
+    // when the last recording took longer.
     static constexpr int kSynchronousBuildMilliseconds = 8;
     const std::shared_ptr<const ProductionDrawingPainter>& canvasPainter() const { return canvasPainter_; }
     const std::optional<ProductionViewportTransform>& currentViewportTransform() const { return viewportTransform_; }
@@ -267,6 +269,9 @@ private:
     // Takes a finished build's painters, fit and image into the panel.
     void applyBuild(BuildJob& job);
     void finishPendingBuild(const std::shared_ptr<BuildJob>& job);
+    struct RetiredDrawing;
+    // Frees what a replaced drawing held on a worker.
+    void retireOnPool(std::shared_ptr<RetiredDrawing> retired);
     void setBusy(bool busy);
     void synchronizeViewController();
     // Answers whether the logo image was dropped at once (a rebuild is due).
@@ -349,6 +354,8 @@ private:
     // dropped.
     std::uint64_t buildGeneration_ = 0;
     std::shared_ptr<BuildJob> pendingBuild_;
+    // How long the worker took for the last build shown.
+    std::optional<std::chrono::steady_clock::duration> lastRecordTime_;
     // Set when the project is replaced, until a build for the new one takes
     // effect; busy_ while such a build is recorded off the UI thread.
     bool awaitingProject_ = false;
