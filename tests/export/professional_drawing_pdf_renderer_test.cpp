@@ -14,11 +14,12 @@
 #include "painters/cable_painter_factory.h"
 #include "support/export_settings_fixtures.h"
 #include "support/pictures.h"
+#include "support/tool_runs.h"
 #include "utils/errors.h"
+#include "utils/pool_hand_over.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QCoreApplication>
@@ -71,14 +72,14 @@ public:
     }
 
     QString run(const QString& tool, QStringList arguments) const {
-        QProcess process;
         arguments << path_;
         if (tool == u"pdftotext" || tool == u"pdftotext-bbox") arguments << QStringLiteral("-");
         if (tool == u"pdftoppm") arguments.move(arguments.size() - 2, arguments.size() - 1);
-        process.start(tool == u"pdftotext-bbox" ? QStringLiteral("pdftotext") : tool, arguments);
-        EXPECT_TRUE(process.waitForFinished(60000)) << tool.toStdString();
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-        return QString::fromUtf8(process.readAllStandardOutput());
+        const testing_support::ToolRun run =
+            testing_support::runTool(tool == u"pdftotext-bbox" ? QStringLiteral("pdftotext") : tool, arguments);
+        EXPECT_TRUE(run.finished) << tool.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+        return QString::fromUtf8(run.standardOutput);
     }
 
     int pageCount() const {
@@ -268,13 +269,14 @@ TEST(ProfessionalDrawingPdfRendererTest, CancelledWhileRunningStopsBeforeTheNext
     // after it was asked to hold at its first stop. The package is queued
     // only once every worker is held: a gate task still queued behind it
     // would otherwise run after the test. The gate outlives the test with
-    // the tasks that share it.
+    // the tasks that share it, which are handed over as the product's work
+    // is, for the thread sanitizer to see.
     QThreadPool& pool = *QThreadPool::globalInstance();
     const auto gate = std::make_shared<QSemaphore>();
     const auto held = std::make_shared<QSemaphore>();
     const int workers = pool.maxThreadCount();
     for (int i = 0; i < workers; ++i) {
-        pool.start([gate, held] {
+        startOnPool(pool, [gate, held] {
             held->release();
             gate->acquire();
         });
