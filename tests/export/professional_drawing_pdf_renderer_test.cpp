@@ -148,10 +148,8 @@ private:
     QString path_;
 };
 
-QByteArray await(QFuture<ProfessionalDrawingPdfResult> future) {
-    future.waitForFinished();
-    return future.result().bytes;
-}
+// The package's bytes, taken over from the worker as the page takes them.
+QByteArray await(QFuture<ProfessionalDrawingPdfResult> future) { return poolResult(future).bytes; }
 
 void expectOnlyEmbeddedNoto(const PdfFile& pdf) {
     const auto fonts = pdf.fonts();
@@ -237,7 +235,7 @@ TEST(ProfessionalDrawingPdfRendererTest, FailureReachesTheCallerAsTheOriginalErr
         ProfessionalSheetFormat::a3Landscape, false, LengthDisplaySystem::metric, DocumentMetadata{},
         std::make_shared<const BoxPainter>(QSizeF(100, 100), true), TitleBlockSize::medium);
     try {
-        future.waitForFinished();
+        waitForPoolWork(future);
         FAIL() << "no error";
     } catch (const StateError& error) {
         EXPECT_EQ(error.message(), "The drawing failed.");
@@ -308,7 +306,7 @@ TEST(ProfessionalDrawingPdfRendererTest, CancelledWhileRunningStopsBeforeTheNext
         QCoreApplication::processEvents();
         QThread::yieldCurrentThread();
     }
-    EXPECT_NO_THROW(future.waitForFinished());
+    EXPECT_NO_THROW(waitForPoolWork(future));
     EXPECT_TRUE(future.isCanceled());
     EXPECT_EQ(future.resultCount(), 0);
     EXPECT_EQ(future.progressValue(), 0);
