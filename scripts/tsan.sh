@@ -20,11 +20,17 @@ nice cmake --build "$build_dir" --parallel "$jobs" \
     --target veltrion_model_tests veltrion_drawing_tests veltrion_documents_tests veltrion_ui_tests
 
 export QT_QPA_PLATFORM=offscreen
-# Every report fails the test program at once (exit code 66). The PDF tests
-# read their pages with poppler's tools through QProcess, which forks the
-# threaded test program; the child only starts the tool, so the sanitizer
-# is told to let it.
-export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
+# Every report fails the test program at once (exit code 66). Tests run
+# their command-line tools (poppler's, for the PDF tests) through
+# tests/support/tool_runs.h, never through QProcess: QProcess starts its
+# child in the parent's memory, where the sanitizer's after-fork code then
+# switches off every check and every synchronisation of the starting thread
+# for the rest of the program, and marks the program as forked. The
+# sanitizer's default then stops the program at its next new thread
+# ("starting new threads after multi-threaded fork is not supported"),
+# which is kept: a test that starts a tool through QProcess fails here
+# instead of leaving the rest of the run unchecked.
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
 run() {
     echo "== $1 --gtest_filter=$2"
     "$build_dir/tests/$1" --gtest_filter="$2"

@@ -788,13 +788,17 @@ void replay(QPainter& canvas, const QPicture& picture) {
     canvas.drawPicture(QPointF(0, 0), picture);
 }
 
-// A copy of a kept stroke's path that shares no data with it: the raster
-// engine caches on the path it draws, which threads painting the same
-// scene must not share.
+// A copy of a kept stroke's path with a private part of its own: the
+// raster engine caches on the private part of the path it draws (its
+// vector form, its bounds), which threads painting the same scene must not
+// share. Any change detaches a path, so the copy's fill rule is set to the
+// other rule and back; its elements stay shared with the kept path, which
+// only reads them, and are not copied on every paint.
 QPainterPath unsharedStrokePath(const QPainterPath& path) {
-    QPainterPath copy;
-    copy.addPath(path);
-    copy.setFillRule(path.fillRule());
+    QPainterPath copy = path;
+    const Qt::FillRule rule = path.fillRule();
+    copy.setFillRule(rule == Qt::OddEvenFill ? Qt::WindingFill : Qt::OddEvenFill);
+    copy.setFillRule(rule);
     return copy;
 }
 

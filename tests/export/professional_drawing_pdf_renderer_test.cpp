@@ -14,11 +14,12 @@
 #include "painters/cable_painter_factory.h"
 #include "support/export_settings_fixtures.h"
 #include "support/pictures.h"
+#include "support/tool_runs.h"
 #include "utils/errors.h"
+#include "utils/pool_hand_over.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QCoreApplication>
@@ -71,14 +72,14 @@ public:
     }
 
     QString run(const QString& tool, QStringList arguments) const {
-        QProcess process;
         arguments << path_;
         if (tool == u"pdftotext" || tool == u"pdftotext-bbox") arguments << QStringLiteral("-");
         if (tool == u"pdftoppm") arguments.move(arguments.size() - 2, arguments.size() - 1);
-        process.start(tool == u"pdftotext-bbox" ? QStringLiteral("pdftotext") : tool, arguments);
-        EXPECT_TRUE(process.waitForFinished(60000)) << tool.toStdString();
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-        return QString::fromUtf8(process.readAllStandardOutput());
+        const testing_support::ToolRun run =
+            testing_support::runTool(tool == u"pdftotext-bbox" ? QStringLiteral("pdftotext") : tool, arguments);
+        EXPECT_TRUE(run.finished) << tool.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+        return QString::fromUtf8(run.standardOutput);
     }
 
     int pageCount() const {
@@ -147,10 +148,8 @@ private:
     QString path_;
 };
 
-QByteArray await(QFuture<ProfessionalDrawingPdfResult> future) {
-    future.waitForFinished();
-    return future.result().bytes;
-}
+// The package's bytes, taken over from the worker as the page takes them.
+QByteArray await(QFuture<ProfessionalDrawingPdfResult> future) { return poolResult(future).bytes; }
 
 void expectOnlyEmbeddedNoto(const PdfFile& pdf) {
     const auto fonts = pdf.fonts();
@@ -236,7 +235,7 @@ TEST(ProfessionalDrawingPdfRendererTest, FailureReachesTheCallerAsTheOriginalErr
         ProfessionalSheetFormat::a3Landscape, false, LengthDisplaySystem::metric, DocumentMetadata{},
         std::make_shared<const BoxPainter>(QSizeF(100, 100), true), TitleBlockSize::medium);
     try {
-        future.waitForFinished();
+        waitForPoolWork(future);
         FAIL() << "no error";
     } catch (const StateError& error) {
         EXPECT_EQ(error.message(), "The drawing failed.");
@@ -268,13 +267,14 @@ TEST(ProfessionalDrawingPdfRendererTest, CancelledWhileRunningStopsBeforeTheNext
     // after it was asked to hold at its first stop. The package is queued
     // only once every worker is held: a gate task still queued behind it
     // would otherwise run after the test. The gate outlives the test with
-    // the tasks that share it.
+    // the tasks that share it, which are handed over as the product's work
+    // is, for the thread sanitizer to see.
     QThreadPool& pool = *QThreadPool::globalInstance();
     const auto gate = std::make_shared<QSemaphore>();
     const auto held = std::make_shared<QSemaphore>();
     const int workers = pool.maxThreadCount();
     for (int i = 0; i < workers; ++i) {
-        pool.start([gate, held] {
+        startOnPool(pool, [gate, held] {
             held->release();
             gate->acquire();
         });
@@ -306,7 +306,7 @@ TEST(ProfessionalDrawingPdfRendererTest, CancelledWhileRunningStopsBeforeTheNext
         QCoreApplication::processEvents();
         QThread::yieldCurrentThread();
     }
-    EXPECT_NO_THROW(future.waitForFinished());
+    EXPECT_NO_THROW(waitForPoolWork(future));
     EXPECT_TRUE(future.isCanceled());
     EXPECT_EQ(future.resultCount(), 0);
     EXPECT_EQ(future.progressValue(), 0);

@@ -8,6 +8,7 @@
 #include "project_io/project_file_storage.h"
 #include "project_io/safe_project_file_writer.h"
 #include "project_io/velt_project_file_format.h"
+#include "utils/pool_hand_over.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -16,7 +17,6 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QTemporaryDir>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -275,10 +275,10 @@ TEST(CompanyLogoImageCacheTest, ALogoIsDecodedOnceForEveryViewAndThread) {
     // Threads that ask for a new logo at once share one decoding.
     const QByteArray jpeg = encodedImage(29, 11, "JPEG");
     std::vector<QFuture<std::optional<QImage>>> reads;
-    for (int i = 0; i < 6; ++i) reads.push_back(QtConcurrent::run([jpeg] { return decodeCompanyLogoImage(jpeg); }));
+    for (int i = 0; i < 6; ++i) reads.push_back(startOnPool([jpeg] { return decodeCompanyLogoImage(jpeg); }));
     std::set<qint64> keys;
     for (auto& read : reads) {
-        const std::optional<QImage> image = read.result();
+        const std::optional<QImage> image = poolResult(read);
         ASSERT_TRUE(image);
         keys.insert(image->cacheKey());
     }

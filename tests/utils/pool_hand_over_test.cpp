@@ -1,5 +1,7 @@
 #include "utils/pool_hand_over.h"
 
+#include "support/tool_runs.h"
+
 #include <gtest/gtest.h>
 
 #include <QThreadPool>
@@ -96,6 +98,31 @@ TEST(PoolHandOverTest, WorkCancelledBeforeItStartsNeverRuns) {
     waitForPoolWork(queued);
     EXPECT_TRUE(queued.isFinished());
     EXPECT_FALSE(ran.load());
+}
+
+// Tests read their output files with command-line tools between hand-overs
+// (the PDF tests with poppler's). A tool run between writing the work's
+// input and handing it over leaves the hand-over seen: the thread
+// sanitizer reports nothing here, and would report the worker's read
+// as a race had the run blinded it to this thread.
+TEST(PoolHandOverTest, WorkHandedOverAfterAToolRanReadsWhatWasWrittenBeforeIt) {
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    // The worker's thread exists before the input is written.
+    waitForPoolWork(startOnPool(pool, [] {}));
+    std::vector<int> input(64);
+    std::iota(input.begin(), input.end(), 1);
+
+    const testing_support::ToolRun run = testing_support::runTool(
+        QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo out; echo err >&2; exit 3")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.standardOutput, "out\n");
+    EXPECT_EQ(run.standardError, "err\n");
+
+    const std::vector<int>* shared = &input;
+    EXPECT_EQ(poolResult(startOnPool(pool, [shared] { return std::accumulate(shared->begin(), shared->end(), 0); })),
+              64 * 65 / 2);
 }
 
 }  // namespace
