@@ -2,6 +2,7 @@
 
 #include "rendering/drawing_paint.h"
 #include "widgets/app_theme.h"
+#include "widgets/wrapping_layouts.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -33,7 +34,6 @@ QRgb styleColor(CardTextStyle style) {
 
 constexpr int chipPaddingX = 8;
 constexpr int chipPaddingY = 2;
-constexpr int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
 }  // namespace
 
@@ -71,7 +71,7 @@ public:
         const WrapKey key{text, width};
         if (const auto found = wrapped_.constFind(key); found != wrapped_.constEnd()) return *found;
         makeRoom();
-        const QRect bounds = QFontMetrics(font_).boundingRect(QRect(0, 0, width, 100000), textFlags, text);
+        const QRect bounds = QFontMetrics(font_).boundingRect(QRect(0, 0, width, 100000), wrappedTextFlags, text);
         const int height = std::max(bounds.height(), height_);
         wrapped_.insert(key, height);
         return height;
@@ -381,7 +381,7 @@ void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
             }
             painter->setPen(QColor::fromRgb(color));
             painter->drawText(QRect(textLeft, y, textWidth, layout.height),
-                              layout.wraps ? textFlags : (Qt::AlignLeft | Qt::AlignTop), line.text);
+                              layout.wraps ? wrappedTextFlags : (Qt::AlignLeft | Qt::AlignTop), line.text);
         }
         y += layout.height;
     }
