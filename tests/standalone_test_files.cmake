@@ -12,21 +12,8 @@ set(VELTRION_STANDALONE_TEST_FILES
   export/engineering_xlsx_workbook_mapper_test.cpp
   document/export_text_catalog_test.cpp
   export/pdf_export_settings_dialog_test.cpp
-  l10n/app_localizations_test.cpp
-  l10n/color_name_localization_test.cpp
-  l10n/drawing_text_catalog_test.cpp
   manufacturing/conductor_preparation_release_test.cpp
   manufacturing/manufacturing_instruction_generator_test.cpp
-  models/cable_project_connectors_test.cpp
-  models/cable_project_edits_test.cpp
-  models/cable_run_test.cpp
-  models/conductor_preparation_test.cpp
-  models/connector_test.cpp
-  models/drawing_note_test.cpp
-  models/heat_shrink_test.cpp
-  models/individual_wire_shield_test.cpp
-  models/jacket_window_test.cpp
-  models/legacy_review_analyzers_test.cpp
   painters/cable_body_painter_test.cpp
   painters/cable_body_scene_test.cpp
   painters/cable_cross_section_painter_test.cpp
@@ -80,8 +67,6 @@ set(VELTRION_STANDALONE_TEST_FILES
   project_io/v7/project_file_mapper_v7_test.cpp
   rendering/drawing_rect_test.cpp
   rendering/path_metrics_test.cpp
-  utils/drawing_dimension_formatter_test.cpp
-  utils/length_display_formatter_test.cpp
   widgets/panels/cable_end_wire_list_test.cpp
   widgets/panels/cut_list_panel_test.cpp
   widgets/panels/design_check_panel_test.cpp

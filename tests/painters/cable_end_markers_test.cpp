@@ -3,6 +3,7 @@
 #include "painters/painter_recording.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/recording_paint_device.h"
+#include "support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,6 @@ using test::recordedDrawing;
 using Type = CableEndMarkerType;
 constexpr CableSide A = CableSide::a;
 constexpr CableSide B = CableSide::b;
-constexpr double inf = std::numeric_limits<double>::infinity();
 
 const QRectF J(QPointF(250, 130), QPointF(750, 230));
 

@@ -2,6 +2,7 @@
 
 #include "rendering/drawing_paint.h"
 #include "rendering/recording_paint_device.h"
+#include "support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@ namespace {
 
 using Kind = RecordedOperation::Kind;
 const QRectF body(250, 130, 500, 100);
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 HeatShrink sleeve(double lengthMm, double offsetMm = 0, HeatShrinkColor color = HeatShrinkColor::red,
                   const QString& label = {}, HeatShrinkTargetType target = HeatShrinkTargetType::cable) {

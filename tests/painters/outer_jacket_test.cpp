@@ -2,6 +2,7 @@
 
 #include "models/cable_end.h"
 #include "rendering/recording_paint_device.h"
+#include "support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,6 @@
 namespace veltrion {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 const PreparedOuterJacket jacket = prepareOuterJacket(QSizeF(1000, 360));
 const QRectF jacketRect = jacket.outerRect;

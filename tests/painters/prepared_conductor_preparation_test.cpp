@@ -1,6 +1,7 @@
 #include "painters/prepared_conductor_preparation.h"
 
 #include "models/cable_end.h"
+#include "support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@ namespace veltrion {
 namespace {
 
 using T = TerminationType;
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 PreparedConductorPreparation prepare(T type, std::optional<double> strip, std::optional<double> tinning) {
     const WireEnd end({.termination = std::make_shared<WireTermination>(WireTerminationOptions{.type = type}),

@@ -4,6 +4,7 @@
 #include "painters/part_geometry.h"
 #include "painters/wire_termination_geometry.h"
 #include "rendering/drawing_rect.h"
+#include "support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 namespace veltrion {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 struct End {
     TerminationType type = TerminationType::ringTerminal;

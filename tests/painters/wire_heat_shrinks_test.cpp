@@ -3,6 +3,7 @@
 #include "rendering/path_geometry.h"
 #include "rendering/path_metrics.h"
 #include "rendering/recording_paint_device.h"
+#include "support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 namespace veltrion {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // A straight breakout 100 long from the body edge at x 750 outwards.
 QPainterPath straightPath() {

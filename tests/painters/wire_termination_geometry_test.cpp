@@ -3,6 +3,7 @@
 #include "models/cable_end.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/recording_paint_device.h"
+#include "support/non_finite.h"
 #include "support/pictures.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,6 @@ namespace {
 using Kind = RecordedOperation::Kind;
 using T = TerminationType;
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 const std::vector<T> allTypes = {T::none,      T::stripped,         T::tinned,     T::ferrule,
                                  T::ringTerminal, T::forkTerminal, T::pinTerminal, T::maleBlade,
