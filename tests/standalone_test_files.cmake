@@ -5,15 +5,6 @@
 # A helper of the same name with other parameters compiles but silently
 # becomes an overload of its neighbour's, so such files are listed too.
 set(VELTRION_STANDALONE_TEST_FILES
-  bom/material_requirement_generator_test.cpp
-  cut_list/cut_list_generator_test.cpp
-  document/professional_table_paginator_test.cpp
-  document/professional_text_paginator_test.cpp
-  export/engineering_xlsx_workbook_mapper_test.cpp
-  document/export_text_catalog_test.cpp
-  export/pdf_export_settings_dialog_test.cpp
-  manufacturing/conductor_preparation_release_test.cpp
-  manufacturing/manufacturing_instruction_generator_test.cpp
   painters/cable_body_painter_test.cpp
   painters/cable_body_scene_test.cpp
   painters/cable_cross_section_painter_test.cpp
@@ -45,9 +36,6 @@ set(VELTRION_STANDALONE_TEST_FILES
   painters/wire_heat_shrinks_test.cpp
   painters/wire_painter_test.cpp
   painters/wire_termination_geometry_test.cpp
-  preferences/json_file_preference_store_test.cpp
-  preferences/json_preferences_migration_store_test.cpp
-  preferences/legacy_preferences_migration_test.cpp
   project_io/project_value_codecs_test.cpp
   project_io/v1/cable_end_file_models_v1_test.cpp
   project_io/v1/project_file_mapper_v1_test.cpp
@@ -67,10 +55,4 @@ set(VELTRION_STANDALONE_TEST_FILES
   project_io/v7/project_file_mapper_v7_test.cpp
   rendering/drawing_rect_test.cpp
   rendering/path_metrics_test.cpp
-  widgets/panels/cable_end_wire_list_test.cpp
-  widgets/panels/cut_list_panel_test.cpp
-  widgets/panels/design_check_panel_test.cpp
-  widgets/panels/shield_termination_section_test.cpp
-  widgets/panels/wire_groups_section_test.cpp
-  wiring_table/wiring_table_generator_test.cpp
 )
