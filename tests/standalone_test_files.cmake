@@ -36,23 +36,6 @@ set(VELTRION_STANDALONE_TEST_FILES
   painters/wire_heat_shrinks_test.cpp
   painters/wire_painter_test.cpp
   painters/wire_termination_geometry_test.cpp
-  project_io/project_value_codecs_test.cpp
-  project_io/v1/cable_end_file_models_v1_test.cpp
-  project_io/v1/project_file_mapper_v1_test.cpp
-  project_io/v1/project_graph_validation_v1_test.cpp
-  project_io/v1/wire_file_models_v1_test.cpp
-  project_io/v3/project_file_mapper_v3_test.cpp
-  project_io/v3/project_file_v3_test.cpp
-  project_io/v4/project_file_mapper_v4_test.cpp
-  project_io/v4/project_file_v4_test.cpp
-  project_io/v5/project_extensions_v5_test.cpp
-  project_io/v5/project_file_mapper_v5_test.cpp
-  project_io/v5/project_file_v5_test.cpp
-  project_io/v6/project_extensions_v6_test.cpp
-  project_io/v6/project_file_mapper_v6_test.cpp
-  project_io/v6/project_file_v6_test.cpp
-  project_io/v7/project_extensions_v7_test.cpp
-  project_io/v7/project_file_mapper_v7_test.cpp
   rendering/drawing_rect_test.cpp
   rendering/path_metrics_test.cpp
 )
