@@ -151,7 +151,7 @@ std::vector<RecordedOperation> paintSide(const WireTermination& termination,
     return device.operations();
 }
 
-PreparedConductorPreparation preparation(TerminationType type, std::optional<double> strip,
+PreparedConductorPreparation terminationPreparation(TerminationType type, std::optional<double> strip,
                                          std::optional<double> tinning = std::nullopt) {
     const WireEnd end({.termination = std::make_shared<WireTermination>(WireTerminationOptions{.type = type}),
                        .stripLengthMm = strip,
@@ -191,9 +191,9 @@ TEST(TerminationDrawing, SideAIsSideBMirroredAboutTheWireEnd) {
 }
 
 TEST(TerminationDrawing, PreparationReplacesOnlyAPlainCore) {
-    const PreparedConductorPreparation unknown = preparation(T::none, std::nullopt);
+    const PreparedConductorPreparation unknown = terminationPreparation(T::none, std::nullopt);
     ASSERT_FALSE(unknown.stripLengthUnknown);
-    const PreparedConductorPreparation strip20 = preparation(T::none, 20, 8);
+    const PreparedConductorPreparation strip20 = terminationPreparation(T::none, 20, 8);
 
     EXPECT_TRUE(paintSide(WireTermination(), std::nullopt, 1, 15).empty());
     EXPECT_EQ(paintSide(WireTermination(), strip20, 1, 15).size(), 2u);
@@ -214,7 +214,7 @@ TEST(TerminationDrawing, PreparationReplacesOnlyAPlainCore) {
 }
 
 TEST(TerminationDrawing, AMissingStripLengthIsTwoFadedDashes) {
-    const PreparedConductorPreparation missing = preparation(T::tinned, std::nullopt);
+    const PreparedConductorPreparation missing = terminationPreparation(T::tinned, std::nullopt);
     ASSERT_TRUE(missing.stripLengthUnknown);
     const std::vector<RecordedOperation> ops = paintSide(WireTermination({.type = T::tinned}), missing, 1, 15);
     ASSERT_EQ(ops.size(), 2u);
@@ -347,8 +347,8 @@ VELTRION_PICTURE(wire_terminations) {
                 y += 30;
             }
         }
-        const PreparedConductorPreparation unknown = preparation(T::tinned, std::nullopt);
-        const PreparedConductorPreparation tinned = preparation(T::tinned, 20, 8);
+        const PreparedConductorPreparation unknown = terminationPreparation(T::tinned, std::nullopt);
+        const PreparedConductorPreparation tinned = terminationPreparation(T::tinned, 20, 8);
         painter.drawLine(QLineF(120, y, 300, y));
         drawWireTerminations(painter, WireTermination({.type = T::tinned}), WireTermination({.type = T::tinned}),
                              unknown, tinned, y, 120, 300, 15, 15);
