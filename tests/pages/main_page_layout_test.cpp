@@ -1,3 +1,4 @@
+#include "models/project_fixtures.h"
 #include "pages/cable_edits.h"
 #include "pages/main_page_controller.h"
 #include "pages/main_page_panels.h"
@@ -5,10 +6,12 @@
 #include "pages/marking_edits.h"
 #include "pages/single_wire_edits.h"
 #include "preferences/preference_test_stores.h"
+#include "rendering/recording_paint_device.h"
 #include "support/scoped_app_localizations.h"
 #include "widgets/app_theme.h"
 #include "widgets/cross_section_editor.h"
 #include "widgets/length_editor.h"
+#include "widgets/panels/drawing_panel.h"
 #include "widgets/panels/editor_section.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +21,9 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
+#include <QPainter>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -25,6 +31,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QTest>
 
 #include <memory>
 
@@ -32,6 +39,7 @@ namespace veltrion {
 namespace {
 
 using testing_support::deliverPendingEvents;
+using testing_support::fixtureProject;
 using testing_support::ScopedAppLocalizations;
 
 // The page in the application's look (font, style sheet), as sizes depend on it.
@@ -231,6 +239,76 @@ TEST_F(MainPageLayoutTest, EveryNumberFieldShowsTheLargestValueItTakesAtTheSmall
     }
 }
 
+// The units note stands under the drawing, not over it: neither the
+// cross-section's caption nor any other text of the drawing or its sheet
+// lies under the note, at the usual window size and at the smallest one,
+// with the properties column open or collapsed, in both languages.
+TEST_F(MainPageLayoutTest, TheUnitsNoteCoversNoTextOfTheDrawing) {
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("de")}) {
+        ScopedAppLocalizations localizations(language);
+        MainPageController page;
+        page.start();
+        page.update([&] {
+            page.replaceProject(fixtureProject({.connectorA = true, .singleWireCount = 1}), true, true);
+            page.establishCleanBaseline();
+        });
+        MainPageView view(page);
+        view.show();
+        DrawingPanel& panel = view.drawingPanel();
+        const auto settle = [&] {
+            deliverPendingEvents();
+            while (panel.drawingPending()) {
+                QEventLoop loop;
+                QObject::connect(&panel, &DrawingPanel::drawingReady, &loop, &QEventLoop::quit);
+                loop.exec();
+            }
+            deliverPendingEvents();
+        };
+        for (const QSize size : {QSize(1280, 800), QSize(76 + 8 + 300 + 8 + 240, 800), QSize(1280, 560)}) {
+            const int width = size.width();
+            for (const bool collapsed : {false, true}) {
+                for (const char* mode : {"drawing-view-mode-crossSection", "drawing-view-mode-longitudinal"}) {
+                    const std::string where = language.toStdString() + " " + std::to_string(width) + "x" + std::to_string(size.height()) +
+                                              (collapsed ? " collapsed " : " open ") + mode;
+                    view.resize(size);
+                    if (page.workspacePreferences().propertiesCollapsed() != collapsed)
+                        page.preferences().togglePropertiesCollapsed();
+                    auto* button = panel.findChild<QToolButton*>(QString::fromLatin1(mode));
+                    ASSERT_NE(button, nullptr);
+                    if (!button->isChecked()) QTest::mouseClick(button, Qt::LeftButton);
+                    settle();
+                    const auto* note = panel.findChild<QLabel*>(QStringLiteral("preview-units-note"));
+                    ASSERT_TRUE(note && note->isVisible()) << where;
+                    // The note's glyphs where the label shows them.
+                    const QFontMetricsF metrics(note->font());
+                    const QRectF glyphs = QRectF(metrics.boundingRect(note->contentsRect(), int(note->alignment()),
+                                                                      note->text()))
+                                              .translated(note->pos());
+                    RecordingPaintDevice device(panel.canvas().size());
+                    {
+                        QPainter painter(&device);
+                        panel.paintCanvas(painter);
+                    }
+                    const QPointF canvasAt = panel.canvas().mapTo(note->parentWidget(), QPoint(0, 0));
+                    int texts = 0;
+                    for (const RecordedOperation& op : device.operations()) {
+                        if (op.kind != RecordedOperation::Kind::text || op.text.trimmed().isEmpty()) continue;
+                        ++texts;
+                        const QRectF box =
+                            op.transform.mapRect(op.inkRect.isValid() ? op.inkRect : op.rect).translated(canvasAt);
+                        EXPECT_FALSE(box.intersects(glyphs))
+                            << where << ": \"" << op.text.toStdString() << "\" lies under the units note";
+                    }
+                    EXPECT_GT(texts, 3) << where;
+                    // Nor do the view's controls cover the note.
+                    const auto* controls = panel.findChild<QWidget*>(QStringLiteral("viewer-controls-overlay"));
+                    ASSERT_NE(controls, nullptr);
+                    EXPECT_FALSE(controls->geometry().intersects(note->geometry())) << where;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace veltrion
-

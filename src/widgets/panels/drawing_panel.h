@@ -274,6 +274,9 @@ private:
     void handleTransformationChanged();
     void updateControls();
     void placeOverlays();
+    // The drawing's area in the panel: all of it, less a strip at the
+    // bottom for the units note when the drawing shows one.
+    QRect viewerArea() const;
     void updateToolbar(const std::optional<QString>& resolvedRun);
     DrawingTextCatalog catalog() const;
     // The language of the application's catalogue; the panel's own texts
