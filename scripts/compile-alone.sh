@@ -6,17 +6,19 @@
 # VELTRION_ALONE_BUILD_DIR) and then
 #
 #   ./scripts/compile-alone.sh           checks every source, test and
-#                                        benchmark for syntax and meaning
+#                                        benchmark, and every header on its
+#                                        own, for syntax and meaning
 #                                        (-fsyntax-only), several at a time
 #   ./scripts/compile-alone.sh src/painters tests/painters
-#                                        checks only the sources under these
-#                                        folders
+#                                        checks only the sources and headers
+#                                        under these folders
 #   ./scripts/compile-alone.sh --build   builds everything from it instead
 #                                        (slower: code is generated and linked)
 #
 # VELTRION_JOBS sets how many compile at once (default: every core).
-# The headers are checked on their own by a build configured with
-# -DVELTRION_CHECK_HEADERS=ON.
+# The headers are checked through the generated sources of the header check
+# (-DVELTRION_CHECK_HEADERS=ON), here without precompiled headers, so a
+# header that forgets a Qt or standard include fails too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,7 +29,8 @@ mode=${1:-syntax}
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Check \
   -DVELTRION_BUILD_TESTS=ON -DVELTRION_BUILD_BENCHMARKS=ON \
-  -DVELTRION_UNITY_BUILD=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
+  -DVELTRION_UNITY_BUILD=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
+  -DVELTRION_CHECK_HEADERS=ON >/dev/null
 
 case "$mode" in
   syntax) exec python3 scripts/compile_alone.py "$build_dir/compile_commands.json" --jobs "$jobs" "$@" ;;

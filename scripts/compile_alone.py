@@ -3,7 +3,9 @@
 compile_commands.json with -fsyntax-only, several at a time, and reports
 every source that does not compile alone. Used by compile-alone.sh, which
 writes the compile commands of a build without unity batches or
-precompiled headers."""
+precompiled headers, and with the header check's generated sources: each
+includes one header only, so the headers are checked alone as well, here
+without the precompiled Qt and standard headers the build's check reuses."""
 
 import argparse
 import concurrent.futures
@@ -37,11 +39,23 @@ def syntax_command(entry):
     return command
 
 
+def checked_file(path, build_dir):
+    """The project file a compile command checks: the source itself, or the
+    header that a generated source of the header check includes
+    (<build>/<src|tests>/<target>_header_check/<header>.cpp)."""
+    if not path.startswith(build_dir + os.sep):
+        return path
+    parts = os.path.relpath(path, build_dir).split(os.sep)
+    if len(parts) > 2 and parts[1].endswith("_header_check") and path.endswith(".h.cpp"):
+        return os.path.join(ROOT, parts[0], *parts[2:])[:-len(".cpp")]
+    return None
+
+
 def check(entry):
     started = time.monotonic()
     result = subprocess.run(syntax_command(entry), cwd=entry["directory"],
                             capture_output=True, text=True)
-    return entry["file"], result.returncode, result.stdout + result.stderr, time.monotonic() - started
+    return entry["checked"], result.returncode, result.stdout + result.stderr, time.monotonic() - started
 
 
 def main():
@@ -54,18 +68,23 @@ def main():
 
     with open(args.compile_commands, encoding="utf-8") as stream:
         entries = json.load(stream)
+    if any(os.path.basename(entry["file"]).startswith("unity_") for entry in entries):
+        sys.exit("compile commands of a unity build: configure with -DVELTRION_UNITY_BUILD=OFF")
+    build_dir = os.path.dirname(os.path.abspath(args.compile_commands))
     seen = set()
     own = []
     for entry in entries:
         path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
+        entry["file"] = path
+        path = checked_file(path, build_dir)
+        if path is None:
+            continue
         wanted = OWN_FOLDERS if not args.folders else tuple(
             os.path.join(ROOT, folder.rstrip("/")) + os.sep for folder in args.folders)
         if path.startswith(OWN_FOLDERS) and path.startswith(wanted) and path not in seen:
             seen.add(path)
-            entry["file"] = path
+            entry["checked"] = path
             own.append(entry)
-    if any(os.path.basename(entry["file"]).startswith("unity_") for entry in own):
-        sys.exit("compile commands of a unity build: configure with -DVELTRION_UNITY_BUILD=OFF")
 
     started = time.monotonic()
     failed = []

@@ -1,91 +1,10 @@
 # Test files compiled on their own rather than together with their
-# neighbours (see veltrion_add_tests): each defines a file-scope name that a
-# neighbour defines too. A new test file whose helpers clash with another's
-# shows up as a redefinition error; rename the helper or list the file here.
-# A helper of the same name with other parameters compiles but silently
-# becomes an overload of its neighbour's, so such files are listed too.
+# neighbours (see veltrion_add_tests). A test file that defines a file-scope
+# name that another test file of its executable defines too shows up as a
+# redefinition error when both share a batch; a helper of the same name with
+# other parameters compiles but silently becomes an overload of its
+# neighbour's. Name such a helper for what it makes, or share one helper in
+# tests/support (or a fixture header of the folder), rather than listing the
+# file here. None needs to be listed at present.
 set(VELTRION_STANDALONE_TEST_FILES
-  bom/material_requirement_generator_test.cpp
-  cut_list/cut_list_generator_test.cpp
-  document/professional_table_paginator_test.cpp
-  document/professional_text_paginator_test.cpp
-  export/engineering_xlsx_workbook_mapper_test.cpp
-  document/export_text_catalog_test.cpp
-  export/pdf_export_settings_dialog_test.cpp
-  l10n/app_localizations_test.cpp
-  l10n/color_name_localization_test.cpp
-  l10n/drawing_text_catalog_test.cpp
-  manufacturing/conductor_preparation_release_test.cpp
-  manufacturing/manufacturing_instruction_generator_test.cpp
-  models/cable_project_connectors_test.cpp
-  models/cable_project_edits_test.cpp
-  models/cable_run_test.cpp
-  models/conductor_preparation_test.cpp
-  models/connector_test.cpp
-  models/drawing_note_test.cpp
-  models/heat_shrink_test.cpp
-  models/individual_wire_shield_test.cpp
-  models/jacket_window_test.cpp
-  models/legacy_review_analyzers_test.cpp
-  painters/cable_body_painter_test.cpp
-  painters/cable_body_scene_test.cpp
-  painters/cable_cross_section_painter_test.cpp
-  painters/cable_drawing_text_overlaps_test.cpp
-  painters/cable_heat_shrinks_test.cpp
-  painters/dimension_placement_test.cpp
-  painters/individual_wire_shield_test.cpp
-  painters/jacket_markings_test.cpp
-  painters/outer_jacket_test.cpp
-  painters/prepared_cable_body_test.cpp
-  painters/prepared_conductor_preparation_test.cpp
-  painters/prepared_connector_assembly_test.cpp
-  painters/prepared_connector_test.cpp
-  painters/prepared_electrical_splice_routes_test.cpp
-  painters/prepared_electrical_splice_test.cpp
-  painters/prepared_harness_covering_test.cpp
-  painters/prepared_shield_termination_test.cpp
-  painters/prepared_single_wire_test.cpp
-  painters/prepared_splice_reference_label_test.cpp
-  painters/prepared_wire_group_envelope_test.cpp
-  painters/project_drawing_painter_test.cpp
-  painters/shield_contact_geometry_test.cpp
-  painters/splice_and_shield_scene_test.cpp
-  painters/twisted_group_geometry_test.cpp
-  painters/wire_end_dimensions_test.cpp
-  painters/wire_group_scene_test.cpp
-  painters/wire_group_shields_test.cpp
-  painters/wire_group_visual_layout_test.cpp
-  painters/wire_heat_shrinks_test.cpp
-  painters/wire_painter_test.cpp
-  painters/wire_termination_geometry_test.cpp
-  preferences/json_file_preference_store_test.cpp
-  preferences/json_preferences_migration_store_test.cpp
-  preferences/legacy_preferences_migration_test.cpp
-  project_io/project_value_codecs_test.cpp
-  project_io/v1/cable_end_file_models_v1_test.cpp
-  project_io/v1/project_file_mapper_v1_test.cpp
-  project_io/v1/project_graph_validation_v1_test.cpp
-  project_io/v1/wire_file_models_v1_test.cpp
-  project_io/v3/project_file_mapper_v3_test.cpp
-  project_io/v3/project_file_v3_test.cpp
-  project_io/v4/project_file_mapper_v4_test.cpp
-  project_io/v4/project_file_v4_test.cpp
-  project_io/v5/project_extensions_v5_test.cpp
-  project_io/v5/project_file_mapper_v5_test.cpp
-  project_io/v5/project_file_v5_test.cpp
-  project_io/v6/project_extensions_v6_test.cpp
-  project_io/v6/project_file_mapper_v6_test.cpp
-  project_io/v6/project_file_v6_test.cpp
-  project_io/v7/project_extensions_v7_test.cpp
-  project_io/v7/project_file_mapper_v7_test.cpp
-  rendering/drawing_rect_test.cpp
-  rendering/path_metrics_test.cpp
-  utils/drawing_dimension_formatter_test.cpp
-  utils/length_display_formatter_test.cpp
-  widgets/panels/cable_end_wire_list_test.cpp
-  widgets/panels/cut_list_panel_test.cpp
-  widgets/panels/design_check_panel_test.cpp
-  widgets/panels/shield_termination_section_test.cpp
-  widgets/panels/wire_groups_section_test.cpp
-  wiring_table/wiring_table_generator_test.cpp
 )

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QPalette>
 #include <QRgb>
@@ -96,6 +97,9 @@ inline constexpr QRgb appDividerColor = 0xFFDDE2E7;
 // Warnings (misassigned references, issues to look at): a fixed amber
 // brown, since the scheme has no warning role.
 inline constexpr QRgb appWarningColor = 0xFF8A5A00;
+
+// A colour of the scheme or one of the fixed colours above, for painting.
+inline QColor schemeColor(QRgb rgba) { return QColor::fromRgba(rgba); }
 
 // The light palette of the application, from the scheme's roles.
 QPalette appPalette();

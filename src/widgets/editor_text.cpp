@@ -129,6 +129,10 @@ QLabel* makeErrorLabel(QWidget* parent) {
     return makeLineLabel(parent, errorColorName());
 }
 
+void setTextIfChanged(QLabel* label, const QString& text) {
+    if (label->text() != text) label->setText(text);
+}
+
 void showLineText(QLabel* label, const QString& text) {
     if (label->text() != text) label->setText(text);
     label->setVisible(!text.isEmpty());
@@ -140,11 +144,11 @@ namespace veltrion {
 
 namespace {
 
-constexpr int iconSize = 18;
+constexpr int editorIconSize = 18;
 
 template <typename Paint>
 QIcon paintedIcon(const QColor& color, Paint paint) {
-    QPixmap pixmap(iconSize * 2, iconSize * 2);
+    QPixmap pixmap(editorIconSize * 2, editorIconSize * 2);
     pixmap.setDevicePixelRatio(2);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);

@@ -36,6 +36,8 @@ QLabel* makeHelpLabel(QWidget* parent);
 QLabel* makeErrorLabel(QWidget* parent);
 // Shows the label with the text, or hides it when the text is empty.
 void showLineText(QLabel* label, const QString& text);
+// Sets the label's text only where it differs from the shown one.
+void setTextIfChanged(QLabel* label, const QString& text);
 
 // The colours of the theme that the editors use by role.
 QString errorColorName();

@@ -19,15 +19,15 @@ namespace veltrion {
 
 namespace {
 
-QString sideName(int side) { return side == 0 ? QStringLiteral("a") : QStringLiteral("b"); }
+QString shieldSideKey(int side) { return side == 0 ? QStringLiteral("a") : QStringLiteral("b"); }
 // Shown as it stands in both languages.
 QString sideTitle(int side) { return side == 0 ? QStringLiteral("Side A") : QStringLiteral("Side B"); }
 
-const IndividualWireShieldEnd& endOf(const IndividualWireShield& shield, int side) {
+const IndividualWireShieldEnd& shieldEndOf(const IndividualWireShield& shield, int side) {
     return side == 0 ? shield.sideA() : shield.sideB();
 }
 
-QComboBox* makeChoiceBox(const std::vector<QString>& englishItems, QWidget* parent) {
+QComboBox* makeShieldChoiceBox(const std::vector<QString>& englishItems, QWidget* parent) {
     auto* box = new QComboBox(parent);
     for (const QString& item : englishItems) box->addItem(screenText(item));
     return box;
@@ -115,7 +115,7 @@ IndividualShieldEditor::IndividualShieldEditor(IndividualShieldEditorArguments a
     detailsLayout->setContentsMargins(0, 0, 0, 0);
     detailsLayout->setSpacing(10);
     detailsLayout->addWidget(makeCaptionLabel(screenText(QStringLiteral("Shield material")), details_));
-    material_ = makeChoiceBox({QStringLiteral("Braid"), QStringLiteral("Foil"), QStringLiteral("Foil + Braid")}, details_);
+    material_ = makeShieldChoiceBox({QStringLiteral("Braid"), QStringLiteral("Foil"), QStringLiteral("Foil + Braid")}, details_);
     detailsLayout->addWidget(material_);
     buildSide(0, detailsLayout);
     buildSide(1, detailsLayout);
@@ -151,7 +151,7 @@ void IndividualShieldEditor::buildSide(int side, QVBoxLayout* layout) {
     sideLayout->addWidget(makeBoldLabel(sideTitle(side), widgets.holder));
     sideLayout->addWidget(makeCaptionLabel(screenText(QStringLiteral("Preparation mode")), widgets.holder));
     widgets.mode =
-        makeChoiceBox({QStringLiteral("Normal"), QStringLiteral("Exposed"), QStringLiteral("Pulled back")}, widgets.holder);
+        makeShieldChoiceBox({QStringLiteral("Normal"), QStringLiteral("Exposed"), QStringLiteral("Pulled back")}, widgets.holder);
     sideLayout->addWidget(widgets.mode);
     widgets.length = new NullableLengthEditor({}, widgets.holder);
     sideLayout->addWidget(widgets.length);
@@ -195,8 +195,8 @@ void IndividualShieldEditor::refresh() {
         const IndividualWireShield& shield = *arguments_.shield;
         selectIndex(material_, int(shield.material()));
         for (int side = 0; side < 2; ++side) {
-            const IndividualWireShieldEnd& end = endOf(shield, side);
-            const QString suffix = wireId + u'-' + sideName(side);
+            const IndividualWireShieldEnd& end = shieldEndOf(shield, side);
+            const QString suffix = wireId + u'-' + shieldSideKey(side);
             selectIndex(sides_[side].mode, int(end.mode()));
             sides_[side].mode->setObjectName(QStringLiteral("individual-shield-mode-") + suffix);
             sides_[side].length->setObjectName(QStringLiteral("individual-shield-length-") + suffix);
@@ -206,7 +206,7 @@ void IndividualShieldEditor::refresh() {
                 .onChanged =
                     [this, side](std::optional<double> value) {
                         if (!arguments_.shield) return;
-                        const IndividualWireShieldEnd& current = endOf(*arguments_.shield, side);
+                        const IndividualWireShieldEnd& current = shieldEndOf(*arguments_.shield, side);
                         report(withEnd(side, current.copyWith({.lengthMm = FieldUpdate<double>(value)})));
                     },
                 .label = QStringLiteral("Preparation length – ") + sideTitle(side),

@@ -1,5 +1,7 @@
 #include "widgets/wrapping_check_box.h"
 
+#include "widgets/wrapping_layouts.h"
+
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStyle>
@@ -8,12 +10,6 @@
 #include <algorithm>
 
 namespace veltrion {
-
-namespace {
-
-constexpr int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
-
-}  // namespace
 
 WrappingCheckBox::WrappingCheckBox(QWidget* parent) : WrappingCheckBox(QString(), parent) {}
 
@@ -45,7 +41,7 @@ bool WrappingCheckBox::hasHeightForWidth() const {
 
 int WrappingCheckBox::heightForWidth(int width) const {
     const int textWidth = std::max(1, width - textOffset());
-    const QRect text = fontMetrics().boundingRect(QRect(0, 0, textWidth, 1 << 20), textFlags, this->text());
+    const QRect text = fontMetrics().boundingRect(QRect(0, 0, textWidth, 1 << 20), wrappedTextFlags, this->text());
     const int top = (lineHeight() - fontMetrics().height()) / 2;
     return std::max({lineHeight(), top + text.height(), QCheckBox::sizeHint().height()});
 }
@@ -63,11 +59,11 @@ void WrappingCheckBox::paintEvent(QPaintEvent*) {
 
     const int top = (std::max(lineHeight(), QCheckBox::sizeHint().height()) - fontMetrics().height()) / 2;
     const QRect textRect(textOffset(), top, width() - textOffset(), height() - top);
-    style()->drawItemText(&painter, textRect, textFlags, palette(), isEnabled(), text(), QPalette::WindowText);
+    style()->drawItemText(&painter, textRect, wrappedTextFlags, palette(), isEnabled(), text(), QPalette::WindowText);
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
-        focus.rect = fontMetrics().boundingRect(textRect, textFlags, text()).adjusted(-1, 0, 1, 0);
+        focus.rect = fontMetrics().boundingRect(textRect, wrappedTextFlags, text()).adjusted(-1, 0, 1, 0);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
 }

@@ -7,6 +7,9 @@ class QLabel;
 
 namespace veltrion {
 
+// A paragraph drawn from the top left and wrapped at word boundaries.
+inline constexpr int wrappedTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
 // Widgets side by side in their preferred widths, continued on the next
 // line where the width runs out (rows of buttons), so that none is cut off
 // in a narrow column. A widget wider than the whole width gets the whole

@@ -15,13 +15,13 @@ namespace veltrion {
 namespace {
 
 using namespace testing_support;
-using Category = MaterialRequirementCategory;
+using RequirementCategory = MaterialRequirementCategory;
 using Requirements = std::vector<std::shared_ptr<const MaterialRequirement>>;
 
 const FixtureEnd ferrule{.type = TerminationType::ferrule, .insulated = true, .stripLengthMm = 8.0};
 
 // "category | source key | description | quantity" per requirement.
-std::vector<QString> summary(const Requirements& requirements) {
+std::vector<QString> requirementSummary(const Requirements& requirements) {
     std::vector<QString> lines;
     for (const auto& r : requirements)
         lines.push_back(QStringList{enumName(r->category()), r->source().stableKey(), r->description(),
@@ -31,13 +31,13 @@ std::vector<QString> summary(const Requirements& requirements) {
     return lines;
 }
 
-std::vector<QString> descriptions(const Requirements& requirements) {
+std::vector<QString> requirementDescriptions(const Requirements& requirements) {
     std::vector<QString> texts;
     for (const auto& r : requirements) texts.push_back(r->description());
     return texts;
 }
 
-ConnectorContact contact(const QString& id, ContactSpecificationOptions specification) {
+ConnectorContact specifiedContact(const QString& id, ContactSpecificationOptions specification) {
     return ConnectorContact(ContactSpecification(std::move(specification)), {.id = id});
 }
 
@@ -72,7 +72,7 @@ TEST(MaterialRequirementGenerator, ListsEveryMaterialInProjectOrder) {
     Connector full(QStringLiteral("J2"),
                    {.id = QStringLiteral("J2"),
                     .cavities = {ConnectorCavity(QStringLiteral("1"), {.id = QStringLiteral("J2-1"),
-                                                                       .contact = contact(QStringLiteral("k1"), {})}),
+                                                                       .contact = specifiedContact(QStringLiteral("k1"), {})}),
                                  ConnectorCavity(QStringLiteral("2"), {.id = QStringLiteral("J2-2")})},
                     .backshell = ConnectorBackshell(18.5, {.id = QStringLiteral("bs")}),
                     .boot = ConnectorBoot(40, {.id = QStringLiteral("bt")})});
@@ -80,7 +80,7 @@ TEST(MaterialRequirementGenerator, ListsEveryMaterialInProjectOrder) {
     project->addProjectConnector(full);
     project->addSingleWire(fixtureSingleWireWithEnds(QStringLiteral("S1"), {}, {.type = TerminationType::pinTerminal}));
 
-    EXPECT_EQ(summary(MaterialRequirementGenerator::generate(*project)),
+    EXPECT_EQ(requirementSummary(MaterialRequirementGenerator::generate(*project)),
               (std::vector<QString>{
                   "cable | cableRun|R1||R1 | Cable, 2 cores, 1 mm², Grey jacket, braid shield | 1000 millimetre",
                   "heatShrink | heatShrink|R1|a|hsA | Heat shrink, Green / Yellow | 30 millimetre",
@@ -112,7 +112,7 @@ TEST(MaterialRequirementGenerator, ConnectorsSuppressLooseTerminals) {
                                                singleEnd(QStringLiteral("S2"), CableSide::a));
     std::vector<QString> terminals;
     for (const auto& r : MaterialRequirementGenerator::generate(*project))
-        if (r->category() == Category::terminal) terminals.push_back(r->source().stableKey());
+        if (r->category() == RequirementCategory::terminal) terminals.push_back(r->source().stableKey());
     EXPECT_EQ(terminals, (std::vector<QString>{"terminal|R1|b|w2", "terminal||b|S2"}));
 }
 
@@ -227,9 +227,9 @@ TEST(MaterialRequirementGenerator, ContactDescriptionsAndFingerprints) {
             QStringLiteral("J"), {.id = QStringLiteral("J"),
                                   .cavities = {ConnectorCavity(QStringLiteral("1"),
                                                                {.id = QStringLiteral("J-1"),
-                                                                .contact = contact(QStringLiteral("k"), c.specification)})}}));
+                                                                .contact = specifiedContact(QStringLiteral("k"), c.specification)})}}));
         const auto requirements = MaterialRequirementGenerator::generate(*project);
-        ASSERT_EQ(requirements.at(1)->category(), Category::contact);
+        ASSERT_EQ(requirements.at(1)->category(), RequirementCategory::contact);
         EXPECT_EQ(requirements[1]->description(), QString::fromUtf8(c.description));
         const auto& s = c.specification;
         const auto optional = [](const std::optional<double>& v) { return v ? FingerprintValue(*v) : FingerprintValue(); };
@@ -267,7 +267,7 @@ TEST(MaterialRequirementGenerator, FingerprintsNameTheMaterialNotTheObject) {
 TEST(MaterialRequirementGenerator, DropsQuantitiesThatAreNotPositive) {
     auto project = fixtureProject({.singleWireCount = 1});
     project->primaryCableRun()->cable()->length = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ(descriptions(MaterialRequirementGenerator::generate(*project)),
+    EXPECT_EQ(requirementDescriptions(MaterialRequirementGenerator::generate(*project)),
               (std::vector<QString>{"Single wire, 1 mm², Red"}));
     project->primaryCableRun()->cable()->length = 0;
     EXPECT_EQ(MaterialRequirementGenerator::generate(*project).size(), 1u);
@@ -279,7 +279,7 @@ TEST(MaterialRequirementGenerator, SingleWiresOnly) {
                  basicWireColor(u"Green / Yellow"), QString(), fixtureWireEnd(ferrule), fixtureWireEnd({}), 1.0,
                  320.0, SingleWireOptions{.id = QStringLiteral("S1"), .useAwg = true, .awg = 18})}});
     const auto requirements = MaterialRequirementGenerator::generate(*project);
-    EXPECT_EQ(summary(requirements),
+    EXPECT_EQ(requirementSummary(requirements),
               (std::vector<QString>{"singleWire | singleWire|||S1 | Single wire, 0.823047 mm², Green / Yellow | 320 millimetre",
                                     "terminal | terminal||a|S1 | Ferrule, insulated | 1 piece"}));
     const WireColor& color = basicWireColor(u"Green / Yellow");
@@ -290,7 +290,7 @@ TEST(MaterialRequirementGenerator, SingleWiresOnly) {
 }
 
 TEST(MaterialRequirementGenerator, EnumerationTexts) {
-    EXPECT_EQ(enumText(Category::harnessCovering), QStringLiteral("MaterialRequirementCategory.harnessCovering"));
+    EXPECT_EQ(enumText(RequirementCategory::harnessCovering), QStringLiteral("MaterialRequirementCategory.harnessCovering"));
     EXPECT_EQ(enumText(MaterialRequirementUnit::piece), QStringLiteral("MaterialRequirementUnit.piece"));
 }
 

@@ -19,7 +19,7 @@ using Issue = ConductorPreparationIssue;
 using ReviewStatus = EngineeringReviewStatus;
 
 // "category | source key | description | length | label" per piece.
-std::vector<QString> summary(const CutListResult& result) {
+std::vector<QString> cutListSummary(const CutListResult& result) {
     std::vector<QString> lines;
     for (const CutItem& item : result.items())
         lines.push_back(QStringList{enumName(item.category()), item.source().stableKey(), item.description(),
@@ -50,7 +50,7 @@ TEST(CutListGenerator, PiecesInProjectOrderWithTheirLabels) {
     project->addSingleWire(fixtureSingleWireWithEnds(QStringLiteral("S2"), {}, {}, QStringLiteral("  ")));
 
     const CutListResult result = CutListGenerator::generate(*project);
-    EXPECT_EQ(summary(result), (std::vector<QString>{
+    EXPECT_EQ(cutListSummary(result), (std::vector<QString>{
                                    "cable | cableRun|R1||R1 | Cable, raw cut length | 1000 | W1",
                                    "heatShrink | heatShrink|R1|a|h1 | Heat shrink, Black | 30 | L",
                                    "heatShrink | heatShrink|R1|a|h2 | Heat shrink, Black | 30 | L",

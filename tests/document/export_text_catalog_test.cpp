@@ -11,18 +11,18 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-ExportTextCatalog german(const QString& localeName = u"de"_s) {
+ExportTextCatalog germanForLocale(const QString& localeName = u"de"_s) {
     return ExportTextCatalog::fromLocalizations(std::make_shared<const AppLocalizationsDe>(localeName));
 }
 
 TEST(ExportTextCatalogTest, LanguageFollowsTheLocaleName) {
-    EXPECT_TRUE(german(u"de_AT"_s).isGerman());
-    EXPECT_TRUE(german(u"DE"_s).isGerman());
+    EXPECT_TRUE(germanForLocale(u"de_AT"_s).isGerman());
+    EXPECT_TRUE(germanForLocale(u"DE"_s).isGerman());
     EXPECT_FALSE(ExportTextCatalog::fromLocalizations(std::make_shared<const AppLocalizationsEn>(u"en_DE"_s))
                      .isGerman());
     // The locale decides, not the kind of catalogue.
-    EXPECT_FALSE(german(u"en_DE"_s).isGerman());
-    EXPECT_EQ(german(u"en_DE"_s).label(u"Item"_s), u"Item"_s);
+    EXPECT_FALSE(germanForLocale(u"en_DE"_s).isGerman());
+    EXPECT_EQ(germanForLocale(u"en_DE"_s).label(u"Item"_s), u"Item"_s);
     EXPECT_FALSE(ExportTextCatalog::english().isGerman());
     EXPECT_EQ(ExportTextCatalog::english().localizations()->localeName(), u"en"_s);
 }
@@ -62,7 +62,7 @@ TEST(ExportTextCatalogTest, LabelsInBothLanguages) {
         {u""_s, u""_s},
     };
     const ExportTextCatalog english = ExportTextCatalog::english();
-    const ExportTextCatalog deutsch = german();
+    const ExportTextCatalog deutsch = germanForLocale();
     for (const auto& entry : cases) {
         EXPECT_EQ(english.label(entry.english), entry.english);
         EXPECT_EQ(deutsch.label(entry.english), entry.german) << entry.english.toStdString();
@@ -72,7 +72,7 @@ TEST(ExportTextCatalogTest, LabelsInBothLanguages) {
 
 TEST(ExportTextCatalogTest, SectionsPagesAndHeadings) {
     const ExportTextCatalog english = ExportTextCatalog::english();
-    const ExportTextCatalog deutsch = german();
+    const ExportTextCatalog deutsch = germanForLocale();
     EXPECT_EQ(english.section(ProfessionalDocumentSection::cableCrossSection), u"Cable Cross-Section"_s);
     EXPECT_EQ(deutsch.section(ProfessionalDocumentSection::testSpecification), u"Testspezifikation"_s);
     EXPECT_EQ(deutsch.section(ProfessionalDocumentSection::designCheck), u"Konstruktionsprüfung"_s);
@@ -90,7 +90,7 @@ TEST(ExportTextCatalogTest, SectionsPagesAndHeadings) {
 
 TEST(ExportTextCatalogTest, WiringDescriptions) {
     const ExportTextCatalog english = ExportTextCatalog::english();
-    const ExportTextCatalog deutsch = german();
+    const ExportTextCatalog deutsch = germanForLocale();
     const QString core = u"Cavity XA-1 references an unavailable cable core."_s;
     EXPECT_EQ(english.wiringDescription(core), core);
     EXPECT_EQ(deutsch.wiringDescription(core),

@@ -10,7 +10,7 @@ namespace {
 using namespace Qt::StringLiterals;
 using testing_support::raisesStateError;
 using Section = ProfessionalDocumentSection;
-using Paginator = ProfessionalTablePaginator;
+using TablePaginator = ProfessionalTablePaginator;
 
 TableDocumentTable table(const QString& title, int rowCount, const QString& cell = u"x"_s) {
     TableDocumentTable result{.title = title, .columns = {{u"Item"_s, 1}, {u"Description"_s, 3}}, .rows = {}};
@@ -20,7 +20,7 @@ TableDocumentTable table(const QString& title, int rowCount, const QString& cell
     return result;
 }
 
-TableDocumentSection section(Section kind, std::vector<TableDocumentTable> tables) {
+TableDocumentSection tableSection(Section kind, std::vector<TableDocumentTable> tables) {
     return {.section = kind, .title = u"Title"_s, .tables = std::move(tables)};
 }
 
@@ -33,14 +33,14 @@ QString lines(int count) {
 }
 
 TEST(ProfessionalTablePaginatorTest, RowHeightsFollowTheLineCountsOfTheSection) {
-    EXPECT_EQ(Paginator::fontSizeFor(Section::wiring), 7);
-    EXPECT_EQ(Paginator::lineHeightFor(Section::designCheck), 8.5);
-    EXPECT_EQ(Paginator::verticalPaddingFor(Section::partsList), 4.5);
-    EXPECT_EQ(Paginator::horizontalPaddingFor(Section::cutList), 4);
-    EXPECT_EQ(Paginator::fontSizeFor(Section::generalNotes), 6.5);
-    EXPECT_EQ(Paginator::lineHeightFor(Section::generalNotes), 8.2);
-    EXPECT_EQ(Paginator::verticalPaddingFor(Section::generalNotes), 5);
-    EXPECT_EQ(Paginator::horizontalPaddingFor(Section::generalNotes), 5);
+    EXPECT_EQ(TablePaginator::fontSizeFor(Section::wiring), 7);
+    EXPECT_EQ(TablePaginator::lineHeightFor(Section::designCheck), 8.5);
+    EXPECT_EQ(TablePaginator::verticalPaddingFor(Section::partsList), 4.5);
+    EXPECT_EQ(TablePaginator::horizontalPaddingFor(Section::cutList), 4);
+    EXPECT_EQ(TablePaginator::fontSizeFor(Section::generalNotes), 6.5);
+    EXPECT_EQ(TablePaginator::lineHeightFor(Section::generalNotes), 8.2);
+    EXPECT_EQ(TablePaginator::verticalPaddingFor(Section::generalNotes), 5);
+    EXPECT_EQ(TablePaginator::horizontalPaddingFor(Section::generalNotes), 5);
 
     const struct {
         Section section;
@@ -53,47 +53,47 @@ TEST(ProfessionalTablePaginatorTest, RowHeightsFollowTheLineCountsOfTheSection) 
         {Section::designCheck, u"a\n\nb"_s, 26},  // an empty paragraph adds no line
     };
     for (const auto& c : cases) {
-        const auto pages = Paginator::paginate({section(c.section, {table(u"T"_s, 1, c.cell)})});
+        const auto pages = TablePaginator::paginate({tableSection(c.section, {table(u"T"_s, 1, c.cell)})});
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_DOUBLE_EQ(pages[0].blocks.at(0).rowHeights.at(0), c.height) << c.cell.toStdString();
     }
-    EXPECT_NEAR(Paginator::usableHeight, 694.488188976378, 1e-9);
-    EXPECT_NEAR(Paginator::contentWidth, 526.5826771653543, 1e-9);
+    EXPECT_NEAR(TablePaginator::usableHeight, 694.488188976378, 1e-9);
+    EXPECT_NEAR(TablePaginator::contentWidth, 526.5826771653543, 1e-9);
 }
 
 TEST(ProfessionalTablePaginatorTest, TextWidthsShareTheContentWidthLessPadding) {
-    const auto widths = Paginator::textWidths(Section::partsList, {{u"A"_s, 1}, {u"B"_s, 3}});
+    const auto widths = TablePaginator::textWidths(Section::partsList, {{u"A"_s, 1}, {u"B"_s, 3}});
     ASSERT_EQ(widths.size(), 2u);
-    EXPECT_NEAR(widths[0], Paginator::contentWidth / 4 - 8, 1e-9);
-    EXPECT_NEAR(widths[1], Paginator::contentWidth * 3 / 4 - 8, 1e-9);
+    EXPECT_NEAR(widths[0], TablePaginator::contentWidth / 4 - 8, 1e-9);
+    EXPECT_NEAR(widths[1], TablePaginator::contentWidth * 3 / 4 - 8, 1e-9);
 }
 
 TEST(ProfessionalTablePaginatorTest, CellTextsBreakAtWordsAndInsideWordsTooWideForTheCell) {
     const double size = 7;
     const auto width = [&](const QString& text) { return ProfessionalPdfTextMeasure::width(text, size); };
-    EXPECT_EQ(Paginator::breakCellText(QString(), 50, size), QStringList{QString()});
-    EXPECT_EQ(Paginator::breakCellText(u"  \n \n"_s, 50, size), QStringList{QString()});
+    EXPECT_EQ(TablePaginator::breakCellText(QString(), 50, size), QStringList{QString()});
+    EXPECT_EQ(TablePaginator::breakCellText(u"  \n \n"_s, 50, size), QStringList{QString()});
     // Runs of white space become one blank.
     const double twoWords = width(u"alpha beta"_s);
-    EXPECT_EQ(Paginator::breakCellText(u"alpha \t beta gamma"_s, twoWords, size),
+    EXPECT_EQ(TablePaginator::breakCellText(u"alpha \t beta gamma"_s, twoWords, size),
               (QStringList{u"alpha beta"_s, u"gamma"_s}));
-    EXPECT_EQ(Paginator::breakCellText(u"alpha\n\nbeta"_s, 1000, size), (QStringList{u"alpha"_s, u"beta"_s}));
+    EXPECT_EQ(TablePaginator::breakCellText(u"alpha\n\nbeta"_s, 1000, size), (QStringList{u"alpha"_s, u"beta"_s}));
 
     // A word wider than the cell: the longest parts that fit, the rest
     // shares its line with the next word.
     const QString word = u"CONNECTORHOUSING"_s;
     const double cell = width(u"CONNECTOR"_s);
-    const QStringList broken = Paginator::breakCellText(word + u" X"_s, cell, size);
+    const QStringList broken = TablePaginator::breakCellText(word + u" X"_s, cell, size);
     ASSERT_EQ(broken.size(), 2);
     EXPECT_EQ(broken[0], u"CONNECTOR"_s);
     EXPECT_EQ(broken[1], u"HOUSING X"_s);
-    for (const QString& line : Paginator::breakCellText(word.repeated(5), cell, size)) {
+    for (const QString& line : TablePaginator::breakCellText(word.repeated(5), cell, size)) {
         EXPECT_LE(width(line), cell);
     }
 
     // Characters outside the BMP stay whole.
     const QString script = QString(u"\U0001D49C"_s).repeated(30);
-    const QStringList mathLines = Paginator::breakCellText(script, 20, size);
+    const QStringList mathLines = TablePaginator::breakCellText(script, 20, size);
     EXPECT_GT(mathLines.size(), 1);
     EXPECT_EQ(mathLines.join(QString()), script);
     for (const QString& line : mathLines) {
@@ -129,18 +129,18 @@ TEST(ProfessionalTablePaginatorTest, LongCodesBreakAfterTheirUnderscores) {
          {u"_DESTIN"_s, u"ATION"_s}},
     };
     for (const auto& c : cases) {
-        const QStringList lines = Paginator::breakCellText(c.text, c.cell, size);
+        const QStringList lines = TablePaginator::breakCellText(c.text, c.cell, size);
         EXPECT_EQ(lines, c.lines) << c.name << ": " << lines.join(u'|').toStdString();
         for (const QString& line : lines) EXPECT_LE(width(line), c.cell) << c.name;
     }
 }
 
 TEST(ProfessionalTablePaginatorTest, SectionsWithoutRowsGiveNoPageAndEmptyStatesOnePage) {
-    EXPECT_TRUE(Paginator::paginate({section(Section::partsList, {table(u"EMPTY"_s, 0)})}).empty());
+    EXPECT_TRUE(TablePaginator::paginate({tableSection(Section::partsList, {table(u"EMPTY"_s, 0)})}).empty());
 
-    TableDocumentSection check = section(Section::designCheck, {table(u"ISSUES"_s, 3)});
+    TableDocumentSection check = tableSection(Section::designCheck, {table(u"ISSUES"_s, 3)});
     check.emptyState = u"No design-rule issues detected."_s;
-    const auto pages = Paginator::paginate({check});
+    const auto pages = TablePaginator::paginate({check});
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_TRUE(pages[0].blocks.empty());
     EXPECT_FALSE(pages[0].continued);
@@ -150,7 +150,7 @@ TEST(ProfessionalTablePaginatorTest, SectionsWithoutRowsGiveNoPageAndEmptyStates
 
 TEST(ProfessionalTablePaginatorTest, ALongTableContinuesWith36RowsPerPage) {
     const TableDocumentTable parts = table(u"PARTS"_s, 100);
-    const auto pages = Paginator::paginate({section(Section::partsList, {parts})});
+    const auto pages = TablePaginator::paginate({tableSection(Section::partsList, {parts})});
     ASSERT_EQ(pages.size(), 3u);
     const std::size_t rowCounts[] = {36, 36, 28};
     for (std::size_t p = 0; p < pages.size(); ++p) {
@@ -172,7 +172,7 @@ TEST(ProfessionalTablePaginatorTest, ALongTableContinuesWith36RowsPerPage) {
 TEST(ProfessionalTablePaginatorTest, ASecondTableStartsOnThePageOnlyWith51PointsAndItsFirstRow) {
     // After 32 rows 77.488 pt remain: 51 + 18 fit, so the next table starts
     // there with one row; after 33 rows 59.488 pt remain and it moves on.
-    const auto shared = Paginator::paginate({section(Section::cutList, {table(u"A"_s, 32), table(u"B"_s, 3)})});
+    const auto shared = TablePaginator::paginate({tableSection(Section::cutList, {table(u"A"_s, 32), table(u"B"_s, 3)})});
     ASSERT_EQ(shared.size(), 2u);
     ASSERT_EQ(shared[0].blocks.size(), 2u);
     EXPECT_EQ(shared[0].blocks[1].title, u"B"_s);
@@ -180,15 +180,15 @@ TEST(ProfessionalTablePaginatorTest, ASecondTableStartsOnThePageOnlyWith51Points
     EXPECT_EQ(shared[1].blocks.at(0).firstRowIndex, 1);
     EXPECT_TRUE(shared[1].continued);
 
-    const auto moved = Paginator::paginate({section(Section::cutList, {table(u"A"_s, 33), table(u"B"_s, 3)})});
+    const auto moved = TablePaginator::paginate({tableSection(Section::cutList, {table(u"A"_s, 33), table(u"B"_s, 3)})});
     ASSERT_EQ(moved.size(), 2u);
     ASSERT_EQ(moved[0].blocks.size(), 1u);
     EXPECT_EQ(moved[1].blocks.at(0).title, u"B"_s);
     EXPECT_EQ(moved[1].blocks.at(0).rows.size(), 3u);
 
     // Small tables share a page; each section starts a new one.
-    const auto small = Paginator::paginate({section(Section::cutList, {table(u"A"_s, 2), table(u"B"_s, 2)}),
-                                            section(Section::wiring, {table(u"C"_s, 1)})});
+    const auto small = TablePaginator::paginate({tableSection(Section::cutList, {table(u"A"_s, 2), table(u"B"_s, 2)}),
+                                            tableSection(Section::wiring, {table(u"C"_s, 1)})});
     ASSERT_EQ(small.size(), 2u);
     EXPECT_EQ(small[0].blocks.size(), 2u);
     EXPECT_EQ(small[1].section, Section::wiring);
@@ -197,22 +197,22 @@ TEST(ProfessionalTablePaginatorTest, ASecondTableStartsOnThePageOnlyWith51Points
 
 TEST(ProfessionalTablePaginatorTest, ARowTooTallForAPageFailsTheExportInReportSections) {
     // 75 lines: 75 × 8.5 + 9 = 646.5 pt, within 653.488; 76 lines: 655.
-    EXPECT_EQ(Paginator::paginate({section(Section::partsList, {table(u"PARTS"_s, 2, lines(75))})}).size(), 2u);
+    EXPECT_EQ(TablePaginator::paginate({tableSection(Section::partsList, {table(u"PARTS"_s, 2, lines(75))})}).size(), 2u);
 
     TableDocumentTable tall = table(u"PARTS"_s, 3);
     tall.rows[1].cells[1] = lines(76);
-    EXPECT_TRUE(raisesStateError([&] { Paginator::paginate({section(Section::partsList, {tall})}); },
+    EXPECT_TRUE(raisesStateError([&] { TablePaginator::paginate({tableSection(Section::partsList, {tall})}); },
                                  u"Parts List table \"PARTS\" row 2 is too tall for an A4 page."_s));
-    EXPECT_TRUE(raisesStateError([&] { Paginator::paginate({section(Section::cutList, {tall})}); },
+    EXPECT_TRUE(raisesStateError([&] { TablePaginator::paginate({tableSection(Section::cutList, {tall})}); },
                                  u"Cut List table \"PARTS\" row 2 is too tall for an A4 page."_s));
-    TableDocumentSection wiring = section(Section::wiring, {tall});
+    TableDocumentSection wiring = tableSection(Section::wiring, {tall});
     wiring.title = u"Verdrahtung"_s;
-    EXPECT_TRUE(raisesStateError([&] { Paginator::paginate({wiring}); },
+    EXPECT_TRUE(raisesStateError([&] { TablePaginator::paginate({wiring}); },
                                  u"Verdrahtung table \"PARTS\" row 2 is too tall for an A4 page."_s));
 
     // Other sections place a row taller than a page alone on a page.
     tall.rows[1].cells[1] = lines(90);
-    const auto pages = Paginator::paginate({section(Section::drawing, {tall})});
+    const auto pages = TablePaginator::paginate({tableSection(Section::drawing, {tall})});
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(pages[1].blocks.at(0).rows.size(), 1u);
     EXPECT_EQ(pages[1].blocks.at(0).firstRowIndex, 1);

@@ -21,7 +21,7 @@ std::vector<DesignRuleIssue> check(const CableProject& project) {
 }
 
 // "CODE @ primary key" per issue, for readable comparisons of whole lists.
-std::vector<QString> summary(const std::vector<DesignRuleIssue>& issues) {
+std::vector<QString> issueSummary(const std::vector<DesignRuleIssue>& issues) {
     std::vector<QString> lines;
     for (const DesignRuleIssue& issue : issues)
         lines.push_back(issue.code() + u" @ "_s + issue.primaryLocation().stableKey());
@@ -45,7 +45,7 @@ ShieldTermination circumferential(const QString& id, ShieldTerminationDestinatio
                              std::move(destination), {.id = id});
 }
 
-ConnectorContact contact(std::optional<double> minimum, std::optional<double> maximum) {
+ConnectorContact contactForCrossSections(std::optional<double> minimum, std::optional<double> maximum) {
     return ConnectorContact(ContactSpecification(
         {.minimumCrossSectionMm2 = minimum, .maximumCrossSectionMm2 = maximum}));
 }
@@ -150,7 +150,7 @@ TEST(DesignRuleCheckerTest, ContactCrossSectionRange) {
             u"X1"_s, {.id = u"XA"_s,
                       .cavities = {ConnectorCavity(u"3"_s, {.id = u"XA-3"_s,
                                                             .endpoint = coreEnd(u"w1"_s),
-                                                            .contact = contact(c.minimum, c.maximum)})}});
+                                                            .contact = contactForCrossSections(c.minimum, c.maximum)})}});
         auto run = fixtureRun({.connectorA = connector});
         run->cable()->wires[0]->crossSectionMm2 = 2.5;
         const auto project = CableProject::fromCableRuns({run});
@@ -411,7 +411,7 @@ TEST(DesignRuleCheckerTest, SortOrder) {
     first->sideB()->addShieldTermination(
         circumferential(u"t1"_s, ShieldTerminationDestination::connectorShell(u"J1"_s)));
 
-    EXPECT_EQ(summary(check(*project)),
+    EXPECT_EQ(issueSummary(check(*project)),
               (std::vector<QString>{
                   u"GROUP_TWIST_LAY_INVALID @ wireGroup|R1||g1|||||"_s,
                   u"JACKET_WINDOWS_INVALID @ cableRun|R1|||||||"_s,
@@ -444,7 +444,7 @@ TEST(DesignRuleCheckerTest, IdsHoldingTheKeySeparatorKeepTheirFindings) {
     second->sideA()->addShieldTermination(
         circumferential(u"t"_s, ShieldTerminationDestination::connectorShell(u"X9"_s)));
     const auto project = CableProject::fromCableRuns({first, second});
-    EXPECT_EQ(summary(check(*project)),
+    EXPECT_EQ(issueSummary(check(*project)),
               (std::vector<QString>{
                   u"SHIELD_DESTINATION_MISSING_CONNECTOR @ shieldTermination|r||\\|t|a||||"_s,
                   u"SHIELD_DESTINATION_MISSING_CONNECTOR @ shieldTermination|r\\|||t|a||||"_s,

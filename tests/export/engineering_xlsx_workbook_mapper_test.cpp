@@ -6,6 +6,7 @@
 #include "l10n/app_localizations_de.h"
 #include "large_project_generator.h"
 #include "models/project_fixtures.h"
+#include "support/german_export_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using namespace testing_support;
-
-ExportTextCatalog german() {
-    return ExportTextCatalog::fromLocalizations(std::make_shared<const AppLocalizationsDe>());
-}
 
 XlsxWorkbook mapped(const CableProject& project, LengthDisplaySystem lengthSystem,
                     const ExportTextCatalog& texts = ExportTextCatalog::english(),

@@ -8,6 +8,7 @@
 #include "painters/box_layer.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/recording_paint_device.h"
+#include "support/german_export_texts.h"
 #include "support/pictures.h"
 
 #include <QBuffer>
@@ -30,10 +31,6 @@ using testing_support::fixtureProject;
 using testing_support::fixtureRun;
 using testing_support::waitForSignals;
 using Section = ProfessionalDocumentSection;
-
-ExportTextCatalog german() {
-    return ExportTextCatalog::fromLocalizations(std::make_shared<const AppLocalizationsDe>());
-}
 
 DocumentMetadata metadata() {
     DocumentMetadata values;

@@ -13,6 +13,7 @@
 #include "rendering/cable_drawing_renderer.h"
 #include "painters/cable_painter_factory.h"
 #include "support/export_settings_fixtures.h"
+#include "support/german_export_texts.h"
 #include "support/pictures.h"
 #include "support/tool_runs.h"
 #include "utils/errors.h"
@@ -39,10 +40,6 @@ namespace veltrion {
 namespace {
 
 using testing_support::fixtureProject;
-
-ExportTextCatalog german() {
-    return ExportTextCatalog::fromLocalizations(std::make_shared<const AppLocalizationsDe>());
-}
 
 // A drawing of one filled rectangle of a given size.
 class BoxPainter final : public ProductionDrawingPainter {

@@ -17,7 +17,7 @@ namespace {
 using namespace Qt::StringLiterals;
 using namespace testing_support;
 
-XlsxTableSection section(std::int64_t startRow, int columns, int rows,
+XlsxTableSection sheetSection(std::int64_t startRow, int columns, int rows,
                          XlsxNumberFormat format = XlsxNumberFormat::general, double width = 10) {
     XlsxTableSection result{startRow, {}, {}, false};
     for (int c = 0; c < columns; ++c) result.columns.push_back({u"H%1"_s.arg(c + 1), width, format});
@@ -25,7 +25,7 @@ XlsxTableSection section(std::int64_t startRow, int columns, int rows,
     return result;
 }
 
-XlsxWorkbook oneSheet(std::vector<XlsxTableSection> sections = {section(1, 2, 1)}) {
+XlsxWorkbook oneSheet(std::vector<XlsxTableSection> sections = {sheetSection(1, 2, 1)}) {
     return XlsxWorkbook{{XlsxWorksheet{u"Data"_s, std::move(sections), 1}}, u"Veltrion"_s, u"Veltrion"_s};
 }
 
@@ -80,20 +80,20 @@ TEST(XlsxOpenXmlWriterTest, ValidationRulesAndMessages) {
          u"Table positions use one-based positive coordinates."_s},
         {"no columns", [&](XlsxWorkbook& w) { sheet(w).sections = {XlsxTableSection{1, {}, {}, false}}; },
          u"A table section must contain at least one column."_s},
-        {"16385 columns", [&](XlsxWorkbook& w) { sheet(w).sections = {section(1, 16385, 0)}; },
+        {"16385 columns", [&](XlsxWorkbook& w) { sheet(w).sections = {sheetSection(1, 16385, 0)}; },
          u"A table section exceeds Excel worksheet limits."_s},
-        {"two rows at 1048575", [&](XlsxWorkbook& w) { sheet(w).sections = {section(1048575, 1, 2)}; },
+        {"two rows at 1048575", [&](XlsxWorkbook& w) { sheet(w).sections = {sheetSection(1048575, 1, 2)}; },
          u"A table section exceeds Excel worksheet limits."_s},
         {"row at the 64-bit end",
          [&](XlsxWorkbook& w) { sheet(w).sections[0].startRow = std::numeric_limits<std::int64_t>::max(); },
          u"A table section exceeds Excel worksheet limits."_s},
-        {"overlap", [&](XlsxWorkbook& w) { sheet(w).sections = {section(1, 2, 10), section(11, 2, 0)}; },
+        {"overlap", [&](XlsxWorkbook& w) { sheet(w).sections = {sheetSection(1, 2, 10), sheetSection(11, 2, 0)}; },
          u"Table sections must not overlap."_s},
-        {"overlap below", [&](XlsxWorkbook& w) { sheet(w).sections = {section(20, 2, 1), section(5, 1, 15)}; },
+        {"overlap below", [&](XlsxWorkbook& w) { sheet(w).sections = {sheetSection(20, 2, 1), sheetSection(5, 1, 15)}; },
          u"Table sections must not overlap."_s},
         {"two filters",
          [&](XlsxWorkbook& w) {
-             sheet(w).sections = {section(1, 2, 1), section(5, 2, 1)};
+             sheet(w).sections = {sheetSection(1, 2, 1), sheetSection(5, 2, 1)};
              sheet(w).sections[0].autoFilter = sheet(w).sections[1].autoFilter = true;
          },
          u"A worksheet may contain only one AutoFilter range."_s},
@@ -108,8 +108,8 @@ TEST(XlsxOpenXmlWriterTest, ValidationRulesAndMessages) {
          u"Column width must be finite and between 0 and 255."_s},
         {"conflicting widths",
          [&](XlsxWorkbook& w) {
-             sheet(w).sections = {section(1, 3, 1, XlsxNumberFormat::general, 14),
-                                  section(10, 3, 1, XlsxNumberFormat::general, 14)};
+             sheet(w).sections = {sheetSection(1, 3, 1, XlsxNumberFormat::general, 14),
+                                  sheetSection(10, 3, 1, XlsxNumberFormat::general, 14)};
              sheet(w).sections[1].columns[2].width = 16;
          },
          u"Worksheet column 3 has conflicting widths."_s},
@@ -136,9 +136,9 @@ TEST(XlsxOpenXmlWriterTest, ValidationRulesAndMessages) {
         const char* what;
         Edit edit;
     } valid[] = {
-        {"adjacent sections", [&](XlsxWorkbook& w) { sheet(w).sections = {section(1, 2, 10), section(12, 2, 0)}; }},
-        {"16384 columns", [&](XlsxWorkbook& w) { sheet(w).sections = {section(1, 16384, 0)}; }},
-        {"one row at 1048575", [&](XlsxWorkbook& w) { sheet(w).sections = {section(1048575, 1, 1)}; }},
+        {"adjacent sections", [&](XlsxWorkbook& w) { sheet(w).sections = {sheetSection(1, 2, 10), sheetSection(12, 2, 0)}; }},
+        {"16384 columns", [&](XlsxWorkbook& w) { sheet(w).sections = {sheetSection(1, 16384, 0)}; }},
+        {"one row at 1048575", [&](XlsxWorkbook& w) { sheet(w).sections = {sheetSection(1048575, 1, 1)}; }},
         {"widths 255 and 0.5",
          [&](XlsxWorkbook& w) {
              sheet(w).sections[0].columns[0].width = 255;
@@ -236,13 +236,13 @@ TEST(XlsxOpenXmlWriterTest, PreciseFormatOnlyWhenAColumnUsesIt) {
     const auto stylesOf = [](const XlsxWorkbook& workbook) {
         return xlsxEntries(XlsxOpenXmlWriter::write(workbook)).at(u"xl/styles.xml"_s);
     };
-    const QByteArray plain = stylesOf(oneSheet({section(1, 2, 1, XlsxNumberFormat::decimal)}));
+    const QByteArray plain = stylesOf(oneSheet({sheetSection(1, 2, 1, XlsxNumberFormat::decimal)}));
     EXPECT_TRUE(plain.contains(R"(<numFmts count="1"><numFmt numFmtId="164" formatCode="0.###"/></numFmts>)"));
     EXPECT_TRUE(plain.contains(R"(<cellXfs count="3">)"));
     EXPECT_FALSE(plain.contains("165"));
 
-    XlsxWorkbook precise = oneSheet({section(1, 2, 1)});
-    precise.worksheets.push_back(XlsxWorksheet{u"Other"_s, {section(1, 1, 0, XlsxNumberFormat::preciseDecimal)}, 1});
+    XlsxWorkbook precise = oneSheet({sheetSection(1, 2, 1)});
+    precise.worksheets.push_back(XlsxWorksheet{u"Other"_s, {sheetSection(1, 1, 0, XlsxNumberFormat::preciseDecimal)}, 1});
     const QByteArray withPrecise = stylesOf(precise);
     EXPECT_TRUE(withPrecise.contains(
         R"(<numFmts count="2"><numFmt numFmtId="164" formatCode="0.###"/><numFmt numFmtId="165" formatCode="0.###############"/></numFmts>)"));
@@ -255,9 +255,9 @@ TEST(XlsxOpenXmlWriterTest, PreciseFormatOnlyWhenAColumnUsesIt) {
 }
 
 TEST(XlsxOpenXmlWriterTest, RowsInRowOrderAndFilterOfAHeaderOnlySection) {
-    XlsxTableSection lower = section(8, 1, 1);
+    XlsxTableSection lower = sheetSection(8, 1, 1);
     lower.rows[0].cells[0] = XlsxDoubleCell{1.5e21};
-    XlsxTableSection upper = section(1, 9, 0);
+    XlsxTableSection upper = sheetSection(1, 9, 0);
     upper.autoFilter = true;
     const QByteArray sheet =
         xlsxEntries(XlsxOpenXmlWriter::write(oneSheet({lower, upper}))).at(u"xl/worksheets/sheet1.xml"_s);
@@ -295,7 +295,7 @@ with zipfile.ZipFile(sys.argv[1]) as z:
 TEST(XlsxOpenXmlWriterTest, LibreOfficeOpensTheWorkbook) {
     const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
     if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
-    XlsxTableSection table = section(1, 2, 1, XlsxNumberFormat::decimal);
+    XlsxTableSection table = sheetSection(1, 2, 1, XlsxNumberFormat::decimal);
     table.rows[0].cells = {XlsxTextCell{u"Länge"_s}, XlsxDoubleCell{12.3456}};
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -10,18 +10,18 @@ namespace {
 
 // The raw cable (0, 0)–(500, 40) of a 1000 mm run: 0.5 units per mm, the
 // cable's centre line at y = 20.
-const QRectF rawCable(0, 0, 500, 40);
+const QRectF noteRawCable(0, 0, 500, 40);
 constexpr double cutLength = 1000;
-const QString runId = QStringLiteral("run-1");
+const QString noteRunId = QStringLiteral("run-1");
 
 DrawingNote noteAt(const QString& id, double anchorMm, double offsetXMm = 40, double offsetYMm = -20) {
-    return DrawingNote(runId, {.id = id, .text = QStringLiteral("Note ") + id, .anchorPositionMm = anchorMm,
+    return DrawingNote(noteRunId, {.id = id, .text = QStringLiteral("Note ") + id, .anchorPositionMm = anchorMm,
                                .textBoxOffsetXMm = offsetXMm, .textBoxOffsetYMm = offsetYMm});
 }
 
 // The geometry of a note as the note layer lays it out: anchor on the
 // cable, box at the offset, 30 × 12 units.
-std::shared_ptr<const PreparedDrawingNote> prepared(const DrawingNote& note, double u = 0.5) {
+std::shared_ptr<const PreparedDrawingNote> preparedNote(const DrawingNote& note, double u = 0.5) {
     auto result = std::make_shared<PreparedDrawingNote>();
     result->noteId = note.id();
     result->anchor = QPointF(note.anchorPositionMm() * u, 20 + note.anchorTransverseOffsetMm() * u);
@@ -33,10 +33,10 @@ std::shared_ptr<const PreparedDrawingNote> prepared(const DrawingNote& note, dou
 }
 
 DrawingNoteInteractionController controllerOf(const std::vector<DrawingNote>& notes,
-                                              QRectF cable = rawCable, double length = cutLength) {
+                                              QRectF cable = noteRawCable, double length = cutLength) {
     PreparedDrawingNotes preparedNotes;
-    for (const auto& note : notes) preparedNotes.push_back(prepared(note));
-    return DrawingNoteInteractionController(notes, preparedNotes, runId, cable, length);
+    for (const auto& note : notes) preparedNotes.push_back(preparedNote(note));
+    return DrawingNoteInteractionController(notes, preparedNotes, noteRunId, cable, length);
 }
 
 const ProductionViewportTransform identity(1, QPointF());
@@ -71,14 +71,14 @@ TEST(DrawingNoteInteractionControllerTest, LastPaintedFirstAnchorsBeforeBoxesHal
 
 TEST(DrawingNoteInteractionControllerTest, OnlyValidUniqueAndMatchingNotesAreIndexed) {
     const auto good = noteAt("good", 100);
-    const auto blank = DrawingNote(runId, {.id = QStringLiteral("blank"), .text = QStringLiteral("  "),
+    const auto blank = DrawingNote(noteRunId, {.id = QStringLiteral("blank"), .text = QStringLiteral("  "),
                                            .anchorPositionMm = 300});
     const auto twice = noteAt("twice", 500);
     const auto shifted = noteAt("shifted", 700);
-    auto moved = std::make_shared<PreparedDrawingNote>(*prepared(shifted));
+    auto moved = std::make_shared<PreparedDrawingNote>(*preparedNote(shifted));
     moved->anchor.rx() += 1e-6;  // disagrees with the stored position
-    PreparedDrawingNotes preparedNotes{prepared(good), prepared(blank), prepared(twice), prepared(twice), moved};
-    DrawingNoteInteractionController controller({good, blank, twice, shifted}, preparedNotes, runId, rawCable,
+    PreparedDrawingNotes preparedNotes{preparedNote(good), preparedNote(blank), preparedNote(twice), preparedNote(twice), moved};
+    DrawingNoteInteractionController controller({good, blank, twice, shifted}, preparedNotes, noteRunId, noteRawCable,
                                                 cutLength);
     EXPECT_TRUE(controller.hitTest({50, 20}, identity, 1));
     EXPECT_FALSE(controller.hitTest({150, 20}, identity, 1));
@@ -93,7 +93,7 @@ TEST(DrawingNoteInteractionControllerTest, InvalidRawGeometryIndexesNothing) {
         QRectF cable;
         double length;
     };
-    for (const Case& c : {Case{"zero length", rawCable, 0}, Case{"no length", rawCable, std::nan("")},
+    for (const Case& c : {Case{"zero length", noteRawCable, 0}, Case{"no length", noteRawCable, std::nan("")},
                           Case{"empty cable", QRectF(0, 0, 0, 40), cutLength},
                           Case{"flat cable", QRectF(0, 20, 500, 0), cutLength}}) {
         SCOPED_TRACE(c.name);
@@ -102,8 +102,8 @@ TEST(DrawingNoteInteractionControllerTest, InvalidRawGeometryIndexesNothing) {
         EXPECT_EQ(controller.hitTest({50, 20}, identity, 1), std::nullopt);
         EXPECT_FALSE(controller.beginDrag("a", {50, 20}, DrawingNoteHitType::anchor));
     }
-    DrawingNoteInteractionController noRun({noteAt("a", 100)}, {prepared(noteAt("a", 100))}, std::nullopt,
-                                           rawCable, cutLength);
+    DrawingNoteInteractionController noRun({noteAt("a", 100)}, {preparedNote(noteAt("a", 100))}, std::nullopt,
+                                           noteRawCable, cutLength);
     EXPECT_EQ(noRun.hitTest({50, 20}, identity, 1), std::nullopt);
 }
 
@@ -152,9 +152,9 @@ TEST(DrawingNoteInteractionControllerTest, FinishWithoutDragAndAfterCancel) {
 
 TEST(DrawingNoteInteractionControllerTest, NotesLaidOutByTheNoteLayerAreIndexed) {
     const std::vector<DrawingNote> notes{noteAt("a", 100), noteAt("b", 612.5, -33.3, 17.1)};
-    const auto preparedNotes = prepareDrawingNotes(notes, runId, rawCable, cutLength);
+    const auto preparedNotes = prepareDrawingNotes(notes, noteRunId, noteRawCable, cutLength);
     ASSERT_EQ(preparedNotes.size(), 2u);
-    auto controller = DrawingNoteInteractionController(notes, preparedNotes, runId, rawCable, cutLength);
+    auto controller = DrawingNoteInteractionController(notes, preparedNotes, noteRunId, noteRawCable, cutLength);
     for (const auto& note : preparedNotes) {
         EXPECT_EQ(controller.hitTest(note->anchor, identity, 1),
                   (DrawingNoteHit{note->noteId, DrawingNoteHitType::anchor}));

@@ -3,6 +3,7 @@
 #include "l10n/app_localizations_de.h"
 #include "l10n/app_localizations_en.h"
 #include "support/error_matchers.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@ namespace veltrion {
 namespace {
 
 using testing_support::raisesStateError;
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
 
 const AppLocalizationsDe de;
 const AppLocalizationsEn en;

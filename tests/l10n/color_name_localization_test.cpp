@@ -7,6 +7,7 @@
 #include "models/wire_color.h"
 #include "models/wire_termination.h"
 #include "support/error_matchers.h"
+#include "support/utf8.h"
 #include "utils/text.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,8 @@
 namespace veltrion {
 namespace {
 
-QString u8(const char* text) { return QString::fromUtf8(text); }
-
-const AppLocalizationsDe de;
-const AppLocalizationsEn en;
+const AppLocalizationsDe germanTexts;
+const AppLocalizationsEn englishTexts;
 
 const WireColor& dinColor(const char* name) {
     for (const WireColor& color : din47100WireColors())
@@ -26,13 +25,13 @@ const WireColor& dinColor(const char* name) {
 }
 
 TEST(LocalizedWireColorName, PaletteColoursAreTranslatedPartByPart) {
-    EXPECT_EQ(localizedWireColorName(de, dinColor("White/Green")), u8("Weiß / Grün"));
-    EXPECT_EQ(localizedWireColorName(en, dinColor("White/Green")), u8("White / Green"));
-    EXPECT_EQ(localizedWireColorName(de, dinColor("Grey/Pink")), u8("Grau / Rosa"));
-    EXPECT_EQ(localizedWireColorName(de, basicWireColor(u"Green / Yellow")), u8("Grün / Gelb"));
-    EXPECT_EQ(localizedWireColorName(en, basicWireColor(u"Green / Yellow")), u8("Green / Yellow"));
-    EXPECT_EQ(localizedWireColorName(de, basicWireColor(u"Violet")), u8("Violett"));
-    EXPECT_EQ(localizedWireColorName(de, dinColor("Brown")), u8("Braun"));
+    EXPECT_EQ(localizedWireColorName(germanTexts, dinColor("White/Green")), u8("Weiß / Grün"));
+    EXPECT_EQ(localizedWireColorName(englishTexts, dinColor("White/Green")), u8("White / Green"));
+    EXPECT_EQ(localizedWireColorName(germanTexts, dinColor("Grey/Pink")), u8("Grau / Rosa"));
+    EXPECT_EQ(localizedWireColorName(germanTexts, basicWireColor(u"Green / Yellow")), u8("Grün / Gelb"));
+    EXPECT_EQ(localizedWireColorName(englishTexts, basicWireColor(u"Green / Yellow")), u8("Green / Yellow"));
+    EXPECT_EQ(localizedWireColorName(germanTexts, basicWireColor(u"Violet")), u8("Violett"));
+    EXPECT_EQ(localizedWireColorName(germanTexts, dinColor("Brown")), u8("Braun"));
 }
 
 TEST(LocalizedWireColorName, EveryPaletteColourWordHasAnEntry) {
@@ -46,23 +45,23 @@ TEST(LocalizedWireColorName, EveryPaletteColourWordHasAnEntry) {
 
 TEST(LocalizedWireColorName, OtherColoursKeepTheirNames) {
     // Same name as the palette's white, another value.
-    EXPECT_EQ(localizedWireColorName(de, WireColor(QStringLiteral("White"), {0xFFFEFEFE})), QStringLiteral("White"));
+    EXPECT_EQ(localizedWireColorName(germanTexts, WireColor(QStringLiteral("White"), {0xFFFEFEFE})), QStringLiteral("White"));
     // The DIN green and the basic green differ in value; both are palette
     // colours, a third green is not.
-    EXPECT_EQ(localizedWireColorName(de, WireColor(QStringLiteral("Green"), {0xFF4CAF50})), u8("Grün"));
-    EXPECT_EQ(localizedWireColorName(de, WireColor(QStringLiteral("Green"), {0xFF008000})), u8("Grün"));
-    EXPECT_EQ(localizedWireColorName(de, WireColor(QStringLiteral("Green"), {0xFF4CAF51})), QStringLiteral("Green"));
-    EXPECT_EQ(localizedWireColorName(de, WireColor(QStringLiteral("Red/Blue"), {0xFFF44336})),
+    EXPECT_EQ(localizedWireColorName(germanTexts, WireColor(QStringLiteral("Green"), {0xFF4CAF50})), u8("Grün"));
+    EXPECT_EQ(localizedWireColorName(germanTexts, WireColor(QStringLiteral("Green"), {0xFF008000})), u8("Grün"));
+    EXPECT_EQ(localizedWireColorName(germanTexts, WireColor(QStringLiteral("Green"), {0xFF4CAF51})), QStringLiteral("Green"));
+    EXPECT_EQ(localizedWireColorName(germanTexts, WireColor(QStringLiteral("Red/Blue"), {0xFFF44336})),
               QStringLiteral("Red/Blue"));
-    EXPECT_EQ(localizedWireColorName(de, WireColor(QStringLiteral("Signal orange"), {0xFFFF8000})),
+    EXPECT_EQ(localizedWireColorName(germanTexts, WireColor(QStringLiteral("Signal orange"), {0xFFFF8000})),
               QStringLiteral("Signal orange"));
 }
 
 TEST(LocalizedColorPart, LooksUpTheLowerCaseWordWithTheWordAsFallback) {
-    EXPECT_EQ(localizedColorPart(de, u"WHITE"), u8("Weiß"));
-    EXPECT_EQ(localizedColorPart(en, u"WHITE"), u8("White"));
-    EXPECT_EQ(localizedColorPart(de, u"Turquoise"), u8("Turquoise"));
-    EXPECT_EQ(localizedColorPart(de, u"Other"), u8("Other"));
+    EXPECT_EQ(localizedColorPart(germanTexts, u"WHITE"), u8("Weiß"));
+    EXPECT_EQ(localizedColorPart(englishTexts, u"WHITE"), u8("White"));
+    EXPECT_EQ(localizedColorPart(germanTexts, u"Turquoise"), u8("Turquoise"));
+    EXPECT_EQ(localizedColorPart(germanTexts, u"Other"), u8("Other"));
 }
 
 TEST(LocalizedHeatShrinkColorName, EveryColourInBothLanguages) {
@@ -83,8 +82,8 @@ TEST(LocalizedHeatShrinkColorName, EveryColourInBothLanguages) {
     };
     ASSERT_EQ(std::size(rows), enumCount<HeatShrinkColor>());
     for (const auto& [color, names] : rows) {
-        EXPECT_EQ(localizedHeatShrinkColorName(en, color), u8(names.first));
-        EXPECT_EQ(localizedHeatShrinkColorName(de, color), u8(names.second));
+        EXPECT_EQ(localizedHeatShrinkColorName(englishTexts, color), u8(names.first));
+        EXPECT_EQ(localizedHeatShrinkColorName(germanTexts, color), u8(names.second));
     }
 }
 
@@ -92,21 +91,21 @@ TEST(UiTerminationDescription, EveryTypeAndInsulatedVariantHasItsText) {
     const QString fallback = QStringLiteral("Caller's description.");
     for (TerminationType type : enumValues<TerminationType>()) {
         const QString key = enumName(type);
-        EXPECT_NE(de.uiTerminationDescription(key, fallback), fallback) << key.toStdString();
-        EXPECT_NE(en.uiTerminationDescription(key, fallback), fallback) << key.toStdString();
+        EXPECT_NE(germanTexts.uiTerminationDescription(key, fallback), fallback) << key.toStdString();
+        EXPECT_NE(englishTexts.uiTerminationDescription(key, fallback), fallback) << key.toStdString();
         // Insulated variants exist for the terminals and the splice, not for
         // the ferrule or the plain ends.
         const bool insulatedEntry = type != TerminationType::none && type != TerminationType::stripped &&
                                     type != TerminationType::tinned && type != TerminationType::ferrule;
         const QString insulated = key + QStringLiteral("Insulated");
-        EXPECT_EQ(de.uiTerminationDescription(insulated, fallback) != fallback, insulatedEntry)
+        EXPECT_EQ(germanTexts.uiTerminationDescription(insulated, fallback) != fallback, insulatedEntry)
             << insulated.toStdString();
     }
-    EXPECT_EQ(de.uiTerminationDescription(u"ringTerminalInsulated", fallback),
+    EXPECT_EQ(germanTexts.uiTerminationDescription(u"ringTerminalInsulated", fallback),
               u8("Allgemeiner schematischer isolierter Ringkabelschuh."));
-    EXPECT_EQ(en.uiTerminationDescription(u"bulletMale", fallback), u8("Generic male bullet terminal."));
-    EXPECT_EQ(de.uiTerminationDescription(u"ferruleInsulated", fallback), fallback);
-    EXPECT_EQ(en.uiTerminationDescription(u"ferruleInsulated", fallback), fallback);
+    EXPECT_EQ(englishTexts.uiTerminationDescription(u"bulletMale", fallback), u8("Generic male bullet terminal."));
+    EXPECT_EQ(germanTexts.uiTerminationDescription(u"ferruleInsulated", fallback), fallback);
+    EXPECT_EQ(englishTexts.uiTerminationDescription(u"ferruleInsulated", fallback), fallback);
 }
 
 }  // namespace

@@ -4,13 +4,12 @@
 #include "l10n/app_localizations_en.h"
 
 #include "support/error_matchers.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
 namespace veltrion {
 namespace {
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
 
 const DrawingTextCatalog german =
     DrawingTextCatalog::fromLocalizations(std::make_shared<AppLocalizationsDe>());

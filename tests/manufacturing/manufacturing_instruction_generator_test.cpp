@@ -15,10 +15,10 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using namespace testing_support;
-using Category = ManufacturingInstructionCategory;
-using Status = ManufacturingInstructionStatus;
+using InstructionCategory = ManufacturingInstructionCategory;
+using InstructionStatus = ManufacturingInstructionStatus;
 
-ManufacturingInstructionResult generate(const CableProject& project) {
+ManufacturingInstructionResult generateInstructions(const CableProject& project) {
     return ManufacturingInstructionGenerator::generateFrom(CutListGenerator::generate(project), project,
                                                            WiringTableGenerator::generate(project));
 }
@@ -31,13 +31,13 @@ std::vector<Kind> all(const ManufacturingInstructionResult& result) {
     return found;
 }
 
-std::vector<Status> statuses(const ManufacturingInstructionSection& section) {
-    std::vector<Status> result;
+std::vector<InstructionStatus> statuses(const ManufacturingInstructionSection& section) {
+    std::vector<InstructionStatus> result;
     for (const auto& instruction : section.instructions()) result.push_back(instruction.status());
     return result;
 }
 
-std::shared_ptr<WireGroup> group(const QString& id, WireGroupType type, std::vector<QString> wireIds,
+std::shared_ptr<WireGroup> constructedGroup(const QString& id, WireGroupType type, std::vector<QString> wireIds,
                                  double lay = 25, WireGroupConstructionMode mode = WireGroupConstructionMode::twisted) {
     return std::make_shared<WireGroup>(std::make_shared<WireGroupConstruction>(mode, lay), std::nullopt,
                                        QString(), GroupShieldType::foil, type, std::move(wireIds), 0, 0,
@@ -51,9 +51,9 @@ TEST(ManufacturingInstructionGeneratorTest, SingleWiresOnly) {
     const auto project = CableProject::fromCableRuns(
         {}, {.singleWires = {wire},
              .connectors = {fixtureConnector(u"J1"_s, {singleEnd(u"S1"_s, CableSide::a)})}});
-    const ManufacturingInstructionResult result = generate(*project);
+    const ManufacturingInstructionResult result = generateInstructions(*project);
 
-    for (const Category empty : {Category::construction, Category::shieldEmc, Category::marking})
+    for (const InstructionCategory empty : {InstructionCategory::construction, InstructionCategory::shieldEmc, InstructionCategory::marking})
         EXPECT_TRUE(result.section(empty).instructions().empty()) << enumName(empty).toStdString();
     const auto prepare = all<PrepareConductorInstruction>(result);
     ASSERT_EQ(prepare.size(), 3u);
@@ -73,18 +73,18 @@ TEST(ManufacturingInstructionGeneratorTest, SingleWiresOnly) {
     ASSERT_EQ(terminations.size(), 1u);
     EXPECT_EQ(terminations[0].conductorEndpoint, singleEnd(u"S1"_s, CableSide::b));
     EXPECT_EQ(terminations[0].terminationType, TerminationType::ringTerminal);
-    ASSERT_EQ(result.section(Category::terminationInstallation).instructions().size(), 1u);
+    ASSERT_EQ(result.section(InstructionCategory::terminationInstallation).instructions().size(), 1u);
 
     const auto cavities = all<AssignConnectorCavityInstruction>(result);
     ASSERT_EQ(cavities.size(), 1u);
-    EXPECT_EQ(cavities[0].status, Status::ready);
+    EXPECT_EQ(cavities[0].status, InstructionStatus::ready);
     EXPECT_EQ(cavities[0].source,
               ManufacturingSourceReference(ManufacturingSourceKind::connectorCavity, u"J1-1"_s, std::nullopt,
                                            {.side = CableSide::a, .parentId = u"J1"_s,
                                             .conductorEndpoint = singleEnd(u"S1"_s)}));
     EXPECT_TRUE(result.unresolved().empty());
-    EXPECT_EQ(result, generate(*project));
-    EXPECT_EQ(hashValue(result), hashValue(generate(*project)));
+    EXPECT_EQ(result, generateInstructions(*project));
+    EXPECT_EQ(hashValue(result), hashValue(generateInstructions(*project)));
 }
 
 TEST(ManufacturingInstructionGeneratorTest, ConductorEndStatuses) {
@@ -96,24 +96,24 @@ TEST(ManufacturingInstructionGeneratorTest, ConductorEndStatuses) {
     project->registerEngineeringReview(u"LEGACY_PREPARATION_LENGTH_CONFLICT"_s, u"Check."_s,
                                        EngineeringReviewSource::singleWire(u"S2"_s),
                                        {.endpoint = singleEnd(u"S2"_s)});
-    const ManufacturingInstructionResult result = generate(*project);
+    const ManufacturingInstructionResult result = generateInstructions(*project);
 
     const auto prepare = all<PrepareConductorInstruction>(result);
     ASSERT_EQ(prepare.size(), 3u);
     // The legacy splice end is stripped but gets no terminal.
     EXPECT_EQ(prepare[0].conductorEndpoint, singleEnd(u"S1"_s));
-    EXPECT_EQ(prepare[0].status, Status::ready);
+    EXPECT_EQ(prepare[0].status, InstructionStatus::ready);
     // A tinned end without strip length: stripped by an unknown length, blocked.
     EXPECT_EQ(prepare[1].conductorEndpoint, singleEnd(u"S1"_s, CableSide::b));
     EXPECT_FALSE(prepare[1].lengthMm);
-    EXPECT_EQ(prepare[1].status, Status::blocked);
+    EXPECT_EQ(prepare[1].status, InstructionStatus::blocked);
     // An end under review is blocked, its terminal too.
     EXPECT_EQ(prepare[2].conductorEndpoint, singleEnd(u"S2"_s));
-    EXPECT_EQ(prepare[2].status, Status::blocked);
+    EXPECT_EQ(prepare[2].status, InstructionStatus::blocked);
     const auto terminations = all<InstallTerminationInstruction>(result);
     ASSERT_EQ(terminations.size(), 1u);
     EXPECT_EQ(terminations[0].terminationType, TerminationType::ferrule);
-    EXPECT_EQ(terminations[0].status, Status::blocked);
+    EXPECT_EQ(terminations[0].status, InstructionStatus::blocked);
 
     ASSERT_EQ(result.unresolved().size(), 1u);
     EXPECT_EQ(result.unresolved()[0],
@@ -130,11 +130,11 @@ TEST(ManufacturingInstructionGeneratorTest, JacketConstructionAndHeatShrink) {
     second->sideB()->jacketExposure->enabled = true;
     const auto project = CableProject::fromCableRuns({run, second});
     auto& groups = project->cable()->wireGroups;
-    groups = {group(u"g1"_s, WireGroupType::pair, {u"w1"_s, u"w2"_s}),
-              group(u"g2"_s, WireGroupType::pair, {u"w3"_s, u"w4"_s, u"w5"_s}),
-              group(u"g3"_s, WireGroupType::pair, {u"w6"_s, u"w7"_s}, 0),
-              group(u"g4"_s, WireGroupType::pair, {u"w6"_s, u"w7"_s}, 25, WireGroupConstructionMode::none),
-              group(u"g5"_s, WireGroupType::custom, {u"w1"_s})};
+    groups = {constructedGroup(u"g1"_s, WireGroupType::pair, {u"w1"_s, u"w2"_s}),
+              constructedGroup(u"g2"_s, WireGroupType::pair, {u"w3"_s, u"w4"_s, u"w5"_s}),
+              constructedGroup(u"g3"_s, WireGroupType::pair, {u"w6"_s, u"w7"_s}, 0),
+              constructedGroup(u"g4"_s, WireGroupType::pair, {u"w6"_s, u"w7"_s}, 25, WireGroupConstructionMode::none),
+              constructedGroup(u"g5"_s, WireGroupType::custom, {u"w1"_s})};
     project->cable()->harnessCoverings = {
         HarnessCovering(HarnessCoveringType::conduit, 100, 50, {.id = u"hc1"_s}),
         HarnessCovering(HarnessCoveringType::spiralWrap, 100, 950, {.id = u"hc2"_s})};
@@ -142,15 +142,15 @@ TEST(ManufacturingInstructionGeneratorTest, JacketConstructionAndHeatShrink) {
         HeatShrink({.id = u"hs1"_s, .label = u" L1 "_s}),
         HeatShrink({.id = u"hs2"_s, .targetType = HeatShrinkTargetType::wire, .wireIds = {u"w9"_s}}),
         HeatShrink({.id = u"hs3"_s, .targetType = HeatShrinkTargetType::group, .wireIds = {u"w2"_s, u"w1"_s}})};
-    const ManufacturingInstructionResult result = generate(*project);
+    const ManufacturingInstructionResult result = generateInstructions(*project);
 
     const auto jackets = all<RemoveJacketInstruction>(result);
     ASSERT_EQ(jackets.size(), 2u);
-    EXPECT_EQ(jackets[0].status, Status::blocked);
+    EXPECT_EQ(jackets[0].status, InstructionStatus::blocked);
     EXPECT_EQ(jackets[0].source.objectId(), u"jacket-exposure-a"_s);
     EXPECT_EQ(jackets[1].cableRunId, u"R2"_s);
     EXPECT_EQ(jackets[1].source.stableKey(), u"jacketExposure|R2|b||jacket-exposure-b|||"_s);
-    EXPECT_EQ(jackets[1].status, Status::ready);
+    EXPECT_EQ(jackets[1].status, InstructionStatus::ready);
 
     const auto twists = all<TwistGroupInstruction>(result);
     ASSERT_EQ(twists.size(), 3u);
@@ -160,9 +160,9 @@ TEST(ManufacturingInstructionGeneratorTest, JacketConstructionAndHeatShrink) {
     EXPECT_EQ(twists[1].groupLabel, u"Pair 2"_s);
     EXPECT_EQ(twists[2].groupLabel, u"Pair 3"_s);
     // Groups, coverings (the second ends beyond the body), then heat shrinks.
-    EXPECT_EQ(statuses(result.section(Category::construction)),
-              (std::vector{Status::ready, Status::blocked, Status::blocked, Status::ready, Status::blocked,
-                           Status::ready, Status::ready}));
+    EXPECT_EQ(statuses(result.section(InstructionCategory::construction)),
+              (std::vector{InstructionStatus::ready, InstructionStatus::blocked, InstructionStatus::blocked, InstructionStatus::ready, InstructionStatus::blocked,
+                           InstructionStatus::ready, InstructionStatus::ready}));
 
     const auto sleeves = all<InstallHeatShrinkInstruction>(result);
     ASSERT_EQ(sleeves.size(), 2u);
@@ -196,9 +196,9 @@ TEST(ManufacturingInstructionGeneratorTest, ConnectorsCavitiesAndSplices) {
     project->addElectricalSplice(ElectricalSplice(
         {SpliceConnection(CableSide::b, u"w1"_s), SpliceConnection(CableSide::a, u"w6"_s)}, u""_s,
         {.id = u"sp3"_s}));
-    const ManufacturingInstructionResult result = generate(*project);
+    const ManufacturingInstructionResult result = generateInstructions(*project);
 
-    const auto& installation = result.section(Category::terminationInstallation).instructions();
+    const auto& installation = result.section(InstructionCategory::terminationInstallation).instructions();
     ASSERT_EQ(installation.size(), 3u);
     const auto* connector = installation[0].as<InstallConnectorInstruction>();
     ASSERT_NE(connector, nullptr);
@@ -217,25 +217,25 @@ TEST(ManufacturingInstructionGeneratorTest, ConnectorsCavitiesAndSplices) {
     // Two cavities "1", one undesignated, and w4 both in a cavity and a splice.
     const auto cavities = all<AssignConnectorCavityInstruction>(result);
     ASSERT_EQ(cavities.size(), 4u);
-    std::vector<Status> cavityStatuses;
+    std::vector<InstructionStatus> cavityStatuses;
     for (const auto& cavity : cavities) cavityStatuses.push_back(cavity.status);
-    EXPECT_EQ(cavityStatuses, std::vector(4, Status::blocked));
+    EXPECT_EQ(cavityStatuses, std::vector(4, InstructionStatus::blocked));
     EXPECT_EQ(cavities[3].conductorLabel, u"Core 4"_s);
     EXPECT_EQ(cavities[3].connectorReference, u" P1 "_s);
 
     const auto splices = all<JoinSpliceInstruction>(result);
     ASSERT_EQ(splices.size(), 3u);
-    EXPECT_EQ(splices[0].status, Status::blocked);  // w4 A is also in a cavity
-    EXPECT_EQ(splices[1].status, Status::ready);
+    EXPECT_EQ(splices[0].status, InstructionStatus::blocked);  // w4 A is also in a cavity
+    EXPECT_EQ(splices[1].status, InstructionStatus::ready);
     EXPECT_EQ(splices[1].spliceDisplayLabel, u"Splice 2"_s);
     EXPECT_EQ(splices[1].members,
               (std::vector<ManufacturingSpliceMember>{
                   {CableSide::b, coreEnd(u"w5"_s, CableSide::b), u"Core 5"_s},
                   {CableSide::b, coreEnd(u"w6"_s, CableSide::b), u"Core 6"_s}}));
     EXPECT_EQ(splices[1].source.stableKey(), u"electricalSplice|R1|||sp2|||"_s);
-    EXPECT_EQ(splices[2].status, Status::blocked);  // both sides
+    EXPECT_EQ(splices[2].status, InstructionStatus::blocked);  // both sides
     // Splices follow the cavity assignments.
-    EXPECT_NE(result.section(Category::connectivity).instructions()[4].as<JoinSpliceInstruction>(), nullptr);
+    EXPECT_NE(result.section(InstructionCategory::connectivity).instructions()[4].as<JoinSpliceInstruction>(), nullptr);
 }
 
 TEST(ManufacturingInstructionGeneratorTest, SpliceMembersThatDoNotResolve) {
@@ -243,16 +243,16 @@ TEST(ManufacturingInstructionGeneratorTest, SpliceMembersThatDoNotResolve) {
     project->addElectricalSplice(ElectricalSplice(
         {SpliceConnection(CableSide::a, u"w1"_s), SpliceConnection(CableSide::a, u"w9"_s)}, u"K"_s,
         {.id = u"sp1"_s}));
-    const auto splices = all<JoinSpliceInstruction>(generate(*project));
+    const auto splices = all<JoinSpliceInstruction>(generateInstructions(*project));
     ASSERT_EQ(splices.size(), 1u);
-    EXPECT_EQ(splices[0].status, Status::blocked);
+    EXPECT_EQ(splices[0].status, InstructionStatus::blocked);
     EXPECT_EQ(splices[0].members[1], (ManufacturingSpliceMember{CableSide::a, std::nullopt, std::nullopt}));
 }
 
 TEST(ManufacturingInstructionGeneratorTest, ShieldTerminationsAndUnresolvedItems) {
     auto run = fixtureRun({.wireIds = fixtureWireIds(3), .connectorA = fixtureConnector(u"XA"_s, 0)});
     const auto project = CableProject::fromCableRuns({run});
-    project->cable()->wireGroups = {group(u"g1"_s, WireGroupType::pair, {u"w1"_s, u"w2"_s})};
+    project->cable()->wireGroups = {constructedGroup(u"g1"_s, WireGroupType::pair, {u"w1"_s, u"w2"_s})};
     const auto sideA = project->sideA();
     sideA->addShieldTermination(ShieldTermination(ShieldTarget::overall(), ShieldContactMethod::circumferential,
                                                   ShieldTerminationDestination::connectorShell(u"XA"_s),
@@ -269,7 +269,7 @@ TEST(ManufacturingInstructionGeneratorTest, ShieldTerminationsAndUnresolvedItems
                                                   ShieldTerminationDestination::free(), {.id = u"t4"_s}));
     sideB->addShieldTermination(ShieldTermination(ShieldTarget::group(u"g1"_s), ShieldContactMethod::conductor,
                                                   ShieldTerminationDestination::wire(u"w7"_s), {.id = u"t5"_s}));
-    const ManufacturingInstructionResult result = generate(*project);
+    const ManufacturingInstructionResult result = generateInstructions(*project);
 
     const auto shields = all<TerminateShieldInstruction>(result);
     std::vector<QString> labels;
@@ -292,7 +292,7 @@ TEST(ManufacturingInstructionGeneratorTest, ShellWithoutReferenceIsNamedBySide) 
     project->sideB()->addShieldTermination(
         ShieldTermination(ShieldTarget::overall(), ShieldContactMethod::circumferential,
                           ShieldTerminationDestination::connectorShell(u"XB"_s), {.id = u"t1"_s}));
-    const auto shields = all<TerminateShieldInstruction>(generate(*project));
+    const auto shields = all<TerminateShieldInstruction>(generateInstructions(*project));
     ASSERT_EQ(shields.size(), 1u);
     EXPECT_EQ(shields[0].destinationLabel, u"Side B connector"_s);
 }
@@ -301,7 +301,7 @@ TEST(ManufacturingInstructionGeneratorTest, CavitiesOfRemovedWires) {
     const auto project = fixtureProject({.wireCount = 2, .connectorA = true});
     project->reassignEndpointToConnectorCavity(u"XA"_s, u"XA-2"_s, coreEnd(u"w2"_s));
     project->cable()->wires.pop_back();
-    const ManufacturingInstructionResult result = generate(*project);
+    const ManufacturingInstructionResult result = generateInstructions(*project);
     ASSERT_EQ(result.unresolved().size(), 1u);
     EXPECT_EQ(result.unresolved()[0],
               (ManufacturingUnresolvedItem{ManufacturingSourceReference(ManufacturingSourceKind::connectorCavity,
@@ -321,16 +321,16 @@ TEST(ManufacturingInstructionGeneratorTest, Markings) {
         .repeatStartMm = 0, .repeatDistanceMm = 100}));
     project->sideB()->markers = {CableEndMarker({.id = u"e2"_s, .text = u"B"_s})};
     project->sideA()->markers = {CableEndMarker({.id = u"e1"_s, .type = CableEndMarkerType::tag})};
-    const ManufacturingInstructionResult result = generate(*project);
+    const ManufacturingInstructionResult result = generateInstructions(*project);
 
     const auto marks = all<ApplyMarkingInstruction>(result);
     ASSERT_EQ(marks.size(), 4u);
     EXPECT_EQ(marks[0].text, u"W-1"_s);
-    EXPECT_EQ(marks[0].status, Status::blocked);
+    EXPECT_EQ(marks[0].status, InstructionStatus::blocked);
     EXPECT_EQ(marks[0].positionMm, 2000);
     EXPECT_FALSE(marks[0].side);
     EXPECT_FALSE(marks[0].markerColor);
-    EXPECT_EQ(marks[1].status, Status::ready);
+    EXPECT_EQ(marks[1].status, InstructionStatus::ready);
     EXPECT_EQ(marks[1].placementMode, CableJacketMarkingPlacementMode::repeated);
     EXPECT_EQ(marks[2].markingKind, ManufacturingMarkingKind::endMarker);
     EXPECT_EQ(marks[2].text, QString());
@@ -419,7 +419,7 @@ TEST(ManufacturingDataOfARealisticProject, ComeOutCompleteAndInOrder) {
                       }));
 
     // Manufacturing instructions.
-    const ManufacturingInstructionResult result = generate(*project);
+    const ManufacturingInstructionResult result = generateInstructions(*project);
     std::vector<std::size_t> counts;
     for (const auto& section : result.sections()) counts.push_back(section.instructions().size());
     // 9 strips; the twist; connector XA, backshell, XB; 7 cavities and the
@@ -428,8 +428,8 @@ TEST(ManufacturingDataOfARealisticProject, ComeOutCompleteAndInOrder) {
     const auto shields = all<TerminateShieldInstruction>(result);
     EXPECT_EQ(shields[0].destinationLabel, u"X1"_s);
     EXPECT_EQ(shields[1].destinationLabel, u"Core 4"_s);
-    EXPECT_EQ(all<JoinSpliceInstruction>(result).at(0).status, Status::ready);
-    EXPECT_EQ(all<ApplyMarkingInstruction>(result).at(0).status, Status::blocked);
+    EXPECT_EQ(all<JoinSpliceInstruction>(result).at(0).status, InstructionStatus::ready);
+    EXPECT_EQ(all<ApplyMarkingInstruction>(result).at(0).status, InstructionStatus::blocked);
     std::vector<QString> unresolved;
     for (const auto& item : result.unresolved())
         unresolved.push_back(item.source.stableKey() + u' ' + enumName(item.reason) + u' ' +
@@ -438,7 +438,7 @@ TEST(ManufacturingDataOfARealisticProject, ComeOutCompleteAndInOrder) {
                                        u"connectorCavity|R1|a||XA-4||| missingReference w4"_s}));
 
     EXPECT_EQ(WiringTableGenerator::generate(*project), wiring);
-    EXPECT_EQ(generate(*project), result);
+    EXPECT_EQ(generateInstructions(*project), result);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ using namespace testing_support;
 const QString occupiedMessage =
     QStringLiteral("An endpoint may occupy at most one connector cavity per project.");
 
-ConnectorContact contact(const char* id) {
+ConnectorContact contactWithId(const char* id) {
     return ConnectorContact(ContactSpecification(), {.id = QString::fromUtf8(id)});
 }
 
@@ -37,7 +37,7 @@ Connector withContacts(const QString& id, std::vector<std::optional<ConnectorCon
     return Connector(id, std::move(options));
 }
 
-std::shared_ptr<PurchasedPartAssociation> association(const MaterialRequirementSource& source) {
+std::shared_ptr<PurchasedPartAssociation> partAssociation(const MaterialRequirementSource& source) {
     return std::make_shared<PurchasedPartAssociation>(
         source, PurchasedPartAssignment({.productName = QStringLiteral("P")}),
         MaterialRequirementFingerprint(1, QStringLiteral("part"), {}));
@@ -45,7 +45,7 @@ std::shared_ptr<PurchasedPartAssociation> association(const MaterialRequirementS
 
 TEST(CableProjectConnectors, Lookups) {
     const auto project = fixtureProject({.connectorA = true, .singleWireCount = 1});
-    project->addProjectConnector(withContacts(QStringLiteral("Y"), {std::nullopt, contact("c1")}));
+    project->addProjectConnector(withContacts(QStringLiteral("Y"), {std::nullopt, contactWithId("c1")}));
     project->reassignEndpointToConnectorCavity(QStringLiteral("XA"), QStringLiteral("XA-2"),
                                                singleEnd(QStringLiteral("S1")));
 
@@ -70,12 +70,12 @@ TEST(CableProjectConnectors, Lookups) {
     ASSERT_TRUE(contactPlace);
     EXPECT_EQ(contactPlace->cavity.id(), QStringLiteral("Y-2"));
     EXPECT_FALSE(project->cavityContainingContact(QStringLiteral("Z"), QStringLiteral("c1")));
-    EXPECT_EQ(project->contactById(QStringLiteral("Y"), QStringLiteral("c1")), contact("c1"));
+    EXPECT_EQ(project->contactById(QStringLiteral("Y"), QStringLiteral("c1")), contactWithId("c1"));
     EXPECT_FALSE(project->contactById(QStringLiteral("XA"), QStringLiteral("c1")));
 
     EXPECT_EQ(project->resolveContactMaterialSource(
                   MaterialRequirementSource::contact(QStringLiteral("c1"), QStringLiteral("Y"))),
-              contact("c1"));
+              contactWithId("c1"));
     EXPECT_FALSE(project->resolveContactMaterialSource(MaterialRequirementSource::connector(
         QStringLiteral("c1"), {.projectConnectorId = QStringLiteral("Y")})));
 }
@@ -91,7 +91,7 @@ TEST(CableProjectConnectors, ConnectorIdentity) {
         [&] { CableProject::validateConnectorIdentity(blankCavity); },
         QStringLiteral("connector.cavities"),
         QStringLiteral("Cavity IDs must be nonblank and unique within a connector.")));
-    CableProject::validateConnectorIdentity(withContacts(QStringLiteral("X"), {contact("c1")}));
+    CableProject::validateConnectorIdentity(withContacts(QStringLiteral("X"), {contactWithId("c1")}));
 }
 
 TEST(CableProjectConnectors, EndpointsMustResolve) {
@@ -151,57 +151,57 @@ TEST(CableProjectConnectors, AddAndUpdateCheckEndpointsAcrossTheProject) {
 }
 
 TEST(CableProjectConnectors, ReplacingPrunesContactAssignmentsButInstallingDoesNot) {
-    const auto keep = association(MaterialRequirementSource::contact(QStringLiteral("c1"), QStringLiteral("Y")));
-    const auto drop = association(MaterialRequirementSource::contact(QStringLiteral("c2"), QStringLiteral("Y")));
-    const auto stray = association(MaterialRequirementSource::contact(QStringLiteral("c9"), QStringLiteral("Y")));
+    const auto keep = partAssociation(MaterialRequirementSource::contact(QStringLiteral("c1"), QStringLiteral("Y")));
+    const auto drop = partAssociation(MaterialRequirementSource::contact(QStringLiteral("c2"), QStringLiteral("Y")));
+    const auto stray = partAssociation(MaterialRequirementSource::contact(QStringLiteral("c9"), QStringLiteral("Y")));
     const auto otherConnector =
-        association(MaterialRequirementSource::contact(QStringLiteral("c2"), QStringLiteral("Z")));
+        partAssociation(MaterialRequirementSource::contact(QStringLiteral("c2"), QStringLiteral("Z")));
     const auto project = fixtureProject(
-        {.project = {.connectors = {withContacts(QStringLiteral("Y"), {contact("c1"), contact("c2"), std::nullopt}),
-                                    withContacts(QStringLiteral("Z"), {contact("c2")})},
+        {.project = {.connectors = {withContacts(QStringLiteral("Y"), {contactWithId("c1"), contactWithId("c2"), std::nullopt}),
+                                    withContacts(QStringLiteral("Z"), {contactWithId("c2")})},
                      .purchasedPartAssociations = {keep, drop, stray, otherConnector}}});
 
     // Installing never prunes: the assignment of the absent contact c9 stays.
-    project->installContact(QStringLiteral("Y"), QStringLiteral("Y-3"), contact("c3"));
-    EXPECT_EQ(project->contactById(QStringLiteral("Y"), QStringLiteral("c3")), contact("c3"));
+    project->installContact(QStringLiteral("Y"), QStringLiteral("Y-3"), contactWithId("c3"));
+    EXPECT_EQ(project->contactById(QStringLiteral("Y"), QStringLiteral("c3")), contactWithId("c3"));
     EXPECT_EQ(project->purchasedPartAssociations().size(), 4u);
 
     project->updateProjectConnector(
-        QStringLiteral("Y"), withContacts(QStringLiteral("Y"), {contact("c1"), std::nullopt, std::nullopt}),
+        QStringLiteral("Y"), withContacts(QStringLiteral("Y"), {contactWithId("c1"), std::nullopt, std::nullopt}),
         {.pruneRemovedContactAssignments = false});
     EXPECT_EQ(project->purchasedPartAssociations().size(), 4u);
 
     project->updateProjectConnector(QStringLiteral("Y"),
-                                    withContacts(QStringLiteral("Y"), {contact("c1"), std::nullopt, std::nullopt}));
+                                    withContacts(QStringLiteral("Y"), {contactWithId("c1"), std::nullopt, std::nullopt}));
     EXPECT_EQ(project->purchasedPartAssociations(),
               (std::vector<std::shared_ptr<PurchasedPartAssociation>>{keep, otherConnector}));
 }
 
 TEST(CableProjectConnectors, RemovingTakesOnlyItsOwnAssignments) {
     const Connector xa = withContacts(
-        QStringLiteral("XA"), {contact("c1")},
+        QStringLiteral("XA"), {contactWithId("c1")},
         {.backshell = ConnectorBackshell(10, {.id = QStringLiteral("bs")}),
          .boot = ConnectorBoot(10, {.id = QStringLiteral("boot")})});
-    const Connector y = withContacts(QStringLiteral("Y"), {contact("c1")});
+    const Connector y = withContacts(QStringLiteral("Y"), {contactWithId("c1")});
     const auto byEnd = [](const char* id, MaterialRequirementSource (*make)(const QString&, const ConnectorMaterialSourceOptions&), CableSide side) {
-        return association(make(QString::fromUtf8(id),
+        return partAssociation(make(QString::fromUtf8(id),
                                 {.cableRunId = QStringLiteral("R1"), .side = side}));
     };
     const auto byProject = [](const char* id, MaterialRequirementSource (*make)(const QString&, const ConnectorMaterialSourceOptions&), const char* connectorId) {
-        return association(make(QString::fromUtf8(id), {.projectConnectorId = QString::fromUtf8(connectorId)}));
+        return partAssociation(make(QString::fromUtf8(id), {.projectConnectorId = QString::fromUtf8(connectorId)}));
     };
     const std::vector<std::shared_ptr<PurchasedPartAssociation>> gone = {
         byProject("XA", &MaterialRequirementSource::connector, "XA"),
-        association(MaterialRequirementSource::contact(QStringLiteral("c1"), QStringLiteral("XA"))),
+        partAssociation(MaterialRequirementSource::contact(QStringLiteral("c1"), QStringLiteral("XA"))),
         byProject("bs", &MaterialRequirementSource::backshell, "XA"),
         byEnd("XA", &MaterialRequirementSource::connector, CableSide::a),
         byEnd("boot", &MaterialRequirementSource::boot, CableSide::a),
     };
     const std::vector<std::shared_ptr<PurchasedPartAssociation>> kept = {
-        association(MaterialRequirementSource::contact(QStringLiteral("c1"), QStringLiteral("Y"))),
+        partAssociation(MaterialRequirementSource::contact(QStringLiteral("c1"), QStringLiteral("Y"))),
         byEnd("XA", &MaterialRequirementSource::connector, CableSide::b),
         byProject("bs", &MaterialRequirementSource::backshell, "Y"),
-        association(MaterialRequirementSource::cableRun(QStringLiteral("R1"))),
+        partAssociation(MaterialRequirementSource::cableRun(QStringLiteral("R1"))),
     };
     std::vector<std::shared_ptr<PurchasedPartAssociation>> all = gone;
     all.insert(all.end(), kept.begin(), kept.end());
@@ -289,48 +289,48 @@ TEST(CableProjectConnectors, ReassigningEndpoints) {
 
 TEST(CableProjectConnectors, InstallingContacts) {
     const auto project = fixtureProject(
-        {.project = {.connectors = {withContacts(QStringLiteral("Y"), {contact("c1"), std::nullopt})}}});
+        {.project = {.connectors = {withContacts(QStringLiteral("Y"), {contactWithId("c1"), std::nullopt})}}});
     EXPECT_TRUE(raisesArgumentError(
-        [&] { project->installContact(QStringLiteral("Z"), QStringLiteral("Y-2"), contact("c2")); },
+        [&] { project->installContact(QStringLiteral("Z"), QStringLiteral("Y-2"), contactWithId("c2")); },
         QStringLiteral("connectorId"), QStringLiteral("Unknown connector."), QStringLiteral("\"Z\"")));
     EXPECT_TRUE(raisesArgumentError(
-        [&] { project->installContact(QStringLiteral("Y"), QStringLiteral("Y-3"), contact("c2")); },
+        [&] { project->installContact(QStringLiteral("Y"), QStringLiteral("Y-3"), contactWithId("c2")); },
         QStringLiteral("cavityId"), QStringLiteral("Unknown cavity."), QStringLiteral("\"Y-3\"")));
     EXPECT_TRUE(raisesStateError(
-        [&] { project->installContact(QStringLiteral("Y"), QStringLiteral("Y-1"), contact("c2")); },
+        [&] { project->installContact(QStringLiteral("Y"), QStringLiteral("Y-1"), contactWithId("c2")); },
         QStringLiteral("The connector cavity already contains a Contact.")));
     EXPECT_TRUE(raisesArgumentError(
-        [&] { project->installContact(QStringLiteral("Y"), QStringLiteral("Y-2"), contact("c1")); },
+        [&] { project->installContact(QStringLiteral("Y"), QStringLiteral("Y-2"), contactWithId("c1")); },
         QStringLiteral("contact.id"), QStringLiteral("Must be unique within the connector."),
         QStringLiteral("\"c1\"")));
-    project->installContact(QStringLiteral("Y"), QStringLiteral("Y-2"), contact("c2"));
+    project->installContact(QStringLiteral("Y"), QStringLiteral("Y-2"), contactWithId("c2"));
     const auto cavity = project->connectorById(QStringLiteral("Y"))->cavities()[1];
-    EXPECT_EQ(cavity.contact(), contact("c2"));
+    EXPECT_EQ(cavity.contact(), contactWithId("c2"));
     EXPECT_EQ(cavity.designation(), QStringLiteral("2"));
 }
 
 TEST(CableProjectConnectors, InstallingSeveralContactsAtOnce) {
     const auto project = fixtureProject(
-        {.project = {.connectors = {withContacts(QStringLiteral("Y"), {contact("c1"), std::nullopt, std::nullopt})}}});
+        {.project = {.connectors = {withContacts(QStringLiteral("Y"), {contactWithId("c1"), std::nullopt, std::nullopt})}}});
     const auto install = [&](std::vector<ContactInstallation> installations) {
         return [&project, installations] { project->installContacts(QStringLiteral("Y"), installations); };
     };
     // Each contact is checked against those before it; a refusal changes nothing.
-    EXPECT_TRUE(raisesStateError(install({{QStringLiteral("Y-2"), contact("c2")}, {QStringLiteral("Y-2"), contact("c3")}}),
+    EXPECT_TRUE(raisesStateError(install({{QStringLiteral("Y-2"), contactWithId("c2")}, {QStringLiteral("Y-2"), contactWithId("c3")}}),
                                  QStringLiteral("The connector cavity already contains a Contact.")));
     EXPECT_TRUE(raisesArgumentError(
-        install({{QStringLiteral("Y-2"), contact("c2")}, {QStringLiteral("Y-3"), contact("c2")}}),
+        install({{QStringLiteral("Y-2"), contactWithId("c2")}, {QStringLiteral("Y-3"), contactWithId("c2")}}),
         QStringLiteral("contact.id"), QStringLiteral("Must be unique within the connector."), QStringLiteral("\"c2\"")));
-    EXPECT_TRUE(raisesArgumentError(install({{QStringLiteral("Y-2"), contact("c2")}, {QStringLiteral("Y-9"), contact("c3")}}),
+    EXPECT_TRUE(raisesArgumentError(install({{QStringLiteral("Y-2"), contactWithId("c2")}, {QStringLiteral("Y-9"), contactWithId("c3")}}),
                                     QStringLiteral("cavityId"), QStringLiteral("Unknown cavity."),
                                     QStringLiteral("\"Y-9\"")));
     EXPECT_FALSE(project->connectorById(QStringLiteral("Y"))->cavities()[1].contact());
 
-    project->installContacts(QStringLiteral("Y"), {{QStringLiteral("Y-3"), contact("c3")}, {QStringLiteral("Y-2"), contact("c2")}});
+    project->installContacts(QStringLiteral("Y"), {{QStringLiteral("Y-3"), contactWithId("c3")}, {QStringLiteral("Y-2"), contactWithId("c2")}});
     const auto cavities = project->connectorById(QStringLiteral("Y"))->cavities();
-    EXPECT_EQ(cavities[0].contact(), contact("c1"));
-    EXPECT_EQ(cavities[1].contact(), contact("c2"));
-    EXPECT_EQ(cavities[2].contact(), contact("c3"));
+    EXPECT_EQ(cavities[0].contact(), contactWithId("c1"));
+    EXPECT_EQ(cavities[1].contact(), contactWithId("c2"));
+    EXPECT_EQ(cavities[2].contact(), contactWithId("c3"));
 }
 
 // installContact as its rules read, one contact at a time, through the
@@ -410,7 +410,7 @@ InstallCase randomInstallCase(std::mt19937 random) {
             std::optional<ConnectorContact> present;
             const QString contactId = QStringLiteral("c%1").arg(1 + pick(8));
             if (pick(6) == 0 && !used.contains(contactId)) {
-                present = contact(contactId.toUtf8().constData());
+                present = contactWithId(contactId.toUtf8().constData());
                 used.insert(contactId);
             }
             cavities.emplace_back(QString::number(c), ConnectorCavityOptions{.id = id + u'-' + QString::number(c),
@@ -431,7 +431,7 @@ InstallCase randomInstallCase(std::mt19937 random) {
             const std::size_t cavity = pick(12) == 0 ? 9 : 1 + pick(cavityCount);
             batch.installations.push_back(
                 {.cavityId = batch.connectorId + u'-' + QString::number(cavity),
-                 .contact = contact(QStringLiteral("c%1").arg(1 + pick(12)).toUtf8().constData())});
+                 .contact = contactWithId(QStringLiteral("c%1").arg(1 + pick(12)).toUtf8().constData())});
         }
         result.batches.push_back(std::move(batch));
     }
@@ -505,10 +505,10 @@ TEST(CableProjectEndBinding, AssigningThroughTheEnd) {
 // and its parts-list assignments.
 TEST(CableProjectEndBinding, RefusedReplacementLeavesTheProjectAsItWas) {
     const auto contactAssignment =
-        association(MaterialRequirementSource::contact(QStringLiteral("c1"), QStringLiteral("XA")));
-    const auto connectorAssignment = association(MaterialRequirementSource::connector(
+        partAssociation(MaterialRequirementSource::contact(QStringLiteral("c1"), QStringLiteral("XA")));
+    const auto connectorAssignment = partAssociation(MaterialRequirementSource::connector(
         QStringLiteral("XA"), {.cableRunId = QStringLiteral("R1"), .side = CableSide::a}));
-    const Connector xa = withContacts(QStringLiteral("XA"), {contact("c1")});
+    const Connector xa = withContacts(QStringLiteral("XA"), {contactWithId("c1")});
     const auto project = CableProject::fromCableRuns(
         {fixtureRun({.connectorA = xa})},
         {.singleWires = {fixtureSingleWire(QStringLiteral("S1"))},

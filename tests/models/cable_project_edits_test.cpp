@@ -14,7 +14,7 @@ const QString lastMember = QStringLiteral("Cannot remove the last physical proje
 
 using Associations = std::vector<std::shared_ptr<PurchasedPartAssociation>>;
 
-std::shared_ptr<PurchasedPartAssociation> association(const MaterialRequirementSource& source,
+std::shared_ptr<PurchasedPartAssociation> productAssociation(const MaterialRequirementSource& source,
                                                       const char* product = "P") {
     return std::make_shared<PurchasedPartAssociation>(
         source, PurchasedPartAssignment({.productName = QString::fromUtf8(product)}),
@@ -33,13 +33,13 @@ DrawingNote note(const char* id, const char* text = "text") {
 }
 
 TEST(CableProjectEdits, RemovingTheOnlyRunLeavesASingleWireProject) {
-    const auto onEnd = association(MaterialRequirementSource::connector(
+    const auto onEnd = productAssociation(MaterialRequirementSource::connector(
         QStringLiteral("XA"), {.cableRunId = QStringLiteral("R1"), .side = CableSide::a}));
-    const auto offEnd = association(MaterialRequirementSource::connector(
+    const auto offEnd = productAssociation(MaterialRequirementSource::connector(
         QStringLiteral("XA"), {.cableRunId = QStringLiteral("R1"), .side = CableSide::b}));
-    const auto terminal = association(MaterialRequirementSource::cableWireTerminal(
+    const auto terminal = productAssociation(MaterialRequirementSource::cableWireTerminal(
         QStringLiteral("R1"), QStringLiteral("w1"), CableSide::a));
-    const auto single = association(MaterialRequirementSource::singleWire(QStringLiteral("S1")));
+    const auto single = productAssociation(MaterialRequirementSource::singleWire(QStringLiteral("S1")));
     const auto project = fixtureProject(
         {.connectorA = true,
          .singleWireCount = 1,
@@ -182,11 +182,11 @@ TEST(CableProjectEdits, SingleWires) {
 }
 
 TEST(CableProjectEdits, RemovingASingleWireTakesItsEndpointsAndAssignments) {
-    const auto wire = association(MaterialRequirementSource::singleWire(QStringLiteral("S1")));
-    const auto terminal = association(
+    const auto wire = productAssociation(MaterialRequirementSource::singleWire(QStringLiteral("S1")));
+    const auto terminal = productAssociation(
         MaterialRequirementSource::singleWireTerminal(QStringLiteral("S1"), CableSide::b));
-    const auto other = association(MaterialRequirementSource::singleWire(QStringLiteral("S2")));
-    const auto byRun = association(MaterialRequirementSource::heatShrink(
+    const auto other = productAssociation(MaterialRequirementSource::singleWire(QStringLiteral("S2")));
+    const auto byRun = productAssociation(MaterialRequirementSource::heatShrink(
         QStringLiteral("R1"), QStringLiteral("S1"), CableSide::a));
     const auto project = fixtureProject(
         {.singleWireCount = 2,

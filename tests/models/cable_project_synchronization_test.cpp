@@ -11,11 +11,11 @@ namespace {
 
 using namespace testing_support;
 
-SpliceConnection connection(const char* wireId, CableSide side = CableSide::a) {
+SpliceConnection wireConnection(const char* wireId, CableSide side = CableSide::a) {
     return SpliceConnection(side, QString::fromUtf8(wireId));
 }
 
-std::shared_ptr<PurchasedPartAssociation> association(const MaterialRequirementSource& source) {
+std::shared_ptr<PurchasedPartAssociation> terminalAssociation(const MaterialRequirementSource& source) {
     return std::make_shared<PurchasedPartAssociation>(
         source, PurchasedPartAssignment({.productName = QStringLiteral("P")}),
         MaterialRequirementFingerprint(1, QStringLiteral("terminal"), {}));
@@ -46,17 +46,17 @@ TEST(CableProjectSynchronization, LosingAWireCleansEverythingThatNamedIt) {
     run->sideB()->addShieldTermination(
         ShieldTermination(ShieldTarget::overall(), ShieldContactMethod::conductor,
                           ShieldTerminationDestination::wire(QStringLiteral("w3"))));
-    const auto keptTerminal = association(MaterialRequirementSource::cableWireTerminal(
+    const auto keptTerminal = terminalAssociation(MaterialRequirementSource::cableWireTerminal(
         QStringLiteral("R1"), QStringLiteral("w1"), CableSide::a));
-    const auto lostTerminal = association(MaterialRequirementSource::cableWireTerminal(
+    const auto lostTerminal = terminalAssociation(MaterialRequirementSource::cableWireTerminal(
         QStringLiteral("R1"), QStringLiteral("w3"), CableSide::b));
     const auto project = CableProject::fromCableRuns(
-        {run}, {.electricalSplices = {ElectricalSplice({connection("w1"), connection("w3")},
+        {run}, {.electricalSplices = {ElectricalSplice({wireConnection("w1"), wireConnection("w3")},
                                                        QStringLiteral("SP1"),
                                                        {.id = QStringLiteral("SP1")}),
-                                      ElectricalSplice({connection("w1", CableSide::b),
-                                                        connection("w2", CableSide::b),
-                                                        connection("w3", CableSide::b)},
+                                      ElectricalSplice({wireConnection("w1", CableSide::b),
+                                                        wireConnection("w2", CableSide::b),
+                                                        wireConnection("w3", CableSide::b)},
                                                        QStringLiteral("SP2"),
                                                        {.id = QStringLiteral("SP2")})},
                 .purchasedPartAssociations = {keptTerminal, lostTerminal}});
@@ -73,8 +73,8 @@ TEST(CableProjectSynchronization, LosingAWireCleansEverythingThatNamedIt) {
     EXPECT_EQ(project->electricalSplices[0].id(), QStringLiteral("SP2"));
     EXPECT_EQ(project->electricalSplices[0].reference(), QStringLiteral("SP2"));
     EXPECT_EQ(project->electricalSplices[0].connections(),
-              (std::vector<SpliceConnection>{connection("w1", CableSide::b),
-                                             connection("w2", CableSide::b)}));
+              (std::vector<SpliceConnection>{wireConnection("w1", CableSide::b),
+                                             wireConnection("w2", CableSide::b)}));
     EXPECT_EQ(project->purchasedPartAssociations(),
               (std::vector<std::shared_ptr<PurchasedPartAssociation>>{keptTerminal}));
     EXPECT_TRUE(run->sideB()->shieldTerminations().empty());
@@ -167,12 +167,12 @@ TEST(CableProjectSynchronization, ShieldTerminationResolution) {
 TEST(CableProjectSynchronization, DuplicateSpliceEndpointsInOrderOfSecondOccurrence) {
     const auto project = fixtureProject({.wireCount = 4});
     project->electricalSplices = {
-        ElectricalSplice({connection("w1"), connection("w2")}, QStringLiteral("A")),
-        ElectricalSplice({connection("w3"), connection("w2")}, QStringLiteral("B")),
-        ElectricalSplice({connection("w2"), connection("w1"), connection("w4")}, QStringLiteral("C")),
+        ElectricalSplice({wireConnection("w1"), wireConnection("w2")}, QStringLiteral("A")),
+        ElectricalSplice({wireConnection("w3"), wireConnection("w2")}, QStringLiteral("B")),
+        ElectricalSplice({wireConnection("w2"), wireConnection("w1"), wireConnection("w4")}, QStringLiteral("C")),
     };
     const auto duplicates = project->duplicateElectricalSpliceEndpoints();
-    EXPECT_EQ(duplicates.values(), (std::vector<SpliceConnection>{connection("w2"), connection("w1")}));
+    EXPECT_EQ(duplicates.values(), (std::vector<SpliceConnection>{wireConnection("w2"), wireConnection("w1")}));
     project->electricalSplices.clear();
     EXPECT_EQ(duplicates.size(), 2u);
     EXPECT_TRUE(project->duplicateElectricalSpliceEndpoints().empty());

@@ -13,7 +13,7 @@ namespace veltrion {
 namespace {
 
 using testing_support::raisesArgumentError;
-using Issue = JacketWindowValidationIssue;
+using WindowIssue = JacketWindowValidationIssue;
 
 std::shared_ptr<Cable> cableOfLength(double length) {
     return std::make_shared<Cable>(basicWireColor(u"Black"), ShieldMode::none,
@@ -86,7 +86,7 @@ TEST(CableRun, ListsWindowsSortedButValidatesAndEditsTheStoredList) {
     QStringList ids;
     for (const auto& w : r->jacketWindows()) ids.append(w.id());
     EXPECT_EQ(ids.join(u','), QStringLiteral("w0,w2,w1"));
-    EXPECT_EQ(r->jacketWindowValidation().issues().values(), std::vector<Issue>{Issue::overlap});
+    EXPECT_EQ(r->jacketWindowValidation().issues().values(), std::vector<WindowIssue>{WindowIssue::overlap});
 
     r->updateJacketWindow(QStringLiteral("w2"), JacketWindow(20, 5, {.id = QStringLiteral("w2")}));
     EXPECT_TRUE(r->jacketWindowValidation().isValid());
@@ -111,7 +111,7 @@ TEST(CableRun, ListsWindowsSortedButValidatesAndEditsTheStoredList) {
     r->addJacketWindow(JacketWindow(90, 10, {.id = QStringLiteral("w3")}));
     EXPECT_TRUE(r->jacketWindowValidation().isValid());
     r->sideA()->jacketExposure->enabled = true;
-    EXPECT_EQ(r->jacketWindowValidation().issues().values(), std::vector<Issue>{Issue::endOutsideJacketBody});
+    EXPECT_EQ(r->jacketWindowValidation().issues().values(), std::vector<WindowIssue>{WindowIssue::endOutsideJacketBody});
 }
 
 TEST(CableRun, UpdateReplacesTheFirstWindowWithTheId) {

@@ -13,7 +13,7 @@ std::shared_ptr<Wire> makeWire(const QString& id) {
     return std::make_shared<Wire>(basicWireColor(u"Black"), 15, 15, 80, 80, WireOptions{.id = id});
 }
 
-std::shared_ptr<WireGroup> makeGroup(WireGroupType type, std::vector<QString> members,
+std::shared_ptr<WireGroup> makeCableGroup(WireGroupType type, std::vector<QString> members,
                                      GroupShieldType shield = GroupShieldType::none,
                                      std::optional<QString> drain = std::nullopt) {
     return std::make_shared<WireGroup>(std::make_shared<WireGroupConstruction>(WireGroupConstructionMode::none, 25.0),
@@ -51,7 +51,7 @@ TEST(Cable, DefaultsOfTheOptionalValues) {
 
 TEST(Cable, TakesOverWiresAndGroupsAndSetsTheLayers) {
     const auto wire = makeWire(QStringLiteral("w1"));
-    const auto group = makeGroup(WireGroupType::custom, {"w1"});
+    const auto group = makeCableGroup(WireGroupType::custom, {"w1"});
     const auto marking = std::make_shared<CableJacketMarking>();
     Cable cable(basicWireColor(u"Red"), ShieldMode::normal, {wire}, 800, 0, 0,
                 {.cableId = QStringLiteral("C-1"),
@@ -96,9 +96,9 @@ TEST(CableConstruction, InnerJacketAndInternalElementCopies) {
 }
 
 TEST(CableSynchronizeWireGroups, EarlierGroupsClaimWiresFirst) {
-    const auto first = makeGroup(WireGroupType::pair, {"w2", "w1"});
-    const auto second = makeGroup(WireGroupType::pair, {"w2", "w3"});
-    const auto third = makeGroup(WireGroupType::custom, {"w4", "w1", "w3"});
+    const auto first = makeCableGroup(WireGroupType::pair, {"w2", "w1"});
+    const auto second = makeCableGroup(WireGroupType::pair, {"w2", "w3"});
+    const auto third = makeCableGroup(WireGroupType::custom, {"w4", "w1", "w3"});
     auto cable = makeCable(4, {first, second, third});
     cable->synchronizeWireGroups();
     EXPECT_EQ(cable->wireGroups, (std::vector<std::shared_ptr<WireGroup>>{first, third}));
@@ -109,14 +109,14 @@ TEST(CableSynchronizeWireGroups, EarlierGroupsClaimWiresFirst) {
 }
 
 TEST(CableSynchronizeWireGroups, DropsPairsThatAreNoLongerAdjacentOrComplete) {
-    const auto pair = makeGroup(WireGroupType::pair, {"w1", "w2"});
+    const auto pair = makeCableGroup(WireGroupType::pair, {"w1", "w2"});
     auto cable = makeCable(3, {pair});
     cable->wires.insert(cable->wires.begin() + 1, makeWire(QStringLiteral("w9")));
     cable->synchronizeWireGroups();
     EXPECT_TRUE(cable->wireGroups.empty());
 
-    const auto quad = makeGroup(WireGroupType::quad, {"w1", "w2", "w3", "w4"});
-    const auto custom = makeGroup(WireGroupType::custom, {"w5", "w6"});
+    const auto quad = makeCableGroup(WireGroupType::quad, {"w1", "w2", "w3", "w4"});
+    const auto custom = makeCableGroup(WireGroupType::custom, {"w5", "w6"});
     auto other = makeCable(6, {quad, custom});
     other->wires.erase(other->wires.begin() + 5);  // w6
     other->wires.erase(other->wires.begin() + 1);  // w2
@@ -128,11 +128,11 @@ TEST(CableSynchronizeWireGroups, DropsPairsThatAreNoLongerAdjacentOrComplete) {
 
 TEST(CableSynchronizeWireGroups, KeepsOnlyDrainWiresThatAreUngroupedAndUnshared) {
     const auto foil = GroupShieldType::foil;
-    const auto memberDrain = makeGroup(WireGroupType::pair, {"w1", "w2"}, foil, QStringLiteral("w3"));
-    const auto grouped = makeGroup(WireGroupType::pair, {"w3", "w4"}, foil, QStringLiteral("w5"));
-    const auto shared = makeGroup(WireGroupType::custom, {"w6"}, foil, QStringLiteral("w5"));
-    const auto unshielded = makeGroup(WireGroupType::custom, {"w7"}, GroupShieldType::none, QStringLiteral("w8"));
-    const auto unknown = makeGroup(WireGroupType::custom, {"w9"}, foil, QStringLiteral("w99"));
+    const auto memberDrain = makeCableGroup(WireGroupType::pair, {"w1", "w2"}, foil, QStringLiteral("w3"));
+    const auto grouped = makeCableGroup(WireGroupType::pair, {"w3", "w4"}, foil, QStringLiteral("w5"));
+    const auto shared = makeCableGroup(WireGroupType::custom, {"w6"}, foil, QStringLiteral("w5"));
+    const auto unshielded = makeCableGroup(WireGroupType::custom, {"w7"}, GroupShieldType::none, QStringLiteral("w8"));
+    const auto unknown = makeCableGroup(WireGroupType::custom, {"w9"}, foil, QStringLiteral("w99"));
     auto cable = makeCable(9, {memberDrain, grouped, shared, unshielded, unknown});
     cable->synchronizeWireGroups();
     ASSERT_EQ(cable->wireGroups.size(), 5u);
@@ -186,7 +186,7 @@ TEST(CableSynchronizeWireGroups, AgreesWithTheMembershipRulesOnRandomCables) {
             for (int m = static_cast<int>(random() % 5); m > 0; --m)
                 groupMembers.push_back(QStringLiteral("w%1").arg(random() % 11));
             const auto type = static_cast<WireGroupType>(random() % 3);
-            groups.push_back(makeGroup(type, groupMembers));
+            groups.push_back(makeCableGroup(type, groupMembers));
             members.push_back(groupMembers);
             types.push_back(type);
         }

@@ -1,4 +1,5 @@
 #include "models/conductor_preparation.h"
+#include "support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,6 @@ namespace veltrion {
 namespace {
 
 using Issue = ConductorPreparationIssue;
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 struct PreparationCase {
     std::optional<double> strip;

@@ -2,6 +2,7 @@
 
 #include "models/stable_id_allocator.h"
 #include "support/error_matchers.h"
+#include "support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@ namespace veltrion {
 namespace {
 
 using testing_support::raisesArgumentError;
-constexpr double inf = std::numeric_limits<double>::infinity();
 
 ConnectorContact contact(const QString& id) {
     return ConnectorContact(ContactSpecification(), {.id = id});

@@ -1,6 +1,7 @@
 #include "models/drawing_note.h"
 
 #include "models/stable_id_allocator.h"
+#include "support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,9 @@
 namespace veltrion {
 namespace {
 
-using Issue = DrawingNoteValidationIssue;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using NoteIssue = DrawingNoteValidationIssue;
 
-std::vector<Issue> issuesOf(const DrawingNoteValidation& validation) {
+std::vector<NoteIssue> noteIssuesOf(const DrawingNoteValidation& validation) {
     return validation.issues().values();
 }
 
@@ -80,13 +79,13 @@ TEST(DrawingNoteValidation, NoNotesAreValidWhateverTheRawLength) {
 
 TEST(DrawingNoteValidation, ReportsIssuesInTheOrderFirstFound) {
     const DrawingNote note(QStringLiteral("run"), {.text = QStringLiteral("Text")});
-    EXPECT_EQ(issuesOf(validateDrawingNotes({note}, QString(), nan)),
-              (std::vector<Issue>{Issue::rawCableLengthNotFinite, Issue::cableRunIsNotPrimary}));
+    EXPECT_EQ(noteIssuesOf(validateDrawingNotes({note}, QString(), nan)),
+              (std::vector<NoteIssue>{NoteIssue::rawCableLengthNotFinite, NoteIssue::cableRunIsNotPrimary}));
     EXPECT_TRUE(validateDrawingNotes({note}, QStringLiteral("run"), 0).isValid());
-    EXPECT_EQ(issuesOf(validateDrawingNotes({note}, QStringLiteral("run"), -0.5)),
-              std::vector<Issue>{Issue::rawCableLengthNegative});
-    EXPECT_EQ(issuesOf(validateDrawingNotes({note}, QStringLiteral("run"), inf)),
-              std::vector<Issue>{Issue::rawCableLengthNotFinite});
+    EXPECT_EQ(noteIssuesOf(validateDrawingNotes({note}, QStringLiteral("run"), -0.5)),
+              std::vector<NoteIssue>{NoteIssue::rawCableLengthNegative});
+    EXPECT_EQ(noteIssuesOf(validateDrawingNotes({note}, QStringLiteral("run"), inf)),
+              std::vector<NoteIssue>{NoteIssue::rawCableLengthNotFinite});
 
     const DrawingNote broken(QStringLiteral(""), {.id = QStringLiteral(" \u3000"),
                                                   .text = QStringLiteral("\u00A0"),
@@ -94,36 +93,36 @@ TEST(DrawingNoteValidation, ReportsIssuesInTheOrderFirstFound) {
                                                   .anchorTransverseOffsetMm = inf,
                                                   .textBoxOffsetXMm = -inf,
                                                   .textBoxOffsetYMm = nan});
-    EXPECT_EQ(issuesOf(validateDrawingNotes({note, broken}, QStringLiteral("run"), 100)),
-              (std::vector<Issue>{Issue::idBlank, Issue::textBlank, Issue::cableRunIdBlank,
-                                  Issue::anchorPositionNotFinite,
-                                  Issue::anchorTransverseOffsetNotFinite,
-                                  Issue::textBoxOffsetXNotFinite, Issue::textBoxOffsetYNotFinite}));
+    EXPECT_EQ(noteIssuesOf(validateDrawingNotes({note, broken}, QStringLiteral("run"), 100)),
+              (std::vector<NoteIssue>{NoteIssue::idBlank, NoteIssue::textBlank, NoteIssue::cableRunIdBlank,
+                                  NoteIssue::anchorPositionNotFinite,
+                                  NoteIssue::anchorTransverseOffsetNotFinite,
+                                  NoteIssue::textBoxOffsetXNotFinite, NoteIssue::textBoxOffsetYNotFinite}));
 }
 
 TEST(DrawingNoteValidation, DuplicateIdsCountOnlyAmongNonBlankIds) {
     const auto note = [](const QString& id) {
         return DrawingNote(QStringLiteral("run"), {.id = id, .text = QStringLiteral("t")});
     };
-    EXPECT_EQ(issuesOf(validateDrawingNotes({note("a"), note("b"), note("a"), note("a")},
+    EXPECT_EQ(noteIssuesOf(validateDrawingNotes({note("a"), note("b"), note("a"), note("a")},
                                             QStringLiteral("run"), 10)),
-              std::vector<Issue>{Issue::duplicateId});
-    EXPECT_EQ(issuesOf(validateDrawingNotes({note(""), note("")}, QStringLiteral("run"), 10)),
-              std::vector<Issue>{Issue::idBlank});
+              std::vector<NoteIssue>{NoteIssue::duplicateId});
+    EXPECT_EQ(noteIssuesOf(validateDrawingNotes({note(""), note("")}, QStringLiteral("run"), 10)),
+              std::vector<NoteIssue>{NoteIssue::idBlank});
     // IDs are compared exactly, untrimmed.
     EXPECT_TRUE(validateDrawingNotes({note("a"), note(" a")}, QStringLiteral("run"), 10).isValid());
 }
 
 TEST(DrawingNoteValidation, RunIdMustEqualThePrimaryRunIdExactly) {
     const DrawingNote padded(QStringLiteral(" run "), {.text = QStringLiteral("t")});
-    EXPECT_EQ(issuesOf(validateDrawingNotes({padded}, QStringLiteral("run"), 10)),
-              std::vector<Issue>{Issue::cableRunIsNotPrimary});
+    EXPECT_EQ(noteIssuesOf(validateDrawingNotes({padded}, QStringLiteral("run"), 10)),
+              std::vector<NoteIssue>{NoteIssue::cableRunIsNotPrimary});
     const DrawingNote blankPrimary(QStringLiteral(" "), {.text = QStringLiteral("t")});
-    EXPECT_EQ(issuesOf(validateDrawingNotes({blankPrimary}, QStringLiteral(" "), 10)),
-              std::vector<Issue>{Issue::cableRunIdBlank});
+    EXPECT_EQ(noteIssuesOf(validateDrawingNotes({blankPrimary}, QStringLiteral(" "), 10)),
+              std::vector<NoteIssue>{NoteIssue::cableRunIdBlank});
     const DrawingNote onOtherRun(QStringLiteral("x"), {.text = QStringLiteral("t")});
-    EXPECT_EQ(issuesOf(validateDrawingNotes({onOtherRun}, QStringLiteral("  "), 10)),
-              std::vector<Issue>{Issue::cableRunIsNotPrimary});
+    EXPECT_EQ(noteIssuesOf(validateDrawingNotes({onOtherRun}, QStringLiteral("  "), 10)),
+              std::vector<NoteIssue>{NoteIssue::cableRunIsNotPrimary});
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 
 using testing_support::raisesArgumentError;
 
-SpliceConnection connection(const char* wireId, CableSide side) {
+SpliceConnection connectionAt(const char* wireId, CableSide side) {
     return SpliceConnection(side, QString::fromUtf8(wireId));
 }
 
@@ -26,18 +26,18 @@ TEST(SpliceConnection, RejectsOnlyAnEmptyWireId) {
 }
 
 TEST(SpliceConnection, ComparesWireIdAndSide) {
-    EXPECT_EQ(connection("w", CableSide::a), connection("w", CableSide::a));
-    EXPECT_NE(connection("w", CableSide::a), connection("w", CableSide::b));
-    EXPECT_NE(connection("w", CableSide::a), connection("v", CableSide::a));
-    const std::unordered_set<SpliceConnection> set{connection("w", CableSide::a),
-                                                   connection("w", CableSide::a),
-                                                   connection("w", CableSide::b)};
+    EXPECT_EQ(connectionAt("w", CableSide::a), connectionAt("w", CableSide::a));
+    EXPECT_NE(connectionAt("w", CableSide::a), connectionAt("w", CableSide::b));
+    EXPECT_NE(connectionAt("w", CableSide::a), connectionAt("v", CableSide::a));
+    const std::unordered_set<SpliceConnection> set{connectionAt("w", CableSide::a),
+                                                   connectionAt("w", CableSide::a),
+                                                   connectionAt("w", CableSide::b)};
     EXPECT_EQ(set.size(), 2u);
 }
 
 TEST(ElectricalSplice, StoresItsValuesAndGeneratesIds) {
-    const std::vector<SpliceConnection> connections{connection("w1", CableSide::a),
-                                                    connection("w1", CableSide::b)};
+    const std::vector<SpliceConnection> connections{connectionAt("w1", CableSide::a),
+                                                    connectionAt("w1", CableSide::b)};
     const ElectricalSplice splice(connections, QStringLiteral(" S1 "));
     EXPECT_EQ(splice.id(), QStringLiteral("electrical_splice_1"));
     EXPECT_EQ(splice.reference(), QStringLiteral(" S1 "));
@@ -47,8 +47,8 @@ TEST(ElectricalSplice, StoresItsValuesAndGeneratesIds) {
 }
 
 TEST(ElectricalSplice, RejectsEmptyIdsTooFewAndRepeatedConnections) {
-    const auto a1 = connection("w1", CableSide::a);
-    const auto b1 = connection("w1", CableSide::b);
+    const auto a1 = connectionAt("w1", CableSide::a);
+    const auto b1 = connectionAt("w1", CableSide::b);
     EXPECT_TRUE(raisesArgumentError(
         [&] { ElectricalSplice({a1, b1}, QStringLiteral("S"), {.id = QString()}); },
         QStringLiteral("id"), QStringLiteral("Must not be empty"), QStringLiteral("\"\"")));
@@ -70,8 +70,8 @@ TEST(ElectricalSplice, RejectsEmptyIdsTooFewAndRepeatedConnections) {
 }
 
 TEST(ElectricalSplice, CopyKeepsIdAndRunsTheChecksAgain) {
-    const auto a1 = connection("w1", CableSide::a);
-    const auto a2 = connection("w2", CableSide::a);
+    const auto a1 = connectionAt("w1", CableSide::a);
+    const auto a2 = connectionAt("w2", CableSide::a);
     const ElectricalSplice splice({a1, a2}, QStringLiteral("S1"));
     const ElectricalSplice renamed = splice.copyWith({.reference = QStringLiteral("S2")});
     EXPECT_EQ(renamed.id(), splice.id());

@@ -8,13 +8,13 @@ namespace veltrion {
 namespace {
 
 using testing_support::raisesArgumentError;
-using Kind = EngineeringReviewSourceKind;
+using SourceKind = EngineeringReviewSourceKind;
 using Status = EngineeringReviewStatus;
 
-const QString shieldCode = QStringLiteral("LEGACY_INDIVIDUAL_SHIELD_AMBIGUOUS");
+const QString ambiguousShieldCode = QStringLiteral("LEGACY_INDIVIDUAL_SHIELD_AMBIGUOUS");
 
 EngineeringReviewSource runSource(const QString& id) {
-    return EngineeringReviewSource::fromParts(Kind::cableRun, id);
+    return EngineeringReviewSource::fromParts(SourceKind::cableRun, id);
 }
 
 TEST(EngineeringReview, IdentityPartsPrefixEachPartWithItsCodeUnitCount) {
@@ -29,7 +29,7 @@ TEST(EngineeringReview, StableKeysAndIdsHaveTheStoredForm) {
     EXPECT_EQ(runSource(QStringLiteral("abc")).stableKey(), QStringLiteral("8:cableRun0:3:abc"));
     EXPECT_EQ(EngineeringReview::stableIdFor(QStringLiteral("abc"), runSource(QStringLiteral("abc"))),
               QStringLiteral("review:17:8:cableRun0:3:abc3:abc0:0:0:0:0:"));
-    EXPECT_EQ(EngineeringReviewSource::fromParts(Kind::project, QStringLiteral("project")).stableKey(),
+    EXPECT_EQ(EngineeringReviewSource::fromParts(SourceKind::project, QStringLiteral("project")).stableKey(),
               QStringLiteral("7:project0:7:project"));
 
     const auto endpoint = ConductorEndpointReference::singleWire(QStringLiteral("sw_1"), CableSide::b);
@@ -61,9 +61,9 @@ TEST(EngineeringReview, IdsCountUtf16CodeUnitsOfNonAsciiText) {
 }
 
 TEST(EngineeringReview, LengthPrefixesKeepDifferentPartsApart) {
-    const auto ab = EngineeringReviewSource::fromParts(Kind::cableCore, QStringLiteral("c"),
+    const auto ab = EngineeringReviewSource::fromParts(SourceKind::cableCore, QStringLiteral("c"),
                                                        QStringLiteral("ab"));
-    const auto a = EngineeringReviewSource::fromParts(Kind::cableCore, QStringLiteral("bc"),
+    const auto a = EngineeringReviewSource::fromParts(SourceKind::cableCore, QStringLiteral("bc"),
                                                       QStringLiteral("a"));
     EXPECT_EQ(ab.stableKey(), QStringLiteral("9:cableCore2:ab1:c"));
     EXPECT_EQ(a.stableKey(), QStringLiteral("9:cableCore1:a2:bc"));
@@ -71,22 +71,22 @@ TEST(EngineeringReview, LengthPrefixesKeepDifferentPartsApart) {
 }
 
 TEST(EngineeringReview, SourcesFromPartsFollowTheOwnerRules) {
-    const auto core = EngineeringReviewSource::fromParts(Kind::cableCore, QStringLiteral(" w "),
+    const auto core = EngineeringReviewSource::fromParts(SourceKind::cableCore, QStringLiteral(" w "),
                                                          QStringLiteral(" r "));
-    EXPECT_EQ(core.kind(), Kind::cableCore);
+    EXPECT_EQ(core.kind(), SourceKind::cableCore);
     EXPECT_EQ(core.objectId(), QStringLiteral(" w "));
     EXPECT_EQ(core.ownerId(), QStringLiteral(" r "));
     EXPECT_EQ(core, EngineeringReviewSource::cableCore(QStringLiteral(" r "), QStringLiteral(" w ")));
     EXPECT_EQ(hashValue(core),
               hashValue(EngineeringReviewSource::cableCore(QStringLiteral(" r "), QStringLiteral(" w "))));
     EXPECT_EQ(EngineeringReviewSource::singleWire(QStringLiteral("sw")),
-              EngineeringReviewSource::fromParts(Kind::singleWire, QStringLiteral("sw")));
-    EXPECT_NE(EngineeringReviewSource::fromParts(Kind::connector, QStringLiteral("x")),
-              EngineeringReviewSource::fromParts(Kind::singleWire, QStringLiteral("x")));
+              EngineeringReviewSource::fromParts(SourceKind::singleWire, QStringLiteral("sw")));
+    EXPECT_NE(EngineeringReviewSource::fromParts(SourceKind::connector, QStringLiteral("x")),
+              EngineeringReviewSource::fromParts(SourceKind::singleWire, QStringLiteral("x")));
 
     const QString blank = QStringLiteral("Must not be blank.");
     struct Case {
-        Kind kind;
+        SourceKind kind;
         QString objectId;
         std::optional<QString> ownerId;
         QString name;
@@ -94,20 +94,20 @@ TEST(EngineeringReview, SourcesFromPartsFollowTheOwnerRules) {
         QString value;
     };
     const std::vector<Case> cases{
-        {Kind::cableRun, QStringLiteral(" "), std::nullopt, QStringLiteral("objectId"), blank,
+        {SourceKind::cableRun, QStringLiteral(" "), std::nullopt, QStringLiteral("objectId"), blank,
          QStringLiteral("\" \"")},
         // Blank owner fails before the owner rule.
-        {Kind::connector, QStringLiteral("x"), QStringLiteral("  "), QStringLiteral("ownerId"), blank,
+        {SourceKind::connector, QStringLiteral("x"), QStringLiteral("  "), QStringLiteral("ownerId"), blank,
          QStringLiteral("\"  \"")},
-        {Kind::cableCore, QStringLiteral("w"), std::nullopt, QStringLiteral("ownerId"),
+        {SourceKind::cableCore, QStringLiteral("w"), std::nullopt, QStringLiteral("ownerId"),
          QStringLiteral("This source kind requires an owner ID."), QStringLiteral("null")},
-        {Kind::electricalSplice, QStringLiteral("s"), std::nullopt, QStringLiteral("ownerId"),
+        {SourceKind::electricalSplice, QStringLiteral("s"), std::nullopt, QStringLiteral("ownerId"),
          QStringLiteral("This source kind requires an owner ID."), QStringLiteral("null")},
-        {Kind::connector, QStringLiteral("x"), QStringLiteral("r"), QStringLiteral("ownerId"),
+        {SourceKind::connector, QStringLiteral("x"), QStringLiteral("r"), QStringLiteral("ownerId"),
          QStringLiteral("This source kind does not accept an owner ID."), QStringLiteral("\"r\"")},
-        {Kind::project, QStringLiteral("project"), QStringLiteral("r"), QStringLiteral("ownerId"),
+        {SourceKind::project, QStringLiteral("project"), QStringLiteral("r"), QStringLiteral("ownerId"),
          QStringLiteral("This source kind does not accept an owner ID."), QStringLiteral("\"r\"")},
-        {Kind::project, QStringLiteral("Project"), std::nullopt, QStringLiteral("objectId"),
+        {SourceKind::project, QStringLiteral("Project"), std::nullopt, QStringLiteral("objectId"),
          QStringLiteral("Must be \"project\"."), QStringLiteral("\"Project\"")},
     };
     for (const Case& c : cases)
@@ -129,15 +129,15 @@ TEST(EngineeringReview, SourcesFromPartsFollowTheOwnerRules) {
 
 TEST(EngineeringReview, SameFindingGivesTheSameIdWhateverTheExplanation) {
     const auto source = EngineeringReviewSource::cableCore(QStringLiteral("run"), QStringLiteral("w"));
-    const EngineeringReview first(shieldCode, source, QStringLiteral("One."), Status::unresolved,
+    const EngineeringReview first(ambiguousShieldCode, source, QStringLiteral("One."), Status::unresolved,
                                   {.side = CableSide::a});
-    const EngineeringReview second(shieldCode, source, QStringLiteral("Two."), Status::resolved,
+    const EngineeringReview second(ambiguousShieldCode, source, QStringLiteral("Two."), Status::resolved,
                                    {.side = CableSide::a});
     EXPECT_EQ(first.id(), second.id());
-    EXPECT_EQ(first.id(), EngineeringReview::stableIdFor(shieldCode, source, std::nullopt, CableSide::a));
+    EXPECT_EQ(first.id(), EngineeringReview::stableIdFor(ambiguousShieldCode, source, std::nullopt, CableSide::a));
     EXPECT_NE(first, second);
     EXPECT_NE(first.id(),
-              EngineeringReview(shieldCode, source, QStringLiteral("One."), Status::unresolved).id());
+              EngineeringReview(ambiguousShieldCode, source, QStringLiteral("One."), Status::unresolved).id());
 }
 
 TEST(EngineeringReview, ChecksItsFieldsInOrder) {
@@ -209,12 +209,12 @@ TEST(EngineeringReview, CopiesKeepTheIdentityAndCheckAgain) {
     const auto source = EngineeringReviewSource::cableCore(QStringLiteral("run"), QStringLiteral("w"));
     const auto endpoint =
         ConductorEndpointReference::cableCore(QStringLiteral("run"), QStringLiteral("w"), CableSide::a);
-    const EngineeringReview review(shieldCode, source, QStringLiteral("Check the shield."),
+    const EngineeringReview review(ambiguousShieldCode, source, QStringLiteral("Check the shield."),
                                    Status::unresolved, {.endpoint = endpoint, .side = CableSide::a});
     const EngineeringReview acknowledged = review.copyWith({.status = Status::acknowledged});
     EXPECT_EQ(acknowledged.id(), review.id());
     EXPECT_EQ(acknowledged.source(), source);
-    EXPECT_EQ(acknowledged.code(), shieldCode);
+    EXPECT_EQ(acknowledged.code(), ambiguousShieldCode);
     EXPECT_EQ(acknowledged.endpoint(), endpoint);
     EXPECT_EQ(acknowledged.side(), CableSide::a);
     EXPECT_EQ(acknowledged.explanation(), QStringLiteral("Check the shield."));

@@ -1,6 +1,7 @@
 #include "models/heat_shrink.h"
 
 #include "support/error_matchers.h"
+#include "support/non_finite.h"
 
 #include <QStringList>
 
@@ -13,8 +14,6 @@ namespace {
 
 using testing_support::raisesArgumentError;
 using Target = HeatShrinkTargetType;
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 TEST(HeatShrink, DefaultSleeveCoversTheCable) {
     const HeatShrink sleeve;

@@ -8,10 +8,10 @@
 namespace veltrion {
 namespace {
 
-using Issue = IndividualWireShieldValidationIssue;
+using ShieldIssue = IndividualWireShieldValidationIssue;
 using Mode = IndividualWireShieldMode;
 
-std::vector<Issue> issuesOf(Mode mode, std::optional<double> length) {
+std::vector<ShieldIssue> shieldIssuesOf(Mode mode, std::optional<double> length) {
     return validateIndividualWireShieldEnd(IndividualWireShieldEnd(mode, length)).issues().values();
 }
 
@@ -21,25 +21,25 @@ TEST(IndividualWireShieldEnd, ValidatesLengthAgainstMode) {
     struct Case {
         Mode mode;
         std::optional<double> length;
-        std::vector<Issue> expected;
+        std::vector<ShieldIssue> expected;
     };
     const std::vector<Case> cases{
         {Mode::normal, std::nullopt, {}},
-        {Mode::normal, -1.0, {Issue::lengthNegative}},
-        {Mode::normal, nan, {Issue::lengthNotFinite}},
-        {Mode::exposed, std::nullopt, {Issue::lengthMissing}},
-        {Mode::exposed, 0.0, {Issue::positiveLengthRequired}},
-        {Mode::exposed, -0.0, {Issue::positiveLengthRequired}},
+        {Mode::normal, -1.0, {ShieldIssue::lengthNegative}},
+        {Mode::normal, nan, {ShieldIssue::lengthNotFinite}},
+        {Mode::exposed, std::nullopt, {ShieldIssue::lengthMissing}},
+        {Mode::exposed, 0.0, {ShieldIssue::positiveLengthRequired}},
+        {Mode::exposed, -0.0, {ShieldIssue::positiveLengthRequired}},
         {Mode::exposed, 5.0, {}},
-        {Mode::exposed, nan, {Issue::lengthNotFinite}},
-        {Mode::pulledBack, -3.0, {Issue::lengthNegative}},
-        {Mode::pulledBack, inf, {Issue::lengthNotFinite}},
-        {Mode::pulledBack, -inf, {Issue::lengthNotFinite}},
+        {Mode::exposed, nan, {ShieldIssue::lengthNotFinite}},
+        {Mode::pulledBack, -3.0, {ShieldIssue::lengthNegative}},
+        {Mode::pulledBack, inf, {ShieldIssue::lengthNotFinite}},
+        {Mode::pulledBack, -inf, {ShieldIssue::lengthNotFinite}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(enumText(c.mode).toStdString() + " " +
                      (c.length ? std::to_string(*c.length) : std::string("none")));
-        EXPECT_EQ(issuesOf(c.mode, c.length), c.expected);
+        EXPECT_EQ(shieldIssuesOf(c.mode, c.length), c.expected);
         EXPECT_EQ(validateIndividualWireShieldEnd(IndividualWireShieldEnd(c.mode, c.length)).isValid(),
                   c.expected.empty());
     }

@@ -1,6 +1,7 @@
 #include "models/jacket_window.h"
 
 #include "models/stable_id_allocator.h"
+#include "support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,13 @@
 namespace veltrion {
 namespace {
 
-using Issue = JacketWindowValidationIssue;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using WindowIssue = JacketWindowValidationIssue;
 
 JacketWindow window(const char* id, double start, double length) {
     return JacketWindow(start, length, {.id = QString::fromUtf8(id)});
 }
 
-std::vector<Issue> issuesOf(const std::vector<JacketWindow>& windows, double bodyLength) {
+std::vector<WindowIssue> windowIssuesOf(const std::vector<JacketWindow>& windows, double bodyLength) {
     return validateJacketWindows(windows, bodyLength).issues().values();
 }
 
@@ -75,49 +74,49 @@ TEST(JacketWindow, SortingExampleFromTheEditor) {
 TEST(JacketWindowValidation, TouchingWindowsAndAnEndAtTheBodyEndAreValid) {
     EXPECT_TRUE(validateJacketWindows({window("b", 10, 10), window("a", 0, 10)}, 20).isValid());
     EXPECT_TRUE(validateJacketWindows({}, nan).isValid());
-    EXPECT_EQ(issuesOf({window("a", 0, 10), window("b", 10, 10.5)}, 20),
-              std::vector<Issue>{Issue::endOutsideJacketBody});
+    EXPECT_EQ(windowIssuesOf({window("a", 0, 10), window("b", 10, 10.5)}, 20),
+              std::vector<WindowIssue>{WindowIssue::endOutsideJacketBody});
 }
 
 TEST(JacketWindowValidation, OverlapIsTestedAgainstTheFurthestReachingValidWindow) {
     // Listed out of order: validation sorts first.
-    EXPECT_EQ(issuesOf({window("c", 9, 3), window("a", 0, 10), window("b", 5, 3)}, 20),
-              std::vector<Issue>{Issue::overlap});
+    EXPECT_EQ(windowIssuesOf({window("c", 9, 3), window("a", 0, 10), window("b", 5, 3)}, 20),
+              std::vector<WindowIssue>{WindowIssue::overlap});
     // The third window starts after the second's end but before the first's.
-    EXPECT_EQ(issuesOf({window("a", 0, 10), window("c", 9, 3)}, 20),
-              std::vector<Issue>{Issue::overlap});
+    EXPECT_EQ(windowIssuesOf({window("a", 0, 10), window("c", 9, 3)}, 20),
+              std::vector<WindowIssue>{WindowIssue::overlap});
     // An invalid window never becomes the reference window.
-    EXPECT_EQ(issuesOf({window("a", -1, 10), window("b", 5, 1)}, 20),
-              std::vector<Issue>{Issue::startOffsetNegative});
-    EXPECT_EQ(issuesOf({window("a", 0, inf), window("b", 5, 1)}, 20),
-              std::vector<Issue>{Issue::lengthNotFinite});
+    EXPECT_EQ(windowIssuesOf({window("a", -1, 10), window("b", 5, 1)}, 20),
+              std::vector<WindowIssue>{WindowIssue::startOffsetNegative});
+    EXPECT_EQ(windowIssuesOf({window("a", 0, inf), window("b", 5, 1)}, 20),
+              std::vector<WindowIssue>{WindowIssue::lengthNotFinite});
     // A window that reaches further takes over the reference.
-    EXPECT_EQ(issuesOf({window("a", 0, 4), window("b", 2, 10), window("c", 8, 1)}, 20),
-              std::vector<Issue>{Issue::overlap});
+    EXPECT_EQ(windowIssuesOf({window("a", 0, 4), window("b", 2, 10), window("c", 8, 1)}, 20),
+              std::vector<WindowIssue>{WindowIssue::overlap});
     EXPECT_TRUE(validateJacketWindows({window("a", 0, 4), window("b", 4, 10), window("c", 14, 1)}, 20)
                     .isValid());
 }
 
 TEST(JacketWindowValidation, InvalidGeometryIsReportedAndSkipped) {
-    EXPECT_EQ(issuesOf({window("a", 0, 0), window("b", 0, 10)}, 5),
-              (std::vector<Issue>{Issue::lengthNotPositive, Issue::endOutsideJacketBody}));
-    EXPECT_EQ(issuesOf({window("a", -1, 100)}, 5), std::vector<Issue>{Issue::startOffsetNegative});
-    EXPECT_EQ(issuesOf({window("a", 1, -inf)}, 5), std::vector<Issue>{Issue::lengthNotFinite});
+    EXPECT_EQ(windowIssuesOf({window("a", 0, 0), window("b", 0, 10)}, 5),
+              (std::vector<WindowIssue>{WindowIssue::lengthNotPositive, WindowIssue::endOutsideJacketBody}));
+    EXPECT_EQ(windowIssuesOf({window("a", -1, 100)}, 5), std::vector<WindowIssue>{WindowIssue::startOffsetNegative});
+    EXPECT_EQ(windowIssuesOf({window("a", 1, -inf)}, 5), std::vector<WindowIssue>{WindowIssue::lengthNotFinite});
     // "-Infinity" sorts before "NaN", so window b is checked first.
-    EXPECT_EQ(issuesOf({window(" ", nan, nan), window("b", -inf, -2)}, 5),
-              (std::vector<Issue>{Issue::startOffsetNotFinite, Issue::lengthNotPositive,
-                                  Issue::idBlank, Issue::lengthNotFinite}));
-    EXPECT_EQ(issuesOf({window("a", 0, 1), window("a", 2, 1), window("", 4, 1), window("", 6, 1)}, 10),
-              (std::vector<Issue>{Issue::duplicateId, Issue::idBlank}));
+    EXPECT_EQ(windowIssuesOf({window(" ", nan, nan), window("b", -inf, -2)}, 5),
+              (std::vector<WindowIssue>{WindowIssue::startOffsetNotFinite, WindowIssue::lengthNotPositive,
+                                  WindowIssue::idBlank, WindowIssue::lengthNotFinite}));
+    EXPECT_EQ(windowIssuesOf({window("a", 0, 1), window("a", 2, 1), window("", 4, 1), window("", 6, 1)}, 10),
+              (std::vector<WindowIssue>{WindowIssue::duplicateId, WindowIssue::idBlank}));
 }
 
 TEST(JacketWindowValidation, AnUnusableBodyLengthRejectsEveryValidWindow) {
     for (double body : {nan, inf, -1.0}) {
-        EXPECT_EQ(issuesOf({window("a", 0, 1)}, body),
-                  std::vector<Issue>{Issue::endOutsideJacketBody})
+        EXPECT_EQ(windowIssuesOf({window("a", 0, 1)}, body),
+                  std::vector<WindowIssue>{WindowIssue::endOutsideJacketBody})
             << body;
     }
-    EXPECT_EQ(issuesOf({window("a", 0, 0)}, nan), std::vector<Issue>{Issue::lengthNotPositive});
+    EXPECT_EQ(windowIssuesOf({window("a", 0, 0)}, nan), std::vector<WindowIssue>{WindowIssue::lengthNotPositive});
 }
 
 }  // namespace

@@ -34,7 +34,7 @@
 namespace veltrion {
 namespace {
 
-struct ReportedError {
+struct ReportedSaveError {
     QString text;
     QString context;
 };
@@ -77,7 +77,7 @@ protected:
         return !(ProjectPersistenceSnapshot::capture(project()) == page.cleanProjectSnapshot());
     }
 
-    std::vector<ReportedError> reported;
+    std::vector<ReportedSaveError> reported;
     MainPageController page;
 };
 

@@ -26,7 +26,7 @@ using testing_support::deliverPendingEvents;
 using testing_support::ScopedAppLocalizations;
 
 // The memory store, counting its writes.
-class CountingStore final : public MemoryPreferenceKeyValueStore {
+class CountingMemoryStore final : public MemoryPreferenceKeyValueStore {
 public:
     int writes = 0;
     void setValues(const std::vector<std::pair<QString, PreferenceValue>>& values) override {
@@ -67,7 +67,7 @@ protected:
     }
 
     ScopedAppLocalizations english{u"en"};
-    std::shared_ptr<CountingStore> store = std::make_shared<CountingStore>();
+    std::shared_ptr<CountingMemoryStore> store = std::make_shared<CountingMemoryStore>();
     std::unique_ptr<MainPageController> page;
     std::unique_ptr<MainPageView> view;
 };

@@ -25,9 +25,9 @@ using test::recordedDrawing;
 
 using Kind = RecordedOperation::Kind;
 
-const QSizeF drawingSize(1000, 360);
-const PreparedOuterJacket jacket = prepareOuterJacket(drawingSize);
-const WireColor darkBlue(QStringLiteral("Dark blue"), {0xFF0D47A1});
+const QSizeF bodyDrawingSize(1000, 360);
+const PreparedOuterJacket bodyJacket = prepareOuterJacket(bodyDrawingSize);
+const WireColor bodyBlue(QStringLiteral("Dark blue"), {0xFF0D47A1});
 const QColor neutralInterior = QColor::fromRgba(0xFFCFD8DC);
 
 struct BodyOptions {
@@ -38,21 +38,21 @@ struct BodyOptions {
 };
 
 // A 1000 mm jacket body with a cut-out at side B and two windows.
-CableBodyPainterValues body(BodyOptions options) {
+CableBodyPainterValues paintedBody(BodyOptions options) {
     CableBodyPainterValues values;
-    values.jacketColor = darkBlue;
-    values.outerJacket = jacket;
-    values.overallShield = prepareOverallShield(options.shieldMode, jacket, options.shieldType);
-    values.innerJacket = prepareInnerJacket(InnerJacket({.enabled = options.innerJacket}), jacket);
+    values.jacketColor = bodyBlue;
+    values.outerJacket = bodyJacket;
+    values.overallShield = prepareOverallShield(options.shieldMode, bodyJacket, options.shieldType);
+    values.innerJacket = prepareInnerJacket(InnerJacket({.enabled = options.innerJacket}), bodyJacket);
     std::vector<std::shared_ptr<CableInternalElement>> elements;
     for (int i = 0; i < options.internalElements; ++i) {
         elements.push_back(std::make_shared<CableInternalElement>(CableInternalElementOptions{
             .type = i % 2 ? CableInternalElementType::strengthMember : CableInternalElementType::filler}));
     }
-    values.internalElements = prepareCableInternalElements(elements, jacket);
-    values.jacketCutouts = prepareJacketCutouts(jacket, JacketExposure({.enabled = false}),
+    values.internalElements = prepareCableInternalElements(elements, bodyJacket);
+    values.jacketCutouts = prepareJacketCutouts(bodyJacket, JacketExposure({.enabled = false}),
                                                 JacketExposure({.enabled = true, .lengthMm = 40}), 1040);
-    values.jacketWindows = prepareJacketWindows(jacket.outerRect,
+    values.jacketWindows = prepareJacketWindows(bodyJacket.outerRect,
                                                 {JacketWindow(200, 100, {.id = QStringLiteral("w1")}),
                                                  JacketWindow(600, 80, {.id = QStringLiteral("w2")})},
                                                 1000);
@@ -65,7 +65,7 @@ bool isNeutralFill(const RecordedOperation& op) {
 }
 
 bool isJacketFill(const RecordedOperation& op) {
-    return op.kind == Kind::path && op.brush.color() == QColor::fromRgba(darkBlue.colors()[0]);
+    return op.kind == Kind::path && op.brush.color() == QColor::fromRgba(bodyBlue.colors()[0]);
 }
 
 TEST(CableBodyPainter, TheExposedLayerIsTheShieldByTypeThenTheInnerJacket) {
@@ -82,12 +82,12 @@ TEST(CableBodyPainter, TheExposedLayerIsTheShieldByTypeThenTheInnerJacket) {
          ExposedConstructionLayer::overallShield},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CableBodyPainter(body(c.options)).exposedConstructionLayer(), c.layer);
+        EXPECT_EQ(CableBodyPainter(paintedBody(c.options)).exposedConstructionLayer(), c.layer);
     }
 }
 
 TEST(CableBodyPainter, WithoutShieldOrInnerJacketWindowsShowTheNeutralInteriorAndCutoutsNothing) {
-    const CableBodyPainter painter(body({}));
+    const CableBodyPainter painter(paintedBody({}));
     const auto operations = recordedDrawing([&](QPainter& p) { painter.paint(p); });
     ASSERT_FALSE(operations.empty());
     // Two windows (neutral fill and outline each), then the jacket.
@@ -99,7 +99,7 @@ TEST(CableBodyPainter, WithoutShieldOrInnerJacketWindowsShowTheNeutralInteriorAn
 }
 
 TEST(CableBodyPainter, ShieldMaterialWinsOverTheInnerJacketInCutoutsAndWindows) {
-    const CableBodyPainter painter(body({.shieldType = OverallShieldType::foil, .innerJacket = true}));
+    const CableBodyPainter painter(paintedBody({.shieldType = OverallShieldType::foil, .innerJacket = true}));
     const auto operations = recordedDrawing([&](QPainter& p) { painter.paint(p); });
     const QRectF shieldRect = painter.values().overallShield.shieldRect();
     const QRectF cutout = painter.values().jacketCutouts.cutouts[0].rect;
@@ -115,7 +115,7 @@ TEST(CableBodyPainter, ShieldMaterialWinsOverTheInnerJacketInCutoutsAndWindows) 
 }
 
 TEST(CableBodyPainter, TheInnerJacketShowsInCutoutsAndWindowsWithoutShield) {
-    const CableBodyPainter painter(body({.innerJacket = true}));
+    const CableBodyPainter painter(paintedBody({.innerJacket = true}));
     const auto operations = recordedDrawing([&](QPainter& p) { painter.paint(p); });
     ASSERT_EQ(operations.size(), 4u);
     // The cut-out lies outside the jacket: a capsule 50 wide.
@@ -126,10 +126,10 @@ TEST(CableBodyPainter, TheInnerJacketShowsInCutoutsAndWindowsWithoutShield) {
 
 TEST(CableBodyPainter, InternalElementsFirstAndPulledBackShieldEndsLastWithTheirShadow) {
     CableBodyPainterValues values =
-        body({.shieldType = OverallShieldType::braid, .shieldMode = ShieldMode::left, .internalElements = 1});
+        paintedBody({.shieldType = OverallShieldType::braid, .shieldMode = ShieldMode::left, .internalElements = 1});
     values.jacketMarkings = prepareCableJacketMarkings(
-        darkBlue,
-        {std::make_shared<CableJacketMarking>(CableJacketMarkingOptions{.text = QStringLiteral("MARK")})}, jacket,
+        bodyBlue,
+        {std::make_shared<CableJacketMarking>(CableJacketMarkingOptions{.text = QStringLiteral("MARK")})}, bodyJacket,
         1000);
     const CableBodyPainter painter(values);
     const auto operations = recordedDrawing([&](QPainter& p) { painter.paint(p); });
@@ -162,7 +162,7 @@ std::vector<LinearDimensionLayout> annotate(const CableBodyPainter& painter, QSt
                                             std::optional<double> laneY = std::nullopt) {
     std::vector<LinearDimensionLayout> placed;
     const auto operations = recordedDrawing([&](QPainter& p) {
-        placed = painter.paintAnnotations(p, jacket, {}, existing, {}, laneY);
+        placed = painter.paintAnnotations(p, bodyJacket, {}, existing, {}, laneY);
     });
     for (const RecordedOperation& op : operations) {
         if (op.kind == Kind::text) texts << op.text;
@@ -171,7 +171,7 @@ std::vector<LinearDimensionLayout> annotate(const CableBodyPainter& painter, QSt
 }
 
 CableBodyPainterValues annotatedBody(bool showDimensionLabels) {
-    CableBodyPainterValues values = body({.shieldType = OverallShieldType::braid, .shieldMode = ShieldMode::normal});
+    CableBodyPainterValues values = paintedBody({.shieldType = OverallShieldType::braid, .shieldMode = ShieldMode::normal});
     values.cableId = QStringLiteral("W-1");
     values.showCableIdOnDrawing = true;
     values.shieldLeftLengthMm = 0;
@@ -236,7 +236,7 @@ TEST(CableBodyAnnotations, TheShieldLaneAndExistingDimensionsMoveTheRows) {
 // internal elements, flags, a tag and a band, two identifications, the
 // cable id and one covering of each type.
 struct BodyScene {
-    CableBodyPainter painter{body({})};
+    CableBodyPainter painter{paintedBody({})};
     std::vector<PreparedHarnessCovering> coverings;
     std::vector<PreparedCableEndMarker> markersA;
     std::vector<PreparedCableEndMarker> markersB;
@@ -247,10 +247,10 @@ struct BodyScene {
     std::vector<QRectF> obstacles;
 
     explicit BodyScene(BodyOptions options, bool withCoverings = true) {
-        CableBodyPainterValues values = body(options);
+        CableBodyPainterValues values = paintedBody(options);
         const auto marking = [](CableJacketMarkingOptions o) { return std::make_shared<CableJacketMarking>(o); };
         values.jacketMarkings = prepareCableJacketMarkings(
-            darkBlue,
+            bodyBlue,
             {marking({.text = QStringLiteral("LIYCY 4x0.25"), .position = CableJacketMarkingPosition::nearSideA}),
              marking({.text = QStringLiteral("VDE"), .position = CableJacketMarkingPosition::center,
                       .orientation = CableJacketMarkingOrientation::clockwise90}),
@@ -258,7 +258,7 @@ struct BodyScene {
                       .positionMm = 450}),
              marking({.text = QStringLiteral("REP"), .placementMode = CableJacketMarkingPlacementMode::repeated,
                       .repeatStartMm = 0, .repeatDistanceMm = 125})},
-            jacket, 1000);
+            bodyJacket, 1000);
         values.cableId = cableId;
         values.showCableIdOnDrawing = true;
         values.shieldLeftLengthMm = 25;
@@ -271,9 +271,9 @@ struct BodyScene {
                  HarnessCovering(HarnessCoveringType::spiralWrap, 140, 420),
                  HarnessCovering(HarnessCoveringType::conduit, 100, 700),
                  HarnessCovering(HarnessCoveringType::tapeWrap, 170, 830)},
-                jacket, 1000);
+                bodyJacket, 1000);
         }
-        const QRectF J = jacket.outerRect;
+        const QRectF J = bodyJacket.outerRect;
         for (const auto& c : coverings) obstacles.push_back(c.bounds);
         const WireColor greenYellow(QStringLiteral("Green / Yellow"), {0xFF2E7D32, 0xFFFFEB3B});
         markersA = prepareCableEndMarkers(
@@ -305,7 +305,7 @@ struct BodyScene {
         drawCableEndMarkers(p, markersB);
         drawCableEndIdentifications(p, identificationsA);
         drawCableEndIdentifications(p, identificationsB);
-        painter.paintAnnotations(p, jacket, obstacles, {}, {}, std::nullopt);
+        painter.paintAnnotations(p, bodyJacket, obstacles, {}, {}, std::nullopt);
     }
 };
 

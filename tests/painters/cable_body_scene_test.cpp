@@ -29,12 +29,12 @@ namespace {
 
 using Kind = RecordedOperation::Kind;
 
-const QSizeF drawingSize(1000, 360);
+const QSizeF sceneDrawingSize(1000, 360);
 const WireColor jacketColor(QStringLiteral("Black"), {0xFF202428});
 
 // Everything the scene paints, prepared before painting.
-struct Scene {
-    PreparedOuterJacket jacket = prepareOuterJacket(drawingSize);
+struct CableBodyScene {
+    PreparedOuterJacket jacket = prepareOuterJacket(sceneDrawingSize);
     PreparedJacketCutouts cutouts;
     std::vector<PreparedJacketWindow> windows;
     LinearDimensionLayout dimension;
@@ -42,7 +42,7 @@ struct Scene {
     QPainterPath sleevePath;
     std::optional<PreparedHeatShrinkLabel> label;
 
-    Scene() {
+    CableBodyScene() {
         const JacketExposure removedA({.enabled = true, .lengthMm = 40});
         const JacketExposure keptB({.enabled = false});
         cutouts = prepareJacketCutouts(jacket, removedA, keptB, 1040);
@@ -94,7 +94,7 @@ struct Scene {
 };
 
 TEST(CableBodyScene, PreparedPartsAreWhereTheyBelong) {
-    const Scene scene;
+    const CableBodyScene scene;
     ASSERT_EQ(scene.cutouts.cutouts.size(), 1u);
     EXPECT_EQ(scene.cutouts.cutouts[0].rect, QRectF(200, 130, 50, 100));
     ASSERT_EQ(scene.windows.size(), 2u);
@@ -110,7 +110,7 @@ TEST(CableBodyScene, PreparedPartsAreWhereTheyBelong) {
 }
 
 TEST(CableBodyScene, RecordsPartsInOrderWithTheirPensAndTexts) {
-    const Scene scene;
+    const CableBodyScene scene;
     RecordingPaintDevice device(QSize(1000, 360));
     QPainter painter(&device);
     scene.paint(painter);
@@ -190,17 +190,17 @@ std::pair<double, double> inkExtent(const QImage& image, const QRectF& box, doub
 }
 
 // One page of the drawing's size, one point per unit.
-void writePdf(const Scene& scene, const QString& path) {
+void writePdf(const CableBodyScene& scene, const QString& path) {
     QPdfWriter writer(path);
     writer.setResolution(72);
-    writer.setPageSize(QPageSize(drawingSize, QPageSize::Point));
+    writer.setPageSize(QPageSize(sceneDrawingSize, QPageSize::Point));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter(&writer);
     scene.paint(painter);
 }
 
 TEST(CableBodyScene, TextsMeasureTheSameInAnImageAndAPdf) {
-    const Scene scene;
+    const CableBodyScene scene;
     const QRectF dimensionText = scene.dimensionTextBox();
 
     constexpr double scale = 3;
@@ -260,10 +260,10 @@ VELTRION_PICTURE(cable_body_scene) {
     {
         QPainter painter(&image);
         painter.scale(scale, scale);
-        Scene().paint(painter);
+        CableBodyScene().paint(painter);
     }
     EXPECT_TRUE(image.save(folder.file(QStringLiteral("cable_body_scene.png"))));
-    writePdf(Scene(), folder.file(QStringLiteral("cable_body_scene.pdf")));
+    writePdf(CableBodyScene(), folder.file(QStringLiteral("cable_body_scene.pdf")));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 namespace veltrion {
 namespace {
 
-using Kind = CableCrossSectionLegendEntryKind;
+using LegendKind = CableCrossSectionLegendEntryKind;
 using Material = CableCrossSectionShieldMaterial;
 using Op = RecordedOperation;
 using testing_support::raisesArgumentError;
@@ -62,7 +62,7 @@ std::shared_ptr<const CableCrossSectionLayout> layoutWithCores(int count, const 
     return layout;
 }
 
-CableCrossSectionPainter painterOf(std::shared_ptr<const CableCrossSectionLayout> layout,
+CableCrossSectionPainter crossSectionPainterOf(std::shared_ptr<const CableCrossSectionLayout> layout,
                                    CableCrossSectionPresentationLayout arrangement =
                                        CableCrossSectionPresentationLayout::horizontal,
                                    const DrawingTextCatalog& texts = DrawingTextCatalog::none()) {
@@ -77,7 +77,7 @@ std::vector<QString> entryTexts(const CableCrossSectionPainter& painter) {
 
 TEST(CableCrossSectionPainterTest, PageGeometryOfBothArrangements) {
     const auto empty = std::make_shared<CableCrossSectionLayout>();
-    const auto horizontal = painterOf(empty);
+    const auto horizontal = crossSectionPainterOf(empty);
     EXPECT_TRUE(horizontal.legendEntries().empty());
     EXPECT_DOUBLE_EQ(horizontal.legendContentHeight(), 36);
     EXPECT_EQ(horizontal.productionLogicalSize(), QSizeF(1120, 620));
@@ -85,14 +85,14 @@ TEST(CableCrossSectionPainterTest, PageGeometryOfBothArrangements) {
     EXPECT_EQ(horizontal.crossSectionBounds(), QRectF(26, 64, 496, 496));
     EXPECT_EQ(horizontal.legendBounds(), QRectF(586, 64, 510, 496));
 
-    const auto vertical = painterOf(empty, CableCrossSectionPresentationLayout::vertical);
+    const auto vertical = crossSectionPainterOf(empty, CableCrossSectionPresentationLayout::vertical);
     EXPECT_EQ(vertical.productionLogicalSize(), QSizeF(720, 638));
     EXPECT_EQ(vertical.crossSectionBounds(), QRectF(QPointF(135, 64), QPointF(585, 514)));
     EXPECT_EQ(vertical.legendBounds(), QRectF(QPointF(24, 542), QPointF(696, 578)));
 
     // A legend taller than 430: the horizontal page grows, its section
     // square keeps 500 and is centred in the height.
-    const auto tall = painterOf(layoutWithCores(40));
+    const auto tall = crossSectionPainterOf(layoutWithCores(40));
     EXPECT_EQ(tall.legendColumnCount(), 2);
     EXPECT_DOUBLE_EQ(tall.legendContentHeight(), 36 + 20 * 26);
     EXPECT_DOUBLE_EQ(tall.pageHeight(), 124 + 556);
@@ -107,12 +107,12 @@ TEST(CableCrossSectionPainterTest, LegendUsesTwoColumnsOnlyForManyShortTexts) {
         int columns;
     };
     for (const auto& c : std::vector<Case>{{11, {}, 1}, {12, {}, 2}, {12, longLabel, 1}}) {
-        const auto painter = painterOf(layoutWithCores(c.cores, c.lastLabel));
+        const auto painter = crossSectionPainterOf(layoutWithCores(c.cores, c.lastLabel));
         EXPECT_EQ(painter.legendColumnCount(), c.columns) << c.cores;
     }
 
     // Two columns of (510 − 28 − 12) / 2 = 235, rows of 26 from the legend top + 36.
-    const auto painter = painterOf(layoutWithCores(13));
+    const auto painter = crossSectionPainterOf(layoutWithCores(13));
     const auto& bounds = painter.legendEntryBounds();
     ASSERT_EQ(bounds.size(), 13u);
     EXPECT_EQ(bounds[0], QRectF(600, 100, 235, 26));
@@ -128,7 +128,7 @@ TEST(CableCrossSectionPainterTest, RowHeightsComeFromTheWrappedTextAtSize13) {
                               QStringLiteral("Group pair-with-a-very-long-identifier references unknown Wire "
                                              "wire-with-an-even-longer-identifier-than-the-group."),
                               QStringLiteral("w"), QStringLiteral("g")});
-    const auto painter = painterOf(layout);
+    const auto painter = crossSectionPainterOf(layout);
     DrawingTextStyle style;
     style.size = 13;
     const double line = DrawingTextLayout(QStringLiteral("x"), style).height();
@@ -172,7 +172,7 @@ TEST(CableCrossSectionPainterTest, WrappedTextBreaksAtSpacesAndInsideLongWords) 
 
 TEST(CableCrossSectionPainterTest, LegendListsEveryPartOfARealisticRun) {
     const auto layout = testing_support::realisticSectionLayout();
-    const auto painter = painterOf(layout);
+    const auto painter = crossSectionPainterOf(layout);
     const std::vector<QString> expected{
         QStringLiteral("Core 1"), QStringLiteral("Core 2"), QStringLiteral("Core 3"), QStringLiteral("Core 4"),
         QStringLiteral("Core 5"), QStringLiteral("Core 6"), QStringLiteral("Core 7"), QStringLiteral("Core 8"),
@@ -189,20 +189,20 @@ TEST(CableCrossSectionPainterTest, LegendListsEveryPartOfARealisticRun) {
         QStringLiteral("Layout issue: Group q1 references unknown Drain Wire w77.")};
     EXPECT_EQ(entryTexts(painter), expected);
     const auto& entries = painter.legendEntries();
-    EXPECT_EQ(entries[0].kind, Kind::wire);
+    EXPECT_EQ(entries[0].kind, LegendKind::wire);
     ASSERT_TRUE(entries[0].color);
-    EXPECT_EQ(entries[12].kind, Kind::shield);
+    EXPECT_EQ(entries[12].kind, LegendKind::shield);
     EXPECT_FALSE(entries[12].color);
-    EXPECT_EQ(entries[13].kind, Kind::group);
-    EXPECT_EQ(entries[16].kind, Kind::drainWire);
-    EXPECT_EQ(entries[19].kind, Kind::internalElement);
+    EXPECT_EQ(entries[13].kind, LegendKind::group);
+    EXPECT_EQ(entries[16].kind, LegendKind::drainWire);
+    EXPECT_EQ(entries[19].kind, LegendKind::internalElement);
     EXPECT_TRUE(entries[19].color);
-    EXPECT_EQ(entries[22].kind, Kind::issue);
+    EXPECT_EQ(entries[22].kind, LegendKind::issue);
     EXPECT_EQ(painter.legendColumnCount(), 1);
 
     // The same page in German: the labels are translated, the fixed words
     // of drain wires and issues are not.
-    const auto germanTexts = entryTexts(painterOf(layout, CableCrossSectionPresentationLayout::horizontal, german));
+    const auto germanTexts = entryTexts(crossSectionPainterOf(layout, CableCrossSectionPresentationLayout::horizontal, german));
     EXPECT_EQ(germanTexts[8], QStringLiteral("Ader 9 \u2013 individual Geflechtschirm"));
     EXPECT_EQ(germanTexts[12], QStringLiteral("Gesamtschirm \u2013 Folien- und Geflechtschirm"));
     EXPECT_EQ(germanTexts[15], QStringLiteral("Pair 3 \u2013 ungeschirmt"));
@@ -247,7 +247,7 @@ TEST(CableCrossSectionPainterTest, DrainWireWithoutACoreIsListedByItsId) {
     group.label = QStringLiteral("Pair 1");
     group.drainWireId = QStringLiteral("dw-9");
     layout->groupLayouts.push_back(group);
-    EXPECT_EQ(entryTexts(painterOf(layout)),
+    EXPECT_EQ(entryTexts(crossSectionPainterOf(layout)),
               (std::vector<QString>{QStringLiteral("Pair 1 \u2013 unshielded"),
                                     QStringLiteral("Pair 1: drain dw-9 \u2013 position not specified")}));
 }
@@ -309,7 +309,7 @@ TEST(CableCrossSectionPainterTest, PaintsTitleSectionLegendAndNoticeInOrderWithT
     filler.placement = CableCrossSectionInternalElementPlacement::schematic;
     filler.circle = CableCrossSectionCircle{{0.5, 0}, 0.05};
     layout->internalElementLayouts.push_back(filler);
-    const auto painter = painterOf(layout);
+    const auto painter = crossSectionPainterOf(layout);
 
     RecordingPaintDevice device(QSize(1200, 700));
     const auto ops = paintRecorded(painter, device);
@@ -366,7 +366,7 @@ TEST(CableCrossSectionPainterTest, MultiColourCoresStartAtTheTopAndRunClockwise)
     auto layout = std::make_shared<CableCrossSectionLayout>();
     layout->bounds = {-0.5, 0.5};
     layout->coreLayouts.push_back(coreLayout(QStringLiteral("Core 1"), {0xFF008000, 0xFFFFFF00}, std::nullopt, 0.4));
-    const auto painter = painterOf(layout);
+    const auto painter = crossSectionPainterOf(layout);
     RecordingPaintDevice device(QSize(1200, 700));
     const auto ops = paintRecorded(painter, device);
     const QRectF section = painter.crossSectionBounds();
@@ -405,14 +405,14 @@ TEST(CableCrossSectionPainterTest, CoreLabelsOnlyInWideCoresAndForShortTexts) {
         auto layout = std::make_shared<CableCrossSectionLayout>();
         layout->coreLayouts.push_back(coreLayout(c.label, {0xFFFFFFFF}, std::nullopt, c.radius));
         RecordingPaintDevice device(QSize(1200, 700));
-        paintRecorded(painterOf(layout), device);
+        paintRecorded(crossSectionPainterOf(layout), device);
         const QString inside = c.label.mid(5);
         EXPECT_EQ(device.texts().contains(inside), c.drawn) << c.label.toStdString() << " " << c.radius;
     }
 }
 
 TEST(CableCrossSectionPainterTest, PaintFitsThePageIntoTheViewportCentred) {
-    const auto painter = painterOf(std::make_shared<CableCrossSectionLayout>());
+    const auto painter = crossSectionPainterOf(std::make_shared<CableCrossSectionLayout>());
     RecordingPaintDevice device(QSize(1000, 1000));
     QPainter canvas(&device);
     painter.paint(canvas, QSizeF(560, 1000));  // scale 0.5: 560 × 310, 345 spare above
@@ -427,12 +427,12 @@ TEST(CableCrossSectionPainterTest, PaintFitsThePageIntoTheViewportCentred) {
 
 TEST(CableCrossSectionPainterTest, RepaintsUnlessLayoutArrangementAndCatalogueAreTheSame) {
     const auto layout = layoutWithCores(2);
-    const auto painter = painterOf(layout, CableCrossSectionPresentationLayout::horizontal, german);
-    EXPECT_FALSE(painterOf(layout, CableCrossSectionPresentationLayout::horizontal, german).shouldRepaint(painter));
-    EXPECT_TRUE(painterOf(layoutWithCores(2), CableCrossSectionPresentationLayout::horizontal, german)
+    const auto painter = crossSectionPainterOf(layout, CableCrossSectionPresentationLayout::horizontal, german);
+    EXPECT_FALSE(crossSectionPainterOf(layout, CableCrossSectionPresentationLayout::horizontal, german).shouldRepaint(painter));
+    EXPECT_TRUE(crossSectionPainterOf(layoutWithCores(2), CableCrossSectionPresentationLayout::horizontal, german)
                     .shouldRepaint(painter));
-    EXPECT_TRUE(painterOf(layout, CableCrossSectionPresentationLayout::vertical, german).shouldRepaint(painter));
-    EXPECT_TRUE(painterOf(layout, CableCrossSectionPresentationLayout::horizontal, english).shouldRepaint(painter));
+    EXPECT_TRUE(crossSectionPainterOf(layout, CableCrossSectionPresentationLayout::vertical, german).shouldRepaint(painter));
+    EXPECT_TRUE(crossSectionPainterOf(layout, CableCrossSectionPresentationLayout::horizontal, english).shouldRepaint(painter));
 }
 
 #if defined(__linux__)
@@ -476,9 +476,9 @@ bool slicesStayBounded(const CableCrossSectionPainter& painter, double maximumHe
 
 TEST(CableCrossSectionPainterTest, VerticalPageSlicesCutAtLegendRows) {
     // 60 cores: two columns, 30 rows of 26 from 578; rows end at 604 .. 1358, the page at 1418.
-    const auto tall = painterOf(layoutWithCores(60), CableCrossSectionPresentationLayout::vertical);
+    const auto tall = crossSectionPainterOf(layoutWithCores(60), CableCrossSectionPresentationLayout::vertical);
     ASSERT_DOUBLE_EQ(tall.pageHeight(), 1418);
-    const auto empty = painterOf(std::make_shared<CableCrossSectionLayout>(), CableCrossSectionPresentationLayout::vertical);
+    const auto empty = crossSectionPainterOf(std::make_shared<CableCrossSectionLayout>(), CableCrossSectionPresentationLayout::vertical);
     struct Case {
         const char* name;
         const CableCrossSectionPainter* painter;
@@ -520,13 +520,13 @@ TEST(CableCrossSectionPainterTest, VerticalPageSlicesCutAtLegendRows) {
 }
 
 TEST(CableCrossSectionPainterTest, VerticalPageSlicesRejectAnUnusableMaximumHeight) {
-    const auto painter = painterOf(layoutWithCores(3));
+    const auto painter = crossSectionPainterOf(layoutWithCores(3));
     for (const double bad : {0.0, -5.0, std::numeric_limits<double>::infinity(),
                              std::numeric_limits<double>::quiet_NaN()})
         EXPECT_TRUE(raisesArgumentError([&] { painter.verticalPageSlices(bad); }, QStringLiteral("maximumHeight"),
                                         QStringLiteral("Must be finite and greater than 0.")))
             << bad;
-    const auto tall = painterOf(layoutWithCores(60));
+    const auto tall = crossSectionPainterOf(layoutWithCores(60));
     EXPECT_TRUE(raisesArgumentError([&] { tall.verticalPageSlices(600, 0.0); }, QStringLiteral("laterMaximumHeight"),
                                     QStringLiteral("Must be finite and greater than 0.")));
 }
@@ -590,7 +590,7 @@ TEST(CableCrossSectionPainterTest, SlicesKeepTheSectionWholeOnOneSlice) {
     // A page that fits the sheet is laid out as if seen whole.
     const auto few = layoutWithCores(3);
     EXPECT_EQ(CableCrossSectionPainter(few, DrawingTextCatalog::none(), {.firstSliceHeight = 663}).crossSectionBounds(),
-              painterOf(few).crossSectionBounds());
+              crossSectionPainterOf(few).crossSectionBounds());
     EXPECT_TRUE(sheets.shouldRepaint(whole));
 }
 

@@ -20,16 +20,16 @@ namespace {
 
 using namespace testing_support;
 
-HeatShrink cableSleeve(const char* label) {
+HeatShrink labelledCableSleeve(const char* label) {
     return HeatShrink({.targetType = HeatShrinkTargetType::cable, .lengthMm = 40, .label = QString::fromUtf8(label)});
 }
 
-HeatShrink wireSleeve(int wire, double offset) {
+HeatShrink labelledWireSleeve(int wire, double offset) {
     return HeatShrink({.targetType = HeatShrinkTargetType::wire, .wireIds = {cableFixtureWireId(wire)}, .lengthMm = 25,
                        .color = HeatShrinkColor::blue, .offsetFromCableBodyMm = offset});
 }
 
-HeatShrink groupSleeve(int first, int second) {
+HeatShrink labelledGroupSleeve(int first, int second) {
     return HeatShrink({.targetType = HeatShrinkTargetType::group,
                        .wireIds = {cableFixtureWireId(first), cableFixtureWireId(second)}, .lengthMm = 20,
                        .color = HeatShrinkColor::red, .offsetFromCableBodyMm = 5});
@@ -63,7 +63,7 @@ CablePainterValues sixWireCable() {
     values.sideB.connector = cableFixtureConnector(CableSide::b, 6, false);
     splice(values, 3, 4, "SP1");
     for (CablePainterEnd* end : {&values.sideA, &values.sideB}) {
-        end->heatShrinks = {cableSleeve("Heat shrink"), wireSleeve(5, 0)};
+        end->heatShrinks = {labelledCableSleeve("Heat shrink"), labelledWireSleeve(5, 0)};
         end->markers.push_back(CableEndMarker(
             {.type = CableEndMarkerType::flag, .text = QStringLiteral("W1"), .color = basicWireColor(u"Yellow")}));
     }
@@ -88,7 +88,7 @@ CablePainterValues heatShrinksAtBothEnds() {
     CablePainterValues values = cableFixture(5);
     values.wireGroups.push_back(shieldedPair(0, 1, std::nullopt, "Signal", "pair-1"));
     for (CablePainterEnd* end : {&values.sideA, &values.sideB}) {
-        end->heatShrinks = {cableSleeve("HS1"), wireSleeve(2, 0), wireSleeve(3, 10), groupSleeve(0, 1)};
+        end->heatShrinks = {labelledCableSleeve("HS1"), labelledWireSleeve(2, 0), labelledWireSleeve(3, 10), labelledGroupSleeve(0, 1)};
     }
     return values;
 }
@@ -115,7 +115,7 @@ CablePainterValues splicesMarkersAndIdentifications() {
 CablePainterValues singleWireCable() {
     CablePainterValues values = cableFixture(1);
     for (CablePainterEnd* end : {&values.sideA, &values.sideB}) {
-        end->heatShrinks = {cableSleeve("HS"), wireSleeve(0, 0)};
+        end->heatShrinks = {labelledCableSleeve("HS"), labelledWireSleeve(0, 0)};
         end->markers.push_back(CableEndMarker({.type = CableEndMarkerType::flag, .text = QStringLiteral("1")}));
     }
     return values;

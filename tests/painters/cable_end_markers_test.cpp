@@ -1,8 +1,10 @@
 #include "painters/cable_end_markers.h"
 
 #include "painters/painter_recording.h"
+#include "painters/painter_test_values.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/recording_paint_device.h"
+#include "support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +23,11 @@ namespace {
 
 using test::recordedDrawing;
 
-using Type = CableEndMarkerType;
-constexpr CableSide A = CableSide::a;
-constexpr CableSide B = CableSide::b;
-constexpr double inf = std::numeric_limits<double>::infinity();
+using MarkerType = CableEndMarkerType;
 
 const QRectF J(QPointF(250, 130), QPointF(750, 230));
 
-CableEndMarker marker(Type type, const QString& text = QStringLiteral("M1"),
+CableEndMarker marker(MarkerType type, const QString& text = QStringLiteral("M1"),
                       WireColor color = basicWireColor(u"White")) {
     return CableEndMarker({.type = type, .text = text, .color = std::move(color)});
 }
@@ -76,7 +75,7 @@ TEST(CableEndMarkerZone, ThirdOfTheJacketWithinLimits) {
 }
 
 TEST(CableEndMarkers, FlagsFillEvenAndOddSlotsThenClimbALane) {
-    const auto flags = prepare({marker(Type::flag), marker(Type::flag), marker(Type::flag)}, A);
+    const auto flags = prepare({marker(MarkerType::flag), marker(MarkerType::flag), marker(MarkerType::flag)}, A);
     ASSERT_EQ(flags.size(), 3u);
     EXPECT_EQ(flags[0].rect, QRectF(QPointF(252, 91), QPointF(344, 119)));
     EXPECT_EQ(flags[0].anchor, QPointF(298, 130));
@@ -88,7 +87,7 @@ TEST(CableEndMarkers, FlagsFillEvenAndOddSlotsThenClimbALane) {
 }
 
 TEST(CableEndMarkers, TagsHangBelowWithAnAttachmentCircle) {
-    const auto tags = prepare({marker(Type::tag)}, B);
+    const auto tags = prepare({marker(MarkerType::tag)}, B);
     ASSERT_EQ(tags.size(), 1u);
     EXPECT_EQ(tags[0].rect, QRectF(QPointF(656, 241), QPointF(748, 269)));
     EXPECT_EQ(tags[0].anchor, QPointF(702, 230));
@@ -105,7 +104,7 @@ TEST(CableEndMarkers, TagsHangBelowWithAnAttachmentCircle) {
 }
 
 TEST(CableEndMarkers, WrapAroundBandsCrossTheJacketWithoutLeader) {
-    const auto bands = prepare({marker(Type::wrapAround), marker(Type::wrapAround)}, A);
+    const auto bands = prepare({marker(MarkerType::wrapAround), marker(MarkerType::wrapAround)}, A);
     ASSERT_EQ(bands.size(), 2u);
     EXPECT_EQ(bands[0].rect, QRectF(QPointF(274, 125), QPointF(322, 235)));
     EXPECT_EQ(bands[0].anchor, QPointF(298, 180));
@@ -121,16 +120,16 @@ TEST(CableEndMarkers, WrapAroundBandsCrossTheJacketWithoutLeader) {
 TEST(CableEndMarkers, ObstaclesMoveAMarkerToTheOtherEndThenUpward) {
     // Blocks the first flag's place near the jacket end.
     const QRectF nearEnd(QPointF(260, 95), QPointF(280, 100));
-    const auto moved = prepare({marker(Type::flag)}, A, {nearEnd});
+    const auto moved = prepare({marker(MarkerType::flag)}, A, {nearEnd});
     EXPECT_EQ(moved[0].rect.center(), QPointF(412, 105));
     // Both places of lane 0 blocked: it climbs 34 at the zone's other end.
     const QRectF lane0(QPointF(250, 95), QPointF(460, 100));
-    const auto climbed = prepare({marker(Type::flag)}, A, {lane0});
+    const auto climbed = prepare({marker(MarkerType::flag)}, A, {lane0});
     EXPECT_EQ(climbed[0].rect.center(), QPointF(412, 71));
-    const auto tag = prepare({marker(Type::tag)}, A, {QRectF(QPointF(250, 250), QPointF(460, 300))});
+    const auto tag = prepare({marker(MarkerType::tag)}, A, {QRectF(QPointF(250, 250), QPointF(460, 300))});
     EXPECT_EQ(tag[0].rect.center().y(), 255 + 2 * 34);
     // Grown by 3: an obstacle 2 away still counts.
-    const auto close = prepare({marker(Type::flag)}, A, {QRectF(QPointF(252, 80), QPointF(344, 89))});
+    const auto close = prepare({marker(MarkerType::flag)}, A, {QRectF(QPointF(252, 80), QPointF(344, 89))});
     EXPECT_EQ(close[0].rect.center().x(), 412);
 }
 
@@ -138,15 +137,15 @@ TEST(CableEndMarkers, ObstaclesWithAnEdgeThatIsNotFiniteAreLeftOut) {
     // Such an obstacle would keep a flag climbing for ever.
     const std::vector<QRectF> obstacles{QRectF(QPointF(200, -inf), QPointF(800, 120)),
                                         QRectF(QPointF(-inf, 90), QPointF(inf, 100))};
-    ASSERT_TRUE(placementEnds({marker(Type::flag)}, A, obstacles));
-    const auto flags = prepare({marker(Type::flag)}, A, obstacles);
+    ASSERT_TRUE(placementEnds({marker(MarkerType::flag)}, A, obstacles));
+    const auto flags = prepare({marker(MarkerType::flag)}, A, obstacles);
     ASSERT_EQ(flags.size(), 1u);
     EXPECT_EQ(flags[0].rect.center(), QPointF(298, 105));
     // Beside a tag at side B, reaching down without end: every lane below
     // the jacket would meet it.
     const std::vector<QRectF> below{QRectF(QPointF(540, 235), QPointF(760, inf))};
-    ASSERT_TRUE(placementEnds({marker(Type::tag)}, B, below));
-    const auto tags = prepare({marker(Type::tag)}, B, below);
+    ASSERT_TRUE(placementEnds({marker(MarkerType::tag)}, B, below));
+    const auto tags = prepare({marker(MarkerType::tag)}, B, below);
     ASSERT_EQ(tags.size(), 1u);
     EXPECT_EQ(tags[0].rect.center(), QPointF(702, 255));
 }
@@ -154,21 +153,21 @@ TEST(CableEndMarkers, ObstaclesWithAnEdgeThatIsNotFiniteAreLeftOut) {
 TEST(CableEndMarkers, MarkersOfASideAvoidEachOtherButNotTheOtherSide) {
     // A band first: a flag keeps its place above it (clear of the band grown
     // by 3), and a second band takes the odd slot at the zone's inner end.
-    const auto sideA = prepare({marker(Type::wrapAround), marker(Type::flag), marker(Type::wrapAround)}, A);
+    const auto sideA = prepare({marker(MarkerType::wrapAround), marker(MarkerType::flag), marker(MarkerType::wrapAround)}, A);
     EXPECT_EQ(sideA[1].rect.center(), QPointF(298, 105));
     EXPECT_EQ(sideA[2].rect.center(), QPointF(412, 180));
     // Each side starts afresh: side B's first flag takes its own first place.
-    const auto sideB = prepare({marker(Type::flag)}, B);
+    const auto sideB = prepare({marker(MarkerType::flag)}, B);
     EXPECT_EQ(sideB[0].rect.center(), QPointF(702, 105));
     // Types count their slots separately.
-    const auto mixed = prepare({marker(Type::flag), marker(Type::tag)}, A);
+    const auto mixed = prepare({marker(MarkerType::flag), marker(MarkerType::tag)}, A);
     EXPECT_EQ(mixed[1].rect.center(), QPointF(298, 255));
 }
 
 TEST(CableEndMarkers, TextIsCutAtSize8AndBlankTextHasNone) {
     const auto markers = prepare(
-        {marker(Type::flag, QStringLiteral("  ")), marker(Type::flag, QStringLiteral("X-1")),
-         marker(Type::flag, QStringLiteral("A VERY LONG MARKER TEXT THAT DOES NOT FIT"))},
+        {marker(MarkerType::flag, QStringLiteral("  ")), marker(MarkerType::flag, QStringLiteral("X-1")),
+         marker(MarkerType::flag, QStringLiteral("A VERY LONG MARKER TEXT THAT DOES NOT FIT"))},
         A);
     EXPECT_FALSE(markers[0].textLayout.has_value());
     EXPECT_EQ(markers[0].textRect, QRectF());
@@ -183,7 +182,7 @@ TEST(CableEndMarkers, TextIsCutAtSize8AndBlankTextHasNone) {
 
 TEST(CableEndMarkers, TwoColourMarkersAreFilledLeftToRight) {
     const WireColor greenYellow(QStringLiteral("Green / Yellow"), {0xFF2E7D32, 0xFFFFEB3B});
-    const auto markers = prepare({marker(Type::flag, QStringLiteral("GY"), greenYellow)}, A);
+    const auto markers = prepare({marker(MarkerType::flag, QStringLiteral("GY"), greenYellow)}, A);
     const auto operations = recordedDrawing([&](QPainter& p) { drawCableEndMarkers(p, markers); });
     const auto fill = std::find_if(operations.begin(), operations.end(), [](const RecordedOperation& op) {
         return op.kind == RecordedOperation::Kind::path && op.brush.style() != Qt::NoBrush;

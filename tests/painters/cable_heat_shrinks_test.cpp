@@ -2,6 +2,7 @@
 
 #include "rendering/drawing_paint.h"
 #include "rendering/recording_paint_device.h"
+#include "support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,7 @@ namespace veltrion {
 namespace {
 
 using Kind = RecordedOperation::Kind;
-const QRectF body(250, 130, 500, 100);
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+const QRectF sleevedBody(250, 130, 500, 100);
 
 HeatShrink sleeve(double lengthMm, double offsetMm = 0, HeatShrinkColor color = HeatShrinkColor::red,
                   const QString& label = {}, HeatShrinkTargetType target = HeatShrinkTargetType::cable) {
@@ -40,7 +40,7 @@ TEST(CableHeatShrinks, SleeveIsScaledOntoTheBodyAtEitherEnd) {
         {CableSide::b, 40, QRectF(QPointF(717.5, 124), QPointF(730, 236))},
     };
     for (const Case& c : cases) {
-        const auto prepared = prepareCableHeatShrink(body, sleeve(25, c.offsetMm), c.side, 1000);
+        const auto prepared = prepareCableHeatShrink(sleevedBody, sleeve(25, c.offsetMm), c.side, 1000);
         ASSERT_TRUE(prepared);
         EXPECT_EQ(prepared->sleeveRRect.rect, c.expected);
         EXPECT_EQ(prepared->sleeveRRect.radius, 4);
@@ -52,7 +52,7 @@ TEST(CableHeatShrinks, SleeveIsScaledOntoTheBodyAtEitherEnd) {
 }
 
 TEST(CableHeatShrinks, UnusableInputsGiveNoSleeve) {
-    const auto none = [](const HeatShrink& heatShrink, double bodyLength = 1000, QRectF rect = body) {
+    const auto none = [](const HeatShrink& heatShrink, double bodyLength = 1000, QRectF rect = sleevedBody) {
         return !prepareCableHeatShrink(rect, heatShrink, CableSide::a, bodyLength).has_value();
     };
     EXPECT_TRUE(none(sleeve(25), 0));
@@ -67,15 +67,15 @@ TEST(CableHeatShrinks, UnusableInputsGiveNoSleeve) {
 TEST(CableHeatShrinks, ListKeepsOrderAndSkipsOtherTargets) {
     const std::vector<HeatShrink> list = {sleeve(10), sleeve(5, 0, HeatShrinkColor::red, {}, HeatShrinkTargetType::group),
                                           sleeve(20, 30)};
-    const auto prepared = prepareCableHeatShrinks(body, list, CableSide::a, 1000);
+    const auto prepared = prepareCableHeatShrinks(sleevedBody, list, CableSide::a, 1000);
     ASSERT_EQ(prepared.size(), 2u);
     EXPECT_EQ(prepared[0].bounds.width(), 5);
     EXPECT_EQ(prepared[1].bounds.left(), 265);
-    EXPECT_TRUE(prepareCableHeatShrinks(body, list, CableSide::a, 0).empty());
+    EXPECT_TRUE(prepareCableHeatShrinks(sleevedBody, list, CableSide::a, 0).empty());
 }
 
 TEST(CableHeatShrinks, TheLabelMovesAlongTheSleeveOffPartsDrawnAfterIt) {
-    const auto prepared = prepareCableHeatShrink(body, sleeve(40, 0, HeatShrinkColor::black, "HS1"), CableSide::a, 1000);
+    const auto prepared = prepareCableHeatShrink(sleevedBody, sleeve(40, 0, HeatShrinkColor::black, "HS1"), CableSide::a, 1000);
     ASSERT_TRUE(prepared && prepared->label);
     const PreparedHeatShrinkLabel centred = *prepared->label;
     const QRectF text = centred.localBounds().translated(centred.position);
@@ -92,27 +92,27 @@ TEST(CableHeatShrinks, TheLabelMovesAlongTheSleeveOffPartsDrawnAfterIt) {
 }
 
 TEST(CableHeatShrinks, LabelFitsInsideTheSleeve) {
-    const auto labelled = prepareCableHeatShrink(body, sleeve(200, 0, HeatShrinkColor::black, "HS-1"), CableSide::a, 1000);
+    const auto labelled = prepareCableHeatShrink(sleevedBody, sleeve(200, 0, HeatShrinkColor::black, "HS-1"), CableSide::a, 1000);
     ASSERT_TRUE(labelled && labelled->label);
     EXPECT_EQ(labelled->label->text, "HS-1");
     EXPECT_EQ(labelled->label->position, labelled->bounds.center());
     EXPECT_EQ(labelled->label->angleRadians, 0);
-    const auto blank = prepareCableHeatShrink(body, sleeve(200, 0, HeatShrinkColor::black, "  "), CableSide::a, 1000);
+    const auto blank = prepareCableHeatShrink(sleevedBody, sleeve(200, 0, HeatShrinkColor::black, "  "), CableSide::a, 1000);
     ASSERT_TRUE(blank);
     EXPECT_FALSE(blank->label);
 }
 
-std::vector<RecordedOperation> paint(const std::vector<HeatShrink>& list) {
+std::vector<RecordedOperation> paintSleeves(const std::vector<HeatShrink>& list) {
     RecordingPaintDevice device;
     {
         QPainter painter(&device);
-        drawCableHeatShrinks(painter, body, list, CableSide::a, 1000);
+        drawCableHeatShrinks(painter, sleevedBody, list, CableSide::a, 1000);
     }
     return device.operations();
 }
 
 TEST(CableHeatShrinks, PaintsOutlineThenTranslucentFillInside) {
-    const auto ops = paint({sleeve(100, 0, HeatShrinkColor::transparent)});
+    const auto ops = paintSleeves({sleeve(100, 0, HeatShrinkColor::transparent)});
     std::vector<RecordedOperation> fills;
     for (const auto& op : ops) {
         if (op.kind == Kind::path) fills.push_back(op);
@@ -127,14 +127,14 @@ TEST(CableHeatShrinks, PaintsOutlineThenTranslucentFillInside) {
 
 TEST(CableHeatShrinks, ThinSleeveGetsOnlyItsOutline) {
     // 2.5 wide: the inner shape is empty.
-    const auto ops = paint({sleeve(5, 0, HeatShrinkColor::white)});
+    const auto ops = paintSleeves({sleeve(5, 0, HeatShrinkColor::white)});
     int pathFills = 0;
     for (const auto& op : ops) pathFills += op.kind == Kind::path ? 1 : 0;
     EXPECT_EQ(pathFills, 1);
 }
 
 TEST(CableHeatShrinks, GreenYellowSleeveIsStripedInsideItsOutline) {
-    const auto ops = paint({sleeve(100, 0, HeatShrinkColor::greenYellow)});
+    const auto ops = paintSleeves({sleeve(100, 0, HeatShrinkColor::greenYellow)});
     bool clipped = false;
     int stripes = 0;
     for (const auto& op : ops) {

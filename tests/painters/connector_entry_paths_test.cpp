@@ -32,7 +32,7 @@ WirePathMap breakouts(const std::vector<std::pair<QString, double>>& wires) {
     return paths;
 }
 
-QString wireId(int i) {
+QString paddedWireId(int i) {
     return QStringLiteral("w%1").arg(i, 3, 10, QLatin1Char('0'));
 }
 
@@ -309,8 +309,8 @@ TEST(ConnectorEntryPaths, LaneTrackingTracesTheSameCoursesAsEveryExchangeDrawnOu
             for (int i = 0; i < count; ++i) {
                 // Two wires share a height now and then: ties break by id.
                 const double y = 220 + 20 * (i - (i % 4 == 3 ? 1 : 0));
-                paths.insert(wireId(i), wirePathForSide(side, 300, startX, startX + s * 100, y));
-                anchors.emplace_back(wireId(i), QPointF(startX + s * 116, 210 + 17.5 * cavityOf[static_cast<std::size_t>(i)]));
+                paths.insert(paddedWireId(i), wirePathForSide(side, 300, startX, startX + s * 100, y));
+                anchors.emplace_back(paddedWireId(i), QPointF(startX + s * 116, 210 + 17.5 * cavityOf[static_cast<std::size_t>(i)]));
             }
             const PreparedConnector connector = connectorWithAnchors(anchors, QPointF(s, 0));
             const WirePathMap expected = literalCrossover(connector, paths);
@@ -329,8 +329,8 @@ TEST(ConnectorEntryPaths, FiveHundredWiresInReverseCavityOrderStayFarBelowWiresT
     WirePathMap paths;
     std::vector<std::pair<QString, QPointF>> anchors;
     for (int i = 0; i < count; ++i) {
-        paths.insert(wireId(i), wirePathForSide(CableSide::b, 2000, 750, 850, 2.0 + 8 * i));
-        anchors.emplace_back(wireId(i), QPointF(866, 2000 + 3990 - 8 * i));
+        paths.insert(paddedWireId(i), wirePathForSide(CableSide::b, 2000, 750, 850, 2.0 + 8 * i));
+        anchors.emplace_back(paddedWireId(i), QPointF(866, 2000 + 3990 - 8 * i));
     }
     const PreparedConnector connector = connectorWithAnchors(anchors);
     const WirePathMap result = connectorEntryPaths(connector, paths);
@@ -338,7 +338,7 @@ TEST(ConnectorEntryPaths, FiveHundredWiresInReverseCavityOrderStayFarBelowWiresT
     // Each wire crosses the 499 others once: a few curves around each lane
     // change and one line along each lane, instead of 124 751 curves a wire.
     for (int i = 0; i < count; i += 37) {
-        const QPainterPath& path = *result.find(wireId(i));
+        const QPainterPath& path = *result.find(paddedWireId(i));
         EXPECT_LT(path.elementCount(), 12 * (count + 1)) << i;
         EXPECT_EQ(path.currentPosition(), anchors[static_cast<std::size_t>(i)].second);
     }

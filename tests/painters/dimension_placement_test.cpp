@@ -4,6 +4,7 @@
 #include "painters/heat_shrink_dimensions.h"
 #include "painters/part_geometry.h"
 #include "rendering/drawing_rect.h"
+#include "support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@ namespace veltrion {
 namespace {
 
 using testing_support::raisesArgumentError;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 const QRectF production(0, 0, 1000, 400);
 
 LinearDimensionLayout dimension(double y, double x0 = 100, double x1 = 200, const QString& text = "10") {

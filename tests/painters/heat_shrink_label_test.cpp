@@ -1,5 +1,6 @@
 #include "painters/heat_shrink_label.h"
 
+#include "painters/painter_test_values.h"
 #include "rendering/recording_paint_device.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@ namespace {
 
 using Kind = RecordedOperation::Kind;
 constexpr double pi = std::numbers::pi;
-const QString ellipsis = QStringLiteral("\u2026");
 
 DrawingTextStyle labelStyle(double size) {
     return DrawingTextStyle{.color = QColor(0x20, 0x24, 0x28), .size = size, .weight = 600, .heightFactor = 1.0};

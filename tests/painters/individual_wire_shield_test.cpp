@@ -1,5 +1,6 @@
 #include "painters/individual_wire_shield.h"
 
+#include "painters/painter_test_values.h"
 #include "painters/splice_fixture.h"
 #include "rendering/path_geometry.h"
 #include "rendering/recording_paint_device.h"
@@ -13,16 +14,14 @@
 namespace veltrion {
 namespace {
 
-using Material = IndividualWireShieldMaterial;
-using Mode = IndividualWireShieldMode;
-constexpr CableSide A = CableSide::a;
-constexpr CableSide B = CableSide::b;
+using ShieldMaterial = IndividualWireShieldMaterial;
+using IndividualShieldMode = IndividualWireShieldMode;
 
 // Side B's wire: 100 long from the cable body at (750, 170).
 const QPainterPath wirePath = test::straightPath(B, 170);
 
-IndividualWireShield shield(Material material, IndividualWireShieldEnd sideB,
-                            IndividualWireShieldEnd sideA = {Mode::normal, std::nullopt}) {
+IndividualWireShield shield(ShieldMaterial material, IndividualWireShieldEnd sideB,
+                            IndividualWireShieldEnd sideA = {IndividualShieldMode::normal, std::nullopt}) {
     return IndividualWireShield(material, sideA, sideB);
 }
 
@@ -31,34 +30,34 @@ std::optional<PreparedIndividualWireShield> prepareB(const IndividualWireShield&
     return prepareIndividualWireShield(s, B, "w1", path, strokeWidth);
 }
 
-std::vector<RecordedOperation> paint(const PreparedIndividualWireShield& prepared) {
+std::vector<RecordedOperation> paintShield(const PreparedIndividualWireShield& prepared) {
     return test::recordedPaths([&](QPainter& painter) { drawIndividualWireShield(painter, prepared); });
 }
 
 TEST(IndividualWireShields, NothingForANormalEndOrWithoutALength) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     const IndividualWireShieldEnd ends[] = {
-        {Mode::normal, 25}, {Mode::exposed, 0}, {Mode::exposed, std::nullopt}, {Mode::pulledBack, -3},
-        {Mode::exposed, nan}, {Mode::exposed, std::numeric_limits<double>::infinity()},
+        {IndividualShieldMode::normal, 25}, {IndividualShieldMode::exposed, 0}, {IndividualShieldMode::exposed, std::nullopt}, {IndividualShieldMode::pulledBack, -3},
+        {IndividualShieldMode::exposed, nan}, {IndividualShieldMode::exposed, std::numeric_limits<double>::infinity()},
     };
     for (const IndividualWireShieldEnd& end : ends) {
-        EXPECT_FALSE(prepareB(shield(Material::braid, end)).has_value());
+        EXPECT_FALSE(prepareB(shield(ShieldMaterial::braid, end)).has_value());
     }
     // A path without a contour.
-    EXPECT_FALSE(prepareB(shield(Material::braid, {Mode::exposed, 25}), 2, QPainterPath()).has_value());
+    EXPECT_FALSE(prepareB(shield(ShieldMaterial::braid, {IndividualShieldMode::exposed, 25}), 2, QPainterPath()).has_value());
     // Each side reads its own end.
-    const IndividualWireShield onlyA = shield(Material::foil, {Mode::normal, 30}, {Mode::exposed, 30});
+    const IndividualWireShield onlyA = shield(ShieldMaterial::foil, {IndividualShieldMode::normal, 30}, {IndividualShieldMode::exposed, 30});
     EXPECT_FALSE(prepareB(onlyA).has_value());
     EXPECT_TRUE(prepareIndividualWireShield(onlyA, A, "w1", test::straightPath(A, 170), 2).has_value());
 }
 
 TEST(IndividualWireShields, ExposedAlongTheLastStretchOfThePath) {
-    const auto prepared = prepareB(shield(Material::braid, {Mode::exposed, 25}));
+    const auto prepared = prepareB(shield(ShieldMaterial::braid, {IndividualShieldMode::exposed, 25}));
     ASSERT_TRUE(prepared.has_value());
     EXPECT_EQ(prepared->wireId, "w1");
     EXPECT_EQ(prepared->side, B);
-    EXPECT_EQ(prepared->material, Material::braid);
-    EXPECT_EQ(prepared->mode, Mode::exposed);
+    EXPECT_EQ(prepared->material, ShieldMaterial::braid);
+    EXPECT_EQ(prepared->mode, IndividualShieldMode::exposed);
     EXPECT_EQ(prepared->lengthMm, 25);
     EXPECT_EQ(prepared->path, test::polyline({{825, 170}, {850, 170}}));
     EXPECT_EQ(prepared->startPoint, QPointF(825, 170));
@@ -76,7 +75,7 @@ TEST(IndividualWireShields, DrawnLengthIsCappedAtSeventyAndAtThePath) {
     const Case cases[] = {{120, 100, 70}, {120, 50, 50}, {30, 50, 30}};
     for (const Case& c : cases) {
         const auto prepared =
-            prepareB(shield(Material::foil, {Mode::pulledBack, c.lengthMm}), 2, test::straightPath(B, 170, c.pathReach));
+            prepareB(shield(ShieldMaterial::foil, {IndividualShieldMode::pulledBack, c.lengthMm}), 2, test::straightPath(B, 170, c.pathReach));
         ASSERT_TRUE(prepared.has_value());
         EXPECT_EQ(prepared->lengthMm, c.lengthMm);
         EXPECT_DOUBLE_EQ(prepared->endPoint.x() - prepared->startPoint.x(), c.drawn);
@@ -84,20 +83,20 @@ TEST(IndividualWireShields, DrawnLengthIsCappedAtSeventyAndAtThePath) {
         EXPECT_DOUBLE_EQ(prepared->bounds.height(), 2 * 7.5);
     }
     // A thick wire (stroke 12): half width 8, bounds grown by 9.
-    const auto thick = prepareB(shield(Material::braid, {Mode::exposed, 25}), 12);
+    const auto thick = prepareB(shield(ShieldMaterial::braid, {IndividualShieldMode::exposed, 25}), 12);
     EXPECT_EQ(thick->bounds, QRectF(816, 161, 43, 18));
 }
 
 TEST(IndividualWireShields, VisualLayersByMaterialAndMode) {
     struct Case {
-        Material material;
-        Mode mode;
+        ShieldMaterial material;
+        IndividualShieldMode mode;
         IndividualWireShieldVisualLayers layers;
     };
     const Case cases[] = {
-        {Material::braid, Mode::exposed, {.foil = false, .braid = true, .fold = false}},
-        {Material::foil, Mode::exposed, {.foil = true, .braid = false, .fold = false}},
-        {Material::foilAndBraid, Mode::pulledBack, {.foil = true, .braid = true, .fold = true}},
+        {ShieldMaterial::braid, IndividualShieldMode::exposed, {.foil = false, .braid = true, .fold = false}},
+        {ShieldMaterial::foil, IndividualShieldMode::exposed, {.foil = true, .braid = false, .fold = false}},
+        {ShieldMaterial::foilAndBraid, IndividualShieldMode::pulledBack, {.foil = true, .braid = true, .fold = true}},
     };
     for (const Case& c : cases) {
         const auto prepared = prepareB(shield(c.material, {c.mode, 25}));
@@ -117,8 +116,8 @@ TEST(IndividualWireShields, MetallicShaderRunsCornerToCorner) {
 }
 
 TEST(IndividualWireShields, PulledBackFoilAndBraidPaintsFoilBraidTicksAndFold) {
-    const auto prepared = prepareB(shield(Material::foilAndBraid, {Mode::pulledBack, 25}));
-    const auto ops = paint(*prepared);
+    const auto prepared = prepareB(shield(ShieldMaterial::foilAndBraid, {IndividualShieldMode::pulledBack, 25}));
+    const auto ops = paintShield(*prepared);
     ASSERT_EQ(ops.size(), 5u);
     // Metallic band 11 wide with a thin centre line.
     EXPECT_EQ(ops[0].pen.widthF(), 11);
@@ -148,13 +147,13 @@ TEST(IndividualWireShields, PulledBackFoilAndBraidPaintsFoilBraidTicksAndFold) {
 }
 
 TEST(IndividualWireShields, ExposedBraidAloneIsLighterAndNarrower) {
-    const auto ops = paint(*prepareB(shield(Material::braid, {Mode::exposed, 25})));
+    const auto ops = paintShield(*prepareB(shield(ShieldMaterial::braid, {IndividualShieldMode::exposed, 25})));
     ASSERT_EQ(ops.size(), 2u);
     EXPECT_EQ(ops[0].pen.color(), QColor(0x78, 0x90, 0x9C, qRound(0.7 * 255)));
     EXPECT_EQ(ops[0].pen.widthF(), 8);
     EXPECT_EQ(QPointF(ops[1].path.elementAt(0)), QPointF(827 - 0.055, 170 - 0.48 * 8));
 
-    const auto foil = paint(*prepareB(shield(Material::foil, {Mode::exposed, 25})));
+    const auto foil = paintShield(*prepareB(shield(ShieldMaterial::foil, {IndividualShieldMode::exposed, 25})));
     ASSERT_EQ(foil.size(), 2u);
     EXPECT_EQ(foil[0].pen.widthF(), 8);
 }

@@ -1,6 +1,7 @@
 #include "painters/jacket_markings.h"
 
 #include "models/cable_end.h"
+#include "painters/painter_test_values.h"
 #include "rendering/recording_paint_device.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,12 @@
 namespace veltrion {
 namespace {
 
-using Mode = CableJacketMarkingPlacementMode;
+using PlacementMode = CableJacketMarkingPlacementMode;
 using Position = CableJacketMarkingPosition;
 using Orientation = CableJacketMarkingOrientation;
 
-const PreparedOuterJacket jacket = prepareOuterJacket(QSizeF(1000, 360));
 const QRectF R = jacket.outerRect;
 const WireColor darkBlue(QStringLiteral("Dark blue"), {0xFF0D47A1});
-const QString ellipsis = QStringLiteral("\u2026");
 
 std::shared_ptr<CableJacketMarking> marking(const QString& text, CableJacketMarkingOptions options = {}) {
     options.text = text;
@@ -34,14 +33,14 @@ std::shared_ptr<CableJacketMarking> preset(const QString& text, Position positio
 
 std::shared_ptr<CableJacketMarking> exact(const QString& text, double positionMm,
                                           Orientation orientation = Orientation::horizontal) {
-    return marking(text, {.placementMode = Mode::exact, .positionMm = positionMm, .orientation = orientation});
+    return marking(text, {.placementMode = PlacementMode::exact, .positionMm = positionMm, .orientation = orientation});
 }
 
 std::shared_ptr<CableJacketMarking> repeated(const QString& text, double start, double distance) {
-    return marking(text, {.placementMode = Mode::repeated, .repeatStartMm = start, .repeatDistanceMm = distance});
+    return marking(text, {.placementMode = PlacementMode::repeated, .repeatStartMm = start, .repeatDistanceMm = distance});
 }
 
-std::vector<PreparedCableJacketMarking> prepare(const std::vector<std::shared_ptr<CableJacketMarking>>& markings,
+std::vector<PreparedCableJacketMarking> prepareMarkings(const std::vector<std::shared_ptr<CableJacketMarking>>& markings,
                                                 double bodyLength = 1000, const WireColor& color = darkBlue) {
     return prepareCableJacketMarkings(color, markings, jacket, bodyLength);
 }
@@ -82,7 +81,7 @@ TEST(JacketMarkingColours, TextByAverageLuminanceWithTheMatchingOutline) {
     EXPECT_EQ(jacketMarkingOutlineColor(0xFF000000), 0xB3FFFFFFu);
     EXPECT_EQ(jacketMarkingOutlineColor(0xFFFFFFFF), 0xDD000000u);
 
-    const auto prepared = prepare({preset(QStringLiteral("X"), Position::center)}, 1000, basicWireColor(u"White"));
+    const auto prepared = prepareMarkings({preset(QStringLiteral("X"), Position::center)}, 1000, basicWireColor(u"White"));
     ASSERT_EQ(prepared.size(), 1u);
     EXPECT_EQ(prepared[0].textColor, 0xFF000000u);
     EXPECT_EQ(prepared[0].outlineColor, 0xB3FFFFFFu);
@@ -115,7 +114,7 @@ TEST(JacketMarkingEllipsis, NeverCutsInsideASurrogatePair) {
 }
 
 TEST(JacketMarkingPresets, SlotsRowsAndFontSizes) {
-    const auto one = prepare({preset(QStringLiteral("MID"), Position::center)});
+    const auto one = prepareMarkings({preset(QStringLiteral("MID"), Position::center)});
     ASSERT_EQ(one.size(), 1u);
     const PreparedCableJacketMarking& m = one[0];
     EXPECT_NEAR(m.slotRect.left(), 424.667, 1e-3);
@@ -128,24 +127,24 @@ TEST(JacketMarkingPresets, SlotsRowsAndFontSizes) {
     EXPECT_NEAR(m.textRect.width(), width(QStringLiteral("MID"), 14), 1e-9);
     EXPECT_DOUBLE_EQ(m.textRect.height(),
                      DrawingTextLayout(QStringLiteral("MID"), jacketMarkingTextStyle(m.textColor, 14)).height());
-    EXPECT_EQ(m.placementMode, Mode::preset);
+    EXPECT_EQ(m.placementMode, PlacementMode::preset);
     EXPECT_FALSE(m.physicalPositionMm.has_value());
     EXPECT_NEAR(m.visualBounds().width(), m.textRect.width() + 1.4, 1e-9);
 
     // Three rows of 22.67: still size 14; ten rows of 6.8: size 7.
     std::vector<std::shared_ptr<CableJacketMarking>> three;
     for (int i = 0; i < 3; ++i) three.push_back(preset(QString::number(i), Position::nearSideB));
-    const auto rows = prepare(three);
+    const auto rows = prepareMarkings(three);
     EXPECT_EQ(rows.front().fontSize, 14);
     std::vector<std::shared_ptr<CableJacketMarking>> ten;
     for (int i = 0; i < 10; ++i) ten.push_back(preset(QString::number(i), Position::nearSideA));
-    const auto prepared = prepare(ten);
+    const auto prepared = prepareMarkings(ten);
     ASSERT_FALSE(prepared.empty());
     EXPECT_EQ(prepared.front().fontSize, 7);
 }
 
 TEST(JacketMarkingPresets, OrderIsNearSideACentreNearSideBThenPositioned) {
-    const auto prepared = prepare({exact(QStringLiteral("E"), 500), preset(QStringLiteral("B"), Position::nearSideB),
+    const auto prepared = prepareMarkings({exact(QStringLiteral("E"), 500), preset(QStringLiteral("B"), Position::nearSideB),
                                    preset(QStringLiteral("A"), Position::nearSideA),
                                    repeated(QStringLiteral("R"), 100, 400), preset(QStringLiteral("C"), Position::center),
                                    preset(QStringLiteral("   "), Position::center)});
@@ -159,19 +158,19 @@ TEST(JacketMarkingPresets, ACentreMarkingTooCloseToSideAsIsDroppedWhenNoOffsetFi
     // within 10 of each other.
     const QString longText(80, u'l');
     const auto prepared =
-        prepare({preset(longText, Position::nearSideA), preset(longText, Position::center)});
+        prepareMarkings({preset(longText, Position::nearSideA), preset(longText, Position::center)});
     ASSERT_EQ(prepared.size(), 1u);
     ASSERT_GT(prepared[0].textRect.width(), 476.0 / 3 - 8 - 10 + 1.4);
     EXPECT_EQ(prepared[0].position, Position::nearSideA);
     EXPECT_TRUE(prepared[0].text.endsWith(ellipsis));
     // Markings of one slot are not tested against each other.
-    const auto sameSlot = prepare({preset(longText, Position::center), preset(longText, Position::center)});
+    const auto sameSlot = prepareMarkings({preset(longText, Position::center), preset(longText, Position::center)});
     EXPECT_EQ(sameSlot.size(), 2u);
 }
 
 TEST(JacketMarkingPositioned, ExactMarkingsAreEllipsizedByOrientation) {
     const QString longText = QStringLiteral("POSITIONED MARKING TEXT THAT IS LONG");
-    const auto prepared = prepare({exact(longText, 500), exact(longText, 200, Orientation::clockwise90)});
+    const auto prepared = prepareMarkings({exact(longText, 500), exact(longText, 200, Orientation::clockwise90)});
     ASSERT_EQ(prepared.size(), 2u);
     EXPECT_TRUE(prepared[0].text.endsWith(ellipsis));
     EXPECT_LE(prepared[0].textRect.width(), (476.0 / 3) - 8);
@@ -185,16 +184,16 @@ TEST(JacketMarkingPositioned, ExactMarkingsAreEllipsizedByOrientation) {
     // The turned marking's bounds stand upright.
     EXPECT_GT(prepared[1].visualBounds().height(), prepared[1].visualBounds().width());
 
-    EXPECT_TRUE(prepare({exact(QStringLiteral("X"), 1000.5)}).empty());
-    EXPECT_TRUE(prepare({exact(QStringLiteral("X"), -1)}).empty());
+    EXPECT_TRUE(prepareMarkings({exact(QStringLiteral("X"), 1000.5)}).empty());
+    EXPECT_TRUE(prepareMarkings({exact(QStringLiteral("X"), -1)}).empty());
     // Without a jacket body only presets are drawn.
-    EXPECT_EQ(prepare({exact(QStringLiteral("X"), 0), preset(QStringLiteral("P"), Position::center)}, 0).size(), 1u);
+    EXPECT_EQ(prepareMarkings({exact(QStringLiteral("X"), 0), preset(QStringLiteral("P"), Position::center)}, 0).size(), 1u);
 }
 
 TEST(JacketMarkingPositioned, RepetitionsReachTheEndAndPushLaterOnesEvenWhenNotVisible) {
     const QString text = QStringLiteral("CABLE-XYZ");
     ASSERT_GT(width(text, 14), 50);
-    const auto prepared = prepare({repeated(text, 0, 100)});
+    const auto prepared = prepareMarkings({repeated(text, 0, 100)});
     ASSERT_EQ(prepared.size(), 11u);
     const PreparedJacketCutouts cutouts{.cutouts = {}, .jacketRect = R};
     for (int i = 0; i <= 10; ++i) {
@@ -212,18 +211,18 @@ TEST(JacketMarkingPositioned, RepetitionsReachTheEndAndPushLaterOnesEvenWhenNotV
     EXPECT_EQ(prepared[2].laneIndex, 0);
 
     // 1001 repetitions: more than 500, none drawn.
-    EXPECT_TRUE(prepare({repeated(text, 0, 1)}).empty());
+    EXPECT_TRUE(prepareMarkings({repeated(text, 0, 1)}).empty());
 }
 
 TEST(JacketMarkingPositioned, ARepetitionWithinRoundingOfTheEndLandsOnIt) {
     // 0.1 × 3 falls short of 0.3 by rounding.
-    const auto prepared = prepare({repeated(QStringLiteral("X"), 0, 0.1)}, 0.3);
+    const auto prepared = prepareMarkings({repeated(QStringLiteral("X"), 0, 0.1)}, 0.3);
     ASSERT_EQ(prepared.size(), 4u);
     EXPECT_EQ(*prepared[3].physicalPositionMm, 0.3);
 }
 
 TEST(JacketMarkingVisibility, AMarkingOverAWindowOrARoundedCornerIsNotPainted) {
-    const auto prepared = prepare({exact(QStringLiteral("ABC"), 500)});
+    const auto prepared = prepareMarkings({exact(QStringLiteral("ABC"), 500)});
     ASSERT_EQ(prepared.size(), 1u);
     const PreparedJacketCutouts cutouts{.cutouts = {}, .jacketRect = R};
     const PreparedJacketWindow window{.number = 1, .startOffsetMm = 480, .lengthMm = 100,
@@ -246,7 +245,7 @@ TEST(JacketMarkingVisibility, AMarkingOverAWindowOrARoundedCornerIsNotPainted) {
 }
 
 TEST(JacketMarkingDrawing, OutlineUnderTheTextAndTurnedTextsRotated) {
-    const auto prepared = prepare({preset(QStringLiteral("MID"), Position::center),
+    const auto prepared = prepareMarkings({preset(QStringLiteral("MID"), Position::center),
                                    exact(QStringLiteral("UP"), 200, Orientation::counterClockwise90)});
     ASSERT_EQ(prepared.size(), 2u);
     const PreparedJacketCutouts cutouts{.cutouts = {}, .jacketRect = R};

@@ -1,7 +1,9 @@
 #include "painters/outer_jacket.h"
 
 #include "models/cable_end.h"
+#include "painters/painter_test_values.h"
 #include "rendering/recording_paint_device.h"
+#include "support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +16,10 @@
 namespace veltrion {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-const PreparedOuterJacket jacket = prepareOuterJacket(QSizeF(1000, 360));
 const QRectF jacketRect = jacket.outerRect;
 
-JacketWindow window(const char* id, double start, double length) {
+JacketWindow jacketWindow(const char* id, double start, double length) {
     return JacketWindow(start, length, {.id = QString::fromUtf8(id)});
 }
 
@@ -59,7 +58,7 @@ TEST(JacketCutouts, ZonesOutsideEachJacketEndWithAnEnabledRemoval) {
 }
 
 TEST(JacketWindows, MapTheJacketBodyOntoTheJacketRectangle) {
-    const auto prepared = prepareJacketWindows(jacketRect, {window("w", 250, 100)}, 1000);
+    const auto prepared = prepareJacketWindows(jacketRect, {jacketWindow("w", 250, 100)}, 1000);
     ASSERT_EQ(prepared.size(), 1u);
     EXPECT_EQ(prepared[0], (PreparedJacketWindow{1, 250, 100, QRectF(QPointF(375, 130), QPointF(425, 230))}));
 }
@@ -71,22 +70,22 @@ TEST(JacketWindows, DropInvalidAndOverlappingWindowsAndNumberTheRest) {
         std::vector<std::tuple<int, double, double>> expected;
     };
     const std::vector<Case> cases = {
-        {"ends exactly at the body length", {window("a", 900, 100)}, {{1, 900, 100}}},
-        {"ends beyond the body length", {window("a", 900, 100.001)}, {}},
-        {"touching windows are both drawn", {window("b", 100, 100), window("a", 0, 100)},
+        {"ends exactly at the body length", {jacketWindow("a", 900, 100)}, {{1, 900, 100}}},
+        {"ends beyond the body length", {jacketWindow("a", 900, 100.001)}, {}},
+        {"touching windows are both drawn", {jacketWindow("b", 100, 100), jacketWindow("a", 0, 100)},
          {{1, 0, 100}, {2, 100, 100}}},
         {"overlapping windows are both dropped and the numbers close up",
-         {window("a", 0, 100), window("b", 50, 100), window("c", 300, 100)}, {{1, 300, 100}}},
+         {jacketWindow("a", 0, 100), jacketWindow("b", 50, 100), jacketWindow("c", 300, 100)}, {{1, 300, 100}}},
         {"a window inside a long one overlaps it though the next one does not",
-         {window("a", 0, 500), window("b", 400, 50), window("c", 450, 10)}, {}},
-        {"repeated ids are both dropped", {window("a", 0, 10), window("a", 100, 10), window("b", 200, 10)},
+         {jacketWindow("a", 0, 500), jacketWindow("b", 400, 50), jacketWindow("c", 450, 10)}, {}},
+        {"repeated ids are both dropped", {jacketWindow("a", 0, 10), jacketWindow("a", 100, 10), jacketWindow("b", 200, 10)},
          {{1, 200, 10}}},
-        {"blank id", {window(" ", 0, 10)}, {}},
+        {"blank id", {jacketWindow(" ", 0, 10)}, {}},
         {"start or length out of range",
-         {window("a", -1, 10), window("b", nan, 10), window("c", 0, 0), window("d", 0, inf), window("e", 20, 5)},
+         {jacketWindow("a", -1, 10), jacketWindow("b", nan, 10), jacketWindow("c", 0, 0), jacketWindow("d", 0, inf), jacketWindow("e", 20, 5)},
          {{1, 20, 5}}},
         {"an invalid window overlapping a valid one does not drop it",
-         {window("a", 0, 100), window("a2", 50, 2000)}, {{1, 0, 100}}},
+         {jacketWindow("a", 0, 100), jacketWindow("a2", 50, 2000)}, {{1, 0, 100}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,7 +94,7 @@ TEST(JacketWindows, DropInvalidAndOverlappingWindowsAndNumberTheRest) {
 }
 
 TEST(JacketWindows, NoneWithoutAJacketBody) {
-    const std::vector<JacketWindow> windows{window("a", 0, 10)};
+    const std::vector<JacketWindow> windows{jacketWindow("a", 0, 10)};
     for (const double length : {0.0, -1.0, inf, nan}) {
         EXPECT_TRUE(prepareJacketWindows(jacketRect, windows, length).empty()) << length;
     }
@@ -135,7 +134,7 @@ TEST(OuterJacketPainting, JacketWithWindowsCutOut) {
     RecordingPaintDevice device;
     QPainter painter(&device);
     drawOuterJacketWithCutouts(painter, jacket, grey, {});
-    const auto windows = prepareJacketWindows(jacketRect, {window("a", 100, 100), window("b", 600, 50)}, 1000);
+    const auto windows = prepareJacketWindows(jacketRect, {jacketWindow("a", 100, 100), jacketWindow("b", 600, 50)}, 1000);
     drawOuterJacketWithCutouts(painter, jacket, greenYellow, windows);
     painter.end();
 

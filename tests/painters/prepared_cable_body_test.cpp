@@ -1,4 +1,5 @@
 #include "painters/prepared_cable_body.h"
+#include "painters/painter_test_values.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +7,8 @@ namespace veltrion {
 namespace {
 
 using Layer = OverallShieldVisualLayer;
-using Kind = OverallShieldExposureKind;
+using ExposureKind = OverallShieldExposureKind;
 
-const PreparedOuterJacket jacket = prepareOuterJacket(QSizeF(1000, 360));
 
 TEST(PreparedOuterJacket, IsAFixedRectangleCentredInTheDrawing) {
     EXPECT_EQ(jacket.outerRect, QRectF(QPointF(250, 130), QPointF(750, 230)));
@@ -47,11 +47,11 @@ TEST(PreparedOverallShield, RegionsByShieldMode) {
         PreparedOverallShieldRegion b;
     };
     const Case cases[] = {
-        {ShieldMode::normal, {CableSide::a, Kind::normal, normalA}, {CableSide::b, Kind::normal, normalB}},
-        {ShieldMode::left, {CableSide::a, Kind::pulledBack, pulledBackA}, {CableSide::b, Kind::normal, normalB}},
-        {ShieldMode::right, {CableSide::a, Kind::normal, normalA}, {CableSide::b, Kind::pulledBack, pulledBackB}},
-        {ShieldMode::both, {CableSide::a, Kind::pulledBack, pulledBackA},
-         {CableSide::b, Kind::pulledBack, pulledBackB}},
+        {ShieldMode::normal, {CableSide::a, ExposureKind::normal, normalA}, {CableSide::b, ExposureKind::normal, normalB}},
+        {ShieldMode::left, {CableSide::a, ExposureKind::pulledBack, pulledBackA}, {CableSide::b, ExposureKind::normal, normalB}},
+        {ShieldMode::right, {CableSide::a, ExposureKind::normal, normalA}, {CableSide::b, ExposureKind::pulledBack, pulledBackB}},
+        {ShieldMode::both, {CableSide::a, ExposureKind::pulledBack, pulledBackA},
+         {CableSide::b, ExposureKind::pulledBack, pulledBackB}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(enumName(c.mode).toStdString());

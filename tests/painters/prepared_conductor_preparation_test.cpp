@@ -1,6 +1,7 @@
 #include "painters/prepared_conductor_preparation.h"
 
 #include "models/cable_end.h"
+#include "support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,8 @@ namespace veltrion {
 namespace {
 
 using T = TerminationType;
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-PreparedConductorPreparation prepare(T type, std::optional<double> strip, std::optional<double> tinning) {
+PreparedConductorPreparation preparePreparation(T type, std::optional<double> strip, std::optional<double> tinning) {
     const WireEnd end({.termination = std::make_shared<WireTermination>(WireTerminationOptions{.type = type}),
                        .stripLengthMm = strip,
                        .tinningLengthMm = tinning});
@@ -49,31 +48,31 @@ TEST(ConductorPreparation, ValidLengthsAreDrawnScaledIntoTheReadableRange) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        EXPECT_EQ(prepare(test.type, test.strip, test.tinning), test.expected);
+        EXPECT_EQ(preparePreparation(test.type, test.strip, test.tinning), test.expected);
     }
 }
 
 TEST(ConductorPreparation, EqualValuesHashAlike) {
-    const PreparedConductorPreparation a = prepare(T::tinned, 40, 10);
-    const PreparedConductorPreparation b = prepare(T::stripped, 40, 10);
+    const PreparedConductorPreparation a = preparePreparation(T::tinned, 40, 10);
+    const PreparedConductorPreparation b = preparePreparation(T::stripped, 40, 10);
     EXPECT_EQ(a, b);
     EXPECT_EQ(std::hash<PreparedConductorPreparation>{}(a), std::hash<PreparedConductorPreparation>{}(b));
     // Zero of either sign is the same length.
-    EXPECT_EQ(prepare(T::none, 0.0, std::nullopt), prepare(T::none, -0.0, std::nullopt));
-    EXPECT_EQ(hashValue(prepare(T::none, 0.0, std::nullopt)), hashValue(prepare(T::none, -0.0, std::nullopt)));
+    EXPECT_EQ(preparePreparation(T::none, 0.0, std::nullopt), preparePreparation(T::none, -0.0, std::nullopt));
+    EXPECT_EQ(hashValue(preparePreparation(T::none, 0.0, std::nullopt)), hashValue(preparePreparation(T::none, -0.0, std::nullopt)));
 
-    EXPECT_NE(a, prepare(T::tinned, 40, 9));
-    EXPECT_NE(prepare(T::tinned, std::nullopt, std::nullopt), prepare(T::none, std::nullopt, std::nullopt));
-    EXPECT_NE(prepare(T::none, 0.0, std::nullopt), prepare(T::none, std::nullopt, std::nullopt));
+    EXPECT_NE(a, preparePreparation(T::tinned, 40, 9));
+    EXPECT_NE(preparePreparation(T::tinned, std::nullopt, std::nullopt), preparePreparation(T::none, std::nullopt, std::nullopt));
+    EXPECT_NE(preparePreparation(T::none, 0.0, std::nullopt), preparePreparation(T::none, std::nullopt, std::nullopt));
 }
 
 TEST(ConductorPreparation, VisualBoundsFollowTheDrawnLengthOrThePlaceholder) {
-    EXPECT_EQ(conductorPreparationVisualBounds(prepare(T::none, 0.0, 0.0), 1), QRectF(0, 0, 0, 0));
-    EXPECT_EQ(conductorPreparationVisualBounds(prepare(T::none, -1.0, std::nullopt), -1), QRectF(0, 0, 0, 0));
-    EXPECT_EQ(conductorPreparationVisualBounds(prepare(T::tinned, std::nullopt, std::nullopt), 1),
+    EXPECT_EQ(conductorPreparationVisualBounds(preparePreparation(T::none, 0.0, 0.0), 1), QRectF(0, 0, 0, 0));
+    EXPECT_EQ(conductorPreparationVisualBounds(preparePreparation(T::none, -1.0, std::nullopt), -1), QRectF(0, 0, 0, 0));
+    EXPECT_EQ(conductorPreparationVisualBounds(preparePreparation(T::tinned, std::nullopt, std::nullopt), 1),
               QRectF(QPointF(0, -2.5), QPointF(10, 2.5)));
-    EXPECT_EQ(conductorPreparationVisualBounds(prepare(T::tinned, 40.0, 10.0), 1), QRectF(QPointF(0, -2.5), QPointF(28, 2.5)));
-    EXPECT_EQ(conductorPreparationVisualBounds(prepare(T::tinned, 40.0, 10.0), -1),
+    EXPECT_EQ(conductorPreparationVisualBounds(preparePreparation(T::tinned, 40.0, 10.0), 1), QRectF(QPointF(0, -2.5), QPointF(28, 2.5)));
+    EXPECT_EQ(conductorPreparationVisualBounds(preparePreparation(T::tinned, 40.0, 10.0), -1),
               QRectF(QPointF(-28, -2.5), QPointF(0, 2.5)));
 }
 

@@ -22,7 +22,7 @@ using testing_support::sameShape;
 using Kind = RecordedOperation::Kind;
 using testing_support::raisesArgumentError;
 
-Connector connector(std::optional<double> backshell, std::optional<double> boot, const char* id = "c1") {
+Connector assemblyConnector(std::optional<double> backshell, std::optional<double> boot, const char* id = "c1") {
     return Connector(QStringLiteral("X1"),
                      {.id = QString::fromUtf8(id),
                       .cavities = {ConnectorCavity(QStringLiteral("1"), {.id = QStringLiteral("k1")}),
@@ -39,13 +39,13 @@ PreparedConnectorAssembly assemble(const Connector& c, CableSide side = CableSid
     return prepareConnectorAssembly(c, prepareConnector(c, side, {}, {}, 200, 300));
 }
 
-void expectNear(QPointF actual, QPointF expected) {
+void expectAssemblyPointNear(QPointF actual, QPointF expected) {
     EXPECT_NEAR(actual.x(), expected.x(), 1e-9);
     EXPECT_NEAR(actual.y(), expected.y(), 1e-9);
 }
 
 TEST(ConnectorAssembly, WithoutPartsItIsTheHousing) {
-    const PreparedConnectorAssembly assembly = assemble(connector(std::nullopt, std::nullopt));
+    const PreparedConnectorAssembly assembly = assemble(assemblyConnector(std::nullopt, std::nullopt));
     EXPECT_FALSE(assembly.backshell.has_value());
     EXPECT_FALSE(assembly.boot.has_value());
     EXPECT_EQ(assembly.bounds, assembly.housing.bounds);
@@ -53,15 +53,15 @@ TEST(ConnectorAssembly, WithoutPartsItIsTheHousing) {
 }
 
 TEST(ConnectorAssembly, HousingMustBelongToTheConnector) {
-    const Connector other = connector(std::nullopt, std::nullopt, "c2");
+    const Connector other = assemblyConnector(std::nullopt, std::nullopt, "c2");
     const PreparedConnector housing = prepareConnector(other, CableSide::b, {}, {}, 200, 300);
-    EXPECT_TRUE(raisesArgumentError([&] { prepareConnectorAssembly(connector(20, 10), housing); },
+    EXPECT_TRUE(raisesArgumentError([&] { prepareConnectorAssembly(assemblyConnector(20, 10), housing); },
                                     QStringLiteral("housing"), QStringLiteral("Prepared housing must belong to the connector."),
                                     ErrorValue(QStringLiteral("c2")).text()));
 }
 
 TEST(ConnectorAssembly, BackshellNarrowsFromTheHousingTowardsTheCable) {
-    const PreparedConnectorAssembly assembly = assemble(connector(20, std::nullopt));
+    const PreparedConnectorAssembly assembly = assemble(assemblyConnector(20, std::nullopt));
     ASSERT_TRUE(assembly.backshell.has_value());
     const PreparedConnectorBackshell& backshell = *assembly.backshell;
     EXPECT_EQ(backshell.backshellId, QStringLiteral("bs1"));
@@ -70,40 +70,40 @@ TEST(ConnectorAssembly, BackshellNarrowsFromTheHousingTowardsTheCable) {
     EXPECT_EQ(backshell.tip, QPointF(272, 200));
     const std::vector<QPointF> points = pathVertices(backshell.outline);
     ASSERT_EQ(points.size(), 11u);
-    expectNear(points[0], {300, 174});
-    expectNear(points[1], {293, 174});
-    expectNear(points[2], {293 - 10.5, 174});  // c1 = collarEnd - 10.5
-    expectNear(points[3], {272 + 10.5, 200 - 9.88});
-    expectNear(points[4], {272, 200 - 9.88});
-    expectNear(points[5], {272, 200 + 9.88});
-    expectNear(points[9], {300, 226});
+    expectAssemblyPointNear(points[0], {300, 174});
+    expectAssemblyPointNear(points[1], {293, 174});
+    expectAssemblyPointNear(points[2], {293 - 10.5, 174});  // c1 = collarEnd - 10.5
+    expectAssemblyPointNear(points[3], {272 + 10.5, 200 - 9.88});
+    expectAssemblyPointNear(points[4], {272, 200 - 9.88});
+    expectAssemblyPointNear(points[5], {272, 200 + 9.88});
+    expectAssemblyPointNear(points[9], {300, 226});
     EXPECT_EQ(backshell.bounds, QRectF(QPointF(272, 174), QPointF(300, 226)));
 
     // A 12 mm backshell: L = 20, collar 5.
-    const PreparedConnectorAssembly shorter = assemble(connector(12, std::nullopt));
-    expectNear(pathVertices(shorter.backshell->outline)[1], {295, 174});
+    const PreparedConnectorAssembly shorter = assemble(assemblyConnector(12, std::nullopt));
+    expectAssemblyPointNear(pathVertices(shorter.backshell->outline)[1], {295, 174});
     EXPECT_EQ(shorter.backshell->tip, QPointF(280, 200));
 }
 
 TEST(ConnectorAssembly, BootStartsAtTheBackshellTipOrAtTheHousing) {
-    const PreparedConnectorAssembly behindBackshell = assemble(connector(20, 10));
+    const PreparedConnectorAssembly behindBackshell = assemble(assemblyConnector(20, 10));
     ASSERT_TRUE(behindBackshell.boot.has_value());
     const PreparedConnectorBoot& boot = *behindBackshell.boot;
     // From the backshell tip (272) 18 further; 19.76 high narrowing to 10.868.
     EXPECT_EQ(boot.tip, QPointF(254, 200));
     std::vector<QPointF> points = pathVertices(boot.outline);
     ASSERT_EQ(points.size(), 9u);
-    expectNear(points[0], {272, 200 - 9.88});
-    expectNear(points[1], {272 - 5.4, 200 - 9.88});
-    expectNear(points[2], {272 - 12.96, 200 - 5.434});
-    expectNear(points[3], {254, 200 - 5.434});
-    expectNear(points[4], {254, 200 + 5.434});
-    expectNear(points[7], {272, 200 + 9.88});
+    expectAssemblyPointNear(points[0], {272, 200 - 9.88});
+    expectAssemblyPointNear(points[1], {272 - 5.4, 200 - 9.88});
+    expectAssemblyPointNear(points[2], {272 - 12.96, 200 - 5.434});
+    expectAssemblyPointNear(points[3], {254, 200 - 5.434});
+    expectAssemblyPointNear(points[4], {254, 200 + 5.434});
+    expectAssemblyPointNear(points[7], {272, 200 + 9.88});
 
-    const PreparedConnectorAssembly bootOnly = assemble(connector(std::nullopt, 10));
+    const PreparedConnectorAssembly bootOnly = assemble(assemblyConnector(std::nullopt, 10));
     points = pathVertices(bootOnly.boot->outline);
-    expectNear(points[0], {300, 174});
-    expectNear(points[3], {282, 200 - 14.3});
+    expectAssemblyPointNear(points[0], {300, 174});
+    expectAssemblyPointNear(points[3], {282, 200 - 14.3});
 
     // Bounds and obstacles: housing, backshell, boot.
     EXPECT_EQ(behindBackshell.obstacles,
@@ -112,8 +112,8 @@ TEST(ConnectorAssembly, BootStartsAtTheBackshellTipOrAtTheHousing) {
 }
 
 TEST(ConnectorAssembly, SideAIsTheMirrorImageOfSideB) {
-    const PreparedConnectorAssembly b = assemble(connector(20, 10), CableSide::b);
-    const PreparedConnectorAssembly a = assemble(connector(20, 10), CableSide::a);
+    const PreparedConnectorAssembly b = assemble(assemblyConnector(20, 10), CableSide::b);
+    const PreparedConnectorAssembly a = assemble(assemblyConnector(20, 10), CableSide::a);
     const QTransform mirror(-1, 0, 0, 1, 600, 0);  // about x = 300
     EXPECT_TRUE(sameShape(a.housing.outline, mirror.map(b.housing.outline)));
     EXPECT_TRUE(sameShape(a.backshell->outline, mirror.map(b.backshell->outline)));
@@ -123,7 +123,7 @@ TEST(ConnectorAssembly, SideAIsTheMirrorImageOfSideB) {
 }
 
 TEST(ConnectorAssembly, PaintsBootBackshellHousingThenDetails) {
-    const PreparedConnectorAssembly assembly = assemble(connector(20, 10));
+    const PreparedConnectorAssembly assembly = assemble(assemblyConnector(20, 10));
     RecordingPaintDevice device;
     {
         QPainter painter(&device);

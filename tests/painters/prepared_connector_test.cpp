@@ -18,7 +18,7 @@ namespace {
 using testing_support::pathVertices;
 using testing_support::sameShape;
 
-const ConnectorType& typeLabelled(const char* label) {
+const ConnectorType& connectorTypeLabelled(const char* label) {
     for (const ConnectorType& type : connectorTypeCatalogue()) {
         if (type.label() == QLatin1String(label)) return type;
     }
@@ -30,9 +30,9 @@ ConnectorCavity cavity(const char* id, const char* designation = "",
     return ConnectorCavity(QString::fromUtf8(designation), {.id = QString::fromUtf8(id), .endpoint = endpoint});
 }
 
-Connector connector(const char* type, std::vector<ConnectorCavity> cavities = {}, const char* reference = "") {
+Connector typedConnector(const char* type, std::vector<ConnectorCavity> cavities = {}, const char* reference = "") {
     return Connector(QString::fromUtf8(reference),
-                     {.id = QStringLiteral("c1"), .type = typeLabelled(type), .cavities = std::move(cavities)});
+                     {.id = QStringLiteral("c1"), .type = connectorTypeLabelled(type), .cavities = std::move(cavities)});
 }
 
 std::vector<ConnectorCavity> cavities(int count) {
@@ -43,7 +43,7 @@ std::vector<ConnectorCavity> cavities(int count) {
     return result;
 }
 
-PreparedConnector prepare(const Connector& c, CableSide side = CableSide::b, std::vector<double> widths = {},
+PreparedConnector prepareConnector(const Connector& c, CableSide side = CableSide::b, std::vector<double> widths = {},
                           std::vector<double> ys = {}, const PrepareConnectorOptions& options = {}) {
     return prepareConnector(c, side, widths, ys, 200, 100, options);
 }
@@ -54,11 +54,11 @@ QPainterPath mirrored(const QPainterPath& path, double axis) {
 }
 
 TEST(PreparedConnector, HeightFollowsTheWiresSpanAndStrokes) {
-    const Connector c = connector("Generic rectangular");
-    EXPECT_EQ(prepare(c).body.rect.height(), 52);
+    const Connector c = typedConnector("Generic rectangular");
+    EXPECT_EQ(prepareConnector(c).body.rect.height(), 52);
     // 68 + 2 × (2 + 16)
-    EXPECT_EQ(prepare(c, CableSide::b, {2, 4}, {100, 168}).body.rect.height(), 104);
-    EXPECT_EQ(prepare(c, CableSide::b, {2}, {100}).body.rect.height(), 52);
+    EXPECT_EQ(prepareConnector(c, CableSide::b, {2, 4}, {100, 168}).body.rect.height(), 104);
+    EXPECT_EQ(prepareConnector(c, CableSide::b, {2}, {100}).body.rect.height(), 52);
 }
 
 TEST(PreparedConnector, EveryCatalogueTypeHasItsWidthOutlineAndDividers) {
@@ -81,8 +81,8 @@ TEST(PreparedConnector, EveryCatalogueTypeHasItsWidthOutlineAndDividers) {
     ASSERT_EQ(cases.size(), connectorTypeCatalogue().size());
     for (const Case& test : cases) {
         SCOPED_TRACE(test.label);
-        const PreparedConnector b = prepare(connector(test.label));
-        const PreparedConnector a = prepare(connector(test.label), CableSide::a);
+        const PreparedConnector b = prepareConnector(typedConnector(test.label));
+        const PreparedConnector a = prepareConnector(typedConnector(test.label), CableSide::a);
         EXPECT_EQ(b.body, (RoundedRect{QRectF(100, 174, test.width, 52), 8}));
         EXPECT_EQ(a.body, (RoundedRect{QRectF(100 - test.width, 174, test.width, 52), 8}));
         // Every outline fills its body rectangle.
@@ -130,7 +130,7 @@ TEST(PreparedConnector, OutlineShapesFollowTheirParameters) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.label);
-        const std::vector<QPointF> actual = pathVertices(prepare(connector(test.label)).outline);
+        const std::vector<QPointF> actual = pathVertices(prepareConnector(typedConnector(test.label)).outline);
         ASSERT_EQ(actual.size(), test.points.size());
         for (std::size_t i = 0; i < actual.size(); ++i) {
             EXPECT_NEAR(actual[i].x(), test.points[i].x(), 1e-9) << i;
@@ -138,13 +138,13 @@ TEST(PreparedConnector, OutlineShapesFollowTheirParameters) {
         }
     }
     // The D-Sub inset is clamped to 8..18.
-    const PreparedConnector tall = prepare(connector("D-Sub"), CableSide::b, {}, {0, 400});
+    const PreparedConnector tall = prepareConnector(typedConnector("D-Sub"), CableSide::b, {}, {0, 400});
     EXPECT_EQ(pathVertices(tall.outline)[1].y(), tall.body.rect.top() + 18);
 }
 
 TEST(PreparedConnector, CavitiesSpreadBetweenTheBodyEdges) {
-    EXPECT_TRUE(prepare(connector("Generic rectangular")).cavities.empty());
-    const PreparedConnector none = prepare(connector("Generic rectangular"));
+    EXPECT_TRUE(prepareConnector(typedConnector("Generic rectangular")).cavities.empty());
+    const PreparedConnector none = prepareConnector(typedConnector("Generic rectangular"));
     EXPECT_TRUE(none.cavityAnchorsById.empty());
     EXPECT_TRUE(none.cavityAnchorsByRouteId.empty());
 
@@ -157,7 +157,7 @@ TEST(PreparedConnector, CavitiesSpreadBetweenTheBodyEdges) {
     for (const Case& test : {Case{1, 0, 8, true}, Case{3, 14, 8, true}, Case{4, 28.0 / 3, 0.7 * 28 / 3, false},
                              Case{2, 28, 8, true}}) {
         SCOPED_TRACE(test.count);
-        const PreparedConnector prepared = prepare(connector("Generic rectangular", cavities(test.count)));
+        const PreparedConnector prepared = prepareConnector(typedConnector("Generic rectangular", cavities(test.count)));
         ASSERT_EQ(prepared.cavities.size(), static_cast<std::size_t>(test.count));
         for (int i = 0; i < test.count; ++i) {
             const PreparedConnectorCavity& k = prepared.cavities[static_cast<std::size_t>(i)];
@@ -174,7 +174,7 @@ TEST(PreparedConnector, CavitiesSpreadBetweenTheBodyEdges) {
 }
 
 TEST(PreparedConnector, CavityAnchorsFaceTheCable) {
-    const PreparedConnector a = prepareConnector(connector("Generic rectangular", cavities(2)), CableSide::a, {}, {},
+    const PreparedConnector a = prepareConnector(typedConnector("Generic rectangular", cavities(2)), CableSide::a, {}, {},
                                                  200, 100);
     EXPECT_EQ(a.body.rect.left(), -4);
     EXPECT_EQ(a.body.rect.right(), 100);
@@ -183,7 +183,7 @@ TEST(PreparedConnector, CavityAnchorsFaceTheCable) {
         EXPECT_EQ(k.anchor, QPointF(88, k.center.y()));
         EXPECT_EQ(*a.cavityAnchorsById.find(k.cavityId), k.anchor);
     }
-    const PreparedConnector b = prepare(connector("Generic rectangular", cavities(2)));
+    const PreparedConnector b = prepareConnector(typedConnector("Generic rectangular", cavities(2)));
     EXPECT_EQ(b.body.rect.left(), 100);
     EXPECT_EQ(b.body.rect.right(), 204);
     for (const PreparedConnectorCavity& k : b.cavities) {
@@ -214,7 +214,7 @@ TEST(PreparedConnector, RouteIdsComeFromEndpointsOfThisRunAndSide) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        const PreparedConnector prepared = prepare(connector("Generic rectangular", {cavity("k1", "1", test.endpoint)}),
+        const PreparedConnector prepared = prepareConnector(typedConnector("Generic rectangular", {cavity("k1", "1", test.endpoint)}),
                                                    CableSide::b, {}, {}, {.cableRunId = test.cableRunId});
         EXPECT_EQ(prepared.cavities[0].routeId, test.expected);
         EXPECT_EQ(prepared.cavityAnchorsByRouteId.size(), test.expected ? 1u : 0u);
@@ -222,11 +222,11 @@ TEST(PreparedConnector, RouteIdsComeFromEndpointsOfThisRunAndSide) {
 }
 
 TEST(PreparedConnector, AssignedRouteIdsComeFirstAndALaterCavityWinsAtTheFirstPosition) {
-    const Connector c = connector("Generic rectangular",
+    const Connector c = typedConnector("Generic rectangular",
                                   {cavity("k1", "1", ConductorEndpointReference::legacy(QStringLiteral("w1"))),
                                    cavity("k2"), cavity("k3"), cavity("k4")});
     const PreparedConnector prepared =
-        prepare(c, CableSide::b, {}, {},
+        prepareConnector(c, CableSide::b, {}, {},
                 {.assignedRouteIdForCavity = [](const ConnectorCavity& k) -> std::optional<QString> {
                     if (k.id() == QLatin1String("k2") || k.id() == QLatin1String("k4")) return QStringLiteral("shared");
                     return std::nullopt;
@@ -239,30 +239,30 @@ TEST(PreparedConnector, AssignedRouteIdsComeFirstAndALaterCavityWinsAtTheFirstPo
 }
 
 TEST(PreparedConnector, LabelIsCentredOnTheBodyAndCutToItsWidth) {
-    const PreparedConnector blank = prepare(connector("Generic rectangular", {}, " \t "));
+    const PreparedConnector blank = prepareConnector(typedConnector("Generic rectangular", {}, " \t "));
     EXPECT_TRUE(blank.labelText.isEmpty());
     EXPECT_FALSE(blank.labelRect.has_value());
     EXPECT_EQ(blank.bounds, inflatedRect(pathBounds(blank.outline), 1));
 
-    const PreparedConnector labelled = prepare(connector("Generic rectangular", {}, "  X1 "));
+    const PreparedConnector labelled = prepareConnector(typedConnector("Generic rectangular", {}, "  X1 "));
     EXPECT_EQ(labelled.labelText, QStringLiteral("X1"));
     ASSERT_TRUE(labelled.labelRect.has_value());
     EXPECT_NEAR(labelled.labelRect->center().x(), 152, 1e-9);
     EXPECT_NEAR(labelled.labelRect->center().y(), 200, 1e-9);
     EXPECT_DOUBLE_EQ(labelled.labelRect->width(), connectorLabelPainter(QStringLiteral("X1"), 88).width());
 
-    const PreparedConnector square = prepare(connector("Generic square", {}, "A very long connector reference"));
+    const PreparedConnector square = prepareConnector(typedConnector("Generic square", {}, "A very long connector reference"));
     EXPECT_LE(square.labelRect->width(), 64 - 16);
     EXPECT_TRUE(connectorLabelPainter(square.labelText, 48).wasCut());
     // The bounds hold a label wider than the outline.
-    const PreparedConnector wide = prepareConnector(connector("Generic square", {}, "WWWWWWWWWWWW"), CableSide::b, {},
+    const PreparedConnector wide = prepareConnector(typedConnector("Generic square", {}, "WWWWWWWWWWWW"), CableSide::b, {},
                                                     {}, 200, 100);
     EXPECT_TRUE(wide.bounds.contains(*wide.labelRect));
 }
 
 TEST(PreparedConnector, DesignationsSitOutwardOfTheirCavityUpToTheLabelOrTheBodyEdge) {
     const Connector twoCavities("X1", {.id = QStringLiteral("c1"),
-                                       .type = typeLabelled("Generic rectangular"),
+                                       .type = connectorTypeLabelled("Generic rectangular"),
                                        .cavities = {cavity("k1", " 1 "), cavity("k2", "PE")}});
     for (const CableSide side : {CableSide::a, CableSide::b}) {
         SCOPED_TRACE(static_cast<int>(side));
@@ -286,9 +286,9 @@ TEST(PreparedConnector, DesignationsSitOutwardOfTheirCavityUpToTheLabelOrTheBody
     // A label that reaches past the cavity leaves no room for a designation
     // (the room is measured outward; it is not the label's own width).
     const Connector crowded("WWWWWW", {.id = QStringLiteral("c1"),
-                                       .type = typeLabelled("Generic square"),
+                                       .type = connectorTypeLabelled("Generic square"),
                                        .cavities = {cavity("k1", "1")}});
-    const PreparedConnector prepared = prepare(crowded);
+    const PreparedConnector prepared = prepareConnector(crowded);
     EXPECT_FALSE(prepared.cavities[0].designationRect.has_value());
     EXPECT_TRUE(prepared.cavities[0].designationText.isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "painters/prepared_electrical_splice_routes.h"
 
+#include "painters/painter_test_values.h"
 #include "painters/splice_fixture.h"
 #include "rendering/path_geometry.h"
 #include "rendering/path_metrics.h"
@@ -14,10 +15,8 @@ namespace {
 using test::connection;
 using test::polyline;
 using test::straightPath;
-constexpr CableSide A = CableSide::a;
-constexpr CableSide B = CableSide::b;
 
-PreparedElectricalSplice spliceAt(const char* id, CableSide side, QPointF center,
+PreparedElectricalSplice routedSpliceAt(const char* id, CableSide side, QPointF center,
                                   std::initializer_list<std::pair<const char*, QPointF>> anchors) {
     SpliceAnchorMap map;
     for (const auto& [wireId, anchor] : anchors) map.insert(connection(side, wireId), anchor);
@@ -36,7 +35,7 @@ QPainterPath twistedPath(double y) {
     return path;
 }
 
-std::vector<QPainterPath::Element> elements(const QPainterPath& path) {
+std::vector<QPainterPath::Element> pathElements(const QPainterPath& path) {
     std::vector<QPainterPath::Element> result;
     for (int i = 0; i < path.elementCount(); ++i) result.push_back(path.elementAt(i));
     return result;
@@ -48,7 +47,7 @@ TEST(SpliceRoutes, APlainWireBecomesOneLineFromItsSeamPoint) {
     paths.insert("w2", straightPath(A, 170));
     paths.insert("w3", straightPath(A, 180));
     const QHash<QString, QPointF> seams{{"w1", {250, 160}}, {"w2", {250, 170}}, {"w3", {250, 180}}};
-    const auto splice = spliceAt("S1", A, {195, 170}, {{"w1", {194.8, 160}}, {"w3", {194.8, 180}}});
+    const auto splice = routedSpliceAt("S1", A, {195, 170}, {{"w1", {194.8, 160}}, {"w3", {194.8, 180}}});
 
     const PreparedElectricalSpliceRoutes routes = applyPreparedElectricalSpliceRoutes({}, seams, A, paths, {splice});
     EXPECT_EQ(routes.pathsByWireId.keys(), (std::vector<QString>{"w1", "w2", "w3"}));
@@ -72,7 +71,7 @@ TEST(SpliceRoutes, ATwistedWireKeepsItsTwistUpToACutAndCurvesIntoTheCentre) {
     paths.insert("w2", straightPath(B, 190));
     const QHash<QString, QPointF> seams{{"w1", {750, 170}}, {"w2", {750, 190}}};
     const QPointF center(805, 180);
-    const auto splice = spliceAt("S1", B, center, {{"w1", {805, 170}}, {"w2", {805, 190}}});
+    const auto splice = routedSpliceAt("S1", B, center, {{"w1", {805, 170}}, {"w2", {805, 190}}});
 
     const auto routes = applyPreparedElectricalSpliceRoutes({"w1"}, seams, B, paths, {splice});
     const QPainterPath route = *routes.pathsByWireId.find("w1");
@@ -82,7 +81,7 @@ TEST(SpliceRoutes, ATwistedWireKeepsItsTwistUpToACutAndCurvesIntoTheCentre) {
     EXPECT_LE(cut.x(), center.x() - 18);
     EXPECT_GT(cut.x(), center.x() - 18 - 1);
 
-    const auto e = elements(route);
+    const auto e = pathElements(route);
     ASSERT_GE(e.size(), 4u);
     // The old path from the cable body up to the cut ...
     EXPECT_EQ(QPointF(e.front()), QPointF(750, 170));
@@ -114,9 +113,9 @@ TEST(SpliceRoutes, ATwistedWireKeepsItsTwistUpToACutAndCurvesIntoTheCentre) {
 TEST(SpliceRoutes, AWireWithoutASeamPointIsCurvedToo) {
     WirePathMap paths;
     paths.insert("w1", straightPath(B, 170));
-    const auto splice = spliceAt("S1", B, {805, 180}, {{"w1", {805, 170}}});
+    const auto splice = routedSpliceAt("S1", B, {805, 180}, {{"w1", {805, 170}}});
     const auto routes = applyPreparedElectricalSpliceRoutes({}, {}, B, paths, {splice});
-    const auto e = elements(*routes.pathsByWireId.find("w1"));
+    const auto e = pathElements(*routes.pathsByWireId.find("w1"));
     EXPECT_EQ(e[e.size() - 3].type, QPainterPath::CurveToElement);
     // The cut lies 18 or more left of the centre: x 787 or less.
     const QPointF cut = *routes.anchorsByConnection.find(connection(B, "w1"));
@@ -130,9 +129,9 @@ TEST(SpliceRoutes, AVerticalTangentGivesAHorizontalHandle) {
     WirePathMap paths;
     paths.insert("w1", polyline({{750, 170}, {770, 170}, {770, 260}}));
     const QPointF center(800, 200);
-    const auto splice = spliceAt("S1", B, center, {{"w1", {770, 230}}});
+    const auto splice = routedSpliceAt("S1", B, center, {{"w1", {770, 230}}});
     const auto routes = applyPreparedElectricalSpliceRoutes({"w1"}, {{"w1", {750, 170}}}, B, paths, {splice});
-    const auto e = elements(*routes.pathsByWireId.find("w1"));
+    const auto e = pathElements(*routes.pathsByWireId.find("w1"));
     const QPointF cut = *routes.anchorsByConnection.find(connection(B, "w1"));
     EXPECT_NEAR(cut.x(), 770, 1e-9);
     EXPECT_NEAR(cut.y(), 230, 0.05);
@@ -144,10 +143,10 @@ TEST(SpliceRoutes, WithoutAPointFarEnoughTheCurveStartsAtTheCableBody) {
     WirePathMap paths;
     paths.insert("w1", polyline({{750, 170}, {760, 170}}));
     const QPointF center(765, 180);
-    const auto splice = spliceAt("S1", B, center, {{"w1", {760, 170}}});
+    const auto splice = routedSpliceAt("S1", B, center, {{"w1", {760, 170}}});
     const auto routes = applyPreparedElectricalSpliceRoutes({"w1"}, {}, B, paths, {splice});
     const QPainterPath route = *routes.pathsByWireId.find("w1");
-    const auto e = elements(route);
+    const auto e = pathElements(route);
     ASSERT_EQ(e.size(), 4u);
     EXPECT_EQ(e[0].type, QPainterPath::MoveToElement);
     EXPECT_EQ(QPointF(e[0]), QPointF(750, 170));
@@ -160,7 +159,7 @@ TEST(SpliceRoutes, WiresWithoutAUsablePathKeepNoRoute) {
     paths.insert("w2", QPainterPath());
     paths.insert("w3", straightPath(A, 180));
     const auto splice =
-        spliceAt("S1", A, {195, 175}, {{"w1", {195, 170}}, {"w2", {195, 175}}, {"w3", {195, 180}}});
+        routedSpliceAt("S1", A, {195, 175}, {{"w1", {195, 170}}, {"w2", {195, 175}}, {"w3", {195, 180}}});
     const auto routes =
         applyPreparedElectricalSpliceRoutes({}, {{"w3", {250, 180}}}, A, paths, {splice});
     EXPECT_EQ(routes.pathsByWireId.keys(), (std::vector<QString>{"w2", "w3"}));
@@ -174,10 +173,10 @@ TEST(SpliceRoutes, SplicesAreTakenInIdOrderAndSeeEarlierReplacements) {
     // shows): S1 routes it first, and S2 then bends the S1 route.
     WirePathMap paths;
     paths.insert("w1", straightPath(A, 170));
-    const auto s1 = spliceAt("S1", A, {195, 180}, {{"w1", {195, 170}}});
-    const auto s2 = spliceAt("S2", A, {170, 180}, {{"w1", {200, 178}}});
+    const auto s1 = routedSpliceAt("S1", A, {195, 180}, {{"w1", {195, 170}}});
+    const auto s2 = routedSpliceAt("S2", A, {170, 180}, {{"w1", {200, 178}}});
     const auto routes = applyPreparedElectricalSpliceRoutes({"w1"}, {}, A, paths, {s2, s1});
-    const auto e = elements(*routes.pathsByWireId.find("w1"));
+    const auto e = pathElements(*routes.pathsByWireId.find("w1"));
     EXPECT_EQ(QPointF(e.back()), QPointF(170, 180));
     ASSERT_EQ(routes.obstacleRects.size(), 2u);
     EXPECT_EQ(routes.obstacleRects[0].left(), 195);

@@ -1,5 +1,6 @@
 #include "painters/prepared_electrical_splice.h"
 
+#include "painters/painter_test_values.h"
 #include "painters/splice_fixture.h"
 #include "rendering/path_metrics.h"
 #include "rendering/recording_paint_device.h"
@@ -17,8 +18,6 @@ using test::bodySpan;
 using test::connection;
 using test::splice;
 using test::straightPath;
-constexpr CableSide A = CableSide::a;
-constexpr CableSide B = CableSide::b;
 
 // Wires w1..w4 at heights 160, 170, 180, 190 on both sides, 100 long.
 WirePathsBySide fourWires() {
@@ -33,7 +32,7 @@ WirePathsBySide fourWires() {
 
 const auto wires = test::wiresWithIds({"w1", "w2", "w3", "w4"});
 
-std::vector<ElectricalSplicePreparationResult> prepare(const std::vector<ElectricalSplice>& splices,
+std::vector<ElectricalSplicePreparationResult> prepareSplices(const std::vector<ElectricalSplice>& splices,
                                                        const QSet<QString>& occupiedA = {},
                                                        const QSet<QString>& occupiedB = {},
                                                        const WirePathsBySide& paths = fourWires()) {
@@ -47,7 +46,7 @@ std::vector<bool> drawn(const std::vector<ElectricalSplicePreparationResult>& re
 }
 
 TEST(ElectricalSplices, PlacedOutwardOfTheSeamBetweenTheJoinedWires) {
-    const auto results = prepare({splice("S1", {connection(A, "w1"), connection(A, "w3")}, " J1 ")});
+    const auto results = prepareSplices({splice("S1", {connection(A, "w1"), connection(A, "w3")}, " J1 ")});
     ASSERT_EQ(results.size(), 1u);
     ASSERT_TRUE(results[0].prepared().has_value());
     const PreparedElectricalSplice& s = *results[0].prepared();
@@ -66,12 +65,12 @@ TEST(ElectricalSplices, PlacedOutwardOfTheSeamBetweenTheJoinedWires) {
     EXPECT_FALSE(s.referenceLabel().has_value());
 
     // Side B mirrors it.
-    const auto onB = prepare({splice("S1", {connection(B, "w2"), connection(B, "w4")})});
+    const auto onB = prepareSplices({splice("S1", {connection(B, "w2"), connection(B, "w4")})});
     EXPECT_EQ(onB[0].prepared()->center(), QPointF(805, 180));
 }
 
 TEST(ElectricalSplices, SkippedWhenAnyTestFails) {
-    const auto results = prepare(
+    const auto results = prepareSplices(
         {
             splice("S1", {connection(A, "w1"), connection(B, "w2")}),       // both sides
             splice("S2", {connection(A, "w1"), connection(A, "w9")}),       // w9 is not drawn
@@ -87,20 +86,20 @@ TEST(ElectricalSplices, SkippedWhenAnyTestFails) {
     EXPECT_EQ(ids, (std::vector<QString>{"S1", "S2", "S3", "S4", "S0", "S5"}));
 
     // The connector of side A holds w3: S4 is skipped there too.
-    EXPECT_EQ(drawn(prepare({splice("S4", {connection(A, "w3"), connection(A, "w4")})}, {"w3"})),
+    EXPECT_EQ(drawn(prepareSplices({splice("S4", {connection(A, "w3"), connection(A, "w4")})}, {"w3"})),
               std::vector{false});
 }
 
 TEST(ElectricalSplices, ASharedConnectionBelongsToTheSmallestId) {
     // S10 names w1 first, but "S09" is smaller: S10 goes as a whole, even
     // though w2 is its own.
-    const auto results = prepare({splice("S10", {connection(A, "w1"), connection(A, "w2")}),
+    const auto results = prepareSplices({splice("S10", {connection(A, "w1"), connection(A, "w2")}),
                                   splice("S09", {connection(A, "w1"), connection(A, "w3")}),
                                   splice("S11", {connection(A, "w3"), connection(A, "w4")})});
     EXPECT_EQ(drawn(results), (std::vector{false, true, false}));
 
     // The owner is skipped for another reason: the others stay skipped.
-    const auto ownerSkipped = prepare({splice("S2", {connection(A, "w1"), connection(A, "w2")}),
+    const auto ownerSkipped = prepareSplices({splice("S2", {connection(A, "w1"), connection(A, "w2")}),
                                        splice("S1", {connection(A, "w1"), connection(A, "w9")})});
     EXPECT_EQ(drawn(ownerSkipped), (std::vector{false, false}));
 }
@@ -115,7 +114,7 @@ TEST(ElectricalSplices, TheShortestReachDecidesTheDistanceFromTheSeam) {
         WirePathMap paths;
         paths.insert("w1", straightPath(A, 170, 200));
         paths.insert("w2", straightPath(A, 190, c.reach));
-        const auto results = prepare({splice("S1", {connection(A, "w1"), connection(A, "w2")})}, {}, {},
+        const auto results = prepareSplices({splice("S1", {connection(A, "w1"), connection(A, "w2")})}, {}, {},
                                      WirePathsBySide{{A, paths}});
         if (!c.x) {
             EXPECT_FALSE(results[0].prepared().has_value()) << c.reach;
@@ -139,7 +138,7 @@ TEST(ElectricalSplices, MissingOrDegeneratePathsGiveNoCandidate) {
         EXPECT_FALSE(prepareCandidate(bodySpan, paths, A, s).has_value());
     }
     // No paths at all for the side.
-    EXPECT_EQ(drawn(prepare({s}, {}, {}, WirePathsBySide{})), std::vector{false});
+    EXPECT_EQ(drawn(prepareSplices({s}, {}, {}, WirePathsBySide{})), std::vector{false});
 }
 
 TEST(ElectricalSplices, ReachCountsTheFartherEndOfABentPath) {
@@ -171,7 +170,7 @@ TEST(ElectricalSplices, ClosestPositionAtXSamplesNinetySevenPointsAndKeepsTheEar
 TEST(ElectricalSplices, SplicesOfOneSideAreMovedClearOfOneAnother) {
     // Both candidates centre on (195, 175); S1 keeps it, S2 goes 10 lower
     // and its square only touches the first one's obstacle.
-    const auto results = prepare({splice("S2", {connection(A, "w2"), connection(A, "w3")}),
+    const auto results = prepareSplices({splice("S2", {connection(A, "w2"), connection(A, "w3")}),
                                   splice("S1", {connection(A, "w1"), connection(A, "w4")}),
                                   splice("S3", {connection(B, "w1"), connection(B, "w4")})});
     ASSERT_EQ(drawn(results), (std::vector{true, true, true}));
@@ -191,7 +190,7 @@ TEST(ElectricalSplices, HigherCandidatesArePlacedFirst) {
     paths.insert("w2", straightPath(A, 176));
     paths.insert("w3", straightPath(A, 174));
     paths.insert("w4", straightPath(A, 180));
-    const auto results = prepare({splice("S1", {connection(A, "w3"), connection(A, "w4")}),
+    const auto results = prepareSplices({splice("S1", {connection(A, "w3"), connection(A, "w4")}),
                                   splice("S2", {connection(A, "w1"), connection(A, "w2")})},
                                  {}, {}, WirePathsBySide{{A, paths}});
     EXPECT_EQ(results[1].prepared()->center(), QPointF(195, 173));
@@ -215,7 +214,7 @@ TEST(ElectricalSplices, NonCollidingCenterTriesAlternatingShifts) {
 }
 
 TEST(ElectricalSplices, CopyWithReferenceLabelDerivesBoundsAndObstacles) {
-    const PreparedElectricalSplice bare = *prepare({splice("S1", {connection(A, "w1"), connection(A, "w3")})})[0]
+    const PreparedElectricalSplice bare = *prepareSplices({splice("S1", {connection(A, "w1"), connection(A, "w3")})})[0]
                                                .prepared();
     const PreparedSpliceReferenceLabel label{"J1", QPointF(180, 150), QRectF(180, 150, 20, 12)};
     const PreparedElectricalSplice labelled = bare.copyWithReferenceLabel(label);
@@ -229,7 +228,7 @@ TEST(ElectricalSplices, CopyWithReferenceLabelDerivesBoundsAndObstacles) {
 }
 
 TEST(ElectricalSplices, DrawnAsAFilledCircle) {
-    const PreparedElectricalSplice s = *prepare({splice("S1", {connection(A, "w1"), connection(A, "w3")})})[0]
+    const PreparedElectricalSplice s = *prepareSplices({splice("S1", {connection(A, "w1"), connection(A, "w3")})})[0]
                                             .prepared();
     const auto paths = test::recordedPaths([&](QPainter& painter) { drawPreparedElectricalSplice(painter, s); });
     ASSERT_EQ(paths.size(), 1u);

@@ -1,5 +1,6 @@
 #include "painters/prepared_harness_covering.h"
 
+#include "painters/painter_test_values.h"
 #include "rendering/recording_paint_device.h"
 
 #include <gtest/gtest.h>
@@ -11,22 +12,21 @@
 namespace veltrion {
 namespace {
 
-using Type = HarnessCoveringType;
+using CoveringType = HarnessCoveringType;
 
-const PreparedOuterJacket jacket = prepareOuterJacket(QSizeF(1000, 360));
 
-HarnessCovering covering(Type type, double start, double length) {
+HarnessCovering covering(CoveringType type, double start, double length) {
     return HarnessCovering(type, length, start, {.id = QStringLiteral("hc")});
 }
 
-std::vector<PreparedHarnessCovering> prepareOne(Type type, double start, double length, double bodyLength = 1000) {
+std::vector<PreparedHarnessCovering> prepareOne(CoveringType type, double start, double length, double bodyLength = 1000) {
     return prepareHarnessCoverings({covering(type, start, length)}, jacket, bodyLength);
 }
 
 TEST(HarnessCoverings, BandIsClampedToTheJacketBodyAndReachesBeyondTheJacket) {
     const std::vector<PreparedHarnessCovering> bands =
-        prepareHarnessCoverings({covering(Type::conduit, 200, 100), covering(Type::conduit, 1200, 50),
-                                 covering(Type::conduit, 900, 400)},
+        prepareHarnessCoverings({covering(CoveringType::conduit, 200, 100), covering(CoveringType::conduit, 1200, 50),
+                                 covering(CoveringType::conduit, 900, 400)},
                                 jacket, 1000);
     // The one beyond the jacket body gives no band; the one past side B is cut.
     ASSERT_EQ(bands.size(), 2u);
@@ -38,37 +38,37 @@ TEST(HarnessCoverings, BandIsClampedToTheJacketBodyAndReachesBeyondTheJacket) {
 TEST(HarnessCoverings, NothingWithoutAJacketBody) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     for (const double length : {0.0, -1.0, nan, std::numeric_limits<double>::infinity()}) {
-        EXPECT_TRUE(prepareOne(Type::conduit, 0, 100, length).empty()) << length;
+        EXPECT_TRUE(prepareOne(CoveringType::conduit, 0, 100, length).empty()) << length;
     }
     EXPECT_TRUE(prepareHarnessCoverings({}, jacket, 1000).empty());
     const PreparedOuterJacket flat{.roundedRect = QRectF(0, 0, 500, 0), .outerRect = QRectF(0, 0, 500, 0)};
-    EXPECT_TRUE(prepareHarnessCoverings({covering(Type::conduit, 0, 100)}, flat, 1000).empty());
+    EXPECT_TRUE(prepareHarnessCoverings({covering(CoveringType::conduit, 0, 100)}, flat, 1000).empty());
 }
 
 TEST(HarnessCoverings, CornerRadiusIsTheJacketRadiusPlusSixUnlessTheBandIsNarrow) {
     // 100 mm over 1000 mm: 50 wide; radius min(16, 25).
-    const QPainterPath wide = prepareOne(Type::conduit, 0, 100)[0].outline;
+    const QPainterPath wide = prepareOne(CoveringType::conduit, 0, 100)[0].outline;
     QPainterPath expected;
     expected.addRoundedRect(QRectF(QPointF(250, 124), QPointF(300, 236)), 16, 16);
     EXPECT_EQ(wide, expected);
     // 40 mm: 20 wide, radius 10.
     QPainterPath narrow;
     narrow.addRoundedRect(QRectF(QPointF(250, 124), QPointF(270, 236)), 10, 10);
-    EXPECT_EQ(prepareOne(Type::conduit, 0, 40)[0].outline, narrow);
+    EXPECT_EQ(prepareOne(CoveringType::conduit, 0, 40)[0].outline, narrow);
 }
 
 TEST(HarnessCoverings, PatternCountsAreLimitedByTypeAndWidth) {
     struct Case {
-        Type type;
+        CoveringType type;
         double lengthMm;
         std::size_t count;
     };
     // 1000 mm: 500 wide, 476 usable; 100 mm: 50 wide, 26 usable; 40 mm: 20
     // wide, no room.
     const Case cases[] = {
-        {Type::braidedSleeve, 1000, 6}, {Type::conduit, 1000, 12}, {Type::spiralWrap, 1000, 9},
-        {Type::tapeWrap, 1000, 6},      {Type::conduit, 100, 1},   {Type::braidedSleeve, 100, 0},
-        {Type::spiralWrap, 100, 0},     {Type::tapeWrap, 100, 0},  {Type::conduit, 40, 0},
+        {CoveringType::braidedSleeve, 1000, 6}, {CoveringType::conduit, 1000, 12}, {CoveringType::spiralWrap, 1000, 9},
+        {CoveringType::tapeWrap, 1000, 6},      {CoveringType::conduit, 100, 1},   {CoveringType::braidedSleeve, 100, 0},
+        {CoveringType::spiralWrap, 100, 0},     {CoveringType::tapeWrap, 100, 0},  {CoveringType::conduit, 40, 0},
     };
     for (const Case& c : cases) {
         const auto bands = prepareOne(c.type, 0, c.lengthMm);
@@ -79,7 +79,7 @@ TEST(HarnessCoverings, PatternCountsAreLimitedByTypeAndWidth) {
 
 TEST(HarnessCoverings, PatternElementsAreSpreadEvenlyOverTheBand) {
     const QRectF bounds(250, 124, 500, 112);
-    const std::vector<QPainterPath> diamonds = prepareDetailPaths(bounds, Type::braidedSleeve);
+    const std::vector<QPainterPath> diamonds = prepareDetailPaths(bounds, CoveringType::braidedSleeve);
     ASSERT_EQ(diamonds.size(), 6u);
     for (std::size_t i = 0; i < diamonds.size(); ++i) {
         const double cx = 250 + (i + 1) * 500.0 / 7;
@@ -89,11 +89,11 @@ TEST(HarnessCoverings, PatternElementsAreSpreadEvenlyOverTheBand) {
         EXPECT_EQ(diamonds[i].boundingRect().bottom(), 218);
         EXPECT_EQ(diamonds[i].boundingRect().width(), 40);
     }
-    const std::vector<QPainterPath> rings = prepareDetailPaths(QRectF(250, 124, 50, 112), Type::conduit);
+    const std::vector<QPainterPath> rings = prepareDetailPaths(QRectF(250, 124, 50, 112), CoveringType::conduit);
     ASSERT_EQ(rings.size(), 1u);
     EXPECT_EQ(rings[0].boundingRect(), QRectF(QPointF(275, 136), QPointF(275, 224)));
 
-    const std::vector<QPainterPath> tape = prepareDetailPaths(bounds, Type::tapeWrap);
+    const std::vector<QPainterPath> tape = prepareDetailPaths(bounds, CoveringType::tapeWrap);
     ASSERT_FALSE(tape.empty());
     const double cx = 250 + 500.0 / 7;
     EXPECT_EQ(tape[0].elementCount(), 4);
@@ -104,7 +104,7 @@ TEST(HarnessCoverings, PatternElementsAreSpreadEvenlyOverTheBand) {
 
 TEST(HarnessCoverings, PaintsFillOutlineAndDetailsOfEachBandInTurn) {
     const std::vector<PreparedHarnessCovering> bands = prepareHarnessCoverings(
-        {covering(Type::conduit, 0, 100), covering(Type::braidedSleeve, 500, 200)}, jacket, 1000);
+        {covering(CoveringType::conduit, 0, 100), covering(CoveringType::braidedSleeve, 500, 200)}, jacket, 1000);
     RecordingPaintDevice device;
     {
         QPainter painter(&device);

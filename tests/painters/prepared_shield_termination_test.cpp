@@ -1,5 +1,6 @@
 #include "painters/prepared_shield_termination.h"
 
+#include "painters/painter_test_values.h"
 #include "painters/splice_fixture.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/path_geometry.h"
@@ -15,10 +16,7 @@ namespace veltrion {
 namespace {
 
 using test::polyline;
-constexpr CableSide A = CableSide::a;
-constexpr CableSide B = CableSide::b;
 
-const PreparedOuterJacket jacket = prepareOuterJacket(QSizeF(1000, 360));
 // Regions 196..256 (side A) and 744..804 (side B), y 136..224.
 const PreparedOverallShield overallShield = prepareOverallShield(ShieldMode::normal, jacket, OverallShieldType::braid);
 const PreparedOverallShield noShield = prepareOverallShield(ShieldMode::none, jacket, OverallShieldType::braid);
@@ -38,7 +36,7 @@ PreparedConnectorAssembly assemblyAt(CableSide side) {
 // Group "G1" over wires at 170 and 190 beyond the jacket end on side A, and
 // its twisted twin "G2" whose shield ends at (215, 181).
 const PreparedWireGroupShield groupShield = test::plainGroupShield("G1", {QRectF(210, 164, 40, 32)});
-const PreparedWireGroupShield twistedShield{.groupId = "G2",
+const PreparedWireGroupShield twistedGroupShield{.groupId = "G2",
                                             .shieldType = GroupShieldType::braid,
                                             .runRectsA = {QRectF(205, 164, 45, 32)},
                                             .runRectsB = {QRectF(750, 164, 45, 32)},
@@ -56,19 +54,19 @@ ShieldTermination termination(ShieldTarget target, ShieldContactMethod method,
 const ShieldTermination cutBackOverall =
     termination(ShieldTarget::overall(), ShieldContactMethod::cutBack, ShieldTerminationDestination::free());
 
-std::vector<PreparedShieldTermination> prepare(CableSide side, const std::vector<ShieldTermination>& terminations,
+std::vector<PreparedShieldTermination> prepareTerminations(CableSide side, const std::vector<ShieldTermination>& terminations,
                                                const WirePathMap& paths = {},
                                                const std::vector<PreparedConnectorAssembly>& assemblies = {},
                                                const PreparedOverallShield& overall = overallShield) {
-    return prepareShieldTerminations(assemblies, paths, {groupShield, twistedShield}, overall, side, terminations);
+    return prepareShieldTerminations(assemblies, paths, {groupShield, twistedGroupShield}, overall, side, terminations);
 }
 
-std::vector<RecordedOperation> paint(const PreparedShieldTermination& prepared) {
+std::vector<RecordedOperation> paintTermination(const PreparedShieldTermination& prepared) {
     return test::recordedPaths([&](QPainter& painter) { drawPreparedShieldTermination(painter, prepared); });
 }
 
 TEST(ShieldTerminations, ACutBackOverallShieldEndsInACutMarkAtTheRegionsEdge) {
-    const auto prepared = prepare(A, {cutBackOverall});
+    const auto prepared = prepareTerminations(A, {cutBackOverall});
     ASSERT_EQ(prepared.size(), 1u);
     const PreparedShieldTermination& t = prepared[0];
     EXPECT_EQ(t.side, A);
@@ -81,7 +79,7 @@ TEST(ShieldTerminations, ACutBackOverallShieldEndsInACutMarkAtTheRegionsEdge) {
     EXPECT_EQ(t.bounds, QRectF(195, 174, 2, 12));
 
     // Only the cut mark is painted.
-    const auto ops = paint(t);
+    const auto ops = paintTermination(t);
     ASSERT_EQ(ops.size(), 1u);
     EXPECT_EQ(ops[0].path, t.contactPath);
     EXPECT_EQ(ops[0].pen.color(), QColor(0x26, 0x32, 0x38));
@@ -90,9 +88,9 @@ TEST(ShieldTerminations, ACutBackOverallShieldEndsInACutMarkAtTheRegionsEdge) {
     EXPECT_EQ(ops[0].pen.joinStyle(), Qt::RoundJoin);
 
     // Side B: the region's right edge.
-    EXPECT_EQ(QPointF(prepare(B, {cutBackOverall})[0].routePath.elementAt(0)), QPointF(804, 180));
+    EXPECT_EQ(QPointF(prepareTerminations(B, {cutBackOverall})[0].routePath.elementAt(0)), QPointF(804, 180));
     // A shield that is not drawn has nothing to terminate.
-    EXPECT_TRUE(prepare(A, {cutBackOverall}, {}, {}, noShield).empty());
+    EXPECT_TRUE(prepareTerminations(A, {cutBackOverall}, {}, {}, noShield).empty());
 }
 
 TEST(ShieldTerminations, AConductorTerminationRunsToTheNearestPointOfTheDrainWire) {
@@ -100,7 +98,7 @@ TEST(ShieldTerminations, AConductorTerminationRunsToTheNearestPointOfTheDrainWir
     // point to the group shield's edge (210, 180) lies on that line.
     WirePathMap paths;
     paths.insert("w2", polyline({{250, 190}, {195, 175}}));
-    const auto prepared = prepare(A,
+    const auto prepared = prepareTerminations(A,
                                   {termination(ShieldTarget::group("G1"), ShieldContactMethod::conductor,
                                                ShieldTerminationDestination::wire("w2"))},
                                   paths);
@@ -122,7 +120,7 @@ TEST(ShieldTerminations, AConductorTerminationRunsToTheNearestPointOfTheDrainWir
     EXPECT_EQ(t.obstacleRects[1], QRectF(end.x() - 4, end.y() - 4, 8, 8));
 
     // The route stroked, then the dot filled.
-    const auto ops = paint(t);
+    const auto ops = paintTermination(t);
     ASSERT_EQ(ops.size(), 2u);
     EXPECT_EQ(ops[0].path, t.routePath);
     EXPECT_EQ(ops[0].pen.capStyle(), Qt::RoundCap);
@@ -130,7 +128,7 @@ TEST(ShieldTerminations, AConductorTerminationRunsToTheNearestPointOfTheDrainWir
     EXPECT_EQ(ops[1].pen.style(), Qt::NoPen);
 
     // Without the wire's path on this side: left out.
-    EXPECT_TRUE(prepare(A,
+    EXPECT_TRUE(prepareTerminations(A,
                         {termination(ShieldTarget::group("G1"), ShieldContactMethod::conductor,
                                      ShieldTerminationDestination::wire("w9"))},
                         paths)
@@ -163,7 +161,7 @@ TEST(ShieldTerminations, TheWireDestinationIsFoundOnEveryContour) {
 TEST(ShieldTerminations, GroupShieldsLeaveAtTheirOuterEdgeOrAtTheTwistedShieldsEnd) {
     WireGroupShieldsById shields;
     shields.insert("G1", groupShield);
-    shields.insert("G2", twistedShield);
+    shields.insert("G2", twistedGroupShield);
     EXPECT_EQ(sourceAnchor(shields, overallShield, A, ShieldTarget::group("G1")), QPointF(210, 180));
     EXPECT_EQ(sourceAnchor(shields, overallShield, A, ShieldTarget::group("G2")), QPointF(215, 181));
     // Side B of G2 has no twist start: its bounds are used.
@@ -171,7 +169,7 @@ TEST(ShieldTerminations, GroupShieldsLeaveAtTheirOuterEdgeOrAtTheTwistedShieldsE
     // G1 has no rectangles on side B; G3 has no prepared shield.
     EXPECT_FALSE(sourceAnchor(shields, overallShield, B, ShieldTarget::group("G1")).has_value());
     EXPECT_FALSE(sourceAnchor(shields, overallShield, A, ShieldTarget::group("G3")).has_value());
-    EXPECT_TRUE(prepare(A, {termination(ShieldTarget::group("G3"), ShieldContactMethod::cutBack,
+    EXPECT_TRUE(prepareTerminations(A, {termination(ShieldTarget::group("G3"), ShieldContactMethod::cutBack,
                                         ShieldTerminationDestination::free())})
                     .empty());
 
@@ -186,7 +184,7 @@ TEST(ShieldTerminations, GroupShieldsLeaveAtTheirOuterEdgeOrAtTheTwistedShieldsE
 
 TEST(ShieldTerminations, ACircumferentialBondOnABackshell) {
     const auto prepared =
-        prepare(B,
+        prepareTerminations(B,
                 {termination(ShieldTarget::overall(), ShieldContactMethod::circumferential,
                              ShieldTerminationDestination::backshell("BS1"))},
                 {}, {assemblyAt(A), assemblyAt(B)});
@@ -209,7 +207,7 @@ TEST(ShieldTerminations, ACircumferentialBondOnABackshell) {
     EXPECT_EQ(t.bounds, *unionOfNonEmpty(t.obstacleRects));
 
     // Route, clamp (filled, crosses, outline), band (filled, lines), indicator.
-    const auto ops = paint(t);
+    const auto ops = paintTermination(t);
     ASSERT_EQ(ops.size(), 7u);
     const QColor dark(0x17, 0x20, 0x27);
     EXPECT_EQ(ops[0].path, t.routePath);
@@ -247,7 +245,7 @@ TEST(ShieldTerminations, AnAttachmentPointOnTheOutlineFollowsQtsContainment) {
     };
     for (const Case& c : cases) {
         const auto prepared =
-            prepare(c.side, {termination(ShieldTarget::overall(), ShieldContactMethod::circumferential, c.destination)},
+            prepareTerminations(c.side, {termination(ShieldTarget::overall(), ShieldContactMethod::circumferential, c.destination)},
                     {}, {assemblyAt(c.side)});
         ASSERT_EQ(prepared.size(), 1u);
         EXPECT_NEAR(pathBounds(prepared[0].bandPath).height(), std::clamp(0.72 * c.surfaceHeight, 14.0, 40.0), 1e-3)
@@ -261,11 +259,11 @@ TEST(ShieldTerminations, DestinationsNotDrawnOnThisSideAreLeftOut) {
     const auto otherBackshell = termination(ShieldTarget::overall(), ShieldContactMethod::circumferential,
                                             ShieldTerminationDestination::backshell("BS9"));
     // X1 is drawn on side A only.
-    EXPECT_TRUE(prepare(B, {shell}, {}, {assemblyAt(A)}).empty());
-    EXPECT_EQ(prepare(A, {shell}, {}, {assemblyAt(A)}).size(), 1u);
-    EXPECT_TRUE(prepare(A, {otherBackshell}, {}, {assemblyAt(A)}).empty());
+    EXPECT_TRUE(prepareTerminations(B, {shell}, {}, {assemblyAt(A)}).empty());
+    EXPECT_EQ(prepareTerminations(A, {shell}, {}, {assemblyAt(A)}).size(), 1u);
+    EXPECT_TRUE(prepareTerminations(A, {otherBackshell}, {}, {assemblyAt(A)}).empty());
     // The shell bond ends 23 before the housing's anchor.
-    const auto bonded = prepare(A, {shell}, {}, {assemblyAt(A)});
+    const auto bonded = prepareTerminations(A, {shell}, {}, {assemblyAt(A)});
     EXPECT_EQ(QPointF(bonded[0].routePath.elementAt(1)), QPointF(173, 180));
 }
 
@@ -276,7 +274,7 @@ TEST(ShieldTerminations, StoredOrderIsKeptAndDroppedOnesTakeNoPlace) {
                                      ShieldTerminationDestination::free());
     WirePathMap paths;
     paths.insert("w1", test::straightPath(A, 170));
-    const auto prepared = prepare(A, {conductor, missing, cutBackOverall}, paths);
+    const auto prepared = prepareTerminations(A, {conductor, missing, cutBackOverall}, paths);
     ASSERT_EQ(prepared.size(), 2u);
     EXPECT_EQ(prepared[0].method, ShieldContactMethod::conductor);
     EXPECT_EQ(prepared[1].method, ShieldContactMethod::cutBack);

@@ -18,7 +18,7 @@ namespace {
 using testing_support::raisesArgumentError;
 using Type = TerminationType;
 
-std::shared_ptr<WireEnd> end(Type type = Type::none, std::optional<double> strip = std::nullopt,
+std::shared_ptr<WireEnd> wireEnd(Type type = Type::none, std::optional<double> strip = std::nullopt,
                              std::optional<double> tinning = std::nullopt, double terminationLength = 15) {
     return std::make_shared<WireEnd>(WireEndOptions{
         .termination = std::make_shared<WireTermination>(WireTerminationOptions{.type = type, .insulated = false}),
@@ -27,13 +27,13 @@ std::shared_ptr<WireEnd> end(Type type = Type::none, std::optional<double> strip
         .tinningLengthMm = tinning});
 }
 
-std::shared_ptr<SingleWire> wire(std::shared_ptr<WireEnd> sideA, std::shared_ptr<WireEnd> sideB,
+std::shared_ptr<SingleWire> singleWire(std::shared_ptr<WireEnd> sideA, std::shared_ptr<WireEnd> sideB,
                                  double lengthMm = 1000, const QString& label = QStringLiteral("W1"),
                                  double crossSection = 1) {
     return std::make_shared<SingleWire>(basicWireColor(u"Red"), label, sideA, sideB, crossSection, lengthMm);
 }
 
-PreparedSingleWire prepare(const SingleWire& w, SingleWirePreparationOptions options = {}) {
+PreparedSingleWire prepareSingleWire(const SingleWire& w, SingleWirePreparationOptions options = {}) {
     return prepareSingleWire(w, DrawingTextCatalog::none(), LengthDisplaySystem::metric, options);
 }
 
@@ -57,8 +57,8 @@ TEST(SingleWireMeasures, VisualLengthAndStrokeWidth) {
 }
 
 TEST(SingleWirePreparation, AStrippedEndLeavesItsBareConductorBeforeTheInsulation) {
-    const auto w = wire(end(Type::stripped, 10), end(Type::stripped, 40), 100);
-    const PreparedSingleWire prepared = prepare(*w);
+    const auto w = singleWire(wireEnd(Type::stripped, 10), wireEnd(Type::stripped, 40), 100);
+    const PreparedSingleWire prepared = prepareSingleWire(*w);
     EXPECT_EQ(prepared.start, QPointF(10, 0));
     // 40 mm is drawn 28 long.
     EXPECT_EQ(prepared.end, QPointF(240 - 28, 0));
@@ -71,8 +71,8 @@ TEST(SingleWirePreparation, AStrippedEndLeavesItsBareConductorBeforeTheInsulatio
 }
 
 TEST(SingleWirePreparation, BarrelTerminationsTakeTheirVisualBoundsAtTheAnchor) {
-    const auto w = wire(end(Type::ringTerminal, 5, std::nullopt, 12), end(), 100);
-    const PreparedSingleWire prepared = prepare(*w);
+    const auto w = singleWire(wireEnd(Type::ringTerminal, 5, std::nullopt, 12), wireEnd(), 100);
+    const PreparedSingleWire prepared = prepareSingleWire(*w);
     const WireTermination ring({.type = Type::ringTerminal, .insulated = false});
     EXPECT_EQ(prepared.terminationA.bounds, terminationVisualBounds(ring, 12, -1).translated(prepared.start));
     // Nothing drawn at side B: the empty rectangle at the origin.
@@ -81,8 +81,8 @@ TEST(SingleWirePreparation, BarrelTerminationsTakeTheirVisualBoundsAtTheAnchor) 
 }
 
 TEST(SingleWirePreparation, StripAndTinDimensions16ApartSideAFirst) {
-    const auto w = wire(end(Type::tinned, 10, 4), end(Type::tinned, 20, 5), 1000);
-    const PreparedSingleWire prepared = prepare(*w);
+    const auto w = singleWire(wireEnd(Type::tinned, 10, 4), wireEnd(Type::tinned, 20, 5), 1000);
+    const PreparedSingleWire prepared = prepareSingleWire(*w);
     ASSERT_EQ(prepared.preparationDimensions.size(), 4u);
     const auto& dims = prepared.preparationDimensions;
     EXPECT_EQ(dims[0].text, QStringLiteral("Strip 10"));
@@ -120,12 +120,12 @@ TEST(SingleWirePreparation, StripAndTinDimensions16ApartSideAFirst) {
 }
 
 TEST(SingleWirePreparation, SettingsDecideWhichDimensionsExistAndCount) {
-    const auto w = wire(end(Type::tinned, 10, 4), end(Type::stripped, 20), 1000);
-    const PreparedSingleWire noStrip = prepare(*w, {.showDimensionLabels = true, .showStripTinningLengths = false});
+    const auto w = singleWire(wireEnd(Type::tinned, 10, 4), wireEnd(Type::stripped, 20), 1000);
+    const PreparedSingleWire noStrip = prepareSingleWire(*w, {.showDimensionLabels = true, .showStripTinningLengths = false});
     EXPECT_TRUE(noStrip.preparationDimensions.empty());
     EXPECT_TRUE(noStrip.showsDimensions);
 
-    const PreparedSingleWire none = prepare(*w, {.showDimensionLabels = false, .showStripTinningLengths = true});
+    const PreparedSingleWire none = prepareSingleWire(*w, {.showDimensionLabels = false, .showStripTinningLengths = true});
     EXPECT_TRUE(none.preparationDimensions.empty());
     EXPECT_FALSE(none.showsDimensions);
     // The dimension is still prepared but does not enlarge the bounds.
@@ -133,8 +133,8 @@ TEST(SingleWirePreparation, SettingsDecideWhichDimensionsExistAndCount) {
 }
 
 TEST(SingleWirePreparation, AttachedEndsHaveNoTerminationYetTheLengthDimensionClearsIt) {
-    const auto w = wire(end(Type::ringTerminal, 8), end(Type::pinTerminal, 8), 1000);
-    const PreparedSingleWire prepared = prepare(*w, {.attachedA = true, .attachedB = true});
+    const auto w = singleWire(wireEnd(Type::ringTerminal, 8), wireEnd(Type::pinTerminal, 8), 1000);
+    const PreparedSingleWire prepared = prepareSingleWire(*w, {.attachedA = true, .attachedB = true});
     const double l = singleWireVisualLength(1000);
     EXPECT_EQ(prepared.start, QPointF(0, 0));
     EXPECT_EQ(prepared.end, QPointF(l, 0));
@@ -148,16 +148,16 @@ TEST(SingleWirePreparation, AttachedEndsHaveNoTerminationYetTheLengthDimensionCl
 }
 
 TEST(SingleWirePreparation, OnlyTheUnattachedSideGetsStripDimensions) {
-    const auto w = wire(end(Type::stripped, 10), end(Type::stripped, 12), 1000);
-    const PreparedSingleWire prepared = prepare(*w, {.attachedA = true});
+    const auto w = singleWire(wireEnd(Type::stripped, 10), wireEnd(Type::stripped, 12), 1000);
+    const PreparedSingleWire prepared = prepareSingleWire(*w, {.attachedA = true});
     ASSERT_EQ(prepared.preparationDimensions.size(), 1u);
     EXPECT_EQ(prepared.preparationDimensions[0].side, CableSide::b);
     EXPECT_EQ(prepared.start, QPointF(0, 0));
 }
 
 TEST(SingleWirePreparation, ABlankLabelReservesItsRectangle) {
-    const auto labelled = prepare(*wire(end(), end(), 100, QStringLiteral("   ")));
-    const auto unlabelled = prepare(*wire(end(), end(), 100, QString()));
+    const auto labelled = prepareSingleWire(*singleWire(wireEnd(), wireEnd(), 100, QStringLiteral("   ")));
+    const auto unlabelled = prepareSingleWire(*singleWire(wireEnd(), wireEnd(), 100, QString()));
     EXPECT_LT(labelled.bounds.top(), -24);
     EXPECT_EQ(unlabelled.bounds.top(), -2);
 }

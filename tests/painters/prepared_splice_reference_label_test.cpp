@@ -1,5 +1,6 @@
 #include "painters/prepared_splice_reference_label.h"
 
+#include "painters/painter_test_values.h"
 #include "painters/splice_fixture.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/path_geometry.h"
@@ -18,10 +19,8 @@ namespace {
 using test::bodySpan;
 using test::connection;
 using test::polyline;
-constexpr CableSide A = CableSide::a;
-constexpr CableSide B = CableSide::b;
 
-PreparedElectricalSplice spliceAt(const char* id, CableSide side, QPointF center, const char* reference) {
+PreparedElectricalSplice referencedSpliceAt(const char* id, CableSide side, QPointF center, const char* reference) {
     return PreparedElectricalSplice(QString::fromUtf8(id), QString::fromUtf8(reference), side, center, {});
 }
 
@@ -29,7 +28,7 @@ QSizeF labelSize(const char* text) {
     return electricalSpliceReferenceTextPainter(QString::fromUtf8(text)).size();
 }
 
-std::vector<PreparedElectricalSplice> label(const std::vector<PreparedElectricalSplice>& splices,
+std::vector<PreparedElectricalSplice> placeSpliceLabels(const std::vector<PreparedElectricalSplice>& splices,
                                             const std::vector<QRectF>& further = {},
                                             const WirePathsBySide& paths = {}, const QHash<QString, double>& widths = {}) {
     return prepareElectricalSpliceReferenceLabels(bodySpan, paths, further, splices, widths);
@@ -45,7 +44,7 @@ TEST(SpliceReferenceLabels, TheReferenceStyle) {
 
 TEST(SpliceReferenceLabels, CandidatesAboveBelowThenOutwardSteppingUpAndDown) {
     const QSizeF size(20, 12);
-    const auto a = spliceReferenceCandidates(spliceAt("S1", A, {195, 170}, "J1"), size);
+    const auto a = spliceReferenceCandidates(referencedSpliceAt("S1", A, {195, 170}, "J1"), size);
     ASSERT_EQ(a.size(), 27u);
     EXPECT_EQ(a[0], QRectF(185, 166 - 5 - 12, 20, 12));
     EXPECT_EQ(a[1], QRectF(185, 174 + 5, 20, 12));
@@ -56,13 +55,13 @@ TEST(SpliceReferenceLabels, CandidatesAboveBelowThenOutwardSteppingUpAndDown) {
     EXPECT_EQ(a[25], a[2].translated(0, -96));
     EXPECT_EQ(a[26], a[2].translated(0, 96));
 
-    const auto b = spliceReferenceCandidates(spliceAt("S1", B, {805, 170}, "J1"), size);
+    const auto b = spliceReferenceCandidates(referencedSpliceAt("S1", B, {805, 170}, "J1"), size);
     EXPECT_EQ(b[2], QRectF(805 + 9, 164, 20, 12));
 }
 
 TEST(SpliceReferenceLabels, ABlankReferenceGivesNoLabel) {
-    const auto bare = spliceAt("S1", A, {195, 170}, "   ");
-    const auto labelled = label({bare});
+    const auto bare = referencedSpliceAt("S1", A, {195, 170}, "   ");
+    const auto labelled = placeSpliceLabels({bare});
     ASSERT_EQ(labelled.size(), 1u);
     EXPECT_EQ(labelled[0], bare);
     EXPECT_FALSE(labelled[0].referenceLabel().has_value());
@@ -70,7 +69,7 @@ TEST(SpliceReferenceLabels, ABlankReferenceGivesNoLabel) {
 }
 
 TEST(SpliceReferenceLabels, CentredAboveTheCircleWhenNothingIsNear) {
-    const auto labelled = label({spliceAt("S1", A, {195, 170}, "  J1 ")});
+    const auto labelled = placeSpliceLabels({referencedSpliceAt("S1", A, {195, 170}, "  J1 ")});
     const auto& l = labelled[0].referenceLabel();
     ASSERT_TRUE(l.has_value());
     EXPECT_EQ(l->text, "J1");
@@ -82,35 +81,35 @@ TEST(SpliceReferenceLabels, CentredAboveTheCircleWhenNothingIsNear) {
 }
 
 TEST(SpliceReferenceLabels, PushedOffItsFirstPositionByAWireLabel) {
-    const auto splice = spliceAt("S1", A, {195, 170}, "J1");
+    const auto splice = referencedSpliceAt("S1", A, {195, 170}, "J1");
     const QRectF above = spliceReferenceCandidates(splice, labelSize("J1"))[0];
     // A wire label ending 1 above the first candidate: closer than 2.
     const QRectF wireLabel(above.left(), above.top() - 10, above.width(), 9);
-    const auto labelled = label({splice}, {wireLabel});
+    const auto labelled = placeSpliceLabels({splice}, {wireLabel});
     EXPECT_EQ(labelled[0].referenceLabel()->rect, spliceReferenceCandidates(splice, labelSize("J1"))[1]);
     // 2 above it leaves room: touching the grown candidate is allowed.
     const QRectF farther = wireLabel.translated(0, -1);
-    EXPECT_EQ(label({splice}, {farther})[0].referenceLabel()->rect, above);
+    EXPECT_EQ(placeSpliceLabels({splice}, {farther})[0].referenceLabel()->rect, above);
     // Empty further obstacles are left out (this one is degenerate).
     const QRectF empty(above.left(), above.top(), 0, 50);
-    EXPECT_EQ(label({splice}, {empty})[0].referenceLabel()->rect, above);
+    EXPECT_EQ(placeSpliceLabels({splice}, {empty})[0].referenceLabel()->rect, above);
 }
 
 TEST(SpliceReferenceLabels, KeptClearOfTheCableBodyAndTheWirePaths) {
     // A wide label above a splice near the cable body would reach into the
     // body span: above and below are rejected, outward is taken.
-    const auto nearBody = spliceAt("S1", A, {240, 170}, "SPLICE-REFERENCE");
+    const auto nearBody = referencedSpliceAt("S1", A, {240, 170}, "SPLICE-REFERENCE");
     const auto candidates = spliceReferenceCandidates(nearBody, labelSize("SPLICE-REFERENCE"));
-    EXPECT_EQ(label({nearBody})[0].referenceLabel()->rect, candidates[2]);
+    EXPECT_EQ(placeSpliceLabels({nearBody})[0].referenceLabel()->rect, candidates[2]);
 
     // A wire passing 12 above the splice blocks the first position.
-    const auto splice = spliceAt("S1", A, {195, 170}, "J1");
+    const auto splice = referencedSpliceAt("S1", A, {195, 170}, "J1");
     WirePathMap paths;
     paths.insert("w1", polyline({{250, 155}, {150, 155}}));
-    const auto blocked = label({splice}, {}, WirePathsBySide{{A, paths}});
+    const auto blocked = placeSpliceLabels({splice}, {}, WirePathsBySide{{A, paths}});
     EXPECT_EQ(blocked[0].referenceLabel()->rect, spliceReferenceCandidates(splice, labelSize("J1"))[1]);
     // The same wire on the other side does not matter.
-    const auto otherSide = label({splice}, {}, WirePathsBySide{{B, paths}});
+    const auto otherSide = placeSpliceLabels({splice}, {}, WirePathsBySide{{B, paths}});
     EXPECT_EQ(otherSide[0].referenceLabel()->rect, spliceReferenceCandidates(splice, labelSize("J1"))[0]);
 }
 
@@ -125,8 +124,8 @@ TEST(SpliceReferenceLabels, AmongLongCrossingWiresTheLabelTakesThePlaceAFullSear
     }
     const QHash<QString, double> widths{{"w0", 3}, {"w5", 0.2}};
     for (const QPointF center : {QPointF(150, 60), QPointF(118, 300), QPointF(260, 170), QPointF(100, -320)}) {
-        const auto splice = spliceAt("S1", A, center, "J1");
-        const auto labelled = label({splice}, {}, WirePathsBySide{{A, paths}}, widths);
+        const auto splice = referencedSpliceAt("S1", A, center, "J1");
+        const auto labelled = placeSpliceLabels({splice}, {}, WirePathsBySide{{A, paths}}, widths);
         std::vector<QRectF> obstacles = electricalSpliceReferencePathObstacles(paths, widths);
         obstacles.push_back(bodySpan);
         obstacles.push_back(inflatedRect(pathBounds(splice.circlePath()), 2));
@@ -152,9 +151,9 @@ TEST(SpliceReferenceLabels, AmongLongCrossingWiresTheLabelTakesThePlaceAFullSear
 TEST(SpliceReferenceLabels, LabelsInIdOrderKeepFourApart) {
     // S1 is labelled first although it comes second; S2's label may not
     // come within 4 of S1's.
-    const auto s2 = spliceAt("S2", A, {195, 150}, "J2");
-    const auto s1 = spliceAt("S1", A, {195, 170}, "J1");
-    const auto labelled = label({s2, s1});
+    const auto s2 = referencedSpliceAt("S2", A, {195, 150}, "J2");
+    const auto s1 = referencedSpliceAt("S1", A, {195, 170}, "J1");
+    const auto labelled = placeSpliceLabels({s2, s1});
     ASSERT_EQ(labelled.size(), 2u);
     EXPECT_EQ(labelled[0].spliceId(), "S2");
     EXPECT_EQ(labelled[1].spliceId(), "S1");
@@ -166,13 +165,13 @@ TEST(SpliceReferenceLabels, LabelsInIdOrderKeepFourApart) {
 }
 
 TEST(SpliceReferenceLabels, BeyondTheTakenPlacesTheNextFreeOneFurtherOut) {
-    const auto splice = spliceAt("S1", A, {195, 170}, "J1");
+    const auto splice = referencedSpliceAt("S1", A, {195, 170}, "J1");
     const QSizeF size = labelSize("J1");
     const QRectF outward = spliceReferenceCandidates(splice, size)[2];
     // Everything beside the splice and far above it is taken: the outward
     // column further down, at the first step clear of the obstacle.
     const QRectF taken(0, -1000, 245, 1360);
-    const QRectF below = label({splice}, {taken})[0].referenceLabel()->rect;
+    const QRectF below = placeSpliceLabels({splice}, {taken})[0].referenceLabel()->rect;
     EXPECT_EQ(below.left(), outward.left());
     EXPECT_EQ(std::fmod(below.top() - outward.top(), 8), 0);
     EXPECT_FALSE(rectsOverlap(inflatedRect(below, 2), taken));
@@ -181,10 +180,10 @@ TEST(SpliceReferenceLabels, BeyondTheTakenPlacesTheNextFreeOneFurtherOut) {
     // out, a label's width and the gap beyond, as near the splice's height
     // as is free.
     const QRectF column(outward.left() - 4, -1000, outward.width() + 8, 2400);
-    const QRectF further = label({splice}, {QRectF(outward.right() + 2, -1000, 245, 1360), column})[0].referenceLabel()->rect;
+    const QRectF further = placeSpliceLabels({splice}, {QRectF(outward.right() + 2, -1000, 245, 1360), column})[0].referenceLabel()->rect;
     EXPECT_EQ(further, outward.translated(-(size.width() + 9), 0));
     // All of those taken as well: the last place beside the splice.
-    const auto labelled = label({splice}, {QRectF(-2000, -2000, 2245, 4360)});
+    const auto labelled = placeSpliceLabels({splice}, {QRectF(-2000, -2000, 2245, 4360)});
     EXPECT_EQ(labelled[0].referenceLabel()->rect, spliceReferenceCandidates(splice, size)[26]);
 }
 
@@ -208,7 +207,7 @@ TEST(SpliceReferenceLabels, PathObstaclesArePiecesOfEightGrownByHalfTheStroke) {
 }
 
 TEST(SpliceReferenceLabels, PaintedAtItsOrigin) {
-    const auto labelled = label({spliceAt("S1", A, {195, 170}, "J1"), spliceAt("S2", A, {195, 250}, "")});
+    const auto labelled = placeSpliceLabels({referencedSpliceAt("S1", A, {195, 170}, "J1"), referencedSpliceAt("S2", A, {195, 250}, "")});
     RecordingPaintDevice device;
     {
         QPainter painter(&device);

@@ -2,6 +2,7 @@
 
 #include "painters/wire_group_fixtures.h"
 #include "rendering/path_metrics.h"
+#include "support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@ namespace {
 
 using namespace testing_support;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 struct TwistedPairFixture {
     std::vector<std::shared_ptr<Wire>> wires = makeWires(2);

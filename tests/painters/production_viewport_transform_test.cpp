@@ -1,5 +1,6 @@
 #include "painters/production_viewport_transform.h"
 
+#include "support/non_finite.h"
 #include "utils/errors.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@ namespace veltrion {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(ProductionViewportTransformTest, FitsLimitedByWidthAndCentresTheSpareHeight) {
     const auto transform = ProductionViewportTransform::resolve(QRectF(0, 0, 1000, 360), QSizeF(1224, 600), 1.5, 12);
@@ -54,11 +54,11 @@ TEST(ProductionViewportTransformTest, NoTransformWithoutExtentRoomOrFiniteValues
         {"inverted", QRectF(QPointF(100, 0), QPointF(0, 50)), QSizeF(500, 500), 1.5, 12},
         {"negative padding", QRectF(0, 0, 100, 50), QSizeF(500, 500), 1.5, -1},
         {"infinite bounds", QRectF(QPointF(0, 0), QPointF(kInf, 50)), QSizeF(500, 500), 1.5, 12},
-        {"NaN viewport", QRectF(0, 0, 100, 50), QSizeF(kNaN, 500), 1.5, 12},
+        {"NaN viewport", QRectF(0, 0, 100, 50), QSizeF(nan, 500), 1.5, 12},
         {"empty viewport", QRectF(0, 0, 100, 50), QSizeF(0, 0), 1.5, 12},
         {"zero maximum scale", QRectF(0, 0, 100, 50), QSizeF(500, 500), 0, 12},
         {"infinite maximum scale", QRectF(0, 0, 100, 50), QSizeF(500, 500), kInf, 12},
-        {"NaN padding", QRectF(0, 0, 100, 50), QSizeF(500, 500), 1.5, kNaN},
+        {"NaN padding", QRectF(0, 0, 100, 50), QSizeF(500, 500), 1.5, nan},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(ProductionViewportTransform::resolve(c.bounds, c.viewport, c.maximumScale, c.padding))
@@ -84,7 +84,7 @@ TEST(ProductionViewportTransformTest, MappingsRoundTripAndRejectNonFinitePoints)
         EXPECT_TRUE(error.value().hasValue());
     }
     try {
-        transform.previewToProduction(QPointF(0, kNaN));
+        transform.previewToProduction(QPointF(0, nan));
         FAIL() << "no error";
     } catch (const ArgumentError& error) {
         EXPECT_EQ(error.name(), QStringLiteral("previewPoint"));

@@ -20,7 +20,7 @@ const ConnectorType& typeLabelled(const char* label) {
     throw std::logic_error(label);
 }
 
-PreparedSingleWire wire(const char* id, double length = 200) {
+PreparedSingleWire projectWire(const char* id, double length = 200) {
     PreparedSingleWire w;
     w.id = QString::fromUtf8(id);
     w.start = QPointF(0, 20);
@@ -30,7 +30,7 @@ PreparedSingleWire wire(const char* id, double length = 200) {
     return w;
 }
 
-Connector connector(const char* id, std::vector<std::pair<const char*, ConductorEndpointReference>> seated) {
+Connector seatedConnector(const char* id, std::vector<std::pair<const char*, ConductorEndpointReference>> seated) {
     std::vector<ConnectorCavity> cavities;
     int n = 0;
     for (const auto& [cavityId, endpoint] : seated)
@@ -46,7 +46,7 @@ ConductorEndpointReference endOf(const char* wireId, CableSide side) {
 }
 
 TEST(ProjectDrawingPainterTest, WithoutCableWiresAreCentredOnZeroOneBelowTheOther) {
-    const ProjectDrawingPainter layer(nullptr, {}, {wire("w1"), wire("w2", 400)});
+    const ProjectDrawingPainter layer(nullptr, {}, {projectWire("w1"), projectWire("w2", 400)});
     ASSERT_EQ(layer.placedSingleWires().size(), 2u);
     const QRectF first = layer.placedSingleWires()[0]->visualBounds();
     const QRectF second = layer.placedSingleWires()[1]->visualBounds();
@@ -62,10 +62,10 @@ TEST(ProjectDrawingPainterTest, WithoutCableWiresAreCentredOnZeroOneBelowTheOthe
 
 TEST(ProjectDrawingPainterTest, NewConnectorsOnOneSideLieFurtherOut) {
     const std::vector<Connector> connectors{
-        connector("X1", {{"k1", endOf("w1", CableSide::a)}}),
-        connector("X2", {{"k1", endOf("w2", CableSide::a)}}),
+        seatedConnector("X1", {{"k1", endOf("w1", CableSide::a)}}),
+        seatedConnector("X2", {{"k1", endOf("w2", CableSide::a)}}),
     };
-    const ProjectDrawingPainter layer(nullptr, connectors, {wire("w1"), wire("w2")});
+    const ProjectDrawingPainter layer(nullptr, connectors, {projectWire("w1"), projectWire("w2")});
     ASSERT_EQ(layer.connectorVisuals().size(), 2u);
     const PreparedConnectorAssembly& first = layer.connectorVisuals()[0].assembly;
     const PreparedConnectorAssembly& second = layer.connectorVisuals()[1].assembly;
@@ -79,8 +79,8 @@ TEST(ProjectDrawingPainterTest, NewConnectorsOnOneSideLieFurtherOut) {
 }
 
 TEST(ProjectDrawingPainterTest, RoutesRunFromInsideTheWireEndToTheCavity) {
-    const std::vector<Connector> connectors{connector("X1", {{"k1", endOf("w1", CableSide::b)}})};
-    const ProjectDrawingPainter layer(nullptr, connectors, {wire("w1")});
+    const std::vector<Connector> connectors{seatedConnector("X1", {{"k1", endOf("w1", CableSide::b)}})};
+    const ProjectDrawingPainter layer(nullptr, connectors, {projectWire("w1")});
     ASSERT_EQ(layer.sharedConnectorRoutes().size(), 1u);
     const PreparedSharedConnectorRoute& route = layer.sharedConnectorRoutes().front();
     EXPECT_EQ(endpointKey(route.endpoint), QStringLiteral("singleWire|w1|w1|b"));
@@ -101,10 +101,10 @@ TEST(ProjectDrawingPainterTest, RoutesRunFromInsideTheWireEndToTheCavity) {
 
 TEST(ProjectDrawingPainterTest, MixedSidesTakeTheFirstCavitysSideAndUnknownWiresAreIgnored) {
     const std::vector<Connector> connectors{
-        connector("X1", {{"k1", endOf("w2", CableSide::b)}, {"k2", endOf("w1", CableSide::a)}}),
-        connector("X2", {{"k1", endOf("ghost", CableSide::a)}}),
+        seatedConnector("X1", {{"k1", endOf("w2", CableSide::b)}, {"k2", endOf("w1", CableSide::a)}}),
+        seatedConnector("X2", {{"k1", endOf("ghost", CableSide::a)}}),
     };
-    const ProjectDrawingPainter layer(nullptr, connectors, {wire("w1"), wire("w2")});
+    const ProjectDrawingPainter layer(nullptr, connectors, {projectWire("w1"), projectWire("w2")});
     ASSERT_EQ(layer.connectorVisuals().size(), 1u);
     EXPECT_EQ(layer.connectorVisuals()[0].assembly.housing.connectorId, QStringLiteral("X1"));
     EXPECT_EQ(layer.connectorVisuals()[0].assembly.housing.side, CableSide::b);
@@ -112,8 +112,8 @@ TEST(ProjectDrawingPainterTest, MixedSidesTakeTheFirstCavitysSideAndUnknownWires
 }
 
 TEST(ProjectDrawingPainterTest, PaintsWiresRoutesThenConnectorsAndRepaintsOnChange) {
-    const std::vector<Connector> connectors{connector("X1", {{"k1", endOf("w1", CableSide::b)}})};
-    const ProjectDrawingPainter layer(nullptr, connectors, {wire("w1")});
+    const std::vector<Connector> connectors{seatedConnector("X1", {{"k1", endOf("w1", CableSide::b)}})};
+    const ProjectDrawingPainter layer(nullptr, connectors, {projectWire("w1")});
     RecordingPaintDevice device;
     {
         QPainter painter(&device);
@@ -124,7 +124,7 @@ TEST(ProjectDrawingPainterTest, PaintsWiresRoutesThenConnectorsAndRepaintsOnChan
 
     // Placed wires are compared by identity: a rebuilt layer repaints.
     EXPECT_FALSE(layer.shouldRepaint(layer));
-    EXPECT_TRUE(ProjectDrawingPainter(nullptr, connectors, {wire("w1")}).shouldRepaint(layer));
+    EXPECT_TRUE(ProjectDrawingPainter(nullptr, connectors, {projectWire("w1")}).shouldRepaint(layer));
 }
 
 }  // namespace

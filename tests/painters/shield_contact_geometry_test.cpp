@@ -28,7 +28,7 @@ std::vector<std::pair<QPointF, QPointF>> segments(const QPainterPath& path) {
     return result;
 }
 
-void expectNear(QPointF actual, QPointF expected, double tolerance = bisectionTolerance) {
+void expectNearContact(QPointF actual, QPointF expected, double tolerance = bisectionTolerance) {
     EXPECT_NEAR(actual.x(), expected.x(), tolerance);
     EXPECT_NEAR(actual.y(), expected.y(), tolerance);
 }
@@ -88,8 +88,8 @@ TEST(ShieldContactGeometry, BandLinesClampCrossesAndIndicatorOfAHorizontalBond) 
     ASSERT_EQ(lines.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         const double x = 105 + 5.0 * static_cast<double>(i);
-        expectNear(lines[i].first, {x, 100 - c});
-        expectNear(lines[i].second, {x, 100 + c});
+        expectNearContact(lines[i].first, {x, 100 - c});
+        expectNearContact(lines[i].second, {x, 100 + c});
     }
 
     // Crosses at M - Wc/6 t and M + Wc/6 t, M 14 before the point; t is up.
@@ -98,23 +98,23 @@ TEST(ShieldContactGeometry, BandLinesClampCrossesAndIndicatorOfAHorizontalBond) 
     const QPointF m(96, 100);
     for (const auto& [index, h] : {std::pair{0, -14.0 / 6}, std::pair{2, 14.0 / 6}}) {
         const QPointF q = m + QPointF(0, -h);
-        expectNear(crosses[index].first, q + QPointF(-7, 5));
-        expectNear(crosses[index].second, q + QPointF(7, -5));
-        expectNear(crosses[index + 1].first, q + QPointF(7, 5));
-        expectNear(crosses[index + 1].second, q + QPointF(-7, -5));
+        expectNearContact(crosses[index].first, q + QPointF(-7, 5));
+        expectNearContact(crosses[index].second, q + QPointF(7, -5));
+        expectNearContact(crosses[index + 1].first, q + QPointF(7, 5));
+        expectNearContact(crosses[index + 1].second, q + QPointF(-7, -5));
     }
 
     // The lead runs from the band's top edge to 6 beyond the part's top
     // (y 90), then three bars 12, 8 and 4 long step away by 4.
     const auto indicator = segments(bond.indicatorPath);
     ASSERT_EQ(indicator.size(), 4u);
-    expectNear(indicator[0].first, {110, 100 - c});
-    expectNear(indicator[0].second, {110, 84});
+    expectNearContact(indicator[0].first, {110, 100 - c});
+    expectNearContact(indicator[0].second, {110, 84});
     const double lengths[] = {12, 8, 4};
     for (int j = 0; j < 3; ++j) {
         const double y = 84 - 4.0 * j;
-        expectNear(indicator[1 + j].first, {110 - lengths[j] / 2, y});
-        expectNear(indicator[1 + j].second, {110 + lengths[j] / 2, y});
+        expectNearContact(indicator[1 + j].first, {110 - lengths[j] / 2, y});
+        expectNearContact(indicator[1 + j].second, {110 + lengths[j] / 2, y});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "painters/shield_material.h"
 
 #include "painters/painter_recording.h"
+#include "painters/painter_test_values.h"
 #include "rendering/recording_paint_device.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@ using test::recordedDrawing;
 
 using Kind = RecordedOperation::Kind;
 
-const PreparedOuterJacket jacket = prepareOuterJacket(QSizeF(1000, 360));
 
 PreparedOverallShield shieldOf(OverallShieldType type, ShieldMode mode = ShieldMode::normal) {
     return prepareOverallShield(mode, jacket, type);

@@ -3,6 +3,7 @@
 // and painted together; also a picture to look at.
 #include "painters/individual_wire_shield.h"
 #include "painters/outer_jacket.h"
+#include "painters/painter_test_values.h"
 #include "painters/prepared_electrical_splice.h"
 #include "painters/prepared_electrical_splice_routes.h"
 #include "painters/prepared_shield_termination.h"
@@ -28,8 +29,6 @@ namespace {
 
 using test::connection;
 using Kind = RecordedOperation::Kind;
-constexpr CableSide A = CableSide::a;
-constexpr CableSide B = CableSide::b;
 
 // A wire of a twisted pair on side A: out from the seam at its lane,
 // swinging 5 around the pair's centre line at y 160, in phase or against.
@@ -44,7 +43,7 @@ QPainterPath twistedMemberPath(double phase) {
     return path;
 }
 
-struct Scene {
+struct SpliceScene {
     PreparedOuterJacket jacket = prepareOuterJacket(QSizeF(1000, 360));
     QRectF bodySpan{QPointF(250, 0), QPointF(750, 360)};
     std::vector<std::shared_ptr<Wire>> wires = test::wiresWithIds({"w1", "w2", "w3", "w4", "w5"});
@@ -58,7 +57,7 @@ struct Scene {
     std::vector<PreparedShieldTermination> terminations;
     std::optional<PreparedIndividualWireShield> wireShield;
 
-    Scene() {
+    SpliceScene() {
         WirePathMap a;
         WirePathMap b;
         QHash<QString, QPointF> seamsA;
@@ -145,7 +144,7 @@ double distanceToPath(QPointF point, const QPainterPath& path) {
 }
 
 TEST(SpliceAndShieldScene, PreparedInTheWirePaintersOrder) {
-    const Scene scene;
+    const SpliceScene scene;
     ASSERT_EQ(scene.splices.size(), 2u);
     const PreparedElectricalSplice& s1 = scene.splices[0];
     const PreparedElectricalSplice& s2 = scene.splices[1];
@@ -195,7 +194,7 @@ TEST(SpliceAndShieldScene, PreparedInTheWirePaintersOrder) {
 }
 
 TEST(SpliceAndShieldScene, PaintsEveryPartInItsPlace) {
-    const Scene scene;
+    const SpliceScene scene;
     RecordingPaintDevice device(QSize(1000, 360));
     {
         QPainter painter(&device);
@@ -224,7 +223,7 @@ TEST(SpliceAndShieldScene, PaintsEveryPartInItsPlace) {
 }
 
 VELTRION_PICTURE(splices_and_shields_scene) {
-    const Scene scene;
+    const SpliceScene scene;
     QImage image(2000, 720, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {

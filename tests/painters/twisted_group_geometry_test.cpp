@@ -1,6 +1,7 @@
 #include "painters/twisted_group_geometry.h"
 
 #include "painters/wire_group_fixtures.h"
+#include "support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,6 @@ namespace {
 
 using namespace testing_support;
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 QPointF pointAt(const QPainterPath& path, int index) {
     return path.elementAt(index);

@@ -4,6 +4,7 @@
 #include "painters/part_geometry.h"
 #include "painters/wire_termination_geometry.h"
 #include "rendering/drawing_rect.h"
+#include "support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 namespace veltrion {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 struct End {
     TerminationType type = TerminationType::ringTerminal;
@@ -43,7 +43,7 @@ WireEndDimensionLayout layoutOf(const End& end) {
                                    .sideLabelRects = end.sideLabels});
 }
 
-PreparedConductorPreparation preparation(std::optional<double> stripMm, std::optional<double> tinMm,
+PreparedConductorPreparation dimensionedPreparation(std::optional<double> stripMm, std::optional<double> tinMm,
                                          double drawnStrip, double drawnTin) {
     return PreparedConductorPreparation{.validStripLengthMm = stripMm,
                                         .validTinningLengthMm = tinMm,
@@ -87,7 +87,7 @@ TEST(WireEndDimensions, FreeCoreWithoutPreparationIsDimensionedByItsDrawnCore) {
 }
 
 TEST(WireEndDimensions, PreparationGivesStripAndTinAtTheOuterEnd) {
-    const auto prepared = layoutOf({.type = TerminationType::stripped, .preparation = preparation(8, 3, 20, 7.5)});
+    const auto prepared = layoutOf({.type = TerminationType::stripped, .preparation = dimensionedPreparation(8, 3, 20, 7.5)});
     ASSERT_TRUE(prepared.strip && prepared.tin);
     EXPECT_EQ(prepared.strip->start, QPointF(850, prepared.breakout.lineY() + 18));
     EXPECT_EQ(prepared.strip->end.x(), 870);
@@ -96,13 +96,13 @@ TEST(WireEndDimensions, PreparationGivesStripAndTinAtTheOuterEnd) {
     EXPECT_EQ(prepared.tin->text, "Tin 3");
     EXPECT_EQ(prepared.tin->labelOffset, 10);
 
-    const auto zero = layoutOf({.type = TerminationType::stripped, .preparation = preparation(0, 0, 0, 0)});
+    const auto zero = layoutOf({.type = TerminationType::stripped, .preparation = dimensionedPreparation(0, 0, 0, 0)});
     ASSERT_TRUE(zero.strip);
     EXPECT_EQ(zero.strip->start, zero.strip->end);
     EXPECT_EQ(zero.strip->text, "Strip 0");
     EXPECT_FALSE(zero.tin);
     // A preparation without a valid strip length shows none.
-    EXPECT_FALSE(layoutOf({.type = TerminationType::stripped, .preparation = preparation({}, {}, 0, 0)}).strip);
+    EXPECT_FALSE(layoutOf({.type = TerminationType::stripped, .preparation = dimensionedPreparation({}, {}, 0, 0)}).strip);
 }
 
 TEST(WireEndDimensions, ShortCoreCarriesItsLabelBelowTheLine) {
@@ -137,7 +137,7 @@ TEST(WireEndDimensions, StripLabelKeepsClearOfWireLabels) {
 }
 
 TEST(WireEndDimensions, SharedDimensionNamesItsCount) {
-    const auto strip = layoutOf({.type = TerminationType::stripped, .preparation = preparation(8, {}, 20, 0)}).strip;
+    const auto strip = layoutOf({.type = TerminationType::stripped, .preparation = dimensionedPreparation(8, {}, 20, 0)}).strip;
     const auto shared = withWireDimensionMultiplicity(4, *strip, {}, WireDimensionKind::strip,
                                                       LengthDisplaySystem::metric);
     EXPECT_EQ(shared.text, QStringLiteral("Strip 4× 8"));

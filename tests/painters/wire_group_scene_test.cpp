@@ -30,7 +30,7 @@ using Kind = RecordedOperation::Kind;
 constexpr QSizeF logicalSize(900, 800);
 constexpr double laneStep = 26;
 
-QString wireId(int index) {
+QString groupWireId(int index) {
     return QStringLiteral("w%1").arg(index);
 }
 
@@ -58,26 +58,26 @@ struct GroupScene {
             makeGroup({.shieldType = GroupShieldType::foilAndBraid,
                        .shieldLengthLeft = 30,
                        .shieldLengthRight = 25,
-                       .drainWireId = wireId(2),
+                       .drainWireId = groupWireId(2),
                        .name = QStringLiteral("CAN"),
                        .id = QStringLiteral("can"),
-                       .wireIds = {wireId(0), wireId(1)}}),
+                       .wireIds = {groupWireId(0), groupWireId(1)}}),
             makeGroup({.type = WireGroupType::quad,
                        .layLengthMm = 20,
                        .shieldType = GroupShieldType::braid,
                        .shieldLengthLeft = 100,
                        .shieldLengthRight = 100,
                        .id = QStringLiteral("quad"),
-                       .wireIds = {wireId(3), wireId(4), wireId(5), wireId(6)}}),
+                       .wireIds = {groupWireId(3), groupWireId(4), groupWireId(5), groupWireId(6)}}),
             makeGroup({.type = WireGroupType::custom,
                        .mode = WireGroupConstructionMode::none,
                        .id = QStringLiteral("custom"),
-                       .wireIds = {wireId(9), wireId(7)}}),
+                       .wireIds = {groupWireId(9), groupWireId(7)}}),
             makeGroup({.shieldType = GroupShieldType::foil,
                        .shieldLengthLeft = 15,
                        .shieldLengthRight = 15,
                        .id = QStringLiteral("half"),
-                       .wireIds = {wireId(10), wireId(11)}}),
+                       .wireIds = {groupWireId(10), groupWireId(11)}}),
         };
         const double centreY = jacket.outerRect.center().y();
         for (std::size_t i = 0; i < wires.size(); ++i) {

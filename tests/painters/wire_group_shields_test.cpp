@@ -19,29 +19,29 @@ namespace {
 using namespace testing_support;
 using Kind = RecordedOperation::Kind;
 
-std::vector<double> lanes(const std::vector<std::shared_ptr<Wire>>& wires) {
+std::vector<double> groupLanes(const std::vector<std::shared_ptr<Wire>>& wires) {
     std::vector<double> ys;
     for (std::size_t i = 0; i < wires.size(); ++i) ys.push_back(laneY(static_cast<int>(i)));
     return ys;
 }
 
 // Replacements, layouts and shields of one cable, as the scene prepares them.
-struct Scene {
+struct GroupShieldScene {
     std::vector<std::shared_ptr<Wire>> wires;
     std::vector<std::shared_ptr<WireGroup>> groups;
     PreparedTwistedPathReplacements replacements;
     std::vector<WireGroupVisualLayout> layouts;
     std::vector<PreparedWireGroupShield> shields;
 
-    Scene(std::vector<std::shared_ptr<Wire>> cableWires, std::vector<std::shared_ptr<WireGroup>> cableGroups)
+    GroupShieldScene(std::vector<std::shared_ptr<Wire>> cableWires, std::vector<std::shared_ptr<WireGroup>> cableGroups)
         : wires(std::move(cableWires)), groups(std::move(cableGroups)) {
         const WireDrawingInputs in = wireDrawingInputs(wires);
         replacements =
             prepareTwistedPathReplacements(groups, in.basePathsA, in.basePathsB, in.strokeWidths, in.laneYs, wires);
         layouts = wireGroupVisualLayouts(150, DrawingTextCatalog::none(), groups, LengthDisplaySystem::metric,
-                                         WireLabelMode::numbers, lanes(wires), jacketLeft, jacketRight, wires);
+                                         WireLabelMode::numbers, groupLanes(wires), jacketLeft, jacketRight, wires);
         shields = prepareWireGroupShields(layouts, replacements.envelopesByGroupIdA, replacements.envelopesByGroupIdB,
-                                          lanes(wires));
+                                          groupLanes(wires));
     }
 };
 
@@ -66,7 +66,7 @@ TEST(TwistedPathReplacements, PairsAndQuadsPerSideWithTheirEnvelopes) {
         {.type = WireGroupType::quad,
          .id = QStringLiteral("quad"),
          .wireIds = {QStringLiteral("w5"), QStringLiteral("w3"), QStringLiteral("w2"), QStringLiteral("w4")}});
-    const Scene scene(wires, {pair, straight, quad});
+    const GroupShieldScene scene(wires, {pair, straight, quad});
     const PreparedTwistedPathReplacements& r = scene.replacements;
 
     EXPECT_EQ(keys(r.pathsByWireIdA),
@@ -181,7 +181,7 @@ TEST(WireGroupShields, StraightRunsAroundMemberLanes) {
                                   .shieldLengthLeft = 30,
                                   .shieldLengthRight = 250,
                                   .wireIds = {QStringLiteral("w0"), QStringLiteral("w1"), QStringLiteral("w3")}});
-    const Scene scene(wires, {group});
+    const GroupShieldScene scene(wires, {group});
     ASSERT_EQ(scene.shields.size(), 1u);
     const PreparedWireGroupShield& shield = scene.shields[0];
     EXPECT_EQ(shield.groupId, group->id());
@@ -201,7 +201,7 @@ TEST(WireGroupShields, StraightRunsAroundMemberLanes) {
                                    .shieldLengthLeft = 0,
                                    .shieldLengthRight = 0,
                                    .wireIds = {QStringLiteral("w4")}});
-    const Scene zero(wires, {bare, inside});
+    const GroupShieldScene zero(wires, {bare, inside});
     ASSERT_EQ(zero.shields.size(), 1u);
     EXPECT_EQ(zero.shields[0].groupId, inside->id());
     ASSERT_EQ(zero.shields[0].runRectsA.size(), 1u);
@@ -224,7 +224,7 @@ TEST(WireGroupShields, FollowTheTwistForTheShareOfTheBreakout) {
                                      .shieldLengthLeft = c.shieldMm,
                                      .shieldLengthRight = c.shieldMm,
                                      .wireIds = {QStringLiteral("w0"), QStringLiteral("w1")}});
-        const Scene scene(wires, {pair});
+        const GroupShieldScene scene(wires, {pair});
         ASSERT_EQ(scene.shields.size(), 1u);
         const PreparedWireGroupShield& shield = scene.shields[0];
         EXPECT_TRUE(shield.followsTwist) << c.breakoutMm;
@@ -259,7 +259,7 @@ TEST(WireGroupShields, StraightOnBothSidesWhenTwistedOnOneOnly) {
     wires[1]->right = 0;
     const auto pair =
         makeGroup({.shieldType = GroupShieldType::foil, .wireIds = {QStringLiteral("w0"), QStringLiteral("w1")}});
-    const Scene scene(wires, {pair});
+    const GroupShieldScene scene(wires, {pair});
     EXPECT_TRUE(scene.replacements.pathsByWireIdA.contains(QStringLiteral("w0")));
     EXPECT_FALSE(scene.replacements.pathsByWireIdB.contains(QStringLiteral("w0")));
     ASSERT_EQ(scene.shields.size(), 1u);
@@ -284,7 +284,7 @@ std::vector<RecordedOperation> outlines(const std::vector<RecordedOperation>& op
     return strokes;
 }
 
-std::vector<RecordedOperation> linesOf(const std::vector<RecordedOperation>& operations) {
+std::vector<RecordedOperation> lineOperationsOf(const std::vector<RecordedOperation>& operations) {
     std::vector<RecordedOperation> lines;
     for (const RecordedOperation& op : operations) {
         if (op.kind == Kind::line) lines.push_back(op);
@@ -313,7 +313,7 @@ TEST(GroupShieldPattern, FoilFillsAndHatchesOnceInsideTheRoundedOutline) {
     EXPECT_EQ(ops.front().path.boundingRect(), rect);
 
     // Lines every 11 from left - H while x < right + H: 80, 91, ..., 146.
-    const auto lines = linesOf(ops);
+    const auto lines = lineOperationsOf(ops);
     ASSERT_EQ(lines.size(), 7u);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const double x = 80 + 11.0 * static_cast<double>(i);
@@ -338,7 +338,7 @@ TEST(GroupShieldPattern, BraidCrossHatchesWithAHeavierOutline) {
     const auto ops = drawPattern(rect, GroupShieldType::braid, false);
     for (const RecordedOperation& op : ops) EXPECT_FALSE(op.kind == Kind::path && op.pen.style() == Qt::NoPen);
     // x = -4, 2, 8, 14: two lines each.
-    const auto lines = linesOf(ops);
+    const auto lines = lineOperationsOf(ops);
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(QPointF(lines[0].path.elementAt(0)), QPointF(-4, 4));
     EXPECT_EQ(QPointF(lines[0].path.elementAt(1)), QPointF(0, 0));

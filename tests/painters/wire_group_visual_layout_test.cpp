@@ -14,7 +14,7 @@ using namespace testing_support;
 
 constexpr double shieldLineY = 150;
 
-std::vector<double> lanes(int count) {
+std::vector<double> layoutLanes(int count) {
     std::vector<double> ys;
     for (int i = 0; i < count; ++i) ys.push_back(laneY(i));
     return ys;
@@ -25,7 +25,7 @@ std::vector<WireGroupVisualLayout> layoutsOf(const std::vector<std::shared_ptr<W
                                              std::optional<double> cableShieldY = shieldLineY,
                                              WireLabelMode mode = WireLabelMode::numbers) {
     return wireGroupVisualLayouts(cableShieldY, DrawingTextCatalog::none(), groups, LengthDisplaySystem::metric, mode,
-                                  lanes(static_cast<int>(wires.size())), jacketLeft, jacketRight, wires);
+                                  layoutLanes(static_cast<int>(wires.size())), jacketLeft, jacketRight, wires);
 }
 
 double dimensionTextHeight(const QString& text) {
@@ -162,7 +162,7 @@ TEST(WireGroupVisualLayout, GroupsWithoutDrawnMembersKeepTheirIndexAndOrdinal) {
     // Members beyond the lanes drop out too.
     const auto partly =
         wireGroupVisualLayouts(shieldLineY, DrawingTextCatalog::none(), {pair2}, LengthDisplaySystem::metric,
-                               WireLabelMode::numbers, lanes(7), jacketLeft, jacketRight, wires);
+                               WireLabelMode::numbers, layoutLanes(7), jacketLeft, jacketRight, wires);
     ASSERT_EQ(partly.size(), 1u);
     EXPECT_EQ(partly[0].memberYs, (std::vector<double>{laneY(6)}));
     // A single member: a bracket of zero height.

@@ -3,6 +3,7 @@
 #include "rendering/path_geometry.h"
 #include "rendering/path_metrics.h"
 #include "rendering/recording_paint_device.h"
+#include "support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 namespace veltrion {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // A straight breakout 100 long from the body edge at x 750 outwards.
 QPainterPath straightPath() {
@@ -24,7 +24,7 @@ QPainterPath straightPath() {
     return path;
 }
 
-HeatShrink wireSleeve(double lengthMm, double offsetMm = 0, std::vector<QString> wireIds = {"w1"},
+HeatShrink sleeveOnWires(double lengthMm, double offsetMm = 0, std::vector<QString> wireIds = {"w1"},
                       const QString& label = {}, HeatShrinkColor color = HeatShrinkColor::blue) {
     const auto target = wireIds.size() == 1 ? HeatShrinkTargetType::wire : HeatShrinkTargetType::group;
     return HeatShrink({.targetType = target,
@@ -46,7 +46,7 @@ TEST(WireHeatShrinks, OffsetAndLengthAreSharesOfTheWireLength) {
         {150, 500, 825, 850},  // cut at the wire end
     };
     for (const Case& c : cases) {
-        const auto sleeve = prepareWireHeatShrink(wireSleeve(c.lengthMm, c.offsetMm), straightPath(), 200);
+        const auto sleeve = prepareWireHeatShrink(sleeveOnWires(c.lengthMm, c.offsetMm), straightPath(), 200);
         ASSERT_TRUE(sleeve);
         EXPECT_EQ(pathBounds(sleeve->sleevePath), QRectF(QPointF(c.fromX, 180), QPointF(c.toX, 180)));
         EXPECT_EQ(sleeve->bounds, QRectF(QPointF(c.fromX - 5, 175), QPointF(c.toX + 5, 185)));
@@ -60,18 +60,18 @@ TEST(WireHeatShrinks, UnusableInputsGiveNoSleeve) {
                          const QPainterPath& path = straightPath()) {
         return !prepareWireHeatShrink(heatShrink, path, wireLength).has_value();
     };
-    EXPECT_TRUE(none(wireSleeve(20, 200)));  // starts at the wire end
-    EXPECT_TRUE(none(wireSleeve(20, 300)));
-    EXPECT_TRUE(none(wireSleeve(20), 0));
-    EXPECT_TRUE(none(wireSleeve(20), nan));
-    EXPECT_TRUE(none(wireSleeve(20), 200, QPainterPath()));
+    EXPECT_TRUE(none(sleeveOnWires(20, 200)));  // starts at the wire end
+    EXPECT_TRUE(none(sleeveOnWires(20, 300)));
+    EXPECT_TRUE(none(sleeveOnWires(20), 0));
+    EXPECT_TRUE(none(sleeveOnWires(20), nan));
+    EXPECT_TRUE(none(sleeveOnWires(20), 200, QPainterPath()));
     EXPECT_TRUE(none(HeatShrink({.targetType = HeatShrinkTargetType::cable, .lengthMm = 20})));
-    EXPECT_TRUE(none(wireSleeve(20, 0, {"w1", "w2"})));
+    EXPECT_TRUE(none(sleeveOnWires(20, 0, {"w1", "w2"})));
 }
 
 TEST(WireHeatShrinks, OnlyHeatShrinksOfExactlyThisWireBelongToIt) {
-    const std::vector<HeatShrink> list = {wireSleeve(20, 0, {"w1"}), wireSleeve(20, 0, {"w1", "w2"}),
-                                          wireSleeve(20, 0, {"w2"}), wireSleeve(30, 10, {"w1"})};
+    const std::vector<HeatShrink> list = {sleeveOnWires(20, 0, {"w1"}), sleeveOnWires(20, 0, {"w1", "w2"}),
+                                          sleeveOnWires(20, 0, {"w2"}), sleeveOnWires(30, 10, {"w1"})};
     const auto sleeves = prepareWireHeatShrinksForWire(list, "w1", straightPath(), 200);
     ASSERT_EQ(sleeves.size(), 2u);
     EXPECT_EQ(pathBounds(sleeves[1].sleevePath).left(), 755);
@@ -82,7 +82,7 @@ TEST(WireHeatShrinks, SleeveFollowsACurvedPathAndItsLabelStaysUpright) {
     // A wave running from right to left, as a twisted path at side A does.
     QPainterPath wave(QPointF(250, 180));
     wave.cubicTo(220, 140, 190, 220, 150, 180);
-    const auto sleeve = prepareWireHeatShrink(wireSleeve(100, 0, {"w1"}, "PE"), wave, 100);
+    const auto sleeve = prepareWireHeatShrink(sleeveOnWires(100, 0, {"w1"}, "PE"), wave, 100);
     ASSERT_TRUE(sleeve && sleeve->label);
     const PathContour contour = *firstPathContour(wave);
     const PathTangent middle = *contour.tangentAt(contour.length() / 2);
@@ -97,7 +97,7 @@ TEST(WireHeatShrinks, SleeveFollowsACurvedPathAndItsLabelStaysUpright) {
 }
 
 TEST(WireHeatShrinks, ShortSleeveGetsNoLabel) {
-    const auto sleeve = prepareWireHeatShrink(wireSleeve(1, 0, {"w1"}, "Long label"), straightPath(), 200);
+    const auto sleeve = prepareWireHeatShrink(sleeveOnWires(1, 0, {"w1"}, "Long label"), straightPath(), 200);
     ASSERT_TRUE(sleeve);
     EXPECT_FALSE(sleeve->label);
 }
@@ -106,7 +106,7 @@ TEST(WireHeatShrinks, PaintsOutlineBandAndLabelInThatOrder) {
     RecordingPaintDevice device;
     {
         QPainter painter(&device);
-        drawWireHeatShrinks(painter, {wireSleeve(200, 0, {"w1"}, "A1")}, "w1", straightPath(), 200);
+        drawWireHeatShrinks(painter, {sleeveOnWires(200, 0, {"w1"}, "A1")}, "w1", straightPath(), 200);
     }
     const auto paths = device.operations(RecordedOperation::Kind::path);
     ASSERT_GE(paths.size(), 2u);

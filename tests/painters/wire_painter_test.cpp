@@ -18,21 +18,21 @@
 namespace veltrion {
 namespace {
 
-constexpr QSizeF drawingSize(1000, 360);
+constexpr QSizeF wireDrawingSize(1000, 360);
 
-QString wireId(int index) { return QStringLiteral("wp%1").arg(index); }
+QString painterWireId(int index) { return QStringLiteral("wp%1").arg(index); }
 
-std::vector<std::shared_ptr<Wire>> makeWires(int count) {
+std::vector<std::shared_ptr<Wire>> painterWires(int count) {
     std::vector<std::shared_ptr<Wire>> wires;
     for (int i = 0; i < count; ++i) {
-        wires.push_back(std::make_shared<Wire>(basicWireColor(u"Red"), 6, 6, 40, 40, WireOptions{.id = wireId(i)}));
+        wires.push_back(std::make_shared<Wire>(basicWireColor(u"Red"), 6, 6, 40, 40, WireOptions{.id = painterWireId(i)}));
     }
     return wires;
 }
 
 // Lanes 60 apart, so that a wire-end dimension lies between its own lane
 // and the next.
-std::vector<double> lanes(int count) {
+std::vector<double> wireLanes(int count) {
     std::vector<double> ys;
     for (int i = 0; i < count; ++i) ys.push_back(60 + 60 * i);
     return ys;
@@ -42,7 +42,7 @@ WirePainterInputs inputs(int count) {
     WirePainterInputs in;
     in.wireCount = count;
     in.wireColors = {basicWireColor(u"Red")};
-    in.wires = makeWires(count);
+    in.wires = painterWires(count);
     in.jacketLeft = 300;
     in.jacketRight = 700;
     in.jacketCutLeft = 300;
@@ -58,7 +58,7 @@ struct Painted {
 Painted paintWires(WirePainter& painter, int count) {
     Painted result;
     result.operations = test::recordedDrawing([&](QPainter& canvas) {
-        result.groupHeatShrinks = painter.paint(canvas, drawingSize, lanes(count));
+        result.groupHeatShrinks = painter.paint(canvas, wireDrawingSize, wireLanes(count));
     });
     return result;
 }
@@ -87,9 +87,9 @@ TEST(WirePainterTest, EqualBreakoutsShowOneDimensionAtTheMiddleRepresentative) {
         // The dimension stands below its representative wire's lane, moved
         // on (free ends, no connector) only as far as it takes to clear the
         // wires fanning out below it: a few lanes below the lowest wire.
-        const double lane = lanes(c.count)[static_cast<std::size_t>(c.representative)];
+        const double lane = wireLanes(c.count)[static_cast<std::size_t>(c.representative)];
         EXPECT_GT(breakouts.front()->lineY(), lane) << c.count;
-        EXPECT_LT(breakouts.front()->lineY(), lanes(c.count).back() + 100) << c.count;
+        EXPECT_LT(breakouts.front()->lineY(), wireLanes(c.count).back() + 100) << c.count;
     }
 }
 
@@ -145,14 +145,14 @@ TEST(WirePainterTest, MissingWiresAndColoursTakeTheFallbacks) {
 
 TEST(WirePainterTest, ASplicedEndHasNoLabelTerminationOrDimensionsThere) {
     WirePainterInputs in = inputs(3);
-    in.splices = {ElectricalSplice({SpliceConnection(CableSide::b, wireId(0)), SpliceConnection(CableSide::b, wireId(1))},
+    in.splices = {ElectricalSplice({SpliceConnection(CableSide::b, painterWireId(0)), SpliceConnection(CableSide::b, painterWireId(1))},
                                    QStringLiteral("SP1"))};
     WirePainter painter(std::move(in));
     paintWires(painter, 3);
     ASSERT_EQ(painter.preparedSplices.size(), 1u);
     const QSet<QString>* freeB = painter.freeWireIdsBySide.find(CableSide::b);
     ASSERT_NE(freeB, nullptr);
-    EXPECT_EQ(*freeB, QSet<QString>{wireId(2)});
+    EXPECT_EQ(*freeB, QSet<QString>{painterWireId(2)});
     EXPECT_EQ(painter.freeWireIdsBySide.find(CableSide::a)->size(), 3);
     // Side B keeps the breakout of the free wire only.
     const auto breakoutsB = dimensionsOnSide(painter, CableSide::b, QStringLiteral("Breakout"));
@@ -177,13 +177,13 @@ TEST(WirePainterTest, AWireWithoutCavityStaysOutsideTheHousing) {
     ASSERT_NE(rectangular, nullptr);
     const Connector connector(QStringLiteral("XB"),
                               {.id = QStringLiteral("c1"), .type = *rectangular, .cavities = std::move(cavities)});
-    const std::vector<double> ys = lanes(3);
+    const std::vector<double> ys = wireLanes(3);
     const std::vector<double> widths(3, 1.0);
     const PreparedConnector housing = prepareConnector(
-        connector, CableSide::b, widths, ys, drawingSize.height() / 2, 800,
+        connector, CableSide::b, widths, ys, wireDrawingSize.height() / 2, 800,
         {.assignedRouteIdForCavity = [](const ConnectorCavity& cavity) -> std::optional<QString> {
-            if (cavity.id() == QLatin1String("k0")) return wireId(0);
-            if (cavity.id() == QLatin1String("k1")) return wireId(1);
+            if (cavity.id() == QLatin1String("k0")) return painterWireId(0);
+            if (cavity.id() == QLatin1String("k1")) return painterWireId(1);
             return std::nullopt;
         }});
     WirePainterInputs in = inputs(3);
@@ -194,7 +194,7 @@ TEST(WirePainterTest, AWireWithoutCavityStaysOutsideTheHousing) {
     bool labelledOnA = false;
     int drawnOnB = 0;
     for (const RecordedOperation& op : painted.operations) {
-        if (!op.part || op.part->owner != wireId(2)) continue;
+        if (!op.part || op.part->owner != painterWireId(2)) continue;
         const QRectF box = op.kind == RecordedOperation::Kind::text ? op.rect : op.path.boundingRect();
         if (op.kind == RecordedOperation::Kind::text && op.text == QLatin1String("3") && box.right() < 300) {
             labelledOnA = true;
@@ -205,7 +205,7 @@ TEST(WirePainterTest, AWireWithoutCavityStaysOutsideTheHousing) {
     }
     EXPECT_GT(drawnOnB, 0);
     EXPECT_TRUE(labelledOnA);
-    const QPainterPath* pathB = painter.wirePathsBySide.find(CableSide::b)->find(wireId(2));
+    const QPainterPath* pathB = painter.wirePathsBySide.find(CableSide::b)->find(painterWireId(2));
     ASSERT_NE(pathB, nullptr);
     EXPECT_NEAR(pathB->currentPosition().x(), 788, 0.01);
 }
@@ -221,7 +221,7 @@ TEST(WirePainterTest, IndividualShieldDimensionSitsOnTheSideAwayFromTheCentre) {
             IndividualWireShieldMaterial::braid, IndividualWireShieldEnd(IndividualWireShieldMode::exposed, 30),
             IndividualWireShieldEnd(IndividualWireShieldMode::normal, 0))};
         WirePainter painter(std::move(in));
-        test::recordedDrawing([&](QPainter& canvas) { painter.paint(canvas, drawingSize, {c.y}); });
+        test::recordedDrawing([&](QPainter& canvas) { painter.paint(canvas, wireDrawingSize, {c.y}); });
         ASSERT_EQ(painter.preparedIndividualShields.size(), 1u);
         const auto shields = dimensionsOnSide(painter, CableSide::a, QStringLiteral("Shield"));
         ASSERT_EQ(shields.size(), 1u) << c.y;

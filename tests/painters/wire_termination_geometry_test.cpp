@@ -3,6 +3,7 @@
 #include "models/cable_end.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/recording_paint_device.h"
+#include "support/non_finite.h"
 #include "support/pictures.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,6 @@ namespace {
 using Kind = RecordedOperation::Kind;
 using T = TerminationType;
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 const std::vector<T> allTypes = {T::none,      T::stripped,         T::tinned,     T::ferrule,
                                  T::ringTerminal, T::forkTerminal, T::pinTerminal, T::maleBlade,
@@ -152,7 +151,7 @@ std::vector<RecordedOperation> paintSide(const WireTermination& termination,
     return device.operations();
 }
 
-PreparedConductorPreparation preparation(TerminationType type, std::optional<double> strip,
+PreparedConductorPreparation terminationPreparation(TerminationType type, std::optional<double> strip,
                                          std::optional<double> tinning = std::nullopt) {
     const WireEnd end({.termination = std::make_shared<WireTermination>(WireTerminationOptions{.type = type}),
                        .stripLengthMm = strip,
@@ -192,9 +191,9 @@ TEST(TerminationDrawing, SideAIsSideBMirroredAboutTheWireEnd) {
 }
 
 TEST(TerminationDrawing, PreparationReplacesOnlyAPlainCore) {
-    const PreparedConductorPreparation unknown = preparation(T::none, std::nullopt);
+    const PreparedConductorPreparation unknown = terminationPreparation(T::none, std::nullopt);
     ASSERT_FALSE(unknown.stripLengthUnknown);
-    const PreparedConductorPreparation strip20 = preparation(T::none, 20, 8);
+    const PreparedConductorPreparation strip20 = terminationPreparation(T::none, 20, 8);
 
     EXPECT_TRUE(paintSide(WireTermination(), std::nullopt, 1, 15).empty());
     EXPECT_EQ(paintSide(WireTermination(), strip20, 1, 15).size(), 2u);
@@ -215,7 +214,7 @@ TEST(TerminationDrawing, PreparationReplacesOnlyAPlainCore) {
 }
 
 TEST(TerminationDrawing, AMissingStripLengthIsTwoFadedDashes) {
-    const PreparedConductorPreparation missing = preparation(T::tinned, std::nullopt);
+    const PreparedConductorPreparation missing = terminationPreparation(T::tinned, std::nullopt);
     ASSERT_TRUE(missing.stripLengthUnknown);
     const std::vector<RecordedOperation> ops = paintSide(WireTermination({.type = T::tinned}), missing, 1, 15);
     ASSERT_EQ(ops.size(), 2u);
@@ -348,8 +347,8 @@ VELTRION_PICTURE(wire_terminations) {
                 y += 30;
             }
         }
-        const PreparedConductorPreparation unknown = preparation(T::tinned, std::nullopt);
-        const PreparedConductorPreparation tinned = preparation(T::tinned, 20, 8);
+        const PreparedConductorPreparation unknown = terminationPreparation(T::tinned, std::nullopt);
+        const PreparedConductorPreparation tinned = terminationPreparation(T::tinned, 20, 8);
         painter.drawLine(QLineF(120, y, 300, y));
         drawWireTerminations(painter, WireTermination({.type = T::tinned}), WireTermination({.type = T::tinned}),
                              unknown, tinned, y, 120, 300, 15, 15);

@@ -27,7 +27,7 @@ QByteArray readFile(const QString& path) {
     return file.readAll();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeFileBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
@@ -102,7 +102,7 @@ TEST_F(JsonFilePreferenceStoreTest, ADamagedFileIsNeverWrittenOver) {
     for (const QByteArray& damaged : cases) {
         SCOPED_TRACE(damaged.left(60).toStdString());
         QDir().mkpath(folder.filePath(QStringLiteral("support")));
-        writeFile(path(), damaged);
+        writeFileBytes(path(), damaged);
         JsonFilePreferenceStore store(path());
         EXPECT_EQ(KeyValueLanguagePreferenceStore(std::shared_ptr<PreferenceKeyValueStore>(&store, [](auto*) {})).readNow(),
                   LanguageMode::automatic);
@@ -117,7 +117,7 @@ TEST_F(JsonFilePreferenceStoreTest, ADamagedFileIsNeverWrittenOver) {
 
 TEST_F(JsonFilePreferenceStoreTest, DeepAndLargeFilesWithinTheLimitsAreReadAndWrittenInLinearTime) {
     QDir().mkpath(folder.filePath(QStringLiteral("support")));
-    writeFile(path(), nestedPreferences(maxPreferencesJsonDepth));
+    writeFileBytes(path(), nestedPreferences(maxPreferencesJsonDepth));
     {
         JsonFilePreferenceStore store(path());
         EXPECT_FALSE(store.fileUnusable());
@@ -129,7 +129,7 @@ TEST_F(JsonFilePreferenceStoreTest, DeepAndLargeFilesWithinTheLimitsAreReadAndWr
     // seconds; linear work takes a few milliseconds.
     const QByteArray keys = manyKeys(40000);
     ASSERT_LE(keys.size(), JsonFilePreferenceStore::maxFileBytes);
-    writeFile(path(), keys);
+    writeFileBytes(path(), keys);
     QElapsedTimer timer;
     timer.start();
     JsonFilePreferenceStore store(path());
@@ -162,7 +162,7 @@ TEST_F(JsonFilePreferenceStoreTest, ADeepFileIsWrittenBackAtAboutItsOwnSize) {
     const QByteArray bottom = QByteArray("0,").repeated(100000) + '0';
     const QByteArray deep = "{\"preferences.languageMode\": \"de\", \"deep\": " + QByteArray(lists, '[') + bottom +
                             QByteArray(lists, ']') + "}";
-    writeFile(path(), deep);
+    writeFileBytes(path(), deep);
     JsonFilePreferenceStore store(path());
     ASSERT_FALSE(store.fileUnusable());
     for (int save = 0; save < 3; ++save) {
@@ -182,7 +182,7 @@ TEST_F(JsonFilePreferenceStoreTest, ADeepFileIsWrittenBackAtAboutItsOwnSize) {
     ordinary["none"] = nlohmann::ordered_json::array();
     ordinary["empty"] = nlohmann::ordered_json::object();
     ordinary["carried"] = nlohmann::ordered_json::object({{"x", 1}, {"y", "two"}});
-    writeFile(path(), QByteArray::fromStdString(ordinary.dump(2)));
+    writeFileBytes(path(), QByteArray::fromStdString(ordinary.dump(2)));
     JsonFilePreferenceStore(path()).setValue(QStringLiteral("added"), QStringLiteral("z"));
     ordinary["added"] = "z";
     EXPECT_EQ(readFile(path()), QByteArray::fromStdString(ordinary.dump(2)));
@@ -231,13 +231,13 @@ TEST_F(JsonFilePreferenceStoreTest, APipeADeviceOrAnOversizeFileIsKeptAndNeverWr
          false},
         {"a sparse file of 1.5 GB",
          [&] {
-             writeFile(path(), valid);
+             writeFileBytes(path(), valid);
              ASSERT_TRUE(QFile(path()).resize(qint64{1536} << 20));
          },
          false},
-        {"a file one byte over the limit", [&] { writeFile(path(), padded(JsonFilePreferenceStore::maxFileBytes + 1)); },
+        {"a file one byte over the limit", [&] { writeFileBytes(path(), padded(JsonFilePreferenceStore::maxFileBytes + 1)); },
          false},
-        {"a file at the limit", [&] { writeFile(path(), padded(JsonFilePreferenceStore::maxFileBytes)); }, true},
+        {"a file at the limit", [&] { writeFileBytes(path(), padded(JsonFilePreferenceStore::maxFileBytes)); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,7 +265,7 @@ TEST_F(JsonFilePreferenceStoreTest, APipeADeviceOrAnOversizeFileIsKeptAndNeverWr
 
 TEST_F(JsonFilePreferenceStoreTest, APipePutInPlaceOfTheFileAfterItWasReadIsNotWrittenOver) {
     ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("support"))));
-    writeFile(path(), "{\"preferences.languageMode\": \"de\"}");
+    writeFileBytes(path(), "{\"preferences.languageMode\": \"de\"}");
     JsonFilePreferenceStore store(path());
     ASSERT_EQ(store.string(preference_keys::languageMode), QStringLiteral("de"));
     ASSERT_TRUE(QFile::remove(path()));

@@ -16,6 +16,7 @@
 #include "models/wire_group.h"
 #include "models/wire_termination.h"
 #include "project_io/project_file_error_matchers.h"
+#include "project_io/project_json_test_support.h"
 #include "support/error_matchers.h"
 #include "utils/enum_info.h"
 #include "utils/wire_label_display.h"
@@ -29,7 +30,6 @@ using nlohmann::ordered_json;
 using testing_support::raisesArgumentError;
 using testing_support::raisesProjectFileError;
 
-constexpr auto enumKey = ProjectFileErrorKind::invalidEnumKey;
 
 // Every value has the key spelled as its name, the codec lists them in
 // declared order, and each key decodes back to its value.

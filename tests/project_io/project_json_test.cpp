@@ -1,6 +1,7 @@
 #include "project_io/project_json.h"
 
 #include "project_io/project_file_error_matchers.h"
+#include "project_io/project_json_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,6 @@ QString parseFailure(const QString& text) {
         return error.message();
     }
     return QStringLiteral("<parsed>");
-}
-
-std::vector<std::string> memberNames(const ordered_json& object) {
-    std::vector<std::string> names;
-    for (const auto& [name, value] : object.items()) names.push_back(name);
-    return names;
 }
 
 QString nested(int depth) {

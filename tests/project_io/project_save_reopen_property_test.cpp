@@ -12,6 +12,7 @@
 #include "project_io/project_file_exception.h"
 #include "project_io/v6/project_file_mapper_v6.h"
 #include "project_io/v7/project_file_mapper_v7.h"
+#include "support/non_finite.h"
 #include "utils/errors.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,6 @@ namespace {
 
 using testing_support::layeredProject;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 enum class Outcome { reopens, refused };
 

@@ -78,11 +78,11 @@ std::vector<WrittenHeader> writtenHeaders(const QByteArray& archive) {
 }
 
 const QByteArray manifestText = compressibleText(300000);
-const QByteArray logoBytes = randomBytes(20000);
+const QByteArray archivedLogoBytes = randomBytes(20000);
 
 QByteArray writeSample() {
     return writeProjectZipArchive({{QStringLiteral("manifest.json"), manifestText, ProjectZipCompression::deflated},
-                                   {QStringLiteral("assets/company-logo.png"), logoBytes,
+                                   {QStringLiteral("assets/company-logo.png"), archivedLogoBytes,
                                     ProjectZipCompression::stored},
                                    {QStringLiteral("assets/\u00dcbersicht.txt"), QByteArray("x"),
                                     ProjectZipCompression::deflated}});
@@ -104,18 +104,18 @@ TEST(ProjectZipArchive, ReadsBackWhatItWrites) {
     EXPECT_EQ(entries[0].compressionMethod, zipMethodDeflated);
     EXPECT_LT(entries[0].compressedLength, entries[0].declaredSize / 4);
     EXPECT_EQ(entries[1].declaredSize, 20000u);
-    EXPECT_EQ(entries[1].crc32, crcOf(logoBytes));
+    EXPECT_EQ(entries[1].crc32, crcOf(archivedLogoBytes));
     EXPECT_EQ(entries[1].compressionMethod, zipMethodStored);
     EXPECT_EQ(entries[1].compressedLength, 20000u);
     // Deflate is kept even where it makes the entry larger.
     EXPECT_EQ(entries[2].compressionMethod, zipMethodDeflated);
 
     EXPECT_EQ(archive.readContent(0, manifestText.size()), manifestText);
-    EXPECT_EQ(archive.readContent(1, logoBytes.size()), logoBytes);
+    EXPECT_EQ(archive.readContent(1, archivedLogoBytes.size()), archivedLogoBytes);
     EXPECT_EQ(archive.readContent(2, 1), QByteArray("x"));
     // At most one byte past the limit comes out, stored or deflated.
     EXPECT_EQ(archive.readContent(0, 10), manifestText.left(11));
-    EXPECT_EQ(archive.readContent(1, 10), logoBytes.left(11));
+    EXPECT_EQ(archive.readContent(1, 10), archivedLogoBytes.left(11));
 }
 
 TEST(ProjectZipArchive, WritesFixedHeadersAndTheSameBytesEveryTime) {

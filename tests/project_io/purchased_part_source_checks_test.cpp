@@ -15,7 +15,7 @@ namespace {
 using nlohmann::ordered_json;
 using testing_support::projectManifestFixture;
 using testing_support::raisesProjectFileError;
-using Kind = MaterialRequirementSourceKind;
+using SourceKind = MaterialRequirementSourceKind;
 
 // The sample project: run cableRun_1 with wires wire_1 to wire_3 and the
 // covering harnessCovering_1; its side A has connector_1 with backshell_1
@@ -33,13 +33,13 @@ ordered_json sampleProjectJson() {
 
 ProjectV1 sampleProject() { return ProjectV1::fromJson(sampleProjectJson()); }
 
-MaterialSourceV1 source(Kind kind, const char* objectId, std::optional<QString> cableRunId = std::nullopt,
+MaterialSourceV1 source(SourceKind kind, const char* objectId, std::optional<QString> cableRunId = std::nullopt,
                         std::optional<QString> side = std::nullopt) {
     return MaterialSourceV1(kind, QString::fromLatin1(objectId), {.cableRunId = cableRunId, .side = side});
 }
 
 const QString run1 = QStringLiteral("cableRun_1");
-const QString sideA = QStringLiteral("a");
+const QString sideAKey = QStringLiteral("a");
 const QString sideB = QStringLiteral("b");
 
 TEST(PurchasedPartSourceChecksTest, resolvesSourcesAgainstTheProject) {
@@ -50,35 +50,35 @@ TEST(PurchasedPartSourceChecksTest, resolvesSourcesAgainstTheProject) {
         bool resolves;
     };
     const Case cases[] = {
-        {"cable run", source(Kind::cableRun, "cableRun_1", run1), true},
-        {"cable run without run ID", source(Kind::cableRun, "cableRun_1"), false},
-        {"cable run naming another run", source(Kind::cableRun, "cableRun_2", run1), false},
-        {"cable run with a side", source(Kind::cableRun, "cableRun_1", run1, sideA), false},
-        {"single wire", source(Kind::singleWire, "singleWire_1"), true},
-        {"single wire with a run", source(Kind::singleWire, "singleWire_1", run1), false},
-        {"single wire with a side", source(Kind::singleWire, "singleWire_1", std::nullopt, sideA), false},
-        {"unknown single wire", source(Kind::singleWire, "singleWire_2"), false},
-        {"connector", source(Kind::connector, "connector_1", run1, sideA), true},
-        {"connector on the end without one", source(Kind::connector, "connector_1", run1, sideB), false},
-        {"connector without side", source(Kind::connector, "connector_1", run1), false},
-        {"connector without run", source(Kind::connector, "connector_1", std::nullopt, sideA), false},
-        {"contact", source(Kind::contact, "cavity_1", run1, sideA), false},
-        {"backshell", source(Kind::backshell, "backshell_1", run1, sideA), true},
-        {"backshell of the second run", source(Kind::backshell, "backshell_1", QStringLiteral("cableRun_2"), sideA),
+        {"cable run", source(SourceKind::cableRun, "cableRun_1", run1), true},
+        {"cable run without run ID", source(SourceKind::cableRun, "cableRun_1"), false},
+        {"cable run naming another run", source(SourceKind::cableRun, "cableRun_2", run1), false},
+        {"cable run with a side", source(SourceKind::cableRun, "cableRun_1", run1, sideAKey), false},
+        {"single wire", source(SourceKind::singleWire, "singleWire_1"), true},
+        {"single wire with a run", source(SourceKind::singleWire, "singleWire_1", run1), false},
+        {"single wire with a side", source(SourceKind::singleWire, "singleWire_1", std::nullopt, sideAKey), false},
+        {"unknown single wire", source(SourceKind::singleWire, "singleWire_2"), false},
+        {"connector", source(SourceKind::connector, "connector_1", run1, sideAKey), true},
+        {"connector on the end without one", source(SourceKind::connector, "connector_1", run1, sideB), false},
+        {"connector without side", source(SourceKind::connector, "connector_1", run1), false},
+        {"connector without run", source(SourceKind::connector, "connector_1", std::nullopt, sideAKey), false},
+        {"contact", source(SourceKind::contact, "cavity_1", run1, sideAKey), false},
+        {"backshell", source(SourceKind::backshell, "backshell_1", run1, sideAKey), true},
+        {"backshell of the second run", source(SourceKind::backshell, "backshell_1", QStringLiteral("cableRun_2"), sideAKey),
          true},
-        {"other backshell ID", source(Kind::backshell, "backshell_2", run1, sideA), false},
-        {"boot of a connector without one", source(Kind::boot, "backshell_1", run1, sideA), false},
-        {"heat shrink", source(Kind::heatShrink, "heatShrink_1", run1, sideA), true},
-        {"heat shrink on the other end", source(Kind::heatShrink, "heatShrink_1", run1, sideB), false},
-        {"harness covering", source(Kind::harnessCovering, "harnessCovering_1", run1), true},
-        {"harness covering with a side", source(Kind::harnessCovering, "harnessCovering_1", run1, sideA), false},
-        {"harness covering without run", source(Kind::harnessCovering, "harnessCovering_1"), false},
-        {"terminal of a cable wire", source(Kind::terminal, "wire_2", run1, sideB), true},
-        {"terminal without side", source(Kind::terminal, "wire_2", run1), false},
-        {"terminal of a single wire", source(Kind::terminal, "singleWire_1", std::nullopt, sideA), true},
+        {"other backshell ID", source(SourceKind::backshell, "backshell_2", run1, sideAKey), false},
+        {"boot of a connector without one", source(SourceKind::boot, "backshell_1", run1, sideAKey), false},
+        {"heat shrink", source(SourceKind::heatShrink, "heatShrink_1", run1, sideAKey), true},
+        {"heat shrink on the other end", source(SourceKind::heatShrink, "heatShrink_1", run1, sideB), false},
+        {"harness covering", source(SourceKind::harnessCovering, "harnessCovering_1", run1), true},
+        {"harness covering with a side", source(SourceKind::harnessCovering, "harnessCovering_1", run1, sideAKey), false},
+        {"harness covering without run", source(SourceKind::harnessCovering, "harnessCovering_1"), false},
+        {"terminal of a cable wire", source(SourceKind::terminal, "wire_2", run1, sideB), true},
+        {"terminal without side", source(SourceKind::terminal, "wire_2", run1), false},
+        {"terminal of a single wire", source(SourceKind::terminal, "singleWire_1", std::nullopt, sideAKey), true},
         {"terminal of a single wire under an unknown run",
-         source(Kind::terminal, "singleWire_1", QStringLiteral("cableRun_9"), sideA), false},
-        {"terminal of a single wire under a real run", source(Kind::terminal, "singleWire_1", run1, sideA), false},
+         source(SourceKind::terminal, "singleWire_1", QStringLiteral("cableRun_9"), sideAKey), false},
+        {"terminal of a single wire under a real run", source(SourceKind::terminal, "singleWire_1", run1, sideAKey), false},
     };
     for (const Case& c : cases) {
         if (c.resolves) {
@@ -95,7 +95,7 @@ TEST(PurchasedPartSourceChecksTest, resolvesSourcesAgainstTheProject) {
 
 TEST(PurchasedPartSourceChecksTest, unknownSideKeyOfAnEndSourceIsAnEnumError) {
     const ProjectV1 project = sampleProject();
-    for (Kind kind : {Kind::connector, Kind::backshell, Kind::heatShrink, Kind::terminal})
+    for (SourceKind kind : {SourceKind::connector, SourceKind::backshell, SourceKind::heatShrink, SourceKind::terminal})
         EXPECT_TRUE(raisesProjectFileError(
             [&] { validateMaterialSource(source(kind, "connector_1", run1, QStringLiteral("c")), project); },
             ProjectFileErrorKind::invalidEnumKey, std::nullopt, QStringLiteral("Unknown cable side key."), "c"))
@@ -107,12 +107,12 @@ TEST(PurchasedPartSourceChecksTest, backshellThatIsNoObjectIsReportedUnderItsLab
     json["cableRuns"][0]["sideA"]["connector"]["values"]["backshell"] = 5;
     const ProjectV1 project = ProjectV1::fromJson(json);
     EXPECT_TRUE(raisesProjectFileError(
-        [&] { validateMaterialSource(source(Kind::backshell, "backshell_1", run1, sideA), project); },
+        [&] { validateMaterialSource(source(SourceKind::backshell, "backshell_1", run1, sideAKey), project); },
         ProjectFileErrorKind::invalidValue, QStringLiteral("backshell"), QStringLiteral("Expected an object."), 5));
     json["cableRuns"][0]["sideA"]["connector"]["values"]["backshell"] = ordered_json::parse(R"({"id": 4})");
     const ProjectV1 numericId = ProjectV1::fromJson(json);
     EXPECT_TRUE(raisesProjectFileError(
-        [&] { validateMaterialSource(source(Kind::backshell, "backshell_1", run1, sideA), numericId); },
+        [&] { validateMaterialSource(source(SourceKind::backshell, "backshell_1", run1, sideAKey), numericId); },
         ProjectFileErrorKind::invalidValue, QStringLiteral("backshell.id"), QStringLiteral("Expected a string."), 4));
 }
 
@@ -130,7 +130,7 @@ TEST(PurchasedPartSourceChecksTest, fingerprintValuesMustBePlain) {
             << value.dump();
 }
 
-ordered_json association(const char* kind, const char* objectId, ordered_json cableRunId, ordered_json side,
+ordered_json associationJson(const char* kind, const char* objectId, ordered_json cableRunId, ordered_json side,
                          ordered_json fingerprintValues) {
     return ordered_json{
         {"source", {{"kind", kind}, {"objectId", objectId}, {"cableRunId", cableRunId}, {"side", side}}},
@@ -153,22 +153,22 @@ TEST(PurchasedPartSourceChecksTest, sampleAssociationsPass) {
 TEST(PurchasedPartSourceChecksTest, sourcesMayNotRepeat) {
     // Differing only in the object: accepted.
     EXPECT_NO_THROW(validatePurchasedPartAssociations(projectWithAssociations(
-        {association("terminal", "wire_1", "cableRun_1", "a", ordered_json::array()),
-         association("terminal", "wire_2", "cableRun_1", "a", ordered_json::array())})));
+        {associationJson("terminal", "wire_1", "cableRun_1", "a", ordered_json::array()),
+         associationJson("terminal", "wire_2", "cableRun_1", "a", ordered_json::array())})));
     // The same source with another fingerprint: the second one fails.
     EXPECT_TRUE(raisesProjectFileError(
         [] {
             validatePurchasedPartAssociations(projectWithAssociations(
-                {association("terminal", "wire_1", "cableRun_1", "a", ordered_json::array({1})),
-                 association("terminal", "wire_1", "cableRun_1", "a", ordered_json::array({2}))}));
+                {associationJson("terminal", "wire_1", "cableRun_1", "a", ordered_json::array({1})),
+                 associationJson("terminal", "wire_1", "cableRun_1", "a", ordered_json::array({2}))}));
         },
         ProjectFileErrorKind::invalidValue, std::nullopt, QStringLiteral("Duplicate purchased-part source association."),
         "terminal|cableRun_1|a|wire_1"));
     EXPECT_TRUE(raisesProjectFileError(
         [] {
             validatePurchasedPartAssociations(projectWithAssociations(
-                {association("singleWire", "singleWire_1", nullptr, nullptr, ordered_json::array()),
-                 association("singleWire", "singleWire_1", nullptr, nullptr, ordered_json::array())}));
+                {associationJson("singleWire", "singleWire_1", nullptr, nullptr, ordered_json::array()),
+                 associationJson("singleWire", "singleWire_1", nullptr, nullptr, ordered_json::array())}));
         },
         ProjectFileErrorKind::invalidValue, std::nullopt, QStringLiteral("Duplicate purchased-part source association."),
         "singleWire|||singleWire_1"));
@@ -179,7 +179,7 @@ TEST(PurchasedPartSourceChecksTest, associationChecksRunInOrder) {
     EXPECT_TRUE(raisesProjectFileError(
         [] {
             validatePurchasedPartAssociations(projectWithAssociations(
-                {association("contact", "x", nullptr, nullptr, ordered_json::array({ordered_json::object()}))}));
+                {associationJson("contact", "x", nullptr, nullptr, ordered_json::array({ordered_json::object()}))}));
         },
         ProjectFileErrorKind::invalidValue, std::nullopt,
         QStringLiteral("Unsupported material fingerprint value type."), ordered_json::object()));
@@ -187,8 +187,8 @@ TEST(PurchasedPartSourceChecksTest, associationChecksRunInOrder) {
     EXPECT_TRUE(raisesProjectFileError(
         [] {
             validatePurchasedPartAssociations(projectWithAssociations(
-                {association("contact", "x", nullptr, nullptr, ordered_json::array()),
-                 association("singleWire", "singleWire_1", nullptr, nullptr, ordered_json::array({ordered_json::array()}))}));
+                {associationJson("contact", "x", nullptr, nullptr, ordered_json::array()),
+                 associationJson("singleWire", "singleWire_1", nullptr, nullptr, ordered_json::array({ordered_json::array()}))}));
         },
         ProjectFileErrorKind::danglingReference, std::nullopt, QStringLiteral("Purchased-part source does not resolve."),
         "x"));

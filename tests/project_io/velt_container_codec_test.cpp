@@ -30,7 +30,7 @@ using testing_support::storedEntry;
 using Kind = ProjectFileErrorKind;
 
 const QString manifestName = QStringLiteral("manifest.json");
-const QString pngLogo = QStringLiteral("assets/company-logo.png");
+const QString pngLogoPath = QStringLiteral("assets/company-logo.png");
 
 // The file model of a stand-in envelope reader: what it was given and the
 // logo path it found in the member "logo".
@@ -123,11 +123,11 @@ TEST(VeltContainerDecoding, ReadsEachVersionThroughItsEnvelopeReader) {
 }
 
 TEST(VeltContainerDecoding, ReadsTheLogoThatTheManifestRequires) {
-    const auto decoded = decode({manifestEntry(manifest(7, pngLogo)), storedEntry("assets/company-logo.png", logoBytes)});
+    const auto decoded = decode({manifestEntry(manifest(7, pngLogoPath)), storedEntry("assets/company-logo.png", logoBytes)});
     const DecodedStub<7>* v7 = decodedFileAs<DecodedStub<7>>(*decoded);
     ASSERT_TRUE(v7);
     ASSERT_EQ(v7->bundle().assets().size(), 1u);
-    EXPECT_EQ(v7->bundle().assets().at(0).first, pngLogo);
+    EXPECT_EQ(v7->bundle().assets().at(0).first, pngLogoPath);
     EXPECT_EQ(v7->bundle().assets().at(0).second, logoBytes);
 }
 
@@ -195,8 +195,8 @@ TEST(VeltContainerDecoding, AllowsOnlyRegularFiles) {
     const QString message = QStringLiteral("Only regular file entries are allowed.");
     EXPECT_TRUE(raisesProjectFileError([&] { decode({manifestEntry(), directory}); }, Kind::corruptContainer,
                                        QStringLiteral("assets"), message));
-    EXPECT_TRUE(raisesProjectFileError([&] { decode({manifestEntry(manifest(7, pngLogo)), link}); },
-                                       Kind::corruptContainer, pngLogo, message));
+    EXPECT_TRUE(raisesProjectFileError([&] { decode({manifestEntry(manifest(7, pngLogoPath)), link}); },
+                                       Kind::corruptContainer, pngLogoPath, message));
 }
 
 TEST(VeltContainerDecoding, LimitsTheDeclaredExpandedSize) {
@@ -258,8 +258,8 @@ TEST(VeltContainerDecoding, ChecksTheContentOfTheEntriesItReads) {
     EXPECT_TRUE(raisesProjectFileError([&] { decode({bomb}); }, Kind::corruptContainer, manifestName, invalidSize));
     const RawZipEntry logoBomb =
         declaring(deflatedEntry("assets/company-logo.png", QByteArray(16 << 20, 'L'), Z_BEST_SPEED), 5000);
-    EXPECT_TRUE(raisesProjectFileError([&] { decode({manifestEntry(manifest(7, pngLogo)), logoBomb}); },
-                                       Kind::corruptContainer, pngLogo, invalidSize));
+    EXPECT_TRUE(raisesProjectFileError([&] { decode({manifestEntry(manifest(7, pngLogoPath)), logoBomb}); },
+                                       Kind::corruptContainer, pngLogoPath, invalidSize));
     // Declared larger than the content.
     EXPECT_TRUE(raisesProjectFileError(
         [] { decode({declaring(manifestEntry(), static_cast<std::uint32_t>(manifest().size() + 1))}); },
@@ -315,26 +315,26 @@ TEST(VeltContainerDecoding, AllowsExactlyTheRequiredAssets) {
                                        Kind::invalidValue, QStringLiteral("../logo.png"),
                                        QStringLiteral("Asset path must be a normalized relative path.")));
     EXPECT_TRUE(raisesProjectFileError([] { decode({manifestEntry(), storedEntry("assets/company-logo.png", logoBytes)}); },
-                                       Kind::corruptContainer, pngLogo,
+                                       Kind::corruptContainer, pngLogoPath,
                                        QStringLiteral("Container contains an unreferenced entry.")));
     // An unreferenced entry is found before a missing asset.
     EXPECT_TRUE(raisesProjectFileError(
-        [] { decode({manifestEntry(manifest(7, pngLogo)), storedEntry("assets/company-logo.jpg", logoBytes)}); },
+        [] { decode({manifestEntry(manifest(7, pngLogoPath)), storedEntry("assets/company-logo.jpg", logoBytes)}); },
         Kind::corruptContainer, QStringLiteral("assets/company-logo.jpg"),
         QStringLiteral("Container contains an unreferenced entry.")));
-    EXPECT_TRUE(raisesProjectFileError([] { decode({manifestEntry(manifest(7, pngLogo))}); }, Kind::invalidAsset,
-                                       pngLogo, QStringLiteral("Required project asset is missing.")));
+    EXPECT_TRUE(raisesProjectFileError([] { decode({manifestEntry(manifest(7, pngLogoPath))}); }, Kind::invalidAsset,
+                                       pngLogoPath, QStringLiteral("Required project asset is missing.")));
 
     const QString sizeMessage = QStringLiteral("Asset must contain 1 to 10485760 bytes.");
     EXPECT_TRUE(raisesProjectFileError(
-        [] { decode({manifestEntry(manifest(7, pngLogo)), storedEntry("assets/company-logo.png", "")}); },
-        Kind::invalidAsset, pngLogo, sizeMessage, ordered_json(0)));
+        [] { decode({manifestEntry(manifest(7, pngLogoPath)), storedEntry("assets/company-logo.png", "")}); },
+        Kind::invalidAsset, pngLogoPath, sizeMessage, ordered_json(0)));
     EXPECT_TRUE(raisesProjectFileError(
         [] {
-            decode({manifestEntry(manifest(7, pngLogo)),
+            decode({manifestEntry(manifest(7, pngLogoPath)),
                     declaring(storedEntry("assets/company-logo.png", QByteArray(60000, 'L')), 10485761)});
         },
-        Kind::invalidAsset, pngLogo, sizeMessage, ordered_json(10485761)));
+        Kind::invalidAsset, pngLogoPath, sizeMessage, ordered_json(10485761)));
 }
 
 TEST(VeltContainerDecoding, WrapsErrorsThatAreNoProjectFileErrors) {
@@ -368,23 +368,23 @@ TEST(VeltContainerDecoding, WrapsErrorsThatAreNoProjectFileErrors) {
 }
 
 TEST(VeltContainerEncoding, WritesTheManifestDeflatedFirstAndTheLogoStored) {
-    const QString text = QString::fromUtf8(manifest(7, pngLogo));
-    const ProjectAssetMap assets{{pngLogo, logoBytes}};
-    const QByteArray bytes = codec.encodeContainer(text, pngLogo, assets);
-    EXPECT_EQ(codec.encodeContainer(text, pngLogo, assets), bytes);
+    const QString text = QString::fromUtf8(manifest(7, pngLogoPath));
+    const ProjectAssetMap assets{{pngLogoPath, logoBytes}};
+    const QByteArray bytes = codec.encodeContainer(text, pngLogoPath, assets);
+    EXPECT_EQ(codec.encodeContainer(text, pngLogoPath, assets), bytes);
 
     const ProjectZipArchive archive(bytes);
     ASSERT_EQ(archive.entries().size(), 2u);
     EXPECT_EQ(archive.entries()[0].name, manifestName);
     EXPECT_EQ(archive.entries()[0].compressionMethod, zipMethodDeflated);
-    EXPECT_EQ(archive.entries()[1].name, pngLogo);
+    EXPECT_EQ(archive.entries()[1].name, pngLogoPath);
     EXPECT_EQ(archive.entries()[1].compressionMethod, zipMethodStored);
 
     const auto decoded = codec.decodeVersioned(bytes);
     const DecodedStub<7>* v7 = decodedFileAs<DecodedStub<7>>(*decoded);
     ASSERT_TRUE(v7);
     EXPECT_EQ(v7->bundle().file().text, text);
-    EXPECT_EQ(*v7->bundle().assets().find(pngLogo), logoBytes);
+    EXPECT_EQ(*v7->bundle().assets().find(pngLogoPath), logoBytes);
 
     const QByteArray withoutLogo = codec.encodeContainer(QString::fromUtf8(manifest()), std::nullopt, {});
     EXPECT_EQ(ProjectZipArchive(withoutLogo).entries().size(), 1u);
@@ -392,7 +392,7 @@ TEST(VeltContainerEncoding, WritesTheManifestDeflatedFirstAndTheLogoStored) {
 }
 
 TEST(VeltContainerEncoding, ChecksTheManifestAndTheAssets) {
-    const QString text = QString::fromUtf8(manifest(7, pngLogo));
+    const QString text = QString::fromUtf8(manifest(7, pngLogoPath));
     const auto encode = [&](const std::optional<QString>& logo, const ProjectAssetMap& assets,
                             const QString& manifestText = {}) {
         return [=] { codec.encodeContainer(manifestText.isNull() ? text : manifestText, logo, assets); };
@@ -406,22 +406,22 @@ TEST(VeltContainerEncoding, ChecksTheManifestAndTheAssets) {
                                        QStringLiteral("Manifest exceeds the 23068672 byte limit.")));
 
     // The three path checks run in turn over all assets.
-    EXPECT_TRUE(raisesProjectFileError(encode(pngLogo, {{pngLogo, logoBytes}, {QStringLiteral("../x"), logoBytes}}),
+    EXPECT_TRUE(raisesProjectFileError(encode(pngLogoPath, {{pngLogoPath, logoBytes}, {QStringLiteral("../x"), logoBytes}}),
                                        Kind::invalidValue, QStringLiteral("../x"),
                                        QStringLiteral("Asset path must be a normalized relative path.")));
-    EXPECT_TRUE(raisesProjectFileError(encode(pngLogo, {{QStringLiteral("assets/company-logo.jpg"), logoBytes}}),
-                                       Kind::invalidAsset, pngLogo,
+    EXPECT_TRUE(raisesProjectFileError(encode(pngLogoPath, {{QStringLiteral("assets/company-logo.jpg"), logoBytes}}),
+                                       Kind::invalidAsset, pngLogoPath,
                                        QStringLiteral("Required project asset is missing.")));
     EXPECT_TRUE(raisesProjectFileError(encode(std::nullopt, {{QStringLiteral("assets/company-logo.jpg"), logoBytes}}),
                                        Kind::invalidValue, QStringLiteral("assets/company-logo.jpg"),
                                        QStringLiteral("Bundle contains an unreferenced asset.")));
 
     const QString sizeMessage = QStringLiteral("Asset must contain 1 to 10485760 bytes.");
-    EXPECT_TRUE(raisesProjectFileError(encode(pngLogo, {{pngLogo, QByteArray()}}), Kind::invalidAsset,
+    EXPECT_TRUE(raisesProjectFileError(encode(pngLogoPath, {{pngLogoPath, QByteArray()}}), Kind::invalidAsset,
                                        std::nullopt, sizeMessage, ordered_json(0)));
-    EXPECT_TRUE(raisesProjectFileError(encode(pngLogo, {{pngLogo, QByteArray(10485761, 'L')}}),
+    EXPECT_TRUE(raisesProjectFileError(encode(pngLogoPath, {{pngLogoPath, QByteArray(10485761, 'L')}}),
                                        Kind::invalidAsset, std::nullopt, sizeMessage, ordered_json(10485761)));
-    EXPECT_NO_THROW(encode(pngLogo, {{pngLogo, QByteArray(10485760, 'L')}})());
+    EXPECT_NO_THROW(encode(pngLogoPath, {{pngLogoPath, QByteArray(10485760, 'L')}})());
 }
 
 // Everything the writer accepts, the reader takes again, up to the
@@ -432,19 +432,19 @@ TEST(VeltContainerEncoding, WritesWhatTheReaderTakesAgainUpToTheLimit) {
     options.maxManifestBytes = 1200000;
     const VeltContainerCodec limited(options);
     // White space after the root value pads a manifest to the limit.
-    QByteArray atLimit = manifest(7, pngLogo);
+    QByteArray atLimit = manifest(7, pngLogoPath);
     atLimit.append(1200000 - atLimit.size(), ' ');
-    const QByteArray bytes = limited.encodeContainer(QString::fromUtf8(atLimit), pngLogo, {{pngLogo, logoBytes}});
+    const QByteArray bytes = limited.encodeContainer(QString::fromUtf8(atLimit), pngLogoPath, {{pngLogoPath, logoBytes}});
     EXPECT_EQ(ProjectZipArchive(bytes).entries()[0].compressionMethod, zipMethodStored);
     const auto decoded = limited.decodeVersioned(bytes);
     const DecodedStub<7>* v7 = decodedFileAs<DecodedStub<7>>(*decoded);
     ASSERT_TRUE(v7);
     EXPECT_EQ(v7->bundle().file().text.size(), atLimit.size());
-    EXPECT_EQ(*v7->bundle().assets().find(pngLogo), logoBytes);
+    EXPECT_EQ(*v7->bundle().assets().find(pngLogoPath), logoBytes);
 
     atLimit.append(' ');
     EXPECT_TRUE(raisesProjectFileError(
-        [&] { limited.encodeContainer(QString::fromUtf8(atLimit), pngLogo, {{pngLogo, logoBytes}}); },
+        [&] { limited.encodeContainer(QString::fromUtf8(atLimit), pngLogoPath, {{pngLogoPath, logoBytes}}); },
         Kind::invalidValue, std::nullopt, QStringLiteral("Manifest exceeds the 1200000 byte limit.")));
     EXPECT_TRUE(raisesProjectFileError([&] { limited.decodeVersioned(rawZip({storedEntry("manifest.json", atLimit)})); },
                                        Kind::malformedSchema, manifestName,

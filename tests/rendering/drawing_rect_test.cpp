@@ -1,4 +1,5 @@
 #include "rendering/drawing_rect.h"
+#include "support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 namespace veltrion {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 QRectF edges(double left, double top, double right, double bottom) {
     return QRectF(QPointF(left, top), QPointF(right, bottom));
@@ -28,9 +28,9 @@ TEST(DrawingRectTest, OverlapIsStrictAndNaNCountsAsOverlap) {
         {base, edges(10, 10, 20, 20), false},  // touching at a corner
         {base, edges(2, 2, 3, 3), true},       // inside
         {base, edges(20, 0, 30, 10), false},
-        {base, edges(kNaN, 0, 20, 10), true},
-        {base, edges(0, 0, 10, kNaN), true},
-        {edges(kNaN, kNaN, kNaN, kNaN), edges(100, 100, 200, 200), true},
+        {base, edges(nan, 0, 20, 10), true},
+        {base, edges(0, 0, 10, nan), true},
+        {edges(nan, nan, nan, nan), edges(100, 100, 200, 200), true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rectsOverlap(c.a, c.b), c.overlap) << c.b.left() << "," << c.b.top();
@@ -46,7 +46,7 @@ TEST(DrawingRectTest, EmptinessFollowsTheEdges) {
     EXPECT_FALSE(isEmptyRect(edges(0, 0, 1, 1)));
     EXPECT_TRUE(isEmptyRect(edges(0, 0, 0, 1)));
     EXPECT_TRUE(isEmptyRect(edges(0, 0, 1, 0)));
-    EXPECT_TRUE(isEmptyRect(edges(kNaN, 0, 1, 1)));
+    EXPECT_TRUE(isEmptyRect(edges(nan, 0, 1, 1)));
     // QRectF normalises nothing here: a rectangle with right < left is empty.
     EXPECT_TRUE(isEmptyRect(QRectF(10, 0, -5, 5)));
 }
@@ -76,7 +76,7 @@ TEST(DrawingRectTest, RoundedRectangleContainment) {
     EXPECT_FALSE(roundedRectContains(r, 100, 100, {2, 2}));
     EXPECT_TRUE(roundedRectContains(r, 100, 100, {50, 1}));
     EXPECT_FALSE(roundedRectContains(r, 100, 100, {20, 2}));  // radii clamped each on its own, as addRoundedRect does
-    EXPECT_FALSE(roundedRectContains(r, 10, 10, {kNaN, 20}));
+    EXPECT_FALSE(roundedRectContains(r, 10, 10, {nan, 20}));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "rendering/path_metrics.h"
+#include "support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,8 @@
 namespace veltrion {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-void expectNear(QPointF actual, QPointF expected, double tolerance = 1e-9) {
+void expectNearOnPath(QPointF actual, QPointF expected, double tolerance = 1e-9) {
     EXPECT_NEAR(actual.x(), expected.x(), tolerance);
     EXPECT_NEAR(actual.y(), expected.y(), tolerance);
 }
@@ -93,10 +93,10 @@ TEST(PathMetricsTest, PositionsAreExactAtTheEndsClampedAndNoneForNaN) {
     EXPECT_EQ(*contour.positionAt(-5), QPointF(1, 2));
     EXPECT_EQ(*contour.positionAt(1e9), QPointF(100, 50));
     EXPECT_EQ(*contour.positionAt(std::numeric_limits<double>::infinity()), QPointF(100, 50));
-    EXPECT_FALSE(contour.positionAt(kNaN).has_value());
-    EXPECT_FALSE(contour.tangentAt(kNaN).has_value());
+    EXPECT_FALSE(contour.positionAt(nan).has_value());
+    EXPECT_FALSE(contour.tangentAt(nan).has_value());
     // The line's part is exact: 43 units back from the end of the curve.
-    expectNear(*contour.positionAt(contour.length() - 20), QPointF(100, 30));
+    expectNearOnPath(*contour.positionAt(contour.length() - 20), QPointF(100, 30));
 }
 
 TEST(PathMetricsTest, PositionsAdvanceByTheirDistanceAlongACurve) {
@@ -128,11 +128,11 @@ TEST(PathMetricsTest, TangentsAreUnitVectorsInTheDirectionOfTravel) {
     const auto contour = *firstPathContour(path);
 
     const auto onLine = *contour.tangentAt(5);
-    expectNear(onLine.position, QPointF(5, 0));
-    expectNear(onLine.vector, QPointF(1, 0));
+    expectNearOnPath(onLine.position, QPointF(5, 0));
+    expectNearOnPath(onLine.vector, QPointF(1, 0));
     const auto atEnd = *contour.tangentAt(contour.length());
-    expectNear(atEnd.position, QPointF(20, 10));
-    expectNear(atEnd.vector, QPointF(0, 1));
+    expectNearOnPath(atEnd.position, QPointF(20, 10));
+    expectNearOnPath(atEnd.vector, QPointF(0, 1));
     const auto inCurve = *contour.tangentAt(10 + (contour.length() - 10) / 2);
     EXPECT_NEAR(std::hypot(inCurve.vector.x(), inCurve.vector.y()), 1.0, 1e-12);
     EXPECT_NEAR(inCurve.vector.x(), std::sqrt(0.5), 1e-9);  // symmetric curve: 45° at its middle
@@ -140,7 +140,7 @@ TEST(PathMetricsTest, TangentsAreUnitVectorsInTheDirectionOfTravel) {
     // A curve whose first control point lies on its start still has a direction.
     QPainterPath cusp(QPointF(0, 0));
     cusp.cubicTo(QPointF(0, 0), QPointF(10, 10), QPointF(20, 10));
-    expectNear(firstPathContour(cusp)->tangentAt(0)->vector, QPointF(std::sqrt(0.5), std::sqrt(0.5)), 1e-3);
+    expectNearOnPath(firstPathContour(cusp)->tangentAt(0)->vector, QPointF(std::sqrt(0.5), std::sqrt(0.5)), 1e-3);
 }
 
 TEST(PathMetricsTest, ExtractedStretchesBeginWithAMoveAndFollowTheGeometry) {
@@ -152,19 +152,19 @@ TEST(PathMetricsTest, ExtractedStretchesBeginWithAMoveAndFollowTheGeometry) {
     const QPainterPath stretch = contour.extract(50, 140);
     ASSERT_GE(stretch.elementCount(), 2);
     EXPECT_EQ(stretch.elementAt(0).type, QPainterPath::MoveToElement);
-    expectNear(QPointF(stretch.elementAt(0).x, stretch.elementAt(0).y), QPointF(50, 0));
+    expectNearOnPath(QPointF(stretch.elementAt(0).x, stretch.elementAt(0).y), QPointF(50, 0));
     EXPECT_EQ(stretch.elementAt(1).type, QPainterPath::LineToElement);
     EXPECT_EQ(stretch.elementAt(2).type, QPainterPath::CurveToElement);
     const auto piece = *firstPathContour(stretch);
     EXPECT_NEAR(piece.length(), 90.0, 1e-9);
-    expectNear(*piece.positionAt(piece.length()), *contour.positionAt(140));
+    expectNearOnPath(*piece.positionAt(piece.length()), *contour.positionAt(140));
     // Every point of the piece lies at the same place as on the whole.
     for (double d = 0; d <= 90; d += 7.5) {
-        expectNear(*piece.positionAt(d), *contour.positionAt(50 + d), 1e-6);
+        expectNearOnPath(*piece.positionAt(d), *contour.positionAt(50 + d), 1e-6);
     }
 
     EXPECT_TRUE(contour.extract(60, 50).isEmpty());
-    EXPECT_TRUE(contour.extract(kNaN, 50).isEmpty());
+    EXPECT_TRUE(contour.extract(nan, 50).isEmpty());
     const QPainterPath clamped = contour.extract(-10, 1e9);
     EXPECT_NEAR(firstPathContour(clamped)->length(), contour.length(), 1e-9);
     const QPainterPath zero = contour.extract(30, 30);
@@ -190,7 +190,7 @@ TEST(PathMetricsTest, PiecesAreExactlyTheStretchesExtractGives) {
         }
     }
     EXPECT_TRUE(contour.pieces(0).empty());
-    EXPECT_TRUE(contour.pieces(kNaN).empty());
+    EXPECT_TRUE(contour.pieces(nan).empty());
 }
 
 TEST(PathMetricsTest, PieceBoundsAreExactlyThePiecesBoundingRects) {

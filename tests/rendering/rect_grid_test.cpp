@@ -1,6 +1,7 @@
 #include "rendering/rect_grid.h"
 
 #include "rendering/drawing_rect.h"
+#include "support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,6 @@
 namespace veltrion {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // Rectangles of every kind a grid files: small ones in one cell, ones over
 // several cells and on cell edges, negative places, one too wide to file,

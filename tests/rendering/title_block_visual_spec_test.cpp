@@ -6,7 +6,7 @@
 namespace veltrion {
 namespace {
 
-void expectRect(const QRectF& actual, double left, double top, double right, double bottom) {
+void expectRectEdges(const QRectF& actual, double left, double top, double right, double bottom) {
     EXPECT_NEAR(actual.left(), left, 1e-9);
     EXPECT_NEAR(actual.top(), top, 1e-9);
     EXPECT_NEAR(actual.right(), right, 1e-9);
@@ -57,7 +57,7 @@ TEST(TitleBlockFieldSpecTest, CellsTileTheFieldArea) {
                                      [](const auto& spec) { return spec.key == "status"; });
     ASSERT_NE(status, specs.end());
     EXPECT_EQ(status->role, TitleBlockTextRole::secondary);
-    expectRect(status->resolve(QRectF(0, 0, 500, 100)), 420, 30, 500, 55);
+    expectRectEdges(status->resolve(QRectF(0, 0, 500, 100)), 420, 30, 500, 55);
 }
 
 TEST(TitleBlockLayoutMetricsTest, SizesDiffer) {
@@ -69,7 +69,7 @@ TEST(TitleBlockLayoutMetricsTest, SizesDiffer) {
 TEST(TitleBlockIdentityLayoutTest, EmptyIdentityHasFieldAreaOnly) {
     const auto layout = TitleBlockIdentityLayoutSemantics::resolve(
         CompanyIdentity(QStringLiteral("   ")), QRectF(0, 0, 400, 160), 120, 3);
-    expectRect(layout.fieldArea, 0, 40, 400, 160);
+    expectRectEdges(layout.fieldArea, 0, 40, 400, 160);
     EXPECT_EQ(layout.identityBand, QRectF());
     EXPECT_EQ(layout.companyNameRect, QRectF());
 }
@@ -77,9 +77,9 @@ TEST(TitleBlockIdentityLayoutTest, EmptyIdentityHasFieldAreaOnly) {
 TEST(TitleBlockIdentityLayoutTest, NameOnlyFillsTheBandContent) {
     const auto layout = TitleBlockIdentityLayoutSemantics::resolve(
         CompanyIdentity(QStringLiteral("ACME")), QRectF(0, 0, 400, 160), 120, 3);
-    expectRect(layout.fieldArea, 0, 40, 400, 160);
-    expectRect(layout.identityBand, 0, 0, 400, 40);
-    expectRect(layout.companyNameRect, 1.35, 1.35, 398.65, 38.65);
+    expectRectEdges(layout.fieldArea, 0, 40, 400, 160);
+    expectRectEdges(layout.identityBand, 0, 0, 400, 40);
+    expectRectEdges(layout.companyNameRect, 1.35, 1.35, 398.65, 38.65);
     EXPECT_EQ(layout.logoSlot, QRectF());
     EXPECT_EQ(layout.logoRect, QRectF());
 }
@@ -90,24 +90,24 @@ TEST(TitleBlockIdentityLayoutTest, LogoAndNameShareTheBand) {
         120, 3);
     const double slotWidth = 0.28 * 397.3;
     const double left = 1.35 + (slotWidth - 74.6) / 2;
-    expectRect(layout.logoRect, left, 1.35, left + 74.6, 38.65);
-    expectRect(layout.logoSlot, 1.35, 1.35, left + 74.6, 38.65);
-    expectRect(layout.companyNameRect, left + 74.6 + 2.25, 1.35, 398.65, 38.65);
+    expectRectEdges(layout.logoRect, left, 1.35, left + 74.6, 38.65);
+    expectRectEdges(layout.logoSlot, 1.35, 1.35, left + 74.6, 38.65);
+    expectRectEdges(layout.companyNameRect, left + 74.6 + 2.25, 1.35, 398.65, 38.65);
 }
 
 TEST(TitleBlockIdentityLayoutTest, LogoWithoutNameTakesTheWholeBand) {
     const auto layout = TitleBlockIdentityLayoutSemantics::resolve(
         CompanyIdentity(QStringLiteral(" "), {.logo = logoOf(100, 100)}), QRectF(0, 0, 400, 160),
         120, 3);
-    expectRect(layout.logoSlot, 1.35, 1.35, 398.65, 38.65);
-    expectRect(layout.logoRect, 200 - 18.65, 1.35, 200 + 18.65, 38.65);
+    expectRectEdges(layout.logoSlot, 1.35, 1.35, 398.65, 38.65);
+    expectRectEdges(layout.logoRect, 200 - 18.65, 1.35, 200 + 18.65, 38.65);
     EXPECT_EQ(layout.companyNameRect, QRectF());
 }
 
 TEST(TitleBlockIdentityLayoutTest, ContainRefusesSizesWithoutArea) {
     EXPECT_EQ(TitleBlockIdentityLayoutSemantics::contain(QSizeF(0, 10), QRectF(0, 0, 10, 10)), QRectF());
     EXPECT_EQ(TitleBlockIdentityLayoutSemantics::contain(QSizeF(10, 10), QRectF(0, 0, 0, 10)), QRectF());
-    expectRect(TitleBlockIdentityLayoutSemantics::contain(QSizeF(10, 20), QRectF(0, 0, 40, 20)), 15, 0,
+    expectRectEdges(TitleBlockIdentityLayoutSemantics::contain(QSizeF(10, 20), QRectF(0, 0, 40, 20)), 15, 0,
                25, 20);
 }
 

@@ -1,6 +1,7 @@
 #include "utils/drawing_dimension_formatter.h"
 
 #include "support/error_matchers.h"
+#include "support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@
 namespace veltrion {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
 
 TEST(DrawingDimensionFormatter, NumbersWithoutUnitAndSignedNumbers) {
     const auto metric = LengthDisplaySystem::metric;

@@ -178,7 +178,7 @@ TEST(LengthEditorTest, OutsideChangeReplacesTheDraftSilentlyAndOtherRebuildsKeep
 }
 
 // The focus leaving the field for the reason, as Qt tells the field.
-void leave(QLineEdit* field, Qt::FocusReason reason) {
+void leaveWithReason(QLineEdit* field, Qt::FocusReason reason) {
     QFocusEvent event(QEvent::FocusOut, reason);
     QCoreApplication::sendEvent(field, &event);
 }
@@ -196,7 +196,7 @@ TEST(LengthEditorTest, LeavingTheFieldCommitsAsEnterDoesUnlessAPopupOpensOverIt)
         LengthEditor editor(lengthArguments(reports, 2500));
         editor.show();
         typeInto(editor.field(), QStringLiteral("3000"), false);
-        leave(editor.field(), c.reason);
+        leaveWithReason(editor.field(), c.reason);
         EXPECT_EQ(reports.values, c.commits ? std::vector<double>{3000} : std::vector<double>{});
         EXPECT_EQ(editor.hasDraft(), !c.commits);
         EXPECT_EQ(editor.field()->text(), u"3000");
@@ -208,11 +208,11 @@ TEST(LengthEditorTest, LeavingTheFieldCommitsAsEnterDoesUnlessAPopupOpensOverIt)
     LengthEditor editor(lengthArguments(reports, 2500));
     editor.show();
     typeInto(editor.field(), QStringLiteral("3000"));
-    leave(editor.field(), Qt::MouseFocusReason);
+    leaveWithReason(editor.field(), Qt::MouseFocusReason);
     editor.setArguments(lengthArguments(reports, 3000));
-    leave(editor.field(), Qt::MouseFocusReason);
+    leaveWithReason(editor.field(), Qt::MouseFocusReason);
     typeInto(editor.field(), QStringLiteral("3x"), false);
-    leave(editor.field(), Qt::TabFocusReason);
+    leaveWithReason(editor.field(), Qt::TabFocusReason);
     EXPECT_EQ(reports.values, std::vector<double>{3000});
     EXPECT_EQ(editor.shownError(), u"Enter a valid length.");
     EXPECT_EQ(editor.field()->text(), u"3x");
@@ -224,7 +224,7 @@ TEST(LengthEditorTest, AValueTheOwnerRefusesGivesWayToTheStoredOneAtItsNextRebui
     LengthEditor editor(lengthArguments(reports, 25));
     editor.show();
     typeInto(editor.field(), QStringLiteral("100000"), false);
-    leave(editor.field(), Qt::MouseFocusReason);
+    leaveWithReason(editor.field(), Qt::MouseFocusReason);
     ASSERT_EQ(reports.values, std::vector<double>{100000});
     // The owner kept 25 and rebuilt.
     editor.setArguments(lengthArguments(reports, 25));
@@ -288,15 +288,15 @@ TEST(NullableLengthEditorTest, LeavingCommitsAndARefusedValueGivesWayToTheStored
     NullableLengthEditor editor(nullableArguments(reports, 12.5));
     editor.show();
     typeInto(editor.field(), QStringLiteral("20"), false);
-    leave(editor.field(), Qt::TabFocusReason);
+    leaveWithReason(editor.field(), Qt::TabFocusReason);
     EXPECT_EQ(reports, (std::vector<std::optional<double>>{20.0}));
     editor.setArguments(nullableArguments(reports, 12.5));
     EXPECT_EQ(editor.field()->text(), u"12.5");
 
     typeInto(editor.field(), QStringLiteral("-1"), false);
-    leave(editor.field(), Qt::PopupFocusReason);
+    leaveWithReason(editor.field(), Qt::PopupFocusReason);
     EXPECT_EQ(editor.shownError(), u"");
-    leave(editor.field(), Qt::MouseFocusReason);
+    leaveWithReason(editor.field(), Qt::MouseFocusReason);
     EXPECT_EQ(editor.shownError(), u"No negatives");
     EXPECT_EQ(reports.size(), 1u);
 }

@@ -12,7 +12,7 @@ namespace {
 using namespace Qt::StringLiterals;
 using namespace testing_support;
 
-WiringTableResult generate(const CableProject& project) { return WiringTableGenerator::generate(project); }
+WiringTableResult generateTable(const CableProject& project) { return WiringTableGenerator::generate(project); }
 
 const WiringConductorRow& row(const WiringTableResult& result, const QString& conductorId) {
     for (const WiringConductorRow& row : result.conductors())
@@ -32,7 +32,7 @@ std::vector<QString> descriptions(const WiringTableResult& result) {
     return texts;
 }
 
-std::shared_ptr<WireGroup> group(const QString& id, WireGroupType type, std::vector<QString> wireIds,
+std::shared_ptr<WireGroup> shieldedGroup(const QString& id, WireGroupType type, std::vector<QString> wireIds,
                                  GroupShieldType shield = GroupShieldType::none,
                                  std::optional<QString> drain = std::nullopt) {
     return std::make_shared<WireGroup>(
@@ -51,7 +51,7 @@ TEST(WiringTableGeneratorTest, RowsOfCoresAndSingleWiresWithFreeEnds) {
     run->cable()->wires[2]->setAwg(20);
     const auto project = CableProject::fromCableRuns({run}, {.singleWires = {single}});
 
-    const WiringTableResult result = generate(*project);
+    const WiringTableResult result = generateTable(*project);
     ASSERT_EQ(result.conductors().size(), 4u);
     const std::vector<QString> labels{result.conductors()[0].displayLabel(),
                                       result.conductors()[1].displayLabel(),
@@ -74,8 +74,8 @@ TEST(WiringTableGeneratorTest, RowsOfCoresAndSingleWiresWithFreeEnds) {
     EXPECT_TRUE(result.spliceNodes().empty());
     EXPECT_TRUE(result.shieldConnections().empty());
     EXPECT_TRUE(result.unresolvedReferences().empty());
-    EXPECT_EQ(result, generate(*project));
-    EXPECT_EQ(hashValue(result), hashValue(generate(*project)));
+    EXPECT_EQ(result, generateTable(*project));
+    EXPECT_EQ(hashValue(result), hashValue(generateTable(*project)));
 }
 
 TEST(WiringTableGeneratorTest, CavitiesComeBeforeSplices) {
@@ -93,7 +93,7 @@ TEST(WiringTableGeneratorTest, CavitiesComeBeforeSplices) {
         {SpliceConnection(CableSide::b, u"w2"_s), SpliceConnection(CableSide::b, u"w3"_s)}, u""_s,
         {.id = u"sp2"_s}));
 
-    const WiringTableResult result = generate(*project);
+    const WiringTableResult result = generateTable(*project);
     const WiringConductorRow& w1 = row(result, u"w1"_s);
     EXPECT_EQ(kinds(w1.sideA()), (std::vector{WiringEndpointDestinationKind::connectorCavity,
                                               WiringEndpointDestinationKind::electricalSplice}));
@@ -140,7 +140,7 @@ TEST(WiringTableGeneratorTest, ReferencesThatLeadNowhere) {
         {.id = u"sp1"_s}));
     project->cable()->wires.pop_back();  // w2 removed behind the cavities' back
 
-    const WiringTableResult result = generate(*project);
+    const WiringTableResult result = generateTable(*project);
     EXPECT_EQ(descriptions(result),
               (std::vector{u"X3 / 4 references an unavailable cable core."_s,
                            u"Connector / Undesignated cavity references an unavailable cable core."_s,
@@ -160,7 +160,7 @@ TEST(WiringTableGeneratorTest, SplicesWithoutACableRun) {
     project->addElectricalSplice(ElectricalSplice(
         {SpliceConnection(CableSide::a, u"w1"_s), SpliceConnection(CableSide::a, u"w2"_s)}, u"J"_s,
         {.id = u"sp1"_s}));
-    const WiringTableResult result = generate(*project);
+    const WiringTableResult result = generateTable(*project);
     ASSERT_EQ(result.spliceNodes().size(), 1u);
     for (const auto& member : result.spliceNodes()[0].members()) EXPECT_FALSE(member.endpoint);
     ASSERT_EQ(result.unresolvedReferences().size(), 2u);
@@ -171,11 +171,11 @@ TEST(WiringTableGeneratorTest, SplicesWithoutACableRun) {
 TEST(WiringTableGeneratorTest, GroupsAndDrainWires) {
     auto run = fixtureRun({.wireIds = fixtureWireIds(5)});
     run->cable()->wireGroups = {
-        group(u"g1"_s, WireGroupType::pair, {u"w1"_s, u"w2"_s}, GroupShieldType::foil, u"w5"_s),
-        group(u"g2"_s, WireGroupType::custom, {u"w3"_s}),
+        shieldedGroup(u"g1"_s, WireGroupType::pair, {u"w1"_s, u"w2"_s}, GroupShieldType::foil, u"w5"_s),
+        shieldedGroup(u"g2"_s, WireGroupType::custom, {u"w3"_s}),
     };
     const auto project = CableProject::fromCableRuns({run});
-    const WiringTableResult result = generate(*project);
+    const WiringTableResult result = generateTable(*project);
     EXPECT_EQ(row(result, u"w1"_s).groupIds(), std::vector{u"g1"_s});
     EXPECT_EQ(row(result, u"w2"_s).groupIds(), std::vector{u"g1"_s});
     EXPECT_EQ(row(result, u"w3"_s).groupIds(), std::vector{u"g2"_s});
@@ -189,8 +189,8 @@ TEST(WiringTableGeneratorTest, ShieldConnections) {
     auto run = fixtureRun({.wireIds = fixtureWireIds(4), .connectorA = withBackshell,
                            .connectorB = fixtureConnector(u"XB"_s, 0)});
     run->cable()->wireGroups = {
-        group(u"g1"_s, WireGroupType::pair, {u"w1"_s, u"w2"_s}, GroupShieldType::braid),
-        group(u"g2"_s, WireGroupType::pair, {u"w3"_s, u"w4"_s}),
+        shieldedGroup(u"g1"_s, WireGroupType::pair, {u"w1"_s, u"w2"_s}, GroupShieldType::braid),
+        shieldedGroup(u"g2"_s, WireGroupType::pair, {u"w3"_s, u"w4"_s}),
     };
     const auto project = CableProject::fromCableRuns({run});
     project->cable()->setOverallShieldType(OverallShieldType::none);
@@ -212,7 +212,7 @@ TEST(WiringTableGeneratorTest, ShieldConnections) {
     sideB->addShieldTermination(ShieldTermination(ShieldTarget::group(u"g7"_s), ShieldContactMethod::cutBack,
                                                   ShieldTerminationDestination::free(), {.id = u"tB2"_s}));
 
-    const WiringTableResult result = generate(*project);
+    const WiringTableResult result = generateTable(*project);
     const auto& connections = result.shieldConnections();
     ASSERT_EQ(connections.size(), 5u);
     EXPECT_EQ(connections[0].destination(),
@@ -252,7 +252,7 @@ TEST(WiringTableGeneratorTest, MissingBackshell) {
     project->sideA()->addShieldTermination(
         ShieldTermination(ShieldTarget::overall(), ShieldContactMethod::circumferential,
                           ShieldTerminationDestination::backshell(u"bs1"_s), {.id = u"t1"_s}));
-    const WiringTableResult result = generate(*project);
+    const WiringTableResult result = generateTable(*project);
     EXPECT_EQ(result.shieldConnections().at(0).destination(),
               WiringShieldDestination::unresolved(u"Unavailable backshell"_s, u"bs1"_s));
     EXPECT_EQ(descriptions(result),

@@ -31,14 +31,12 @@ namespace {
 
 constexpr int logoSize = 34;
 constexpr int buttonHeight = 40;
-constexpr int iconSize = 20;
+constexpr int headerIconSize = 20;
 constexpr int busyDiameter = 18;
 constexpr int productNamePixelSize = 20;
 constexpr int horizontalPadding = 16;
 constexpr int partSpacing = 8;
 constexpr QRgb chipBackground = 0xFFF4F6F8;
-
-QColor schemeColor(QRgb rgba) { return QColor::fromRgba(rgba); }
 
 QString menuEntryText(const QString& label, const QString& shortcut) {
     // The text after the tab shows right-aligned as the entry's shortcut;
@@ -77,7 +75,7 @@ void styleMenuButton(QToolButton& button, bool arrow) {
 QToolButton* headerButton(const QString& key, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(key);
-    button->setIconSize(QSize(iconSize, iconSize));
+    button->setIconSize(QSize(headerIconSize, headerIconSize));
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -99,7 +97,7 @@ void styleExportButton(QToolButton& button, bool compact) {
 // A transparent icon of the button's icon size: the label keeps its place
 // while the progress indicator stands where the icon was.
 QIcon blankIcon() {
-    QPixmap pixmap(iconSize, iconSize);
+    QPixmap pixmap(headerIconSize, headerIconSize);
     pixmap.fill(Qt::transparent);
     return QIcon(pixmap);
 }

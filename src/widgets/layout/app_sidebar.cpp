@@ -90,8 +90,6 @@ constexpr int collapsedEntryHeight = 44;
 constexpr int compactEntryHeight = 58;
 constexpr int normalEntryHeight = 44;
 
-QColor schemeColor(QRgb rgba) { return QColor::fromRgba(rgba); }
-
 }  // namespace
 
 QString editorSectionLabel(const AppLocalizations& localizations, EditorSection section) {

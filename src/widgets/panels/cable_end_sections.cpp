@@ -46,10 +46,6 @@ QPushButton* makeRemoveButton(const QString& key, QWidget* parent) {
     return button;
 }
 
-void setTextIfChanged(QLabel* label, const QString& text) {
-    if (label->text() != text) label->setText(text);
-}
-
 }  // namespace
 
 QString applyJacketExposureLabel(CableSide side) {

@@ -29,10 +29,6 @@ namespace {
 constexpr int rowPadding = 10;
 constexpr int columnGap = 8;
 
-QString sideName(CableSide side) {
-    return enumName(side);
-}
-
 }  // namespace
 
 QString terminationDescription(const WireTermination& termination) {
@@ -275,7 +271,7 @@ void CableEndWireEndsSection::tapRow(int index) {
 }
 
 QString CableEndWireEndsSection::sideKey() const {
-    return sideName(arguments_.side);
+    return enumName(arguments_.side);
 }
 
 std::shared_ptr<const WireEnd> CableEndWireEndsSection::selectedWireEnd() const {

@@ -2,6 +2,7 @@
 
 #include "rendering/drawing_paint.h"
 #include "widgets/app_theme.h"
+#include "widgets/wrapping_layouts.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -35,7 +36,6 @@ QRgb styleColor(CardTextStyle style) {
 
 constexpr int chipPaddingX = 8;
 constexpr int chipPaddingY = 2;
-constexpr int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
 }  // namespace
 
@@ -78,7 +78,7 @@ public:
         if (const std::optional<int> lines = wordWrappedLines(text, width)) {
             height = heightOfLines(*lines);
         } else {
-            height = QFontMetrics(font_).boundingRect(QRect(0, 0, width, 100000), textFlags, text).height();
+            height = QFontMetrics(font_).boundingRect(QRect(0, 0, width, 100000), wrappedTextFlags, text).height();
         }
         height = std::max(height, height_);
         wrapped_.insert(key, height);
@@ -170,7 +170,7 @@ private:
         QStringList words;
         for (int i = 0; i < lines; ++i) words << QStringLiteral("x");
         // Each word on a line of its own.
-        const int height = QFontMetrics(font_).boundingRect(QRect(0, 0, 1, 100000), textFlags, words.join(u' ')).height();
+        const int height = QFontMetrics(font_).boundingRect(QRect(0, 0, 1, 100000), wrappedTextFlags, words.join(u' ')).height();
         linesHeights_.insert(lines, height);
         return height;
     }
@@ -484,7 +484,7 @@ void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
             }
             painter->setPen(QColor::fromRgb(color));
             painter->drawText(QRect(textLeft, y, textWidth, layout.height),
-                              layout.wraps ? textFlags : (Qt::AlignLeft | Qt::AlignTop), line.text);
+                              layout.wraps ? wrappedTextFlags : (Qt::AlignLeft | Qt::AlignTop), line.text);
         }
         y += layout.height;
     }

@@ -7,6 +7,7 @@
 #include "models/cable_end.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
+#include "utils/enum_info.h"
 #include "utils/length_display_formatter.h"
 #include "widgets/editor_text.h"
 #include "widgets/fixed_text.h"
@@ -34,20 +35,19 @@ namespace veltrion {
 
 namespace {
 
-constexpr const char* owner = "Heat shrink settings";
-
-QString sideName(CableSide side) {
-    return side == CableSide::a ? QStringLiteral("a") : QStringLiteral("b");
-}
+constexpr const char* heatShrinkActionOwner = "Heat shrink settings";
 
 QString wireWord() {
     return fixedText(QStringLiteral("Wire "), QStringLiteral("Ader "));
 }
 
-// One line of text cut with an ellipsis at the widget's width.
-class ElidedLine final : public QWidget {
+}  // namespace
+
+// One line of text cut with an ellipsis at the widget's width. A member of
+// the card below, which the panel's header names, so it is not of file scope.
+class HeatShrinkSummaryLine final : public QWidget {
 public:
-    explicit ElidedLine(QWidget* parent) : QWidget(parent) {
+    explicit HeatShrinkSummaryLine(QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     }
@@ -73,6 +73,8 @@ protected:
 private:
     QString text_;
 };
+
+namespace {
 
 constexpr std::array<HeatShrinkTargetType, 3> targets{HeatShrinkTargetType::cable, HeatShrinkTargetType::wire,
                                                       HeatShrinkTargetType::group};
@@ -158,7 +160,7 @@ class HeatShrinkCard final : public QFrame {
 public:
     HeatShrinkCard(CableSide side, const QString& id, HeatShrinkSettingsPanel* panel)
         : QFrame(panel), panel_(panel), id_(id) {
-        const QString s = sideName(side);
+        const QString s = enumName(side);
         setObjectName(QStringLiteral("heat-shrink-card-") + id);
         setStyleSheet(boxStyleSheet(objectName()));
 
@@ -166,7 +168,7 @@ public:
         tile_->setObjectName(QStringLiteral("heat-shrink-expansion-") + id);
         tile_->setFlat(true);
         tile_->setMinimumHeight(36);
-        summary_ = new ElidedLine(tile_);
+        summary_ = new HeatShrinkSummaryLine(tile_);
         QFont bold = summary_->font();
         bold.setWeight(QFont::DemiBold);
         summary_->setFont(bold);
@@ -328,7 +330,7 @@ private:
     // The changed copy from make goes to the panel; a copy the model refuses
     // is logged and changes nothing.
     void report(const std::function<HeatShrink()>& make) {
-        runUserAction(owner, [&] { panel_->reportUpdate(make()); });
+        runUserAction(heatShrinkActionOwner, [&] { panel_->reportUpdate(make()); });
         // A switch that changed nothing leaves no rebuild behind: show the
         // sleeve's members again.
         for (std::size_t i = 0; i < memberBoxes_.size() && i < wires_.size(); ++i) {
@@ -381,7 +383,7 @@ private:
     std::vector<std::shared_ptr<Wire>> wires_;
     bool expanded_ = false;
     QPushButton* tile_;
-    ElidedLine* summary_;
+    HeatShrinkSummaryLine* summary_;
     QLabel* arrow_;
     QWidget* body_;
     QComboBox* target_;
@@ -470,7 +472,7 @@ void HeatShrinkSettingsPanel::setExpanded(const QString& heatShrinkId, bool expa
 }
 
 void HeatShrinkSettingsPanel::addHeatShrink() {
-    runUserAction(owner, [&] {
+    runUserAction(heatShrinkActionOwner, [&] {
         const HeatShrink heatShrink;
         expandedHeatShrinkIds_.insert(heatShrink.id());
         if (callbacks_.onAddHeatShrink) callbacks_.onAddHeatShrink(selectedSide_, heatShrink);
@@ -483,7 +485,7 @@ void HeatShrinkSettingsPanel::reportUpdate(const HeatShrink& changed) {
 
 void HeatShrinkSettingsPanel::reportRemove(const QString& heatShrinkId) {
     expandedHeatShrinkIds_.remove(heatShrinkId);
-    runUserAction(owner, [&] {
+    runUserAction(heatShrinkActionOwner, [&] {
         if (callbacks_.onRemoveHeatShrink) callbacks_.onRemoveHeatShrink(selectedSide_, heatShrinkId);
     });
 }
@@ -491,7 +493,7 @@ void HeatShrinkSettingsPanel::reportRemove(const QString& heatShrinkId) {
 void HeatShrinkSettingsPanel::refresh() {
     sideA_->setChecked(selectedSide_ == CableSide::a);
     sideB_->setChecked(selectedSide_ == CableSide::b);
-    const QString s = sideName(selectedSide_);
+    const QString s = enumName(selectedSide_);
     add_->setObjectName(s + QStringLiteral("-add-heat-shrink"));
     const std::vector<HeatShrink>& heatShrinks = selectedHeatShrinks();
     // Cards are keyed by side and ID: their fields carry the side in their keys.

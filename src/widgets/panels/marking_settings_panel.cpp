@@ -29,7 +29,7 @@ namespace veltrion {
 
 namespace {
 
-constexpr const char* owner = "Marking settings";
+constexpr const char* markingActionOwner = "Marking settings";
 
 QString enterValidNumber() { return QStringLiteral("Enter a valid number"); }
 
@@ -144,7 +144,7 @@ public:
 
         // Removed at once, without a question.
         connect(remove, &QToolButton::clicked, this, [this] {
-            runUserAction(owner, [&] {
+            runUserAction(markingActionOwner, [&] {
                 if (callbacks_.removeJacketMarking) callbacks_.removeJacketMarking(id_);
             });
         });
@@ -216,7 +216,7 @@ private:
 
     void report(const CableJacketMarkingCopyOptions& change) {
         if (!marking_) return;
-        runUserAction(owner, [&] {
+        runUserAction(markingActionOwner, [&] {
             if (callbacks_.updateJacketMarking) callbacks_.updateJacketMarking(id_, marking_->copyWith(change));
         });
     }
@@ -334,7 +334,7 @@ MarkingSettingsPanel::MarkingSettingsPanel(MarkingSettingsValues values, Marking
     connect(showCableId_, &QCheckBox::clicked, this, [this] {
         // Anything but a tick, the undetermined state too, is false.
         const bool show = showCableId_->checkState() == Qt::Checked;
-        runUserAction(owner, [&] {
+        runUserAction(markingActionOwner, [&] {
             if (callbacks_.setShowCableIdOnDrawing) callbacks_.setShowCableIdOnDrawing(show);
         });
     });
@@ -348,7 +348,7 @@ MarkingSettingsPanel::MarkingSettingsPanel(MarkingSettingsValues values, Marking
     auto* add = new QPushButton(addIcon(primaryColor()), screenText(QStringLiteral("Add jacket marking")));
     add->setObjectName(QStringLiteral("add-jacket-marking"));
     connect(add, &QPushButton::clicked, this, [this] {
-        runUserAction(owner, [&] {
+        runUserAction(markingActionOwner, [&] {
             if (callbacks_.addJacketMarking) callbacks_.addJacketMarking();
         });
     });
@@ -391,7 +391,7 @@ void MarkingSettingsPanel::cableIdEdited(const QString& typed) {
     }
     if (text == shownCableId_) return;
     shownCableId_ = text;
-    runUserAction(owner, [&] {
+    runUserAction(markingActionOwner, [&] {
         if (callbacks_.setCableId) callbacks_.setCableId(text);
     });
 }

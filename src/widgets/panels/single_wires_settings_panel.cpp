@@ -58,7 +58,7 @@ QString endKey(const QString& wireId, CableSide side) {
     return QStringLiteral("single-wire-") + sideKey(side) + u'-' + wireId;
 }
 
-const std::shared_ptr<const WireEnd>& endOf(const SingleWire& wire, CableSide side) {
+const std::shared_ptr<const WireEnd>& wireEndOf(const SingleWire& wire, CableSide side) {
     return side == CableSide::a ? wire.sideA() : wire.sideB();
 }
 
@@ -380,7 +380,7 @@ void SingleWiresSettingsPanelController::changeEnd(
     const QString& wireId, CableSide side, const std::function<std::shared_ptr<WireEnd>(const WireEnd&)>& change) {
     report(wireId, [&](const SingleWire& wire) {
         SingleWireCopyOptions options;
-        (side == CableSide::a ? options.sideA : options.sideB) = change(*endOf(wire, side));
+        (side == CableSide::a ? options.sideA : options.sideB) = change(*wireEndOf(wire, side));
         return options;
     });
 }
@@ -743,7 +743,7 @@ void SingleWireEndSection::refresh() {
     const std::shared_ptr<const SingleWire> wire = controller.findWire(wireId_);
     if (!wire) return;
     const ConductorEndpointReference end = reference();
-    const std::shared_ptr<const WireEnd>& wireEnd = endOf(*wire, side_);
+    const std::shared_ptr<const WireEnd>& wireEnd = wireEndOf(*wire, side_);
     const SingleWiresSettingsValues& values = controller.values();
     const bool connected = controller.isConnected(end);
     freeEnd_->setChecked(!connected);

@@ -44,7 +44,7 @@ constexpr int labelMaximumLength = 32;
 constexpr std::array<WireLabelMode, 3> labelModes{WireLabelMode::numbers, WireLabelMode::letters,
                                                   WireLabelMode::custom};
 
-const char* const owner = "Wire settings";
+const char* const wireSettingsActionOwner = "Wire settings";
 
 // The four lengths of a wire in the order of the panel's fields: side A and
 // side B breakout, then side A and side B core.
@@ -79,10 +79,6 @@ void setCheckedQuietly(QCheckBox* box, bool checked) {
     if (box->isChecked() != checked) box->setChecked(checked);
 }
 
-void setTextIfChanged(QLabel* label, const QString& text) {
-    if (label->text() != text) label->setText(text);
-}
-
 void setKey(QObject* object, const QString& key) {
     if (object->objectName() != key) object->setObjectName(key);
 }
@@ -100,7 +96,7 @@ void replaceFieldText(QLineEdit* field, const QString& text, bool atEnd) {
 template <typename Callback>
 void reportClicks(QCheckBox* box, QObject* context, Callback callback) {
     QObject::connect(box, &QCheckBox::clicked, context,
-                     [callback](bool checked) { runUserAction(owner, [&] { callback(checked); }); });
+                     [callback](bool checked) { runUserAction(wireSettingsActionOwner, [&] { callback(checked); }); });
 }
 
 // The same for a callback of the panel's callbacks, looked up when clicked.
@@ -313,7 +309,7 @@ void WireSettingsPanel::buildGeneral(QVBoxLayout* column) {
     connect(wireCount_, &QComboBox::activated, this, [this](int index) {
         if (index < 0 || !callbacks_.setWireCount) return;
         const int count = wireCount_->itemData(index).toInt();
-        runUserAction(owner, [&] { callbacks_.setWireCount(count); });
+        runUserAction(wireSettingsActionOwner, [&] { callbacks_.setWireCount(count); });
     });
     labelMode_ =
         addChoiceRow(QStringLiteral("wire-label-mode"), screenText(QStringLiteral("Wire labels")), content, card);
@@ -321,7 +317,7 @@ void WireSettingsPanel::buildGeneral(QVBoxLayout* column) {
         labelMode_->addItem(screenText(QString::fromLatin1(item)));
     connect(labelMode_, &QComboBox::activated, this, [this](int index) {
         if (index < 0 || index >= int(labelModes.size()) || !callbacks_.setWireLabelMode) return;
-        runUserAction(owner, [&] { callbacks_.setWireLabelMode(labelModes[std::size_t(index)]); });
+        runUserAction(wireSettingsActionOwner, [&] { callbacks_.setWireLabelMode(labelModes[std::size_t(index)]); });
     });
 
     shielded_ =
@@ -515,14 +511,14 @@ void WireSettingsPanel::changeWireLabel(const QString& wireId, const QString& te
                                     [&wireId](const auto& wire) { return wire->id() == wireId; });
     if (found == values_.wires.end()) return;
     const int index = int(found - values_.wires.begin());
-    runUserAction(owner, [&] {
+    runUserAction(wireSettingsActionOwner, [&] {
         if (callbacks_.setWireLabel) callbacks_.setWireLabel(index, text);
     });
     if (index == safeSelectedIndex() && detailsLabel_->text() != text) replaceFieldText(detailsLabel_, text, true);
 }
 
 void WireSettingsPanel::changeSelectedWireLabel(int index, const QString& text) {
-    runUserAction(owner, [&] {
+    runUserAction(wireSettingsActionOwner, [&] {
         if (callbacks_.setWireLabel) callbacks_.setWireLabel(index, text);
     });
     if (index < 0 || std::size_t(index) >= values_.wires.size()) return;
@@ -540,7 +536,7 @@ void WireSettingsPanel::setColor(const WireColor& color) {
     } else if (const int selected = safeSelectedIndex(); selected < count) {
         colors[std::size_t(selected)] = color;
     }
-    runUserAction(owner, [&] {
+    runUserAction(wireSettingsActionOwner, [&] {
         if (callbacks_.updateWireConfig)
             callbacks_.updateWireConfig(values_.wireCount, colors, values_.allWiresSameColor);
     });
@@ -554,7 +550,7 @@ void WireSettingsPanel::setSameColor(bool same) {
     } else {
         colors = values_.wireColors;
     }
-    runUserAction(owner, [&] {
+    runUserAction(wireSettingsActionOwner, [&] {
         if (callbacks_.updateWireConfig) callbacks_.updateWireConfig(values_.wireCount, colors, same);
     });
 }
@@ -632,7 +628,7 @@ void WireSettingsPanel::refreshGlobalLengths() {
             .lengthDisplaySystem = values_.lengthDisplaySystem,
             .onChanged =
                 [setter](double value) {
-                    runUserAction(owner, [&] {
+                    runUserAction(wireSettingsActionOwner, [&] {
                         if (*setter) (*setter)(value);
                     });
                 },
@@ -658,7 +654,7 @@ void WireSettingsPanel::refreshCrossSection() {
         .wireGaugeDisplaySystem = values_.wireGaugeDisplaySystem,
         .onChanged =
             [this](double areaMm2, std::optional<int> awg) {
-                runUserAction(owner, [&] {
+                runUserAction(wireSettingsActionOwner, [&] {
                     if (awg) {
                         if (callbacks_.setGlobalAwg) callbacks_.setGlobalAwg(*awg);
                     } else if (callbacks_.setGlobalCrossSection) {
@@ -767,7 +763,7 @@ void WireSettingsPanel::refreshDetails() {
             .lengthDisplaySystem = values_.lengthDisplaySystem,
             .onChanged =
                 [report, index](double value) {
-                    runUserAction(owner, [&] {
+                    runUserAction(wireSettingsActionOwner, [&] {
                         if (*report) (*report)(index, value);
                     });
                 },
@@ -789,7 +785,7 @@ void WireSettingsPanel::refreshDetails() {
             .wireGaugeDisplaySystem = values_.wireGaugeDisplaySystem,
             .onChanged =
                 [this, index](double areaMm2, std::optional<int> awg) {
-                    runUserAction(owner, [&] {
+                    runUserAction(wireSettingsActionOwner, [&] {
                         if (callbacks_.setWireCrossSection) callbacks_.setWireCrossSection(index, areaMm2, awg);
                     });
                 },

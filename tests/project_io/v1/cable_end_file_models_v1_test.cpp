@@ -2,6 +2,7 @@
 
 #include "project_io/project_file_error_matchers.h"
 #include "project_io/project_json.h"
+#include "project_io/project_json_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +14,6 @@ namespace {
 using nlohmann::ordered_json;
 using testing_support::raisesProjectFileError;
 
-constexpr auto invalid = ProjectFileErrorKind::invalidValue;
-
-ordered_json json(const char* text) { return parseProjectJson(QString::fromUtf8(text)); }
-
-ordered_json changed(ordered_json document, const char* pointer, ordered_json value) {
-    document[ordered_json::json_pointer(pointer)] = std::move(value);
-    return document;
-}
-
-ordered_json without(ordered_json document, const char* pointer) {
-    const ordered_json::json_pointer member(pointer);
-    document[member.parent_pointer()].erase(member.back());
-    return document;
-}
 
 const QString endPath = QStringLiteral("$.project.cableRuns[0].sideA");
 

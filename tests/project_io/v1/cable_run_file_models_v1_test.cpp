@@ -4,6 +4,7 @@
 #include "models/wire.h"
 #include "project_io/project_file_error_matchers.h"
 #include "project_io/project_json.h"
+#include "project_io/project_json_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,27 +16,7 @@ namespace {
 using nlohmann::ordered_json;
 using testing_support::raisesProjectFileError;
 
-constexpr auto invalid = ProjectFileErrorKind::invalidValue;
-constexpr auto enumKey = ProjectFileErrorKind::invalidEnumKey;
 
-ordered_json json(const char* text) { return parseProjectJson(QString::fromUtf8(text)); }
-
-ordered_json changed(ordered_json document, const char* pointer, ordered_json value) {
-    document[ordered_json::json_pointer(pointer)] = std::move(value);
-    return document;
-}
-
-ordered_json without(ordered_json document, const char* pointer) {
-    const ordered_json::json_pointer member(pointer);
-    document[member.parent_pointer()].erase(member.back());
-    return document;
-}
-
-QString missing(const char* key) {
-    return QStringLiteral("Missing required field \"") + QString::fromLatin1(key) + QStringLiteral("\".");
-}
-
-const QString runPath = QStringLiteral("$.project.cableRuns[0]");
 const QString cablePath = runPath + QStringLiteral(".cable");
 
 // A run as the writer produces it: every member in written order, lengths

@@ -44,23 +44,23 @@ using testing_support::fixtureRun;
 using testing_support::fixtureSingleWire;
 using testing_support::raisesProjectFileError;
 
-QString documentText(const ProjectFileBundleV1& bundle) { return encodeProjectJson(bundle.file().toJson()); }
+QString bundleDocumentText(const ProjectFileBundleV1& bundle) { return encodeProjectJson(bundle.file().toJson()); }
 
 ordered_json projectJson(const ProjectFileBundleV1& bundle) { return bundle.file().project().toJson(); }
 
 QString encoded(const ordered_json& json) { return encodeProjectJson(json); }
 
-void appendBigEndian32(QByteArray& bytes, std::uint32_t value) {
+void appendBigEndian32Bits(QByteArray& bytes, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) bytes.append(static_cast<char>((value >> shift) & 0xFF));
 }
 
 // The PNG signature and an IHDR chunk giving the pixel size.
 QByteArray pngBytes(std::uint32_t width, std::uint32_t height) {
     QByteArray bytes("\x89PNG\r\n\x1A\n", 8);
-    appendBigEndian32(bytes, 13);
+    appendBigEndian32Bits(bytes, 13);
     bytes.append("IHDR");
-    appendBigEndian32(bytes, width);
-    appendBigEndian32(bytes, height);
+    appendBigEndian32Bits(bytes, width);
+    appendBigEndian32Bits(bytes, height);
     bytes.append(QByteArray("\x08\x06\x00\x00\x00\x12\x34\x56\x78", 9));
     return bytes;
 }
@@ -73,7 +73,7 @@ std::shared_ptr<WireEnd> terminatedEnd(TerminationType type, bool insulated, dou
         .terminationLengthMm = lengthMm});
 }
 
-std::shared_ptr<PurchasedPartAssociation> association(MaterialRequirementSource source,
+std::shared_ptr<PurchasedPartAssociation> bundledAssociation(MaterialRequirementSource source,
                                                       std::vector<FingerprintValue> values) {
     return std::make_shared<PurchasedPartAssociation>(
         std::move(source), PurchasedPartAssignment({.productName = QStringLiteral("Ferrule 0.5")}),
@@ -185,11 +185,11 @@ std::unique_ptr<CableProject> detailedProject(std::optional<CompanyLogo> logo = 
                                                 SpliceConnection(CableSide::a, QStringLiteral("w1"))},
                                                QStringLiteral("SP1"), {.id = QStringLiteral("SP1")})},
         .purchasedPartAssociations =
-            {association(MaterialRequirementSource::cableWireTerminal(QStringLiteral("R1"), QStringLiteral("w1"),
+            {bundledAssociation(MaterialRequirementSource::cableWireTerminal(QStringLiteral("R1"), QStringLiteral("w1"),
                                                                       CableSide::a),
                          {FingerprintValue(QStringLiteral("ferrule")), FingerprintValue(true), FingerprintValue(3),
                           FingerprintValue(2.5), FingerprintValue()}),
-             association(MaterialRequirementSource::singleWire(QStringLiteral("S1")), {})},
+             bundledAssociation(MaterialRequirementSource::singleWire(QStringLiteral("S1")), {})},
         .generalNotes = QStringLiteral("All dimensions in mm."),
         .manufacturingNotes = QStringLiteral("Twist the pair.\nCheck the shield."),
         .testSpecification = QStringLiteral("Continuity at 500 V."),
@@ -243,7 +243,7 @@ TEST(LegacyFieldBundleTest, smallProjectGivesTheExpectedDocument) {
             R"("drawingPresentation":{"wireLabelMode":"numbers","showDimensionLabels":true,)"
             R"("showStripTinningLengths":false}}})");
 
-    EXPECT_EQ(documentText(bundle), expected);
+    EXPECT_EQ(bundleDocumentText(bundle), expected);
     EXPECT_FALSE(bundle.file().writerVersion().has_value());
     EXPECT_EQ(bundle.assets().size(), 0u);
 }
@@ -384,7 +384,7 @@ TEST(LegacyFieldBundleTest, unsupportedFingerprintValuesFailTheWrite) {
     };
     for (const Case& c : cases) {
         const auto project = fixtureProject(
-            {.project = {.purchasedPartAssociations = {association(MaterialRequirementSource::cableRun(QStringLiteral("R1")),
+            {.project = {.purchasedPartAssociations = {bundledAssociation(MaterialRequirementSource::cableRun(QStringLiteral("R1")),
                                                                    {FingerprintValue(1), c.value})}}});
         EXPECT_TRUE(raisesProjectFileError(
             [&] { LegacyFieldBundleWriterV1::toLegacyFieldBundleForV3(*project); }, ProjectFileErrorKind::invalidValue,
@@ -396,14 +396,14 @@ TEST(LegacyFieldBundleTest, nonFiniteLengthIsRefusedByTheEncoder) {
     const auto project = fixtureProject({.wireCount = 1});
     project->cable()->length = std::nan("");
     const ProjectFileBundleV1 bundle = LegacyFieldBundleWriterV1::toLegacyFieldBundleForV3(*project);
-    EXPECT_TRUE(raisesProjectFileError([&] { documentText(bundle); }, ProjectFileErrorKind::invalidValue,
+    EXPECT_TRUE(raisesProjectFileError([&] { bundleDocumentText(bundle); }, ProjectFileErrorKind::invalidValue,
                                        QStringLiteral("$.project.cableRuns[0].cable.length"),
                                        QStringLiteral("Cannot encode a non-finite number.")));
 
     const auto other = fixtureProject({.wireCount = 1});
     other->sideB()->wireEnds[0]->terminationLengthMm = -std::numeric_limits<double>::infinity();
     const ProjectFileBundleV1 otherBundle = LegacyFieldBundleWriterV1::toLegacyFieldBundleForV3(*other);
-    EXPECT_TRUE(raisesProjectFileError([&] { documentText(otherBundle); }, ProjectFileErrorKind::invalidValue,
+    EXPECT_TRUE(raisesProjectFileError([&] { bundleDocumentText(otherBundle); }, ProjectFileErrorKind::invalidValue,
                                        QStringLiteral("$.project.cableRuns[0].sideB.wireEnds[0].terminationLengthMm"),
                                        QStringLiteral("Cannot encode a non-finite number.")));
 }
@@ -451,15 +451,15 @@ TEST(LegacyFieldBundleTest, logoBecomesAnAssetNamedByTheMetadata) {
 
 TEST(LegacyFieldBundleTest, sameProjectAlwaysGivesTheSameText) {
     const auto project = detailedProject(CompanyLogo(pngBytes(64, 32), CompanyLogoFormat::png, 64, 32));
-    const QString first = documentText(LegacyFieldBundleWriterV1::toLegacyFieldBundleForV3(*project));
-    EXPECT_EQ(documentText(LegacyFieldBundleWriterV1::toLegacyFieldBundleForV3(*project)), first);
+    const QString first = bundleDocumentText(LegacyFieldBundleWriterV1::toLegacyFieldBundleForV3(*project));
+    EXPECT_EQ(bundleDocumentText(LegacyFieldBundleWriterV1::toLegacyFieldBundleForV3(*project)), first);
 }
 
 TEST(LegacyFieldBundleTest, writtenDocumentReadsBackThroughTheFileModel) {
     const auto project = detailedProject(CompanyLogo(pngBytes(64, 32), CompanyLogoFormat::png, 64, 32));
     project->addCableRun(fixtureRun({.id = QStringLiteral("R2"), .wireIds = {QStringLiteral("v1")}}));
     const ProjectFileBundleV1 bundle = LegacyFieldBundleWriterV1::toLegacyFieldBundleForV3(*project);
-    const QString text = documentText(bundle);
+    const QString text = bundleDocumentText(bundle);
 
     const ProjectFileV1 read = ProjectFileV1::decode(text);
     EXPECT_EQ(encodeProjectJson(read.toJson()), text);

@@ -7,6 +7,7 @@
 #include "models/single_wire.h"
 #include "models/wire.h"
 #include "project_io/project_file_error_matchers.h"
+#include "project_io/project_json_test_support.h"
 #include "project_io/v1/base_project_document_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -21,17 +22,15 @@ using testing_support::sampleAssets;
 using testing_support::strippedSampleProjectJson;
 using Kind = ProjectFileErrorKind;
 
-std::unique_ptr<CableProject> read(const ordered_json& project, bool lengthsExcludeJacketExposures = false,
+std::unique_ptr<CableProject> readV1(const ordered_json& project, bool lengthsExcludeJacketExposures = false,
                                    const ProjectAssetMap& assets = sampleAssets()) {
     return ProjectFileMapperV1::fromProjectData(projectV1(project), assets, lengthsExcludeJacketExposures);
 }
 
-ordered_json& run0(ordered_json& project) { return project["cableRuns"][0]; }
-
 WireColor color(const QString& name, std::vector<ArgbColor> argb) { return WireColor(name, std::move(argb)); }
 
 TEST(ProjectFileMapperV1Test, buildsTheCableRunOfTheSample) {
-    const auto project = read(strippedSampleProjectJson());
+    const auto project = readV1(strippedSampleProjectJson());
     ASSERT_EQ(project->cableRuns().size(), 1u);
     const CableRun& run = *project->cableRuns()[0];
     EXPECT_EQ(run.id(), QStringLiteral("cableRun_1"));
@@ -102,7 +101,7 @@ TEST(ProjectFileMapperV1Test, buildsTheCableRunOfTheSample) {
 }
 
 TEST(ProjectFileMapperV1Test, buildsTheCableEndsOfTheSample) {
-    const auto project = read(strippedSampleProjectJson());
+    const auto project = readV1(strippedSampleProjectJson());
     const CableEnd& a = *project->cableRuns()[0]->sideA();
     EXPECT_FALSE(a.connectorId.has_value());
     EXPECT_FALSE(a.connector().has_value());
@@ -150,7 +149,7 @@ TEST(ProjectFileMapperV1Test, buildsTheCableEndsOfTheSample) {
 }
 
 TEST(ProjectFileMapperV1Test, buildsSingleWiresSplicesAndDocumentValues) {
-    const auto project = read(strippedSampleProjectJson());
+    const auto project = readV1(strippedSampleProjectJson());
     ASSERT_EQ(project->singleWires().size(), 1u);
     const SingleWire& wire = *project->singleWires()[0];
     EXPECT_EQ(wire.id(), QStringLiteral("singleWire_1"));
@@ -210,15 +209,15 @@ TEST(ProjectFileMapperV1Test, formatOneLengthsGetTheEnabledJacketExposuresBack) 
     run0(project)["cable"]["length"] = 1000.0;
     run0(project)["sideA"]["jacketExposure"] = {{"enabled", true}, {"lengthMm", 30.0}};
     run0(project)["sideB"]["jacketExposure"] = {{"enabled", false}, {"lengthMm", 50.0}};
-    EXPECT_EQ(read(project, true)->cable()->length, 1030.0);
-    EXPECT_EQ(read(project, false)->cable()->length, 1000.0);
+    EXPECT_EQ(readV1(project, true)->cable()->length, 1030.0);
+    EXPECT_EQ(readV1(project, false)->cable()->length, 1000.0);
 
     run0(project)["sideB"]["jacketExposure"]["enabled"] = true;
-    EXPECT_EQ(read(project, true)->cable()->length, 1080.0);
+    EXPECT_EQ(readV1(project, true)->cable()->length, 1080.0);
 
     run0(project)["sideA"]["jacketExposure"]["enabled"] = false;
     run0(project)["sideB"]["jacketExposure"]["enabled"] = false;
-    EXPECT_EQ(read(project, true)->cable()->length, 1000.0);
+    EXPECT_EQ(readV1(project, true)->cable()->length, 1000.0);
 }
 
 TEST(ProjectFileMapperV1Test, readsMembersThatTheValidationLeavesAlone) {
@@ -227,7 +226,7 @@ TEST(ProjectFileMapperV1Test, readsMembersThatTheValidationLeavesAlone) {
                               const std::optional<ordered_json>& value = std::nullopt) {
         ordered_json project = strippedSampleProjectJson();
         breakIt(project);
-        return raisesProjectFileError([&] { read(project); }, kind, path, message, value);
+        return raisesProjectFileError([&] { readV1(project); }, kind, path, message, value);
     };
     const auto singleWire = [](ordered_json& p) -> ordered_json& { return p["singleWires"][0]["values"]; };
     const auto heatShrink = [](ordered_json& p) -> ordered_json& {
@@ -260,14 +259,14 @@ TEST(ProjectFileMapperV1Test, readsMembersThatTheValidationLeavesAlone) {
 TEST(ProjectFileMapperV1Test, validationErrorsPassUnchanged) {
     ordered_json project = strippedSampleProjectJson();
     run0(project)["sideA"]["wireEnds"][2]["insulated"] = true;
-    EXPECT_TRUE(raisesProjectFileError([&] { read(project); }, Kind::invalidValue, std::nullopt,
+    EXPECT_TRUE(raisesProjectFileError([&] { readV1(project); }, Kind::invalidValue, std::nullopt,
                                        QStringLiteral("Termination type does not support insulation."),
                                        "TerminationType.tinned"));
     // An insulated ferrule reads as insulated.
     run0(project)["sideA"]["wireEnds"][2]["terminationType"] = "ferrule";
-    EXPECT_TRUE(read(project)->sideA()->wireEnds[2]->termination->insulated());
+    EXPECT_TRUE(readV1(project)->sideA()->wireEnds[2]->termination->insulated());
 
-    EXPECT_TRUE(raisesProjectFileError([&] { read(strippedSampleProjectJson(), false, {}); }, Kind::invalidAsset,
+    EXPECT_TRUE(raisesProjectFileError([&] { readV1(strippedSampleProjectJson(), false, {}); }, Kind::invalidAsset,
                                        QStringLiteral("assets/company-logo.png"),
                                        QStringLiteral("Company logo asset is missing or has an invalid signature.")));
 }
@@ -277,37 +276,37 @@ TEST(ProjectFileMapperV1Test, modelFailuresBecomeDomainConstructionErrors) {
     run0(project)["cable"]["length"] = 10.0;
     // Read as format 2 the 30 mm exposure at side A is longer than the cable.
     EXPECT_TRUE(raisesProjectFileError(
-        [&] { read(project, false); }, Kind::invalidValue, std::nullopt,
+        [&] { readV1(project, false); }, Kind::invalidValue, std::nullopt,
         QStringLiteral("Project domain construction failed: Invalid argument (jacketBodyLengthMm): Enabled jacket "
                        "removals must not exceed raw cable length.: -20.0")));
     // The IDs of the elements built before the failure stay reserved.
     EXPECT_TRUE(Wire::ids().isReserved(QStringLiteral("wire_3")));
     EXPECT_TRUE(HeatShrink::ids().isReserved(QStringLiteral("heatShrink_1")));
     // Read as format 1 the stored length leaves the exposure out.
-    EXPECT_EQ(read(project, true)->cable()->length, 40.0);
+    EXPECT_EQ(readV1(project, true)->cable()->length, 40.0);
 
     project = strippedSampleProjectJson();
     run0(project)["sideA"]["heatShrinks"][0]["values"]["lengthMm"] = 0;
     EXPECT_TRUE(raisesProjectFileError(
-        [&] { read(project); }, Kind::invalidValue, std::nullopt,
+        [&] { readV1(project); }, Kind::invalidValue, std::nullopt,
         QStringLiteral("Project domain construction failed: Invalid argument (lengthMm): Must be greater than 0: 0.0")));
 
     project = strippedSampleProjectJson();
     project["cableRuns"][0]["cable"]["wires"][0]["awg"] = 4294967296LL;
-    EXPECT_TRUE(raisesProjectFileError([&] { read(project); }, Kind::invalidValue, std::nullopt,
+    EXPECT_TRUE(raisesProjectFileError([&] { readV1(project); }, Kind::invalidValue, std::nullopt,
                                        QStringLiteral("Project domain construction failed: Invalid argument (awg): "
                                                       "Is out of range.: 4294967296")));
 }
 
 TEST(ProjectFileMapperV1Test, logoBytesAreACopyOfTheAsset) {
     ProjectAssetMap assets = sampleAssets();
-    const auto project = read(strippedSampleProjectJson(), false, assets);
+    const auto project = readV1(strippedSampleProjectJson(), false, assets);
     (*assets.find(QStringLiteral("assets/company-logo.png")))[20] = '\x7F';
     EXPECT_EQ(project->companyIdentity.logo()->bytes(), testing_support::pngLogoBytes(240, 80));
 
     ordered_json withoutLogo = strippedSampleProjectJson();
     withoutLogo["document"]["companyIdentity"]["logo"] = nullptr;
-    EXPECT_FALSE(read(withoutLogo, false, {})->companyIdentity.logo().has_value());
+    EXPECT_FALSE(readV1(withoutLogo, false, {})->companyIdentity.logo().has_value());
 }
 
 TEST(ProjectFileMapperV1Test, associationsOfOtherKindsAreBuiltInStoredOrder) {
@@ -316,7 +315,7 @@ TEST(ProjectFileMapperV1Test, associationsOfOtherKindsAreBuiltInStoredOrder) {
     ordered_json project = testing_support::sampleProjectJson();
     for (auto& run : project["cableRuns"]) run["sideA"]["connector"] = nullptr;
     project["purchasedPartAssociations"].erase(0);
-    const auto built = read(project)->purchasedPartAssociations();
+    const auto built = readV1(project)->purchasedPartAssociations();
     ASSERT_EQ(built.size(), 1u);
     EXPECT_EQ(built[0]->source(), MaterialRequirementSource::cableRun(QStringLiteral("cableRun_1")));
     EXPECT_EQ(built[0]->assignedFingerprint(),
@@ -330,7 +329,7 @@ TEST(ProjectFileMapperV1Test, projectWithOnlySingleWires) {
     ordered_json project = strippedSampleProjectJson();
     project["cableRuns"] = ordered_json::array();
     project["electricalSplices"] = ordered_json::array();
-    const auto built = read(project);
+    const auto built = readV1(project);
     EXPECT_TRUE(built->cableRuns().empty());
     EXPECT_EQ(built->singleWires().size(), 1u);
 }

@@ -2,6 +2,7 @@
 
 #include "project_io/project_file_error_matchers.h"
 #include "project_io/project_json.h"
+#include "project_io/project_json_test_support.h"
 #include "project_io/project_manifest_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,6 @@ using testing_support::raisesProjectFileError;
 QString fullProjectText() { return projectManifestFixture(QStringLiteral("format1_full_project.json")); }
 
 ordered_json fullProject() { return parseProjectJson(fullProjectText()); }
-
-std::vector<std::string> memberNames(const ordered_json& object) {
-    std::vector<std::string> names;
-    for (const auto& [name, value] : object.items()) names.push_back(name);
-    return names;
-}
 
 TEST(ProjectFileV1Test, decodesAFullFormatOneManifest) {
     const ProjectFileV1 file = ProjectFileV1::decode(fullProjectText());
@@ -116,7 +111,7 @@ TEST(ProjectFileV1Test, textThatIsNotJsonIsAMalformedManifest) {
     }
 }
 
-struct BrokenManifest {
+struct BrokenManifestV1 {
     const char* name;
     std::function<void(ordered_json&)> change;
     ProjectFileErrorKind kind;
@@ -138,7 +133,7 @@ TEST(ProjectFileV1Test, brokenManifestsFailWithTheirFirstFault) {
     const auto invalid = ProjectFileErrorKind::invalidValue;
     const auto enumKey = ProjectFileErrorKind::invalidEnumKey;
     const QString positive = QStringLiteral("formatVersion must be a positive integer.");
-    const BrokenManifest cases[] = {
+    const BrokenManifestV1 cases[] = {
         {"root a list", [](ordered_json& m) { m = ordered_json::array(); }, invalid, "$", "Expected an object.",
          ordered_json::array()},
         {"empty object", [](ordered_json& m) { m = ordered_json::object(); }, malformed, "$.format",
@@ -224,7 +219,7 @@ TEST(ProjectFileV1Test, brokenManifestsFailWithTheirFirstFault) {
          [](ordered_json& m) { set(m, "/project/drawingPresentation/showStripTinningLengths", nullptr); }, invalid,
          "$.project.drawingPresentation.showStripTinningLengths", "Expected a boolean.", nullptr},
     };
-    for (const BrokenManifest& c : cases) {
+    for (const BrokenManifestV1& c : cases) {
         ordered_json json = fullProject();
         c.change(json);
         EXPECT_TRUE(raisesProjectFileError([&] { ProjectFileV1::fromJson(json); }, c.kind, c.path, c.message, c.value))

@@ -1,6 +1,7 @@
 #include "project_io/v1/project_graph_validation_v1.h"
 
 #include "project_io/project_file_error_matchers.h"
+#include "project_io/project_json_test_support.h"
 #include "project_io/v1/base_project_document_fixtures.h"
 #include "project_io/v1/project_file_mapper_v1.h"
 
@@ -23,14 +24,13 @@ void validate(const ordered_json& project, const ProjectAssetMap& assets = sampl
     ProjectFileMapperV1::validateProjectData(projectV1(project), assets);
 }
 
-ordered_json& run0(ordered_json& project) { return project["cableRuns"][0]; }
 ordered_json& cable0(ordered_json& project) { return run0(project)["cable"]; }
-ordered_json& sideA(ordered_json& project) { return run0(project)["sideA"]; }
+ordered_json& sideAOf(ordered_json& project) { return run0(project)["sideA"]; }
 ordered_json& group0(ordered_json& project) { return cable0(project)["wireGroups"][0]; }
-ordered_json& connectorValues(ordered_json& project) { return sideA(project)["connector"]["values"]; }
-ordered_json& heatShrinkValues(ordered_json& project) { return sideA(project)["heatShrinks"][0]["values"]; }
+ordered_json& connectorValues(ordered_json& project) { return sideAOf(project)["connector"]["values"]; }
+ordered_json& heatShrinkValues(ordered_json& project) { return sideAOf(project)["heatShrinks"][0]["values"]; }
 ordered_json& terminationValues(ordered_json& project) {
-    return sideA(project)["shieldTerminations"][0]["values"];
+    return sideAOf(project)["shieldTerminations"][0]["values"];
 }
 ordered_json& singleWireValues(ordered_json& project) { return project["singleWires"][0]["values"]; }
 ordered_json& spliceValues(ordered_json& project) { return project["electricalSplices"][0]["values"]; }
@@ -76,7 +76,7 @@ struct BrokenDocument {
     std::optional<ordered_json> value = std::nullopt;
 };
 
-void expectFailures(const std::vector<BrokenDocument>& cases) {
+void expectGraphFailures(const std::vector<BrokenDocument>& cases) {
     for (const BrokenDocument& broken : cases) {
         SCOPED_TRACE(broken.name);
         ordered_json project = sampleProjectJson();
@@ -113,15 +113,15 @@ TEST(ProjectGraphValidationV1Test, idScopesAreKeptApartPerRunAndPerEnd) {
     project["cableRuns"].push_back(second);
     // The same wire, group, connector, cavity and end-entry IDs in another
     // run, and the same entry IDs at both ends of one run.
-    run0(project)["sideB"]["heatShrinks"] = sideA(project)["heatShrinks"];
-    run0(project)["sideB"]["identifications"] = sideA(project)["identifications"];
-    run0(project)["sideB"]["markers"] = sideA(project)["markers"];
-    run0(project)["sideB"]["connector"] = sideA(project)["connector"];
+    run0(project)["sideB"]["heatShrinks"] = sideAOf(project)["heatShrinks"];
+    run0(project)["sideB"]["identifications"] = sideAOf(project)["identifications"];
+    run0(project)["sideB"]["markers"] = sideAOf(project)["markers"];
+    run0(project)["sideB"]["connector"] = sideAOf(project)["connector"];
     EXPECT_NO_THROW(validate(project));
 }
 
 TEST(ProjectGraphValidationV1Test, identifiersMustBeUniqueAndNotBlank) {
-    expectFailures({
+    expectGraphFailures({
         {"second run with the first run's ID",
          [](ordered_json& p) { p["cableRuns"].push_back(run0(p)); }, Kind::duplicateId,
          QStringLiteral("project.cableRuns[1].id"), QStringLiteral("Duplicate cableRun ID \"cableRun_1\"."),
@@ -146,7 +146,7 @@ TEST(ProjectGraphValidationV1Test, identifiersMustBeUniqueAndNotBlank) {
          std::nullopt, QStringLiteral("Duplicate connectorCavity:cableRun_1:a:connector_1 ID \"cavity_1\"."),
          "cavity_1"},
         {"marker repeated at one end",
-         [](ordered_json& p) { sideA(p)["markers"].push_back(sideA(p)["markers"][0]); }, Kind::duplicateId,
+         [](ordered_json& p) { sideAOf(p)["markers"].push_back(sideAOf(p)["markers"][0]); }, Kind::duplicateId,
          std::nullopt, QStringLiteral("Duplicate cableEndMarker:cableRun_1:a ID \"cableEndMarker_1\"."),
          "cableEndMarker_1"},
         {"single wire repeated", [](ordered_json& p) { p["singleWires"].push_back(p["singleWires"][0]); },
@@ -158,7 +158,7 @@ TEST(ProjectGraphValidationV1Test, identifiersMustBeUniqueAndNotBlank) {
 }
 
 TEST(ProjectGraphValidationV1Test, wireGroupsNameWiresOfTheirCableOnceEach) {
-    expectFailures({
+    expectGraphFailures({
         {"unknown member", [](ordered_json& p) { group0(p)["wireIds"][1] = "wire_9"; },
          Kind::danglingReference, std::nullopt,
          QStringLiteral("wire group wireGroup_1 references unknown ID \"wire_9\"."), "wire_9"},
@@ -185,7 +185,7 @@ TEST(ProjectGraphValidationV1Test, wireGroupsNameWiresOfTheirCableOnceEach) {
 }
 
 TEST(ProjectGraphValidationV1Test, cableEndsMatchTheirCable) {
-    expectFailures({
+    expectGraphFailures({
         {"fewer wire ends than wires, checked before the jacket exposure",
          [](ordered_json& p) {
              run0(p)["sideB"]["wireEnds"].erase(2);
@@ -193,15 +193,15 @@ TEST(ProjectGraphValidationV1Test, cableEndsMatchTheirCable) {
          },
          Kind::invalidValue, std::nullopt, QStringLiteral("Cable-end wireEnd count must match cable wire count."),
          "cableRun_1:b"},
-        {"negative jacket exposure", [](ordered_json& p) { sideA(p)["jacketExposure"]["lengthMm"] = -0.5; },
+        {"negative jacket exposure", [](ordered_json& p) { sideAOf(p)["jacketExposure"]["lengthMm"] = -0.5; },
          Kind::invalidValue, std::nullopt, QStringLiteral("Jacket exposure length must not be negative."),
          "cableRun_1:a"},
-        {"jacket exposure without enabled", [](ordered_json& p) { sideA(p)["jacketExposure"].erase("enabled"); },
+        {"jacket exposure without enabled", [](ordered_json& p) { sideAOf(p)["jacketExposure"].erase("enabled"); },
          Kind::invalidValue, QStringLiteral("jacketExposure"), QStringLiteral("Missing required field \"enabled\".")},
         {"insulated tinned wire end",
-         [](ordered_json& p) { sideA(p)["wireEnds"][2]["insulated"] = true; }, Kind::invalidValue, std::nullopt,
+         [](ordered_json& p) { sideAOf(p)["wireEnds"][2]["insulated"] = true; }, Kind::invalidValue, std::nullopt,
          QStringLiteral("Termination type does not support insulation."), "TerminationType.tinned"},
-        {"unknown termination type", [](ordered_json& p) { sideA(p)["wireEnds"][0]["terminationType"] = "crimp"; },
+        {"unknown termination type", [](ordered_json& p) { sideAOf(p)["wireEnds"][0]["terminationType"] = "crimp"; },
          Kind::invalidEnumKey, std::nullopt, QStringLiteral("Unknown termination type key."), "crimp"},
         {"termination length as text",
          [](ordered_json& p) { run0(p)["sideB"]["wireEnds"][1]["terminationLengthMm"] = "7"; }, Kind::invalidValue,
@@ -210,7 +210,7 @@ TEST(ProjectGraphValidationV1Test, cableEndsMatchTheirCable) {
 }
 
 TEST(ProjectGraphValidationV1Test, embeddedConnectorsSeatWiresOfTheirCableOnce) {
-    expectFailures({
+    expectGraphFailures({
         {"generic family with generic variant",
          [](ordered_json& p) {
              connectorValues(p)["family"] = "generic";
@@ -257,7 +257,7 @@ TEST(ProjectGraphValidationV1Test, heatShrinksCoverWiresThatFitTheirTarget) {
         };
     };
     const QString invalidTargets = QStringLiteral("Invalid Heat Shrink target IDs.");
-    expectFailures({
+    expectGraphFailures({
         {"wire target with two wires", targets("wire", {"wire_1", "wire_2"}), Kind::invalidValue, std::nullopt,
          invalidTargets, "heatShrink_1"},
         {"group target with one wire", targets("group", {"wire_1"}), Kind::invalidValue, std::nullopt,
@@ -290,7 +290,7 @@ TEST(ProjectGraphValidationV1Test, shieldTerminationsFitTheirTargetAndDestinatio
         return BrokenDocument{name, std::move(breakIt), Kind::invalidValue, std::nullopt,
                               QString::fromLatin1(message), ordered_json("shieldTermination_1")};
     };
-    expectFailures({
+    expectGraphFailures({
         failing("group target without group",
                 termination("group", nullptr, "cutBack", "free", nullptr), "Group shield target requires groupId."),
         failing("overall target with group",
@@ -346,10 +346,10 @@ TEST(ProjectGraphValidationV1Test, shieldTerminationsFitTheirTargetAndDestinatio
 TEST(ProjectGraphValidationV1Test, targetGroupsAreCheckedAfterAllTerminationsOfTheEnd) {
     ordered_json project = sampleProjectJson();
     setTermination(project, "group", "g9", "cutBack", "free", nullptr);
-    ordered_json second = sideA(project)["shieldTerminations"][0];
+    ordered_json second = sideAOf(project)["shieldTerminations"][0];
     second["id"] = "shieldTermination_2";
     second["values"]["method"] = "conductor";
-    sideA(project)["shieldTerminations"].push_back(second);
+    sideAOf(project)["shieldTerminations"].push_back(second);
     // The second termination's own check fails before the unknown group of
     // the first is looked up.
     EXPECT_TRUE(raisesProjectFileError([&] { validate(project); }, Kind::invalidValue, std::nullopt,
@@ -358,7 +358,7 @@ TEST(ProjectGraphValidationV1Test, targetGroupsAreCheckedAfterAllTerminationsOfT
 }
 
 TEST(ProjectGraphValidationV1Test, singleWiresHaveTheirShape) {
-    expectFailures({
+    expectGraphFailures({
         {"colour missing", [](ordered_json& p) { singleWireValues(p).erase("color"); }, Kind::invalidValue,
          QStringLiteral("singleWire.color"), QStringLiteral("Expected an object.")},
         {"side A that is no object", [](ordered_json& p) { singleWireValues(p)["sideA"] = "ferrule"; },
@@ -395,7 +395,7 @@ TEST(ProjectGraphValidationV1Test, splicesJoinDistinctEndpointsOfTheFirstRun) {
     const auto connection = [](const char* wireId, const char* side) {
         return ordered_json({{"wireId", wireId}, {"side", side}});
     };
-    expectFailures({
+    expectGraphFailures({
         {"wire of the second run",
          [](ordered_json& p) {
              ordered_json second = run0(p);
@@ -445,7 +445,7 @@ TEST(ProjectGraphValidationV1Test, splicesJoinDistinctEndpointsOfTheFirstRun) {
 }
 
 TEST(ProjectGraphValidationV1Test, associationsAndLogoAreCheckedLast) {
-    expectFailures({
+    expectGraphFailures({
         {"association whose connector is gone",
          [](ordered_json& p) { p["purchasedPartAssociations"][0]["source"]["objectId"] = "connector_9"; },
          Kind::danglingReference, std::nullopt, QStringLiteral("Purchased-part source does not resolve."),

@@ -6,6 +6,7 @@
 #include "models/wire_group.h"
 #include "project_io/project_file_error_matchers.h"
 #include "project_io/project_json.h"
+#include "project_io/project_json_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +18,6 @@ namespace {
 using nlohmann::ordered_json;
 using testing_support::raisesProjectFileError;
 
-constexpr auto invalid = ProjectFileErrorKind::invalidValue;
-constexpr auto enumKey = ProjectFileErrorKind::invalidEnumKey;
-
-ordered_json json(const char* text) { return parseProjectJson(QString::fromUtf8(text)); }
-
-ordered_json changed(ordered_json document, const char* pointer, ordered_json value) {
-    document[ordered_json::json_pointer(pointer)] = std::move(value);
-    return document;
-}
-
-ordered_json without(ordered_json document, const char* pointer) {
-    const ordered_json::json_pointer member(pointer);
-    document[member.parent_pointer()].erase(member.back());
-    return document;
-}
 
 // A broken variant of a valid object and the error its reader must raise.
 struct Broken {
@@ -49,10 +35,6 @@ void expectRaises(const std::vector<Broken>& cases, const QString& path) {
         EXPECT_TRUE(raisesProjectFileError([&] { FileModel::fromJson(c.json, path); }, c.kind, c.path, c.message,
                                            c.value))
             << c.label;
-}
-
-QString missing(const char* key) {
-    return QStringLiteral("Missing required field \"") + QString::fromLatin1(key) + QStringLiteral("\".");
 }
 
 const QString range = QStringLiteral("Expected a finite number in range.");

@@ -29,21 +29,21 @@ using testing_support::sampleAssets;
 // connector_2 (D-Sub, cavities cavity_5 and cavity_6, boot_1) at side B,
 // single wire singleWire_1, splice electricalSplice_1, and associations of
 // connector_1, boot_1 and the terminal of singleWire_1 at side b.
-ordered_json formatThree() { return parseProjectJson(projectManifestFixture(QStringLiteral("format3_project.json"))); }
+ordered_json formatThreeFixture() { return parseProjectJson(projectManifestFixture(QStringLiteral("format3_project.json"))); }
 
-std::unique_ptr<CableProject> read(const ordered_json& manifest, bool validateMaterialSources = true) {
+std::unique_ptr<CableProject> readV3(const ordered_json& manifest, bool validateMaterialSources = true) {
     return ProjectFileMapperV3::fromFile(ProjectFileBundleV3(ProjectFileV3::fromJson(manifest), sampleAssets()),
                                          validateMaterialSources);
 }
 
 // The manifest that toFile gives, as text and decoded again.
-ordered_json written(const CableProject& project) {
+ordered_json writtenV3(const CableProject& project) {
     return parseProjectJson(encodeProjectJson(ProjectFileMapperV3::toFile(project).file().toJson()));
 }
 
 ::testing::AssertionResult failsAsGraphError(const ordered_json& manifest) {
     try {
-        read(manifest);
+        readV3(manifest);
     } catch (const ProjectFileException& error) {
         if (error.kind() == ProjectFileErrorKind::invalidValue && !error.path() && error.value().is_null() &&
             error.message().startsWith(QStringLiteral("V3 project graph is invalid: ")))
@@ -57,7 +57,7 @@ ordered_json written(const CableProject& project) {
 
 ::testing::AssertionResult failsWithInvalidValue(const ordered_json& manifest, const QString& message,
                                                   const ordered_json& value = nullptr) {
-    return raisesProjectFileError([&] { read(manifest); }, ProjectFileErrorKind::invalidValue, std::nullopt, message,
+    return raisesProjectFileError([&] { readV3(manifest); }, ProjectFileErrorKind::invalidValue, std::nullopt, message,
                                   value);
 }
 
@@ -70,7 +70,7 @@ ordered_json& sourceJson(ordered_json& manifest, std::size_t index) {
 }
 
 TEST(ProjectFileMapperV3Test, readsProjectConnectorsNamedByTheCableEnds) {
-    const auto project = read(formatThree());
+    const auto project = readV3(formatThreeFixture());
 
     ASSERT_EQ(project->cableRuns().size(), 1u);
     const auto run = project->cableRuns()[0];
@@ -134,30 +134,30 @@ TEST(ProjectFileMapperV3Test, readsProjectConnectorsNamedByTheCableEnds) {
 }
 
 TEST(ProjectFileMapperV3Test, writesTheFileItWasReadFrom) {
-    ordered_json manifest = formatThree();
+    ordered_json manifest = formatThreeFixture();
     ordered_json expected = manifest;
     expected.erase("writerVersion");
-    EXPECT_EQ(written(*read(manifest)), expected);
+    EXPECT_EQ(writtenV3(*readV3(manifest)), expected);
 }
 
 TEST(ProjectFileMapperV3Test, cableEndWithoutConnectorIdHasNoConnectorAndIsWrittenWithNull) {
     for (const bool removeMember : {false, true}) {
-        ordered_json manifest = formatThree();
+        ordered_json manifest = formatThreeFixture();
         ordered_json& sideB = manifest["project"]["cableRuns"][0]["sideB"];
         if (removeMember)
             sideB.erase("connectorId");
         else
             sideB["connectorId"] = nullptr;
-        const auto project = read(manifest);
+        const auto project = readV3(manifest);
         EXPECT_FALSE(project->cableRuns()[0]->sideB()->connectorId.has_value());
         EXPECT_FALSE(project->cableEndAssociationForConnector(QStringLiteral("connector_2")).has_value());
-        EXPECT_TRUE(written(*project)["project"]["cableRuns"][0]["sideB"]["connectorId"].is_null());
+        EXPECT_TRUE(writtenV3(*project)["project"]["cableRuns"][0]["sideB"]["connectorId"].is_null());
     }
 }
 
 TEST(ProjectFileMapperV3Test, ignoresUnknownMembersAndNeverWritesThem) {
-    ordered_json manifest = formatThree();
-    ordered_json expected = written(*read(manifest));
+    ordered_json manifest = formatThreeFixture();
+    ordered_json expected = writtenV3(*readV3(manifest));
     manifest["extra"] = 1;
     manifest["project"]["extra"] = "x";
     manifest["project"]["cableRuns"][0]["sideA"]["connector"] = {{"id", "ignored"}};
@@ -165,11 +165,11 @@ TEST(ProjectFileMapperV3Test, ignoresUnknownMembersAndNeverWritesThem) {
     connectorJson(manifest, 0)["cavities"][0]["contact"] = {{"id", "contact_9"}};
     connectorJson(manifest, 0)["cavities"][0]["endpoint"]["note"] = true;
     sourceJson(manifest, 0)["comment"] = "kept nowhere";
-    EXPECT_EQ(written(*read(manifest)), expected);
+    EXPECT_EQ(writtenV3(*readV3(manifest)), expected);
 }
 
 TEST(ProjectFileMapperV3Test, refusesConnectorTypesOutsideTheCatalogue) {
-    ordered_json manifest = formatThree();
+    ordered_json manifest = formatThreeFixture();
     connectorJson(manifest, 1)["family"] = "generic";
     EXPECT_TRUE(failsWithInvalidValue(manifest, QStringLiteral("Unsupported connector family/variant combination.")));
 }
@@ -187,21 +187,21 @@ TEST(ProjectFileMapperV3Test, backshellAndBootLengthsMustBeFiniteNumbers) {
         {1, "boot", ordered_json::array(), QStringLiteral("boot.lengthMm must be finite.")},
     };
     for (const Case& c : cases) {
-        ordered_json manifest = formatThree();
+        ordered_json manifest = formatThreeFixture();
         connectorJson(manifest, c.connector)[c.member]["values"]["lengthMm"] = c.length;
         EXPECT_TRUE(failsWithInvalidValue(manifest, c.message)) << c.member << " " << c.length.dump();
     }
-    ordered_json missing = formatThree();
+    ordered_json missing = formatThreeFixture();
     connectorJson(missing, 1)["boot"]["values"].erase("lengthMm");
     EXPECT_TRUE(failsWithInvalidValue(missing, QStringLiteral("boot.lengthMm must be finite.")));
 
     // A finite length passes this check and meets the model's own.
-    ordered_json zero = formatThree();
+    ordered_json zero = formatThreeFixture();
     connectorJson(zero, 0)["backshell"]["values"]["lengthMm"] = 0;
     EXPECT_TRUE(failsAsGraphError(zero));
-    ordered_json whole = formatThree();
+    ordered_json whole = formatThreeFixture();
     connectorJson(whole, 0)["backshell"]["values"]["lengthMm"] = 20;
-    EXPECT_EQ(read(whole)->connectors()[0].backshell()->lengthMm(), 20.0);
+    EXPECT_EQ(readV3(whole)->connectors()[0].backshell()->lengthMm(), 20.0);
 }
 
 TEST(ProjectFileMapperV3Test, projectChecksOfConnectorsBecomeGraphErrors) {
@@ -224,17 +224,17 @@ TEST(ProjectFileMapperV3Test, projectChecksOfConnectorsBecomeGraphErrors) {
         [](ordered_json& m) { connectorJson(m, 0)["cavities"][1]["id"] = "cavity_1"; },
     };
     for (std::size_t i = 0; i < faults.size(); ++i) {
-        ordered_json manifest = formatThree();
+        ordered_json manifest = formatThreeFixture();
         faults[i](manifest);
         EXPECT_TRUE(failsAsGraphError(manifest)) << "fault " << i;
     }
 }
 
 TEST(ProjectFileMapperV3Test, failuresOfTheBaseMappingPassUnchanged) {
-    ordered_json manifest = formatThree();
+    ordered_json manifest = formatThreeFixture();
     manifest["project"]["cableRuns"][0]["sideA"]["wireEnds"].erase(0);
     try {
-        read(manifest);
+        readV3(manifest);
         FAIL() << "raised nothing";
     } catch (const ProjectFileException& error) {
         EXPECT_FALSE(error.message().startsWith(QStringLiteral("V3 project graph is invalid: "))) << error.what();
@@ -281,16 +281,16 @@ TEST(ProjectFileMapperV3Test, convertsStoredSourcesOfEveryKind) {
 }
 
 TEST(ProjectFileMapperV3Test, faultyStoredSourcesFailTheRead) {
-    ordered_json contactWithoutOwner = formatThree();
+    ordered_json contactWithoutOwner = formatThreeFixture();
     sourceJson(contactWithoutOwner, 1) = {{"kind", "contact"}, {"objectId", "contact_1"}, {"cableRunId", nullptr},
                                           {"projectConnectorId", nullptr}, {"side", nullptr}};
     EXPECT_TRUE(failsAsGraphError(contactWithoutOwner));
 
-    ordered_json twoOwners = formatThree();
+    ordered_json twoOwners = formatThreeFixture();
     sourceJson(twoOwners, 0)["cableRunId"] = "cableRun_1";
     EXPECT_TRUE(failsAsGraphError(twoOwners));
 
-    ordered_json badSide = formatThree();
+    ordered_json badSide = formatThreeFixture();
     sourceJson(badSide, 2)["side"] = "left";
     EXPECT_TRUE(failsWithInvalidValue(badSide, QStringLiteral("Invalid cable side."), "left"));
 }
@@ -300,25 +300,25 @@ TEST(ProjectFileMapperV3Test, faultyStoredSourcesFailTheRead) {
 // is opened rather than becoming a project that can never be saved.
 TEST(ProjectFileMapperV3Test, refusesFingerprintValuesThatNoSaveCouldWrite) {
     for (const ordered_json& value : {ordered_json::array({1, 2}), ordered_json({{"a", 1}})}) {
-        ordered_json manifest = formatThree();
+        ordered_json manifest = formatThreeFixture();
         manifest["project"]["purchasedPartAssociations"][1]["assignedFingerprint"]["values"].push_back(value);
         EXPECT_TRUE(failsWithInvalidValue(manifest, QStringLiteral("Unsupported material fingerprint value type."), value));
     }
 
     // What the reader accepts, the writer writes back unchanged.
-    ordered_json plain = formatThree();
+    ordered_json plain = formatThreeFixture();
     ordered_json& values = plain["project"]["purchasedPartAssociations"][1]["assignedFingerprint"]["values"];
     values = ordered_json::array({nullptr, "text", false, -7, 18446744073709551615u, 0.25, 1e300});
-    const auto project = read(plain);
+    const auto project = readV3(plain);
     const std::vector<FingerprintValue>& stored = project->purchasedPartAssociations()[1]->assignedFingerprint().values();
     EXPECT_EQ(stored[3].type(), FingerprintValueType::integer);
     EXPECT_EQ(stored[5].type(), FingerprintValueType::real);
-    const ordered_json again = written(*project)["project"]["purchasedPartAssociations"][1]["assignedFingerprint"]["values"];
+    const ordered_json again = writtenV3(*project)["project"]["purchasedPartAssociations"][1]["assignedFingerprint"]["values"];
     EXPECT_EQ(again, ordered_json::array({nullptr, "text", false, -7, 18446744073709551615.0, 0.25, 1e300}));
 }
 
 TEST(ProjectFileMapperV3Test, writerRefusesFingerprintValuesThatAreNotPlain) {
-    const auto project = read(formatThree());
+    const auto project = readV3(formatThreeFixture());
     const auto source = MaterialRequirementSource::singleWire(QStringLiteral("singleWire_1"));
     project->storePurchasedPartAssignment(
         source, PurchasedPartAssignment({.productName = QStringLiteral("H07V-K")}),
@@ -334,25 +334,25 @@ TEST(ProjectFileMapperV3Test, writerRefusesFingerprintValuesThatAreNotPlain) {
 }
 
 TEST(ProjectFileMapperV3Test, materialSourcesAreCheckedOnlyWhenAsked) {
-    ordered_json manifest = formatThree();
+    ordered_json manifest = formatThreeFixture();
     sourceJson(manifest, 1)["objectId"] = "boot_9";
     EXPECT_TRUE(failsWithInvalidValue(manifest, QStringLiteral("Connector material source object does not exist.")));
-    EXPECT_EQ(read(manifest, false)->purchasedPartAssociations().size(), 3u);
+    EXPECT_EQ(readV3(manifest, false)->purchasedPartAssociations().size(), 3u);
 }
 
 TEST(ProjectFileMapperV3Test, writesConnectorsWithoutContacts) {
-    const auto project = read(formatThree());
+    const auto project = readV3(formatThreeFixture());
     project->installContact(QStringLiteral("connector_1"), QStringLiteral("cavity_1"),
                             ConnectorContact(ContactSpecification(), {.id = QStringLiteral("contact_1")}));
-    const ordered_json cavity = written(*project)["project"]["connectors"][0]["cavities"][0];
+    const ordered_json cavity = writtenV3(*project)["project"]["connectors"][0]["cavities"][0];
     EXPECT_FALSE(cavity.contains("contact"));
-    EXPECT_EQ(cavity, formatThree()["project"]["connectors"][0]["cavities"][0]);
+    EXPECT_EQ(cavity, formatThreeFixture()["project"]["connectors"][0]["cavities"][0]);
 }
 
 // Sources of connector parts that name the cable end rather than the
 // project connector are written qualified by the connector at that end.
 TEST(ProjectFileMapperV3Test, writingRequalifiesConnectorPartsByTheirProjectConnector) {
-    const auto project = read(formatThree());
+    const auto project = readV3(formatThreeFixture());
     const auto legacy = MaterialRequirementSource::backshell(
         QStringLiteral("backshell_1"), {.cableRunId = QStringLiteral("cableRun_1"), .side = CableSide::a});
     project->storePurchasedPartAssignment(legacy, PurchasedPartAssignment({.productName = QStringLiteral("Backshell")}),
@@ -361,17 +361,17 @@ TEST(ProjectFileMapperV3Test, writingRequalifiesConnectorPartsByTheirProjectConn
                                        ProjectFileErrorKind::invalidValue, std::nullopt,
                                        QStringLiteral("V3 connector material source must be project-Connector-qualified.")));
 
-    const ordered_json manifest = written(*project);
+    const ordered_json manifest = writtenV3(*project);
     EXPECT_EQ(manifest["project"]["purchasedPartAssociations"][3]["source"],
               ordered_json({{"kind", "backshell"}, {"objectId", "backshell_1"}, {"cableRunId", nullptr},
                             {"projectConnectorId", "connector_1"}, {"side", nullptr}}));
-    const auto reread = read(manifest);
+    const auto reread = readV3(manifest);
     EXPECT_TRUE(reread->purchasedPartAssociationFor(MaterialRequirementSource::backshell(
         QStringLiteral("backshell_1"), {.projectConnectorId = QStringLiteral("connector_1")})));
 }
 
 TEST(ProjectFileMapperV3Test, writingRefusesConnectorPartsOfAnEndWithoutConnector) {
-    const auto project = read(formatThree());
+    const auto project = readV3(formatThreeFixture());
     const auto legacy = MaterialRequirementSource::connector(
         QStringLiteral("connector_2"), {.cableRunId = QStringLiteral("cableRun_1"), .side = CableSide::b});
     project->cableRuns()[0]->sideB()->setConnector(std::nullopt);
@@ -409,7 +409,7 @@ TEST(ProjectFileMapperV3Test, checksConnectorAndTerminalSourcesInProjectOrder) {
          endpointMissing},
     };
     for (const Case& c : cases) {
-        ordered_json manifest = formatThree();
+        ordered_json manifest = formatThreeFixture();
         // Placed before a faulty one, so the first failure must be this.
         ordered_json& associations = manifest["project"]["purchasedPartAssociations"];
         associations[1]["source"] = c.source.toJson();
@@ -419,7 +419,7 @@ TEST(ProjectFileMapperV3Test, checksConnectorAndTerminalSourcesInProjectOrder) {
 
     // The sources that do resolve: a cable wire's terminal and the
     // kinds this check leaves alone.
-    ordered_json manifest = formatThree();
+    ordered_json manifest = formatThreeFixture();
     ordered_json& associations = manifest["project"]["purchasedPartAssociations"];
     associations[1]["source"] = MaterialSourceV3(K::terminal, QStringLiteral("wire_2"),
                                                  {.cableRunId = QStringLiteral("cableRun_1"), .side = QStringLiteral("b")})
@@ -427,7 +427,7 @@ TEST(ProjectFileMapperV3Test, checksConnectorAndTerminalSourcesInProjectOrder) {
     associations[2]["source"] =
         MaterialSourceV3(K::harnessCovering, QStringLiteral("harnessCovering_9"), {.cableRunId = QStringLiteral("cableRun_1")})
             .toJson();
-    EXPECT_EQ(read(manifest)->purchasedPartAssociations().size(), 3u);
+    EXPECT_EQ(readV3(manifest)->purchasedPartAssociations().size(), 3u);
 }
 
 }  // namespace

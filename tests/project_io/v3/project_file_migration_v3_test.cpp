@@ -37,18 +37,18 @@ std::unique_ptr<CableProject> migrateV2(const ordered_json& project, const Proje
     return ProjectFileMapperV3::migrateV2(ProjectFileBundleV2(ProjectFileV2(ProjectV1::fromJson(project)), assets));
 }
 
-ordered_json& run(ordered_json& project, std::size_t index = 0) { return project["cableRuns"][index]; }
+ordered_json& runAt(ordered_json& project, std::size_t index = 0) { return project["cableRuns"][index]; }
 
 // A second run "cableRun_2", a copy of the first.
 void addSecondRun(ordered_json& project) {
-    ordered_json second = run(project);
+    ordered_json second = runAt(project);
     second["id"] = "cableRun_2";
     project["cableRuns"].push_back(second);
 }
 
 ordered_json textOrNull(const char* text) { return text ? ordered_json(text) : ordered_json(nullptr); }
 
-ordered_json association(const char* kind, const char* objectId, const char* cableRunId, const char* side) {
+ordered_json associationV3(const char* kind, const char* objectId, const char* cableRunId, const char* side) {
     return {{"source",
              {{"kind", kind}, {"objectId", objectId}, {"cableRunId", textOrNull(cableRunId)}, {"side", textOrNull(side)}}},
             {"assignedFingerprint", {{"schemaVersion", 1}, {"kind", kind}, {"values", ordered_json::array({1.5})}}},
@@ -104,7 +104,7 @@ TEST(ProjectFileMigrationV3Test, embeddedConnectorBecomesAProjectConnectorOfItsE
 
 TEST(ProjectFileMigrationV3Test, formatOneAndFormatTwoDifferOnlyInCableLength) {
     ordered_json document = formatOneProject();
-    run(document)["sideB"]["jacketExposure"] = {{"enabled", true}, {"lengthMm", 12.5}};
+    runAt(document)["sideB"]["jacketExposure"] = {{"enabled", true}, {"lengthMm", 12.5}};
     const auto fromOne = migrateV1(document);
     const auto fromTwo = migrateV2(document);
     EXPECT_EQ(fromOne->cable()->length, 1480.0 + 30.0 + 12.5);
@@ -138,10 +138,10 @@ TEST(ProjectFileMigrationV3Test, fileWithoutEmbeddedConnectorsKeepsItsAssociatio
 TEST(ProjectFileMigrationV3Test, repeatedConnectorIdsAreReplacedAcrossTheFile) {
     ordered_json document = formatOneProject();
     addSecondRun(document);
-    run(document)["sideB"]["connector"] = run(document)["sideA"]["connector"];
+    runAt(document)["sideB"]["connector"] = runAt(document)["sideA"]["connector"];
     // Parts of the connectors at side B of both runs name their cable end.
-    document["purchasedPartAssociations"].push_back(association("connector", "connector_1", "cableRun_1", "b"));
-    document["purchasedPartAssociations"].push_back(association("backshell", "backshell_1", "cableRun_2", "a"));
+    document["purchasedPartAssociations"].push_back(associationV3("connector", "connector_1", "cableRun_1", "b"));
+    document["purchasedPartAssociations"].push_back(associationV3("backshell", "backshell_1", "cableRun_2", "a"));
 
     const auto project = migrateV2(document);
     std::vector<QString> ids;
@@ -173,7 +173,7 @@ TEST(ProjectFileMigrationV3Test, repeatedConnectorIdsAreReplacedAcrossTheFile) {
 
 TEST(ProjectFileMigrationV3Test, migratedProjectIsWrittenAndReadAsFormatThree) {
     ordered_json document = formatOneProject();
-    run(document)["sideB"]["connector"] = run(document)["sideA"]["connector"];
+    runAt(document)["sideB"]["connector"] = runAt(document)["sideA"]["connector"];
     const auto migrated = migrateV1(document);
     const ProjectFileBundleV3 written = ProjectFileMapperV3::toFile(*migrated);
     const QString text = encodeProjectJson(written.file().toJson());
@@ -185,7 +185,7 @@ TEST(ProjectFileMigrationV3Test, migratedProjectIsWrittenAndReadAsFormatThree) {
 
 TEST(ProjectFileMigrationV3Test, failuresOfTheDocumentCheckPassUnchanged) {
     ordered_json document = formatOneProject();
-    run(document)["sideA"]["connector"]["values"]["cavities"][2]["wireId"] = "wire_9";
+    runAt(document)["sideA"]["connector"]["values"]["cavities"][2]["wireId"] = "wire_9";
     EXPECT_TRUE(raisesProjectFileError([&] { migrateV1(document); }, ProjectFileErrorKind::danglingReference,
                                        std::nullopt,
                                        QStringLiteral("connector cavity cavity_3 references unknown ID \"wire_9\"."),
@@ -193,7 +193,7 @@ TEST(ProjectFileMigrationV3Test, failuresOfTheDocumentCheckPassUnchanged) {
 
     // A connector part whose cable end has no connector.
     ordered_json orphan = formatOneProject();
-    orphan["purchasedPartAssociations"].push_back(association("boot", "boot_1", "cableRun_1", "b"));
+    orphan["purchasedPartAssociations"].push_back(associationV3("boot", "boot_1", "cableRun_1", "b"));
     EXPECT_TRUE(raisesProjectFileError([&] { migrateV1(orphan); }, ProjectFileErrorKind::danglingReference,
                                        std::nullopt, QStringLiteral("Purchased-part source does not resolve."),
                                        "boot_1"));
@@ -271,21 +271,21 @@ TEST(LegacyConnectorMigrationTest, connectorPartsNeedTheConnectorOfTheirEnd) {
     const auto migrate = [&](const ordered_json& stored) {
         return migration.migrateAssociation(PurchasedPartAssociationV1::fromJson(stored, QStringLiteral("$")));
     };
-    EXPECT_EQ(migrate(association("boot", "bt1", "r1", "a"))->source(),
+    EXPECT_EQ(migrate(associationV3("boot", "bt1", "r1", "a"))->source(),
               MaterialRequirementSource::boot(QStringLiteral("bt1"), {.projectConnectorId = QStringLiteral("connector_1")}));
-    EXPECT_TRUE(raisesProjectFileError([&] { migrate(association("boot", "bt1", "r1", "left")); },
+    EXPECT_TRUE(raisesProjectFileError([&] { migrate(associationV3("boot", "bt1", "r1", "left")); },
                                        ProjectFileErrorKind::invalidValue, std::nullopt,
                                        QStringLiteral("Invalid cable side."), "left"));
-    EXPECT_TRUE(raisesProjectFileError([&] { migrate(association("connector", "connector_1", "r1", nullptr)); },
+    EXPECT_TRUE(raisesProjectFileError([&] { migrate(associationV3("connector", "connector_1", "r1", nullptr)); },
                                        ProjectFileErrorKind::invalidValue, std::nullopt,
                                        QStringLiteral("Invalid cable side.")));
-    for (const ordered_json& stored : {association("backshell", "bs1", "r1", "b"), association("connector", "c", "r2", "a"),
-                                       association("contact", "c1", nullptr, "a")})
+    for (const ordered_json& stored : {associationV3("backshell", "bs1", "r1", "b"), associationV3("connector", "c", "r2", "a"),
+                                       associationV3("contact", "c1", nullptr, "a")})
         EXPECT_TRUE(raisesProjectFileError([&] { migrate(stored); }, ProjectFileErrorKind::invalidValue, std::nullopt,
                                            QStringLiteral("Legacy connector material source has no owning connector.")))
             << stored.dump();
     // Other kinds keep run and side as stored.
-    EXPECT_EQ(migrate(association("heatShrink", "hs1", "r1", "b"))->source(),
+    EXPECT_EQ(migrate(associationV3("heatShrink", "hs1", "r1", "b"))->source(),
               MaterialRequirementSource::heatShrink(QStringLiteral("r1"), QStringLiteral("hs1"), CableSide::b));
 }
 

@@ -2,6 +2,7 @@
 
 #include "project_io/project_file_error_matchers.h"
 #include "project_io/project_json.h"
+#include "project_io/project_json_test_support.h"
 #include "project_io/project_manifest_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +21,6 @@ using testing_support::raisesProjectFileError;
 QString formatThreeText() { return projectManifestFixture(QStringLiteral("format3_project.json")); }
 
 ordered_json formatThree() { return parseProjectJson(formatThreeText()); }
-
-std::vector<std::string> memberNames(const ordered_json& object) {
-    std::vector<std::string> names;
-    for (const auto& [name, value] : object.items()) names.push_back(name);
-    return names;
-}
 
 TEST(ProjectFileV3Test, decodesProjectConnectorsAndTheirReferences) {
     const ProjectFileV3 file = ProjectFileV3::decode(formatThreeText());
@@ -210,7 +205,7 @@ TEST(ProjectFileV3Test, textThatIsNotJsonIsAMalformedManifest) {
     }
 }
 
-struct BrokenManifest {
+struct BrokenManifestV3 {
     const char* name;
     std::function<void(ordered_json&)> change;
     ProjectFileErrorKind kind;
@@ -219,9 +214,7 @@ struct BrokenManifest {
     ordered_json value;
 };
 
-const auto invalid = ProjectFileErrorKind::invalidValue;
-const auto malformed = ProjectFileErrorKind::malformedSchema;
-const auto unsupported = ProjectFileErrorKind::unsupportedFormatVersion;
+const auto unsupportedVersion = ProjectFileErrorKind::unsupportedFormatVersion;
 
 ordered_json& connectorAt(ordered_json& m, int i) { return m["project"]["connectors"][i]; }
 ordered_json& endpointAt(ordered_json& m, int connector, int cavity) {
@@ -235,7 +228,7 @@ TEST(ProjectFileV3Test, brokenManifestsFailWithTheirFirstFault) {
     const QString c1 = QStringLiteral("$.project.connectors[1]");
     const QString sideA = QStringLiteral("$.project.cableRuns[0].sideA");
     const QString source = QStringLiteral("$.project.purchasedPartAssociations[0].source");
-    const BrokenManifest cases[] = {
+    const BrokenManifestV3 cases[] = {
         // Envelope.
         {"root a list", [](ordered_json& m) { m = ordered_json::array(); }, invalid, "$", "Expected an object.",
          ordered_json::array()},
@@ -247,11 +240,11 @@ TEST(ProjectFileV3Test, brokenManifestsFailWithTheirFirstFault) {
          },
          malformed, "$", signature, nullptr},
         {"application a number", [](ordered_json& m) { m["application"] = 1; }, malformed, "$", signature, nullptr},
-        {"version 4", [](ordered_json& m) { m["formatVersion"] = 4; }, unsupported, "$.formatVersion",
+        {"version 4", [](ordered_json& m) { m["formatVersion"] = 4; }, unsupportedVersion, "$.formatVersion",
          "Unsupported project format version 4.", 4},
-        {"version a real", [](ordered_json& m) { m["formatVersion"] = 3.5; }, unsupported, "$.formatVersion",
+        {"version a real", [](ordered_json& m) { m["formatVersion"] = 3.5; }, unsupportedVersion, "$.formatVersion",
          "Unsupported project format version 3.5.", 3.5},
-        {"version missing", [](ordered_json& m) { m.erase("formatVersion"); }, unsupported, "$.formatVersion",
+        {"version missing", [](ordered_json& m) { m.erase("formatVersion"); }, unsupportedVersion, "$.formatVersion",
          "Unsupported project format version null.", nullptr},
         {"writer version a number", [](ordered_json& m) { m["writerVersion"] = 2; }, invalid, "$.writerVersion",
          "Expected a string or null.", 2},
@@ -359,7 +352,7 @@ TEST(ProjectFileV3Test, brokenManifestsFailWithTheirFirstFault) {
          [](ordered_json& m) { m["project"]["purchasedPartAssociations"][0].erase("assignedFingerprint"); }, invalid,
          "$.project.purchasedPartAssociations[0].assignedFingerprint", "Expected an object.", nullptr},
     };
-    for (const BrokenManifest& c : cases) {
+    for (const BrokenManifestV3& c : cases) {
         ordered_json json = formatThree();
         c.change(json);
         EXPECT_TRUE(raisesProjectFileError([&] { ProjectFileV3::fromJson(json); }, c.kind, c.path, c.message, c.value))

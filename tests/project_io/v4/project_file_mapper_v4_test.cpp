@@ -31,13 +31,13 @@ using testing_support::sampleAssets;
 // The sample format-4 manifest: the format-3 sample with contacts contact_1
 // to contact_3 in cavity_1 to cavity_3 of connector_1, contact_1 in cavity_5
 // of connector_2, and an association of contact_2 in connector_1.
-ordered_json formatFour() { return parseProjectJson(projectManifestFixture(QStringLiteral("format4_project.json"))); }
+ordered_json formatFourFixture() { return parseProjectJson(projectManifestFixture(QStringLiteral("format4_project.json"))); }
 
-std::unique_ptr<CableProject> read(const ordered_json& manifest) {
+std::unique_ptr<CableProject> readV4(const ordered_json& manifest) {
     return ProjectFileMapperV4::fromFile(ProjectFileBundleV4(ProjectFileV4::fromJson(manifest), sampleAssets()));
 }
 
-ordered_json written(const CableProject& project) {
+ordered_json writtenV4(const CableProject& project) {
     return parseProjectJson(encodeProjectJson(ProjectFileMapperV4::toFile(project).file().toJson()));
 }
 
@@ -60,7 +60,7 @@ ordered_json& cavityJson(ordered_json& manifest, std::size_t connector, std::siz
 }
 
 TEST(ProjectFileMapperV4Test, installsTheStoredContactsInTheirCavities) {
-    const auto project = read(formatFour());
+    const auto project = readV4(formatFourFixture());
     const std::vector<Connector> connectors = project->connectors();
     ASSERT_EQ(connectors.size(), 2u);
     const ContactSpecification m12Socket({.technicalDescription = QStringLiteral("M12 crimp socket 0.34-0.5 mm²"),
@@ -89,54 +89,54 @@ TEST(ProjectFileMapperV4Test, installsTheStoredContactsInTheirCavities) {
 }
 
 TEST(ProjectFileMapperV4Test, writesTheFileItWasReadFrom) {
-    ordered_json expected = formatFour();
+    ordered_json expected = formatFourFixture();
     expected.erase("writerVersion");
-    EXPECT_EQ(written(*read(formatFour())), expected);
+    EXPECT_EQ(writtenV4(*readV4(formatFourFixture())), expected);
 }
 
 TEST(ProjectFileMapperV4Test, cavityWithoutContactMemberHasNoContact) {
-    ordered_json manifest = formatFour();
+    ordered_json manifest = formatFourFixture();
     cavityJson(manifest, 0, 0).erase("contact");
-    const auto project = read(manifest);
+    const auto project = readV4(manifest);
     EXPECT_FALSE(project->connectors()[0].cavities()[0].contact().has_value());
-    EXPECT_TRUE(written(*project)["project"]["connectors"][0]["cavities"][0]["contact"].is_null());
+    EXPECT_TRUE(writtenV4(*project)["project"]["connectors"][0]["cavities"][0]["contact"].is_null());
 }
 
 TEST(ProjectFileMapperV4Test, contactSourceNeedsItsContact) {
-    ordered_json manifest = formatFour();
+    ordered_json manifest = formatFourFixture();
     cavityJson(manifest, 0, 1)["contact"] = nullptr;
-    EXPECT_TRUE(raisesProjectFileError([&] { read(manifest); }, ProjectFileErrorKind::invalidValue, std::nullopt,
+    EXPECT_TRUE(raisesProjectFileError([&] { readV4(manifest); }, ProjectFileErrorKind::invalidValue, std::nullopt,
                                        QStringLiteral("Connector material source object does not exist.")));
 }
 
 TEST(ProjectFileMapperV4Test, oneContactIdTwiceInOneConnectorIsAGraphError) {
-    ordered_json manifest = formatFour();
+    ordered_json manifest = formatFourFixture();
     cavityJson(manifest, 0, 2)["contact"]["id"] = "contact_1";
-    EXPECT_TRUE(failsWithPrefix([&] { read(manifest); }, QStringLiteral("V4 project graph is invalid: ")));
+    EXPECT_TRUE(failsWithPrefix([&] { readV4(manifest); }, QStringLiteral("V4 project graph is invalid: ")));
 }
 
 TEST(ProjectFileMapperV4Test, failuresOfTheFormatThreeReadPassUnchanged) {
-    ordered_json manifest = formatFour();
+    ordered_json manifest = formatFourFixture();
     manifest["project"]["cableRuns"][0]["sideA"]["connectorId"] = "connector_9";
-    EXPECT_TRUE(failsWithPrefix([&] { read(manifest); }, QStringLiteral("V3 project graph is invalid: ")));
+    EXPECT_TRUE(failsWithPrefix([&] { readV4(manifest); }, QStringLiteral("V3 project graph is invalid: ")));
 
-    ordered_json family = formatFour();
+    ordered_json family = formatFourFixture();
     family["project"]["connectors"][0]["family"] = "generic";
-    EXPECT_TRUE(raisesProjectFileError([&] { read(family); }, ProjectFileErrorKind::invalidValue, std::nullopt,
+    EXPECT_TRUE(raisesProjectFileError([&] { readV4(family); }, ProjectFileErrorKind::invalidValue, std::nullopt,
                                        QStringLiteral("Unsupported connector family/variant combination.")));
 }
 
 TEST(ProjectFileMapperV4Test, aFaultyContactIsReportedBeforeFaultyFormatThreeData) {
-    ordered_json manifest = formatFour();
+    ordered_json manifest = formatFourFixture();
     manifest["project"]["connectors"][0]["family"] = "dsub";
     cavityJson(manifest, 1, 0)["contact"]["specification"]["technology"] = "Crimp";
-    EXPECT_TRUE(raisesProjectFileError([&] { read(manifest); }, ProjectFileErrorKind::invalidValue,
+    EXPECT_TRUE(raisesProjectFileError([&] { readV4(manifest); }, ProjectFileErrorKind::invalidValue,
                                        QStringLiteral("$.project.connectors[1].cavities[0].contact.specification.technology"),
                                        QStringLiteral("Unknown Contact technology."), "Crimp"));
 }
 
 TEST(ProjectFileMapperV4Test, contactListsThatReachPastTheConnectorsAreRefused) {
-    const ProjectFileV4 file = ProjectFileV4::fromJson(formatFour());
+    const ProjectFileV4 file = ProjectFileV4::fromJson(formatFourFixture());
     std::vector<ConnectorContactsV4> contacts = file.project().contacts();
     contacts.push_back({ConnectorContactV4(QStringLiteral("contact_7"), ContactSpecificationV4(
                                                                             QString(), ContactTechnology::crimp,
@@ -149,7 +149,7 @@ TEST(ProjectFileMapperV4Test, contactListsThatReachPastTheConnectorsAreRefused) 
 
 // ---- Round trips of a project built in the model ----
 
-std::shared_ptr<WireEnd> wireEnd(TerminationType type, bool insulated, double lengthMm) {
+std::shared_ptr<WireEnd> wireEndV4(TerminationType type, bool insulated, double lengthMm) {
     return std::make_shared<WireEnd>(WireEndOptions{
         .termination = std::make_shared<WireTermination>(WireTerminationOptions{.type = type, .insulated = insulated}),
         .terminationLengthMm = lengthMm,
@@ -158,7 +158,7 @@ std::shared_ptr<WireEnd> wireEnd(TerminationType type, bool insulated, double le
     });
 }
 
-std::shared_ptr<Wire> wire(const char* id, const char16_t* color, double crossSectionMm2) {
+std::shared_ptr<Wire> wireV4(const char* id, const char16_t* color, double crossSectionMm2) {
     return std::make_shared<Wire>(basicWireColor(color), 6.5, 5.0, 45.0, 38.5,
                                   WireOptions{.id = QString::fromUtf8(id), .crossSectionMm2 = crossSectionMm2});
 }
@@ -191,7 +191,7 @@ ConductorEndpointReference core(const char* run, const char* wireId, CableSide s
 // XC at side A only; the free connector XF holding single wire S2; a splice
 // and associations of every kind, one of them still naming its backshell by
 // cable end.
-std::unique_ptr<CableProject> realisticProject() {
+std::unique_ptr<CableProject> realisticProjectV4() {
     const auto socket = [](const char* id) {
         return contact(id, ContactTechnology::crimp, ContactInterfaceForm::socket, 0.25, 0.5);
     };
@@ -232,8 +232,8 @@ std::unique_ptr<CableProject> realisticProject() {
                    .boot = ConnectorBoot(12.0, {.id = QStringLiteral("bt9")})}),
     };
 
-    std::vector<std::shared_ptr<Wire>> wires{wire("w1", u"Red", 0.5), wire("w2", u"Blue", 0.5),
-                                             wire("w3", u"Black", 0.25), wire("w4", u"Green / Yellow", 1.5)};
+    std::vector<std::shared_ptr<Wire>> wires{wireV4("w1", u"Red", 0.5), wireV4("w2", u"Blue", 0.5),
+                                             wireV4("w3", u"Black", 0.25), wireV4("w4", u"Green / Yellow", 1.5)};
     std::vector<std::shared_ptr<WireGroup>> groups;
     groups.push_back(std::make_shared<WireGroup>(
         std::make_shared<WireGroupConstruction>(WireGroupConstructionMode::twisted, 22.5), std::nullopt,
@@ -248,10 +248,10 @@ std::unique_ptr<CableProject> realisticProject() {
                      .overallShieldType = OverallShieldType::braid,
                      .wireGroups = std::move(groups)});
     auto sideA = std::make_shared<CableEnd>(
-        std::vector<std::shared_ptr<WireEnd>>{wireEnd(TerminationType::pinTerminal, true, 9.0),
-                                              wireEnd(TerminationType::pinTerminal, true, 9.0),
-                                              wireEnd(TerminationType::pinTerminal, false, 9.0),
-                                              wireEnd(TerminationType::ringTerminal, true, 11.5)},
+        std::vector<std::shared_ptr<WireEnd>>{wireEndV4(TerminationType::pinTerminal, true, 9.0),
+                                              wireEndV4(TerminationType::pinTerminal, true, 9.0),
+                                              wireEndV4(TerminationType::pinTerminal, false, 9.0),
+                                              wireEndV4(TerminationType::ringTerminal, true, 11.5)},
         CableEndOptions{
             .connectorId = QStringLiteral("XA"),
             .heatShrinks = {HeatShrink({.id = QStringLiteral("hs1"),
@@ -276,7 +276,7 @@ std::unique_ptr<CableProject> realisticProject() {
     auto mainRun = std::make_shared<CableRun>(std::move(cable), std::move(sideA), std::move(sideB),
                                               CableRunOptions{.id = QStringLiteral("R1")});
 
-    std::vector<std::shared_ptr<Wire>> secondWires{wire("w1", u"Brown", 0.75), wire("v2", u"Blue", 0.75)};
+    std::vector<std::shared_ptr<Wire>> secondWires{wireV4("w1", u"Brown", 0.75), wireV4("v2", u"Blue", 0.75)};
     auto secondCable = std::make_shared<Cable>(basicWireColor(u"Black"), ShieldMode::none, std::move(secondWires),
                                                2750.5, 0.0, 0.0, CableOptions{.overallShieldType = OverallShieldType::none});
     auto secondA = CableEnd::forWireCount(2);
@@ -286,11 +286,11 @@ std::unique_ptr<CableProject> realisticProject() {
 
     std::vector<std::shared_ptr<SingleWire>> singleWires{
         std::make_shared<SingleWire>(basicWireColor(u"Violet"), QStringLiteral("Jumper"),
-                                     wireEnd(TerminationType::pinTerminal, true, 10.0),
-                                     wireEnd(TerminationType::none, false, 0.0), 0.75, 220.0,
+                                     wireEndV4(TerminationType::pinTerminal, true, 10.0),
+                                     wireEndV4(TerminationType::none, false, 0.0), 0.75, 220.0,
                                      SingleWireOptions{.id = QStringLiteral("S1")}),
-        std::make_shared<SingleWire>(basicWireColor(u"Pink"), QString(), wireEnd(TerminationType::bulletMale, false, 6.0),
-                                     wireEnd(TerminationType::pinTerminal, true, 6.0), 0.35, 90.5,
+        std::make_shared<SingleWire>(basicWireColor(u"Pink"), QString(), wireEndV4(TerminationType::bulletMale, false, 6.0),
+                                     wireEndV4(TerminationType::pinTerminal, true, 6.0), 0.35, 90.5,
                                      SingleWireOptions{.id = QStringLiteral("S2"), .useAwg = true, .awg = 22})};
 
     const auto association = [](MaterialRequirementSource source, const char* product,
@@ -360,14 +360,14 @@ std::unique_ptr<CableProject> realisticProject() {
     return CableProject::fromCableRuns({mainRun, secondRun}, std::move(options));
 }
 
-struct RoundTrip {
+struct RoundTripV4 {
     QString text;
     ProjectFileBundleV4 written;
     std::unique_ptr<CableProject> read;
 };
 
 // project -> toFile -> encode -> decode -> fromFile.
-RoundTrip roundTrip(const CableProject& project) {
+RoundTripV4 roundTripV4(const CableProject& project) {
     ProjectFileBundleV4 written = ProjectFileMapperV4::toFile(project);
     QString text = encodeProjectJson(written.file().toJson());
     auto read = ProjectFileMapperV4::fromFile(ProjectFileBundleV4(ProjectFileV4::decode(text), written.assets()));
@@ -375,8 +375,8 @@ RoundTrip roundTrip(const CableProject& project) {
 }
 
 TEST(ProjectFileMapperV4RoundTripTest, realisticProjectComesBackWithItsConnectorsContactsAndParts) {
-    const auto project = realisticProject();
-    const RoundTrip trip = roundTrip(*project);
+    const auto project = realisticProjectV4();
+    const RoundTripV4 trip = roundTripV4(*project);
     const CableProject& read = *trip.read;
 
     EXPECT_EQ(read.connectors(), project->connectors());
@@ -417,7 +417,7 @@ TEST(ProjectFileMapperV4RoundTripTest, realisticProjectComesBackWithItsConnector
 }
 
 TEST(ProjectFileMapperV4RoundTripTest, writtenCavitiesCarryTheirContactOrNull) {
-    const ordered_json manifest = written(*realisticProject());
+    const ordered_json manifest = writtenV4(*realisticProjectV4());
     const ordered_json& xa = manifest["project"]["connectors"][0];
     EXPECT_EQ(xa["cavities"][0]["contact"],
               ordered_json({{"id", "c1"},
@@ -436,8 +436,8 @@ TEST(ProjectFileMapperV4RoundTripTest, writtenCavitiesCarryTheirContactOrNull) {
 TEST(ProjectFileMapperV4RoundTripTest, projectOfSingleWiresAlone) {
     CableProjectOptions options;
     options.singleWires.push_back(std::make_shared<SingleWire>(
-        basicWireColor(u"Red"), QStringLiteral("L1"), wireEnd(TerminationType::maleBlade, true, 7.0),
-        wireEnd(TerminationType::forkTerminal, false, 7.0), 2.5, 1000.0, SingleWireOptions{.id = QStringLiteral("S1")}));
+        basicWireColor(u"Red"), QStringLiteral("L1"), wireEndV4(TerminationType::maleBlade, true, 7.0),
+        wireEndV4(TerminationType::forkTerminal, false, 7.0), 2.5, 1000.0, SingleWireOptions{.id = QStringLiteral("S1")}));
     options.connectors.push_back(Connector(
         QStringLiteral("X1"),
         {.id = QStringLiteral("X1"),
@@ -448,7 +448,7 @@ TEST(ProjectFileMapperV4RoundTripTest, projectOfSingleWiresAlone) {
          .boot = std::nullopt}));
     const auto project = CableProject::fromCableRuns({}, std::move(options));
 
-    const RoundTrip trip = roundTrip(*project);
+    const RoundTripV4 trip = roundTripV4(*project);
     EXPECT_TRUE(trip.read->cableRuns().empty());
     EXPECT_EQ(trip.read->connectors(), project->connectors());
     EXPECT_TRUE(trip.written.assets().keys().empty());

@@ -2,6 +2,7 @@
 
 #include "project_io/project_file_error_matchers.h"
 #include "project_io/project_json.h"
+#include "project_io/project_json_test_support.h"
 #include "project_io/project_manifest_fixtures.h"
 #include "support/error_matchers.h"
 
@@ -21,12 +22,6 @@ using testing_support::raisesProjectFileError;
 QString formatFourText() { return projectManifestFixture(QStringLiteral("format4_project.json")); }
 
 ordered_json formatFour() { return parseProjectJson(formatFourText()); }
-
-std::vector<std::string> memberNames(const ordered_json& object) {
-    std::vector<std::string> names;
-    for (const auto& [name, value] : object.items()) names.push_back(name);
-    return names;
-}
 
 const ContactSpecificationV4 m12Socket(QStringLiteral("M12 crimp socket 0.34-0.5 mm²"), ContactTechnology::crimp,
                                        ContactInterfaceForm::socket,
@@ -135,7 +130,7 @@ TEST(ProjectFileV4Test, textThatIsNotJsonIsAMalformedManifest) {
     }
 }
 
-struct BrokenManifest {
+struct BrokenManifestV4 {
     const char* name;
     std::function<void(ordered_json&)> change;
     ProjectFileErrorKind kind;
@@ -169,7 +164,7 @@ TEST(ProjectFileV4Test, brokenManifestsFailWithTheirFirstFault) {
         specificationAt(m, 0, 0)["maximumCrossSectionMm2"] = 1.5;
     };
     const auto zeroMinimum = [](ordered_json& m) { specificationAt(m, 0, 0)["minimumCrossSectionMm2"] = 0; };
-    const BrokenManifest cases[] = {
+    const BrokenManifestV4 cases[] = {
         // Envelope.
         {"application another, version 5",
          [](ordered_json& m) {
@@ -267,7 +262,7 @@ TEST(ProjectFileV4Test, brokenManifestsFailWithTheirFirstFault) {
         {"format-3 notes missing", [](ordered_json& m) { m["project"].erase("testSpecification"); }, invalid,
          "$.project", "Missing required field \"testSpecification\".", nullptr},
     };
-    for (const BrokenManifest& c : cases) {
+    for (const BrokenManifestV4& c : cases) {
         ordered_json json = formatFour();
         c.change(json);
         EXPECT_TRUE(raisesProjectFileError([&] { ProjectFileV4::fromJson(json); }, c.kind, c.path, c.message, c.value))

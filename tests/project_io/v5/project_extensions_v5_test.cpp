@@ -2,6 +2,7 @@
 
 #include "project_io/project_file_error_matchers.h"
 #include "project_io/project_json.h"
+#include "project_io/project_json_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,8 @@ namespace {
 using nlohmann::ordered_json;
 using testing_support::raisesProjectFileError;
 
-const auto malformed = ProjectFileErrorKind::malformedSchema;
-const auto invalid = ProjectFileErrorKind::invalidValue;
 
-ordered_json json(const char* text) { return parseProjectJson(QString::fromUtf8(text)); }
-
-struct BrokenCase {
+struct BrokenExtensionV5 {
     const char* name;
     const char* json;
     ProjectFileErrorKind kind;
@@ -30,8 +27,8 @@ struct BrokenCase {
 
 // Every case is read at "$.x" by read and must fail with its error.
 template <typename Read>
-void expectFailures(const std::vector<BrokenCase>& cases, Read read) {
-    for (const BrokenCase& c : cases) {
+void expectV5Failures(const std::vector<BrokenExtensionV5>& cases, Read read) {
+    for (const BrokenExtensionV5& c : cases) {
         const ordered_json value = json(c.json);
         EXPECT_TRUE(raisesProjectFileError([&] { read(value, QStringLiteral("$.x")); }, c.kind,
                                            QString::fromUtf8(c.path), QString::fromUtf8(c.message), c.value))
@@ -70,7 +67,7 @@ TEST(EngineeringReviewV5Test, leavesOutOptionalMembersThatAreNotSet) {
 }
 
 TEST(EngineeringReviewV5Test, brokenReviewsFailWithTheirFirstFault) {
-    const std::vector<BrokenCase> cases = {
+    const std::vector<BrokenExtensionV5> cases = {
         {"not an object", "[]", invalid, "$.x", "Expected an object.", ordered_json::array()},
         // The member names are tested before any member is read.
         {"unknown member first", R"({"id": 1, "note": "x", "extra": 2})", malformed, "$.x",
@@ -109,7 +106,7 @@ TEST(EngineeringReviewV5Test, brokenReviewsFailWithTheirFirstFault) {
              "explanation": "", "side": "c"})",
          invalid, "$.x.side", "Unknown enum value.", "c"},
     };
-    expectFailures(cases, [](const ordered_json& value, const QString& path) { EngineeringReviewV5::fromJson(value, path); });
+    expectV5Failures(cases, [](const ordered_json& value, const QString& path) { EngineeringReviewV5::fromJson(value, path); });
 }
 
 TEST(EngineeringReviewV5Test, keepsPartialEndpointsForTheMappingToRefuse) {
@@ -161,7 +158,7 @@ TEST(ConductorPreparationV5Test, brokenPreparationsFailWithTheirFirstFault) {
         prefix + R"(, "stripLengthMm": -1, "tinningLengthMm": -2})",
         R"({"memberKind": "cableRun", "memberId": "c", "side": "a"})",
     };
-    const std::vector<BrokenCase> cases = {
+    const std::vector<BrokenExtensionV5> cases = {
         {"unknown member", texts[0].c_str(), malformed, "$.x", "Conductor preparation contains unsupported fields.", "wire"},
         {"member kind unknown", texts[1].c_str(), invalid, "$.x.memberKind", "Unknown enum value.", "cable"},
         {"side in upper case", texts[2].c_str(), invalid, "$.x.side", "Unknown enum value.", "B"},
@@ -175,7 +172,7 @@ TEST(ConductorPreparationV5Test, brokenPreparationsFailWithTheirFirstFault) {
         {"strip length checked first", texts[8].c_str(), invalid, "$.x.stripLengthMm", lengthMessage, -1},
         {"conductor missing", texts[9].c_str(), invalid, "$.x", "Missing required field \"conductorId\".", nullptr},
     };
-    expectFailures(cases,
+    expectV5Failures(cases,
                    [](const ordered_json& value, const QString& path) { ConductorPreparationV5::fromJson(value, path); });
 }
 
@@ -207,7 +204,7 @@ TEST(ProjectExtensionsV5Test, writesReviewsBeforePreparationsAndLeavesOutEmptyLi
 TEST(ProjectExtensionsV5Test, brokenExtensionsFailWithTheirFirstFault) {
     const std::string secondReviewBroken =
         std::string(R"({"engineeringReviews": [)") + fullReview + R"(, {"id": 7}]})";
-    const std::vector<BrokenCase> cases = {
+    const std::vector<BrokenExtensionV5> cases = {
         {"null", "null", invalid, "$.x", "Expected an object.", nullptr},
         {"unknown member after a known one", R"({"engineeringReviews": [], "notes": 1})", malformed, "$.x",
          "V5 project extensions contain unsupported fields.", "notes"},
@@ -220,7 +217,7 @@ TEST(ProjectExtensionsV5Test, brokenExtensionsFailWithTheirFirstFault) {
         {"preparation element null", R"({"conductorPreparations": [null]})", invalid, "$.x.conductorPreparations[0]",
          "Expected an object.", nullptr},
     };
-    expectFailures(cases, [](const ordered_json& value, const QString& path) { ProjectExtensionsV5::fromJson(value, path); });
+    expectV5Failures(cases, [](const ordered_json& value, const QString& path) { ProjectExtensionsV5::fromJson(value, path); });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "models/cable_end.h"
 #include "models/cable_run.h"
 #include "models/legacy_review_analyzers.h"
+#include "project_io/project_json_test_support.h"
 #include "project_io/project_manifest_fixtures.h"
 #include "project_io/v1/base_project_document_fixtures.h"
 #include "project_io/v4/project_file_mapper_v4.h"
@@ -28,16 +29,13 @@ using testing_support::sampleAssets;
 using testing_support::raisesArgumentError;
 using testing_support::raisesProjectFileError;
 
-const auto invalid = ProjectFileErrorKind::invalidValue;
 
-ordered_json json(const QString& text) { return parseProjectJson(text); }
-
-ProjectExtensionsV5 extensions(const QString& text) {
+ProjectExtensionsV5 extensionsV5(const QString& text) {
     return ProjectExtensionsV5::fromJson(json(text), QStringLiteral("$.project.extensions"));
 }
 
 // Run "R1" with wires w1 and w2, single wires S1 and S2.
-std::unique_ptr<CableProject> project() { return fixtureProject({.singleWireCount = 2}); }
+std::unique_ptr<CableProject> projectV5() { return fixtureProject({.singleWireCount = 2}); }
 
 const WireEnd& coreEnd(const CableProject& p, std::size_t wire, CableSide side) {
     const auto run = p.cableRuns()[0];
@@ -62,7 +60,7 @@ EngineeringReview strippingReview(CableSide side = CableSide::b) {
 // ---- Reading the layer's own data ----
 
 TEST(ProjectFileMapperV5RestoreTest, restoresReviewsAndSetsOrClearsTheNamedPreparations) {
-    auto p = project();
+    auto p = projectV5();
     p->cableRuns()[0]->sideA()->wireEnds[0]->stripLengthMm = 9.0;
     const EngineeringReview review = strippingReview();
     const QString text = QStringLiteral(R"({"engineeringReviews": [{"id": "%1", "sourceKind": "cableCore",
@@ -77,7 +75,7 @@ TEST(ProjectFileMapperV5RestoreTest, restoresReviewsAndSetsOrClearsTheNamedPrepa
         {"memberKind": "singleWire", "memberId": "S2", "conductorId": "S2", "side": "b",
          "stripLengthMm": 7.25, "tinningLengthMm": null}]})")
                              .arg(review.id());
-    ProjectFileMapperV5::restoreExtensions(*p, extensions(text));
+    ProjectFileMapperV5::restoreExtensions(*p, extensionsV5(text));
 
     ASSERT_EQ(p->engineeringReviews().size(), 1u);
     EXPECT_EQ(p->engineeringReviews()[0], review);
@@ -93,10 +91,10 @@ TEST(ProjectFileMapperV5RestoreTest, restoresReviewsAndSetsOrClearsTheNamedPrepa
 }
 
 TEST(ProjectFileMapperV5RestoreTest, emptyExtensionsLeaveTheProjectWithoutReviews) {
-    auto p = project();
+    auto p = projectV5();
     p->registerEngineeringReview(QStringLiteral("X"), QStringLiteral("Y"),
                                  EngineeringReviewSource::singleWire(QStringLiteral("S1")));
-    ProjectFileMapperV5::restoreExtensions(*p, extensions(QStringLiteral("{}")));
+    ProjectFileMapperV5::restoreExtensions(*p, extensionsV5(QStringLiteral("{}")));
     EXPECT_TRUE(p->engineeringReviews().empty());
 }
 
@@ -124,8 +122,8 @@ TEST(ProjectFileMapperV5RestoreTest, refusesReviewsThatDoNotFitTogether) {
          QStringLiteral("Invalid engineering review: This source kind requires an owner ID.")},
     };
     for (const Case& c : cases) {
-        auto p = project();
-        const ProjectExtensionsV5 stored = extensions(QStringLiteral(R"({"engineeringReviews": [%1]})").arg(c.review));
+        auto p = projectV5();
+        const ProjectExtensionsV5 stored = extensionsV5(QStringLiteral(R"({"engineeringReviews": [%1]})").arg(c.review));
         EXPECT_TRUE(raisesProjectFileError([&] { ProjectFileMapperV5::restoreExtensions(*p, stored); }, invalid,
                                            reviewsPath, c.message, ordered_json("review:other")))
             << c.name;
@@ -180,8 +178,8 @@ TEST(ProjectFileMapperV5RestoreTest, wrapsModelFailuresWithTheExtensionsPrefix) 
                                  "ConductorEndpointReference(ProjectMemberKind.cableRun, R1, S1, CableSide.a)")},
     };
     for (const Case& c : cases) {
-        auto p = project();
-        const ProjectExtensionsV5 stored = extensions(c.extensions);
+        auto p = projectV5();
+        const ProjectExtensionsV5 stored = extensionsV5(c.extensions);
         EXPECT_TRUE(raisesProjectFileError([&] { ProjectFileMapperV5::restoreExtensions(*p, stored); }, invalid,
                                            QStringLiteral("$.project.extensions"), c.message, ordered_json()))
             << c.name;
@@ -191,11 +189,11 @@ TEST(ProjectFileMapperV5RestoreTest, wrapsModelFailuresWithTheExtensionsPrefix) 
 // ---- Writing the layer's own data ----
 
 TEST(ProjectFileMapperV5CollectTest, writesEmptyExtensionsForAProjectWithoutReviewsOrLengths) {
-    EXPECT_EQ(ProjectFileMapperV5::collectExtensions(*project()).toJson(), ordered_json::object());
+    EXPECT_EQ(ProjectFileMapperV5::collectExtensions(*projectV5()).toJson(), ordered_json::object());
 }
 
 TEST(ProjectFileMapperV5CollectTest, visitsRunsWireBySideThenSingleWiresAndSkipsEndsWithoutLengths) {
-    auto p = project();
+    auto p = projectV5();
     const auto run = p->cableRuns()[0];
     run->sideB()->wireEnds[0]->stripLengthMm = 5.0;
     run->sideA()->wireEnds[1]->tinningLengthMm = 2.0;
@@ -217,7 +215,7 @@ TEST(ProjectFileMapperV5CollectTest, visitsRunsWireBySideThenSingleWiresAndSkips
 }
 
 TEST(ProjectFileMapperV5CollectTest, aFurtherRunWithFewerWireEndsThanWiresWritesTheEndsItHas) {
-    auto p = project();
+    auto p = projectV5();
     // Only the primary run's ends follow its wires; a further run's cable
     // can gain a wire that its ends do not hold.
     p->addCableRun(testing_support::fixtureRun({.id = QStringLiteral("R2"), .wireIds = {QStringLiteral("v1")}}));
@@ -233,7 +231,7 @@ TEST(ProjectFileMapperV5CollectTest, aFurtherRunWithFewerWireEndsThanWiresWrites
 }
 
 TEST(ProjectFileMapperV5CollectTest, writesReviewsSortedByIdWithEveryPart) {
-    auto p = project();
+    auto p = projectV5();
     const EngineeringReview onB = strippingReview(CableSide::b);
     const EngineeringReview onA = strippingReview(CableSide::a);
     const EngineeringReview plain(QStringLiteral("C"), EngineeringReviewSource::singleWire(QStringLiteral("S1")),
@@ -261,13 +259,13 @@ TEST(ProjectFileMapperV5CollectTest, writesReviewsSortedByIdWithEveryPart) {
                                         .side = CableSide::a}));
 
     // Read back, the reviews are the same values.
-    auto reread = project();
+    auto reread = projectV5();
     ProjectFileMapperV5::restoreExtensions(*reread, written);
     EXPECT_EQ(reread->engineeringReviews(), p->engineeringReviews());
 }
 
 TEST(ProjectFileMapperV5CollectTest, refusesLengthsThatAreNotFiniteOrNegative) {
-    auto p = project();
+    auto p = projectV5();
     const auto end = p->cableRuns()[0]->sideA()->wireEnds[0];
     end->stripLengthMm = 4.0;
     end->tinningLengthMm = -0.5;
@@ -283,7 +281,7 @@ TEST(ProjectFileMapperV5CollectTest, refusesLengthsThatAreNotFiniteOrNegative) {
 
 // The sample format-5 file: run cableRun_1 (wire_1, wire_2), connector_1 at
 // side A holding both wires, one stored review and three preparations.
-ProjectFileBundleV5 formatFive() {
+ProjectFileBundleV5 formatFiveBundle() {
     return ProjectFileBundleV5(ProjectFileV5::decode(projectManifestFixture(QStringLiteral("format5_project.json"))),
                                {});
 }
@@ -291,7 +289,7 @@ ProjectFileBundleV5 formatFive() {
 QString text(const ProjectFileBundleV5& bundle) { return encodeProjectJson(bundle.file().toJson()); }
 
 TEST(ProjectFileMapperV5Test, readsTheStoredReviewsAndPreparationsWithoutTheLegacyAnalysis) {
-    const auto p = ProjectFileMapperV5::fromFile(formatFive());
+    const auto p = ProjectFileMapperV5::fromFile(formatFiveBundle());
     ASSERT_EQ(p->engineeringReviews().size(), 1u);
     EXPECT_EQ(p->engineeringReviews()[0].code(), QStringLiteral("LEGACY_REQUIRED_STRIP_LENGTH_UNKNOWN"));
     EXPECT_EQ(p->engineeringReviews()[0].endpoint(),
@@ -309,7 +307,7 @@ TEST(ProjectFileMapperV5Test, readsTheStoredReviewsAndPreparationsWithoutTheLega
 }
 
 TEST(ProjectFileMapperV5Test, writesTheFileItRead) {
-    const ProjectFileBundleV5 stored = formatFive();
+    const ProjectFileBundleV5 stored = formatFiveBundle();
     const auto p = ProjectFileMapperV5::fromFile(stored);
     const ProjectFileBundleV5 written = ProjectFileMapperV5::toFile(*p);
     EXPECT_EQ(written.file().writerVersion(), std::nullopt);
@@ -326,7 +324,7 @@ TEST(ProjectFileMapperV5Test, writesEmptyExtensionsAroundTheFormatFourProject) {
 }
 
 TEST(ProjectFileMapperV5Test, readingFailuresCarryTheFixedPaths) {
-    ordered_json manifest = formatFive().file().toJson();
+    ordered_json manifest = formatFiveBundle().file().toJson();
     manifest["project"]["extensions"]["conductorPreparations"][0]["conductorId"] = "wire_9";
     EXPECT_TRUE(raisesProjectFileError(
         [&] { ProjectFileMapperV5::fromFile(ProjectFileBundleV5(ProjectFileV5::fromJson(manifest), {})); }, invalid,

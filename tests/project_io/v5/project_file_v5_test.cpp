@@ -2,6 +2,7 @@
 
 #include "project_io/project_file_error_matchers.h"
 #include "project_io/project_json.h"
+#include "project_io/project_json_test_support.h"
 #include "project_io/project_manifest_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +25,6 @@ static_assert(DecodedProjectFileV5::version == 5);
 QString formatFiveText() { return projectManifestFixture(QStringLiteral("format5_project.json")); }
 
 ordered_json formatFive() { return parseProjectJson(formatFiveText()); }
-
-std::vector<std::string> memberNames(const ordered_json& object) {
-    std::vector<std::string> names;
-    for (const auto& [name, value] : object.items()) names.push_back(name);
-    return names;
-}
 
 TEST(ProjectFileV5Test, decodesTheFormatFourBaseAndTheExtensions) {
     const ProjectFileV5 file = ProjectFileV5::decode(formatFiveText());

@@ -2,6 +2,7 @@
 
 #include "project_io/project_file_error_matchers.h"
 #include "project_io/project_json.h"
+#include "project_io/project_json_test_support.h"
 #include "support/error_matchers.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,9 @@ using nlohmann::ordered_json;
 using testing_support::raisesArgumentError;
 using testing_support::raisesProjectFileError;
 
-const auto malformed = ProjectFileErrorKind::malformedSchema;
-const auto invalid = ProjectFileErrorKind::invalidValue;
-const char* const unsupported = "V6 project data contains unsupported fields.";
+const char* const unsupportedV6Fields = "V6 project data contains unsupported fields.";
 
-ordered_json json(const std::string& text) { return parseProjectJson(QString::fromStdString(text)); }
-
-struct BrokenCase {
+struct BrokenExtensionV6 {
     const char* name;
     std::string json;
     ProjectFileErrorKind kind;
@@ -36,8 +33,8 @@ struct BrokenCase {
 // Every case is read at "$.x" by read and must fail with its error; the
 // value "<whole>" stands for the case's whole JSON value.
 template <typename Read>
-void expectFailures(const std::vector<BrokenCase>& cases, Read read) {
-    for (const BrokenCase& c : cases) {
+void expectV6Failures(const std::vector<BrokenExtensionV6>& cases, Read read) {
+    for (const BrokenExtensionV6& c : cases) {
         const ordered_json value = json(c.json);
         const ordered_json expectedValue = c.value == "<whole>" ? value : c.value;
         EXPECT_TRUE(raisesProjectFileError([&] { read(value, QStringLiteral("$.x")); }, c.kind,
@@ -93,8 +90,8 @@ TEST(IndividualWireShieldV6Test, brokenShieldsFailWithTheirFirstFault) {
     const std::string ids = R"("cableRunId": "cableRun_1", "wireId": "wire_1")";
     const std::string good = ids + R"(, "material": "braid")";
     const char* lengthMessage = "Individual shield length must be null or finite and nonnegative.";
-    const std::vector<BrokenCase> cases = {
-        {"unknown member", R"({"cableRunId": 1, "shield": true})", malformed, "$.x", unsupported, "shield"},
+    const std::vector<BrokenExtensionV6> cases = {
+        {"unknown member", R"({"cableRunId": 1, "shield": true})", malformed, "$.x", unsupportedV6Fields, "shield"},
         {"wire missing", R"({"cableRunId": "cableRun_1"})", invalid, "$.x", "Missing required field \"wireId\".",
          nullptr},
         {"blank wire", R"({"cableRunId": "cableRun_1", "wireId": " \t", "material": "gold"})", invalid, "$.x",
@@ -103,7 +100,7 @@ TEST(IndividualWireShieldV6Test, brokenShieldsFailWithTheirFirstFault) {
          "Unknown enum value.", "Braid"},
         {"side A missing", "{" + good + "}", invalid, "$.x.sideA", "Expected an object.", nullptr},
         {"side A unknown member", "{" + good + R"(, "sideA": {"mode": "normal", "lengthMm": null, "x": 1}})",
-         malformed, "$.x.sideA", unsupported, "x"},
+         malformed, "$.x.sideA", unsupportedV6Fields, "x"},
         {"side A mode unknown", "{" + good + R"(, "sideA": {"mode": "cut", "lengthMm": null}})", invalid,
          "$.x.sideA.mode", "Unknown enum value.", "cut"},
         {"side B length negative",
@@ -113,7 +110,7 @@ TEST(IndividualWireShieldV6Test, brokenShieldsFailWithTheirFirstFault) {
          "{" + good + R"(, "sideA": {"mode": "normal", "lengthMm": null}, "sideB": {"mode": "exposed", "lengthMm": "4"}})",
          invalid, "$.x.sideB.lengthMm", lengthMessage, "4"},
     };
-    expectFailures(cases, [](const ordered_json& value, const QString& path) { IndividualWireShieldV6::fromJson(value, path); });
+    expectV6Failures(cases, [](const ordered_json& value, const QString& path) { IndividualWireShieldV6::fromJson(value, path); });
 }
 
 TEST(JacketWindowV6Test, readsAWindowAtTheStartOfTheJacket) {
@@ -128,9 +125,9 @@ TEST(JacketWindowV6Test, readsAWindowAtTheStartOfTheJacket) {
 
 TEST(JacketWindowV6Test, brokenWindowsFailWithTheirFirstFault) {
     const std::string ids = R"("cableRunId": "cableRun_1", "id": "jacketWindow_1")";
-    const std::vector<BrokenCase> cases = {
+    const std::vector<BrokenExtensionV6> cases = {
         {"unknown member", "{" + ids + R"(, "startOffsetMm": 1, "lengthMm": 2, "width": 3})", malformed, "$.x",
-         unsupported, "width"},
+         unsupportedV6Fields, "width"},
         {"blank id", R"({"cableRunId": "cableRun_1", "id": "", "startOffsetMm": -1})", invalid, "$.x",
          "CableRun and jacket-window IDs must not be blank.", "<whole>"},
         {"start offset a text", "{" + ids + R"(, "startOffsetMm": "1", "lengthMm": 2})", invalid, "$.x.startOffsetMm",
@@ -145,7 +142,7 @@ TEST(JacketWindowV6Test, brokenWindowsFailWithTheirFirstFault) {
         {"length negative", "{" + ids + R"(, "startOffsetMm": 0, "lengthMm": -2.5})", invalid, "$.x.lengthMm",
          "Jacket-window length must be greater than zero.", -2.5},
     };
-    expectFailures(cases, [](const ordered_json& value, const QString& path) { JacketWindowV6::fromJson(value, path); });
+    expectV6Failures(cases, [](const ordered_json& value, const QString& path) { JacketWindowV6::fromJson(value, path); });
 }
 
 TEST(DrawingNoteV6Test, readsANoteAndKeepsItsTextsUntrimmed) {
@@ -163,8 +160,8 @@ TEST(DrawingNoteV6Test, readsANoteAndKeepsItsTextsUntrimmed) {
 
 TEST(DrawingNoteV6Test, brokenNotesFailWithTheirFirstFault) {
     const std::string texts = R"("id": "note_1", "cableRunId": "cableRun_1", "text": "Label")";
-    const std::vector<BrokenCase> cases = {
-        {"unknown member", "{" + texts + R"(, "color": "red"})", malformed, "$.x", unsupported, "color"},
+    const std::vector<BrokenExtensionV6> cases = {
+        {"unknown member", "{" + texts + R"(, "color": "red"})", malformed, "$.x", unsupportedV6Fields, "color"},
         {"text three spaces", R"({"id": "note_1", "cableRunId": "cableRun_1", "text": "   "})", invalid, "$.x",
          "Drawing-note IDs and text must not be blank.", "<whole>"},
         {"text missing after blank id", R"({"id": "", "cableRunId": "cableRun_1"})", invalid, "$.x",
@@ -175,7 +172,7 @@ TEST(DrawingNoteV6Test, brokenNotesFailWithTheirFirstFault) {
          "{" + texts + R"(, "anchorPositionMm": 1, "anchorTransverseOffsetMm": 2, "textBoxOffsetXMm": 3})", invalid,
          "$.x", "Missing required field \"textBoxOffsetYMm\".", nullptr},
     };
-    expectFailures(cases, [](const ordered_json& value, const QString& path) { DrawingNoteV6::fromJson(value, path); });
+    expectV6Failures(cases, [](const ordered_json& value, const QString& path) { DrawingNoteV6::fromJson(value, path); });
 }
 
 TEST(ProjectExtensionsV6Test, readsTheThreeListsAndWritesOnlyThoseWithElements) {
@@ -198,9 +195,9 @@ TEST(ProjectExtensionsV6Test, readsTheThreeListsAndWritesOnlyThoseWithElements) 
 }
 
 TEST(ProjectExtensionsV6Test, brokenExtensionsFailWithTheirFirstFault) {
-    const std::vector<BrokenCase> cases = {
+    const std::vector<BrokenExtensionV6> cases = {
         {"a list", "[]", invalid, "$.x", "Expected an object.", ordered_json::array()},
-        {"unknown member", R"({"jacketWindows": [], "contacts": []})", malformed, "$.x", unsupported, "contacts"},
+        {"unknown member", R"({"jacketWindows": [], "contacts": []})", malformed, "$.x", unsupportedV6Fields, "contacts"},
         {"windows an object", R"({"jacketWindows": {}})", invalid, "$.x.jacketWindows", "Expected a list.",
          ordered_json::object()},
         // Shields are read before windows, windows before notes.
@@ -210,7 +207,7 @@ TEST(ProjectExtensionsV6Test, brokenExtensionsFailWithTheirFirstFault) {
          "$.x.drawingNotes[0]", "Drawing-note IDs and text must not be blank.",
          json(R"({"id": "n", "cableRunId": "r", "text": "   "})")},
     };
-    expectFailures(cases, [](const ordered_json& value, const QString& path) { ProjectExtensionsV6::fromJson(value, path); });
+    expectV6Failures(cases, [](const ordered_json& value, const QString& path) { ProjectExtensionsV6::fromJson(value, path); });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "models/wire.h"
 #include "project_io/project_file_error_matchers.h"
 #include "project_io/project_json.h"
+#include "project_io/project_json_test_support.h"
 #include "project_io/project_manifest_fixtures.h"
 #include "project_io/v5/project_file_mapper_v5.h"
 #include "support/error_matchers.h"
@@ -25,9 +26,8 @@ using testing_support::projectManifestFixture;
 using testing_support::raisesArgumentError;
 using testing_support::raisesProjectFileError;
 
-const auto invalid = ProjectFileErrorKind::invalidValue;
 
-ProjectExtensionsV6 extensions(const QString& text) {
+ProjectExtensionsV6 extensionsV6(const QString& text) {
     return ProjectExtensionsV6::fromJson(parseProjectJson(text), QStringLiteral("$.project.extensions"));
 }
 
@@ -39,11 +39,11 @@ std::unique_ptr<CableProject> twoRuns() {
     return p;
 }
 
-std::shared_ptr<Wire> wire(const CableProject& p, const QString& runId, const QString& wireId) {
+std::shared_ptr<Wire> wireOfRun(const CableProject& p, const QString& runId, const QString& wireId) {
     return p.findCableCore(runId, wireId);
 }
 
-DrawingNote note(const QString& id, const QString& runId = QStringLiteral("R1"),
+DrawingNote noteOnRun(const QString& id, const QString& runId = QStringLiteral("R1"),
                  const QString& text = QStringLiteral("Label here")) {
     return DrawingNote(runId, {.id = id, .text = text, .anchorPositionMm = 250, .anchorTransverseOffsetMm = 1.5,
                                .textBoxOffsetXMm = 40, .textBoxOffsetYMm = -20});
@@ -57,7 +57,7 @@ constexpr const char* shieldEnds =
 TEST(ProjectFileMapperV6RestoreTest, attachesShieldsWindowsAndNotesToTheNamedMembers) {
     auto p = twoRuns();
     p->cableRuns()[1]->addJacketWindow(JacketWindow(900, 50, {.id = QStringLiteral("old")}));
-    const ProjectExtensionsV6 stored = extensions(QStringLiteral(R"({
+    const ProjectExtensionsV6 stored = extensionsV6(QStringLiteral(R"({
         "individualWireShields": [{"cableRunId": "R2", "wireId": "v2", "material": "foil", %1}],
         "jacketWindows": [
           {"cableRunId": "R1", "id": "jw", "startOffsetMm": 300, "lengthMm": 40},
@@ -71,11 +71,11 @@ TEST(ProjectFileMapperV6RestoreTest, attachesShieldsWindowsAndNotesToTheNamedMem
                                                       .arg(QString::fromUtf8(shieldEnds)));
     ProjectFileMapperV6::restoreExtensions(*p, stored);
 
-    EXPECT_EQ(wire(*p, QStringLiteral("R2"), QStringLiteral("v2"))->individualShield,
+    EXPECT_EQ(wireOfRun(*p, QStringLiteral("R2"), QStringLiteral("v2"))->individualShield,
               IndividualWireShield(IndividualWireShieldMaterial::foil,
                                    IndividualWireShieldEnd(IndividualWireShieldMode::exposed, 12.5),
                                    IndividualWireShieldEnd(IndividualWireShieldMode::normal, std::nullopt)));
-    EXPECT_EQ(wire(*p, QStringLiteral("R1"), QStringLiteral("w2"))->individualShield, std::nullopt);
+    EXPECT_EQ(wireOfRun(*p, QStringLiteral("R1"), QStringLiteral("w2"))->individualShield, std::nullopt);
     EXPECT_EQ(p->cableRuns()[0]->jacketWindows(),
               (std::vector<JacketWindow>{JacketWindow(10, 40, {.id = QStringLiteral("jw0")}),
                                          JacketWindow(300, 40, {.id = QStringLiteral("jw")})}));
@@ -83,20 +83,20 @@ TEST(ProjectFileMapperV6RestoreTest, attachesShieldsWindowsAndNotesToTheNamedMem
     EXPECT_EQ(p->cableRuns()[1]->jacketWindows(),
               (std::vector<JacketWindow>{JacketWindow(100, 40, {.id = QStringLiteral("jw")}),
                                          JacketWindow(900, 50, {.id = QStringLiteral("old")})}));
-    EXPECT_EQ(p->drawingNotes(), (std::vector<DrawingNote>{note(QStringLiteral("n1")),
-                                                          note(QStringLiteral("n2"), QStringLiteral("R1"),
+    EXPECT_EQ(p->drawingNotes(), (std::vector<DrawingNote>{noteOnRun(QStringLiteral("n1")),
+                                                          noteOnRun(QStringLiteral("n2"), QStringLiteral("R1"),
                                                                QStringLiteral("Second"))}));
     EXPECT_TRUE(p->engineeringReviews().empty());
 }
 
 TEST(ProjectFileMapperV6RestoreTest, aStoredShieldReplacesTheWiresShield) {
     auto p = twoRuns();
-    const auto w1 = wire(*p, QStringLiteral("R1"), QStringLiteral("w1"));
+    const auto w1 = wireOfRun(*p, QStringLiteral("R1"), QStringLiteral("w1"));
     w1->individualShield = IndividualWireShield(IndividualWireShieldMaterial::braid,
                                                 IndividualWireShieldEnd(IndividualWireShieldMode::normal, std::nullopt),
                                                 IndividualWireShieldEnd(IndividualWireShieldMode::normal, std::nullopt));
     ProjectFileMapperV6::restoreExtensions(
-        *p, extensions(QStringLiteral(R"({"individualWireShields": [{"cableRunId": "R1", "wireId": "w1",
+        *p, extensionsV6(QStringLiteral(R"({"individualWireShields": [{"cableRunId": "R1", "wireId": "w1",
             "material": "foilAndBraid", %1}]})")
                            .arg(QString::fromUtf8(shieldEnds))));
     EXPECT_EQ(w1->individualShield->material(), IndividualWireShieldMaterial::foilAndBraid);
@@ -104,11 +104,11 @@ TEST(ProjectFileMapperV6RestoreTest, aStoredShieldReplacesTheWiresShield) {
 
 TEST(ProjectFileMapperV6RestoreTest, registersTheLegacyShieldReviewsLast) {
     auto p = twoRuns();
-    wire(*p, QStringLiteral("R1"), QStringLiteral("w1"))->shieldMode = WireShieldMode::both;
-    wire(*p, QStringLiteral("R1"), QStringLiteral("w2"))->shieldMode = WireShieldMode::both;
+    wireOfRun(*p, QStringLiteral("R1"), QStringLiteral("w1"))->shieldMode = WireShieldMode::both;
+    wireOfRun(*p, QStringLiteral("R1"), QStringLiteral("w2"))->shieldMode = WireShieldMode::both;
     // w2 gets a valid shield from the file, so only w1 stays ambiguous.
     ProjectFileMapperV6::restoreExtensions(
-        *p, extensions(QStringLiteral(R"({"individualWireShields": [{"cableRunId": "R1", "wireId": "w2",
+        *p, extensionsV6(QStringLiteral(R"({"individualWireShields": [{"cableRunId": "R1", "wireId": "w2",
             "material": "braid", %1}]})")
                            .arg(QString::fromUtf8(shieldEnds))));
     ASSERT_EQ(p->engineeringReviews().size(), 1u);
@@ -162,7 +162,7 @@ TEST(ProjectFileMapperV6RestoreTest, refusesDataThatDoesNotFitTheProject) {
     };
     for (const Case& c : cases) {
         auto p = twoRuns();
-        const ProjectExtensionsV6 stored = extensions(c.extensions);
+        const ProjectExtensionsV6 stored = extensionsV6(c.extensions);
         EXPECT_TRUE(raisesProjectFileError([&] { ProjectFileMapperV6::restoreExtensions(*p, stored); }, invalid,
                                            QStringLiteral("$.project.extensions"), c.message, ordered_json()))
             << c.name;
@@ -171,7 +171,7 @@ TEST(ProjectFileMapperV6RestoreTest, refusesDataThatDoesNotFitTheProject) {
 
 TEST(ProjectFileMapperV6RestoreTest, acceptsOneWindowIdOnDifferentRuns) {
     auto p = twoRuns();
-    ProjectFileMapperV6::restoreExtensions(*p, extensions(QStringLiteral(R"({"jacketWindows": [
+    ProjectFileMapperV6::restoreExtensions(*p, extensionsV6(QStringLiteral(R"({"jacketWindows": [
         {"cableRunId": "R1", "id": "jw", "startOffsetMm": 10, "lengthMm": 5},
         {"cableRunId": "R2", "id": "jw", "startOffsetMm": 10, "lengthMm": 5}]})")));
     EXPECT_EQ(p->cableRuns()[0]->jacketWindows().size(), 1u);
@@ -189,14 +189,14 @@ TEST(ProjectFileMapperV6CollectTest, writesShieldsWindowsSortedAndNotesByIdAndRe
     const IndividualWireShield shield(IndividualWireShieldMaterial::braid,
                                       IndividualWireShieldEnd(IndividualWireShieldMode::pulledBack, 8.0),
                                       IndividualWireShieldEnd(IndividualWireShieldMode::normal, std::nullopt));
-    wire(*p, QStringLiteral("R2"), QStringLiteral("v1"))->individualShield = shield;
-    wire(*p, QStringLiteral("R1"), QStringLiteral("w2"))->individualShield = shield;
+    wireOfRun(*p, QStringLiteral("R2"), QStringLiteral("v1"))->individualShield = shield;
+    wireOfRun(*p, QStringLiteral("R1"), QStringLiteral("w2"))->individualShield = shield;
     const auto primary = p->cableRuns()[0];
     primary->addJacketWindow(JacketWindow(300, 10, {.id = QStringLiteral("b")}));
     primary->addJacketWindow(JacketWindow(100, 10, {.id = QStringLiteral("z")}));
     primary->addJacketWindow(JacketWindow(500, 10, {.id = QStringLiteral("a")}));
-    p->addDrawingNote(note(QStringLiteral("n2")));
-    p->addDrawingNote(note(QStringLiteral("n1")));
+    p->addDrawingNote(noteOnRun(QStringLiteral("n2")));
+    p->addDrawingNote(noteOnRun(QStringLiteral("n1")));
 
     const ProjectExtensionsV6 written = ProjectFileMapperV6::collectExtensions(*p);
     const ordered_json json = written.toJson();
@@ -216,7 +216,7 @@ TEST(ProjectFileMapperV6CollectTest, writesShieldsWindowsSortedAndNotesByIdAndRe
 
 TEST(ProjectFileMapperV6CollectTest, refusesAShieldLengthThatCannotBeWritten) {
     auto p = twoRuns();
-    wire(*p, QStringLiteral("R1"), QStringLiteral("w1"))->individualShield = IndividualWireShield(
+    wireOfRun(*p, QStringLiteral("R1"), QStringLiteral("w1"))->individualShield = IndividualWireShield(
         IndividualWireShieldMaterial::braid, IndividualWireShieldEnd(IndividualWireShieldMode::exposed, -1.0),
         IndividualWireShieldEnd(IndividualWireShieldMode::normal, std::nullopt));
     EXPECT_TRUE(raisesArgumentError([&] { ProjectFileMapperV6::collectExtensions(*p); }, QStringLiteral("lengthMm"),
@@ -227,8 +227,8 @@ TEST(ProjectFileMapperV6CheckTest, refusesNotesAndWindowsThatTheReaderWouldRefus
     auto p = twoRuns();
     EXPECT_NO_THROW(ProjectFileMapperV6::checkWritable(*p));
 
-    p->addDrawingNote(note(QStringLiteral("n1")));
-    p->addDrawingNote(note(QStringLiteral("n1"), QStringLiteral("R1"), QStringLiteral(" ")));
+    p->addDrawingNote(noteOnRun(QStringLiteral("n1")));
+    p->addDrawingNote(noteOnRun(QStringLiteral("n1"), QStringLiteral("R1"), QStringLiteral(" ")));
     p->cableRuns()[1]->addJacketWindow(JacketWindow(10, 0, {.id = QStringLiteral("w")}));
     EXPECT_TRUE(raisesProjectFileError(
         [&] { ProjectFileMapperV6::checkWritable(*p); }, invalid, QStringLiteral("$.project.extensions.drawingNotes"),
@@ -248,17 +248,17 @@ TEST(ProjectFileMapperV6CheckTest, refusesNotesAndWindowsThatTheReaderWouldRefus
 // The sample format-6 file: run cableRun_4 (wire_7, wire_8, both with an
 // individual shield and legacy shield lengths of 0), window jacketWindow_3,
 // note drawingNote_2, two preparations.
-ProjectFileBundleV6 formatSix() {
+ProjectFileBundleV6 formatSixBundle() {
     return ProjectFileBundleV6(ProjectFileV6::decode(projectManifestFixture(QStringLiteral("format6_project.json"))),
                                {});
 }
 
 TEST(ProjectFileMapperV6Test, readsEveryLayerOfTheSampleAndWritesItBack) {
-    const ProjectFileBundleV6 stored = formatSix();
+    const ProjectFileBundleV6 stored = formatSixBundle();
     const auto p = ProjectFileMapperV6::fromFile(stored);
     const auto run = p->findCableRun(QStringLiteral("cableRun_4"));
     ASSERT_TRUE(run);
-    EXPECT_EQ(wire(*p, run->id(), QStringLiteral("wire_8"))->individualShield->sideA(),
+    EXPECT_EQ(wireOfRun(*p, run->id(), QStringLiteral("wire_8"))->individualShield->sideA(),
               IndividualWireShieldEnd(IndividualWireShieldMode::pulledBack, 12.5));
     EXPECT_EQ(run->jacketWindows(),
               (std::vector<JacketWindow>{JacketWindow(300, 40, {.id = QStringLiteral("jacketWindow_3")})}));
@@ -275,7 +275,7 @@ TEST(ProjectFileMapperV6Test, readsEveryLayerOfTheSampleAndWritesItBack) {
 }
 
 TEST(ProjectFileMapperV6Test, failuresOfTheFormatSixDataAreReportedAtTheExtensions) {
-    ordered_json manifest = ProjectFileV6(formatSix().file().project()).toJson();
+    ordered_json manifest = ProjectFileV6(formatSixBundle().file().project()).toJson();
     manifest["project"]["extensions"]["jacketWindows"][0]["startOffsetMm"] = 790.0;
     EXPECT_TRUE(raisesProjectFileError(
         [&] { ProjectFileMapperV6::fromFile(ProjectFileBundleV6(ProjectFileV6::fromJson(manifest), {})); }, invalid,
@@ -297,7 +297,7 @@ TEST(ProjectFileMapperV6Test, migratingAFormatFiveFileAddsTheLegacyShieldReviews
 
 TEST(ProjectFileMapperV6Test, aProjectWithInvalidNotesIsRefusedBeforeAnythingIsMapped) {
     auto p = twoRuns();
-    p->addDrawingNote(note(QStringLiteral("n1"), QStringLiteral("R2")));
+    p->addDrawingNote(noteOnRun(QStringLiteral("n1"), QStringLiteral("R2")));
     // A preparation length that the format-5 layer would refuse is not reached.
     p->cableRuns()[0]->sideA()->wireEnds[0]->stripLengthMm = -1.0;
     EXPECT_TRUE(raisesProjectFileError(

@@ -2,6 +2,7 @@
 
 #include "project_io/project_file_error_matchers.h"
 #include "project_io/project_json.h"
+#include "project_io/project_json_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,9 @@ namespace {
 using nlohmann::ordered_json;
 using testing_support::raisesProjectFileError;
 
-const auto malformed = ProjectFileErrorKind::malformedSchema;
-const auto invalid = ProjectFileErrorKind::invalidValue;
-const char* const unsupported = "V7 project data contains unsupported fields.";
+const char* const unsupportedV7Fields = "V7 project data contains unsupported fields.";
 
-ordered_json json(const std::string& text) { return parseProjectJson(QString::fromStdString(text)); }
-
-struct BrokenCase {
+struct BrokenExtensionV7 {
     const char* name;
     std::string json;
     const char* path;
@@ -30,8 +27,8 @@ struct BrokenCase {
 };
 
 template <typename Read>
-void expectFailures(const std::vector<BrokenCase>& cases, Read read) {
-    for (const BrokenCase& c : cases) {
+void expectV7Failures(const std::vector<BrokenExtensionV7>& cases, Read read) {
+    for (const BrokenExtensionV7& c : cases) {
         const ordered_json value = json(c.json);
         EXPECT_TRUE(raisesProjectFileError([&] { read(value, QStringLiteral("$.x")); }, c.kind,
                                            QString::fromUtf8(c.path), QString::fromUtf8(c.message), c.value))
@@ -66,13 +63,13 @@ TEST(ProjectExtensionsV7Test, noEntriesReadAndWriteAsAnEmptyObject) {
 TEST(ProjectExtensionsV7Test, brokenExtensionsFailWithTheirFirstFault) {
     const char* indexMessage = "Assignment index must be a nonnegative integer.";
     const auto entry = [](const std::string& members) { return R"({"assignmentCustomFields": [)" + members + "]}"; };
-    const std::vector<BrokenCase> cases = {
+    const std::vector<BrokenExtensionV7> cases = {
         {"null", "null", "$.x", "Expected an object.", nullptr},
-        {"unknown member", R"({"assignmentCustomFields": [], "comment": 1})", "$.x", unsupported, "comment", malformed},
+        {"unknown member", R"({"assignmentCustomFields": [], "comment": 1})", "$.x", unsupportedV7Fields, "comment", malformed},
         {"entries a number", R"({"assignmentCustomFields": 3})", "$.x.assignmentCustomFields", "Expected a list.", 3},
         {"entry a text", entry(R"("x")"), "$.x.assignmentCustomFields[0]", "Expected an object.", "x"},
         {"entry unknown member", entry(R"({"assignmentIndex": -1, "source": "x"})"), "$.x.assignmentCustomFields[0]",
-         unsupported, "source", malformed},
+         unsupportedV7Fields, "source", malformed},
         {"index missing", entry(R"({"fields": []})"), "$.x.assignmentCustomFields[0].assignmentIndex", indexMessage,
          nullptr},
         {"index negative", entry(R"({"assignmentIndex": -1})"), "$.x.assignmentCustomFields[0].assignmentIndex",
@@ -90,7 +87,7 @@ TEST(ProjectExtensionsV7Test, brokenExtensionsFailWithTheirFirstFault) {
         {"fields empty", entry(R"({"assignmentIndex": 0, "fields": []})"), "$.x.assignmentCustomFields[0].fields",
          "Custom Field list must not be empty.", ordered_json::array()},
         {"field unknown member", entry(R"({"assignmentIndex": 0, "fields": [{"name": "a", "value": "", "unit": "mm"}]})"),
-         "$.x.assignmentCustomFields[0].fields[0]", unsupported, "unit", malformed},
+         "$.x.assignmentCustomFields[0].fields[0]", unsupportedV7Fields, "unit", malformed},
         {"third field name with a leading space",
          R"({"assignmentCustomFields": [{"assignmentIndex": 0, "fields": [{"name": "a", "value": ""},)"
          R"( {"name": "b", "value": ""}, {"name": " c", "value": ""}]}]})",
@@ -105,7 +102,7 @@ TEST(ProjectExtensionsV7Test, brokenExtensionsFailWithTheirFirstFault) {
         {"value null", entry(R"({"assignmentIndex": 0, "fields": [{"name": "a", "value": null}]})"),
          "$.x.assignmentCustomFields[0].fields[0].value", "Expected a string.", nullptr},
     };
-    expectFailures(cases, [](const ordered_json& value, const QString& path) { ProjectExtensionsV7::fromJson(value, path); });
+    expectV7Failures(cases, [](const ordered_json& value, const QString& path) { ProjectExtensionsV7::fromJson(value, path); });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "project_io/project_file_error_matchers.h"
 #include "project_io/layered_project_fixtures.h"
 #include "project_io/project_json.h"
+#include "project_io/project_json_test_support.h"
 #include "project_io/project_manifest_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,8 @@ using testing_support::projectManifestFixture;
 using testing_support::raisesProjectFileError;
 using testing_support::saveAndReopen;
 
-const auto invalid = ProjectFileErrorKind::invalidValue;
 
-ProjectExtensionsV7 extensions(const QString& text) {
+ProjectExtensionsV7 extensionsV7(const QString& text) {
     return ProjectExtensionsV7::fromJson(parseProjectJson(text), QStringLiteral("$.project.extensions"));
 }
 
@@ -30,7 +30,7 @@ MaterialRequirementFingerprint fingerprint() {
     return MaterialRequirementFingerprint(1, QStringLiteral("cableRun"), {FingerprintValue(QStringLiteral("W200"))});
 }
 
-std::shared_ptr<PurchasedPartAssociation> association(MaterialRequirementSource source, const QString& product,
+std::shared_ptr<PurchasedPartAssociation> associationV7(MaterialRequirementSource source, const QString& product,
                                                       std::vector<CustomPartField> fields = {}) {
     return std::make_shared<PurchasedPartAssociation>(
         std::move(source),
@@ -45,14 +45,14 @@ std::shared_ptr<PurchasedPartAssociation> association(MaterialRequirementSource 
 }
 
 // Run "R1", single wires S1 and S2, three associations: the run, S1, S2.
-std::unique_ptr<CableProject> project(std::vector<CustomPartField> secondFields = {}) {
+std::unique_ptr<CableProject> projectV7(std::vector<CustomPartField> secondFields = {}) {
     return fixtureProject(
         {.singleWireCount = 2,
          .project = {.purchasedPartAssociations = {
-                         association(MaterialRequirementSource::cableRun(QStringLiteral("R1")), QStringLiteral("Cable")),
-                         association(MaterialRequirementSource::singleWire(QStringLiteral("S1")), QStringLiteral("Wire"),
+                         associationV7(MaterialRequirementSource::cableRun(QStringLiteral("R1")), QStringLiteral("Cable")),
+                         associationV7(MaterialRequirementSource::singleWire(QStringLiteral("S1")), QStringLiteral("Wire"),
                                      std::move(secondFields)),
-                         association(MaterialRequirementSource::singleWire(QStringLiteral("S2")), QStringLiteral("Wire 2")),
+                         associationV7(MaterialRequirementSource::singleWire(QStringLiteral("S2")), QStringLiteral("Wire 2")),
                      }}});
 }
 
@@ -64,15 +64,15 @@ std::vector<CustomPartField> twoFields() {
 // ---- The layer's own data ----
 
 TEST(ProjectFileMapperV7ExtensionsTest, indexesEntriesByPositionAmongAllAssociations) {
-    const ProjectExtensionsV7 written = ProjectFileMapperV7::collectExtensions(*project(twoFields()));
+    const ProjectExtensionsV7 written = ProjectFileMapperV7::collectExtensions(*projectV7(twoFields()));
     EXPECT_EQ(written.toJson(), parseProjectJson(uR"({"assignmentCustomFields": [{"assignmentIndex": 1, "fields": [
         {"name": "Colour code", "value": "RD"}, {"name": "Note", "value": ""}]}]})"));
-    EXPECT_EQ(ProjectFileMapperV7::collectExtensions(*project()).toJson(), ordered_json::object());
+    EXPECT_EQ(ProjectFileMapperV7::collectExtensions(*projectV7()).toJson(), ordered_json::object());
 }
 
 TEST(ProjectFileMapperV7ExtensionsTest, restoresFieldsOnTheIndexedAssociationKeepingItsPlaceAndTexts) {
-    auto p = project({CustomPartField(QStringLiteral("Old"), QStringLiteral("dropped"))});
-    ProjectFileMapperV7::restoreExtensions(*p, ProjectFileMapperV7::collectExtensions(*project(twoFields())));
+    auto p = projectV7({CustomPartField(QStringLiteral("Old"), QStringLiteral("dropped"))});
+    ProjectFileMapperV7::restoreExtensions(*p, ProjectFileMapperV7::collectExtensions(*projectV7(twoFields())));
 
     const auto associations = p->purchasedPartAssociations();
     ASSERT_EQ(associations.size(), 3u);
@@ -115,8 +115,8 @@ TEST(ProjectFileMapperV7ExtensionsTest, refusesEntriesThatDoNotFitTheAssociation
          QString()},
     };
     for (const Case& c : cases) {
-        auto p = project();
-        const ProjectExtensionsV7 stored = extensions(c.extensions);
+        auto p = projectV7();
+        const ProjectExtensionsV7 stored = extensionsV7(c.extensions);
         try {
             ProjectFileMapperV7::restoreExtensions(*p, stored);
             ADD_FAILURE() << c.name << ": nothing raised";

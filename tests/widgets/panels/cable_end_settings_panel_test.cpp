@@ -32,7 +32,7 @@ using testing_support::deliverPendingEvents;
 using testing_support::ScopedCatalogue;
 using testing_support::typeInto;
 
-std::vector<std::shared_ptr<Wire>> makeWires(int count) {
+std::vector<std::shared_ptr<Wire>> blackWires(int count) {
     std::vector<std::shared_ptr<Wire>> wires;
     for (int index = 0; index < count; ++index) {
         wires.push_back(std::make_shared<Wire>(basicWireColor(u"Black"), 10, 10, 50, 50,
@@ -81,7 +81,7 @@ protected:
         return {
             .side = side,
             .cableEnd = end,
-            .wires = makeWires(wireCount),
+            .wires = blackWires(wireCount),
             .callbacks = recordingCallbacks(),
         };
     }
@@ -333,7 +333,7 @@ TEST_F(CableEndSettingsPanelTest, CavityCountIsEnglishInBothLanguages) {
 }
 
 TEST_F(CableEndSettingsPanelTest, ModelUpdatesReportNothingAndKeepTheCavityDialogOpen) {
-    std::vector<std::shared_ptr<Wire>> wires = makeWires(3);
+    std::vector<std::shared_ptr<Wire>> wires = blackWires(3);
     end->setConnector(Connector(u"X1"_qs, {.cavities = {ConnectorCavity(u"1"_qs)}}));
     CableEndSettingsPanelArguments start = arguments();
     start.wires = wires;

@@ -42,7 +42,7 @@ struct PreparationReport {
     friend bool operator==(const PreparationReport&, const PreparationReport&) = default;
 };
 
-std::vector<std::shared_ptr<Wire>> makeWires(std::size_t count) {
+std::vector<std::shared_ptr<Wire>> colouredWires(std::size_t count) {
     std::vector<std::shared_ptr<Wire>> wires;
     for (std::size_t i = 0; i < count; ++i)
         wires.push_back(std::make_shared<Wire>(basicWireColors()[i % basicWireColors().size()], 0, 0, 50, 50));
@@ -55,7 +55,7 @@ std::vector<std::shared_ptr<Wire>> makeWires(std::size_t count) {
 class CableEndWireEndsSectionTest : public ::testing::Test {
 protected:
     void makeSection(std::size_t wireCount, CableSide side = CableSide::a) {
-        wires = makeWires(wireCount);
+        wires = colouredWires(wireCount);
         end = CableEnd::forWireCount(wireCount);
         side_ = side;
         section = std::make_unique<CableEndWireEndsSection>(arguments());

@@ -9,6 +9,7 @@
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "pages/main_page_controller.h"
+#include "support/app_catalogues.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@
 namespace veltrion {
 namespace {
 
-const auto english = lookupAppLocalizations(u"en");
-const auto german = lookupAppLocalizations(u"de");
 
 TEST(CutListLabelsTest, OnlyPlainCoreLabelsAreTranslated) {
     struct Case {

@@ -7,6 +7,7 @@
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "pages/main_page_controller.h"
+#include "support/app_catalogues.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,6 @@
 namespace veltrion {
 namespace {
 
-const auto english = lookupAppLocalizations(u"en");
-const auto german = lookupAppLocalizations(u"de");
 
 DesignRuleIssue issue(const QString& code, DesignRuleSeverity severity, DesignRuleLocation location) {
     return DesignRuleIssue(code, severity, QStringLiteral("Message."), {std::move(location)});

@@ -629,7 +629,7 @@ TEST_F(DrawingPanelTest, AnotherProjectShowsTheBusyStateUntilItsDrawingIsReady) 
     EXPECT_EQ(panel.canvas().grab().toImage().pixelColor(5, 5), QColor(Qt::red));
 }
 
-QByteArray pngBytes(QColor color, QSize size = QSize(40, 20)) {
+QByteArray filledPngBytes(QColor color, QSize size = QSize(40, 20)) {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(color);
     QByteArray bytes;
@@ -645,9 +645,9 @@ CompanyIdentity identityWithLogo(const QByteArray& bytes) {
 }
 
 TEST_F(DrawingPanelTest, TheLogoIsDecodedOffTheUiThreadAndOnlyTheLastOneCounts) {
-    project->companyIdentity = identityWithLogo(pngBytes(Qt::red));
+    project->companyIdentity = identityWithLogo(filledPngBytes(Qt::red));
     panel.setConfig(makeConfig(), true);
-    project->companyIdentity = identityWithLogo(pngBytes(Qt::blue));
+    project->companyIdentity = identityWithLogo(filledPngBytes(Qt::blue));
     panel.setConfig(makeConfig(), true);
     EXPECT_EQ(panel.logoImage(), nullptr);
     QTRY_VERIFY(panel.logoImage() != nullptr);
@@ -655,7 +655,7 @@ TEST_F(DrawingPanelTest, TheLogoIsDecodedOffTheUiThreadAndOnlyTheLastOneCounts) 
     EXPECT_EQ(panel.logoImage()->pixelColor(0, 0), QColor(Qt::blue));
 
     // Unreadable bytes: no logo and no message.
-    QByteArray broken = pngBytes(Qt::green);
+    QByteArray broken = filledPngBytes(Qt::green);
     broken.truncate(30);
     project->companyIdentity = identityWithLogo(broken);
     panel.setConfig(makeConfig(), true);

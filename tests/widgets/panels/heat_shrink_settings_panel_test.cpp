@@ -33,7 +33,7 @@ using testing_support::press;
 using testing_support::ScopedCatalogue;
 using testing_support::typeInto;
 
-std::vector<std::shared_ptr<Wire>> makeWires(int count) {
+std::vector<std::shared_ptr<Wire>> brownWires(int count) {
     std::vector<std::shared_ptr<Wire>> wires;
     for (int i = 1; i <= count; ++i) {
         wires.push_back(std::make_shared<Wire>(basicWireColor(u"Brown"), 10, 10, 30, 30,
@@ -49,7 +49,7 @@ std::vector<QString> ids(std::initializer_list<const char*> names) {
 }
 
 TEST(HeatShrinkTargetTest, TargetChangesTakeWiresAndResetOnlyANegativeOffsetOffTheCable) {
-    const auto wires = makeWires(3);
+    const auto wires = brownWires(3);
     struct Case {
         const char* name;
         HeatShrinkOptions from;
@@ -94,7 +94,7 @@ TEST(HeatShrinkTargetTest, GroupMembersNeverDropBelowTwo) {
 }
 
 TEST(HeatShrinkSummaryTest, JoinsTargetColourLengthAndTheTrimmedLabel) {
-    const auto wires = makeWires(3);
+    const auto wires = brownWires(3);
     {
         ScopedCatalogue english("en");
         EXPECT_EQ(heatShrinkSummary(HeatShrink(), wires, WireLabelMode::numbers, LengthDisplaySystem::metric),
@@ -172,7 +172,7 @@ protected:
 
 TEST_F(HeatShrinkSettingsPanelTest, NewSleevesOpenAndSidesKeepTheirOpenCards) {
     ScopedCatalogue english("en");
-    makePanel({.sideAHeatShrinks = {HeatShrink({.id = u"hs1"_qs})}, .wires = makeWires(2)});
+    makePanel({.sideAHeatShrinks = {HeatShrink({.id = u"hs1"_qs})}, .wires = brownWires(2)});
     EXPECT_FALSE(visible(u"heat-shrink-empty"_qs));
     EXPECT_FALSE(child<QWidget>(u"a-heat-shrink-target-hs1"_qs)->isVisibleTo(panel.get()));
     QTest::mouseClick(child<QPushButton>(u"heat-shrink-expansion-hs1"_qs), Qt::LeftButton);
@@ -205,7 +205,7 @@ TEST_F(HeatShrinkSettingsPanelTest, NewSleevesOpenAndSidesKeepTheirOpenCards) {
 
 TEST_F(HeatShrinkSettingsPanelTest, TargetsOfferedByWireCount) {
     for (int count : {0, 1, 2}) {
-        makePanel({.sideAHeatShrinks = {HeatShrink({.id = u"hs1"_qs})}, .wires = makeWires(count)});
+        makePanel({.sideAHeatShrinks = {HeatShrink({.id = u"hs1"_qs})}, .wires = brownWires(count)});
         panel->setExpanded(u"hs1"_qs, true);
         auto* target = child<QComboBox>(u"a-heat-shrink-target-hs1"_qs);
         EXPECT_TRUE(itemEnabled(target, 0)) << count;
@@ -220,7 +220,7 @@ TEST_F(HeatShrinkSettingsPanelTest, EditorReportsUserChangesOnly) {
                             .targetType = HeatShrinkTargetType::group,
                             .wireIds = ids({"w1", "w2", "w3"}),
                             .offsetFromCableBodyMm = 2});
-    makePanel({.sideAHeatShrinks = {group}, .wires = makeWires(3)});
+    makePanel({.sideAHeatShrinks = {group}, .wires = brownWires(3)});
     panel->setExpanded(u"hs1"_qs, true);
     EXPECT_TRUE(reports.empty());
     EXPECT_TRUE(visible(u"a-heat-shrink-member-hs1-0"_qs));
@@ -273,7 +273,7 @@ TEST_F(HeatShrinkSettingsPanelTest, EditorReportsUserChangesOnly) {
 
 TEST_F(HeatShrinkSettingsPanelTest, CableOffsetMayBeNegativeAndCarriesItsNote) {
     ScopedCatalogue english("en");
-    makePanel({.sideAHeatShrinks = {HeatShrink({.id = u"hs1"_qs})}, .wires = makeWires(2)});
+    makePanel({.sideAHeatShrinks = {HeatShrink({.id = u"hs1"_qs})}, .wires = brownWires(2)});
     panel->setExpanded(u"hs1"_qs, true);
     EXPECT_TRUE(visible(u"a-heat-shrink-offset-note-hs1"_qs));
     typeInto(child<QLineEdit>(u"a-heat-shrink-offset-hs1"_qs), u"-3"_qs);
@@ -333,7 +333,7 @@ VELTRION_FIXTURE_PICTURE(HeatShrinkSettingsPanelTest, heat_shrink_settings_panel
                                                 .targetType = HeatShrinkTargetType::group,
                                                 .wireIds = ids({"w1", "w2"}),
                                                 .color = HeatShrinkColor::red})},
-               .wires = makeWires(3)});
+               .wires = brownWires(3)});
     panel->setExpanded(u"hs1"_qs, true);
     panel->setExpanded(u"hs2"_qs, true);
     panel->resize(360, panel->sizeHint().height());

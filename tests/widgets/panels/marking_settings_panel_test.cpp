@@ -8,6 +8,7 @@
 #include "pages/panel_on_page_support.h"
 #include "preferences/preference_test_stores.h"
 #include "support/error_matchers.h"
+#include "support/non_finite.h"
 #include "support/pictures.h"
 #include "widgets/app_theme.h"
 #include "widgets/editor_test_support.h"
@@ -36,7 +37,6 @@ using testing_support::ScopedCatalogue;
 using testing_support::typeInto;
 
 using State = MarkingSettingsPanelState;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr auto metric = LengthDisplaySystem::metric;
 

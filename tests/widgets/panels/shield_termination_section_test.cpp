@@ -36,8 +36,8 @@ std::shared_ptr<WireGroup> shieldedPair(const QString& id, std::optional<QString
 // A three-wire cable end with an overall shield and two shielded pairs (g2
 // with drain w3); every report lands in the end and the section is updated
 // as the panel would.
-struct SectionFixture {
-    SectionFixture() {
+struct ShieldSectionFixture {
+    ShieldSectionFixture() {
         for (const char* id : {"w1", "w2", "w3"})
             wires.push_back(std::make_shared<Wire>(basicWireColor(u"Red"), 5, 5, 30, 30,
                                                    WireOptions{.id = QString::fromLatin1(id)}));
@@ -119,7 +119,7 @@ struct SectionFixture {
 
 TEST(ShieldTerminationSectionTest, WithoutShieldsThereIsNothingToAdd) {
     Catalogue english("en");
-    SectionFixture fixture;
+    ShieldSectionFixture fixture;
     fixture.overall = OverallShieldType::none;
     fixture.groups = {shieldedPair(QStringLiteral("g1"), std::nullopt, GroupShieldType::none)};
     fixture.refresh();
@@ -131,7 +131,7 @@ TEST(ShieldTerminationSectionTest, WithoutShieldsThereIsNothingToAdd) {
 
 TEST(ShieldTerminationSectionTest, TargetsAndLabels) {
     Catalogue english("en");
-    SectionFixture fixture;
+    ShieldSectionFixture fixture;
     EXPECT_EQ(fixture.find<QLabel>(QStringLiteral("a-shield-termination-empty"))->text(), u"No shield termination specified.");
     const auto targets = fixture.section->availableTargets();
     ASSERT_EQ(targets.size(), 3u);
@@ -168,7 +168,7 @@ TEST(ShieldTerminationSectionTest, TargetsAndLabels) {
 
 TEST(ShieldTerminationSectionTest, AddingStartsFromCutBackAndTerminatedTargetsAreNoLongerOffered) {
     Catalogue english("en");
-    SectionFixture fixture;
+    ShieldSectionFixture fixture;
     for (int round = 0; round < 3; ++round) {
         auto* dialog = fixture.openDialog(QStringLiteral("a-add-shield-termination"));
         ASSERT_TRUE(dialog);
@@ -178,8 +178,8 @@ TEST(ShieldTerminationSectionTest, AddingStartsFromCutBackAndTerminatedTargetsAr
         EXPECT_TRUE(dialog->findChild<QComboBox*>(QStringLiteral("shield-termination-method-cutBack")));
         EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("shield-termination-destination-free"))->text(),
                   u"Free / No connection");
-        EXPECT_TRUE(SectionFixture::save(dialog)->isEnabled());
-        QTest::mouseClick(SectionFixture::save(dialog), Qt::LeftButton);
+        EXPECT_TRUE(ShieldSectionFixture::save(dialog)->isEnabled());
+        QTest::mouseClick(ShieldSectionFixture::save(dialog), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     const auto terminations = fixture.end->shieldTerminations();
@@ -190,7 +190,7 @@ TEST(ShieldTerminationSectionTest, AddingStartsFromCutBackAndTerminatedTargetsAr
     EXPECT_FALSE(fixture.find<QLabel>(QStringLiteral("a-shield-termination-empty"))->isVisible());
 
     // The other end is its own card with its own keys.
-    SectionFixture other;
+    ShieldSectionFixture other;
     other.side = CableSide::b;
     other.section = std::make_unique<ShieldTerminationSection>(other.arguments());
     EXPECT_TRUE(other.find<QPushButton>(QStringLiteral("b-add-shield-termination"))->isEnabled());
@@ -199,28 +199,28 @@ TEST(ShieldTerminationSectionTest, AddingStartsFromCutBackAndTerminatedTargetsAr
 
 TEST(ShieldTerminationSectionTest, MethodsChooseTheirDestinations) {
     Catalogue english("en");
-    SectionFixture fixture;
+    ShieldSectionFixture fixture;
     auto* dialog = fixture.openDialog(QStringLiteral("a-add-shield-termination"));
     ASSERT_TRUE(dialog);
     const QString method = QStringLiteral("shield-termination-method-");
     const QString destination = QStringLiteral("shield-termination-destination-");
 
     // Overall shield, conductor: the first wire, every wire offered.
-    SectionFixture::choose(dialog, method, 1);
+    ShieldSectionFixture::choose(dialog, method, 1);
     EXPECT_TRUE(dialog->findChild<QComboBox*>(QStringLiteral("shield-termination-destination-wire-w1")));
-    EXPECT_EQ(SectionFixture::comboTexts(dialog, destination), (QStringList{"Wire 1", "Wire 2", "Wire 3"}));
-    SectionFixture::choose(dialog, destination, 2);
+    EXPECT_EQ(ShieldSectionFixture::comboTexts(dialog, destination), (QStringList{"Wire 1", "Wire 2", "Wire 3"}));
+    ShieldSectionFixture::choose(dialog, destination, 2);
     EXPECT_EQ(dialog->state().destination, ShieldTerminationDestination::wire(QStringLiteral("w3")));
     EXPECT_TRUE(dialog->findChild<QComboBox*>(QStringLiteral("shield-termination-destination-wire-w3")));
 
     // 360° bond: the shell first, the backshell offered beside it.
-    SectionFixture::choose(dialog, method, 2);
+    ShieldSectionFixture::choose(dialog, method, 2);
     EXPECT_TRUE(dialog->findChild<QComboBox*>(QStringLiteral("shield-termination-method-circumferential")));
     EXPECT_EQ(dialog->state().destination, ShieldTerminationDestination::connectorShell(QStringLiteral("c1")));
-    EXPECT_EQ(SectionFixture::comboTexts(dialog, destination), (QStringList{"Connector shell", "Backshell"}));
+    EXPECT_EQ(ShieldSectionFixture::comboTexts(dialog, destination), (QStringList{"Connector shell", "Backshell"}));
 
     // A pair without drain: conductor disabled and the notice shown.
-    SectionFixture::choose(dialog, QStringLiteral("shield-termination-target"), 1);
+    ShieldSectionFixture::choose(dialog, QStringLiteral("shield-termination-target"), 1);
     EXPECT_EQ(dialog->state().method, ShieldContactMethod::cutBack);
     EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("shield-termination-drain-notice")));
     auto* methods = dialog->findChild<QComboBox*>(QStringLiteral("shield-termination-method-cutBack"));
@@ -229,33 +229,33 @@ TEST(ShieldTerminationSectionTest, MethodsChooseTheirDestinations) {
     EXPECT_FALSE(dialog->state().methodEnabled(ShieldContactMethod::conductor));
 
     // The pair with drain w3: conductor offers exactly that wire.
-    SectionFixture::choose(dialog, QStringLiteral("shield-termination-target"), 2);
+    ShieldSectionFixture::choose(dialog, QStringLiteral("shield-termination-target"), 2);
     EXPECT_FALSE(dialog->findChild<QLabel*>(QStringLiteral("shield-termination-drain-notice")));
-    SectionFixture::choose(dialog, method, 1);
-    EXPECT_EQ(SectionFixture::comboTexts(dialog, destination), QStringList{"Wire 3"});
-    EXPECT_TRUE(SectionFixture::save(dialog)->isEnabled());
+    ShieldSectionFixture::choose(dialog, method, 1);
+    EXPECT_EQ(ShieldSectionFixture::comboTexts(dialog, destination), QStringList{"Wire 3"});
+    EXPECT_TRUE(ShieldSectionFixture::save(dialog)->isEnabled());
     dialog->reject();
     EXPECT_TRUE(fixture.end->shieldTerminations().empty());
 }
 
 TEST(ShieldTerminationSectionTest, WithoutConnectorOrWiresThereIsNoDestinationToSave) {
     Catalogue english("en");
-    SectionFixture fixture;
+    ShieldSectionFixture fixture;
     fixture.end->setConnector(std::nullopt);
     fixture.wires.clear();
     fixture.refresh();
     auto* dialog = fixture.openDialog(QStringLiteral("a-add-shield-termination"));
-    SectionFixture::choose(dialog, QStringLiteral("shield-termination-method-"), 2);
+    ShieldSectionFixture::choose(dialog, QStringLiteral("shield-termination-method-"), 2);
     EXPECT_FALSE(dialog->state().destination);
     EXPECT_TRUE(dialog->findChild<QComboBox*>(QStringLiteral("shield-termination-destination-null-null")));
-    EXPECT_FALSE(SectionFixture::save(dialog)->isEnabled());
-    SectionFixture::choose(dialog, QStringLiteral("shield-termination-method-"), 1);
-    EXPECT_FALSE(SectionFixture::save(dialog)->isEnabled());
+    EXPECT_FALSE(ShieldSectionFixture::save(dialog)->isEnabled());
+    ShieldSectionFixture::choose(dialog, QStringLiteral("shield-termination-method-"), 1);
+    EXPECT_FALSE(ShieldSectionFixture::save(dialog)->isEnabled());
 }
 
 TEST(ShieldTerminationSectionTest, AStaleBackshellIsShownEditedAndDeleted) {
     Catalogue english("en");
-    SectionFixture fixture;
+    ShieldSectionFixture fixture;
     const ShieldTermination stored(ShieldTarget::overall(), ShieldContactMethod::circumferential,
                                    ShieldTerminationDestination::backshell(QStringLiteral("bs1")));
     fixture.end->addShieldTermination(stored);
@@ -275,10 +275,10 @@ TEST(ShieldTerminationSectionTest, AStaleBackshellIsShownEditedAndDeleted) {
     EXPECT_TRUE(dialog->findChild<QLineEdit*>(QStringLiteral("shield-termination-target-readonly")));
     EXPECT_FALSE(dialog->findChild<QComboBox*>(QStringLiteral("shield-termination-target")));
     EXPECT_TRUE(dialog->findChild<QComboBox*>(QStringLiteral("shield-termination-destination-backshell-bs1")));
-    EXPECT_EQ(SectionFixture::comboTexts(dialog, QStringLiteral("shield-termination-destination-")),
+    EXPECT_EQ(ShieldSectionFixture::comboTexts(dialog, QStringLiteral("shield-termination-destination-")),
               (QStringList{"Connector shell", "Backshell — unavailable"}));
-    SectionFixture::choose(dialog, QStringLiteral("shield-termination-destination-"), 0);
-    QTest::mouseClick(SectionFixture::save(dialog), Qt::LeftButton);
+    ShieldSectionFixture::choose(dialog, QStringLiteral("shield-termination-destination-"), 0);
+    QTest::mouseClick(ShieldSectionFixture::save(dialog), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     const auto updated = fixture.end->shieldTerminations();
@@ -296,12 +296,12 @@ TEST(ShieldTerminationSectionTest, AStaleBackshellIsShownEditedAndDeleted) {
 
 TEST(ShieldTerminationSectionTest, AnOpenDialogSurvivesAnUpdateOfItsSection) {
     Catalogue english("en");
-    SectionFixture fixture;
+    ShieldSectionFixture fixture;
     auto* dialog = fixture.openDialog(QStringLiteral("a-add-shield-termination"));
     fixture.refresh();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(fixture.section->findChild<ShieldTerminationEditorDialog*>(), dialog);
-    QTest::mouseClick(SectionFixture::save(dialog), Qt::LeftButton);
+    QTest::mouseClick(ShieldSectionFixture::save(dialog), Qt::LeftButton);
     EXPECT_EQ(fixture.end->shieldTerminations().size(), 1u);
 }
 
@@ -314,7 +314,7 @@ namespace {
 // For looking at: the section and its dialog.
 VELTRION_PICTURE(shield_termination_section) {
     Catalogue english("en");
-    SectionFixture fixture;
+    ShieldSectionFixture fixture;
     fixture.end->addShieldTermination(ShieldTermination(ShieldTarget::overall(), ShieldContactMethod::circumferential,
                                                         ShieldTerminationDestination::backshell(QStringLiteral("gone"))));
     fixture.refresh();

@@ -25,7 +25,7 @@ namespace {
 
 using Catalogue = testing_support::ScopedCatalogue;
 
-std::vector<std::shared_ptr<Wire>> makeWires(int count) {
+std::vector<std::shared_ptr<Wire>> redWires(int count) {
     std::vector<std::shared_ptr<Wire>> wires;
     for (int i = 1; i <= count; ++i)
         wires.push_back(std::make_shared<Wire>(basicWireColor(u"Red"), 5, 5, 30, 30,
@@ -52,9 +52,9 @@ struct Report {
 };
 
 // A section over six wires; every report is recorded.
-struct SectionFixture {
-    explicit SectionFixture(std::vector<std::shared_ptr<WireGroup>> groups = {}, int wireCount = 6) {
-        arguments.wires = makeWires(wireCount);
+struct GroupsSectionFixture {
+    explicit GroupsSectionFixture(std::vector<std::shared_ptr<WireGroup>> groups = {}, int wireCount = 6) {
+        arguments.wires = redWires(wireCount);
         arguments.groups = std::move(groups);
         arguments.lengthDisplaySystem = &unit;
         arguments.onCreateGroup = [this](WireGroupType type, const QString&, const std::vector<QString>& ids,
@@ -96,7 +96,7 @@ struct SectionFixture {
 
 TEST(WireGroupsSectionTest, PairOfNonAdjacentWiresShowsTheErrorAndShrinksTheList) {
     Catalogue en("en");
-    SectionFixture f;
+    GroupsSectionFixture f;
     f.create();
     ASSERT_NE(f.section->openDialog(), nullptr);
     EXPECT_EQ(f.section->openDialog()->windowTitle(), QStringLiteral("Create group"));
@@ -123,7 +123,7 @@ TEST(WireGroupsSectionTest, PairOfNonAdjacentWiresShowsTheErrorAndShrinksTheList
 
 TEST(WireGroupsSectionTest, QuadTickedOutOfOrderIsReportedInCableOrder) {
     Catalogue en("en");
-    SectionFixture f;
+    GroupsSectionFixture f;
     f.create();
     f.choose(QStringLiteral("wire-group-type"), 1);
     for (int index : {4, 2, 1, 3}) f.member(index)->click();
@@ -138,7 +138,7 @@ TEST(WireGroupsSectionTest, QuadTickedOutOfOrderIsReportedInCableOrder) {
 
 TEST(WireGroupsSectionTest, TypeChangeKeepsTheSelection) {
     Catalogue en("en");
-    SectionFixture f;
+    GroupsSectionFixture f;
     f.create();
     f.choose(QStringLiteral("wire-group-type"), 2);
     for (int index = 0; index < 5; ++index) f.member(index)->click();
@@ -153,7 +153,7 @@ TEST(WireGroupsSectionTest, TypeChangeKeepsTheSelection) {
 
 TEST(WireGroupsSectionTest, DrainWireRules) {
     Catalogue en("en");
-    SectionFixture f;
+    GroupsSectionFixture f;
     f.create();
     f.member(0)->click();
     f.member(1)->click();
@@ -181,7 +181,7 @@ TEST(WireGroupsSectionTest, DrainWireRules) {
 
 TEST(WireGroupsSectionTest, OpenLayLengthDraftKeepsSaveDisabled) {
     Catalogue en("en");
-    SectionFixture f;
+    GroupsSectionFixture f;
     f.create();
     f.member(0)->click();
     f.member(1)->click();
@@ -213,7 +213,7 @@ TEST(WireGroupsSectionTest, OpenLayLengthDraftKeepsSaveDisabled) {
 
 TEST(WireGroupsSectionTest, RowsAndAvailabilityAndDeletion) {
     Catalogue en("en");
-    SectionFixture f({group(QStringLiteral("g1"), WireGroupType::pair, {QStringLiteral("w1"), QStringLiteral("w2")},
+    GroupsSectionFixture f({group(QStringLiteral("g1"), WireGroupType::pair, {QStringLiteral("w1"), QStringLiteral("w2")},
                             GroupShieldType::foilAndBraid, QStringLiteral("w3")),
                       group(QStringLiteral("g2"), WireGroupType::custom, {QStringLiteral("w5"), QStringLiteral("gone")},
                             GroupShieldType::foil, QStringLiteral("gone"))});
@@ -247,7 +247,7 @@ TEST(WireGroupsSectionTest, ManyGroupsScrollInABoxOfSixRowsMadeForTheViewOnly) {
     for (int i = 1; i <= 200; ++i)
         groups.push_back(group(QStringLiteral("g%1").arg(i), WireGroupType::pair,
                                {QStringLiteral("w%1").arg(2 * i - 1), QStringLiteral("w%1").arg(2 * i)}));
-    SectionFixture f(std::move(groups), 400);
+    GroupsSectionFixture f(std::move(groups), 400);
     auto* list = f.find<QScrollArea>(QStringLiteral("wire-group-list"));
     auto* first = f.find<QWidget>(QStringLiteral("wire-group-g1"));
     const int rowHeight = first->height();
@@ -280,9 +280,9 @@ TEST(WireGroupsSectionTest, ManyGroupsScrollInABoxOfSixRowsMadeForTheViewOnly) {
 
 TEST(WireGroupsSectionTest, EmptyCableCannotCreateAndCancelReportsNothing) {
     Catalogue de("de");
-    SectionFixture empty({}, 0);
+    GroupsSectionFixture empty({}, 0);
     EXPECT_FALSE(empty.find<QPushButton>(QStringLiteral("create-wire-group"))->isEnabled());
-    SectionFixture f;
+    GroupsSectionFixture f;
     f.create();
     EXPECT_EQ(f.section->openDialog()->windowTitle(), QStringLiteral("Adergruppe erstellen"));
     EXPECT_EQ(f.find<QLabel>(QStringLiteral("wire-group-member-instruction"))->text(),
@@ -296,7 +296,7 @@ TEST(WireGroupsSectionTest, EmptyCableCannotCreateAndCancelReportsNothing) {
 // For looking at: the section and an open dialog.
 VELTRION_PICTURE(wire_groups_section) {
     Catalogue en("en");
-    SectionFixture f({group(QStringLiteral("g1"), WireGroupType::pair, {QStringLiteral("w1"), QStringLiteral("w2")},
+    GroupsSectionFixture f({group(QStringLiteral("g1"), WireGroupType::pair, {QStringLiteral("w1"), QStringLiteral("w2")},
                             GroupShieldType::braid, QStringLiteral("w3"))});
     f.section->resize(420, 160);
     QCoreApplication::processEvents();

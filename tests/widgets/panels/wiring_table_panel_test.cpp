@@ -6,6 +6,7 @@
 #include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "pages/main_page_controller.h"
+#include "support/app_catalogues.h"
 #include "wiring_table/wiring_endpoint_destination.h"
 #include "wiring_table/wiring_shield_connection.h"
 #include "wiring_table/wiring_splice_node.h"
@@ -15,8 +16,6 @@
 namespace veltrion {
 namespace {
 
-const auto english = lookupAppLocalizations(u"en");
-const auto german = lookupAppLocalizations(u"de");
 
 TEST(WiringLabelsTest, ConnectorNamesAndSides) {
     EXPECT_EQ(sideLabel(CableSide::b), u"Side B");
