@@ -283,9 +283,9 @@ PreparedConnector reversedHousing(int count) {
     const Connector connector(QStringLiteral("XB"),
                               {.id = QStringLiteral("c1"), .type = *rectangular, .cavities = std::move(cavities)});
     return prepareConnector(connector, CableSide::b, std::vector<double>(static_cast<std::size_t>(count), 1.0),
-                            lanes(count), drawingSize.height() / 2, 800,
+                            wireLanes(count), wireDrawingSize.height() / 2, 800,
                             {.assignedRouteIdForCavity = [count](const ConnectorCavity& cavity) -> std::optional<QString> {
-                                return wireId(count - 1 - cavity.id().mid(1).toInt());
+                                return painterWireId(count - 1 - cavity.id().mid(1).toInt());
                             }});
 }
 
@@ -293,7 +293,7 @@ QByteArray pictureOf(WirePainter& painter, int count) {
     QPicture picture;
     {
         QPainter canvas(&picture);
-        painter.paint(canvas, drawingSize, lanes(count));
+        painter.paint(canvas, wireDrawingSize, wireLanes(count));
     }
     return QByteArray(picture.data(), picture.size());
 }
@@ -321,7 +321,7 @@ TEST(WirePainterTest, SharingAnEarlierPaintsShapesDrawsWhatAFreshPaintDraws) {
         {"a breakout at side A", [](WirePainterInputs& in) { in.wires[1]->left = 55; }},
         {"a breakout at side B", [](WirePainterInputs& in) { in.wires[1]->right = 55; }},
         {"a lane at side B", [](WirePainterInputs& in) { in.connectors.front().cavityAnchorsByRouteId.insert(
-                                                             wireId(0), QPointF(820, 75)); }},
+                                                             painterWireId(0), QPointF(820, 75)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
