@@ -67,6 +67,20 @@ bool sameRects(const std::vector<QRectF>& a, const std::vector<QRectF>& b) {
     });
 }
 
+// The outlines of the connectors' housings, backshells and boots, whoever
+// draws them: a backshell narrows towards the cable, its bounds would not.
+std::vector<QPainterPath> assemblyOutlines(const std::vector<PreparedConnectorAssembly>& assemblies) {
+    std::vector<QPainterPath> outlines;
+    for (const PreparedConnectorAssembly& assembly : assemblies) {
+        QPainterPath housing;
+        housing.addRect(assembly.housing.bounds);
+        outlines.push_back(std::move(housing));
+        if (assembly.backshell) outlines.push_back(assembly.backshell->outline);
+        if (assembly.boot) outlines.push_back(assembly.boot->outline);
+    }
+    return outlines;
+}
+
 // The texts the wire painter places keep clear of the labels placed before
 // the wires and of what a later layer paints over them alike.
 std::vector<QRectF> withLaterLayerObstacles(std::vector<QRectF> labels, const CablePainterValues& values) {
@@ -959,7 +973,8 @@ CableBodyPainter cableBodyPainter(const CablePainterValues& v, const CableBodyPa
 // The groups' layouts, the twisted groups' paths and the group shields.
 std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainterValues& v, QSizeF size,
                                                               const std::vector<double>& laneYs,
-                                                              const QRectF& jacketRect) {
+                                                              const QRectF& jacketRect,
+                                                              const std::vector<PreparedConnectorAssembly>& assemblies) {
     std::optional<double> shieldLaneY;
     if (!laneYs.empty()) {
         const QString shieldText = v.drawingTexts.dimension(
@@ -976,7 +991,8 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
     }
     std::vector<WireGroupVisualLayout> groupLayouts =
         wireGroupVisualLayouts(shieldLaneY, v.drawingTexts, v.wireGroups, v.lengthDisplaySystem, v.wireLabelMode,
-                               laneYs, jacketRect.left(), jacketRect.right(), v.wires);
+                               laneYs, jacketRect.left(), jacketRect.right(), v.wires,
+                               assemblyOutlines(assemblies));
 
     // The twisted groups take the paths of the wires they hold; lanes
     // beyond the wire list hold no group member and the wire painter draws
@@ -1341,7 +1357,15 @@ std::vector<PreparedCableEndIdentification> placeCableEndIdentifications(
     identificationObstacles.insert(identificationObstacles.end(), markerBounds.begin(), markerBounds.end());
     std::vector<QRectF> identificationLeaderTexts;
     if (!(v.sideA.identifications.empty() && v.sideB.identifications.empty())) {
-        identificationLeaderTexts = before.groupLabelRects;
+        for (const WireGroupVisualLayout& group : before.groups->groupLayouts) {
+            // A name beside its group stands among the wires the leader
+            // crosses anyway, not on the stack the leader is led around.
+            if (group.nameBesideGroup) continue;
+            identificationLeaderTexts.push_back(group.nameLabelRectA);
+            identificationLeaderTexts.push_back(group.nameLabelRectB);
+            if (group.drainLabelRectA) identificationLeaderTexts.push_back(*group.drainLabelRectA);
+            if (group.drainLabelRectB) identificationLeaderTexts.push_back(*group.drainLabelRectB);
+        }
         for (DimensionList list : std::initializer_list<DimensionList>{&run.wireDimensions, &placedGroupDimensions,
                                                                        &cableSleeveDimensions}) {
             for (const LinearDimensionLayout& dimension : *list) {
@@ -1450,7 +1474,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     const bool groupsKept = wireShapesKept && inherited->key.size.width() == size.width() &&
                             inherited->key.size.height() == size.height() && sameReals(inherited->key.laneYs, laneYs);
     std::shared_ptr<const KeptGroupGeometry> groups =
-        groupsKept ? inherited->groups : prepareGroupGeometry(v, size, laneYs, jacketRect);
+        groupsKept ? inherited->groups : prepareGroupGeometry(v, size, laneYs, jacketRect, assemblies);
     std::vector<LinearDimensionLayout> groupDimensions = groupShieldDimensions(groups->groupLayouts);
     std::vector<QRectF> groupLabelRects = groupLabelRectsOf(groups->groupLayouts);
     const SceneBeforeWires before{
