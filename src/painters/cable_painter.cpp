@@ -357,7 +357,9 @@ bool sameValuesForWires(const CablePainterValues& a, const CablePainterValues& b
            // from the catalogue.
            a.cableRunId == b.cableRunId && sameTexts(a.drawingTexts, b.drawingTexts) &&
            // Every text placed from the wires on keeps clear of them.
-           sameRects(a.laterLayerObstacles, b.laterLayerObstacles);
+           sameRects(a.laterLayerObstacles, b.laterLayerObstacles) &&
+           // The wires' texts leave the end markers' zones to them.
+           a.sideA.markers.empty() == b.sideA.markers.empty() && a.sideB.markers.empty() == b.sideB.markers.empty();
 }
 
 // The values only the body, the coverings and what is placed after the
@@ -1121,6 +1123,12 @@ WirePainterInputs wirePainterInputs(const CablePainterValues& v, const SceneBefo
         .drawingTexts = v.drawingTexts,
         .cableHeatShrinkBounds = before.cableSleeveRects,
         .labelBounds = withLaterLayerObstacles(before.groupLabelRects, v),
+        .markerZones = [&] {
+            std::vector<QRectF> zones;
+            if (!v.sideA.markers.empty()) zones.push_back(cableEndMarkerZone(jacketRect, CableSide::a));
+            if (!v.sideB.markers.empty()) zones.push_back(cableEndMarkerZone(jacketRect, CableSide::b));
+            return zones;
+        }(),
         .keepWireStrokesApart = std::move(keepApart),
     };
 }

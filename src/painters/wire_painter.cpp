@@ -897,7 +897,7 @@ public:
                         const WireDimensionGroups& groups, const FinalWirePaths& finals,
                         const WireValueMap& strokeWidths, const std::vector<QRectF>& heatShrinkBounds, QSizeF size,
                         std::vector<LinearDimensionLayout>& placedDimensions)
-        : placed_(in.groupDimensions), heatShrinkBounds_(heatShrinkBounds), size_(size),
+        : placed_(in.groupDimensions), heatShrinkBounds_(heatShrinkBounds), markerZones_(in.markerZones), size_(size),
           placedDimensions_(placedDimensions) {
         // The wire pieces at each connector are many and shared by every
         // wire of that side: prepared for placement once. The labels placed
@@ -1003,7 +1003,11 @@ public:
             const double right = std::max(sleeve.right(), sleeve.center().x() + sleeveTextReach);
             return left < resultBounds.right() && resultBounds.left() < right;
         });
-        if (inSleeveColumn) return place(layout, occupied, 1, *sharedSlots_[s]);
+        // So do the end markers in their zones.
+        const bool inMarkerZone = std::any_of(markerZones_.begin(), markerZones_.end(), [&](const QRectF& zone) {
+            return zone.left() < resultBounds.right() && resultBounds.left() < zone.right();
+        });
+        if (inSleeveColumn || inMarkerZone) return place(layout, occupied, 1, *sharedSlots_[s]);
         placed_.add(result);
         placedDimensions_.push_back(result);
         return result;
@@ -1044,6 +1048,7 @@ public:
 private:
     PlacedDimensions placed_;
     const std::vector<QRectF>& heatShrinkBounds_;
+    const std::vector<QRectF>& markerZones_;
     QSizeF size_;
     std::vector<LinearDimensionLayout>& placedDimensions_;
     std::array<std::optional<SharedDimensionObstacles>, 2> sharedSlots_;
