@@ -26,8 +26,11 @@ namespace {
 
 constexpr double missingTerminationLength = 15;
 // How far a sleeve's dimension text may reach either side of the sleeve's
-// centre.
+// centre, and the room its first places take above and below the sleeve:
+// a group sleeve's dimension line lies 14 off it, a cable sleeve's 44 above.
 constexpr double sleeveTextReach = 70;
+constexpr double sleeveDimensionRoomAbove = 56;
+constexpr double sleeveDimensionRoomBelow = 26;
 constexpr double individualShieldDimensionDistance = 22;
 
 const WireTermination& bareTermination() {
@@ -912,10 +915,26 @@ public:
             // assembly's outline and the labels.
             std::vector<QRectF> beside = obstacles.connectorTextObstacles[s];
             append(beside, in.labelBounds);
+            const std::size_t reachable = beside.size();
+            // The sleeves' dimensions are placed later, just above or below
+            // their sleeves: those places stay theirs.
+            for (const QRectF& sleeve : heatShrinkBounds) {
+                if (!isFiniteRect(sleeve) || !isNonEmpty(sleeve)) continue;
+                const double left = std::min(sleeve.left(), sleeve.center().x() - sleeveTextReach);
+                const double right = std::max(sleeve.right(), sleeve.center().x() + sleeveTextReach);
+                beside.emplace_back(QPointF(left, sleeve.top() - sleeveDimensionRoomAbove), QPointF(right, sleeve.top()));
+                beside.emplace_back(QPointF(left, sleeve.bottom()), QPointF(right, sleeve.bottom() + sleeveDimensionRoomBelow));
+            }
             besideSlots_[s].emplace(beside);
+            // The label keeps clear of the assembly the wire runs into and
+            // of what a later layer draws over the wire's end.
+            beside.resize(reachable);
             const double wireEnd = wireEndXOf(in, bothSides[s]);
-            for (const QRectF& rect : beside) {
-                if (isNonEmpty(rect) && rect.left() <= wireEnd && wireEnd <= rect.right()) reach_[s].push_back(rect);
+            const std::size_t assemblyCount = obstacles.connectorTextObstacles[s].size();
+            for (std::size_t i = 0; i < beside.size(); ++i) {
+                const QRectF& rect = beside[i];
+                if (!isNonEmpty(rect)) continue;
+                if (i < assemblyCount || (rect.left() <= wireEnd && wireEnd <= rect.right())) reach_[s].push_back(rect);
             }
         }
         // A breakout dimension shared by several wires stands for the whole
@@ -970,8 +989,9 @@ public:
         // The label's reach into the assembly, on its own row.
         const double outward = s == 0 ? -1 : 1;
         const QRectF label = linearDimensionLabelBounds(layout);
-        // Collision bounds lie 2 outside the label.
-        const double clearance = 2 + dimensionObstacleInflation;
+        // Collision bounds lie 2 outside the label; half a unit more keeps
+        // rounding from making the two touch.
+        const double clearance = 2 + dimensionObstacleInflation + 0.5;
         const double rowTop = label.top() - clearance;
         const double rowBottom = label.bottom() + clearance;
         std::optional<double> edge;
@@ -988,26 +1008,18 @@ public:
         // The probe leaves out the line's stretch inside the assembly.
         const double labelOuter = (beside.labelCenterX ? *beside.labelCenterX : label.center().x()) + outward * half;
         LinearDimensionLayout probe = beside;
-        if (outward * (probe.end.x() - labelOuter) > 0) probe.end.setX(labelOuter);
+        const double probeEnd = labelOuter - outward * linearDimensionTickHalfLength;
+        if (outward * (probe.end.x() - probeEnd) > 0) probe.end.setX(probeEnd);
         const LinearDimensionLayout placedProbe =
             placeDimensionClearOfHeatShrinks(probe, *besideSlots_[s], occupied, placed_, heatShrinkBounds_, 1);
         const LinearDimensionLayout result = shiftLinearDimension(beside, placedProbe.start.y() - probe.start.y());
-        // The sleeves' dimensions, placed later, look for their places up
-        // and down their sleeves' columns: a label there would push them
-        // away from their sleeves, so there the dimension is placed as any
-        // other.
+        // The end markers, placed later, look for their places up and down
+        // their zones: there the dimension is placed as any other.
         const QRectF resultBounds = linearDimensionCollisionBounds(result);
-        const bool inSleeveColumn = std::any_of(heatShrinkBounds_.begin(), heatShrinkBounds_.end(), [&](const QRectF& sleeve) {
-            if (!isFiniteRect(sleeve)) return false;
-            const double left = std::min(sleeve.left(), sleeve.center().x() - sleeveTextReach);
-            const double right = std::max(sleeve.right(), sleeve.center().x() + sleeveTextReach);
-            return left < resultBounds.right() && resultBounds.left() < right;
-        });
-        // So do the end markers in their zones.
         const bool inMarkerZone = std::any_of(markerZones_.begin(), markerZones_.end(), [&](const QRectF& zone) {
             return zone.left() < resultBounds.right() && resultBounds.left() < zone.right();
         });
-        if (inSleeveColumn || inMarkerZone) return place(layout, occupied, 1, *sharedSlots_[s]);
+        if (inMarkerZone) return place(layout, occupied, 1, *sharedSlots_[s]);
         placed_.add(result);
         placedDimensions_.push_back(result);
         return result;
