@@ -170,7 +170,8 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
         // group's first lane, beside its brackets, where it fits between
         // that lane and the lane above it clear of the labels placed so far
         // and of the obstacles: centred on the brackets, or else moved
-        // towards the cable body, step by step, as far as the jacket's edge.
+        // towards the cable body, step by step, until its outer edge nears
+        // the jacket's edge.
         // Otherwise it goes on the stack above the wires.
         struct Beside {
             double bottom;
@@ -188,7 +189,9 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
                 laneAbove = true;
             }
             if (!laneAbove) return std::nullopt;
-            const double furthestShift = bracketOffset - nameWidth / 2 - besideShiftStep;
+            // Where a backshell reaches past the brackets, the name may
+            // stand partly over the jacket's edge.
+            const double furthestShift = bracketOffset + nameWidth / 2 - besideShiftStep;
             for (double shift = 0; shift <= std::max(0.0, furthestShift); shift += besideShiftStep) {
                 const QRectF rect = labelRect(xa + shift, nameWidth, nameHeight, top);
                 const QRectF mirrored = labelRect(xb - shift, nameWidth, nameHeight, top);
