@@ -358,8 +358,10 @@ bool sameValuesForWires(const CablePainterValues& a, const CablePainterValues& b
            a.cableRunId == b.cableRunId && sameTexts(a.drawingTexts, b.drawingTexts) &&
            // Every text placed from the wires on keeps clear of them.
            sameRects(a.laterLayerObstacles, b.laterLayerObstacles) &&
-           // The wires' texts leave the end markers' zones to them.
-           a.sideA.markers.empty() == b.sideA.markers.empty() && a.sideB.markers.empty() == b.sideB.markers.empty();
+           // The wires' texts leave the end markers' places to them.
+           a.sideA.markers.size() == b.sideA.markers.size() && a.sideB.markers.size() == b.sideB.markers.size() &&
+           a.sideA.identifications.empty() == b.sideA.identifications.empty() &&
+           a.sideB.identifications.empty() == b.sideB.identifications.empty();
 }
 
 // The values only the body, the coverings and what is placed after the
@@ -1125,10 +1127,12 @@ WirePainterInputs wirePainterInputs(const CablePainterValues& v, const SceneBefo
         .labelBounds = withLaterLayerObstacles(before.groupLabelRects, v),
         .markerZones = [&] {
             std::vector<QRectF> zones;
-            if (!v.sideA.markers.empty()) zones.push_back(cableEndMarkerZone(jacketRect, CableSide::a));
-            if (!v.sideB.markers.empty()) zones.push_back(cableEndMarkerZone(jacketRect, CableSide::b));
+            for (const auto& [end, side] : {std::pair{&v.sideA, CableSide::a}, std::pair{&v.sideB, CableSide::b}}) {
+                if (!end->markers.empty()) zones.push_back(cableEndMarkerReach(jacketRect, side, end->markers.size()));
+            }
             return zones;
         }(),
+        .identifiedEnds = {!v.sideA.identifications.empty(), !v.sideB.identifications.empty()},
         .keepWireStrokesApart = std::move(keepApart),
     };
 }

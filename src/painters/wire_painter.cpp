@@ -910,7 +910,9 @@ public:
             std::vector<QRectF> shared = obstacles.connectorObstacles[s];
             append(shared, in.labelBounds);
             sharedSlots_[s].emplace(shared, obstacles.connectorWirePieces[s]);
-            if (!obstacles.connectorWirePieces[s]) continue;
+            // An identification's leader runs through the fan to the
+            // jacket: there no label stands among the wires.
+            if (!obstacles.connectorWirePieces[s] || in.identifiedEnds[s]) continue;
             // Beside a wire entering the connector, no wire piece but the
             // assembly's outline and the labels.
             std::vector<QRectF> beside = obstacles.connectorTextObstacles[s];
@@ -1013,11 +1015,11 @@ public:
         const LinearDimensionLayout placedProbe =
             placeDimensionClearOfHeatShrinks(probe, *besideSlots_[s], occupied, placed_, heatShrinkBounds_, 1);
         const LinearDimensionLayout result = shiftLinearDimension(beside, placedProbe.start.y() - probe.start.y());
-        // The end markers, placed later, look for their places up and down
-        // their zones: there the dimension is placed as any other.
+        // The end markers are placed later, by the jacket's ends: where
+        // they may stand the dimension is placed as any other.
         const QRectF resultBounds = linearDimensionCollisionBounds(result);
         const bool inMarkerZone = std::any_of(markerZones_.begin(), markerZones_.end(), [&](const QRectF& zone) {
-            return zone.left() < resultBounds.right() && resultBounds.left() < zone.right();
+            return rectsOverlap(zone, resultBounds);
         });
         if (inMarkerZone) return place(layout, occupied, 1, *sharedSlots_[s]);
         placed_.add(result);
