@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QThreadPool>
 
 #include <memory>
 #include <optional>
@@ -73,10 +74,14 @@ struct ShownPage {
         settle();
     }
 
+    // Until the drawing is on screen and the workers are idle again (they
+    // also give memory back after an open).
     void settle() {
         deliverEvents();
         waitForDrawing(drawing());
         drawing().canvas().repaint();
+        deliverEvents();
+        QThreadPool::globalInstance()->waitForDone();
         deliverEvents();
     }
 };

@@ -2,14 +2,64 @@
 
 #include "utils/pool_hand_over.h"
 
+#include <QImageReader>
 #include <QObject>
+#include <QtGlobal>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <future>
 #include <mutex>
 #include <vector>
 
 namespace veltrion {
+
+namespace {
+
+#ifdef Q_OS_LINUX
+constexpr std::size_t logoHugePageBytes = std::size_t{2} << 20;
+#endif
+
+// A blank image of the size and pixel format the codec will decode into,
+// its memory advised for huge pages; a null image where that does not
+// apply. Left to itself the codec takes fresh memory that the kernel hands
+// over 4 KB at a time on first touch, and for a large logo (160 MB at the
+// pixel limit) the tens of thousands of page faults cost more than the
+// decoding itself; 2 MB pages take a five-hundredth of them. Where the
+// codec's own size or format turns out different it allocates as before.
+QImage hugePageDecodeTarget(QImageReader& reader, QSize size) {
+#ifdef Q_OS_LINUX
+    const QImage::Format format = reader.imageFormat();
+    if (format == QImage::Format_Invalid) return {};
+    const qsizetype bitsPerPixel = QImage::toPixelFormat(format).bitsPerPixel();
+    // Lines 32-bit aligned, as QImage's own.
+    const qsizetype bytesPerLine = (qsizetype{size.width()} * bitsPerPixel + 31) / 32 * 4;
+    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(size.height());
+    if (bytes < 8 * logoHugePageBytes) return {};
+    const std::size_t rounded = (bytes + logoHugePageBytes - 1) / logoHugePageBytes * logoHugePageBytes;
+    void* memory = std::aligned_alloc(logoHugePageBytes, rounded);
+    if (!memory) return {};
+    // Only advice: refused, the pages are ordinary ones.
+    madvise(memory, rounded, MADV_HUGEPAGE);
+    QImage image(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, format,
+                 [](void* pixels) { std::free(pixels); }, memory);
+    // An image QImage refuses never owns the memory.
+    if (image.isNull()) std::free(memory);
+    return image;
+#else
+    Q_UNUSED(reader);
+    Q_UNUSED(size);
+    return {};
+#endif
+}
+
+}  // namespace
 
 CompanyLogoImageRead readCompanyLogoImage(const QByteArray& bytes) {
     CompanyLogoImageReader logo(bytes);
@@ -18,8 +68,9 @@ CompanyLogoImageRead readCompanyLogoImage(const QByteArray& bytes) {
     if (logo.exceedsDecodeLimits()) return {{}, CompanyLogoImportError::tooLarge};
     const QSize size = logo.size();
     if (size.isEmpty()) return {{}, CompanyLogoImportError::unreadable};
-    QImage image = logo.reader().read();
-    if (image.isNull() || image.size() != size) return {{}, CompanyLogoImportError::unreadable};
+    QImage image = hugePageDecodeTarget(logo.reader(), size);
+    if (!logo.reader().read(&image) || image.isNull() || image.size() != size)
+        return {{}, CompanyLogoImportError::unreadable};
     return {std::move(image), std::nullopt};
 }
 
@@ -86,6 +137,55 @@ CompanyLogoImageCache& logoImageCache() {
 }  // namespace
 
 CompanyLogoImageRead cachedCompanyLogoImageRead(const QByteArray& bytes) { return logoImageCache().read(bytes); }
+
+namespace {
+
+// Logos up to this size cost little to decode whole (4 MB of 8-bit colour).
+constexpr std::int64_t wholeCheckedLogoPixels = 1000000;
+
+// The size a large logo is proven readable at, or nothing where the codec
+// would hold the whole image first. An eighth is libjpeg's smallest scale;
+// asked for no more than that, Qt's reader decodes at it. Qt's PNG reader
+// averages rows as libpng delivers them only for 8-bit samples read as
+// 32-bit pixels and not interlaced; any other PNG it reads whole and then
+// scales.
+std::optional<QSize> reducedCheckSize(CompanyLogoImageReader& logo) {
+    const QSize size = logo.size();
+    if (std::int64_t(size.width()) * size.height() <= wholeCheckedLogoPixels) return std::nullopt;
+    if (logo.format() == CompanyLogoFormat::png) {
+        const QImage::Format pixels = logo.reader().imageFormat();
+        if (logo.interlaced() || (pixels != QImage::Format_ARGB32 && pixels != QImage::Format_RGB32))
+            return std::nullopt;
+    }
+    return QSize(std::max(1, size.width() / 8), std::max(1, size.height() / 8));
+}
+
+CompanyLogoImageCheck checkReducedOrWhole(const QByteArray& bytes) {
+    CompanyLogoImageReader logo(bytes);
+    if (logo.exceedsDecodeLimits()) return {{}, CompanyLogoImportError::tooLarge};
+    const QSize size = logo.size();
+    if (size.isEmpty()) return {{}, CompanyLogoImportError::unreadable};
+    const std::optional<QSize> reduced = reducedCheckSize(logo);
+    if (!reduced) {
+        const CompanyLogoImageRead read = cachedCompanyLogoImageRead(bytes);
+        return {read.image.size(), read.error};
+    }
+    logo.reader().setScaledSize(*reduced);
+    const QImage image = logo.reader().read();
+    if (image.isNull() || image.size() != *reduced) return {{}, CompanyLogoImportError::unreadable};
+    return {size, std::nullopt};
+}
+
+}  // namespace
+
+CompanyLogoImageCheck checkCompanyLogoImage(const QByteArray& bytes) {
+    try {
+        return checkReducedOrWhole(bytes);
+    } catch (...) {
+        // A codec that throws counts as unreadable data.
+        return {{}, CompanyLogoImportError::unreadable};
+    }
+}
 
 std::optional<QImage> decodeCompanyLogoImage(const QByteArray& bytes) {
     CompanyLogoImageRead read = cachedCompanyLogoImageRead(bytes);

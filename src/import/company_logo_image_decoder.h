@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 
 #include <functional>
 #include <optional>
@@ -24,6 +25,28 @@ struct CompanyLogoImageRead {
 // or the decoding-work bounds tooLarge before any pixel is decoded. A
 // decoded size other than the header's is unreadable. Safe on any thread.
 CompanyLogoImageRead readCompanyLogoImage(const QByteArray& bytes);
+
+// What proving logo bytes readable found: the image's size, or why they
+// cannot be read.
+struct CompanyLogoImageCheck {
+    QSize size;
+    std::optional<CompanyLogoImportError> error;
+};
+
+// Proves the bytes readable with the same bounds and the same codec as
+// readCompanyLogoImage, as the import does. A logo of up to a megapixel is
+// read whole through the cache, where the views that show it next find it.
+// A larger one is decoded at an eighth of its size where the codec can
+// without holding the whole image first: every JPEG (its decoder scales
+// while it decodes, after reading every marker and every coefficient as at
+// full size) and a non-interlaced 8-bit colour PNG (its rows averaged as
+// they come). Held whole, a 40-megapixel logo is 160 MB of fresh memory,
+// which costs more than all of its decoding; the views decode it whole
+// later, off the UI thread. Any other PNG the codec reads whole whatever
+// is asked of it, so it is read through the cache. Codec exceptions count
+// as unreadable. Safe on any thread; it may wait for another thread's
+// decoding of the same bytes: never on the UI thread.
+CompanyLogoImageCheck checkCompanyLogoImage(const QByteArray& bytes);
 
 // readCompanyLogoImage through a small process-wide cache of the logos
 // read last: a logo is decoded once, however many views, dialogs and

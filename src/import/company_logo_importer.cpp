@@ -122,11 +122,12 @@ CompanyLogoImageReader::CompanyLogoImageReader(const QByteArray& bytes) : bytes_
     buffer_.open(QIODevice::ReadOnly);
     reader_.setDevice(&buffer_);
     reader_.setAllocationLimit(0);
-    const std::optional<CompanyLogoFormat> format = companyLogoFormat(bytes_);
-    if (!format) return;
-    const LogoHeader header = readLogoHeader(bytes_, *format);
+    format_ = companyLogoFormat(bytes_);
+    if (!format_) return;
+    const LogoHeader header = readLogoHeader(bytes_, *format_);
+    interlaced_ = header.pngInterlaced;
     if (!header.dimensions || header.jpegScans > maxCompanyLogoJpegScans) return;
-    exceedsDecodeWork_ = exceedsCompanyLogoDecodeWork(header, *format);
+    exceedsDecodeWork_ = exceedsCompanyLogoDecodeWork(header, *format_);
     if (exceedsDecodeWork_) return;  // refused: the codec need not look
     const QSize size = reader_.size();
     if (size.isValid() && size.width() > 0 && size.height() > 0 &&
@@ -136,10 +137,9 @@ CompanyLogoImageReader::CompanyLogoImageReader(const QByteArray& bytes) : bytes_
 }
 
 CompanyLogoDimensions EngineCompanyLogoDecoder::decode(const QByteArray& bytes) const {
-    // Through the cache: the drawing and the exports show the logo next.
-    const CompanyLogoImageRead read = cachedCompanyLogoImageRead(bytes);
-    if (read.error) throw CompanyLogoImportException(*read.error);
-    return {read.image.width(), read.image.height()};
+    const CompanyLogoImageCheck check = checkCompanyLogoImage(bytes);
+    if (check.error) throw CompanyLogoImportException(*check.error);
+    return {check.size.width(), check.size.height()};
 }
 
 CompanyLogoImporter::CompanyLogoImporter(std::shared_ptr<const CompanyLogoPicker> picker,

@@ -1190,6 +1190,9 @@ DrawnWireRun drawWireRun(QPainter& canvas, const CablePainterValues& v, const Sc
     std::shared_ptr<WireStrokes> keptStrokes;
     auto wirePainter = std::make_shared<WirePainter>(
         wirePainterInputs(v, before, recording ? recording->strokeKeeper(keptStrokes) : nullptr));
+    // What the edit did not reach is shared with the predecessor's wires.
+    if (recording && recording->inherited && recording->inherited->painter)
+        wirePainter->shareShapesOf(recording->inherited->painter->shapes());
     drawn.groupSleeves = wirePainter->paint(canvas, size, laneYs);
     drawn.painter = wirePainter;
     drawn.dimensionBounds = measuredDimensions(wirePainter->placedDimensions);

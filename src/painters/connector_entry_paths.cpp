@@ -5,8 +5,10 @@
 #include <QHash>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -373,7 +375,58 @@ QPainterPath unseatedWirePath(const PreparedConnector& connector, double frontRe
 
 }  // namespace
 
-WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePathMap& paths, double frontReach) {
+namespace {
+
+// Equal bit for bit.
+bool sameEntryPoint(QPointF a, QPointF b) {
+    return std::bit_cast<std::uint64_t>(a.x()) == std::bit_cast<std::uint64_t>(b.x()) &&
+           std::bit_cast<std::uint64_t>(a.y()) == std::bit_cast<std::uint64_t>(b.y());
+}
+
+// Whether the crossings were made from exactly these entries.
+bool crossingsMadeFrom(const ConnectorCrossings& crossings, QPointF direction, const std::vector<Entry>& entries) {
+    if (!sameEntryPoint(crossings.direction, direction) || crossings.wireIds.size() != entries.size()) return false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (crossings.wireIds[i] != entries[i].wireId || !sameEntryPoint(crossings.anchors[i], entries[i].anchor) ||
+            !sameElements(crossings.sources[i], entries[i].source)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The crossover routing of the entries: that of earlier crossings made from
+// the same entries, else built (none where crossoverPaths makes none).
+std::optional<WirePathMap> sharedCrossoverPaths(QPointF direction, const std::vector<Entry>& entries,
+                                                const std::vector<std::size_t>& sourceOrder,
+                                                const std::vector<IndexSwap>& swaps,
+                                                const ConnectorCrossingsList* earlier, ConnectorCrossingsList* made) {
+    if (earlier) {
+        for (const std::shared_ptr<const ConnectorCrossings>& crossings : *earlier) {
+            if (!crossings || !crossingsMadeFrom(*crossings, direction, entries)) continue;
+            if (made) made->push_back(crossings);
+            return crossings->paths;
+        }
+    }
+    std::optional<WirePathMap> crossed = crossoverPaths(direction, entries, sourceOrder, swaps);
+    if (crossed && made) {
+        auto kept = std::make_shared<ConnectorCrossings>();
+        kept->direction = direction;
+        for (const Entry& entry : entries) {
+            kept->anchors.push_back(entry.anchor);
+            kept->sources.push_back(entry.source);
+            kept->wireIds.push_back(entry.wireId);
+        }
+        kept->paths = *crossed;
+        made->push_back(std::move(kept));
+    }
+    return crossed;
+}
+
+}  // namespace
+
+WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePathMap& paths, double frontReach,
+                                const ConnectorCrossingsList* earlier, ConnectorCrossingsList* made) {
     const QPointF direction = connector.direction;
     std::vector<Entry> entries;
     for (const auto& [wireId, path] : paths) {
@@ -395,7 +448,8 @@ WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePa
     const std::vector<IndexSwap> swaps = neighbourSwaps(sourceOrder, anchorOrder);
 
     if (!swaps.empty()) {
-        if (std::optional<WirePathMap> crossed = crossoverPaths(direction, entries, sourceOrder, swaps)) {
+        if (std::optional<WirePathMap> crossed =
+                sharedCrossoverPaths(direction, entries, sourceOrder, swaps, earlier, made)) {
             for (const auto& [wireId, path] : paths) {
                 if (!crossed->contains(wireId)) crossed->insert(wireId, unseatedWirePath(connector, frontReach, path));
             }

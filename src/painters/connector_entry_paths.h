@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace veltrion {
@@ -21,6 +22,21 @@ struct ConnectorCrossoverSwap {
 
     friend bool operator==(const ConnectorCrossoverSwap&, const ConnectorCrossoverSwap&) = default;
 };
+
+// The crossing lead-ins of one connector with the entries they were made
+// from, in the order of the entries. A connector seated in reverse order
+// crosses every wire with every other: its lead-ins are most of a drawing's
+// memory, so the drawing made after an edit shares them where the edit did
+// not reach them.
+struct ConnectorCrossings {
+    QPointF direction;
+    std::vector<QPointF> anchors;
+    std::vector<QPainterPath> sources;
+    std::vector<QString> wireIds;
+    // The lead-ins of the entries, wire id to path.
+    WirePathMap paths;
+};
+using ConnectorCrossingsList = std::vector<std::shared_ptr<const ConnectorCrossings>>;
 
 // Leads every wire of `paths` (wire id to its path on the connector's side,
 // each starting at the cable body) whose route ends in a cavity of the
@@ -38,7 +54,14 @@ struct ConnectorCrossoverSwap {
 // then lists the wires with anchors first. Where a wire stays on its lane,
 // its path is one straight line along the lane, so the paths grow with the
 // lane changes, not with wires × exchanges.
-WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePathMap& paths, double frontReach = 0);
+//
+// `earlier` are crossings a drawing made before; where one was made from the
+// same entries (the same direction, and per entry the same anchor, source
+// path and wire, bit for bit), its paths are taken as they are, sharing
+// their elements, instead of being built again. The crossings made here,
+// or taken over, are added to `made`.
+WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePathMap& paths, double frontReach = 0,
+                                const ConnectorCrossingsList* earlier = nullptr, ConnectorCrossingsList* made = nullptr);
 
 // The lead-in of one wire: its source's first contour cut 56 to 96 before
 // its end (further for a larger height difference), then one cubic curve

@@ -2,10 +2,12 @@
 
 #include "rendering/drawing_part.h"
 
+#include "painters/connector_entry_paths.h"
 #include "painters/dimension_placement.h"
 #include "painters/prepared_electrical_splice_routes.h"
 #include "painters/prepared_splice_reference_label.h"
 #include "painters/wire_heat_shrinks.h"
+#include "painters/wire_path_pieces.h"
 #include "painters/wire_paths.h"
 #include "painters/wire_termination_geometry.h"
 #include "rendering/drawing_paint.h"
@@ -16,9 +18,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace veltrion {
 
@@ -135,12 +141,12 @@ std::optional<std::vector<QPainterPath>> normalPathStretchesOutsideRoutings(
     return normalPathStretchesOutsideRoutings(contour ? &*contour : nullptr, routings, &path);
 }
 
-std::optional<std::vector<QPainterPath>> normalPathStretchesOutsideRoutings(
-    const PathContour* contour, const std::vector<const PreparedGroupWireRouting*>& routings,
-    const QPainterPath* path) {
-    std::vector<QPainterPath> stretches;
-    if (!contour) return std::nullopt;
-    const double length = contour->length();
+namespace {
+
+// The stretches of a contour of `length` that the routings replace (each
+// routing's start to end distance, clamped), in the order of their starts.
+std::vector<std::pair<double, double>> routedIntervals(double length,
+                                                       const std::vector<const PreparedGroupWireRouting*>& routings) {
     std::vector<std::pair<double, double>> intervals;
     for (const PreparedGroupWireRouting* routing : routings) {
         const double start = std::clamp(routing->replacedStartDistance, 0.0, length);
@@ -149,16 +155,40 @@ std::optional<std::vector<QPainterPath>> normalPathStretchesOutsideRoutings(
     }
     std::sort(intervals.begin(), intervals.end(),
               [](const auto& lhs, const auto& rhs) { return lhs.first < rhs.first; });
+    return intervals;
+}
+
+bool sameIntervals(const std::vector<std::pair<double, double>>& a, const std::vector<std::pair<double, double>>& b) {
+    const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](const auto& x, const auto& y) {
+        return bits(x.first) == bits(y.first) && bits(x.second) == bits(y.second);
+    });
+}
+
+std::vector<QPainterPath> stretchesOutside(const PathContour& contour,
+                                           const std::vector<std::pair<double, double>>& intervals,
+                                           const QPainterPath* path) {
+    std::vector<QPainterPath> stretches;
+    const double length = contour.length();
     double cursor = 0;
     for (const auto& [start, end] : intervals) {
-        if (start > cursor) stretches.push_back(contour->extract(cursor, start));
+        if (start > cursor) stretches.push_back(contour.extract(cursor, start));
         cursor = std::max(cursor, end);
     }
     if (cursor < length) {
-        const bool whole = cursor == 0 && path != nullptr && contour->isWholeOf(*path);
-        stretches.push_back(whole ? *path : contour->extract(cursor, length));
+        const bool whole = cursor == 0 && path != nullptr && contour.isWholeOf(*path);
+        stretches.push_back(whole ? *path : contour.extract(cursor, length));
     }
     return stretches;
+}
+
+}  // namespace
+
+std::optional<std::vector<QPainterPath>> normalPathStretchesOutsideRoutings(
+    const PathContour* contour, const std::vector<const PreparedGroupWireRouting*>& routings,
+    const QPainterPath* path) {
+    if (!contour) return std::nullopt;
+    return stretchesOutside(*contour, routedIntervals(contour->length(), routings), path);
 }
 
 namespace {
@@ -191,6 +221,20 @@ std::vector<GroupHeatShrinkBundleGeometry> WirePainter::groupHeatShrinkBundleGeo
 std::vector<GroupHeatShrinkShieldGeometry> WirePainter::groupHeatShrinkShieldGeometries(CableSide side) const {
     return veltrion::groupHeatShrinkShieldGeometries(inputs_.wireGroups, inputs_.groupShields, side);
 }
+
+struct WireShapes {
+    // The crossing lead-ins of the connectors.
+    ConnectorCrossingsList crossings;
+    // The stretches of one wire's final path that the paint stroked,
+    // outside the distances its group sleeves route.
+    struct Stroked {
+        std::vector<std::pair<double, double>> routed;
+        std::vector<QPainterPath> stretches;
+    };
+    // Of sides A and B, by wire id.
+    std::array<std::unordered_map<QString, Stroked>, 2> stroked;
+    std::array<WirePathPieces::Measures, 2> measures;
+};
 
 namespace {
 
@@ -355,7 +399,11 @@ BaseWirePaths baseWirePaths(const PaintedWireRun& run) {
 }
 
 // The wires of each side with a connector led into their cavities.
-void leadIntoConnectorCavities(const PaintedWireRun& run, WirePathMap& pathsA, WirePathMap& pathsB) {
+// Crossings that `earlier` made are shared where their entries are the
+// same; `made` gets those of this paint.
+void leadIntoConnectorCavities(const PaintedWireRun& run, WirePathMap& pathsA, WirePathMap& pathsB,
+                               const WireShapes* earlier, WireShapes& made) {
+    const ConnectorCrossingsList* earlierCrossings = earlier ? &earlier->crossings : nullptr;
     const WirePainterInputs& in = run.in;
     const std::array<const PreparedConnector*, 2>& connectorOf = run.connectorOf;
     // How far the drawn assembly (backshell, boot) reaches towards the cable
@@ -384,11 +432,13 @@ void leadIntoConnectorCavities(const PaintedWireRun& run, WirePathMap& pathsA, W
     };
     if (connectorOf[0] != nullptr) {
         pathsA = withSplicedKept(CableSide::a, pathsA,
-                                 connectorEntryPaths(*connectorOf[0], pathsA, frontReach(*connectorOf[0])));
+                                 connectorEntryPaths(*connectorOf[0], pathsA, frontReach(*connectorOf[0]),
+                                                     earlierCrossings, &made.crossings));
     }
     if (connectorOf[1] != nullptr) {
         pathsB = withSplicedKept(CableSide::b, pathsB,
-                                 connectorEntryPaths(*connectorOf[1], pathsB, frontReach(*connectorOf[1])));
+                                 connectorEntryPaths(*connectorOf[1], pathsB, frontReach(*connectorOf[1]),
+                                                     earlierCrossings, &made.crossings));
     }
 }
 
@@ -720,21 +770,38 @@ struct WireStretches {
 // Cut on this thread: it is mostly writing memory never touched before,
 // which several threads would contend for.
 std::vector<WireStretches> cutWireStretches(const FinalWirePaths& finals, const QHash<QString, QPen>& pens,
-                                            const GroupRoutingsByWire& routingsByWire) {
+                                            const GroupRoutingsByWire& routingsByWire, const WireShapes* earlier,
+                                            WireShapes& made) {
     std::vector<WireStretches> drawn;
     for (const auto& [id, path] : finals.a) {
         const auto pen = pens.constFind(id);
         if (pen == pens.constEnd()) continue;
         drawn.push_back({&id, *pen, &path, finals.b.find(id), std::nullopt, std::nullopt});
     }
-    for (WireStretches& wire : drawn) {
-        wire.stretchesA = normalPathStretchesOutsideRoutings(
-            finals.pieces[0].firstContourOf(*wire.id), routingsOf(routingsByWire, CableSide::a, *wire.id), wire.pathA);
-        if (wire.pathB) {
-            wire.stretchesB = normalPathStretchesOutsideRoutings(
-                finals.pieces[1].firstContourOf(*wire.id), routingsOf(routingsByWire, CableSide::b, *wire.id),
-                wire.pathB);
+    // A path found the same as `earlier`'s when it was measured, routed
+    // alike, is stroked in the same stretches.
+    const auto cut = [&](CableSide side, const QString& id,
+                         const QPainterPath& path) -> std::optional<std::vector<QPainterPath>> {
+        const std::size_t s = sideIndex(side);
+        const PathContour* contour = finals.pieces[s].firstContourOf(id);
+        if (!contour) return std::nullopt;
+        std::vector<std::pair<double, double>> routed =
+            routedIntervals(contour->length(), routingsOf(routingsByWire, side, id));
+        const WireShapes::Stroked* before = nullptr;
+        if (earlier) {
+            const auto found = earlier->stroked[s].find(id);
+            if (found != earlier->stroked[s].end() && finals.pieces[s].sameAsEarlier(id) &&
+                sameIntervals(found->second.routed, routed)) {
+                before = &found->second;
+            }
         }
+        std::vector<QPainterPath> stretches = before ? before->stretches : stretchesOutside(*contour, routed, &path);
+        made.stroked[s].insert_or_assign(id, WireShapes::Stroked{std::move(routed), stretches});
+        return stretches;
+    };
+    for (WireStretches& wire : drawn) {
+        wire.stretchesA = cut(CableSide::a, *wire.id, *wire.pathA);
+        if (wire.pathB) wire.stretchesB = cut(CableSide::b, *wire.id, *wire.pathB);
     }
     return drawn;
 }
@@ -1284,8 +1351,14 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     const SideRects labelRects = wireLabelRects(run);
     appendNonEmpty(wireObstacleBounds, labelRects);
 
+    // What an earlier painter made is read by this paint only.
+    const std::shared_ptr<const WireShapes> earlier = std::move(earlierShapes_);
+    earlierShapes_.reset();
+    shapes_.reset();
+    auto made = std::make_shared<WireShapes>();
+
     BaseWirePaths base = baseWirePaths(run);
-    leadIntoConnectorCavities(run, base.pathsA, base.pathsB);
+    leadIntoConnectorCavities(run, base.pathsA, base.pathsB, earlier.get(), *made);
     const QRectF bodySpan(QPointF(in.jacketLeft, 0), QPointF(in.jacketRight, size.height()));
     preparedSplices = prepareSplices(run, bodySpan, base.pathsA, base.pathsB);
 
@@ -1299,7 +1372,7 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     // the strokes and the pieces that labels and dimensions keep clear of.
     finalPieces_.reset(new const std::array<WirePathPieces, 2>{WirePathPieces(finalA), WirePathPieces(finalB)});
     const FinalWirePaths finals{finalA, finalB, *finalPieces_};
-    for (const WirePathPieces& pieces : finals.pieces) pieces.measureAll();
+    for (std::size_t s = 0; s < 2; ++s) finals.pieces[s].measureAll(earlier ? &earlier->measures[s] : nullptr);
 
     preparedIndividualShields = prepareIndividualShields(run, finals);
     preparedShieldTerminations = prepareBothShieldTerminations(in, finals);
@@ -1321,9 +1394,11 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
 
     {
         std::vector<WireStretches> stretches =
-            cutWireStretches(finals, base.pens, groupRoutingsByWire(groupHeatShrinks));
+            cutWireStretches(finals, base.pens, groupRoutingsByWire(groupHeatShrinks), earlier.get(), *made);
         strokeWireStretches(canvas, in, stretches);
     }
+    for (std::size_t s = 0; s < 2; ++s) made->measures[s] = finals.pieces[s].measures();
+    shapes_ = std::move(made);
     for (const PreparedIndividualWireShield& shield : preparedIndividualShields) drawIndividualWireShield(canvas, shield);
     drawGroupSleevesWithRoutedWires(canvas, groupHeatShrinks, base.pens);
 

@@ -118,6 +118,10 @@ struct WirePainterInputs {
     std::function<WireStrokes*(QPainter&)> keepWireStrokesApart;
 };
 
+// What a paint of the wire painter made that a later painter's paint may
+// share (see WirePainter::shareShapesOf); read only once made.
+struct WireShapes;
+
 // Everything of the individual conductors of the cable drawing: breakouts,
 // lead-ins into cavities and splices, wire shields, wire and group sleeves,
 // terminations, labels and the wire-end and wire-shield dimensions. Every
@@ -137,6 +141,18 @@ public:
 
     // The wire end x of a side: 100 outside the jacket edge.
     double wireEndX(CableSide side) const;
+
+    // What the last paint made that a later painter may share; none before
+    // a paint.
+    const std::shared_ptr<const WireShapes>& shapes() const { return shapes_; }
+    // Lets the next paint take over from `earlier` (what another painter's
+    // paint made) the crossing lead-ins of a connector whose entries are
+    // the same, and the measures and stroked stretches of a final path
+    // that came out the same: they share their elements instead of being
+    // made again, so the drawings before and after an edit hold one copy
+    // of what the edit did not reach. Only the next paint reads it and
+    // lets it go, so a painter never holds its predecessors.
+    void shareShapesOf(std::shared_ptr<const WireShapes> earlier) { earlierShapes_ = std::move(earlier); }
 
     // Outputs of the last paint.
     std::vector<LinearDimensionLayout> placedDimensions;
@@ -161,6 +177,8 @@ private:
     // The final paths' pieces of the last paint: wirePieceObstacles point
     // into them, so they live as long as the painter's outputs.
     std::unique_ptr<const std::array<WirePathPieces, 2>> finalPieces_;
+    std::shared_ptr<const WireShapes> earlierShapes_;
+    std::shared_ptr<const WireShapes> shapes_;
 };
 
 // Strokes the path's first contour outside the intervals the routings

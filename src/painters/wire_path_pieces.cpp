@@ -34,10 +34,14 @@ WirePathPieces::Chunk WirePathPieces::runOf(const PathContour& contour, int firs
 }
 
 WirePathPieces::Measured WirePathPieces::measure(const QPainterPath& path, CurveLengthMemo* memo) {
+    return measuredFrom(std::make_shared<const std::vector<PathContour>>(pathContours(path, memo)));
+}
+
+WirePathPieces::Measured WirePathPieces::measuredFrom(std::shared_ptr<const std::vector<PathContour>> contours) {
     Measured result;
-    result.contours = pathContours(path, memo);
-    result.spans.reserve(result.contours.size());
-    for (const PathContour& contour : result.contours) {
+    result.contours = std::move(contours);
+    result.spans.reserve(result.contours->size());
+    for (const PathContour& contour : *result.contours) {
         Span span;
         span.run_ = runOf(contour, 0, contour.pieceCount(pieceLength));
         result.spans.push_back(std::move(span));
@@ -71,7 +75,7 @@ const std::vector<WirePathPieces::Chunk>& WirePathPieces::chunksOf(const QString
     const Measured& wire = measured(wireId);
     if (!wire.chunks) {
         std::vector<Chunk> chunks;
-        for (const PathContour& contour : wire.contours) {
+        for (const PathContour& contour : *wire.contours) {
             const int count = contour.pieceCount(pieceLength);
             for (int first = 0; first < count; first += chunkPieces) {
                 chunks.push_back(runOf(contour, first, std::min(first + chunkPieces, count)));
@@ -83,7 +87,7 @@ const std::vector<WirePathPieces::Chunk>& WirePathPieces::chunksOf(const QString
 }
 
 const PathContour* WirePathPieces::firstContourOf(const QString& wireId) const {
-    const std::vector<PathContour>& contours = measured(wireId).contours;
+    const std::vector<PathContour>& contours = *measured(wireId).contours;
     return contours.empty() ? nullptr : &contours.front();
 }
 
@@ -106,7 +110,9 @@ const std::vector<QRectF>& WirePathPieces::boundsOf(const QString& wireId) const
     return cut_.emplace(wireId, std::move(bounds)).first->second;
 }
 
-void WirePathPieces::measureAll() const {
+void WirePathPieces::measureAll() const { measureAll(nullptr); }
+
+void WirePathPieces::measureAll(const Measures* earlier) const {
     std::vector<std::pair<const QString*, const QPainterPath*>> pending;
     for (const auto& entry : *paths_) {
         if (!measured_.contains(entry.first)) pending.emplace_back(&entry.first, &entry.second);
@@ -117,7 +123,31 @@ void WirePathPieces::measureAll() const {
     // save in time.
     // Crossing wires share most of their curves' shapes: measured once.
     CurveLengthMemo memo;
-    for (const auto& [id, path] : pending) measured_.emplace(*id, measure(*path, &memo));
+    for (const auto& [id, path] : pending) {
+        if (earlier) {
+            const auto found = earlier->find(*id);
+            if (found != earlier->end() && found->second.contours && sameElements(found->second.path, *path)) {
+                Measured taken = measuredFrom(found->second.contours);
+                taken.sameAsEarlier = true;
+                measured_.emplace(*id, std::move(taken));
+                continue;
+            }
+        }
+        measured_.emplace(*id, measure(*path, &memo));
+    }
+}
+
+bool WirePathPieces::sameAsEarlier(const QString& wireId) const {
+    const auto found = measured_.find(wireId);
+    return found != measured_.end() && found->second.sameAsEarlier;
+}
+
+WirePathPieces::Measures WirePathPieces::measures() const {
+    Measures result;
+    for (const auto& [id, wire] : measured_) {
+        if (const QPainterPath* path = paths_->find(id)) result.emplace(id, Measure{*path, wire.contours});
+    }
+    return result;
 }
 
 }  // namespace veltrion

@@ -116,14 +116,32 @@ public:
     // pieces, worked out at the first ask.
     void measureAll() const;
 
+    // One wire's path with its contours as measured; the contours never
+    // change once measured, so pieces of several drawings share them.
+    struct Measure {
+        QPainterPath path;
+        std::shared_ptr<const std::vector<PathContour>> contours;
+    };
+    using Measures = std::unordered_map<QString, Measure>;
+    // The same, but a wire whose path holds the same elements as the path
+    // of its measure in `earlier` takes that measure's contours instead of
+    // being measured again.
+    void measureAll(const Measures* earlier) const;
+    // Whether the wire's path was found the same as in `earlier` above.
+    bool sameAsEarlier(const QString& wireId) const;
+    // The wires measured so far.
+    Measures measures() const;
+
 private:
     struct Measured {
-        std::vector<PathContour> contours;
+        std::shared_ptr<const std::vector<PathContour>> contours = std::make_shared<const std::vector<PathContour>>();
         std::vector<Span> spans;
         // Every run, listed at the first ask only.
         mutable std::optional<std::vector<Chunk>> chunks;
+        bool sameAsEarlier = false;
     };
     static Measured measure(const QPainterPath& path, CurveLengthMemo* memo = nullptr);
+    static Measured measuredFrom(std::shared_ptr<const std::vector<PathContour>> contours);
     const Measured& measured(const QString& wireId) const;
     // The run or span of the contour's pieces first up to end.
     static Chunk runOf(const PathContour& contour, int firstPiece, int endPiece);

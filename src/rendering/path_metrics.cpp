@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -850,6 +851,18 @@ std::optional<PathContour> firstPathContour(const QPainterPath& path) {
         return std::nullopt;
     }
     return std::move(contours.front());
+}
+
+bool sameElements(const QPainterPath& a, const QPainterPath& b) {
+    const int count = a.elementCount();
+    if (count != b.elementCount() || a.fillRule() != b.fillRule()) return false;
+    const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element x = a.elementAt(i);
+        const QPainterPath::Element y = b.elementAt(i);
+        if (x.type != y.type || bits(x.x) != bits(y.x) || bits(x.y) != bits(y.y)) return false;
+    }
+    return true;
 }
 
 }  // namespace veltrion

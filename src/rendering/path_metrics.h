@@ -157,4 +157,9 @@ std::vector<PathContour> pathContours(const QPainterPath& path, CurveLengthMemo*
 // The first contour of the path, or none when it has none.
 std::optional<PathContour> firstPathContour(const QPainterPath& path);
 
+// Whether two paths hold the same elements bit for bit, in the same order,
+// with the same fill rule: whatever is worked out from one holds for the
+// other exactly.
+bool sameElements(const QPainterPath& a, const QPainterPath& b);
+
 }  // namespace veltrion

@@ -13,4 +13,13 @@ namespace veltrion {
 // threads allocate.
 void limitHeapArenas();
 
+// Gives the free memory of the heap back to the system when there is much
+// of it (another project's drawing was let go). The allocator keeps freed
+// memory wherever pieces still in use lie around it, so the memory a large
+// drawing's layout used in passing would stay with the program. Walks the
+// heap and holds up allocations meanwhile, and the memory given back costs
+// page faults when it is taken again: for a worker, after a project is
+// opened, not after every edit.
+void returnFreeHeapMemory();
+
 }  // namespace veltrion

@@ -27,9 +27,11 @@ void LazyRowPlacement::setCount(int count) {
 
 std::pair<int, int> LazyRowPlacement::wantedRange() const {
     if (count_ == 0) return {0, 0};
-    // Before the first layout the viewport may still be empty: a viewful
-    // of the area's own height is assumed.
-    const int viewHeight = std::max({area_.viewport()->height(), area_.height(), pitch_});
+    // Before the first layout the viewport may still be empty, or as tall
+    // as a new window: a viewful of the area's own height is assumed, and
+    // never more than the area may take (a box of fixed height).
+    const int viewHeight =
+        std::min(std::max({area_.viewport()->height(), area_.height(), pitch_}), std::max(area_.maximumHeight(), pitch_));
     const int top = area_.verticalScrollBar()->value();
     const int firstInView = std::clamp(top / pitch_, 0, count_);
     const int lastInView = std::clamp((top + viewHeight + pitch_ - 1) / pitch_, firstInView, count_);

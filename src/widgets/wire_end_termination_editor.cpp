@@ -7,10 +7,10 @@
 #include "widgets/editor_text.h"
 #include "widgets/length_editor.h"
 #include "widgets/wrapping_check_box.h"
+#include "widgets/wrapping_layouts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -65,15 +65,17 @@ WireEndTerminationEditor::WireEndTerminationEditor(WireEndTerminationEditorArgum
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(8);
 
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(screenText(QStringLiteral("Termination")), this);
-    label->setFixedWidth(labelColumnWidth);
-    row->addWidget(label);
-    type_ = new QComboBox(this);
+    // The caption keeps its column beside the dropdown where both fit, and
+    // goes above it in a narrow column, so that neither is cut.
+    auto* label = new QLabel(screenText(QStringLiteral("Termination")));
+    label->setMinimumWidth(labelColumnWidth);
+    type_ = new QComboBox;
     for (const TerminationType type : enumValues<TerminationType>()) type_->addItem(localizedTerminationTypeLabel(type));
-    row->addWidget(type_, 1);
-    layout_->addLayout(row);
+    auto* row = new QWidget(this);
+    auto* rowLayout = new FieldRowLayout(label, type_, row);
+    rowLayout->setSpacing(4);
+    rowLayout->setControlFills(true);
+    layout_->addWidget(row);
 
     insulated_ = new WrappingCheckBox(screenText(QStringLiteral("Insulated")), this);
     layout_->addWidget(insulated_);

@@ -283,13 +283,122 @@ TEST(CompanyLogoImageCacheTest, ALogoIsDecodedOnceForEveryViewAndThread) {
         keys.insert(image->cacheKey());
     }
     EXPECT_EQ(keys.size(), 1u);
-    // The import's own decoding is kept for the views that show the logo next.
+    // A small logo is decoded whole by the import and kept for the views
+    // that show it next.
     const QByteArray imported = encodedImage(23, 5, "PNG");
     EXPECT_EQ(EngineCompanyLogoDecoder().decode(imported), (CompanyLogoDimensions{23, 5}));
     EXPECT_EQ(decodeCompanyLogoImage(imported)->cacheKey(), decodeCompanyLogoImage(imported)->cacheKey());
     // Unreadable bytes answer nothing, every time.
     EXPECT_EQ(decodeCompanyLogoImage(QByteArray("\xFF\xD8\xFF\x00", 4)), std::nullopt);
     EXPECT_EQ(decodeCompanyLogoImage(QByteArray("\xFF\xD8\xFF\x00", 4)), std::nullopt);
+}
+
+// A photo-like picture, filled a line at a time.
+QImage photoImage(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgba(x * 255 / width, y * 255 / height, (x ^ y) & 0xFF, 128 + (x & 0x7F));
+    }
+    return image;
+}
+
+QByteArray written(const QImage& image, const char* format, bool progressive = false) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image));
+    return bytes;
+}
+
+// The bytes with the one at `at` replaced.
+QByteArray withByte(QByteArray bytes, qsizetype at, char value) {
+    bytes[at] = value;
+    return bytes;
+}
+
+TEST(EngineCompanyLogoDecoderTest, ALargeLogoIsReadableToTheImportExactlyWhenItIsReadableWhole) {
+    // Just over a megapixel: above it the import decodes at an eighth of
+    // the size where the codec can, and must still refuse exactly what
+    // reading the whole image refuses.
+    const QImage photo = photoImage(1001, 1000);
+    const QByteArray baseline = written(photo, "jpeg");
+    const QByteArray progressive = written(photo, "jpeg", true);
+    const QByteArray rgba = written(photo, "png");
+    const QByteArray rgb = written(photo.convertToFormat(QImage::Format_RGB32), "png");
+    const QByteArray grey = written(photo.convertToFormat(QImage::Format_Grayscale8), "png");
+    const QByteArray interlaced = costlyPng(1001, 1000, 8, 6, true, true);
+    const auto segment = [](const QByteArray& jpeg, QByteArrayView marker, bool last = false) {
+        const qsizetype at = last ? jpeg.lastIndexOf(marker) : jpeg.indexOf(marker);
+        EXPECT_GT(at, 0);
+        return at + 4;  // the first byte after the length
+    };
+    const auto idat = [](const QByteArray& png) { return png.indexOf("IDAT") + 4; };
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    std::vector<Case> cases{
+        {"baseline JPEG", baseline},
+        {"progressive JPEG", progressive},
+        {"8-bit RGBA PNG", rgba},
+        {"8-bit RGB PNG", rgb},
+        {"grey PNG", grey},
+        {"interlaced PNG", interlaced},
+        // A decoder passes over missing data with a warning.
+        {"baseline JPEG cut in half", baseline.left(baseline.size() / 2)},
+        {"progressive JPEG cut in half", progressive.left(progressive.size() / 2)},
+        {"baseline JPEG, damaged data", withByte(baseline, baseline.size() * 3 / 4, '\x5A')},
+        // Tables and scan headers that a decoder refuses.
+        {"baseline JPEG, Huffman table of an unknown class", withByte(baseline, segment(baseline, "\xFF\xC4"), '\x7F')},
+        {"baseline JPEG, scan of an unknown component",
+         withByte(baseline, segment(baseline, "\xFF\xDA") + 1, '\x09')},
+        {"progressive JPEG, last scan of an impossible band",
+         withByte(progressive, segment(progressive, "\xFF\xDA", true) + 3, '\x50')},
+        {"8-bit RGB PNG cut in half", rgb.left(rgb.size() / 2)},
+        {"8-bit RGB PNG, damaged data", withByte(rgb, idat(rgb) + rgb.size() / 4, '\x5A')},
+        {"8-bit RGBA PNG, damaged data", withByte(rgba, idat(rgba) + 40, '\x5A')},
+        {"interlaced PNG, damaged data", withByte(interlaced, idat(interlaced) + 40, '\x5A')},
+        {"8-bit RGB PNG without the end's checksum", rgb.left(rgb.size() - 4)},
+    };
+    int refused = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CompanyLogoImageRead whole = readCompanyLogoImage(c.bytes);
+        const std::optional<CompanyLogoImportError> error = engineDecodeError(c.bytes);
+        EXPECT_EQ(error, whole.error);
+        if (error) {
+            ++refused;
+            continue;
+        }
+        EXPECT_EQ(EngineCompanyLogoDecoder().decode(c.bytes), (CompanyLogoDimensions{1001, 1000}));
+    }
+    EXPECT_GE(refused, 5);
+}
+
+TEST(CompanyLogoImageCacheTest, ALargeLogoDecodesToTheCodecsOwnPixels) {
+    // 16 MB and more of pixels are decoded into memory of the reader's
+    // providing; odd widths give lines of padding.
+    const QImage photo = photoImage(2049, 2048);
+    const std::vector<std::pair<const char*, QByteArray>> cases{
+        {"colour JPEG", written(photo, "jpeg")},
+        {"16-bit RGBA PNG", costlyPng(1449, 1448, 16, 6, false, true)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        QBuffer buffer;
+        buffer.setData(bytes);
+        const QImage expected = QImageReader(&buffer).read();
+        ASSERT_GE(expected.sizeInBytes(), 16 << 20);
+        const CompanyLogoImageRead read = readCompanyLogoImage(bytes);
+        ASSERT_FALSE(read.error);
+        EXPECT_EQ(read.image.format(), expected.format());
+        EXPECT_TRUE(read.image == expected);
+    }
 }
 
 // A segment: marker, big-endian length (itself included), payload.

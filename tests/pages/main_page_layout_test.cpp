@@ -1,14 +1,19 @@
+#include "models/project_fixtures.h"
 #include "pages/cable_edits.h"
 #include "pages/main_page_controller.h"
 #include "pages/main_page_panels.h"
+#include "pages/main_page_preferences.h"
 #include "pages/main_page_view.h"
 #include "pages/marking_edits.h"
 #include "pages/single_wire_edits.h"
 #include "preferences/preference_test_stores.h"
+#include "rendering/recording_paint_device.h"
+#include "support/pictures.h"
 #include "support/scoped_app_localizations.h"
 #include "widgets/app_theme.h"
 #include "widgets/cross_section_editor.h"
 #include "widgets/length_editor.h"
+#include "widgets/panels/drawing_panel.h"
 #include "widgets/panels/editor_section.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +23,9 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
+#include <QPainter>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -25,13 +33,16 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QTest>
 
 #include <memory>
+#include <vector>
 
 namespace veltrion {
 namespace {
 
 using testing_support::deliverPendingEvents;
+using testing_support::fixtureProject;
 using testing_support::ScopedAppLocalizations;
 
 // The page in the application's look (font, style sheet), as sizes depend on it.
@@ -98,40 +109,79 @@ QStringList horizontallyCutWidgets(const QWidget* region) {
     return cut;
 }
 
+// Every shown widget in the properties column whose smallest width is more
+// than it was given: a layout that asks for more than the column has.
+QStringList squeezedWidgets(const QWidget* region) {
+    QStringList squeezed;
+    for (const QWidget* widget : region->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(region) || widget->isWindow() || insideItemView(widget, region)) continue;
+        if (qobject_cast<const QAbstractScrollArea*>(widget) || widget->minimumSizeHint().width() <= widget->width())
+            continue;
+        // A widget's own fixed or minimum width is what it is given.
+        if (widget->minimumWidth() > 0) continue;
+        squeezed << QStringLiteral("%1 needs %2 in %3")
+                        .arg(describe(widget))
+                        .arg(widget->minimumSizeHint().width())
+                        .arg(widget->width());
+    }
+    return squeezed;
+}
+
+// At the window's usual size, with the properties column at its default
+// width, and dragged to its smallest for the sections built to fit it there:
+// the individual wires and the cable ends, whose termination and connector
+// choices are the widest parts.
 TEST_F(MainPageLayoutTest, EverySectionFitsItsPanelsWidthInBothLanguages) {
     for (const QString& language : {QStringLiteral("en"), QStringLiteral("de")}) {
-        ScopedAppLocalizations localizations(language);
-        MainPageController page;
-        page.start();
-        // Cards in the lists that have them, so that their rows are measured too.
-        page.singleWireEdits().addSingleWire();
-        page.cableEdits().addInternalElement();
-        page.cableEdits().addHarnessCovering();
-        page.markingEdits().addJacketMarking();
-        MainPageView view(page);
-        view.resize(1280, 800);
-        view.show();
-        deliverPendingEvents();
-        for (const EditorSection section : availableEditorSections(true)) {
-            page.setSelectedSection(section);
+        for (const double columnWidth : {WorkspacePanelPreferences::defaultPropertiesWidth,
+                                         WorkspacePanelPreferences::minPropertiesWidth}) {
+            ScopedAppLocalizations localizations(language);
+            MainPageController page;
+            page.start();
+            // Cards in the lists that have them, so that their rows are measured too.
+            page.singleWireEdits().addSingleWire();
+            page.cableEdits().addInternalElement();
+            page.cableEdits().addHarnessCovering();
+            page.markingEdits().addJacketMarking();
+            MainPageView view(page);
+            view.resize(1280, 800);
+            view.show();
+            // After the stored preferences have come in.
             deliverPendingEvents();
-            const PropertiesPanelRegion* region = view.panels().region();
-            ASSERT_NE(region, nullptr);
-            EXPECT_EQ(region->width(), 360);
-            const auto expectNothingCut = [&](const char* state) {
-                const QStringList cut = horizontallyCutWidgets(region);
-                EXPECT_TRUE(cut.isEmpty()) << language.toStdString() << ", section " << enumName(section).toStdString()
-                                           << state << ": nothing may run off the panel, but\n"
-                                           << cut.join(u'\n').toStdString();
-            };
-            expectNothingCut("");
-            if (section == EditorSection::singleWires) {
-                // The ends connected to a connector show its choice and buttons.
-                for (auto* segment : region->findChildren<QPushButton*>(
-                         QRegularExpression(QStringLiteral("-connection-connector$"))))
-                    segment->click();
+            page.preferences().setWorkspacePreferences(WorkspacePanelPreferences(
+                WorkspacePanelPreferences::defaultNavigationWidth, false, columnWidth, false));
+            deliverPendingEvents();
+            const std::vector<EditorSection> sections =
+                columnWidth == WorkspacePanelPreferences::defaultPropertiesWidth
+                    ? availableEditorSections(true)
+                    : std::vector{EditorSection::singleWires, EditorSection::sideA, EditorSection::sideB};
+            for (const EditorSection section : sections) {
+                page.setSelectedSection(section);
                 deliverPendingEvents();
-                expectNothingCut(" with connected ends");
+                const PropertiesPanelRegion* region = view.panels().region();
+                ASSERT_NE(region, nullptr);
+                ASSERT_EQ(region->width(), int(columnWidth));
+                const auto expectNothingCut = [&](const char* state) {
+                    const QStringList cut = horizontallyCutWidgets(region);
+                    EXPECT_TRUE(cut.isEmpty()) << language.toStdString() << ", column " << columnWidth << ", section "
+                                               << enumName(section).toStdString() << state
+                                               << ": nothing may run off the panel, but\n"
+                                               << cut.join(u'\n').toStdString();
+                    const QStringList squeezed = squeezedWidgets(region);
+                    EXPECT_TRUE(squeezed.isEmpty()) << language.toStdString() << ", column " << columnWidth
+                                                    << ", section " << enumName(section).toStdString() << state
+                                                    << ": every part must fit the width it is given, but\n"
+                                                    << squeezed.join(u'\n').toStdString();
+                };
+                expectNothingCut("");
+                if (section == EditorSection::singleWires) {
+                    // The ends connected to a connector show its choice and buttons.
+                    for (auto* segment : region->findChildren<QPushButton*>(
+                             QRegularExpression(QStringLiteral("-connection-connector$"))))
+                        segment->click();
+                    deliverPendingEvents();
+                    expectNothingCut(" with connected ends");
+                }
             }
         }
     }
@@ -231,6 +281,109 @@ TEST_F(MainPageLayoutTest, EveryNumberFieldShowsTheLargestValueItTakesAtTheSmall
     }
 }
 
+// The units note stands under the drawing, not over it: neither the
+// cross-section's caption nor any other text of the drawing or its sheet
+// lies under the note, at the usual window size and at the smallest one,
+// with the properties column open or collapsed, in both languages.
+TEST_F(MainPageLayoutTest, TheUnitsNoteCoversNoTextOfTheDrawing) {
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("de")}) {
+        ScopedAppLocalizations localizations(language);
+        MainPageController page;
+        page.start();
+        page.update([&] {
+            page.replaceProject(fixtureProject({.connectorA = true, .singleWireCount = 1}), true, true);
+            page.establishCleanBaseline();
+        });
+        MainPageView view(page);
+        view.show();
+        DrawingPanel& panel = view.drawingPanel();
+        const auto settle = [&] {
+            deliverPendingEvents();
+            while (panel.drawingPending()) {
+                QEventLoop loop;
+                QObject::connect(&panel, &DrawingPanel::drawingReady, &loop, &QEventLoop::quit);
+                loop.exec();
+            }
+            deliverPendingEvents();
+        };
+        for (const QSize size : {QSize(1280, 800), QSize(76 + 8 + 300 + 8 + 240, 800), QSize(1280, 560)}) {
+            const int width = size.width();
+            for (const bool collapsed : {false, true}) {
+                for (const char* mode : {"drawing-view-mode-crossSection", "drawing-view-mode-longitudinal"}) {
+                    const std::string where = language.toStdString() + " " + std::to_string(width) + "x" + std::to_string(size.height()) +
+                                              (collapsed ? " collapsed " : " open ") + mode;
+                    view.resize(size);
+                    if (page.workspacePreferences().propertiesCollapsed() != collapsed)
+                        page.preferences().togglePropertiesCollapsed();
+                    auto* button = panel.findChild<QToolButton*>(QString::fromLatin1(mode));
+                    ASSERT_NE(button, nullptr);
+                    if (!button->isChecked()) QTest::mouseClick(button, Qt::LeftButton);
+                    settle();
+                    const auto* note = panel.findChild<QLabel*>(QStringLiteral("preview-units-note"));
+                    ASSERT_TRUE(note && note->isVisible()) << where;
+                    // The note's glyphs where the label shows them.
+                    const QFontMetricsF metrics(note->font());
+                    const QRectF glyphs = QRectF(metrics.boundingRect(note->contentsRect(), int(note->alignment()),
+                                                                      note->text()))
+                                              .translated(note->pos());
+                    RecordingPaintDevice device(panel.canvas().size());
+                    {
+                        QPainter painter(&device);
+                        panel.paintCanvas(painter);
+                    }
+                    const QPointF canvasAt = panel.canvas().mapTo(note->parentWidget(), QPoint(0, 0));
+                    int texts = 0;
+                    for (const RecordedOperation& op : device.operations()) {
+                        if (op.kind != RecordedOperation::Kind::text || op.text.trimmed().isEmpty()) continue;
+                        ++texts;
+                        const QRectF box =
+                            op.transform.mapRect(op.inkRect.isValid() ? op.inkRect : op.rect).translated(canvasAt);
+                        EXPECT_FALSE(box.intersects(glyphs))
+                            << where << ": \"" << op.text.toStdString() << "\" lies under the units note";
+                    }
+                    EXPECT_GT(texts, 3) << where;
+                    // Nor do the view's controls cover the note.
+                    const auto* controls = panel.findChild<QWidget*>(QStringLiteral("viewer-controls-overlay"));
+                    ASSERT_NE(controls, nullptr);
+                    EXPECT_FALSE(controls->geometry().intersects(note->geometry())) << where;
+                }
+            }
+        }
+    }
+}
+
+// For looking at: every section at 1280 x 800 in both languages, with the
+// properties column at its default width and at its smallest.
+VELTRION_FIXTURE_PICTURE(MainPageLayoutTest, main_page_sections) {
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("de")}) {
+        for (const double columnWidth : {WorkspacePanelPreferences::defaultPropertiesWidth,
+                                         WorkspacePanelPreferences::minPropertiesWidth}) {
+            ScopedAppLocalizations localizations(language);
+            MainPageController page;
+            page.start();
+            page.singleWireEdits().addSingleWire();
+            page.cableEdits().addInternalElement();
+            page.cableEdits().addHarnessCovering();
+            page.markingEdits().addJacketMarking();
+            MainPageView view(page);
+            view.resize(1280, 800);
+            view.show();
+            deliverPendingEvents();
+            page.preferences().setWorkspacePreferences(WorkspacePanelPreferences(
+                WorkspacePanelPreferences::defaultNavigationWidth, false, columnWidth, false));
+            deliverPendingEvents();
+            for (const EditorSection section : availableEditorSections(true)) {
+                page.setSelectedSection(section);
+                deliverPendingEvents();
+                deliverPendingEvents();
+                EXPECT_TRUE(view.grab().save(folder.file(QStringLiteral("section_%1_%2_%3.png")
+                                                             .arg(language)
+                                                             .arg(int(columnWidth))
+                                                             .arg(enumName(section)))));
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace veltrion
-

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 
 namespace veltrion {
@@ -340,6 +341,52 @@ TEST(ConnectorEntryPaths, FiveHundredWiresInReverseCavityOrderStayFarBelowWiresT
         const QPainterPath& path = *result.find(wireId(i));
         EXPECT_LT(path.elementCount(), 12 * (count + 1)) << i;
         EXPECT_EQ(path.currentPosition(), anchors[static_cast<std::size_t>(i)].second);
+    }
+}
+
+TEST(ConnectorEntryPaths, CrossingsMadeFromTheSameEntriesAreTakenOverOthersBuiltAfresh) {
+    const WirePathMap paths = breakouts({{"top", 250}, {"middle", 300}, {"bottom", 350}});
+    const PreparedConnector connector =
+        connectorWithAnchors({{"top", {916, 330}}, {"middle", {916, 300}}, {"bottom", {916, 270}}});
+    ConnectorCrossingsList made;
+    const WirePathMap fresh = connectorEntryPaths(connector, paths, 0, nullptr, &made);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made.front()->paths, fresh);
+    EXPECT_EQ(made.front()->wireIds, (std::vector<QString>{"top", "middle", "bottom"}));
+
+    // Earlier crossings whose paths are marked: taken over, they show.
+    auto marked = std::make_shared<ConnectorCrossings>(*made.front());
+    QPainterPath mark;
+    mark.moveTo(1, 2);
+    mark.lineTo(3, 4);
+    marked->paths.insert(QStringLiteral("top"), mark);
+    const ConnectorCrossingsList earlier{marked};
+    ConnectorCrossingsList takenOver;
+    EXPECT_EQ(*connectorEntryPaths(connector, paths, 0, &earlier, &takenOver).find("top"), mark);
+    ASSERT_EQ(takenOver.size(), 1u);
+    EXPECT_EQ(takenOver.front(), marked);
+
+    // Entries that differ in the last bit of an anchor, of a source point,
+    // in a wire or in the direction are built afresh.
+    PreparedConnector nudged = connector;
+    nudged.cavityAnchorsByRouteId.insert(QStringLiteral("middle"), QPointF(916, std::nextafter(300.0, 301.0)));
+    WirePathMap bent = paths;
+    QPainterPath source = *paths.find("bottom");
+    source.setElementPositionAt(1, source.elementAt(1).x, std::nextafter(source.elementAt(1).y, 0.0));
+    bent.insert(QStringLiteral("bottom"), source);
+    PreparedConnector renamed = connectorWithAnchors({{"top", {916, 330}}, {"centre", {916, 300}}, {"bottom", {916, 270}}});
+    WirePathMap renamedPaths = breakouts({{"top", 250}, {"centre", 300}, {"bottom", 350}});
+    PreparedConnector turned = connector;
+    turned.direction = QPointF(1, std::nextafter(0.0, 1.0));
+    const std::vector<std::pair<PreparedConnector, WirePathMap>> cases{
+        {nudged, paths}, {connector, bent}, {renamed, renamedPaths}, {turned, paths}};
+    for (const auto& [housing, sources] : cases) {
+        ConnectorCrossingsList remade;
+        const WirePathMap result = connectorEntryPaths(housing, sources, 0, &earlier, &remade);
+        EXPECT_EQ(result, connectorEntryPaths(housing, sources));
+        EXPECT_NE(*result.find("top"), mark);
+        ASSERT_EQ(remade.size(), 1u);
+        EXPECT_NE(remade.front(), marked);
     }
 }
 

@@ -3,12 +3,15 @@
 #include "painters/painter_recording.h"
 #include "painters/prepared_connector.h"
 #include "painters/wire_paths.h"
+#include "rendering/path_metrics.h"
 #include "rendering/recording_paint_device.h"
 
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QPicture>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -264,6 +267,75 @@ TEST(WirePainterTest, ATwoColourWireCarriesTwentyFourAlternatingStops) {
     EXPECT_EQ(gradient->stops()[1].second, QColor(0xFFFFFF00));
     EXPECT_DOUBLE_EQ(gradient->stops()[23].first, 1.0);
     EXPECT_EQ(pen.capStyle(), Qt::RoundCap);
+}
+
+// A housing at side B that seats the wires in reverse order: every lead-in
+// crosses every other.
+PreparedConnector reversedHousing(int count) {
+    std::vector<ConnectorCavity> cavities;
+    for (int i = 0; i < count; ++i) {
+        cavities.emplace_back(QString::number(i + 1), ConnectorCavityOptions{.id = QStringLiteral("k%1").arg(i)});
+    }
+    const ConnectorType* rectangular = nullptr;
+    for (const ConnectorType& type : connectorTypeCatalogue()) {
+        if (type.label() == QLatin1String("Generic rectangular")) rectangular = &type;
+    }
+    const Connector connector(QStringLiteral("XB"),
+                              {.id = QStringLiteral("c1"), .type = *rectangular, .cavities = std::move(cavities)});
+    return prepareConnector(connector, CableSide::b, std::vector<double>(static_cast<std::size_t>(count), 1.0),
+                            lanes(count), drawingSize.height() / 2, 800,
+                            {.assignedRouteIdForCavity = [count](const ConnectorCavity& cavity) -> std::optional<QString> {
+                                return wireId(count - 1 - cavity.id().mid(1).toInt());
+                            }});
+}
+
+QByteArray pictureOf(WirePainter& painter, int count) {
+    QPicture picture;
+    {
+        QPainter canvas(&picture);
+        painter.paint(canvas, drawingSize, lanes(count));
+    }
+    return QByteArray(picture.data(), picture.size());
+}
+
+// A painter that shares what an earlier one made (crossing lead-ins,
+// measures, stroked stretches) draws bit for bit what a fresh one draws,
+// whether the change reached the crossing side or not.
+TEST(WirePainterTest, SharingAnEarlierPaintsShapesDrawsWhatAFreshPaintDraws) {
+    constexpr int count = 4;
+    const auto inputsWith = [&](const std::function<void(WirePainterInputs&)>& change) {
+        WirePainterInputs in = inputs(count);
+        in.connectors = {reversedHousing(count)};
+        change(in);
+        return in;
+    };
+    WirePainter first(inputsWith([](WirePainterInputs&) {}));
+    pictureOf(first, count);
+    ASSERT_NE(first.shapes(), nullptr);
+    struct Case {
+        const char* name;
+        std::function<void(WirePainterInputs&)> change;
+    };
+    const std::vector<Case> cases{
+        {"unchanged", [](WirePainterInputs&) {}},
+        {"a breakout at side A", [](WirePainterInputs& in) { in.wires[1]->left = 55; }},
+        {"a breakout at side B", [](WirePainterInputs& in) { in.wires[1]->right = 55; }},
+        {"a lane at side B", [](WirePainterInputs& in) { in.connectors.front().cavityAnchorsByRouteId.insert(
+                                                             wireId(0), QPointF(820, 75)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WirePainter fresh(inputsWith(c.change));
+        WirePainter sharing(inputsWith(c.change));
+        sharing.shareShapesOf(first.shapes());
+        EXPECT_EQ(pictureOf(sharing, count), pictureOf(fresh, count));
+        for (const CableSide side : {CableSide::a, CableSide::b}) {
+            const WirePathMap& shared = *sharing.wirePathsBySide.find(side);
+            const WirePathMap& own = *fresh.wirePathsBySide.find(side);
+            ASSERT_EQ(shared.keys(), own.keys());
+            for (const auto& [id, path] : own) EXPECT_TRUE(sameElements(*shared.find(id), path)) << id.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 //   veltrion_text_overlaps <project file or manifest .json> [--language de] [--shown]
 //   veltrion_text_overlaps --generated <wires> [--reversed] [--language de] [--shown]
 //   veltrion_text_overlaps --enriched [--reversed] [--language de]
+// With --pdf <file> a project's drawing package (A3 sheet with title block
+// and cross-section pages) is written too, to look at as printed.
 // The project's sheet as printed (the drawing with its units note), or with
 // --shown as shown on screen (without units note, with the title block when
 // the project shows it). --generated builds the benchmarks' large project
@@ -12,9 +14,13 @@
 // cable drawing with group sleeves; --reversed seats side B reversed.
 // Exits with 0 when nothing is covered, 1 when something is, 2 on errors.
 
+#include "support/sample_project_container.h"
 #include "support/text_overlaps.h"
 
+#include "document/export_text_catalog.h"
+#include "document/professional_document_plan.h"
 #include "enriched_cable_drawing.h"
+#include "export/professional_drawing_pdf_renderer.h"
 #include "large_project_generator.h"
 #include "l10n/app_localizations.h"
 #include "l10n/drawing_text_catalog.h"
@@ -25,7 +31,6 @@
 #include "project_io/project_zip_archive.h"
 #include "project_io/velt_project_file_format.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -38,21 +43,13 @@
 namespace {
 
 // A project file, or a bare manifest (the samples the project file tests
-// read) packed with a plain logo where the samples keep theirs.
+// read), packed as those tests pack it: the manifest and the assets it
+// names, nothing else.
 QByteArray projectBytes(const QString& path) {
     if (!path.endsWith(QStringLiteral(".json"))) return veltrion::readProjectFileBytes(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path.toStdString());
-    QImage logo(240, 80, QImage::Format_RGB32);
-    logo.fill(Qt::white);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    logo.save(&buffer, "PNG");
-    using veltrion::ProjectZipCompression;
-    return veltrion::writeProjectZipArchive(
-        {{QStringLiteral("manifest.json"), file.readAll(), ProjectZipCompression::deflated},
-         {QStringLiteral("assets/company-logo.png"), png, ProjectZipCompression::deflated}});
+    return veltrion::testing_support::sampleProjectContainer(file.readAll());
 }
 
 }  // namespace
@@ -70,6 +67,7 @@ int main(int argc, char** argv) {
     bool reversed = false;
     bool shown = false;
     QString picture;
+    QString pdf;
     double scale = 1;
     bool valid = true;
     for (qsizetype i = 0; i < arguments.size() && valid; ++i) {
@@ -85,6 +83,8 @@ int main(int argc, char** argv) {
             reversed = true;
         } else if (argument == QStringLiteral("--png") && i + 1 < arguments.size()) {
             picture = arguments[++i];
+        } else if (argument == QStringLiteral("--pdf") && i + 1 < arguments.size()) {
+            pdf = arguments[++i];
         } else if (argument == QStringLiteral("--scale") && i + 1 < arguments.size()) {
             scale = arguments[++i].toDouble();
             valid = scale > 0 && scale <= 8;
@@ -97,9 +97,9 @@ int main(int argc, char** argv) {
         }
     }
     const int sources = (path.isEmpty() ? 0 : 1) + (generatedWires > 0 ? 1 : 0) + (enriched ? 1 : 0);
-    if (!valid || sources != 1) {
+    if (!valid || sources != 1 || (enriched && !pdf.isEmpty())) {
         err << "usage: veltrion_text_overlaps <project file> | --generated <even wire count> | --enriched\n"
-               "       [--reversed] [--language en|de] [--shown] [--png <file> [--scale <s>]]\n";
+               "       [--reversed] [--language en|de] [--shown] [--png <file> [--scale <s>]] [--pdf <file>]\n";
         return 2;
     }
     using namespace veltrion;
@@ -126,6 +126,23 @@ int main(int argc, char** argv) {
                                                 .wireLabelMode = presentation.wireLabelMode};
             stack = shown ? createDrawingCompositionPainter(*project, request, nullptr, QSizeF(1600, 1000))
                           : createProjectDrawingPainter(*project, request);
+            if (!pdf.isEmpty() && stack) {
+                const ExportTextCatalog texts = ExportTextCatalog::fromLocalizations(lookupAppLocalizations(language));
+                const ProfessionalDocumentExportSettings settings{.format = ProfessionalSheetFormat::a3Landscape,
+                                                                  .includeTitleBlock = true,
+                                                                  .includeCableCrossSection = true,
+                                                                  .texts = texts};
+                ProjectDrawingRequest printedRequest = request;
+                printedRequest.includeUnitsNote = true;
+                const auto printed = shown ? createProjectDrawingPainter(*project, printedRequest) : stack;
+                QFuture<ProfessionalDrawingPdfResult> future = ProfessionalDrawingPdfRenderer().renderPackageToPdf(
+                    LengthDisplaySystem::metric, printed, *project, settings, project->titleBlockSize,
+                    WireGaugeDisplaySystem::metric);
+                future.waitForFinished();
+                QFile file(pdf);
+                if (!file.open(QIODevice::WriteOnly) || file.write(future.result().bytes) < 0)
+                    throw std::runtime_error("cannot write " + pdf.toStdString());
+            }
         }
         if (!stack) {
             out << "The project has no drawing.\n";

@@ -10,6 +10,8 @@
 #include <QPainterPath>
 
 #include <array>
+#include <cmath>
+#include <optional>
 
 namespace veltrion {
 
@@ -46,6 +48,7 @@ class CardTextMeasures {
 public:
     explicit CardTextMeasures(const QFont& font) : font_(font), height_(QFontMetrics(font).height()) {
         characterAdvances_.fill(-1);
+        characterInFont_.fill(-1);
     }
 
     int height() const { return height_; }
@@ -71,13 +74,107 @@ public:
         const WrapKey key{text, width};
         if (const auto found = wrapped_.constFind(key); found != wrapped_.constEnd()) return *found;
         makeRoom();
-        const QRect bounds = QFontMetrics(font_).boundingRect(QRect(0, 0, width, 100000), textFlags, text);
-        const int height = std::max(bounds.height(), height_);
+        int height = 0;
+        if (const std::optional<int> lines = wordWrappedLines(text, width)) {
+            height = heightOfLines(*lines);
+        } else {
+            height = QFontMetrics(font_).boundingRect(QRect(0, 0, width, 100000), textFlags, text).height();
+        }
+        height = std::max(height, height_);
         wrapped_.insert(key, height);
         return height;
     }
 
 private:
+    // The number of lines of the text wrapped at its spaces to the width,
+    // told from its words' widths (measured once each: the words of a long
+    // list repeat far more than its lines do), or none where that might not
+    // be the font's own wrapping: a text that could break elsewhere than at
+    // a single space, holds a character outside the font or outside Latin,
+    // has a word wider than the width, or comes within a few pixels of a
+    // line's end (kerning across a space and the last glyph's overhang).
+    std::optional<int> wordWrappedLines(const QString& text, int width) {
+        constexpr qreal margin = 3;
+        if (text.isEmpty() || text.front() == u' ' || text.back() == u' ') return std::nullopt;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t code = text[i].unicode();
+            if (code <= 0x20 && code != u' ') return std::nullopt;
+            if (code >= latinEnd || !inFont(code)) return std::nullopt;
+            // A break after such a character is one before a space.
+            if (breaksAfter(code) && i + 1 < text.size() && text[i + 1] != u' ') return std::nullopt;
+            if (code == u'\u00B4') return std::nullopt;  // breaks before it
+        }
+        if (spaceAdvance_ < 0) spaceAdvance_ = QFontMetricsF(font_).horizontalAdvance(QLatin1Char(' '));
+        int lines = 1;
+        qreal line = -1;  // no word on the line yet
+        qsizetype start = 0;
+        while (start < text.size()) {
+            qsizetype end = text.indexOf(u' ', start);
+            if (end < 0) end = text.size();
+            if (end == start) return std::nullopt;  // two spaces in a row
+            const qreal word = wordAdvance(QStringView(text).sliced(start, end - start));
+            if (word > width - margin) return std::nullopt;
+            if (line < 0) {
+                line = word;
+            } else {
+                const qreal extended = line + spaceAdvance_ + word;
+                if (std::abs(extended - width) <= margin) return std::nullopt;
+                if (extended < width) {
+                    line = extended;
+                } else {
+                    ++lines;
+                    line = word;
+                }
+            }
+            start = end + 1;
+        }
+        return lines;
+    }
+
+    // Whether a line may break after the character (hyphens, slashes,
+    // bars, closing braces, exclamation and question marks, soft hyphens)
+    // where no space follows it.
+    static bool breaksAfter(char16_t code) {
+        switch (code) {
+        case u'-':
+        case u'/':
+        case u'|':
+        case u'}':
+        case u'!':
+        case u'?':
+        case u'\u00AD':
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    bool inFont(char16_t code) {
+        signed char& known = characterInFont_[code];
+        if (known < 0) known = QFontMetrics(font_).inFont(QChar(code)) ? 1 : 0;
+        return known == 1;
+    }
+
+    qreal wordAdvance(QStringView word) {
+        const QString key = word.toString();
+        if (const auto found = wordAdvances_.constFind(key); found != wordAdvances_.constEnd()) return *found;
+        const qreal advance = QFontMetricsF(font_).horizontalAdvance(key);
+        wordAdvances_.insert(key, advance);
+        return advance;
+    }
+
+    // The height of a text of this many wrapped lines, as the font's own
+    // measure gives it.
+    int heightOfLines(int lines) {
+        if (const auto found = linesHeights_.constFind(lines); found != linesHeights_.constEnd()) return *found;
+        QStringList words;
+        for (int i = 0; i < lines; ++i) words << QStringLiteral("x");
+        // Each word on a line of its own.
+        const int height = QFontMetrics(font_).boundingRect(QRect(0, 0, 1, 100000), textFlags, words.join(u' ')).height();
+        linesHeights_.insert(lines, height);
+        return height;
+    }
+
     // Whether the text is certainly wider than the width, told from its
     // characters' own advances without shaping it. Only for Latin text,
     // where kerning and ligatures take far less than a fifth of a line:
@@ -106,9 +203,10 @@ private:
     static constexpr qsizetype capacity = 1 << 16;
 
     void makeRoom() {
-        if (advances_.size() + wrapped_.size() < capacity) return;
+        if (advances_.size() + wrapped_.size() + wordAdvances_.size() < capacity) return;
         advances_.clear();
         wrapped_.clear();
+        wordAdvances_.clear();
     }
 
     // Basic Latin to Latin Extended-B.
@@ -118,8 +216,13 @@ private:
     int height_;
     // Measured when first met, -1 until then.
     std::array<qreal, latinEnd> characterAdvances_;
+    // Whether the font has the character: -1 until asked.
+    std::array<signed char, latinEnd> characterInFont_;
+    qreal spaceAdvance_ = -1;
     QHash<QString, int> advances_;
     QHash<WrapKey, int> wrapped_;
+    QHash<QString, qreal> wordAdvances_;
+    QHash<int, int> linesHeights_;
 };
 
 namespace {

@@ -15,6 +15,7 @@
 #include "rendering/recording_paint_device.h"
 #include "rendering/scene_raster_cache.h"
 #include "utils/errors.h"
+#include "utils/heap_memory.h"
 #include "utils/pool_hand_over.h"
 #include "utils/text.h"
 #include "widgets/app_theme.h"
@@ -23,6 +24,7 @@
 #include "widgets/pan_zoom_viewer.h"
 #include "widgets/panels/viewer_controls.h"
 
+#include <QPalette>
 #include <QButtonGroup>
 #include <QFutureWatcher>
 #include <QComboBox>
@@ -357,6 +359,11 @@ DrawingPanel::DrawingPanel(QWidget* parent)
     stack_ = new QWidget(this);
     stack_->setObjectName(QStringLiteral("drawing-canvas"));
     stack_->installEventFilter(this);
+    // The units note's strip below the drawing in the drawing's colour.
+    stack_->setAutoFillBackground(true);
+    QPalette stackPalette = stack_->palette();
+    stackPalette.setColor(QPalette::Window, QColor::fromRgba(appLightColorScheme.surfaceContainerLowest));
+    stack_->setPalette(stackPalette);
     transform_ = new ViewTransformController(this);
     viewer_ = new PanZoomViewer(*transform_, stack_);
     viewer_->setObjectName(QStringLiteral("drawing-viewer"));
@@ -470,6 +477,7 @@ void DrawingPanel::setConfig(DrawingPanelConfig config, bool projectContentChang
     const std::optional<QString> firstRunId = runIds.empty() ? std::nullopt : std::optional(runIds.front());
     if (projectReplaced) {
         awaitingProject_ = true;
+        memoryToReturn_ = true;
         invalidateCommitTransform();
         selectedRunId_ = firstRunId;
         fitDrawing();
@@ -543,6 +551,13 @@ std::optional<QString> DrawingPanel::resolvedCableRunId() const {
 }
 
 void DrawingPanel::build() {
+    // The units note's strip is set aside before the drawing is fitted to
+    // what is left.
+    if (config_.drawingShown && config_.project && config_.showDimensionLabels) {
+        unitsNote_->setText(drawingUnitsNote(config_.lengthDisplaySystem, catalog(), config_.wireGaugeDisplaySystem));
+        unitsNote_->adjustSize();
+    }
+    viewer_->setGeometry(viewerArea());
     const QSizeF size = viewerSize();
     if (lastViewerSize_ && *lastViewerSize_ != size) {
         invalidateCommitTransform();
@@ -726,6 +741,15 @@ void DrawingPanel::applyBuild(BuildJob& job) {
         snapshotAwaitsBuild_ = false;
         schedulePendingCommitTransform();
     }
+    // Once the new project's drawing is shown, the previous project's is
+    // let go and so is what laying the new one out used in passing: that
+    // memory goes back to the system rather than staying with the program
+    // until a larger drawing needs it. (Not after each edit: a drawing
+    // rebuilt again and again would take it back page by page each time.)
+    if (memoryToReturn_ && compositionPainter_) {
+        memoryToReturn_ = false;
+        startOnPool([] { returnFreeHeapMemory(); });
+    }
     Q_EMIT drawingReady();
 }
 
@@ -772,9 +796,19 @@ std::optional<QRectF> DrawingPanel::titleBlockOnScreen() const {
     }
 }
 
+QRect DrawingPanel::viewerArea() const {
+    // The note stands below the drawing, not over it: a drawing fitted to
+    // the whole panel could put its own texts (a cross-section's caption,
+    // say) where the note is.
+    const bool note = config_.drawingShown && config_.project && config_.showDimensionLabels;
+    if (!note) return stack_->rect();
+    const int strip = unitsNote_->height() + int(kOverlayMargin);
+    return stack_->rect().adjusted(0, 0, 0, -std::min(strip, stack_->height() / 2));
+}
+
 void DrawingPanel::placeOverlays() {
     const QSizeF size = stack_->size();
-    viewer_->setGeometry(stack_->rect());
+    viewer_->setGeometry(viewerArea());
     unitsNote_->move(int(kOverlayMargin), int(size.height() - unitsNote_->height() - kOverlayMargin));
     emptyState_->setGeometry(stack_->rect());
     // The strip keeps its natural size and shrinks uniformly in a viewer
@@ -782,7 +816,11 @@ void DrawingPanel::placeOverlays() {
     const QSizeF natural(ViewerControls::naturalSize());
     controls_->setScale(std::min({1.0, size.width() / natural.width(), size.height() / natural.height()}));
     const QSizeF strip = controls_->size();
-    const QPointF position = viewerControlsPosition(size, strip, titleBlockOnScreen());
+    QPointF position = viewerControlsPosition(size, strip, titleBlockOnScreen());
+    // Where the strip would cover the units note (a narrow drawing area),
+    // it stands over the drawing's corner instead.
+    if (unitsNote_->isVisibleTo(stack_) && QRectF(position, strip).intersects(QRectF(unitsNote_->geometry())))
+        position = viewerControlsPosition(QSizeF(viewerArea().size()), strip, titleBlockOnScreen());
     controlsOverlay_->setGeometry(QRectF(position, strip).toRect());
     controls_->setGeometry(QRect(QPoint(0, 0), strip.toSize()));
     busyIndicator_->move(QPoint(int(size.width()) - busyIndicator_->width(),
@@ -796,7 +834,7 @@ void DrawingPanel::placeOverlays() {
 
 bool DrawingPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == stack_ && event->type() == QEvent::Resize) {
-        viewer_->setGeometry(stack_->rect());
+        viewer_->setGeometry(viewerArea());
         // The overlays follow the new size at once, even while a large
         // drawing for it is still being recorded.
         placeOverlays();

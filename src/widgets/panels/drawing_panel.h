@@ -274,6 +274,9 @@ private:
     void handleTransformationChanged();
     void updateControls();
     void placeOverlays();
+    // The drawing's area in the panel: all of it, less a strip at the
+    // bottom for the units note when the drawing shows one.
+    QRect viewerArea() const;
     void updateToolbar(const std::optional<QString>& resolvedRun);
     DrawingTextCatalog catalog() const;
     // The language of the application's catalogue; the panel's own texts
@@ -350,6 +353,9 @@ private:
     // effect; busy_ while such a build is recorded off the UI thread.
     bool awaitingProject_ = false;
     bool busy_ = false;
+    // Set when the project is replaced, until its drawing is shown: then
+    // the heap's free memory goes back to the system.
+    bool memoryToReturn_ = false;
     std::vector<QFuture<void>> runningBuilds_;
     std::optional<QSizeF> lastViewerSize_;
     std::shared_ptr<const ProductionDrawingPainter> canvasPainter_;

@@ -629,7 +629,10 @@ SingleWireEndSection::SingleWireEndSection(SingleWiresSettingsPanel& panel, QStr
     setObjectName(key + QStringLiteral("-section"));
     setStyleSheet(boxStyleSheet(objectName()));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
+    // Narrow sides: the box sits inside the card's padding, and its
+    // dropdowns keep the width of their longest text in a column at its
+    // smallest.
+    layout->setContentsMargins(8, 12, 8, 12);
     layout->setSpacing(8);
     layout->addWidget(makeBoldLabel(side_ == CableSide::a ? fixedText(QStringLiteral("Side A"), QStringLiteral("Seite A"))
                                                           : fixedText(QStringLiteral("Side B"), QStringLiteral("Seite B")),
@@ -716,7 +719,8 @@ SingleWireEndSection::SingleWireEndSection(SingleWiresSettingsPanel& panel, QStr
     layout->addLayout(terminationSlot_);
     preparation_ = new ConductorPreparationEditor({}, this);
     layout->addWidget(preparation_);
-    refresh();
+    // Shown by the card's refresh, which follows at once: the preparation's
+    // release status is worked out over the whole project.
 }
 
 SingleWireEndSection::~SingleWireEndSection() {
@@ -845,7 +849,7 @@ SingleWireEditorCard::SingleWireEditorCard(SingleWiresSettingsPanel& panel, QStr
     setObjectName(key);
     setStyleSheet(cardStyleSheet(key));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setContentsMargins(12, 16, 12, 16);
     layout->setSpacing(12);
     SingleWiresSettingsPanelController& controller = panel_.controller();
     const QString id = wireId_;

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QIcon>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -409,6 +410,22 @@ void WireGroupDialog::refresh() {
 
 // --- Section
 
+namespace {
+
+// The style makes its standard icons anew from image files on every call;
+// the rows of a long list share the one made for the style in use.
+QIcon wireGroupEditIcon(const QStyle* style) {
+    static const QStyle* madeFor = nullptr;
+    static QIcon icon;
+    if (style != madeFor || icon.isNull()) {
+        icon = style->standardIcon(QStyle::SP_FileDialogDetailedView);
+        madeFor = style;
+    }
+    return icon;
+}
+
+}  // namespace
+
 // One group: its name, a summary line, and the edit and delete buttons.
 class WireGroupRow : public QFrame {
 public:
@@ -425,7 +442,7 @@ public:
         auto* edit = new QToolButton;
         edit->setObjectName(QStringLiteral("edit-wire-group-") + groupId);
         edit->setToolTip(screenText(QStringLiteral("Edit group")));
-        edit->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+        edit->setIcon(wireGroupEditIcon(style()));
         edit->setAutoRaise(true);
         connect(edit, &QToolButton::clicked, section, [this, section] {
             if (group_) section->editGroup(group_);

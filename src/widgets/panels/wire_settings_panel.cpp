@@ -564,13 +564,14 @@ void WireSettingsPanel::setSameColor(bool same) {
 void WireSettingsPanel::refresh() {
     const bool shown = values_.wireCount >= 1;
     content_->setVisible(shown);
+    // The list's box first: the rows made are those of its height.
+    if (shown) refreshWireList();
     synchronizeWireListLabelControllers();
     synchronizeWireLabelController();
     if (!shown) return;
     refreshGeneral();
     refreshGlobalLengths();
     refreshCrossSection();
-    refreshWireList();
     refreshGroups();
     refreshDetails();
 }

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <stdexcept>
+#include <vector>
 
 namespace veltrion {
 namespace {
@@ -177,6 +178,14 @@ TEST(CardListTest, ALinesHeightIsThatOfItsTextOnOneLineOrWrapped) {
         QStringLiteral("Провод · Жила 12 · Ψ 0.5 mm²"),
         QStringLiteral("Two\nlines"),
         QStringLiteral("W"),
+        // Wrapped from their words' widths where they break only at spaces.
+        QStringLiteral("Ring terminal · Strip 5 mm · Tin 3 mm · X12 / 4 · Ready · insulated · W1234"),
+        QStringLiteral("Aderendhülse · Abisolieren 7,5 mm · Verzinnen 2 mm · Steckverbinder / ? · nicht isoliert"),
+        QStringLiteral("Crimp (0.5 mm²) × 2, Ø 1.6 mm; 20 °C: ±0.1 mm — \"verified\" & 'sealed' 100% #7"),
+        // Texts that may break elsewhere too, or hold a word too wide.
+        QStringLiteral("Side-A twisted-pair X1/12 W1/W2 ok!Next what?Then a|b semi\u00ADautomatic"),
+        QStringLiteral("Overlong Wire_Identifier_Without_Any_Breaks_1234567890_ABCDEFGHIJ end"),
+        QStringLiteral("Two  spaces and a trailing space "),
     };
     CardDelegate delegate;
     CardListModel model;
@@ -189,9 +198,13 @@ TEST(CardListTest, ALinesHeightIsThatOfItsTextOnOneLineOrWrapped) {
         for (int row = 0; row < model.rowCount(); ++row) {
             const QString& text = texts[row];
             const int advance = metrics.horizontalAdvance(text);
-            // Just wide enough, a pixel short, and far wider and narrower.
-            // A card is never narrower than 120.
-            for (int available : {advance, advance - 1, advance * 2, advance / 3}) {
+            // Just wide enough, a pixel short, far wider, and every width
+            // from the narrowest to a little beyond the text (each in
+            // the second pass only). A card is never narrower than 120.
+            std::vector<int> widths{advance, advance - 1, advance * 2, advance / 3};
+            if (pass == 1)
+                for (int width = 120 - chrome; width <= advance + 4; ++width) widths.push_back(width);
+            for (int available : widths) {
                 available = std::max(available, 120 - chrome);
                 const bool fits = advance <= available && !text.contains(u'\n');
                 const int lineHeight =

@@ -11,6 +11,7 @@
 #include "support/pictures.h"
 #include "utils/wire_gauge_conversion.h"
 #include "widgets/app_theme.h"
+#include "widgets/panels/cable_end_wire_list.h"
 #include "widgets/color_pickers.h"
 #include "widgets/cross_section_editor.h"
 #include "widgets/editor_test_support.h"
@@ -283,6 +284,15 @@ TEST_F(WireSettingsPanelOnPageTest, ManyWiresMakeRowsForTheListsViewOnly) {
     EXPECT_EQ(wires().at(299)->customLabel, u"LAST");
     EXPECT_EQ(panel->wireLabelField()->text(), u"LAST");
     EXPECT_EQ(panel->listLabelField(wireId(299))->text(), u"LAST");
+
+    // A panel made anew (a section opened) makes, before its first layout,
+    // only the rows of its list's box and a boxful below.
+    const WireSettingsPanel opened(wireSettingsValues(controller), wireSettingsCallbacks(controller));
+    int made = 0;
+    for (QWidget* widget : opened.findChildren<QWidget*>())
+        if (widget->objectName().startsWith(u"wire-row-")) ++made;
+    EXPECT_GT(made, 0);
+    EXPECT_LE(made, 2 * wireListVisibleRows + 1);
 }
 
 TEST_F(WireSettingsPanelOnPageTest, LabelModesAndTheDetailsTitle) {
