@@ -77,6 +77,15 @@ QRectF cableEndMarkerZone(const QRectF& jacket, CableSide side) {
     return QRectF(QPointF(left, jacket.top()), QPointF(left + z, jacket.bottom()));
 }
 
+QRectF cableEndMarkerReach(const QRectF& jacket, CableSide side, std::size_t count) {
+    const QRectF zone = cableEndMarkerZone(jacket, side);
+    // Two markers of a type share a lane.
+    const double lanes = std::ceil(static_cast<double>(count) / 2);
+    const double reach = firstLaneDistance + laneSpacing * lanes + flagHeight / 2 + markerClearance;
+    return QRectF(QPointF(zone.left(), jacket.top() - reach),
+                  QPointF(zone.right(), jacket.bottom() + reach));
+}
+
 DrawingTextLayout endMarkerTextPainter(const QString& text, double maxWidth) {
     return fittedText(text, {.color = argbColor(markerTextColor), .size = 11, .weight = 700, .heightFactor = std::nullopt}, maxWidth, 8);
 }

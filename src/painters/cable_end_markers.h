@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <vector>
@@ -59,6 +60,10 @@ std::vector<QRectF> cableEndIdentificationCover(const PreparedCableEndIdentifica
 
 // The markers' zone at one end of the jacket: 0.34 of its width, 210..260.
 QRectF cableEndMarkerZone(const QRectF& jacket, CableSide side);
+// Where `count` markers of a side stand when nothing pushes them further
+// out: the zone, from the highest flag lane they can take to the lowest
+// tag lane, with their leaders.
+QRectF cableEndMarkerReach(const QRectF& jacket, CableSide side, std::size_t count);
 
 // The marker text laid out at size 11 within `maxWidth`, or at size 8 when
 // that had to be cut.

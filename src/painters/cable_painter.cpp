@@ -20,6 +20,7 @@
 #include "painters/wire_paths.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
+#include "rendering/path_metrics.h"
 #include "rendering/recording_paint_device.h"
 #include "utils/drawing_dimension_formatter.h"
 #include "utils/errors.h"
@@ -65,6 +66,25 @@ bool sameRects(const std::vector<QRectF>& a, const std::vector<QRectF>& b) {
     return sameList(a, b, [](const QRectF& x, const QRectF& y) {
         return x.x() == y.x() && x.y() == y.y() && x.width() == y.width() && x.height() == y.height();
     });
+}
+
+// The outlines of the connectors' housings, backshells and boots, whoever
+// draws them: a backshell narrows towards the cable, its bounds would not.
+std::vector<QPainterPath> assemblyOutlines(const std::vector<PreparedConnectorAssembly>& assemblies) {
+    std::vector<QPainterPath> outlines;
+    for (const PreparedConnectorAssembly& assembly : assemblies) {
+        QPainterPath housing;
+        housing.addRect(assembly.housing.bounds);
+        outlines.push_back(std::move(housing));
+        if (assembly.backshell) outlines.push_back(assembly.backshell->outline);
+        if (assembly.boot) outlines.push_back(assembly.boot->outline);
+    }
+    return outlines;
+}
+
+bool sameAssemblyOutlines(const std::vector<QPainterPath>& a, const std::vector<QPainterPath>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const QPainterPath& x, const QPainterPath& y) { return sameElements(x, y); });
 }
 
 // The texts the wire painter places keep clear of the labels placed before
@@ -343,7 +363,11 @@ bool sameValuesForWires(const CablePainterValues& a, const CablePainterValues& b
            // from the catalogue.
            a.cableRunId == b.cableRunId && sameTexts(a.drawingTexts, b.drawingTexts) &&
            // Every text placed from the wires on keeps clear of them.
-           sameRects(a.laterLayerObstacles, b.laterLayerObstacles);
+           sameRects(a.laterLayerObstacles, b.laterLayerObstacles) &&
+           // The wires' texts leave the end markers' places to them.
+           a.sideA.markers.size() == b.sideA.markers.size() && a.sideB.markers.size() == b.sideB.markers.size() &&
+           a.sideA.identifications.empty() == b.sideA.identifications.empty() &&
+           a.sideB.identifications.empty() == b.sideB.identifications.empty();
 }
 
 // Every value the groups' geometry (their layouts and labels, the twisted
@@ -502,6 +526,8 @@ struct KeptGroupLabels {
 // alone).
 struct KeptGroupGeometry {
     std::optional<double> shieldLaneY;
+    // The connector outlines the groups' names were placed beside.
+    std::vector<QPainterPath> assemblyOutlines;
     std::vector<WireGroupVisualLayout> groupLayouts;
     PreparedTwistedPathReplacements replacements;
     std::vector<PreparedWireGroupShield> groupShields;
@@ -996,6 +1022,7 @@ CableBodyPainter cableBodyPainter(const CablePainterValues& v, const CableBodyPa
 std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainterValues& v, QSizeF size,
                                                               const std::vector<double>& laneYs,
                                                               const QRectF& jacketRect,
+                                                              const std::vector<PreparedConnectorAssembly>& assemblies,
                                                               const KeptGroupGeometry* previous,
                                                               bool layoutsComparable) {
     std::optional<double> shieldLaneY;
@@ -1014,12 +1041,17 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
     }
     // The layouts, and the labels recorded from them, of `previous` when
     // it was laid out from the same values (its wire ids and labels) on the
-    // same lanes below the same shield dimension.
-    const bool layoutsKept = previous && layoutsComparable && optionalRealsEqual(previous->shieldLaneY, shieldLaneY);
+    // same lanes below the same shield dimension, beside the same connector
+    // outlines (the groups' names keep clear of them).
+    std::vector<QPainterPath> outlines = assemblyOutlines(assemblies);
+    const bool layoutsKept = previous && layoutsComparable &&
+                             optionalRealsEqual(previous->shieldLaneY, shieldLaneY) &&
+                             sameAssemblyOutlines(previous->assemblyOutlines, outlines);
     std::vector<WireGroupVisualLayout> groupLayouts =
         layoutsKept ? previous->groupLayouts
                     : wireGroupVisualLayouts(shieldLaneY, v.drawingTexts, v.wireGroups, v.lengthDisplaySystem,
-                                             v.wireLabelMode, laneYs, jacketRect.left(), jacketRect.right(), v.wires);
+                                             v.wireLabelMode, laneYs, jacketRect.left(), jacketRect.right(), v.wires,
+                                             outlines);
 
     // The twisted groups take the paths of the wires they hold; lanes
     // beyond the wire list hold no group member and the wire painter draws
@@ -1051,6 +1083,7 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
         groupLayouts, replacements.envelopesByGroupIdA, replacements.envelopesByGroupIdB, laneYs);
     return std::make_shared<const KeptGroupGeometry>(KeptGroupGeometry{
         .shieldLaneY = shieldLaneY,
+        .assemblyOutlines = std::move(outlines),
         .groupLayouts = std::move(groupLayouts),
         .replacements = std::move(replacements),
         .groupShields = std::move(groupShields),
@@ -1152,6 +1185,14 @@ WirePainterInputs wirePainterInputs(const CablePainterValues& v, const SceneBefo
         .drawingTexts = v.drawingTexts,
         .cableHeatShrinkBounds = before.cableSleeveRects,
         .labelBounds = withLaterLayerObstacles(before.groupLabelRects, v),
+        .markerZones = [&] {
+            std::vector<QRectF> zones;
+            for (const auto& [end, side] : {std::pair{&v.sideA, CableSide::a}, std::pair{&v.sideB, CableSide::b}}) {
+                if (!end->markers.empty()) zones.push_back(cableEndMarkerReach(jacketRect, side, end->markers.size()));
+            }
+            return zones;
+        }(),
+        .identifiedEnds = {!v.sideA.identifications.empty(), !v.sideB.identifications.empty()},
         .keepWireStrokesApart = std::move(keepApart),
     };
 }
@@ -1391,7 +1432,15 @@ std::vector<PreparedCableEndIdentification> placeCableEndIdentifications(
     identificationObstacles.insert(identificationObstacles.end(), markerBounds.begin(), markerBounds.end());
     std::vector<QRectF> identificationLeaderTexts;
     if (!(v.sideA.identifications.empty() && v.sideB.identifications.empty())) {
-        identificationLeaderTexts = before.groupLabelRects;
+        for (const WireGroupVisualLayout& group : before.groups->groupLayouts) {
+            // A name beside its group stands among the wires the leader
+            // crosses anyway, not on the stack the leader is led around.
+            if (group.nameBesideGroup) continue;
+            identificationLeaderTexts.push_back(group.nameLabelRectA);
+            identificationLeaderTexts.push_back(group.nameLabelRectB);
+            if (group.drainLabelRectA) identificationLeaderTexts.push_back(*group.drainLabelRectA);
+            if (group.drainLabelRectB) identificationLeaderTexts.push_back(*group.drainLabelRectB);
+        }
         for (DimensionList list : std::initializer_list<DimensionList>{&run.wireDimensions, &placedGroupDimensions,
                                                                        &cableSleeveDimensions}) {
             for (const LinearDimensionLayout& dimension : *list) {
@@ -1502,10 +1551,11 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     // breakout, a lay length) prepares those groups' twisted paths alone.
     const bool groupsKept = inherited && inherited->groups && sameValuesForGroupGeometry(inherited->values, v) &&
                             inherited->key.size.width() == size.width() &&
-                            inherited->key.size.height() == size.height() && sameReals(inherited->key.laneYs, laneYs);
+                            inherited->key.size.height() == size.height() && sameReals(inherited->key.laneYs, laneYs) &&
+                            sameAssemblyOutlines(inherited->groups->assemblyOutlines, assemblyOutlines(assemblies));
     std::shared_ptr<const KeptGroupGeometry> groups =
         groupsKept ? inherited->groups
-                   : prepareGroupGeometry(v, size, laneYs, jacketRect,
+                   : prepareGroupGeometry(v, size, laneYs, jacketRect, assemblies,
                                           inherited && inherited->groups ? inherited->groups.get() : nullptr,
                                           inherited && sameValuesForGroupLayouts(inherited->values, v) &&
                                               inherited->key.size.width() == size.width() &&

@@ -145,18 +145,6 @@ public:
 
 namespace {
 
-// Paths with the same elements, coordinates equal bit for bit (QPainterPath's
-// own comparison is fuzzy).
-bool sameElements(const QPainterPath& a, const QPainterPath& b) {
-    if (a.elementCount() != b.elementCount() || a.fillRule() != b.fillRule()) return false;
-    for (int i = 0; i < a.elementCount(); ++i) {
-        const QPainterPath::Element x = a.elementAt(i);
-        const QPainterPath::Element y = b.elementAt(i);
-        if (x.type != y.type || !(x.x == y.x) || !(x.y == y.y)) return false;
-    }
-    return true;
-}
-
 bool sameOptionalPath(const std::optional<QPainterPath>& a, const std::optional<QPainterPath>& b) {
     if (!a || !b) return !a && !b;
     return sameElements(*a, *b);

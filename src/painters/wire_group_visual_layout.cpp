@@ -25,6 +25,8 @@ constexpr double groupLabelPaddingY = 4;
 constexpr double labelGap = 6;
 constexpr double groupLaneGap = 7;
 constexpr double nameAboveFirstLane = 8;
+// How far a name label beside its group moves at a time.
+constexpr double besideShiftStep = 6;
 constexpr double maximumShieldVisualLength = 70;
 constexpr double dimensionLaneGap = 6;
 // The cable's shield dimension lies this far below the topmost wire lane
@@ -86,7 +88,8 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
                                                           LengthDisplaySystem lengthSystem, WireLabelMode wireLabelMode,
                                                           const std::vector<double>& laneYsByWireIndex,
                                                           double jacketLeft, double jacketRight,
-                                                          const std::vector<std::shared_ptr<Wire>>& wires) {
+                                                          const std::vector<std::shared_ptr<Wire>>& wires,
+                                                          std::span<const QPainterPath> besideObstacles) {
     // A later duplicate id overrides an earlier one.
     QHash<QString, int> indexById;
     for (std::size_t i = 0; i < wires.size(); ++i) indexById.insert(wires[i]->id(), static_cast<int>(i));
@@ -103,6 +106,8 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
     double laneBottom = cableShieldLineY - shieldTextHeight / 2 - groupLaneGap;
 
     std::vector<WireGroupVisualLayout> layouts;
+    // The name labels placed beside their groups (side A's; side B's mirror them).
+    std::vector<QRectF> besideLabels;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const WireGroup& group = *groups[i];
         std::vector<int> memberIndexes;
@@ -159,14 +164,57 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
                 .height();
         const double shieldLineY = laneBottom - shieldTextLaneHeight / 2;
         const double drainTop = shieldLineY - shieldTextLaneHeight / 2 - labelGap - drainHeight;
-        const double nameBottom = drainIndex ? drainTop - labelGap
-                                  : shielded ? shieldLineY - shieldTextLaneHeight / 2 - labelGap
-                                             : std::min(yFirst - nameAboveFirstLane, laneBottom);
-
         const double nameWidth = name.width() + groupLabelPaddingX;
         const double nameHeight = name.height() + groupLabelPaddingY;
-        layout.nameLabelRectA = labelRect(xa, nameWidth, nameHeight, nameBottom - nameHeight);
-        layout.nameLabelRectB = labelRect(xb, nameWidth, nameHeight, nameBottom - nameHeight);
+        // A name label without a shield or a drain stands just above the
+        // group's first lane, beside its brackets, where it fits between
+        // that lane and the lane above it clear of the labels placed so far
+        // and of the obstacles: centred on the brackets, or else moved
+        // towards the cable body, step by step, until its outer edge nears
+        // the jacket's edge.
+        // Otherwise it goes on the stack above the wires.
+        struct Beside {
+            double bottom;
+            double shift;
+        };
+        const auto besideGroup = [&]() -> std::optional<Beside> {
+            const double bottom = yFirst - nameAboveFirstLane;
+            if (!(bottom > laneBottom)) return std::nullopt;
+            const double top = bottom - nameHeight;
+            // The first lanes' groups are next to the stack already.
+            bool laneAbove = false;
+            for (const double laneY : laneYsByWireIndex) {
+                if (!(laneY < yFirst)) continue;
+                if (laneY > top - nameAboveFirstLane) return std::nullopt;
+                laneAbove = true;
+            }
+            if (!laneAbove) return std::nullopt;
+            // Where a backshell reaches past the brackets, the name may
+            // stand partly over the jacket's edge.
+            const double furthestShift = bracketOffset + nameWidth / 2 - besideShiftStep;
+            for (double shift = 0; shift <= std::max(0.0, furthestShift); shift += besideShiftStep) {
+                const QRectF rect = labelRect(xa + shift, nameWidth, nameHeight, top);
+                const QRectF mirrored = labelRect(xb - shift, nameWidth, nameHeight, top);
+                const bool clear =
+                    std::none_of(besideLabels.begin(), besideLabels.end(),
+                                 [&](const QRectF& placed) { return placed.intersects(rect); }) &&
+                    std::none_of(besideObstacles.begin(), besideObstacles.end(), [&](const QPainterPath& obstacle) {
+                        return obstacle.intersects(rect) || obstacle.intersects(mirrored);
+                    });
+                if (clear) return Beside{bottom, shift};
+            }
+            return std::nullopt;
+        };
+        const std::optional<Beside> beside = drainIndex || shielded ? std::nullopt : besideGroup();
+        const double nameBottom = drainIndex ? drainTop - labelGap
+                                  : shielded ? shieldLineY - shieldTextLaneHeight / 2 - labelGap
+                                  : beside   ? beside->bottom
+                                             : std::min(yFirst - nameAboveFirstLane, laneBottom);
+        const double nameShift = beside ? beside->shift : 0;
+        layout.nameBesideGroup = beside.has_value();
+
+        layout.nameLabelRectA = labelRect(xa + nameShift, nameWidth, nameHeight, nameBottom - nameHeight);
+        layout.nameLabelRectB = labelRect(xb - nameShift, nameWidth, nameHeight, nameBottom - nameHeight);
         if (drainIndex) {
             layout.drainLabelRectA = labelRect(xa, drainWidth, drainHeight, drainTop);
             layout.drainLabelRectB = labelRect(xb, drainWidth, drainHeight, drainTop);
@@ -198,7 +246,11 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
         for (const int index : memberIndexes) {
             layout.memberYs.push_back(laneYsByWireIndex[static_cast<std::size_t>(index)]);
         }
-        laneBottom = layout.nameLabelRectA.top() - groupLaneGap;
+        if (beside) {
+            besideLabels.push_back(layout.nameLabelRectA);
+        } else {
+            laneBottom = layout.nameLabelRectA.top() - groupLaneGap;
+        }
         layouts.push_back(std::move(layout));
     }
     return layouts;

@@ -6,11 +6,13 @@
 #include "rendering/drawing_text.h"
 #include "utils/wire_label_display.h"
 
+#include <QPainterPath>
 #include <QRectF>
 #include <QString>
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace veltrion {
@@ -31,6 +33,9 @@ struct WireGroupVisualLayout {
     std::vector<double> memberYs;
     QRectF nameLabelRectA;
     QRectF nameLabelRectB;
+    // The name stands just above the group's first lane, by its brackets,
+    // instead of on the stack above the wires.
+    bool nameBesideGroup = false;
     // Present exactly when the drain label is shown.
     std::optional<QRectF> drainLabelRectA;
     std::optional<QRectF> drainLabelRectB;
@@ -65,14 +70,18 @@ DrawingTextLayout wireGroupDrainLabelPainter(const QString& text);
 // or a line derived from the topmost wire lane when none is given); a
 // group without drawn members takes no lane but keeps its index and its
 // place among the groups of its type. Member ids that name no wire, or a
-// wire without a lane, drop out.
+// wire without a lane, drop out. A group below the first lanes without a
+// shield or drain has its name just above its first lane instead, beside
+// its brackets, where that place lies below the lane above it and clear of
+// the names placed there before and of `besideObstacles` at both sides.
 std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> cableShieldDimensionY,
                                                           const DrawingTextCatalog& drawingTexts,
                                                           const std::vector<std::shared_ptr<WireGroup>>& groups,
                                                           LengthDisplaySystem lengthSystem, WireLabelMode wireLabelMode,
                                                           const std::vector<double>& laneYsByWireIndex,
                                                           double jacketLeft, double jacketRight,
-                                                          const std::vector<std::shared_ptr<Wire>>& wires);
+                                                          const std::vector<std::shared_ptr<Wire>>& wires,
+                                                          std::span<const QPainterPath> besideObstacles = {});
 
 // The indexes without duplicates, ascending, split into runs of
 // consecutive numbers: 0, 1, 3, 4, 5, 7 gives [0, 1], [3, 4, 5], [7].

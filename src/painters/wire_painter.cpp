@@ -21,6 +21,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -30,6 +31,12 @@ namespace veltrion {
 namespace {
 
 constexpr double missingTerminationLength = 15;
+// How far a sleeve's dimension text may reach either side of the sleeve's
+// centre, and the room its first places take above and below the sleeve:
+// a group sleeve's dimension line lies 14 off it, a cable sleeve's 44 above.
+constexpr double sleeveTextReach = 70;
+constexpr double sleeveDimensionRoomAbove = 56;
+constexpr double sleeveDimensionRoomBelow = 26;
 constexpr double individualShieldDimensionDistance = 22;
 
 const WireTermination& bareTermination() {
@@ -596,12 +603,62 @@ std::vector<PreparedElectricalSplice> placeSpliceReferenceLabels(
                                                   preparedSplices, strokeWidthHash);
 }
 
+// The outline cut into horizontal bands of `bandHeight`, each band's
+// reach as one rectangle: a backshell or boot narrows towards the cable,
+// and a text may stand beside its narrow part where its bounds would not
+// let it.
+std::vector<QRectF> outlineBandRects(const QPainterPath& outline, double bandHeight) {
+    std::vector<QRectF> bands;
+    const QPolygonF polygon = outline.toFillPolygon();
+    const QRectF bounds = polygon.boundingRect();
+    if (polygon.size() < 2 || !isNonEmpty(bounds) || !std::isfinite(bounds.height())) return bands;
+    const auto count = static_cast<std::size_t>(std::ceil(bounds.height() / bandHeight));
+    bands.reserve(count);
+    for (std::size_t b = 0; b < count; ++b) {
+        const double top = bounds.top() + static_cast<double>(b) * bandHeight;
+        const double bottom = std::min(top + bandHeight, bounds.bottom());
+        double left = std::numeric_limits<double>::infinity();
+        double right = -std::numeric_limits<double>::infinity();
+        for (qsizetype i = 0; i < polygon.size(); ++i) {
+            const QPointF p = polygon[i];
+            const QPointF q = polygon[(i + 1) % polygon.size()];
+            if (std::max(p.y(), q.y()) < top || std::min(p.y(), q.y()) > bottom) continue;
+            // The edge's piece inside the band.
+            const auto xAt = [&](double y) {
+                if (p.y() == q.y()) return p.x();
+                const double t = std::clamp((y - p.y()) / (q.y() - p.y()), 0.0, 1.0);
+                return p.x() + t * (q.x() - p.x());
+            };
+            for (const double x : {xAt(std::max(top, std::min(p.y(), q.y()))),
+                                   xAt(std::min(bottom, std::max(p.y(), q.y())))}) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        if (left < right) bands.emplace_back(QPointF(left, top), QPointF(right, bottom));
+    }
+    return bands;
+}
+
+// The connector assembly of a side as a text beside the wires entering it
+// meets it: the housing's bounds, the backshell's and the boot's outlines
+// in bands.
+std::vector<QRectF> assemblyTextObstacles(const PreparedConnectorAssembly& assembly) {
+    constexpr double bandHeight = 8;
+    std::vector<QRectF> rects{assembly.housing.bounds};
+    if (assembly.backshell) append(rects, outlineBandRects(assembly.backshell->outline, bandHeight));
+    if (assembly.boot) append(rects, outlineBandRects(assembly.boot->outline, bandHeight));
+    return rects;
+}
+
 // What the dimensions of each side keep clear of.
 struct WireSideObstacles {
     // At each connector: the assembly's obstacles, and the pieces of the
     // wires entering it, worked out where a dimension looks.
     SideRects connectorObstacles;
     std::array<std::shared_ptr<const ConnectorWirePieceObstacles>, 2> connectorWirePieces;
+    // The assembly as a text beside the wires entering it meets it.
+    SideRects connectorTextObstacles;
     // The same of a side without a connector, only for the texts placed
     // after the wires.
     std::array<std::shared_ptr<const ConnectorWirePieceObstacles>, 2> looseWirePieces;
@@ -632,10 +689,12 @@ WireSideObstacles wireSideObstacles(const PaintedWireRun& run, const FinalWirePa
             for (const PreparedConnectorAssembly& assembly : in.connectorAssemblies) {
                 if (assembly.housing.side == side) {
                     assemblyObstacles = assembly.obstacles;
+                    obstacles.connectorTextObstacles[s] = assemblyTextObstacles(assembly);
                     break;
                 }
             }
             connectorObstacles[s] = assemblyObstacles ? *assemblyObstacles : std::vector<QRectF>{connector->bounds};
+            if (!assemblyObstacles) obstacles.connectorTextObstacles[s] = {connector->bounds};
             connectorWirePieces[s] = std::make_shared<ConnectorWirePieceObstacles>(finals.pieces[s], strokeWidths);
         },
         1);
@@ -908,7 +967,7 @@ public:
                         const WireDimensionGroups& groups, const FinalWirePaths& finals,
                         const WireValueMap& strokeWidths, const std::vector<QRectF>& heatShrinkBounds, QSizeF size,
                         std::vector<LinearDimensionLayout>& placedDimensions)
-        : placed_(in.groupDimensions), heatShrinkBounds_(heatShrinkBounds), size_(size),
+        : placed_(in.groupDimensions), heatShrinkBounds_(heatShrinkBounds), markerZones_(in.markerZones), size_(size),
           placedDimensions_(placedDimensions) {
         // The wire pieces at each connector are many and shared by every
         // wire of that side: prepared for placement once. The labels placed
@@ -918,6 +977,34 @@ public:
             std::vector<QRectF> shared = obstacles.connectorObstacles[s];
             append(shared, in.labelBounds);
             sharedSlots_[s].emplace(shared, obstacles.connectorWirePieces[s]);
+            // An identification's leader runs through the fan to the
+            // jacket: there no label stands among the wires.
+            if (!obstacles.connectorWirePieces[s] || in.identifiedEnds[s]) continue;
+            // Beside a wire entering the connector, no wire piece but the
+            // assembly's outline and the labels.
+            std::vector<QRectF> beside = obstacles.connectorTextObstacles[s];
+            append(beside, in.labelBounds);
+            const std::size_t reachable = beside.size();
+            // The sleeves' dimensions are placed later, just above or below
+            // their sleeves: those places stay theirs.
+            for (const QRectF& sleeve : heatShrinkBounds) {
+                if (!isFiniteRect(sleeve) || !isNonEmpty(sleeve)) continue;
+                const double left = std::min(sleeve.left(), sleeve.center().x() - sleeveTextReach);
+                const double right = std::max(sleeve.right(), sleeve.center().x() + sleeveTextReach);
+                beside.emplace_back(QPointF(left, sleeve.top() - sleeveDimensionRoomAbove), QPointF(right, sleeve.top()));
+                beside.emplace_back(QPointF(left, sleeve.bottom()), QPointF(right, sleeve.bottom() + sleeveDimensionRoomBelow));
+            }
+            besideSlots_[s].emplace(beside);
+            // The label keeps clear of the assembly the wire runs into and
+            // of what a later layer draws over the wire's end.
+            beside.resize(reachable);
+            const double wireEnd = wireEndXOf(in, bothSides[s]);
+            const std::size_t assemblyCount = obstacles.connectorTextObstacles[s].size();
+            for (std::size_t i = 0; i < beside.size(); ++i) {
+                const QRectF& rect = beside[i];
+                if (!isNonEmpty(rect)) continue;
+                if (i < assemblyCount || (rect.left() <= wireEnd && wireEnd <= rect.right())) reach_[s].push_back(rect);
+            }
         }
         // A breakout dimension shared by several wires stands for the whole
         // fan of its side, and its text is wide: at a side without a
@@ -939,6 +1026,80 @@ public:
     // for several wires.
     const SharedDimensionObstacles& breakoutShared(std::size_t s, bool shared) const {
         return shared && fanSlots_[s] ? *fanSlots_[s] : *sharedSlots_[s];
+    }
+
+    // A wire's own breakout dimension at a side where the wires enter a
+    // connector, placed beside its wire: the fan of wires entering the
+    // connector lies under its label, whose plate keeps it readable, so
+    // only the assembly's outline, the labels and what is placed refuse a
+    // lane. The label keeps clear of the assembly the wire runs into,
+    // moved along the line towards the cable where the assembly reaches
+    // under it; the line runs on to the wire's end inside the assembly.
+    // Where the dimension's first place is free of the wires too, it is
+    // placed as any other.
+    LinearDimensionLayout placeBesideConnectedWire(const LinearDimensionLayout& layout,
+                                                   const std::vector<QRectF>& occupied, std::size_t s) {
+        if (!besideSlots_[s]) return place(layout, occupied, 1, *sharedSlots_[s]);
+        const QRectF own = linearDimensionCollisionBounds(layout);
+        const auto blocked = [&](const QRectF& bounds) {
+            return sharedSlots_[s]->anyOverlapping(bounds) ||
+                   std::any_of(occupied.begin(), occupied.end(),
+                               [&](const QRectF& rect) {
+                                   return rectsOverlap(bounds, inflatedRect(rect, dimensionObstacleInflation));
+                               }) ||
+                   std::any_of(heatShrinkBounds_.begin(), heatShrinkBounds_.end(),
+                               [&](const QRectF& rect) {
+                                   return rectsOverlap(bounds, inflatedRect(rect, dimensionObstacleInflation));
+                               }) ||
+                   placedNear(bounds);
+        };
+        if (!isFiniteRect(own) || !blocked(own)) return place(layout, occupied, 1, *sharedSlots_[s]);
+
+        // The label's reach into the assembly, on its own row.
+        const double outward = s == 0 ? -1 : 1;
+        const QRectF label = linearDimensionLabelBounds(layout);
+        // Collision bounds lie 2 outside the label; half a unit more keeps
+        // rounding from making the two touch.
+        const double clearance = 2 + dimensionObstacleInflation + 0.5;
+        const double rowTop = label.top() - clearance;
+        const double rowBottom = label.bottom() + clearance;
+        std::optional<double> edge;
+        for (const QRectF& rect : reach_[s]) {
+            if (!(rect.top() < rowBottom && rowTop < rect.bottom())) continue;
+            const double inner = outward < 0 ? rect.right() + clearance : rect.left() - clearance;
+            edge = !edge ? inner : outward < 0 ? std::max(*edge, inner) : std::min(*edge, inner);
+        }
+        LinearDimensionLayout beside = layout;
+        const double half = label.width() / 2;
+        if (edge && (outward < 0 ? label.left() < *edge : label.right() > *edge)) {
+            beside.labelCenterX = *edge - outward * half;
+        }
+        // The probe leaves out the line's stretch inside the assembly.
+        const double labelOuter = (beside.labelCenterX ? *beside.labelCenterX : label.center().x()) + outward * half;
+        LinearDimensionLayout probe = beside;
+        const double probeEnd = labelOuter - outward * linearDimensionTickHalfLength;
+        if (outward * (probe.end.x() - probeEnd) > 0) probe.end.setX(probeEnd);
+        const LinearDimensionLayout placedProbe =
+            placeDimensionClearOfHeatShrinks(probe, *besideSlots_[s], occupied, placed_, heatShrinkBounds_, 1);
+        const LinearDimensionLayout result = shiftLinearDimension(beside, placedProbe.start.y() - probe.start.y());
+        // The end markers are placed later, by the jacket's ends: where
+        // they may stand the dimension is placed as any other.
+        const QRectF resultBounds = linearDimensionCollisionBounds(result);
+        const bool inMarkerZone = std::any_of(markerZones_.begin(), markerZones_.end(), [&](const QRectF& zone) {
+            return rectsOverlap(zone, resultBounds);
+        });
+        if (inMarkerZone) return place(layout, occupied, 1, *sharedSlots_[s]);
+        placed_.add(result);
+        placedDimensions_.push_back(result);
+        return result;
+    }
+
+    bool placedNear(const QRectF& bounds) const {
+        bool found = false;
+        placed_.forEachNear(bounds, [&](const QRectF& placed) {
+            if (!found && isFiniteRect(placed) && rectsOverlap(bounds, placed)) found = true;
+        });
+        return found;
     }
 
     LinearDimensionLayout place(const LinearDimensionLayout& layout, const std::vector<QRectF>& occupied,
@@ -968,10 +1129,14 @@ public:
 private:
     PlacedDimensions placed_;
     const std::vector<QRectF>& heatShrinkBounds_;
+    const std::vector<QRectF>& markerZones_;
     QSizeF size_;
     std::vector<LinearDimensionLayout>& placedDimensions_;
     std::array<std::optional<SharedDimensionObstacles>, 2> sharedSlots_;
     std::array<std::optional<SharedDimensionObstacles>, 2> fanSlots_;
+    std::array<std::optional<SharedDimensionObstacles>, 2> besideSlots_;
+    // The rectangles the wires of a side run into.
+    SideRects reach_;
     const SharedDimensionObstacles noSharedObstacles_;
 };
 
@@ -1097,7 +1262,8 @@ std::vector<std::optional<LinearDimensionLayout>> placeWireEndDimensions(
             std::vector<QRectF> occupied = obstacles.spliceObstacles[s];
             append(occupied, obstacles.shieldTerminationObstacles[s]);
             const bool shared = groups[s][static_cast<std::size_t>(WireDimensionKind::breakout)].has_value();
-            breakout = placer.place(*breakout, occupied, 1, placer.breakoutShared(s, shared));
+            breakout = !shared && ends.connected[s] ? placer.placeBesideConnectedWire(*breakout, occupied, s)
+                                                    : placer.place(*breakout, occupied, 1, placer.breakoutShared(s, shared));
         } else {
             breakout.reset();
         }

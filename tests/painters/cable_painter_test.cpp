@@ -269,6 +269,64 @@ TEST(CablePainterTest, AFailedRecordingDrawsNothingReportsItsErrorAndIsNotRetrie
     EXPECT_FALSE(successor.recordingError());
 }
 
+// Many wires fanning out into a connector with a backshell, in unshielded
+// twisted pairs: each wire's breakout dimension stands on the row below its
+// own wire, over the fan, and each pair's name just above its first lane,
+// by its brackets; none of them is stacked away from what it labels.
+TEST(CablePainterTest, InACrowdedFanEveryLabelStandsByWhatItLabels) {
+    constexpr int wireCount = 24;
+    CablePainterValues values = testing_support::largeReversedRun(wireCount);
+    for (int i = 0; i < wireCount; ++i) values.wires[static_cast<std::size_t>(i)]->left = 40 + i;
+    std::vector<ConnectorCavity> cavities = values.sideA.connector->cavities();
+    values.sideA.connector =
+        Connector(QStringLiteral("XA"), ConnectorOptions{.id = QStringLiteral("XA"), .cavities = std::move(cavities),
+                                                         .backshell = ConnectorBackshell(22.5)});
+    for (int i = 0; i < wireCount; i += 2) {
+        values.wireGroups.push_back(std::make_shared<WireGroup>(
+            std::make_shared<WireGroupConstruction>(WireGroupConstructionMode::twisted, 25), std::nullopt,
+            QStringLiteral("P%1").arg(i / 2 + 1), GroupShieldType::none, WireGroupType::pair,
+            std::vector<QString>{cableFixtureWireId(i), cableFixtureWireId(i + 1)}, 0, 0,
+            WireGroupOptions{.id = QStringLiteral("pair-%1").arg(i / 2)}));
+    }
+    const CablePainter painter(std::move(values));
+    ASSERT_FALSE(painter.recordingError());
+    const std::vector<double> lanes = painter.drawingLayout().wireYPositions();
+    ASSERT_EQ(lanes.size(), static_cast<std::size_t>(wireCount));
+    const double middle = painter.productionLogicalSize().width() / 2;
+    const auto nearestLane = [&](double y) {
+        std::size_t nearest = 0;
+        for (std::size_t i = 1; i < lanes.size(); ++i) {
+            if (std::abs(lanes[i] - y) < std::abs(lanes[nearest] - y)) nearest = i;
+        }
+        return static_cast<int>(nearest);
+    };
+
+    int breakouts = 0;
+    int names = 0;
+    for (const RecordedOperation& op : test::ofKind(recordedScene(painter), RecordedOperation::Kind::text)) {
+        const QRectF box = op.deviceBounds();
+        if (box.center().x() > middle) continue;
+        if (op.text.startsWith(QStringLiteral("Breakout "))) {
+            // Side A's breakout of wire i reads 40 + i.
+            const int wire = op.text.mid(9).toInt() - 40;
+            EXPECT_EQ(nearestLane(box.center().y()), wire) << op.text.toStdString() << " at " << box.center().y();
+            EXPECT_GT(box.center().y(), lanes[static_cast<std::size_t>(wire)]) << op.text.toStdString();
+            ++breakouts;
+        } else if (op.text.startsWith(u'P') && op.text.size() <= 3) {
+            const int first = (op.text.mid(1).toInt() - 1) * 2;
+            const double firstLane = lanes[static_cast<std::size_t>(first)];
+            EXPECT_LT(box.bottom(), firstLane) << op.text.toStdString();
+            EXPECT_LT(firstLane - box.bottom(), 20) << op.text.toStdString();
+            if (first > 0) {
+                EXPECT_GT(box.top(), lanes[static_cast<std::size_t>(first - 1)]) << op.text.toStdString();
+            }
+            ++names;
+        }
+    }
+    EXPECT_EQ(breakouts, wireCount);
+    EXPECT_EQ(names, wireCount / 2);
+}
+
 TEST(CablePainterTest, FittedPaintKeepsAMarginAndNeverScalesBeyondOneAndAHalf) {
     const CablePainter painter(fourWireCable());
     const auto tiny = test::recordedDrawing([&](QPainter& canvas) { painter.paint(canvas, QSizeF(24, 500)); });

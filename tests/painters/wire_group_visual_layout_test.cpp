@@ -133,6 +133,49 @@ TEST(WireGroupVisualLayout, NameSitsEightAboveAFirstLaneAboveTheLaneBottom) {
                          dimensionTextHeight(QStringLiteral("Breakout 80")) / 2 + 6);
 }
 
+// Below the first lanes, a name label without shield or drain is matched to
+// its group by standing just above its first lane, centred on its brackets,
+// where it fits under the lane above clear of the names placed before;
+// otherwise it takes the next place on the stack.
+TEST(WireGroupVisualLayout, AnUnshieldedNameStandsAboveItsGroupWhereItFits) {
+    const auto wires = makeWires(8);
+    std::vector<std::shared_ptr<WireGroup>> groups;
+    for (int first : {0, 2, 4}) {
+        groups.push_back(makeGroup({.mode = WireGroupConstructionMode::none,
+                                    .wireIds = {QStringLiteral("w%1").arg(first), QStringLiteral("w%1").arg(first + 1)}}));
+    }
+    // A shielded group keeps its place on the stack.
+    groups.push_back(makeGroup({.shieldType = GroupShieldType::braid,
+                                .shieldLengthLeft = 20,
+                                .shieldLengthRight = 20,
+                                .wireIds = {QStringLiteral("w6"), QStringLiteral("w7")}}));
+    const auto layouts = layoutsOf(groups, wires);
+    ASSERT_EQ(layouts.size(), 4u);
+    // The top group's name is on the stack, as is the shielded group's.
+    EXPECT_LT(layouts[0].nameLabelRectA.bottom(), laneY(0));
+    EXPECT_LT(layouts[3].nameLabelRectA.bottom(), layouts[0].nameLabelRectA.top());
+    for (std::size_t i : {1u, 2u}) {
+        SCOPED_TRACE(i);
+        const double firstLane = laneY(static_cast<int>(2 * i));
+        EXPECT_DOUBLE_EQ(layouts[i].nameLabelRectA.bottom(), firstLane - 8);
+        EXPECT_DOUBLE_EQ(layouts[i].nameLabelRectB.bottom(), firstLane - 8);
+        EXPECT_DOUBLE_EQ(layouts[i].nameLabelRectA.center().x(), layouts[i].bracketRectA.left());
+        EXPECT_DOUBLE_EQ(layouts[i].nameLabelRectB.center().x(), layouts[i].bracketRectB.right());
+        EXPECT_GT(layouts[i].nameLabelRectA.top(), laneY(static_cast<int>(2 * i) - 1));
+    }
+
+    // Lanes too close for a name between them: the names stack.
+    std::vector<double> close;
+    for (int i = 0; i < 8; ++i) close.push_back(firstLaneY + i * 20);
+    const auto stacked = wireGroupVisualLayouts(shieldLineY, DrawingTextCatalog::none(), groups,
+                                                LengthDisplaySystem::metric, WireLabelMode::numbers, close, jacketLeft,
+                                                jacketRight, wires);
+    ASSERT_EQ(stacked.size(), 4u);
+    for (std::size_t i = 1; i < stacked.size(); ++i) {
+        EXPECT_DOUBLE_EQ(stacked[i].nameLabelRectA.bottom() < stacked[i - 1].nameLabelRectA.top(), true) << i;
+    }
+}
+
 TEST(WireGroupVisualLayout, GroupsWithoutDrawnMembersKeepTheirIndexAndOrdinal) {
     const auto wires = makeWires(8);
     const auto pair1 = makeGroup({.wireIds = {QStringLiteral("w0"), QStringLiteral("w1")}});
