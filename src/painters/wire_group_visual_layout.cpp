@@ -43,6 +43,60 @@ QRectF labelRect(double centreX, double width, double height, double top) {
     return QRectF(centreX - width / 2, top, width, height);
 }
 
+// Where a name label without a shield or a drain stands beside its group:
+// just above the group's first lane, beside its brackets, where it fits
+// between that lane and the lane above it clear of the labels placed so
+// far and of the obstacles: centred on the brackets, or else moved towards
+// the cable body, step by step, until its outer edge nears the jacket's
+// edge. Nothing where it does not fit: then it goes on the stack above the
+// wires.
+struct GroupNameBeside {
+    double bottom;
+    double shift;
+};
+
+struct GroupNameCandidate {
+    double firstLaneY;
+    // The top of what the stack above the wires holds so far.
+    double stackBottom;
+    double width;
+    double height;
+    // The brackets' x at side A and side B.
+    double bracketA;
+    double bracketB;
+};
+
+std::optional<GroupNameBeside> groupNameBeside(const GroupNameCandidate& name, const std::vector<double>& laneYs,
+                                               const std::vector<QRectF>& besideLabels,
+                                               std::span<const QPainterPath> besideObstacles) {
+    const double bottom = name.firstLaneY - nameAboveFirstLane;
+    if (!(bottom > name.stackBottom)) return std::nullopt;
+    const double top = bottom - name.height;
+    // The first lanes' groups are next to the stack already.
+    bool laneAbove = false;
+    for (const double laneY : laneYs) {
+        if (!(laneY < name.firstLaneY)) continue;
+        if (laneY > top - nameAboveFirstLane) return std::nullopt;
+        laneAbove = true;
+    }
+    if (!laneAbove) return std::nullopt;
+    // Where a backshell reaches past the brackets, the name may stand
+    // partly over the jacket's edge.
+    const double furthestShift = bracketOffset + name.width / 2 - besideShiftStep;
+    for (double shift = 0; shift <= std::max(0.0, furthestShift); shift += besideShiftStep) {
+        const QRectF rect = labelRect(name.bracketA + shift, name.width, name.height, top);
+        const QRectF mirrored = labelRect(name.bracketB - shift, name.width, name.height, top);
+        const bool clear =
+            std::none_of(besideLabels.begin(), besideLabels.end(),
+                         [&](const QRectF& placed) { return placed.intersects(rect); }) &&
+            std::none_of(besideObstacles.begin(), besideObstacles.end(), [&](const QPainterPath& obstacle) {
+                return obstacle.intersects(rect) || obstacle.intersects(mirrored);
+            });
+        if (clear) return GroupNameBeside{bottom, shift};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 DrawingTextLayout wireGroupNameLabelPainter(const QString& text) {
@@ -166,46 +220,15 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
         const double drainTop = shieldLineY - shieldTextLaneHeight / 2 - labelGap - drainHeight;
         const double nameWidth = name.width() + groupLabelPaddingX;
         const double nameHeight = name.height() + groupLabelPaddingY;
-        // A name label without a shield or a drain stands just above the
-        // group's first lane, beside its brackets, where it fits between
-        // that lane and the lane above it clear of the labels placed so far
-        // and of the obstacles: centred on the brackets, or else moved
-        // towards the cable body, step by step, until its outer edge nears
-        // the jacket's edge.
-        // Otherwise it goes on the stack above the wires.
-        struct Beside {
-            double bottom;
-            double shift;
-        };
-        const auto besideGroup = [&]() -> std::optional<Beside> {
-            const double bottom = yFirst - nameAboveFirstLane;
-            if (!(bottom > laneBottom)) return std::nullopt;
-            const double top = bottom - nameHeight;
-            // The first lanes' groups are next to the stack already.
-            bool laneAbove = false;
-            for (const double laneY : laneYsByWireIndex) {
-                if (!(laneY < yFirst)) continue;
-                if (laneY > top - nameAboveFirstLane) return std::nullopt;
-                laneAbove = true;
-            }
-            if (!laneAbove) return std::nullopt;
-            // Where a backshell reaches past the brackets, the name may
-            // stand partly over the jacket's edge.
-            const double furthestShift = bracketOffset + nameWidth / 2 - besideShiftStep;
-            for (double shift = 0; shift <= std::max(0.0, furthestShift); shift += besideShiftStep) {
-                const QRectF rect = labelRect(xa + shift, nameWidth, nameHeight, top);
-                const QRectF mirrored = labelRect(xb - shift, nameWidth, nameHeight, top);
-                const bool clear =
-                    std::none_of(besideLabels.begin(), besideLabels.end(),
-                                 [&](const QRectF& placed) { return placed.intersects(rect); }) &&
-                    std::none_of(besideObstacles.begin(), besideObstacles.end(), [&](const QPainterPath& obstacle) {
-                        return obstacle.intersects(rect) || obstacle.intersects(mirrored);
-                    });
-                if (clear) return Beside{bottom, shift};
-            }
-            return std::nullopt;
-        };
-        const std::optional<Beside> beside = drainIndex || shielded ? std::nullopt : besideGroup();
+        const std::optional<GroupNameBeside> beside =
+            drainIndex || shielded ? std::nullopt
+                                   : groupNameBeside({.firstLaneY = yFirst,
+                                                      .stackBottom = laneBottom,
+                                                      .width = nameWidth,
+                                                      .height = nameHeight,
+                                                      .bracketA = xa,
+                                                      .bracketB = xb},
+                                                     laneYsByWireIndex, besideLabels, besideObstacles);
         const double nameBottom = drainIndex ? drainTop - labelGap
                                   : shielded ? shieldLineY - shieldTextLaneHeight / 2 - labelGap
                                   : beside   ? beside->bottom
