@@ -35,6 +35,7 @@
 #include <QStyleOptionFrame>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -127,6 +128,27 @@ QStringList squeezedWidgets(const QWidget* region) {
     return squeezed;
 }
 
+// The page with a card in each list that has them (so that their rows are
+// shown too) in a window at its usual size, the properties column at
+// `columnWidth` once the stored preferences have come in; `body` runs with
+// the window shown.
+void withCardsShownAt(double columnWidth, const std::function<void(MainPageController&, MainPageView&)>& body) {
+    MainPageController page;
+    page.start();
+    page.singleWireEdits().addSingleWire();
+    page.cableEdits().addInternalElement();
+    page.cableEdits().addHarnessCovering();
+    page.markingEdits().addJacketMarking();
+    MainPageView view(page);
+    view.resize(1280, 800);
+    view.show();
+    deliverPendingEvents();
+    page.preferences().setWorkspacePreferences(WorkspacePanelPreferences(
+        WorkspacePanelPreferences::defaultNavigationWidth, false, columnWidth, false));
+    deliverPendingEvents();
+    body(page, view);
+}
+
 // At the window's usual size, with the properties column at its default
 // width, and dragged to its smallest for the sections built to fit it there:
 // the individual wires and the cable ends, whose termination and connector
@@ -136,53 +158,40 @@ TEST_F(MainPageLayoutTest, EverySectionFitsItsPanelsWidthInBothLanguages) {
         for (const double columnWidth : {WorkspacePanelPreferences::defaultPropertiesWidth,
                                          WorkspacePanelPreferences::minPropertiesWidth}) {
             ScopedAppLocalizations localizations(language);
-            MainPageController page;
-            page.start();
-            // Cards in the lists that have them, so that their rows are measured too.
-            page.singleWireEdits().addSingleWire();
-            page.cableEdits().addInternalElement();
-            page.cableEdits().addHarnessCovering();
-            page.markingEdits().addJacketMarking();
-            MainPageView view(page);
-            view.resize(1280, 800);
-            view.show();
-            // After the stored preferences have come in.
-            deliverPendingEvents();
-            page.preferences().setWorkspacePreferences(WorkspacePanelPreferences(
-                WorkspacePanelPreferences::defaultNavigationWidth, false, columnWidth, false));
-            deliverPendingEvents();
-            const std::vector<EditorSection> sections =
-                columnWidth == WorkspacePanelPreferences::defaultPropertiesWidth
-                    ? availableEditorSections(true)
-                    : std::vector{EditorSection::singleWires, EditorSection::sideA, EditorSection::sideB};
-            for (const EditorSection section : sections) {
-                page.setSelectedSection(section);
-                deliverPendingEvents();
-                const PropertiesPanelRegion* region = view.panels().region();
-                ASSERT_NE(region, nullptr);
-                ASSERT_EQ(region->width(), int(columnWidth));
-                const auto expectNothingCut = [&](const char* state) {
-                    const QStringList cut = horizontallyCutWidgets(region);
-                    EXPECT_TRUE(cut.isEmpty()) << language.toStdString() << ", column " << columnWidth << ", section "
-                                               << enumName(section).toStdString() << state
-                                               << ": nothing may run off the panel, but\n"
-                                               << cut.join(u'\n').toStdString();
-                    const QStringList squeezed = squeezedWidgets(region);
-                    EXPECT_TRUE(squeezed.isEmpty()) << language.toStdString() << ", column " << columnWidth
-                                                    << ", section " << enumName(section).toStdString() << state
-                                                    << ": every part must fit the width it is given, but\n"
-                                                    << squeezed.join(u'\n').toStdString();
-                };
-                expectNothingCut("");
-                if (section == EditorSection::singleWires) {
-                    // The ends connected to a connector show its choice and buttons.
-                    for (auto* segment : region->findChildren<QPushButton*>(
-                             QRegularExpression(QStringLiteral("-connection-connector$"))))
-                        segment->click();
+            withCardsShownAt(columnWidth, [&](MainPageController& page, MainPageView& view) {
+                const std::vector<EditorSection> sections =
+                    columnWidth == WorkspacePanelPreferences::defaultPropertiesWidth
+                        ? availableEditorSections(true)
+                        : std::vector{EditorSection::singleWires, EditorSection::sideA, EditorSection::sideB};
+                for (const EditorSection section : sections) {
+                    page.setSelectedSection(section);
                     deliverPendingEvents();
-                    expectNothingCut(" with connected ends");
+                    const PropertiesPanelRegion* region = view.panels().region();
+                    ASSERT_NE(region, nullptr);
+                    ASSERT_EQ(region->width(), int(columnWidth));
+                    const auto expectNothingCut = [&](const char* state) {
+                        const QStringList cut = horizontallyCutWidgets(region);
+                        EXPECT_TRUE(cut.isEmpty()) << language.toStdString() << ", column " << columnWidth << ", section "
+                                                   << enumName(section).toStdString() << state
+                                                   << ": nothing may run off the panel, but\n"
+                                                   << cut.join(u'\n').toStdString();
+                        const QStringList squeezed = squeezedWidgets(region);
+                        EXPECT_TRUE(squeezed.isEmpty()) << language.toStdString() << ", column " << columnWidth
+                                                        << ", section " << enumName(section).toStdString() << state
+                                                        << ": every part must fit the width it is given, but\n"
+                                                        << squeezed.join(u'\n').toStdString();
+                    };
+                    expectNothingCut("");
+                    if (section == EditorSection::singleWires) {
+                        // The ends connected to a connector show its choice and buttons.
+                        for (auto* segment : region->findChildren<QPushButton*>(
+                                 QRegularExpression(QStringLiteral("-connection-connector$"))))
+                            segment->click();
+                        deliverPendingEvents();
+                        expectNothingCut(" with connected ends");
+                    }
                 }
-            }
+            });
         }
     }
 }
@@ -359,28 +368,17 @@ VELTRION_FIXTURE_PICTURE(MainPageLayoutTest, main_page_sections) {
         for (const double columnWidth : {WorkspacePanelPreferences::defaultPropertiesWidth,
                                          WorkspacePanelPreferences::minPropertiesWidth}) {
             ScopedAppLocalizations localizations(language);
-            MainPageController page;
-            page.start();
-            page.singleWireEdits().addSingleWire();
-            page.cableEdits().addInternalElement();
-            page.cableEdits().addHarnessCovering();
-            page.markingEdits().addJacketMarking();
-            MainPageView view(page);
-            view.resize(1280, 800);
-            view.show();
-            deliverPendingEvents();
-            page.preferences().setWorkspacePreferences(WorkspacePanelPreferences(
-                WorkspacePanelPreferences::defaultNavigationWidth, false, columnWidth, false));
-            deliverPendingEvents();
-            for (const EditorSection section : availableEditorSections(true)) {
-                page.setSelectedSection(section);
-                deliverPendingEvents();
-                deliverPendingEvents();
-                EXPECT_TRUE(view.grab().save(folder.file(QStringLiteral("section_%1_%2_%3.png")
-                                                             .arg(language)
-                                                             .arg(int(columnWidth))
-                                                             .arg(enumName(section)))));
-            }
+            withCardsShownAt(columnWidth, [&](MainPageController& page, MainPageView& view) {
+                for (const EditorSection section : availableEditorSections(true)) {
+                    page.setSelectedSection(section);
+                    deliverPendingEvents();
+                    deliverPendingEvents();
+                    EXPECT_TRUE(view.grab().save(folder.file(QStringLiteral("section_%1_%2_%3.png")
+                                                                 .arg(language)
+                                                                 .arg(int(columnWidth))
+                                                                 .arg(enumName(section)))));
+                }
+            });
         }
     }
 }
