@@ -59,15 +59,20 @@ QImage hugePageDecodeTarget(QImageReader& reader, QSize size) {
 #endif
 }
 
+// Why the header alone refuses the logo, if it does. The header's promise
+// of costly work refuses it even where the codec could not tell its size.
+std::optional<CompanyLogoImportError> refusedByHeader(const CompanyLogoImageReader& logo) {
+    if (logo.exceedsDecodeLimits()) return CompanyLogoImportError::tooLarge;
+    if (logo.size().isEmpty()) return CompanyLogoImportError::unreadable;
+    return std::nullopt;
+}
+
 }  // namespace
 
 CompanyLogoImageRead readCompanyLogoImage(const QByteArray& bytes) {
     CompanyLogoImageReader logo(bytes);
-    // The header's promise of costly work refuses the logo even where the
-    // codec could not tell its size.
-    if (logo.exceedsDecodeLimits()) return {{}, CompanyLogoImportError::tooLarge};
+    if (const auto refused = refusedByHeader(logo)) return {{}, refused};
     const QSize size = logo.size();
-    if (size.isEmpty()) return {{}, CompanyLogoImportError::unreadable};
     QImage image = hugePageDecodeTarget(logo.reader(), size);
     if (!logo.reader().read(&image) || image.isNull() || image.size() != size)
         return {{}, CompanyLogoImportError::unreadable};
@@ -162,9 +167,8 @@ std::optional<QSize> reducedCheckSize(CompanyLogoImageReader& logo) {
 
 CompanyLogoImageCheck checkReducedOrWhole(const QByteArray& bytes) {
     CompanyLogoImageReader logo(bytes);
-    if (logo.exceedsDecodeLimits()) return {{}, CompanyLogoImportError::tooLarge};
+    if (const auto refused = refusedByHeader(logo)) return {{}, refused};
     const QSize size = logo.size();
-    if (size.isEmpty()) return {{}, CompanyLogoImportError::unreadable};
     const std::optional<QSize> reduced = reducedCheckSize(logo);
     if (!reduced) {
         const CompanyLogoImageRead read = cachedCompanyLogoImageRead(bytes);
