@@ -558,10 +558,7 @@ std::optional<QString> DrawingPanel::resolvedCableRunId() const {
 void DrawingPanel::build() {
     // The units note's strip is set aside before the drawing is fitted to
     // what is left.
-    if (config_.drawingShown && config_.project && config_.showDimensionLabels) {
-        unitsNote_->setText(drawingUnitsNote(config_.lengthDisplaySystem, catalog(), config_.wireGaugeDisplaySystem));
-        unitsNote_->adjustSize();
-    }
+    if (showsUnitsNote()) setUnitsNoteText(catalog());
     viewer_->setGeometry(viewerArea());
     const QSizeF size = viewerSize();
     if (lastViewerSize_ && *lastViewerSize_ != size) {
@@ -761,10 +758,7 @@ void DrawingPanel::applyBuild(BuildJob& job) {
     viewer_->setInteractive(interactive_);
 
     unitsNote_->setVisible(shown && config_.showDimensionLabels);
-    if (unitsNote_->isVisibleTo(stack_)) {
-        unitsNote_->setText(drawingUnitsNote(config_.lengthDisplaySystem, job.texts, config_.wireGaugeDisplaySystem));
-        unitsNote_->adjustSize();
-    }
+    if (unitsNote_->isVisibleTo(stack_)) setUnitsNoteText(job.texts);
     emptyState_->setVisible(shown && viewMode_ == DrawingViewMode::crossSection && !run);
     updateToolbar(run);
     updateControls();
@@ -830,12 +824,20 @@ std::optional<QRectF> DrawingPanel::titleBlockOnScreen() const {
     }
 }
 
+bool DrawingPanel::showsUnitsNote() const {
+    return config_.drawingShown && config_.project && config_.showDimensionLabels;
+}
+
+void DrawingPanel::setUnitsNoteText(const DrawingTextCatalog& texts) {
+    unitsNote_->setText(drawingUnitsNote(config_.lengthDisplaySystem, texts, config_.wireGaugeDisplaySystem));
+    unitsNote_->adjustSize();
+}
+
 QRect DrawingPanel::viewerArea() const {
     // The note stands below the drawing, not over it: a drawing fitted to
     // the whole panel could put its own texts (a cross-section's caption,
     // say) where the note is.
-    const bool note = config_.drawingShown && config_.project && config_.showDimensionLabels;
-    if (!note) return stack_->rect();
+    if (!showsUnitsNote()) return stack_->rect();
     const int strip = unitsNote_->height() + int(kOverlayMargin);
     return stack_->rect().adjusted(0, 0, 0, -std::min(strip, stack_->height() / 2));
 }

@@ -282,6 +282,9 @@ private:
     // The drawing's area in the panel: all of it, less a strip at the
     // bottom for the units note when the drawing shows one.
     QRect viewerArea() const;
+    // Whether the drawing shown has the units note below it.
+    bool showsUnitsNote() const;
+    void setUnitsNoteText(const DrawingTextCatalog& texts);
     void updateToolbar(const std::optional<QString>& resolvedRun);
     DrawingTextCatalog catalog() const;
     // The language of the application's catalogue; the panel's own texts
