@@ -222,8 +222,11 @@ long long pixelsUnlikeFreshPanel(DrawingPanel& shown) {
     DrawingPanel fresh;
     fresh.resize(shown.size());
     fresh.show();
-    fresh.resize(fresh.size() + (shown.canvas().size() - fresh.canvas().size()));
     fresh.setConfig(config);
+    // With its configuration the panel sets its strip for the units note
+    // aside; then its canvas is given the shown one's size.
+    waitUntil([&] { return !fresh.drawingPending(); });
+    fresh.resize(fresh.size() + (shown.canvas().size() - fresh.canvas().size()));
     waitUntil([&] { return (fresh.logoImage() || !shown.logoImage()) && !fresh.drawingPending(); });
     const QImage expected = fresh.canvas().grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const QImage actual = shown.canvas().grab().toImage().convertToFormat(QImage::Format_ARGB32);
