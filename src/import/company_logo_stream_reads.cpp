@@ -22,9 +22,10 @@ extern "C" {
 }
 
 // The libraries report errors by jumping back to the function that set
-// the jump. Nothing with a destructor lives between the jump and its
-// target: the two decoding functions below are plain C in C++ syntax, and
-// the hooks the libraries call hold only plain data.
+// the jump. Nothing with a destructor is alive when they jump: the two
+// decoding functions below are plain C in C++ syntax, and the hooks the
+// libraries call hold only plain data (the spare region's lock is held
+// only around bookkeeping that cannot jump).
 
 namespace veltrion {
 
