@@ -8,8 +8,6 @@
 #include <cstdio>  // before jpeglib.h, which uses FILE
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <utility>
 
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
@@ -22,72 +20,36 @@ extern "C" {
 }
 
 // The libraries report errors by jumping back to the function that set
-// the jump. Nothing with a destructor is alive when they jump: the two
-// decoding functions below are plain C in C++ syntax, and the hooks the
-// libraries call hold only plain data (the spare region's lock is held
-// only around bookkeeping that cannot jump).
+// the jump. Nothing with a destructor lives between the jump and its
+// target: the two decoding functions below are plain C in C++ syntax, and
+// the hooks the libraries call hold only plain data.
 
 namespace veltrion {
 
 namespace {
 
-// Memory handed out zeroed, for the whole-image coefficient arrays.
+// Memory handed out already zeroed, for a whole-image coefficient array.
 struct LogoZeroedRegion {
     void* base = nullptr;
     std::size_t bytes = 0;
 };
 
-#ifdef Q_OS_LINUX
-constexpr std::size_t logoLargePage = std::size_t{2} << 20;
-
-// The region the last decompressor gave back, kept for the next: fresh
-// memory costs its first touch, which on a busy machine (large pages to be
-// assembled, or small ones to be faulted in one by one) costs more than
-// decoding a large logo, and a logo is often followed by another. The
-// system may take its pages back whenever it needs them.
-struct LogoSpareRegion {
-    std::mutex mutex;
-    LogoZeroedRegion region;
-};
-
-LogoSpareRegion& logoSpareRegion() {
-    static LogoSpareRegion spare;
-    return spare;
-}
-#endif
-
-// Zeroed memory of at least `bytes`, in `region`; null when there is none.
-// Fresh memory is advised for 2 MB pages: it comes zeroed from the kernel,
-// and a few large pages cost a fraction of the first touches of tens of
-// thousands of small ones. The spare region, where it is large enough, is
-// zeroed instead (a few milliseconds at the largest size).
+// Zeroed memory of at least `bytes`, advised for 2 MB pages; null when
+// there is none. Fresh pages come zeroed from the kernel, so nothing is
+// filled, and a few large pages cost a fraction of the first touches of
+// tens of thousands of small ones.
 void* takeZeroedRegion(std::size_t bytes, LogoZeroedRegion& region) {
 #ifdef Q_OS_LINUX
+    constexpr std::size_t largePage = std::size_t{2} << 20;
     // Room to start on a large page's boundary.
-    const std::size_t needed = (bytes + 2 * logoLargePage - 1) / logoLargePage * logoLargePage;
-    LogoZeroedRegion spare;
-    {
-        LogoSpareRegion& kept = logoSpareRegion();
-        const std::lock_guard lock(kept.mutex);
-        std::swap(spare, kept.region);
-    }
-    const auto aligned = [](void* base) {
-        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(base);
-        return reinterpret_cast<void*>((address + logoLargePage - 1) / logoLargePage * logoLargePage);
-    };
-    if (spare.base && spare.bytes >= needed) {
-        region = spare;
-        void* memory = aligned(region.base);
-        std::memset(memory, 0, bytes);
-        return memory;
-    }
-    if (spare.base) munmap(spare.base, spare.bytes);
-    void* base = mmap(nullptr, needed, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const std::size_t mapped = (bytes + 2 * largePage - 1) / largePage * largePage;
+    void* base = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED) return nullptr;
     // Only advice: refused, the pages are ordinary ones.
-    madvise(base, needed, MADV_HUGEPAGE);
-    region = {base, needed};
-    return aligned(base);
+    madvise(base, mapped, MADV_HUGEPAGE);
+    region = {base, mapped};
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(base);
+    return reinterpret_cast<void*>((address + largePage - 1) / largePage * largePage);
 #else
     void* memory = std::calloc(bytes, 1);
     if (memory) region = {memory, bytes};
@@ -95,23 +57,10 @@ void* takeZeroedRegion(std::size_t bytes, LogoZeroedRegion& region) {
 #endif
 }
 
-// Gives the region back: kept as the spare when it is the larger, else
-// unmapped.
 void releaseZeroedRegion(LogoZeroedRegion& region) {
     if (!region.base) return;
 #ifdef Q_OS_LINUX
-#ifdef MADV_FREE
-    // Its content is of no further use: under memory pressure the system
-    // reclaims the pages instead of keeping them.
-    madvise(region.base, region.bytes, MADV_FREE);
-#endif
-    LogoZeroedRegion other = region;
-    {
-        LogoSpareRegion& kept = logoSpareRegion();
-        const std::lock_guard lock(kept.mutex);
-        if (other.bytes > kept.region.bytes) std::swap(other, kept.region);
-    }
-    if (other.base) munmap(other.base, other.bytes);
+    munmap(region.base, region.bytes);
 #else
     std::free(region.base);
 #endif
@@ -127,18 +76,16 @@ struct LogoCoefficientArray {
     JDIMENSION blocksPerRow;
     JDIMENSION maxAccess;
     JDIMENSION firstUndefinedRow;
+    LogoZeroedRegion region;
 };
 
 // The decompressor's memory manager as this reader changes it: the
-// library's methods, the coefficient arrays taken over from it (at most one
-// a component is asked for) and the regions that hold them (one each time
-// the library realizes its arrays, which it does once).
+// library's methods, and the coefficient arrays taken over from it. At
+// most one array a component is asked for.
 struct LogoJpegMemory {
     jpeg_memory_mgr library;
     LogoCoefficientArray arrays[MAX_COMPONENTS];
     int arrayCount;
-    LogoZeroedRegion regions[MAX_COMPONENTS];
-    int regionCount;
 };
 
 LogoJpegMemory& logoJpegMemory(j_common_ptr cinfo) { return *static_cast<LogoJpegMemory*>(cinfo->client_data); }
@@ -151,8 +98,7 @@ LogoCoefficientArray* ownCoefficientArray(j_common_ptr cinfo, jvirt_barray_ptr a
 }
 
 void releaseCoefficientArrays(LogoJpegMemory& memory) {
-    for (int i = 0; i < memory.regionCount; ++i) releaseZeroedRegion(memory.regions[i]);
-    memory.regionCount = 0;
+    for (int i = 0; i < memory.arrayCount; ++i) releaseZeroedRegion(memory.arrays[i].region);
     memory.arrayCount = 0;
 }
 
@@ -164,30 +110,22 @@ jvirt_barray_ptr logoRequestCoefficients(j_common_ptr cinfo, int pool, boolean p
     if (pool != JPOOL_IMAGE || !preZero || memory.arrayCount == MAX_COMPONENTS)
         return memory.library.request_virt_barray(cinfo, pool, preZero, blocksPerRow, rowCount, maxAccess);
     LogoCoefficientArray& array = memory.arrays[memory.arrayCount++];
-    array = {nullptr, rowCount, blocksPerRow, maxAccess, 0};
+    array = {nullptr, rowCount, blocksPerRow, maxAccess, 0, {}};
     return reinterpret_cast<jvirt_barray_ptr>(&array);
 }
 
 void logoRealizeArrays(j_common_ptr cinfo) {
     LogoJpegMemory& memory = logoJpegMemory(cinfo);
     memory.library.realize_virt_arrays(cinfo);
-    std::size_t bytes = 0;
-    for (int i = 0; i < memory.arrayCount; ++i) {
-        const LogoCoefficientArray& array = memory.arrays[i];
-        if (!array.rows) bytes += std::size_t{array.blocksPerRow} * array.rowCount * sizeof(JBLOCK);
-    }
-    if (bytes == 0) return;
-    if (memory.regionCount == MAX_COMPONENTS) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 100);
-    auto* blocks = static_cast<JBLOCKROW>(takeZeroedRegion(bytes, memory.regions[memory.regionCount]));
-    if (!blocks) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 100);
-    ++memory.regionCount;
     for (int i = 0; i < memory.arrayCount; ++i) {
         LogoCoefficientArray& array = memory.arrays[i];
         if (array.rows) continue;
+        const std::size_t bytes = std::size_t{array.blocksPerRow} * array.rowCount * sizeof(JBLOCK);
+        auto* blocks = static_cast<JBLOCKROW>(takeZeroedRegion(bytes, array.region));
+        if (!blocks) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 100);
         auto* rows = static_cast<JBLOCKARRAY>(
             memory.library.alloc_large(cinfo, JPOOL_IMAGE, std::size_t{array.rowCount} * sizeof(JBLOCKROW)));
         for (JDIMENSION row = 0; row < array.rowCount; ++row) rows[row] = blocks + std::size_t{row} * array.blocksPerRow;
-        blocks += std::size_t{array.rowCount} * array.blocksPerRow;
         array.rows = rows;
     }
 }
