@@ -269,8 +269,16 @@ QStringList illegibleTexts(const QWidget* region) {
 // One card of every kind the sections show, so that each is laid out with
 // its fields: an individual wire, an internal element, a harness covering,
 // a jacket window and marking, an end identification, end marker and heat
-// shrink on either side, a splice, a wire group and a drawing note.
+// shrink on either side, a splice, a wire group and a drawing note; and the
+// fields that options show: custom wire labels, shields on both ends and
+// on the wires, an inner jacket, a connector at side A and the jacket
+// exposure of either end.
 void addACardOfEveryKind(MainPageController& page) {
+    page.wireEdits().setWireLabelMode(WireLabelMode::custom);
+    page.wireEdits().setWiresAreShielded(true);
+    page.cableEdits().setShieldMode(ShieldMode::both);
+    page.cableEdits().setInnerJacketEnabled(true);
+    page.cableEndEdits().setConnector(CableSide::a, testing_support::fixtureConnector(QStringLiteral("XA"), 3));
     page.singleWireEdits().addSingleWire();
     page.cableEdits().addInternalElement();
     page.cableEdits().addHarnessCovering();
@@ -279,6 +287,7 @@ void addACardOfEveryKind(MainPageController& page) {
     for (const CableSide side : {CableSide::a, CableSide::b}) {
         page.cableEndEdits().addEndIdentification(side);
         page.cableEndEdits().addEndMarker(side);
+        page.cableEndEdits().setJacketExposureEnabled(side, true);
         page.heatShrinkEdits().addHeatShrink(side, HeatShrink());
     }
     const std::shared_ptr<CableRun> run = page.project().primaryCableRun();
