@@ -330,10 +330,13 @@ void clickEvery(const QWidget* region, const QString& keyPattern) {
 
 // Every section as a new project opens and with a card of every kind, at
 // the window's usual size with the properties column at its default width
-// and dragged to its smallest, in both languages, and again with what its
+// and dragged to its smallest, in each language, and again with what its
 // cards fold away opened: no part runs off the column or gets less width
 // than it needs, no field cuts its text and no text is shrunk to fit.
-TEST_F(MainPageLayoutTest, EverySectionFitsItsPanelsWidthInBothLanguages) {
+class MainPageLayoutInLanguageTest : public MainPageLayoutTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MainPageLayoutInLanguageTest, EverySectionFitsItsPanelsWidth) {
+    const QString language = QString::fromLatin1(GetParam());
     const auto expectColumnFits = [](QWidget* region, const std::string& where) {
         const QStringList cut = horizontallyCutWidgets(region);
         EXPECT_TRUE(cut.isEmpty()) << where << ": nothing may run off the panel, but\n" << cut.join(u'\n').toStdString();
@@ -355,34 +358,33 @@ TEST_F(MainPageLayoutTest, EverySectionFitsItsPanelsWidthInBothLanguages) {
         {EditorSection::heatShrink, QStringLiteral("^heat-shrink-expansion-")},
         {EditorSection::marking, QStringLiteral("^marking-side-b-toggle$")},
     };
-    for (const QString& language : {QStringLiteral("en"), QStringLiteral("de")}) {
-        for (const double columnWidth : {WorkspacePanelPreferences::defaultPropertiesWidth,
-                                         WorkspacePanelPreferences::minPropertiesWidth}) {
-            for (const bool cards : {false, true}) {
-                ScopedAppLocalizations localizations(language);
-                const auto checkEverySection = [&](MainPageController& page, MainPageView& view) {
-                    for (const EditorSection section : availableEditorSections(true)) {
-                        page.setSelectedSection(section);
-                        deliverPendingEvents();
-                        PropertiesPanelRegion* region = view.panels().region();
-                        ASSERT_NE(region, nullptr);
-                        ASSERT_EQ(region->width(), int(columnWidth));
-                        const std::string where = language.toStdString() + ", column " +
-                                                  std::to_string(int(columnWidth)) +
-                                                  (cards ? ", every card" : ", new project") + ", section " +
-                                                  enumName(section).toStdString();
-                        expectColumnFits(region, where);
-                        if (const auto opens = folded.find(section); opens != folded.end()) {
-                            clickEvery(region, opens->second);
-                            expectColumnFits(region, where + ", opened");
-                        }
+    for (const double columnWidth : {WorkspacePanelPreferences::defaultPropertiesWidth,
+                                     WorkspacePanelPreferences::minPropertiesWidth}) {
+        for (const bool cards : {false, true}) {
+            ScopedAppLocalizations localizations(language);
+            const auto checkEverySection = [&](MainPageController& page, MainPageView& view) {
+                for (const EditorSection section : availableEditorSections(true)) {
+                    page.setSelectedSection(section);
+                    deliverPendingEvents();
+                    PropertiesPanelRegion* region = view.panels().region();
+                    ASSERT_NE(region, nullptr);
+                    ASSERT_EQ(region->width(), int(columnWidth));
+                    const std::string where = language.toStdString() + ", column " + std::to_string(int(columnWidth)) +
+                                              (cards ? ", every card" : ", new project") + ", section " +
+                                              enumName(section).toStdString();
+                    expectColumnFits(region, where);
+                    if (const auto opens = folded.find(section); opens != folded.end()) {
+                        clickEvery(region, opens->second);
+                        expectColumnFits(region, where + ", opened");
                     }
-                };
-                withCardsShownAt(columnWidth, checkEverySection, cards);
-            }
+                }
+            };
+            withCardsShownAt(columnWidth, checkEverySection, cards);
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, MainPageLayoutInLanguageTest, ::testing::Values("en", "de"));
 
 // The largest values a field takes, as typed, by what it holds: lengths of
 // up to 100 m (the longest the issue reports cut: 12500 and 100000 mm,
