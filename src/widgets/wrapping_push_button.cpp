@@ -75,14 +75,29 @@ int WrappingPushButton::heightForWidth(int width) const {
                     sizeAround(QSize(iconRoom() + text.width(), std::max(text.height(), iconHeight))).height());
 }
 
+QRect WrappingPushButton::face() const {
+    const int needed = std::min(height(), heightForWidth(width()));
+    return {0, (height() - needed) / 2, width(), needed};
+}
+
+bool WrappingPushButton::hitButton(const QPoint& pos) const {
+    return face().contains(pos);
+}
+
 void WrappingPushButton::paintEvent(QPaintEvent* event) {
-    if (!wrapsAt(width())) {
+    const bool wraps = wrapsAt(width());
+    if (!wraps && face() == rect()) {
         QPushButton::paintEvent(event);
         return;
     }
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
+    option.rect = face();
+    if (!wraps) {
+        painter.drawControl(QStyle::CE_PushButton, option);
+        return;
+    }
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
 
     // The icon and the wrapped lines as one block, centred in the contents.

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace veltrion {
 namespace {
 
@@ -68,6 +70,41 @@ TEST(WrappingPushButtonTest, WhereItsTextFitsInOneLineItIsAPlainButton) {
     EXPECT_EQ(wrapping->size(), plain->size());
     EXPECT_EQ(wrapping->heightForWidth(wrapping->width()), plain->sizeHint().height());
     EXPECT_EQ(wrapping->grab().toImage(), plain->grab().toImage());
+}
+
+// Beside a taller neighbour in a row, as a remove button beside a caption
+// of two lines: drawn and clickable at its own height, centred.
+TEST(WrappingPushButtonTest, BesideSomethingTallerItKeepsTheHeightItsTextNeeds) {
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* tall = new QWidget(&row);
+    tall->setFixedSize(100, 120);
+    auto* button = new WrappingPushButton(squareIcon(), QStringLiteral("Remove"), &row);
+    const auto plain = std::make_unique<QPushButton>(squareIcon(), QStringLiteral("Remove"));
+    layout->addWidget(tall);
+    layout->addWidget(button);
+    row.show();
+    QApplication::processEvents();
+    ASSERT_GT(button->height(), plain->sizeHint().height());
+
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    QTest::mouseClick(row.windowHandle(), Qt::LeftButton, {}, button->geometry().topLeft() + QPoint(8, 4));
+    EXPECT_EQ(clicks.count(), 0) << "above the button as drawn";
+    QTest::mouseClick(row.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+    EXPECT_EQ(clicks.count(), 1);
+
+    // Drawn at its own height in the middle: nothing above or below it.
+    const QImage drawn = button->grab().toImage();
+    const auto rowIsEmpty = [&drawn](int y) {
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixel(x, y) != drawn.pixel(0, 0)) return false;
+        return true;
+    };
+    const int top = (button->height() - plain->sizeHint().height()) / 2;
+    EXPECT_TRUE(rowIsEmpty(top - 2));
+    EXPECT_FALSE(rowIsEmpty(button->height() / 2));
+    EXPECT_TRUE(rowIsEmpty(top + plain->sizeHint().height() + 2));
 }
 
 }  // namespace
