@@ -28,7 +28,9 @@ QRect WrappingComboBox::textRectAt(QSize size) const {
     initStyleOption(&option);
     option.rect = QRect(QPoint(0, 0), size);
     // The style draws the text one unit in from either side of the field.
-    return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).adjusted(1, 0, -1, 0);
+    return style()
+        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this)
+        .adjusted(1, 0, -1, 0);
 }
 
 bool WrappingComboBox::fitsInOneLine(const QString& text, int textWidth) const {

@@ -204,7 +204,10 @@ QStringList widgetsNeedingMoreThanTheyGet(QWidget* region) {
             return other != widget && widget->isAncestorOf(other);
         });
         if (!holdsAnother)
-            squeezed << QStringLiteral("%1 needs %2, gets %3").arg(describe(widget)).arg(neededWidth(widget)).arg(widget->width());
+            squeezed << QStringLiteral("%1 needs %2, gets %3")
+                            .arg(describe(widget))
+                            .arg(neededWidth(widget))
+                            .arg(widget->width());
     }
     for (auto it = widened.rbegin(); it != widened.rend(); ++it) (*it)->layout()->setGeometry((*it)->rect());
     return squeezed;

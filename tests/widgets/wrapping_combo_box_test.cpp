@@ -21,7 +21,9 @@ QRect textField(const QComboBox& box) {
     QStyleOptionComboBox option;
     option.initFrom(&box);
     option.rect = box.rect();
-    return box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box).adjusted(1, 0, -1, 0);
+    return box.style()
+        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box)
+        .adjusted(1, 0, -1, 0);
 }
 
 TEST(WrappingComboBoxTest, InANarrowColumnEveryEntryShowsWholeAndChoosingOneMovesNothing) {
