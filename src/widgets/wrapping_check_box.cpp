@@ -28,6 +28,14 @@ int WrappingCheckBox::lineHeight() const {
     return std::max(fontMetrics().height(), style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this));
 }
 
+int WrappingCheckBox::firstRowHeight() const {
+    return std::max(lineHeight(), QCheckBox::sizeHint().height());
+}
+
+int WrappingCheckBox::textTop() const {
+    return (firstRowHeight() - fontMetrics().height()) / 2;
+}
+
 QSize WrappingCheckBox::minimumSizeHint() const {
     int longestWord = 0;
     for (const QString& word : text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
@@ -42,8 +50,9 @@ bool WrappingCheckBox::hasHeightForWidth() const {
 int WrappingCheckBox::heightForWidth(int width) const {
     const int textWidth = std::max(1, width - textOffset());
     const QRect text = fontMetrics().boundingRect(QRect(0, 0, textWidth, 1 << 20), wrappedTextFlags, this->text());
-    const int top = (lineHeight() - fontMetrics().height()) / 2;
-    return std::max({lineHeight(), top + text.height(), QCheckBox::sizeHint().height()});
+    // The text starts where it is painted, so its last line's descenders
+    // are inside the height asked for.
+    return std::max(firstRowHeight(), textTop() + text.height());
 }
 
 void WrappingCheckBox::paintEvent(QPaintEvent*) {
@@ -53,11 +62,11 @@ void WrappingCheckBox::paintEvent(QPaintEvent*) {
     // The box beside the first line of text.
     QStyleOptionButton box = option;
     box.text.clear();
-    box.rect = QRect(0, 0, width(), std::max(lineHeight(), QCheckBox::sizeHint().height()));
+    box.rect = QRect(0, 0, width(), firstRowHeight());
     box.rect = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &box, this);
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, this);
 
-    const int top = (std::max(lineHeight(), QCheckBox::sizeHint().height()) - fontMetrics().height()) / 2;
+    const int top = textTop();
     const QRect textRect(textOffset(), top, width() - textOffset(), height() - top);
     style()->drawItemText(&painter, textRect, wrappedTextFlags, palette(), isEnabled(), text(), QPalette::WindowText);
     if (hasFocus()) {

@@ -24,6 +24,10 @@ private:
     // Where the text starts, right of the box and its gap.
     int textOffset() const;
     int lineHeight() const;
+    // The row of the box and the text's first line, and where in it the
+    // text starts.
+    int firstRowHeight() const;
+    int textTop() const;
 };
 
 }  // namespace veltrion
