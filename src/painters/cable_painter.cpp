@@ -1286,10 +1286,20 @@ void drawLaterCableSleeveLabels(QPainter& canvas, const CablePainterValues& v, c
                               laterSleeves);
 }
 
+// The drawing's frame without the lanes its size sets aside above and below
+// the wires for what may be placed there: what is placed in them joins the
+// bounds as it is drawn, and no room is left where nothing is.
+QRectF frameWithoutLanes(QSizeF size, std::size_t wireCount) {
+    const double wires = CableDiagramLayout::baseHeight +
+                         CableDiagramLayout::wirePitch * static_cast<double>(std::max<std::size_t>(wireCount, 1) - 1);
+    const double height = std::min(size.height(), std::max(CableDiagramLayout::minimumHeight, wires));
+    return QRectF(0, (size.height() - height) / 2, size.width(), height);
+}
+
 // The first phase of the bounds takes every rectangle, empty or not.
 QRectF boundsOfPartsBeforeTexts(const SceneBeforeWires& before, const WirePainter& wirePainter,
                                 const std::vector<QRectF>& wireDimensionBounds) {
-    QRectF bounds(QPointF(0, 0), before.size);
+    QRectF bounds = frameWithoutLanes(before.size, before.laneYs.size());
     for (const PreparedIndividualWireShield& shield : wirePainter.preparedIndividualShields) {
         bounds = rectUnion(bounds, shield.bounds);
     }
