@@ -69,6 +69,32 @@ bool plainOverlap(const QRectF& a, const QRectF& b) {
     return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
 }
 
+DrawingTextStyle identificationTextStyle() {
+    return DrawingTextStyle{.color = argbColor(identificationTextColor), .size = 12, .weight = 600, .heightFactor = std::nullopt};
+}
+
+// Whether the segment from a to b passes through the rectangle.
+bool segmentMeetsRect(QPointF a, QPointF b, const QRectF& rect) {
+    // The segment clipped to the rectangle's rows, then tested against its
+    // columns.
+    double t0 = 0;
+    double t1 = 1;
+    const double dy = b.y() - a.y();
+    if (dy == 0) {
+        if (a.y() < rect.top() || a.y() > rect.bottom()) return false;
+    } else {
+        double ta = (rect.top() - a.y()) / dy;
+        double tb = (rect.bottom() - a.y()) / dy;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    const double x0 = a.x() + (b.x() - a.x()) * t0;
+    const double x1 = a.x() + (b.x() - a.x()) * t1;
+    return std::min(x0, x1) <= rect.right() && rect.left() <= std::max(x0, x1);
+}
+
 }  // namespace
 
 QRectF cableEndMarkerZone(const QRectF& jacket, CableSide side) {
@@ -229,7 +255,7 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
         if (sideA ? cx <= jacket.center().x() : cx >= jacket.center().x()) top = std::min(top, obstacle.top());
     }
 
-    const DrawingTextStyle style{.color = argbColor(identificationTextColor), .size = 12, .weight = 600, .heightFactor = std::nullopt};
+    const DrawingTextStyle style = identificationTextStyle();
     std::vector<PreparedCableEndIdentification> prepared;
     double y = top - identificationGap;
     for (const QString& text : texts) {
@@ -239,30 +265,59 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
         double boxLeft =
             sideA ? jacket.left() - identificationOffset : jacket.right() + identificationOffset - (w + 2 * identificationPaddingX);
         // The leader of a box stacked above others runs down to the anchor
-        // beside them, not through their texts: the box moves outward (away
-        // from the jacket) as far as that takes. The leader rises from the
-        // anchor outward, so it clears a box below when it passes the box's
-        // outer bottom corner.
+        // beside them, not through their texts: where it would cross one,
+        // the box moves outward (away from the jacket) until the leader
+        // passes the text's outer bottom corner, and so on until it crosses
+        // none. A text the leader passes anyway leaves the box in its place.
         const double boxWidth = w + 2 * identificationPaddingX;
         const double leaderRise = anchor.y() - y;
         std::vector<QRectF> passed;
-        for (const PreparedCableEndIdentification& below : prepared) passed.push_back(below.boxRect);
+        for (const PreparedCableEndIdentification& below : prepared) {
+            passed.push_back(inflatedRect(below.boxRect, identificationLeaderClearance));
+        }
         for (const QRectF& text : placedTexts) {
             if (!isFiniteRect(text) || text.isEmpty() || text.top() < y) continue;
             const double cx = text.center().x();
-            if (sideA ? cx <= jacket.center().x() : cx >= jacket.center().x()) passed.push_back(text);
-        }
-        for (const QRectF& passedRect : passed) {
-            const QRectF clear = inflatedRect(passedRect, identificationLeaderClearance);
-            const double fraction = (anchor.y() - clear.bottom()) / leaderRise;
-            if (!(fraction > 0) || !std::isfinite(fraction)) continue;
-            if (sideA) {
-                const double startX = anchor.x() + (clear.left() - anchor.x()) / fraction;
-                boxLeft = std::min(boxLeft, startX - boxWidth);
-            } else {
-                const double startX = anchor.x() + (clear.right() - anchor.x()) / fraction;
-                boxLeft = std::max(boxLeft, startX);
+            if (sideA ? cx <= jacket.center().x() : cx >= jacket.center().x()) {
+                passed.push_back(inflatedRect(text, identificationLeaderClearance));
             }
+        }
+        // Where the leader from a box at `left` is at height `at`.
+        const auto leaderX = [&](double left, double at) {
+            const double startX = sideA ? left + boxWidth : left;
+            return anchor.x() + (startX - anchor.x()) * (anchor.y() - at) / leaderRise;
+        };
+        const auto crosses = [&](double left, const QRectF& clear) {
+            const double from = std::max(clear.top(), y);
+            const double to = std::min(clear.bottom(), anchor.y());
+            if (!(from <= to)) return false;
+            const double x1 = leaderX(left, from);
+            const double x2 = leaderX(left, to);
+            return std::min(x1, x2) <= clear.right() && clear.left() <= std::max(x1, x2);
+        };
+        // Each move takes the box further out: a text passed stays passed
+        // unless the slant changes, so a few rounds settle it.
+        for (std::size_t round = 0; round <= passed.size(); ++round) {
+            bool moved = false;
+            for (const QRectF& clear : passed) {
+                if (!crosses(boxLeft, clear)) continue;
+                const double fraction = (anchor.y() - clear.bottom()) / leaderRise;
+                if (!(fraction > 0) || !std::isfinite(fraction)) continue;
+                if (sideA) {
+                    const double startX = anchor.x() + (clear.left() - anchor.x()) / fraction;
+                    if (startX - boxWidth < boxLeft) {
+                        boxLeft = startX - boxWidth;
+                        moved = true;
+                    }
+                } else {
+                    const double startX = anchor.x() + (clear.right() - anchor.x()) / fraction;
+                    if (startX > boxLeft) {
+                        boxLeft = startX;
+                        moved = true;
+                    }
+                }
+            }
+            if (!moved) break;
         }
         const QRectF box(QPointF(boxLeft, y - h - 2 * identificationPaddingY), QPointF(boxLeft + boxWidth, y));
         const QPointF leaderStart = sideA ? box.bottomRight() : box.bottomLeft();
@@ -278,12 +333,32 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
 }
 
 void drawCableEndIdentificationLeaders(QPainter& canvas,
-                                       const std::vector<PreparedCableEndIdentification>& identifications) {
+                                       const std::vector<PreparedCableEndIdentification>& identifications,
+                                       std::span<const QRectF> labelsOver) {
     const PainterStateScope state(canvas);
     for (const PreparedCableEndIdentification& identification : identifications) {
         const DrawingPartScope part(canvas, DrawingPartKind::label);
         canvas.setPen(strokePen(argbColor(identificationLeaderColor), 1));
-        canvas.drawLine(identification.leaderStart, identification.anchor);
+        // The labels the leader passes under hide it beneath their texts,
+        // as their plates hide the wires there.
+        const QPointF from = identification.leaderStart;
+        const QPointF to = identification.anchor;
+        const QRectF reach = inflatedRect(spannedRect(from, to), 1);
+        QPainterPath hidden;
+        for (const QRectF& label : labelsOver) {
+            if (!isFiniteRect(label) || !rectsOverlap(reach, label)) continue;
+            if (!segmentMeetsRect(from, to, inflatedRect(label, 1))) continue;
+            hidden.addRect(label);
+        }
+        if (hidden.isEmpty()) {
+            canvas.drawLine(from, to);
+            continue;
+        }
+        QPainterPath shown;
+        shown.addRect(reach);
+        const PainterStateScope clipped(canvas);
+        canvas.setClipPath(shown.subtracted(hidden.simplified()), Qt::IntersectClip);
+        canvas.drawLine(from, to);
     }
 }
 

@@ -84,8 +84,9 @@ void drawCableEndMarkers(QPainter& canvas, const std::vector<PreparedCableEndMar
 // The identifications with text, stacked upward from 14 above the highest
 // obstacle of the side's half of the drawing (or the jacket's top). A
 // box's leader passes beside the boxes below it and beside `texts` (those
-// of its half placed before it): the box moves outward as far as that
-// takes.
+// of its half placed before it): where it would cross one, the box moves
+// outward as far as that takes; where it crosses none, the box keeps its
+// place.
 std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
     const QRectF& jacket, const std::vector<CableEndIdentification>& identifications,
     const std::vector<QRectF>& obstacles, CableSide side, std::span<const QRectF> texts = {});
@@ -96,9 +97,12 @@ void drawCableEndIdentifications(QPainter& canvas, const std::vector<PreparedCab
                                  bool leaders = true);
 // The leader lines alone: drawn before the dimensions and labels placed
 // after the identifications, whose plates then keep their texts readable
-// where a long leader passes under them.
+// where a long leader passes under them. Under `labelsOver`, labels drawn
+// before that stand among the wires the leader crosses, the leader is
+// hidden as their plates hide the wires.
 void drawCableEndIdentificationLeaders(QPainter& canvas,
-                                       const std::vector<PreparedCableEndIdentification>& identifications);
+                                       const std::vector<PreparedCableEndIdentification>& identifications,
+                                       std::span<const QRectF> labelsOver = {});
 
 // The cable identification text, bold 14, cut to `maxWidth`.
 DrawingTextLayout cableIdentificationPainter(const QString& text, double maxWidth);

@@ -1192,7 +1192,6 @@ WirePainterInputs wirePainterInputs(const CablePainterValues& v, const SceneBefo
             }
             return zones;
         }(),
-        .identifiedEnds = {!v.sideA.identifications.empty(), !v.sideB.identifications.empty()},
         .keepWireStrokesApart = std::move(keepApart),
     };
 }
@@ -1287,10 +1286,20 @@ void drawLaterCableSleeveLabels(QPainter& canvas, const CablePainterValues& v, c
                               laterSleeves);
 }
 
+// The drawing's frame without the lanes its size sets aside above and below
+// the wires for what may be placed there: what is placed in them joins the
+// bounds as it is drawn, and no room is left where nothing is.
+QRectF frameWithoutLanes(QSizeF size, std::size_t wireCount) {
+    const double wires = CableDiagramLayout::baseHeight +
+                         CableDiagramLayout::wirePitch * static_cast<double>(std::max<std::size_t>(wireCount, 1) - 1);
+    const double height = std::min(size.height(), std::max(CableDiagramLayout::minimumHeight, wires));
+    return QRectF(0, (size.height() - height) / 2, size.width(), height);
+}
+
 // The first phase of the bounds takes every rectangle, empty or not.
 QRectF boundsOfPartsBeforeTexts(const SceneBeforeWires& before, const WirePainter& wirePainter,
                                 const std::vector<QRectF>& wireDimensionBounds) {
-    QRectF bounds(QPointF(0, 0), before.size);
+    QRectF bounds = frameWithoutLanes(before.size, before.laneYs.size());
     for (const PreparedIndividualWireShield& shield : wirePainter.preparedIndividualShields) {
         bounds = rectUnion(bounds, shield.bounds);
     }
@@ -1411,6 +1420,21 @@ std::vector<PreparedCableEndMarker> placeCableEndMarkers(const CablePainterValue
     return markers;
 }
 
+// The labels of the wires' dimensions that stand among the lanes, between
+// the topmost and the lowest (`among`), or the others.
+std::vector<QRectF> wireDimensionLabelsAmongLanes(const std::vector<LinearDimensionLayout>& dimensions,
+                                                  const std::vector<double>& laneYs, bool among) {
+    std::vector<QRectF> labels;
+    if (laneYs.empty() && among) return labels;
+    for (const LinearDimensionLayout& dimension : dimensions) {
+        const QRectF label = linearDimensionLabelBounds(dimension);
+        const double y = label.center().y();
+        const bool within = !laneYs.empty() && laneYs.front() < y && y < laneYs.back();
+        if (within == among) labels.push_back(label);
+    }
+    return labels;
+}
+
 // The identifications keep clear of everything placed before them; their
 // leaders pass beside the group and drain labels and the dimension texts.
 std::vector<PreparedCableEndIdentification> placeCableEndIdentifications(
@@ -1441,8 +1465,11 @@ std::vector<PreparedCableEndIdentification> placeCableEndIdentifications(
             if (group.drainLabelRectA) identificationLeaderTexts.push_back(*group.drainLabelRectA);
             if (group.drainLabelRectB) identificationLeaderTexts.push_back(*group.drainLabelRectB);
         }
-        for (DimensionList list : std::initializer_list<DimensionList>{&run.wireDimensions, &placedGroupDimensions,
-                                                                       &cableSleeveDimensions}) {
+        // So does a wire's dimension beside its wire, among the lanes.
+        for (const QRectF& label : wireDimensionLabelsAmongLanes(run.wireDimensions, before.laneYs, false)) {
+            identificationLeaderTexts.push_back(label);
+        }
+        for (DimensionList list : std::initializer_list<DimensionList>{&placedGroupDimensions, &cableSleeveDimensions}) {
             for (const LinearDimensionLayout& dimension : *list) {
                 identificationLeaderTexts.push_back(linearDimensionLabelBounds(dimension));
             }
@@ -1480,9 +1507,47 @@ IdentificationRects identificationRectsOf(const std::vector<PreparedCableEndIden
 // Extension lines are drawn whole, from the measured feature to the
 // dimension line; the labels follow all the lines, so that one lying over
 // another dimension's extension line stays readable.
-void drawDimensionsLinesFirst(QPainter& canvas, std::initializer_list<DimensionList> dimensionLists) {
+// The wire dimensions' labels among the lanes were drawn before all of them:
+// an extension line that runs down through the fan passes under those
+// labels, hidden beneath them as their plates hide the wires there.
+void drawDimensionsLinesFirst(QPainter& canvas, std::initializer_list<DimensionList> dimensionLists,
+                              std::span<const QRectF> labelsOver = {}) {
     for (DimensionList list : dimensionLists) {
-        for (const LinearDimensionLayout& dimension : *list) drawLinearDimensionLines(canvas, dimension);
+        for (const LinearDimensionLayout& dimension : *list) {
+            // The extension lines run straight up or down: each is shown
+            // where no label lies over it, the rest of the dimension whole.
+            QPainterPath shown;
+            shown.setFillRule(Qt::WindingFill);
+            bool hidden = false;
+            const QRectF lines = inflatedRect(linearDimensionContentBounds(dimension), 2);
+            shown.addRect(lines);
+            for (const auto& [from, to] : {std::pair{dimension.start, dimension.startExtensionOrigin},
+                                           std::pair{dimension.end, dimension.endExtensionOrigin}}) {
+                if (!to) continue;
+                const QRectF line = inflatedRect(spannedRect(from, *to), 0.5);
+                std::vector<std::pair<double, double>> under;
+                for (const QRectF& label : labelsOver) {
+                    if (rectsOverlap(line, label)) under.emplace_back(label.top(), label.bottom());
+                }
+                hidden = hidden || !under.empty();
+                std::sort(under.begin(), under.end());
+                double top = line.top();
+                for (const auto& [labelTop, labelBottom] : under) {
+                    if (labelTop > top) shown.addRect(QRectF(QPointF(line.left() - 1, top), QPointF(line.right() + 1, labelTop)));
+                    top = std::max(top, labelBottom);
+                }
+                if (line.bottom() > top) {
+                    shown.addRect(QRectF(QPointF(line.left() - 1, top), QPointF(line.right() + 1, line.bottom())));
+                }
+            }
+            if (!hidden) {
+                drawLinearDimensionLines(canvas, dimension);
+                continue;
+            }
+            const PainterStateScope clipped(canvas);
+            canvas.setClipPath(shown, Qt::IntersectClip);
+            drawLinearDimensionLines(canvas, dimension);
+        }
     }
     for (DimensionList list : dimensionLists) {
         for (const LinearDimensionLayout& dimension : *list) drawLinearDimensionLabel(canvas, dimension);
@@ -1640,8 +1705,10 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     // Their leaders are drawn now, under what is placed after them: the
     // group sleeves' dimensions, which stay by their sleeves, may lie over a
     // long leader that crosses the wires' fan-out, their plates under their
-    // texts.
-    drawCableEndIdentificationLeaders(canvas, identifications);
+    // texts. The wires' dimension labels among the lanes were drawn before:
+    // the leaders and the extension lines pass under them.
+    const std::vector<QRectF> wireLabelsAmongLanes = wireDimensionLabelsAmongLanes(wireDimensions, laneYs, true);
+    drawCableEndIdentificationLeaders(canvas, identifications, wireLabelsAmongLanes);
 
     // Annotations and the remaining dimensions.
     const std::vector<QRectF> annotationObstacles = joinedRects({&wireObstacles, &shieldTerminationObstacles,
@@ -1662,8 +1729,10 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                     {&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
                 groupSleeves);
         }
-        drawDimensionsLinesFirst(canvas, {&annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions,
-                                          &groupSleeveDimensions});
+        drawDimensionsLinesFirst(canvas,
+                                 {&annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions,
+                                  &groupSleeveDimensions},
+                                 wireLabelsAmongLanes);
     }
     if (!recording || !recording->recordGroupLabels(canvas, *before.groups)) drawWireGroupLabels(canvas, groupLayouts);
     drawCableEndMarkers(canvas, markers);

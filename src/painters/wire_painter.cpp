@@ -37,6 +37,9 @@ constexpr double missingTerminationLength = 15;
 constexpr double sleeveTextReach = 70;
 constexpr double sleeveDimensionRoomAbove = 56;
 constexpr double sleeveDimensionRoomBelow = 26;
+// A sleeve taller than this (about three wire rows) runs along a wire
+// across the fan.
+constexpr double sleeveAcrossFanHeight = 200;
 constexpr double individualShieldDimensionDistance = 22;
 
 const WireTermination& bareTermination() {
@@ -969,6 +972,12 @@ public:
                         std::vector<LinearDimensionLayout>& placedDimensions)
         : placed_(in.groupDimensions), heatShrinkBounds_(heatShrinkBounds), markerZones_(in.markerZones), size_(size),
           placedDimensions_(placedDimensions) {
+        // A sleeve on a wire that runs across the fan spans many rows: the
+        // labels beside their wires lie over it as over the wires, their
+        // plates keeping them readable. One within a few rows keeps them off.
+        for (const QRectF& sleeve : heatShrinkBounds) {
+            if (!(sleeve.height() > sleeveAcrossFanHeight)) besideHeatShrinks_.push_back(sleeve);
+        }
         // The wire pieces at each connector are many and shared by every
         // wire of that side: prepared for placement once. The labels placed
         // before the wires are shared the same way: many wire ends, few
@@ -977,9 +986,7 @@ public:
             std::vector<QRectF> shared = obstacles.connectorObstacles[s];
             append(shared, in.labelBounds);
             sharedSlots_[s].emplace(shared, obstacles.connectorWirePieces[s]);
-            // An identification's leader runs through the fan to the
-            // jacket: there no label stands among the wires.
-            if (!obstacles.connectorWirePieces[s] || in.identifiedEnds[s]) continue;
+            if (!obstacles.connectorWirePieces[s]) continue;
             // Beside a wire entering the connector, no wire piece but the
             // assembly's outline and the labels.
             std::vector<QRectF> beside = obstacles.connectorTextObstacles[s];
@@ -1079,16 +1086,24 @@ public:
         LinearDimensionLayout probe = beside;
         const double probeEnd = labelOuter - outward * linearDimensionTickHalfLength;
         if (outward * (probe.end.x() - probeEnd) > 0) probe.end.setX(probeEnd);
+        // The line runs on to the jacket under the sleeves of the wires it
+        // crosses and past where the end markers, placed later by the
+        // jacket's ends, may stand; the label stays off both. The label only
+        // moves up and down, so what lies beside its columns is all it can
+        // meet.
+        const double labelLeft = probe.labelCenterX ? *probe.labelCenterX - half : label.left();
+        std::vector<QRectF> offLabel;
+        for (const std::vector<QRectF>* list : std::initializer_list<const std::vector<QRectF>*>{
+                 &besideHeatShrinks_, &markerZones_}) {
+            for (const QRectF& rect : *list) {
+                if (rect.right() + clearance > labelLeft && rect.left() - clearance < labelLeft + label.width()) {
+                    offLabel.push_back(rect);
+                }
+            }
+        }
         const LinearDimensionLayout placedProbe =
-            placeDimensionClearOfHeatShrinks(probe, *besideSlots_[s], occupied, placed_, heatShrinkBounds_, 1);
+            placeDimensionClearOfHeatShrinks(probe, *besideSlots_[s], occupied, placed_, offLabel, 1);
         const LinearDimensionLayout result = shiftLinearDimension(beside, placedProbe.start.y() - probe.start.y());
-        // The end markers are placed later, by the jacket's ends: where
-        // they may stand the dimension is placed as any other.
-        const QRectF resultBounds = linearDimensionCollisionBounds(result);
-        const bool inMarkerZone = std::any_of(markerZones_.begin(), markerZones_.end(), [&](const QRectF& zone) {
-            return rectsOverlap(zone, resultBounds);
-        });
-        if (inMarkerZone) return place(layout, occupied, 1, *sharedSlots_[s]);
         placed_.add(result);
         placedDimensions_.push_back(result);
         return result;
@@ -1135,6 +1150,8 @@ private:
     std::array<std::optional<SharedDimensionObstacles>, 2> sharedSlots_;
     std::array<std::optional<SharedDimensionObstacles>, 2> fanSlots_;
     std::array<std::optional<SharedDimensionObstacles>, 2> besideSlots_;
+    // The sleeves the labels beside their wires keep off.
+    std::vector<QRectF> besideHeatShrinks_;
     // The rectangles the wires of a side run into.
     SideRects reach_;
     const SharedDimensionObstacles noSharedObstacles_;
@@ -1188,9 +1205,10 @@ WireEnds wireEndsOf(const PaintedWireRun& run, int i, const SideWireIds& consume
     return ends;
 }
 
-// The wire's own sleeves, and at each free end its termination and label.
-void drawWireEnds(QPainter& canvas, const PaintedWireRun& run, const WireView& wire, double y, const WireEnds& ends,
-                  const FinalWirePaths& finals) {
+// The wire's own sleeves: drawn for every wire before any wire's
+// dimensions, whose labels, beside their wires, may lie over a sleeve on a
+// wire that runs across the fan, their plates keeping them readable.
+void drawWireSleeves(QPainter& canvas, const PaintedWireRun& run, const WireView& wire, const FinalWirePaths& finals) {
     const WirePainterInputs& in = run.in;
     if (const QPainterPath* path = finals.a.find(wire.id)) {
         drawWireHeatShrinks(canvas, in.heatShrinksA, wire.id, *path, wire.left);
@@ -1198,6 +1216,11 @@ void drawWireEnds(QPainter& canvas, const PaintedWireRun& run, const WireView& w
     if (const QPainterPath* path = finals.b.find(wire.id)) {
         drawWireHeatShrinks(canvas, in.heatShrinksB, wire.id, *path, wire.right);
     }
+}
+
+// At each free end of the wire its termination and label.
+void drawWireEnds(QPainter& canvas, const PaintedWireRun& run, const WireView& wire, double y, const WireEnds& ends) {
+    const WirePainterInputs& in = run.in;
 
     // A free end on a side with a connector lies under its housing (the
     // wire, seated in no cavity, stops short of it): its hardware and
@@ -1407,6 +1430,13 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     WireDimensionPlacer placer(in, obstacles, groups, finals, base.strokeWidths, heatShrinkBounds, size,
                                placedDimensions);
     const WireDimensionCaptions captions(in.drawingTexts);
+    if (!in.heatShrinksA.empty() || !in.heatShrinksB.empty()) {
+        for (int i = 0; i < run.wireCount; ++i) {
+            const WireView& wire = run.wireAt[i];
+            const DrawingPartScope part(canvas, DrawingPartKind::wire, wire.id);
+            drawWireSleeves(canvas, run, wire, finals);
+        }
+    }
     for (int i = 0; i < run.wireCount; ++i) {
         const WireView& wire = run.wireAt[i];
         const DrawingPartScope part(canvas, DrawingPartKind::wire, wire.id);
@@ -1421,7 +1451,7 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
                 ids->insert(wire.id);
             }
         }
-        drawWireEnds(canvas, run, wire, y, ends, finals);
+        drawWireEnds(canvas, run, wire, y, ends);
         if (!in.showDimensionLabels) continue;
         std::vector<std::optional<LinearDimensionLayout>> toDraw = placeWireEndDimensions(
             run, i, ends, laidOut, groups, obstacles, freeHardware, captions, placer);

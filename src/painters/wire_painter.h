@@ -110,9 +110,6 @@ struct WirePainterInputs {
     // Where the cable's end markers, placed after the wires, may stand:
     // the reach of each side that has markers.
     std::vector<QRectF> markerZones;
-    // Whether side A, side B has cable-end identifications, whose leaders
-    // run from above everything down to the jacket, through the fan.
-    std::array<bool, 2> identifiedEnds{};
     // Asked once, with the canvas, just before the wire strokes are drawn:
     // where to keep them instead of drawing them (none: they are drawn).
     std::function<WireStrokes*(QPainter&)> keepWireStrokesApart;

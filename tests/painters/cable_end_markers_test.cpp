@@ -262,6 +262,21 @@ TEST(CableEndIdentifications, TheLeaderPassesBesideTheTextsOfItsHalf) {
     }
 }
 
+TEST(CableEndIdentifications, ATextTheLeaderPassesAnywayLeavesTheBoxInItsPlace) {
+    for (const CableSide side : {A, B}) {
+        // Beside the jacket's end, outward of where the leader runs down
+        // from the box in its place.
+        const double x = side == A ? 100 : 780;
+        const std::vector<QRectF> texts{QRectF(x, 118, 60, 8)};
+        const auto plain = prepareCableEndIdentifications(J, identifications({"=A1+B2-W1"}), {}, side);
+        const auto passing = prepareCableEndIdentifications(J, identifications({"=A1+B2-W1"}), {}, side, texts);
+        ASSERT_EQ(passing.size(), 1u);
+        ASSERT_FALSE(leaderCrosses(plain[0].leaderStart, plain[0].anchor, inflatedRect(texts[0], 2)))
+            << "the case shows nothing";
+        EXPECT_EQ(passing[0].boxRect, plain[0].boxRect);
+    }
+}
+
 TEST(CableEndIdentifications, LongTextsAreLaidOutAgainAtSize10AndDrawnBoxed) {
     const auto ids = prepareCableEndIdentifications(
         J, identifications({"AN IDENTIFICATION TEXT FAR TOO LONG FOR ITS BOX"}), {}, A);

@@ -6,7 +6,9 @@
 #include "models/connector_cavity.h"
 #include "models/connector_type.h"
 #include "painters/painter_recording.h"
+#include "painters/prepared_cable_body.h"
 #include "support/image_comparison.h"
+#include "support/text_overlaps.h"
 #include "utils/errors.h"
 
 #include <gtest/gtest.h>
@@ -273,25 +275,31 @@ TEST(CablePainterTest, AFailedRecordingDrawsNothingReportsItsErrorAndIsNotRetrie
 // twisted pairs: each wire's breakout dimension stands on the row below its
 // own wire, over the fan, and each pair's name just above its first lane,
 // by its brackets; none of them is stacked away from what it labels.
-TEST(CablePainterTest, InACrowdedFanEveryLabelStandsByWhatItLabels) {
-    constexpr int wireCount = 24;
-    CablePainterValues values = testing_support::largeReversedRun(wireCount);
-    for (int i = 0; i < wireCount; ++i) values.wires[static_cast<std::size_t>(i)]->left = 40 + i;
+// A reversed fan of 24 wires into a connector with a backshell, twisted in
+// unshielded pairs; side A's breakout of wire i reads 40 + i.
+constexpr int crowdedFanWires = 24;
+
+CablePainterValues crowdedFan() {
+    CablePainterValues values = testing_support::largeReversedRun(crowdedFanWires);
+    for (int i = 0; i < crowdedFanWires; ++i) values.wires[static_cast<std::size_t>(i)]->left = 40 + i;
     std::vector<ConnectorCavity> cavities = values.sideA.connector->cavities();
     values.sideA.connector =
         Connector(QStringLiteral("XA"), ConnectorOptions{.id = QStringLiteral("XA"), .cavities = std::move(cavities),
                                                          .backshell = ConnectorBackshell(22.5)});
-    for (int i = 0; i < wireCount; i += 2) {
+    for (int i = 0; i < crowdedFanWires; i += 2) {
         values.wireGroups.push_back(std::make_shared<WireGroup>(
             std::make_shared<WireGroupConstruction>(WireGroupConstructionMode::twisted, 25), std::nullopt,
             QStringLiteral("P%1").arg(i / 2 + 1), GroupShieldType::none, WireGroupType::pair,
             std::vector<QString>{cableFixtureWireId(i), cableFixtureWireId(i + 1)}, 0, 0,
             WireGroupOptions{.id = QStringLiteral("pair-%1").arg(i / 2)}));
     }
-    const CablePainter painter(std::move(values));
-    ASSERT_FALSE(painter.recordingError());
+    return values;
+}
+
+// Every breakout and pair name of side A stands by what it labels.
+void expectSideALabelsByTheirWires(const CablePainter& painter) {
     const std::vector<double> lanes = painter.drawingLayout().wireYPositions();
-    ASSERT_EQ(lanes.size(), static_cast<std::size_t>(wireCount));
+    ASSERT_EQ(lanes.size(), static_cast<std::size_t>(crowdedFanWires));
     const double middle = painter.productionLogicalSize().width() / 2;
     const auto nearestLane = [&](double y) {
         std::size_t nearest = 0;
@@ -307,7 +315,6 @@ TEST(CablePainterTest, InACrowdedFanEveryLabelStandsByWhatItLabels) {
         const QRectF box = op.deviceBounds();
         if (box.center().x() > middle) continue;
         if (op.text.startsWith(QStringLiteral("Breakout "))) {
-            // Side A's breakout of wire i reads 40 + i.
             const int wire = op.text.mid(9).toInt() - 40;
             EXPECT_EQ(nearestLane(box.center().y()), wire) << op.text.toStdString() << " at " << box.center().y();
             EXPECT_GT(box.center().y(), lanes[static_cast<std::size_t>(wire)]) << op.text.toStdString();
@@ -323,8 +330,36 @@ TEST(CablePainterTest, InACrowdedFanEveryLabelStandsByWhatItLabels) {
             ++names;
         }
     }
-    EXPECT_EQ(breakouts, wireCount);
-    EXPECT_EQ(names, wireCount / 2);
+    EXPECT_EQ(breakouts, crowdedFanWires);
+    EXPECT_EQ(names, crowdedFanWires / 2);
+}
+
+TEST(CablePainterTest, InACrowdedFanEveryLabelStandsByWhatItLabels) {
+    const CablePainter painter(crowdedFan());
+    ASSERT_FALSE(painter.recordingError());
+    expectSideALabelsByTheirWires(painter);
+}
+
+// The identification's leader runs from above the drawing to the jacket's
+// top corner: the breakouts still stand beside their wires, and the box
+// keeps its place above the jacket's end, its leader crossing no text.
+TEST(CablePainterTest, AnIdentifiedEndKeepsItsLabelsByTheirWiresAndItsBoxInPlace) {
+    CablePainterValues values = crowdedFan();
+    values.sideA.identifications.push_back(CableEndIdentification(QStringLiteral("=A1+B2-W1")));
+    const CablePainter painter(std::move(values));
+    ASSERT_FALSE(painter.recordingError());
+    expectSideALabelsByTheirWires(painter);
+
+    const double jacketLeft = painter.productionLogicalSize().width() / 2 - PreparedOuterJacket::width / 2;
+    const std::vector<RecordedOperation> scene = recordedScene(painter);
+    const std::vector<RecordedOperation> texts = test::ofKind(scene, RecordedOperation::Kind::text);
+    const auto box = std::find_if(texts.begin(), texts.end(),
+                                  [](const RecordedOperation& op) { return op.text == u"=A1+B2-W1"; });
+    ASSERT_NE(box, texts.end());
+    // The text stands 8 into a box that begins 8 before the jacket.
+    EXPECT_NEAR(box->deviceBounds().left(), jacketLeft, 1);
+    const auto overlaps = testing_support::textOverlaps(scene, std::nullopt);
+    for (const auto& overlap : overlaps) ADD_FAILURE() << testing_support::describeTextOverlap(overlap).toStdString();
 }
 
 TEST(CablePainterTest, FittedPaintKeepsAMarginAndNeverScalesBeyondOneAndAHalf) {

@@ -5,7 +5,9 @@
 //   veltrion_text_overlaps <project file or manifest .json> [--language de] [--shown]
 //   veltrion_text_overlaps --generated <wires> [--reversed] [--language de] [--shown]
 //   veltrion_text_overlaps --enriched [--reversed] [--language de]
-// With --pdf <file> a project's drawing package (A3 sheet with title block
+// With --png <file> the sheet is drawn with every covered text framed, at
+// --scale <s>, only the part --crop x,y,w,h (in the pairs' coordinates)
+// when given. With --pdf <file> a project's drawing package (A3 sheet with title block
 // and cross-section pages) is written too, to look at as printed.
 // The project's sheet as printed (the drawing with its units note), or with
 // --shown as shown on screen (without units note, with the title block when
@@ -37,7 +39,9 @@
 #include <QPainter>
 #include <QTextStream>
 
+#include <array>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -69,6 +73,7 @@ int main(int argc, char** argv) {
     QString picture;
     QString pdf;
     double scale = 1;
+    std::optional<QRectF> crop;
     bool valid = true;
     for (qsizetype i = 0; i < arguments.size() && valid; ++i) {
         const QString& argument = arguments[i];
@@ -88,6 +93,13 @@ int main(int argc, char** argv) {
         } else if (argument == QStringLiteral("--scale") && i + 1 < arguments.size()) {
             scale = arguments[++i].toDouble();
             valid = scale > 0 && scale <= 8;
+        } else if (argument == QStringLiteral("--crop") && i + 1 < arguments.size()) {
+            const QStringList parts = arguments[++i].split(u',');
+            bool numbers = parts.size() == 4;
+            std::array<double, 4> values{};
+            for (qsizetype p = 0; numbers && p < 4; ++p) values[static_cast<std::size_t>(p)] = parts[p].toDouble(&numbers);
+            valid = numbers && values[2] > 0 && values[3] > 0;
+            if (valid) crop = QRectF(values[0], values[1], values[2], values[3]);
         } else if (argument == QStringLiteral("--shown")) {
             shown = true;
         } else if (path.isEmpty() && !argument.startsWith(u'-')) {
@@ -99,7 +111,8 @@ int main(int argc, char** argv) {
     const int sources = (path.isEmpty() ? 0 : 1) + (generatedWires > 0 ? 1 : 0) + (enriched ? 1 : 0);
     if (!valid || sources != 1 || (enriched && !pdf.isEmpty())) {
         err << "usage: veltrion_text_overlaps <project file> | --generated <even wire count> | --enriched\n"
-               "       [--reversed] [--language en|de] [--shown] [--png <file> [--scale <s>]] [--pdf <file>]\n";
+               "       [--reversed] [--language en|de] [--shown] [--png <file> [--scale <s>] [--crop x,y,w,h]]\n"
+               "       [--pdf <file>]\n";
         return 2;
     }
     using namespace veltrion;
@@ -165,7 +178,11 @@ int main(int argc, char** argv) {
         if (!picture.isEmpty()) {
             // The sheet with every covered text framed in red and what
             // covers it in blue.
-            const QRectF bounds = stack->productionVisualBounds();
+            // A crop is given in the sheet's coordinates, as the pairs are.
+            const QRectF sheetBounds = stack->productionVisualBounds();
+            const QRectF bounds =
+                crop ? crop->translated(sheetBounds.topLeft() - recorded.sheet.topLeft()).intersected(sheetBounds)
+                     : sheetBounds;
             QImage image((bounds.size() * scale).toSize() + QSize(1, 1), QImage::Format_ARGB32);
             image.fill(Qt::white);
             QPainter canvas(&image);
@@ -173,7 +190,7 @@ int main(int argc, char** argv) {
             canvas.scale(scale, scale);
             canvas.translate(-bounds.topLeft());
             stack->paintProductionLogical(canvas);
-            canvas.translate(bounds.topLeft() - recorded.sheet.topLeft());
+            canvas.translate(sheetBounds.topLeft() - recorded.sheet.topLeft());
             canvas.setBrush(Qt::NoBrush);
             for (const auto& overlap : drawing) {
                 canvas.setPen(QPen(Qt::blue, 0.5));
