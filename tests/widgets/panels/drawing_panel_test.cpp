@@ -263,6 +263,7 @@ TEST_F(DrawingPanelTest, ThePointerOnTheWindowPansAnEmptyPlaceAndDragsANote) {
 TEST_F(DrawingPanelTest, CrossSectionAndBack) {
     QTest::mouseClick(&button("drawing-view-mode-crossSection"), Qt::LeftButton);
     EXPECT_EQ(panel.viewMode(), DrawingViewMode::crossSection);
+    waitForDrawing(panel);
     EXPECT_NE(std::dynamic_pointer_cast<const CableCrossSectionPainter>(panel.canvasPainter()), nullptr);
     EXPECT_EQ(panel.selectedCableRunId(), QStringLiteral("R1"));
     EXPECT_EQ(viewController.viewMode, DrawingViewMode::crossSection);
@@ -316,6 +317,7 @@ TEST_F(DrawingPanelTest, RunChoicesFollowTheProjectsRuns) {
     EXPECT_EQ(selector->currentIndex(), 0);
 
     panel.selectCableRun(QStringLiteral("R2"));
+    waitForDrawing(panel);
     EXPECT_EQ(viewController.crossSectionCableRunId, QStringLiteral("R2"));
     EXPECT_EQ(selector->currentIndex(), 1);
     // Deleting the shown run goes back to the first and fits.
@@ -493,6 +495,7 @@ TEST_F(DrawingPanelTest, FailuresAreDrawnAsAMessage) {
         throw StateError(QStringLiteral("broken factory"));
     });
     panel.setConfig(makeConfig(), true);
+    waitForDrawing(panel);
     EXPECT_EQ(panel.failureText(), QStringLiteral("The drawing could not be shown.\nbroken factory"));
     EXPECT_TRUE(button("drawing-view-mode-crossSection").isEnabled());
     RecordingPaintDevice device(panel.canvas().size());
@@ -547,8 +550,11 @@ TEST_F(DrawingPanelTest, ASlowRecordingKeepsTheOldDrawingAndAStaleOneIsDropped) 
     std::promise<void> firstGate, secondGate;
     const auto first = std::make_shared<GatedPainter>(firstGate.get_future().share());
     const auto second = std::make_shared<GatedPainter>(secondGate.get_future().share());
-    std::shared_ptr<const ProductionDrawingPainter> next = first;
-    panel.setCompositionPainterFactory([&next](auto&&...) { return next; });
+    // The factory runs on a worker: each build's is set before it starts.
+    const auto factoryOf = [](std::shared_ptr<const ProductionDrawingPainter> painter) {
+        return [painter](auto&&...) { return painter; };
+    };
+    panel.setCompositionPainterFactory(factoryOf(first));
     const int builds = panel.buildCount();
     QSignalSpy ready(&panel, &DrawingPanel::drawingReady);
 
@@ -565,7 +571,7 @@ TEST_F(DrawingPanelTest, ASlowRecordingKeepsTheOldDrawingAndAStaleOneIsDropped) 
     QTest::mouseRelease(&layer(), Qt::LeftButton, {}, box + QPoint(60, 0));
 
     // A newer edit outdates the first recording: its result is dropped.
-    next = second;
+    panel.setCompositionPainterFactory(factoryOf(second));
     panel.setConfig(makeConfig(), true);
     firstGate.set_value();
     QTRY_VERIFY(first->recorded);
@@ -598,9 +604,11 @@ TEST_F(DrawingPanelTest, AnotherProjectShowsTheBusyStateUntilItsDrawingIsReady) 
 
     // An edit of the same project keeps the drawing on screen meanwhile.
     std::promise<void> editGate, openGate;
-    std::shared_ptr<const ProductionDrawingPainter> next =
-        std::make_shared<GatedPainter>(editGate.get_future().share());
-    panel.setCompositionPainterFactory([&next](auto&&...) { return next; });
+    // The factory runs on a worker: each build's is set before it starts.
+    const auto factoryOf = [](std::shared_ptr<const ProductionDrawingPainter> painter) {
+        return [painter](auto&&...) { return painter; };
+    };
+    panel.setCompositionPainterFactory(factoryOf(std::make_shared<GatedPainter>(editGate.get_future().share())));
     panel.setConfig(makeConfig(), true);
     ASSERT_TRUE(panel.drawingPending());
     EXPECT_FALSE(panel.busy());
@@ -611,7 +619,7 @@ TEST_F(DrawingPanelTest, AnotherProjectShowsTheBusyStateUntilItsDrawingIsReady) 
     // with the busy indicator, and the new one takes its place when ready.
     std::unique_ptr<CableProject> opened = fixtureProject();
     project.swap(opened);
-    next = std::make_shared<GatedPainter>(openGate.get_future().share());
+    panel.setCompositionPainterFactory(factoryOf(std::make_shared<GatedPainter>(openGate.get_future().share())));
     panel.setConfig(makeConfig());
     ASSERT_TRUE(panel.drawingPending());
     EXPECT_TRUE(panel.busy());
@@ -627,6 +635,60 @@ TEST_F(DrawingPanelTest, AnotherProjectShowsTheBusyStateUntilItsDrawingIsReady) 
     EXPECT_FALSE(busy->isVisible());
     EXPECT_TRUE(panel.viewerControls().zoomInButton().isEnabled());
     EXPECT_EQ(panel.canvas().grab().toImage().pixelColor(5, 5), QColor(Qt::red));
+}
+
+// The drawing is made on a worker from a copy of the project taken at the
+// build: an edit made meanwhile (on the UI thread, as the page makes them)
+// does not reach the drawing being made, and the next build shows it.
+TEST_F(DrawingPanelTest, TheDrawingIsMadeFromTheProjectAsItWasAtTheBuild) {
+    std::promise<void> gate;
+    const std::shared_future<void> opened = gate.get_future().share();
+    auto madeLength = std::make_shared<std::atomic<double>>(0);
+    panel.setCompositionPainterFactory([opened, madeLength](const ProjectDrawingInputs& inputs, auto&&... rest) {
+        opened.wait();
+        madeLength->store(inputs.primaryRun->cable.cableLength);
+        return createDrawingCompositionPainter(inputs, rest...);
+    });
+    const double atBuild = project->cable()->length + 250;
+    project->cable()->length = atBuild;
+    project->cable()->wires.front()->left += 20;
+    panel.setConfig(makeConfig(), true);
+    ASSERT_TRUE(panel.drawingPending());
+    // Edited while the worker makes the drawing.
+    project->cable()->length = atBuild + 500;
+    project->cable()->wires.front()->left += 20;
+    gate.set_value();
+    waitForDrawing(panel);
+    EXPECT_EQ(madeLength->load(), atBuild);
+    EXPECT_EQ(primaryCablePainterOf(panel.canvasPainter())->values().cableLength, atBuild);
+    panel.setConfig(makeConfig(), true);
+    waitForDrawing(panel);
+    EXPECT_EQ(primaryCablePainterOf(panel.canvasPainter())->values().cableLength, atBuild + 500);
+}
+
+// Two quick edits: the panel ends showing the second, never the first
+// after it; a panel closed while its drawing is made waits for the worker.
+TEST_F(DrawingPanelTest, QuickEditsEndWithTheLastOneAndClosingWaitsForTheWorker) {
+    const double first = project->cable()->length + 100;
+    project->cable()->length = first;
+    panel.setConfig(makeConfig(), true);
+    project->cable()->length = first + 100;
+    panel.setConfig(makeConfig(), true);
+    waitForDrawing(panel);
+    processEvents();
+    EXPECT_FALSE(panel.drawingPending());
+    EXPECT_EQ(primaryCablePainterOf(panel.canvasPainter())->values().cableLength, first + 100);
+    EXPECT_EQ(panel.failureText(), std::nullopt);
+
+    {
+        DrawingPanel closing;
+        closing.resize(600, 400);
+        closing.show();
+        closing.setConfig(makeConfig());
+        project->cable()->length += 100;
+        closing.setConfig(makeConfig(), true);
+    }
+    processEvents();
 }
 
 QByteArray filledPngBytes(QColor color, QSize size = QSize(40, 20)) {
