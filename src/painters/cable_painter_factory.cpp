@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 namespace veltrion {
 
@@ -43,31 +44,12 @@ double enabledExposure(const CableEnd& end) {
     return end.jacketExposure && end.jacketExposure->enabled ? end.jacketExposure->lengthMm() : 0;
 }
 
-bool endSeatedInConnector(const CableProject& project, const QString& wireId, CableSide side) {
-    return project.cavityContainingEndpoint(ConductorEndpointReference::singleWire(wireId, side)).has_value();
-}
-
 // How often a cable is laid out again clear of the routes above it.
 constexpr int kCableRelayoutsForRoutes = 2;
 
 // Exactly equal (QRectF's own comparison is fuzzy).
 bool sameRectangle(const QRectF& x, const QRectF& y) {
     return x.x() == y.x() && x.y() == y.y() && x.width() == y.width() && x.height() == y.height();
-}
-
-// Whether a single wire's end sits in a cavity of a connector at an end of
-// `run`: its route then rises from below into the cable's drawing.
-bool singleWireRoutedIntoCableEnd(const CableProject& project, const CableRun& run) {
-    for (const std::shared_ptr<CableEnd>& end : {run.sideA(), run.sideB()}) {
-        if (!end) continue;
-        const std::optional<Connector> connector = project.connectorForCableEnd(*end);
-        if (!connector) continue;
-        for (const ConnectorCavity& cavity : connector->cavities()) {
-            const std::optional<ConductorEndpointReference>& endpoint = cavity.endpoint();
-            if (endpoint && endpoint->memberKind == ProjectMemberKind::singleWire) return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -121,10 +103,21 @@ void copyCableModelObjects(CablePainterValues& values) {
 
 }  // namespace
 
+// Copied once per build on the thread that edits the project, so as little
+// as it takes: a connector (with its cavities) is copied for each place
+// that keeps one, and looked up in the project's list already copied.
 ProjectDrawingInputs captureProjectDrawingInputs(const CableProject& project) {
     ProjectDrawingInputs inputs;
     const std::shared_ptr<CableRun> run = project.primaryCableRunOrNull();
     const std::vector<std::shared_ptr<SingleWire>> singleWires = project.singleWires();
+    inputs.connectors = project.connectors();
+    // The project's connector for an end: the first with its ID.
+    const auto connectorAt = [&](const CableEnd& end) -> std::optional<Connector> {
+        if (!end.connectorId) return std::nullopt;
+        for (const Connector& connector : inputs.connectors)
+            if (connector.id() == *end.connectorId) return connector;
+        return std::nullopt;
+    };
     if (run) {
         CablePainterValues cable = cablePainterValues(CablePainterRequest{
             .cable = *run->cable(),
@@ -134,24 +127,41 @@ ProjectDrawingInputs captureProjectDrawingInputs(const CableProject& project) {
             .jacketWindows = run->jacketWindows(),
             .drawsCableEndConnectors = singleWires.empty(),
             .sideA = *run->sideA(),
-            .sideAConnector = project.connectorForCableEnd(*run->sideA()),
+            .sideAConnector = connectorAt(*run->sideA()),
             .sideB = *run->sideB(),
-            .sideBConnector = project.connectorForCableEnd(*run->sideB()),
+            .sideBConnector = connectorAt(*run->sideB()),
         });
         copyCableModelObjects(cable);
+        // Whether a single wire's end sits in a cavity of a connector at an
+        // end of the run.
+        bool routedIntoCableEnd = false;
+        for (const std::optional<Connector>* connector : {&cable.sideA.connector, &cable.sideB.connector}) {
+            if (!*connector) continue;
+            for (const ConnectorCavity& cavity : (*connector)->cavities()) {
+                const std::optional<ConductorEndpointReference>& endpoint = cavity.endpoint();
+                if (endpoint && endpoint->memberKind == ProjectMemberKind::singleWire) routedIntoCableEnd = true;
+            }
+        }
         inputs.primaryRun = ProjectDrawingInputs::PrimaryRun{
             .id = run->id(),
             .cable = std::move(cable),
             .rawCableCutLengthMm = run->rawCableCutLengthMm(),
-            .singleWireRoutedIntoCableEnd = !singleWires.empty() && singleWireRoutedIntoCableEnd(project, *run),
+            .singleWireRoutedIntoCableEnd = !singleWires.empty() && routedIntoCableEnd,
         };
     }
-    inputs.singleWires.reserve(singleWires.size());
-    for (const auto& wire : singleWires)
-        inputs.singleWires.push_back({.wire = wire->copyWith(),
-                                      .attachedA = endSeatedInConnector(project, wire->id(), CableSide::a),
-                                      .attachedB = endSeatedInConnector(project, wire->id(), CableSide::b)});
-    inputs.connectors = project.connectors();
+    if (!singleWires.empty()) {
+        // Every endpoint a cavity holds.
+        std::unordered_set<ConductorEndpointReference> seated;
+        for (const Connector& connector : inputs.connectors)
+            for (const ConnectorCavity& cavity : connector.cavities())
+                if (cavity.endpoint()) seated.insert(*cavity.endpoint());
+        inputs.singleWires.reserve(singleWires.size());
+        for (const auto& wire : singleWires)
+            inputs.singleWires.push_back(
+                {.wire = wire->copyWith(),
+                 .attachedA = seated.contains(ConductorEndpointReference::singleWire(wire->id(), CableSide::a)),
+                 .attachedB = seated.contains(ConductorEndpointReference::singleWire(wire->id(), CableSide::b))});
+    }
     inputs.drawingNotes = project.drawingNotes();
     inputs.showTitleBlock = project.showTitleBlock;
     inputs.professionalSheetFormat = project.professionalSheetFormat();

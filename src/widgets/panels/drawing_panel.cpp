@@ -697,6 +697,7 @@ struct DrawingPanel::RetiredDrawing {
     std::shared_ptr<const ProductionDrawingPainter> canvas;
     std::shared_ptr<const DrawingNotePainter> notes;
     std::shared_ptr<const CablePainter> cable;
+    std::shared_ptr<const ProjectDrawingPainter> layer;
     std::shared_ptr<SceneRecordingJob> recording;
     std::array<QImage, 3> images;
 };
@@ -715,6 +716,7 @@ void DrawingPanel::finishPendingBuild(const std::shared_ptr<BuildJob>& job) {
             .canvas = std::move(job->crossSection),
             .notes = std::move(job->notePainter),
             .cable = std::move(job->cablePainter),
+            .layer = nullptr,
             .recording = nullptr,
             .images = {std::move(job->image), QImage(), QImage()},
         }));
@@ -748,6 +750,14 @@ void DrawingPanel::applyBuild(BuildJob& job) {
     if (job.workTime) lastWorkTime_ = job.workTime;
     buildFailure_.reset();
     paintFailure_.reset();
+    // The layers the next build may reuse: the newest ones made.
+    std::shared_ptr<const CablePainter> replacedCable;
+    std::shared_ptr<const ProjectDrawingPainter> replacedLayer;
+    if (!job.error) {
+        if (job.cablePainter) replacedCable = std::exchange(lastCablePainter_, job.cablePainter);
+        if (auto layer = projectDrawingPainterOf(job.composition))
+            replacedLayer = std::exchange(lastProjectPainter_, std::move(layer));
+    }
     // What showed the drawing being replaced is freed on a worker: a large
     // drawing's painters, scene and images take long to free, and the UI
     // thread does not wait for it. Whatever a worker still reads (a
@@ -756,7 +766,8 @@ void DrawingPanel::applyBuild(BuildJob& job) {
         .composition = std::move(compositionPainter_),
         .canvas = std::move(canvasPainter_),
         .notes = std::move(notePainter_),
-        .cable = nullptr,
+        .cable = std::move(replacedCable),
+        .layer = std::move(replacedLayer),
         .recording = std::move(sceneRecording_),
         .images = {std::move(sharpImage_.image), std::move(fittedImage_.image), std::move(dragBaseImage_.image)},
     }));
@@ -773,8 +784,6 @@ void DrawingPanel::applyBuild(BuildJob& job) {
     viewportTransform_ = job.viewportTransform;
     std::shared_ptr<const ProductionDrawingPainter> crossSection = job.crossSection;
     std::shared_ptr<const CablePainter> cablePainter = job.cablePainter;
-    if (cablePainter) lastCablePainter_ = cablePainter;
-    if (const auto layer = projectDrawingPainterOf(job.composition)) lastProjectPainter_ = layer;
     if (job.error) {
         buildFailure_ = drawingFailureText(userErrorMessage(job.error));
         crossSection.reset();

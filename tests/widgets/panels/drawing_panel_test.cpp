@@ -518,6 +518,7 @@ TEST_F(DrawingPanelTest, FailuresAreDrawnAsAMessage) {
     EXPECT_EQ(panel.failureText(), QStringLiteral("The drawing could not be shown.\nno ink"));
     // The view switch still works.
     panel.selectView(DrawingViewMode::crossSection);
+    waitForDrawing(panel);
     EXPECT_EQ(panel.failureText(), std::nullopt);
 }
 
