@@ -777,6 +777,7 @@ void DrawingPanel::applyBuild(BuildJob& job) {
     dragBaseImage_ = {};
     // So do the recording and its tiles.
     sceneRecording_.reset();
+    sharpFrame_.reset();
     tiles_->clear();
     sharpFramePending_ = false;
     compositionPainter_ = job.composition;
@@ -994,7 +995,8 @@ void DrawingPanel::paintCanvasFromCache(QPainter& painter) {
     const ProductionDrawingPainter* current = canvasPainter_.get();
     const QTransform matrix = transform_->value();
     if (sharpImage_.matches(current, matrix, size, pixelRatio)) {
-        sharpFramePending_ = false;
+        if (std::exchange(sharpFramePending_, false))
+            QMetaObject::invokeMethod(this, &DrawingPanel::sharpFrameReady, Qt::QueuedConnection);
         painter.drawImage(QPointF(0, 0), sharpImage_.image);
         return;
     }
@@ -1002,9 +1004,16 @@ void DrawingPanel::paintCanvasFromCache(QPainter& painter) {
     // The drawing (not the small cross-section) is painted in tiles off the
     // UI thread, from its recording; a frame draws only what is ready.
     if (canvasPainter_ == compositionPainter_ && SceneTileCache::tileable(matrix)) {
-        ensureSceneRecording(size, pixelRatio);
-        const bool recorded = sceneRecording_->done && sceneRecording_->scene &&
+        const bool recorded = sceneRecording_ && sceneRecording_->painter == canvasPainter_ &&
+                              sceneRecording_->size == size && sceneRecording_->done && sceneRecording_->scene &&
                               tiles_->scene() == sceneRecording_->scene;
+        // Until the drawing is recorded (the first zoom after a build), the
+        // view at rest is painted whole on a worker: sooner than recording
+        // the drawing and painting its tiles. The recording follows it.
+        if (!recorded && !moving)
+            paintSharpFrameOnPool(matrix, size, pixelRatio);
+        else if (!sharpFrame_)
+            ensureSceneRecording(size, pixelRatio);
         if (recorded && !moving) {
             tiles_->request(matrix, size, pixelRatio);
             QImage whole = tiles_->compose(matrix, size, pixelRatio);
@@ -1074,9 +1083,20 @@ void DrawingPanel::ensureSceneRecording(QSize size, qreal pixelRatio) {
     SceneRecordingJob* worker = job.get();
     QFuture<void> future = startOnPool([worker] { worker->record(); });
     runningRecordings_.push_back(future);
-    onPoolWorkFinished(this, future, [this, job](const QFuture<void>&) {
-        // A recording for a drawing no longer shown is dropped.
-        if (job != sceneRecording_) return;
+    onPoolWorkFinished(this, future, [this, job](const QFuture<void>&) mutable {
+        // A recording for a drawing no longer shown is dropped, on a worker.
+        if (job != sceneRecording_) {
+            retireOnPool(std::make_shared<RetiredDrawing>(RetiredDrawing{
+                .composition = nullptr,
+                .canvas = nullptr,
+                .notes = nullptr,
+                .cable = nullptr,
+                .layer = nullptr,
+                .recording = std::move(job),
+                .images = {},
+            }));
+            return;
+        }
         if (job->error) {
             paintFailure_ = drawingFailureText(userErrorMessage(job->error));
         } else {
@@ -1085,6 +1105,71 @@ void DrawingPanel::ensureSceneRecording(QSize size, qreal pixelRatio) {
                 !fittedImage_.matches(job->painter.get(), QTransform(), job->size, job->pixelRatio))
                 fittedImage_ = {job->fitted, job->painter.get(), QTransform(), job->size, job->pixelRatio, {}};
         }
+        canvas_->update();
+    });
+}
+
+// The view painted directly from the painters, off the UI thread.
+struct DrawingPanel::SharpFrameJob {
+    std::shared_ptr<const ProductionDrawingPainter> painter;
+    QTransform matrix;
+    QSize size;
+    qreal pixelRatio = 1;
+    std::shared_ptr<std::mutex> paintMutex;
+    QImage image;
+
+    void paint() {
+        try {
+            const std::lock_guard painting(*paintMutex);
+            image = paintCanvasImage(*painter, matrix, size, pixelRatio);
+        } catch (...) {
+            // The tiles' way shows the failure.
+            image = QImage();
+        }
+    }
+};
+
+void DrawingPanel::paintSharpFrameOnPool(const QTransform& matrix, QSize size, qreal pixelRatio) {
+    if (sharpFrame_ && sharpFrame_->painter == canvasPainter_ && sharpFrame_->matrix == matrix &&
+        sharpFrame_->size == size && sharpFrame_->pixelRatio == pixelRatio)
+        return;
+    auto job = std::make_shared<SharpFrameJob>();
+    job->painter = canvasPainter_;
+    job->matrix = matrix;
+    job->size = size;
+    job->pixelRatio = pixelRatio;
+    job->paintMutex = workerPaintMutex_;
+    sharpFrame_ = job;
+    std::erase_if(runningRecordings_, [](const QFuture<void>& future) { return future.isFinished(); });
+    // The watcher below keeps the job, and with it the painter, alive on
+    // the UI thread until it is done.
+    SharpFrameJob* worker = job.get();
+    QFuture<void> future = startOnPool([worker] { worker->paint(); });
+    runningRecordings_.push_back(future);
+    onPoolWorkFinished(this, future, [this, job](const QFuture<void>&) {
+        if (job != sharpFrame_) {
+            // A frame of a drawing replaced meanwhile: freed on a worker.
+            retireOnPool(std::make_shared<RetiredDrawing>(RetiredDrawing{
+                .composition = std::move(job->painter),
+                .canvas = nullptr,
+                .notes = nullptr,
+                .cable = nullptr,
+                .layer = nullptr,
+                .recording = nullptr,
+                .images = {std::move(job->image), QImage(), QImage()},
+            }));
+            return;
+        }
+        sharpFrame_.reset();
+        const bool current = job->painter == canvasPainter_ && job->size == canvas_->size() &&
+                             job->pixelRatio == canvas_->devicePixelRatioF();
+        if (!current) return;
+        if (!job->image.isNull() && job->matrix == transform_->value()) {
+            sharpImage_ = {std::move(job->image), job->painter.get(), job->matrix, job->size, job->pixelRatio, {}};
+            if (job->matrix.isIdentity()) fittedImage_ = sharpImage_;
+        }
+        // The recording for the tiles of later views.
+        ensureSceneRecording(job->size, job->pixelRatio);
         canvas_->update();
     });
 }

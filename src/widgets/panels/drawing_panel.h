@@ -267,6 +267,10 @@ private:
     // is about to change what they read).
     void waitForSceneRecordings();
     struct SceneRecordingJob;
+    struct SharpFrameJob;
+    // Paints the view whole off the UI thread, unless that is being done;
+    // the sharp image once it is ready, then the recording for the tiles.
+    void paintSharpFrameOnPool(const QTransform& matrix, QSize size, qreal pixelRatio);
 
     void build();
     // Takes a finished build's painters, fit and image into the panel.
@@ -345,6 +349,8 @@ private:
     // The recorded drawing the tiles are painted from, and its tiles.
     SceneTileCache* tiles_;
     std::shared_ptr<SceneRecordingJob> sceneRecording_;
+    // The view being painted whole while the drawing is not yet recorded.
+    std::shared_ptr<SharpFrameJob> sharpFrame_;
     std::vector<QFuture<void>> runningRecordings_;
     // Painters share recorded pictures, which replay through one buffer:
     // workers painting (a build's image, a recording) take turns.

@@ -788,15 +788,36 @@ TEST_F(DrawingPanelTest, AZoomedViewTurnsSharpInTilesPaintedOffTheUiThread) {
     project->showTitleBlock = true;
     panel.setConfig(makeConfig(), true);
     waitForDrawing(panel);
+    const auto directPaint = [&](QSize size) {
+        QImage direct(size, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&direct);
+        panel.paintCanvas(painter);
+        return direct;
+    };
     QSignalSpy sharp(&panel, &DrawingPanel::sharpFrameReady);
+    // The first zoom after a build: the view is painted whole on a worker
+    // while the drawing is not yet recorded for tiles, so it gives the
+    // pixels of a direct paint.
+    panel.zoomBy(panel.viewer().size(), 1.7);
+    panel.settleView();
+    panel.canvas().repaint();
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.sharpFramePending(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(sharp.size() >= 1, 10000);
+    {
+        const QImage shown = panel.canvas().grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(testing_support::pixelDifference(shown, directPaint(shown.size())).differing, 0);
+    }
+    // The drawing is recorded after it; the next zoom is painted in tiles.
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.sceneRecordingPending() && panel.tileCache().scene(), 10000);
+    panel.fitDrawing();
     panel.zoomBy(panel.viewer().size(), 2.3);
     panel.settleView();
     panel.canvas().repaint();
-    // The frame shows the preview while the drawing is recorded and tiled
-    // on workers (unless they were quicker than this frame).
+    // The frame shows the preview while the drawing is tiled on workers
+    // (unless they were quicker than this frame).
     QTRY_VERIFY_WITH_TIMEOUT(!panel.sharpFramePending(), 10000);
     // Told once the frame that completed it is painted (queued).
-    QTRY_VERIFY_WITH_TIMEOUT(sharp.size() >= 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(sharp.size() >= 2, 10000);
     EXPECT_GT(panel.tileCache().tileCount(), 0);
 
     // The picture painted straight from the drawing at this view, as the
