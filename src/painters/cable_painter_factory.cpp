@@ -104,18 +104,18 @@ void copyCableModelObjects(CablePainterValues& values) {
 }  // namespace
 
 // Copied once per build on the thread that edits the project, so as little
-// as it takes: a connector (with its cavities) is copied for each place
-// that keeps one, and looked up in the project's list already copied.
+// as it takes: the connectors (with their cavities) once, those at the
+// run's ends taken from that copy when the painter is made.
 ProjectDrawingInputs captureProjectDrawingInputs(const CableProject& project) {
     ProjectDrawingInputs inputs;
     const std::shared_ptr<CableRun> run = project.primaryCableRunOrNull();
     const std::vector<std::shared_ptr<SingleWire>> singleWires = project.singleWires();
     inputs.connectors = project.connectors();
     // The project's connector for an end: the first with its ID.
-    const auto connectorAt = [&](const CableEnd& end) -> std::optional<Connector> {
+    const auto connectorAt = [&](const CableEnd& end) -> std::optional<std::size_t> {
         if (!end.connectorId) return std::nullopt;
-        for (const Connector& connector : inputs.connectors)
-            if (connector.id() == *end.connectorId) return connector;
+        for (std::size_t index = 0; index < inputs.connectors.size(); ++index)
+            if (inputs.connectors[index].id() == *end.connectorId) return index;
         return std::nullopt;
     };
     if (run) {
@@ -127,17 +127,19 @@ ProjectDrawingInputs captureProjectDrawingInputs(const CableProject& project) {
             .jacketWindows = run->jacketWindows(),
             .drawsCableEndConnectors = singleWires.empty(),
             .sideA = *run->sideA(),
-            .sideAConnector = connectorAt(*run->sideA()),
+            .sideAConnector = std::nullopt,
             .sideB = *run->sideB(),
-            .sideBConnector = connectorAt(*run->sideB()),
+            .sideBConnector = std::nullopt,
         });
         copyCableModelObjects(cable);
+        const std::optional<std::size_t> sideAConnector = connectorAt(*run->sideA());
+        const std::optional<std::size_t> sideBConnector = connectorAt(*run->sideB());
         // Whether a single wire's end sits in a cavity of a connector at an
         // end of the run.
         bool routedIntoCableEnd = false;
-        for (const std::optional<Connector>* connector : {&cable.sideA.connector, &cable.sideB.connector}) {
-            if (!*connector) continue;
-            for (const ConnectorCavity& cavity : (*connector)->cavities()) {
+        for (const std::optional<std::size_t>& index : {sideAConnector, sideBConnector}) {
+            if (!index) continue;
+            for (const ConnectorCavity& cavity : inputs.connectors[*index].cavities()) {
                 const std::optional<ConductorEndpointReference>& endpoint = cavity.endpoint();
                 if (endpoint && endpoint->memberKind == ProjectMemberKind::singleWire) routedIntoCableEnd = true;
             }
@@ -145,6 +147,8 @@ ProjectDrawingInputs captureProjectDrawingInputs(const CableProject& project) {
         inputs.primaryRun = ProjectDrawingInputs::PrimaryRun{
             .id = run->id(),
             .cable = std::move(cable),
+            .sideAConnector = sideAConnector,
+            .sideBConnector = sideBConnector,
             .rawCableCutLengthMm = run->rawCableCutLengthMm(),
             .singleWireRoutedIntoCableEnd = !singleWires.empty() && routedIntoCableEnd,
         };
@@ -182,6 +186,8 @@ std::shared_ptr<const ProductionDrawingPainter> createProjectDrawingPainter(cons
     std::shared_ptr<const CablePainter> cableLayer;
     if (run) {
         CablePainterValues values = run->cable;
+        if (run->sideAConnector) values.sideA.connector = inputs.connectors.at(*run->sideAConnector);
+        if (run->sideBConnector) values.sideB.connector = inputs.connectors.at(*run->sideBConnector);
         values.drawingTexts = request.catalog;
         values.lengthDisplaySystem = request.lengthDisplaySystem;
         values.showDimensionLabels = request.showDimensionLabels;

@@ -23,6 +23,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -80,8 +81,11 @@ struct ProjectDrawingInputs {
     struct PrimaryRun {
         QString id;
         // The cable layer's model values; the display options are the
-        // request's, set when the painter is made.
+        // request's, and the connectors at the ends those at these places
+        // of `connectors`, set when the painter is made.
         CablePainterValues cable;
+        std::optional<std::size_t> sideAConnector;
+        std::optional<std::size_t> sideBConnector;
         std::optional<double> rawCableCutLengthMm;
         // Whether a single wire's end sits in a cavity of a connector at an
         // end of the run (its route rises into the cable's drawing).
