@@ -180,11 +180,6 @@ struct DrawingPanel::BuildJob {
         } catch (...) {
             error = std::current_exception();
         }
-        // Neither is needed any more: let go of them here, not on the UI
-        // thread.
-        inputs.reset();
-        previousCables.clear();
-        previousLayers.clear();
     }
 
     // Makes the painters, records the scene (the fit needs its bounds) and
@@ -192,6 +187,11 @@ struct DrawingPanel::BuildJob {
     void work() {
         const auto start = std::chrono::steady_clock::now();
         if (!stale) make();
+        // Neither the copies nor the drawings before are needed any more:
+        // let go of them here, not on the UI thread.
+        inputs.reset();
+        previousCables.clear();
+        previousLayers.clear();
         if (!stale && composition && !error) {
             try {
                 viewportTransform = ProductionViewportTransform::resolve(
