@@ -10,7 +10,7 @@ set -euo pipefail
 run_packages=(
   g++ cmake ninja-build pkg-config ccache
   qt6-base-dev libgl-dev qt6-qpa-plugins qt6-translations-l10n
-  libzip-dev zlib1g-dev nlohmann-json3-dev
+  libzip-dev zlib1g-dev nlohmann-json3-dev libjpeg62-turbo-dev libpng-dev
   fonts-noto-core
 )
 

@@ -1,5 +1,6 @@
 #include "import/company_logo_image_decoder.h"
 
+#include "import/company_logo_stream_reads.h"
 #include "utils/pool_hand_over.h"
 
 #include <QImageReader>
@@ -148,35 +149,16 @@ namespace {
 // Logos up to this size cost little to decode whole (4 MB of 8-bit colour).
 constexpr std::int64_t wholeCheckedLogoPixels = 1000000;
 
-// The size a large logo is proven readable at, or nothing where the codec
-// would hold the whole image first. An eighth is libjpeg's smallest scale;
-// asked for no more than that, Qt's reader decodes at it. Qt's PNG reader
-// averages rows as libpng delivers them only for 8-bit samples read as
-// 32-bit pixels and not interlaced; any other PNG it reads whole and then
-// scales.
-std::optional<QSize> reducedCheckSize(CompanyLogoImageReader& logo) {
-    const QSize size = logo.size();
-    if (std::int64_t(size.width()) * size.height() <= wholeCheckedLogoPixels) return std::nullopt;
-    if (logo.format() == CompanyLogoFormat::png) {
-        const QImage::Format pixels = logo.reader().imageFormat();
-        if (logo.interlaced() || (pixels != QImage::Format_ARGB32 && pixels != QImage::Format_RGB32))
-            return std::nullopt;
-    }
-    return QSize(std::max(1, size.width() / 8), std::max(1, size.height() / 8));
-}
-
 CompanyLogoImageCheck checkReducedOrWhole(const QByteArray& bytes) {
     CompanyLogoImageReader logo(bytes);
     if (const auto refused = refusedByHeader(logo)) return {{}, refused};
     const QSize size = logo.size();
-    const std::optional<QSize> reduced = reducedCheckSize(logo);
-    if (!reduced) {
+    if (std::int64_t(size.width()) * size.height() <= wholeCheckedLogoPixels) {
         const CompanyLogoImageRead read = cachedCompanyLogoImageRead(bytes);
         return {read.image.size(), read.error};
     }
-    logo.reader().setScaledSize(*reduced);
-    const QImage image = logo.reader().read();
-    if (image.isNull() || image.size() != *reduced) return {{}, CompanyLogoImportError::unreadable};
+    const bool decodes = logo.format() == CompanyLogoFormat::jpeg ? jpegLogoDecodes(bytes) : pngLogoDecodes(bytes);
+    if (!decodes) return {{}, CompanyLogoImportError::unreadable};
     return {size, std::nullopt};
 }
 

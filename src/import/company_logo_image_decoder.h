@@ -33,19 +33,16 @@ struct CompanyLogoImageCheck {
     std::optional<CompanyLogoImportError> error;
 };
 
-// Proves the bytes readable with the same bounds and the same codec as
-// readCompanyLogoImage, as the import does. A logo of up to a megapixel is
-// read whole through the cache, where the views that show it next find it.
-// A larger one is decoded at an eighth of its size where the codec can
-// without holding the whole image first: every JPEG (its decoder scales
-// while it decodes, after reading every marker and every coefficient as at
-// full size) and a non-interlaced 8-bit colour PNG (its rows averaged as
-// they come). Held whole, a 40-megapixel logo is 160 MB of fresh memory,
-// which costs more than all of its decoding; the views decode it whole
-// later, off the UI thread. Any other PNG the codec reads whole whatever
-// is asked of it, so it is read through the cache. Codec exceptions count
-// as unreadable. Safe on any thread; it may wait for another thread's
-// decoding of the same bytes: never on the UI thread.
+// Proves the bytes readable with the same bounds as readCompanyLogoImage,
+// refusing exactly what it refuses, as the import does. A logo of up to a
+// megapixel is read whole through the cache, where the views that show it
+// next find it. A larger one is read by the codec libraries directly
+// (company_logo_stream_reads.h): a JPEG decoded to the end at an eighth of
+// its size, a PNG row by row into one scratch row. Held whole, a
+// 40-megapixel logo is 160 MB of fresh memory, which costs more than all
+// of its decoding; the views decode it whole later, off the UI thread.
+// Codec exceptions count as unreadable. Safe on any thread; it may wait
+// for another thread's decoding of the same bytes: never on the UI thread.
 CompanyLogoImageCheck checkCompanyLogoImage(const QByteArray& bytes);
 
 // readCompanyLogoImage through a small process-wide cache of the logos

@@ -125,7 +125,6 @@ CompanyLogoImageReader::CompanyLogoImageReader(const QByteArray& bytes) : bytes_
     format_ = companyLogoFormat(bytes_);
     if (!format_) return;
     const LogoHeader header = readLogoHeader(bytes_, *format_);
-    interlaced_ = header.pngInterlaced;
     if (!header.dimensions || header.jpegScans > maxCompanyLogoJpegScans) return;
     exceedsDecodeWork_ = exceedsCompanyLogoDecodeWork(header, *format_);
     if (exceedsDecodeWork_) return;  // refused: the codec need not look

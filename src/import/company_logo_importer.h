@@ -177,8 +177,6 @@ public:
     }
     // The format by signature; nothing for other bytes.
     std::optional<CompanyLogoFormat> format() const { return format_; }
-    // A PNG whose rows come in the seven interlaced passes.
-    bool interlaced() const { return interlaced_; }
 
 private:
     QByteArray bytes_;
@@ -186,18 +184,17 @@ private:
     QImageReader reader_;
     QSize size_;
     std::optional<CompanyLogoFormat> format_;
-    bool interlaced_ = false;
     bool exceedsDecodeWork_ = false;
 };
 
-// Decodes with Qt's image readers. The pixel size comes from the header
+// Decodes with the image codecs. The pixel size comes from the header
 // first: an image without a size is unreadable and one over the pixel limit
 // or the work bounds tooLarge before any pixel is decoded, so a small file
 // that declares a huge or costly image costs nothing. Only then is the
 // image decoded, to prove the data readable; a decoded size other than the
 // header's is unreadable. How it is decoded is checkCompanyLogoImage's
 // (company_logo_image_decoder.h): a small logo whole, for the views that
-// show it next, a large one at a fraction of its size where the codec can.
+// show it next, a large one by the codec libraries without holding it.
 class EngineCompanyLogoDecoder final : public CompanyLogoDecoder {
 public:
     CompanyLogoDimensions decode(const QByteArray& bytes) const override;

@@ -2,6 +2,7 @@
 
 #include "widgets/editor_text.h"
 #include "widgets/fixed_text.h"
+#include "widgets/wrapping_push_button.h"
 
 #include <QColor>
 #include <QHBoxLayout>
@@ -59,8 +60,8 @@ EngineeringReviewCard::EngineeringReviewCard(const QString& key, Callback onAckn
     buttons_ = new QWidget(this);
     auto* row = new QHBoxLayout(buttons_);
     row->setContentsMargins(0, 0, 0, 0);
-    acknowledge_ = new QPushButton(screenText(QStringLiteral("Acknowledge")), buttons_);
-    resolve_ = new QPushButton(screenText(QStringLiteral("Resolve")), buttons_);
+    acknowledge_ = new WrappingPushButton(screenText(QStringLiteral("Acknowledge")), buttons_);
+    resolve_ = new WrappingPushButton(screenText(QStringLiteral("Resolve")), buttons_);
     resolve_->setStyleSheet(QStringLiteral("QPushButton:enabled { background: %1; color: white; }")
                                 .arg(primaryColor().name()));
     row->addWidget(acknowledge_);

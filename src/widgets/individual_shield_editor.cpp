@@ -7,6 +7,7 @@
 #include "widgets/keyed_widget_list.h"
 #include "widgets/length_editor.h"
 #include "widgets/wrapping_check_box.h"
+#include "widgets/wrapping_combo_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,7 +29,7 @@ const IndividualWireShieldEnd& shieldEndOf(const IndividualWireShield& shield, i
 }
 
 QComboBox* makeShieldChoiceBox(const std::vector<QString>& englishItems, QWidget* parent) {
-    auto* box = new QComboBox(parent);
+    auto* box = new WrappingComboBox(parent);
     for (const QString& item : englishItems) box->addItem(screenText(item));
     return box;
 }

@@ -4,6 +4,7 @@
 #include "widgets/editor_text.h"
 #include "widgets/fixed_text.h"
 #include "widgets/length_editor.h"
+#include "widgets/wrapping_push_button.h"
 
 #include <QColor>
 #include <QHBoxLayout>
@@ -104,7 +105,7 @@ public:
           length_(new LengthEditor({}, this)),
           end_(new QLabel(this)),
           error_(makeErrorLabel(this)),
-          remove_(new QPushButton(deleteIcon(errorColor()), screenText(QStringLiteral("Remove")),
+          remove_(new WrappingPushButton(deleteIcon(errorColor()), screenText(QStringLiteral("Remove")),
                                   this)) {
         setObjectName(QStringLiteral("jacket-window-") + windowId_);
         QFont titleFont = title_->font();
@@ -219,13 +220,16 @@ JacketWindowsSection::JacketWindowsSection(JacketWindowsSectionArguments argumen
       empty_(new QLabel(screenText(QStringLiteral("No jacket windows configured.")), this)),
       blockLayout_(new QVBoxLayout),
       blocks_(blockLayout_),
-      addButton_(new QPushButton(addIcon(primaryColor()), screenText(QStringLiteral("Add jacket window")),
+      addButton_(new WrappingPushButton(addIcon(primaryColor()), screenText(QStringLiteral("Add jacket window")),
                                  this)),
       addErrorLabel_(makeErrorLabel(this)) {
     setObjectName(QStringLiteral("jacket-windows-section"));
     QLabel* title = makeCardTitle(screenText(QStringLiteral("Jacket Windows")), this);
     availableLength_->setObjectName(QStringLiteral("jacket-windows-available-length"));
     empty_->setObjectName(QStringLiteral("jacket-windows-empty"));
+    // Sentences and a length of any size: wrapped in a narrow column.
+    availableLength_->setWordWrap(true);
+    empty_->setWordWrap(true);
     empty_->setStyleSheet(QStringLiteral("color: %1;").arg(mutedColorName()));
     addButton_->setObjectName(QStringLiteral("add-jacket-window"));
     addErrorLabel_->setObjectName(QStringLiteral("add-jacket-window-error"));

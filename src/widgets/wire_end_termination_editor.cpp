@@ -8,6 +8,7 @@
 #include "widgets/length_editor.h"
 #include "widgets/wrapping_check_box.h"
 #include "widgets/wrapping_layouts.h"
+#include "widgets/wrapping_combo_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,7 +70,7 @@ WireEndTerminationEditor::WireEndTerminationEditor(WireEndTerminationEditorArgum
     // goes above it in a narrow column, so that neither is cut.
     auto* label = new QLabel(screenText(QStringLiteral("Termination")));
     label->setMinimumWidth(labelColumnWidth);
-    type_ = new QComboBox;
+    type_ = new WrappingComboBox;
     for (const TerminationType type : enumValues<TerminationType>()) type_->addItem(localizedTerminationTypeLabel(type));
     auto* row = new QWidget(this);
     auto* rowLayout = new FieldRowLayout(label, type_, row);

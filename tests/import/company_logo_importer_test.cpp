@@ -320,6 +320,15 @@ QByteArray withByte(QByteArray bytes, qsizetype at, char value) {
     return bytes;
 }
 
+// A baseline colour JPEG whose three components come in a scan each.
+QByteArray sequentialPerComponent(int width, int height) {
+    QByteArray bytes = testing_support::costlyJpegHead(0xC0, width, height, 3);
+    for (int component = 1; component <= 3; ++component)
+        bytes += testing_support::costlyJpegSegment(0xDA, QByteArray(1, '\x01') + char(component) + '\x00' + '\x00' +
+                                                              '\x3F' + '\x00');
+    return bytes + QByteArray("\xFF\xD9", 2);
+}
+
 TEST(EngineCompanyLogoDecoderTest, ALargeLogoIsReadableToTheImportExactlyWhenItIsReadableWhole) {
     // Just over a megapixel: above it the import decodes at an eighth of
     // the size where the codec can, and must still refuse exactly what
@@ -331,6 +340,16 @@ TEST(EngineCompanyLogoDecoderTest, ALargeLogoIsReadableToTheImportExactlyWhenItI
     const QByteArray rgb = written(photo.convertToFormat(QImage::Format_RGB32), "png");
     const QByteArray grey = written(photo.convertToFormat(QImage::Format_Grayscale8), "png");
     const QByteArray interlaced = costlyPng(1001, 1000, 8, 6, true, true);
+    const QByteArray palette = written(photo.convertToFormat(QImage::Format_Indexed8), "png");
+    const QByteArray deep = costlyPng(1001, 1000, 16, 6, false, true);
+    const QByteArray deepInterlaced = costlyPng(1001, 1000, 16, 6, true, true);
+    const QByteArray narrow = costlyPng(2, 600000, 8, 0, true, true);
+    // A chunk after the image data, with its checksum spoilt.
+    const QByteArray spoiltText = [&] {
+        QByteArray chunk = testing_support::costlyPngChunk("tEXt", QByteArray("Comment\0late", 12));
+        chunk[chunk.size() - 1] = char(chunk[chunk.size() - 1] ^ 0x01);
+        return rgb.left(rgb.size() - 12) + chunk + rgb.right(12);
+    }();
     const auto segment = [](const QByteArray& jpeg, QByteArrayView marker, bool last = false) {
         const qsizetype at = last ? jpeg.lastIndexOf(marker) : jpeg.indexOf(marker);
         EXPECT_GT(at, 0);
@@ -364,6 +383,27 @@ TEST(EngineCompanyLogoDecoderTest, ALargeLogoIsReadableToTheImportExactlyWhenItI
         {"8-bit RGBA PNG, damaged data", withByte(rgba, idat(rgba) + 40, '\x5A')},
         {"interlaced PNG, damaged data", withByte(interlaced, idat(interlaced) + 40, '\x5A')},
         {"8-bit RGB PNG without the end's checksum", rgb.left(rgb.size() - 4)},
+        {"8-bit RGB PNG without half the end's checksum", rgb.left(rgb.size() - 2)},
+        {"8-bit RGB PNG, the end's checksum wrong", withByte(rgb, rgb.size() - 1, '\x00')},
+        {"8-bit RGB PNG, bytes after its end", rgb + QByteArray("trailing")},
+        {"8-bit RGB PNG, a late chunk's checksum wrong", spoiltText},
+        // Kinds read without conversion, rows of every width and pass.
+        {"palette PNG", palette},
+        {"palette PNG, damaged data", withByte(palette, idat(palette) + 100, '\x5A')},
+        {"16-bit RGBA PNG", deep},
+        {"16-bit RGBA interlaced PNG", deepInterlaced},
+        {"16-bit RGBA interlaced PNG cut short", deepInterlaced.left(deepInterlaced.size() - 30)},
+        {"grey interlaced PNG", costlyPng(1001, 1000, 8, 0, true, true)},
+        {"grey 2-bit interlaced PNG", costlyPng(1001, 1000, 2, 0, true, true)},
+        // Two pixels wide, three of the passes have no columns.
+        {"narrow interlaced PNG", narrow},
+        {"narrow interlaced PNG, damaged near its end", withByte(narrow, narrow.size() - 30, '\x5A')},
+        {"interlaced PNG, damaged near its end", withByte(interlaced, interlaced.size() - 30, '\x5A')},
+        // Images the JPEG decoder keeps whole until their last scan.
+        {"arithmetic progressive CMYK JPEG", costlyJpeg(0xCA, 1001, 1000, 4, 6)},
+        {"colour JPEG in a scan per component", sequentialPerComponent(1001, 1000)},
+        {"progressive JPEG, its last scan repeated", withLastScanRepeated(progressive, 3)},
+        {"baseline JPEG, its scan repeated", costlyJpeg(0xC0, 1001, 1000, 3, 2)},
     };
     int refused = 0;
     for (const Case& c : cases) {
@@ -375,7 +415,8 @@ TEST(EngineCompanyLogoDecoderTest, ALargeLogoIsReadableToTheImportExactlyWhenItI
             ++refused;
             continue;
         }
-        EXPECT_EQ(EngineCompanyLogoDecoder().decode(c.bytes), (CompanyLogoDimensions{1001, 1000}));
+        EXPECT_EQ(EngineCompanyLogoDecoder().decode(c.bytes),
+                  (CompanyLogoDimensions{whole.image.width(), whole.image.height()}));
     }
     EXPECT_GE(refused, 5);
 }
@@ -425,15 +466,6 @@ QByteArray libjpegProgressive420(int width, int height) {
            scan({1}, 1, 5, 0x02) + scan({3}, 1, 63, 0x01) + scan({2}, 1, 63, 0x01) + scan({1}, 6, 63, 0x02) +
            scan({1}, 1, 63, 0x21) + scan({1, 2, 3}, 0, 0, 0x10) + scan({3}, 1, 63, 0x10) + scan({2}, 1, 63, 0x10) +
            scan({1}, 1, 63, 0x10) + QByteArray("\xFF\xD9", 2);
-}
-
-// A baseline colour JPEG whose three components come in a scan each.
-QByteArray sequentialPerComponent(int width, int height) {
-    QByteArray bytes = testing_support::costlyJpegHead(0xC0, width, height, 3);
-    for (int component = 1; component <= 3; ++component)
-        bytes += testing_support::costlyJpegSegment(0xDA, QByteArray(1, '\x01') + char(component) + '\x00' + '\x00' +
-                                                              '\x3F' + '\x00');
-    return bytes + QByteArray("\xFF\xD9", 2);
 }
 
 TEST(EngineCompanyLogoDecoderTest, ALogoCostlierToDecodeThanTheBoundsIsRefusedBeforeDecoding) {

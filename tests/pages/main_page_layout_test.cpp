@@ -1,11 +1,24 @@
+#include "models/cable.h"
+#include "models/cable_run.h"
+#include "models/drawing_note.h"
+#include "models/electrical_splice.h"
+#include "models/heat_shrink.h"
+#include "models/jacket_window.h"
 #include "models/project_fixtures.h"
+#include "models/wire.h"
+#include "models/wire_group.h"
 #include "pages/cable_edits.h"
+#include "pages/cable_end_edits.h"
+#include "pages/drawing_note_edits.h"
+#include "pages/heat_shrink_edits.h"
 #include "pages/main_page_controller.h"
 #include "pages/main_page_panels.h"
 #include "pages/main_page_preferences.h"
 #include "pages/main_page_view.h"
 #include "pages/marking_edits.h"
 #include "pages/single_wire_edits.h"
+#include "pages/splice_edits.h"
+#include "pages/wire_edits.h"
 #include "preferences/preference_test_stores.h"
 #include "rendering/recording_paint_device.h"
 #include "support/pictures.h"
@@ -28,6 +41,7 @@
 #include <QToolButton>
 #include <QLineEdit>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -35,7 +49,9 @@
 #include <QStyleOptionFrame>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -95,107 +111,6 @@ QString describe(const QWidget* widget) {
         .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), text.left(60));
 }
 
-// Every widget shown in the properties column, with where it runs past the
-// viewport it is seen through.
-QStringList horizontallyCutWidgets(const QWidget* region) {
-    QStringList cut;
-    for (const QWidget* widget : region->findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(region) || widget->isWindow() || insideItemView(widget, region)) continue;
-        const QWidget* viewport = clippingViewport(widget, region);
-        const int left = widget->mapTo(viewport, QPoint(0, 0)).x();
-        const int right = left + widget->width();
-        if (left < 0 || right > viewport->width())
-            cut << QStringLiteral("%1 spans %2..%3 of %4").arg(describe(widget)).arg(left).arg(right).arg(viewport->width());
-    }
-    return cut;
-}
-
-// Every shown widget in the properties column whose smallest width is more
-// than it was given: a layout that asks for more than the column has.
-QStringList squeezedWidgets(const QWidget* region) {
-    QStringList squeezed;
-    for (const QWidget* widget : region->findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(region) || widget->isWindow() || insideItemView(widget, region)) continue;
-        if (qobject_cast<const QAbstractScrollArea*>(widget) || widget->minimumSizeHint().width() <= widget->width())
-            continue;
-        // A widget's own fixed or minimum width is what it is given.
-        if (widget->minimumWidth() > 0) continue;
-        squeezed << QStringLiteral("%1 needs %2 in %3")
-                        .arg(describe(widget))
-                        .arg(widget->minimumSizeHint().width())
-                        .arg(widget->width());
-    }
-    return squeezed;
-}
-
-// The page with a card in each list that has them (so that their rows are
-// shown too) in a window at its usual size, the properties column at
-// `columnWidth` once the stored preferences have come in; `body` runs with
-// the window shown.
-void withCardsShownAt(double columnWidth, const std::function<void(MainPageController&, MainPageView&)>& body) {
-    MainPageController page;
-    page.start();
-    page.singleWireEdits().addSingleWire();
-    page.cableEdits().addInternalElement();
-    page.cableEdits().addHarnessCovering();
-    page.markingEdits().addJacketMarking();
-    MainPageView view(page);
-    view.resize(1280, 800);
-    view.show();
-    deliverPendingEvents();
-    page.preferences().setWorkspacePreferences(WorkspacePanelPreferences(
-        WorkspacePanelPreferences::defaultNavigationWidth, false, columnWidth, false));
-    deliverPendingEvents();
-    body(page, view);
-}
-
-// At the window's usual size, with the properties column at its default
-// width, and dragged to its smallest for the sections built to fit it there:
-// the individual wires and the cable ends, whose termination and connector
-// choices are the widest parts.
-TEST_F(MainPageLayoutTest, EverySectionFitsItsPanelsWidthInBothLanguages) {
-    for (const QString& language : {QStringLiteral("en"), QStringLiteral("de")}) {
-        for (const double columnWidth : {WorkspacePanelPreferences::defaultPropertiesWidth,
-                                         WorkspacePanelPreferences::minPropertiesWidth}) {
-            ScopedAppLocalizations localizations(language);
-            withCardsShownAt(columnWidth, [&](MainPageController& page, MainPageView& view) {
-                const std::vector<EditorSection> sections =
-                    columnWidth == WorkspacePanelPreferences::defaultPropertiesWidth
-                        ? availableEditorSections(true)
-                        : std::vector{EditorSection::singleWires, EditorSection::sideA, EditorSection::sideB};
-                for (const EditorSection section : sections) {
-                    page.setSelectedSection(section);
-                    deliverPendingEvents();
-                    const PropertiesPanelRegion* region = view.panels().region();
-                    ASSERT_NE(region, nullptr);
-                    ASSERT_EQ(region->width(), int(columnWidth));
-                    const auto expectNothingCut = [&](const char* state) {
-                        const QStringList cut = horizontallyCutWidgets(region);
-                        EXPECT_TRUE(cut.isEmpty()) << language.toStdString() << ", column " << columnWidth << ", section "
-                                                   << enumName(section).toStdString() << state
-                                                   << ": nothing may run off the panel, but\n"
-                                                   << cut.join(u'\n').toStdString();
-                        const QStringList squeezed = squeezedWidgets(region);
-                        EXPECT_TRUE(squeezed.isEmpty()) << language.toStdString() << ", column " << columnWidth
-                                                        << ", section " << enumName(section).toStdString() << state
-                                                        << ": every part must fit the width it is given, but\n"
-                                                        << squeezed.join(u'\n').toStdString();
-                    };
-                    expectNothingCut("");
-                    if (section == EditorSection::singleWires) {
-                        // The ends connected to a connector show its choice and buttons.
-                        for (auto* segment : region->findChildren<QPushButton*>(
-                                 QRegularExpression(QStringLiteral("-connection-connector$"))))
-                            segment->click();
-                        deliverPendingEvents();
-                        expectNothingCut(" with connected ends");
-                    }
-                }
-            });
-        }
-    }
-}
-
 // The width in which a line edit draws its text, as its paint event lays
 // it out: the style's contents rectangle less the text margins (a unit
 // inside the field) and the line edit's own margin of 2 on each side.
@@ -210,13 +125,269 @@ int lineEditTextWidth(const QLineEdit& field) {
     return contents.marginsRemoved(field.textMargins()).width() - 2 * 2;
 }
 
-int comboBoxTextWidth(const QComboBox& box) {
+// Where a dropdown draws its entry's text: the style's edit field less
+// the unit on either side that the style keeps free.
+QRect comboBoxTextRect(const QComboBox& box) {
     QStyleOptionComboBox option;
     option.initFrom(&box);
     option.rect = box.rect();
     option.editable = box.isEditable();
-    return box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box).width();
+    return box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box);
 }
+
+int comboBoxTextWidth(const QComboBox& box) {
+    return comboBoxTextRect(box).width();
+}
+
+// Every widget shown in the properties column, with where it runs past the
+// viewport it is seen through; of a widget and what it holds, only the
+// innermost that runs past (the part that asks for the width) is named.
+QStringList horizontallyCutWidgets(const QWidget* region) {
+    std::vector<const QWidget*> runningPast;
+    for (const QWidget* widget : region->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(region) || widget->isWindow() || insideItemView(widget, region)) continue;
+        const QWidget* viewport = clippingViewport(widget, region);
+        const int left = widget->mapTo(viewport, QPoint(0, 0)).x();
+        if (left < 0 || left + widget->width() > viewport->width()) runningPast.push_back(widget);
+    }
+    QStringList cut;
+    for (const QWidget* widget : runningPast) {
+        const bool holdsAnother = std::any_of(runningPast.begin(), runningPast.end(), [widget](const QWidget* other) {
+            return other != widget && widget->isAncestorOf(other);
+        });
+        if (holdsAnother) continue;
+        const QWidget* viewport = clippingViewport(widget, region);
+        const int left = widget->mapTo(viewport, QPoint(0, 0)).x();
+        cut << QStringLiteral("%1 spans %2..%3 of %4")
+                   .arg(describe(widget))
+                   .arg(left)
+                   .arg(left + widget->width())
+                   .arg(viewport->width());
+    }
+    return cut;
+}
+
+// The width a widget cannot do with less of: its own minimum width where
+// it has one (what it is given), else the smallest its content takes.
+int neededWidth(const QWidget* widget) {
+    return widget->minimumWidth() > 0 ? widget->minimumWidth() : widget->minimumSizeHint().width();
+}
+
+// Every shown widget in the properties column that needs more width than
+// it gets in the column. Where a part asks for more, its scroll area makes
+// the content wider than the column, so the content is laid out once at
+// the width it is seen in (and put back after), and every part measured
+// there. Of a widget and what it holds, only the innermost is named: the
+// part that asks for the width.
+QStringList widgetsNeedingMoreThanTheyGet(QWidget* region) {
+    // The content's layout is set to the narrower width itself: the content
+    // widget keeps the minimum width its layout asked for.
+    std::vector<QWidget*> widened;
+    for (const QAbstractScrollArea* area : region->findChildren<QAbstractScrollArea*>()) {
+        if (!area->isVisibleTo(region)) continue;
+        for (QWidget* content : area->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!content->isVisibleTo(region) || !content->layout() || content->width() <= area->viewport()->width())
+                continue;
+            widened.push_back(content);
+            content->layout()->setGeometry(QRect(0, 0, area->viewport()->width(), content->height()));
+        }
+    }
+    std::vector<const QWidget*> needy;
+    for (const QWidget* widget : region->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(region) || widget->isWindow() || insideItemView(widget, region)) continue;
+        if (qobject_cast<const QAbstractScrollArea*>(widget)) continue;
+        if (neededWidth(widget) > widget->width()) needy.push_back(widget);
+    }
+    QStringList squeezed;
+    for (const QWidget* widget : needy) {
+        const bool holdsAnother = std::any_of(needy.begin(), needy.end(), [widget](const QWidget* other) {
+            return other != widget && widget->isAncestorOf(other);
+        });
+        if (!holdsAnother)
+            squeezed << QStringLiteral("%1 needs %2, gets %3")
+                            .arg(describe(widget))
+                            .arg(neededWidth(widget))
+                            .arg(widget->width());
+    }
+    for (auto it = widened.rbegin(); it != widened.rend(); ++it) (*it)->layout()->setGeometry((*it)->rect());
+    return squeezed;
+}
+
+// Whether the dropdown shows the text whole in its field as drawn, beside
+// the entry's icon: in one line, or wrapped where the dropdown wraps its
+// entries (within the field's height too).
+bool comboBoxShowsWhole(const QComboBox& box, const QString& text, bool withIcon) {
+    QRect field = comboBoxTextRect(box).adjusted(1, 0, -1, 0);
+    if (withIcon) field.setLeft(field.left() + box.iconSize().width() + 4);
+    const QFontMetrics metrics(box.font());
+    if (!box.hasHeightForWidth()) return metrics.horizontalAdvance(text) <= field.width();
+    const QRect wrapped = metrics.boundingRect(QRect(0, 0, field.width(), 1 << 20), Qt::TextWordWrap, text);
+    return wrapped.width() <= field.width() && wrapped.height() <= field.height();
+}
+
+// Every shown field in the properties column whose text, as rendered at its
+// width, is cut: a dropdown that cannot show its current or its longest
+// entry, a line edit that cannot show its text or its placeholder.
+QStringList fieldsCuttingTheirText(const QWidget* region) {
+    QStringList cut;
+    for (const QComboBox* box : region->findChildren<QComboBox*>()) {
+        if (!box->isVisibleTo(region) || box->isEditable()) continue;
+        int longest = -1;
+        for (int i = 0; i < box->count(); ++i)
+            if (longest < 0 || box->fontMetrics().horizontalAdvance(box->itemText(i)) >
+                                   box->fontMetrics().horizontalAdvance(box->itemText(longest)))
+                longest = i;
+        for (const int index : {box->currentIndex(), longest}) {
+            if (index < 0) continue;
+            const QString text = box->itemText(index);
+            if (!comboBoxShowsWhole(*box, text, !box->itemIcon(index).isNull()))
+                cut << QStringLiteral("%1 cuts \"%2\" in %3").arg(describe(box), text).arg(box->width());
+        }
+    }
+    for (const QLineEdit* field : region->findChildren<QLineEdit*>()) {
+        if (!field->isVisibleTo(region) || qobject_cast<const QComboBox*>(field->parentWidget())) continue;
+        const QFontMetrics metrics(field->font());
+        for (const QString& text : {field->text(), field->placeholderText()})
+            if (metrics.horizontalAdvance(text) > lineEditTextWidth(*field))
+                cut << QStringLiteral("%1 cuts \"%2\" in %3").arg(describe(field), text).arg(field->width());
+    }
+    return cut;
+}
+
+// Every shown text in the properties column set in a smaller size than
+// reads well: fitting by shrinking the text is no fit.
+QStringList illegibleTexts(const QWidget* region) {
+    constexpr int smallestLegiblePixels = 11;
+    QStringList small;
+    for (const QWidget* widget : region->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(region) || widget->isWindow()) continue;
+        const bool holdsText = qobject_cast<const QLabel*>(widget) || qobject_cast<const QAbstractButton*>(widget) ||
+                               qobject_cast<const QComboBox*>(widget) || qobject_cast<const QLineEdit*>(widget);
+        if (holdsText && widget->fontInfo().pixelSize() < smallestLegiblePixels)
+            small << QStringLiteral("%1 at %2 px").arg(describe(widget)).arg(widget->fontInfo().pixelSize());
+    }
+    return small;
+}
+
+// One card of every kind the sections show, so that each is laid out with
+// its fields: an individual wire, an internal element, a harness covering,
+// a jacket window and marking, an end identification, end marker and heat
+// shrink on either side, a splice, a wire group and a drawing note; and the
+// fields that options show: custom wire labels, shields on both ends and
+// on the wires, an inner jacket, a connector at side A and the jacket
+// exposure of either end.
+void addACardOfEveryKind(MainPageController& page) {
+    page.wireEdits().setWireLabelMode(WireLabelMode::custom);
+    page.wireEdits().setWiresAreShielded(true);
+    page.cableEdits().setShieldMode(ShieldMode::both);
+    page.cableEdits().setInnerJacketEnabled(true);
+    page.cableEndEdits().setConnector(CableSide::a, testing_support::fixtureConnector(QStringLiteral("XA"), 3));
+    page.singleWireEdits().addSingleWire();
+    page.cableEdits().addInternalElement();
+    page.cableEdits().addHarnessCovering();
+    page.cableEdits().addJacketWindow(JacketWindow(20, 30));
+    page.markingEdits().addJacketMarking();
+    for (const CableSide side : {CableSide::a, CableSide::b}) {
+        page.cableEndEdits().addEndIdentification(side);
+        page.cableEndEdits().addEndMarker(side);
+        page.cableEndEdits().setJacketExposureEnabled(side, true);
+        page.heatShrinkEdits().addHeatShrink(side, HeatShrink());
+    }
+    const std::shared_ptr<CableRun> run = page.project().primaryCableRun();
+    const std::vector<std::shared_ptr<Wire>>& wires = run->cable()->wires;
+    page.spliceEdits().addElectricalSplice(ElectricalSplice(
+        {SpliceConnection(CableSide::a, wires[0]->id()), SpliceConnection(CableSide::a, wires[1]->id())},
+        QStringLiteral("SP1")));
+    page.wireEdits().createWireGroup(WireGroupType::pair, QStringLiteral("P1"), {wires[0]->id(), wires[1]->id()},
+                                     GroupShieldType::foil, 20, 20, std::nullopt,
+                                     WireGroupConstruction(WireGroupConstructionMode::twisted, 25));
+    page.drawingNoteEdits().addDrawingNote(DrawingNote(run->id(), {.text = QStringLiteral("Check the braid")}));
+}
+
+// The page with a card of every kind (or, without `cards`, as a new
+// project opens, with the lists' empty notes) in a window at its usual
+// size, the properties column at `columnWidth` once the stored preferences
+// have come in; `body` runs with the window shown.
+void withCardsShownAt(double columnWidth, const std::function<void(MainPageController&, MainPageView&)>& body,
+                      bool cards = true) {
+    MainPageController page;
+    page.start();
+    if (cards) addACardOfEveryKind(page);
+    MainPageView view(page);
+    view.resize(1280, 800);
+    view.show();
+    deliverPendingEvents();
+    page.preferences().setWorkspacePreferences(WorkspacePanelPreferences(
+        WorkspacePanelPreferences::defaultNavigationWidth, false, columnWidth, false));
+    deliverPendingEvents();
+    body(page, view);
+}
+
+// Clicks every shown button of the region whose key matches, as a user
+// opening what they hide.
+void clickEvery(const QWidget* region, const QString& keyPattern) {
+    for (QAbstractButton* button : region->findChildren<QAbstractButton*>(QRegularExpression(keyPattern)))
+        if (button->isVisibleTo(region)) button->click();
+    deliverPendingEvents();
+}
+
+// Every section as a new project opens and with a card of every kind, at
+// the window's usual size with the properties column at its default width
+// and dragged to its smallest, in each language, and again with what its
+// cards fold away opened: no part runs off the column or gets less width
+// than it needs, no field cuts its text and no text is shrunk to fit.
+class MainPageLayoutInLanguageTest : public MainPageLayoutTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MainPageLayoutInLanguageTest, EverySectionFitsItsPanelsWidth) {
+    const QString language = QString::fromLatin1(GetParam());
+    const auto expectColumnFits = [](QWidget* region, const std::string& where) {
+        const QStringList cut = horizontallyCutWidgets(region);
+        EXPECT_TRUE(cut.isEmpty()) << where << ": nothing may run off the panel, but\n" << cut.join(u'\n').toStdString();
+        const QStringList squeezed = widgetsNeedingMoreThanTheyGet(region);
+        EXPECT_TRUE(squeezed.isEmpty()) << where << ": every part must fit the width it is given, but\n"
+                                        << squeezed.join(u'\n').toStdString();
+        const QStringList fields = fieldsCuttingTheirText(region);
+        EXPECT_TRUE(fields.isEmpty()) << where << ": every field must show its text whole, but\n"
+                                      << fields.join(u'\n').toStdString();
+        const QStringList small = illegibleTexts(region);
+        EXPECT_TRUE(small.isEmpty()) << where << ": no text may be shrunk to fit, but\n"
+                                     << small.join(u'\n').toStdString();
+    };
+    // What the sections' cards fold away: the connector choice of an
+    // individual wire's connected ends, a heat shrink's fields, the marking
+    // of side B.
+    const std::map<EditorSection, QString> folded{
+        {EditorSection::singleWires, QStringLiteral("-connection-connector$")},
+        {EditorSection::heatShrink, QStringLiteral("^heat-shrink-expansion-")},
+        {EditorSection::marking, QStringLiteral("^marking-side-b-toggle$")},
+    };
+    for (const double columnWidth : {WorkspacePanelPreferences::defaultPropertiesWidth,
+                                     WorkspacePanelPreferences::minPropertiesWidth}) {
+        for (const bool cards : {false, true}) {
+            ScopedAppLocalizations localizations(language);
+            const auto checkEverySection = [&](MainPageController& page, MainPageView& view) {
+                for (const EditorSection section : availableEditorSections(true)) {
+                    page.setSelectedSection(section);
+                    deliverPendingEvents();
+                    PropertiesPanelRegion* region = view.panels().region();
+                    ASSERT_NE(region, nullptr);
+                    ASSERT_EQ(region->width(), int(columnWidth));
+                    const std::string where = language.toStdString() + ", column " + std::to_string(int(columnWidth)) +
+                                              (cards ? ", every card" : ", new project") + ", section " +
+                                              enumName(section).toStdString();
+                    expectColumnFits(region, where);
+                    if (const auto opens = folded.find(section); opens != folded.end()) {
+                        clickEvery(region, opens->second);
+                        expectColumnFits(region, where + ", opened");
+                    }
+                }
+            };
+            withCardsShownAt(columnWidth, checkEverySection, cards);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, MainPageLayoutInLanguageTest, ::testing::Values("en", "de"));
 
 // The largest values a field takes, as typed, by what it holds: lengths of
 // up to 100 m (the longest the issue reports cut: 12500 and 100000 mm,
@@ -242,10 +413,7 @@ TEST_F(MainPageLayoutTest, EveryNumberFieldShowsTheLargestValueItTakesAtTheSmall
             page.start();
             page.setLengthDisplaySystem(lengths);
             page.setWireGaugeDisplaySystem(gauges);
-            page.singleWireEdits().addSingleWire();
-            page.cableEdits().addInternalElement();
-            page.cableEdits().addHarnessCovering();
-            page.markingEdits().addJacketMarking();
+            addACardOfEveryKind(page);
             MainPageView view(page);
             // The narrowest window whose properties column keeps its
             // smallest width of 300 beside the 76 of the navigation and the
@@ -361,24 +529,30 @@ TEST_F(MainPageLayoutTest, TheUnitsNoteCoversNoTextOfTheDrawing) {
     }
 }
 
+
 // For looking at: every section at 1280 x 800 in both languages, with the
-// properties column at its default width and at its smallest.
+// properties column at its default width and at its smallest, with a card
+// of every kind and (named "_new") as a new project opens.
 VELTRION_FIXTURE_PICTURE(MainPageLayoutTest, main_page_sections) {
     for (const QString& language : {QStringLiteral("en"), QStringLiteral("de")}) {
         for (const double columnWidth : {WorkspacePanelPreferences::defaultPropertiesWidth,
                                          WorkspacePanelPreferences::minPropertiesWidth}) {
-            ScopedAppLocalizations localizations(language);
-            withCardsShownAt(columnWidth, [&](MainPageController& page, MainPageView& view) {
-                for (const EditorSection section : availableEditorSections(true)) {
-                    page.setSelectedSection(section);
-                    deliverPendingEvents();
-                    deliverPendingEvents();
-                    EXPECT_TRUE(view.grab().save(folder.file(QStringLiteral("section_%1_%2_%3.png")
-                                                                 .arg(language)
-                                                                 .arg(int(columnWidth))
-                                                                 .arg(enumName(section)))));
-                }
-            });
+            for (const bool cards : {true, false}) {
+                ScopedAppLocalizations localizations(language);
+                const auto grabEverySection = [&](MainPageController& page, MainPageView& view) {
+                    for (const EditorSection section : availableEditorSections(true)) {
+                        page.setSelectedSection(section);
+                        deliverPendingEvents();
+                        deliverPendingEvents();
+                        EXPECT_TRUE(view.grab().save(folder.file(QStringLiteral("section_%1_%2_%3%4.png")
+                                                                     .arg(language)
+                                                                     .arg(int(columnWidth))
+                                                                     .arg(enumName(section))
+                                                                     .arg(cards ? QString() : QStringLiteral("_new")))));
+                    }
+                };
+                withCardsShownAt(columnWidth, grabEverySection, cards);
+            }
         }
     }
 }

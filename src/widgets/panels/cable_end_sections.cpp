@@ -9,6 +9,8 @@
 #include "widgets/panels/panel_parts.h"
 #include "widgets/panels/settings_section.h"
 #include "widgets/wrapping_check_box.h"
+#include "widgets/wrapping_push_button.h"
+#include "widgets/wrapping_combo_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,13 +36,13 @@ SettingsSection* placeSection(QWidget* owner, const QString& key, const QString&
 }
 
 QPushButton* makeAddButton(const QString& englishText, const QString& key, QWidget* parent) {
-    auto* button = new QPushButton(addIcon(primaryColor()), screenText(englishText), parent);
+    auto* button = new WrappingPushButton(addIcon(primaryColor()), screenText(englishText), parent);
     button->setObjectName(key);
     return button;
 }
 
 QPushButton* makeRemoveButton(const QString& key, QWidget* parent) {
-    auto* button = new QPushButton(deleteIcon(errorColor()), screenText(QStringLiteral("Remove")), parent);
+    auto* button = new WrappingPushButton(deleteIcon(errorColor()), screenText(QStringLiteral("Remove")), parent);
     button->setObjectName(key);
     button->setFlat(true);
     return button;
@@ -68,7 +70,7 @@ JacketExposureSection::JacketExposureSection(CableEndSettingsPanelController& co
     length_ = new LengthEditor({}, details_);
     note_ = makeHelpLabel(details_);
     showLineText(note_, screenText(QStringLiteral("Used as the default breakout length for new wires.")));
-    apply_ = new QPushButton(applyJacketExposureLabel(controller_.side()), details_);
+    apply_ = new WrappingPushButton(applyJacketExposureLabel(controller_.side()), details_);
     apply_->setObjectName(side + QStringLiteral("-apply-jacket-exposure-to-wires"));
     details->addWidget(length_);
     details->addWidget(note_);
@@ -195,7 +197,7 @@ public:
         const QString side = controller.sideKey();
         setObjectName(side + QStringLiteral("-end-marker-row-") + id_);
         caption_ = makeBoxTitle(this);
-        type_ = new QComboBox(this);
+        type_ = new WrappingComboBox(this);
         type_->setObjectName(side + QStringLiteral("-end-marker-type-") + id_);
         for (const char* label : {"Flag", "Wrap-around", "Tag"}) type_->addItem(screenText(QString::fromLatin1(label)));
         text_ = new QLineEdit(marker.text(), this);

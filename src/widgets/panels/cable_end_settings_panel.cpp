@@ -12,6 +12,8 @@
 #include "widgets/panels/settings_section.h"
 #include "widgets/panels/shield_termination_section.h"
 #include "widgets/wrapping_check_box.h"
+#include "widgets/wrapping_push_button.h"
+#include "widgets/wrapping_combo_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -366,7 +368,7 @@ void CableEndSettingsPanel::buildConnectorSection() {
     details->setSpacing(8);
     content->addWidget(connectorDetails_);
 
-    connectorType_ = new QComboBox(connectorDetails_);
+    connectorType_ = new WrappingComboBox(connectorDetails_);
     connectorType_->setObjectName(side + QStringLiteral("-connector-type"));
     connectorType_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connectorType_->setMinimumContentsLength(12);
@@ -393,7 +395,7 @@ void CableEndSettingsPanel::buildConnectorSection() {
     cavityCount_->setObjectName(side + QStringLiteral("-connector-cavity-summary"));
     cavityCount_->setTextFormat(Qt::PlainText);
     details->addWidget(cavityCount_);
-    editCavities_ = new QPushButton(screenText(QStringLiteral("Edit cavities")), connectorDetails_);
+    editCavities_ = new WrappingPushButton(screenText(QStringLiteral("Edit cavities")), connectorDetails_);
     editCavities_->setObjectName(side + QStringLiteral("-edit-connector-cavities"));
     details->addWidget(editCavities_, 0, Qt::AlignLeft);
 

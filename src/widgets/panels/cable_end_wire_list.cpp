@@ -182,37 +182,53 @@ void CableEndWireListDelegate::paint(QPainter* painter, const QStyleOptionViewIt
                       labelMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, labelWidth));
     x += labelWidth;
 
-    const QRectF swatch(x + 0.5, centerY - swatchSize / 2 + 0.5, swatchSize - 1, swatchSize - 1);
-    painter->setBrush(colorSwatchBrush(index.data(CableEndWireListModel::ColorsRole), swatch));
-    painter->setPen(QPen(QColor::fromRgba(scheme.outline), 1));
-    painter->drawRect(swatch);
-    x += swatchSize + columnGap;
-
+    const QFont nameFont = option.font;
+    const QFontMetrics nameMetrics(nameFont);
     QFont smallFont = option.font;
     smallFont.setPixelSize(12);
     const QFontMetrics smallMetrics(smallFont);
     const int right = rect.right() - rowPadding;
     const QString termination = index.data(CableEndWireListModel::TerminationLabelRole).toString();
     const QString colorName = index.data(CableEndWireListModel::ColorNameRole).toString();
-    QFont nameFont = option.font;
-    // The colour name takes what it needs (a cut "Green/Y…" reads as another
-    // colour); the termination the rest, cut when it must be.
-    const int free = std::max(0, right - x);
+    const QColor terminationColor = QColor::fromRgba(scheme.onSurfaceVariant);
+    const int swatchLeft = x;
+    const int nameLeft = swatchLeft + swatchSize + columnGap;
+    const int free = std::max(0, right - nameLeft);
     // (Eliding measures the glyphs' bearings too: a little room to spare.)
-    const int nameWidth = std::min(QFontMetrics(nameFont).horizontalAdvance(colorName) + 2, free);
-    const int terminationWidth =
-        std::min(smallMetrics.horizontalAdvance(termination) + 2, std::max(0, free - nameWidth - columnGap));
+    const int nameNeeds = nameMetrics.horizontalAdvance(colorName) + 2;
+    const int terminationNeeds = smallMetrics.horizontalAdvance(termination) + 2;
+    // Where the colour name and the termination do not fit in one line (a
+    // narrow column), the termination goes on a line of its own under the
+    // swatch and the name, so that neither is cut: a cut "Green/Y…" reads
+    // as another colour, a cut "Kein…" as nothing.
+    const bool twoLines = nameNeeds + columnGap + terminationNeeds > free;
+    const int firstLineTop = centerY - (nameMetrics.height() + smallMetrics.height()) / 2;
+    const int swatchCenterY = twoLines ? firstLineTop + nameMetrics.height() / 2 : centerY;
+
+    const QRectF swatch(swatchLeft + 0.5, swatchCenterY - swatchSize / 2 + 0.5, swatchSize - 1, swatchSize - 1);
+    painter->setBrush(colorSwatchBrush(index.data(CableEndWireListModel::ColorsRole), swatch));
+    painter->setPen(QPen(QColor::fromRgba(scheme.outline), 1));
+    painter->drawRect(swatch);
 
     painter->setFont(nameFont);
     painter->setPen(textColor);
-    painter->drawText(QRect(x, rect.top(), nameWidth, rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                      QFontMetrics(nameFont).elidedText(colorName, Qt::ElideRight, nameWidth));
-
+    if (twoLines) {
+        painter->drawText(QRect(nameLeft, firstLineTop, free, nameMetrics.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                          nameMetrics.elidedText(colorName, Qt::ElideRight, free));
+        const int terminationWidth = std::max(0, right - swatchLeft);
+        painter->setFont(smallFont);
+        painter->setPen(terminationColor);
+        painter->drawText(QRect(swatchLeft, firstLineTop + nameMetrics.height(), terminationWidth, smallMetrics.height()),
+                          Qt::AlignVCenter | Qt::AlignLeft,
+                          smallMetrics.elidedText(termination, Qt::ElideRight, terminationWidth));
+        return;
+    }
+    painter->drawText(QRect(nameLeft, rect.top(), nameNeeds, rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                      colorName);
     painter->setFont(smallFont);
-    painter->setPen(QColor::fromRgba(scheme.onSurfaceVariant));
-    painter->drawText(QRect(right - terminationWidth, rect.top(), terminationWidth, rect.height()),
-                      Qt::AlignVCenter | Qt::AlignRight,
-                      smallMetrics.elidedText(termination, Qt::ElideRight, terminationWidth));
+    painter->setPen(terminationColor);
+    painter->drawText(QRect(right - terminationNeeds, rect.top(), terminationNeeds, rect.height()),
+                      Qt::AlignVCenter | Qt::AlignRight, termination);
 }
 
 // --- Section.

@@ -14,6 +14,7 @@
 #include "widgets/panels/panel_parts.h"
 #include "widgets/wrapping_check_box.h"
 #include "widgets/wrapping_layouts.h"
+#include "widgets/wrapping_push_button.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -142,7 +143,7 @@ public:
         start_->setObjectName(QStringLiteral("harness-covering-start-editor-") + id);
         length_ = new LengthEditor({}, this);
         length_->setObjectName(QStringLiteral("harness-covering-length-editor-") + id);
-        auto* remove = new QPushButton(deleteIcon(errorColor()), screenText(QStringLiteral("Remove")), this);
+        auto* remove = new WrappingPushButton(deleteIcon(errorColor()), screenText(QStringLiteral("Remove")), this);
         remove->setObjectName(QStringLiteral("remove-harness-covering-") + id);
         remove->setFlat(true);
         // Side by side in equal shares where both show their longest
@@ -240,7 +241,7 @@ CableSettingsPanel::CableSettingsPanel(CableSettingsValues values, CableSettings
     buildInternalElementsCard(column);
     buildCoveringsCard(column);
 
-    removeCable_ = new QPushButton(deleteIcon(errorColor()), screenText(QStringLiteral("Remove cable")), this);
+    removeCable_ = new WrappingPushButton(deleteIcon(errorColor()), screenText(QStringLiteral("Remove cable")), this);
     removeCable_->setObjectName(QStringLiteral("remove-cable"));
     removeCable_->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(errorColorName()));
     connect(removeCable_, &QPushButton::clicked, this, [this] { askToRemoveCable(); });
@@ -325,7 +326,7 @@ void CableSettingsPanel::buildInternalElementsCard(QVBoxLayout* column) {
     internalElementLayout_->setSpacing(10);
     content->addLayout(internalElementLayout_);
     internalElements_ = std::make_unique<KeyedWidgetList<InternalElementBox>>(internalElementLayout_);
-    auto* add = new QPushButton(addIcon(primaryColor()), screenText(QStringLiteral("Add internal element")), card);
+    auto* add = new WrappingPushButton(addIcon(primaryColor()), screenText(QStringLiteral("Add internal element")), card);
     add->setObjectName(QStringLiteral("add-internal-element"));
     content->addWidget(add, 0, Qt::AlignLeft);
     connect(add, &QPushButton::clicked, this, [this] {
@@ -339,6 +340,7 @@ void CableSettingsPanel::buildCoveringsCard(QVBoxLayout* column) {
                             column, content);
     noCoverings_ = new QLabel(screenText(QStringLiteral("No harness coverings configured.")), card);
     noCoverings_->setObjectName(QStringLiteral("harness-coverings-empty"));
+    noCoverings_->setWordWrap(true);
     QFont font = noCoverings_->font();
     font.setPixelSize(12);
     noCoverings_->setFont(font);
@@ -349,7 +351,7 @@ void CableSettingsPanel::buildCoveringsCard(QVBoxLayout* column) {
     content->addLayout(coveringLayout_);
     coverings_ = std::make_unique<KeyedWidgetList<HarnessCoveringBox>>(coveringLayout_);
     // Shown as it stands in both languages.
-    auto* add = new QPushButton(addIcon(primaryColor()),
+    auto* add = new WrappingPushButton(addIcon(primaryColor()),
                                 fixedText(QStringLiteral("Add covering"), QStringLiteral("Umhüllung hinzufügen")), card);
     add->setObjectName(QStringLiteral("add-harness-covering"));
     content->addWidget(add, 0, Qt::AlignLeft);

@@ -10,6 +10,7 @@
 #include "widgets/layout/app_icons.h"
 #include "widgets/length_editor.h"
 #include "widgets/panels/panel_header.h"
+#include "widgets/wrapping_push_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -342,7 +343,7 @@ DrawingNotesPanel::DrawingNotesPanel(DrawingNotesPanelConfig config, QWidget* pa
     tileLayout_->setSpacing(8);
     body->addLayout(tileLayout_);
     tiles_ = std::make_unique<KeyedWidgetList<DrawingNoteTile>>(tileLayout_);
-    add_ = new QPushButton(addIcon(primaryColor()), QString(), content);
+    add_ = new WrappingPushButton(addIcon(primaryColor()), QString(), content);
     add_->setObjectName(QStringLiteral("add-drawing-note"));
     body->addWidget(add_, 0, Qt::AlignLeft);
     buildEditor(body);
@@ -365,7 +366,7 @@ void DrawingNotesPanel::buildEditor(QVBoxLayout* column) {
     layout->addWidget(editorTitle_);
     orphanWarning_ = makeWarningLabel(QStringLiteral("drawing-note-orphan-warning"), editor_);
     layout->addWidget(orphanWarning_);
-    reassign_ = new QPushButton(editor_);
+    reassign_ = new WrappingPushButton(editor_);
     reassign_->setObjectName(QStringLiteral("reassign-drawing-note"));
     reassign_->setFlat(true);
     layout->addWidget(reassign_, 0, Qt::AlignLeft);
@@ -394,7 +395,7 @@ void DrawingNotesPanel::buildEditor(QVBoxLayout* column) {
     layout->addWidget(formError_);
 
     auto* actions = new QHBoxLayout;
-    apply_ = new QPushButton(editor_);
+    apply_ = new WrappingPushButton(editor_);
     apply_->setObjectName(QStringLiteral("apply-drawing-note"));
     apply_->setDefault(true);
     delete_ = new QToolButton(editor_);

@@ -15,6 +15,8 @@
 #include "widgets/length_editor.h"
 #include "widgets/panels/panel_parts.h"
 #include "widgets/wrapping_check_box.h"
+#include "widgets/wrapping_push_button.h"
+#include "widgets/wrapping_combo_box.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -193,7 +195,7 @@ public:
             report([&] { return heatShrinkWithTarget(*heatShrink_, targets[std::size_t(index)], wires_); });
         });
 
-        wire_ = new QComboBox(body_);
+        wire_ = new WrappingComboBox(body_);
         wire_->setObjectName(s + QStringLiteral("-heat-shrink-wire-") + id);
         wireRow_ = makeCaptionedField(screenText(QStringLiteral("Wire")), wire_, body_);
         body->addWidget(wireRow_);
@@ -215,7 +217,7 @@ public:
         lengthKey_ = s + QStringLiteral("-heat-shrink-length-") + id;
         body->addWidget(length_);
 
-        color_ = new QComboBox(body_);
+        color_ = new WrappingComboBox(body_);
         color_->setObjectName(s + QStringLiteral("-heat-shrink-color-") + id);
         body->addWidget(makeCaptionedField(screenText(QStringLiteral("Color")), color_, body_));
         connect(color_, &QComboBox::activated, this, [this](int index) {
@@ -238,7 +240,7 @@ public:
         offsetNote_->setObjectName(s + QStringLiteral("-heat-shrink-offset-note-") + id);
         body->addWidget(offsetNote_);
 
-        auto* remove = new QPushButton(deleteIcon(errorColor()), screenText(QStringLiteral("Remove")), body_);
+        auto* remove = new WrappingPushButton(deleteIcon(errorColor()), screenText(QStringLiteral("Remove")), body_);
         remove->setObjectName(s + QStringLiteral("-remove-heat-shrink-") + id);
         remove->setFlat(true);
         body->addWidget(remove, 0, Qt::AlignRight);
@@ -432,6 +434,7 @@ HeatShrinkSettingsPanel::HeatShrinkSettingsPanel(HeatShrinkSettingsValues values
 
     empty_ = new QLabel(screenText(QStringLiteral("No heat shrink configured.")));
     empty_->setObjectName(QStringLiteral("heat-shrink-empty"));
+    empty_->setWordWrap(true);
     empty_->setStyleSheet(QStringLiteral("color: %1;").arg(mutedColorName()));
     content->addWidget(empty_);
     auto* cardLayout = new QVBoxLayout;
@@ -439,7 +442,7 @@ HeatShrinkSettingsPanel::HeatShrinkSettingsPanel(HeatShrinkSettingsValues values
     content->addLayout(cardLayout);
     cards_ = std::make_unique<KeyedWidgetList<HeatShrinkCard>>(cardLayout);
 
-    add_ = new QPushButton(addIcon(primaryColor()), screenText(QStringLiteral("Add heat shrink")));
+    add_ = new WrappingPushButton(addIcon(primaryColor()), screenText(QStringLiteral("Add heat shrink")));
     connect(add_, &QPushButton::clicked, this, [this] { addHeatShrink(); });
     content->addWidget(add_, 0, Qt::AlignLeft);
     column->addStretch(1);

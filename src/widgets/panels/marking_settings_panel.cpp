@@ -11,6 +11,7 @@
 #include "widgets/panels/cable_end_settings_panel.h"
 #include "widgets/panels/panel_parts.h"
 #include "widgets/wrapping_check_box.h"
+#include "widgets/wrapping_push_button.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -345,7 +346,7 @@ MarkingSettingsPanel::MarkingSettingsPanel(MarkingSettingsValues values, Marking
     markingLayout->setSpacing(10);
     content->addLayout(markingLayout);
     markings_ = std::make_unique<KeyedWidgetList<JacketMarkingBox>>(markingLayout);
-    auto* add = new QPushButton(addIcon(primaryColor()), screenText(QStringLiteral("Add jacket marking")));
+    auto* add = new WrappingPushButton(addIcon(primaryColor()), screenText(QStringLiteral("Add jacket marking")));
     add->setObjectName(QStringLiteral("add-jacket-marking"));
     connect(add, &QPushButton::clicked, this, [this] {
         runUserAction(markingActionOwner, [&] {

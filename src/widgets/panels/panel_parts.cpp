@@ -2,6 +2,7 @@
 
 #include "models/wire.h"
 #include "widgets/editor_text.h"
+#include "widgets/wrapping_combo_box.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -33,7 +34,7 @@ QFrame* makeCard(const QString& key, const QString& title, QVBoxLayout* column, 
 }
 
 QComboBox* makeChoiceBox(const QString& key, const std::vector<QString>& englishItems, QWidget* parent) {
-    auto* box = new QComboBox(parent);
+    auto* box = new WrappingComboBox(parent);
     box->setObjectName(key);
     for (const QString& item : englishItems) box->addItem(screenText(item));
     return box;

@@ -10,6 +10,7 @@
 #include "widgets/dialog_parts.h"
 #include "widgets/editor_text.h"
 #include "widgets/fixed_text.h"
+#include "widgets/wrapping_combo_box.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -217,7 +218,7 @@ void ShieldTerminationEditorDialog::rebuild() {
         field->setReadOnly(true);
         form->addWidget(field);
     } else {
-        auto* targets = new QComboBox;
+        auto* targets = new WrappingComboBox;
         targets->setObjectName(QStringLiteral("shield-termination-target"));
         for (std::size_t i = 0; i < input_.availableTargets.size(); ++i) {
             targets->addItem(input_.targetLabel(input_.availableTargets[i]));
@@ -232,7 +233,7 @@ void ShieldTerminationEditorDialog::rebuild() {
 
     form->addSpacing(8);
     form->addWidget(makeCaptionLabel(screenText(QStringLiteral("Contact method")), nullptr));
-    auto* methods = new QComboBox;
+    auto* methods = new WrappingComboBox;
     methods->setObjectName(QStringLiteral("shield-termination-method-") +
                            enumName(state_.method));
     auto* methodModel = new QStandardItemModel(methods);
@@ -275,7 +276,7 @@ void ShieldTerminationEditorDialog::rebuild() {
             options = state_.circumferentialDestinations();
             for (const auto& option : options) labels.append(screenText(state_.destinationOptionLabel(option)));
         }
-        auto* destinations = new QComboBox;
+        auto* destinations = new WrappingComboBox;
         destinations->setObjectName(destinationKey(state_.destination));
         destinations->addItems(labels);
         destinations->setCurrentIndex(-1);

@@ -20,6 +20,8 @@
 #include "widgets/length_editor.h"
 #include "widgets/wire_end_termination_editor.h"
 #include "widgets/wrapping_layouts.h"
+#include "widgets/wrapping_push_button.h"
+#include "widgets/wrapping_combo_box.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -69,7 +71,7 @@ std::optional<QString> singleWireLengthError(double lengthMm) {
 }
 
 QPushButton* addButton(const QString& englishText, const QString& key, QWidget* parent) {
-    auto* button = new QPushButton(addIcon(primaryColor()), screenText(englishText), parent);
+    auto* button = new WrappingPushButton(addIcon(primaryColor()), screenText(englishText), parent);
     button->setObjectName(key);
     return button;
 }
@@ -87,7 +89,7 @@ QFrame* makeCardFrame(const QString& key, QWidget* parent, QVBoxLayout*& content
 // A dropdown showing the hint while nothing is chosen; long items are cut
 // with an ellipsis instead of widening the panel.
 QComboBox* makeHintedChoice(const QString& key, const QString& englishHint, QWidget* parent) {
-    auto* box = new QComboBox(parent);
+    auto* box = new WrappingComboBox(parent);
     box->setObjectName(key);
     box->setPlaceholderText(screenText(englishHint));
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -673,7 +675,7 @@ SingleWireEndSection::SingleWireEndSection(SingleWiresSettingsPanel& panel, QStr
     connected->setSpacing(8);
     connectorBox_ = makeHintedChoice(key + QStringLiteral("-connector"), QStringLiteral("Select Connector"), connectedArea_);
     newConnector_ = addButton(QStringLiteral("New Connector"), key + QStringLiteral("-new-connector"), connectedArea_);
-    editConnector_ = new QPushButton(editIcon(primaryColor()), screenText(QStringLiteral("Edit Connector")),
+    editConnector_ = new WrappingPushButton(editIcon(primaryColor()), screenText(QStringLiteral("Edit Connector")),
                                      connectedArea_);
     editConnector_->setObjectName(key + QStringLiteral("-edit-connector"));
     connected->addWidget(makeCaptionedField(screenText(QStringLiteral("Connector")), connectorBox_, connectedArea_));

@@ -11,6 +11,8 @@
 #include "widgets/fixed_text.h"
 #include "widgets/keyed_widget_list.h"
 #include "widgets/panels/panel_parts.h"
+#include "widgets/wrapping_push_button.h"
+#include "widgets/wrapping_combo_box.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -194,7 +196,7 @@ public:
     SpliceConnectionRow(std::size_t index, ElectricalSpliceDialog* dialog, const ElectricalSpliceDialogInput& input)
         : QWidget(dialog) {
         const QString number = QString::number(index);
-        wire_ = new QComboBox(this);
+        wire_ = new WrappingComboBox(this);
         wire_->setObjectName(QStringLiteral("splice-wire-") + number);
         wire_->setPlaceholderText(screenText(QStringLiteral("Wire")));
         wire_->setToolTip(screenText(QStringLiteral("Wire")));
@@ -204,7 +206,7 @@ public:
             wire_->addItem(wireWord + effectiveWireLabelFromValue(int(i), wire.customLabel, input.wireLabelMode),
                            wire.id());
         }
-        side_ = new QComboBox(this);
+        side_ = new WrappingComboBox(this);
         side_->setObjectName(QStringLiteral("splice-side-") + number);
         side_->setToolTip(screenText(QStringLiteral("Side")));
         side_->setFixedWidth(sideBoxWidth);
@@ -265,7 +267,7 @@ ElectricalSpliceDialog::ElectricalSpliceDialog(ElectricalSpliceDialogInput input
     rowLayout_ = new QVBoxLayout;
     rowLayout_->setSpacing(6);
     form->addLayout(rowLayout_);
-    auto* add = new QPushButton(addIcon(primaryColor()), screenText(QStringLiteral("Add connection")), content);
+    auto* add = new WrappingPushButton(addIcon(primaryColor()), screenText(QStringLiteral("Add connection")), content);
     add->setObjectName(QStringLiteral("add-splice-connection"));
     add->setAutoDefault(false);
     connect(add, &QPushButton::clicked, this, [this] { addRow(); });
@@ -467,7 +469,7 @@ SplicesSettingsPanel::SplicesSettingsPanel(SplicesSettingsValues values, Splices
     content->addLayout(cardLayout);
     cards_ = std::make_unique<KeyedWidgetList<SpliceCard>>(cardLayout);
 
-    auto* add = new QPushButton(addIcon(primaryColor()), screenText(QStringLiteral("Add splice")));
+    auto* add = new WrappingPushButton(addIcon(primaryColor()), screenText(QStringLiteral("Add splice")));
     add->setObjectName(QStringLiteral("add-electrical-splice"));
     connect(add, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
     content->addWidget(add, 0, Qt::AlignLeft);

@@ -12,6 +12,8 @@
 #include "widgets/lazy_row_list.h"
 #include "widgets/length_editor.h"
 #include "widgets/wrapping_check_box.h"
+#include "widgets/wrapping_layouts.h"
+#include "widgets/wrapping_combo_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -202,7 +204,7 @@ WireGroupDialog::WireGroupDialog(WireGroupDialogInput input, QWidget* parent)
     layout->addWidget(scroll, 1);
 
     form->addWidget(makeCaptionLabel(screenText(QStringLiteral("Group type")), nullptr));
-    type_ = new QComboBox;
+    type_ = new WrappingComboBox;
     type_->setObjectName(QStringLiteral("wire-group-type"));
     for (WireGroupType type : groupTypes) type_->addItem(screenText(groupTypeLabel(type)));
     connect(type_, &QComboBox::activated, this, [this](int index) {
@@ -268,7 +270,7 @@ WireGroupDialog::WireGroupDialog(WireGroupDialogInput input, QWidget* parent)
 
     form->addWidget(makeSemiBoldLabel(screenText(QStringLiteral("Group shielding"))));
     form->addWidget(makeCaptionLabel(screenText(QStringLiteral("Shield type")), nullptr));
-    shieldType_ = new QComboBox;
+    shieldType_ = new WrappingComboBox;
     shieldType_->setObjectName(QStringLiteral("group-shield-type"));
     for (GroupShieldType type : shieldTypes) shieldType_->addItem(screenText(shieldTypeLabel(type)));
     connect(shieldType_, &QComboBox::activated, this, [this](int index) {
@@ -282,7 +284,7 @@ WireGroupDialog::WireGroupDialog(WireGroupDialogInput input, QWidget* parent)
     auto* detailsLayout = new QVBoxLayout(shieldDetails_);
     detailsLayout->setContentsMargins(0, 0, 0, 0);
     detailsLayout->addWidget(makeCaptionLabel(screenText(QStringLiteral("Drain wire")), nullptr));
-    drainWire_ = new QComboBox;
+    drainWire_ = new WrappingComboBox;
     drainWire_->setObjectName(QStringLiteral("group-drain-wire"));
     connect(drainWire_, &QComboBox::activated, this, [this](int index) {
         change([&] {
@@ -436,6 +438,7 @@ public:
         auto* lines = new QVBoxLayout;
         name_ = makeSemiBoldLabel(QString());
         summary_ = new QLabel;
+        summary_->setWordWrap(true);
         lines->addWidget(name_);
         lines->addWidget(summary_);
         row->addLayout(lines, 1);
@@ -474,20 +477,19 @@ WireGroupsSection::WireGroupsSection(WireGroupsSectionArguments arguments, QWidg
     setObjectName(QStringLiteral("wire-groups-section"));
     setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(this);
-    auto* header = new QHBoxLayout;
     auto* title = new QLabel(screenText(QStringLiteral("Wire groups")));
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    header->addWidget(title, 1);
     create_ = keyedButton(fixedText(QStringLiteral("Create group"), QStringLiteral("Adergruppe erstellen")),
                           QStringLiteral("create-wire-group"), false);
     create_->setIcon(addIcon(primaryColor()));
     connect(create_, &QPushButton::clicked, this, [this] { editGroup(nullptr); });
-    header->addWidget(create_);
-    layout->addLayout(header);
+    // The title beside its button, or above it in a narrow column.
+    layout->addWidget(makeFieldRow(title, create_, this));
     empty_ = new QLabel(screenText(QStringLiteral("No wire groups")));
     empty_->setObjectName(QStringLiteral("wire-groups-empty"));
+    empty_->setWordWrap(true);
     empty_->setStyleSheet(QStringLiteral("color: %1;").arg(mutedColorName()));
     layout->addWidget(empty_);
     // The rows scroll in a box of at most a few rows, and are made for the

@@ -18,6 +18,7 @@
 #include "widgets/panels/settings_section.h"
 #include "widgets/panels/wire_groups_section.h"
 #include "widgets/wrapping_check_box.h"
+#include "widgets/wrapping_combo_box.h"
 #include "widgets/wrapping_layouts.h"
 
 #include <QCheckBox>
@@ -67,9 +68,10 @@ QCheckBox* makeCheckBox(const QString& key, const QString& text, QWidget* parent
 }
 
 // A caption on the left and its dropdown on the right, or the caption
-// above where both do not fit in one line.
+// above where both do not fit in one line (and the entry wrapped where
+// even the whole line is too narrow for it).
 QComboBox* addChoiceRow(const QString& key, const QString& caption, QVBoxLayout* layout, QWidget* parent) {
-    auto* box = new QComboBox(parent);
+    auto* box = new WrappingComboBox(parent);
     box->setObjectName(key);
     layout->addWidget(makeFieldRow(new QLabel(caption, parent), box, parent));
     return box;

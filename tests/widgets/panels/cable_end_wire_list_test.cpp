@@ -158,15 +158,17 @@ TEST_F(CableEndWireEndsSectionTest, ATwoColourWireHasTwoSwatchColoursAndItsCombi
     EXPECT_GT(right.red(), 150);
 }
 
-// At the panel's width in the smallest window, a green/yellow wire with the
-// longest termination label still shows its whole colour name; only the
-// termination may be cut.
-TEST_F(CableEndWireEndsSectionTest, AColourNameIsNeverCutForTheTermination) {
+// At the panel's width, and at the width of its list in the smallest
+// column, a green/yellow wire with the longest termination label shows its
+// whole colour name and its whole termination (under the name where both
+// do not fit in one line), both within the row.
+TEST_F(CableEndWireEndsSectionTest, NeitherTheColourNameNorTheTerminationIsCut) {
     for (const char* language : {"en", "de"}) {
-        SCOPED_TRACE(language);
+      for (const int width : {296, 254}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(width));
         ScopedCatalogue catalogue(language);
         makeSection(11);
-        section->resize(296, 900);
+        section->resize(width, 900);
         TerminationType longest = TerminationType::none;
         for (const TerminationType type : enumValues<TerminationType>()) {
             if (localizedTerminationTypeLabel(type).size() > localizedTerminationTypeLabel(longest).size()) {
@@ -191,9 +193,14 @@ TEST_F(CableEndWireEndsSectionTest, AColourNameIsNeverCutForTheTermination) {
         }
         QStringList texts;
         for (const RecordedOperation& op : device.operations()) {
-            if (op.kind == RecordedOperation::Kind::text) texts << op.text;
+            if (op.kind != RecordedOperation::Kind::text) continue;
+            texts << op.text;
+            const QRectF box = op.transform.mapRect(op.inkRect.isValid() ? op.inkRect : op.rect);
+            EXPECT_TRUE(QRectF(option.rect).contains(box)) << op.text.toStdString() << " runs out of the row";
         }
         EXPECT_TRUE(texts.contains(name)) << texts.join(u" | "_qs).toStdString();
+        EXPECT_TRUE(texts.contains(localizedTerminationTypeLabel(longest))) << texts.join(u" | "_qs).toStdString();
+      }
     }
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArrayView>
+
+namespace veltrion {
+
+// Proofs that logo bytes decode, made with libjpeg and libpng directly and
+// costing far less than decoding the image whole. Each reads the file as
+// Qt's reader for its format does when it decodes the image whole (the
+// same library, options and input handling: a JPEG's data ended early is
+// ended with a fake end-of-image marker, a PNG's missing final checksum is
+// supplied) and refuses exactly what that whole read refuses. Both expect
+// bytes within the import's bounds (checked from the header first) and are
+// safe on any thread.
+
+// Reads the JPEG through to its end at an eighth of its size: every marker
+// and every coefficient of every scan is decoded as at full size, only the
+// output is small. A progressive or multi-scan image's coefficients, which
+// the library keeps whole until its last scan (120 MB at the pixel limit),
+// are held in memory taken already zeroed and advised for large pages, and
+// smoothing of the output is left out (it only estimates missing detail).
+bool jpegLogoDecodes(QByteArrayView bytes);
+
+// Reads every row of every pass of the PNG, unconverted, into one scratch
+// row, then the chunks after the image data: every byte of compressed data
+// is inflated and every checksum checked, as a whole read checks them,
+// without holding the image.
+bool pngLogoDecodes(QByteArrayView bytes);
+
+}  // namespace veltrion
