@@ -7,7 +7,12 @@
 // for the first time (nothing kept from an earlier open). The click and the keys go to the window at the
 // pointer's place or to its focus, as the platform delivers them, so the
 // page's own rebuild, the panels' updates, layout and painting all count.
-// Wall time, and CPU summed over every thread of the process.
+// Wall time, and CPU summed over every thread of the process. With the
+// drawing shown, a keystroke that changes the project also has the drawing
+// made again: on workers, from a copy the UI thread takes, while the field
+// already shows the key. The measured time holds that copy and whatever the
+// workers do meanwhile; "drawn_ms" is the time from the key until the
+// drawing shows it.
 //
 // Widgets need a widget application: run these on their own
 // (--benchmark_filter=MainPageSection).
@@ -31,11 +36,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -252,8 +259,13 @@ void BM_MainPageSectionKeystroke(benchmark::State& state) {
     runUntilIdle();
     const QString original = field->text();
     bool typed = false;
+    // From the key until the drawing shows it: made on workers after the
+    // field has shown the key, so not in the measured time.
+    double drawnTotal = 0;
     for (auto _ : state) {
         typed = !typed;
+        QElapsedTimer sinceKey;
+        sinceKey.start();
         QTest::keyClick(window.view->windowHandle(), typed ? Qt::Key_7 : Qt::Key_Backspace);
         runUntilIdle();
         state.PauseTiming();
@@ -263,9 +275,11 @@ void BM_MainPageSectionKeystroke(benchmark::State& state) {
         if (field == nullptr || field->text() != (typed ? original + u'7' : original))
             return state.SkipWithError("the field does not show the key");
         waitForDrawing(window.view->drawingPanel());
+        drawnTotal += double(sinceKey.nsecsElapsed()) / 1e6;
         runUntilIdle();
         state.ResumeTiming();
     }
+    state.counters["drawn_ms"] = drawnTotal / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     if (typed) {
         QTest::keyClick(window.view->windowHandle(), Qt::Key_Backspace);
         runUntilIdle();

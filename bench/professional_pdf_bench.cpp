@@ -7,10 +7,13 @@
 //      and of every cross-section slice;
 //  (c) a page of the package (its time over its pages, "ms_per_page")
 //      against filling one page image of the drawing raster's size and
-//      deflating its pixels, once per page (the floor of a raster page).
+//      deflating its pixels, once per page (the floor of a raster page),
+//      and against doing so for every raster of the package on one thread,
+//      over the package's pages.
+// VELTRION_BENCH_PDF_OUT=<file> keeps the last package written, to compare
+// what a reader shows before and after a change.
 
 #include "gui_application.h"
-#include "zlib_floor.h"
 #include "large_project_generator.h"
 
 #include "cross_section/cable_cross_section_layout_engine.h"
@@ -31,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <zlib.h>
 
@@ -136,6 +140,10 @@ void packageBench(benchmark::State& state, bool everySection) {
         bytes = future.result().bytes;
         benchmark::DoNotOptimize(bytes.data());
     }
+    if (const QByteArray out = qgetenv("VELTRION_BENCH_PDF_OUT"); !out.isEmpty()) {
+        QFile file(QString::fromLocal8Bit(out));
+        if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+    }
     const double elapsedMs = double(clock.nsecsElapsed()) / 1e6;
     const int pages = pdfPageCount(bytes);
     state.counters["pages"] = pages;
@@ -159,6 +167,34 @@ void floorBench(benchmark::State& state, bool everySection) {
     state.counters["rasters"] = double(jobs.size());
 }
 
+// Deflates at zlib's default level into one output buffer, touched once
+// and reused: a fresh buffer the size of the bound for each page image
+// would add its page faults to the floor.
+class ReusedDeflater {
+public:
+    explicit ReusedDeflater(std::size_t largestInput) {
+        if (deflateInit(&stream_, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::runtime_error("deflateInit");
+        out_.assign(deflateBound(&stream_, uLong(largestInput)), 0);
+    }
+    ~ReusedDeflater() { deflateEnd(&stream_); }
+    ReusedDeflater(const ReusedDeflater&) = delete;
+    ReusedDeflater& operator=(const ReusedDeflater&) = delete;
+
+    std::size_t deflated(const uchar* data, std::size_t size) {
+        deflateReset(&stream_);
+        stream_.next_in = const_cast<uchar*>(data);
+        stream_.avail_in = uInt(size);
+        stream_.next_out = out_.data();
+        stream_.avail_out = uInt(out_.size());
+        if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate");
+        return stream_.total_out;
+    }
+
+private:
+    z_stream stream_{};
+    std::vector<uchar> out_;
+};
+
 // One page image of the drawing raster's size filled and its pixels
 // deflated, as many times as the package has pages; per page.
 void BM_PdfPageFloor(benchmark::State& state) {
@@ -169,13 +205,48 @@ void BM_PdfPageFloor(benchmark::State& state) {
     const QSize size =
         CableDiagramRenderer().planRaster(*drawing.layer, drawing.padding, drawing.scale).pixelSize;
     QImage page(size, QImage::Format_RGB32);
+    ReusedDeflater deflater(std::size_t(page.sizeInBytes()));
     for (auto _ : state) {
         page.fill(Qt::white);
-        const QByteArray pixels = QByteArray::fromRawData(reinterpret_cast<const char*>(page.constBits()),
-                                                          page.sizeInBytes());
-        benchmark::DoNotOptimize(bench::rawDeflate(pixels, Z_DEFAULT_COMPRESSION).size());
+        benchmark::DoNotOptimize(deflater.deflated(page.constBits(), std::size_t(page.sizeInBytes())));
     }
     state.counters["Mpx"] = double(size.width()) * size.height() / 1e6;
+}
+
+// Every raster of the package with every section, each as one page image
+// of its size filled and its pixels deflated on one thread, one image
+// reused for all; its time over the package's pages ("ms_per_page").
+void BM_PdfFullPackageRasterFloor(benchmark::State& state) {
+    bench::ensureGuiApplication();
+    const auto project = bench::buildLargeProject();
+    const auto jobs = rasterJobs(*project, true);
+    std::vector<QSize> sizes;
+    int largest = 0;
+    for (const auto& job : jobs) {
+        sizes.push_back(CableDiagramRenderer().planRaster(*job.layer, job.padding, job.scale).pixelSize);
+        largest = std::max(largest, sizes.back().width() * sizes.back().height());
+    }
+    std::vector<uchar> memory(std::size_t(largest) * 4);
+    ReusedDeflater deflater(memory.size());
+    auto package = ProfessionalDrawingPdfRenderer().renderPackageToPdf(
+        LengthDisplaySystem::metric, drawingOf(*project), *project, packageSettings(true), TitleBlockSize::medium,
+        WireGaugeDisplaySystem::metric);
+    package.waitForFinished();
+    const int pages = pdfPageCount(package.result().bytes);
+    QElapsedTimer clock;
+    clock.start();
+    for (auto _ : state) {
+        for (const QSize& size : sizes) {
+            QImage page(memory.data(), size.width(), size.height(), QImage::Format_RGB32);
+            page.fill(Qt::white);
+            benchmark::DoNotOptimize(deflater.deflated(page.constBits(), std::size_t(page.sizeInBytes())));
+        }
+    }
+    const double elapsedMs = double(clock.nsecsElapsed()) / 1e6;
+    state.counters["rasters"] = double(sizes.size());
+    state.counters["pages"] = pages;
+    if (pages > 0 && state.iterations() > 0)
+        state.counters["ms_per_page"] = elapsedMs / double(state.iterations()) / pages;
 }
 
 void BM_PdfDrawingSheetPackage(benchmark::State& state) { packageBench(state, false); }
@@ -188,5 +259,6 @@ BENCHMARK(BM_PdfDrawingSheetFloor)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_PdfFullPackage)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_PdfPageFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_PdfFullPackageFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_PdfFullPackageRasterFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace

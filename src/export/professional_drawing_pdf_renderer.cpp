@@ -1,5 +1,7 @@
 #include "export/professional_drawing_pdf_renderer.h"
 
+#include "export/pdf_image_streams.h"
+
 #include "cross_section/cable_cross_section_layout_engine.h"
 #include "cross_section/cable_cross_section_projection.h"
 #include "document/professional_pdf_design.h"
@@ -31,12 +33,24 @@
 #include <QPdfWriter>
 #include <QPromise>
 #include <QScopeGuard>
+#include <QThreadPool>
+
+#include <zlib.h>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace veltrion {
@@ -154,10 +168,12 @@ void paintImage(QPainter& canvas, const QImage& image, const QRectF& rect) {
     canvas.drawImage(target, image);
 }
 
-// One drawing or slice raster, opaque, ready for the PDF.
+// Where a drawing or slice raster goes on its sheet, and the stand-in
+// drawn there for the raster's pixels, which are put into the file after it
+// is written.
 struct SheetRaster {
-    QImage image;
-    QRectF imageRect;
+    QImage standIn;
+    QRectF target;
 };
 
 // A cross-section page before it is rasterised and laid out on the sheet.
@@ -253,54 +269,178 @@ ProfessionalSheetLayoutPlan withViewport(const ProfessionalSheetLayoutPlan& plan
     return moved;
 }
 
-// The memory a page raster is painted into, kept from page to page: a
+#ifdef Q_OS_LINUX
+constexpr std::size_t rasterHugePageBytes = std::size_t{2} << 20;
+#endif
+
+// The memory page rasters are painted into, kept from raster to raster: a
 // package paints dozens of rasters of about the same size, and a fresh
 // image each time costs its allocation, its page faults and a fill more.
+// The memory is advised for 2 MB pages, whose first touch costs a small
+// part of that of 4 KB pages.
 class RasterBuffer {
 public:
-    // An image over the buffer, grown when it is too small. Each call gives
-    // an image of its own identity, so that the PDF writer, which knows
-    // images by it, never takes one page's pixels for another's.
+    RasterBuffer() = default;
+    RasterBuffer(const RasterBuffer&) = delete;
+    RasterBuffer& operator=(const RasterBuffer&) = delete;
+    ~RasterBuffer() { std::free(data_); }
+
+    // An image over the buffer, grown when it is too small.
     QImage image(QSize size, QImage::Format format) {
         const std::size_t bytes = std::size_t(size.width()) * std::size_t(size.height()) * 4;
         if (bytes > capacity_) {
-            data_ = std::make_unique_for_overwrite<uchar[]>(bytes);
-            capacity_ = bytes;
+            std::free(data_);
+            data_ = nullptr;
+            capacity_ = 0;
+#ifdef Q_OS_LINUX
+            const std::size_t rounded = (bytes + rasterHugePageBytes - 1) / rasterHugePageBytes * rasterHugePageBytes;
+            data_ = static_cast<uchar*>(std::aligned_alloc(rasterHugePageBytes, rounded));
+            // Only advice: refused, the pages are ordinary ones.
+            if (data_) madvise(data_, rounded, MADV_HUGEPAGE);
+#else
+            const std::size_t rounded = bytes;
+            data_ = static_cast<uchar*>(std::malloc(rounded));
+#endif
+            if (!data_) return {};
+            capacity_ = rounded;
         }
-        return QImage(data_.get(), size.width(), size.height(), qsizetype(size.width()) * 4, format);
+        return QImage(data_, size.width(), size.height(), qsizetype(size.width()) * 4, format);
     }
 
 private:
-    std::unique_ptr<uchar[]> data_;
+    uchar* data_ = nullptr;
     std::size_t capacity_ = 0;
 };
 
-// The layer painted at the scale that fills the viewport, on white, into
-// the buffer; the image lives as long as the buffer is not painted again.
-SheetRaster rasterise(const ProductionDrawingPainter& painter, const ProfessionalSheetLayoutPlan& plan,
-                      double padding, RasterBuffer& buffer) {
-    const CableDiagramRenderer renderer;
-    const CableDiagramRasterPlan raster =
-        renderer.planRaster(painter, padding, rasterScaleForViewport(painter, plan, padding));
-    QImage canvasImage = buffer.image(raster.pixelSize, QImage::Format_ARGB32_Premultiplied);
+// How hard the rasters' pixels are deflated: zlib's default, as the PDF
+// writer deflates its own streams.
+constexpr int rasterDeflateLevel = Z_DEFAULT_COMPRESSION;
+
+// One raster of the package: a layer and where its pixels lie.
+struct RasterJob {
+    std::shared_ptr<const ProductionDrawingPainter> painter;
+    CableDiagramRasterPlan raster;
+};
+
+// The layer painted at its planned scale, on white, into the buffer, and
+// its pixels deflated into an image stream. Every pixel is opaque, so the
+// image carries no soft mask.
+PdfImageStream paintedRasterStream(const RasterJob& job, RasterBuffer& buffer) {
+    const QSize size = job.raster.pixelSize;
+    QImage canvasImage = buffer.image(size, QImage::Format_ARGB32_Premultiplied);
     if (canvasImage.isNull())
         throw StateError(QStringLiteral("Could not allocate a raster image of %1 x %2 pixels.")
-                             .arg(raster.pixelSize.width())
-                             .arg(raster.pixelSize.height()));
+                             .arg(size.width())
+                             .arg(size.height()));
     canvasImage.fill(Qt::white);
     {
         QPainter canvas(&canvasImage);
-        CableDiagramRenderer::paintPlanned(canvas, painter, raster);
+        CableDiagramRenderer::paintPlanned(canvas, *job.painter, job.raster);
     }
-    // Opaque: the PDF then carries the pixels alone, without a soft mask.
-    // Every pixel is opaque, so the premultiplied pixels are already those
-    // of the opaque format.
-    return {buffer.image(raster.pixelSize, QImage::Format_RGB32),
-            plan.containInDrawingViewport(QSizeF(raster.pixelSize))};
+    return deflatePdfImage(canvasImage, rasterDeflateLevel);
 }
 
-// The pages are laid out here; each is rasterised when it is written, so
-// only one raster is held at a time.
+// The package's rasters, each painted and deflated by whoever is free: a
+// few workers of the pool, and the package's own thread once its pages are
+// written. Each painter paints every raster it takes into one buffer of its
+// own, so at most as many rasters are held as there are painters. The
+// workers reach nothing but this state, which they share: the package may
+// end (with an error, or cancelled) before a queued worker ever starts.
+class RasterStreams {
+public:
+    explicit RasterStreams(std::vector<RasterJob> jobs) : jobs_(std::move(jobs)), streams_(jobs_.size()) {}
+
+    std::size_t size() const { return jobs_.size(); }
+
+    // Hands `count` workers to the pool.
+    static void startWorkers(const std::shared_ptr<RasterStreams>& self, int count) {
+        for (int i = 0; i < count; ++i) {
+            startOnPool([self] {
+                RasterBuffer buffer;
+                self->work(buffer, {});
+            });
+        }
+    }
+
+    // Takes rasters on the calling thread until none is left, then waits
+    // for those the workers hold, and answers every stream in order.
+    // `progress` hears the number of rasters done after each one; it may
+    // throw, and then (as on a raster's error) the caller stops the rest.
+    std::vector<PdfImageStream> finish(RasterBuffer& buffer, const std::function<void(std::size_t)>& progress) {
+        work(buffer, progress);
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (error_) std::rethrow_exception(error_);
+            const std::size_t done = done_;
+            lock.unlock();
+            progress(done);
+            lock.lock();
+            if (done == jobs_.size()) break;
+            if (!error_ && done_ == done) changed_.wait(lock);
+        }
+        return std::move(streams_);
+    }
+
+    // No raster is taken any more; waits for those being painted.
+    void stop() {
+        std::unique_lock lock(mutex_);
+        stopped_ = true;
+        changed_.wait(lock, [this] { return busy_ == 0; });
+    }
+
+private:
+    void work(RasterBuffer& buffer, const std::function<void(std::size_t)>& progress) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (stopped_ || error_) return;
+            ++busy_;
+        }
+        const auto leave = qScopeGuard([this] {
+            {
+                const std::lock_guard lock(mutex_);
+                --busy_;
+            }
+            changed_.notify_all();
+        });
+        for (;;) {
+            const std::size_t index = next_.fetch_add(1);
+            if (index >= jobs_.size()) return;
+            std::exception_ptr error;
+            PdfImageStream stream;
+            try {
+                stream = paintedRasterStream(jobs_[index], buffer);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            std::size_t done = 0;
+            {
+                const std::lock_guard lock(mutex_);
+                streams_[index] = std::move(stream);
+                if (error && !error_) error_ = error;
+                done = ++done_;
+                if (stopped_ || error_) {
+                    changed_.notify_all();
+                    return;
+                }
+            }
+            changed_.notify_all();
+            if (progress) progress(done);
+        }
+    }
+
+    const std::vector<RasterJob> jobs_;
+    std::vector<PdfImageStream> streams_;
+    std::atomic<std::size_t> next_{0};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t done_ = 0;
+    int busy_ = 0;
+    bool stopped_ = false;
+    std::exception_ptr error_;
+};
+
+// The pages are laid out here; their rasters are painted as the package is
+// written.
 //
 // The section is kept whole on the first page of its run: the painter
 // centres it within the first sheet and no slice cuts through it, so the
@@ -460,7 +600,7 @@ void sheetPage(QPainter& canvas, const PackageContext& package, const SheetConte
                const SheetRaster& raster, const CrossSectionPdfPage* crossSection, int pageNumber) {
     const auto& plan = sheet.plan;
     paintBox(canvas, plan.frame, std::nullopt, ProfessionalSheetMeasures::frameLineWidth, Qt::black);
-    paintImage(canvas, raster.image, raster.imageRect);
+    if (!isEmptyRect(raster.target)) canvas.drawImage(raster.target, raster.standIn);
     // The continuation heading sits above the slice, whose image was fitted
     // below it.
     if (crossSection && crossSection->continued)
@@ -829,68 +969,68 @@ QByteArray renderPackage(const PackageInput& input, PackageProgress& progress) {
     bool started = false;
     int pageNumber = 0;
 
-    // The rasters are the long part: the next one is painted on a worker
-    // while this thread writes (and compresses) the page before it. Two
-    // buffers take turns, so at most two rasters are held at a time, and a
-    // cancelled package stops within a page.
-    struct RasterPage {
-        const ProductionDrawingPainter* painter;
-        double padding;
-        const CrossSectionPdfPage* crossSection;
+    // The rasters are the long part. The sheets draw stand-ins for them,
+    // while workers paint and deflate them, and this thread joins them
+    // once every page is written; their pixels then go into the file.
+    const auto rasterOf = [&plan](const ProductionDrawingPainter& painter, const QRectF& viewport, double padding) {
+        const ProfessionalSheetLayoutPlan placed = withViewport(plan, viewport);
+        return CableDiagramRenderer().planRaster(painter, padding, rasterScaleForViewport(painter, placed, padding));
     };
-    std::vector<RasterPage> rasterPages{{input.painter.get(), ProfessionalDrawingPdfRenderer::drawingPadding, nullptr}};
-    for (const auto& page : crossSections) rasterPages.push_back({page.slice.get(), page.padding, &page});
-    struct PaintedRaster {
-        SheetRaster raster;
-        std::exception_ptr error;
+    std::vector<RasterJob> jobs{{input.painter, rasterOf(*input.painter, plan.drawingViewport,
+                                                         ProfessionalDrawingPdfRenderer::drawingPadding)}};
+    for (const auto& page : crossSections) jobs.push_back({page.slice, rasterOf(*page.slice, page.viewport, page.padding)});
+    // Each raster's place, with the stand-in drawn there.
+    std::vector<SheetRaster> placed;
+    for (std::size_t index = 0; index < jobs.size(); ++index) {
+        const QSizeF pixels(jobs[index].raster.pixelSize);
+        const QRectF viewport = index == 0 ? plan.drawingViewport : crossSections[index - 1].viewport;
+        const QRectF fitted = withViewport(plan, viewport).containInDrawingViewport(pixels);
+        placed.push_back({pdfImageStandIn(int(index)), TitleBlockIdentityLayoutSemantics::contain(pixels, fitted)});
+    }
+    const auto rasters = std::make_shared<RasterStreams>(std::move(jobs));
+    const auto stopRasters = qScopeGuard([&rasters] { rasters->stop(); });
+    constexpr int mostRasterWorkers = 3;
+    RasterStreams::startWorkers(
+        rasters, std::clamp(QThreadPool::globalInstance()->maxThreadCount() - 1, 1, mostRasterWorkers));
+
+    int pagesWritten = 0;
+    const auto pageWritten = [&](int counted) {
+        pagesWritten += counted;
+        progress.pageWritten(pagesWritten);
     };
-    std::array<RasterBuffer, 2> buffers;
-    const auto paintRaster = [&plan, &rasterPages, &buffers](std::size_t index) {
-        PaintedRaster painted;
-        try {
-            const RasterPage& page = rasterPages[index];
-            RasterBuffer& buffer = buffers[index % buffers.size()];
-            painted.raster = page.crossSection
-                                 ? rasterise(*page.painter, withViewport(plan, page.crossSection->viewport),
-                                             page.padding, buffer)
-                                 : rasterise(*page.painter, plan, page.padding, buffer);
-        } catch (...) {
-            painted.error = std::current_exception();
-        }
-        return painted;
-    };
-    const auto paintOnWorker = [&paintRaster](std::size_t index) {
-        return startOnPool([&paintRaster, index] { return paintRaster(index); });
-    };
-    QFuture<PaintedRaster> next = paintOnWorker(0);
-    // The worker paints into the buffers: it is waited for however this
-    // function ends.
-    const auto waitForWorker = qScopeGuard([&next] { waitForPoolWork(next); });
-    for (std::size_t index = 0; index < rasterPages.size(); ++index) {
-        PaintedRaster painted = poolResult(next);
-        if (painted.error) std::rethrow_exception(painted.error);
-        // The buffer of the page before this one is free again.
-        if (index + 1 < rasterPages.size()) next = paintOnWorker(index + 1);
+    startPage(writer, canvas, started, input.format);
+    sheetPage(canvas, package, sheet, placed[0], nullptr, ++pageNumber);
+    progress.checkpoint();
+    for (std::size_t index = 0; index < crossSections.size(); ++index) {
+        const CrossSectionPdfPage& page = crossSections[index];
         startPage(writer, canvas, started, input.format);
-        sheetPage(canvas, package, sheet, painted.raster, rasterPages[index].crossSection, ++pageNumber);
-        progress.pageWritten(pageNumber);
+        sheetPage(canvas, package, sheet, placed[index + 1], &page, ++pageNumber);
+        progress.checkpoint();
     }
     const auto tablePage = [&](const TableDocumentPage& page) {
         startPage(writer, canvas, started, ProfessionalSheetFormat::a4Portrait);
         reportPage(canvas, package, page.title, page.continued, ++pageNumber,
                    [&](QPointF origin) { reportTable(canvas, page, theme, input.texts, origin); });
-        progress.pageWritten(pageNumber);
+        pageWritten(1);
     };
     for (const auto& page : tablePages) tablePage(page);
     for (const auto& page : textPages) {
         startPage(writer, canvas, started, ProfessionalSheetFormat::a4Portrait);
         reportPage(canvas, package, page.title, page.continued, ++pageNumber,
                    [&](QPointF origin) { textPageBody(canvas, page, theme, origin); });
-        progress.pageWritten(pageNumber);
+        pageWritten(1);
     }
     for (const auto& page : designCheckPages) tablePage(page);
     if (!canvas.end()) throw StateError(QStringLiteral("The PDF document could not be written."));
-    return buffer.data();
+
+    // A sheet counts as written once its raster is done.
+    RasterBuffer ownBuffer;
+    std::size_t rastersCounted = 0;
+    const auto streams = rasters->finish(ownBuffer, [&](std::size_t done) {
+        pageWritten(int(done - rastersCounted));
+        rastersCounted = done;
+    });
+    return replacePdfImageStandIns(buffer.data(), streams);
 }
 
 // The package on a worker; the future carries the bytes or the original

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 namespace veltrion {
 
@@ -43,31 +44,12 @@ double enabledExposure(const CableEnd& end) {
     return end.jacketExposure && end.jacketExposure->enabled ? end.jacketExposure->lengthMm() : 0;
 }
 
-bool endSeatedInConnector(const CableProject& project, const QString& wireId, CableSide side) {
-    return project.cavityContainingEndpoint(ConductorEndpointReference::singleWire(wireId, side)).has_value();
-}
-
 // How often a cable is laid out again clear of the routes above it.
 constexpr int kCableRelayoutsForRoutes = 2;
 
 // Exactly equal (QRectF's own comparison is fuzzy).
 bool sameRectangle(const QRectF& x, const QRectF& y) {
     return x.x() == y.x() && x.y() == y.y() && x.width() == y.width() && x.height() == y.height();
-}
-
-// Whether a single wire's end sits in a cavity of a connector at an end of
-// `run`: its route then rises from below into the cable's drawing.
-bool singleWireRoutedIntoCableEnd(const CableProject& project, const CableRun& run) {
-    for (const std::shared_ptr<CableEnd>& end : {run.sideA(), run.sideB()}) {
-        if (!end) continue;
-        const std::optional<Connector> connector = project.connectorForCableEnd(*end);
-        if (!connector) continue;
-        for (const ConnectorCavity& cavity : connector->cavities()) {
-            const std::optional<ConductorEndpointReference>& endpoint = cavity.endpoint();
-            if (endpoint && endpoint->memberKind == ProjectMemberKind::singleWire) return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -97,39 +79,144 @@ static std::shared_ptr<CablePainter> runCablePainter(const CableProject& project
     });
 }
 
-std::shared_ptr<const ProductionDrawingPainter> createProjectDrawingPainter(const CableProject& project,
-                                                                            const ProjectDrawingRequest& request) {
+namespace {
+
+CablePainterValues cablePainterValues(const CablePainterRequest& request);
+
+// The mutable model objects of `values` replaced by copies of their own.
+void copyCableModelObjects(CablePainterValues& values) {
+    for (auto& wire : values.wires)
+        if (wire) wire = wire->copyWith();
+    for (auto& group : values.wireGroups)
+        if (group) group = group->copy();
+    if (values.innerJacket) values.innerJacket = values.innerJacket->copyWith();
+    for (auto& element : values.internalElements)
+        if (element) element = element->copyWith();
+    for (auto& marking : values.jacketMarkings)
+        if (marking) marking = marking->copyWith();
+    for (CablePainterEnd* end : {&values.sideA, &values.sideB}) {
+        for (auto& termination : end->terminations)
+            if (termination) termination = termination->copy();
+        if (end->jacketExposure) end->jacketExposure = end->jacketExposure->copyWith();
+    }
+}
+
+}  // namespace
+
+// Copied once per build on the thread that edits the project, so as little
+// as it takes: the connectors (with their cavities) once, those at the
+// run's ends taken from that copy when the painter is made.
+ProjectDrawingInputs captureProjectDrawingInputs(const CableProject& project) {
+    ProjectDrawingInputs inputs;
     const std::shared_ptr<CableRun> run = project.primaryCableRunOrNull();
     const std::vector<std::shared_ptr<SingleWire>> singleWires = project.singleWires();
+    inputs.connectors = project.connectors();
+    // The project's connector for an end: the first with its ID.
+    const auto connectorAt = [&](const CableEnd& end) -> std::optional<std::size_t> {
+        if (!end.connectorId) return std::nullopt;
+        for (std::size_t index = 0; index < inputs.connectors.size(); ++index)
+            if (inputs.connectors[index].id() == *end.connectorId) return index;
+        return std::nullopt;
+    };
+    if (run) {
+        CablePainterValues cable = cablePainterValues(CablePainterRequest{
+            .cable = *run->cable(),
+            .cableRunId = run->id(),
+            .catalog = DrawingTextCatalog::none(),
+            .electricalSplices = project.electricalSplices,
+            .jacketWindows = run->jacketWindows(),
+            .drawsCableEndConnectors = singleWires.empty(),
+            .sideA = *run->sideA(),
+            .sideAConnector = std::nullopt,
+            .sideB = *run->sideB(),
+            .sideBConnector = std::nullopt,
+        });
+        copyCableModelObjects(cable);
+        const std::optional<std::size_t> sideAConnector = connectorAt(*run->sideA());
+        const std::optional<std::size_t> sideBConnector = connectorAt(*run->sideB());
+        // Whether a single wire's end sits in a cavity of a connector at an
+        // end of the run.
+        bool routedIntoCableEnd = false;
+        for (const std::optional<std::size_t>& index : {sideAConnector, sideBConnector}) {
+            if (!index) continue;
+            for (const ConnectorCavity& cavity : inputs.connectors[*index].cavities()) {
+                const std::optional<ConductorEndpointReference>& endpoint = cavity.endpoint();
+                if (endpoint && endpoint->memberKind == ProjectMemberKind::singleWire) routedIntoCableEnd = true;
+            }
+        }
+        inputs.primaryRun = ProjectDrawingInputs::PrimaryRun{
+            .id = run->id(),
+            .cable = std::move(cable),
+            .sideAConnector = sideAConnector,
+            .sideBConnector = sideBConnector,
+            .rawCableCutLengthMm = run->rawCableCutLengthMm(),
+            .singleWireRoutedIntoCableEnd = !singleWires.empty() && routedIntoCableEnd,
+        };
+    }
+    if (!singleWires.empty()) {
+        // Every endpoint a cavity holds.
+        std::unordered_set<ConductorEndpointReference> seated;
+        for (const Connector& connector : inputs.connectors)
+            for (const ConnectorCavity& cavity : connector.cavities())
+                if (cavity.endpoint()) seated.insert(*cavity.endpoint());
+        inputs.singleWires.reserve(singleWires.size());
+        for (const auto& wire : singleWires)
+            inputs.singleWires.push_back(
+                {.wire = wire->copyWith(),
+                 .attachedA = seated.contains(ConductorEndpointReference::singleWire(wire->id(), CableSide::a)),
+                 .attachedB = seated.contains(ConductorEndpointReference::singleWire(wire->id(), CableSide::b))});
+    }
+    inputs.drawingNotes = project.drawingNotes();
+    inputs.showTitleBlock = project.showTitleBlock;
+    inputs.professionalSheetFormat = project.professionalSheetFormat();
+    inputs.documentMetadata = project.documentMetadata;
+    inputs.titleBlockSize = project.titleBlockSize;
+    inputs.companyIdentity = project.companyIdentity;
+    return inputs;
+}
+
+std::shared_ptr<const ProductionDrawingPainter> createProjectDrawingPainter(const CableProject& project,
+                                                                            const ProjectDrawingRequest& request) {
+    return createProjectDrawingPainter(captureProjectDrawingInputs(project), request);
+}
+
+std::shared_ptr<const ProductionDrawingPainter> createProjectDrawingPainter(const ProjectDrawingInputs& inputs,
+                                                                            const ProjectDrawingRequest& request) {
+    const std::optional<ProjectDrawingInputs::PrimaryRun>& run = inputs.primaryRun;
     std::shared_ptr<const CablePainter> cableLayer;
     if (run) {
-        cableLayer = runCablePainter(project, *run, request.catalog, request.lengthDisplaySystem,
-                                     request.showDimensionLabels, request.showStripTinningLengths,
-                                     request.wireLabelMode);
+        CablePainterValues values = run->cable;
+        if (run->sideAConnector) values.sideA.connector = inputs.connectors.at(*run->sideAConnector);
+        if (run->sideBConnector) values.sideB.connector = inputs.connectors.at(*run->sideBConnector);
+        values.drawingTexts = request.catalog;
+        values.lengthDisplaySystem = request.lengthDisplaySystem;
+        values.showDimensionLabels = request.showDimensionLabels;
+        values.showStripTinningLengths = request.showStripTinningLengths;
+        values.wireLabelMode = request.wireLabelMode;
+        cableLayer = std::make_shared<CablePainter>(std::move(values));
     }
 
     std::shared_ptr<const ProductionDrawingPainter> layer = cableLayer;
-    if (!singleWires.empty()) {
+    if (!inputs.singleWires.empty()) {
         std::vector<PreparedSingleWire> prepared;
-        prepared.reserve(singleWires.size());
-        for (const auto& wire : singleWires) {
-            prepared.push_back(prepareSingleWire(
-                *wire, request.catalog, request.lengthDisplaySystem,
-                SingleWirePreparationOptions{
-                    .showDimensionLabels = request.showDimensionLabels,
-                    .showStripTinningLengths = request.showStripTinningLengths,
-                    .attachedA = endSeatedInConnector(project, wire->id(), CableSide::a),
-                    .attachedB = endSeatedInConnector(project, wire->id(), CableSide::b),
-                }));
+        prepared.reserve(inputs.singleWires.size());
+        for (const auto& wire : inputs.singleWires) {
+            prepared.push_back(prepareSingleWire(*wire.wire, request.catalog, request.lengthDisplaySystem,
+                                                 SingleWirePreparationOptions{
+                                                     .showDimensionLabels = request.showDimensionLabels,
+                                                     .showStripTinningLengths = request.showStripTinningLengths,
+                                                     .attachedA = wire.attachedA,
+                                                     .attachedB = wire.attachedB,
+                                                 }));
         }
-        auto projectLayer = std::make_shared<ProjectDrawingPainter>(cableLayer, project.connectors(), prepared);
+        auto projectLayer = std::make_shared<ProjectDrawingPainter>(cableLayer, inputs.connectors, prepared);
         // Routes that rise into the cable-end connectors cross the cable's
         // dimensions: the cable is laid out again clear of them. Where that
         // moves the cable's bounds, and with them the wires and routes below,
         // once more clear of the routes as they ran and as they then run
         // (kept clear of both, the layout cannot swing back). Only then is
         // the cable laid out here: otherwise at its first paint.
-        const bool relayout = cableLayer && singleWireRoutedIntoCableEnd(project, *run);
+        const bool relayout = cableLayer && run->singleWireRoutedIntoCableEnd;
         for (int pass = 0; relayout && pass < kCableRelayoutsForRoutes; ++pass) {
             std::vector<QRectF> obstacles = cableLayer->values().laterLayerObstacles;
             bool grown = false;
@@ -144,22 +231,20 @@ std::shared_ptr<const ProductionDrawingPainter> createProjectDrawingPainter(cons
             CablePainterValues values = cableLayer->values();
             values.laterLayerObstacles = std::move(obstacles);
             cableLayer = std::make_shared<CablePainter>(std::move(values));
-            projectLayer = std::make_shared<ProjectDrawingPainter>(cableLayer, project.connectors(), prepared);
+            projectLayer = std::make_shared<ProjectDrawingPainter>(cableLayer, inputs.connectors, prepared);
         }
         layer = projectLayer;
     }
 
-    if (run && cableLayer) {
-        std::vector<DrawingNote> notes = project.drawingNotes();
-        if (!notes.empty()) {
-            std::stable_sort(notes.begin(), notes.end(),
-                      [](const DrawingNote& a, const DrawingNote& b) { return a.id() < b.id(); });
-            PreparedDrawingNotes prepared =
-                prepareDrawingNotes(notes, run->id(), cableLayer->rawCableProductionBounds(),
-                                    run->rawCableCutLengthMm().value_or(std::numeric_limits<double>::quiet_NaN()));
-            if (!prepared.empty())
-                layer = std::make_shared<DrawingNotePainter>(layer, std::move(prepared), request.drawingNotePreview);
-        }
+    if (run && cableLayer && !inputs.drawingNotes.empty()) {
+        std::vector<DrawingNote> notes = inputs.drawingNotes;
+        std::stable_sort(notes.begin(), notes.end(),
+                         [](const DrawingNote& a, const DrawingNote& b) { return a.id() < b.id(); });
+        PreparedDrawingNotes prepared =
+            prepareDrawingNotes(notes, run->id, cableLayer->rawCableProductionBounds(),
+                                run->rawCableCutLengthMm.value_or(std::numeric_limits<double>::quiet_NaN()));
+        if (!prepared.empty())
+            layer = std::make_shared<DrawingNotePainter>(layer, std::move(prepared), request.drawingNotePreview);
     }
 
     if (request.showDimensionLabels && request.includeUnitsNote)
@@ -171,28 +256,45 @@ std::shared_ptr<const ProductionDrawingPainter> createProjectDrawingPainter(cons
 std::shared_ptr<const ProductionDrawingPainter> createDrawingCompositionPainter(
     const CableProject& project, const ProjectDrawingRequest& request, std::shared_ptr<const QImage> logoImage,
     QSizeF viewportSize) {
+    return createDrawingCompositionPainter(captureProjectDrawingInputs(project), request, std::move(logoImage),
+                                           viewportSize);
+}
+
+std::shared_ptr<const ProductionDrawingPainter> createDrawingCompositionPainter(
+    const ProjectDrawingInputs& inputs, const ProjectDrawingRequest& request, std::shared_ptr<const QImage> logoImage,
+    QSizeF viewportSize) {
     ProjectDrawingRequest drawingRequest = request;
     drawingRequest.includeUnitsNote = false;
-    std::shared_ptr<const ProductionDrawingPainter> drawing = createProjectDrawingPainter(project, drawingRequest);
-    if (!project.showTitleBlock) return drawing;
-    const QString formatLabel = project.professionalSheetFormat() == ProfessionalSheetFormat::a4Portrait
+    std::shared_ptr<const ProductionDrawingPainter> drawing = createProjectDrawingPainter(inputs, drawingRequest);
+    if (!inputs.showTitleBlock) return drawing;
+    const QString formatLabel = inputs.professionalSheetFormat == ProfessionalSheetFormat::a4Portrait
                                     ? QStringLiteral("A4")
                                     : QStringLiteral("A3");
     return std::make_shared<DrawingCompositionPainter>(
         std::move(drawing),
-        TitleBlockContent::fromMetadata(project.documentMetadata, request.lengthDisplaySystem, formatLabel),
-        project.titleBlockSize, project.companyIdentity, std::move(logoImage), request.catalog, viewportSize,
+        TitleBlockContent::fromMetadata(inputs.documentMetadata, request.lengthDisplaySystem, formatLabel),
+        inputs.titleBlockSize, inputs.companyIdentity, std::move(logoImage), request.catalog, viewportSize,
         request.drawingNotePreview);
+}
+
+std::shared_ptr<const CableCrossSectionProjection> cableCrossSectionProjectionOf(const QString& cableRunId,
+                                                                                const DrawingTextCatalog& catalog,
+                                                                                const CableProject& project) {
+    for (const auto& projection : CableCrossSectionProjector().project(project, catalog))
+        if (projection->cableRunId == cableRunId) return projection;
+    return nullptr;
+}
+
+std::shared_ptr<const CableCrossSectionPainter> createCableCrossSectionPainter(
+    const CableCrossSectionProjection& projection, const DrawingTextCatalog& catalog) {
+    return std::make_shared<CableCrossSectionPainter>(CableCrossSectionLayoutEngine().layout(projection), catalog);
 }
 
 std::shared_ptr<const CableCrossSectionPainter> createCableCrossSectionPainter(const QString& cableRunId,
                                                                                const DrawingTextCatalog& catalog,
                                                                                const CableProject& project) {
-    for (const auto& projection : CableCrossSectionProjector().project(project, catalog)) {
-        if (projection->cableRunId != cableRunId) continue;
-        return std::make_shared<CableCrossSectionPainter>(CableCrossSectionLayoutEngine().layout(*projection), catalog);
-    }
-    return nullptr;
+    const auto projection = cableCrossSectionProjectionOf(cableRunId, catalog, project);
+    return projection ? createCableCrossSectionPainter(*projection, catalog) : nullptr;
 }
 
 namespace {
@@ -230,7 +332,9 @@ std::shared_ptr<const DrawingNotePainter> drawingNotePainterOf(
     return layerOf<DrawingNotePainter>(painter);
 }
 
-std::shared_ptr<CablePainter> createCablePainter(const CablePainterRequest& request) {
+namespace {
+
+CablePainterValues cablePainterValues(const CablePainterRequest& request) {
     const Cable& cable = request.cable;
     const CableConstruction& construction = *cable.construction();
     CablePainterValues values;
@@ -265,8 +369,14 @@ std::shared_ptr<CablePainter> createCablePainter(const CablePainterRequest& requ
     values.drawConnectors = request.drawsCableEndConnectors;
     values.lengthDisplaySystem = request.lengthDisplaySystem;
     values.drawingTexts = request.catalog;
+    return values;
+}
+
+}  // namespace
+
+std::shared_ptr<CablePainter> createCablePainter(const CablePainterRequest& request) {
     // The painter copies the model objects it was handed.
-    return std::make_shared<CablePainter>(std::move(values));
+    return std::make_shared<CablePainter>(cablePainterValues(request));
 }
 
 std::shared_ptr<CablePainter> createProjectCablePainter(const CableProject& project, const DrawingTextCatalog& catalog,

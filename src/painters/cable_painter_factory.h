@@ -3,7 +3,12 @@
 #include "l10n/drawing_text_catalog.h"
 #include "models/cable.h"
 #include "models/cable_end.h"
+#include "models/company_identity.h"
 #include "models/connector.h"
+#include "models/document_metadata.h"
+#include "models/drawing_note.h"
+#include "models/professional_sheet_format.h"
+#include "models/title_block_size.h"
 #include "models/electrical_splice.h"
 #include "models/jacket_window.h"
 #include "painters/cable_cross_section_painter.h"
@@ -18,6 +23,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,6 +32,8 @@ namespace veltrion {
 
 class CableProject;
 class ProjectDrawingPainter;
+class SingleWire;
+struct CableCrossSectionProjection;
 
 // What the cable drawing of one run is built from, besides the run's own
 // cable and ends.
@@ -65,11 +73,52 @@ struct ProjectDrawingRequest {
     std::shared_ptr<DrawingNotePreviewNotifier> drawingNotePreview = {};
 };
 
+// What the drawing of a project is made from, copied out of the project
+// with the model's own copy operations: later edits of the project never
+// reach it, so painters are made from it on any thread while the project
+// changes.
+struct ProjectDrawingInputs {
+    struct PrimaryRun {
+        QString id;
+        // The cable layer's model values; the display options are the
+        // request's, and the connectors at the ends those at these places
+        // of `connectors`, set when the painter is made.
+        CablePainterValues cable;
+        std::optional<std::size_t> sideAConnector;
+        std::optional<std::size_t> sideBConnector;
+        std::optional<double> rawCableCutLengthMm;
+        // Whether a single wire's end sits in a cavity of a connector at an
+        // end of the run (its route rises into the cable's drawing).
+        bool singleWireRoutedIntoCableEnd = false;
+    };
+    struct SingleWireInput {
+        std::shared_ptr<const SingleWire> wire;
+        // Whether each end sits in a connector's cavity.
+        bool attachedA = false;
+        bool attachedB = false;
+    };
+    std::optional<PrimaryRun> primaryRun;
+    std::vector<SingleWireInput> singleWires;
+    std::vector<Connector> connectors;
+    // Sorted by ID.
+    std::vector<DrawingNote> drawingNotes;
+    bool showTitleBlock = false;
+    ProfessionalSheetFormat professionalSheetFormat = ProfessionalSheetFormat::a3Landscape;
+    DocumentMetadata documentMetadata;
+    TitleBlockSize titleBlockSize = TitleBlockSize::medium;
+    CompanyIdentity companyIdentity = CompanyIdentity(QString());
+};
+
+// Copies what the project's drawing is made from.
+ProjectDrawingInputs captureProjectDrawingInputs(const CableProject& project);
+
 // The drawing of a project as a new stack of layers: the first run's cable
 // drawing, the single wires with their connectors, the run's notes and,
 // with dimension labels shown and asked for, the units note. The layers
 // hold copies, so later edits of the project do not reach the stack.
 std::shared_ptr<const ProductionDrawingPainter> createProjectDrawingPainter(const CableProject& project,
+                                                                            const ProjectDrawingRequest& request);
+std::shared_ptr<const ProductionDrawingPainter> createProjectDrawingPainter(const ProjectDrawingInputs& inputs,
                                                                             const ProjectDrawingRequest& request);
 
 // The drawing on screen: the project drawing without units note (whatever
@@ -79,12 +128,23 @@ std::shared_ptr<const ProductionDrawingPainter> createProjectDrawingPainter(cons
 std::shared_ptr<const ProductionDrawingPainter> createDrawingCompositionPainter(
     const CableProject& project, const ProjectDrawingRequest& request, std::shared_ptr<const QImage> logoImage,
     QSizeF viewportSize);
+std::shared_ptr<const ProductionDrawingPainter> createDrawingCompositionPainter(
+    const ProjectDrawingInputs& inputs, const ProjectDrawingRequest& request, std::shared_ptr<const QImage> logoImage,
+    QSizeF viewportSize);
 
 // The cross-section drawing of the run with `cableRunId`, or none when the
 // project has no such run.
 std::shared_ptr<const CableCrossSectionPainter> createCableCrossSectionPainter(const QString& cableRunId,
                                                                                const DrawingTextCatalog& catalog,
                                                                                const CableProject& project);
+// The cross-section drawing of a run's projection; the layout is made here.
+std::shared_ptr<const CableCrossSectionPainter> createCableCrossSectionPainter(
+    const CableCrossSectionProjection& projection, const DrawingTextCatalog& catalog);
+// The projection of the run with `cableRunId`, or none when the project
+// has no such run: a snapshot, the cross-section is made from on any thread.
+std::shared_ptr<const CableCrossSectionProjection> cableCrossSectionProjectionOf(const QString& cableRunId,
+                                                                                const DrawingTextCatalog& catalog,
+                                                                                const CableProject& project);
 
 // The cable layer inside a stack (the layer itself when it is one), or none.
 std::shared_ptr<const CablePainter> primaryCablePainterOf(const std::shared_ptr<const ProductionDrawingPainter>& painter);

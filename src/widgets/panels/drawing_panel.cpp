@@ -1,5 +1,6 @@
 #include "widgets/panels/drawing_panel.h"
 
+#include "cross_section/cable_cross_section_projection.h"
 #include "cross_section/cable_cross_section_projector.h"
 #include "export/export_dialog_parts.h"
 #include "import/company_logo_image_decoder.h"
@@ -101,15 +102,35 @@ std::vector<DrawingRunChoice> runChoices(const CableProject& project, const Draw
     return choices;
 }
 
-// What one build made on the UI thread, and what the worker adds to it.
-// The worker reads only the painters, value snapshots it co-owns, and
-// writes only the results; the UI thread reads them once `done` is set.
+// One build: what the UI thread copied out of the project and the panel,
+// and what a worker makes of it. The worker reads only those copies and
+// the painters it is handed (immutable but for their own guarded caches),
+// and writes only the results; the UI thread reads them once `done` is set.
 struct DrawingPanel::BuildJob {
     std::uint64_t generation = 0;
-    // Read from the project on the UI thread.
+    // Read on the UI thread.
     bool shown = false;
     std::optional<QString> run;
     DrawingTextCatalog texts = DrawingTextCatalog::none();
+    // What the longitudinal drawing is made from, when it is asked for.
+    std::shared_ptr<const ProjectDrawingInputs> inputs;
+    ProjectDrawingRequest request;
+    std::shared_ptr<const QImage> logo;
+    CompositionPainterFactory factory;
+    // The drawings made before, whose prepared parts the new one takes over
+    // where an edit left them alone.
+    std::vector<std::shared_ptr<const CablePainter>> previousCables;
+    std::vector<std::shared_ptr<const ProjectDrawingPainter>> previousLayers;
+    // What the cross-section is made from, when it is asked for.
+    std::shared_ptr<const CableCrossSectionProjection> projection;
+    // The worker's input: the viewer and the canvas as they were.
+    QSizeF viewerSize;
+    QTransform matrix;
+    QSize canvasSize;
+    qreal pixelRatio = 1;
+    // False while a note is dragged: its preview is read by the painters.
+    bool renderImage = false;
+    // Made by the worker.
     std::shared_ptr<const ProductionDrawingPainter> crossSection;
     std::shared_ptr<const ProductionDrawingPainter> composition;
     std::shared_ptr<const DrawingNotePainter> notePainter;
@@ -118,14 +139,6 @@ struct DrawingPanel::BuildJob {
     std::optional<QString> primaryRunId;
     double cutLength = std::numeric_limits<double>::quiet_NaN();
     std::exception_ptr error;
-    // The worker's input: the viewer and the canvas as they were.
-    QSizeF viewerSize;
-    QTransform matrix;
-    QSize canvasSize;
-    qreal pixelRatio = 1;
-    // False while a note is dragged: its preview is read by the painters.
-    bool renderImage = false;
-    // The worker's results.
     std::optional<ProductionViewportTransform> viewportTransform;
     QRectF rawCableBounds;
     QImage image;
@@ -136,14 +149,50 @@ struct DrawingPanel::BuildJob {
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
-    // How long the worker took, when it recorded and painted.
-    std::optional<std::chrono::steady_clock::duration> recordTime;
+    // How long the worker took, when it made the drawing and painted it.
+    std::optional<std::chrono::steady_clock::duration> workTime;
 
-    // Records the scene (the fit needs its bounds) and paints it at the
-    // view the build started with, so the swap is a blit.
-    void record() {
+    // Whether the worker has anything to make.
+    bool makesDrawing() const { return inputs || projection; }
+
+    // Makes the painters from the copies.
+    void make() {
+        try {
+            if (projection) crossSection = createCableCrossSectionPainter(*projection, texts);
+            if (inputs) {
+                composition = factory(*inputs, request, logo, viewerSize);
+                if (composition) {
+                    notePainter = drawingNotePainterOf(composition);
+                    cablePainter = primaryCablePainterOf(composition);
+                    if (cablePainter)
+                        for (const std::shared_ptr<const CablePainter>& previous : previousCables)
+                            if (previous) cablePainter->reusePreparedPartsOf(*previous);
+                    if (const auto layer = projectDrawingPainterOf(composition))
+                        for (const std::shared_ptr<const ProjectDrawingPainter>& previous : previousLayers)
+                            if (previous) layer->reuseLayerOf(*previous);
+                    notes = inputs->drawingNotes;
+                    if (inputs->primaryRun) {
+                        primaryRunId = inputs->primaryRun->id;
+                        cutLength = inputs->primaryRun->rawCableCutLengthMm.value_or(cutLength);
+                    }
+                }
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+
+    // Makes the painters, records the scene (the fit needs its bounds) and
+    // paints it at the view the build started with, so the swap is a blit.
+    void work() {
         const auto start = std::chrono::steady_clock::now();
-        if (!stale) {
+        if (!stale) make();
+        // Neither the copies nor the drawings before are needed any more:
+        // let go of them here, not on the UI thread.
+        inputs.reset();
+        previousCables.clear();
+        previousLayers.clear();
+        if (!stale && composition && !error) {
             try {
                 viewportTransform = ProductionViewportTransform::resolve(
                     composition->productionVisualBounds(), viewerSize, kMaximumViewportScale, kViewportPadding);
@@ -158,9 +207,9 @@ struct DrawingPanel::BuildJob {
                 } catch (...) {
                     image = QImage();
                 }
-                recordTime = std::chrono::steady_clock::now() - start;
             }
         }
+        if (!stale) workTime = std::chrono::steady_clock::now() - start;
         {
             const std::lock_guard lock(mutex);
             done = true;
@@ -579,72 +628,56 @@ void DrawingPanel::build() {
     job->texts = catalog();
     job->viewerSize = size;
     job->paintMutex = workerPaintMutex_;
+    // Only copies of the project go to the worker: the project changes on
+    // this thread while the drawing is made.
     try {
         if (job->shown && viewMode_ == DrawingViewMode::crossSection && job->run)
-            job->crossSection = createCableCrossSectionPainter(*job->run, job->texts, *project);
+            job->projection = cableCrossSectionProjectionOf(*job->run, job->texts, *project);
         if (job->shown && viewMode_ == DrawingViewMode::longitudinal) {
-            job->composition = compositionFactory_(
-                *project,
-                {.catalog = job->texts,
-                 .lengthDisplaySystem = config_.lengthDisplaySystem,
-                 .showDimensionLabels = config_.showDimensionLabels,
-                 .showStripTinningLengths = config_.showStripTinningLengths,
-                 .wireGaugeDisplaySystem = config_.wireGaugeDisplaySystem,
-                 .wireLabelMode = config_.wireLabelMode,
-                 .drawingNotePreview = drawingNotePreview_},
-                logoImage_, size);
-        }
-        if (job->composition) {
-            job->notePainter = drawingNotePainterOf(job->composition);
-            job->cablePainter = primaryCablePainterOf(job->composition);
+            job->inputs = std::make_shared<const ProjectDrawingInputs>(captureProjectDrawingInputs(*project));
+            job->request = {.catalog = job->texts,
+                            .lengthDisplaySystem = config_.lengthDisplaySystem,
+                            .showDimensionLabels = config_.showDimensionLabels,
+                            .showStripTinningLengths = config_.showStripTinningLengths,
+                            .wireGaugeDisplaySystem = config_.wireGaugeDisplaySystem,
+                            .wireLabelMode = config_.wireLabelMode,
+                            .drawingNotePreview = drawingNotePreview_};
+            job->logo = logoImage_;
+            job->factory = compositionFactory_;
             // The new drawing reuses what the last ones prepared of the
             // parts an edit left alone: that of the drawing on screen, and
-            // that of a newer one still recording, when it has some.
-            if (job->cablePainter) {
-                for (const std::shared_ptr<const CablePainter>& previous :
-                     {primaryCablePainterOf(compositionPainter_), lastCablePainter_}) {
-                    if (previous) job->cablePainter->reusePreparedPartsOf(*previous);
-                }
-                lastCablePainter_ = job->cablePainter;
-            }
-            if (const auto layer = projectDrawingPainterOf(job->composition)) {
-                for (const std::shared_ptr<const ProjectDrawingPainter>& previous :
-                     {projectDrawingPainterOf(compositionPainter_), lastProjectPainter_}) {
-                    if (previous) layer->reuseLayerOf(*previous);
-                }
-                lastProjectPainter_ = layer;
-            }
-            job->notes = project->drawingNotes();
-            if (const auto primary = firstRun(project)) {
-                job->primaryRunId = primary->id();
-                job->cutLength = primary->rawCableCutLengthMm().value_or(job->cutLength);
-            }
+            // that of the last one made, when it has some.
+            job->previousCables = {primaryCablePainterOf(compositionPainter_), lastCablePainter_};
+            job->previousLayers = {projectDrawingPainterOf(compositionPainter_), lastProjectPainter_};
         }
     } catch (...) {
         job->error = std::current_exception();
     }
-    if (!job->composition || job->error) return applyBuild(*job);
+    if (!job->makesDrawing() || job->error) return applyBuild(*job);
+    // The toolbar shows the chosen view and run at once.
+    updateToolbar(job->run);
 
-    // The recording may take long on a large drawing: a worker does it
-    // while the previous drawing stays on screen.
     job->matrix = transform_->value();
     job->canvasSize = canvas_->size();
     job->pixelRatio = canvas_->devicePixelRatioF();
     if (dragging()) {
-        job->record();
+        // The painters read the drag's preview: made and recorded here.
+        job->work();
         return applyBuild(*job);
     }
+    // Making and recording a large drawing takes long: a worker does it
+    // while the previous drawing stays on screen.
     job->renderImage = true;
     QFuture<void> future = startOnPool([job]() mutable {
-        job->record();
+        job->work();
         // The UI thread keeps its own reference until the future finishes,
-        // so the painters are never released here.
+        // so the job is never released here.
         job.reset();
     });
     runningBuilds_.push_back(future);
-    // A drawing whose last recording took longer than the wait would only
-    // hold the UI thread up: it goes to the worker at once.
-    if (!lastRecordTime_ || *lastRecordTime_ <= std::chrono::milliseconds(kSynchronousBuildMilliseconds)) {
+    // A drawing whose last build took longer than the wait would only hold
+    // the UI thread up: it goes to the worker at once.
+    if (!lastWorkTime_ || *lastWorkTime_ <= std::chrono::milliseconds(kSynchronousBuildMilliseconds)) {
         std::unique_lock lock(job->mutex);
         if (job->finished.wait_for(lock, std::chrono::milliseconds(kSynchronousBuildMilliseconds),
                                    [&] { return job->done; })) {
@@ -663,6 +696,8 @@ struct DrawingPanel::RetiredDrawing {
     std::shared_ptr<const ProductionDrawingPainter> composition;
     std::shared_ptr<const ProductionDrawingPainter> canvas;
     std::shared_ptr<const DrawingNotePainter> notes;
+    std::shared_ptr<const CablePainter> cable;
+    std::shared_ptr<const ProjectDrawingPainter> layer;
     std::shared_ptr<SceneRecordingJob> recording;
     std::array<QImage, 3> images;
 };
@@ -674,8 +709,19 @@ void DrawingPanel::retireOnPool(std::shared_ptr<RetiredDrawing> retired) {
 }
 
 void DrawingPanel::finishPendingBuild(const std::shared_ptr<BuildJob>& job) {
-    // A result whose build was followed by another is dropped.
-    if (job != pendingBuild_ || job->generation != buildGeneration_) return;
+    // A result whose build was followed by another is dropped, on a worker.
+    if (job != pendingBuild_ || job->generation != buildGeneration_) {
+        retireOnPool(std::make_shared<RetiredDrawing>(RetiredDrawing{
+            .composition = std::move(job->composition),
+            .canvas = std::move(job->crossSection),
+            .notes = std::move(job->notePainter),
+            .cable = std::move(job->cablePainter),
+            .layer = nullptr,
+            .recording = nullptr,
+            .images = {std::move(job->image), QImage(), QImage()},
+        }));
+        return;
+    }
     pendingBuild_.reset();
     applyBuild(*job);
 }
@@ -701,9 +747,17 @@ void DrawingPanel::applyBuild(BuildJob& job) {
     awaitingProject_ = false;
     setBusy(false);
     ++buildCount_;
-    if (job.recordTime) lastRecordTime_ = job.recordTime;
+    if (job.workTime) lastWorkTime_ = job.workTime;
     buildFailure_.reset();
     paintFailure_.reset();
+    // The layers the next build may reuse: the newest ones made.
+    std::shared_ptr<const CablePainter> replacedCable;
+    std::shared_ptr<const ProjectDrawingPainter> replacedLayer;
+    if (!job.error) {
+        if (job.cablePainter) replacedCable = std::exchange(lastCablePainter_, job.cablePainter);
+        if (auto layer = projectDrawingPainterOf(job.composition))
+            replacedLayer = std::exchange(lastProjectPainter_, std::move(layer));
+    }
     // What showed the drawing being replaced is freed on a worker: a large
     // drawing's painters, scene and images take long to free, and the UI
     // thread does not wait for it. Whatever a worker still reads (a
@@ -712,6 +766,8 @@ void DrawingPanel::applyBuild(BuildJob& job) {
         .composition = std::move(compositionPainter_),
         .canvas = std::move(canvasPainter_),
         .notes = std::move(notePainter_),
+        .cable = std::move(replacedCable),
+        .layer = std::move(replacedLayer),
         .recording = std::move(sceneRecording_),
         .images = {std::move(sharpImage_.image), std::move(fittedImage_.image), std::move(dragBaseImage_.image)},
     }));
@@ -721,6 +777,7 @@ void DrawingPanel::applyBuild(BuildJob& job) {
     dragBaseImage_ = {};
     // So do the recording and its tiles.
     sceneRecording_.reset();
+    sharpFrame_.reset();
     tiles_->clear();
     sharpFramePending_ = false;
     compositionPainter_ = job.composition;
@@ -938,7 +995,8 @@ void DrawingPanel::paintCanvasFromCache(QPainter& painter) {
     const ProductionDrawingPainter* current = canvasPainter_.get();
     const QTransform matrix = transform_->value();
     if (sharpImage_.matches(current, matrix, size, pixelRatio)) {
-        sharpFramePending_ = false;
+        if (std::exchange(sharpFramePending_, false))
+            QMetaObject::invokeMethod(this, &DrawingPanel::sharpFrameReady, Qt::QueuedConnection);
         painter.drawImage(QPointF(0, 0), sharpImage_.image);
         return;
     }
@@ -946,9 +1004,16 @@ void DrawingPanel::paintCanvasFromCache(QPainter& painter) {
     // The drawing (not the small cross-section) is painted in tiles off the
     // UI thread, from its recording; a frame draws only what is ready.
     if (canvasPainter_ == compositionPainter_ && SceneTileCache::tileable(matrix)) {
-        ensureSceneRecording(size, pixelRatio);
-        const bool recorded = sceneRecording_->done && sceneRecording_->scene &&
+        const bool recorded = sceneRecording_ && sceneRecording_->painter == canvasPainter_ &&
+                              sceneRecording_->size == size && sceneRecording_->done && sceneRecording_->scene &&
                               tiles_->scene() == sceneRecording_->scene;
+        // Until the drawing is recorded (the first zoom after a build), the
+        // view at rest is painted whole on a worker: sooner than recording
+        // the drawing and painting its tiles. The recording follows it.
+        if (!recorded && !moving)
+            paintSharpFrameOnPool(matrix, size, pixelRatio);
+        else if (!sharpFrame_)
+            ensureSceneRecording(size, pixelRatio);
         if (recorded && !moving) {
             tiles_->request(matrix, size, pixelRatio);
             QImage whole = tiles_->compose(matrix, size, pixelRatio);
@@ -1018,9 +1083,20 @@ void DrawingPanel::ensureSceneRecording(QSize size, qreal pixelRatio) {
     SceneRecordingJob* worker = job.get();
     QFuture<void> future = startOnPool([worker] { worker->record(); });
     runningRecordings_.push_back(future);
-    onPoolWorkFinished(this, future, [this, job](const QFuture<void>&) {
-        // A recording for a drawing no longer shown is dropped.
-        if (job != sceneRecording_) return;
+    onPoolWorkFinished(this, future, [this, job](const QFuture<void>&) mutable {
+        // A recording for a drawing no longer shown is dropped, on a worker.
+        if (job != sceneRecording_) {
+            retireOnPool(std::make_shared<RetiredDrawing>(RetiredDrawing{
+                .composition = nullptr,
+                .canvas = nullptr,
+                .notes = nullptr,
+                .cable = nullptr,
+                .layer = nullptr,
+                .recording = std::move(job),
+                .images = {},
+            }));
+            return;
+        }
         if (job->error) {
             paintFailure_ = drawingFailureText(userErrorMessage(job->error));
         } else {
@@ -1029,6 +1105,71 @@ void DrawingPanel::ensureSceneRecording(QSize size, qreal pixelRatio) {
                 !fittedImage_.matches(job->painter.get(), QTransform(), job->size, job->pixelRatio))
                 fittedImage_ = {job->fitted, job->painter.get(), QTransform(), job->size, job->pixelRatio, {}};
         }
+        canvas_->update();
+    });
+}
+
+// The view painted directly from the painters, off the UI thread.
+struct DrawingPanel::SharpFrameJob {
+    std::shared_ptr<const ProductionDrawingPainter> painter;
+    QTransform matrix;
+    QSize size;
+    qreal pixelRatio = 1;
+    std::shared_ptr<std::mutex> paintMutex;
+    QImage image;
+
+    void paint() {
+        try {
+            const std::lock_guard painting(*paintMutex);
+            image = paintCanvasImage(*painter, matrix, size, pixelRatio);
+        } catch (...) {
+            // The tiles' way shows the failure.
+            image = QImage();
+        }
+    }
+};
+
+void DrawingPanel::paintSharpFrameOnPool(const QTransform& matrix, QSize size, qreal pixelRatio) {
+    if (sharpFrame_ && sharpFrame_->painter == canvasPainter_ && sharpFrame_->matrix == matrix &&
+        sharpFrame_->size == size && sharpFrame_->pixelRatio == pixelRatio)
+        return;
+    auto job = std::make_shared<SharpFrameJob>();
+    job->painter = canvasPainter_;
+    job->matrix = matrix;
+    job->size = size;
+    job->pixelRatio = pixelRatio;
+    job->paintMutex = workerPaintMutex_;
+    sharpFrame_ = job;
+    std::erase_if(runningRecordings_, [](const QFuture<void>& future) { return future.isFinished(); });
+    // The watcher below keeps the job, and with it the painter, alive on
+    // the UI thread until it is done.
+    SharpFrameJob* worker = job.get();
+    QFuture<void> future = startOnPool([worker] { worker->paint(); });
+    runningRecordings_.push_back(future);
+    onPoolWorkFinished(this, future, [this, job](const QFuture<void>&) {
+        if (job != sharpFrame_) {
+            // A frame of a drawing replaced meanwhile: freed on a worker.
+            retireOnPool(std::make_shared<RetiredDrawing>(RetiredDrawing{
+                .composition = std::move(job->painter),
+                .canvas = nullptr,
+                .notes = nullptr,
+                .cable = nullptr,
+                .layer = nullptr,
+                .recording = nullptr,
+                .images = {std::move(job->image), QImage(), QImage()},
+            }));
+            return;
+        }
+        sharpFrame_.reset();
+        const bool current = job->painter == canvasPainter_ && job->size == canvas_->size() &&
+                             job->pixelRatio == canvas_->devicePixelRatioF();
+        if (!current) return;
+        if (!job->image.isNull() && job->matrix == transform_->value()) {
+            sharpImage_ = {std::move(job->image), job->painter.get(), job->matrix, job->size, job->pixelRatio, {}};
+            if (job->matrix.isIdentity()) fittedImage_ = sharpImage_;
+        }
+        // The recording for the tiles of later views.
+        ensureSceneRecording(job->size, job->pixelRatio);
         canvas_->update();
     });
 }

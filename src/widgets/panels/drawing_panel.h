@@ -120,8 +120,10 @@ public:
 
     // Makes the longitudinal drawing; createDrawingCompositionPainter
     // unless replaced (tests replace it with failing painters).
+    // It is called on a worker thread, with a copy of what it needs of the
+    // project.
     using CompositionPainterFactory = std::function<std::shared_ptr<const ProductionDrawingPainter>(
-        const CableProject&, const ProjectDrawingRequest&, std::shared_ptr<const QImage>, QSizeF)>;
+        const ProjectDrawingInputs&, const ProjectDrawingRequest&, std::shared_ptr<const QImage>, QSizeF)>;
 
     explicit DrawingPanel(QWidget* parent = nullptr);
     ~DrawingPanel() override;
@@ -151,19 +153,20 @@ public:
     bool interactive() const { return interactive_; }
 
     // --- What the last build made (tests, benchmarks).
-    // Builds that took effect; a build still recording its drawing counts
-    // once it is shown.
+    // Builds that took effect; a build whose drawing is still being made
+    // counts once it is shown.
     int buildCount() const { return buildCount_; }
-    // Whether a newer drawing is still being recorded off the UI thread;
-    // until drawingReady() the previous one stays on screen.
+    // Whether a newer drawing is still being made and recorded off the UI
+    // thread (from a copy of the project taken at the build); until
+    // drawingReady() the previous one stays on screen.
     bool drawingPending() const { return pendingBuild_ != nullptr; }
     // Whether the panel shows its busy state: another project's drawing is
     // being recorded, and the previous project's is no longer shown (an
     // empty sheet with a busy indicator in its place).
     bool busy() const { return busy_; }
-    // How long a build waits for its recording before it leaves it to the
-    // worker and keeps the previous drawing on screen; it does not wait
-    // when the last recording took longer.
+    // How long a build waits for the worker making its drawing before it
+    // leaves it there and keeps the previous drawing on screen; it does not
+    // wait when the last build took the worker longer.
     static constexpr int kSynchronousBuildMilliseconds = 8;
     const std::shared_ptr<const ProductionDrawingPainter>& canvasPainter() const { return canvasPainter_; }
     const std::optional<ProductionViewportTransform>& currentViewportTransform() const { return viewportTransform_; }
@@ -264,6 +267,10 @@ private:
     // is about to change what they read).
     void waitForSceneRecordings();
     struct SceneRecordingJob;
+    struct SharpFrameJob;
+    // Paints the view whole off the UI thread, unless that is being done;
+    // the sharp image once it is ready, then the recording for the tiles.
+    void paintSharpFrameOnPool(const QTransform& matrix, QSize size, qreal pixelRatio);
 
     void build();
     // Takes a finished build's painters, fit and image into the panel.
@@ -309,7 +316,10 @@ private:
 
     DrawingPanelConfig config_;
     bool started_ = false;
-    CompositionPainterFactory compositionFactory_ = createDrawingCompositionPainter;
+    CompositionPainterFactory compositionFactory_ =
+        static_cast<std::shared_ptr<const ProductionDrawingPainter> (*)(
+            const ProjectDrawingInputs&, const ProjectDrawingRequest&, std::shared_ptr<const QImage>, QSizeF)>(
+            createDrawingCompositionPainter);
 
     // Widgets.
     QScrollArea* toolbarScroll_;
@@ -339,6 +349,8 @@ private:
     // The recorded drawing the tiles are painted from, and its tiles.
     SceneTileCache* tiles_;
     std::shared_ptr<SceneRecordingJob> sceneRecording_;
+    // The view being painted whole while the drawing is not yet recorded.
+    std::shared_ptr<SharpFrameJob> sharpFrame_;
     std::vector<QFuture<void>> runningRecordings_;
     // Painters share recorded pictures, which replay through one buffer:
     // workers painting (a build's image, a recording) take turns.
@@ -358,7 +370,7 @@ private:
     std::uint64_t buildGeneration_ = 0;
     std::shared_ptr<BuildJob> pendingBuild_;
     // How long the worker took for the last build shown.
-    std::optional<std::chrono::steady_clock::duration> lastRecordTime_;
+    std::optional<std::chrono::steady_clock::duration> lastWorkTime_;
     // Set when the project is replaced, until a build for the new one takes
     // effect; busy_ while such a build is recorded off the UI thread.
     bool awaitingProject_ = false;

@@ -263,6 +263,7 @@ TEST_F(DrawingPanelTest, ThePointerOnTheWindowPansAnEmptyPlaceAndDragsANote) {
 TEST_F(DrawingPanelTest, CrossSectionAndBack) {
     QTest::mouseClick(&button("drawing-view-mode-crossSection"), Qt::LeftButton);
     EXPECT_EQ(panel.viewMode(), DrawingViewMode::crossSection);
+    waitForDrawing(panel);
     EXPECT_NE(std::dynamic_pointer_cast<const CableCrossSectionPainter>(panel.canvasPainter()), nullptr);
     EXPECT_EQ(panel.selectedCableRunId(), QStringLiteral("R1"));
     EXPECT_EQ(viewController.viewMode, DrawingViewMode::crossSection);
@@ -316,6 +317,7 @@ TEST_F(DrawingPanelTest, RunChoicesFollowTheProjectsRuns) {
     EXPECT_EQ(selector->currentIndex(), 0);
 
     panel.selectCableRun(QStringLiteral("R2"));
+    waitForDrawing(panel);
     EXPECT_EQ(viewController.crossSectionCableRunId, QStringLiteral("R2"));
     EXPECT_EQ(selector->currentIndex(), 1);
     // Deleting the shown run goes back to the first and fits.
@@ -493,6 +495,7 @@ TEST_F(DrawingPanelTest, FailuresAreDrawnAsAMessage) {
         throw StateError(QStringLiteral("broken factory"));
     });
     panel.setConfig(makeConfig(), true);
+    waitForDrawing(panel);
     EXPECT_EQ(panel.failureText(), QStringLiteral("The drawing could not be shown.\nbroken factory"));
     EXPECT_TRUE(button("drawing-view-mode-crossSection").isEnabled());
     RecordingPaintDevice device(panel.canvas().size());
@@ -515,6 +518,7 @@ TEST_F(DrawingPanelTest, FailuresAreDrawnAsAMessage) {
     EXPECT_EQ(panel.failureText(), QStringLiteral("The drawing could not be shown.\nno ink"));
     // The view switch still works.
     panel.selectView(DrawingViewMode::crossSection);
+    waitForDrawing(panel);
     EXPECT_EQ(panel.failureText(), std::nullopt);
 }
 
@@ -547,8 +551,11 @@ TEST_F(DrawingPanelTest, ASlowRecordingKeepsTheOldDrawingAndAStaleOneIsDropped) 
     std::promise<void> firstGate, secondGate;
     const auto first = std::make_shared<GatedPainter>(firstGate.get_future().share());
     const auto second = std::make_shared<GatedPainter>(secondGate.get_future().share());
-    std::shared_ptr<const ProductionDrawingPainter> next = first;
-    panel.setCompositionPainterFactory([&next](auto&&...) { return next; });
+    // The factory runs on a worker: each build's is set before it starts.
+    const auto factoryOf = [](std::shared_ptr<const ProductionDrawingPainter> painter) {
+        return [painter](auto&&...) { return painter; };
+    };
+    panel.setCompositionPainterFactory(factoryOf(first));
     const int builds = panel.buildCount();
     QSignalSpy ready(&panel, &DrawingPanel::drawingReady);
 
@@ -565,7 +572,7 @@ TEST_F(DrawingPanelTest, ASlowRecordingKeepsTheOldDrawingAndAStaleOneIsDropped) 
     QTest::mouseRelease(&layer(), Qt::LeftButton, {}, box + QPoint(60, 0));
 
     // A newer edit outdates the first recording: its result is dropped.
-    next = second;
+    panel.setCompositionPainterFactory(factoryOf(second));
     panel.setConfig(makeConfig(), true);
     firstGate.set_value();
     QTRY_VERIFY(first->recorded);
@@ -598,9 +605,11 @@ TEST_F(DrawingPanelTest, AnotherProjectShowsTheBusyStateUntilItsDrawingIsReady) 
 
     // An edit of the same project keeps the drawing on screen meanwhile.
     std::promise<void> editGate, openGate;
-    std::shared_ptr<const ProductionDrawingPainter> next =
-        std::make_shared<GatedPainter>(editGate.get_future().share());
-    panel.setCompositionPainterFactory([&next](auto&&...) { return next; });
+    // The factory runs on a worker: each build's is set before it starts.
+    const auto factoryOf = [](std::shared_ptr<const ProductionDrawingPainter> painter) {
+        return [painter](auto&&...) { return painter; };
+    };
+    panel.setCompositionPainterFactory(factoryOf(std::make_shared<GatedPainter>(editGate.get_future().share())));
     panel.setConfig(makeConfig(), true);
     ASSERT_TRUE(panel.drawingPending());
     EXPECT_FALSE(panel.busy());
@@ -611,7 +620,7 @@ TEST_F(DrawingPanelTest, AnotherProjectShowsTheBusyStateUntilItsDrawingIsReady) 
     // with the busy indicator, and the new one takes its place when ready.
     std::unique_ptr<CableProject> opened = fixtureProject();
     project.swap(opened);
-    next = std::make_shared<GatedPainter>(openGate.get_future().share());
+    panel.setCompositionPainterFactory(factoryOf(std::make_shared<GatedPainter>(openGate.get_future().share())));
     panel.setConfig(makeConfig());
     ASSERT_TRUE(panel.drawingPending());
     EXPECT_TRUE(panel.busy());
@@ -627,6 +636,60 @@ TEST_F(DrawingPanelTest, AnotherProjectShowsTheBusyStateUntilItsDrawingIsReady) 
     EXPECT_FALSE(busy->isVisible());
     EXPECT_TRUE(panel.viewerControls().zoomInButton().isEnabled());
     EXPECT_EQ(panel.canvas().grab().toImage().pixelColor(5, 5), QColor(Qt::red));
+}
+
+// The drawing is made on a worker from a copy of the project taken at the
+// build: an edit made meanwhile (on the UI thread, as the page makes them)
+// does not reach the drawing being made, and the next build shows it.
+TEST_F(DrawingPanelTest, TheDrawingIsMadeFromTheProjectAsItWasAtTheBuild) {
+    std::promise<void> gate;
+    const std::shared_future<void> opened = gate.get_future().share();
+    auto madeLength = std::make_shared<std::atomic<double>>(0);
+    panel.setCompositionPainterFactory([opened, madeLength](const ProjectDrawingInputs& inputs, auto&&... rest) {
+        opened.wait();
+        madeLength->store(inputs.primaryRun->cable.cableLength);
+        return createDrawingCompositionPainter(inputs, rest...);
+    });
+    const double atBuild = project->cable()->length + 250;
+    project->cable()->length = atBuild;
+    project->cable()->wires.front()->left += 20;
+    panel.setConfig(makeConfig(), true);
+    ASSERT_TRUE(panel.drawingPending());
+    // Edited while the worker makes the drawing.
+    project->cable()->length = atBuild + 500;
+    project->cable()->wires.front()->left += 20;
+    gate.set_value();
+    waitForDrawing(panel);
+    EXPECT_EQ(madeLength->load(), atBuild);
+    EXPECT_EQ(primaryCablePainterOf(panel.canvasPainter())->values().cableLength, atBuild);
+    panel.setConfig(makeConfig(), true);
+    waitForDrawing(panel);
+    EXPECT_EQ(primaryCablePainterOf(panel.canvasPainter())->values().cableLength, atBuild + 500);
+}
+
+// Two quick edits: the panel ends showing the second, never the first
+// after it; a panel closed while its drawing is made waits for the worker.
+TEST_F(DrawingPanelTest, QuickEditsEndWithTheLastOneAndClosingWaitsForTheWorker) {
+    const double first = project->cable()->length + 100;
+    project->cable()->length = first;
+    panel.setConfig(makeConfig(), true);
+    project->cable()->length = first + 100;
+    panel.setConfig(makeConfig(), true);
+    waitForDrawing(panel);
+    processEvents();
+    EXPECT_FALSE(panel.drawingPending());
+    EXPECT_EQ(primaryCablePainterOf(panel.canvasPainter())->values().cableLength, first + 100);
+    EXPECT_EQ(panel.failureText(), std::nullopt);
+
+    {
+        DrawingPanel closing;
+        closing.resize(600, 400);
+        closing.show();
+        closing.setConfig(makeConfig());
+        project->cable()->length += 100;
+        closing.setConfig(makeConfig(), true);
+    }
+    processEvents();
 }
 
 QByteArray filledPngBytes(QColor color, QSize size = QSize(40, 20)) {
@@ -725,15 +788,36 @@ TEST_F(DrawingPanelTest, AZoomedViewTurnsSharpInTilesPaintedOffTheUiThread) {
     project->showTitleBlock = true;
     panel.setConfig(makeConfig(), true);
     waitForDrawing(panel);
+    const auto directPaint = [&](QSize size) {
+        QImage direct(size, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&direct);
+        panel.paintCanvas(painter);
+        return direct;
+    };
     QSignalSpy sharp(&panel, &DrawingPanel::sharpFrameReady);
+    // The first zoom after a build: the view is painted whole on a worker
+    // while the drawing is not yet recorded for tiles, so it gives the
+    // pixels of a direct paint.
+    panel.zoomBy(panel.viewer().size(), 1.7);
+    panel.settleView();
+    panel.canvas().repaint();
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.sharpFramePending(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(sharp.size() >= 1, 10000);
+    {
+        const QImage shown = panel.canvas().grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(testing_support::pixelDifference(shown, directPaint(shown.size())).differing, 0);
+    }
+    // The drawing is recorded after it; the next zoom is painted in tiles.
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.sceneRecordingPending() && panel.tileCache().scene(), 10000);
+    panel.fitDrawing();
     panel.zoomBy(panel.viewer().size(), 2.3);
     panel.settleView();
     panel.canvas().repaint();
-    // The frame shows the preview while the drawing is recorded and tiled
-    // on workers (unless they were quicker than this frame).
+    // The frame shows the preview while the drawing is tiled on workers
+    // (unless they were quicker than this frame).
     QTRY_VERIFY_WITH_TIMEOUT(!panel.sharpFramePending(), 10000);
     // Told once the frame that completed it is painted (queued).
-    QTRY_VERIFY_WITH_TIMEOUT(sharp.size() >= 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(sharp.size() >= 2, 10000);
     EXPECT_GT(panel.tileCache().tileCount(), 0);
 
     // The picture painted straight from the drawing at this view, as the
