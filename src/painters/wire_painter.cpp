@@ -1103,7 +1103,25 @@ public:
         }
         const LinearDimensionLayout placedProbe =
             placeDimensionClearOfHeatShrinks(probe, *besideSlots_[s], occupied, placed_, offLabel, 1);
-        const LinearDimensionLayout result = shiftLinearDimension(beside, placedProbe.start.y() - probe.start.y());
+        LinearDimensionLayout result = shiftLinearDimension(beside, placedProbe.start.y() - probe.start.y());
+        // The label was moved along its line for the assembly beside its
+        // first row; where the line found its place elsewhere, the label
+        // stands in its line's gap again, both arms whole, unless that
+        // brings it onto what the moved one keeps off.
+        if (result.labelCenterX) {
+            LinearDimensionLayout centred = result;
+            centred.labelCenterX.reset();
+            const QRectF centredLabel = linearDimensionLabelBounds(centred);
+            const QRectF centredBounds = linearDimensionCollisionBounds(centred);
+            const auto meets = [&](const std::vector<QRectF>& rects) {
+                return std::any_of(rects.begin(), rects.end(), [&](const QRectF& rect) {
+                    return rectsOverlap(inflatedRect(centredLabel, clearance), rect);
+                });
+            };
+            if (!meets(reach_[s]) && !meets(besideHeatShrinks_) && !meets(markerZones_) && !blocked(centredBounds)) {
+                result = centred;
+            }
+        }
         placed_.add(result);
         placedDimensions_.push_back(result);
         return result;

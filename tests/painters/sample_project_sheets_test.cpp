@@ -11,12 +11,14 @@
 #include "painters/cable_painter_factory.h"
 #include "painters/project_drawing_painter.h"
 #include "project_io/velt_project_file_format.h"
+#include "rendering/drawing_part.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 
+#include <map>
 #include <memory>
 
 namespace veltrion {
@@ -24,6 +26,7 @@ namespace {
 
 using testing_support::describeTextOverlaps;
 using testing_support::drawingOverlaps;
+using testing_support::recordedSheet;
 using testing_support::sheetTextOverlaps;
 
 std::unique_ptr<CableProject> openSample(const QString& fileName) {
@@ -63,6 +66,63 @@ TEST(SampleProjectSheetsTest, EverySampleOpensAndItsSheetCoversNoText) {
             }
         }
     }
+}
+
+
+// A dimension's ticks and plate as drawn, in device coordinates.
+struct DrawnDimension {
+    std::vector<QLineF> ticks;
+    std::vector<QRectF> plates;
+};
+
+// Where a dimension's line is longer than its label, the label stands in
+// the line's gap: neither tick, nor the arm's end it marks, lies under the
+// label's plate.
+TEST(SampleProjectSheetsTest, EveryDimensionLabelStandsInItsLinesGap) {
+    const QStringList samples =
+        QDir(QStringLiteral(VELTRION_PROJECT_IO_FIXTURES_DIR)).entryList({QStringLiteral("*.json")}, QDir::Files);
+    int checked = 0;
+    for (const QString& sample : samples) {
+        const std::unique_ptr<CableProject> project = openSample(sample);
+        ASSERT_NE(project, nullptr) << sample.toStdString();
+        for (const char* language : {"en", "de"}) {
+            SCOPED_TRACE(sample.toStdString() + " " + language);
+            const auto printed = createProjectDrawingPainter(*project, requestFor(*project, language, true));
+            if (!printed) continue;
+            std::map<QString, DrawnDimension> dimensions;
+            for (const RecordedOperation& op : recordedSheet(printed).operations) {
+                if (!op.part || op.part->kind != DrawingPartKind::dimension || op.part->owner.isEmpty()) continue;
+                if (op.kind == RecordedOperation::Kind::line && op.path.elementCount() == 2) {
+                    const QLineF line = op.transform.map(QLineF(op.path.elementAt(0), op.path.elementAt(1)));
+                    if (std::abs(line.dx()) < 0.01) dimensions[op.part->owner].ticks.push_back(line);
+                } else if (op.kind == RecordedOperation::Kind::path && op.pen.style() == Qt::NoPen &&
+                           op.brush.style() != Qt::NoBrush) {
+                    dimensions[op.part->owner].plates.push_back(op.transform.map(op.path).boundingRect());
+                }
+            }
+            for (const auto& [owner, drawn] : dimensions) {
+                // The ticks are the two shortest vertical strokes; the
+                // extension lines run on from the line's ends.
+                if (drawn.plates.size() != 1 || drawn.ticks.size() < 2) continue;
+                std::vector<QLineF> ticks = drawn.ticks;
+                std::sort(ticks.begin(), ticks.end(),
+                          [](const QLineF& a, const QLineF& b) { return a.length() < b.length(); });
+                const double left = std::min(ticks[0].x1(), ticks[1].x1());
+                const double right = std::max(ticks[0].x1(), ticks[1].x1());
+                const QRectF plate = drawn.plates.front();
+                if (right - left <= plate.width()) continue;
+                ++checked;
+                for (const QLineF& tick : {ticks[0], ticks[1]}) {
+                    const bool under = plate.left() < tick.x1() && tick.x1() < plate.right() &&
+                                       plate.top() < std::max(tick.y1(), tick.y2()) &&
+                                       std::min(tick.y1(), tick.y2()) < plate.bottom();
+                    EXPECT_FALSE(under) << owner.toStdString() << ": tick at " << tick.x1() << " under the label ["
+                                        << plate.left() << ", " << plate.right() << "]";
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 }  // namespace
