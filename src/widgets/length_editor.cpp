@@ -66,6 +66,16 @@ QStringList widestLengthTexts(LengthDisplaySystem system) {
     return {QStringLiteral("100000"), QStringLiteral("99999.9")};
 }
 
+QStyleOptionFrame lineEditFrameOption(const QLineEdit& field) {
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.rect = field.rect();
+    option.lineWidth = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    return option;
+}
+
 int lineEditWidthShowing(const QLineEdit& field, const QStringList& texts) {
     // As QLineEdit sizes itself: the text, its own margin of 2 on each
     // side, the text and contents margins, and the style's frame around.
@@ -78,12 +88,7 @@ int lineEditWidthShowing(const QLineEdit& field, const QStringList& texts) {
     // The cursor after the last character takes a pixel of its own.
     const int width = int(std::ceil(widest)) + 1 + 2 * lineEditMargin + text.left() + text.right() +
                       contents.left() + contents.right();
-    QStyleOptionFrame option;
-    option.initFrom(&field);
-    option.rect = field.rect();
-    option.lineWidth = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
-    option.midLineWidth = 0;
-    option.state |= QStyle::State_Sunken;
+    const QStyleOptionFrame option = lineEditFrameOption(field);
     return field.style()
         ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, field.sizeHint().height()), &field)
         .width();

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStyleOptionFrame>
 #include <QWidget>
 
 #include <functional>
@@ -39,6 +40,9 @@ QStringList widestLengthTexts(LengthDisplaySystem system);
 // The width the line edit needs to show each of the texts whole, in its
 // font and style, beside its text margins (a unit inside the field).
 int lineEditWidthShowing(const QLineEdit& field, const QStringList& texts);
+
+// The frame option a line edit's style sizes and paints it with.
+QStyleOptionFrame lineEditFrameOption(const QLineEdit& field);
 
 // The parts that both length editors share: caption, text field with the
 // unit inside on the right, help and error lines, and the draft. The draft

@@ -115,12 +115,7 @@ QString describe(const QWidget* widget) {
 // it out: the style's contents rectangle less the text margins (a unit
 // inside the field) and the line edit's own margin of 2 on each side.
 int lineEditTextWidth(const QLineEdit& field) {
-    QStyleOptionFrame option;
-    option.initFrom(&field);
-    option.rect = field.rect();
-    option.lineWidth = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
-    option.midLineWidth = 0;
-    option.state |= QStyle::State_Sunken;
+    const QStyleOptionFrame option = lineEditFrameOption(field);
     const QRect contents = field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
     return contents.marginsRemoved(field.textMargins()).width() - 2 * 2;
 }

@@ -47,7 +47,10 @@ ProjectDrawingRequest requestFor(const CableProject& project, const char* langua
             .wireLabelMode = presentation.wireLabelMode};
 }
 
-TEST(SampleProjectSheetsTest, EverySampleOpensAndItsSheetCoversNoText) {
+// Calls `check` with every sample project, once in each language, traced
+// by both.
+template <typename Check>
+void forEverySampleInEachLanguage(Check check) {
     const QStringList samples =
         QDir(QStringLiteral(VELTRION_PROJECT_IO_FIXTURES_DIR)).entryList({QStringLiteral("*.json")}, QDir::Files);
     ASSERT_GE(samples.size(), 8);
@@ -56,16 +59,22 @@ TEST(SampleProjectSheetsTest, EverySampleOpensAndItsSheetCoversNoText) {
         ASSERT_NE(project, nullptr) << sample.toStdString();
         for (const char* language : {"en", "de"}) {
             SCOPED_TRACE(sample.toStdString() + " " + language);
-            const auto printed = createProjectDrawingPainter(*project, requestFor(*project, language, true));
-            const auto shown = createDrawingCompositionPainter(*project, requestFor(*project, language, false),
-                                                               nullptr, QSizeF(1600, 1000));
-            for (const auto& stack : {printed, shown}) {
-                if (!stack) continue;
-                const auto covered = drawingOverlaps(sheetTextOverlaps(stack));
-                EXPECT_TRUE(covered.empty()) << describeTextOverlaps(covered).toStdString();
-            }
+            check(*project, language);
         }
     }
+}
+
+TEST(SampleProjectSheetsTest, EverySampleOpensAndItsSheetCoversNoText) {
+    forEverySampleInEachLanguage([](const CableProject& project, const char* language) {
+        const auto printed = createProjectDrawingPainter(project, requestFor(project, language, true));
+        const auto shown = createDrawingCompositionPainter(project, requestFor(project, language, false), nullptr,
+                                                           QSizeF(1600, 1000));
+        for (const auto& stack : {printed, shown}) {
+            if (!stack) continue;
+            const auto covered = drawingOverlaps(sheetTextOverlaps(stack));
+            EXPECT_TRUE(covered.empty()) << describeTextOverlaps(covered).toStdString();
+        }
+    });
 }
 
 
@@ -79,49 +88,42 @@ struct DrawnDimension {
 // the line's gap: neither tick, nor the arm's end it marks, lies under the
 // label's plate.
 TEST(SampleProjectSheetsTest, EveryDimensionLabelStandsInItsLinesGap) {
-    const QStringList samples =
-        QDir(QStringLiteral(VELTRION_PROJECT_IO_FIXTURES_DIR)).entryList({QStringLiteral("*.json")}, QDir::Files);
     int checked = 0;
-    for (const QString& sample : samples) {
-        const std::unique_ptr<CableProject> project = openSample(sample);
-        ASSERT_NE(project, nullptr) << sample.toStdString();
-        for (const char* language : {"en", "de"}) {
-            SCOPED_TRACE(sample.toStdString() + " " + language);
-            const auto printed = createProjectDrawingPainter(*project, requestFor(*project, language, true));
-            if (!printed) continue;
-            std::map<QString, DrawnDimension> dimensions;
-            for (const RecordedOperation& op : recordedSheet(printed).operations) {
-                if (!op.part || op.part->kind != DrawingPartKind::dimension || op.part->owner.isEmpty()) continue;
-                if (op.kind == RecordedOperation::Kind::line && op.path.elementCount() == 2) {
-                    const QLineF line = op.transform.map(QLineF(op.path.elementAt(0), op.path.elementAt(1)));
-                    if (std::abs(line.dx()) < 0.01) dimensions[op.part->owner].ticks.push_back(line);
-                } else if (op.kind == RecordedOperation::Kind::path && op.pen.style() == Qt::NoPen &&
-                           op.brush.style() != Qt::NoBrush) {
-                    dimensions[op.part->owner].plates.push_back(op.transform.map(op.path).boundingRect());
-                }
-            }
-            for (const auto& [owner, drawn] : dimensions) {
-                // The ticks are the two shortest vertical strokes; the
-                // extension lines run on from the line's ends.
-                if (drawn.plates.size() != 1 || drawn.ticks.size() < 2) continue;
-                std::vector<QLineF> ticks = drawn.ticks;
-                std::sort(ticks.begin(), ticks.end(),
-                          [](const QLineF& a, const QLineF& b) { return a.length() < b.length(); });
-                const double left = std::min(ticks[0].x1(), ticks[1].x1());
-                const double right = std::max(ticks[0].x1(), ticks[1].x1());
-                const QRectF plate = drawn.plates.front();
-                if (right - left <= plate.width()) continue;
-                ++checked;
-                for (const QLineF& tick : {ticks[0], ticks[1]}) {
-                    const bool under = plate.left() < tick.x1() && tick.x1() < plate.right() &&
-                                       plate.top() < std::max(tick.y1(), tick.y2()) &&
-                                       std::min(tick.y1(), tick.y2()) < plate.bottom();
-                    EXPECT_FALSE(under) << owner.toStdString() << ": tick at " << tick.x1() << " under the label ["
-                                        << plate.left() << ", " << plate.right() << "]";
-                }
+    forEverySampleInEachLanguage([&checked](const CableProject& project, const char* language) {
+        const auto printed = createProjectDrawingPainter(project, requestFor(project, language, true));
+        if (!printed) return;
+        std::map<QString, DrawnDimension> dimensions;
+        for (const RecordedOperation& op : recordedSheet(printed).operations) {
+            if (!op.part || op.part->kind != DrawingPartKind::dimension || op.part->owner.isEmpty()) continue;
+            if (op.kind == RecordedOperation::Kind::line && op.path.elementCount() == 2) {
+                const QLineF line = op.transform.map(QLineF(op.path.elementAt(0), op.path.elementAt(1)));
+                if (std::abs(line.dx()) < 0.01) dimensions[op.part->owner].ticks.push_back(line);
+            } else if (op.kind == RecordedOperation::Kind::path && op.pen.style() == Qt::NoPen &&
+                       op.brush.style() != Qt::NoBrush) {
+                dimensions[op.part->owner].plates.push_back(op.transform.map(op.path).boundingRect());
             }
         }
-    }
+        for (const auto& [owner, drawn] : dimensions) {
+            // The ticks are the two shortest vertical strokes; the
+            // extension lines run on from the line's ends.
+            if (drawn.plates.size() != 1 || drawn.ticks.size() < 2) continue;
+            std::vector<QLineF> ticks = drawn.ticks;
+            std::sort(ticks.begin(), ticks.end(),
+                      [](const QLineF& a, const QLineF& b) { return a.length() < b.length(); });
+            const double left = std::min(ticks[0].x1(), ticks[1].x1());
+            const double right = std::max(ticks[0].x1(), ticks[1].x1());
+            const QRectF plate = drawn.plates.front();
+            if (right - left <= plate.width()) continue;
+            ++checked;
+            for (const QLineF& tick : {ticks[0], ticks[1]}) {
+                const bool under = plate.left() < tick.x1() && tick.x1() < plate.right() &&
+                                   plate.top() < std::max(tick.y1(), tick.y2()) &&
+                                   std::min(tick.y1(), tick.y2()) < plate.bottom();
+                EXPECT_FALSE(under) << owner.toStdString() << ": tick at " << tick.x1() << " under the label ["
+                                    << plate.left() << ", " << plate.right() << "]";
+            }
+        }
+    });
     EXPECT_GT(checked, 0);
 }
 
