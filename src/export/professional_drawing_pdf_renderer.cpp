@@ -51,6 +51,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace veltrion {
@@ -370,7 +371,12 @@ public:
         work(buffer, progress);
         std::unique_lock lock(mutex_);
         for (;;) {
-            if (error_) std::rethrow_exception(error_);
+            if (error_) {
+                // The error leaves with this thread, so a worker that ends
+                // last never releases an exception this thread still reads.
+                stopped_ = true;
+                std::rethrow_exception(std::exchange(error_, nullptr));
+            }
             const std::size_t done = done_;
             lock.unlock();
             progress(done);
