@@ -46,6 +46,7 @@
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <new>
 
 namespace veltrion {
 
@@ -235,6 +236,8 @@ struct DrawingPanel::SharpFrameJob {
             const std::lock_guard painting(*paintMutex);
             if (superseded) return;
             image = paintCanvasImage(*painter, matrix, size, pixelRatio);
+            // No memory for the image: asked for again, it would fail again.
+            if (image.isNull()) throw std::bad_alloc();
         } catch (...) {
             image = QImage();
             error = std::current_exception();
