@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 namespace veltrion {
 namespace {
@@ -400,7 +401,9 @@ TEST(EngineCompanyLogoDecoderTest, ALargeLogoIsReadableToTheImportExactlyWhenItI
         {"narrow interlaced PNG, damaged near its end", withByte(narrow, narrow.size() - 30, '\x5A')},
         {"interlaced PNG, damaged near its end", withByte(interlaced, interlaced.size() - 30, '\x5A')},
         // Images the JPEG decoder keeps whole until their last scan.
-        {"arithmetic progressive CMYK JPEG", costlyJpeg(0xCA, 1001, 1000, 4, 6)},
+        {"progressive CMYK JPEG", costlyJpeg(0xC2, 1001, 1000, 4, 6)},
+        {"arithmetic progressive grey JPEG", costlyJpeg(0xCA, 1001, 1000, 1, 1)},
+        {"arithmetic baseline grey JPEG", costlyJpeg(0xC9, 1001, 1000, 1, 1)},
         {"colour JPEG in a scan per component", sequentialPerComponent(1001, 1000)},
         {"progressive JPEG, its last scan repeated", withLastScanRepeated(progressive, 3)},
         {"baseline JPEG, its scan repeated", costlyJpeg(0xC0, 1001, 1000, 3, 2)},
@@ -485,7 +488,6 @@ TEST(EngineCompanyLogoDecoderTest, ALogoCostlierToDecodeThanTheBoundsIsRefusedBe
         {"16-bit RGBA PNG", costlyPng(6324, 6324, 16, 6, false, false), true},
         // Ordinary files at the pixel limit stay within the bounds.
         {"baseline colour JPEG at the pixel limit", costlyJpeg(0xC0, 8000, 5000, 3, 1), false},
-        {"arithmetic baseline colour JPEG at the pixel limit", costlyJpeg(0xC9, 8000, 5000, 3, 1), false},
         {"baseline CMYK JPEG at the pixel limit", costlyJpeg(0xC0, 8000, 5000, 4, 1), false},
         {"progressive 4:2:0 JPEG at the pixel limit in libjpeg's scans", libjpegProgressive420(8000, 5000), false},
         {"the same at odd sizes just under the pixel limit", libjpegProgressive420(6325, 6323), false},
@@ -493,14 +495,26 @@ TEST(EngineCompanyLogoDecoderTest, ALogoCostlierToDecodeThanTheBoundsIsRefusedBe
         // samples, as 4:4:4 colour at 20.33 megapixels.
         {"progressive 4:4:4 colour at the samples bound", costlyJpeg(0xC2, 5000, 4066, 3, 4), false},
         {"one row more", costlyJpeg(0xC2, 5000, 4067, 3, 4), true},
-        {"progressive CMYK at the samples bound", costlyJpeg(0xCA, 5000, 3050, 4, 6), false},
-        {"one row more", costlyJpeg(0xCA, 5000, 3051, 4, 6), true},
+        {"progressive CMYK at the samples bound", costlyJpeg(0xC2, 5000, 3050, 4, 6), false},
+        {"one row more", costlyJpeg(0xC2, 5000, 3051, 4, 6), true},
         {"progressive CMYK at the pixel limit", costlyJpeg(0xC2, 8000, 5000, 4, 1), true},
         {"sequential colour in three scans at the pixel limit", sequentialPerComponent(8000, 5000), true},
         // The scans: at most 10 samples a pixel at the pixel limit.
         {"progressive grey JPEG with 10 scans at the pixel limit", costlyJpeg(0xC2, 8000, 5000, 1, 10), false},
         {"one scan more", costlyJpeg(0xC2, 8000, 5000, 1, 11), true},
-        {"64 arithmetic scans over a smaller image", costlyJpeg(0xCA, 1000, 1000, 3, 64), false},
+        // Arithmetic-coded scans weigh 256 times: at most 1.5625 million
+        // sample-scans, as one scan over 1250 × 1250 grey.
+        {"arithmetic baseline grey JPEG at the arithmetic bound", costlyJpeg(0xC9, 1250, 1250, 1, 1), false},
+        {"one row more", costlyJpeg(0xC9, 1250, 1251, 1, 1), true},
+        {"arithmetic baseline 4:2:0 colour JPEG within it", costlyJpeg(0xC9, 1248, 832, 3, 1, 0x22), false},
+        {"arithmetic baseline colour JPEG at the pixel limit", costlyJpeg(0xC9, 8000, 5000, 3, 1), true},
+        {"arithmetic progressive CMYK JPEG, 6 scans over all at 15 megapixels", costlyJpeg(0xCA, 5000, 3050, 4, 6),
+         true},
+        {"64 arithmetic scans over a small image", costlyJpeg(0xCA, 100, 80, 3, 64), false},
+        {"64 arithmetic scans over a larger one", costlyJpeg(0xCA, 100, 82, 3, 64), true},
+        // The same scans Huffman-coded stay within the bound.
+        {"baseline colour JPEG at the pixel limit", costlyJpeg(0xC0, 8000, 5000, 3, 1), false},
+        {"64 scans over a larger image", costlyJpeg(0xC2, 1000, 1000, 3, 64), false},
         {"8-bit RGBA interlaced PNG at the pixel limit", costlyPng(8000, 5000, 8, 6, true, false), false},
         {"16-bit RGBA PNG at half the pixel limit", costlyPng(5000, 4000, 16, 6, true, false), false},
         {"one row more", costlyPng(5000, 4001, 16, 6, true, false), true},
@@ -531,10 +545,11 @@ TEST(EngineCompanyLogoDecoderTest, ALogoCostlierToDecodeThanTheBoundsIsRefusedBe
     }
 }
 
-TEST(EngineCompanyLogoDecoderTest, AStoredLogoBeyondTheBoundsIsNotShownAndTheProjectOpensAndSavesAgain) {
-    const QByteArray costly = costlyJpeg(0xCA, 6324, 6324, 3, 64);
+// A project holding the logo opens and saves again with it, and no view
+// shows it.
+void expectStoredLogoOpensSavesAndIsNotShown(const QByteArray& costly, int width, int height) {
     auto project = testing_support::fixtureProject();
-    const CompanyLogo logo(costly, CompanyLogoFormat::jpeg, 6324, 6324);
+    const CompanyLogo logo(costly, CompanyLogoFormat::jpeg, width, height);
     project->companyIdentity = CompanyIdentity(QStringLiteral("ACME"), {.logo = logo});
     const VeltProjectFileFormat format;
     const LoadedProjectFile opened = format.readProject(format.writeProject(*project));
@@ -544,6 +559,17 @@ TEST(EngineCompanyLogoDecoderTest, AStoredLogoBeyondTheBoundsIsNotShownAndThePro
     EXPECT_EQ(again.project->companyIdentity.logo(), opened.project->companyIdentity.logo());
     // The drawing, the dialogs and the exports show no logo.
     EXPECT_EQ(decodeCompanyLogoImage(opened.project->companyIdentity.logo()->bytes()), std::nullopt);
+}
+
+TEST(EngineCompanyLogoDecoderTest, AStoredLogoBeyondTheBoundsIsNotShownAndTheProjectOpensAndSavesAgain) {
+    // Beyond the scans' bound, and beyond it only by the weight of
+    // arithmetic coding (the same image Huffman-coded is accepted).
+    for (const auto& [costly, width, height] : {std::tuple{costlyJpeg(0xCA, 6324, 6324, 3, 64), 6324, 6324},
+                                                std::tuple{costlyJpeg(0xC9, 8000, 5000, 3, 1), 8000, 5000}}) {
+        SCOPED_TRACE(width);
+        ASSERT_TRUE(CompanyLogoImageReader(costly).exceedsDecodeLimits());
+        expectStoredLogoOpensSavesAndIsNotShown(costly, width, height);
+    }
 }
 
 // Bytes before the first table of a Qt JPEG (after its JFIF segment) that
