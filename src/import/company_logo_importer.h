@@ -60,16 +60,16 @@ inline constexpr std::int64_t maxCompanyLogoJpegSampleScans = 10 * maxCompanyLog
 // An arithmetic-coded scan counts this many times in that sum. Huffman
 // coding spends at least a bit on every coefficient it decodes, so the
 // file size limit caps what its data can cost, and its costliest scans
-// without data (refinements by end-of-band runs) take about 0.6 ns a
-// sample. Arithmetic coding can make the decoder take thirty decisions on
-// a coefficient for a few bits: coefficients of the largest magnitudes
-// take it about 150 ns a sample, 5 MB for 6 megapixels of grey (the same
-// coefficients Huffman-coded take it 6 to 8 times less, and its scans
-// without data 2 to 3 times more than Huffman's). The weight is that
-// ratio to the costliest Huffman scans, rounded up: an arithmetic image
-// of at most 1.56 million sample-scans (1 megapixel of 4:2:0 colour in a
-// single scan, a fifth of one in libjpeg's progressive script) costs
-// about as much to decode as the costliest Huffman one within the bound.
+// without data (refinements by end-of-band runs) take about 0.5 to 0.7 ns
+// a sample. Arithmetic coding can make the decoder take some thirty
+// decisions on a coefficient for a few bits: coefficients of the largest
+// magnitude, as libjpeg's own encoder codes them, take it 130 to 150 ns a
+// sample (1.4 MB for 1.56 megapixels of grey). That is the weight, the
+// ratio rounded to a power of two: an arithmetic image of at most 1.5625
+// million sample-scans (a megapixel of 4:2:0 colour in one scan, a fifth
+// of one in libjpeg's progressive script) costs at most about 0.2 s. The
+// same coefficients Huffman-coded cost 6 to 8 times less, and arithmetic
+// scans without data 2 to 3 times more than Huffman's.
 inline constexpr std::int64_t companyLogoArithmeticJpegScanWeight = 256;
 // PNG: the decoded image's bytes, 4 a pixel or 8 for 16-bit samples, so a
 // logo holds at most what an 8-bit colour image at the pixel limit holds
