@@ -18,7 +18,6 @@
 
 #include <cstdio>  // before jpeglib.h, which uses FILE
 #include <cstdlib>
-#include <algorithm>
 #include <memory>
 #include <vector>
 
