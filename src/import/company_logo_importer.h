@@ -68,8 +68,8 @@ inline constexpr std::int64_t maxCompanyLogoJpegSampleScans = 10 * maxCompanyLog
 // ratio rounded to a power of two: an arithmetic image of at most 1.5625
 // million sample-scans (a megapixel of 4:2:0 colour in one scan, a fifth
 // of one in libjpeg's progressive script) costs at most about 0.2 s. The
-// same coefficients Huffman-coded cost 6 to 8 times less, and arithmetic
-// scans without data 2 to 3 times more than Huffman's.
+// same coefficients Huffman-coded cost 3 to 8 times less, and arithmetic
+// scans without data 1.3 to 3 times more than Huffman's.
 inline constexpr std::int64_t companyLogoArithmeticJpegScanWeight = 256;
 // PNG: the decoded image's bytes, 4 a pixel or 8 for 16-bit samples, so a
 // logo holds at most what an 8-bit colour image at the pixel limit holds
