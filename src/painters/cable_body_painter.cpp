@@ -138,22 +138,46 @@ std::vector<LinearDimensionLayout> CableBodyPainter::paintAnnotations(
         }
         return moved;
     };
+    // `otherSideFirst`: the feature's other side is tried first.
     const auto drawPlaced = [&](const LinearDimensionLayout& layout, const Feature& feature,
-                                double preferredLaneDirection = 1) {
-        LinearDimensionLayout moved = placedReaching(layout, feature, preferredLaneDirection);
+                                double preferredLaneDirection = 1, bool otherSideFirst = false) {
         // Where its extension lines find no way through to the feature on
-        // its own side (a marker or an identification standing over the
-        // feature), the dimension is measured from the feature's other side.
+        // one side (a marker or an identification standing over the
+        // feature), the dimension is measured from the feature's other side,
+        // when it finds a place near the feature there.
         const double y = layout.lineY();
-        if (!moved.startExtensionOrigin && (y < feature.top || y > feature.bottom)) {
-            const LinearDimensionLayout mirrored =
-                shiftLinearDimension(layout, feature.top + feature.bottom - 2 * y);
-            const LinearDimensionLayout other = placedReaching(mirrored, feature, -preferredLaneDirection);
-            if (other.startExtensionOrigin) moved = other;
+        const auto distance = [&](const LinearDimensionLayout& l) {
+            return std::max(feature.top - l.lineY(), l.lineY() - feature.bottom);
+        };
+        const auto reachesNear = [&](const LinearDimensionLayout& placed, const LinearDimensionLayout& natural) {
+            constexpr double nearReach = 8 * dimensionLaneHeight;
+            return placed.startExtensionOrigin && distance(placed) <= distance(natural) + nearReach;
+        };
+        const LinearDimensionLayout mirrored = shiftLinearDimension(layout, feature.top + feature.bottom - 2 * y);
+        const bool across = !(y < feature.top || y > feature.bottom);
+        std::optional<LinearDimensionLayout> moved;
+        for (const bool other : {otherSideFirst, !otherSideFirst}) {
+            if (other && across) continue;
+            const LinearDimensionLayout& natural = other ? mirrored : layout;
+            LinearDimensionLayout candidate =
+                placedReaching(natural, feature, other ? -preferredLaneDirection : preferredLaneDirection);
+            const bool onFeature = !(candidate.lineY() < feature.top || candidate.lineY() > feature.bottom);
+            if ((across && onFeature) || reachesNear(candidate, natural)) {
+                moved = std::move(candidate);
+                break;
+            }
         }
-        placed.push_back(moved);
-        avoided.add(moved);
-        if (paintDimensions) drawLinearDimension(canvas, moved);
+        // Found near the feature on neither side, it stands where placement
+        // puts it on its own side, without extension lines: lines across a
+        // whole crowded drawing would tell a reader nothing.
+        if (!moved) {
+            moved = placedReaching(layout, feature, preferredLaneDirection);
+            moved->startExtensionOrigin.reset();
+            moved->endExtensionOrigin.reset();
+        }
+        placed.push_back(*moved);
+        avoided.add(*moved);
+        if (paintDimensions) drawLinearDimension(canvas, *moved);
     };
 
     const LengthDisplaySystem system = values_.lengthDisplaySystem;
@@ -165,16 +189,12 @@ std::vector<LinearDimensionLayout> CableBodyPainter::paintAnnotations(
     for (const LinearDimensionLayout& layout :
          jacketWindowDimensionLayouts(values_.drawingTexts, r, system, values_.jacketWindows, laneY - 36)) {
         // The cable identification stands just above the jacket's middle:
-        // a window beneath it is measured below the jacket, where its
-        // extension lines do not run through the identification.
+        // a window beneath it is measured below the jacket where it finds a
+        // place near it, its extension lines clear of the identification.
         const bool underIdentification =
             identification && ((layout.start.x() > identification->left() && layout.start.x() < identification->right()) ||
                                (layout.end.x() > identification->left() && layout.end.x() < identification->right()));
-        if (underIdentification) {
-            drawPlaced(shiftLinearDimension(layout, r.bottom() + (r.top() - layout.lineY()) - layout.lineY()), jacket, 1);
-        } else {
-            drawPlaced(layout, jacket, -1);
-        }
+        drawPlaced(layout, jacket, -1, underIdentification);
     }
     // A removal is drawn narrower than its text: the text stands beside the
     // line, towards the cable's middle, so that the line shows what it
