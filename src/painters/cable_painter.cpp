@@ -1693,6 +1693,13 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     for (const LinearDimensionLayout& dimension : placedGroupDimensions) {
         markerObstacles.push_back(linearDimensionContentBounds(dimension));
     }
+    // So do the wires' dimensions that stand by their feature rather than
+    // in a place kept free of markers (a wire's own shield beside it).
+    for (const LinearDimensionLayout& dimension : wireDimensions) {
+        if (dimension.startExtensionOrigin || dimension.endExtensionOrigin) {
+            markerObstacles.push_back(linearDimensionContentBounds(dimension));
+        }
+    }
     const std::vector<PreparedCableEndMarker> markers = placeCableEndMarkers(v, jacketRect, markerObstacles);
     std::vector<QRectF> markerBounds;
     for (const PreparedCableEndMarker& marker : markers) markerBounds.push_back(marker.bounds);

@@ -230,7 +230,7 @@ std::vector<LinearDimensionLayout> shiftedLayouts(std::span<const LinearDimensio
     std::vector<LinearDimensionLayout> layouts;
     layouts.reserve(dimensions.size());
     for (std::size_t i = 0; i < dimensions.size(); ++i) {
-        layouts.push_back(shiftLinearDimension(dimensions[i], shifts[i]));
+        layouts.push_back(moveLinearDimensionLine(dimensions[i], shifts[i]));
     }
     return layouts;
 }
@@ -345,9 +345,57 @@ PlacedDimensions::PlacedDimensions(std::span<const LinearDimensionLayout> layout
     add(layouts);
 }
 
+namespace {
+
+// The thin rectangles an extension line of `layout` strokes, its line moved
+// by dy and its origins staying.
+template <typename Visit>
+void forEachExtensionLine(const LinearDimensionLayout& layout, double dy, Visit&& visit) {
+    constexpr double halfPen = 0.5;
+    for (const auto& [end, origin] : {std::pair{layout.start, layout.startExtensionOrigin},
+                                      std::pair{layout.end, layout.endExtensionOrigin}}) {
+        if (!origin) continue;
+        const QRectF line = inflatedRect(spannedRect(end + QPointF(0, dy), *origin), halfPen);
+        if (isFiniteRect(line)) visit(line);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A dimension whose extension lines could not run whole to their feature
+// without passing under a text is drawn without them: a line cut by labels
+// or running through a text misleads more than none.
+LinearDimensionLayout withoutExtensionLines(LinearDimensionLayout layout) {
+    layout.startExtensionOrigin.reset();
+    layout.endExtensionOrigin.reset();
+    return layout;
+}
+
+}  // namespace
+
+bool PlacedDimensions::crossesExtensionLines(const LinearDimensionLayout& layout, const QRectF& ownLabel,
+                                             double dy) const {
+    bool crosses = false;
+    forEachExtensionLine(layout, dy, [&](const QRectF& line) {
+        if (crosses) return;
+        filed_.forEachNear(line, [&](std::size_t index, const QRectF&) {
+            if (!crosses && rectsOverlap(line, labelBounds_[index])) crosses = true;
+        });
+    });
+    if (crosses || extensionLines_.empty()) return crosses;
+    const QRectF label = shiftedRect(ownLabel, dy);
+    return std::any_of(extensionLines_.begin(), extensionLines_.end(),
+                       [&](const QRectF& line) { return rectsOverlap(label, line); });
+}
+
 void PlacedDimensions::add(const LinearDimensionLayout& layout) {
     layouts_.push_back(layout);
-    collisionBounds_.push_back(linearDimensionCollisionBounds(layout));
+    const PreparedLinearDimension prepared = prepareLinearDimension(layout);
+    collisionBounds_.push_back(inflatedRect(prepared.contentBounds, linearDimensionCollisionInflation));
+    labelBounds_.push_back(prepared.labelRect);
+    forEachExtensionLine(layout, 0, [&](const QRectF& line) { extensionLines_.push_back(line); });
     const QRectF& bounds = collisionBounds_.back();
     filed_.add(bounds);
     if (!isFiniteRect(bounds)) return;
@@ -420,10 +468,11 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
                                                        std::span<const QRectF> obstacles,
                                                        const PlacedDimensions& placedDimensions,
                                                        std::span<const QRectF> heatShrinkBounds,
-                                                       double preferredLaneDirection) {
+                                                       double preferredLaneDirection,
+                                                       std::span<const QRectF> extensionObstacles) {
     static const SharedDimensionObstacles none;
     return placeDimensionClearOfHeatShrinks(layout, none, obstacles, placedDimensions, heatShrinkBounds,
-                                            preferredLaneDirection);
+                                            preferredLaneDirection, extensionObstacles);
 }
 
 namespace {
@@ -537,7 +586,8 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
                                                        std::span<const QRectF> obstacles,
                                                        const PlacedDimensions& placedDimensions,
                                                        std::span<const QRectF> heatShrinkBounds,
-                                                       double preferredLaneDirection) {
+                                                       double preferredLaneDirection,
+                                                       std::span<const QRectF> extensionObstacles) {
     if (heatShrinkBounds.empty() && obstacles.empty() && placedDimensions.empty() && sharedObstacles.empty()) {
         return layout;
     }
@@ -548,7 +598,36 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
     blockers.addInflated(heatShrinkBounds);
     blockers.addInflated(obstacles);
     blockers.addPlaced(placedDimensions);
-    if (!blockers.blocks(own)) return layout;
+    // Extension lines run whole from the line to their feature: a lane where
+    // one would pass under a placed label, or the label would lie over a
+    // placed extension line, is passed over. Where no lane within reach of
+    // the first clear one avoids that, the first clear one is taken.
+    const bool checksExtensions =
+        layout.startExtensionOrigin || layout.endExtensionOrigin || placedDimensions.hasExtensionLines();
+    const QRectF ownLabel = checksExtensions ? linearDimensionLabelBounds(layout) : QRectF();
+    const auto crossesObstacle = [&](double shift) {
+        bool crosses = false;
+        for (const auto& [end, origin] : {std::pair{layout.start, layout.startExtensionOrigin},
+                                          std::pair{layout.end, layout.endExtensionOrigin}}) {
+            if (!origin || crosses) continue;
+            const QRectF line = inflatedRect(spannedRect(end + QPointF(0, shift), *origin), 0.5);
+            crosses = std::any_of(extensionObstacles.begin(), extensionObstacles.end(), [&](const QRectF& rect) {
+                return isFiniteRect(rect) && rectsOverlap(line, rect) && !rect.contains(*origin);
+            });
+        }
+        return crosses;
+    };
+    const auto extensionsClear = [&](double shift) {
+        return !checksExtensions ||
+               (!placedDimensions.crossesExtensionLines(layout, ownLabel, shift) && !crossesObstacle(shift));
+    };
+    constexpr int extensionSearchLanes = 24;
+    std::optional<double> firstClearShift;
+    int firstClearLane = 0;
+    if (!blockers.blocks(own)) {
+        if (extensionsClear(0)) return layout;
+        firstClearShift = 0;
+    }
 
     // A crowded wire end can push a dimension past hundreds of lanes, each
     // tested against thousands of wire pieces. So the shifts that the
@@ -598,16 +677,28 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
         int other = lanes.firstOpenLane(first, -1);
         for (int lane = std::min(preferred, other); dimensionLaneHeight * lane <= reach;
              lane = std::min(preferred, other)) {
-            if (preferred == lane) {
-                const double shift = lanes.laneShift(lane, 1);
-                if (clear(shiftedRect(own, shift))) return shiftLinearDimension(layout, shift);
-                preferred = lanes.firstOpenLane(lane + 1, 1);
+            if (firstClearShift && lane > firstClearLane + extensionSearchLanes) {
+                return withoutExtensionLines(moveLinearDimensionLine(layout, *firstClearShift));
             }
-            if (other == lane) {
-                const double shift = lanes.laneShift(lane, -1);
-                if (clear(shiftedRect(own, shift))) return shiftLinearDimension(layout, shift);
-                other = lanes.firstOpenLane(lane + 1, -1);
+            for (const double side : {1.0, -1.0}) {
+                int& next = side > 0 ? preferred : other;
+                if (next != lane) continue;
+                const double shift = lanes.laneShift(lane, side);
+                // Past the first clear lane, only its side: the
+                // dimension stays on the side the search order gave it.
+                const bool sameSide = !firstClearShift || *firstClearShift == 0 || (*firstClearShift > 0) == (shift > 0);
+                if (sameSide && clear(shiftedRect(own, shift))) {
+                    if (extensionsClear(shift)) return moveLinearDimensionLine(layout, shift);
+                    if (!firstClearShift) {
+                        firstClearShift = shift;
+                        firstClearLane = lane;
+                    }
+                }
+                next = lanes.firstOpenLane(lane + 1, side);
             }
+        }
+        if (firstClearShift && reach / dimensionLaneHeight > firstClearLane + extensionSearchLanes) {
+            return withoutExtensionLines(moveLinearDimensionLine(layout, *firstClearShift));
         }
         // The next band goes on from the first lane beyond this one.
         k = std::max(first, static_cast<int>(std::min(reach / dimensionLaneHeight, 1e9)));

@@ -90,6 +90,13 @@ public:
     const std::vector<LinearDimensionLayout>& layouts() const { return layouts_; }
     // linearDimensionCollisionBounds of each layout, in the same order.
     const std::vector<QRectF>& collisionBounds() const { return collisionBounds_; }
+    // Whether the extension lines of `layout` moved by `dy` (the line moves,
+    // the origins stay) would run under the label of a placed dimension, or
+    // its label would lie over the extension line of one: either hides a
+    // piece of an extension line, which must run whole to its feature.
+    // `label` is the layout's label rectangle before the move.
+    bool crossesExtensionLines(const LinearDimensionLayout& layout, const QRectF& label, double dy) const;
+    bool hasExtensionLines() const { return !extensionLines_.empty(); }
     std::size_t size() const { return layouts_.size(); }
     bool empty() const { return layouts_.empty(); }
 
@@ -111,6 +118,9 @@ public:
 private:
     std::vector<LinearDimensionLayout> layouts_;
     std::vector<QRectF> collisionBounds_;
+    std::vector<QRectF> labelBounds_;
+    // The placed extension lines, each as the thin rectangle it strokes.
+    std::vector<QRectF> extensionLines_;
     RectGrid filed_;
     mutable KeptRowExtents keptRows_;
 };
@@ -254,21 +264,32 @@ private:
 // The dimension moved vertically, lane by lane, until its collision bounds
 // overlap no heat-shrink rectangle and no obstacle (both grown by 3) and no
 // placed dimension: shift 0 first, then +18k·d and -18k·d for k = 1, 2, ...
-// with d the preferred direction (+1 is downwards). Rectangles with an edge
+// with d the preferred direction (+1 is downwards). The line moves, the
+// extension origins stay on the feature they mark. Rectangles with an edge
 // that is not finite take no part, and a layout whose own bounds are not
 // finite comes back unchanged, so the search always ends.
+//
+// A dimension with extension lines keeps them whole: a lane where one would
+// run under a placed dimension's label or across one of
+// `extensionObstacles` (texts and boxes; one holding the line's origin is
+// the feature itself), or where the label would lie over a placed extension
+// line, is passed over for the next lanes on the side of the first clear
+// one; where none of those is free of that, the first clear lane is taken
+// and the dimension drawn there without extension lines.
 LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayout& layout,
                                                        std::span<const QRectF> obstacles,
                                                        const PlacedDimensions& placedDimensions,
                                                        std::span<const QRectF> heatShrinkBounds,
-                                                       double preferredLaneDirection = 1);
+                                                       double preferredLaneDirection = 1,
+                                                       std::span<const QRectF> extensionObstacles = {});
 // As above, with the shared obstacles counted as further obstacles.
 LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayout& layout,
                                                        const SharedDimensionObstacles& sharedObstacles,
                                                        std::span<const QRectF> obstacles,
                                                        const PlacedDimensions& placedDimensions,
                                                        std::span<const QRectF> heatShrinkBounds,
-                                                       double preferredLaneDirection = 1);
+                                                       double preferredLaneDirection = 1,
+                                                       std::span<const QRectF> extensionObstacles = {});
 LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayout& layout,
                                                        std::span<const QRectF> obstacles,
                                                        std::span<const LinearDimensionLayout> placedDimensions,
@@ -281,7 +302,7 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
 // the placed dimensions and each dimension's own occupied rectangles; the
 // stacks that stay inside productionBounds compete by their largest
 // distance from the wire, their span, their total shift and the direction
-// (downwards first).
+// (downwards first). The lines move, the extension origins stay.
 //
 // When no stack fits the production bounds, the best stack that cleared is
 // taken all the same, or the packed downward stack when neither cleared:

@@ -21,7 +21,6 @@ constexpr double dimensionLabelPaddingY = 1;
 constexpr double labelCornerRadius = 2;
 constexpr double dimensionLabelBackgroundOpacity = 0.94;
 constexpr double lineBoundsInflation = 0.5;
-constexpr double collisionInflation = 2;
 
 // The rectangle with both points as corners, whichever way they lie.
 QRectF normalizedSpan(QPointF a, QPointF b) {
@@ -82,7 +81,7 @@ QRectF linearDimensionContentBounds(const LinearDimensionLayout& layout) {
 }
 
 QRectF linearDimensionCollisionBounds(const LinearDimensionLayout& layout) {
-    return inflatedRect(linearDimensionContentBounds(layout), collisionInflation);
+    return inflatedRect(linearDimensionContentBounds(layout), linearDimensionCollisionInflation);
 }
 
 QRectF linearDimensionBounds(const LinearDimensionLayout& layout) {
@@ -97,6 +96,25 @@ LinearDimensionLayout shiftLinearDimension(const LinearDimensionLayout& layout, 
     if (shifted.startExtensionOrigin) *shifted.startExtensionOrigin += delta;
     if (shifted.endExtensionOrigin) *shifted.endExtensionOrigin += delta;
     return shifted;
+}
+
+LinearDimensionLayout moveLinearDimensionLine(const LinearDimensionLayout& layout, double dy) {
+    LinearDimensionLayout moved = shiftLinearDimension(layout, dy);
+    moved.startExtensionOrigin = layout.startExtensionOrigin;
+    moved.endExtensionOrigin = layout.endExtensionOrigin;
+    return moved;
+}
+
+LinearDimensionLayout withLabelBesideShortLine(const LinearDimensionLayout& layout, double towards) {
+    if (layout.labelCenterX || layout.labelOffset != 0) return layout;
+    const double width = dimensionTextBounds(layout, dimensionTextPainter(layout.text)).width();
+    const double left = std::min(layout.start.x(), layout.end.x());
+    const double right = std::max(layout.start.x(), layout.end.x());
+    if (!(width > right - left)) return layout;
+    LinearDimensionLayout beside = layout;
+    beside.labelCenterX = towards >= 0 ? right + dimensionLabelBesideGap + width / 2
+                                       : left - dimensionLabelBesideGap - width / 2;
+    return beside;
 }
 
 namespace {

@@ -73,6 +73,7 @@ PreparedLinearDimension prepareLinearDimension(const LinearDimensionLayout& layo
 QRectF linearDimensionLabelBounds(const LinearDimensionLayout& layout);
 QRectF linearDimensionLineBounds(const LinearDimensionLayout& layout);
 QRectF linearDimensionContentBounds(const LinearDimensionLayout& layout);
+inline constexpr double linearDimensionCollisionInflation = 2;
 // The content bounds inflated by 2: the room a dimension claims when
 // dimensions are placed clear of one another.
 QRectF linearDimensionCollisionBounds(const LinearDimensionLayout& layout);
@@ -81,6 +82,18 @@ QRectF linearDimensionBounds(const LinearDimensionLayout& layout);
 // Moved vertically by dy: the line and the extension origins move, the
 // text, value and label placement stay.
 LinearDimensionLayout shiftLinearDimension(const LinearDimensionLayout& layout, double dy);
+// The line moved vertically by dy while the extension origins stay on the
+// feature they mark: a dimension moved off its feature still reaches it,
+// its extension lines running whole from the line to the feature.
+LinearDimensionLayout moveLinearDimensionLine(const LinearDimensionLayout& layout, double dy);
+
+// The gap between a line's end tick and a label standing beside the line.
+inline constexpr double dimensionLabelBesideGap = 3;
+// A label wider than its line would hide the whole line under its plate:
+// it stands beside the line instead, on the same row, towards `towards`
+// (+1 to the right of the line's right end, -1 to the left of its left
+// end). A label that fits, or one placed along its line before, stays.
+LinearDimensionLayout withLabelBesideShortLine(const LinearDimensionLayout& layout, double towards);
 
 void drawLinearDimension(QPainter& canvas, const LinearDimensionLayout& layout);
 // The two halves of drawLinearDimension: the line, ticks and extension

@@ -1103,7 +1103,7 @@ public:
         }
         const LinearDimensionLayout placedProbe =
             placeDimensionClearOfHeatShrinks(probe, *besideSlots_[s], occupied, placed_, offLabel, 1);
-        LinearDimensionLayout result = shiftLinearDimension(beside, placedProbe.start.y() - probe.start.y());
+        LinearDimensionLayout result = moveLinearDimensionLine(beside, placedProbe.start.y() - probe.start.y());
         // The label was moved along its line for the assembly beside its
         // first row; where the line found its place elsewhere, the label
         // stands in its line's gap again, both arms whole, unless that
@@ -1350,7 +1350,7 @@ void placeIndividualShieldDimensions(const PaintedWireRun& run, const WireView& 
         if (shield.wireId != wire.id) continue;
         const double k = (y > run.centreY || std::isnan(y)) ? 1 : -1;
         const double lineY = y + individualShieldDimensionDistance * k;
-        const LinearDimensionLayout layout{
+        const LinearDimensionLayout layout = withLabelBesideShortLine(LinearDimensionLayout({
             .start = QPointF(shield.startPoint.x(), lineY),
             .end = QPointF(shield.endPoint.x(), lineY),
             .text = captions.shield + u' ' + formatLengthDisplay(in.lengthSystem, shield.lengthMm),
@@ -1359,7 +1359,7 @@ void placeIndividualShieldDimensions(const PaintedWireRun& run, const WireView& 
             .labelCenterX = std::nullopt,
             .startExtensionOrigin = shield.startPoint,
             .endExtensionOrigin = shield.endPoint,
-        };
+        }), shield.side == CableSide::a ? 1 : -1);
         std::vector<QRectF> occupied = wireObstacleBounds;
         for (const PreparedIndividualWireShield& other : preparedIndividualShields) occupied.push_back(other.bounds);
         const std::size_t s = sideIndex(shield.side);

@@ -200,12 +200,28 @@ TEST(CableBodyAnnotations, WindowsRemovalsShieldEndsAndRawCableInTheirRows) {
     EXPECT_EQ(placed[3].start.x(), 744);
     EXPECT_EQ(placed[3].end.x(), 804);
     EXPECT_EQ(placed[4].text, QStringLiteral("Raw cable 1040"));
-    // Nothing lies below the jacket: the raw cable row stays at its place,
-    // from the jacket's side A end to the end of side B's cut-out.
-    EXPECT_EQ(placed[4].start, QPointF(250, 252));
-    EXPECT_EQ(placed[4].end, QPointF(800, 252));
+    // The raw cable stays below the jacket, from the jacket's side A end to
+    // the end of side B's cut-out; its label keeps off the extension lines
+    // of the window measured below the jacket.
+    EXPECT_EQ(placed[4].start.x(), 250);
+    EXPECT_EQ(placed[4].end.x(), 800);
+    EXPECT_GE(placed[4].lineY(), 252);
     // The first window starts in its row, 58 above the jacket.
     EXPECT_EQ(placed[0].lineY(), 72);
+    // The windows and the removal stand off the jacket and reach its edge
+    // with extension lines, wherever placement took their lines.
+    for (const std::size_t i : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
+        ASSERT_TRUE(placed[i].startExtensionOrigin && placed[i].endExtensionOrigin) << i;
+        EXPECT_EQ(placed[i].startExtensionOrigin->x(), placed[i].start.x()) << i;
+        EXPECT_EQ(placed[i].endExtensionOrigin->x(), placed[i].end.x()) << i;
+        EXPECT_GE(placed[i].startExtensionOrigin->y(), bodyJacket.outerRect.top()) << i;
+        EXPECT_LE(placed[i].startExtensionOrigin->y(), bodyJacket.outerRect.bottom()) << i;
+    }
+    // The removal's text is wider than its 50-unit zone: it stands beside
+    // the line, towards the cable's middle, leaving the line visible.
+    const QRectF removalLabel = linearDimensionLabelBounds(placed[2]);
+    EXPECT_TRUE(removalLabel.left() > std::max(placed[2].start.x(), placed[2].end.x()) ||
+                removalLabel.right() < std::min(placed[2].start.x(), placed[2].end.x()));
     // Each of the others lies clear of every one placed before it.
     for (std::size_t i = 1; i < placed.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {

@@ -85,6 +85,68 @@ TEST(SingleDimensionPlacement, TouchingIsClearAndPlacedDimensionsAndHeatShrinksB
     EXPECT_EQ(placeDimensionClearOfHeatShrinks(layout, {}, PlacedDimensions(), std::vector{sleeve}).lineY(), 118);
 }
 
+// A dimension with extension lines measures a feature below its line.
+LinearDimensionLayout reachingDown(double y, double featureY) {
+    LinearDimensionLayout layout = dimension(y);
+    layout.startExtensionOrigin = QPointF(layout.start.x(), featureY);
+    layout.endExtensionOrigin = QPointF(layout.end.x(), featureY);
+    return layout;
+}
+
+TEST(SingleDimensionPlacement, AMovedDimensionKeepsItsExtensionOriginsOnTheFeature) {
+    const LinearDimensionLayout layout = reachingDown(100, 140);
+    const double middle = linearDimensionCollisionBounds(layout).center().y();
+    const LinearDimensionLayout placed =
+        placeDimensionClearOfHeatShrinks(layout, std::vector{laneBlocker(middle)}, PlacedDimensions(), {}, -1);
+    EXPECT_EQ(placed.lineY(), 82);
+    EXPECT_EQ(placed.startExtensionOrigin, QPointF(100, 140));
+    EXPECT_EQ(placed.endExtensionOrigin, QPointF(200, 140));
+}
+
+TEST(SingleDimensionPlacement, ExtensionLinesPassUnderNoPlacedLabel) {
+    // A placed dimension whose label stands over the start of the feature,
+    // one lane above the natural row: the lanes above it would run the start
+    // extension line under that label.
+    LinearDimensionLayout other = dimension(82, 60, 140, QStringLiteral("Breakout 40"));
+    const QRectF otherLabel = linearDimensionLabelBounds(other);
+    ASSERT_TRUE(otherLabel.left() < 100 && otherLabel.right() > 100);
+    const LinearDimensionLayout layout = reachingDown(100, 140);
+    const double middle = linearDimensionCollisionBounds(layout).center().y();
+    PlacedDimensions placed;
+    placed.add(other);
+    // The natural row and the lane below are blocked; upwards, the lanes
+    // past the placed label would cross it: the dimension goes down.
+    const LinearDimensionLayout result = placeDimensionClearOfHeatShrinks(
+        layout, std::vector{laneBlocker(middle), laneBlocker(middle + 18)}, placed, {}, -1);
+    EXPECT_GT(result.lineY(), 100);
+    EXPECT_TRUE(result.startExtensionOrigin.has_value());
+    // A label is not placed over a placed extension line either.
+    PlacedDimensions reaching;
+    reaching.add(reachingDown(60, 140));
+    const LinearDimensionLayout crossing = dimension(100, 50, 150, QStringLiteral("Breakout 40"));
+    ASSERT_TRUE(linearDimensionLabelBounds(crossing).left() < 100);
+    EXPECT_NE(placeDimensionClearOfHeatShrinks(crossing, {}, reaching, {}).lineY(), 100);
+}
+
+TEST(SingleDimensionPlacement, WithoutAWholeWayToItsFeatureADimensionLosesItsExtensionLines) {
+    // Boxes above and below the feature that every extension line from a
+    // free lane would cross: the lanes between them are taken.
+    const LinearDimensionLayout layout = reachingDown(100, 140);
+    const double middle = linearDimensionCollisionBounds(layout).center().y();
+    const std::vector<QRectF> box{QRectF(QPointF(90, 120), QPointF(210, 130)),
+                                  QRectF(QPointF(90, 150), QPointF(210, 160))};
+    const LinearDimensionLayout result = placeDimensionClearOfHeatShrinks(
+        layout, std::vector{rows(middle - 10, 180)}, PlacedDimensions(), {}, 1, box);
+    EXPECT_NE(result.lineY(), 100);
+    EXPECT_FALSE(result.startExtensionOrigin.has_value());
+    EXPECT_FALSE(result.endExtensionOrigin.has_value());
+    // A box that holds the origin is the feature itself.
+    const std::vector<QRectF> feature{QRectF(QPointF(90, 135), QPointF(210, 160))};
+    EXPECT_TRUE(placeDimensionClearOfHeatShrinks(layout, std::vector{laneBlocker(middle)}, PlacedDimensions(), {}, 1,
+                                                 feature)
+                    .startExtensionOrigin.has_value());
+}
+
 TEST(SingleDimensionPlacement, NonFiniteGeometryEndsTheSearch) {
     const LinearDimensionLayout layout = dimension(100);
     // An obstacle that is not finite would overlap every lane; it is left out.

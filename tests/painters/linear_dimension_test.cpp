@@ -102,6 +102,35 @@ TEST(LinearDimension, ShiftMovesTheLineAndTheOriginsOnly) {
     EXPECT_EQ(shifted.lineY(), 25.0);
 }
 
+TEST(LinearDimension, MovingTheLineLeavesTheOriginsOnTheFeature) {
+    const LinearDimensionLayout layout = withExtensions(rawCable);
+    const LinearDimensionLayout moved = moveLinearDimensionLine(layout, -25);
+    EXPECT_EQ(moved.start, QPointF(100, 25));
+    EXPECT_EQ(moved.end, QPointF(300, 25));
+    EXPECT_EQ(moved.startExtensionOrigin, layout.startExtensionOrigin);
+    EXPECT_EQ(moved.endExtensionOrigin, layout.endExtensionOrigin);
+}
+
+TEST(LinearDimension, ALabelWiderThanItsLineStandsBesideIt) {
+    LinearDimensionLayout shortLine = rawCable;
+    shortLine.end = QPointF(130, 50);
+    shortLine.text = QStringLiteral("Jacket removal 30");
+    const double width = linearDimensionLabelBounds(shortLine).width();
+    ASSERT_GT(width, 30);
+    const LinearDimensionLayout right = withLabelBesideShortLine(shortLine, 1);
+    EXPECT_DOUBLE_EQ(linearDimensionLabelBounds(right).left(), 130 + dimensionLabelBesideGap);
+    EXPECT_EQ(right.start, shortLine.start);
+    EXPECT_EQ(right.end, shortLine.end);
+    const LinearDimensionLayout left = withLabelBesideShortLine(shortLine, -1);
+    EXPECT_DOUBLE_EQ(linearDimensionLabelBounds(left).right(), 100 - dimensionLabelBesideGap);
+    EXPECT_DOUBLE_EQ(linearDimensionLabelBounds(left).width(), width);
+    // A label that fits, or one already placed, stays.
+    EXPECT_EQ(withLabelBesideShortLine(rawCable, 1), rawCable);
+    LinearDimensionLayout placedLabel = shortLine;
+    placedLabel.labelOffset = 12;
+    EXPECT_EQ(withLabelBesideShortLine(placedLabel, 1), placedLabel);
+}
+
 TEST(LinearDimension, DrawsLineTicksExtensionsBackgroundAndTextInOrder) {
     LinearDimensionLayout layout = withExtensions(rawCable);
     layout.labelCenterX = 150;

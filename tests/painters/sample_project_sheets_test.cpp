@@ -2,6 +2,7 @@
 // them and drawn as printed (with the units note) and as shown (the sheet
 // with its title block): no text of their sheets is covered.
 
+#include "support/drawn_dimensions.h"
 #include "support/sample_project_container.h"
 #include "support/text_overlaps.h"
 
@@ -24,7 +25,10 @@
 namespace veltrion {
 namespace {
 
+using testing_support::describeDimensionReach;
 using testing_support::describeTextOverlaps;
+using testing_support::dimensionEndReach;
+using testing_support::drawnDimensions;
 using testing_support::drawingOverlaps;
 using testing_support::recordedSheet;
 using testing_support::sheetTextOverlaps;
@@ -125,6 +129,54 @@ TEST(SampleProjectSheetsTest, EveryDimensionLabelStandsInItsLinesGap) {
         }
     });
     EXPECT_GT(checked, 0);
+}
+
+// An extension line runs whole from its dimension's line to the feature
+// the dimension measures. The feature is found on the sheet as printed:
+// the line's far end must touch a stroke or fill of something drawn that
+// is neither a dimension, a text, a label nor a note (a wire, a shield,
+// the jacket, a sleeve, a connector), no clip may cut the line, and no
+// other text may lie over it (a label's plate would hide a piece of it).
+// A dimension moved off its feature by placement keeps its extension
+// origins on the feature.
+TEST(SampleProjectSheetsTest, EveryExtensionLineOfTheFullSampleRunsWholeToItsFeature) {
+    const std::unique_ptr<CableProject> project = openSample(QStringLiteral("format7_full_project.json"));
+    ASSERT_NE(project, nullptr);
+    int reached = 0;
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        const auto printed = createProjectDrawingPainter(*project, requestFor(*project, language, true));
+        ASSERT_NE(printed, nullptr);
+        const std::vector<RecordedOperation> operations = recordedSheet(printed).operations;
+        std::vector<std::pair<QString, QRectF>> texts;
+        for (const RecordedOperation& op : operations) {
+            if (op.kind != RecordedOperation::Kind::text || op.text.trimmed().isEmpty()) continue;
+            const QRectF ink = op.transform.mapRect(op.inkRect.isValid() ? op.inkRect : op.rect);
+            texts.emplace_back(op.part ? op.part->owner : QString(), ink.adjusted(0.25, 0.25, -0.25, -0.25));
+        }
+        for (const auto& dimension : drawnDimensions(operations)) {
+            // The cable drawing's dimensions, which name their owner.
+            if (dimension.extensionLines.empty() || !dimension.owner.startsWith(u"dimension ")) continue;
+            const auto ends = dimensionEndReach(dimension, operations);
+            const std::string described = describeDimensionReach(dimension, ends).toStdString();
+            for (const auto& end : ends) {
+                if (!end.extension) continue;
+                ++reached;
+                EXPECT_TRUE(end.extension->whole) << described;
+                EXPECT_TRUE(end.meetsDrawing) << described;
+                const QRectF line = QRectF(end.extension->line.p1(), end.extension->line.p2()).normalized().adjusted(
+                    -0.5, 0, 0.5, 0);
+                for (const auto& [owner, text] : texts) {
+                    EXPECT_FALSE(owner != dimension.owner && line.intersects(text))
+                        << described << " runs under a text at [" << text.x() << " " << text.y() << " "
+                        << text.width() << " " << text.height() << "]";
+                }
+            }
+        }
+    }
+    // The sample's own shield on a core and its jacket windows are measured
+    // with extension lines.
+    EXPECT_GE(reached, 12);
 }
 
 }  // namespace

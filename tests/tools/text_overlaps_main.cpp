@@ -14,8 +14,11 @@
 // the project shows it). --generated builds the benchmarks' large project
 // with that many cable wires, --enriched takes the benchmarks' 500-wire
 // cable drawing with group sleeves; --reversed seats side B reversed.
+// With --dimensions every dimension is listed too, with what each end of
+// its line reaches (an extension line's far end, or the tick).
 // Exits with 0 when nothing is covered, 1 when something is, 2 on errors.
 
+#include "support/drawn_dimensions.h"
 #include "support/sample_project_container.h"
 #include "support/text_overlaps.h"
 
@@ -70,6 +73,7 @@ int main(int argc, char** argv) {
     bool enriched = false;
     bool reversed = false;
     bool shown = false;
+    bool dimensions = false;
     QString picture;
     QString pdf;
     double scale = 1;
@@ -102,6 +106,8 @@ int main(int argc, char** argv) {
             if (valid) crop = QRectF(values[0], values[1], values[2], values[3]);
         } else if (argument == QStringLiteral("--shown")) {
             shown = true;
+        } else if (argument == QStringLiteral("--dimensions")) {
+            dimensions = true;
         } else if (path.isEmpty() && !argument.startsWith(u'-')) {
             path = argument;
         } else {
@@ -112,7 +118,7 @@ int main(int argc, char** argv) {
     if (!valid || sources != 1 || (enriched && !pdf.isEmpty())) {
         err << "usage: veltrion_text_overlaps <project file> | --generated <even wire count> | --enriched\n"
                "       [--reversed] [--language en|de] [--shown] [--png <file> [--scale <s>] [--crop x,y,w,h]]\n"
-               "       [--pdf <file>]\n";
+               "       [--pdf <file>] [--dimensions]\n";
         return 2;
     }
     using namespace veltrion;
@@ -174,6 +180,13 @@ int main(int argc, char** argv) {
         if (!notes.empty()) {
             out << "Where notes placed by the user take part:\n";
             for (const auto& overlap : notes) out << "  " << testing_support::describeTextOverlap(overlap) << '\n';
+        }
+        if (dimensions) {
+            for (const auto& dimension : testing_support::drawnDimensions(recorded.operations)) {
+                out << testing_support::describeDimensionReach(
+                           dimension, testing_support::dimensionEndReach(dimension, recorded.operations))
+                    << '\n';
+            }
         }
         if (!picture.isEmpty()) {
             // The sheet with every covered text framed in red and what

@@ -1,0 +1,58 @@
+#pragma once
+
+// Every dimension of a recorded drawing as the reader sees it: its line,
+// its ticks, its extension lines, its label, and for each end of the line
+// whether it reaches something drawn that is not a dimension or a text.
+
+#include "rendering/recording_paint_device.h"
+
+#include <QLineF>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace veltrion::testing_support {
+
+struct DrawnExtensionLine {
+    // From the dimension line's end to the far end, in device coordinates.
+    QLineF line;
+    // Drawn in one piece: no clip cuts it.
+    bool whole = true;
+};
+
+struct DrawnDimension {
+    QString owner;
+    QString text;
+    QRectF textBounds;
+    // The dimension line, left to right (a point where both ends coincide).
+    QLineF line;
+    std::vector<QLineF> ticks;
+    std::vector<DrawnExtensionLine> extensionLines;
+};
+
+// The dimensions of a recording, in the order their lines were drawn.
+std::vector<DrawnDimension> drawnDimensions(const std::vector<RecordedOperation>& operations);
+
+// What one end of a dimension line reaches: the extension line leaving
+// that end (if any), and whether its far end, or the tick itself where
+// there is no extension line, touches a stroke or fill of the drawing that
+// is neither a dimension nor a text nor a note.
+struct DimensionEndReach {
+    std::optional<DrawnExtensionLine> extension;
+    QPointF reached;
+    bool meetsDrawing = false;
+    // The part met, as "wire w1", "connector X1" or "unmarked" (the cable's
+    // body and the sheet are drawn outside every part).
+    QString met;
+};
+
+// The two ends of `dimension` (left, then right).
+std::vector<DimensionEndReach> dimensionEndReach(const DrawnDimension& dimension,
+                                                 const std::vector<RecordedOperation>& operations);
+
+// One line: "\"Breakout 40\" [x y w h] line (x1 y1)-(x2 y2): left ext to (x y) meets wire w1; right ...".
+QString describeDimensionReach(const DrawnDimension& dimension, const std::vector<DimensionEndReach>& ends);
+
+}  // namespace veltrion::testing_support
