@@ -44,13 +44,16 @@ TEST(CompanyLogoStreamReadsTest, WhatCannotBeReadIsRefused) {
 
 #ifdef Q_OS_LINUX
 // The process's mapped memory in kB.
-qint64 mappedKilobytes() {
+// A figure of the process's memory from its status, in kilobytes.
+qint64 statusKilobytes(const QByteArray& field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
     return -1;
 }
+
+qint64 mappedKilobytes() { return statusKilobytes("VmSize:"); }
 
 TEST(CompanyLogoStreamReadsTest, AProgressiveJpegRefusedAfterItsCoefficientsWereTakenLeavesNoMemoryBehind) {
     // Every coefficient is kept (here 12 MB or more), then the last scan's band is
@@ -77,13 +80,16 @@ TEST(CompanyLogoStreamReadsTest, CoefficientsWhosePagesThreadsFaultInAreReadOrRe
     refused[lastScan + 4 + 1 + 2] = '\x50';  // its first band: impossible
     EXPECT_TRUE(jpegLogoDecodes(read));
     EXPECT_FALSE(jpegLogoDecodes(refused));
-    const qint64 before = mappedKilobytes();
+    // Memory in use, not address space: the threads' stacks and the
+    // allocator's arenas reserve address space of their own, as any thread
+    // does, and the system keeps them for the next threads.
+    const qint64 before = statusKilobytes("RssAnon:");
     ASSERT_GT(before, 0);
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(jpegLogoDecodes(read));
         EXPECT_FALSE(jpegLogoDecodes(refused));
     }
-    EXPECT_LT(mappedKilobytes() - before, 16 * 1024);
+    EXPECT_LT(statusKilobytes("RssAnon:") - before, 16 * 1024);
 }
 #endif
 
