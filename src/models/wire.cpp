@@ -4,6 +4,9 @@
 #include "utils/number_text.h"
 #include "utils/wire_gauge_conversion.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace veltrion {
 
 QString WireShieldLengthData::toString() const {
@@ -60,6 +63,15 @@ std::shared_ptr<Wire> Wire::copyWith() const {
                                       .individualShield = individualShield,
                                       .customLabel = customLabel,
                                   });
+}
+
+bool Wire::holdsSameValuesAs(const Wire& other) const {
+    const auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
+    return id_ == other.id_ && same(left, other.left) && same(right, other.right) && same(coreLeft, other.coreLeft) &&
+           same(coreRight, other.coreRight) && same(crossSectionMm2, other.crossSectionMm2) &&
+           shieldMode == other.shieldMode && same(shieldLeftLength, other.shieldLeftLength) &&
+           same(shieldRightLength, other.shieldRightLength) && useAwg_ == other.useAwg_ && awg_ == other.awg_ &&
+           color == other.color && individualShield == other.individualShield && customLabel == other.customLabel;
 }
 
 QString effectiveWireLabel(int index, const Wire& wire, WireLabelMode mode) {

@@ -88,6 +88,9 @@ public:
 
     // A new wire with every field equal, including the ID.
     std::shared_ptr<Wire> copyWith() const;
+    // Whether every field of the two is equal, the ID included, reals bit
+    // for bit: the other could be a copy of this one (copyWith).
+    bool holdsSameValuesAs(const Wire& other) const;
 
     WireColor color;
     double left;       // breakout length at side A

@@ -3,6 +3,8 @@
 #include "utils/text.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 namespace veltrion {
@@ -33,6 +35,17 @@ WireGroup::WireGroup(std::shared_ptr<WireGroupConstruction> construction,
 std::shared_ptr<WireGroup> WireGroup::copy() const {
     return std::make_shared<WireGroup>(construction->copy(), drainWireId, name, shieldType, type, wireIds,
                                        shieldLengthLeft, shieldLengthRight, WireGroupOptions{.id = id_});
+}
+
+bool WireGroup::holdsSameValuesAs(const WireGroup& other) const {
+    const auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
+    const bool sameConstruction =
+        construction == other.construction ||
+        (construction && other.construction && construction->mode == other.construction->mode &&
+         same(construction->layLengthMm, other.construction->layLengthMm));
+    return id_ == other.id_ && type == other.type && shieldType == other.shieldType &&
+           same(shieldLengthLeft, other.shieldLengthLeft) && same(shieldLengthRight, other.shieldLengthRight) &&
+           name == other.name && wireIds == other.wireIds && drainWireId == other.drainWireId && sameConstruction;
 }
 
 bool WireGroup::hasTwistedConstruction() const {

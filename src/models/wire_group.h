@@ -76,6 +76,9 @@ public:
     // A new group with the same ID and values, its own member list and a
     // copy of the construction.
     std::shared_ptr<WireGroup> copy() const;
+    // Whether the two hold equal values and equal constructions, the ID
+    // included, reals bit for bit: the other could be a copy of this one.
+    bool holdsSameValuesAs(const WireGroup& other) const;
 
     // Drawn twisted: a pair or quad with twisted construction and a finite,
     // positive lay length.

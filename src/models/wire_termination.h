@@ -57,6 +57,10 @@ public:
     void setInsulated(bool insulated);
 
     std::shared_ptr<WireTermination> copy() const;
+    // Whether the two are of the same type and insulation.
+    bool holdsSameValuesAs(const WireTermination& other) const {
+        return type_ == other.type_ && insulated_ == other.insulated_;
+    }
 
 private:
     TerminationType type_;

@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <QHashFunctions>
 #include <QSet>
 #include <tuple>
 #include <type_traits>
@@ -126,7 +127,8 @@ public:
     void put(const QString& text) {
         if (!text.isValidUtf16()) return put(QString::fromUtf8(text.toUtf8()));
         put(static_cast<std::size_t>(text.size()));
-        value_.saved.append(reinterpret_cast<const char*>(text.utf16()),
+        // constData, not utf16: that one copies a literal's text to end it.
+        value_.saved.append(reinterpret_cast<const char*>(text.constData()),
                             static_cast<std::size_t>(text.size()) * sizeof(char16_t));
     }
     void put(const std::optional<QString>& text) {
@@ -423,6 +425,14 @@ bool sameMetadata(const DocumentMetadata& a, const DocumentMetadata& b) {
 
 bool operator<(const ProjectField& a, const ProjectField& b) {
     return std::tie(a.kind, a.id, a.side, a.index) < std::tie(b.kind, b.id, b.side, b.index);
+}
+
+bool operator==(const ProjectField& a, const ProjectField& b) {
+    return a.kind == b.kind && a.side == b.side && a.index == b.index && a.id == b.id;
+}
+
+std::size_t ProjectFieldHash::operator()(const ProjectField& field) const noexcept {
+    return qHashMulti(0, static_cast<int>(field.kind), field.id, static_cast<int>(field.side), field.index);
 }
 
 std::optional<ProjectFieldValue> readProjectField(const CableProject& project, const ProjectField& field) {

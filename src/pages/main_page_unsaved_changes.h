@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -89,6 +90,11 @@ struct ProjectField {
     std::size_t index = 0;
 
     friend bool operator<(const ProjectField& a, const ProjectField& b);
+    friend bool operator==(const ProjectField& a, const ProjectField& b);
+};
+
+struct ProjectFieldHash {
+    std::size_t operator()(const ProjectField& field) const noexcept;
 };
 
 // The saved values of one field.
@@ -185,7 +191,8 @@ private:
     enum class Rest { clean, changed, unknown };
 
     bool comparable_ = false;
-    std::map<ProjectField, ProjectFieldValue> clean_;
+    // Hashed: an edit of the wiring looks up every wire and wire end.
+    std::unordered_map<ProjectField, ProjectFieldValue, ProjectFieldHash> clean_;
     std::set<ProjectField> differing_;
     Rest rest_ = Rest::unknown;
 };

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <unordered_set>
 
 namespace veltrion {
@@ -83,22 +84,61 @@ namespace {
 
 CablePainterValues cablePainterValues(const CablePainterRequest& request);
 
+// The copies of the numerous model objects (wires, groups, wire-end
+// terminations) that the last capture made. Nothing writes them once made
+// (a painter copies what it keeps), so the next capture shares each one
+// whose original still holds its values: an edit copies what it changed,
+// not the whole cable, on the thread that edits the project. One set, that
+// of the last capture, whichever project it was of.
+struct CapturedCopies {
+    std::vector<std::shared_ptr<Wire>> wires;
+    std::vector<std::shared_ptr<WireGroup>> wireGroups;
+    std::vector<std::shared_ptr<WireTermination>> terminationsA;
+    std::vector<std::shared_ptr<WireTermination>> terminationsB;
+};
+
+std::mutex capturedCopiesMutex;
+CapturedCopies capturedCopies;
+
+// Each object of `objects` replaced by the copy at its place in `earlier`
+// when that holds its values, else by a new copy.
+template <typename T, typename Copy>
+void shareOrCopy(std::vector<std::shared_ptr<T>>& objects, const std::vector<std::shared_ptr<T>>& earlier,
+                 Copy copy) {
+    for (std::size_t index = 0; index < objects.size(); ++index) {
+        std::shared_ptr<T>& object = objects[index];
+        if (!object) continue;
+        const std::shared_ptr<T>* shared = index < earlier.size() ? &earlier[index] : nullptr;
+        if (shared && *shared && object->holdsSameValuesAs(**shared))
+            object = *shared;
+        else
+            object = copy(*object);
+    }
+}
+
 // The mutable model objects of `values` replaced by copies of their own.
 void copyCableModelObjects(CablePainterValues& values) {
-    for (auto& wire : values.wires)
-        if (wire) wire = wire->copyWith();
-    for (auto& group : values.wireGroups)
-        if (group) group = group->copy();
+    {
+        std::lock_guard lock(capturedCopiesMutex);
+        shareOrCopy(values.wires, capturedCopies.wires, [](const Wire& wire) { return wire.copyWith(); });
+        shareOrCopy(values.wireGroups, capturedCopies.wireGroups, [](const WireGroup& group) { return group.copy(); });
+        const auto copyTermination = [](const WireTermination& termination) { return termination.copy(); };
+        shareOrCopy(values.sideA.terminations, capturedCopies.terminationsA, copyTermination);
+        shareOrCopy(values.sideB.terminations, capturedCopies.terminationsB, copyTermination);
+        // The copies the capture now holds: the earlier ones that it does
+        // not share are let go with the capture that holds them.
+        capturedCopies = CapturedCopies{.wires = values.wires,
+                                        .wireGroups = values.wireGroups,
+                                        .terminationsA = values.sideA.terminations,
+                                        .terminationsB = values.sideB.terminations};
+    }
     if (values.innerJacket) values.innerJacket = values.innerJacket->copyWith();
     for (auto& element : values.internalElements)
         if (element) element = element->copyWith();
     for (auto& marking : values.jacketMarkings)
         if (marking) marking = marking->copyWith();
-    for (CablePainterEnd* end : {&values.sideA, &values.sideB}) {
-        for (auto& termination : end->terminations)
-            if (termination) termination = termination->copy();
+    for (CablePainterEnd* end : {&values.sideA, &values.sideB})
         if (end->jacketExposure) end->jacketExposure = end->jacketExposure->copyWith();
-    }
 }
 
 }  // namespace
@@ -154,11 +194,12 @@ ProjectDrawingInputs captureProjectDrawingInputs(const CableProject& project) {
         };
     }
     if (!singleWires.empty()) {
-        // Every endpoint a cavity holds.
+        // Every single wire's endpoint a cavity holds.
         std::unordered_set<ConductorEndpointReference> seated;
         for (const Connector& connector : inputs.connectors)
             for (const ConnectorCavity& cavity : connector.cavities())
-                if (cavity.endpoint()) seated.insert(*cavity.endpoint());
+                if (cavity.endpoint() && cavity.endpoint()->memberKind == ProjectMemberKind::singleWire)
+                    seated.insert(*cavity.endpoint());
         inputs.singleWires.reserve(singleWires.size());
         for (const auto& wire : singleWires)
             inputs.singleWires.push_back(

@@ -5,6 +5,9 @@
 #include "models/cable.h"
 #include "models/cable_run.h"
 #include "models/drawing_note.h"
+#include "models/wire.h"
+#include "models/wire_group.h"
+#include "models/wire_termination.h"
 #include "models/professional_sheet_format.h"
 #include "painters/drawing_composition_painter.h"
 #include "painters/drawing_units_painter.h"
@@ -18,6 +21,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <typeinfo>
 
@@ -202,6 +207,79 @@ TEST(CablePainterFactoryTest, EachCallBuildsANewStackOfCopies) {
     project->cable()->length = 2500;
     EXPECT_EQ(first->values().cableLength, 1000);
     EXPECT_EQ(primaryCablePainterOf(createProjectDrawingPainter(*project, {}))->values().cableLength, 2500);
+}
+
+// The pointers of the captured wires, groups and side A terminations.
+std::vector<const void*> capturedObjects(const ProjectDrawingInputs& inputs) {
+    std::vector<const void*> objects;
+    const CablePainterValues& cable = inputs.primaryRun->cable;
+    for (const auto& wire : cable.wires) objects.push_back(wire.get());
+    for (const auto& group : cable.wireGroups) objects.push_back(group.get());
+    for (const auto& termination : cable.sideA.terminations) objects.push_back(termination.get());
+    return objects;
+}
+
+struct CaptureEdit {
+    const char* name;
+    std::function<void(CableProject&)> apply;
+    // The position in capturedObjects of the one object the edit changes.
+    std::size_t changed;
+    std::function<bool(const CablePainterValues&)> shows;
+};
+
+// Successive captures of one project, each after an edit, as the drawing
+// panel makes them: the copy of the object the edit changed is new and
+// holds the edit, the others are those of the capture before, and none is
+// the project's own object.
+TEST(CablePainterFactoryTest, ACaptureCopiesWhatAnEditChangedAndSharesTheRest) {
+    auto project = fixtureProject({.wireCount = 3});
+    Cable& cable = *project->cable();
+    cable.wireGroups.push_back(std::make_shared<WireGroup>(
+        std::make_shared<WireGroupConstruction>(WireGroupConstructionMode::twisted, 20), std::nullopt, QString(),
+        GroupShieldType::none, WireGroupType::pair, std::vector<QString>{cable.wires[0]->id(), cable.wires[1]->id()},
+        0, 0));
+    const auto sideA = [](CableProject& p) { return p.primaryCableRunOrNull()->sideA(); };
+    const std::vector<CaptureEdit> edits{
+        {"wire length", [](CableProject& p) { p.cable()->wires[1]->left += 5; }, 1,
+         [](const CablePainterValues& v) { return v.wires[1]->left == 45; }},
+        {"wire colour", [](CableProject& p) { p.cable()->wires[2]->color = basicWireColor(u"Violet"); }, 2,
+         [](const CablePainterValues& v) { return v.wires[2]->color == basicWireColor(u"Violet"); }},
+        {"wire label", [](CableProject& p) { p.cable()->wires[0]->customLabel = QStringLiteral("SIG"); }, 0,
+         [](const CablePainterValues& v) { return v.wires[0]->customLabel == QStringLiteral("SIG"); }},
+        {"wire gauge", [](CableProject& p) { p.cable()->wires[1]->setAwg(12); }, 1,
+         [](const CablePainterValues& v) { return v.wires[1]->awg() == 12; }},
+        {"lay length", [](CableProject& p) { p.cable()->wireGroups[0]->construction->layLengthMm = 30; }, 3,
+         [](const CablePainterValues& v) { return v.wireGroups[0]->construction->layLengthMm == 30; }},
+        {"group name", [](CableProject& p) { p.cable()->wireGroups[0]->name = QStringLiteral("P1"); }, 3,
+         [](const CablePainterValues& v) { return v.wireGroups[0]->name == QStringLiteral("P1"); }},
+        {"termination", [&](CableProject& p) { sideA(p)->wireEnds[2]->termination->setType(TerminationType::ferrule); },
+         6, [](const CablePainterValues& v) { return v.sideA.terminations[2]->type() == TerminationType::ferrule; }},
+        {"insulation",
+         [&](CableProject& p) {
+             sideA(p)->wireEnds[2]->termination->setInsulated(true);
+         },
+         6, [](const CablePainterValues& v) { return v.sideA.terminations[2]->insulated(); }},
+    };
+    auto previous = std::make_shared<const ProjectDrawingInputs>(captureProjectDrawingInputs(*project));
+    ASSERT_EQ(capturedObjects(*previous).size(), 7u);
+    for (const CaptureEdit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        edit.apply(*project);
+        auto inputs = std::make_shared<const ProjectDrawingInputs>(captureProjectDrawingInputs(*project));
+        EXPECT_TRUE(edit.shows(inputs->primaryRun->cable));
+        const std::vector<const void*> before = capturedObjects(*previous);
+        const std::vector<const void*> after = capturedObjects(*inputs);
+        for (std::size_t index = 0; index < after.size(); ++index) {
+            SCOPED_TRACE(index);
+            EXPECT_EQ(after[index] == before[index], index != edit.changed);
+        }
+        std::vector<const void*> own;
+        for (const auto& wire : cable.wires) own.push_back(wire.get());
+        own.push_back(cable.wireGroups[0].get());
+        for (const auto& end : sideA(*project)->wireEnds) own.push_back(end->termination.get());
+        EXPECT_EQ(std::find_first_of(after.begin(), after.end(), own.begin(), own.end()), after.end());
+        previous = inputs;
+    }
 }
 
 TEST(CablePainterFactoryTest, UnitsNoteFollowsTheDisplaySystems) {
