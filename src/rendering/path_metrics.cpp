@@ -845,8 +845,8 @@ std::vector<PathContour> pathContours(const QPainterPath& path, CurveLengthMemo*
     return contours;
 }
 
-std::optional<PathContour> firstPathContour(const QPainterPath& path) {
-    std::vector<PathContour> contours = pathContours(path);
+std::optional<PathContour> firstPathContour(const QPainterPath& path, CurveLengthMemo* memo) {
+    std::vector<PathContour> contours = pathContours(path, memo);
     if (contours.empty()) {
         return std::nullopt;
     }
