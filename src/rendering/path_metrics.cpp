@@ -677,7 +677,14 @@ QPainterPath PathContour::extract(double start, double end, PathParameterMemo* m
 
 int PathContour::pieceCount(double pieceLength) const {
     if (!(pieceLength > 0)) return 0;
-    int count = 0;
+    // The fewest pieces whose lengths reach the contour's as the cutting
+    // loops add them up (k × pieceLength < length), found from the quotient
+    // and then settled by those products, not by counting up to it: a wire
+    // that crosses many others is thousands of pieces long.
+    const double estimate = std::floor(length_ / pieceLength);
+    int count = estimate < double{std::numeric_limits<int>::max() / 2} ? static_cast<int>(std::max(estimate, 0.0))
+                                                                         : std::numeric_limits<int>::max() / 2;
+    while (count > 0 && count * pieceLength >= length_) --count;
     while (count * pieceLength < length_) ++count;
     return count;
 }

@@ -193,6 +193,25 @@ TEST(PathMetricsTest, PiecesAreExactlyTheStretchesExtractGives) {
     EXPECT_TRUE(contour.pieces(nan).empty());
 }
 
+TEST(PathMetricsTest, PieceCountIsTheNumberOfPiecesTheCuttingLoopsMake) {
+    // Lengths at, a bit below and a bit above whole numbers of pieces,
+    // where the quotient and the loops' products round differently.
+    for (const double length : {0.3, 0.1 * 3, 0.7, 7 * 0.1, 8.0, 24.0, std::nextafter(24.0, 0.0),
+                                std::nextafter(24.0, 25.0), 1e5 + 0.1, 123456.789}) {
+        QPainterPath line(QPointF(0, 0));
+        line.lineTo(length, 0);
+        const PathContour contour = *firstPathContour(line);
+        for (const double pieceLength : {0.1, 0.7, 3.0, 8.0}) {
+            int counted = 0;
+            while (counted * pieceLength < contour.length()) ++counted;
+            EXPECT_EQ(contour.pieceCount(pieceLength), counted) << length << " in " << pieceLength;
+            if (counted < 100) {
+                EXPECT_EQ(contour.pieces(pieceLength).size(), static_cast<std::size_t>(counted));
+            }
+        }
+    }
+}
+
 TEST(PathMetricsTest, PieceBoundsAreExactlyThePiecesBoundingRects) {
     QPainterPath mixed(QPointF(0, 0));
     mixed.lineTo(100, 0);
