@@ -863,6 +863,12 @@ std::optional<PathContour> firstPathContour(const QPainterPath& path, CurveLengt
 bool sameElements(const QPainterPath& a, const QPainterPath& b) {
     const int count = a.elementCount();
     if (count != b.elementCount() || a.fillRule() != b.fillRule()) return false;
+    // Copies of one path share its elements: nothing to compare. A lead-in
+    // taken over from the drawing before is such a copy, and crossing
+    // lead-ins run to thousands of elements each. A path is nothing but the
+    // pointer to its shared elements, so equal bytes mean shared elements.
+    static_assert(sizeof(QPainterPath) == sizeof(void*));
+    if (count == 0 || std::memcmp(&a, &b, sizeof(QPainterPath)) == 0) return true;
     const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
     for (int i = 0; i < count; ++i) {
         const QPainterPath::Element x = a.elementAt(i);

@@ -193,6 +193,30 @@ TEST(PathMetricsTest, PiecesAreExactlyTheStretchesExtractGives) {
     EXPECT_TRUE(contour.pieces(nan).empty());
 }
 
+TEST(PathMetricsTest, SameElementsMeansEqualBitForBitWhetherOrNotThePathsShareTheirElements) {
+    QPainterPath path(QPointF(1, 2));
+    path.cubicTo(QPointF(3, 4), QPointF(5, 6), QPointF(7, 8));
+    path.lineTo(9, 10);
+    const QPainterPath copy = path;  // shares the elements
+    QPainterPath rebuilt(QPointF(1, 2));
+    rebuilt.cubicTo(QPointF(3, 4), QPointF(5, 6), QPointF(7, 8));
+    rebuilt.lineTo(9, 10);
+    QPainterPath nudged = path;  // detaches from them on the change
+    nudged.setElementPositionAt(2, 5, std::nextafter(6.0, 7.0));
+    QPainterPath winding = path;
+    winding.setFillRule(Qt::WindingFill);
+    QPainterPath longer = path;
+    longer.lineTo(11, 12);
+    EXPECT_TRUE(sameElements(path, copy));
+    EXPECT_TRUE(sameElements(path, rebuilt));
+    EXPECT_TRUE(sameElements(QPainterPath(), QPainterPath()));
+    for (const QPainterPath& other : {nudged, winding, longer, QPainterPath()}) {
+        EXPECT_FALSE(sameElements(path, other));
+        EXPECT_FALSE(sameElements(other, path));
+    }
+    EXPECT_TRUE(sameElements(path, copy));
+}
+
 TEST(PathMetricsTest, PieceCountIsTheNumberOfPiecesTheCuttingLoopsMake) {
     // Lengths at, a bit below and a bit above whole numbers of pieces,
     // where the quotient and the loops' products round differently.
