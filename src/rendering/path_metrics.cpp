@@ -147,25 +147,33 @@ CurveTable computeCurveTable(const Segment& s) {
 
 // The table of a curve. Tables are not kept with the curves (a wire that
 // crosses many others has hundreds of thousands of curves, and only the few
-// cut somewhere inside need one): the table last asked for on this thread
-// is kept, as cutting a curve into pieces asks for the same one in turn. It
-// is known by the curve's control points, bit for bit, as the table
-// depends on nothing else.
+// cut somewhere inside need one): the tables last asked for on this thread
+// are kept, as cutting a curve into pieces asks for the same one in turn,
+// and a bisection along a contour goes back and forth between the curves
+// around a joint. A table is known by its curve's control points, bit for
+// bit, as it depends on nothing else.
 const CurveTable& curveTable(const Segment& s) {
     struct Kept {
         std::array<double, 8> points{};
         CurveTable table{};
         bool filled = false;
     };
-    thread_local Kept kept;
+    constexpr std::size_t keptCount = 4;
+    thread_local std::array<Kept, keptCount> kept;
+    thread_local std::size_t next = 0;
     const std::array<double, 8> points{s.p0.x(), s.p0.y(), s.p1.x(), s.p1.y(),
                                        s.p2.x(), s.p2.y(), s.p3.x(), s.p3.y()};
-    if (!kept.filled || std::memcmp(kept.points.data(), points.data(), sizeof(double) * points.size()) != 0) {
-        kept.table = computeCurveTable(s);
-        kept.points = points;
-        kept.filled = true;
+    for (const Kept& each : kept) {
+        if (each.filled && std::memcmp(each.points.data(), points.data(), sizeof(double) * points.size()) == 0) {
+            return each.table;
+        }
     }
-    return kept.table;
+    Kept& slot = kept[next];
+    next = (next + 1) % keptCount;
+    slot.table = computeCurveTable(s);
+    slot.points = points;
+    slot.filled = true;
+    return slot.table;
 }
 
 void tableCurve(Segment& s) {
