@@ -382,10 +382,19 @@ bool sameValuesForGroupGeometry(const CablePainterValues& a, const CablePainterV
 
 // The values the groups' layouts are made from, besides the lanes and the
 // lane of the cable shield's dimension: of the wires, their ids and
-// labels alone.
+// labels alone; of the groups, all but their construction (a lay length
+// reaches the twisted paths, not the brackets and names).
 bool sameValuesForGroupLayouts(const CablePainterValues& a, const CablePainterValues& b) {
+    const auto sameGroupBesideConstruction = [](const std::shared_ptr<WireGroup>& x,
+                                                const std::shared_ptr<WireGroup>& y) {
+        if (!x || !y) return x == y;
+        return x->id() == y->id() && x->name == y->name && x->type == y->type && x->shieldType == y->shieldType &&
+               sameReal(x->shieldLengthLeft, y->shieldLengthLeft) &&
+               sameReal(x->shieldLengthRight, y->shieldLengthRight) && x->drainWireId == y->drainWireId &&
+               x->wireIds == y->wireIds;
+    };
     return a.lengthDisplaySystem == b.lengthDisplaySystem && a.wireCount == b.wireCount &&
-           sameList(a.wireGroups, b.wireGroups, sameWireGroup) && a.wireLabelMode == b.wireLabelMode &&
+           sameList(a.wireGroups, b.wireGroups, sameGroupBesideConstruction) && a.wireLabelMode == b.wireLabelMode &&
            sameList(a.wires, b.wires,
                     [](const std::shared_ptr<Wire>& x, const std::shared_ptr<Wire>& y) {
                         if (!x || !y) return x == y;

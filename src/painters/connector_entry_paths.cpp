@@ -50,11 +50,91 @@ bool lessByYThenId(double ya, const QString& idA, double yb, const QString& idB)
     return compareCodeUnits(idA, idB) < 0;
 }
 
-// The y of the end of the source's first contour; 0 without one.
-double sourceEndY(const QPainterPath& source) {
-    const std::optional<PathContour> contour = firstPathContour(source);
+// The entries' sources, each measured once at the first ask. Wires of
+// one cable share most of their curves' shapes (the quarter waves of every
+// twisted pair), whose measures are shared too.
+class SourceContours {
+public:
+    explicit SourceContours(const std::vector<Entry>& entries)
+        : entries_(entries), contours_(entries.size()), measured_(entries.size(), false) {}
+
+    const std::optional<PathContour>& at(std::size_t i) {
+        if (!measured_[i]) {
+            contours_[i] = firstPathContour(entries_[i].source, &memo_);
+            measured_[i] = true;
+        }
+        return contours_[i];
+    }
+
+private:
+    const std::vector<Entry>& entries_;
+    std::vector<std::optional<PathContour>> contours_;
+    std::vector<bool> measured_;
+    CurveLengthMemo memo_;
+};
+
+// The y of the end of a first contour; 0 without one.
+double contourEndY(const std::optional<PathContour>& contour) {
     if (!contour) return 0;
     return contour->positionAt(contour->length())->y();
+}
+
+// Equal bit for bit.
+bool sameEntryPoint(QPointF a, QPointF b) {
+    return std::bit_cast<std::uint64_t>(a.x()) == std::bit_cast<std::uint64_t>(b.x()) &&
+           std::bit_cast<std::uint64_t>(a.y()) == std::bit_cast<std::uint64_t>(b.y());
+}
+
+// What earlier lead-ins know of an entry: where its source ends, when one
+// was made from the same source, and its lead-in, when a separate one was
+// made from the same entry.
+struct EarlierEntry {
+    std::optional<double> sourceEndY;
+    const QPainterPath* leadIn = nullptr;
+};
+
+EarlierEntry earlierEntry(const ConnectorCrossingsList* earlier, QPointF direction, const Entry& entry) {
+    EarlierEntry known;
+    if (!earlier) return known;
+    for (const std::shared_ptr<const ConnectorCrossings>& crossings : *earlier) {
+        if (!crossings) continue;
+        const auto found = crossings->entryOf.constFind(entry.wireId);
+        if (found == crossings->entryOf.cend()) continue;
+        const std::size_t i = *found;
+        if (i >= crossings->sources.size() || i >= crossings->sourceEndYs.size() ||
+            !sameElements(crossings->sources[i], entry.source)) {
+            continue;
+        }
+        known.sourceEndY = crossings->sourceEndYs[i];
+        if (crossings->separate && i < crossings->anchors.size() &&
+            sameEntryPoint(crossings->direction, direction) && sameEntryPoint(crossings->anchors[i], entry.anchor)) {
+            known.leadIn = crossings->paths.find(entry.wireId);
+            if (known.leadIn) return known;
+        }
+    }
+    return known;
+}
+
+// Lead-ins made from these entries, to be shared with the next drawing.
+std::shared_ptr<ConnectorCrossings> keptLeadIns(QPointF direction, const std::vector<Entry>& entries,
+                                                const std::vector<double>& sourceEndYs, WirePathMap paths,
+                                                bool separate) {
+    auto kept = std::make_shared<ConnectorCrossings>();
+    kept->direction = direction;
+    kept->anchors.reserve(entries.size());
+    kept->sources.reserve(entries.size());
+    kept->wireIds.reserve(entries.size());
+    kept->entryOf.reserve(static_cast<qsizetype>(entries.size()));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        kept->anchors.push_back(entries[i].anchor);
+        kept->sources.push_back(entries[i].source);
+        kept->wireIds.push_back(entries[i].wireId);
+        if (!kept->entryOf.contains(entries[i].wireId)) kept->entryOf.insert(entries[i].wireId, i);
+    }
+    kept->paths = std::move(paths);
+    kept->separate = separate;
+    kept->sourceEndYs = sourceEndYs;
+    return kept;
 }
 
 // The indices of the entries in the order of their key, ties by wire id.
@@ -93,7 +173,7 @@ std::vector<IndexSwap> neighbourSwaps(const std::vector<std::size_t>& from, cons
 
 // One wire of the crossover routing, measured where it starts.
 struct RoutedWire {
-    PathContour contour;
+    const PathContour* contour;
     QPointF start;
 };
 
@@ -164,7 +244,7 @@ public:
     // The breakout up to u_0, then the route. Runs of straight segments on
     // one lane are one line: their points all lie on it.
     QPainterPath path(double cut) const {
-        QPainterPath result = wire_.contour.extract(0, cut);
+        QPainterPath result = wire_.contour->extract(0, cut);
         const std::vector<std::size_t> curved = curvedSegments();
         result.reserve(result.elementCount() + 4 * static_cast<int>(curved.size()) + 1);
         std::size_t reached = 0;
@@ -215,19 +295,19 @@ private:
 // The crossover routing of the entries, or none when a wire has no start or
 // an anchor does not lie outward of every start.
 std::optional<WirePathMap> crossoverPaths(QPointF direction, const std::vector<Entry>& entries,
-                                          const std::vector<std::size_t>& sourceOrder,
+                                          SourceContours& contours, const std::vector<std::size_t>& sourceOrder,
                                           const std::vector<IndexSwap>& swaps) {
     std::vector<RoutedWire> wires;
     wires.reserve(entries.size());
     double b = std::numeric_limits<double>::infinity();
-    for (const Entry& entry : entries) {
-        std::optional<PathContour> contour = firstPathContour(entry.source);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::optional<PathContour>& contour = contours.at(i);
         if (!contour) return std::nullopt;
         const std::optional<QPointF> start = contour->positionAt(0);
         if (!start) return std::nullopt;
-        const double depth = depthOf(entry.anchor, *start, direction);
+        const double depth = depthOf(entries[i].anchor, *start, direction);
         b = std::isnan(b) || std::isnan(depth) ? std::numeric_limits<double>::quiet_NaN() : std::min(b, depth);
-        wires.push_back(RoutedWire{std::move(*contour), *start});
+        wires.push_back(RoutedWire{&*contour, *start});
     }
     if (!std::isfinite(b) || !(b > 0)) return std::nullopt;
 
@@ -237,8 +317,8 @@ std::optional<WirePathMap> crossoverPaths(QPointF direction, const std::vector<E
     std::vector<QPointF> firstTangents(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const RoutedWire& wire = wires[i];
-        cuts[i] = offsetAtDepth(wire.contour, wire.start, direction, e);
-        const PathTangent at = *wire.contour.tangentAt(cuts[i]);
+        cuts[i] = offsetAtDepth(*wire.contour, wire.start, direction, e);
+        const PathTangent at = *wire.contour->tangentAt(cuts[i]);
         firstPoints[i] = at.position;
         const double along = dot(at.vector, direction);
         firstTangents[i] = along > tangentFloor ? at.vector / along : direction;
@@ -323,8 +403,11 @@ std::vector<ConnectorCrossoverSwap> connectorCrossoverSwaps(const std::vector<QS
     return swaps;
 }
 
-QPainterPath connectorEntryPath(QPointF direction, QPointF anchor, const QPainterPath& source) {
-    const std::optional<PathContour> contour = firstPathContour(source);
+namespace {
+
+// The lead-in of one wire from its source's first contour, measured.
+QPainterPath leadIn(QPointF direction, QPointF anchor, const QPainterPath& source,
+                    const std::optional<PathContour>& contour) {
     if (!contour || !(contour->length() > 0)) {
         QPainterPath lone;
         lone.moveTo(anchor);
@@ -347,6 +430,12 @@ QPainterPath connectorEntryPath(QPointF direction, QPointF anchor, const QPainte
     // lead-in continues it without a kink.
     result.cubicTo(p + at->vector * lead1, anchor - direction * lead2, anchor);
     return result;
+}
+
+}  // namespace
+
+QPainterPath connectorEntryPath(QPointF direction, QPointF anchor, const QPainterPath& source) {
+    return leadIn(direction, anchor, source, firstPathContour(source));
 }
 
 namespace {
@@ -377,15 +466,12 @@ QPainterPath unseatedWirePath(const PreparedConnector& connector, double frontRe
 
 namespace {
 
-// Equal bit for bit.
-bool sameEntryPoint(QPointF a, QPointF b) {
-    return std::bit_cast<std::uint64_t>(a.x()) == std::bit_cast<std::uint64_t>(b.x()) &&
-           std::bit_cast<std::uint64_t>(a.y()) == std::bit_cast<std::uint64_t>(b.y());
-}
-
 // Whether the crossings were made from exactly these entries.
 bool crossingsMadeFrom(const ConnectorCrossings& crossings, QPointF direction, const std::vector<Entry>& entries) {
-    if (!sameEntryPoint(crossings.direction, direction) || crossings.wireIds.size() != entries.size()) return false;
+    if (crossings.separate || !sameEntryPoint(crossings.direction, direction) ||
+        crossings.wireIds.size() != entries.size()) {
+        return false;
+    }
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (crossings.wireIds[i] != entries[i].wireId || !sameEntryPoint(crossings.anchors[i], entries[i].anchor) ||
             !sameElements(crossings.sources[i], entries[i].source)) {
@@ -398,6 +484,7 @@ bool crossingsMadeFrom(const ConnectorCrossings& crossings, QPointF direction, c
 // The crossover routing of the entries: that of earlier crossings made from
 // the same entries, else built (none where crossoverPaths makes none).
 std::optional<WirePathMap> sharedCrossoverPaths(QPointF direction, const std::vector<Entry>& entries,
+                                                SourceContours& contours, const std::vector<double>& sourceEndYs,
                                                 const std::vector<std::size_t>& sourceOrder,
                                                 const std::vector<IndexSwap>& swaps,
                                                 const ConnectorCrossingsList* earlier, ConnectorCrossingsList* made) {
@@ -408,18 +495,8 @@ std::optional<WirePathMap> sharedCrossoverPaths(QPointF direction, const std::ve
             return crossings->paths;
         }
     }
-    std::optional<WirePathMap> crossed = crossoverPaths(direction, entries, sourceOrder, swaps);
-    if (crossed && made) {
-        auto kept = std::make_shared<ConnectorCrossings>();
-        kept->direction = direction;
-        for (const Entry& entry : entries) {
-            kept->anchors.push_back(entry.anchor);
-            kept->sources.push_back(entry.source);
-            kept->wireIds.push_back(entry.wireId);
-        }
-        kept->paths = *crossed;
-        made->push_back(std::move(kept));
-    }
+    std::optional<WirePathMap> crossed = crossoverPaths(direction, entries, contours, sourceOrder, swaps);
+    if (crossed && made) made->push_back(keptLeadIns(direction, entries, sourceEndYs, *crossed, false));
     return crossed;
 }
 
@@ -435,11 +512,17 @@ WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePa
         }
     }
 
+    // Each source is measured once, and only when earlier lead-ins were
+    // not made from the same one.
+    SourceContours contours(entries);
+    std::vector<EarlierEntry> known;
+    known.reserve(entries.size());
     std::vector<double> sourceYs;
     std::vector<double> anchorYs;
-    for (const Entry& entry : entries) {
-        sourceYs.push_back(sourceEndY(entry.source));
-        anchorYs.push_back(entry.anchor.y());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        known.push_back(earlierEntry(earlier, direction, entries[i]));
+        sourceYs.push_back(known.back().sourceEndY ? *known.back().sourceEndY : contourEndY(contours.at(i)));
+        anchorYs.push_back(entries[i].anchor.y());
     }
     const std::vector<std::size_t> sourceOrder = orderedBy(entries, sourceYs);
     const std::vector<std::size_t> anchorOrder = orderedBy(entries, anchorYs);
@@ -449,7 +532,7 @@ WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePa
 
     if (!swaps.empty()) {
         if (std::optional<WirePathMap> crossed =
-                sharedCrossoverPaths(direction, entries, sourceOrder, swaps, earlier, made)) {
+                sharedCrossoverPaths(direction, entries, contours, sourceYs, sourceOrder, swaps, earlier, made)) {
             for (const auto& [wireId, path] : paths) {
                 if (!crossed->contains(wireId)) crossed->insert(wireId, unseatedWirePath(connector, frontReach, path));
             }
@@ -457,11 +540,20 @@ WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePa
         }
     }
 
+    // Each wire is led in by itself: a lead-in made earlier from the same
+    // entry is taken over.
+    WirePathMap leadIns;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
+        leadIns.insert(entry.wireId, known[i].leadIn ? *known[i].leadIn
+                                                     : leadIn(direction, entry.anchor, entry.source, contours.at(i)));
+    }
     WirePathMap result;
     for (const auto& [wireId, path] : paths) {
-        const QPointF* anchor = connector.cavityAnchorsByRouteId.find(wireId);
-        result.insert(wireId, anchor ? connectorEntryPath(direction, *anchor, path) : unseatedWirePath(connector, frontReach, path));
+        const QPainterPath* led = leadIns.find(wireId);
+        result.insert(wireId, led ? *led : unseatedWirePath(connector, frontReach, path));
     }
+    if (made) made->push_back(keptLeadIns(direction, entries, sourceYs, std::move(leadIns), true));
     return result;
 }
 

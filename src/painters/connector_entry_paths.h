@@ -5,10 +5,12 @@
 #include "rendering/path_metrics.h"
 #include "utils/ordered_map.h"
 
+#include <QHash>
 #include <QPainterPath>
 #include <QPointF>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -23,11 +25,14 @@ struct ConnectorCrossoverSwap {
     friend bool operator==(const ConnectorCrossoverSwap&, const ConnectorCrossoverSwap&) = default;
 };
 
-// The crossing lead-ins of one connector with the entries they were made
-// from, in the order of the entries. A connector seated in reverse order
-// crosses every wire with every other: its lead-ins are most of a drawing's
-// memory, so the drawing made after an edit shares them where the edit did
-// not reach them.
+// The lead-ins of one connector with the entries they were made from, in
+// the order of the entries. A connector seated in reverse order crosses
+// every wire with every other: its lead-ins are most of a drawing's memory,
+// so the drawing made after an edit shares them where the edit did not
+// reach them. Crossing lead-ins depend on every entry and are shared whole;
+// lead-ins of wires that reach the connector in order each depend on their
+// own entry alone (`separate`) and are shared one by one, so an edit of one
+// wire leads that wire in again, not every wire.
 struct ConnectorCrossings {
     QPointF direction;
     std::vector<QPointF> anchors;
@@ -35,6 +40,13 @@ struct ConnectorCrossings {
     std::vector<QString> wireIds;
     // The lead-ins of the entries, wire id to path.
     WirePathMap paths;
+    bool separate = false;
+    // Where each source's first contour ends in y (0 without one), in the
+    // order of the entries: the wires' order at the connector is told from
+    // it, and a source that stays the same need not be measured again.
+    std::vector<double> sourceEndYs;
+    // The entry of each wire id.
+    QHash<QString, std::size_t> entryOf;
 };
 using ConnectorCrossingsList = std::vector<std::shared_ptr<const ConnectorCrossings>>;
 
@@ -55,11 +67,12 @@ using ConnectorCrossingsList = std::vector<std::shared_ptr<const ConnectorCrossi
 // its path is one straight line along the lane, so the paths grow with the
 // lane changes, not with wires × exchanges.
 //
-// `earlier` are crossings a drawing made before; where one was made from the
-// same entries (the same direction, and per entry the same anchor, source
-// path and wire, bit for bit), its paths are taken as they are, sharing
-// their elements, instead of being built again. The crossings made here,
-// or taken over, are added to `made`.
+// `earlier` are lead-ins a drawing made before; where crossings were made
+// from the same entries (the same direction, and per entry the same anchor,
+// source path and wire, bit for bit), their paths are taken as they are,
+// sharing their elements, instead of being built again; so is a separate
+// lead-in made from the same entry. The lead-ins made here, or taken over,
+// are added to `made`.
 WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePathMap& paths, double frontReach = 0,
                                 const ConnectorCrossingsList* earlier = nullptr, ConnectorCrossingsList* made = nullptr);
 

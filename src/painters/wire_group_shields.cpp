@@ -138,8 +138,9 @@ struct TwistedGroupPreparation {
 
 class TwistedGroupPreparations {
 public:
-    std::vector<TwistedGroupPreparation> groups;
-    // The first preparation of each group id.
+    // Shared with the preparations that take them over.
+    std::vector<std::shared_ptr<const TwistedGroupPreparation>> groups;
+    // The preparation of each group id (the last one of an id given twice).
     QHash<QString, std::size_t> byGroupId;
 };
 
@@ -231,26 +232,26 @@ PreparedTwistedPathReplacements prepareTwistedPathReplacements(
     for (const auto& groupPointer : groups) {
         const WireGroup& group = *groupPointer;
         // Only a twisted group gets paths or an envelope.
-        std::optional<TwistedGroupPreparation> preparation;
         if (group.hasTwistedConstruction() && (previous || made)) {
-            preparation = twistedGroupInputs(group, basePathsA, basePathsB, strokeWidthsByWireId, laneYsByWireId,
-                                             wireIndex);
+            auto inputs = std::make_shared<TwistedGroupPreparation>(
+                twistedGroupInputs(group, basePathsA, basePathsB, strokeWidthsByWireId, laneYsByWireId, wireIndex));
+            std::shared_ptr<const TwistedGroupPreparation> preparation;
             const auto found = previous ? previous->byGroupId.constFind(group.id()) : QHash<QString, std::size_t>::const_iterator{};
             if (previous && found != previous->byGroupId.constEnd() &&
-                sameTwistedGroupInputs(previous->groups[*found], *preparation)) {
+                sameTwistedGroupInputs(*previous->groups[*found], *inputs)) {
                 preparation = previous->groups[*found];
             } else {
-                preparation->paths = {};
+                preparation = inputs;
                 for (const CableSide side : {CableSide::a, CableSide::b}) {
                     const std::size_t s = side == CableSide::a ? 0 : 1;
                     const WirePathMap& basePaths = side == CableSide::a ? basePathsA : basePathsB;
                     WireGroupEnvelopeMap envelopes;
                     const auto record = [&](const WirePathMap& paths, QPointF twistStart, QPointF twistEnd) {
-                        for (const auto& [id, path] : paths) preparation->paths[s].emplace_back(id, path);
+                        for (const auto& [id, path] : paths) inputs->paths[s].emplace_back(id, path);
                         addEnvelope(group, side, paths, basePaths, twistStart, twistEnd, strokeWidthsByWireId,
                                     wireIndex, envelopes);
                         if (const PreparedWireGroupEnvelope* envelope = envelopes.find(group.id())) {
-                            preparation->envelopes[s].push_back(*envelope);
+                            inputs->envelopes[s].push_back(*envelope);
                             envelopes.clear();
                         }
                     };
@@ -274,7 +275,7 @@ PreparedTwistedPathReplacements prepareTwistedPathReplacements(
             }
             if (made) {
                 made->byGroupId.insert(group.id(), made->groups.size());
-                made->groups.push_back(std::move(*preparation));
+                made->groups.push_back(std::move(preparation));
             }
             continue;
         }

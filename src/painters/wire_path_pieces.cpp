@@ -37,13 +37,21 @@ WirePathPieces::Measured WirePathPieces::measure(const QPainterPath& path, Curve
     return measuredFrom(std::make_shared<const std::vector<PathContour>>(pathContours(path, memo)));
 }
 
-WirePathPieces::Measured WirePathPieces::measuredFrom(std::shared_ptr<const std::vector<PathContour>> contours) {
+WirePathPieces::Measured WirePathPieces::measuredFrom(std::shared_ptr<const std::vector<PathContour>> contours,
+                                                     const std::vector<Chunk>* wholeRuns) {
     Measured result;
     result.contours = std::move(contours);
-    result.spans.reserve(result.contours->size());
-    for (const PathContour& contour : *result.contours) {
+    const std::vector<PathContour>& measured = *result.contours;
+    // Runs made with these very contours hold what runOf would give.
+    const bool runsKnown = wholeRuns && wholeRuns->size() == measured.size() &&
+                           std::equal(wholeRuns->begin(), wholeRuns->end(), measured.begin(), measured.end(),
+                                      [](const Chunk& run, const PathContour& contour) {
+                                          return run.contour == &contour && run.firstPiece == 0;
+                                      });
+    result.spans.reserve(measured.size());
+    for (std::size_t i = 0; i < measured.size(); ++i) {
         Span span;
-        span.run_ = runOf(contour, 0, contour.pieceCount(pieceLength));
+        span.run_ = runsKnown ? (*wholeRuns)[i] : runOf(measured[i], 0, measured[i].pieceCount(pieceLength));
         result.spans.push_back(std::move(span));
     }
     return result;
@@ -127,7 +135,7 @@ void WirePathPieces::measureAll(const Measures* earlier) const {
         if (earlier) {
             const auto found = earlier->find(*id);
             if (found != earlier->end() && found->second.contours && sameElements(found->second.path, *path)) {
-                Measured taken = measuredFrom(found->second.contours);
+                Measured taken = measuredFrom(found->second.contours, &found->second.wholeRuns);
                 taken.sameAsEarlier = true;
                 measured_.emplace(*id, std::move(taken));
                 continue;
@@ -145,7 +153,12 @@ bool WirePathPieces::sameAsEarlier(const QString& wireId) const {
 WirePathPieces::Measures WirePathPieces::measures() const {
     Measures result;
     for (const auto& [id, wire] : measured_) {
-        if (const QPainterPath* path = paths_->find(id)) result.emplace(id, Measure{*path, wire.contours});
+        const QPainterPath* path = paths_->find(id);
+        if (!path) continue;
+        std::vector<Chunk> wholeRuns;
+        wholeRuns.reserve(wire.spans.size());
+        for (const Span& span : wire.spans) wholeRuns.push_back(span.run_);
+        result.emplace(id, Measure{*path, wire.contours, std::move(wholeRuns)});
     }
     return result;
 }

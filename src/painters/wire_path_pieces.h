@@ -121,6 +121,9 @@ public:
     struct Measure {
         QPainterPath path;
         std::shared_ptr<const std::vector<PathContour>> contours;
+        // Each contour's pieces as one run, with the reach that holds them:
+        // taken over with the contours, they are not worked out again.
+        std::vector<Chunk> wholeRuns;
     };
     using Measures = std::unordered_map<QString, Measure>;
     // The same, but a wire whose path holds the same elements as the path
@@ -141,7 +144,8 @@ private:
         bool sameAsEarlier = false;
     };
     static Measured measure(const QPainterPath& path, CurveLengthMemo* memo = nullptr);
-    static Measured measuredFrom(std::shared_ptr<const std::vector<PathContour>> contours);
+    static Measured measuredFrom(std::shared_ptr<const std::vector<PathContour>> contours,
+                                 const std::vector<Chunk>* wholeRuns = nullptr);
     const Measured& measured(const QString& wireId) const;
     // The run or span of the contour's pieces first up to end.
     static Chunk runOf(const PathContour& contour, int firstPiece, int endPiece);

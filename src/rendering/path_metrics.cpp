@@ -147,25 +147,33 @@ CurveTable computeCurveTable(const Segment& s) {
 
 // The table of a curve. Tables are not kept with the curves (a wire that
 // crosses many others has hundreds of thousands of curves, and only the few
-// cut somewhere inside need one): the table last asked for on this thread
-// is kept, as cutting a curve into pieces asks for the same one in turn. It
-// is known by the curve's control points, bit for bit, as the table
-// depends on nothing else.
+// cut somewhere inside need one): the tables last asked for on this thread
+// are kept, as cutting a curve into pieces asks for the same one in turn,
+// and a bisection along a contour goes back and forth between the curves
+// around a joint. A table is known by its curve's control points, bit for
+// bit, as it depends on nothing else.
 const CurveTable& curveTable(const Segment& s) {
     struct Kept {
         std::array<double, 8> points{};
         CurveTable table{};
         bool filled = false;
     };
-    thread_local Kept kept;
+    constexpr std::size_t keptCount = 4;
+    thread_local std::array<Kept, keptCount> kept;
+    thread_local std::size_t next = 0;
     const std::array<double, 8> points{s.p0.x(), s.p0.y(), s.p1.x(), s.p1.y(),
                                        s.p2.x(), s.p2.y(), s.p3.x(), s.p3.y()};
-    if (!kept.filled || std::memcmp(kept.points.data(), points.data(), sizeof(double) * points.size()) != 0) {
-        kept.table = computeCurveTable(s);
-        kept.points = points;
-        kept.filled = true;
+    for (const Kept& each : kept) {
+        if (each.filled && std::memcmp(each.points.data(), points.data(), sizeof(double) * points.size()) == 0) {
+            return each.table;
+        }
     }
-    return kept.table;
+    Kept& slot = kept[next];
+    next = (next + 1) % keptCount;
+    slot.table = computeCurveTable(s);
+    slot.points = points;
+    slot.filled = true;
+    return slot.table;
 }
 
 void tableCurve(Segment& s) {
@@ -677,7 +685,14 @@ QPainterPath PathContour::extract(double start, double end, PathParameterMemo* m
 
 int PathContour::pieceCount(double pieceLength) const {
     if (!(pieceLength > 0)) return 0;
-    int count = 0;
+    // The fewest pieces whose lengths reach the contour's as the cutting
+    // loops add them up (k × pieceLength < length), found from the quotient
+    // and then settled by those products, not by counting up to it: a wire
+    // that crosses many others is thousands of pieces long.
+    const double estimate = std::floor(length_ / pieceLength);
+    int count = estimate < double{std::numeric_limits<int>::max() / 2} ? static_cast<int>(std::max(estimate, 0.0))
+                                                                         : std::numeric_limits<int>::max() / 2;
+    while (count > 0 && count * pieceLength >= length_) --count;
     while (count * pieceLength < length_) ++count;
     return count;
 }
@@ -845,8 +860,8 @@ std::vector<PathContour> pathContours(const QPainterPath& path, CurveLengthMemo*
     return contours;
 }
 
-std::optional<PathContour> firstPathContour(const QPainterPath& path) {
-    std::vector<PathContour> contours = pathContours(path);
+std::optional<PathContour> firstPathContour(const QPainterPath& path, CurveLengthMemo* memo) {
+    std::vector<PathContour> contours = pathContours(path, memo);
     if (contours.empty()) {
         return std::nullopt;
     }
@@ -856,6 +871,12 @@ std::optional<PathContour> firstPathContour(const QPainterPath& path) {
 bool sameElements(const QPainterPath& a, const QPainterPath& b) {
     const int count = a.elementCount();
     if (count != b.elementCount() || a.fillRule() != b.fillRule()) return false;
+    // Copies of one path share its elements: nothing to compare. A lead-in
+    // taken over from the drawing before is such a copy, and crossing
+    // lead-ins run to thousands of elements each. A path is nothing but the
+    // pointer to its shared elements, so equal bytes mean shared elements.
+    static_assert(sizeof(QPainterPath) == sizeof(void*));
+    if (count == 0 || std::memcmp(&a, &b, sizeof(QPainterPath)) == 0) return true;
     const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
     for (int i = 0; i < count; ++i) {
         const QPainterPath::Element x = a.elementAt(i);

@@ -154,8 +154,9 @@ private:
 // With a memo, curves measured before are not measured again.
 std::vector<PathContour> pathContours(const QPainterPath& path, CurveLengthMemo* memo = nullptr);
 
-// The first contour of the path, or none when it has none.
-std::optional<PathContour> firstPathContour(const QPainterPath& path);
+// The first contour of the path, or none when it has none; with a memo,
+// curves measured before are not measured again.
+std::optional<PathContour> firstPathContour(const QPainterPath& path, CurveLengthMemo* memo = nullptr);
 
 // Whether two paths hold the same elements bit for bit, in the same order,
 // with the same fill rule: whatever is worked out from one holds for the

@@ -1,6 +1,7 @@
 #include "painters/connector_entry_paths.h"
 
 #include "painters/part_geometry.h"
+#include "painters/twisted_group_geometry.h"
 #include "painters/wire_paths.h"
 #include "rendering/path_metrics.h"
 
@@ -388,6 +389,83 @@ TEST(ConnectorEntryPaths, CrossingsMadeFromTheSameEntriesAreTakenOverOthersBuilt
         ASSERT_EQ(remade.size(), 1u);
         EXPECT_NE(remade.front(), marked);
     }
+}
+
+
+// Twisted pairs of side B, leaving the body at (750, 300) and ending at x
+// 850 in lanes 20 apart: curves of many shapes, several of them shared.
+WirePathMap twistedBreakouts(int pairs) {
+    WirePathMap paths;
+    for (int k = 0; k < pairs; ++k) {
+        const double top = 250 + 40 * k;
+        const double mid = top + 10;
+        for (int m = 0; m < 2; ++m) {
+            const double y = top + 20 * m;
+            paths.insert(paddedWireId(2 * k + m),
+                         buildTwistedConductorPath(2, QPointF(850, y), QPointF(750, 300), QPointF(830, mid),
+                                                   QPointF(770, mid), 5, 0, 1, 0, m == 0 ? -1 : 1));
+        }
+    }
+    return paths;
+}
+
+void expectSameElements(const WirePathMap& actual, const WirePathMap& expected) {
+    ASSERT_EQ(actual.keys(), expected.keys());
+    for (const auto& [id, path] : expected) EXPECT_TRUE(sameElements(*actual.find(id), path)) << id.toStdString();
+}
+
+TEST(ConnectorEntryPaths, LeadInsOfWiresInOrderAreTakenOverOneByOneWhereTheirEntryIsTheSame) {
+    const WirePathMap paths = twistedBreakouts(3);
+    std::vector<std::pair<QString, QPointF>> anchors;
+    for (int i = 0; i < 6; ++i) anchors.emplace_back(paddedWireId(i), QPointF(916, 240 + 22 * i));
+    const PreparedConnector connector = connectorWithAnchors(anchors);
+    ConnectorCrossingsList made;
+    const WirePathMap fresh = connectorEntryPaths(connector, paths, 0, nullptr, &made);
+    // Each lead-in is the one connectorEntryPath gives for its wire alone.
+    for (const auto& [id, path] : paths) {
+        const QPointF anchor = *connector.cavityAnchorsByRouteId.find(id);
+        EXPECT_TRUE(sameElements(*fresh.find(id), connectorEntryPath(QPointF(1, 0), anchor, path))) << id.toStdString();
+    }
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_TRUE(made.front()->separate);
+    expectSameElements(made.front()->paths, fresh);
+
+    // Earlier lead-ins with a marked path: taken over where the wire's
+    // entry is the same, so the mark shows there alone.
+    auto marked = std::make_shared<ConnectorCrossings>(*made.front());
+    QPainterPath mark;
+    mark.moveTo(1, 2);
+    mark.lineTo(3, 4);
+    for (const int i : {0, 3, 4}) marked->paths.insert(paddedWireId(i), mark);
+    const ConnectorCrossingsList earlier{marked};
+
+    // Wire 3's breakout ends a little lower; wire 4's cavity anchor moves by
+    // its last bit.
+    WirePathMap edited = paths;
+    edited.insert(paddedWireId(3), buildTwistedConductorPath(2, QPointF(850, 311), QPointF(750, 300), QPointF(830, 300),
+                                                             QPointF(770, 300), 5, 0, 1, 0, 1));
+    PreparedConnector moved = connector;
+    moved.cavityAnchorsByRouteId.insert(paddedWireId(4), QPointF(916, std::nextafter(240.0 + 88, 400.0)));
+    ConnectorCrossingsList remade;
+    const WirePathMap result = connectorEntryPaths(moved, edited, 0, &earlier, &remade);
+    const WirePathMap expected = connectorEntryPaths(moved, edited);
+    ASSERT_EQ(result.keys(), expected.keys());
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const QPainterPath& path = *result.find(paddedWireId(i));
+        if (i == 0) {
+            EXPECT_TRUE(sameElements(path, mark));
+        } else {
+            EXPECT_TRUE(sameElements(path, *expected.find(paddedWireId(i))));
+        }
+    }
+    ASSERT_EQ(remade.size(), 1u);
+    expectSameElements(remade.front()->paths, result);
+
+    // Another direction leads every wire in afresh.
+    PreparedConnector turned = connector;
+    turned.direction = QPointF(1, std::nextafter(0.0, 1.0));
+    expectSameElements(connectorEntryPaths(turned, paths, 0, &earlier), connectorEntryPaths(turned, paths));
 }
 
 }  // namespace

@@ -76,5 +76,46 @@ TEST(WirePathPieces, PiecesNearARegionAreThoseOfEveryRunThatReachesIt) {
     EXPECT_GT(visitedTotal, 2 * listed.boundsOf(QStringLiteral("w3")).size() + 1000);
 }
 
+
+TEST(WirePathPieces, WiresTakenOverFromEarlierMeasuresGiveWhatFreshOnesGive) {
+    const WirePathMap paths = fanningWires();
+    const WirePathPieces first(paths);
+    first.measureAll();
+    const WirePathPieces::Measures earlier = first.measures();
+    WirePathMap edited = paths;
+    QPainterPath moved = *paths.find(QStringLiteral("w2"));
+    moved.translate(0, 1);
+    edited.insert(QStringLiteral("w2"), moved);
+    const WirePathPieces taken(edited);
+    taken.measureAll(&earlier);
+    const WirePathPieces fresh(edited);
+    fresh.measureAll();
+    const auto sameRect = [](const QRectF& a, const QRectF& b) {
+        return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+    };
+    const QRectF everywhere(-1e12, -1e12, 2e12, 2e12);
+    for (const auto& entry : edited) {
+        const QString& id = entry.first;
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_EQ(taken.sameAsEarlier(id), id != QStringLiteral("w2"));
+        const std::vector<WirePathPieces::Span>& spans = taken.spansOf(id);
+        const std::vector<WirePathPieces::Span>& expected = fresh.spansOf(id);
+        ASSERT_EQ(spans.size(), expected.size());
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            EXPECT_EQ(spans[i].run().firstPiece, expected[i].run().firstPiece);
+            EXPECT_EQ(spans[i].run().endPiece, expected[i].run().endPiece);
+            EXPECT_EQ(spans[i].run().finiteReach, expected[i].run().finiteReach);
+            EXPECT_TRUE(sameRect(spans[i].run().reach, expected[i].run().reach));
+            EXPECT_EQ(spans[i].run().contour, &(*taken.firstContourOf(id)) + i);
+        }
+        std::vector<QRectF> visited;
+        std::vector<QRectF> visitedFresh;
+        taken.forEachPieceNear(id, everywhere, [&](const QRectF& bounds) { visited.push_back(bounds); });
+        fresh.forEachPieceNear(id, everywhere, [&](const QRectF& bounds) { visitedFresh.push_back(bounds); });
+        ASSERT_EQ(visited.size(), visitedFresh.size());
+        for (std::size_t k = 0; k < visited.size(); ++k) EXPECT_TRUE(sameRect(visited[k], visitedFresh[k])) << k;
+    }
+}
+
 }  // namespace
 }  // namespace veltrion

@@ -193,6 +193,49 @@ TEST(PathMetricsTest, PiecesAreExactlyTheStretchesExtractGives) {
     EXPECT_TRUE(contour.pieces(nan).empty());
 }
 
+TEST(PathMetricsTest, SameElementsMeansEqualBitForBitWhetherOrNotThePathsShareTheirElements) {
+    QPainterPath path(QPointF(1, 2));
+    path.cubicTo(QPointF(3, 4), QPointF(5, 6), QPointF(7, 8));
+    path.lineTo(9, 10);
+    const QPainterPath copy = path;  // shares the elements
+    QPainterPath rebuilt(QPointF(1, 2));
+    rebuilt.cubicTo(QPointF(3, 4), QPointF(5, 6), QPointF(7, 8));
+    rebuilt.lineTo(9, 10);
+    QPainterPath nudged = path;  // detaches from them on the change
+    nudged.setElementPositionAt(2, 5, std::nextafter(6.0, 7.0));
+    QPainterPath winding = path;
+    winding.setFillRule(Qt::WindingFill);
+    QPainterPath longer = path;
+    longer.lineTo(11, 12);
+    EXPECT_TRUE(sameElements(path, copy));
+    EXPECT_TRUE(sameElements(path, rebuilt));
+    EXPECT_TRUE(sameElements(QPainterPath(), QPainterPath()));
+    for (const QPainterPath& other : {nudged, winding, longer, QPainterPath()}) {
+        EXPECT_FALSE(sameElements(path, other));
+        EXPECT_FALSE(sameElements(other, path));
+    }
+    EXPECT_TRUE(sameElements(path, copy));
+}
+
+TEST(PathMetricsTest, PieceCountIsTheNumberOfPiecesTheCuttingLoopsMake) {
+    // Lengths at, a bit below and a bit above whole numbers of pieces,
+    // where the quotient and the loops' products round differently.
+    for (const double length : {0.3, 0.1 * 3, 0.7, 7 * 0.1, 8.0, 24.0, std::nextafter(24.0, 0.0),
+                                std::nextafter(24.0, 25.0), 1e5 + 0.1, 123456.789}) {
+        QPainterPath line(QPointF(0, 0));
+        line.lineTo(length, 0);
+        const PathContour contour = *firstPathContour(line);
+        for (const double pieceLength : {0.1, 0.7, 3.0, 8.0}) {
+            int counted = 0;
+            while (counted * pieceLength < contour.length()) ++counted;
+            EXPECT_EQ(contour.pieceCount(pieceLength), counted) << length << " in " << pieceLength;
+            if (counted < 100) {
+                EXPECT_EQ(contour.pieces(pieceLength).size(), static_cast<std::size_t>(counted));
+            }
+        }
+    }
+}
+
 TEST(PathMetricsTest, PieceBoundsAreExactlyThePiecesBoundingRects) {
     QPainterPath mixed(QPointF(0, 0));
     mixed.lineTo(100, 0);
