@@ -31,8 +31,8 @@ void returnFreeHeapMemory();
 // replaced drawing is let go on a worker. A return made as soon as the new
 // drawing is shown may come before those frees and find nothing to give
 // back. So such work holds the return back while it runs (or while it
-// keeps what another worker frees later), and a return asked for is made
-// when the last hold ends, by whichever thread lets go of it last.
+// keeps what another worker frees later), and a return asked for is
+// started when the last hold ends, by the thread that lets go of it.
 class HeapReturnAfterWork {
 public:
     // The return is made on a worker of Qt's global thread pool.
