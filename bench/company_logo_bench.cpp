@@ -6,6 +6,7 @@
 
 #include "support/costly_logo_files.h"
 
+#include "import/company_logo_image_decoder.h"
 #include "import/company_logo_importer.h"
 
 #include <QBuffer>
@@ -15,8 +16,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>  // before jpeglib.h, which uses FILE
+#include <cstdlib>
 #include <memory>
 #include <vector>
+
+extern "C" {
+#include <jpeglib.h>
+}
 
 namespace {
 
@@ -48,6 +55,43 @@ QByteArray photo(int width, int height, bool progressive, bool noisy = false) {
     return bytes;
 }
 
+// A grey JPEG coded arithmetically in one scan by libjpeg's own encoder,
+// every coefficient but the DC of the largest magnitude: the arithmetic
+// decoder takes some thirty decisions on each, costlier a sample than any
+// other content, for less than a byte.
+QByteArray arithmeticLargestCoefficients(int width, int height) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&cinfo, &out, &outSize);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    cinfo.arith_code = TRUE;
+    const JDIMENSION blocksPerRow = (JDIMENSION(width) + 7) / 8;
+    const JDIMENSION blockRows = (JDIMENSION(height) + 7) / 8;
+    jvirt_barray_ptr coefficients = cinfo.mem->request_virt_barray(reinterpret_cast<j_common_ptr>(&cinfo),
+                                                                   JPOOL_IMAGE, TRUE, blocksPerRow, blockRows, 1);
+    jpeg_write_coefficients(&cinfo, &coefficients);
+    for (JDIMENSION row = 0; row < blockRows; ++row) {
+        JBLOCKARRAY blocks =
+            cinfo.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&cinfo), coefficients, row, 1, TRUE);
+        for (JDIMENSION column = 0; column < blocksPerRow; ++column)
+            for (int k = 1; k < DCTSIZE2; ++k) blocks[0][column][k] = 32767;
+    }
+    jpeg_finish_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
+    jpeg_destroy_compress(&cinfo);
+    std::free(out);
+    return bytes;
+}
+
 struct LogoCase {
     const char* name;
     QByteArray (*make)();
@@ -55,15 +99,16 @@ struct LogoCase {
 
 // 8000 × 5000 is the pixel limit. Each costly file lies at its bounds: a
 // whole image kept until the last scan holds at most 61 million samples,
-// the scans cover at most 400 million.
+// the scans cover at most 400 million, arithmetic-coded ones 1.5625 million.
 const std::vector<LogoCase>& logoCases() {
     static const std::vector<LogoCase> cases{
-        {"arithmetic progressive 4:2:0, one DC scan (every block smoothed)",
-         [] { return costlyJpeg(0xCA, 8000, 5000, 3, 1, 0x22); }},
+        {"arithmetic progressive 4:2:0 at 1 MP, one DC scan (every block smoothed)",
+         [] { return costlyJpeg(0xCA, 1248, 832, 3, 1, 0x22); }},
         {"Huffman progressive 4:2:0, DC and 8 luma refinement scans",
          [] { return costlyRefiningJpeg(8000, 5000, 3, 8, 0x22); }},
-        {"arithmetic progressive 4:4:4 at 20 MP, 6 scans over all", [] { return costlyJpeg(0xCA, 5000, 4066, 3, 6); }},
-        {"arithmetic progressive CMYK at 15 MP, 6 scans over all", [] { return costlyJpeg(0xCA, 5000, 3050, 4, 6); }},
+        {"arithmetic progressive 4:4:4 at 0.09 MP, 6 scans over all", [] { return costlyJpeg(0xCA, 320, 271, 3, 6); }},
+        {"arithmetic baseline grey at 1.56 MP, every coefficient of the largest magnitude",
+         [] { return arithmeticLargestCoefficients(1250, 1250); }},
         {"Huffman progressive grey, DC and 9 refinement scans", [] { return costlyRefiningJpeg(8000, 5000, 1, 9); }},
         {"baseline CMYK", [] { return costlyJpeg(0xC0, 8000, 5000, 4, 1); }},
         {"PNG 8-bit RGBA interlaced", [] { return costlyPng(8000, 5000, 8, 6, true, true); }},
@@ -103,6 +148,26 @@ void BM_ImportWorstAcceptedLogo(benchmark::State& state) {
     state.counters["fileBytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_ImportWorstAcceptedLogo)
+    ->DenseRange(0, 11)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// The document panel's preview of the same logos: a small image decoded
+// from the bytes (previews keep no cache), fitted into the panel's box.
+void BM_PreviewWorstAcceptedLogo(benchmark::State& state) {
+    const LogoCase& logoCase = logoCases().at(static_cast<std::size_t>(state.range(0)));
+    state.SetLabel(logoCase.name);
+    const QByteArray bytes = logoCase.make();
+    for (auto _ : state) {
+        const QImage preview = readCompanyLogoPreview(bytes, QSize(376, 60));
+        if (preview.isNull()) {
+            state.SkipWithError("no preview");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_PreviewWorstAcceptedLogo)
     ->DenseRange(0, 11)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()

@@ -2,12 +2,13 @@
 // 850 × 650, on the large project at 50, 500 and 2,000 cable wires and at
 // 500 with side B reversed (every lead-in crossing every other):
 // - the frame the UI thread paints once the view rests (it shows the
-//   scaled preview and asks the workers for the sharp tiles);
+//   scaled preview and asks a worker for the sharp picture);
 // - the time from the zoom until the sharp picture is on screen, workers
 //   included (real time and the process's CPU time), and how far that
-//   picture's pixels differ from the same view painted directly.
-// The drawing is recorded once before measuring, as it is after the first
-// zoom of a build.
+//   picture's pixels differ from the same view painted directly;
+// - a harness engineer's zooms and pan in a row after an edit, each until
+//   its sharp picture is on screen.
+// (Named for the tiles the sharp picture was once painted in.)
 //
 // Widgets need a widget application: run these on their own
 // (--benchmark_filter=DrawingPanelTiles).
@@ -17,7 +18,6 @@
 #include "support/pixel_difference.h"
 
 #include "models/cable_project.h"
-#include "rendering/scene_raster_cache.h"
 #include "widgets/pan_zoom_viewer.h"
 #include "widgets/panels/drawing_panel.h"
 
@@ -29,8 +29,13 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <memory>
+#include <string>
+
+#include <time.h>
 
 namespace {
 
@@ -57,7 +62,7 @@ struct TiledPanelBench {
         panel.setConfig({.project = project.get(), .viewController = &viewController, .onUpdateDrawingNote = {},
                          .canDragDrawingNote = {}});
         waitFor(&DrawingPanel::drawingReady, [this] { return !panel.drawingPending(); });
-        // The first zoom records the drawing for its tiles.
+        // A first zoom, as the measurements start from a zoomed view.
         zoomToNextLevel();
         paint();
         waitForSharpPicture();
@@ -145,7 +150,7 @@ void BM_DrawingPanelTilesSharpAfterZoom(benchmark::State& state) {
     }
     if (bench.panel.sharpFramePending()) state.SkipWithError("the sharp picture did not come");
     // The sharp picture on screen against the same view painted directly:
-    // the tiles must give the pixels a direct paint gives.
+    // the worker must give the pixels a direct paint gives.
     const QImage tiled = bench.panel.canvas().grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage direct(tiled.size(), QImage::Format_ARGB32_Premultiplied);
     {
@@ -159,7 +164,7 @@ void BM_DrawingPanelTilesSharpAfterZoom(benchmark::State& state) {
 
 // The first zoom after an edit: the panel's painters are made anew (an
 // edit's rebuild) and drawn, then a zoom until its sharp picture is on
-// screen, the scene's recording for the tiles included.
+// screen.
 void BM_DrawingPanelTilesFirstZoomAfterEdit(benchmark::State& state) {
     if (!bench::ensureWidgetApplication()) return state.SkipWithError("no widget application");
     const Shape& shape = shapes[static_cast<std::size_t>(state.range(0))];
@@ -182,8 +187,110 @@ void BM_DrawingPanelTilesFirstZoomAfterEdit(benchmark::State& state) {
     if (bench.panel.sharpFramePending()) state.SkipWithError("the sharp picture did not come");
 }
 
+// The CPU time of the whole process (every thread), in milliseconds.
+double processCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// A zoom by `factor` about a point of the viewer, as the wheel zooms.
+void zoomAt(TiledPanelBench& bench, QPointF point, double factor) {
+    ViewTransformController& transform = bench.panel.transformController();
+    const QTransform matrix = transform.value();
+    transform.setValue(bench.panel.viewer().constrained(matrix * QTransform::fromTranslate(-point.x(), -point.y()) *
+                                                        QTransform::fromScale(factor, factor) *
+                                                        QTransform::fromTranslate(point.x(), point.y())));
+}
+
+// What a harness engineer does after an edit: zoom in, zoom in again, zoom
+// out a little elsewhere, pan; each step until its sharp picture is on
+// screen (real time and the process's CPU time over every thread, per
+// step, as counters). The edit's rebuild is not measured; the first zoom
+// after it is (the drawing is not recorded yet).
+void BM_DrawingPanelTilesZoomSequence(benchmark::State& state) {
+    if (!bench::ensureWidgetApplication()) return state.SkipWithError("no widget application");
+    const Shape& shape = shapes[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(shape.name);
+    TiledPanelBench bench(shape.shape);
+    constexpr std::array<const char*, 4> names{"in", "in_again", "out", "pan"};
+    std::array<double, 4> wall{}, cpu{}, worst{};
+    int differing = 0;
+    int largest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.panel.fitDrawing();
+        bench.panel.settleView();
+        bench.panel.setConfig({.project = bench.project.get(), .viewController = &bench.viewController,
+                               .onUpdateDrawingNote = {}, .canDragDrawingNote = {}},
+                              true);
+        bench.waitFor(&DrawingPanel::drawingReady, [&bench] { return !bench.panel.drawingPending(); });
+        bench.paint();
+        state.ResumeTiming();
+        // A point of the drawing that moves a little with each iteration,
+        // so that no view repeats one shown before.
+        ++bench.step;
+        const QSizeF viewer(bench.panel.viewer().size());
+        const QPointF point(viewer.width() * (0.45 + 0.0001 * (bench.step % 500)), viewer.height() * 0.5);
+        for (std::size_t kind = 0; kind < names.size(); ++kind) {
+            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = processCpuMilliseconds();
+            switch (kind) {
+            case 0:
+            case 1:
+                zoomAt(bench, point, DrawingPanel::kZoomStep);
+                break;
+            case 2:
+                zoomAt(bench, point + QPointF(viewer.width() * 0.2, 0), 1 / DrawingPanel::kZoomStep);
+                break;
+            default: {
+                ViewTransformController& transform = bench.panel.transformController();
+                transform.setValue(
+                    bench.panel.viewer().constrained(transform.value() * QTransform::fromTranslate(-180, 90)));
+            }
+            }
+            bench.panel.settleView();
+            bench.paint();
+            bench.waitForSharpPicture();
+            const double milliseconds =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            wall[kind] += milliseconds;
+            worst[kind] = std::max(worst[kind], milliseconds);
+            cpu[kind] += processCpuMilliseconds() - cpuStart;
+            // The picture on screen against the view painted directly (not
+            // measured).
+            state.PauseTiming();
+            const QImage shown =
+                bench.panel.canvas().grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QImage direct(shown.size(), QImage::Format_ARGB32_Premultiplied);
+            {
+                QPainter painter(&direct);
+                bench.panel.paintCanvas(painter);
+            }
+            const testing_support::PixelDifference difference = testing_support::pixelDifference(shown, direct);
+            differing = std::max(differing, difference.differing);
+            largest = std::max(largest, difference.largest);
+            state.ResumeTiming();
+        }
+    }
+    if (bench.panel.sharpFramePending()) state.SkipWithError("the sharp picture did not come");
+    state.counters["differing_px"] = differing;
+    state.counters["largest_difference"] = largest;
+    for (std::size_t kind = 0; kind < names.size(); ++kind) {
+        const std::string name = names[kind];
+        state.counters[name + "_ms"] = benchmark::Counter(wall[kind], benchmark::Counter::kAvgIterations);
+        state.counters[name + "_cpu_ms"] = benchmark::Counter(cpu[kind], benchmark::Counter::kAvgIterations);
+        state.counters[name + "_worst_ms"] = worst[kind];
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_DrawingPanelTilesZoomSequence)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_DrawingPanelTilesZoomFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawingPanelTilesPanFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawingPanelTilesSharpAfterZoom)

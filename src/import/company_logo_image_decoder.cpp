@@ -164,6 +164,28 @@ CompanyLogoImageCheck checkReducedOrWhole(const QByteArray& bytes) {
 
 }  // namespace
 
+QImage readCompanyLogoPreview(const QByteArray& bytes, QSize box) {
+    try {
+        CompanyLogoImageReader logo(bytes);
+        const QSize size = logo.size();
+        if (size.isEmpty() || logo.exceedsDecodeLimits()) return {};
+        const double scale =
+            std::min({1.0, double(box.width()) / size.width(), double(box.height()) / size.height()});
+        const QSize scaled(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale)));
+        if (std::int64_t(size.width()) * size.height() <= wholeCheckedLogoPixels) {
+            logo.reader().setScaledSize(scaled);
+            return logo.reader().read();
+        }
+        if (logo.format() == CompanyLogoFormat::png) return reducedPngLogo(bytes, scaled);
+        const QImage reduced = reducedJpegLogo(bytes, scaled);
+        if (reduced.isNull() || reduced.size() == scaled) return reduced;
+        return reduced.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } catch (...) {
+        // A codec that throws counts as unreadable data.
+        return {};
+    }
+}
+
 CompanyLogoImageCheck checkCompanyLogoImage(const QByteArray& bytes) {
     try {
         return checkReducedOrWhole(bytes);

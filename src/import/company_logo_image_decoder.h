@@ -45,6 +45,15 @@ struct CompanyLogoImageCheck {
 // for another thread's decoding of the same bytes: never on the UI thread.
 CompanyLogoImageCheck checkCompanyLogoImage(const QByteArray& bytes);
 
+// The logo scaled to fit `box` (never enlarged), for a small preview; a
+// null image when the bytes cannot be read within the limits. A logo of up
+// to a megapixel is read by Qt's reader at that size; a larger one as the
+// import's check reads it (checkCompanyLogoImage), a JPEG at a reduced DCT
+// scale and a PNG row by row, so that no preview costs more than that
+// check: Qt's reader decodes a large PNG whole, and a progressive JPEG's
+// coefficients into fresh memory, for seconds. Safe on any thread.
+QImage readCompanyLogoPreview(const QByteArray& bytes, QSize box);
+
 // readCompanyLogoImage through a small process-wide cache of the logos
 // read last: a logo is decoded once, however many views, dialogs and
 // exports show it, and a read of bytes that another thread is decoding

@@ -111,7 +111,9 @@ bool exceedsCompanyLogoDecodeWork(const LogoHeader& header, CompanyLogoFormat fo
     switch (format) {
     case CompanyLogoFormat::jpeg:
         if (header.jpegBuffered && header.jpegSamples > maxCompanyLogoBufferedJpegSamples) return true;
-        return header.jpegSampleScans > maxCompanyLogoJpegSampleScans;
+        // Divided rather than multiplied: the sum may be anything.
+        return header.jpegSampleScans >
+               maxCompanyLogoJpegSampleScans / (header.jpegArithmetic ? companyLogoArithmeticJpegScanWeight : 1);
     case CompanyLogoFormat::png:
         return pixels * (header.pngBitDepth > 8 ? 8 : 4) > maxCompanyLogoDecodedBytes;
     }

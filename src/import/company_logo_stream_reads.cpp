@@ -2,12 +2,16 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>  // before jpeglib.h, which uses FILE
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
@@ -57,6 +61,101 @@ void* takeZeroedRegion(std::size_t bytes, LogoZeroedRegion& region) {
 #endif
 }
 
+// Memory of a coefficient array in use: from its first block to its last.
+struct LogoUsedMemory {
+    char* begin;
+    char* end;
+};
+
+// Threads that fault in the pages of the coefficient arrays while the
+// decoder begins. Fresh pages are cleared by the kernel as they are first
+// touched, which on some virtual machines costs a third to a half of the
+// decoding of a dense photograph's coefficients; a few threads that take
+// that clearing a large page at a time, in the order the decoder's first
+// scan reaches them, leave the decoder little of it. They only ask the
+// kernel for the pages (never touching their contents, which the decoder
+// is writing); a kernel without that request leaves it all to the
+// decoder. The reader holds it through a pointer, so that the frame the
+// library jumps back to keeps only plain data.
+struct LogoPageFaulting {
+    // Large pages, ordered by how far into its array each begins, so that
+    // the arrays are covered at the pace the decoder walks them all.
+    std::vector<LogoUsedMemory> chunks;
+    std::atomic<std::size_t> next{0};
+    std::thread helpers[3];
+};
+
+void faultInChunks(LogoPageFaulting* faulting) {
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+    for (std::size_t at = faulting->next++; at < faulting->chunks.size(); at = faulting->next++) {
+        const LogoUsedMemory chunk = faulting->chunks[at];
+        // Refused (a kernel without the request): the decoder faults them.
+        if (madvise(chunk.begin, std::size_t(chunk.end - chunk.begin), MADV_POPULATE_WRITE) != 0) return;
+    }
+#else
+    Q_UNUSED(faulting);
+#endif
+}
+
+// Starts the threads over the arrays' memory; null when too little memory
+// is taken to be worth them or none can be started.
+LogoPageFaulting* startFaultingIn(const LogoUsedMemory* used, int count) noexcept {
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+    constexpr std::size_t largePage = std::size_t{2} << 20;
+    // Below this the decoder's own first touches cost little.
+    constexpr std::size_t worthBytes = std::size_t{16} << 20;
+    std::size_t total = 0;
+    for (int i = 0; i < count; ++i) total += std::size_t(used[i].end - used[i].begin);
+    if (total < worthBytes) return nullptr;
+    LogoPageFaulting* faulting = nullptr;
+    try {
+        faulting = new LogoPageFaulting;
+        struct Placed {
+            double fraction;
+            LogoUsedMemory chunk;
+        };
+        std::vector<Placed> placed;
+        placed.reserve(total / largePage + std::size_t(count) * 2);
+        for (int i = 0; i < count; ++i) {
+            const double bytes = double(used[i].end - used[i].begin);
+            for (char* at = used[i].begin; at < used[i].end; at += largePage)
+                placed.push_back({double(at - used[i].begin) / bytes,
+                                  {at, std::min(at + largePage, used[i].end)}});
+        }
+        std::stable_sort(placed.begin(), placed.end(),
+                         [](const Placed& a, const Placed& b) { return a.fraction < b.fraction; });
+        faulting->chunks.reserve(placed.size());
+        for (const Placed& p : placed) faulting->chunks.push_back(p.chunk);
+        for (std::thread& helper : faulting->helpers) helper = std::thread(faultInChunks, faulting);
+        return faulting;
+    } catch (...) {
+        // No memory or no thread: whatever started is stopped, and the
+        // decoder faults the pages in.
+        if (faulting) {
+            faulting->next = faulting->chunks.size();
+            for (std::thread& helper : faulting->helpers)
+                if (helper.joinable()) helper.join();
+            delete faulting;
+        }
+        return nullptr;
+    }
+#else
+    Q_UNUSED(used);
+    Q_UNUSED(count);
+    return nullptr;
+#endif
+}
+
+// Waits for the threads, if any, before the memory they fault in is given back.
+void stopFaultingIn(LogoPageFaulting*& faulting) noexcept {
+    if (!faulting) return;
+    faulting->next = faulting->chunks.size();
+    for (std::thread& helper : faulting->helpers)
+        if (helper.joinable()) helper.join();
+    delete faulting;
+    faulting = nullptr;
+}
+
 void releaseZeroedRegion(LogoZeroedRegion& region) {
     if (!region.base) return;
 #ifdef Q_OS_LINUX
@@ -86,6 +185,7 @@ struct LogoJpegMemory {
     jpeg_memory_mgr library;
     LogoCoefficientArray arrays[MAX_COMPONENTS];
     int arrayCount;
+    LogoPageFaulting* faulting;
 };
 
 LogoJpegMemory& logoJpegMemory(j_common_ptr cinfo) { return *static_cast<LogoJpegMemory*>(cinfo->client_data); }
@@ -98,6 +198,7 @@ LogoCoefficientArray* ownCoefficientArray(j_common_ptr cinfo, jvirt_barray_ptr a
 }
 
 void releaseCoefficientArrays(LogoJpegMemory& memory) {
+    stopFaultingIn(memory.faulting);
     for (int i = 0; i < memory.arrayCount; ++i) releaseZeroedRegion(memory.arrays[i].region);
     memory.arrayCount = 0;
 }
@@ -117,6 +218,8 @@ jvirt_barray_ptr logoRequestCoefficients(j_common_ptr cinfo, int pool, boolean p
 void logoRealizeArrays(j_common_ptr cinfo) {
     LogoJpegMemory& memory = logoJpegMemory(cinfo);
     memory.library.realize_virt_arrays(cinfo);
+    LogoUsedMemory taken[MAX_COMPONENTS];
+    int takenCount = 0;
     for (int i = 0; i < memory.arrayCount; ++i) {
         LogoCoefficientArray& array = memory.arrays[i];
         if (array.rows) continue;
@@ -127,7 +230,9 @@ void logoRealizeArrays(j_common_ptr cinfo) {
             memory.library.alloc_large(cinfo, JPOOL_IMAGE, std::size_t{array.rowCount} * sizeof(JBLOCKROW)));
         for (JDIMENSION row = 0; row < array.rowCount; ++row) rows[row] = blocks + std::size_t{row} * array.blocksPerRow;
         array.rows = rows;
+        taken[takenCount++] = {reinterpret_cast<char*>(blocks), reinterpret_cast<char*>(blocks) + bytes};
     }
+    if (!memory.faulting) memory.faulting = startFaultingIn(taken, takenCount);
 }
 
 JBLOCKARRAY logoAccessCoefficients(j_common_ptr cinfo, jvirt_barray_ptr handle, JDIMENSION startRow,
@@ -169,9 +274,23 @@ void logoJpegErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<LogoJ
 // Warnings (data ended early, corrupt data skipped) do not stop a read.
 void logoJpegMessage(j_common_ptr) {}
 
-// 1 when the library reads the JPEG through to its end at an eighth of its
-// size, 0 when it refuses it.
-int decodeJpegAtEighth(const unsigned char* data, unsigned long size) {
+// Where a reduced read of a JPEG leaves its pixels: rows of `components`
+// bytes a pixel (grey, RGB or CMYK as the library puts them out), taken
+// with malloc and freed by the caller, whatever the outcome.
+struct LogoJpegPixels {
+    unsigned minWidth;
+    unsigned minHeight;
+    unsigned char* pixels;
+    JDIMENSION width;
+    JDIMENSION height;
+    int components;
+};
+
+// 1 when the library reads the JPEG through to its end, 0 when it refuses
+// it. Without `out` it reads at an eighth of the size and keeps nothing;
+// with it, at the smallest scale no smaller than out's least size, and
+// the pixels are kept there.
+int decodeJpegReduced(const unsigned char* data, unsigned long size, LogoJpegPixels* out) {
     jpeg_decompress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);
     LogoJpegErrors errors;
@@ -205,6 +324,11 @@ int decodeJpegAtEighth(const unsigned char* data, unsigned long size) {
     cinfo.scale_denom = 8;
     cinfo.do_block_smoothing = FALSE;
     jpeg_calc_output_dimensions(&cinfo);
+    while (out && cinfo.scale_num < 8 &&
+           (cinfo.output_width < out->minWidth || cinfo.output_height < out->minHeight)) {
+        ++cinfo.scale_num;
+        jpeg_calc_output_dimensions(&cinfo);
+    }
     // Grey, colour and CMYK only, as Qt's reader.
     if (cinfo.output_components != 1 && cinfo.output_components != 3 && cinfo.output_components != 4) {
         jpeg_destroy_decompress(&cinfo);
@@ -213,6 +337,18 @@ int decodeJpegAtEighth(const unsigned char* data, unsigned long size) {
     JSAMPARRAY row = cinfo.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                              cinfo.output_width * JDIMENSION(cinfo.output_components), 1);
     jpeg_start_decompress(&cinfo);
+    if (out) {
+        const std::size_t rowBytes = std::size_t{cinfo.output_width} * std::size_t(cinfo.output_components);
+        out->pixels = static_cast<unsigned char*>(std::malloc(rowBytes * cinfo.output_height));
+        if (!out->pixels) ERREXIT1(&cinfo, JERR_OUT_OF_MEMORY, 101);
+        out->width = cinfo.output_width;
+        out->height = cinfo.output_height;
+        out->components = cinfo.output_components;
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW target = out->pixels + rowBytes * cinfo.output_scanline;
+            jpeg_read_scanlines(&cinfo, &target, 1);
+        }
+    }
     while (cinfo.output_scanline < cinfo.output_height) jpeg_read_scanlines(&cinfo, row, 1);
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
@@ -291,12 +427,142 @@ int decodePngRows(LogoPngInput* input) {
     return 1;
 }
 
+// Sums of a PNG's pixels by the cell of a small grid each falls in:
+// colour weighted by alpha, alpha and the count, 5 values a cell.
+struct LogoPngCells {
+    std::uint32_t columns;
+    std::uint32_t rows;
+    std::uint64_t* sums;
+};
+
+// As decodePngRows, with every pixel, as 8-bit RGBA, added to its cell.
+int sumPngCells(LogoPngInput* input, LogoPngCells* cells) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, logoPngError, logoPngWarning);
+    if (!png) return 0;
+    png_infop info = png_create_info_struct(png);
+    png_infop endInfo = info ? png_create_info_struct(png) : nullptr;
+    if (!endInfo) {
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        return 0;
+    }
+    png_bytep volatile row = nullptr;
+    if (setjmp(png_jmpbuf(png))) {
+        png_free(png, row);
+        png_destroy_read_struct(&png, &info, &endInfo);
+        return 0;
+    }
+#if defined(PNG_SET_OPTION_SUPPORTED) && defined(PNG_MAXIMUM_INFLATE_WINDOW)
+    png_set_option(png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
+#endif
+    png_set_read_fn(png, input, logoPngRead);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
+    // Every kind as 8-bit RGBA; an interlaced image still comes as its
+    // passes' own rows, each pixel at its place in the image.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    row = static_cast<png_bytep>(png_malloc(png, std::size_t{width} * 4));
+    for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass) {
+        const png_uint_32 columns = interlaced ? PNG_PASS_COLS(width, pass) : width;
+        const png_uint_32 rows = interlaced ? PNG_PASS_ROWS(height, pass) : height;
+        if (columns == 0) continue;
+        for (png_uint_32 r = 0; r < rows; ++r) {
+            png_read_row(png, row, nullptr);
+            const std::uint64_t y = interlaced ? PNG_ROW_FROM_PASS_ROW(r, pass) : r;
+            std::uint64_t* const cellRow =
+                cells->sums + std::size_t(y * cells->rows / height) * cells->columns * 5;
+            // Pixels come left to right: the cell advances, never divides.
+            std::uint32_t cellColumn = 0;
+            for (png_uint_32 c = 0; c < columns; ++c) {
+                const std::uint64_t x = interlaced ? PNG_COL_FROM_PASS_COL(c, pass) : c;
+                // The cell of x is the last whose first pixel,
+                // ceil(cell × width / columns), is not past it.
+                while (cellColumn + 1 < cells->columns &&
+                       (std::uint64_t{cellColumn} + 1) * width <= x * cells->columns)
+                    ++cellColumn;
+                std::uint64_t* const cell = cellRow + std::size_t{cellColumn} * 5;
+                const png_bytep pixel = row + std::size_t{c} * 4;
+                cell[0] += std::uint64_t{pixel[0]} * pixel[3];
+                cell[1] += std::uint64_t{pixel[1]} * pixel[3];
+                cell[2] += std::uint64_t{pixel[2]} * pixel[3];
+                cell[3] += pixel[3];
+                cell[4] += 1;
+            }
+        }
+    }
+    input->readingEnd = true;
+    png_read_end(png, endInfo);
+    png_free(png, row);
+    row = nullptr;
+    png_destroy_read_struct(&png, &info, &endInfo);
+    return 1;
+}
+
 }  // namespace
+
+QImage reducedJpegLogo(QByteArrayView bytes, QSize leastSize) {
+    if (bytes.isEmpty()) return {};
+    LogoJpegPixels out{unsigned(std::max(1, leastSize.width())), unsigned(std::max(1, leastSize.height())),
+                       nullptr, 0, 0, 0};
+    const int read = decodeJpegReduced(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                       static_cast<unsigned long>(bytes.size()), &out);
+    QImage image;
+    if (read == 1 && out.pixels) {
+        const int width = int(out.width);
+        const int height = int(out.height);
+        const QImage::Format format = out.components == 1 ? QImage::Format_Grayscale8
+                                      : out.components == 3 ? QImage::Format_RGB888
+                                                            : QImage::Format_RGB32;
+        image = QImage(width, height, format);
+        for (int y = 0; !image.isNull() && y < height; ++y) {
+            const unsigned char* in = out.pixels + std::size_t(y) * std::size_t(width) * std::size_t(out.components);
+            if (out.components != 4) {
+                std::memcpy(image.scanLine(y), in, std::size_t(width) * std::size_t(out.components));
+                continue;
+            }
+            // CMYK as Qt's reader turns it into colour (inverted, as
+            // Adobe's applications write it).
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < width; ++x, in += 4) {
+                const int k = in[3];
+                line[x] = qRgb(k * in[0] / 255, k * in[1] / 255, k * in[2] / 255);
+            }
+        }
+    }
+    std::free(out.pixels);
+    return image;
+}
+
+QImage reducedPngLogo(QByteArrayView bytes, QSize size) {
+    if (size.isEmpty()) return {};
+    const auto columns = std::uint32_t(size.width());
+    const auto rows = std::uint32_t(size.height());
+    std::vector<std::uint64_t> sums(std::size_t{columns} * rows * 5, 0);
+    LogoPngInput input{reinterpret_cast<const unsigned char*>(bytes.data()), std::size_t(bytes.size()), 0, false};
+    LogoPngCells cells{columns, rows, sums.data()};
+    if (sumPngCells(&input, &cells) != 1) return {};
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (std::uint32_t y = 0; !image.isNull() && y < rows; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+        for (std::uint32_t x = 0; x < columns; ++x) {
+            const std::uint64_t* cell = sums.data() + (std::size_t{y} * columns + x) * 5;
+            const std::uint64_t count = std::max<std::uint64_t>(cell[4], 1);
+            line[x] = qRgba(int(cell[0] / (255 * count)), int(cell[1] / (255 * count)), int(cell[2] / (255 * count)),
+                            int(cell[3] / count));
+        }
+    }
+    return image;
+}
 
 bool jpegLogoDecodes(QByteArrayView bytes) {
     if (bytes.isEmpty()) return false;
-    return decodeJpegAtEighth(reinterpret_cast<const unsigned char*>(bytes.data()),
-                              static_cast<unsigned long>(bytes.size())) == 1;
+    return decodeJpegReduced(reinterpret_cast<const unsigned char*>(bytes.data()),
+                             static_cast<unsigned long>(bytes.size()), nullptr) == 1;
 }
 
 bool pngLogoDecodes(QByteArrayView bytes) {

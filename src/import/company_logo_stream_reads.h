@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QImage>
+#include <QSize>
 
 namespace veltrion {
 
@@ -26,5 +28,15 @@ bool jpegLogoDecodes(QByteArrayView bytes);
 // is inflated and every checksum checked, as a whole read checks them,
 // without holding the image.
 bool pngLogoDecodes(QByteArrayView bytes);
+
+// Small renderings of a large logo for previews, read as the proofs above
+// read it, so that they cost about what the import's check does; a null
+// image where that read refuses the bytes.
+// The JPEG at the smallest of the library's scales (eighths of its size)
+// no smaller than `leastSize` where one is, else at full size.
+QImage reducedJpegLogo(QByteArrayView bytes, QSize leastSize);
+// The PNG at `size`: each pixel the mean of the image's pixels that fall
+// on it (colour weighted by alpha), premultiplied.
+QImage reducedPngLogo(QByteArrayView bytes, QSize size);
 
 }  // namespace veltrion

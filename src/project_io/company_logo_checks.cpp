@@ -101,6 +101,7 @@ struct JpegFrameComponent {
 struct JpegScanCount {
     std::int64_t scans = 0;
     bool buffered = false;
+    bool arithmetic = false;
     std::int64_t samples = 0;
     std::int64_t sampleScans = 0;
 };
@@ -184,6 +185,8 @@ JpegScanCount jpegScans(QByteArrayView bytes) {
             frameSeen = true;
             // 0xC2, 0xC6, 0xCA and 0xCE are the progressive frames.
             progressive = (code & 0x03) == 0x02;
+            // 0xC9 to 0xCF (0xCC, the coding conditions, is no frame).
+            count.arithmetic = (code & 0x08) != 0;
             components = jpegFrameComponents(bytes, i, length);
             for (const JpegFrameComponent& component : components)
                 count.samples = saturatingAdd(count.samples, component.samples);
@@ -254,6 +257,7 @@ LogoHeader readLogoHeader(QByteArrayView bytes, CompanyLogoFormat format) {
         header.jpegBuffered = count.buffered;
         header.jpegSamples = count.samples;
         header.jpegSampleScans = count.sampleScans;
+        header.jpegArithmetic = count.arithmetic;
     }
     // The image header's bit depth and interlace method follow the size
     // (the colour type, compression and filter method between them).

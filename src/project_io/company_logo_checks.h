@@ -60,6 +60,11 @@ struct LogoHeader {
     // covers one to four components (a decoder refuses any other count, so
     // clamping only ever counts more work). Always 0 for PNG.
     std::int64_t jpegSampleScans = 0;
+    // JPEG: whether the frame is arithmetic-coded (its start-of-frame
+    // marker 0xC9 to 0xCB or 0xCD to 0xCF). An arithmetic decoder spends
+    // far more on a sample than a Huffman one and can be made to spend it
+    // with few bytes of data. False for PNG.
+    bool jpegArithmetic = false;
     // PNG: the bits per sample and whether the rows come in the seven
     // interlaced passes, from the image header; 0 and false when it cannot
     // be read, and for JPEG.

@@ -21,7 +21,15 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <jpeglib.h>
+#include <png.h>
+}
+
+#include <cstdio>  // before jpeglib.h, which uses FILE
+#include <cstdlib>
 #include <set>
+#include <tuple>
 
 namespace veltrion {
 namespace {
@@ -400,7 +408,9 @@ TEST(EngineCompanyLogoDecoderTest, ALargeLogoIsReadableToTheImportExactlyWhenItI
         {"narrow interlaced PNG, damaged near its end", withByte(narrow, narrow.size() - 30, '\x5A')},
         {"interlaced PNG, damaged near its end", withByte(interlaced, interlaced.size() - 30, '\x5A')},
         // Images the JPEG decoder keeps whole until their last scan.
-        {"arithmetic progressive CMYK JPEG", costlyJpeg(0xCA, 1001, 1000, 4, 6)},
+        {"progressive CMYK JPEG", costlyJpeg(0xC2, 1001, 1000, 4, 6)},
+        {"arithmetic progressive grey JPEG", costlyJpeg(0xCA, 1001, 1000, 1, 1)},
+        {"arithmetic baseline grey JPEG", costlyJpeg(0xC9, 1001, 1000, 1, 1)},
         {"colour JPEG in a scan per component", sequentialPerComponent(1001, 1000)},
         {"progressive JPEG, its last scan repeated", withLastScanRepeated(progressive, 3)},
         {"baseline JPEG, its scan repeated", costlyJpeg(0xC0, 1001, 1000, 3, 2)},
@@ -440,6 +450,132 @@ TEST(CompanyLogoImageCacheTest, ALargeLogoDecodesToTheCodecsOwnPixels) {
         EXPECT_EQ(read.image.format(), expected.format());
         EXPECT_TRUE(read.image == expected);
     }
+}
+
+// The image's colour channels and a constant fourth written as a CMYK
+// JPEG by libjpeg (Qt writes none).
+QByteArray cmykJpeg(const QImage& image) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&cinfo, &out, &outSize);
+    cinfo.image_width = JDIMENSION(image.width());
+    cinfo.image_height = JDIMENSION(image.height());
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(std::size_t(image.width()) * 4);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            row[std::size_t(x) * 4 + 0] = JSAMPLE(qRed(pixel));
+            row[std::size_t(x) * 4 + 1] = JSAMPLE(qGreen(pixel));
+            row[std::size_t(x) * 4 + 2] = JSAMPLE(qBlue(pixel));
+            row[std::size_t(x) * 4 + 3] = 200;
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
+    jpeg_destroy_compress(&cinfo);
+    std::free(out);
+    return bytes;
+}
+
+// The image as an Adam7-interlaced 8-bit RGBA PNG written by libpng (Qt
+// writes none).
+QByteArray interlacedPng(const QImage& image) {
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    QByteArray bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp writer, png_bytep data, std::size_t length) {
+            static_cast<QByteArray*>(png_get_io_ptr(writer))->append(reinterpret_cast<const char*>(data),
+                                                                     qsizetype(length));
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(rgba.width()), png_uint_32(rgba.height()), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < rgba.height(); ++y) rows.push_back(const_cast<png_bytep>(rgba.constScanLine(y)));
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+// The mean difference of two images' channels, 0 to 255, as 8-bit ARGB.
+double meanChannelDifference(const QImage& a, const QImage& b) {
+    const QImage first = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage second = b.convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x) {
+            const QRgb p = first.pixel(x, y);
+            const QRgb q = second.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) +
+                   std::abs(qAlpha(p) - qAlpha(q));
+        }
+    return sum / (4.0 * first.width() * first.height());
+}
+
+TEST(CompanyLogoImageCacheTest, APreviewOfALargeLogoShowsWhatQtsReaderShowsAtThatSize) {
+    // Over a megapixel a preview is read as the import's check reads the
+    // logo; it must look as the whole image does at that size.
+    const QImage photo = photoImage(1501, 1000);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases{
+        {"baseline JPEG", written(photo, "jpeg")},
+        {"progressive JPEG", written(photo, "jpeg", true)},
+        {"grey JPEG", written(photo.convertToFormat(QImage::Format_Grayscale8), "jpeg")},
+        {"CMYK JPEG", cmykJpeg(photo)},
+        {"8-bit RGBA PNG", written(photo, "png")},
+        {"16-bit RGBA PNG", written(photo.convertToFormat(QImage::Format_RGBA64), "png")},
+        {"interlaced RGBA PNG", interlacedPng(photo)},
+        {"palette PNG", written(photo.convertToFormat(QImage::Format_Indexed8), "png")},
+        {"grey PNG", written(photo.convertToFormat(QImage::Format_Grayscale8), "png")},
+    };
+    for (const QSize box : {QSize(376, 60), QSize(100, 100)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " in " << box.width() << " x " << box.height());
+            const QImage preview = readCompanyLogoPreview(c.bytes, box);
+            QBuffer buffer;
+            buffer.setData(c.bytes);
+            QImageReader reader(&buffer);
+            const QSize scaled = QSize(1501, 1000).scaled(box, Qt::KeepAspectRatio);
+            ASSERT_EQ(preview.size(), QSize(std::max(1, int(1501 * std::min(double(box.width()) / 1501, double(box.height()) / 1000))),
+                                            std::max(1, int(1000 * std::min(double(box.width()) / 1501, double(box.height()) / 1000)))));
+            EXPECT_LE(std::abs(preview.width() - scaled.width()) + std::abs(preview.height() - scaled.height()), 1);
+            // The whole image as Qt reads it, scaled smoothly.
+            const QImage expected = reader.read().convertToFormat(QImage::Format_ARGB32).scaled(
+                preview.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            ASSERT_FALSE(expected.isNull());
+            EXPECT_LT(meanChannelDifference(preview, expected), 4.0);
+        }
+    }
+    // What the check refuses shows nothing; a small logo is Qt's own read.
+    const QByteArray png = written(photo, "png");
+    EXPECT_TRUE(readCompanyLogoPreview(png.left(png.size() / 2), QSize(376, 60)).isNull());
+    const QByteArray jpeg = written(photo, "jpeg");
+    EXPECT_TRUE(readCompanyLogoPreview(withByte(jpeg, jpeg.indexOf("\xFF\xC4") + 4, '\x7F'), QSize(376, 60)).isNull());
+    EXPECT_TRUE(readCompanyLogoPreview(costlyJpeg(0xC9, 8000, 5000, 3, 1), QSize(376, 60)).isNull());
+    const QByteArray small = written(photoImage(300, 200), "png");
+    QBuffer buffer;
+    buffer.setData(small);
+    QImageReader reader(&buffer);
+    reader.setScaledSize(QSize(90, 60));
+    EXPECT_TRUE(readCompanyLogoPreview(small, QSize(376, 60)) == reader.read());
 }
 
 // A segment: marker, big-endian length (itself included), payload.
@@ -485,7 +621,6 @@ TEST(EngineCompanyLogoDecoderTest, ALogoCostlierToDecodeThanTheBoundsIsRefusedBe
         {"16-bit RGBA PNG", costlyPng(6324, 6324, 16, 6, false, false), true},
         // Ordinary files at the pixel limit stay within the bounds.
         {"baseline colour JPEG at the pixel limit", costlyJpeg(0xC0, 8000, 5000, 3, 1), false},
-        {"arithmetic baseline colour JPEG at the pixel limit", costlyJpeg(0xC9, 8000, 5000, 3, 1), false},
         {"baseline CMYK JPEG at the pixel limit", costlyJpeg(0xC0, 8000, 5000, 4, 1), false},
         {"progressive 4:2:0 JPEG at the pixel limit in libjpeg's scans", libjpegProgressive420(8000, 5000), false},
         {"the same at odd sizes just under the pixel limit", libjpegProgressive420(6325, 6323), false},
@@ -493,14 +628,26 @@ TEST(EngineCompanyLogoDecoderTest, ALogoCostlierToDecodeThanTheBoundsIsRefusedBe
         // samples, as 4:4:4 colour at 20.33 megapixels.
         {"progressive 4:4:4 colour at the samples bound", costlyJpeg(0xC2, 5000, 4066, 3, 4), false},
         {"one row more", costlyJpeg(0xC2, 5000, 4067, 3, 4), true},
-        {"progressive CMYK at the samples bound", costlyJpeg(0xCA, 5000, 3050, 4, 6), false},
-        {"one row more", costlyJpeg(0xCA, 5000, 3051, 4, 6), true},
+        {"progressive CMYK at the samples bound", costlyJpeg(0xC2, 5000, 3050, 4, 6), false},
+        {"one row more", costlyJpeg(0xC2, 5000, 3051, 4, 6), true},
         {"progressive CMYK at the pixel limit", costlyJpeg(0xC2, 8000, 5000, 4, 1), true},
         {"sequential colour in three scans at the pixel limit", sequentialPerComponent(8000, 5000), true},
         // The scans: at most 10 samples a pixel at the pixel limit.
         {"progressive grey JPEG with 10 scans at the pixel limit", costlyJpeg(0xC2, 8000, 5000, 1, 10), false},
         {"one scan more", costlyJpeg(0xC2, 8000, 5000, 1, 11), true},
-        {"64 arithmetic scans over a smaller image", costlyJpeg(0xCA, 1000, 1000, 3, 64), false},
+        // Arithmetic-coded scans weigh 256 times: at most 1.5625 million
+        // sample-scans, as one scan over 1250 × 1250 grey.
+        {"arithmetic baseline grey JPEG at the arithmetic bound", costlyJpeg(0xC9, 1250, 1250, 1, 1), false},
+        {"one row more", costlyJpeg(0xC9, 1250, 1251, 1, 1), true},
+        {"arithmetic baseline 4:2:0 colour JPEG within it", costlyJpeg(0xC9, 1248, 832, 3, 1, 0x22), false},
+        {"arithmetic baseline colour JPEG at the pixel limit", costlyJpeg(0xC9, 8000, 5000, 3, 1), true},
+        {"arithmetic progressive CMYK JPEG, 6 scans over all at 15 megapixels", costlyJpeg(0xCA, 5000, 3050, 4, 6),
+         true},
+        {"64 arithmetic scans over a small image", costlyJpeg(0xCA, 100, 80, 3, 64), false},
+        {"64 arithmetic scans over a larger one", costlyJpeg(0xCA, 100, 82, 3, 64), true},
+        // The same scans Huffman-coded stay within the bound.
+        {"baseline colour JPEG at the pixel limit", costlyJpeg(0xC0, 8000, 5000, 3, 1), false},
+        {"64 scans over a larger image", costlyJpeg(0xC2, 1000, 1000, 3, 64), false},
         {"8-bit RGBA interlaced PNG at the pixel limit", costlyPng(8000, 5000, 8, 6, true, false), false},
         {"16-bit RGBA PNG at half the pixel limit", costlyPng(5000, 4000, 16, 6, true, false), false},
         {"one row more", costlyPng(5000, 4001, 16, 6, true, false), true},
@@ -531,10 +678,11 @@ TEST(EngineCompanyLogoDecoderTest, ALogoCostlierToDecodeThanTheBoundsIsRefusedBe
     }
 }
 
-TEST(EngineCompanyLogoDecoderTest, AStoredLogoBeyondTheBoundsIsNotShownAndTheProjectOpensAndSavesAgain) {
-    const QByteArray costly = costlyJpeg(0xCA, 6324, 6324, 3, 64);
+// A project holding the logo opens and saves again with it, and no view
+// shows it.
+void expectStoredLogoOpensSavesAndIsNotShown(const QByteArray& costly, int width, int height) {
     auto project = testing_support::fixtureProject();
-    const CompanyLogo logo(costly, CompanyLogoFormat::jpeg, 6324, 6324);
+    const CompanyLogo logo(costly, CompanyLogoFormat::jpeg, width, height);
     project->companyIdentity = CompanyIdentity(QStringLiteral("ACME"), {.logo = logo});
     const VeltProjectFileFormat format;
     const LoadedProjectFile opened = format.readProject(format.writeProject(*project));
@@ -544,6 +692,17 @@ TEST(EngineCompanyLogoDecoderTest, AStoredLogoBeyondTheBoundsIsNotShownAndThePro
     EXPECT_EQ(again.project->companyIdentity.logo(), opened.project->companyIdentity.logo());
     // The drawing, the dialogs and the exports show no logo.
     EXPECT_EQ(decodeCompanyLogoImage(opened.project->companyIdentity.logo()->bytes()), std::nullopt);
+}
+
+TEST(EngineCompanyLogoDecoderTest, AStoredLogoBeyondTheBoundsIsNotShownAndTheProjectOpensAndSavesAgain) {
+    // Beyond the scans' bound, and beyond it only by the weight of
+    // arithmetic coding (the same image Huffman-coded is accepted).
+    for (const auto& [costly, width, height] : {std::tuple{costlyJpeg(0xCA, 6324, 6324, 3, 64), 6324, 6324},
+                                                std::tuple{costlyJpeg(0xC9, 8000, 5000, 3, 1), 8000, 5000}}) {
+        SCOPED_TRACE(width);
+        ASSERT_TRUE(CompanyLogoImageReader(costly).exceedsDecodeLimits());
+        expectStoredLogoOpensSavesAndIsNotShown(costly, width, height);
+    }
 }
 
 // Bytes before the first table of a Qt JPEG (after its JFIF segment) that

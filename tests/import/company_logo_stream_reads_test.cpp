@@ -65,6 +65,26 @@ TEST(CompanyLogoStreamReadsTest, AProgressiveJpegRefusedAfterItsCoefficientsWere
     for (int i = 0; i < 8; ++i) EXPECT_FALSE(jpegLogoDecodes(damaged));
     EXPECT_LT(mappedKilobytes() - before, 16 * 1024);
 }
+
+TEST(CompanyLogoStreamReadsTest, CoefficientsWhosePagesThreadsFaultInAreReadOrRefusedAndLeaveNothingBehind) {
+    // 24 MB of coefficients: enough for threads to fault their pages in
+    // while the decoder writes them. Read through, or refused once its
+    // last scan is reached, the reader leaves neither memory nor threads.
+    const QByteArray read = testing_support::costlyJpeg(0xC2, 4000, 3000, 1, 2);
+    QByteArray refused = read;
+    const qsizetype lastScan = refused.lastIndexOf("\xFF\xDA");
+    ASSERT_GT(lastScan, 0);
+    refused[lastScan + 4 + 1 + 2] = '\x50';  // its first band: impossible
+    EXPECT_TRUE(jpegLogoDecodes(read));
+    EXPECT_FALSE(jpegLogoDecodes(refused));
+    const qint64 before = mappedKilobytes();
+    ASSERT_GT(before, 0);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(jpegLogoDecodes(read));
+        EXPECT_FALSE(jpegLogoDecodes(refused));
+    }
+    EXPECT_LT(mappedKilobytes() - before, 16 * 1024);
+}
 #endif
 
 }  // namespace

@@ -2,12 +2,13 @@
 
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_text.h"
-#include "rendering/scene_raster_cache.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 #include <QPicture>
 
 #include <cmath>
@@ -69,17 +70,27 @@ IndexedRecording recordScene() {
     return IndexedRecording(device.takeOperations());
 }
 
-// The tile painted from every operation, for comparison.
-QImage wholeReplayTile(const IndexedRecording& scene, double scale, QPointF fraction, QPoint tile) {
-    const int size = SceneTileCache::tileSize;
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+// The view painted from every operation, for comparison.
+QImage wholeReplay(const IndexedRecording& scene, const QTransform& matrix, QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setTransform(QTransform::fromScale(scale, scale) *
-                         QTransform::fromTranslate(fraction.x() - tile.x() * size, fraction.y() - tile.y() * size));
+    painter.setTransform(matrix);
     scene.replayAll(painter);
     return image;
+}
+
+// The operations meeting a band of rows replayed onto the whole canvas,
+// which only the band takes (the device's own clip: the replay sets and
+// lifts clips of its own).
+void paintBand(const IndexedRecording& scene, const QTransform& matrix, QImage& canvas, const QRect& band) {
+    canvas.paintEngine()->setSystemClip(QRegion(band));
+    QPainter painter(&canvas);
+    painter.fillRect(band, Qt::white);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(matrix);
+    scene.replay(painter, matrix.inverted().mapRect(QRectF(band).adjusted(-1, -1, 1, 1)));
 }
 
 // The largest difference of a channel, and how many pixels differ.
@@ -100,23 +111,22 @@ Difference difference(const QImage& a, const QImage& b) {
     return result;
 }
 
-TEST(IndexedRecordingTest, ATileFromTheOperationsMeetingItHasThePixelsOfTheWholeReplay) {
+TEST(IndexedRecordingTest, ABandFromTheOperationsMeetingItHasThePixelsOfTheWholeReplay) {
     const IndexedRecording scene = recordScene();
     struct Level {
         double scale;
-        QPointF fraction;
+        QPointF offset;
     };
-    for (const Level level : {Level{1, {0, 0}}, Level{1.7, {0.3, 0.6}}, Level{3.2, {0.55, 0.05}}}) {
+    for (const Level level : {Level{1, {0, 0}}, Level{1.7, {-40.3, -20.6}}, Level{3.2, {-300.55, -150.05}}}) {
         SCOPED_TRACE(level.scale);
-        const int columns = static_cast<int>(std::ceil(400 * level.scale / SceneTileCache::tileSize));
-        const int rows = static_cast<int>(std::ceil(300 * level.scale / SceneTileCache::tileSize));
-        for (int row = 0; row < rows; ++row)
-            for (int column = 0; column < columns; ++column) {
-                SCOPED_TRACE(testing::Message() << "tile " << column << ", " << row);
-                const QImage tiled =
-                    SceneTileCache::paintTile(scene, Qt::white, level.scale, level.fraction, QPoint(column, row));
-                EXPECT_EQ(tiled, wholeReplayTile(scene, level.scale, level.fraction, QPoint(column, row)));
-            }
+        const QTransform matrix =
+            QTransform::fromScale(level.scale, level.scale) * QTransform::fromTranslate(level.offset.x(), level.offset.y());
+        const QSize size(400, 300);
+        const QImage whole = wholeReplay(scene, matrix, size);
+        QImage banded(size, QImage::Format_ARGB32_Premultiplied);
+        for (int top = 0; top < size.height(); top += 64)
+            paintBand(scene, matrix, banded, QRect(0, top, size.width(), 64));
+        EXPECT_EQ(banded, whole);
     }
 }
 

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
-#include <QTimer>
-
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -196,125 +193,6 @@ TEST(SceneRasterCacheTest, ATranslucentPainterGetsTheSceneDrawn) {
         EXPECT_FALSE(cache.paint(canvas, scene.bounds, QSizeF(200, 120), scene.draw()));
     }
     EXPECT_EQ(scene.draws, 2);
-}
-
-// --- Tiles.
-
-// Strokes across a scene of 600 x 400 with a text, recorded.
-std::shared_ptr<const IndexedRecording> strokedScene() {
-    RecordingPaintDevice device(QSize(600, 400));
-    {
-        QPainter painter(&device);
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (int i = 0; i < 40; ++i) {
-            QPainterPath wire(QPointF(10, 10 + i * 9.5));
-            wire.cubicTo(200, 30 + i * 7, 400, 380 - i * 8, 590, 15 + i * 9.3);
-            painter.setPen(QPen(QColor::fromHsv(i * 9, 220, 170), 1.5 + i % 3));
-            painter.drawPath(wire);
-        }
-        painter.setPen(Qt::black);
-        painter.setFont(QFont(QStringLiteral("Noto Sans"), 11));
-        painter.drawText(QPointF(250.5, 200.25), QStringLiteral("Kabel W1"));
-    }
-    return std::make_shared<const IndexedRecording>(device.takeOperations());
-}
-
-// The view painted at once from every operation: what the tiles must add
-// up to.
-QImage wholeFrame(const IndexedRecording& scene, const QTransform& matrix, QSize size, qreal pixelRatio) {
-    QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(pixelRatio);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setTransform(matrix);
-    scene.replayAll(painter);
-    return image;
-}
-
-// Asks for the view until its tiles are all painted; the composed frame.
-QImage tiledFrame(SceneTileCache& cache, const QTransform& matrix, QSize size, qreal pixelRatio) {
-    cache.request(matrix, size, pixelRatio);
-    QImage frame = cache.compose(matrix, size, pixelRatio);
-    // Each painted tile is announced; the last one completes the view.
-    QEventLoop loop;
-    QObject::connect(&cache, &SceneTileCache::tileReady, &loop, [&] {
-        frame = cache.compose(matrix, size, pixelRatio);
-        if (!frame.isNull()) loop.quit();
-    });
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    if (frame.isNull()) loop.exec();
-    EXPECT_FALSE(frame.isNull());
-    return frame;
-}
-
-TEST(SceneTileCacheTest, TilesAddUpToTheFramePaintedAtOnce) {
-    const auto scene = strokedScene();
-    struct View {
-        const char* name;
-        QTransform matrix;
-        qreal pixelRatio;
-    };
-    const std::vector<View> views{
-        {"fitted", QTransform(), 1},
-        {"zoomed, a fraction of a pixel off", QTransform::fromScale(2.4, 2.4) * QTransform::fromTranslate(-310.37, -95.8), 1},
-        {"panned by whole pixels", QTransform::fromScale(2.4, 2.4) * QTransform::fromTranslate(-290.37, -101.8), 1},
-        {"high resolution", QTransform::fromScale(1.5, 1.5) * QTransform::fromTranslate(-77.25, -12.5), 2},
-    };
-    SceneTileCache cache;
-    cache.setScene(scene, Qt::white);
-    for (const View& view : views) {
-        SCOPED_TRACE(view.name);
-        const QSize size(600, 400);
-        const QImage frame = tiledFrame(cache, view.matrix, size, view.pixelRatio);
-        EXPECT_EQ(frame.devicePixelRatio(), view.pixelRatio);
-        EXPECT_EQ(frame, wholeFrame(*scene, view.matrix, size, view.pixelRatio));
-        // What a frame blits while tiles are painted is the same.
-        QImage blitted(size * view.pixelRatio, QImage::Format_ARGB32_Premultiplied);
-        blitted.setDevicePixelRatio(view.pixelRatio);
-        blitted.fill(Qt::white);
-        QPainter painter(&blitted);
-        EXPECT_TRUE(cache.paintReady(painter, view.matrix, size, view.pixelRatio));
-        painter.end();
-        EXPECT_EQ(blitted, frame);
-    }
-    // The pan reused the zoomed level; the two others are levels of their
-    // own.
-    EXPECT_EQ(cache.levelCount(), 3);
-}
-
-TEST(SceneTileCacheTest, KeepsToItsMemoryDroppingOtherLevelsFirst) {
-    const auto scene = strokedScene();
-    constexpr qint64 tileBytes = qint64(SceneTileCache::tileSize) * SceneTileCache::tileSize * 4;
-    // Room for 24 tiles; a view of 600 x 400 at twice the size shows 12
-    // or fewer.
-    SceneTileCache cache(nullptr, 24 * tileBytes);
-    cache.setScene(scene, Qt::white);
-    const QSize size(600, 400);
-    const QTransform first = QTransform::fromScale(2, 2) * QTransform::fromTranslate(-300, -200);
-    tiledFrame(cache, first, size, 1);
-    for (int step = 1; step <= 4; ++step) {
-        const QTransform zoom = QTransform::fromScale(2 + step * 0.25, 2 + step * 0.25) *
-                                QTransform::fromTranslate(-300 - step * 40, -200);
-        tiledFrame(cache, zoom, size, 1);
-        EXPECT_LE(cache.bytes(), 24 * tileBytes);
-    }
-    // The first level went first; the current one is whole.
-    EXPECT_TRUE(cache.compose(first, size, 1).isNull());
-    EXPECT_LT(cache.levelCount(), 5);
-
-    // A new scene (an edit) drops every tile.
-    cache.setScene(strokedScene(), Qt::white);
-    EXPECT_EQ(cache.tileCount(), 0);
-    EXPECT_EQ(cache.levelCount(), 0);
-}
-
-TEST(SceneTileCacheTest, OnlyUniformScalesAndTranslationsAreTiled) {
-    EXPECT_TRUE(SceneTileCache::tileable(QTransform()));
-    EXPECT_TRUE(SceneTileCache::tileable(QTransform::fromScale(3, 3) * QTransform::fromTranslate(-4.5, 2)));
-    EXPECT_FALSE(SceneTileCache::tileable(QTransform::fromScale(3, 2)));
-    EXPECT_FALSE(SceneTileCache::tileable(QTransform().rotate(10)));
-    EXPECT_FALSE(SceneTileCache::tileable(QTransform::fromTranslate(std::nan(""), 0)));
 }
 
 }  // namespace

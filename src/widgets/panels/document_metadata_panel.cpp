@@ -1,5 +1,6 @@
 #include "widgets/panels/document_metadata_panel.h"
 
+#include "import/company_logo_image_decoder.h"
 #include "import/company_logo_importer.h"
 #include "utils/enum_info.h"
 #include "utils/errors.h"
@@ -39,15 +40,7 @@ using LogoImportOutcome = std::pair<std::optional<CompanyLogo>, std::exception_p
 // The logo scaled into the preview box (its padding off), decoded at the
 // reduced size where the codec can, so a large logo costs the worker and
 // never the UI thread. A null image when the bytes cannot be decoded.
-QImage decodeLogoPreview(const QByteArray& bytes, QSize box) {
-    CompanyLogoImageReader logo(bytes);
-    const QSize size = logo.size();
-    if (size.isEmpty() || logo.exceedsDecodeLimits()) return {};
-    const double scale = std::min({1.0, double(box.width()) / size.width(), double(box.height()) / size.height()});
-    logo.reader().setScaledSize(
-        QSize(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale))));
-    return logo.reader().read();
-}
+QImage decodeLogoPreview(const QByteArray& bytes, QSize box) { return readCompanyLogoPreview(bytes, box); }
 
 // Identity equality that does not compare a logo's bytes with themselves:
 // the page hands the same shared bytes on every rebuild, and a logo may be

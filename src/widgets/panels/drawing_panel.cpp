@@ -13,8 +13,6 @@
 #include "painters/drawing_composition_painter.h"
 #include "painters/project_drawing_painter.h"
 #include "rendering/drawing_paint.h"
-#include "rendering/recording_paint_device.h"
-#include "rendering/scene_raster_cache.h"
 #include "utils/errors.h"
 #include "utils/heap_memory.h"
 #include "utils/pool_hand_over.h"
@@ -48,6 +46,7 @@
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <new>
 
 namespace veltrion {
 
@@ -220,46 +219,31 @@ struct DrawingPanel::BuildJob {
     }
 };
 
-// The canvas painter's drawing recorded at the fitted view for painting
-// tiles, and the fitted image painted from it when the panel has none.
-// The worker reads only the painter and writes only the results; the UI
-// thread reads them once `done` is set.
-struct DrawingPanel::SceneRecordingJob {
+// The view painted directly from the painters, off the UI thread. A view
+// superseded before its worker got to paint it (the view moved on, another
+// drawing came) is left unpainted, so that the newest view never waits
+// behind views no longer shown.
+struct DrawingPanel::SharpFrameJob {
     std::shared_ptr<const ProductionDrawingPainter> painter;
+    QTransform matrix;
     QSize size;
     qreal pixelRatio = 1;
-    bool paintFitted = false;
     std::shared_ptr<std::mutex> paintMutex;
-    std::shared_ptr<const IndexedRecording> scene;
-    QImage fitted;
+    std::atomic<bool> superseded = false;
+    QImage image;
     std::exception_ptr error;
-    std::atomic<bool> done = false;
 
-    void record() {
+    void paint() {
         try {
-            RecordingPaintDevice device(size);
-            {
-                const std::lock_guard painting(*paintMutex);
-                QPainter recorder(&device);
-                recorder.setRenderHint(QPainter::Antialiasing);
-                painter->paint(recorder, QSizeF(size));
-            }
-            scene = std::make_shared<const IndexedRecording>(device.takeOperations());
-            if (paintFitted) {
-                QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
-                if (!image.isNull()) {
-                    image.setDevicePixelRatio(pixelRatio);
-                    image.fill(QColor::fromRgba(appLightColorScheme.surfaceContainerLowest));
-                    QPainter canvas(&image);
-                    canvas.setRenderHint(QPainter::Antialiasing);
-                    scene->replayAll(canvas);
-                }
-                fitted = std::move(image);
-            }
+            const std::lock_guard painting(*paintMutex);
+            if (superseded) return;
+            image = paintCanvasImage(*painter, matrix, size, pixelRatio);
+            // No memory for the image: asked for again, it would fail again.
+            if (image.isNull()) throw std::bad_alloc();
         } catch (...) {
+            image = QImage();
             error = std::current_exception();
         }
-        done = true;
     }
 };
 
@@ -435,8 +419,6 @@ DrawingPanel::DrawingPanel(QWidget* parent)
     settleTimer_->setInterval(kSettleMilliseconds);
     connect(settleTimer_, &QTimer::timeout, canvas_, qOverload<>(&QWidget::update));
     connect(drawingNotePreview_.get(), &DrawingNotePreviewNotifier::changed, canvas_, qOverload<>(&QWidget::update));
-    tiles_ = new SceneTileCache(this);
-    connect(tiles_, &SceneTileCache::tileReady, canvas_, qOverload<>(&QWidget::update));
 
     unitsNote_ = new QLabel(stack_);
     unitsNote_->setObjectName(QStringLiteral("preview-units-note"));
@@ -477,7 +459,7 @@ DrawingPanel::~DrawingPanel() {
     // here, not on the worker.
     if (pendingBuild_) pendingBuild_->stale = true;
     for (const QFuture<void>& future : runningBuilds_) waitForPoolWork(future);
-    waitForSceneRecordings();
+    waitForWorkerPaints();
     disconnect(transform_, nullptr, this, nullptr);
 }
 
@@ -701,7 +683,6 @@ struct DrawingPanel::RetiredDrawing {
     std::shared_ptr<const DrawingNotePainter> notes;
     std::shared_ptr<const CablePainter> cable;
     std::shared_ptr<const ProjectDrawingPainter> layer;
-    std::shared_ptr<SceneRecordingJob> recording;
     std::array<QImage, 3> images;
 };
 
@@ -723,7 +704,6 @@ void DrawingPanel::finishPendingBuild(const std::shared_ptr<BuildJob>& job) {
             .notes = std::move(job->notePainter),
             .cable = std::move(job->cablePainter),
             .layer = nullptr,
-            .recording = nullptr,
             .images = {std::move(job->image), QImage(), QImage()},
         }));
         return;
@@ -765,26 +745,24 @@ void DrawingPanel::applyBuild(BuildJob& job) {
             replacedLayer = std::exchange(lastProjectPainter_, std::move(layer));
     }
     // What showed the drawing being replaced is freed on a worker: a large
-    // drawing's painters, scene and images take long to free, and the UI
-    // thread does not wait for it. Whatever a worker still reads (a
-    // recording in flight) keeps its own hold.
+    // drawing's painters and images take long to free, and the UI thread
+    // does not wait for it. Whatever a worker still reads (a view being
+    // painted) keeps its own hold.
     retireOnPool(std::make_shared<RetiredDrawing>(RetiredDrawing{
         .composition = std::move(compositionPainter_),
         .canvas = std::move(canvasPainter_),
         .notes = std::move(notePainter_),
         .cable = std::move(replacedCable),
         .layer = std::move(replacedLayer),
-        .recording = std::move(sceneRecording_),
         .images = {std::move(sharpImage_.image), std::move(fittedImage_.image), std::move(dragBaseImage_.image)},
     }));
     // Painted images belong to the painters they came from.
     sharpImage_ = {};
     fittedImage_ = {};
     dragBaseImage_ = {};
-    // So do the recording and its tiles.
-    sceneRecording_.reset();
+    // So does a view still being painted from them.
+    if (sharpFrame_) sharpFrame_->superseded = true;
     sharpFrame_.reset();
-    tiles_->clear();
     sharpFramePending_ = false;
     compositionPainter_ = job.composition;
     notePainter_ = job.notePainter;
@@ -1008,34 +986,14 @@ void DrawingPanel::paintCanvasFromCache(QPainter& painter) {
         return;
     }
     const bool moving = settleTimer_->isActive();
-    // The drawing (not the small cross-section) is painted in tiles off the
-    // UI thread, from its recording; a frame draws only what is ready.
-    if (canvasPainter_ == compositionPainter_ && SceneTileCache::tileable(matrix)) {
-        const bool recorded = sceneRecording_ && sceneRecording_->painter == canvasPainter_ &&
-                              sceneRecording_->size == size && sceneRecording_->done && sceneRecording_->scene &&
-                              tiles_->scene() == sceneRecording_->scene;
-        // Until the drawing is recorded (the first zoom after a build), the
-        // view at rest is painted whole on a worker: sooner than recording
-        // the drawing and painting its tiles. The recording follows it.
-        if (!recorded && !moving)
-            paintSharpFrameOnPool(matrix, size, pixelRatio);
-        else if (!sharpFrame_)
-            ensureSceneRecording(size, pixelRatio);
-        if (recorded && !moving) {
-            tiles_->request(matrix, size, pixelRatio);
-            QImage whole = tiles_->compose(matrix, size, pixelRatio);
-            if (!whole.isNull()) {
-                sharpImage_ = {std::move(whole), current, matrix, size, pixelRatio, {}};
-                if (matrix.isIdentity()) fittedImage_ = sharpImage_;
-                painter.drawImage(QPointF(0, 0), sharpImage_.image);
-                sharpFramePending_ = false;
-                QMetaObject::invokeMethod(this, &DrawingPanel::sharpFrameReady, Qt::QueuedConnection);
-                return;
-            }
-        }
+    // The drawing (not the small cross-section) is painted off the UI
+    // thread: once the view rests, whole, on a worker, straight from the
+    // painters, so it has exactly the pixels a direct paint gives; a frame
+    // shows the scaled preview until then.
+    if (canvasPainter_ == compositionPainter_) {
+        if (!moving) paintSharpFrameOnPool(matrix, size, pixelRatio);
         sharpFramePending_ = true;
         paintPreview(painter, matrix, size, pixelRatio);
-        if (recorded) tiles_->paintReady(painter, matrix, size, pixelRatio);
         return;
     }
     if (moving && sharpImage_.painter == current && sharpImage_.size == size && sharpImage_.pixelRatio == pixelRatio &&
@@ -1074,72 +1032,11 @@ bool DrawingPanel::paintPreview(QPainter& painter, const QTransform& matrix, QSi
     return fitted || sharp;
 }
 
-void DrawingPanel::ensureSceneRecording(QSize size, qreal pixelRatio) {
-    if (sceneRecording_ && sceneRecording_->painter == canvasPainter_ && sceneRecording_->size == size) return;
-    tiles_->clear();
-    auto job = std::make_shared<SceneRecordingJob>();
-    job->painter = canvasPainter_;
-    job->size = size;
-    job->pixelRatio = pixelRatio;
-    job->paintFitted = !fittedImage_.matches(canvasPainter_.get(), QTransform(), size, pixelRatio);
-    job->paintMutex = workerPaintMutex_;
-    sceneRecording_ = job;
-    std::erase_if(runningRecordings_, [](const QFuture<void>& future) { return future.isFinished(); });
-    // The worker holds the job by address: the watcher below keeps it,
-    // and with it the painter, alive on the UI thread until it is done.
-    SceneRecordingJob* worker = job.get();
-    QFuture<void> future = startOnPool([worker] { worker->record(); });
-    runningRecordings_.push_back(future);
-    onPoolWorkFinished(this, future, [this, job](const QFuture<void>&) mutable {
-        // A recording for a drawing no longer shown is dropped, on a worker.
-        if (job != sceneRecording_) {
-            retireOnPool(std::make_shared<RetiredDrawing>(RetiredDrawing{
-                .composition = nullptr,
-                .canvas = nullptr,
-                .notes = nullptr,
-                .cable = nullptr,
-                .layer = nullptr,
-                .recording = std::move(job),
-                .images = {},
-            }));
-            return;
-        }
-        if (job->error) {
-            paintFailure_ = drawingFailureText(userErrorMessage(job->error));
-        } else {
-            tiles_->setScene(job->scene, QColor::fromRgba(appLightColorScheme.surfaceContainerLowest));
-            if (!job->fitted.isNull() &&
-                !fittedImage_.matches(job->painter.get(), QTransform(), job->size, job->pixelRatio))
-                fittedImage_ = {job->fitted, job->painter.get(), QTransform(), job->size, job->pixelRatio, {}};
-        }
-        canvas_->update();
-    });
-}
-
-// The view painted directly from the painters, off the UI thread.
-struct DrawingPanel::SharpFrameJob {
-    std::shared_ptr<const ProductionDrawingPainter> painter;
-    QTransform matrix;
-    QSize size;
-    qreal pixelRatio = 1;
-    std::shared_ptr<std::mutex> paintMutex;
-    QImage image;
-
-    void paint() {
-        try {
-            const std::lock_guard painting(*paintMutex);
-            image = paintCanvasImage(*painter, matrix, size, pixelRatio);
-        } catch (...) {
-            // The tiles' way shows the failure.
-            image = QImage();
-        }
-    }
-};
-
 void DrawingPanel::paintSharpFrameOnPool(const QTransform& matrix, QSize size, qreal pixelRatio) {
     if (sharpFrame_ && sharpFrame_->painter == canvasPainter_ && sharpFrame_->matrix == matrix &&
         sharpFrame_->size == size && sharpFrame_->pixelRatio == pixelRatio)
         return;
+    if (sharpFrame_) sharpFrame_->superseded = true;
     auto job = std::make_shared<SharpFrameJob>();
     job->painter = canvasPainter_;
     job->matrix = matrix;
@@ -1147,12 +1044,12 @@ void DrawingPanel::paintSharpFrameOnPool(const QTransform& matrix, QSize size, q
     job->pixelRatio = pixelRatio;
     job->paintMutex = workerPaintMutex_;
     sharpFrame_ = job;
-    std::erase_if(runningRecordings_, [](const QFuture<void>& future) { return future.isFinished(); });
+    std::erase_if(runningPaints_, [](const QFuture<void>& future) { return future.isFinished(); });
     // The watcher below keeps the job, and with it the painter, alive on
     // the UI thread until it is done.
     SharpFrameJob* worker = job.get();
     QFuture<void> future = startOnPool([worker] { worker->paint(); });
-    runningRecordings_.push_back(future);
+    runningPaints_.push_back(future);
     onPoolWorkFinished(this, future, [this, job](const QFuture<void>&) {
         if (job != sharpFrame_) {
             // A frame of a drawing replaced meanwhile: freed on a worker.
@@ -1162,7 +1059,6 @@ void DrawingPanel::paintSharpFrameOnPool(const QTransform& matrix, QSize size, q
                 .notes = nullptr,
                 .cable = nullptr,
                 .layer = nullptr,
-                .recording = nullptr,
                 .images = {std::move(job->image), QImage(), QImage()},
             }));
             return;
@@ -1171,21 +1067,21 @@ void DrawingPanel::paintSharpFrameOnPool(const QTransform& matrix, QSize size, q
         const bool current = job->painter == canvasPainter_ && job->size == canvas_->size() &&
                              job->pixelRatio == canvas_->devicePixelRatioF();
         if (!current) return;
-        if (!job->image.isNull() && job->matrix == transform_->value()) {
+        if (job->error) {
+            // Not tried again until something the drawing depends on
+            // changes.
+            paintFailure_ = drawingFailureText(userErrorMessage(job->error));
+        } else if (!job->image.isNull() && job->matrix == transform_->value()) {
             sharpImage_ = {std::move(job->image), job->painter.get(), job->matrix, job->size, job->pixelRatio, {}};
             if (job->matrix.isIdentity()) fittedImage_ = sharpImage_;
         }
-        // The recording for the tiles of later views.
-        ensureSceneRecording(job->size, job->pixelRatio);
         canvas_->update();
     });
 }
 
-bool DrawingPanel::sceneRecordingPending() const { return sceneRecording_ && !sceneRecording_->done; }
-
-void DrawingPanel::waitForSceneRecordings() {
-    for (const QFuture<void>& future : runningRecordings_) waitForPoolWork(future);
-    runningRecordings_.clear();
+void DrawingPanel::waitForWorkerPaints() {
+    for (const QFuture<void>& future : runningPaints_) waitForPoolWork(future);
+    runningPaints_.clear();
 }
 
 void DrawingPanel::settleView() {
@@ -1367,9 +1263,9 @@ void DrawingPanel::handleDrawingNotePointerMove(int pointerId, QPointF globalPos
         if (!pendingNoteId_ || !pendingHitType_ || !pointerDownPosition_ || !productionStartPoint_) return;
         const QPointF moved = globalPosition - *pointerDownPosition_;
         if (std::hypot(moved.x(), moved.y()) < kDragThreshold) return;
-        // The drag's preview changes what the painters read: a recording
-        // still reading them finishes first.
-        waitForSceneRecordings();
+        // The drag's preview changes what the painters read: a view still
+        // being painted from them finishes first.
+        waitForWorkerPaints();
         if (!noteController_->beginDrag(*pendingNoteId_, *productionStartPoint_, *pendingHitType_)) {
             clearPendingPointer();
             return;

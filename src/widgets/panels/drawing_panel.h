@@ -42,8 +42,6 @@ namespace veltrion {
 
 class CableCrossSectionPainter;
 class CablePainter;
-class IndexedRecording;
-class SceneTileCache;
 class CableProject;
 class PanZoomViewer;
 class ProductionDrawingPainter;
@@ -210,12 +208,9 @@ public:
     // Ends the wait at once (tests, benchmarks).
     void settleView();
     // Whether the canvas shows a preview while the sharp picture of the
-    // view is still painted off the UI thread (in tiles of the recorded
-    // drawing); sharpFrameReady() follows once it is complete.
+    // view is still painted off the UI thread (whole, on a worker, from the
+    // painters); sharpFrameReady() follows once it is on screen.
     bool sharpFramePending() const { return sharpFramePending_; }
-    // Whether the drawing is still being recorded for tiling.
-    bool sceneRecordingPending() const;
-    const SceneTileCache& tileCache() const { return *tiles_; }
 
     // One axis of the text box constraint: the displacement `delta` of a
     // box spanning low..high (shifted by `shift` so far) limited so that
@@ -226,7 +221,7 @@ public:
 Q_SIGNALS:
     // A build took effect: its drawing (or failure) is what the panel shows.
     void drawingReady();
-    // The sharp picture of the view, painted in tiles, is on screen.
+    // The sharp picture of the view, painted on a worker, is on screen.
     void sharpFrameReady();
 
 protected:
@@ -261,16 +256,13 @@ private:
     // The fitted drawing and the last sharp one, scaled to the view, on the
     // canvas's background; false when neither is at hand.
     bool paintPreview(QPainter& painter, const QTransform& matrix, QSize size, qreal pixelRatio);
-    // Records the canvas painter's drawing off the UI thread for the tiles,
-    // unless it is recorded or being recorded for this painter and size.
-    void ensureSceneRecording(QSize size, qreal pixelRatio);
-    // Waits for every recording still reading the painters (a note drag
-    // is about to change what they read).
-    void waitForSceneRecordings();
-    struct SceneRecordingJob;
+    // Waits for every view still being painted from the painters (a note
+    // drag is about to change what they read).
+    void waitForWorkerPaints();
     struct SharpFrameJob;
     // Paints the view whole off the UI thread, unless that is being done;
-    // the sharp image once it is ready, then the recording for the tiles.
+    // the sharp image once it is ready. A view asked for before supersedes
+    // this one.
     void paintSharpFrameOnPool(const QTransform& matrix, QSize size, qreal pixelRatio);
 
     void build();
@@ -347,14 +339,11 @@ private:
     CanvasImage sharpImage_;
     CanvasImage fittedImage_;
     CanvasImage dragBaseImage_;
-    // The recorded drawing the tiles are painted from, and its tiles.
-    SceneTileCache* tiles_;
-    std::shared_ptr<SceneRecordingJob> sceneRecording_;
-    // The view being painted whole while the drawing is not yet recorded.
+    // The view being painted whole on a worker.
     std::shared_ptr<SharpFrameJob> sharpFrame_;
-    std::vector<QFuture<void>> runningRecordings_;
+    std::vector<QFuture<void>> runningPaints_;
     // Painters share recorded pictures, which replay through one buffer:
-    // workers painting (a build's image, a recording) take turns.
+    // workers painting (a build's image, a view) take turns.
     std::shared_ptr<std::mutex> workerPaintMutex_ = std::make_shared<std::mutex>();
     bool sharpFramePending_ = false;
 

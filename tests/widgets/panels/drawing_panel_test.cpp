@@ -1,6 +1,7 @@
 #include "widgets/panels/drawing_panel.h"
 
 #include "../../models/project_fixtures.h"
+#include "large_project_generator.h"
 #include "support/pixel_difference.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_context.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
 
 #include <QBuffer>
@@ -784,67 +786,75 @@ TEST_F(DrawingPanelTest, TheToolbarAndControlsFollowTheLanguage) {
     AppLocalizationsContext::setApplicationLocalizations(nullptr);
 }
 
-TEST_F(DrawingPanelTest, AZoomedViewTurnsSharpInTilesPaintedOffTheUiThread) {
+// The view at rest once its sharp picture is on screen, against the same
+// view painted straight from the drawing: pixel for pixel.
+void expectSharpAsPaintedDirectly(DrawingPanel& panel, const char* step) {
+    SCOPED_TRACE(step);
+    panel.settleView();
+    panel.canvas().repaint();
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.sharpFramePending(), 20000);
+    const QImage shown = panel.canvas().grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage direct(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&direct);
+        panel.paintCanvas(painter);
+    }
+    const PixelDifference difference = pixelDifference(shown, direct);
+    EXPECT_EQ(difference.differing, 0) << "largest " << difference.largest;
+}
+
+// Zooms in twice, pans, zooms out, then rebuilds the drawing (as an edit
+// does, when `edit` is given) and zooms again: every view's sharp picture
+// has the direct paint's pixels.
+void zoomPanAndEdit(DrawingPanel& panel, const std::function<void()>& edit) {
+    QSignalSpy sharp(&panel, &DrawingPanel::sharpFrameReady);
+    panel.zoomBy(panel.viewer().size(), 1.7);
+    expectSharpAsPaintedDirectly(panel, "the first zoom after a build");
+    QTRY_VERIFY_WITH_TIMEOUT(sharp.size() >= 1, 10000);
+    panel.zoomBy(panel.viewer().size(), 1.3);
+    expectSharpAsPaintedDirectly(panel, "a zoom after it");
+    ViewTransformController& transform = panel.transformController();
+    transform.setValue(panel.viewer().constrained(transform.value() * QTransform::fromTranslate(-173, 61)));
+    expectSharpAsPaintedDirectly(panel, "a pan");
+    panel.zoomBy(panel.viewer().size(), 1 / 1.3);
+    expectSharpAsPaintedDirectly(panel, "a zoom out");
+    if (!edit) return;
+    edit();
+    waitForDrawing(panel);
+    panel.zoomBy(panel.viewer().size(), 1.2);
+    expectSharpAsPaintedDirectly(panel, "the first zoom after an edit");
+}
+
+TEST_F(DrawingPanelTest, AZoomedOrPannedViewTurnsSharpOffTheUiThreadAsPaintedDirectly) {
     project->showTitleBlock = true;
     panel.setConfig(makeConfig(), true);
     waitForDrawing(panel);
-    const auto directPaint = [&](QSize size) {
-        QImage direct(size, QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&direct);
-        panel.paintCanvas(painter);
-        return direct;
-    };
-    QSignalSpy sharp(&panel, &DrawingPanel::sharpFrameReady);
-    // The first zoom after a build: the view is painted whole on a worker
-    // while the drawing is not yet recorded for tiles, so it gives the
-    // pixels of a direct paint.
-    panel.zoomBy(panel.viewer().size(), 1.7);
-    panel.settleView();
-    panel.canvas().repaint();
-    QTRY_VERIFY_WITH_TIMEOUT(!panel.sharpFramePending(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(sharp.size() >= 1, 10000);
-    {
-        const QImage shown = panel.canvas().grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        EXPECT_EQ(testing_support::pixelDifference(shown, directPaint(shown.size())).differing, 0);
-    }
-    // The drawing is recorded after it; the next zoom is painted in tiles.
-    QTRY_VERIFY_WITH_TIMEOUT(!panel.sceneRecordingPending() && panel.tileCache().scene(), 10000);
-    panel.fitDrawing();
-    panel.zoomBy(panel.viewer().size(), 2.3);
-    panel.settleView();
-    panel.canvas().repaint();
-    // The frame shows the preview while the drawing is tiled on workers
-    // (unless they were quicker than this frame).
-    QTRY_VERIFY_WITH_TIMEOUT(!panel.sharpFramePending(), 10000);
-    // Told once the frame that completed it is painted (queued).
-    QTRY_VERIFY_WITH_TIMEOUT(sharp.size() >= 2, 10000);
-    EXPECT_GT(panel.tileCache().tileCount(), 0);
-
-    // The picture painted straight from the drawing at this view, as the
-    // canvas painted it before tiles: edges may differ by a shade where
-    // the cable is composed over the sheet.
-    const QImage tiled = panel.canvas().grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage direct(tiled.size(), QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter painter(&direct);
-        panel.paintCanvas(painter);
-    }
-    const testing_support::PixelDifference difference = testing_support::pixelDifference(tiled, direct);
-    EXPECT_LE(difference.largest, 2);
-    EXPECT_LE(difference.differing, direct.width() * direct.height() / 100);
-
-    // Back to a view shown before: its tiles are still there.
-    panel.fitDrawing();
-    panel.zoomBy(panel.viewer().size(), 2.3);
-    panel.settleView();
-    panel.canvas().repaint();
-    EXPECT_FALSE(panel.sharpFramePending());
-
-    // An edit records a new drawing: the tiles go with the old one.
-    panel.setConfig(makeConfig(), true);
-    waitForDrawing(panel);
-    EXPECT_EQ(panel.tileCache().tileCount(), 0);
+    zoomPanAndEdit(panel, [&] { panel.setConfig(makeConfig(), true); });
 }
+
+// The benchmarks' large drawing in an 850 x 650 panel, zoomed and panned.
+void zoomPanAndEditLargeDrawing(bool sideBReversed) {
+    const std::unique_ptr<CableProject> project =
+        bench::buildLargeProject({.cableWires = 500, .sideBReversed = sideBReversed});
+    DrawingViewController viewController;
+    DrawingPanel panel;
+    panel.resize(850, 650);
+    panel.show();
+    const DrawingPanelConfig config{.project = project.get(), .viewController = &viewController,
+                                    .onUpdateDrawingNote = {}, .canDragDrawingNote = {}};
+    panel.setConfig(config);
+    waitForDrawing(panel);
+    // The reversed drawing takes long to lay out: its first zoom after the
+    // build stands for the one after an edit, which takes the same path.
+    if (sideBReversed)
+        zoomPanAndEdit(panel, {});
+    else
+        zoomPanAndEdit(panel, [&] { panel.setConfig(config, true); });
+}
+
+TEST(DrawingPanelLargeTest, FiveHundredWiresTurnSharpAsPaintedDirectly) { zoomPanAndEditLargeDrawing(false); }
+
+TEST(DrawingPanelLargeTest, FiveHundredWiresReversedTurnSharpAsPaintedDirectly) { zoomPanAndEditLargeDrawing(true); }
 
 TEST(DrawingPanelTextBoxAxisTest, KeepsTheBoxInsideOrLetsItComeBack) {
     struct Case {
