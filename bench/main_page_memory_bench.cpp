@@ -75,13 +75,17 @@ struct ShownPage {
     }
 
     // Until the drawing is on screen and the workers are idle again (they
-    // also give memory back after an open).
+    // also give memory back after an open). What a worker hands back may
+    // start more work: a build outdated while it ran is let go on another
+    // worker, and the memory goes back after that.
     void settle() {
         deliverEvents();
         waitForDrawing(drawing());
         drawing().canvas().repaint();
-        deliverEvents();
-        QThreadPool::globalInstance()->waitForDone();
+        for (int round = 0; round < 3; ++round) {
+            deliverEvents();
+            QThreadPool::globalInstance()->waitForDone();
+        }
         deliverEvents();
     }
 };

@@ -7,6 +7,9 @@
 // Where the allocator allows it, the program keeps few arenas; elsewhere
 // these calls do nothing.
 
+#include <functional>
+#include <memory>
+
 namespace veltrion {
 
 // Bounds the allocator's arenas; called once at start-up, before worker
@@ -21,5 +24,34 @@ void limitHeapArenas();
 // page faults when it is taken again: for a worker, after a project is
 // opened, not after every edit.
 void returnFreeHeapMemory();
+
+// Gives the heap's free memory back once the work that frees it has ended.
+// What a drawing used in passing is freed on workers after the drawing
+// that follows it is shown: a build outdated while it ran ends later, a
+// replaced drawing is let go on a worker. A return made as soon as the new
+// drawing is shown may come before those frees and find nothing to give
+// back. So such work holds the return back while it runs (or while it
+// keeps what another worker frees later), and a return asked for is
+// started when the last hold ends, by the thread that lets go of it.
+class HeapReturnAfterWork {
+public:
+    // The return is made on a worker of Qt's global thread pool.
+    HeapReturnAfterWork();
+    // `startReturn` starts the return off the thread that calls it, which
+    // may be any thread (the UI thread too).
+    explicit HeapReturnAfterWork(std::function<void()> startReturn);
+
+    // A hold on the return, let go of by releasing every copy. Safe from
+    // any thread; the hold may outlive this object.
+    [[nodiscard]] std::shared_ptr<void> hold() const;
+
+    // Asks for one return, made once no hold is left (at once when none
+    // is). Asking again before it is made asks for nothing more.
+    void request() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
 
 }  // namespace veltrion

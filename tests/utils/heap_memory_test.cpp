@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstring>
 #include <fstream>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #if defined(__linux__)
@@ -46,6 +48,54 @@ TEST(HeapMemory, FreeMemoryBetweenBlocksInUseGoesBackToTheSystem) {
 #else
     GTEST_SKIP() << "only where the allocator gives memory back";
 #endif
+}
+
+// The return waits for the work that frees memory: made once, when the
+// last hold ends, however the holds and the asking interleave.
+TEST(HeapMemory, ReturnAskedForIsMadeOnceWhenTheLastHoldEnds) {
+    int returns = 0;
+    HeapReturnAfterWork heapReturn([&] { ++returns; });
+
+    // Asked for with nothing in flight: made at once.
+    heapReturn.request();
+    EXPECT_EQ(returns, 1);
+
+    // Holds ending without a request make none.
+    heapReturn.hold().reset();
+    EXPECT_EQ(returns, 1);
+
+    // Asked for (twice) while two holds run: made when the second ends.
+    std::shared_ptr<void> outdatedBuild = heapReturn.hold();
+    std::shared_ptr<void> replacedDrawing = heapReturn.hold();
+    std::shared_ptr<void> copy = replacedDrawing;
+    heapReturn.request();
+    heapReturn.request();
+    outdatedBuild.reset();
+    replacedDrawing.reset();
+    EXPECT_EQ(returns, 1) << "a copy of a hold still holds";
+    // A hold taken meanwhile holds it back too.
+    std::shared_ptr<void> edit = heapReturn.hold();
+    copy.reset();
+    EXPECT_EQ(returns, 1);
+    edit.reset();
+    EXPECT_EQ(returns, 2);
+    heapReturn.hold().reset();
+    EXPECT_EQ(returns, 2);
+}
+
+TEST(HeapMemory, HoldsEndingOnWorkersAfterTheOwnerMakeOneReturn) {
+    std::atomic<int> returns = 0;
+    std::vector<std::shared_ptr<void>> holds;
+    {
+        HeapReturnAfterWork heapReturn([&] { ++returns; });
+        for (int i = 0; i < 8; ++i) holds.push_back(heapReturn.hold());
+        heapReturn.request();
+    }
+    std::vector<std::thread> workers;
+    for (std::shared_ptr<void>& hold : holds)
+        workers.emplace_back([hold = std::move(hold)]() mutable { hold.reset(); });
+    for (std::thread& worker : workers) worker.join();
+    EXPECT_EQ(returns, 1);
 }
 
 }  // namespace

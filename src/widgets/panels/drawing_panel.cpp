@@ -143,6 +143,8 @@ struct DrawingPanel::BuildJob {
     QImage image;
     // Set when a newer build took over: a worker not yet at it skips.
     std::atomic<bool> stale = false;
+    // Until the job is let go of: what it made is then in use or retired.
+    std::shared_ptr<void> heapReturnHold;
     // Held while a worker paints (see workerPaintMutex_).
     std::shared_ptr<std::mutex> paintMutex;
     std::mutex mutex;
@@ -604,6 +606,7 @@ void DrawingPanel::build() {
 
     auto job = std::make_shared<BuildJob>();
     job->generation = ++buildGeneration_;
+    job->heapReturnHold = heapReturn_.hold();
     const CableProject* project = config_.project;
     job->run = resolvedCableRunId();
     job->shown = config_.drawingShown && project;
@@ -686,7 +689,10 @@ struct DrawingPanel::RetiredDrawing {
 void DrawingPanel::retireOnPool(std::shared_ptr<RetiredDrawing> retired) {
     std::erase_if(runningBuilds_, [](const QFuture<void>& future) { return future.isFinished(); });
     // Waited for with the builds, so nothing outlives the panel.
-    runningBuilds_.push_back(startOnPool([retired = std::move(retired)]() mutable { retired.reset(); }));
+    runningBuilds_.push_back(startOnPool([retired = std::move(retired), hold = heapReturn_.hold()]() mutable {
+        retired.reset();
+        hold.reset();
+    }));
 }
 
 void DrawingPanel::finishPendingBuild(const std::shared_ptr<BuildJob>& job) {
@@ -807,11 +813,12 @@ void DrawingPanel::applyBuild(BuildJob& job) {
     // Once the new project's drawing is shown, the previous project's is
     // let go and so is what laying the new one out used in passing: that
     // memory goes back to the system rather than staying with the program
-    // until a larger drawing needs it. (Not after each edit: a drawing
-    // rebuilt again and again would take it back page by page each time.)
+    // until a larger drawing needs it, once the workers have freed it. (Not
+    // after each edit: a drawing rebuilt again and again would take it back
+    // page by page each time.)
     if (memoryToReturn_ && compositionPainter_) {
         memoryToReturn_ = false;
-        startOnPool([] { returnFreeHeapMemory(); });
+        heapReturn_.request();
     }
     Q_EMIT drawingReady();
 }

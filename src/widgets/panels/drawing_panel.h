@@ -6,6 +6,7 @@
 #include "models/drawing_note.h"
 #include "painters/drawing_note_painter.h"
 #include "painters/production_viewport_transform.h"
+#include "utils/heap_memory.h"
 #include "utils/length_display_preferences.h"
 #include "utils/wire_gauge_display_preferences.h"
 #include "painters/cable_painter_factory.h"
@@ -365,8 +366,10 @@ private:
     bool awaitingProject_ = false;
     bool busy_ = false;
     // Set when the project is replaced, until its drawing is shown: then
-    // the heap's free memory goes back to the system.
+    // the heap's free memory goes back to the system, once the builds and
+    // the drawings let go of meanwhile have been freed (each holds it back).
     bool memoryToReturn_ = false;
+    HeapReturnAfterWork heapReturn_;
     std::vector<QFuture<void>> runningBuilds_;
     std::optional<QSizeF> lastViewerSize_;
     std::shared_ptr<const ProductionDrawingPainter> canvasPainter_;
