@@ -5,6 +5,7 @@
 // decoded.
 
 #include "support/costly_logo_files.h"
+#include "support/libjpeg_encoding.h"
 
 #include "import/company_logo_image_decoder.h"
 #include "import/company_logo_importer.h"
@@ -60,36 +61,22 @@ QByteArray photo(int width, int height, bool progressive, bool noisy = false) {
 // decoder takes some thirty decisions on each, costlier a sample than any
 // other content, for less than a byte.
 QByteArray arithmeticLargestCoefficients(int width, int height) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&cinfo, &out, &outSize);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    cinfo.arith_code = TRUE;
-    const JDIMENSION blocksPerRow = (JDIMENSION(width) + 7) / 8;
-    const JDIMENSION blockRows = (JDIMENSION(height) + 7) / 8;
-    jvirt_barray_ptr coefficients = cinfo.mem->request_virt_barray(reinterpret_cast<j_common_ptr>(&cinfo),
-                                                                   JPOOL_IMAGE, TRUE, blocksPerRow, blockRows, 1);
-    jpeg_write_coefficients(&cinfo, &coefficients);
-    for (JDIMENSION row = 0; row < blockRows; ++row) {
-        JBLOCKARRAY blocks =
-            cinfo.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&cinfo), coefficients, row, 1, TRUE);
-        for (JDIMENSION column = 0; column < blocksPerRow; ++column)
-            for (int k = 1; k < DCTSIZE2; ++k) blocks[0][column][k] = 32767;
-    }
-    jpeg_finish_compress(&cinfo);
-    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
-    jpeg_destroy_compress(&cinfo);
-    std::free(out);
-    return bytes;
+    return testing_support::libjpegEncoded(width, height, 1, JCS_GRAYSCALE, [&](jpeg_compress_struct& cinfo) {
+        jpeg_set_defaults(&cinfo);
+        jpeg_set_quality(&cinfo, 100, TRUE);
+        cinfo.arith_code = TRUE;
+        const JDIMENSION blocksPerRow = (JDIMENSION(width) + 7) / 8;
+        const JDIMENSION blockRows = (JDIMENSION(height) + 7) / 8;
+        jvirt_barray_ptr coefficients = cinfo.mem->request_virt_barray(
+            reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, TRUE, blocksPerRow, blockRows, 1);
+        jpeg_write_coefficients(&cinfo, &coefficients);
+        for (JDIMENSION row = 0; row < blockRows; ++row) {
+            JBLOCKARRAY blocks =
+                cinfo.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&cinfo), coefficients, row, 1, TRUE);
+            for (JDIMENSION column = 0; column < blocksPerRow; ++column)
+                for (int k = 1; k < DCTSIZE2; ++k) blocks[0][column][k] = 32767;
+        }
+    });
 }
 
 struct LogoCase {

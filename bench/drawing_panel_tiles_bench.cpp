@@ -87,6 +87,17 @@ struct TiledPanelBench {
     }
 
     void paint() { panel.canvas().repaint(); }
+    // Back to the fitted view, then the painters made anew as after an
+    // edit, until the rebuilt drawing is on screen.
+    void rebuildAsAfterAnEdit() {
+        panel.fitDrawing();
+        panel.settleView();
+        panel.setConfig({.project = project.get(), .viewController = &viewController, .onUpdateDrawingNote = {},
+                         .canDragDrawingNote = {}},
+                        true);
+        waitFor(&DrawingPanel::drawingReady, [this] { return !panel.drawingPending(); });
+        paint();
+    }
 
     void waitForSharpPicture() {
         waitFor(&DrawingPanel::sharpFrameReady, [this] { return !panel.sharpFramePending(); });
@@ -172,13 +183,7 @@ void BM_DrawingPanelTilesFirstZoomAfterEdit(benchmark::State& state) {
     TiledPanelBench bench(shape.shape);
     for (auto _ : state) {
         state.PauseTiming();
-        bench.panel.fitDrawing();
-        bench.panel.settleView();
-        bench.panel.setConfig({.project = bench.project.get(), .viewController = &bench.viewController,
-                               .onUpdateDrawingNote = {}, .canDragDrawingNote = {}},
-                              true);
-        bench.waitFor(&DrawingPanel::drawingReady, [&bench] { return !bench.panel.drawingPending(); });
-        bench.paint();
+        bench.rebuildAsAfterAnEdit();
         state.ResumeTiming();
         bench.zoomToNextLevel();
         bench.paint();
@@ -219,13 +224,7 @@ void BM_DrawingPanelTilesZoomSequence(benchmark::State& state) {
     int largest = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        bench.panel.fitDrawing();
-        bench.panel.settleView();
-        bench.panel.setConfig({.project = bench.project.get(), .viewController = &bench.viewController,
-                               .onUpdateDrawingNote = {}, .canDragDrawingNote = {}},
-                              true);
-        bench.waitFor(&DrawingPanel::drawingReady, [&bench] { return !bench.panel.drawingPending(); });
-        bench.paint();
+        bench.rebuildAsAfterAnEdit();
         state.ResumeTiming();
         // A point of the drawing that moves a little with each iteration,
         // so that no view repeats one shown before.

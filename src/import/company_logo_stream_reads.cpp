@@ -384,29 +384,45 @@ void logoPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 // Warnings (an ancillary chunk dropped) do not stop a read.
 void logoPngWarning(png_structp, png_const_charp) {}
 
-// 1 when libpng reads every row of the PNG and the chunks after them, 0
-// when it refuses the file.
-int decodePngRows(LogoPngInput* input) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, logoPngError, logoPngWarning);
-    if (!png) return 0;
-    png_infop info = png_create_info_struct(png);
-    png_infop endInfo = info ? png_create_info_struct(png) : nullptr;
+// The reader and its two info structures; false (nothing left behind)
+// when there is no memory for them.
+bool createPngReader(png_structp& png, png_infop& info, png_infop& endInfo) {
+    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, logoPngError, logoPngWarning);
+    if (!png) return false;
+    info = png_create_info_struct(png);
+    endInfo = info ? png_create_info_struct(png) : nullptr;
     if (!endInfo) {
         png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-        return 0;
+        return false;
     }
-    png_bytep volatile row = nullptr;
-    if (setjmp(png_jmpbuf(png))) {
-        png_free(png, row);
-        png_destroy_read_struct(&png, &info, &endInfo);
-        return 0;
-    }
+    return true;
+}
+
+// Reads the header from `input`. Called under the caller's jump target:
+// libpng leaves through it on a damaged header.
+void startPngRead(png_structp png, png_infop info, LogoPngInput* input) {
 #if defined(PNG_SET_OPTION_SUPPORTED) && defined(PNG_MAXIMUM_INFLATE_WINDOW)
     // As Qt's reader: a stream whose header understates its window reads.
     png_set_option(png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
 #endif
     png_set_read_fn(png, input, logoPngRead);
     png_read_info(png, info);
+}
+
+// 1 when libpng reads every row of the PNG and the chunks after them, 0
+// when it refuses the file.
+int decodePngRows(LogoPngInput* input) {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    png_infop endInfo = nullptr;
+    if (!createPngReader(png, info, endInfo)) return 0;
+    png_bytep volatile row = nullptr;
+    if (setjmp(png_jmpbuf(png))) {
+        png_free(png, row);
+        png_destroy_read_struct(&png, &info, &endInfo);
+        return 0;
+    }
+    startPngRead(png, info, input);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     // Raw rows, no wider than the image's.
@@ -437,25 +453,17 @@ struct LogoPngCells {
 
 // As decodePngRows, with every pixel, as 8-bit RGBA, added to its cell.
 int sumPngCells(LogoPngInput* input, LogoPngCells* cells) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, logoPngError, logoPngWarning);
-    if (!png) return 0;
-    png_infop info = png_create_info_struct(png);
-    png_infop endInfo = info ? png_create_info_struct(png) : nullptr;
-    if (!endInfo) {
-        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-        return 0;
-    }
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    png_infop endInfo = nullptr;
+    if (!createPngReader(png, info, endInfo)) return 0;
     png_bytep volatile row = nullptr;
     if (setjmp(png_jmpbuf(png))) {
         png_free(png, row);
         png_destroy_read_struct(&png, &info, &endInfo);
         return 0;
     }
-#if defined(PNG_SET_OPTION_SUPPORTED) && defined(PNG_MAXIMUM_INFLATE_WINDOW)
-    png_set_option(png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
-#endif
-    png_set_read_fn(png, input, logoPngRead);
-    png_read_info(png, info);
+    startPngRead(png, info, input);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;

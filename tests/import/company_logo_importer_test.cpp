@@ -2,6 +2,7 @@
 
 #include "import/company_logo_image_decoder.h"
 #include "support/costly_logo_files.h"
+#include "support/libjpeg_encoding.h"
 #include "models/cable_project.h"
 #include "models/project_fixtures.h"
 #include "project_io/company_logo_checks.h"
@@ -455,36 +456,23 @@ TEST(CompanyLogoImageCacheTest, ALargeLogoDecodesToTheCodecsOwnPixels) {
 // The image's colour channels and a constant fourth written as a CMYK
 // JPEG by libjpeg (Qt writes none).
 QByteArray cmykJpeg(const QImage& image) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&cinfo, &out, &outSize);
-    cinfo.image_width = JDIMENSION(image.width());
-    cinfo.image_height = JDIMENSION(image.height());
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(std::size_t(image.width()) * 4);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            row[std::size_t(x) * 4 + 0] = JSAMPLE(qRed(pixel));
-            row[std::size_t(x) * 4 + 1] = JSAMPLE(qGreen(pixel));
-            row[std::size_t(x) * 4 + 2] = JSAMPLE(qBlue(pixel));
-            row[std::size_t(x) * 4 + 3] = 200;
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
-    jpeg_destroy_compress(&cinfo);
-    std::free(out);
-    return bytes;
+    return testing_support::libjpegEncoded(
+        image.width(), image.height(), 4, JCS_CMYK, [&image](jpeg_compress_struct& cinfo) {
+            jpeg_set_defaults(&cinfo);
+            jpeg_start_compress(&cinfo, TRUE);
+            std::vector<JSAMPLE> row(std::size_t(image.width()) * 4);
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    row[std::size_t(x) * 4 + 0] = JSAMPLE(qRed(pixel));
+                    row[std::size_t(x) * 4 + 1] = JSAMPLE(qGreen(pixel));
+                    row[std::size_t(x) * 4 + 2] = JSAMPLE(qBlue(pixel));
+                    row[std::size_t(x) * 4 + 3] = 200;
+                }
+                JSAMPROW rows[1] = {row.data()};
+                jpeg_write_scanlines(&cinfo, rows, 1);
+            }
+        });
 }
 
 // The image as an Adam7-interlaced 8-bit RGBA PNG written by libpng (Qt
