@@ -2,10 +2,8 @@
 
 #include "utils/hashing.h"
 #include "utils/number_text.h"
+#include "utils/same_bits.h"
 #include "utils/wire_gauge_conversion.h"
-
-#include <bit>
-#include <cstdint>
 
 namespace veltrion {
 
@@ -66,11 +64,10 @@ std::shared_ptr<Wire> Wire::copyWith() const {
 }
 
 bool Wire::holdsSameValuesAs(const Wire& other) const {
-    const auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
-    return id_ == other.id_ && same(left, other.left) && same(right, other.right) && same(coreLeft, other.coreLeft) &&
-           same(coreRight, other.coreRight) && same(crossSectionMm2, other.crossSectionMm2) &&
-           shieldMode == other.shieldMode && same(shieldLeftLength, other.shieldLeftLength) &&
-           same(shieldRightLength, other.shieldRightLength) && useAwg_ == other.useAwg_ && awg_ == other.awg_ &&
+    return id_ == other.id_ && sameBits(left, other.left) && sameBits(right, other.right) && sameBits(coreLeft, other.coreLeft) &&
+           sameBits(coreRight, other.coreRight) && sameBits(crossSectionMm2, other.crossSectionMm2) &&
+           shieldMode == other.shieldMode && sameBits(shieldLeftLength, other.shieldLeftLength) &&
+           sameBits(shieldRightLength, other.shieldRightLength) && useAwg_ == other.useAwg_ && awg_ == other.awg_ &&
            color == other.color && individualShield == other.individualShield && customLabel == other.customLabel;
 }
 

@@ -1,10 +1,9 @@
 #include "models/wire_group.h"
 
+#include "utils/same_bits.h"
 #include "utils/text.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cmath>
 
 namespace veltrion {
@@ -38,13 +37,12 @@ std::shared_ptr<WireGroup> WireGroup::copy() const {
 }
 
 bool WireGroup::holdsSameValuesAs(const WireGroup& other) const {
-    const auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
     const bool sameConstruction =
         construction == other.construction ||
         (construction && other.construction && construction->mode == other.construction->mode &&
-         same(construction->layLengthMm, other.construction->layLengthMm));
+         sameBits(construction->layLengthMm, other.construction->layLengthMm));
     return id_ == other.id_ && type == other.type && shieldType == other.shieldType &&
-           same(shieldLengthLeft, other.shieldLengthLeft) && same(shieldLengthRight, other.shieldLengthRight) &&
+           sameBits(shieldLengthLeft, other.shieldLengthLeft) && sameBits(shieldLengthRight, other.shieldLengthRight) &&
            name == other.name && wireIds == other.wireIds && drainWireId == other.drainWireId && sameConstruction;
 }
 

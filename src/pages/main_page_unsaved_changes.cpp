@@ -19,6 +19,7 @@
 #include "models/wire.h"
 #include "models/wire_group.h"
 #include "project_io/project_json_output.h"
+#include "utils/same_bits.h"
 #include "project_io/v3/project_file_mapper_v3.h"
 #include "project_io/v3/purchased_part_association_v3.h"
 #include "project_io/v6/project_file_mapper_v6.h"
@@ -41,9 +42,7 @@ namespace {
 // Reals save as the shortest text that reads back to the same bits, so
 // two reals save the same exactly when their bits are equal (0 and -0
 // differ, as their texts do).
-bool sameBits(double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
+using veltrion::sameBits;
 
 bool sameBits(const std::optional<double>& a, const std::optional<double>& b) {
     return a.has_value() == b.has_value() && (!a || sameBits(*a, *b));

@@ -96,16 +96,7 @@ std::vector<QRectF> withLaterLayerObstacles(std::vector<QRectF> labels, const Ca
 
 bool sameWireGroup(const std::shared_ptr<WireGroup>& a, const std::shared_ptr<WireGroup>& b) {
     if (!a || !b) return a == b;
-    const bool sameConstruction = [&] {
-        if (!a->construction || !b->construction) return a->construction == b->construction;
-        const double layA = a->construction->layLengthMm;
-        const double layB = b->construction->layLengthMm;
-        return a->construction->mode == b->construction->mode &&
-               (layA == layB || (std::isnan(layA) && std::isnan(layB)));
-    }();
-    return a->id() == b->id() && a->name == b->name && a->type == b->type && a->shieldType == b->shieldType &&
-           sameReal(a->shieldLengthLeft, b->shieldLengthLeft) && sameReal(a->shieldLengthRight, b->shieldLengthRight) &&
-           a->drainWireId == b->drainWireId && sameConstruction && a->wireIds == b->wireIds;
+    return a->holdsSameValuesAs(*b);
 }
 
 bool sameInternalElement(const std::shared_ptr<CableInternalElement>& a, const std::shared_ptr<CableInternalElement>& b) {
@@ -134,7 +125,7 @@ bool sameWire(const std::shared_ptr<Wire>& a, const std::shared_ptr<Wire>& b) {
 
 bool sameTermination(const std::shared_ptr<WireTermination>& a, const std::shared_ptr<WireTermination>& b) {
     if (!a || !b) return a == b;
-    return a->type() == b->type() && a->insulated() == b->insulated();
+    return a->holdsSameValuesAs(*b);
 }
 
 bool sameExposure(const std::shared_ptr<JacketExposure>& a, const std::shared_ptr<JacketExposure>& b) {

@@ -1,5 +1,6 @@
 #include "painters/connector_entry_paths.h"
 
+#include "utils/same_bits.h"
 #include "utils/text.h"
 
 #include <QHash>
@@ -81,8 +82,7 @@ double contourEndY(const std::optional<PathContour>& contour) {
 
 // Equal bit for bit.
 bool sameEntryPoint(QPointF a, QPointF b) {
-    return std::bit_cast<std::uint64_t>(a.x()) == std::bit_cast<std::uint64_t>(b.x()) &&
-           std::bit_cast<std::uint64_t>(a.y()) == std::bit_cast<std::uint64_t>(b.y());
+    return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y());
 }
 
 // What earlier lead-ins know of an entry: where its source ends, when one
