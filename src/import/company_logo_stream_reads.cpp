@@ -391,7 +391,7 @@ int decodeJpegReduced(const unsigned char* data, unsigned long size, LogoJpegPix
 // The frame components' identifiers that the read puts out from DC
 // coefficients alone, as true in `dcAlone` (indexed by identifier; an
 // identifier two components share only where both are read so): 1 when
-// the header reads, else 0.
+// the header reads and names one, else 0.
 int jpegComponentsFromDc(const unsigned char* data, unsigned long size, const LogoJpegPixels* out, bool* dcAlone) {
     jpeg_decompress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);
@@ -419,8 +419,11 @@ int jpegComponentsFromDc(const unsigned char* data, unsigned long size, const Lo
 #endif
         if (!oneByOne) dcAlone[component.component_id & 0xFF] = false;
     }
+    int named = 0;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        if (dcAlone[cinfo.comp_info[c].component_id & 0xFF]) named = 1;
     jpeg_destroy_decompress(&cinfo);
-    return 1;
+    return named;
 }
 
 bool isRestartMarker(unsigned char code) { return code >= 0xD0 && code <= 0xD7; }
