@@ -385,8 +385,8 @@ int decodeJpegReduced(const unsigned char* data, unsigned long size, LogoJpegPix
 // tables, restart intervals, application data, comments, one progressive
 // Huffman frame and its scans, without stray bytes between them, each
 // scan's data holding no marker but restart markers and ending at one of
-// those segments or at the image end. A dense 4:2:0 photograph keeps four
-// fifths of its data in the luma's AC scans.
+// those segments or at the image end. A dense 4:2:0 photograph keeps five
+// sixths of its data in the luma's AC scans.
 
 // The frame components' identifiers that the read puts out from DC
 // coefficients alone, as true in `dcAlone` (indexed by identifier; an
