@@ -10,6 +10,7 @@
 #include <cstdio>  // before jpeglib.h, which uses FILE
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -502,11 +503,16 @@ std::vector<unsigned char> progressiveJpegWithoutAcData(const unsigned char* dat
 }
 
 // As decodeJpegReduced, without the AC data that it does not need where
-// that reads the same.
+// that reads the same. Without memory for the copy, it reads all of it.
 int decodeJpegReducedQuickly(const unsigned char* data, unsigned long size, LogoJpegPixels* out) {
     bool dcAlone[256] = {};
     if (jpegComponentsFromDc(data, size, out, dcAlone) == 1) {
-        const std::vector<unsigned char> kept = progressiveJpegWithoutAcData(data, size, dcAlone);
+        std::vector<unsigned char> kept;
+        try {
+            kept = progressiveJpegWithoutAcData(data, size, dcAlone);
+        } catch (const std::bad_alloc&) {
+            kept.clear();
+        }
         if (!kept.empty()) return decodeJpegReduced(kept.data(), static_cast<unsigned long>(kept.size()), out);
     }
     return decodeJpegReduced(data, size, out);
