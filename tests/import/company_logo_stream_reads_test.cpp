@@ -48,8 +48,9 @@ TEST(CompanyLogoStreamReadsTest, WhatCannotBeReadIsRefused) {
 }
 
 // A noisy photograph as Qt writes it progressively: libjpeg's scans for
-// 4:2:0 colour, ten of them, most of the data in the AC bands.
-QByteArray noisyProgressivePhoto(int width, int height) {
+// 4:2:0 colour, ten of them, most of the data in the AC bands; or for grey,
+// whose one component is read from its DC coefficients alone.
+QByteArray noisyProgressivePhoto(int width, int height, bool grey = false) {
     QImage image(width, height, QImage::Format_RGB32);
     std::uint32_t random = 12345;
     for (int y = 0; y < height; ++y) {
@@ -66,7 +67,7 @@ QByteArray noisyProgressivePhoto(int width, int height) {
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(50);
     writer.setProgressiveScanWrite(true);
-    EXPECT_TRUE(writer.write(image));
+    EXPECT_TRUE(writer.write(grey ? image.convertToFormat(QImage::Format_Grayscale8) : image));
     return bytes;
 }
 
@@ -212,6 +213,7 @@ TEST(CompanyLogoStreamReadsTest, ADamagedProgressiveJpegReadsAndRefusesAsWithAll
     // the data does.
     const QByteArray photo = noisyProgressivePhoto(96, 64);
     const QByteArray restarts = progressiveWithRestarts(96, 64, 1);
+    const QByteArray grey = noisyProgressivePhoto(96, 64, true);
     std::uint32_t random = 2024;
     const auto next = [&] {
         random = random * 1664525u + 1013904223u;
@@ -219,8 +221,8 @@ TEST(CompanyLogoStreamReadsTest, ADamagedProgressiveJpegReadsAndRefusesAsWithAll
     };
     int refused = 0;
     int tried = 0;
-    for (const QByteArray& original : {photo, restarts}) {
-        for (int i = 0; i < 250; ++i) {
+    for (const QByteArray& original : {photo, restarts, grey}) {
+        for (int i = 0; i < 200; ++i) {
             QByteArray bytes = original;
             const qsizetype at = 2 + qsizetype(next() % std::uint32_t(bytes.size() - 2));
             switch (next() % 4) {
