@@ -87,10 +87,9 @@ QByteArray progressiveWithRestarts(int width, int height, unsigned interval) {
     });
 }
 
-// A scan of a JPEG without stray bytes: where its header starts, where
-// its data starts and ends, and its band's first coefficient.
+// A scan of a JPEG without stray bytes: where its data starts and ends,
+// and its band's first coefficient.
 struct ScanAt {
-    qsizetype header;
     qsizetype data;
     qsizetype end;
     int firstCoefficient;
@@ -105,7 +104,7 @@ std::vector<ScanAt> scansOf(const QByteArray& jpeg) {
         while (end + 1 < jpeg.size() &&
                !(uchar(jpeg[end]) == 0xFF && jpeg[end + 1] != 0 && (uchar(jpeg[end + 1]) & 0xF8) != 0xD0))
             ++end;
-        scans.push_back({at, data, end, uchar(jpeg[data - 3])});
+        scans.push_back({data, end, uchar(jpeg[data - 3])});
     }
     return scans;
 }
