@@ -1111,6 +1111,7 @@ public:
         if (result.labelCenterX) {
             LinearDimensionLayout centred = result;
             centred.labelCenterX.reset();
+            centred = withLabelBesideShortLine(centred, -outward);
             const QRectF centredLabel = linearDimensionLabelBounds(centred);
             const QRectF centredBounds = linearDimensionCollisionBounds(centred);
             const auto meets = [&](const std::vector<QRectF>& rects) {
@@ -1300,6 +1301,9 @@ std::vector<std::optional<LinearDimensionLayout>> placeWireEndDimensions(
         std::optional<LinearDimensionLayout> breakout =
             selectedWireDimension(in, groups, i, side, WireDimensionKind::breakout, layout->breakout);
         if (!ends.consumed[s] && breakout) {
+            // A text wider than its line would hide the whole line under its
+            // plate: it stands beside the line, towards the cable's middle.
+            breakout = withLabelBesideShortLine(*breakout, side == CableSide::a ? 1 : -1);
             std::vector<QRectF> occupied = obstacles.spliceObstacles[s];
             append(occupied, obstacles.shieldTerminationObstacles[s]);
             const bool shared = groups[s][static_cast<std::size_t>(WireDimensionKind::breakout)].has_value();
