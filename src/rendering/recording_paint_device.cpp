@@ -75,6 +75,22 @@ QPainterPath ownCopy(const QPainterPath& path) {
     return copy;
 }
 
+// A pen equal to `pen` that shares nothing with it, with the dash pattern
+// Qt works out at the first stroke already worked out: the raster engine
+// asks a dashed pen for its pattern at every stroke, and a pen fills its
+// pattern in on the first ask, which threads replaying the same record
+// must not race on. Reads nothing the original fills in on demand (a
+// custom pattern is set, never worked out).
+QPen unsharedPen(const QPen& pen) {
+    QPen copy(pen.brush(), pen.widthF(), pen.style(), pen.capStyle(), pen.joinStyle());
+    copy.setMiterLimit(pen.miterLimit());
+    copy.setCosmetic(pen.isCosmetic());
+    if (pen.style() == Qt::CustomDashLine) copy.setDashPattern(pen.dashPattern());
+    copy.setDashOffset(pen.dashOffset());
+    static_cast<void>(copy.dashPattern());
+    return copy;
+}
+
 }  // namespace
 
 QRectF RecordedOperation::paintedBounds() const {
@@ -405,6 +421,7 @@ namespace {
 // apart from the grid.
 constexpr int kMaximumCellsPerSide = 256;
 constexpr int kWideCells = 64;
+constexpr std::size_t kOperationsWithoutGrid = 64;
 
 }  // namespace
 
@@ -496,6 +513,18 @@ IndexedRecording::IndexedRecording(std::vector<RecordedOperation> operations)
       shapedOnce_(std::make_unique<std::once_flag[]>(operations_.size())),
       shaped_(std::make_unique<ShapedText[]>(operations_.size())) {
     operationBounds_.reserve(operations_.size());
+    // What a replay hands the painter is made here, once, so that replays
+    // on several threads only read it: pens of this recording's own, and
+    // transforms whose kind (which a transform works out on first use and
+    // keeps) is known. Paths are copied at each replay (see ownCopy); texts'
+    // fonts look their engines up under Qt's own lock.
+    std::optional<std::pair<QPen, QPen>> lastPen;  // recorded, own
+    for (RecordedOperation& operation : operations_) {
+        if (!lastPen || !(lastPen->first == operation.pen)) lastPen.emplace(operation.pen, unsharedPen(operation.pen));
+        operation.pen = lastPen->second;
+        static_cast<void>(operation.transform.type());
+        static_cast<void>(operation.drawnTransform.type());
+    }
     for (const RecordedOperation& operation : operations_) {
         operationBounds_.push_back(operation.paintedBounds());
         const QRectF& painted = operationBounds_.back();
@@ -503,7 +532,11 @@ IndexedRecording::IndexedRecording(std::vector<RecordedOperation> operations)
         bounds_ = bounds_.isNull() ? painted : bounds_.united(painted);
     }
     if (bounds_.isNull()) bounds_ = QRectF(0, 0, 0, 0);
-    cellSize_ = std::max(32.0, std::max(bounds_.width(), bounds_.height()) / kMaximumCellsPerSide);
+    // A few operations are found as fast by their bounds alone, and a grid
+    // over a long thin recording (a wire's own drawing spans the sheet)
+    // would be empty cells nearly all: those get a cell or two.
+    const double side = std::max(bounds_.width(), bounds_.height());
+    cellSize_ = std::max(32.0, operations_.size() <= kOperationsWithoutGrid ? side : side / kMaximumCellsPerSide);
     columns_ = std::max(1, static_cast<int>(std::ceil(bounds_.width() / cellSize_)) + 1);
     rows_ = std::max(1, static_cast<int>(std::ceil(bounds_.height() / cellSize_)) + 1);
     cells_.resize(static_cast<std::size_t>(columns_) * rows_);

@@ -151,8 +151,10 @@ private:
 // can be replayed without visiting the rest: replaying the operations that
 // meet a rectangle gives there the pixels of replaying them all.
 //
-// Immutable once made; replays may run on several threads at once (each
-// replay draws from its own copies of the shared paths).
+// Immutable once made; replays may run on several threads at once: what
+// Qt fills in on first use (a pen's dash pattern, a transform's kind) is
+// filled in when the recording is made, on pens of the recording's own,
+// and each replay draws from its own copies of the paths.
 class IndexedRecording {
 public:
     explicit IndexedRecording(std::vector<RecordedOperation> operations);

@@ -9,13 +9,17 @@
 #include "painters/project_drawing_painter.h"
 
 #include "large_project_generator.h"
+#include "models/cable.h"
 #include "models/cable_project.h"
+#include "models/wire.h"
+#include "models/wire_color.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -188,6 +192,48 @@ TEST(CableRasterReplayTest, OnePainterPaintedOnTwoThreadsAtOnceGivesWholePicture
     for (std::thread& thread : threads) thread.join();
     for (const auto& list : differing)
         for (const std::string& paint : list) ADD_FAILURE() << "not the picture painted alone: " << paint;
+}
+
+// Painters made one after another from edits of every reach (a wire's
+// length, a wire's colour, the cable's length), each taking over from the
+// one before while that one may still be recording on another thread, all
+// record and paint at once: every paint gives the pixels of a painter that
+// shares nothing.
+TEST(CableRasterReplayTest, AChainOfSuccessorsRecordsAndPaintsOnSeveralThreadsAtOnce) {
+    const std::unique_ptr<CableProject> project = bench::buildLargeProject({.cableWires = 50});
+    const QSize size(900, 600);
+    const std::vector<std::function<void(CableProject&)>> edits{
+        [](CableProject& p) { p.cable()->wires[10]->left += 15; },
+        [](CableProject& p) { p.cable()->wires[7]->color = selectableWireColors().back(); },
+        [](CableProject& p) { p.cable()->length += 100; },
+        [](CableProject& p) { p.cable()->wires[10]->left -= 15; },
+        [](CableProject& p) { p.cable()->wires[7]->color = selectableWireColors().front(); },
+        [](CableProject& p) { p.cable()->length -= 100; },
+    };
+    std::vector<std::shared_ptr<CablePainter>> chain{painterOf(*project)};
+    std::vector<std::shared_ptr<CablePainter>> fresh{painterOf(*project)};
+    for (const auto& edit : edits) {
+        edit(*project);
+        chain.push_back(painterOf(*project));
+        fresh.push_back(painterOf(*project));
+    }
+    std::vector<QImage> expected;
+    for (const auto& painter : fresh) expected.push_back(rendered(*painter, size));
+    ASSERT_EQ(rendered(*chain.front(), size), expected.front());
+    std::vector<int> differing(chain.size(), 0);
+    std::atomic<int> waiting = static_cast<int>(chain.size()) - 1;
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        threads.emplace_back([&, i] {
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0) std::this_thread::yield();
+            chain[i]->reusePreparedPartsOf(*chain[i - 1]);
+            differing[i] += rendered(*chain[i], size) != expected[i];
+            differing[i] += rendered(*chain[i - 1], size) != expected[i - 1];
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t i = 0; i < differing.size(); ++i) EXPECT_EQ(differing[i], 0) << "painter " << i;
 }
 
 }  // namespace

@@ -11,7 +11,10 @@
 #include <QRegion>
 #include <QPicture>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace veltrion {
 namespace {
@@ -185,6 +188,80 @@ TEST(IndexedRecordingTest, FindsWhatMayPaintInAnAreaInOrder) {
     EXPECT_EQ(indexes(QRectF(305, 205, 1, 1)), (std::vector<Kind>{Kind::rect}));
     EXPECT_EQ(indexes(QRectF(10, 10, 5, 5)), (std::vector<Kind>{Kind::rect}));
     EXPECT_TRUE(indexes(QRectF(200, 250, 10, 10)).empty());
+}
+
+
+// Pens with dash patterns Qt works out when first asked, texts in several
+// fonts and clipped strokes: what the raster engine reads from a painter's
+// state the first time it draws with it.
+IndexedRecording recordDashedScene() {
+    RecordingPaintDevice device(QSize(200, 150));
+    {
+        QPainter painter(&device);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const Qt::PenStyle styles[] = {Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
+        for (int i = 0; i < 16; ++i) {
+            QPen pen(QColor::fromHsv(i * 20, 220, 160), i % 3 == 0 ? 0 : 0.5 + i % 4, styles[i % 4]);
+            pen.setCapStyle(i % 2 ? Qt::RoundCap : Qt::FlatCap);
+            painter.setPen(pen);
+            QPainterPath wave(QPointF(5, 8 + i * 8));
+            wave.cubicTo(60, i * 8.0, 120, 16 + i * 8.0, 195, 8 + i * 8.0);
+            painter.drawPath(wave);
+            painter.drawLine(QPointF(10 + i * 11, 5), QPointF(14 + i * 11, 145));
+        }
+        painter.setClipRect(QRectF(40, 40, 100, 60));
+        painter.setPen(QPen(Qt::black, 2, Qt::DashLine));
+        painter.drawEllipse(QPointF(90, 70), 60, 40);
+        painter.setClipping(false);
+        DrawingTextStyle style;
+        for (int i = 0; i < 4; ++i) {
+            style.size = 6 + i * 1.5;
+            DrawingTextLayout(QStringLiteral("X%1:%2").arg(i).arg(i * 7), style).paint(painter, {10.0 + i * 45, 120});
+        }
+    }
+    return IndexedRecording(device.takeOperations());
+}
+
+QImage replayedAlone(const IndexedRecording& scene) {
+    QImage image(200, 150, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scene.replayAll(painter);
+    return image;
+}
+
+// A recording replayed for the first time on several threads at once (a
+// kept piece of a drawing shown in tiles, or shared by two painters) gives
+// every thread the pixels of a replay of its own, and no thread writes
+// into what another reads (run under the sanitizers: the first draws with
+// a recorded pen or path fill caches of Qt's inside them).
+TEST(IndexedRecordingTest, AFreshRecordingReplayedOnSeveralThreadsAtOnceGivesEachTheWholePicture) {
+    const QImage expected = replayedAlone(recordDashedScene());
+    constexpr int threadCount = 4;
+    for (int round = 0; round < 12; ++round) {
+        const IndexedRecording scene = recordDashedScene();
+        std::vector<QImage> images(threadCount);
+        std::atomic<int> waiting = threadCount;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < threadCount; ++t) {
+            threads.emplace_back([&, t] {
+                QImage image(200, 150, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                // Every thread starts its replay together.
+                waiting.fetch_sub(1);
+                while (waiting.load() > 0) std::this_thread::yield();
+                scene.replayAll(painter);
+                painter.end();
+                images[t] = image;
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        for (int t = 0; t < threadCount; ++t) {
+            SCOPED_TRACE(t);
+            EXPECT_EQ(images[t], expected) << "round " << round;
+        }
+    }
 }
 
 }  // namespace
