@@ -110,6 +110,14 @@ CablePainterValues valuesOf(const CableProject& project) {
     return createProjectCablePainter(project, DrawingTextCatalog::none(), LengthDisplaySystem::metric)->values();
 }
 
+// The painter before the first edit, laid out from scratch (a function of
+// its own, so that a profile tells it from the edits).
+[[gnu::noinline]] std::shared_ptr<const CablePainter> firstPainter(const CablePainterValues& values) {
+    auto painter = std::make_shared<const CablePainter>(values);
+    painter->productionVisualBounds();
+    return painter;
+}
+
 void BM_LargeProjectCableEditKinds(benchmark::State& state) {
     bench::ensureGuiApplication();
     const int kind = static_cast<int>(state.range(0));
@@ -140,8 +148,7 @@ void BM_LargeProjectCableEditKinds(benchmark::State& state) {
             steps[second] = valuesOf(*project);
         }
     }
-    auto previous = std::make_shared<const CablePainter>(steps[0]);
-    previous->productionVisualBounds();
+    std::shared_ptr<const CablePainter> previous = firstPainter(steps[0]);
     bool second = false;
     for (auto _ : state) {
         second = !second;

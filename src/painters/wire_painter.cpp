@@ -1383,6 +1383,8 @@ void placeIndividualShieldDimensions(const PaintedWireRun& run, const WireView& 
 std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF size,
                                                         const std::vector<double>& wireYPositions) {
     const WirePainterInputs& in = inputs_;
+    // The wires' dimensions repeat a few texts many times over.
+    const TextLayoutReuseScope reusedTexts;
     placedDimensions.clear();
     wireObstacleBounds.clear();
     heatShrinkBounds.clear();

@@ -199,7 +199,27 @@ TextLineMetrics unitLineMetrics(const DrawingTextStyle& style) {
     return metrics;
 }
 
+// The layouts a TextLayoutReuseScope keeps; none for a text that gave no
+// line.
+struct ReusedTextLayouts {
+    std::unordered_map<ShapeKey, std::unique_ptr<QTextLayout>, ShapeKeyHash> byKey;
+};
+
+// Those of the scope alive on this thread.
+thread_local ReusedTextLayouts* reusedLayouts = nullptr;
+
 }  // namespace
+
+TextLayoutReuseScope::TextLayoutReuseScope() {
+    if (reusedLayouts != nullptr) return;
+    auto layouts = std::make_shared<ReusedTextLayouts>();
+    reusedLayouts = layouts.get();
+    layouts_ = std::move(layouts);
+}
+
+TextLayoutReuseScope::~TextLayoutReuseScope() {
+    if (layouts_ && reusedLayouts == layouts_.get()) reusedLayouts = nullptr;
+}
 
 QFont DrawingTextStyle::toFont(double dpi) const {
     ensureDrawingFontsRegistered();
@@ -287,6 +307,23 @@ void DrawingTextLayout::paint(QPainter& painter, QPointF topLeft) const {
             placed([&] { painter.drawGlyphRun(QPointF(0, 0), run); });
             return;
         }
+    }
+    if (!key && reusedLayouts != nullptr) {
+        // A recording device: the layout of an equal text painted before in
+        // this scope, which draws the same items as a fresh one.
+        auto [found, added] =
+            reusedLayouts->byKey.try_emplace(ShapeKey{WidthKey(displayed_, style_), std::bit_cast<quint64>(baseline_)});
+        if (added) {
+            auto layout = std::make_unique<QTextLayout>(displayed_, font);
+            layOutLine(*layout);
+            if (layout->lineCount() > 0) {
+                QTextLine line = layout->lineAt(0);
+                line.setPosition(QPointF(0, baseline_ / scale - line.ascent()));
+                found->second = std::move(layout);
+            }
+        }
+        if (const QTextLayout* layout = found->second.get()) placed([&] { layout->draw(&painter, QPointF(0, 0)); });
+        return;
     }
     QTextLayout layout(displayed_, font);
     layOutLine(layout);
