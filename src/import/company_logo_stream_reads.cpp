@@ -10,6 +10,7 @@
 #include <cstdio>  // before jpeglib.h, which uses FILE
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -286,6 +287,31 @@ struct LogoJpegPixels {
     int components;
 };
 
+// Starts a read of the JPEG for decodeJpegReduced and jpegComponentsFromDc:
+// the header, and the scale, at an eighth of the size without `out`, else
+// the smallest no smaller than out's least size. Called under the caller's
+// jump target.
+void startReducedJpegRead(jpeg_decompress_struct& cinfo, const unsigned char* data, unsigned long size,
+                          const LogoJpegPixels* out) {
+    // Data ended early gets a fake end-of-image marker, as Qt's reader's.
+    jpeg_mem_src(&cinfo, data, size);
+    // The segments Qt's reader keeps (comments, Exif, colour profile): kept
+    // or skipped, a segment is read differently.
+    jpeg_save_markers(&cinfo, JPEG_COM, 0xFFFF);
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = 8;
+    cinfo.do_block_smoothing = FALSE;
+    jpeg_calc_output_dimensions(&cinfo);
+    while (out && cinfo.scale_num < 8 &&
+           (cinfo.output_width < out->minWidth || cinfo.output_height < out->minHeight)) {
+        ++cinfo.scale_num;
+        jpeg_calc_output_dimensions(&cinfo);
+    }
+}
+
 // 1 when the library reads the JPEG through to its end, 0 when it refuses
 // it. Without `out` it reads at an eighth of the size and keeps nothing;
 // with it, at the smallest scale no smaller than out's least size, and
@@ -311,24 +337,7 @@ int decodeJpegReduced(const unsigned char* data, unsigned long size, LogoJpegPix
     cinfo.mem->access_virt_barray = logoAccessCoefficients;
     cinfo.mem->free_pool = logoFreePool;
     cinfo.mem->self_destruct = logoSelfDestruct;
-
-    // Data ended early gets a fake end-of-image marker, as Qt's reader's.
-    jpeg_mem_src(&cinfo, data, size);
-    // The segments Qt's reader keeps (comments, Exif, colour profile): kept
-    // or skipped, a segment is read differently.
-    jpeg_save_markers(&cinfo, JPEG_COM, 0xFFFF);
-    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
-    jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.scale_num = 1;
-    cinfo.scale_denom = 8;
-    cinfo.do_block_smoothing = FALSE;
-    jpeg_calc_output_dimensions(&cinfo);
-    while (out && cinfo.scale_num < 8 &&
-           (cinfo.output_width < out->minWidth || cinfo.output_height < out->minHeight)) {
-        ++cinfo.scale_num;
-        jpeg_calc_output_dimensions(&cinfo);
-    }
+    startReducedJpegRead(cinfo, data, size, out);
     // Grey, colour and CMYK only, as Qt's reader.
     if (cinfo.output_components != 1 && cinfo.output_components != 3 && cinfo.output_components != 4) {
         jpeg_destroy_decompress(&cinfo);
@@ -353,6 +362,160 @@ int decodeJpegReduced(const unsigned char* data, unsigned long size, LogoJpegPix
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return 1;
+}
+
+// A progressive Huffman-coded JPEG read as decodeJpegReduced reads it
+// reads the same without the entropy-coded data of the AC scans of the
+// components that the read puts out from their DC coefficients alone.
+// Those are the components it scales by a 1 x 1 inverse transform, which
+// reads no other coefficient (smoothing, which would, is off): at an
+// eighth of the size every component of an image that is not subsampled,
+// and the full-resolution ones (luma) of one that is; a subsampled
+// component it scales by a larger transform rather than upsample it, and
+// that reads AC coefficients. A scan of an AC band never writes a DC
+// coefficient, and nothing in its data is a fault the decoder refuses: a
+// bad code, data that ends early and restart markers out of place are
+// warnings, after which it decodes zeros. Only a DC scan's data can be
+// refused (a DC value that overflows), and those are kept whole. All else
+// the decoder checks (frame, tables, scan headers, their order) is kept
+// byte for byte, so it is checked as before, as long as the decoder meets
+// the same markers with the data left out: where each scan's data ends
+// at the marker the file's layout shows, not at one the decoder might
+// find or skip only while decoding. So data is left out only of a plainly
+// laid out file: the image start, then nothing but whole segments of
+// tables, restart intervals, application data, comments, one progressive
+// Huffman frame and its scans, without stray bytes between them, each
+// scan's data holding no marker but restart markers and ending at one of
+// those segments or at the image end. A dense 4:2:0 photograph keeps five
+// sixths of its data in the luma's AC scans.
+
+// The frame components' identifiers that the read puts out from DC
+// coefficients alone, as true in `dcAlone` (indexed by identifier; an
+// identifier two components share only where both are read so): 1 when
+// the header reads and names one, else 0.
+int jpegComponentsFromDc(const unsigned char* data, unsigned long size, const LogoJpegPixels* out, bool* dcAlone) {
+    jpeg_decompress_struct cinfo;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    LogoJpegErrors errors;
+    cinfo.err = jpeg_std_error(&errors.library);
+    errors.library.error_exit = logoJpegErrorExit;
+    errors.library.output_message = logoJpegMessage;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return 0;
+    }
+    jpeg_create_decompress(&cinfo);
+    startReducedJpegRead(cinfo, data, size, out);
+    // Only a progressive Huffman-coded frame; an identifier that
+    // components share only where each of them is scaled 1 x 1.
+    const bool progressiveHuffman = cinfo.progressive_mode && !cinfo.arith_code;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        dcAlone[cinfo.comp_info[c].component_id & 0xFF] = progressiveHuffman;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const jpeg_component_info& component = cinfo.comp_info[c];
+#if JPEG_LIB_VERSION >= 70
+        const bool oneByOne = component.DCT_h_scaled_size == 1 && component.DCT_v_scaled_size == 1;
+#else
+        const bool oneByOne = component.DCT_scaled_size == 1;
+#endif
+        if (!oneByOne) dcAlone[component.component_id & 0xFF] = false;
+    }
+    int named = 0;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        if (dcAlone[cinfo.comp_info[c].component_id & 0xFF]) named = 1;
+    jpeg_destroy_decompress(&cinfo);
+    return named;
+}
+
+bool isRestartMarker(unsigned char code) { return code >= 0xD0 && code <= 0xD7; }
+
+// Where the entropy-coded data from `at` ends: the first 0xFF of the next
+// marker other than a restart marker (stuffed zeros and fill bytes are
+// data); `size` where no such marker follows.
+std::size_t entropyDataEnd(const unsigned char* data, std::size_t size, std::size_t at) {
+    while (at < size) {
+        const void* found = std::memchr(data + at, 0xFF, size - at);
+        if (!found) return size;
+        const auto marker = std::size_t(static_cast<const unsigned char*>(found) - data);
+        std::size_t code = marker + 1;
+        while (code < size && data[code] == 0xFF) ++code;
+        if (code >= size) return size;
+        if (data[code] != 0x00 && !isRestartMarker(data[code])) return marker;
+        at = code + 1;
+    }
+    return size;
+}
+
+// Segments a plain progressive file holds besides its frame and scans:
+// Huffman and quantisation tables, the restart interval, application data
+// and comments.
+bool isPlainProgressiveSegment(unsigned char code) {
+    return code == 0xC4 || code == 0xDB || code == 0xDD || (code >= 0xE0 && code <= 0xEF) || code == 0xFE;
+}
+
+// The JPEG up to its image end without the entropy-coded data of the AC
+// scans (a band past the DC coefficient) of one component marked in
+// `dcAlone`, as above; empty where the file is not laid out plainly or
+// holds no such data.
+std::vector<unsigned char> progressiveJpegWithoutAcData(const unsigned char* data, std::size_t size,
+                                                        const bool* dcAlone) {
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return {};
+    std::vector<unsigned char> kept(data, data + 2);
+    bool frame = false;
+    bool leftOut = false;
+    std::size_t at = 2;
+    while (true) {
+        // A marker: 0xFF, any fill bytes, its code.
+        if (at >= size || data[at] != 0xFF) return {};
+        std::size_t code = at + 1;
+        while (code < size && data[code] == 0xFF) ++code;
+        if (code >= size) return {};
+        const unsigned char marker = data[code];
+        if (marker == 0xD9) {
+            if (!leftOut) return {};
+            kept.insert(kept.end(), data + at, data + code + 1);
+            return kept;
+        }
+        const bool firstFrame = marker == 0xC2 && !frame;
+        const bool scan = marker == 0xDA && frame;
+        if (!firstFrame && !scan && !isPlainProgressiveSegment(marker)) return {};
+        if (code + 2 >= size) return {};
+        const std::size_t length = (std::size_t{data[code + 1]} << 8) | data[code + 2];
+        const std::size_t end = code + 1 + length;
+        if (length < 3 || end > size) return {};
+        if (!scan) {
+            frame = frame || firstFrame;
+            kept.insert(kept.end(), data + at, data + end);
+            at = end;
+            continue;
+        }
+        // The scan header: its component count, two bytes a component, then
+        // the band's first and last coefficient and the approximation.
+        const std::size_t components = data[code + 3];
+        if (components < 1 || components > 4 || length != 6 + 2 * components) return {};
+        const bool leaveOut = components == 1 && dcAlone[data[code + 4]] && data[end - 3] != 0;
+        const std::size_t dataEnd = entropyDataEnd(data, size, end);
+        if (dataEnd >= size) return {};
+        kept.insert(kept.end(), data + at, data + (leaveOut ? end : dataEnd));
+        leftOut = leftOut || (leaveOut && dataEnd > end);
+        at = dataEnd;
+    }
+}
+
+// As decodeJpegReduced, without the AC data that it does not need where
+// that reads the same. Without memory for the copy, it reads all of it.
+int decodeJpegReducedQuickly(const unsigned char* data, unsigned long size, LogoJpegPixels* out) {
+    bool dcAlone[256] = {};
+    if (jpegComponentsFromDc(data, size, out, dcAlone) == 1) {
+        std::vector<unsigned char> kept;
+        try {
+            kept = progressiveJpegWithoutAcData(data, size, dcAlone);
+        } catch (const std::bad_alloc&) {
+            kept.clear();
+        }
+        if (!kept.empty()) return decodeJpegReduced(kept.data(), static_cast<unsigned long>(kept.size()), out);
+    }
+    return decodeJpegReduced(data, size, out);
 }
 
 // A PNG's bytes as libpng reads them.
@@ -517,8 +680,8 @@ QImage reducedJpegLogo(QByteArrayView bytes, QSize leastSize) {
     if (bytes.isEmpty()) return {};
     LogoJpegPixels out{unsigned(std::max(1, leastSize.width())), unsigned(std::max(1, leastSize.height())),
                        nullptr, 0, 0, 0};
-    const int read = decodeJpegReduced(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                       static_cast<unsigned long>(bytes.size()), &out);
+    const int read = decodeJpegReducedQuickly(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                              static_cast<unsigned long>(bytes.size()), &out);
     QImage image;
     if (read == 1 && out.pixels) {
         const int width = int(out.width);
@@ -569,8 +732,8 @@ QImage reducedPngLogo(QByteArrayView bytes, QSize size) {
 
 bool jpegLogoDecodes(QByteArrayView bytes) {
     if (bytes.isEmpty()) return false;
-    return decodeJpegReduced(reinterpret_cast<const unsigned char*>(bytes.data()),
-                             static_cast<unsigned long>(bytes.size()), nullptr) == 1;
+    return decodeJpegReducedQuickly(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                    static_cast<unsigned long>(bytes.size()), nullptr) == 1;
 }
 
 bool pngLogoDecodes(QByteArrayView bytes) {

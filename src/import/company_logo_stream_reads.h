@@ -16,11 +16,15 @@ namespace veltrion {
 // safe on any thread.
 
 // Reads the JPEG through to its end at an eighth of its size: every marker
-// and every coefficient of every scan is decoded as at full size, only the
-// output is small. A progressive or multi-scan image's coefficients, which
-// the library keeps whole until its last scan (120 MB at the pixel limit),
-// are held in memory taken already zeroed and advised for large pages, and
-// smoothing of the output is left out (it only estimates missing detail).
+// and every scan is decoded as at full size, only the output is small. A
+// progressive or multi-scan image's coefficients, which the library keeps
+// whole until its last scan (120 MB at the pixel limit), are held in
+// memory taken already zeroed and advised for large pages, and smoothing
+// of the output is left out (it only estimates missing detail). Of a
+// plainly laid out progressive file, the data of the AC scans of the
+// components put out from their DC coefficients alone at that size (luma,
+// or all of a file not subsampled) is left out: nothing in it can be
+// refused or change the output, and it is most of a photograph's data.
 bool jpegLogoDecodes(QByteArrayView bytes);
 
 // Reads every row of every pass of the PNG, unconverted, into one scratch
@@ -33,7 +37,8 @@ bool pngLogoDecodes(QByteArrayView bytes);
 // read it, so that they cost about what the import's check does; a null
 // image where that read refuses the bytes.
 // The JPEG at the smallest of the library's scales (eighths of its size)
-// no smaller than `leastSize` where one is, else at full size.
+// no smaller than `leastSize` where one is, else at full size; AC data is
+// left out as jpegLogoDecodes leaves it out, where that scale is an eighth.
 QImage reducedJpegLogo(QByteArrayView bytes, QSize leastSize);
 // The PNG at `size`: each pixel the mean of the image's pixels that fall
 // on it (colour weighted by alpha), premultiplied.

@@ -1,13 +1,18 @@
 #include "import/company_logo_stream_reads.h"
 
 #include "support/costly_logo_files.h"
+#include "support/libjpeg_encoding.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace veltrion {
 namespace {
@@ -40,6 +45,202 @@ TEST(CompanyLogoStreamReadsTest, WhatCannotBeReadIsRefused) {
     // A PNG whose image data ends before its last row.
     const QByteArray header = testing_support::costlyPng(64, 48, 8, 2, true, false);
     EXPECT_FALSE(pngLogoDecodes(header));
+}
+
+// A noisy photograph as Qt writes it progressively: libjpeg's scans for
+// 4:2:0 colour, ten of them, most of the data in the AC bands; or for grey,
+// whose one component is read from its DC coefficients alone.
+QByteArray noisyProgressivePhoto(int width, int height, bool grey = false) {
+    QImage image(width, height, QImage::Format_RGB32);
+    std::uint32_t random = 12345;
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            random = random * 1664525u + 1013904223u;
+            const int noise = int(random >> 26);
+            line[x] = qRgb((x * 4 + noise) & 0xFF, (y * 4 + noise) & 0xFF, ((x ^ y) + noise) & 0xFF);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(50);
+    writer.setProgressiveScanWrite(true);
+    EXPECT_TRUE(writer.write(grey ? image.convertToFormat(QImage::Format_Grayscale8) : image));
+    return bytes;
+}
+
+// The same image written progressively by libjpeg with a restart marker
+// every `interval` units of each scan.
+QByteArray progressiveWithRestarts(int width, int height, unsigned interval) {
+    const QImage image = QImage::fromData(noisyProgressivePhoto(width, height)).convertToFormat(QImage::Format_RGB888);
+    return testing_support::libjpegEncoded(width, height, 3, JCS_RGB, [&](jpeg_compress_struct& cinfo) {
+        jpeg_set_defaults(&cinfo);
+        jpeg_simple_progression(&cinfo);
+        cinfo.restart_interval = interval;
+        jpeg_start_compress(&cinfo, TRUE);
+        for (int y = 0; y < height; ++y) {
+            JSAMPROW row = const_cast<JSAMPROW>(image.constScanLine(y));
+            jpeg_write_scanlines(&cinfo, &row, 1);
+        }
+    });
+}
+
+// A scan of a JPEG without stray bytes: where its data starts and ends,
+// and its band's first coefficient.
+struct ScanAt {
+    qsizetype data;
+    qsizetype end;
+    int firstCoefficient;
+};
+
+std::vector<ScanAt> scansOf(const QByteArray& jpeg) {
+    std::vector<ScanAt> scans;
+    for (qsizetype at = jpeg.indexOf("\xFF\xDA"); at >= 0; at = jpeg.indexOf("\xFF\xDA", at + 2)) {
+        const qsizetype data = at + 2 + (qsizetype(uchar(jpeg[at + 2])) << 8 | uchar(jpeg[at + 3]));
+        qsizetype end = data;
+        // Data ends at the first marker other than a restart marker.
+        while (end + 1 < jpeg.size() &&
+               !(uchar(jpeg[end]) == 0xFF && jpeg[end + 1] != 0 && (uchar(jpeg[end + 1]) & 0xF8) != 0xD0))
+            ++end;
+        scans.push_back({data, end, uchar(jpeg[data - 3])});
+    }
+    return scans;
+}
+
+// The bytes with a temporary marker after the image start. The decoder
+// passes over it; the read that leaves out the AC scans' data takes only
+// plainly laid out files, so these bytes are read with all their data,
+// the reference for the quicker read.
+QByteArray readWithAllData(const QByteArray& jpeg) { return jpeg.left(2) + QByteArray("\xFF\x01", 2) + jpeg.mid(2); }
+
+bool qtReadsWhole(const QByteArray& jpeg) {
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    return !QImageReader(&buffer, "jpeg").read().isNull();
+}
+
+// A grey progressive JPEG, 256 blocks wide, whose DC scan adds the largest
+// difference to each block: a DC value past 65537 blocks overflows, which
+// the decoder refuses. An AC scan of one end-of-band a block follows.
+QByteArray growingDcJpeg(int blockRows) {
+    using namespace testing_support;
+    const qsizetype blocks = qsizetype{256} * blockRows;
+    const QByteArray oneCode = QByteArray(1, '\x01') + QByteArray(15, '\0');
+    return costlyJpegHead(0xC2, 2048, 8 * blockRows, 1) +
+           // DC table 0 again, its one code now a difference of 15 bits.
+           costlyJpegSegment(0xC4, QByteArray(1, '\x00') + oneCode + '\x0F') + costlyJpegScanHeader(1, 0, 0, 0) +
+           // Code 0, then fifteen ones: + 32767 (0xFF takes a stuffed zero).
+           QByteArray("\x7F\xFF\x00", 3).repeated(blocks) + costlyJpegScanHeader(1, 1, 63, 0) +
+           QByteArray((blocks + 7) / 8, '\0') + QByteArray("\xFF\xD9", 2);
+}
+
+TEST(CompanyLogoStreamReadsTest, AProgressiveJpegReadsAndRefusesAsWithAllItsScansData) {
+    // At an eighth of the size the reads leave the AC scans' data out
+    // where the file allows it; what they accept, refuse and show must not
+    // change, and must be what Qt's whole read accepts.
+    const QByteArray photo = noisyProgressivePhoto(160, 120);
+    const std::vector<ScanAt> scans = scansOf(photo);
+    ASSERT_EQ(scans.size(), 10u);
+    const ScanAt dc = scans.front();
+    const ScanAt lowLuma = scans[1];
+    const ScanAt lastAc = scans.back();
+    ASSERT_EQ(dc.firstCoefficient, 0);
+    ASSERT_GT(lowLuma.firstCoefficient, 0);
+    ASSERT_GT(lastAc.firstCoefficient, 0);
+    const auto withoutDataFrom = [&](qsizetype from, qsizetype to) { return photo.left(from) + photo.mid(to); };
+    const auto withBytes = [&](qsizetype at, QByteArrayView bytes) {
+        QByteArray changed = photo;
+        changed.replace(at, bytes.size(), bytes.toByteArray());
+        return changed;
+    };
+    const QByteArray restarts = progressiveWithRestarts(160, 120, 2);
+    const std::vector<ScanAt> restartScans = scansOf(restarts);
+    ASSERT_GT(restartScans.size(), 2u);
+    // A restart marker of an AC scan given the number of the one after it.
+    const QByteArray restartRenumbered = [&] {
+        QByteArray changed = restarts;
+        const qsizetype marker = changed.indexOf("\xFF\xD0", restartScans[1].data);
+        EXPECT_LT(marker, restartScans[1].end);
+        changed[marker + 1] = '\xD1';
+        return changed;
+    }();
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool read;
+    };
+    const std::vector<Case> cases{
+        {"as written", photo, true},
+        {"bytes after its end", photo + "trailing", true},
+        {"with restart markers", restarts, true},
+        {"a restart marker of an AC scan out of turn", restartRenumbered, true},
+        // Data missing or damaged is passed over with a warning.
+        {"the DC scan's data cut to half", withoutDataFrom((dc.data + dc.end) / 2, dc.end), true},
+        {"an AC scan's data cut to half", withoutDataFrom((lowLuma.data + lowLuma.end) / 2, lowLuma.end), true},
+        {"an AC scan without data", withoutDataFrom(lowLuma.data, lowLuma.end), true},
+        {"an AC scan's data damaged", withBytes(lowLuma.data + 10, QByteArray(40, '\x5A')), true},
+        {"cut inside an AC scan", photo.left((lastAc.data + lastAc.end) / 2), true},
+        // Later scans that the decoder refuses after reading the first ones.
+        {"the last AC scan of an impossible band", withBytes(lastAc.data - 2, "\x50"), false},
+        {"the last AC scan naming no Huffman table", withBytes(lastAc.data - 4, "\x03"), false},
+        {"an AC scan's data holding an unknown marker", withBytes(lowLuma.data + 10, "\xFF\x4F"), false},
+        {"a DC value overflowing", growingDcJpeg(257), false},
+        {"a DC value just short of overflowing", growingDcJpeg(255), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(jpegLogoDecodes(c.bytes), c.read);
+        EXPECT_EQ(qtReadsWhole(c.bytes), c.read);
+        EXPECT_EQ(jpegLogoDecodes(readWithAllData(c.bytes)), c.read);
+        // The same pixels at an eighth of the size, and at larger scales,
+        // which take all the data.
+        for (const QSize least : {QSize(1, 1), QSize(30, 20), QSize(160, 120)}) {
+            const QImage reduced = reducedJpegLogo(c.bytes, least);
+            EXPECT_EQ(reduced.isNull(), !c.read);
+            EXPECT_TRUE(reduced == reducedJpegLogo(readWithAllData(c.bytes), least));
+        }
+    }
+}
+
+TEST(CompanyLogoStreamReadsTest, ADamagedProgressiveJpegReadsAndRefusesAsWithAllItsScansData) {
+    // Bytes changed anywhere, to anything, to a marker's first byte or to
+    // a stuffed zero, and files cut anywhere: the read that leaves the AC
+    // scans' data out accepts, refuses and shows what the read of all
+    // the data does.
+    const QByteArray photo = noisyProgressivePhoto(96, 64);
+    const QByteArray restarts = progressiveWithRestarts(96, 64, 1);
+    const QByteArray grey = noisyProgressivePhoto(96, 64, true);
+    std::uint32_t random = 2024;
+    const auto next = [&] {
+        random = random * 1664525u + 1013904223u;
+        return random >> 8;
+    };
+    int refused = 0;
+    int tried = 0;
+    for (const QByteArray& original : {photo, restarts, grey}) {
+        for (int i = 0; i < 200; ++i) {
+            QByteArray bytes = original;
+            const qsizetype at = 2 + qsizetype(next() % std::uint32_t(bytes.size() - 2));
+            switch (next() % 4) {
+            case 0: bytes[at] = char(next()); break;
+            case 1: bytes[at] = '\xFF'; break;
+            case 2: bytes[at] = '\0'; break;
+            default: bytes.truncate(at); break;
+            }
+            SCOPED_TRACE(testing::Message() << "change " << i << " at " << at);
+            const bool read = jpegLogoDecodes(bytes);
+            ASSERT_EQ(read, jpegLogoDecodes(readWithAllData(bytes)));
+            ASSERT_TRUE(reducedJpegLogo(bytes, QSize(1, 1)) == reducedJpegLogo(readWithAllData(bytes), QSize(1, 1)));
+            refused += read ? 0 : 1;
+            ++tried;
+        }
+    }
+    // Both outcomes are met often.
+    EXPECT_GT(refused, tried / 10);
+    EXPECT_LT(refused, tried * 9 / 10);
 }
 
 #ifdef Q_OS_LINUX
