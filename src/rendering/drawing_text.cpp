@@ -199,10 +199,15 @@ TextLineMetrics unitLineMetrics(const DrawingTextStyle& style) {
     return metrics;
 }
 
-// The layouts a TextLayoutReuseScope keeps; none for a text that gave no
-// line.
+// The layouts a TextLayoutReuseScope keeps, of the texts painted more than
+// once (a text painted once, a wire's own label, keeps none); none either
+// for a text that gave no line.
 struct ReusedTextLayouts {
-    std::unordered_map<ShapeKey, std::unique_ptr<QTextLayout>, ShapeKeyHash> byKey;
+    struct Kept {
+        bool paintedBefore = false;
+        std::unique_ptr<QTextLayout> layout;
+    };
+    std::unordered_map<ShapeKey, Kept, ShapeKeyHash> byKey;
 };
 
 // Those of the scope alive on this thread.
@@ -311,19 +316,21 @@ void DrawingTextLayout::paint(QPainter& painter, QPointF topLeft) const {
     if (!key && reusedLayouts != nullptr) {
         // A recording device: the layout of an equal text painted before in
         // this scope, which draws the same items as a fresh one.
-        auto [found, added] =
-            reusedLayouts->byKey.try_emplace(ShapeKey{WidthKey(displayed_, style_), std::bit_cast<quint64>(baseline_)});
-        if (added) {
-            auto layout = std::make_unique<QTextLayout>(displayed_, font);
-            layOutLine(*layout);
-            if (layout->lineCount() > 0) {
+        ReusedTextLayouts::Kept& kept =
+            reusedLayouts->byKey[ShapeKey{WidthKey(displayed_, style_), std::bit_cast<quint64>(baseline_)}];
+        if (kept.paintedBefore) {
+            if (!kept.layout) {
+                auto layout = std::make_unique<QTextLayout>(displayed_, font);
+                layOutLine(*layout);
+                if (layout->lineCount() == 0) return;
                 QTextLine line = layout->lineAt(0);
                 line.setPosition(QPointF(0, baseline_ / scale - line.ascent()));
-                found->second = std::move(layout);
+                kept.layout = std::move(layout);
             }
+            placed([&] { kept.layout->draw(&painter, QPointF(0, 0)); });
+            return;
         }
-        if (const QTextLayout* layout = found->second.get()) placed([&] { layout->draw(&painter, QPointF(0, 0)); });
-        return;
+        kept.paintedBefore = true;
     }
     QTextLayout layout(displayed_, font);
     layOutLine(layout);

@@ -124,11 +124,11 @@ private:
     bool cut_ = false;
 };
 
-// While one is alive on a thread, texts painted there onto a device that
-// records the text itself (a picture, a PDF) are laid out once per text,
-// style and baseline and drawn again from that layout: a drawing that paints
-// the same dimension text hundreds of times shapes it once, and records
-// exactly what it would otherwise. The layouts hold fonts, so they live
+// While one is alive on a thread, a text painted there more than once in
+// one style at one baseline onto a device that records the text itself (a
+// picture, a PDF) is drawn again from the layout of its second paint: a
+// drawing that paints the same dimension text hundreds of times shapes it
+// twice, and records exactly what it would otherwise. The layouts hold fonts, so they live
 // only as long as the scope (one paint); a scope opened inside another
 // changes nothing.
 class TextLayoutReuseScope {
