@@ -221,7 +221,8 @@ std::vector<LinearDimensionLayout> CableBodyPainter::paintAnnotations(
             layout.labelOffset = 0;
             // The shield's material is drawn with corners rounded by 8.
             const double rounded = std::min(8.0, region->rect.height() / 2);
-            drawPlaced(layout, Feature{region->rect.top() + rounded, region->rect.bottom() - rounded});
+            drawPlaced(withLabelBesideShortLine(layout, towardsMiddle(layout)),
+                       Feature{region->rect.top() + rounded, region->rect.bottom() - rounded});
         };
         shieldDimension(CableSide::a, values_.shieldLeftLengthMm);
         shieldDimension(CableSide::b, values_.shieldRightLengthMm);

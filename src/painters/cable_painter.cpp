@@ -1093,13 +1093,17 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
 }
 
 // The group shields' dimensions, those of side A first.
+// A group shield is drawn a few units long beside the jacket's end: each
+// dimension's text stands beside its line, towards the cable's middle, so
+// that the line shows and what reaches the jacket's end past it runs clear
+// of the text.
 std::vector<LinearDimensionLayout> groupShieldDimensions(const std::vector<WireGroupVisualLayout>& groupLayouts) {
     std::vector<LinearDimensionLayout> groupDimensions;
     for (const WireGroupVisualLayout& group : groupLayouts) {
-        if (group.shieldDimensionA) groupDimensions.push_back(*group.shieldDimensionA);
+        if (group.shieldDimensionA) groupDimensions.push_back(withLabelBesideShortLine(*group.shieldDimensionA, 1));
     }
     for (const WireGroupVisualLayout& group : groupLayouts) {
-        if (group.shieldDimensionB) groupDimensions.push_back(*group.shieldDimensionB);
+        if (group.shieldDimensionB) groupDimensions.push_back(withLabelBesideShortLine(*group.shieldDimensionB, -1));
     }
     return groupDimensions;
 }
@@ -1454,6 +1458,10 @@ std::vector<PreparedCableEndIdentification> placeCableEndIdentifications(
     identificationObstacles.insert(identificationObstacles.end(), run.shieldTerminationObstacles.begin(),
                                    run.shieldTerminationObstacles.end());
     identificationObstacles.insert(identificationObstacles.end(), markerBounds.begin(), markerBounds.end());
+    // The groups' names and drain labels are drawn before the boxes, which
+    // would hide them.
+    identificationObstacles.insert(identificationObstacles.end(), before.groupLabelRects.begin(),
+                                   before.groupLabelRects.end());
     std::vector<QRectF> identificationLeaderTexts;
     if (!(v.sideA.identifications.empty() && v.sideB.identifications.empty())) {
         for (const WireGroupVisualLayout& group : before.groups->groupLayouts) {
@@ -1695,9 +1703,13 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     }
     // So do the wires' dimensions that stand by their feature rather than
     // in a place kept free of markers (a wire's own shield beside it).
+    // And so do those over the jacket, where the markers stand, that placement
+    // could not keep by their feature.
     for (const LinearDimensionLayout& dimension : wireDimensions) {
-        if (dimension.startExtensionOrigin || dimension.endExtensionOrigin) {
-            markerObstacles.push_back(linearDimensionContentBounds(dimension));
+        const QRectF content = linearDimensionContentBounds(dimension);
+        if (dimension.startExtensionOrigin || dimension.endExtensionOrigin ||
+            (content.right() > jacketRect.left() && content.left() < jacketRect.right())) {
+            markerObstacles.push_back(content);
         }
     }
     const std::vector<PreparedCableEndMarker> markers = placeCableEndMarkers(v, jacketRect, markerObstacles);

@@ -623,6 +623,17 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
     };
     constexpr int extensionSearchLanes = 24;
     std::optional<double> firstClearShift;
+    // Without a lane for whole extension lines near the first clear one, the
+    // dimension goes without them, placed again so that its label still
+    // keeps off the extension lines placed before it.
+    const auto withoutReach = [&] {
+        if (layout.startExtensionOrigin || layout.endExtensionOrigin) {
+            return placeDimensionClearOfHeatShrinks(withoutExtensionLines(layout), sharedObstacles, obstacles,
+                                                    placedDimensions, heatShrinkBounds, preferredLaneDirection,
+                                                    extensionObstacles);
+        }
+        return moveLinearDimensionLine(layout, *firstClearShift);
+    };
     int firstClearLane = 0;
     if (!blockers.blocks(own)) {
         if (extensionsClear(0)) return layout;
@@ -678,7 +689,7 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
         for (int lane = std::min(preferred, other); dimensionLaneHeight * lane <= reach;
              lane = std::min(preferred, other)) {
             if (firstClearShift && lane > firstClearLane + extensionSearchLanes) {
-                return withoutExtensionLines(moveLinearDimensionLine(layout, *firstClearShift));
+                return withoutReach();
             }
             for (const double side : {1.0, -1.0}) {
                 int& next = side > 0 ? preferred : other;
@@ -698,7 +709,7 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
             }
         }
         if (firstClearShift && reach / dimensionLaneHeight > firstClearLane + extensionSearchLanes) {
-            return withoutExtensionLines(moveLinearDimensionLine(layout, *firstClearShift));
+            return withoutReach();
         }
         // The next band goes on from the first lane beyond this one.
         k = std::max(first, static_cast<int>(std::min(reach / dimensionLaneHeight, 1e9)));

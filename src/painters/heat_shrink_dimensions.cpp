@@ -125,6 +125,15 @@ std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF&
                                                                    double jacketBodyLength,
                                                                    CableHeatShrinkDimensionOptions options) {
     std::vector<GatheredCableSleeve> gathered;
+    // A sleeve is drawn narrower than its text: the text stands beside the
+    // line, towards the cable's middle, so that the line and its ticks show
+    // the sleeve they stand over.
+    const auto laidOut = [&](const GatheredCableSleeve& entry, int lane) {
+        const LinearDimensionLayout layout = cableHeatShrinkDimensionLayout(
+            options.drawingTexts, lane, lengthSystem, entry.sleeve, entry.lengthMm, entry.offsetMm);
+        const double middle = (layout.start.x() + layout.end.x()) / 2;
+        return withLabelBesideShortLine(layout, middle < bodyRect.center().x() ? 1.0 : -1.0);
+    };
     addSide(gathered, bodyRect, heatShrinksA, CableSide::a, jacketBodyLength);
     addSide(gathered, bodyRect, heatShrinksB, CableSide::b, jacketBodyLength);
     // Sorted by the sleeve's left edge, equal edges in gathering order.
@@ -139,10 +148,7 @@ std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF&
     // the columns above the body's bottom is kept.
     std::vector<QRectF> columns;
     for (const GatheredCableSleeve& entry : gathered) {
-        const QRectF text = prepareLinearDimension(cableHeatShrinkDimensionLayout(
-                                                       options.drawingTexts, 0, lengthSystem, entry.sleeve,
-                                                       entry.lengthMm, entry.offsetMm))
-                                .labelRect;
+        const QRectF text = prepareLinearDimension(laidOut(entry, 0)).labelRect;
         if (!isFiniteRect(text)) continue;
         columns.push_back(QRectF(QPointF(text.left() - testInflation, -std::numeric_limits<double>::max() / 4),
                                  QPointF(text.right() + testInflation, bodyRect.bottom())));
@@ -169,8 +175,7 @@ std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF&
     for (const std::size_t index : order) {
         const GatheredCableSleeve& entry = gathered[index];
         for (int lane = 0;; ++lane) {
-            LinearDimensionLayout layout = cableHeatShrinkDimensionLayout(options.drawingTexts, lane, lengthSystem,
-                                                                          entry.sleeve, entry.lengthMm, entry.offsetMm);
+            LinearDimensionLayout layout = laidOut(entry, lane);
             const QRectF bounds = linearDimensionBounds(layout);
             if (lanes.size() <= static_cast<std::size_t>(lane)) lanes.emplace_back();
             std::vector<QRectF>& occupied = lanes[static_cast<std::size_t>(lane)];

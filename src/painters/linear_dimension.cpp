@@ -110,7 +110,8 @@ LinearDimensionLayout withLabelBesideShortLine(const LinearDimensionLayout& layo
     const double width = dimensionTextBounds(layout, dimensionTextPainter(layout.text)).width();
     const double left = std::min(layout.start.x(), layout.end.x());
     const double right = std::max(layout.start.x(), layout.end.x());
-    if (!(width > right - left)) return layout;
+    // The arms either side of a label in the line's gap must show.
+    if (!(width + 2 * dimensionLabelShortestArm > right - left)) return layout;
     LinearDimensionLayout beside = layout;
     beside.labelCenterX = towards >= 0 ? right + dimensionLabelBesideGap + width / 2
                                        : left - dimensionLabelBesideGap - width / 2;

@@ -89,10 +89,14 @@ LinearDimensionLayout moveLinearDimensionLine(const LinearDimensionLayout& layou
 
 // The gap between a line's end tick and a label standing beside the line.
 inline constexpr double dimensionLabelBesideGap = 3;
-// A label wider than its line would hide the whole line under its plate:
-// it stands beside the line instead, on the same row, towards `towards`
-// (+1 to the right of the line's right end, -1 to the left of its left
-// end). A label that fits, or one placed along its line before, stays.
+// The shortest arm of a line that shows either side of its label.
+inline constexpr double dimensionLabelShortestArm = 8;
+// A label wider than its line would hide the whole line under its plate,
+// and one that leaves only stubs of it hides what it measures: it stands
+// beside the line instead, on the same row, towards `towards` (+1 to the
+// right of the line's right end, -1 to the left of its left end). A label
+// with arms of dimensionLabelShortestArm either side, or one placed along
+// its line before, stays.
 LinearDimensionLayout withLabelBesideShortLine(const LinearDimensionLayout& layout, double towards);
 
 void drawLinearDimension(QPainter& canvas, const LinearDimensionLayout& layout);

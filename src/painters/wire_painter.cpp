@@ -2,6 +2,7 @@
 
 #include "rendering/drawing_part.h"
 
+#include "painters/cable_heat_shrinks.h"
 #include "painters/connector_entry_paths.h"
 #include "painters/dimension_placement.h"
 #include "painters/prepared_electrical_splice_routes.h"
@@ -42,6 +43,9 @@ constexpr double sleeveDimensionRoomBelow = 26;
 // across the fan.
 constexpr double sleeveAcrossFanHeight = 200;
 constexpr double individualShieldDimensionDistance = 22;
+// How far placement may move a wire-end dimension off its first row before
+// it no longer reads as its wire's: two lanes.
+constexpr double wireRowReach = 36;
 
 const WireTermination& bareTermination() {
     static const WireTermination termination;
@@ -963,6 +967,12 @@ WireDimensionGroups homogeneousDimensionGroups(const std::vector<WireDimensionCa
     return groups;
 }
 
+// Where a wire leaves the cable body and where its end lies, on its lane.
+struct WireReach {
+    double leavingY;
+    double endY;
+};
+
 // Places the wires' dimensions against everything placed so far; the
 // group-shield dimensions count as placed from the start.
 class WireDimensionPlacer {
@@ -971,7 +981,8 @@ public:
                         const WireDimensionGroups& groups, const FinalWirePaths& finals,
                         const WireValueMap& strokeWidths, const std::vector<QRectF>& heatShrinkBounds, QSizeF size,
                         std::vector<LinearDimensionLayout>& placedDimensions)
-        : placed_(in.groupDimensions), heatShrinkBounds_(heatShrinkBounds), markerZones_(in.markerZones), size_(size),
+        : placed_(in.groupDimensions), heatShrinkBounds_(heatShrinkBounds), markerZones_(in.markerZones),
+          labelBounds_(in.labelBounds), cableHeatShrinkBounds_(in.cableHeatShrinkBounds), size_(size),
           placedDimensions_(placedDimensions) {
         // A sleeve on a wire that runs across the fan spans many rows: the
         // labels beside their wires lie over it as over the wires, their
@@ -1051,8 +1062,9 @@ public:
     // Where the dimension's first place is free of the wires too, it is
     // placed as any other.
     LinearDimensionLayout placeBesideConnectedWire(const LinearDimensionLayout& layout,
-                                                   const std::vector<QRectF>& occupied, std::size_t s) {
-        if (!besideSlots_[s]) return place(layout, occupied, 1, *sharedSlots_[s]);
+                                                   const std::vector<QRectF>& occupied, std::size_t s,
+                                                   std::optional<WireReach> wire = std::nullopt) {
+        if (!besideSlots_[s]) return place(layout, occupied, 1, *sharedSlots_[s], wire);
         const QRectF own = linearDimensionCollisionBounds(layout);
         const auto blocked = [&](const QRectF& bounds) {
             return sharedSlots_[s]->anyOverlapping(bounds) ||
@@ -1063,7 +1075,7 @@ public:
                    heatShrinkIndex_.anyOverlapping(bounds, dimensionObstacleInflation) ||
                    placedNear(bounds);
         };
-        if (!isFiniteRect(own) || !blocked(own)) return place(layout, occupied, 1, *sharedSlots_[s]);
+        if (!isFiniteRect(own) || !blocked(own)) return place(layout, occupied, 1, *sharedSlots_[s], wire);
 
         // The label's reach into the assembly, on its own row.
         const double outward = s == 0 ? -1 : 1;
@@ -1116,6 +1128,7 @@ public:
         if (result.labelCenterX) {
             LinearDimensionLayout centred = result;
             centred.labelCenterX.reset();
+            centred = withLabelBesideShortLine(centred, -outward);
             const QRectF centredLabel = linearDimensionLabelBounds(centred);
             const QRectF centredBounds = linearDimensionCollisionBounds(centred);
             const QRectF keptOff = inflatedRect(centredLabel, clearance);
@@ -1127,8 +1140,45 @@ public:
                 result = centred;
             }
         }
+        if (wire) result = reachingWire(layout, result, *wire, occupied, *sharedSlots_[s]);
         placed_.add(result);
         placedDimensions_.push_back(result);
+        return result;
+    }
+
+    // A breakout dimension that placement took off its wire's rows reads as
+    // no wire's: it is placed again with extension lines from the wire where
+    // it leaves the cable body (the start of the line) and from the wire's
+    // end on its lane, where those run whole to it (the lanes are passed
+    // over where they would run under a text), and taken when that brings
+    // it no farther from the wire. Otherwise it stays as placed.
+    LinearDimensionLayout reachingWire(const LinearDimensionLayout& natural, const LinearDimensionLayout& placed,
+                                       const WireReach& wire, const std::vector<QRectF>& occupied,
+                                       const SharedDimensionObstacles& shared) const {
+        if (!(std::abs(placed.lineY() - natural.lineY()) > wireRowReach)) return placed;
+        if (natural.startExtensionOrigin || natural.endExtensionOrigin) return placed;
+        const double wireY = wire.endY;
+        // A sleeve over the cable's end hides where the wire leaves it: the
+        // extension line ends on the sleeve's edge facing the dimension.
+        const double x = natural.start.x();
+        const bool above = placed.lineY() < wire.leavingY;
+        double leavingY = wire.leavingY;
+        for (const QRectF& sleeve : cableHeatShrinkBounds_) {
+            if (!(sleeve.left() - 0.5 <= x && x <= sleeve.right() + 0.5)) continue;
+            if (!(sleeve.top() <= wire.leavingY && wire.leavingY <= sleeve.bottom())) continue;
+            // Its corners are rounded: its edge at the cable's end runs
+            // between them.
+            const double corner = std::min(PreparedCableHeatShrink::cornerRadius, sleeve.height() / 2);
+            leavingY = above ? std::min(leavingY, sleeve.top() + corner) : std::max(leavingY, sleeve.bottom() - corner);
+        }
+        LinearDimensionLayout reaching = natural;
+        reaching.startExtensionOrigin = QPointF(x, leavingY);
+        reaching.endExtensionOrigin = QPointF(natural.end.x(), wire.endY);
+        const LinearDimensionLayout result = placeDimensionClearOfHeatShrinks(
+            reaching, shared, occupied, placed_, heatShrinkBounds_, placed.lineY() < natural.lineY() ? -1 : 1,
+            labelBounds_);
+        if (!result.startExtensionOrigin || !result.endExtensionOrigin) return placed;
+        if (std::abs(result.lineY() - wireY) > std::abs(placed.lineY() - wireY)) return placed;
         return result;
     }
 
@@ -1140,10 +1190,14 @@ public:
         return found;
     }
 
+    // `wire`: the wire whose breakout the dimension measures, which it
+    // reaches with extension lines where it is moved off its rows.
     LinearDimensionLayout place(const LinearDimensionLayout& layout, const std::vector<QRectF>& occupied,
-                                double direction, const SharedDimensionObstacles& shared) {
-        const LinearDimensionLayout result =
+                                double direction, const SharedDimensionObstacles& shared,
+                                std::optional<WireReach> wire = std::nullopt) {
+        LinearDimensionLayout result =
             placeDimensionClearOfHeatShrinks(layout, shared, occupied, placed_, heatShrinkBounds_, direction);
+        if (wire) result = reachingWire(layout, result, *wire, occupied, shared);
         placed_.add(result);
         placedDimensions_.push_back(result);
         return result;
@@ -1168,6 +1222,9 @@ private:
     PlacedDimensions placed_;
     const std::vector<QRectF>& heatShrinkBounds_;
     const std::vector<QRectF>& markerZones_;
+    // The texts placed before the wires, which extension lines keep clear of.
+    const std::vector<QRectF>& labelBounds_;
+    const std::vector<QRectF>& cableHeatShrinkBounds_;
     QSizeF size_;
     std::vector<LinearDimensionLayout>& placedDimensions_;
     std::array<std::optional<SharedDimensionObstacles>, 2> sharedSlots_;
@@ -1309,11 +1366,19 @@ std::vector<std::optional<LinearDimensionLayout>> placeWireEndDimensions(
         std::optional<LinearDimensionLayout> breakout =
             selectedWireDimension(in, groups, i, side, WireDimensionKind::breakout, layout->breakout);
         if (!ends.consumed[s] && breakout) {
+            // A text wider than its line would hide the whole line under its
+            // plate: it stands beside the line, towards the cable's middle.
+            breakout = withLabelBesideShortLine(*breakout, side == CableSide::a ? 1 : -1);
             std::vector<QRectF> occupied = obstacles.spliceObstacles[s];
             append(occupied, obstacles.shieldTerminationObstacles[s]);
             const bool shared = groups[s][static_cast<std::size_t>(WireDimensionKind::breakout)].has_value();
-            breakout = !shared && ends.connected[s] ? placer.placeBesideConnectedWire(*breakout, occupied, s)
-                                                    : placer.place(*breakout, occupied, 1, placer.breakoutShared(s, shared));
+            // A dimension standing for several wires measures none of them
+            // alone: it reaches no wire.
+            const std::optional<WireReach> reach =
+                shared ? std::nullopt : std::optional<WireReach>(WireReach{.leavingY = run.centreY, .endY = y});
+            breakout = !shared && ends.connected[s]
+                           ? placer.placeBesideConnectedWire(*breakout, occupied, s, reach)
+                           : placer.place(*breakout, occupied, 1, placer.breakoutShared(s, shared), reach);
         } else {
             breakout.reset();
         }

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -140,43 +141,81 @@ TEST(SampleProjectSheetsTest, EveryDimensionLabelStandsInItsLinesGap) {
 // A dimension moved off its feature by placement keeps its extension
 // origins on the feature.
 TEST(SampleProjectSheetsTest, EveryExtensionLineOfTheFullSampleRunsWholeToItsFeature) {
-    const std::unique_ptr<CableProject> project = openSample(QStringLiteral("format7_full_project.json"));
-    ASSERT_NE(project, nullptr);
+    // The dimensions of each sample that may still stand off what they
+    // measure with nothing the sheet shows leading to it (each listed by
+    // its caption in both languages): the stripped end hidden under the
+    // connector, the group shields and sleeves measured in their lanes
+    // above the cable, and what the fan and the route rising into the
+    // connector leave no near place to. Every other dimension reaches what
+    // it measures; the breakouts of the wires entering the connector reach
+    // them with extension lines from the stack above it.
+    struct Sample {
+        const char* file;
+        std::vector<const char*> unreached;
+    };
+    const std::vector<Sample> samples{
+        {"format7_full_project.json",
+         {"Breakout ", "Drahtisolierung ", "Strip ", "Abisolierung ", "Tin ", "Verzinnung ", "Shield 15",
+          "Schirm 15", "Shield 10", "Schirm 10", "Group shield ", "Gruppenschirm ", "Heat shrink ",
+          "Schrumpfschlauch ", "Raw cable ", "Kabelmantel ", "120"}},
+        {"format1_full_project.json",
+         {"Breakout ", "Drahtisolierung ", "Shield 15", "Schirm 15", "Group shield ", "Gruppenschirm ",
+          "Heat shrink ", "Schrumpfschlauch ", "Raw cable "}},
+    };
+    // An extension line longer than this no longer ties its dimension to
+    // what it measures: sixteen lanes, about the height of a connector and
+    // the fan entering it, which the stack of a connector's breakouts
+    // stands beyond.
+    constexpr double nearReach = 16 * 18;
     int reached = 0;
-    for (const char* language : {"en", "de"}) {
-        SCOPED_TRACE(language);
-        const auto printed = createProjectDrawingPainter(*project, requestFor(*project, language, true));
-        ASSERT_NE(printed, nullptr);
-        const std::vector<RecordedOperation> operations = recordedSheet(printed).operations;
-        std::vector<std::pair<QString, QRectF>> texts;
-        for (const RecordedOperation& op : operations) {
-            if (op.kind != RecordedOperation::Kind::text || op.text.trimmed().isEmpty()) continue;
-            const QRectF ink = op.transform.mapRect(op.inkRect.isValid() ? op.inkRect : op.rect);
-            texts.emplace_back(op.part ? op.part->owner : QString(), ink.adjusted(0.25, 0.25, -0.25, -0.25));
-        }
-        for (const auto& dimension : drawnDimensions(operations)) {
-            // The cable drawing's dimensions, which name their owner.
-            if (dimension.extensionLines.empty() || !dimension.owner.startsWith(u"dimension ")) continue;
-            const auto ends = dimensionEndReach(dimension, operations);
-            const std::string described = describeDimensionReach(dimension, ends).toStdString();
-            for (const auto& end : ends) {
-                if (!end.extension) continue;
-                ++reached;
-                EXPECT_TRUE(end.extension->whole) << described;
-                EXPECT_TRUE(end.meetsDrawing) << described;
-                const QRectF line = QRectF(end.extension->line.p1(), end.extension->line.p2()).normalized().adjusted(
-                    -0.5, 0, 0.5, 0);
-                for (const auto& [owner, text] : texts) {
-                    EXPECT_FALSE(owner != dimension.owner && line.intersects(text))
-                        << described << " runs under a text at [" << text.x() << " " << text.y() << " "
-                        << text.width() << " " << text.height() << "]";
+    for (const Sample& sample : samples) {
+        const std::unique_ptr<CableProject> project = openSample(QString::fromLatin1(sample.file));
+        ASSERT_NE(project, nullptr);
+        for (const char* language : {"en", "de"}) {
+            SCOPED_TRACE(std::string(sample.file) + " " + language);
+            const auto printed = createProjectDrawingPainter(*project, requestFor(*project, language, true));
+            ASSERT_NE(printed, nullptr);
+            const std::vector<RecordedOperation> operations = recordedSheet(printed).operations;
+            std::vector<std::pair<QString, QRectF>> texts;
+            for (const RecordedOperation& op : operations) {
+                if (op.kind != RecordedOperation::Kind::text || op.text.trimmed().isEmpty()) continue;
+                const QRectF ink = op.transform.mapRect(op.inkRect.isValid() ? op.inkRect : op.rect);
+                texts.emplace_back(op.part ? op.part->owner : QString(), ink.adjusted(0.25, 0.25, -0.25, -0.25));
+            }
+            for (const auto& dimension : drawnDimensions(operations)) {
+                // The cable drawing's dimensions, which name their owner.
+                if (!dimension.owner.startsWith(u"dimension ")) continue;
+                const auto ends = dimensionEndReach(dimension, operations);
+                const std::string described = describeDimensionReach(dimension, ends).toStdString();
+                const bool listed = std::any_of(sample.unreached.begin(), sample.unreached.end(),
+                                                [&](const char* caption) {
+                                                    return dimension.text.startsWith(QString::fromUtf8(caption));
+                                                });
+                for (const auto& end : ends) {
+                    // Its tick stands on what it measures, or its extension
+                    // line runs to it.
+                    EXPECT_TRUE(end.meetsDrawing || listed) << described;
+                    if (!end.extension) continue;
+                    ++reached;
+                    EXPECT_TRUE(end.extension->whole) << described;
+                    EXPECT_TRUE(end.meetsDrawing) << described;
+                    EXPECT_LE(end.extension->line.length(), nearReach) << described;
+                    const QRectF line = QRectF(end.extension->line.p1(), end.extension->line.p2())
+                                            .normalized()
+                                            .adjusted(-0.5, 0, 0.5, 0);
+                    for (const auto& [owner, text] : texts) {
+                        EXPECT_FALSE(owner != dimension.owner && line.intersects(text))
+                            << described << " runs under a text of " << owner.toStdString() << " at [" << text.x()
+                            << " " << text.y() << " " << text.width() << " " << text.height() << "]";
+                    }
                 }
             }
         }
     }
-    // The sample's own shield on a core and its jacket windows are measured
-    // with extension lines.
-    EXPECT_GE(reached, 12);
+    // The samples' own shields on a core, their jacket windows, removals
+    // and raw cables, and the breakouts at the connector, are measured with
+    // extension lines.
+    EXPECT_GE(reached, 30);
 }
 
 }  // namespace
