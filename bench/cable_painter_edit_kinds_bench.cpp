@@ -1,25 +1,35 @@
 // The cable drawing of the benchmark project laid out and recorded again
 // after one edit that reaches only part of it, the painter made after the
 // edit taking over what its predecessor prepared (as the drawing on screen
-// does): one wire's breakout length, one twisted pair's lay length, and the
-// length of a heat shrink over one wire. Layout and recording alone, without
-// the page, the panels and the paint, so that what an edit lays out again
-// shows clearly. At 500 and 2,000 cable wires and at 500 with side B seated
-// in reverse. Each edit alternates between two values.
+// does): one wire's breakout length, one twisted pair's lay length, the
+// length of a heat shrink over one wire, one wire end's termination, an
+// electrical splice's reference and one connector cavity's designation.
+// Layout and recording alone, without the page, the panels and the paint,
+// so that what an edit lays out again shows clearly. At 500 and 2,000 cable
+// wires and at 500 with side B seated in reverse. Each edit alternates
+// between two values.
 
 #include "gui_application.h"
 
 #include "large_project_generator.h"
 
+#include "models/cable.h"
+#include "models/cable_end.h"
 #include "models/cable_project.h"
+#include "models/cable_run.h"
+#include "models/connector.h"
+#include "models/connector_cavity.h"
+#include "models/electrical_splice.h"
 #include "models/heat_shrink.h"
 #include "models/wire.h"
 #include "models/wire_group.h"
+#include "models/wire_termination.h"
 #include "painters/cable_painter.h"
 #include "painters/cable_painter_factory.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -27,20 +37,27 @@ namespace {
 using namespace veltrion;
 
 const QString editedSleeveId = QStringLiteral("bench-edit-hs");
+const QString editedSpliceId = QStringLiteral("bench-edit-sp");
 
-// Kind 0: the breakout at side A of the middle wire, 60 or 61 mm. Kind 1:
-// the lay length of the middle wire's pair, 25 or 30 mm. Kind 2: the heat
-// shrink over the middle wire at side A, 20 or 25 mm long.
-void applyEdit(CablePainterValues& values, int kind, bool second) {
+enum EditKind { wireBreakout, pairLayLength, heatShrink, wireTermination, splice, connectorCavity, kindCount };
+
+constexpr std::array<const char*, kindCount> kindNames{"wire breakout", "pair lay length", "heat shrink",
+                                                       "wire termination", "splice", "connector cavity"};
+
+// The edits of the painter's values, for the kinds whose values the model
+// hands over as they are. Breakout: side A of the middle wire, 60 or 61 mm.
+// Lay length: the middle wire's pair, 25 or 30 mm. Heat shrink: the one
+// over the middle wire at side A, 20 or 25 mm long.
+void applyValueEdit(CablePainterValues& values, int kind, bool second) {
     const std::size_t wire = values.wires.size() / 2;
     switch (kind) {
-        case 0: {
+        case wireBreakout: {
             std::shared_ptr<Wire> edited = values.wires[wire]->copyWith();
             edited->left = second ? 61 : 60;
             values.wires[wire] = std::move(edited);
             break;
         }
-        case 1: {
+        case pairLayLength: {
             std::shared_ptr<WireGroup> edited = values.wireGroups[wire / 2]->copy();
             edited->construction->layLengthMm = second ? 30 : 25;
             values.wireGroups[wire / 2] = std::move(edited);
@@ -54,28 +71,88 @@ void applyEdit(CablePainterValues& values, int kind, bool second) {
     }
 }
 
+// The edits that the model turns into the painter's values. Termination:
+// the middle wire's end at side A, ferrule or stripped. Splice: the one
+// joining the first two wires at side B, "SP1" or "SP2". Cavity: the
+// designation of the middle wire's cavity at side A, with an "a" or not.
+void applyProjectEdit(CableProject& project, int kind, bool second) {
+    const std::size_t wire = project.primaryCableRunOrNull()->cable()->wires.size() / 2;
+    switch (kind) {
+        case wireTermination:
+            project.endFor(CableSide::a)->wireEnds[wire]->termination->setType(second ? TerminationType::ferrule
+                                                                                      : TerminationType::stripped);
+            break;
+        case splice:
+            for (const ElectricalSplice& each : project.electricalSplices) {
+                if (each.id() != editedSpliceId) continue;
+                project.updateElectricalSplice(
+                    editedSpliceId,
+                    each.copyWith({.reference = second ? QStringLiteral("SP2") : QStringLiteral("SP1")}));
+                break;
+            }
+            break;
+        default: {
+            const std::shared_ptr<CableEnd> end = project.endFor(CableSide::a);
+            const std::optional<Connector> connector = end->connector();
+            if (!connector) break;
+            std::vector<ConnectorCavity> cavities = connector->cavities();
+            const ConnectorCavity& old = cavities[wire];
+            const QString designation = QString::number(wire + 1) + (second ? QStringLiteral("a") : QString());
+            cavities[wire] =
+                ConnectorCavity(designation, {.id = old.id(), .endpoint = old.endpoint(), .contact = old.contact()});
+            end->setConnector(connector->copyWith({.cavities = std::move(cavities)}));
+            break;
+        }
+    }
+}
+
+CablePainterValues valuesOf(const CableProject& project) {
+    return createProjectCablePainter(project, DrawingTextCatalog::none(), LengthDisplaySystem::metric)->values();
+}
+
+// The painter before the first edit, laid out from scratch (a function of
+// its own, so that a profile tells it from the edits).
+[[gnu::noinline]] std::shared_ptr<const CablePainter> firstPainter(const CablePainterValues& values) {
+    auto painter = std::make_shared<const CablePainter>(values);
+    painter->productionVisualBounds();
+    return painter;
+}
+
 void BM_LargeProjectCableEditKinds(benchmark::State& state) {
     bench::ensureGuiApplication();
     const int kind = static_cast<int>(state.range(0));
     const std::unique_ptr<CableProject> project = bench::buildLargeProject(
         {.cableWires = static_cast<std::size_t>(state.range(1)), .sideBReversed = state.range(2) != 0});
-    CablePainterValues values =
-        createProjectCablePainter(*project, DrawingTextCatalog::none(), LengthDisplaySystem::metric)->values();
-    values.sideA.heatShrinks.push_back(HeatShrink({.id = editedSleeveId,
-                                                   .targetType = HeatShrinkTargetType::wire,
-                                                   .wireIds = {values.wires[values.wires.size() / 2]->id()},
-                                                   .lengthMm = 20,
-                                                   .label = QStringLiteral("HS")}));
-    static constexpr const char* names[] = {"wire breakout", "pair lay length", "heat shrink"};
-    state.SetLabel(names[kind]);
-    applyEdit(values, kind, false);
-    auto previous = std::make_shared<const CablePainter>(values);
-    previous->productionVisualBounds();
+    {
+        const auto& wires = project->primaryCableRunOrNull()->cable()->wires;
+        project->endFor(CableSide::a)->heatShrinks.push_back(
+            HeatShrink({.id = editedSleeveId,
+                        .targetType = HeatShrinkTargetType::wire,
+                        .wireIds = {wires[wires.size() / 2]->id()},
+                        .lengthMm = 20,
+                        .label = QStringLiteral("HS")}));
+        project->addElectricalSplice(ElectricalSplice(
+            {SpliceConnection(CableSide::b, wires[0]->id()), SpliceConnection(CableSide::b, wires[1]->id())},
+            QStringLiteral("SP1"), {.id = editedSpliceId}));
+    }
+    state.SetLabel(kindNames[static_cast<std::size_t>(kind)]);
+    // The values of both steps, made before measuring.
+    std::array<CablePainterValues, 2> steps;
+    for (const bool second : {false, true}) {
+        if (kind < wireTermination) {
+            CablePainterValues values = valuesOf(*project);
+            applyValueEdit(values, kind, second);
+            steps[second] = std::move(values);
+        } else {
+            applyProjectEdit(*project, kind, second);
+            steps[second] = valuesOf(*project);
+        }
+    }
+    std::shared_ptr<const CablePainter> previous = firstPainter(steps[0]);
     bool second = false;
     for (auto _ : state) {
         second = !second;
-        applyEdit(values, kind, second);
-        auto painter = std::make_shared<const CablePainter>(values);
+        auto painter = std::make_shared<const CablePainter>(steps[second]);
         painter->reusePreparedPartsOf(*previous);
         benchmark::DoNotOptimize(painter->productionVisualBounds());
         if (painter->recordingError()) state.SkipWithError(painter->recordingError()->toStdString().c_str());
@@ -84,10 +161,8 @@ void BM_LargeProjectCableEditKinds(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeProjectCableEditKinds)
     ->ArgNames({"kind", "wires", "reversed"})
-    ->ArgsProduct({{0, 1, 2}, {500}, {0, 1}})
-    ->Args({0, 2000, 0})
-    ->Args({1, 2000, 0})
-    ->Args({2, 2000, 0})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kindCount - 1, 1), {500}, {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kindCount - 1, 1), {2000}, {0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();

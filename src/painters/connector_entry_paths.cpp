@@ -482,11 +482,14 @@ bool crossingsMadeFrom(const ConnectorCrossings& crossings, QPointF direction, c
 }
 
 // The crossover routing of the entries: that of earlier crossings made from
-// the same entries, else built (none where crossoverPaths makes none).
+// the same entries, else built (none where crossoverPaths makes none). The
+// exchanges that turn the sources' order into the anchors' (as many as
+// there are pairs of entries when one side is seated in reverse) are
+// worked out only to build.
 std::optional<WirePathMap> sharedCrossoverPaths(QPointF direction, const std::vector<Entry>& entries,
                                                 SourceContours& contours, const std::vector<double>& sourceEndYs,
                                                 const std::vector<std::size_t>& sourceOrder,
-                                                const std::vector<IndexSwap>& swaps,
+                                                const std::vector<std::size_t>& anchorOrder,
                                                 const ConnectorCrossingsList* earlier, ConnectorCrossingsList* made) {
     if (earlier) {
         for (const std::shared_ptr<const ConnectorCrossings>& crossings : *earlier) {
@@ -495,7 +498,8 @@ std::optional<WirePathMap> sharedCrossoverPaths(QPointF direction, const std::ve
             return crossings->paths;
         }
     }
-    std::optional<WirePathMap> crossed = crossoverPaths(direction, entries, contours, sourceOrder, swaps);
+    std::optional<WirePathMap> crossed =
+        crossoverPaths(direction, entries, contours, sourceOrder, neighbourSwaps(sourceOrder, anchorOrder));
     if (crossed && made) made->push_back(keptLeadIns(direction, entries, sourceEndYs, *crossed, false));
     return crossed;
 }
@@ -527,12 +531,11 @@ WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePa
     const std::vector<std::size_t> sourceOrder = orderedBy(entries, sourceYs);
     const std::vector<std::size_t> anchorOrder = orderedBy(entries, anchorYs);
     // The entries are distinct wires, so both orders hold each entry once:
-    // the exchanges by entry number are those of connectorCrossoverSwaps.
-    const std::vector<IndexSwap> swaps = neighbourSwaps(sourceOrder, anchorOrder);
-
-    if (!swaps.empty()) {
-        if (std::optional<WirePathMap> crossed =
-                sharedCrossoverPaths(direction, entries, contours, sourceYs, sourceOrder, swaps, earlier, made)) {
+    // the exchanges by entry number are those of connectorCrossoverSwaps,
+    // and there are some exactly where the orders differ.
+    if (sourceOrder != anchorOrder) {
+        if (std::optional<WirePathMap> crossed = sharedCrossoverPaths(direction, entries, contours, sourceYs,
+                                                                      sourceOrder, anchorOrder, earlier, made)) {
             for (const auto& [wireId, path] : paths) {
                 if (!crossed->contains(wireId)) crossed->insert(wireId, unseatedWirePath(connector, frontReach, path));
             }

@@ -13,6 +13,7 @@
 #include "painters/wire_termination_geometry.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/path_metrics.h"
+#include "rendering/rect_index.h"
 #include "utils/parallel_for.h"
 
 #include <QPainter>
@@ -1018,12 +1019,17 @@ public:
             beside.resize(reachable);
             const double wireEnd = wireEndXOf(in, bothSides[s]);
             const std::size_t assemblyCount = obstacles.connectorTextObstacles[s].size();
+            std::vector<QRectF> reach;
             for (std::size_t i = 0; i < beside.size(); ++i) {
                 const QRectF& rect = beside[i];
                 if (!isNonEmpty(rect)) continue;
-                if (i < assemblyCount || (rect.left() <= wireEnd && wireEnd <= rect.right())) reach_[s].push_back(rect);
+                if (i < assemblyCount || (rect.left() <= wireEnd && wireEnd <= rect.right())) reach.push_back(rect);
             }
+            reachIndex_[s] = RectIndex(reach);
         }
+        heatShrinkIndex_ = RectIndex(heatShrinkBounds);
+        besideHeatShrinkIndex_ = RectIndex(besideHeatShrinks_);
+        markerZoneIndex_ = RectIndex(markerZones_);
         // A breakout dimension shared by several wires stands for the whole
         // fan of its side, and its text is wide: at a side without a
         // connector the wires' pieces are obstacles to it too (as at a
@@ -1066,10 +1072,7 @@ public:
                                [&](const QRectF& rect) {
                                    return rectsOverlap(bounds, inflatedRect(rect, dimensionObstacleInflation));
                                }) ||
-                   std::any_of(heatShrinkBounds_.begin(), heatShrinkBounds_.end(),
-                               [&](const QRectF& rect) {
-                                   return rectsOverlap(bounds, inflatedRect(rect, dimensionObstacleInflation));
-                               }) ||
+                   heatShrinkIndex_.anyOverlapping(bounds, dimensionObstacleInflation) ||
                    placedNear(bounds);
         };
         if (!isFiniteRect(own) || !blocked(own)) return place(layout, occupied, 1, *sharedSlots_[s], wire);
@@ -1083,11 +1086,12 @@ public:
         const double rowTop = label.top() - clearance;
         const double rowBottom = label.bottom() + clearance;
         std::optional<double> edge;
-        for (const QRectF& rect : reach_[s]) {
-            if (!(rect.top() < rowBottom && rowTop < rect.bottom())) continue;
+        constexpr double everywhere = std::numeric_limits<double>::infinity();
+        reachIndex_[s].forEachNear(-everywhere, rowTop, everywhere, rowBottom, 0, [&](std::size_t, const QRectF& rect) {
+            if (!(rect.top() < rowBottom && rowTop < rect.bottom())) return;
             const double inner = outward < 0 ? rect.right() + clearance : rect.left() - clearance;
             edge = !edge ? inner : outward < 0 ? std::max(*edge, inner) : std::min(*edge, inner);
-        }
+        });
         LinearDimensionLayout beside = layout;
         const double half = label.width() / 2;
         if (edge && (outward < 0 ? label.left() < *edge : label.right() > *edge)) {
@@ -1105,13 +1109,14 @@ public:
         // meet.
         const double labelLeft = probe.labelCenterX ? *probe.labelCenterX - half : label.left();
         std::vector<QRectF> offLabel;
-        for (const std::vector<QRectF>* list : std::initializer_list<const std::vector<QRectF>*>{
-                 &besideHeatShrinks_, &markerZones_}) {
-            for (const QRectF& rect : *list) {
-                if (rect.right() + clearance > labelLeft && rect.left() - clearance < labelLeft + label.width()) {
-                    offLabel.push_back(rect);
-                }
-            }
+        for (const RectIndex* list : {&besideHeatShrinkIndex_, &markerZoneIndex_}) {
+            list->forEachNear(labelLeft, -everywhere, labelLeft + label.width(), everywhere, clearance,
+                              [&](std::size_t, const QRectF& rect) {
+                                  if (rect.right() + clearance > labelLeft &&
+                                      rect.left() - clearance < labelLeft + label.width()) {
+                                      offLabel.push_back(rect);
+                                  }
+                              });
         }
         const LinearDimensionLayout placedProbe =
             placeDimensionClearOfHeatShrinks(probe, *besideSlots_[s], occupied, placed_, offLabel, 1);
@@ -1126,12 +1131,12 @@ public:
             centred = withLabelBesideShortLine(centred, -outward);
             const QRectF centredLabel = linearDimensionLabelBounds(centred);
             const QRectF centredBounds = linearDimensionCollisionBounds(centred);
-            const auto meets = [&](const std::vector<QRectF>& rects) {
-                return std::any_of(rects.begin(), rects.end(), [&](const QRectF& rect) {
-                    return rectsOverlap(inflatedRect(centredLabel, clearance), rect);
-                });
+            const QRectF keptOff = inflatedRect(centredLabel, clearance);
+            const auto meets = [&](const RectIndex& rects) {
+                return rects.anyNear(keptOff, 0, [&](const QRectF& rect) { return rectsOverlap(keptOff, rect); });
             };
-            if (!meets(reach_[s]) && !meets(besideHeatShrinks_) && !meets(markerZones_) && !blocked(centredBounds)) {
+            if (!meets(reachIndex_[s]) && !meets(besideHeatShrinkIndex_) && !meets(markerZoneIndex_) &&
+                !blocked(centredBounds)) {
                 result = centred;
             }
         }
@@ -1227,8 +1232,12 @@ private:
     std::array<std::optional<SharedDimensionObstacles>, 2> besideSlots_;
     // The sleeves the labels beside their wires keep off.
     std::vector<QRectF> besideHeatShrinks_;
-    // The rectangles the wires of a side run into.
-    SideRects reach_;
+    // The rectangles the wires of a side run into, filed for the questions
+    // of every wire; so are the sleeves and the lists above.
+    std::array<RectIndex, 2> reachIndex_;
+    RectIndex heatShrinkIndex_;
+    RectIndex besideHeatShrinkIndex_;
+    RectIndex markerZoneIndex_;
     const SharedDimensionObstacles noSharedObstacles_;
 };
 
@@ -1439,6 +1448,8 @@ void placeIndividualShieldDimensions(const PaintedWireRun& run, const WireView& 
 std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF size,
                                                         const std::vector<double>& wireYPositions) {
     const WirePainterInputs& in = inputs_;
+    // The wires' dimensions repeat a few texts many times over.
+    const TextLayoutReuseScope reusedTexts;
     placedDimensions.clear();
     wireObstacleBounds.clear();
     heatShrinkBounds.clear();

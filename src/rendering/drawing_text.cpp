@@ -199,7 +199,32 @@ TextLineMetrics unitLineMetrics(const DrawingTextStyle& style) {
     return metrics;
 }
 
+// The layouts a TextLayoutReuseScope keeps, of the texts painted more than
+// once (a text painted once, a wire's own label, keeps none); none either
+// for a text that gave no line.
+struct ReusedTextLayouts {
+    struct Kept {
+        bool paintedBefore = false;
+        std::unique_ptr<QTextLayout> layout;
+    };
+    std::unordered_map<ShapeKey, Kept, ShapeKeyHash> byKey;
+};
+
+// Those of the scope alive on this thread.
+thread_local ReusedTextLayouts* reusedLayouts = nullptr;
+
 }  // namespace
+
+TextLayoutReuseScope::TextLayoutReuseScope() {
+    if (reusedLayouts != nullptr) return;
+    auto layouts = std::make_shared<ReusedTextLayouts>();
+    reusedLayouts = layouts.get();
+    layouts_ = std::move(layouts);
+}
+
+TextLayoutReuseScope::~TextLayoutReuseScope() {
+    if (layouts_ && reusedLayouts == layouts_.get()) reusedLayouts = nullptr;
+}
 
 QFont DrawingTextStyle::toFont(double dpi) const {
     ensureDrawingFontsRegistered();
@@ -287,6 +312,25 @@ void DrawingTextLayout::paint(QPainter& painter, QPointF topLeft) const {
             placed([&] { painter.drawGlyphRun(QPointF(0, 0), run); });
             return;
         }
+    }
+    if (!key && reusedLayouts != nullptr) {
+        // A recording device: the layout of an equal text painted before in
+        // this scope, which draws the same items as a fresh one.
+        ReusedTextLayouts::Kept& kept =
+            reusedLayouts->byKey[ShapeKey{WidthKey(displayed_, style_), std::bit_cast<quint64>(baseline_)}];
+        if (kept.paintedBefore) {
+            if (!kept.layout) {
+                auto layout = std::make_unique<QTextLayout>(displayed_, font);
+                layOutLine(*layout);
+                if (layout->lineCount() == 0) return;
+                QTextLine line = layout->lineAt(0);
+                line.setPosition(QPointF(0, baseline_ / scale - line.ascent()));
+                kept.layout = std::move(layout);
+            }
+            placed([&] { kept.layout->draw(&painter, QPointF(0, 0)); });
+            return;
+        }
+        kept.paintedBefore = true;
     }
     QTextLayout layout(displayed_, font);
     layOutLine(layout);

@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -121,6 +122,25 @@ private:
     double baseline_ = 0;
     double naturalWidth_ = 0;
     bool cut_ = false;
+};
+
+// While one is alive on a thread, a text painted there more than once in
+// one style at one baseline onto a device that records the text itself (a
+// picture, a PDF) is drawn again from the layout of its second paint: a
+// drawing that paints the same dimension text hundreds of times shapes it
+// twice, and records exactly what it would otherwise. The layouts hold fonts, so they live
+// only as long as the scope (one paint); a scope opened inside another
+// changes nothing.
+class TextLayoutReuseScope {
+public:
+    TextLayoutReuseScope();
+    ~TextLayoutReuseScope();
+    TextLayoutReuseScope(const TextLayoutReuseScope&) = delete;
+    TextLayoutReuseScope& operator=(const TextLayoutReuseScope&) = delete;
+
+private:
+    // The layouts this scope keeps; none when an outer scope keeps them.
+    std::shared_ptr<void> layouts_;
 };
 
 // The natural width of a text on one line in a style (memoised).

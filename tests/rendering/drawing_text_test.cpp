@@ -3,6 +3,8 @@
 #include "rendering/drawing_fonts.h"
 #include "rendering/recording_paint_device.h"
 
+#include "painters/scene_hasher.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -10,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -350,6 +353,57 @@ TEST(DrawingTextTest, ATextPaintedAgainGivesThePixelsOfItsFirstPaint) {
         }
     }
     EXPECT_TRUE(differing.empty()) << ::testing::PrintToString(differing);
+}
+
+// Texts painted again within a reuse scope are recorded exactly as painted
+// afresh: on a picture (what a drawing is recorded to) and on the
+// recording device the scene digests read, with texts repeated in one
+// style and in others, at other baselines, cut, and empty; a scope inside
+// a scope and the paints after it change nothing either.
+TEST(DrawingTextTest, PaintsInAReuseScopeRecordWhatFreshPaintsRecord) {
+    DrawingTextStyle bold;
+    bold.weight = 700;
+    DrawingTextStyle spaced;
+    spaced.letterSpacing = 0.4;
+    DrawingTextStyle tall;
+    tall.heightFactor = 1.6;
+    const std::vector<DrawingTextLayout> texts{
+        DrawingTextLayout(QStringLiteral("Breakout 60"), DrawingTextStyle{}),
+        DrawingTextLayout(QStringLiteral("Breakout 60"), bold),
+        DrawingTextLayout(QStringLiteral("Breakout 60"), spaced),
+        DrawingTextLayout(QStringLiteral("Breakout 60"), tall),
+        DrawingTextLayout(QStringLiteral("Breakout 61"), DrawingTextStyle{}),
+        DrawingTextLayout(QStringLiteral("A long label that is cut"), DrawingTextStyle{}, {.maxWidth = 40}),
+        DrawingTextLayout(QString(), DrawingTextStyle{}),
+        DrawingTextLayout(QStringLiteral("Ω 2×"), DrawingTextStyle{}),
+    };
+    const auto paintAll = [&](QPainter& painter) {
+        for (int round = 0; round < 3; ++round) {
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                texts[i].paint(painter, QPointF(10 + 3 * round, 20 + 15 * double(i)));
+            }
+        }
+    };
+    const auto recorded = [&](bool reuse, bool nested) {
+        std::optional<TextLayoutReuseScope> scope;
+        if (reuse) scope.emplace();
+        QPicture picture;
+        RecordingPaintDevice device(QSize(400, 400));
+        for (QPaintDevice* target : std::initializer_list<QPaintDevice*>{&picture, &device}) {
+            QPainter painter(target);
+            paintAll(painter);
+            if (nested) {
+                const TextLayoutReuseScope inner;
+                paintAll(painter);
+            }
+            paintAll(painter);
+        }
+        SceneHasher hasher;
+        for (const RecordedOperation& operation : device.operations()) hasher.add(operation);
+        return std::pair{QByteArray(picture.data(), picture.size()), hasher.hex()};
+    };
+    EXPECT_EQ(recorded(true, false), recorded(false, false));
+    EXPECT_EQ(recorded(true, true), recorded(false, true));
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "rendering/drawing_rect.h"
+
+#include <QRectF>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace veltrion {
+
+// A fixed list of rectangles filed once into a uniform grid, so that a
+// question about a box looks only at the rectangles near it instead of
+// scanning the whole list: the place where a label of every wire is tried
+// against thousands of texts of a connector.
+//
+// The index only narrows the search; the caller tests each rectangle it is
+// handed with the very comparison a scan of the list would make, so every
+// answer is the scan's. A rectangle is handed over whenever it may touch
+// the box grown by the reach the question gives (the caller's inflation),
+// with room for rounding. Rectangles with an edge that is not finite, ones
+// turned inside out and ones spanning many cells are handed to every
+// question, as a box with an edge that is not a number is near everything.
+//
+// Questions only read: an index may be asked from several threads at once.
+class RectIndex {
+public:
+    RectIndex() = default;
+    explicit RectIndex(std::span<const QRectF> rects);
+
+    std::size_t size() const { return rects_.size(); }
+    bool empty() const { return rects_.empty(); }
+    const std::vector<QRectF>& rects() const { return rects_; }
+    const QRectF& operator[](std::size_t index) const { return rects_[index]; }
+
+    // Calls `visit(index, rect)` once with each rectangle that may touch
+    // the box between the edges grown by `reach`, in the order of the list
+    // (so a fold over the visits is the scan's fold), and perhaps with
+    // others. Edges may be infinite (a band across the whole plane).
+    template <typename Visit>
+    void forEachNear(double left, double top, double right, double bottom, double reach, Visit&& visit) const {
+        std::vector<std::uint32_t> found;
+        gather(left, top, right, bottom, reach, found);
+        for (const std::uint32_t index : found) visit(static_cast<std::size_t>(index), rects_[index]);
+    }
+    template <typename Visit>
+    void forEachNear(const QRectF& box, double reach, Visit&& visit) const {
+        forEachNear(box.left(), box.top(), box.right(), box.bottom(), reach, std::forward<Visit>(visit));
+    }
+
+    // Whether `test` holds for any rectangle that may touch the box grown
+    // by `reach`: as std::any_of over the list for a test that holds for
+    // none farther away. Rectangles are tested in no particular order and
+    // perhaps more than once.
+    template <typename Test>
+    bool anyNear(const QRectF& box, double reach, Test&& test) const {
+        for (const std::uint32_t index : everywhere_) {
+            if (test(rects_[index])) return true;
+        }
+        Cells cells;
+        if (!cellsOf(box.left(), box.top(), box.right(), box.bottom(), reach, cells)) {
+            if (cells.everything) {
+                for (const std::uint32_t index : filed_) {
+                    if (test(rects_[index])) return true;
+                }
+            }
+            return false;
+        }
+        for (std::size_t row = cells.r0; row <= cells.r1; ++row) {
+            const std::size_t first = row * columns_;
+            for (std::uint32_t k = cellStart_[first + cells.c0]; k < cellStart_[first + cells.c1 + 1]; ++k) {
+                if (test(rects_[cellItems_[k]])) return true;
+            }
+        }
+        return false;
+    }
+
+    // Whether any rectangle grown by `inflation` overlaps `box`
+    // (rectsOverlap), as a scan of the list answers it.
+    bool anyOverlapping(const QRectF& box, double inflation) const {
+        return anyNear(box, inflation,
+                       [&](const QRectF& rect) { return rectsOverlap(box, inflatedRect(rect, inflation)); });
+    }
+
+private:
+    // Filed rectangles spanning more cells than this are handed to every
+    // question.
+    static constexpr std::size_t maxCellsPerRect = 32;
+
+    struct Cells {
+        std::size_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+        // The box's edges did not all compare: every filed rectangle is near.
+        bool everything = false;
+    };
+    // The cells that a box grown by `reach` (and by room for rounding)
+    // covers, clamped to the grid; false when it misses the grid or is near
+    // everything.
+    bool cellsOf(double left, double top, double right, double bottom, double reach, Cells& cells) const;
+    void gather(double left, double top, double right, double bottom, double reach,
+                std::vector<std::uint32_t>& found) const;
+
+    std::vector<QRectF> rects_;
+    // Handed to every question, in the order of the list.
+    std::vector<std::uint32_t> everywhere_;
+    // The others, in the order of the list.
+    std::vector<std::uint32_t> filed_;
+    double left_ = 0;
+    double top_ = 0;
+    double cellSize_ = 1;
+    // The largest magnitude among the filed edges and extents: rounding in
+    // the caller's comparisons grows with it.
+    double maxMagnitude_ = 0;
+    std::size_t columns_ = 0;
+    std::size_t rows_ = 0;
+    // The rectangles of cell c (row by row) are cellItems_[cellStart_[c]]
+    // up to cellItems_[cellStart_[c + 1]], in the order of the list; the
+    // cells of a row follow one another, so a run of cells in a row is one
+    // run of items.
+    std::vector<std::uint32_t> cellStart_;
+    std::vector<std::uint32_t> cellItems_;
+    // The first cell of each filed rectangle (its column and row), so that
+    // one filed in several cells a question covers is handed over once.
+    std::vector<std::uint32_t> firstColumn_;
+    std::vector<std::uint32_t> firstRow_;
+};
+
+}  // namespace veltrion
