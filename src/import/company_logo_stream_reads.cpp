@@ -275,6 +275,14 @@ void logoJpegErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<LogoJ
 // Warnings (data ended early, corrupt data skipped) do not stop a read.
 void logoJpegMessage(j_common_ptr) {}
 
+// A fault ends the read at `errors.jump` (set by the caller); warnings are
+// let pass.
+void attachLogoJpegErrors(jpeg_decompress_struct& cinfo, LogoJpegErrors& errors) {
+    cinfo.err = jpeg_std_error(&errors.library);
+    errors.library.error_exit = logoJpegErrorExit;
+    errors.library.output_message = logoJpegMessage;
+}
+
 // Where a reduced read of a JPEG leaves its pixels: rows of `components`
 // bytes a pixel (grey, RGB or CMYK as the library puts them out), taken
 // with malloc and freed by the caller, whatever the outcome.
@@ -321,9 +329,7 @@ int decodeJpegReduced(const unsigned char* data, unsigned long size, LogoJpegPix
     std::memset(&cinfo, 0, sizeof cinfo);
     LogoJpegErrors errors;
     LogoJpegMemory memory{};
-    cinfo.err = jpeg_std_error(&errors.library);
-    errors.library.error_exit = logoJpegErrorExit;
-    errors.library.output_message = logoJpegMessage;
+    attachLogoJpegErrors(cinfo, errors);
     if (setjmp(errors.jump)) {
         // Frees the library's pools and, through the hooks, the arrays.
         jpeg_destroy_decompress(&cinfo);
@@ -397,9 +403,7 @@ int jpegComponentsFromDc(const unsigned char* data, unsigned long size, const Lo
     jpeg_decompress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);
     LogoJpegErrors errors;
-    cinfo.err = jpeg_std_error(&errors.library);
-    errors.library.error_exit = logoJpegErrorExit;
-    errors.library.output_message = logoJpegMessage;
+    attachLogoJpegErrors(cinfo, errors);
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return 0;
