@@ -25,6 +25,11 @@ namespace veltrion {
 // turned inside out and ones spanning many cells are handed to every
 // question, as a box with an edge that is not a number is near everything.
 //
+// RectGrid (rect_grid.h) is the index to use for a list that grows as
+// things are placed; this one is for a list known whole beforehand, filed
+// into flat arrays bounded by the list's extent, so that a question over a
+// band across the whole plane looks only at the cells the list occupies.
+//
 // Questions only read: an index may be asked from several threads at once.
 class RectIndex {
 public:
