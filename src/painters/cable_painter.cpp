@@ -133,12 +133,28 @@ bool sameExposure(const std::shared_ptr<JacketExposure>& a, const std::shared_pt
     return a->enabled == b->enabled && sameReal(a->lengthMm(), b->lengthMm());
 }
 
-// What the wire painter reads of an end.
-bool sameEndForWires(const CablePainterEnd& a, const CablePainterEnd& b) {
+// The same connector as far as a cable layer that leaves drawing it to
+// another layer reads it: its geometry, which its cavities' designations
+// (placed inside the housing once it is laid out) do not change.
+bool sameConnectorForCable(const std::optional<Connector>& a, const std::optional<Connector>& b, bool drawn) {
+    if (a == b) return true;
+    if (drawn || !a || !b || a->cavities().size() != b->cavities().size()) return false;
+    for (std::size_t i = 0; i < a->cavities().size(); ++i) {
+        const ConnectorCavity& x = a->cavities()[i];
+        const ConnectorCavity& y = b->cavities()[i];
+        if (x.id() != y.id() || x.endpoint() != y.endpoint() || x.contact() != y.contact()) return false;
+    }
+    return a->copyWith({.cavities = b->cavities()}) == *b;
+}
+
+// What the wire painter reads of an end; `connectorsDrawn` when the cable
+// layer draws its connectors.
+bool sameEndForWires(const CablePainterEnd& a, const CablePainterEnd& b, bool connectorsDrawn) {
     return sameList(a.terminations, b.terminations, sameTermination) &&
            sameReals(a.terminationLengths, b.terminationLengths) &&
            sameValues(a.conductorPreparations, b.conductorPreparations) && sameValues(a.heatShrinks, b.heatShrinks) &&
-           a.connector == b.connector && sameValues(a.shieldTerminations, b.shieldTerminations);
+           sameConnectorForCable(a.connector, b.connector, connectorsDrawn) &&
+           sameValues(a.shieldTerminations, b.shieldTerminations);
 }
 
 // The rest of an end: placed after the wires, or reaching the wires only
@@ -346,8 +362,9 @@ bool sameValuesForWires(const CablePainterValues& a, const CablePainterValues& b
            sameList(a.wireGroups, b.wireGroups, sameWireGroup) && (!colours || a.wireColors == b.wireColors) &&
            a.wireLabelMode == b.wireLabelMode && a.shieldMode == b.shieldMode &&
            a.overallShieldType == b.overallShieldType && a.individualWireShields == b.individualWireShields &&
-           sameList(a.wires, b.wires, sameWire) && sameEndForWires(a.sideA, b.sideA) &&
-           sameEndForWires(a.sideB, b.sideB) && a.electricalSplices == b.electricalSplices &&
+           sameList(a.wires, b.wires, sameWire) &&
+           sameEndForWires(a.sideA, b.sideA, a.drawConnectors || b.drawConnectors) &&
+           sameEndForWires(a.sideB, b.sideB, a.drawConnectors || b.drawConnectors) && a.electricalSplices == b.electricalSplices &&
            sameReal(a.shieldLeftLength, b.shieldLeftLength) && sameReal(a.shieldRightLength, b.shieldRightLength) &&
            a.showDimensionLabels == b.showDimensionLabels && a.showStripTinningLengths == b.showStripTinningLengths &&
            // Cavity routes are keyed by the run id, and every caption comes
