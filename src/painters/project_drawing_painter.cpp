@@ -37,6 +37,19 @@ const ProjectDrawingPainter::Composition& ProjectDrawingPainter::composition() c
         Composition composition;
         place(composition);
         prepareSharedConnectorComposition(composition);
+        // What painting a wire or a route reads besides its own values: the
+        // ends of the wire that routes leave, the wire a route is drawn as
+        // (the first placed one of its id).
+        QHash<QString, const PreparedSingleWire*> firstPlaced;
+        for (const auto& placed : composition.placed) {
+            const QString& id = placed->wire.id;
+            composition.routedEnds.push_back(
+                {composition.routeKeys.contains(endpointKey(ConductorEndpointReference::singleWire(id, CableSide::a))),
+                 composition.routeKeys.contains(endpointKey(ConductorEndpointReference::singleWire(id, CableSide::b)))});
+            if (!firstPlaced.contains(id)) firstPlaced.insert(id, &placed->wire);
+        }
+        for (const auto& route : composition.routes)
+            composition.routeWires.push_back(firstPlaced.value(route.endpoint.memberId, nullptr));
 
         std::optional<QRectF> bounds;
         if (cablePainter_) bounds = cablePainter_->productionVisualBounds();
@@ -237,24 +250,37 @@ void ProjectDrawingPainter::paintProductionLogical(QPainter& canvas) const {
     paintLayer(canvas, composition);
 }
 
+// The layer is painted piece by piece, each piece from the painter state
+// it starts with: the placed single wires, then the routes, then the
+// connectors.
 void ProjectDrawingPainter::paintLayer(QPainter& canvas, const Composition& composition) const {
-    QHash<QString, const PreparedSingleWire*> wiresById;
-    for (const auto& placed : composition.placed) {
-        {
-            const PainterStateScope state(canvas);
-            canvas.translate(placed->offset);
-            const auto routed = [&](CableSide side) {
-                return composition.routeKeys.contains(
-                    endpointKey(ConductorEndpointReference::singleWire(placed->wire.id, side)));
-            };
-            singleWirePainter_.paint(canvas, placed->wire, routed(CableSide::a), routed(CableSide::b));
-        }
-        if (!wiresById.contains(placed->wire.id)) wiresById.insert(placed->wire.id, &placed->wire);
+    const std::size_t wires = composition.placed.size();
+    const std::size_t routes = composition.routes.size();
+    const std::size_t count = wires + routes + composition.connectorVisuals.size();
+    // Each piece from the state the layer starts with, as when the pieces
+    // are recorded one by one.
+    for (std::size_t piece = 0; piece < count; ++piece) {
+        const PainterStateScope state(canvas);
+        paintPiece(canvas, composition, piece);
     }
-    for (const auto& route : composition.routes)
-        if (const PreparedSingleWire* wire = wiresById.value(route.endpoint.memberId, nullptr))
+}
+
+void ProjectDrawingPainter::paintPiece(QPainter& canvas, const Composition& composition, std::size_t piece) const {
+    const std::size_t wires = composition.placed.size();
+    const std::size_t routes = composition.routes.size();
+    if (piece < wires) {
+        const PlacedSingleWire& placed = *composition.placed[piece];
+        const PainterStateScope state(canvas);
+        canvas.translate(placed.offset);
+        const std::array<bool, 2>& routed = composition.routedEnds[piece];
+        singleWirePainter_.paint(canvas, placed.wire, routed[0], routed[1]);
+    } else if (piece < wires + routes) {
+        const PreparedSharedConnectorRoute& route = composition.routes[piece - wires];
+        if (const PreparedSingleWire* wire = composition.routeWires[piece - wires])
             singleWirePainter_.paintConnectorRoute(canvas, *wire, route.path);
-    for (const auto& visual : composition.connectorVisuals) drawPreparedConnectorAssembly(canvas, visual.assembly);
+    } else {
+        drawPreparedConnectorAssembly(canvas, composition.connectorVisuals[piece - wires - routes].assembly);
+    }
 }
 
 namespace {
@@ -275,46 +301,77 @@ bool sameRoute(const PreparedSharedConnectorRoute& a, const PreparedSharedConnec
 
 }  // namespace
 
+// The operations of a layer, recorded piece by piece (see paintPiece), so
+// that a layer placed otherwise takes over the recordings of the pieces its
+// predecessor placed alike.
+struct ProjectDrawingPainter::LayerOperations {
+    std::vector<std::shared_ptr<const IndexedRecording>> pieces;
+    // How many of the pieces were recorded for it, not taken over.
+    std::size_t recorded = 0;
+    // The union of the pieces' painted bounds (device coordinates).
+    QRectF bounds;
+
+    void replayAll(QPainter& painter) const {
+        for (const auto& piece : pieces)
+            if (!piece->operations().empty()) piece->replayAll(painter);
+    }
+    // The operations meeting `area` (device coordinates), in order.
+    void replay(QPainter& painter, const QRectF& area) const {
+        for (const auto& piece : pieces)
+            if (!piece->operations().empty() && piece->bounds().intersects(area)) piece->replay(painter, area);
+    }
+};
+
+// The painter state the layer is painted from that a recording would not
+// carry.
+struct ProjectDrawingPainter::LayerState {
+    QPen pen;
+    QBrush brush;
+    QFont font;
+    QPainter::RenderHints hints;
+    double opacity = 1;
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    Qt::BGMode backgroundMode = Qt::TransparentMode;
+    QBrush background;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    int dpi = 0;
+
+    static LayerState of(const QPainter& canvas, int dpi) {
+        return {canvas.pen(),     canvas.brush(),          canvas.font(),       canvas.renderHints(),
+                canvas.opacity(), canvas.compositionMode(), canvas.backgroundMode(), canvas.background(),
+                canvas.layoutDirection(), dpi};
+    }
+    void applyTo(QPainter& recorder) const {
+        recorder.setRenderHints(hints);
+        recorder.setPen(pen);
+        recorder.setBrush(brush);
+        recorder.setFont(font);
+        recorder.setOpacity(opacity);
+        recorder.setCompositionMode(mode);
+        recorder.setBackgroundMode(backgroundMode);
+        recorder.setBackground(background);
+        recorder.setLayoutDirection(direction);
+    }
+    bool operator==(const LayerState& other) const {
+        return pen == other.pen && brush == other.brush && font == other.font && hints == other.hints &&
+               opacity == other.opacity && mode == other.mode && backgroundMode == other.backgroundMode &&
+               background == other.background && direction == other.direction && dpi == other.dpi;
+    }
+};
+
+// What the layer a new one took the place of recorded, until the new one
+// has recorded its own: its pieces placed alike are taken over.
+struct ProjectDrawingPainter::EarlierLayer {
+    std::shared_ptr<const Composition> composition;
+    LayerState state;
+    std::shared_ptr<const LayerOperations> operations;
+};
+
 // The layer as placed by one composition, shared by the painters that
 // place it alike: its operations, recorded at its first raster paint for
 // the state and resolution it was painted from.
 struct ProjectDrawingPainter::KeptLayer {
-    // The painter state the layer is painted from that a recording would not
-    // carry.
-    struct State {
-        QPen pen;
-        QBrush brush;
-        QFont font;
-        QPainter::RenderHints hints;
-        double opacity = 1;
-        QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
-        Qt::BGMode backgroundMode = Qt::TransparentMode;
-        QBrush background;
-        Qt::LayoutDirection direction = Qt::LeftToRight;
-        int dpi = 0;
-
-        static State of(const QPainter& canvas, int dpi) {
-            return {canvas.pen(),     canvas.brush(),          canvas.font(),       canvas.renderHints(),
-                    canvas.opacity(), canvas.compositionMode(), canvas.backgroundMode(), canvas.background(),
-                    canvas.layoutDirection(), dpi};
-        }
-        void applyTo(QPainter& recorder) const {
-            recorder.setRenderHints(hints);
-            recorder.setPen(pen);
-            recorder.setBrush(brush);
-            recorder.setFont(font);
-            recorder.setOpacity(opacity);
-            recorder.setCompositionMode(mode);
-            recorder.setBackgroundMode(backgroundMode);
-            recorder.setBackground(background);
-            recorder.setLayoutDirection(direction);
-        }
-        bool operator==(const State& other) const {
-            return pen == other.pen && brush == other.brush && font == other.font && hints == other.hints &&
-                   opacity == other.opacity && mode == other.mode && backgroundMode == other.backgroundMode &&
-                   background == other.background && direction == other.direction && dpi == other.dpi;
-        }
-    };
+    using State = LayerState;
 
     // The layer painted over a plain background at one device transform.
     // Painting is per pixel: where a canvas still shows that background
@@ -322,7 +379,7 @@ struct ProjectDrawingPainter::KeptLayer {
     // pixels, so they are copied instead of painted again.
     // What the pixels were painted from and at.
     struct View {
-        std::shared_ptr<const IndexedRecording> operations;
+        std::shared_ptr<const LayerOperations> operations;
         QTransform transform;
         QSize size;
         qreal pixelRatio = 1;
@@ -338,7 +395,8 @@ struct ProjectDrawingPainter::KeptLayer {
     std::shared_ptr<const Composition> composition;
     std::mutex mutex;
     std::optional<State> state;
-    std::shared_ptr<const IndexedRecording> operations;
+    std::shared_ptr<const LayerOperations> operations;
+    std::optional<EarlierLayer> earlier;
     std::shared_ptr<const Raster> raster;
     // The last view asked for without a raster: a raster is made at a view
     // asked for twice (an edit redrawn where the last one was), not at each
@@ -373,6 +431,87 @@ bool ProjectDrawingPainter::reusedLayer() const {
     return reusedLayer_;
 }
 
+std::optional<std::size_t> ProjectDrawingPainter::piecesRecorded() const {
+    std::shared_ptr<KeptLayer> layer;
+    {
+        std::lock_guard lock(layerMutex_);
+        if (reusedLayer_) return 0;
+        layer = layer_;
+    }
+    if (!layer) return std::nullopt;
+    std::lock_guard lock(layer->mutex);
+    if (!layer->operations) return std::nullopt;
+    return layer->operations->recorded;
+}
+
+namespace {
+
+// Whether the piece at `index` of each composition's list paints alike.
+bool sameWirePiece(const auto& a, const auto& b, std::size_t index) {
+    return samePlaced(a.placed[index], b.placed[index]) && a.routedEnds[index] == b.routedEnds[index];
+}
+
+bool sameRoutePiece(const auto& a, const auto& b, std::size_t index) {
+    const PreparedSingleWire* x = a.routeWires[index];
+    const PreparedSingleWire* y = b.routeWires[index];
+    return sameRoute(a.routes[index], b.routes[index]) && (x == y || (x && y && *x == *y));
+}
+
+}  // namespace
+
+std::shared_ptr<const ProjectDrawingPainter::LayerOperations> ProjectDrawingPainter::recordPieces(
+    const Composition& composition, const LayerState& state, const EarlierLayer* earlier) const {
+    // The piece an earlier layer recorded at the same place of the same
+    // list, when it paints alike.
+    const auto earlierPiece = [&](std::size_t piece) -> std::shared_ptr<const IndexedRecording> {
+        if (!earlier) return nullptr;
+        const Composition& before = *earlier->composition;
+        const std::size_t wires = composition.placed.size();
+        const std::size_t routes = composition.routes.size();
+        const std::size_t wiresBefore = before.placed.size();
+        const std::size_t routesBefore = before.routes.size();
+        std::size_t at = 0;
+        if (piece < wires) {
+            if (piece >= wiresBefore || !sameWirePiece(composition, before, piece)) return nullptr;
+            at = piece;
+        } else if (piece < wires + routes) {
+            const std::size_t route = piece - wires;
+            if (route >= routesBefore || !sameRoutePiece(composition, before, route)) return nullptr;
+            at = wiresBefore + route;
+        } else {
+            const std::size_t visual = piece - wires - routes;
+            if (visual >= before.connectorVisuals.size() ||
+                !(composition.connectorVisuals[visual].assembly == before.connectorVisuals[visual].assembly))
+                return nullptr;
+            at = wiresBefore + routesBefore + visual;
+        }
+        return at < earlier->operations->pieces.size() ? earlier->operations->pieces[at] : nullptr;
+    };
+    auto made = std::make_shared<LayerOperations>();
+    const std::size_t count =
+        composition.placed.size() + composition.routes.size() + composition.connectorVisuals.size();
+    made->pieces.reserve(count);
+    std::optional<QRectF> bounds;
+    for (std::size_t piece = 0; piece < count; ++piece) {
+        std::shared_ptr<const IndexedRecording> recording = earlierPiece(piece);
+        if (!recording) {
+            RecordingPaintDevice recorder(QSize(1, 1), state.dpi);
+            {
+                QPainter painter(&recorder);
+                state.applyTo(painter);
+                paintPiece(painter, composition, piece);
+            }
+            recording = std::make_shared<const IndexedRecording>(recorder.takeOperations());
+            ++made->recorded;
+        }
+        if (!recording->operations().empty())
+            bounds = bounds ? rectUnion(*bounds, recording->bounds()) : recording->bounds();
+        made->pieces.push_back(std::move(recording));
+    }
+    made->bounds = bounds.value_or(QRectF());
+    return made;
+}
+
 bool ProjectDrawingPainter::paintKeptLayer(QPainter& canvas) const {
     const QPaintDevice* device = canvas.device();
     const bool raster = device != nullptr && (device->devType() == QInternal::Image ||
@@ -391,27 +530,31 @@ bool ProjectDrawingPainter::paintKeptLayer(QPainter& canvas) const {
             } else {
                 layer_ = std::make_shared<KeptLayer>();
                 layer_->composition = composition_;
+                if (inheritedLayer_) {
+                    std::lock_guard inherited(inheritedLayer_->mutex);
+                    if (inheritedLayer_->operations && inheritedLayer_->state)
+                        layer_->earlier = EarlierLayer{inheritedLayer_->composition, *inheritedLayer_->state,
+                                                             inheritedLayer_->operations};
+                    else
+                        layer_->earlier = inheritedLayer_->earlier;
+                }
             }
             inheritedLayer_.reset();
         }
         layer = layer_;
     }
     const KeptLayer::State state = KeptLayer::State::of(canvas, dpi);
-    std::shared_ptr<const IndexedRecording> operations;
+    std::shared_ptr<const LayerOperations> operations;
     {
         std::lock_guard lock(layer->mutex);
         if (layer->operations && layer->state == state) {
             operations = layer->operations;
         } else {
-            RecordingPaintDevice recorder(QSize(1, 1), dpi);
-            {
-                QPainter recording(&recorder);
-                state.applyTo(recording);
-                paintLayer(recording, *layer->composition);
-            }
-            operations = std::make_shared<const IndexedRecording>(recorder.takeOperations());
+            operations = recordPieces(*layer->composition, state,
+                                      layer->earlier && layer->earlier->state == state ? &*layer->earlier : nullptr);
             layer->operations = operations;
             layer->state = state;
+            layer->earlier.reset();
             // The pixels kept of the operations before are not these.
             layer->raster.reset();
             layer->lastAsked.reset();
@@ -422,8 +565,8 @@ bool ProjectDrawingPainter::paintKeptLayer(QPainter& canvas) const {
 }
 
 bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& layer,
-                                                const std::shared_ptr<const IndexedRecording>& recording) {
-    const IndexedRecording& operations = *recording;
+                                                const std::shared_ptr<const LayerOperations>& recording) {
+    const LayerOperations& operations = *recording;
     // Only on an image, mapped from the world without a view between, and
     // blended plainly.
     QPaintDevice* device = canvas.device();
@@ -438,7 +581,7 @@ bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& lay
     const QTransform transform = canvas.worldTransform();
     // To the image's pixels (a high-resolution image scales the world).
     const QTransform toPixels = canvas.deviceTransform();
-    const QRectF bounds = toPixels.mapRect(operations.bounds());
+    const QRectF bounds = toPixels.mapRect(operations.bounds);
     if (!isFiniteRect(bounds) || !toPixels.isInvertible()) return false;
     // Two pixels more on every side for antialiased edges.
     const QRect region = bounds.toAlignedRect().adjusted(-2, -2, 2, 2) & image->rect();

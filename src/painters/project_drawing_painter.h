@@ -12,6 +12,9 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <array>
+#include <cstddef>
+
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -98,9 +101,16 @@ public:
     void reuseLayerOf(const ProjectDrawingPainter& previous) const;
     // Whether raster paints draw the layer a predecessor kept (tests).
     bool reusedLayer() const;
+    // How many of the layer's pieces (single wires, routes, connectors) its
+    // raster paints recorded, not taking them over from a predecessor
+    // (tests); none before the first raster paint.
+    std::optional<std::size_t> piecesRecorded() const;
 
     // What raster paints keep of the layer (see project_drawing_painter.cpp).
     struct KeptLayer;
+    struct LayerOperations;
+    struct LayerState;
+    struct EarlierLayer;
     QRectF productionVisualBounds() const override { return composition().bounds; }
     QSizeF productionLogicalSize() const override { return composition().bounds.size(); }
 
@@ -115,15 +125,28 @@ private:
         std::vector<PreparedSharedConnectorRoute> routes;
         std::set<QString> routeKeys;
         QRectF bounds;
+        // For each placed wire, whether a route leaves its end at side A
+        // and at side B.
+        std::vector<std::array<bool, 2>> routedEnds;
+        // For each route, the placed wire it is drawn as (none when no wire
+        // of its id is placed); points into `placed`.
+        std::vector<const PreparedSingleWire*> routeWires;
     };
     const Composition& composition() const;
     void paintLayer(QPainter& canvas, const Composition& composition) const;
+    // One piece of the layer: the placed wires, the routes and the
+    // connector visuals numbered one after the other, in painting order.
+    void paintPiece(QPainter& canvas, const Composition& composition, std::size_t piece) const;
     // Draws the layer from kept operations; false when it is to be painted.
     bool paintKeptLayer(QPainter& canvas) const;
     // Onto an image, copies the layer's pixels where the canvas shows the
     // plain background they were kept over; false when it does not.
+    // The layer's pieces recorded at `state`, those `earlier` recorded
+    // alike at the same state taken over.
+    std::shared_ptr<const LayerOperations> recordPieces(const Composition& composition, const LayerState& state,
+                                                        const EarlierLayer* earlier) const;
     static bool paintOverBackground(QPainter& canvas, KeptLayer& layer,
-                                    const std::shared_ptr<const IndexedRecording>& recording);
+                                    const std::shared_ptr<const LayerOperations>& recording);
     void place(Composition& composition) const;
     void prepareSharedConnectorComposition(Composition& composition) const;
 

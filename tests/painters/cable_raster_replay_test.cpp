@@ -22,6 +22,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,7 +91,9 @@ TEST(CableRasterReplayTest, ReplaysOfKeptPiecesGiveThePixelsOfThePicture) {
 
 // The layer of single wires and connectors: a successor placing them alike
 // draws the operations its predecessor kept, one placing them otherwise
-// records its own; either gives the pixels of a fresh painter's layer.
+// records the pieces (wires, routes, connectors) it does not place alike
+// and takes over the others; either way the pixels of a fresh painter's
+// layer.
 TEST(CableRasterReplayTest, AKeptProjectLayerGivesThePixelsOfPaintingIt) {
     const std::unique_ptr<CableProject> project = bench::buildLargeProject({.cableWires = 50});
     ASSERT_FALSE(project->singleWires().empty());
@@ -102,13 +105,35 @@ TEST(CableRasterReplayTest, AKeptProjectLayerGivesThePixelsOfPaintingIt) {
         const char* name;
         std::function<void()> apply;
         bool placedAlike;
+        // How many pieces the successor records itself; none: every one but
+        // the connectors at the cable's ends, which stay where they were.
+        std::optional<std::size_t> recorded;
+    };
+    // The first connector of single wires with its first cavity's designation
+    // changed: that connector is drawn anew, nothing else.
+    const auto renameFirstCavity = [&](const QString& designation) {
+        for (const Connector& connector : project->connectors()) {
+            std::vector<ConnectorCavity> cavities = connector.cavities();
+            if (cavities.empty() || !cavities.front().endpoint() ||
+                cavities.front().endpoint()->memberKind != ProjectMemberKind::singleWire)
+                continue;
+            const ConnectorCavity& old = cavities.front();
+            cavities.front() = ConnectorCavity(
+                designation, {.id = old.id(), .endpoint = old.endpoint(), .contact = old.contact()});
+            project->updateProjectConnector(connector.id(), connector.copyWith({.cavities = std::move(cavities)}));
+            return;
+        }
+        FAIL() << "no connector of single wires";
     };
     const Edit edits[] = {
-        {"cable length", [&] { project->cable()->length += 100; }, true},
-        {"cable length again", [&] { project->cable()->length -= 100; }, true},
-        // The single wires drawn without their dimensions.
-        {"dimensions hidden", [&] { request.showDimensionLabels = false; }, false},
-        {"nothing", [] {}, true},
+        {"cable length", [&] { project->cable()->length += 100; }, true, 0},
+        {"cable length again", [&] { project->cable()->length -= 100; }, true, 0},
+        {"a cavity renamed", [&] { renameFirstCavity(QStringLiteral("1a")); }, false, 1},
+        {"the cavity named back", [&] { renameFirstCavity(QStringLiteral("1")); }, false, 1},
+        // The single wires drawn without their dimensions, the cable
+        // smaller and everything below it moved up.
+        {"dimensions hidden", [&] { request.showDimensionLabels = false; }, false, std::nullopt},
+        {"nothing", [] {}, true, 0},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);
@@ -117,6 +142,10 @@ TEST(CableRasterReplayTest, AKeptProjectLayerGivesThePixelsOfPaintingIt) {
         projectDrawingPainterOf(next)->reuseLayerOf(*projectDrawingPainterOf(previous));
         EXPECT_EQ(rendered(*next, QSize(1400, 900)), rendered(*drawingOf(), QSize(1400, 900)));
         EXPECT_EQ(projectDrawingPainterOf(next)->reusedLayer(), edit.placedAlike);
+        const auto layer = projectDrawingPainterOf(next);
+        EXPECT_EQ(layer->piecesRecorded(),
+                  edit.recorded.value_or(layer->placedSingleWires().size() + layer->sharedConnectorRoutes().size() +
+                                         layer->connectorVisuals().size() - 2));
         previous = next;
     }
 }
