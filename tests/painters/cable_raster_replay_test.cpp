@@ -125,11 +125,25 @@ TEST(CableRasterReplayTest, AKeptProjectLayerGivesThePixelsOfPaintingIt) {
         }
         FAIL() << "no connector of single wires";
     };
+    // A cavity of the connector at the cable's side A renamed: the cable
+    // layer, which leaves its connectors to this layer, keeps its scene, and
+    // this layer draws that connector anew.
+    const auto renameCableEndCavity = [&](const QString& designation) {
+        const std::optional<Connector> connector = project->connectorForCableEnd(*project->primaryCableRunOrNull()->sideA());
+        ASSERT_TRUE(connector);
+        std::vector<ConnectorCavity> cavities = connector->cavities();
+        const ConnectorCavity& old = cavities.front();
+        cavities.front() =
+            ConnectorCavity(designation, {.id = old.id(), .endpoint = old.endpoint(), .contact = old.contact()});
+        project->updateProjectConnector(connector->id(), connector->copyWith({.cavities = std::move(cavities)}));
+    };
     const Edit edits[] = {
         {"cable length", [&] { project->cable()->length += 100; }, true, 0},
         {"cable length again", [&] { project->cable()->length -= 100; }, true, 0},
         {"a cavity renamed", [&] { renameFirstCavity(QStringLiteral("1a")); }, false, 1},
         {"the cavity named back", [&] { renameFirstCavity(QStringLiteral("1")); }, false, 1},
+        {"a cable-end cavity renamed", [&] { renameCableEndCavity(QStringLiteral("1a")); }, false, 1},
+        {"the cable-end cavity named back", [&] { renameCableEndCavity(QStringLiteral("1")); }, false, 1},
         // The single wires drawn without their dimensions, the cable
         // smaller and everything below it moved up.
         {"dimensions hidden", [&] { request.showDimensionLabels = false; }, false, std::nullopt},
@@ -139,6 +153,7 @@ TEST(CableRasterReplayTest, AKeptProjectLayerGivesThePixelsOfPaintingIt) {
         SCOPED_TRACE(edit.name);
         edit.apply();
         const std::shared_ptr<const ProductionDrawingPainter> next = drawingOf();
+        primaryCablePainterOf(next)->reusePreparedPartsOf(*primaryCablePainterOf(previous));
         projectDrawingPainterOf(next)->reuseLayerOf(*projectDrawingPainterOf(previous));
         EXPECT_EQ(rendered(*next, QSize(1400, 900)), rendered(*drawingOf(), QSize(1400, 900)));
         EXPECT_EQ(projectDrawingPainterOf(next)->reusedLayer(), edit.placedAlike);
