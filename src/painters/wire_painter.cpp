@@ -46,6 +46,11 @@ constexpr double individualShieldDimensionDistance = 22;
 // How far placement may move a wire-end dimension off its first row before
 // it no longer reads as its wire's: two lanes.
 constexpr double wireRowReach = 36;
+// The longest extension lines a breakout keeps from the lane placement gave
+// it: about the height of a connector and the fan entering it. Longer ones
+// run across other wires' rows and tie the dimension to nothing a reader
+// can follow.
+constexpr double breakoutInPlaceReach = 16 * dimensionLaneHeight;
 
 const WireTermination& bareTermination() {
     static const WireTermination termination;
@@ -1192,10 +1197,15 @@ public:
         return result;
     }
 
-    // Whether the extension lines of `layout` where it stands pass under no
-    // text placed before the wires and no placed dimension's label, and no
-    // placed extension line under its label.
+    // Whether the extension lines of `layout` where it stands are short
+    // enough to read as its own, pass under no text placed before the wires
+    // and no placed dimension's label, and no placed extension line lies
+    // under its label.
     bool extensionLinesRunWhole(const LinearDimensionLayout& layout) const {
+        for (const auto& [end, origin] : {std::pair{layout.start, layout.startExtensionOrigin},
+                                          std::pair{layout.end, layout.endExtensionOrigin}}) {
+            if (origin && !(std::abs(origin->y() - end.y()) <= breakoutInPlaceReach)) return false;
+        }
         if (placed_.crossesExtensionLines(layout, linearDimensionLabelBounds(layout), 0)) return false;
         for (const auto& [end, origin] : {std::pair{layout.start, layout.startExtensionOrigin},
                                           std::pair{layout.end, layout.endExtensionOrigin}}) {
