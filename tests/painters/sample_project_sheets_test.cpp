@@ -21,6 +21,7 @@
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -283,6 +284,40 @@ TEST(SampleProjectSheetsTest, SingleWireRoutesRunClearOfEveryTextAndCableDimensi
         }
     }
     EXPECT_GE(routes, 2);
+}
+
+// At the connector of the first full sample's side A the breakouts of the
+// wires entering it stand off their rows, one above the group's name and
+// two below the cable: each reaches its wire and the cable's end with whole
+// extension lines, in both languages (the German caption is wider and
+// stands beside its line).
+TEST(SampleProjectSheetsTest, BreakoutsAtTheFirstSamplesConnectorReachTheirWiresInBothLanguages) {
+    const std::unique_ptr<CableProject> project = openSample(QStringLiteral("format1_full_project.json"));
+    ASSERT_NE(project, nullptr);
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        const auto printed = createProjectDrawingPainter(*project, requestFor(*project, language, true));
+        const auto cable = primaryCablePainterOf(printed);
+        ASSERT_NE(cable, nullptr);
+        const auto sheet = recordedSheet(printed);
+        const QPointF shift = sheet.sheet.topLeft() - printed->productionVisualBounds().topLeft();
+        const double middle = cable->rawCableProductionBounds().center().x() + shift.x();
+        const QString caption = QString::fromLatin1(std::strcmp(language, "de") == 0 ? "Drahtisolierung " : "Breakout ");
+        int breakouts = 0;
+        for (const auto& dimension : drawnDimensions(sheet.operations)) {
+            if (!dimension.owner.startsWith(u"dimension ") || !dimension.text.startsWith(caption) ||
+                !(dimension.line.x2() < middle)) {
+                continue;
+            }
+            ++breakouts;
+            const auto ends = dimensionEndReach(dimension, sheet.operations);
+            for (const auto& end : ends) {
+                EXPECT_TRUE(end.extension && end.extension->whole && end.meetsDrawing)
+                    << describeDimensionReach(dimension, ends).toStdString();
+            }
+        }
+        EXPECT_EQ(breakouts, 3);
+    }
 }
 
 }  // namespace
