@@ -333,12 +333,13 @@ private:
             current_.clipEnabled = true;
             break;
         }
-        recordClip(clipOperation, current_.clipEnabled);
+        recordClip(clipOperation, current_.clipEnabled, devicePath);
     }
 
-    void recordClip(Qt::ClipOperation clipOperation, bool enabled) {
+    void recordClip(Qt::ClipOperation clipOperation, bool enabled, const QPainterPath& devicePath = {}) {
         ++current_.clipState;
         RecordedOperation& operation = record(RecordedOperation::Kind::clip, {});
+        operation.clipSet = devicePath;
         operation.clipOperation = clipOperation;
         operation.clipEnabled = enabled;
     }
@@ -588,6 +589,24 @@ IndexedRecording::IndexedRecording(std::vector<RecordedOperation> operations)
         static_cast<void>(operation.transform.type());
         static_cast<void>(operation.drawnTransform.type());
     }
+    // The clip records each clip is made of: a clip set anew begins a
+    // list, one set within the clip in force goes on with it, and one
+    // switched off or on again keeps it.
+    std::vector<std::uint32_t> steps;
+    bool clipEnabled = false;
+    for (std::size_t index = 0; index < operations_.size(); ++index) {
+        const RecordedOperation& operation = operations_[index];
+        if (operation.kind != RecordedOperation::Kind::clip) continue;
+        const auto entry = static_cast<std::uint32_t>(index);
+        if (operation.clipOperation == Qt::ReplaceClip ||
+            (operation.clipOperation == Qt::IntersectClip && !clipEnabled)) {
+            steps.assign(1, entry);
+        } else if (operation.clipOperation == Qt::IntersectClip) {
+            steps.push_back(entry);
+        }
+        clipEnabled = operation.clipEnabled;
+        if (clipEnabled) clipSteps_[operation.clipState] = steps;
+    }
     for (const RecordedOperation& operation : operations_) {
         operationBounds_.push_back(operation.paintedBounds());
         const QRectF& painted = operationBounds_.back();
@@ -668,7 +687,7 @@ void IndexedRecording::replayOperations(QPainter& painter, const std::vector<std
     // device coordinates, the whole clip the operation was drawn with) is
     // set within it, and dropped by restoring the canvas's own.
     const bool canvasClipped = painter.hasClipping();
-    bool clipSet = false;
+    bool clipSaved = false;
     std::optional<int> clipState;
     const bool pixels = painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Raster;
     // The fonts of this replay, copies of the recorded ones that share
@@ -679,16 +698,28 @@ void IndexedRecording::replayOperations(QPainter& painter, const std::vector<std
         const RecordedOperation& operation = operations_[index];
         if (clipState != operation.clipState) {
             clipState = operation.clipState;
-            if (clipSet) {
+            if (clipSaved) {
                 painter.restore();
-                clipSet = false;
+                clipSaved = false;
             }
             if (operation.clipEnabled) {
                 painter.save();
-                clipSet = true;
+                clipSaved = true;
                 // Recorded in device coordinates.
                 painter.setTransform(base);
-                painter.setClipPath(ownCopy(operation.clipPath), canvasClipped ? Qt::IntersectClip : Qt::ReplaceClip);
+                const auto steps = clipSteps_.find(operation.clipState);
+                if (!pixels && steps != clipSteps_.end() && !steps->second.empty()) {
+                    // A vector device keeps every path set, as it was set.
+                    bool first = true;
+                    for (const std::uint32_t step : steps->second) {
+                        painter.setClipPath(ownCopy(operations_[step].clipSet),
+                                            first && !canvasClipped ? Qt::ReplaceClip : Qt::IntersectClip);
+                        first = false;
+                    }
+                } else {
+                    painter.setClipPath(ownCopy(operation.clipPath),
+                                        canvasClipped ? Qt::IntersectClip : Qt::ReplaceClip);
+                }
             }
         }
         if (painter.renderHints() != operation.renderHints) {
@@ -751,7 +782,7 @@ void IndexedRecording::replayOperations(QPainter& painter, const std::vector<std
             break;
         }
     }
-    if (clipSet) painter.restore();
+    if (clipSaved) painter.restore();
 }
 
 }  // namespace veltrion

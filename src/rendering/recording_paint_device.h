@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace veltrion {
@@ -75,6 +76,9 @@ struct RecordedOperation {
     bool antialiased = false;
     bool clipEnabled = false;
     QPainterPath clipPath;  // in device coordinates; valid when clipEnabled
+    // clip: the path this record set, in device coordinates (none when the
+    // clip was switched off or on).
+    QPainterPath clipSet;
     QPainter::CompositionMode compositionMode = QPainter::CompositionMode_SourceOver;
     QPainter::RenderHints renderHints;
     QPointF brushOrigin;
@@ -214,6 +218,9 @@ private:
     int rows_ = 0;
     std::vector<std::vector<std::uint32_t>> cells_;
     std::vector<std::uint32_t> wide_;
+    // For each clip state, the clip records whose paths, set one after the
+    // other, give its clip: what a vector device is given, as it was drawn.
+    std::unordered_map<int, std::vector<std::uint32_t>> clipSteps_;
     // The glyphs of each text run, laid out at its first replay and drawn
     // from then on without laying the run out again.
     struct ShapedText;
