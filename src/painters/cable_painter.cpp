@@ -441,8 +441,8 @@ bool CablePainter::shouldRepaint(const ProductionDrawingPainter& previous) const
 
 namespace {
 
-// A picture records the hints in force at every restore and replays them
-// onto the target, overriding the target's own: the scene is recorded with
+// A recording keeps the hints every operation was drawn with and replays
+// them onto the target, overriding the target's own: the scene is recorded with
 // the hints a drawing is shown with, so no part replays without them, and
 // the wire strokes kept apart are drawn with them too.
 constexpr QPainter::RenderHints sceneHints =
@@ -628,7 +628,7 @@ std::shared_ptr<const CablePainter::KeptWireRun> recolouredWireRun(const CablePa
 
 // A scene recorded for keeps. The pieces a successor may take over (the
 // wire strokes, the wire painter's drawing over them, the group labels)
-// are recorded apart, each where the recorder's state lets a new picture
+// are recorded apart, each where the recorder's state lets a new piece
 // go on in its place, and a predecessor's pieces are taken over instead of
 // drawn again. How the scene is cut into pieces is decided here alone; the
 // placement knows nothing of it. A painter drawing without a recording
