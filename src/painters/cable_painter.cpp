@@ -28,6 +28,7 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QPicture>
 #include <QSet>
 
 #include <algorithm>
@@ -457,8 +458,8 @@ bool CablePainter::shouldRepaint(const ProductionDrawingPainter& previous) const
 
 namespace {
 
-// A picture records the hints in force at every restore and replays them
-// onto the target, overriding the target's own: the scene is recorded with
+// A recording keeps the hints every operation was drawn with and replays
+// them onto the target, overriding the target's own: the scene is recorded with
 // the hints a drawing is shown with, so no part replays without them, and
 // the wire strokes kept apart are drawn with them too.
 constexpr QPainter::RenderHints sceneHints =
@@ -490,9 +491,29 @@ struct CarriedState {
 
 namespace {
 
+// The resolution a scene is recorded at: a picture's, which is what
+// painting code has always been given (a font's pixel size follows from it).
+int sceneRecordingDpi() {
+    static const int dpi = QPicture().logicalDpiY();
+    return dpi;
+}
+
+// A device recording one piece of the scene.
+using PieceRecorder = std::unique_ptr<PlainRecordingPaintDevice>;
+
+PieceRecorder newPieceRecorder() {
+    const int dpi = sceneRecordingDpi();
+    return std::make_unique<PlainRecordingPaintDevice>(QSize(1, 1), dpi);
+}
+
+// The operations a finished piece recorded, made ready to replay.
+std::shared_ptr<const IndexedRecording> finishedPiece(PlainRecordingPaintDevice& recorder) {
+    return std::make_shared<const IndexedRecording>(recorder.takeOperations());
+}
+
 // Ends the recording on `canvas` and goes on in `next` with the carried
 // state.
-void continueRecording(QPainter& canvas, QPicture& next, const CarriedState& state) {
+void continueRecording(QPainter& canvas, PlainRecordingPaintDevice& next, const CarriedState& state) {
     canvas.end();
     canvas.begin(&next);
     canvas.setRenderHints(sceneHints);
@@ -534,7 +555,7 @@ struct WireRunKey {
 // and left.
 struct KeptGroupLabels {
     CarriedState stateBefore;
-    std::shared_ptr<const SharedScenePicture> picture;
+    std::shared_ptr<const IndexedRecording> picture;
     CarriedState stateAfter;
 };
 
@@ -564,7 +585,7 @@ struct CablePainter::KeptWireRun {
     std::shared_ptr<const WirePainter> painter;
     std::vector<PreparedGroupHeatShrink> groupSleeves;
     std::shared_ptr<const WireStrokes> strokes;
-    std::shared_ptr<const SharedScenePicture> overWires;
+    std::shared_ptr<const IndexedRecording> overWires;
     CarriedState stateAfter;
     // linearDimensionBounds of each of the painter's placed dimensions.
     std::shared_ptr<const std::vector<QRectF>> wireDimensionBounds;
@@ -624,7 +645,7 @@ std::shared_ptr<const CablePainter::KeptWireRun> recolouredWireRun(const CablePa
 
 // A scene recorded for keeps. The pieces a successor may take over (the
 // wire strokes, the wire painter's drawing over them, the group labels)
-// are recorded apart, each where the recorder's state lets a new picture
+// are recorded apart, each where the recorder's state lets a new piece
 // go on in its place, and a predecessor's pieces are taken over instead of
 // drawn again. How the scene is cut into pieces is decided here alone; the
 // placement knows nothing of it. A painter drawing without a recording
@@ -634,60 +655,69 @@ struct CablePainter::SceneRecording {
     Qt::LayoutDirection initialDirection;
     // The wire run a predecessor kept.
     std::shared_ptr<const KeptWireRun> inherited;
-    // The picture the wire painter's drawing over the strokes goes to,
-    // while it is recorded; so the group labels.
-    std::optional<QPicture> overWires;
-    std::optional<QPicture> groupLabels;
+    // The devices recording the pieces of the scene while they are
+    // recorded; each becomes the scene's piece of that name when it ends.
+    PieceRecorder picture;
+    PieceRecorder overWires;
+    PieceRecorder rest;
+    PieceRecorder groupLabels;
+    PieceRecorder afterGroupLabels;
     // The run the scene was recorded with, kept or reused.
     std::shared_ptr<const KeptWireRun> run;
     bool reused = false;
 
-    // Whether a new picture may go on here.
+    // Whether a new piece may go on here.
     bool splittable(const QPainter& canvas) const { return freshRecordingState(canvas, initialDirection); }
+
+    // Goes on recording in `next`, a new piece.
+    static void goOnIn(QPainter& canvas, PieceRecorder& next, const CarriedState& state) {
+        next = newPieceRecorder();
+        continueRecording(canvas, *next, state);
+    }
 
     // The scene takes over a kept run's strokes and its drawing over them,
     // and goes on from the state the run left.
     void takeOverRun(QPainter& canvas, const std::shared_ptr<const KeptWireRun>& kept) {
         scene.wires = kept->strokes;
         scene.overWires = kept->overWires;
-        continueRecording(canvas, scene.rest.emplace(), kept->stateAfter);
+        goOnIn(canvas, rest, kept->stateAfter);
         run = kept;
         reused = true;
     }
 
     // Where the wire painter hands its strokes over: into `keptStrokes`,
-    // its drawing over them going on in a picture of its own; none where
+    // its drawing over them going on in a piece of its own; none where
     // the recorder's state does not allow it.
     std::function<WireStrokes*(QPainter&)> strokeKeeper(std::shared_ptr<WireStrokes>& keptStrokes) {
         return [this, &keptStrokes](QPainter& canvas) -> WireStrokes* {
             if (!splittable(canvas)) return nullptr;
             keptStrokes = std::make_shared<WireStrokes>();
             scene.wires = keptStrokes;
-            continueRecording(canvas, overWires.emplace(), CarriedState::of(canvas));
+            goOnIn(canvas, overWires, CarriedState::of(canvas));
             return keptStrokes.get();
         };
     }
 
     // After the wire painter drew with its strokes kept apart: the rest of
-    // the scene goes to a picture of its own, so that the run can be kept.
+    // the scene goes to a piece of its own, so that the run can be kept.
     // `make` makes the run from its drawing over the strokes and the state
     // it left.
     template <typename Make>
     void keepRun(QPainter& canvas, Make&& make) {
         if (!overWires || !splittable(canvas)) return;
         const CarriedState after = CarriedState::of(canvas);
-        continueRecording(canvas, scene.rest.emplace(), after);
-        auto picture = std::make_shared<const SharedScenePicture>(std::move(*overWires));
+        goOnIn(canvas, rest, after);
+        auto piece = finishedPiece(*overWires);
         overWires.reset();
-        scene.overWires = picture;
-        run = std::make_shared<const KeptWireRun>(make(picture, after));
+        scene.overWires = piece;
+        run = std::make_shared<const KeptWireRun>(make(piece, after));
     }
 
     // The group labels recorded apart and kept with the groups' geometry:
     // a successor with the same groups replays them. False where the
     // recording cannot split here; the caller draws them then.
     bool recordGroupLabels(QPainter& canvas, const KeptGroupGeometry& groups) {
-        if (!scene.rest || !splittable(canvas)) return false;
+        if (!rest || !splittable(canvas)) return false;
         const CarriedState before = CarriedState::of(canvas);
         std::shared_ptr<const KeptGroupLabels> kept;
         {
@@ -696,24 +726,39 @@ struct CablePainter::SceneRecording {
         }
         if (kept && kept->stateBefore == before) {
             scene.groupLabels = kept->picture;
-            continueRecording(canvas, scene.afterGroupLabels.emplace(), kept->stateAfter);
+            goOnIn(canvas, afterGroupLabels, kept->stateAfter);
             return true;
         }
-        continueRecording(canvas, groupLabels.emplace(), before);
+        goOnIn(canvas, groupLabels, before);
         drawWireGroupLabels(canvas, groups.groupLayouts);
         if (splittable(canvas)) {
             const CarriedState after = CarriedState::of(canvas);
-            continueRecording(canvas, scene.afterGroupLabels.emplace(), after);
-            auto picture = std::make_shared<const SharedScenePicture>(std::move(*groupLabels));
+            goOnIn(canvas, afterGroupLabels, after);
+            auto piece = finishedPiece(*groupLabels);
             groupLabels.reset();
-            scene.groupLabels = picture;
+            scene.groupLabels = piece;
             const std::lock_guard lock(groups.labels->mutex);
             if (!groups.labels->labels) {
                 groups.labels->labels = std::make_shared<const KeptGroupLabels>(
-                    KeptGroupLabels{.stateBefore = before, .picture = picture, .stateAfter = after});
+                    KeptGroupLabels{.stateBefore = before, .picture = piece, .stateAfter = after});
             }
         }
         return true;
+    }
+
+    // Once the recording ended: the pieces still recorded become the
+    // scene's. A wire painter's piece never finished (its run kept no rest
+    // apart) holds the rest of the scene; so the group labels'.
+    void finish() {
+        const auto take = [](PieceRecorder& recorder, std::shared_ptr<const IndexedRecording>& piece) {
+            if (recorder) piece = finishedPiece(*recorder);
+            recorder.reset();
+        };
+        take(picture, scene.picture);
+        take(overWires, scene.overWires);
+        take(rest, scene.rest);
+        take(groupLabels, scene.groupLabels);
+        take(afterGroupLabels, scene.afterGroupLabels);
     }
 };
 
@@ -732,22 +777,21 @@ const CablePainter::SceneOutcome& CablePainter::sceneOutcome() const {
     try {
         outcome->layout = drawingLayout();
         PreparedCableScene scene;
-        QPainter recorder(&scene.picture);
-        recorder.setRenderHints(sceneHints);
         SceneRecording recording{.scene = scene,
-                                 .initialDirection = recorder.layoutDirection(),
+                                 .initialDirection = Qt::LeftToRight,
                                  .inherited = std::move(inherited),
-                                 .overWires = std::nullopt,
-                                 .groupLabels = std::nullopt,
+                                 .picture = newPieceRecorder(),
+                                 .overWires = nullptr,
+                                 .rest = nullptr,
+                                 .groupLabels = nullptr,
+                                 .afterGroupLabels = nullptr,
                                  .run = nullptr};
+        QPainter recorder(recording.picture.get());
+        recorder.setRenderHints(sceneHints);
+        recording.initialDirection = recorder.layoutDirection();
         scene.visualBounds = paintLogicalUncached(recorder, *outcome->layout, &recording);
         recorder.end();
-        // A wire painter's picture never finished (its run kept no rest
-        // apart) holds the rest of the scene.
-        if (recording.overWires)
-            scene.overWires = std::make_shared<const SharedScenePicture>(std::move(*recording.overWires));
-        if (recording.groupLabels)
-            scene.groupLabels = std::make_shared<const SharedScenePicture>(std::move(*recording.groupLabels));
+        recording.finish();
         run = std::move(recording.run);
         reused = recording.reused;
         outcome->scene = std::move(scene);
@@ -816,21 +860,6 @@ bool CablePainter::reusedWireRun() const {
 
 namespace {
 
-// A recorded picture replays scaled by the device's resolution relative to
-// the recording's; the drawing is in logical units on every device, so the
-// replay undoes that scale.
-void replay(QPainter& canvas, const QPicture& picture) {
-    const QPaintDevice* device = canvas.device();
-    if (device == nullptr || device->logicalDpiX() <= 0 || device->logicalDpiY() <= 0) {
-        canvas.drawPicture(QPointF(0, 0), picture);
-        return;
-    }
-    const PainterStateScope state(canvas);
-    canvas.scale(static_cast<double>(picture.logicalDpiX()) / device->logicalDpiX(),
-                 static_cast<double>(picture.logicalDpiY()) / device->logicalDpiY());
-    canvas.drawPicture(QPointF(0, 0), picture);
-}
-
 // A copy of a kept stroke's path with a private part of its own: the
 // raster engine caches on the private part of the path it draws (its
 // vector form, its bounds), which threads painting the same scene must not
@@ -845,29 +874,31 @@ QPainterPath unsharedStrokePath(const QPainterPath& path) {
     return copy;
 }
 
-// Whether the device paints pixels: a kept piece replays there from what
-// suits pixels, elsewhere (a PDF, a picture) from its vector recording.
+// Whether the device paints pixels: there a replay skips what lies outside
+// the device; elsewhere (a PDF, a recording) everything is drawn.
 bool rasterDevice(const QPaintDevice* device) {
     return device != nullptr && (device->devType() == QInternal::Image || device->devType() == QInternal::Pixmap ||
                                  device->devType() == QInternal::Widget);
 }
 
-// The wire strokes kept apart, as the recording would have drawn them. On a
-// raster device a stroke that does not reach into the device is skipped.
-void drawWireStrokes(QPainter& canvas, const WireStrokes& wires) {
-    if (wires.strokes.empty()) return;
+// What the canvas shows of the scene, in the canvas's current coordinates,
+// with a pixel more all round for antialiasing; none on a device that is
+// not raster (or when the transform cannot be inverted).
+std::optional<QRectF> visibleArea(const QPainter& canvas) {
     const QPaintDevice* device = canvas.device();
-    std::optional<QRectF> visible;
-    if (rasterDevice(device)) {
-        bool invertible = false;
-        const QTransform toLogical = canvas.deviceTransform().inverted(&invertible);
-        // In device pixels (a widget tells its size in logical ones), with
-        // a pixel more all round for antialiasing.
-        const double ratio = std::max(1.0, device->devicePixelRatio());
-        if (invertible) {
-            visible = toLogical.mapRect(QRectF(-2, -2, device->width() * ratio + 4, device->height() * ratio + 4));
-        }
-    }
+    if (!rasterDevice(device)) return std::nullopt;
+    bool invertible = false;
+    const QTransform toLogical = canvas.deviceTransform().inverted(&invertible);
+    if (!invertible) return std::nullopt;
+    // In device pixels (a widget tells its size in logical ones).
+    const double ratio = std::max(1.0, device->devicePixelRatio());
+    return toLogical.mapRect(QRectF(-2, -2, device->width() * ratio + 4, device->height() * ratio + 4));
+}
+
+// The wire strokes kept apart, as the recording would have drawn them. A
+// stroke that does not reach into `visible` is skipped.
+void drawWireStrokes(QPainter& canvas, const WireStrokes& wires, const std::optional<QRectF>& visible) {
+    if (wires.strokes.empty()) return;
     const PainterStateScope state(canvas);
     canvas.setRenderHints(~QPainter::RenderHints(), false);
     canvas.setRenderHints(sceneHints);
@@ -879,48 +910,23 @@ void drawWireStrokes(QPainter& canvas, const WireStrokes& wires) {
     }
 }
 
-// A shared piece replayed: from its decoded operations on a raster device
-// (with no clip of its own: the decoded clips are absolute), else from the
-// picture. Decoded pieces replay on several threads at once.
-void replay(QPainter& canvas, const SharedScenePicture& piece) {
-    const QPaintDevice* device = canvas.device();
-    const int dpi = device ? device->logicalDpiX() : 0;
-    const bool decodable = rasterDevice(device) && !canvas.hasClipping() && dpi > 0 && device->logicalDpiY() == dpi;
-    std::shared_ptr<const IndexedRecording> decoded;
-    {
-        const std::lock_guard replaying(piece.replaying);
-        if (decodable && piece.decoded && piece.decodedDpi == dpi) {
-            decoded = piece.decoded;
-        } else if (!decodable) {
-            replay(canvas, piece.picture);
-            return;
-        } else {
-            RecordingPaintDevice recorder(QSize(1, 1), dpi);
-            {
-                QPainter decoding(&recorder);
-                decoding.setRenderHints(canvas.renderHints());
-                replay(decoding, piece.picture);
-            }
-            decoded = std::make_shared<const IndexedRecording>(recorder.takeOperations());
-            piece.decoded = decoded;
-            piece.decodedDpi = dpi;
-        }
+// A piece replayed: on a raster device only what meets the visible area.
+void replay(QPainter& canvas, const IndexedRecording& piece, const std::optional<QRectF>& visible) {
+    if (visible) {
+        piece.replay(canvas, *visible);
+    } else {
+        piece.replayAll(canvas);
     }
-    decoded->replayAll(canvas);
 }
 
 void replay(QPainter& canvas, const PreparedCableScene& scene) {
-    // The scene's own pictures, one replay at a time.
-    const auto replayOwn = [&](const QPicture& picture) {
-        const std::lock_guard replaying(*scene.replaying);
-        replay(canvas, picture);
-    };
-    replayOwn(scene.picture);
-    if (scene.wires) drawWireStrokes(canvas, *scene.wires);
-    if (scene.overWires) replay(canvas, *scene.overWires);
-    if (scene.rest) replayOwn(*scene.rest);
-    if (scene.groupLabels) replay(canvas, *scene.groupLabels);
-    if (scene.afterGroupLabels) replayOwn(*scene.afterGroupLabels);
+    const std::optional<QRectF> visible = visibleArea(canvas);
+    if (scene.picture) replay(canvas, *scene.picture, visible);
+    if (scene.wires) drawWireStrokes(canvas, *scene.wires, visible);
+    if (scene.overWires) replay(canvas, *scene.overWires, visible);
+    if (scene.rest) replay(canvas, *scene.rest, visible);
+    if (scene.groupLabels) replay(canvas, *scene.groupLabels, visible);
+    if (scene.afterGroupLabels) replay(canvas, *scene.afterGroupLabels, visible);
 }
 
 }  // namespace
@@ -1280,7 +1286,7 @@ DrawnWireRun drawWireRun(QPainter& canvas, const CablePainterValues& v, const Sc
     drawn.painter = wirePainter;
     drawn.dimensionBounds = measuredDimensions(wirePainter->placedDimensions);
     if (recording) {
-        recording->keepRun(canvas, [&](std::shared_ptr<const SharedScenePicture> overWires, const CarriedState& after) {
+        recording->keepRun(canvas, [&](std::shared_ptr<const IndexedRecording> overWires, const CarriedState& after) {
             return CablePainter::KeptWireRun{
                 .values = v,
                 .key = wireRunKey,

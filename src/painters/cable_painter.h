@@ -22,7 +22,6 @@
 #include "utils/length_display_formatter.h"
 #include "utils/wire_label_display.h"
 
-#include <QPicture>
 #include <QRectF>
 #include <QString>
 
@@ -91,50 +90,29 @@ struct CablePainterValues {
 
 class IndexedRecording;
 
-// A recording that the scenes of several painters share: a picture replays
-// through a buffer of its own, so one replay at a time.
-//
-// A picture replay reads its whole stream and lays every text out again.
-// A piece replayed onto a raster device keeps its operations decoded (for
-// the resolution of the device they were decoded for) and replays those
-// instead from then on.
-struct SharedScenePicture {
-    explicit SharedScenePicture(QPicture recorded) : picture(std::move(recorded)) {}
-
-    QPicture picture;
-    mutable std::mutex replaying;
-    // Guarded by `replaying`.
-    mutable std::shared_ptr<const IndexedRecording> decoded;
-    mutable int decodedDpi = 0;
-};
-
-// The scene of a cable painter, recorded once in logical units. The wire
-// strokes, most of a large drawing, are kept as paths between a recording
-// of what lies under them and the recordings of what lies over them:
-// replayed directly, they need no serialising, and a view skips those it
-// does not show. Over the strokes lie first what the wire painter draws
+// The scene of a cable painter, recorded once in logical units as pieces of
+// operations that replay on any device and on several threads at once (see
+// IndexedRecording). The wire strokes, most of a large drawing, are kept
+// as paths between a recording of what lies under them and the recordings
+// of what lies over them: replayed directly, and a view skips those it does
+// not show. Over the strokes lie first what the wire painter draws
 // (`overWires`), then the rest of the scene (`rest`, with the group labels
 // recorded apart): the strokes and the wire painter's recording can so be
 // handed to a successor whose wires did not change. Where the painter's
 // state at a split would not carry over to a new recording, the recording
-// goes on in the previous picture.
+// goes on in the previous piece.
 //
-// A scene is painted on several threads at once (a preview and an export
-// of one painter, a successor that took the scene over): a picture replays
-// through a buffer of its own, so the scene's own pictures replay one at a
-// time under `replaying`, and the shared pieces under theirs.
+// Every piece is immutable once recorded: copies of the scene, successors
+// and threads painting at once share them and only read them.
 struct PreparedCableScene {
-    // Guards the replays of `picture`, `rest` and `afterGroupLabels`;
-    // shared by the copies of the scene, which share the pictures' buffers.
-    std::shared_ptr<std::mutex> replaying = std::make_shared<std::mutex>();
-    QPicture picture;
+    std::shared_ptr<const IndexedRecording> picture;
     std::shared_ptr<const WireStrokes> wires;
-    std::shared_ptr<const SharedScenePicture> overWires;
-    std::optional<QPicture> rest;
+    std::shared_ptr<const IndexedRecording> overWires;
+    std::shared_ptr<const IndexedRecording> rest;
     // The wire groups' labels, kept with the groups' geometry, and what
     // follows them.
-    std::shared_ptr<const SharedScenePicture> groupLabels;
-    std::optional<QPicture> afterGroupLabels;
+    std::shared_ptr<const IndexedRecording> groupLabels;
+    std::shared_ptr<const IndexedRecording> afterGroupLabels;
     QRectF visualBounds;
 };
 

@@ -5,6 +5,7 @@
 #include "rendering/drawing_rect.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
@@ -142,6 +143,24 @@ double RecordedOperation::deviceTextSize() const {
     return fontPixelSize * std::sqrt(std::abs(transform.determinant()));
 }
 
+namespace {
+
+// A run's tight ink box at the origin. A drawing repeats its texts (a
+// dimension text hundreds of times), and measuring one lays it out again:
+// memoised per thread by the characters and the font (fonts are per-thread
+// objects in Qt, and the memo needs no lock this way).
+QRectF tightTextBox(const QFont& font, const QString& text) {
+    thread_local QHash<QString, QHash<QString, QRectF>> memo;
+    QHash<QString, QRectF>& ofFont = memo[font.key()];
+    if (const auto found = ofFont.constFind(text); found != ofFont.constEnd()) return *found;
+    if (ofFont.size() > 20000) ofFont.clear();
+    const QRectF box = QFontMetricsF(font).tightBoundingRect(text);
+    ofFont.insert(text, box);
+    return box;
+}
+
+}  // namespace
+
 class RecordingPaintDevice::Engine final : public QPaintEngine {
 public:
     explicit Engine(const RecordingPaintDevice& device)
@@ -256,7 +275,7 @@ public:
         operation.fontPixelSize = fontPixelSize(operation.font);
         operation.rect = QRectF(position.x(), position.y() - item.ascent(), item.width(),
                                 item.ascent() + item.descent());
-        operation.inkRect = QFontMetricsF(operation.font).tightBoundingRect(operation.text).translated(position);
+        operation.inkRect = tightTextBox(operation.font, operation.text).translated(position);
         operation.drawnPosition = position;
         operation.drawnTransform = operation.transform;
         if (placement) {
@@ -314,12 +333,13 @@ private:
             current_.clipEnabled = true;
             break;
         }
-        recordClip(clipOperation, current_.clipEnabled);
+        recordClip(clipOperation, current_.clipEnabled, devicePath);
     }
 
-    void recordClip(Qt::ClipOperation clipOperation, bool enabled) {
+    void recordClip(Qt::ClipOperation clipOperation, bool enabled, const QPainterPath& devicePath = {}) {
         ++current_.clipState;
         RecordedOperation& operation = record(RecordedOperation::Kind::clip, {});
+        operation.clipSet = devicePath;
         operation.clipOperation = clipOperation;
         operation.clipEnabled = enabled;
     }
@@ -439,11 +459,10 @@ struct IndexedRecording::ShapedText {
 
 namespace {
 
-void shapeTextAfresh(const RecordedOperation& operation, Qt::LayoutDirection direction, QList<quint32>& glyphs,
-               QList<QPointF>& positions, bool& usable) {
-    const QFont& font = operation.font;
-    if (operation.text.isEmpty() || font.underline() || font.overline() || font.strikeOut()) return;
-    QTextLayout layout(operation.text, font);
+void shapeTextAfresh(const QString& text, const QFont& font, Qt::LayoutDirection direction, QList<quint32>& glyphs,
+                     QList<QPointF>& positions, bool& usable) {
+    if (text.isEmpty() || font.underline() || font.overline() || font.strikeOut()) return;
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setTextDirection(direction);
     option.setWrapMode(QTextOption::NoWrap);
@@ -452,7 +471,7 @@ void shapeTextAfresh(const RecordedOperation& operation, Qt::LayoutDirection dir
     QTextLine line = layout.createLine();
     if (line.isValid()) line.setLineWidth(1e7);
     layout.endLayout();
-    if (!line.isValid() || line.textLength() != operation.text.size()) return;
+    if (!line.isValid() || line.textLength() != text.size()) return;
     const QList<QGlyphRun> runs = layout.glyphRuns();
     if (runs.size() != 1 || runs.front().rawFont() != QRawFont::fromFont(font)) return;
     glyphs = runs.front().glyphIndexes();
@@ -485,10 +504,10 @@ struct ShapedRun {
     bool usable = false;
 };
 
-void shapeText(const RecordedOperation& operation, Qt::LayoutDirection direction, QList<quint32>& glyphs,
+void shapeText(const QString& text, const QFont& font, Qt::LayoutDirection direction, QList<quint32>& glyphs,
                QList<QPointF>& positions, bool& usable) {
     thread_local std::unordered_map<RecordedRunKey, ShapedRun, RecordedRunKeyHash> memo;
-    RecordedRunKey key{operation.text, operation.font.key(), direction};
+    RecordedRunKey key{text, font.key(), direction};
     if (const auto found = memo.find(key); found != memo.end()) {
         glyphs = found->second.glyphs;
         positions = found->second.positions;
@@ -496,12 +515,57 @@ void shapeText(const RecordedOperation& operation, Qt::LayoutDirection direction
         return;
     }
     ShapedRun run;
-    shapeTextAfresh(operation, direction, run.glyphs, run.positions, run.usable);
+    shapeTextAfresh(text, font, direction, run.glyphs, run.positions, run.usable);
     glyphs = run.glyphs;
     positions = run.positions;
     usable = run.usable;
     if (memo.size() > 20000) memo.clear();
     memo.emplace(std::move(key), std::move(run));
+}
+
+// A copy of `font` that shares nothing with it. Qt keeps the font engine a
+// font was last used with in the data its copies share, and swaps it when
+// a copy is used on another thread: a recording's fonts (shared by its
+// operations and by every thread replaying it) are therefore never handed
+// to Qt, only copies of a replay's own, made by changing a copy (which
+// detaches it from the shared data) and changing it back.
+QFont unsharedFont(const QFont& font) {
+    QFont copy(font);
+    const QFont::StyleStrategy strategy = copy.styleStrategy();
+    copy.setStyleStrategy(strategy == QFont::PreferDefault ? QFont::PreferBitmap : QFont::PreferDefault);
+    copy.setStyleStrategy(strategy);
+    return copy;
+}
+
+// A recorded font as one replay draws it: a copy of its own, and the raw
+// font of that copy once a glyph run asks for it.
+struct ReplayFont {
+    explicit ReplayFont(const QFont& font) : recorded(font), own(unsharedFont(font)) {}
+    const QRawFont& raw() {
+        if (!rawFont) rawFont = QRawFont::fromFont(own);
+        return *rawFont;
+    }
+    QFont recorded;
+    QFont own;
+    std::optional<QRawFont> rawFont;
+};
+
+// A run drawn with its baseline origin at `position`, laid out without a
+// device as the recording's texts are: the glyphs keep the size they were
+// recorded at on every device, and a PDF gets the characters.
+void drawLaidOutText(QPainter& painter, QPointF position, const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(painter.layoutDirection());
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) line.setNumColumns(text.size());
+    layout.endLayout();
+    if (!line.isValid()) return;
+    line.setPosition(QPointF(0, 0));
+    layout.draw(&painter, position - QPointF(line.x(), line.ascent()));
 }
 
 }  // namespace
@@ -516,14 +580,32 @@ IndexedRecording::IndexedRecording(std::vector<RecordedOperation> operations)
     // What a replay hands the painter is made here, once, so that replays
     // on several threads only read it: pens of this recording's own, and
     // transforms whose kind (which a transform works out on first use and
-    // keeps) is known. Paths are copied at each replay (see ownCopy); texts'
-    // fonts look their engines up under Qt's own lock.
+    // keeps) is known. Paths are copied at each replay (see ownCopy), and
+    // so are texts' fonts (see unsharedFont).
     std::optional<std::pair<QPen, QPen>> lastPen;  // recorded, own
     for (RecordedOperation& operation : operations_) {
         if (!lastPen || !(lastPen->first == operation.pen)) lastPen.emplace(operation.pen, unsharedPen(operation.pen));
         operation.pen = lastPen->second;
         static_cast<void>(operation.transform.type());
         static_cast<void>(operation.drawnTransform.type());
+    }
+    // The clip records each clip is made of: a clip set anew begins a
+    // list, one set within the clip in force goes on with it, and one
+    // switched off or on again keeps it.
+    std::vector<std::uint32_t> steps;
+    bool clipEnabled = false;
+    for (std::size_t index = 0; index < operations_.size(); ++index) {
+        const RecordedOperation& operation = operations_[index];
+        if (operation.kind != RecordedOperation::Kind::clip) continue;
+        const auto entry = static_cast<std::uint32_t>(index);
+        if (operation.clipOperation == Qt::ReplaceClip ||
+            (operation.clipOperation == Qt::IntersectClip && !clipEnabled)) {
+            steps.assign(1, entry);
+        } else if (operation.clipOperation == Qt::IntersectClip) {
+            steps.push_back(entry);
+        }
+        clipEnabled = operation.clipEnabled;
+        if (clipEnabled) clipSteps_[operation.clipState] = steps;
     }
     for (const RecordedOperation& operation : operations_) {
         operationBounds_.push_back(operation.paintedBounds());
@@ -601,20 +683,43 @@ void IndexedRecording::replayAll(QPainter& painter) const {
 void IndexedRecording::replayOperations(QPainter& painter, const std::vector<std::uint32_t>& indexes) const {
     const PainterStateScope state(painter);
     const QTransform base = painter.worldTransform();
+    // A canvas clipped by its owner keeps its clip: a recorded clip (in
+    // device coordinates, the whole clip the operation was drawn with) is
+    // set within it, and dropped by restoring the canvas's own.
+    const bool canvasClipped = painter.hasClipping();
+    bool clipSaved = false;
     std::optional<int> clipState;
-    // The fonts of this replay as this thread's painter draws them: a
-    // drawing alternates between a few fonts, each looked up once.
-    std::vector<std::pair<QFont, QRawFont>> rawFonts;
+    const bool pixels = painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Raster;
+    // The fonts of this replay, copies of the recorded ones that share
+    // nothing with them, as this thread draws them: a drawing alternates
+    // between a few fonts, each looked up once.
+    std::vector<ReplayFont> fonts;
     for (const std::uint32_t index : indexes) {
         const RecordedOperation& operation = operations_[index];
         if (clipState != operation.clipState) {
             clipState = operation.clipState;
+            if (clipSaved) {
+                painter.restore();
+                clipSaved = false;
+            }
             if (operation.clipEnabled) {
+                painter.save();
+                clipSaved = true;
                 // Recorded in device coordinates.
                 painter.setTransform(base);
-                painter.setClipPath(ownCopy(operation.clipPath));
-            } else {
-                painter.setClipping(false);
+                const auto steps = clipSteps_.find(operation.clipState);
+                if (!pixels && steps != clipSteps_.end() && !steps->second.empty()) {
+                    // A vector device keeps every path set, as it was set.
+                    bool first = true;
+                    for (const std::uint32_t step : steps->second) {
+                        painter.setClipPath(ownCopy(operations_[step].clipSet),
+                                            first && !canvasClipped ? Qt::ReplaceClip : Qt::IntersectClip);
+                        first = false;
+                    }
+                } else {
+                    painter.setClipPath(ownCopy(operation.clipPath),
+                                        canvasClipped ? Qt::IntersectClip : Qt::ReplaceClip);
+                }
             }
         }
         if (painter.renderHints() != operation.renderHints) {
@@ -645,24 +750,28 @@ void IndexedRecording::replayOperations(QPainter& painter, const std::vector<std
             painter.drawPoint(operation.position);
             break;
         case RecordedOperation::Kind::text: {
+            auto font = std::find_if(fonts.begin(), fonts.end(),
+                                     [&](const ReplayFont& known) { return known.recorded == operation.font; });
+            if (font == fonts.end()) font = fonts.insert(fonts.end(), ReplayFont(operation.font));
+            if (!pixels) {
+                // A vector device gets the text itself, laid out from the
+                // recorded font as the recording drew it.
+                drawLaidOutText(painter, operation.drawnPosition, operation.text, font->own);
+                break;
+            }
             ShapedText& shaped = shaped_[index];
             std::call_once(shapedOnce_[index], [&] {
                 shaped.direction = painter.layoutDirection();
-                shapeText(operation, shaped.direction, shaped.glyphs, shaped.positions, shaped.usable);
+                shapeText(operation.text, font->own, shaped.direction, shaped.glyphs, shaped.positions, shaped.usable);
             });
             if (shaped.usable && painter.layoutDirection() == shaped.direction) {
-                auto known = std::find_if(rawFonts.begin(), rawFonts.end(),
-                                          [&](const auto& font) { return font.first == operation.font; });
-                if (known == rawFonts.end())
-                    known = rawFonts.emplace(rawFonts.end(), operation.font, QRawFont::fromFont(operation.font));
                 QGlyphRun run;
-                run.setRawFont(known->second);
+                run.setRawFont(font->raw());
                 run.setGlyphIndexes(shaped.glyphs);
                 run.setPositions(shaped.positions);
                 painter.drawGlyphRun(operation.drawnPosition, run);
             } else {
-                painter.setFont(operation.font);
-                painter.drawText(operation.drawnPosition, operation.text);
+                drawLaidOutText(painter, operation.drawnPosition, operation.text, font->own);
             }
             break;
         }
@@ -673,6 +782,7 @@ void IndexedRecording::replayOperations(QPainter& painter, const std::vector<std
             break;
         }
     }
+    if (clipSaved) painter.restore();
 }
 
 }  // namespace veltrion

@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace veltrion {
@@ -75,6 +76,9 @@ struct RecordedOperation {
     bool antialiased = false;
     bool clipEnabled = false;
     QPainterPath clipPath;  // in device coordinates; valid when clipEnabled
+    // clip: the path this record set, in device coordinates (none when the
+    // clip was switched off or on).
+    QPainterPath clipSet;
     QPainter::CompositionMode compositionMode = QPainter::CompositionMode_SourceOver;
     QPainter::RenderHints renderHints;
     QPointF brushOrigin;
@@ -141,10 +145,29 @@ protected:
     int metric(PaintDeviceMetric metric) const override;
 
 private:
+    friend class PlainRecordingPaintDevice;
     class Engine;
     QSize size_;
     int dpi_;
     std::unique_ptr<Engine> engine_;
+};
+
+// Records what RecordingPaintDevice records, but is no listener: painting
+// code sees a plain device, as it sees a picture, marks no parts and draws
+// exactly what it draws there. For recordings made only to be replayed.
+class PlainRecordingPaintDevice : public QPaintDevice {
+public:
+    explicit PlainRecordingPaintDevice(QSize size = QSize(1000, 1000), int dpi = 96) : recording_(size, dpi) {}
+
+    QPaintEngine* paintEngine() const override { return recording_.paintEngine(); }
+    // Hands the recorded operations over, leaving none.
+    std::vector<RecordedOperation> takeOperations() { return recording_.takeOperations(); }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override { return recording_.metric(metric); }
+
+private:
+    RecordingPaintDevice recording_;
 };
 
 // A recording indexed by where its operations paint, so that a part of it
@@ -154,7 +177,13 @@ private:
 // Immutable once made; replays may run on several threads at once: what
 // Qt fills in on first use (a pen's dash pattern, a transform's kind) is
 // filled in when the recording is made, on pens of the recording's own,
-// and each replay draws from its own copies of the paths.
+// and each replay draws from its own copies of the paths and fonts.
+//
+// Replays onto any device: a raster device gets each text's glyphs as laid
+// out at its first replay, a vector device (a PDF) the text itself; texts
+// keep the size they were recorded at whatever the device's resolution. A
+// canvas clipped by its owner stays clipped: recorded clips apply within
+// its clip.
 class IndexedRecording {
 public:
     explicit IndexedRecording(std::vector<RecordedOperation> operations);
@@ -189,6 +218,9 @@ private:
     int rows_ = 0;
     std::vector<std::vector<std::uint32_t>> cells_;
     std::vector<std::uint32_t> wide_;
+    // For each clip state, the clip records whose paths, set one after the
+    // other, give its clip: what a vector device is given, as it was drawn.
+    std::unordered_map<int, std::vector<std::uint32_t>> clipSteps_;
     // The glyphs of each text run, laid out at its first replay and drawn
     // from then on without laying the run out again.
     struct ShapedText;

@@ -12,6 +12,7 @@
 #include <QPicture>
 
 #include <atomic>
+#include <memory>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -261,6 +262,117 @@ TEST(IndexedRecordingTest, AFreshRecordingReplayedOnSeveralThreadsAtOnceGivesEac
             SCOPED_TRACE(t);
             EXPECT_EQ(images[t], expected) << "round " << round;
         }
+    }
+}
+
+
+// Texts in several fonts and sizes, one with a character the drawing's own
+// font lacks (drawn from a fallback font) and one underlined: every way a
+// replay draws a text.
+std::unique_ptr<const IndexedRecording> recordTexts() {
+    RecordingPaintDevice device(QSize(300, 200));
+    {
+        QPainter painter(&device);
+        painter.setRenderHint(QPainter::Antialiasing);
+        DrawingTextStyle style;
+        for (int i = 0; i < 24; ++i) {
+            style.size = 5 + (i % 6) * 1.25;
+            style.weight = i % 2 ? 700 : 400;
+            style.italic = i % 5 == 0;
+            const QString text = i % 7 == 3 ? QStringLiteral("\u2300%1 \u4e2d").arg(i) : QStringLiteral("W%1 0,%2 mm²").arg(i).arg(i * 3);
+            DrawingTextLayout(text, style).paint(painter, {5.0 + (i % 4) * 72, 5.0 + (i / 4) * 30});
+        }
+        QFont underlined = style.toFont();
+        underlined.setUnderline(true);
+        painter.setFont(underlined);
+        painter.drawText(QPointF(10, 190), QStringLiteral("Note 1"));
+    }
+    return std::make_unique<const IndexedRecording>(device.takeOperations());
+}
+
+QImage replayedTexts(const IndexedRecording& scene) {
+    QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scene.replayAll(painter);
+    return image;
+}
+
+// A recording's texts share their fonts' data, and Qt keeps in that data
+// the font engine of the thread that last used it. Recorded on a thread
+// that is gone by then and replayed on threads of their own at once, each
+// round on new threads (whose font caches come and go with them), every
+// replay gives the pixels of a replay alone (run under the sanitizers).
+TEST(IndexedRecordingTest, TextsReplayedOnSeveralNewThreadsAtOnceGiveEachTheWholePicture) {
+    const QImage expected = replayedTexts(*recordTexts());
+    constexpr int threadCount = 4;
+    for (int round = 0; round < 6; ++round) {
+        std::unique_ptr<const IndexedRecording> scene;
+        std::thread([&] { scene = recordTexts(); }).join();
+        std::vector<QImage> images(threadCount * 2);
+        std::atomic<int> waiting = threadCount;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < threadCount; ++t) {
+            threads.emplace_back([&, t] {
+                waiting.fetch_sub(1);
+                while (waiting.load() > 0) std::this_thread::yield();
+                // Twice: the second replay finds the glyphs laid out.
+                images[2 * t] = replayedTexts(*scene);
+                images[2 * t + 1] = replayedTexts(*scene);
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(images[i], expected) << "round " << round;
+        }
+    }
+}
+
+// A canvas clipped by its owner (a view painting one tile) stays clipped
+// through the recording's own clips, which apply within it.
+TEST(IndexedRecordingTest, AClippedCanvasStaysClippedThroughTheRecordedClips) {
+    const IndexedRecording scene = recordScene();
+    const QRect tile(120, 90, 160, 120);
+    QImage clipped(400, 300, QImage::Format_ARGB32_Premultiplied);
+    clipped.fill(Qt::white);
+    {
+        QPainter painter(&clipped);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(tile);
+        scene.replayAll(painter);
+    }
+    const QImage whole = wholeReplay(scene, QTransform(), QSize(400, 300));
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const QRgb expected = tile.contains(x, y) ? whole.pixel(x, y) : qRgb(255, 255, 255);
+            ASSERT_EQ(clipped.pixel(x, y), expected) << x << "," << y;
+        }
+}
+
+// Onto a vector device of another resolution (a PDF at 72 dpi) the texts
+// are given as texts, at the size they were recorded at, where they were.
+TEST(IndexedRecordingTest, AVectorDeviceGetsTheTextsAtTheirRecordedSize) {
+    const std::unique_ptr<const IndexedRecording> scene = recordTexts();
+    RecordingPaintDevice vector(QSize(300, 200), 72);
+    {
+        QPainter painter(&vector);
+        scene->replayAll(painter);
+    }
+    std::vector<const RecordedOperation*> recorded, replayed;
+    for (const RecordedOperation& op : scene->operations())
+        if (op.kind == RecordedOperation::Kind::text) recorded.push_back(&op);
+    for (const RecordedOperation& op : vector.operations())
+        if (op.kind == RecordedOperation::Kind::text) replayed.push_back(&op);
+    ASSERT_EQ(replayed.size(), recorded.size());
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        SCOPED_TRACE(recorded[i]->text.toStdString());
+        EXPECT_EQ(replayed[i]->text, recorded[i]->text);
+        EXPECT_NEAR(replayed[i]->deviceTextSize(), recorded[i]->deviceTextSize(), 1e-6);
+        EXPECT_NEAR(replayed[i]->drawnTransform.map(replayed[i]->drawnPosition).x(),
+                    recorded[i]->drawnTransform.map(recorded[i]->drawnPosition).x(), 1e-3);
+        EXPECT_NEAR(replayed[i]->drawnTransform.map(replayed[i]->drawnPosition).y(),
+                    recorded[i]->drawnTransform.map(recorded[i]->drawnPosition).y(), 1e-3);
     }
 }
 
