@@ -206,7 +206,12 @@ std::vector<QRectF> ProjectDrawingPainter::coverOverCable() const {
             const double bottom = std::max({from.y(), to.y(), mid.y()});
             // Below the piece down to the wires: a cable laid out anew
             // moves the wires and with them the route's lower part, which
-            // stays within the shadow of its upper part.
+            // stays within the shadow of its upper part. The curve's control
+            // points keep their x while the wire moves down; every point of
+            // the curve then keeps its x and moves down with a share of the
+            // wire's move, so each place a lower wire gives the route lies
+            // straight below where it runs now (while the cable's bounds
+            // keep their middle, and with it the wire's x).
             const QRectF piece(QPointF(left - half, top - half), QPointF(right + half, bottom + half));
             if (piece.intersects(cableBounds))
                 cover.push_back(QRectF(piece.topLeft(), QPointF(piece.right(), cableBounds.bottom() + kRouteShadowDepth)));

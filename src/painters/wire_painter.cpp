@@ -46,6 +46,11 @@ constexpr double individualShieldDimensionDistance = 22;
 // How far placement may move a wire-end dimension off its first row before
 // it no longer reads as its wire's: two lanes.
 constexpr double wireRowReach = 36;
+// The longest extension lines a breakout keeps from the lane placement gave
+// it: about the height of a connector and the fan entering it. Longer ones
+// run across other wires' rows and tie the dimension to nothing a reader
+// can follow.
+constexpr double breakoutInPlaceReach = 16 * dimensionLaneHeight;
 
 const WireTermination& bareTermination() {
     static const WireTermination termination;
@@ -1151,7 +1156,10 @@ public:
     // it leaves the cable body (the start of the line) and from the wire's
     // end on its lane, where those run whole to it (the lanes are passed
     // over where they would run under a text), and taken when that brings
-    // it no farther from the wire. Otherwise it stays as placed.
+    // it no farther from the wire. Placement took its own lane with its line
+    // and label: that lane counts too, where the extension lines from it
+    // run whole, and the one nearer the wire wins. Otherwise it stays as
+    // placed.
     LinearDimensionLayout reachingWire(const LinearDimensionLayout& natural, const LinearDimensionLayout& placed,
                                        const WireReach& wire, const std::vector<QRectF>& occupied,
                                        const SharedDimensionObstacles& shared) const {
@@ -1174,12 +1182,43 @@ public:
         LinearDimensionLayout reaching = natural;
         reaching.startExtensionOrigin = QPointF(x, leavingY);
         reaching.endExtensionOrigin = QPointF(natural.end.x(), wire.endY);
+        LinearDimensionLayout inPlace = placed;
+        inPlace.startExtensionOrigin = reaching.startExtensionOrigin;
+        inPlace.endExtensionOrigin = reaching.endExtensionOrigin;
+        const bool reachesInPlace = extensionLinesRunWhole(inPlace);
         const LinearDimensionLayout result = placeDimensionClearOfHeatShrinks(
             reaching, shared, occupied, placed_, heatShrinkBounds_, placed.lineY() < natural.lineY() ? -1 : 1,
             labelBounds_);
-        if (!result.startExtensionOrigin || !result.endExtensionOrigin) return placed;
-        if (std::abs(result.lineY() - wireY) > std::abs(placed.lineY() - wireY)) return placed;
+        if (!result.startExtensionOrigin || !result.endExtensionOrigin ||
+            std::abs(result.lineY() - wireY) > std::abs(placed.lineY() - wireY)) {
+            return reachesInPlace ? inPlace : placed;
+        }
+        if (reachesInPlace && std::abs(placed.lineY() - wireY) <= std::abs(result.lineY() - wireY)) return inPlace;
         return result;
+    }
+
+    // Whether the extension lines of `layout` where it stands are short
+    // enough to read as its own, pass under no text placed before the wires
+    // and no placed dimension's label, and no placed extension line lies
+    // under its label.
+    bool extensionLinesRunWhole(const LinearDimensionLayout& layout) const {
+        for (const auto& [end, origin] : {std::pair{layout.start, layout.startExtensionOrigin},
+                                          std::pair{layout.end, layout.endExtensionOrigin}}) {
+            if (origin && !(std::abs(origin->y() - end.y()) <= breakoutInPlaceReach)) return false;
+        }
+        if (placed_.crossesExtensionLines(layout, linearDimensionLabelBounds(layout), 0)) return false;
+        for (const auto& [end, origin] : {std::pair{layout.start, layout.startExtensionOrigin},
+                                          std::pair{layout.end, layout.endExtensionOrigin}}) {
+            if (!origin) continue;
+            const QRectF line = inflatedRect(spannedRect(end, *origin), 0.5);
+            // A box holding the origin is the feature itself.
+            if (std::any_of(labelBounds_.begin(), labelBounds_.end(), [&](const QRectF& rect) {
+                    return isFiniteRect(rect) && rectsOverlap(line, rect) && !rect.contains(*origin);
+                })) {
+                return false;
+            }
+        }
+        return true;
     }
 
     bool placedNear(const QRectF& bounds) const {

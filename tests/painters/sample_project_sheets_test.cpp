@@ -18,8 +18,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainterPathStroker>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -216,6 +218,106 @@ TEST(SampleProjectSheetsTest, EveryExtensionLineOfTheFullSampleRunsWholeToItsFea
     // and raw cables, and the breakouts at the connector, are measured with
     // extension lines.
     EXPECT_GE(reached, 30);
+}
+
+// The routes of single wires rising into a cable-end connector are drawn
+// over the cable drawing: no text and no dimension of the cable lies under
+// what shows of one (its end inside the connector's body is hidden with
+// what lies there), in either language, on either sample with such a route.
+TEST(SampleProjectSheetsTest, SingleWireRoutesRunClearOfEveryTextAndCableDimension) {
+    int routes = 0;
+    for (const char* file : {"format7_full_project.json", "format1_full_project.json"}) {
+        const std::unique_ptr<CableProject> project = openSample(QString::fromLatin1(file));
+        ASSERT_NE(project, nullptr);
+        for (const char* language : {"en", "de"}) {
+            SCOPED_TRACE(std::string(file) + " " + language);
+            const auto printed = createProjectDrawingPainter(*project, requestFor(*project, language, true));
+            const auto layer = projectDrawingPainterOf(printed);
+            ASSERT_NE(layer, nullptr);
+            const auto sheet = recordedSheet(printed);
+            const QPointF shift = sheet.sheet.topLeft() - printed->productionVisualBounds().topLeft();
+            for (const PreparedSharedConnectorRoute& route : layer->sharedConnectorRoutes()) {
+                ++routes;
+                double strokeWidth = 2;
+                for (const auto& placed : layer->placedSingleWires())
+                    if (placed->wire.id == route.endpoint.memberId) strokeWidth = placed->wire.strokeWidth;
+                // The route as stroked, with its outline.
+                QPainterPathStroker stroker;
+                stroker.setWidth(strokeWidth + 2);
+                QPainterPath outline = stroker.createStroke(route.path);
+                // Where the route enters its cavity, the connector's body
+                // is drawn over it and over what lies under it.
+                for (const PreparedProjectConnectorVisual& visual : layer->connectorVisuals()) {
+                    const QPainterPath& body = visual.assembly.housing.outline;
+                    // Its outline is stroked 2 wide.
+                    QPainterPathStroker edge;
+                    edge.setWidth(2);
+                    outline = outline.subtracted(body.united(edge.createStroke(body)));
+                }
+                outline.translate(shift);
+                // Where they meet, in production units.
+                const auto where = [&](const QRectF& rect) {
+                    QPainterPath other;
+                    other.addRect(rect);
+                    const QRectF met = outline.intersected(other).boundingRect().translated(-shift);
+                    return "[" + std::to_string(met.x()) + " " + std::to_string(met.y()) + " " +
+                           std::to_string(met.width()) + " " + std::to_string(met.height()) + "]";
+                };
+                for (const RecordedOperation& op : sheet.operations) {
+                    if (op.part && op.part->owner == route.endpoint.memberId) continue;
+                    if (op.kind == RecordedOperation::Kind::text && !op.text.trimmed().isEmpty()) {
+                        const QRectF ink = op.transform.mapRect(op.inkRect.isValid() ? op.inkRect : op.rect);
+                        EXPECT_FALSE(outline.intersects(ink))
+                            << "the route of " << route.endpoint.memberId.toStdString() << " crosses \""
+                            << op.text.toStdString() << "\" at " << where(ink);
+                    } else if (op.kind == RecordedOperation::Kind::line && op.part &&
+                               op.part->kind == DrawingPartKind::dimension &&
+                               op.part->owner.startsWith(u"dimension ")) {
+                        const QLineF line = op.transform.map(QLineF(op.path.elementAt(0), op.path.elementAt(1)));
+                        const QRectF stroke = QRectF(line.p1(), line.p2()).normalized().adjusted(-0.5, -0.5, 0.5, 0.5);
+                        EXPECT_FALSE(outline.intersects(stroke))
+                            << "the route of " << route.endpoint.memberId.toStdString() << " crosses "
+                            << op.part->owner.toStdString() << " at " << where(stroke);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GE(routes, 2);
+}
+
+// At the connector of the first full sample's side A the breakouts of the
+// wires entering it stand off their rows, one above the group's name and
+// two below the cable: each reaches its wire and the cable's end with whole
+// extension lines, in both languages (the German caption is wider and
+// stands beside its line).
+TEST(SampleProjectSheetsTest, BreakoutsAtTheFirstSamplesConnectorReachTheirWiresInBothLanguages) {
+    const std::unique_ptr<CableProject> project = openSample(QStringLiteral("format1_full_project.json"));
+    ASSERT_NE(project, nullptr);
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        const auto printed = createProjectDrawingPainter(*project, requestFor(*project, language, true));
+        const auto cable = primaryCablePainterOf(printed);
+        ASSERT_NE(cable, nullptr);
+        const auto sheet = recordedSheet(printed);
+        const QPointF shift = sheet.sheet.topLeft() - printed->productionVisualBounds().topLeft();
+        const double middle = cable->rawCableProductionBounds().center().x() + shift.x();
+        const QString caption = QString::fromLatin1(std::strcmp(language, "de") == 0 ? "Drahtisolierung " : "Breakout ");
+        int breakouts = 0;
+        for (const auto& dimension : drawnDimensions(sheet.operations)) {
+            if (!dimension.owner.startsWith(u"dimension ") || !dimension.text.startsWith(caption) ||
+                !(dimension.line.x2() < middle)) {
+                continue;
+            }
+            ++breakouts;
+            const auto ends = dimensionEndReach(dimension, sheet.operations);
+            for (const auto& end : ends) {
+                EXPECT_TRUE(end.extension && end.extension->whole && end.meetsDrawing)
+                    << describeDimensionReach(dimension, ends).toStdString();
+            }
+        }
+        EXPECT_EQ(breakouts, 3);
+    }
 }
 
 }  // namespace
