@@ -118,6 +118,18 @@ CablePainterValues valuesOf(const CableProject& project) {
     return painter;
 }
 
+// One edit: the painter after it takes over what its predecessor
+// prepared, lays the drawing out and records it, and replaces the
+// predecessor (a function of its own, for profiles).
+[[gnu::noinline]] void editOnce(std::shared_ptr<const CablePainter>& previous, const CablePainterValues& values,
+                                benchmark::State& state) {
+    auto painter = std::make_shared<const CablePainter>(values);
+    painter->reusePreparedPartsOf(*previous);
+    benchmark::DoNotOptimize(painter->productionVisualBounds());
+    if (painter->recordingError()) state.SkipWithError(painter->recordingError()->toStdString().c_str());
+    previous = std::move(painter);
+}
+
 void BM_LargeProjectCableEditKinds(benchmark::State& state) {
     bench::ensureGuiApplication();
     const int kind = static_cast<int>(state.range(0));
@@ -152,11 +164,7 @@ void BM_LargeProjectCableEditKinds(benchmark::State& state) {
     bool second = false;
     for (auto _ : state) {
         second = !second;
-        auto painter = std::make_shared<const CablePainter>(steps[second]);
-        painter->reusePreparedPartsOf(*previous);
-        benchmark::DoNotOptimize(painter->productionVisualBounds());
-        if (painter->recordingError()) state.SkipWithError(painter->recordingError()->toStdString().c_str());
-        previous = painter;
+        editOnce(previous, steps[second], state);
     }
 }
 BENCHMARK(BM_LargeProjectCableEditKinds)

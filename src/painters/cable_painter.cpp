@@ -3,6 +3,7 @@
 #include "painters/cable_body_painter.h"
 #include "painters/cable_end_markers.h"
 #include "painters/cable_heat_shrinks.h"
+#include "painters/deferred_release.h"
 #include "painters/dimension_placement.h"
 #include "painters/heat_shrink_dimensions.h"
 #include "painters/jacket_markings.h"
@@ -214,6 +215,31 @@ CablePainter::CablePainter(CablePainterValues values) : values_(std::move(values
     values_.sideB = copiedEnd(values_.sideB);
 }
 
+CablePainter::~CablePainter() {
+    // Nobody else can reach the members now; what a successor shares (the
+    // scene, the kept run, the assemblies) lives on with it.
+    struct Held {
+        CablePainterValues values;
+        std::shared_ptr<const SceneOutcome> outcome;
+        std::shared_ptr<const SceneOutcome> finishedOutcome;
+        std::shared_ptr<const KeptWireRun> inheritedWireRun;
+        std::shared_ptr<const KeptWireRun> keptWireRun;
+        std::optional<CableDiagramLayout> layout;
+        std::vector<std::shared_ptr<const KeptAssemblies>> keptAssemblies;
+        std::vector<std::shared_ptr<const KeptAssemblies>> inheritedAssemblies;
+    };
+    releaseLater(std::make_shared<const Held>(Held{
+        .values = std::move(values_),
+        .outcome = std::move(outcome_),
+        .finishedOutcome = std::move(finishedOutcome_),
+        .inheritedWireRun = std::move(inheritedWireRun_),
+        .keptWireRun = std::move(keptWireRun_),
+        .layout = std::move(layout_),
+        .keptAssemblies = std::move(keptAssemblies_),
+        .inheritedAssemblies = std::move(inheritedAssemblies_),
+    }));
+}
+
 CableDiagramLayout CablePainter::drawingLayout() const {
     {
         std::lock_guard lock(layoutMutex_);
@@ -269,7 +295,8 @@ CableDiagramLayout CablePainter::drawingLayout() const {
 
     const CableDiagramLayout fitted = [&] {
         const CableDiagramLayout layout(v.wireCount, v.wires, v.wireLabelMode, laneCount, baseWidth);
-        const std::vector<PreparedConnectorAssembly> assemblies = prepareConnectorAssembliesForLayout(layout);
+        const std::shared_ptr<const KeptAssemblies> kept = keptConnectorAssemblies(layout);
+        const std::vector<PreparedConnectorAssembly>& assemblies = kept->assemblies;
         if (assemblies.empty()) return layout;
         const double width = layout.logicalSize().width();
         const double centre = width / 2;
@@ -297,30 +324,48 @@ QRectF CablePainter::rawCableProductionBounds() const {
     return QRectF(QPointF(left, rect.top()), QPointF(right, rect.bottom()));
 }
 
+bool CablePainter::KeptAssemblies::keptFor(QSizeF otherSize, const std::vector<double>& otherLaneYs) const {
+    return size.width() == otherSize.width() && size.height() == otherSize.height() && sameReals(laneYs, otherLaneYs);
+}
+
 std::vector<PreparedConnectorAssembly> CablePainter::prepareConnectorAssembliesForLayout(
     const CableDiagramLayout& layout) const {
+    return keptConnectorAssemblies(layout)->assemblies;
+}
+
+std::shared_ptr<const CablePainter::KeptAssemblies> CablePainter::keptConnectorAssemblies(
+    const CableDiagramLayout& layout) const {
     const QSizeF size = layout.logicalSize();
-    const std::vector<double> laneYs = layout.wireYPositions();
-    auto sameLayout = [&](const KeptAssemblies& kept) {
-        return kept.size.width() == size.width() && kept.size.height() == size.height() &&
-               sameReals(kept.laneYs, laneYs);
-    };
+    std::vector<double> laneYs = layout.wireYPositions();
+    std::shared_ptr<const KeptAssemblies> inherited;
+    std::array<bool, 2> reusable{};
     {
         std::lock_guard lock(layoutMutex_);
         for (const auto& kept : keptAssemblies_) {
-            if (sameLayout(*kept)) return kept->assemblies;
+            if (kept->keptFor(size, laneYs)) return kept;
+        }
+        for (const auto& kept : inheritedAssemblies_) {
+            if (kept->keptFor(size, laneYs)) {
+                inherited = kept;
+                reusable = inheritedAssemblySides_;
+                break;
+            }
         }
     }
-    auto prepared = std::make_shared<KeptAssemblies>(KeptAssemblies{size, laneYs, prepareConnectorAssemblies(layout)});
+    std::vector<PreparedConnectorAssembly> assemblies = prepareConnectorAssemblies(layout, inherited.get(), reusable);
+    auto prepared = std::make_shared<const KeptAssemblies>(
+        KeptAssemblies{.size = size, .laneYs = std::move(laneYs), .assemblies = std::move(assemblies)});
     std::lock_guard lock(layoutMutex_);
     // The layout a drawing is fitted from and the fitted one.
     constexpr std::size_t keptLayouts = 2;
     keptAssemblies_.insert(keptAssemblies_.begin(), prepared);
     if (keptAssemblies_.size() > keptLayouts) keptAssemblies_.resize(keptLayouts);
-    return prepared->assemblies;
+    return prepared;
 }
 
-std::vector<PreparedConnectorAssembly> CablePainter::prepareConnectorAssemblies(const CableDiagramLayout& layout) const {
+std::vector<PreparedConnectorAssembly> CablePainter::prepareConnectorAssemblies(const CableDiagramLayout& layout,
+                                                                                const KeptAssemblies* inherited,
+                                                                                std::array<bool, 2> reusable) const {
     std::vector<PreparedConnectorAssembly> assemblies;
     const QSizeF size = layout.logicalSize();
     const PreparedOuterJacket jacket = prepareOuterJacket(size);
@@ -329,6 +374,15 @@ std::vector<PreparedConnectorAssembly> CablePainter::prepareConnectorAssemblies(
         const std::optional<Connector>& connector = side == CableSide::a ? values_.sideA.connector
                                                                          : values_.sideB.connector;
         if (!connector) continue;
+        if (inherited && reusable[side == CableSide::a ? 0 : 1]) {
+            const auto kept = std::find_if(
+                inherited->assemblies.begin(), inherited->assemblies.end(),
+                [side](const PreparedConnectorAssembly& assembly) { return assembly.housing.side == side; });
+            if (kept != inherited->assemblies.end()) {
+                assemblies.push_back(*kept);
+                continue;
+            }
+        }
         const double edgeX = side == CableSide::a ? jacket.outerRect.left() : jacket.outerRect.right();
         const std::size_t taken = std::min({static_cast<std::size_t>(std::max(values_.wireCount, 0)),
                                             values_.wires.size(), positions.size()});
@@ -350,6 +404,18 @@ std::vector<PreparedConnectorAssembly> CablePainter::prepareConnectorAssemblies(
 }
 
 namespace {
+
+// The values besides the connectors that the connector assemblies are
+// prepared from: the wires' stroke widths (from their cross-sections) and
+// the run id, which qualifies the cavities' routes.
+bool sameValuesForAssemblies(const CablePainterValues& a, const CablePainterValues& b) {
+    return a.wireCount == b.wireCount && a.cableRunId == b.cableRunId &&
+           sameList(a.wires, b.wires, [](const std::shared_ptr<Wire>& x, const std::shared_ptr<Wire>& y) {
+               if (!x || !y) return x == y;
+               return sameReal(x->crossSectionMm2, y->crossSectionMm2) && x->useAwg() == y->useAwg() &&
+                      x->awg() == y->awg();
+           });
+}
 
 // Every value the wire painter's run is made from, directly or through the
 // group layouts, the twisted paths, the group shields and the connectors
@@ -814,19 +880,29 @@ const CablePainter::SceneOutcome& CablePainter::sceneOutcome() const {
 
 void CablePainter::reusePreparedPartsOf(const CablePainter& previous) const {
     if (&previous == this) return;
-    // The connector assemblies read the connectors, the wires' stroke
-    // widths, the run id and the layout (compared at each use).
+    // A side's connector assembly reads the side's connector, the wires'
+    // stroke widths, the run id and the layout (compared at each use).
     const CablePainterValues& a = values_;
     const CablePainterValues& b = previous.values_;
-    if (a.wireCount == b.wireCount && a.cableRunId == b.cableRunId && a.sideA.connector == b.sideA.connector &&
-        a.sideB.connector == b.sideB.connector && sameList(a.wires, b.wires, sameWire)) {
-        std::vector<std::shared_ptr<const KeptAssemblies>> assemblies;
-        {
-            std::lock_guard lock(previous.layoutMutex_);
-            assemblies = previous.keptAssemblies_;
+    if (sameValuesForAssemblies(a, b)) {
+        const std::array<bool, 2> reusable{a.sideA.connector == b.sideA.connector,
+                                           a.sideB.connector == b.sideB.connector};
+        if (reusable[0] || reusable[1]) {
+            std::vector<std::shared_ptr<const KeptAssemblies>> assemblies;
+            {
+                std::lock_guard lock(previous.layoutMutex_);
+                assemblies = previous.keptAssemblies_;
+            }
+            std::lock_guard lock(layoutMutex_);
+            if (keptAssemblies_.empty() && inheritedAssemblies_.empty()) {
+                if (reusable[0] && reusable[1]) {
+                    keptAssemblies_ = std::move(assemblies);
+                } else {
+                    inheritedAssemblies_ = std::move(assemblies);
+                    inheritedAssemblySides_ = reusable;
+                }
+            }
         }
-        std::lock_guard lock(layoutMutex_);
-        if (keptAssemblies_.empty()) keptAssemblies_ = std::move(assemblies);
     }
     std::shared_ptr<const SceneOutcome> recorded;
     std::shared_ptr<const KeptWireRun> run;
@@ -1166,7 +1242,8 @@ struct SceneBeforeWires {
     QSizeF size;
     std::vector<double> laneYs;
     CableBodyParts body;
-    std::vector<PreparedConnectorAssembly> assemblies;
+    // Shared with the painter's kept assemblies.
+    std::shared_ptr<const std::vector<PreparedConnectorAssembly>> assemblies;
     std::shared_ptr<const KeptGroupGeometry> groups;
     std::vector<LinearDimensionLayout> groupDimensions;
     std::vector<QRectF> groupLabelRects;
@@ -1178,7 +1255,8 @@ struct SceneBeforeWires {
 WirePainterInputs wirePainterInputs(const CablePainterValues& v, const SceneBeforeWires& before,
                                     std::function<WireStrokes*(QPainter&)> keepApart) {
     std::vector<PreparedConnector> connectors;
-    for (const PreparedConnectorAssembly& assembly : before.assemblies) connectors.push_back(assembly.housing);
+    connectors.reserve(before.assemblies->size());
+    for (const PreparedConnectorAssembly& assembly : *before.assemblies) connectors.push_back(assembly.housing);
     const QRectF& jacketRect = before.jacketRect();
     const PreparedJacketCutouts& cutouts = before.body.cutouts;
     return WirePainterInputs{
@@ -1196,7 +1274,8 @@ WirePainterInputs wirePainterInputs(const CablePainterValues& v, const SceneBefo
         .heatShrinksA = v.sideA.heatShrinks,
         .heatShrinksB = v.sideB.heatShrinks,
         .wireGroups = v.wireGroups,
-        .twistedReplacements = before.groups->replacements,
+        .twistedReplacements = std::shared_ptr<const PreparedTwistedPathReplacements>(before.groups,
+                                                                                    &before.groups->replacements),
         .groupShields = before.groups->groupShields,
         .groupDimensions = before.groupDimensions,
         .connectors = std::move(connectors),
@@ -1636,7 +1715,8 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     const QSizeF size = layout.logicalSize();
     const std::vector<double> laneYs = layout.wireYPositions();
     CableBodyParts bodyParts = prepareCableBodyParts(v, size);
-    std::vector<PreparedConnectorAssembly> assemblies = prepareConnectorAssembliesForLayout(layout);
+    const std::shared_ptr<const KeptAssemblies> keptAssemblies = keptConnectorAssemblies(layout);
+    const std::vector<PreparedConnectorAssembly>& assemblies = keptAssemblies->assemblies;
     const CableBodyPainter body = cableBodyPainter(v, bodyParts);
     const QRectF jacketRect = bodyParts.jacket.outerRect;
 
@@ -1666,7 +1746,8 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         .size = size,
         .laneYs = laneYs,
         .body = std::move(bodyParts),
-        .assemblies = std::move(assemblies),
+        .assemblies = std::shared_ptr<const std::vector<PreparedConnectorAssembly>>(keptAssemblies,
+                                                                                    &keptAssemblies->assemblies),
         .groups = std::move(groups),
         .groupDimensions = std::move(groupDimensions),
         .groupLabelRects = std::move(groupLabelRects),
@@ -1698,7 +1779,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     const std::vector<QRectF>& shieldTerminationObstacles = run.shieldTerminationObstacles;
     drawLaterCableSleeveLabels(canvas, v, jacketRect, cableSleeveRects, heatShrinkRects);
     QRectF bounds = boundsOfPartsBeforeTexts(before, wirePainter, *wireRun.dimensionBounds);
-    drawWireEndHardware(canvas, v, before.assemblies, wirePainter);
+    drawWireEndHardware(canvas, v, *before.assemblies, wirePainter);
 
     // Dimensions, markers and identifications, placed.
     const std::vector<LinearDimensionLayout> cableSleeveDimensions =
@@ -1791,7 +1872,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     }
     uniteWireAndSleeveBounds(bounds, run, groupSleeves, groupShields);
     if (v.drawConnectors) {
-        for (const PreparedConnectorAssembly& assembly : before.assemblies) uniteNonEmpty(bounds, assembly.bounds);
+        for (const PreparedConnectorAssembly& assembly : *before.assemblies) uniteNonEmpty(bounds, assembly.bounds);
     }
     for (const PreparedElectricalSplice& splice : wirePainter.preparedSplices) uniteNonEmpty(bounds, splice.bounds());
     for (const QRectF& rect : wirePainter.spliceRouteObstacles) uniteNonEmpty(bounds, rect);

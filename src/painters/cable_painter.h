@@ -25,6 +25,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -128,6 +129,10 @@ struct PreparedCableScene {
 class CablePainter : public ProductionDrawingPainter {
 public:
     explicit CablePainter(CablePainterValues values);
+    // What the painter recorded and kept is released on a thread of its
+    // own (see deferred_release.h): whoever lets go of an old painter does
+    // not wait for its scene to be freed.
+    ~CablePainter() override;
 
     const CablePainterValues& values() const { return values_; }
 
@@ -204,14 +209,24 @@ private:
     // the pixels of the previous replay.
     void replayScene(QPainter& canvas, const SceneOutcome& outcome, QSizeF targetSize) const;
     bool sameSnapshot(const CablePainter& other) const;
-    std::vector<PreparedConnectorAssembly> prepareConnectorAssemblies(const CableDiagramLayout& layout) const;
 
     // The assemblies prepared for one layout's size and lanes.
     struct KeptAssemblies {
         QSizeF size;
         std::vector<double> laneYs;
         std::vector<PreparedConnectorAssembly> assemblies;
+
+        bool keptFor(QSizeF otherSize, const std::vector<double>& otherLaneYs) const;
     };
+    // The assemblies for the layout: kept ones when kept for its size and
+    // lanes, else prepared (taking over a predecessor's sides whose inputs
+    // are the same) and kept.
+    std::shared_ptr<const KeptAssemblies> keptConnectorAssemblies(const CableDiagramLayout& layout) const;
+    // `inherited`: a predecessor's assemblies for the same size and lanes,
+    // whose sides `reusable` (A, B) may be taken over.
+    std::vector<PreparedConnectorAssembly> prepareConnectorAssemblies(const CableDiagramLayout& layout,
+                                                                      const KeptAssemblies* inherited,
+                                                                      std::array<bool, 2> reusable) const;
 
     CablePainterValues values_;
     mutable std::mutex sceneMutex_;
@@ -231,6 +246,10 @@ private:
     mutable std::mutex layoutMutex_;
     mutable std::optional<CableDiagramLayout> layout_;
     mutable std::vector<std::shared_ptr<const KeptAssemblies>> keptAssemblies_;
+    // A predecessor's assemblies of which only some sides were prepared
+    // from the same inputs, and which sides (A, B).
+    mutable std::vector<std::shared_ptr<const KeptAssemblies>> inheritedAssemblies_;
+    mutable std::array<bool, 2> inheritedAssemblySides_{};
 };
 
 }  // namespace veltrion

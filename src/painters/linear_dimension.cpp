@@ -6,6 +6,7 @@
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
 
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
@@ -42,42 +43,86 @@ DrawingTextLayout dimensionTextPainter(const QString& text) {
     return DrawingTextLayout(text, dimensionTextStyle());
 }
 
-QRectF dimensionTextBounds(const LinearDimensionLayout& layout, const DrawingTextLayout& textLayout) {
+namespace {
+
+QRectF labelRectFor(const LinearDimensionLayout& layout, QSizeF textSize) {
     const QPointF center = labelCenter(layout);
-    const double width = textLayout.width() + 2 * dimensionLabelPaddingX;
-    const double height = textLayout.height() + 2 * dimensionLabelPaddingY;
+    const double width = textSize.width() + 2 * dimensionLabelPaddingX;
+    const double height = textSize.height() + 2 * dimensionLabelPaddingY;
     return QRectF(center.x() - width / 2, center.y() - height / 2, width, height);
+}
+
+// The size of a dimension text, which is all its bounds read of it:
+// placement asks for the bounds of every dimension many times over, and a
+// drawing shows the same texts again and again. Measured once per text and
+// thread, as the text layout memoises its widths.
+QSizeF dimensionTextSize(const QString& text) {
+    thread_local QHash<QString, QSizeF> sizes;
+    const auto found = sizes.constFind(text);
+    if (found != sizes.constEnd()) return *found;
+    constexpr qsizetype keptSizes = 4096;
+    if (sizes.size() >= keptSizes) sizes.clear();
+    const QSizeF size = dimensionTextPainter(text).size();
+    sizes.insert(text, size);
+    return size;
+}
+
+struct DimensionBounds {
+    QRectF labelRect;
+    QRectF lineBounds;
+    QRectF contentBounds;
+    QRectF fullBounds;
+};
+
+DimensionBounds dimensionBoundsOf(const LinearDimensionLayout& layout, QSizeF textSize) {
+    DimensionBounds bounds;
+    bounds.labelRect = labelRectFor(layout, textSize);
+    const QRectF line = normalizedSpan(layout.start, layout.end);
+    bounds.lineBounds = inflatedRect(line, lineBoundsInflation);
+    bounds.contentBounds = rectUnion(inflatedRect(line, linearDimensionTickHalfLength), bounds.labelRect);
+    bounds.fullBounds = bounds.contentBounds;
+    if (layout.startExtensionOrigin) {
+        bounds.fullBounds = rectUnion(
+            bounds.fullBounds, inflatedRect(normalizedSpan(*layout.startExtensionOrigin, layout.start), lineBoundsInflation));
+    }
+    if (layout.endExtensionOrigin) {
+        bounds.fullBounds = rectUnion(
+            bounds.fullBounds, inflatedRect(normalizedSpan(*layout.endExtensionOrigin, layout.end), lineBoundsInflation));
+    }
+    return bounds;
+}
+
+DimensionBounds dimensionBoundsOf(const LinearDimensionLayout& layout) {
+    return dimensionBoundsOf(layout, dimensionTextSize(layout.text));
+}
+
+}  // namespace
+
+QRectF dimensionTextBounds(const LinearDimensionLayout& layout, const DrawingTextLayout& textLayout) {
+    return labelRectFor(layout, textLayout.size());
 }
 
 PreparedLinearDimension prepareLinearDimension(const LinearDimensionLayout& layout) {
     PreparedLinearDimension prepared;
     prepared.textLayout = dimensionTextPainter(layout.text);
-    prepared.labelRect = dimensionTextBounds(layout, prepared.textLayout);
-    const QRectF line = normalizedSpan(layout.start, layout.end);
-    prepared.lineBounds = inflatedRect(line, lineBoundsInflation);
-    prepared.contentBounds = rectUnion(inflatedRect(line, linearDimensionTickHalfLength), prepared.labelRect);
-    prepared.fullBounds = prepared.contentBounds;
-    if (layout.startExtensionOrigin) {
-        prepared.fullBounds = rectUnion(
-            prepared.fullBounds, inflatedRect(normalizedSpan(*layout.startExtensionOrigin, layout.start), lineBoundsInflation));
-    }
-    if (layout.endExtensionOrigin) {
-        prepared.fullBounds = rectUnion(
-            prepared.fullBounds, inflatedRect(normalizedSpan(*layout.endExtensionOrigin, layout.end), lineBoundsInflation));
-    }
+    const DimensionBounds bounds = dimensionBoundsOf(layout, prepared.textLayout.size());
+    prepared.labelRect = bounds.labelRect;
+    prepared.lineBounds = bounds.lineBounds;
+    prepared.contentBounds = bounds.contentBounds;
+    prepared.fullBounds = bounds.fullBounds;
     return prepared;
 }
 
 QRectF linearDimensionLabelBounds(const LinearDimensionLayout& layout) {
-    return prepareLinearDimension(layout).labelRect;
+    return dimensionBoundsOf(layout).labelRect;
 }
 
 QRectF linearDimensionLineBounds(const LinearDimensionLayout& layout) {
-    return prepareLinearDimension(layout).lineBounds;
+    return dimensionBoundsOf(layout).lineBounds;
 }
 
 QRectF linearDimensionContentBounds(const LinearDimensionLayout& layout) {
-    return prepareLinearDimension(layout).contentBounds;
+    return dimensionBoundsOf(layout).contentBounds;
 }
 
 QRectF linearDimensionCollisionBounds(const LinearDimensionLayout& layout) {
@@ -85,7 +130,7 @@ QRectF linearDimensionCollisionBounds(const LinearDimensionLayout& layout) {
 }
 
 QRectF linearDimensionBounds(const LinearDimensionLayout& layout) {
-    return prepareLinearDimension(layout).fullBounds;
+    return dimensionBoundsOf(layout).fullBounds;
 }
 
 LinearDimensionLayout shiftLinearDimension(const LinearDimensionLayout& layout, double dy) {
@@ -107,7 +152,7 @@ LinearDimensionLayout moveLinearDimensionLine(const LinearDimensionLayout& layou
 
 LinearDimensionLayout withLabelBesideShortLine(const LinearDimensionLayout& layout, double towards) {
     if (layout.labelCenterX || layout.labelOffset != 0) return layout;
-    const double width = dimensionTextBounds(layout, dimensionTextPainter(layout.text)).width();
+    const double width = labelRectFor(layout, dimensionTextSize(layout.text)).width();
     const double left = std::min(layout.start.x(), layout.end.x());
     const double right = std::max(layout.start.x(), layout.end.x());
     // The arms either side of a label in the line's gap must show.

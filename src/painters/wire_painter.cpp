@@ -228,7 +228,7 @@ double WirePainter::wireEndX(CableSide side) const {
 }
 
 std::vector<GroupHeatShrinkBundleGeometry> WirePainter::groupHeatShrinkBundleGeometries(CableSide side) const {
-    return veltrion::groupHeatShrinkBundleGeometries(inputs_.wireGroups, inputs_.twistedReplacements, side);
+    return veltrion::groupHeatShrinkBundleGeometries(inputs_.wireGroups, *inputs_.twistedReplacements, side);
 }
 
 std::vector<GroupHeatShrinkShieldGeometry> WirePainter::groupHeatShrinkShieldGeometries(CableSide side) const {
@@ -406,8 +406,8 @@ BaseWirePaths baseWirePaths(const PaintedWireRun& run) {
         base.strokeWidthHash.insert(wire.id, width);
     }
     // The twisted groups' paths take the place of their wires' own.
-    for (const auto& [id, path] : in.twistedReplacements.pathsByWireIdA) base.pathsA.insert(id, path);
-    for (const auto& [id, path] : in.twistedReplacements.pathsByWireIdB) base.pathsB.insert(id, path);
+    for (const auto& [id, path] : in.twistedReplacements->pathsByWireIdA) base.pathsA.insert(id, path);
+    for (const auto& [id, path] : in.twistedReplacements->pathsByWireIdB) base.pathsB.insert(id, path);
     return base;
 }
 
@@ -422,7 +422,7 @@ void leadIntoConnectorCavities(const PaintedWireRun& run, WirePathMap& pathsA, W
     // How far the drawn assembly (backshell, boot) reaches towards the cable
     // from the housing's inner end: a wire seated in no cavity stops before it.
     auto frontReach = [&](const PreparedConnector& housing) {
-        for (const PreparedConnectorAssembly& assembly : in.connectorAssemblies) {
+        for (const PreparedConnectorAssembly& assembly : *in.connectorAssemblies) {
             if (assembly.housing.side != housing.side) continue;
             return housing.side == CableSide::a ? assembly.bounds.right() - housing.anchor.x()
                                                 : housing.anchor.x() - assembly.bounds.left();
@@ -539,9 +539,9 @@ std::vector<PreparedIndividualWireShield> prepareIndividualShields(const Painted
 std::vector<PreparedShieldTermination> prepareBothShieldTerminations(const WirePainterInputs& in,
                                                                      const FinalWirePaths& finals) {
     std::vector<PreparedShieldTermination> sideA = prepareShieldTerminations(
-        in.connectorAssemblies, finals.a, in.groupShields, in.overallShield, CableSide::a, in.shieldTerminationsA);
+        *in.connectorAssemblies, finals.a, in.groupShields, in.overallShield, CableSide::a, in.shieldTerminationsA);
     const std::vector<PreparedShieldTermination> sideB = prepareShieldTerminations(
-        in.connectorAssemblies, finals.b, in.groupShields, in.overallShield, CableSide::b, in.shieldTerminationsB);
+        *in.connectorAssemblies, finals.b, in.groupShields, in.overallShield, CableSide::b, in.shieldTerminationsB);
     append(sideA, sideB);
     return sideA;
 }
@@ -573,7 +573,7 @@ std::vector<PreparedGroupHeatShrink> prepareGroupSleeves(const PaintedWireRun& r
                                   path != nullptr ? finals.pieces[sideIndex(side)].firstContourOf(wire.id) : nullptr});
         }
         append(groupHeatShrinks,
-               prepareGroupHeatShrinks(groupHeatShrinkBundleGeometries(in.wireGroups, in.twistedReplacements, side),
+               prepareGroupHeatShrinks(groupHeatShrinkBundleGeometries(in.wireGroups, *in.twistedReplacements, side),
                                        side == CableSide::a ? in.heatShrinksA : in.heatShrinksB,
                                        groupHeatShrinkShieldGeometries(in.wireGroups, in.groupShields, side), side,
                                        geometries));
@@ -611,7 +611,7 @@ std::vector<PreparedElectricalSplice> placeSpliceReferenceLabels(
     std::vector<QRectF> obstacles;
     appendNonEmpty(obstacles, labelRects);
     append(obstacles, heatShrinkBounds);
-    for (const PreparedConnectorAssembly& assembly : in.connectorAssemblies) append(obstacles, assembly.obstacles);
+    for (const PreparedConnectorAssembly& assembly : *in.connectorAssemblies) append(obstacles, assembly.obstacles);
     return prepareElectricalSpliceReferenceLabels(bodySpan, {&finals.pieces[0], &finals.pieces[1]}, obstacles,
                                                   preparedSplices, strokeWidthHash);
 }
@@ -699,7 +699,7 @@ WireSideObstacles wireSideObstacles(const PaintedWireRun& run, const FinalWirePa
                 return;
             }
             std::optional<std::vector<QRectF>> assemblyObstacles;
-            for (const PreparedConnectorAssembly& assembly : in.connectorAssemblies) {
+            for (const PreparedConnectorAssembly& assembly : *in.connectorAssemblies) {
                 if (assembly.housing.side == side) {
                     assemblyObstacles = assembly.obstacles;
                     obstacles.connectorTextObstacles[s] = assemblyTextObstacles(assembly);

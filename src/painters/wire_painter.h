@@ -81,14 +81,18 @@ struct WirePainterInputs {
     std::vector<HeatShrink> heatShrinksA;
     std::vector<HeatShrink> heatShrinksB;
     std::vector<std::shared_ptr<WireGroup>> wireGroups;
-    PreparedTwistedPathReplacements twistedReplacements;
+    // Shared with the scene's group geometry (never null).
+    std::shared_ptr<const PreparedTwistedPathReplacements> twistedReplacements =
+        std::make_shared<const PreparedTwistedPathReplacements>();
     std::vector<PreparedWireGroupShield> groupShields;
     // Placed by the scene only after this painter has run; the wire-end
     // dimensions keep clear of them.
     std::vector<LinearDimensionLayout> groupDimensions;
     // The housing of each assembly, in the same order.
     std::vector<PreparedConnector> connectors;
-    std::vector<PreparedConnectorAssembly> connectorAssemblies;
+    // Shared with the scene's connector assemblies (never null).
+    std::shared_ptr<const std::vector<PreparedConnectorAssembly>> connectorAssemblies =
+        std::make_shared<const std::vector<PreparedConnectorAssembly>>();
     std::vector<ElectricalSplice> splices;
     std::vector<ShieldTermination> shieldTerminationsA;
     std::vector<ShieldTermination> shieldTerminationsB;

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -289,7 +290,22 @@ namespace {
 
 template <typename Geometry>
 QRectF contactVisualBoundsAt(Geometry (*geometryAt)(double), double length) {
-    return geometryAt(barrelEndFor(drawnCoreLength(length))).visualBounds;
+    // The wire ends of a cable ask with a few lengths, over and over as
+    // placement looks: the geometry (paths made to be measured) is made
+    // once per length in a row, per thread. The same bits give the same
+    // geometry.
+    struct Last {
+        Geometry (*geometryAt)(double) = nullptr;
+        std::uint64_t barrelEnd = 0;
+        QRectF bounds;
+    };
+    thread_local Last last;
+    const double barrelEnd = barrelEndFor(drawnCoreLength(length));
+    const auto bits = std::bit_cast<std::uint64_t>(barrelEnd);
+    if (last.geometryAt != geometryAt || last.barrelEnd != bits) {
+        last = Last{.geometryAt = geometryAt, .barrelEnd = bits, .bounds = geometryAt(barrelEnd).visualBounds};
+    }
+    return last.bounds;
 }
 
 }  // namespace

@@ -9,8 +9,16 @@
 #include "rendering/recording_paint_device.h"
 
 #include "large_project_generator.h"
+#include "models/cable_end.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
+#include "models/connector.h"
+#include "models/connector_cavity.h"
+#include "models/electrical_splice.h"
+#include "models/heat_shrink.h"
+#include "models/wire_group.h"
+#include "models/wire_termination.h"
+#include "painters/deferred_release.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace veltrion {
 namespace {
@@ -84,6 +93,125 @@ TEST(CablePainterReuseTest, EveryEditRecordsTheSceneAFreshPainterRecords) {
         EXPECT_FALSE(incremental->recordingError());
         previous = incremental;
         previousDigest = digest;
+    }
+}
+
+// One wire's, one group's or one end's edit, as the panels make them, each
+// on top of the ones before and undone again: the successor takes over
+// what the edit did not reach (the group geometry of the other groups, the
+// connector of the other side) and records what a fresh painter records,
+// with the cable's side B seated in order and in reverse.
+TEST(CablePainterReuseTest, EachKindOfEditRecordsTheSceneAFreshPainterRecords) {
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "side B reversed" : "side B in order");
+        const std::unique_ptr<CableProject> project =
+            bench::buildLargeProject({.cableWires = 40, .sideBReversed = reversed});
+        const auto& wires = project->primaryCableRunOrNull()->cable()->wires;
+        const std::size_t middle = wires.size() / 2;
+        const QString sleeveId = QStringLiteral("edited-sleeve");
+        const QString spliceId = QStringLiteral("edited-splice");
+        project->endFor(CableSide::a)->heatShrinks.push_back(HeatShrink({.id = sleeveId,
+                                                                         .targetType = HeatShrinkTargetType::wire,
+                                                                         .wireIds = {wires[middle]->id()},
+                                                                         .lengthMm = 20,
+                                                                         .label = QStringLiteral("HS")}));
+        project->addElectricalSplice(ElectricalSplice(
+            {SpliceConnection(CableSide::b, wires[0]->id()), SpliceConnection(CableSide::b, wires[1]->id())},
+            QStringLiteral("SP1"), {.id = spliceId}));
+        const auto cavityDesignation = [&](CableSide side, const QString& suffix) {
+            return [side, suffix, middle](CableProject& p) {
+                const std::shared_ptr<CableEnd> end = p.endFor(side);
+                const std::optional<Connector> connector = end->connector();
+                ASSERT_TRUE(connector);
+                std::vector<ConnectorCavity> cavities = connector->cavities();
+                const ConnectorCavity& old = cavities[middle];
+                cavities[middle] = ConnectorCavity(QString::number(middle + 1) + suffix,
+                                                   {.id = old.id(), .endpoint = old.endpoint(), .contact = old.contact()});
+                end->setConnector(connector->copyWith({.cavities = std::move(cavities)}));
+            };
+        };
+        const std::vector<ReuseEdit> edits{
+            {"breakout", [&](CableProject& p) { p.cable()->wires[middle]->left += 1; }, false},
+            {"lay length",
+             [&](CableProject& p) {
+                 for (const auto& group : p.cable()->wireGroups) {
+                     if (group->wireIds.front() == p.cable()->wires[middle]->id() && group->construction)
+                         group->construction->layLengthMm += 5;
+                 }
+             },
+             false},
+            {"sleeve length",
+             [&](CableProject& p) {
+                 for (HeatShrink& sleeve : p.endFor(CableSide::a)->heatShrinks) {
+                     if (sleeve.id() == sleeveId) sleeve = sleeve.copyWith({.lengthMm = sleeve.lengthMm() + 5});
+                 }
+             },
+             false},
+            {"termination",
+             [&](CableProject& p) {
+                 p.endFor(CableSide::a)->wireEnds[middle]->termination->setType(TerminationType::ferrule);
+             },
+             false, false},
+            {"splice reference",
+             [&](CableProject& p) {
+                 for (const ElectricalSplice& splice : p.electricalSplices) {
+                     if (splice.id() != spliceId) continue;
+                     p.updateElectricalSplice(spliceId, splice.copyWith({.reference = QStringLiteral("SP2")}));
+                     break;
+                 }
+             },
+             false, false},
+            // The project's layer draws the connectors and splices over the
+            // cable: the cable's scene does not show these, but the cable
+            // painter prepares the edited side's housing again.
+            {"cavity at side A", cavityDesignation(CableSide::a, QStringLiteral("a")), false, false},
+            {"cavity at side B", cavityDesignation(CableSide::b, QStringLiteral("b")), false, false},
+            // A stroke width reaches both sides' housings.
+            {"cross-section", [&](CableProject& p) { p.cable()->wires[middle]->crossSectionMm2 *= 4; }, false, false},
+            {"breakout undone", [&](CableProject& p) { p.cable()->wires[middle]->left -= 1; }, false},
+            {"cavity at side A undone", cavityDesignation(CableSide::a, QString()), false, false},
+        };
+        std::shared_ptr<CablePainter> previous = reusePainterOf(*project);
+        QString previousDigest = testing_support::replayedSceneDigest(*previous);
+        for (const ReuseEdit& edit : edits) {
+            SCOPED_TRACE(edit.name);
+            edit.apply(*project);
+            const std::shared_ptr<CablePainter> incremental = reusePainterOf(*project);
+            incremental->reusePreparedPartsOf(*previous);
+            const QString digest = testing_support::replayedSceneDigest(*incremental);
+            EXPECT_EQ(digest, testing_support::replayedSceneDigest(*reusePainterOf(*project)));
+            if (edit.shows) {
+                EXPECT_NE(digest, previousDigest) << "the edit changed nothing drawn";
+            }
+            EXPECT_FALSE(incremental->recordingError());
+            previous = incremental;
+            previousDigest = digest;
+        }
+    }
+}
+
+// A painter let go of frees what it kept on the release thread; what its
+// successor took over lives on with the successor, which replays it while
+// the predecessor is freed.
+TEST(CablePainterReuseTest, APainterLetGoOfLeavesWhatItsSuccessorTookOver) {
+    const std::unique_ptr<CableProject> project = bench::buildLargeProject({.cableWires = 50});
+    const QString digest = testing_support::replayedSceneDigest(*reusePainterOf(*project));
+    for (int round = 0; round < 3; ++round) {
+        std::shared_ptr<CablePainter> first = reusePainterOf(*project);
+        first->productionVisualBounds();
+        const std::shared_ptr<CablePainter> equal = reusePainterOf(*project);
+        equal->reusePreparedPartsOf(*first);
+        project->cable()->wires[3]->left += 1;
+        const std::shared_ptr<CablePainter> edited = reusePainterOf(*project);
+        edited->reusePreparedPartsOf(*first);
+        project->cable()->wires[3]->left -= 1;
+        // Released on the release thread while both successors replay.
+        std::thread replaying([&] { EXPECT_EQ(testing_support::replayedSceneDigest(*equal), digest); });
+        first.reset();
+        EXPECT_NE(testing_support::replayedSceneDigest(*edited), digest);
+        replaying.join();
+        waitForDeferredReleases();
+        EXPECT_EQ(testing_support::replayedSceneDigest(*equal), digest);
     }
 }
 
