@@ -982,6 +982,9 @@ CableBodyParts prepareCableBodyParts(const CablePainterValues& v, QSizeF size) {
     for (const PreparedHarnessCovering& covering : coverings) {
         coveringObstacles.insert(coveringObstacles.end(), covering.obstacleRects.begin(), covering.obstacleRects.end());
     }
+    std::vector<QRectF> coveringBands;
+    for (const PreparedHarnessCovering& covering : coverings) coveringBands.push_back(covering.bounds);
+    dropJacketMarkingsUnderBands(markings, coveringBands);
     coveringObstacles.insert(coveringObstacles.end(), v.laterLayerObstacles.begin(), v.laterLayerObstacles.end());
     return CableBodyParts{
         .jacket = jacket,

@@ -340,6 +340,13 @@ bool isCableJacketMarkingFullyVisible(const PreparedJacketCutouts& cutouts, cons
     return true;
 }
 
+void dropJacketMarkingsUnderBands(std::vector<PreparedCableJacketMarking>& markings, std::span<const QRectF> bands) {
+    std::erase_if(markings, [&](const PreparedCableJacketMarking& marking) {
+        const QRectF v = marking.visualBounds();
+        return std::any_of(bands.begin(), bands.end(), [&](const QRectF& band) { return rectsOverlap(v, band); });
+    });
+}
+
 void drawCableJacketMarkings(QPainter& canvas, const PreparedOuterJacket& outerJacket,
                              const PreparedJacketCutouts& cutouts, const std::vector<PreparedCableJacketMarking>& markings,
                              const std::vector<PreparedJacketWindow>& windows) {

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QPainter;
@@ -76,6 +77,12 @@ std::vector<PreparedCableJacketMarking> prepareCableJacketMarkings(
 bool isCableJacketMarkingFullyVisible(const PreparedJacketCutouts& cutouts, const PreparedCableJacketMarking& marking,
                                       const PreparedOuterJacket& outerJacket,
                                       const std::vector<PreparedJacketWindow>& windows);
+
+// Drops the markings that a band laid over the jacket later (a harness
+// covering) would cover even in part: the print under a sleeve is hidden on
+// the cable, and a marking cut off at the band's edge reads as another text.
+// Like a window, a band takes the whole marking away.
+void dropJacketMarkingsUnderBands(std::vector<PreparedCableJacketMarking>& markings, std::span<const QRectF> bands);
 
 // The fully visible markings as outlined text, clipped to the jacket.
 void drawCableJacketMarkings(QPainter& canvas, const PreparedOuterJacket& outerJacket,

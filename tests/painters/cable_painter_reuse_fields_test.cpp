@@ -378,7 +378,7 @@ std::vector<FieldEdit> fieldEdits() {
         {"CableJacketMarking", "positionMm",
          onFirstMarking([](CableJacketMarking& m) {
              m.placementMode = CableJacketMarkingPlacementMode::exact;
-             m.positionMm = 300;
+             m.positionMm = 800;
          })},
         {"CableJacketMarking", "repeatStartMm",
          onFirstMarking([](CableJacketMarking& m) {
@@ -515,7 +515,7 @@ CablePainterValues everythingWithoutConnectors() {
     v.internalElements.push_back(std::make_shared<CableInternalElement>(
         CableInternalElementOptions{.id = QStringLiteral("el-1"), .type = CableInternalElementType::filler}));
     v.harnessCoverings.push_back(
-        HarnessCovering(HarnessCoveringType::braidedSleeve, 300, 100, {.id = QStringLiteral("cov-1")}));
+        HarnessCovering(HarnessCoveringType::braidedSleeve, 300, 90, {.id = QStringLiteral("cov-1")}));
     v.sideB.markers.push_back(CableEndMarker({.type = CableEndMarkerType::tag, .text = QStringLiteral("B1")}));
     v.sideB.identifications.push_back(CableEndIdentification(QStringLiteral("X-B")));
     v.individualWireShields.back() =

@@ -3,6 +3,8 @@
 #include "painters/cable_painter_fixtures.h"
 
 #include "models/conductor_endpoint_reference.h"
+#include "models/harness_covering.h"
+#include "models/cable_jacket_marking.h"
 #include "models/connector_cavity.h"
 #include "models/connector_type.h"
 #include "painters/painter_recording.h"
@@ -62,6 +64,34 @@ TEST(CablePainterTest, RecordsTheSceneOnceAndReplaysIt) {
     EXPECT_TRUE(all.contains(QStringLiteral("XA"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("CBL-1"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("Breakout"))) << all.toStdString();
+}
+
+// A braided sleeve over the jacket: the prints it would cut are not drawn,
+// the others are, and no drawn print lies under the sleeve's band.
+TEST(CablePainterTest, NoJacketPrintShowsCutAtASleevesEdge) {
+    CablePainterValues values = testing_support::bodyWithMarkingsAndWindows();
+    values.jacketWindows.clear();
+    values.jacketMarkings = {std::make_shared<CableJacketMarking>(CableJacketMarkingOptions{
+        .text = QStringLiteral("W101 LIYCY"), .placementMode = CableJacketMarkingPlacementMode::repeated,
+        .repeatStartMm = 100, .repeatDistanceMm = 250})};
+    values.harnessCoverings.push_back(HarnessCovering(HarnessCoveringType::braidedSleeve, 300, 0));
+    const auto operations = recordedScene(CablePainter(values));
+    std::vector<QRectF> bands;  // the sleeve's fill, in the covering's colour
+    std::vector<QRectF> prints;
+    for (const RecordedOperation& op : operations) {
+        if (op.kind == RecordedOperation::Kind::path && op.brush.style() == Qt::SolidPattern &&
+            op.brush.color() == QColor::fromRgba(0xFFB8C4CA)) {
+            bands.push_back(op.transform.map(op.path).boundingRect());
+        }
+        if (op.kind == RecordedOperation::Kind::text && op.text == QStringLiteral("W101 LIYCY")) {
+            prints.push_back(op.transform.mapRect(op.rect));
+        }
+    }
+    ASSERT_EQ(bands.size(), 1u);
+    // The print at 100 mm lies under the sleeve (0-300 mm); a later one
+    // shows, drawn as outline and text.
+    EXPECT_GE(prints.size(), 2u);
+    for (const QRectF& print : prints) EXPECT_FALSE(print.intersects(bands.front())) << print.x();
 }
 
 TEST(CablePainterTest, TheReplayedSceneKeepsTextSizesAndPositionsOnEveryDevice) {

@@ -244,6 +244,35 @@ TEST(JacketMarkingVisibility, AMarkingOverAWindowOrARoundedCornerIsNotPainted) {
     EXPECT_TRUE(device.texts().isEmpty());
 }
 
+// A sleeve laid over the jacket takes away every print it would cover even
+// in part, so no print shows cut off at the sleeve's edge; prints beside it
+// stay, touching its edge included.
+TEST(JacketMarkingVisibility, AMarkingUnderACoveringBandIsDroppedWhole) {
+    const auto prepared = prepareMarkings({repeated(QStringLiteral("W1"), 100, 200)});
+    ASSERT_EQ(prepared.size(), 5u);
+    const QRectF second = prepared[1].visualBounds();
+    const struct {
+        const char* name;
+        QRectF band;
+        std::size_t kept;
+    } cases[] = {
+        {"over the second print", second.adjusted(-10, -20, 10, 20), 4},
+        {"over its last unit only", QRectF(second.right() - 1, R.top() - 6, 40, R.height() + 12), 4},
+        {"ending where it begins", QRectF(second.left() - 40, R.top() - 6, 40, R.height() + 12), 5},
+        {"between two prints", QRectF(second.right() + 2, R.top() - 6, 4, R.height() + 12), 5},
+        {"over the whole jacket", R.adjusted(-1, -6, 1, 6), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PreparedCableJacketMarking> markings = prepared;
+        dropJacketMarkingsUnderBands(markings, std::vector<QRectF>{c.band});
+        EXPECT_EQ(markings.size(), c.kept);
+        for (const PreparedCableJacketMarking& kept : markings) {
+            EXPECT_FALSE(kept.visualBounds().intersects(c.band.adjusted(0.01, 0.01, -0.01, -0.01)));
+        }
+    }
+}
+
 TEST(JacketMarkingDrawing, OutlineUnderTheTextAndTurnedTextsRotated) {
     const auto prepared = prepareMarkings({preset(QStringLiteral("MID"), Position::center),
                                    exact(QStringLiteral("UP"), 200, Orientation::counterClockwise90)});
