@@ -57,6 +57,30 @@ void Cable::setOverallShieldType(OverallShieldType type) { construction_->overal
 
 namespace {
 
+// Where each wire ID stands in the cable: the first position of every ID,
+// and all positions of the few IDs that the cable holds more than once.
+struct WirePositions {
+    QHash<QString, std::size_t> first;
+    QHash<QString, std::vector<std::size_t>> repeated;
+};
+
+WirePositions wirePositions(const std::vector<QString>& cableWireIds) {
+    WirePositions positions;
+    positions.first.reserve(static_cast<qsizetype>(cableWireIds.size()));
+    for (std::size_t position = 0; position < cableWireIds.size(); ++position) {
+        const QString& id = cableWireIds[position];
+        const auto found = positions.first.constFind(id);
+        if (found == positions.first.constEnd()) {
+            positions.first.insert(id, position);
+            continue;
+        }
+        std::vector<std::size_t>& all = positions.repeated[id];
+        if (all.empty()) all.push_back(*found);
+        all.push_back(position);
+    }
+    return positions;
+}
+
 // A group's members after one synchronisation step, found through the
 // wires' positions: the same result as normalizeWireGroupMemberIds and
 // isValidWireGroupMembership, without scanning all wires once per group
@@ -66,19 +90,29 @@ struct NormalizedGroup {
     bool valid = false;
 };
 
-NormalizedGroup normalizeGroup(const std::vector<QString>& cableWireIds,
-                               const QHash<QString, std::vector<std::size_t>>& positionsById,
+NormalizedGroup normalizeGroup(const std::vector<QString>& cableWireIds, const WirePositions& positionsById,
                                const WireGroup& group, const QSet<QString>& claimed) {
     std::vector<std::size_t> positions;
+    positions.reserve(group.wireIds.size());
+    // A member listed twice counts once: the few members of a pair or quad
+    // are looked through, those of a large group hashed.
+    constexpr std::size_t fewMembers = 16;
+    const bool few = group.wireIds.size() <= fewMembers;
     QSet<QString> seen;
     bool everyMemberHasOnePosition = true;
-    for (const QString& member : group.wireIds) {
-        if (claimed.contains(member) || seen.contains(member)) continue;
-        seen.insert(member);
-        const auto found = positionsById.constFind(member);
-        if (found == positionsById.constEnd()) continue;
-        if (found->size() != 1) everyMemberHasOnePosition = false;
-        positions.insert(positions.end(), found->begin(), found->end());
+    for (auto member = group.wireIds.begin(); member != group.wireIds.end(); ++member) {
+        if (claimed.contains(*member)) continue;
+        if (few ? std::find(group.wireIds.begin(), member, *member) != member : seen.contains(*member)) continue;
+        if (!few) seen.insert(*member);
+        const auto found = positionsById.first.constFind(*member);
+        if (found == positionsById.first.constEnd()) continue;
+        const auto repeated = positionsById.repeated.constFind(*member);
+        if (repeated == positionsById.repeated.constEnd()) {
+            positions.push_back(*found);
+            continue;
+        }
+        everyMemberHasOnePosition = false;
+        positions.insert(positions.end(), repeated->begin(), repeated->end());
     }
     std::sort(positions.begin(), positions.end());
 
@@ -106,42 +140,48 @@ NormalizedGroup normalizeGroup(const std::vector<QString>& cableWireIds,
 
 }  // namespace
 
-void Cable::synchronizeWireGroups() {
+bool Cable::synchronizeWireGroups() {
     std::vector<QString> wireIds;
     wireIds.reserve(wires.size());
-    QHash<QString, std::vector<std::size_t>> positionsById;
-    for (const auto& wire : wires) {
-        positionsById[wire->id()].push_back(wireIds.size());
-        wireIds.push_back(wire->id());
-    }
+    for (const auto& wire : wires) wireIds.push_back(wire->id());
+    const WirePositions positionsById = wirePositions(wireIds);
 
+    bool changed = false;
+    // The members of the groups kept so far: earlier groups claim first.
     QSet<QString> claimed;
+    claimed.reserve(static_cast<qsizetype>(wireIds.size()));
     std::vector<std::shared_ptr<WireGroup>> kept;
+    kept.reserve(wireGroups.size());
     for (const auto& group : wireGroups) {
         // Every group is rewritten, also one that is dropped below.
         NormalizedGroup normalized = normalizeGroup(wireIds, positionsById, *group, claimed);
-        group->wireIds = std::move(normalized.wireIds);
+        if (normalized.wireIds != group->wireIds) {
+            group->wireIds = std::move(normalized.wireIds);
+            changed = true;
+        }
         if (normalized.valid) {
             kept.push_back(group);
             for (const QString& member : group->wireIds) claimed.insert(member);
         }
     }
+    if (kept.size() != wireGroups.size()) changed = true;
     wireGroups = std::move(kept);
 
-    QSet<QString> grouped;
-    for (const auto& group : wireGroups)
-        for (const QString& member : group->wireIds) grouped.insert(member);
-
+    // Every kept group's members are claimed: the grouped wires.
+    const QSet<QString>& grouped = claimed;
     QSet<QString> drains;
     for (const auto& group : wireGroups) {
         const std::optional<QString>& drain = group->drainWireId;
-        if (group->shieldType == GroupShieldType::none || !drain || !positionsById.contains(*drain) ||
+        if (!drain) continue;
+        if (group->shieldType == GroupShieldType::none || !positionsById.first.contains(*drain) ||
             grouped.contains(*drain) || drains.contains(*drain)) {
             group->drainWireId = std::nullopt;
+            changed = true;
         } else {
             drains.insert(*drain);
         }
     }
+    return changed;
 }
 
 }  // namespace veltrion

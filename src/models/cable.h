@@ -161,8 +161,9 @@ public:
     // Brings the groups back into agreement with the wires: members in cable
     // order, earlier groups claim wires first, a group that no longer has
     // the members its type needs is removed whole, and every drain wire is
-    // an ungrouped wire of the cable serving one shielded group.
-    void synchronizeWireGroups();
+    // an ungrouped wire of the cable serving one shielded group. Answers
+    // whether a group, its members or its drain wire changed.
+    bool synchronizeWireGroups();
 
     double length;
     ShieldMode shieldMode;

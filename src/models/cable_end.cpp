@@ -136,20 +136,33 @@ void CableEnd::unbindConnector() {
     bound_ = false;
 }
 
-void CableEnd::synchronizeWithWireCount(std::size_t count) {
+bool CableEnd::synchronizeWithWireCount(std::size_t count) {
+    if (wireEnds.size() == count) return false;
     if (wireEnds.size() > count) {
         wireEnds.resize(count);
-        return;
+        return true;
     }
     while (wireEnds.size() < count) wireEnds.push_back(std::make_shared<WireEnd>());
+    return true;
 }
 
-void CableEnd::synchronizeHeatShrinks(const std::vector<QString>& wireIds) {
-    const QSet<QString> existing(wireIds.begin(), wireIds.end());
+bool CableEnd::synchronizeHeatShrinks(const std::vector<QString>& wireIds) {
+    return synchronizeHeatShrinksWith(QSet<QString>(wireIds.begin(), wireIds.end()));
+}
+
+bool CableEnd::synchronizeHeatShrinksWith(const QSet<QString>& existing) {
+    // A sleeve whose wires all exist stays as it is; nothing is rewritten
+    // while every sleeve fits (the common case, after every wire edit).
+    const auto fitsWhole = [&](const HeatShrink& sleeve) {
+        return sleeve.targetType() == HeatShrinkTargetType::cable ||
+               std::all_of(sleeve.wireIds().begin(), sleeve.wireIds().end(),
+                           [&](const QString& id) { return existing.contains(id); });
+    };
+    if (std::all_of(heatShrinks.begin(), heatShrinks.end(), fitsWhole)) return false;
     std::vector<HeatShrink> kept;
     kept.reserve(heatShrinks.size());
     for (const HeatShrink& sleeve : heatShrinks) {
-        if (sleeve.targetType() == HeatShrinkTargetType::cable) {
+        if (fitsWhole(sleeve)) {
             kept.push_back(sleeve);
             continue;
         }
@@ -161,12 +174,13 @@ void CableEnd::synchronizeHeatShrinks(const std::vector<QString>& wireIds) {
         if (fits) kept.push_back(sleeve.copyWith({.wireIds = std::move(remaining)}));
     }
     heatShrinks = std::move(kept);
+    return true;
 }
 
-void CableEnd::retainShieldTerminations(
+bool CableEnd::retainShieldTerminations(
     const std::function<bool(const ShieldTermination&)>& predicate) {
-    std::erase_if(shieldTerminations_,
-                  [&](const ShieldTermination& termination) { return !predicate(termination); });
+    return std::erase_if(shieldTerminations_,
+                         [&](const ShieldTermination& termination) { return !predicate(termination); }) > 0;
 }
 
 void CableEnd::addShieldTermination(const ShieldTermination& termination) {

@@ -8,6 +8,7 @@
 #include "models/wire_termination.h"
 #include "utils/field_update.h"
 
+#include <QSet>
 #include <QString>
 
 #include <cstddef>
@@ -162,13 +163,18 @@ public:
     std::vector<ShieldTermination> shieldTerminations() const { return shieldTerminations_; }
 
     // Appends default wire ends or removes surplus ones from the end of the
-    // list, so that there are exactly count; earlier wire ends stay as they are.
-    void synchronizeWithWireCount(std::size_t count);
+    // list, so that there are exactly count; earlier wire ends stay as they
+    // are. Answers whether the count changed.
+    bool synchronizeWithWireCount(std::size_t count);
     // Keeps only the wire IDs of existing wires in the sleeves (same IDs) and
-    // drops sleeves whose target no longer fits the remaining count.
-    void synchronizeHeatShrinks(const std::vector<QString>& wireIds);
-    // Removes every termination for which predicate is false.
-    void retainShieldTerminations(const std::function<bool(const ShieldTermination&)>& predicate);
+    // drops sleeves whose target no longer fits the remaining count. Answers
+    // whether a sleeve changed or went.
+    bool synchronizeHeatShrinks(const std::vector<QString>& wireIds);
+    // The same, with the wire IDs looked up in a set the caller keeps.
+    bool synchronizeHeatShrinksWith(const QSet<QString>& wireIds);
+    // Removes every termination for which predicate is false; answers
+    // whether one went.
+    bool retainShieldTerminations(const std::function<bool(const ShieldTermination&)>& predicate);
     void addShieldTermination(const ShieldTermination& termination);
     void updateShieldTermination(const QString& id, const ShieldTermination& replacement);
     // Removes every termination with this ID; an unknown ID changes nothing.

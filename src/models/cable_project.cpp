@@ -385,59 +385,69 @@ ShieldTerminationResolution CableProject::shieldTerminationResolution(
     return ShieldTerminationResolution::resolved;
 }
 
-void CableProject::synchronizeCableEnds() {
+CableEndsSynchronization CableProject::synchronizeCableEnds() {
+    CableEndsSynchronization changed;
     if (cableRuns_.empty()) {
+        changed.electricalSplices = !electricalSplices.empty();
         electricalSplices.clear();
-        return;
+        return changed;
     }
     const std::shared_ptr<CableRun> primary = cableRuns_.front();
     const QString& runId = primary->id();
     const std::vector<std::shared_ptr<Wire>>& wires = primary->cable()->wires;
 
-    primary->sideA()->synchronizeWithWireCount(wires.size());
-    primary->sideB()->synchronizeWithWireCount(wires.size());
+    changed.wireEnds = primary->sideA()->synchronizeWithWireCount(wires.size());
+    changed.wireEnds = primary->sideB()->synchronizeWithWireCount(wires.size()) || changed.wireEnds;
 
-    std::vector<QString> wireIdList;
-    wireIdList.reserve(wires.size());
-    for (const auto& wire : wires) wireIdList.push_back(wire->id());
-    primary->sideA()->synchronizeHeatShrinks(wireIdList);
-    primary->sideB()->synchronizeHeatShrinks(wireIdList);
+    // One lookup of the wire IDs serves every step.
+    QSet<QString> wireIds;
+    wireIds.reserve(static_cast<qsizetype>(wires.size()));
+    for (const auto& wire : wires) wireIds.insert(wire->id());
+    changed.endA = primary->sideA()->synchronizeHeatShrinksWith(wireIds);
+    changed.endB = primary->sideB()->synchronizeHeatShrinksWith(wireIds);
 
-    const QSet<QString> wireIds(wireIdList.begin(), wireIdList.end());
-
-    removeAssociationsWhere([&](const MaterialRequirementSource& source) {
+    changed.connectors = removeAssociationsWhere([&](const MaterialRequirementSource& source) {
         return source.kind() == MaterialRequirementSourceKind::terminal &&
                source.cableRunId() == runId && !wireIds.contains(source.objectId());
     });
 
-    clearEndpointsWhere([&](const ConductorEndpointReference& endpoint) {
+    changed.connectors = clearEndpointsWhere([&](const ConductorEndpointReference& endpoint) {
         return endpoint.memberKind == ProjectMemberKind::cableRun && endpoint.memberId == runId &&
                !wireIds.contains(endpoint.conductorId);
-    });
+    }) || changed.connectors;
 
-    std::vector<ElectricalSplice> splices;
-    splices.reserve(electricalSplices.size());
-    for (const ElectricalSplice& splice : electricalSplices) {
-        std::vector<SpliceConnection> kept;
-        for (const SpliceConnection& connection : splice.connections())
-            if (wireIds.contains(connection.wireId())) kept.push_back(connection);
-        if (kept.size() < 2) continue;
-        if (kept.size() == splice.connections().size())
-            splices.push_back(splice);
-        else
-            splices.emplace_back(std::move(kept), splice.reference(),
-                                 ElectricalSpliceOptions{.id = splice.id()});
+    const auto connected = [&](const SpliceConnection& connection) { return wireIds.contains(connection.wireId()); };
+    const bool splicesFit = std::all_of(electricalSplices.begin(), electricalSplices.end(), [&](const ElectricalSplice& splice) {
+        return splice.connections().size() >= 2 &&
+               std::all_of(splice.connections().begin(), splice.connections().end(), connected);
+    });
+    if (!splicesFit) {
+        std::vector<ElectricalSplice> splices;
+        splices.reserve(electricalSplices.size());
+        for (const ElectricalSplice& splice : electricalSplices) {
+            std::vector<SpliceConnection> kept;
+            for (const SpliceConnection& connection : splice.connections())
+                if (connected(connection)) kept.push_back(connection);
+            if (kept.size() < 2) continue;
+            if (kept.size() == splice.connections().size())
+                splices.push_back(splice);
+            else
+                splices.emplace_back(std::move(kept), splice.reference(),
+                                     ElectricalSpliceOptions{.id = splice.id()});
+        }
+        electricalSplices = std::move(splices);
+        changed.electricalSplices = true;
     }
-    electricalSplices = std::move(splices);
 
     // Groups first: the shield terminations are tested against the groups
     // as they are now.
-    primary->cable()->synchronizeWireGroups();
+    changed.wireGroups = primary->cable()->synchronizeWireGroups();
     const auto fits = [&](const ShieldTermination& termination) {
         return passesShieldStructure(*primary, wireIds, termination);
     };
-    primary->sideA()->retainShieldTerminations(fits);
-    primary->sideB()->retainShieldTerminations(fits);
+    changed.endA = primary->sideA()->retainShieldTerminations(fits) || changed.endA;
+    changed.endB = primary->sideB()->retainShieldTerminations(fits) || changed.endB;
+    return changed;
 }
 
 bool CableProject::passesShieldStructure(const CableRun& primary, const QSet<QString>& wireIds,
@@ -464,11 +474,15 @@ bool CableProject::passesShieldStructure(const CableRun& primary, const QSet<QSt
     return true;
 }
 
-void CableProject::removeAssociationsWhere(
+bool CableProject::removeAssociationsWhere(
     const std::function<bool(const MaterialRequirementSource&)>& predicate) {
+    bool removed = false;
     for (const QString& key : purchasedPartAssociations_.keys())
-        if (predicate((*purchasedPartAssociations_.find(key))->source()))
+        if (predicate((*purchasedPartAssociations_.find(key))->source())) {
             purchasedPartAssociations_.remove(key);
+            removed = true;
+        }
+    return removed;
 }
 
 }  // namespace veltrion

@@ -116,6 +116,20 @@ using ProjectConductor = std::variant<std::shared_ptr<SingleWire>, std::shared_p
 // Compared by identity and never copied or moved: the cable ends it binds
 // call back into it, so it lives at one address, held by the unique_ptr
 // that fromCableRuns returns. The main page changes it in place.
+// The parts of a project that synchronizeCableEnds changed.
+struct CableEndsSynchronization {
+    // Wire ends added or removed at an end of the primary run.
+    bool wireEnds = false;
+    // Members, groups or drain wires of the primary cable's groups.
+    bool wireGroups = false;
+    // Heat shrinks or shield terminations at side A, at side B.
+    bool endA = false;
+    bool endB = false;
+    // Connector cavities' endpoints or purchased-part associations.
+    bool connectors = false;
+    bool electricalSplices = false;
+};
+
 class CableProject {
 public:
     // Adopts the connectors that cable ends still carry, checks the whole
@@ -201,8 +215,9 @@ public:
     // Brings the primary run's ends, heat shrinks, terminal associations,
     // connector endpoints, splices, wire groups and shield terminations back
     // into agreement with its wires. The main page calls it after every change
-    // of the primary cable's wires, groups or overall shield type.
-    void synchronizeCableEnds();
+    // of the primary cable's wires, groups or overall shield type. What it
+    // left alone keeps its values: the answer tells which parts it wrote.
+    CableEndsSynchronization synchronizeCableEnds();
 
     // --- Project connectors: lookups.
     std::optional<Connector> connectorById(const QString& connectorId) const;
@@ -321,9 +336,10 @@ private:
     ConnectorStoreSnapshot snapshotConnectorStore(CableEnd& extraEnd) const;
     void restoreConnectorStore(const ConnectorStoreSnapshot& snapshot);
 
-    void clearEndpointsWhere(
+    // Both answer whether they changed anything.
+    bool clearEndpointsWhere(
         const std::function<bool(const ConductorEndpointReference&)>& predicate);
-    void removeAssociationsWhere(
+    bool removeAssociationsWhere(
         const std::function<bool(const MaterialRequirementSource&)>& predicate);
     bool isProjectConnectorSource(const MaterialRequirementSource& source) const;
     bool passesShieldStructure(const CableRun& primary, const QSet<QString>& wireIds,

@@ -540,14 +540,17 @@ void ProjectContactInstaller::commit() {
     index_->staged.clear();
 }
 
-void CableProject::clearEndpointsWhere(
+bool CableProject::clearEndpointsWhere(
     const std::function<bool(const ConductorEndpointReference&)>& predicate) {
+    bool cleared = false;
     for (Connector& connector : connectors_) {
         const bool affected = std::any_of(
             connector.cavities().begin(), connector.cavities().end(),
             [&](const ConnectorCavity& cavity) { return cavity.endpoint() && predicate(*cavity.endpoint()); });
         if (affected) connector = connector.clearEndpointsWhere(predicate);
+        cleared = cleared || affected;
     }
+    return cleared;
 }
 
 }  // namespace veltrion

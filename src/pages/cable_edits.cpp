@@ -20,14 +20,14 @@ void CableEdits::setShieldMode(ShieldMode mode) {
 }
 
 void CableEdits::setOverallShieldType(OverallShieldType type) {
-    updateRunStructure(path_, [&](CableProject& project) {
+    updateRunStructure(path_, runCable, [&](CableProject& project) {
         Cable& cable = *project.cable();
         cable.setOverallShieldType(type);
         if (type == OverallShieldType::none)
             cable.shieldMode = ShieldMode::none;
         else if (cable.shieldMode == ShieldMode::none)
             cable.shieldMode = ShieldMode::normal;
-        project.synchronizeCableEnds();
+        return project.synchronizeCableEnds();
     });
 }
 

@@ -229,19 +229,32 @@ void MainPageController::updateField(const ProjectField& field, const std::funct
 
 void MainPageController::updateSections(const std::vector<ProjectField>& sections,
                                         const std::function<void(CableProject&)>& change) {
+    updateWrittenSections(sections, [&](CableProject& project, std::vector<ProjectField>& written) {
+        change(project);
+        written = sections;
+    });
+}
+
+void MainPageController::updateWrittenSections(
+    const std::vector<ProjectField>& sections,
+    const std::function<void(CableProject&, std::vector<ProjectField>& written)>& change) {
     requireProjectEditable();
     const bool tracked =
         currentSnapshot_ && std::all_of(sections.begin(), sections.end(),
                                         [&](const ProjectField& section) { return unsavedChanges_.tracks(section); });
-    if (!tracked) return updateDrawing(change);
+    if (!tracked) return updateDrawing([&](CableProject& project) {
+        std::vector<ProjectField> written;
+        change(project, written);
+    });
     update(
         [&] {
             // The state before the change, while the snapshot tells it.
             const std::optional<ProjectPersistenceSnapshot> before =
                 sectionsSinceSnapshot_ ? std::nullopt : currentSnapshot_;
             const std::map<ProjectField, ProjectFieldValue> fieldsBefore = fieldsSinceSnapshot_;
+            std::vector<ProjectField> written;
             try {
-                change(*project_);
+                change(*project_, written);
             } catch (...) {
                 const std::exception_ptr failure = std::current_exception();
                 refreshDirtyState();
@@ -260,7 +273,12 @@ void MainPageController::updateSections(const std::vector<ProjectField>& section
                 std::rethrow_exception(failure);
             }
             sectionsSinceSnapshot_ = true;
-            if (!passesWriteChecks(*project_, sections) || !unsavedChanges_.sectionsChanged(*project_, sections)) {
+            // A section outside those named is not judged here.
+            const bool named = std::all_of(written.begin(), written.end(), [&](const ProjectField& section) {
+                return std::find(sections.begin(), sections.end(), section) != sections.end();
+            });
+            if (!named || !passesWriteChecks(*project_, written) ||
+                !unsavedChanges_.sectionsChanged(*project_, written)) {
                 // The file format refuses the project: the whole check says so.
                 refreshDirtyState();
                 return;

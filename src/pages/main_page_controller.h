@@ -159,6 +159,11 @@ public:
     // and the whole check judges it.
     void updateSections(const std::vector<ProjectField>& sections,
                         const std::function<void(CableProject&)>& change) override;
+    // updateSections for a change that tells which of the sections it
+    // wrote: only those are compared again.
+    void updateWrittenSections(
+        const std::vector<ProjectField>& sections,
+        const std::function<void(CableProject&, std::vector<ProjectField>& written)>& change) override;
     // updateDrawing for callers that cannot handle errors (panel callbacks,
     // slots): an error is shown in the message bar ("The change could not
     // be applied." and the error's message) and false is answered.

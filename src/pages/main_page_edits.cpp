@@ -53,22 +53,48 @@ void setEveryWire(Cable& cable, double Wire::*field, double value) {
     for (const auto& wire : cable.wires) (*wire).*field = value;
 }
 
+namespace {
+
+// The sections of the first run (with the ID) and of the project.
+std::vector<ProjectField> runSectionFields(const QString& runId, unsigned runSections,
+                                           std::vector<ProjectField> projectSections) {
+    std::vector<ProjectField> sections = std::move(projectSections);
+    if (runSections & runCable) sections.push_back(ProjectField::cable(runId));
+    if (runSections & runEndA) sections.push_back(ProjectField::cableEnd(runId, CableSide::a));
+    if (runSections & runEndB) sections.push_back(ProjectField::cableEnd(runId, CableSide::b));
+    if (runSections & runWiring) sections.push_back(ProjectField::wiring(runId));
+    if (runSections & runJacketWindows) sections.push_back(ProjectField::jacketWindows(runId));
+    return sections;
+}
+
+}  // namespace
+
 void updateRunSections(ProjectEditPath& path, unsigned runSections, std::vector<ProjectField> projectSections,
                        const std::function<void(CableProject&)>& change) {
     const std::shared_ptr<CableRun> run = path.project().primaryCableRunOrNull();
     if (!run && runSections != 0) return path.updateDrawing(change);
-    std::vector<ProjectField> sections = std::move(projectSections);
-    if (runSections & runCable) sections.push_back(ProjectField::cable(run->id()));
-    if (runSections & runEndA) sections.push_back(ProjectField::cableEnd(run->id(), CableSide::a));
-    if (runSections & runEndB) sections.push_back(ProjectField::cableEnd(run->id(), CableSide::b));
-    if (runSections & runWiring) sections.push_back(ProjectField::wiring(run->id()));
-    if (runSections & runJacketWindows) sections.push_back(ProjectField::jacketWindows(run->id()));
-    path.updateSections(sections, change);
+    path.updateSections(runSectionFields(run ? run->id() : QString(), runSections, std::move(projectSections)),
+                        change);
 }
 
-void updateRunStructure(ProjectEditPath& path, const std::function<void(CableProject&)>& change) {
-    updateRunSections(path, runCable | runEndA | runEndB | runWiring,
-                      {ProjectField::connectors(), ProjectField::electricalSplices()}, change);
+void updateRunStructure(ProjectEditPath& path, unsigned ownSections,
+                        const std::function<CableEndsSynchronization(CableProject&)>& change) {
+    const std::shared_ptr<CableRun> run = path.project().primaryCableRunOrNull();
+    if (!run) return path.updateDrawing([&](CableProject& project) { change(project); });
+    const QString runId = run->id();
+    const std::vector<ProjectField> reachable = runSectionFields(
+        runId, runCable | runEndA | runEndB | runWiring, {ProjectField::connectors(), ProjectField::electricalSplices()});
+    path.updateWrittenSections(reachable, [&](CableProject& project, std::vector<ProjectField>& written) {
+        const CableEndsSynchronization synchronized = change(project);
+        unsigned runSections = ownSections;
+        if (synchronized.wireEnds || synchronized.wireGroups) runSections |= runWiring;
+        if (synchronized.endA) runSections |= runEndA;
+        if (synchronized.endB) runSections |= runEndB;
+        std::vector<ProjectField> projectSections;
+        if (synchronized.connectors) projectSections.push_back(ProjectField::connectors());
+        if (synchronized.electricalSplices) projectSections.push_back(ProjectField::electricalSplices());
+        written = runSectionFields(runId, runSections, std::move(projectSections));
+    });
 }
 
 void updateFirstCable(ProjectEditPath& path, const std::function<void(Cable&)>& change) {

@@ -35,6 +35,13 @@ public:
     // A change that writes the sections alone (and the fields inside them).
     virtual void updateSections(const std::vector<ProjectField>& sections,
                                 const std::function<void(CableProject&)>& change) = 0;
+    // updateSections for a change that tells, as it runs, which of the
+    // sections it wrote: it adds each one to `written`, empty at the start.
+    // Only those are read again, so a section it leaves out must hold the
+    // values it held before.
+    virtual void updateWrittenSections(
+        const std::vector<ProjectField>& sections,
+        const std::function<void(CableProject&, std::vector<ProjectField>& written)>& change) = 0;
     // One state update of the page around a change of the edit state alone;
     // the project is left alone.
     virtual void updateEditState(const std::function<void()>& change) = 0;
@@ -120,8 +127,11 @@ inline unsigned runEndSection(CableSide side) {
 void updateRunSections(ProjectEditPath& path, unsigned runSections, std::vector<ProjectField> projectSections,
                        const std::function<void(CableProject&)>& change);
 // A change of the run's structure: its wires, groups and what follows them
-// at the ends, the connectors and the splices.
-void updateRunStructure(ProjectEditPath& path, const std::function<void(CableProject&)>& change);
+// at the ends, the connectors and the splices. The change writes the run's
+// sections `ownSections` itself, then synchronises the ends and answers
+// what that changed: the sections it left alone are not compared again.
+void updateRunStructure(ProjectEditPath& path, unsigned ownSections,
+                        const std::function<CableEndsSynchronization(CableProject&)>& change);
 // A change of the first run's cable, or of one of its ends.
 void updateFirstCable(ProjectEditPath& path, const std::function<void(Cable&)>& change);
 void updateFirstRunEnd(ProjectEditPath& path, CableSide side, const std::function<void(CableEnd&)>& change);

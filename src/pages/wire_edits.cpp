@@ -113,7 +113,7 @@ void WireEdits::setWireCount(int count) {
 }
 
 void WireEdits::updateWireConfig(int count, const std::vector<WireColor>& colors, bool allSameColor) {
-    updateRunStructure(path_, [&](CableProject& project) {
+    updateRunStructure(path_, runWiring, [&](CableProject& project) {
         Cable& cable = *project.cable();
         if (count < 0) throw ArgumentError(QStringLiteral("count"), QStringLiteral("Must not be negative"), count);
         const auto requested = static_cast<std::size_t>(count);
@@ -150,8 +150,9 @@ void WireEdits::updateWireConfig(int count, const std::vector<WireColor>& colors
                 wire->setUseAwg(false);
             }
         }
-        project.synchronizeCableEnds();
+        const CableEndsSynchronization synchronized = project.synchronizeCableEnds();
         allWiresSameColor_ = allSameColor;
+        return synchronized;
     });
 }
 
@@ -198,10 +199,10 @@ void WireEdits::setIndividualWireShield(int wireIndex, const std::optional<Indiv
 void WireEdits::createWireGroup(WireGroupType type, const QString& name, const std::vector<QString>& memberIds,
                                 GroupShieldType shieldType, double shieldLengthA, double shieldLengthB,
                                 const std::optional<QString>& drainWireId, const WireGroupConstruction& construction) {
-    updateRunStructure(path_, [&](CableProject& project) {
+    updateRunStructure(path_, runWiring, [&](CableProject& project) {
         project.cable()->wireGroups.push_back(std::make_shared<WireGroup>(
             construction.copy(), drainWireId, name, shieldType, type, memberIds, shieldLengthA, shieldLengthB));
-        project.synchronizeCableEnds();
+        return project.synchronizeCableEnds();
     });
 }
 
@@ -209,7 +210,7 @@ void WireEdits::updateWireGroup(const QString& groupId, WireGroupType type, cons
                                 const std::vector<QString>& memberIds, GroupShieldType shieldType, double shieldLengthA,
                                 double shieldLengthB, const std::optional<QString>& drainWireId,
                                 const WireGroupConstruction& construction) {
-    updateRunStructure(path_, [&](CableProject& project) {
+    updateRunStructure(path_, runWiring, [&](CableProject& project) {
         const auto& groups = project.cable()->wireGroups;
         const auto found =
             std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g->id() == groupId; });
@@ -224,14 +225,14 @@ void WireEdits::updateWireGroup(const QString& groupId, WireGroupType type, cons
         group.drainWireId = shieldType == GroupShieldType::none ? std::nullopt : drainWireId;
         group.construction = construction.copy();
         group.wireIds = memberIds;
-        project.synchronizeCableEnds();
+        return project.synchronizeCableEnds();
     });
 }
 
 void WireEdits::deleteWireGroup(const QString& groupId) {
-    updateRunStructure(path_, [&](CableProject& project) {
+    updateRunStructure(path_, runWiring, [&](CableProject& project) {
         removeAllWithId(project.cable()->wireGroups, groupId);
-        project.synchronizeCableEnds();
+        return project.synchronizeCableEnds();
     });
 }
 

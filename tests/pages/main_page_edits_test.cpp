@@ -674,6 +674,15 @@ public:
         lastSections = sections;
         updateDrawing(change);
     }
+    void updateWrittenSections(
+        const std::vector<ProjectField>& sections,
+        const std::function<void(CableProject&, std::vector<ProjectField>& written)>& change) override {
+        lastSections = sections;
+        updateDrawing([&](CableProject& project) {
+            lastWritten.clear();
+            change(project, lastWritten);
+        });
+    }
     void updateEditState(const std::function<void()>& change) override {
         ++updates;
         change();
@@ -691,6 +700,7 @@ public:
     bool opening = false;
     int updates = 0;
     std::vector<ProjectField> lastSections;
+    std::vector<ProjectField> lastWritten;
     std::vector<QString> messages;
 };
 
@@ -715,6 +725,9 @@ TEST_F(EditPartAloneTest, WireEditsKeepTheirStateAndConsumeTheEligibilityTheyAre
     wires.setWireCount(4);
     EXPECT_EQ(cable().wires.at(3)->left, 42);
     EXPECT_EQ(path.lastSections.size(), 6u);  // the run's structure and the connectors and splices
+    // A new wire reaches the wiring alone: nothing at the ends named the
+    // wire that was not there.
+    EXPECT_EQ(path.lastWritten, std::vector<ProjectField>{ProjectField::wiring(runId())});
 }
 
 TEST_F(EditPartAloneTest, CableEditsAddAndRemoveRunsWithTheirEligibility) {
