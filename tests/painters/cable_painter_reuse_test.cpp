@@ -46,6 +46,33 @@ struct ReuseEdit {
     bool shows = true;
 };
 
+// Applies each edit on top of the ones before; after each, the painter
+// taking over from its predecessor records the scene a fresh painter
+// records, and shows the edit where the project shows it. With
+// `checkWiresKept`, whether the wires' run was taken over is checked too.
+void expectEachSuccessorRecordsWhatAFreshPainterRecords(CableProject& project, const std::vector<ReuseEdit>& edits,
+                                                        bool checkWiresKept) {
+    std::shared_ptr<CablePainter> previous = reusePainterOf(project);
+    QString previousDigest = testing_support::replayedSceneDigest(*previous);
+    for (const ReuseEdit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        edit.apply(project);
+        const std::shared_ptr<CablePainter> incremental = reusePainterOf(project);
+        incremental->reusePreparedPartsOf(*previous);
+        const QString digest = testing_support::replayedSceneDigest(*incremental);
+        EXPECT_EQ(digest, testing_support::replayedSceneDigest(*reusePainterOf(project)));
+        if (edit.shows) {
+            EXPECT_NE(digest, previousDigest) << "the edit changed nothing drawn";
+        }
+        if (checkWiresKept) {
+            EXPECT_EQ(incremental->reusedWireRun(), edit.wiresKept);
+        }
+        EXPECT_FALSE(incremental->recordingError());
+        previous = incremental;
+        previousDigest = digest;
+    }
+}
+
 // Each edit on top of the ones before, as a user makes them one by one.
 TEST(CablePainterReuseTest, EveryEditRecordsTheSceneAFreshPainterRecords) {
     const std::unique_ptr<CableProject> project = bench::buildLargeProject({.cableWires = 500});
@@ -77,23 +104,7 @@ TEST(CablePainterReuseTest, EveryEditRecordsTheSceneAFreshPainterRecords) {
          false},
     };
 
-    std::shared_ptr<CablePainter> previous = reusePainterOf(*project);
-    QString previousDigest = testing_support::replayedSceneDigest(*previous);
-    for (const ReuseEdit& edit : edits) {
-        SCOPED_TRACE(edit.name);
-        edit.apply(*project);
-        const std::shared_ptr<CablePainter> incremental = reusePainterOf(*project);
-        incremental->reusePreparedPartsOf(*previous);
-        const QString digest = testing_support::replayedSceneDigest(*incremental);
-        EXPECT_EQ(digest, testing_support::replayedSceneDigest(*reusePainterOf(*project)));
-        if (edit.shows) {
-            EXPECT_NE(digest, previousDigest) << "the edit changed nothing drawn";
-        }
-        EXPECT_EQ(incremental->reusedWireRun(), edit.wiresKept);
-        EXPECT_FALSE(incremental->recordingError());
-        previous = incremental;
-        previousDigest = digest;
-    }
+    expectEachSuccessorRecordsWhatAFreshPainterRecords(*project, edits, true);
 }
 
 // One wire's, one group's or one end's edit, as the panels make them, each
@@ -171,22 +182,7 @@ TEST(CablePainterReuseTest, EachKindOfEditRecordsTheSceneAFreshPainterRecords) {
             {"breakout undone", [&](CableProject& p) { p.cable()->wires[middle]->left -= 1; }, false},
             {"cavity at side A undone", cavityDesignation(CableSide::a, QString()), false, false},
         };
-        std::shared_ptr<CablePainter> previous = reusePainterOf(*project);
-        QString previousDigest = testing_support::replayedSceneDigest(*previous);
-        for (const ReuseEdit& edit : edits) {
-            SCOPED_TRACE(edit.name);
-            edit.apply(*project);
-            const std::shared_ptr<CablePainter> incremental = reusePainterOf(*project);
-            incremental->reusePreparedPartsOf(*previous);
-            const QString digest = testing_support::replayedSceneDigest(*incremental);
-            EXPECT_EQ(digest, testing_support::replayedSceneDigest(*reusePainterOf(*project)));
-            if (edit.shows) {
-                EXPECT_NE(digest, previousDigest) << "the edit changed nothing drawn";
-            }
-            EXPECT_FALSE(incremental->recordingError());
-            previous = incremental;
-            previousDigest = digest;
-        }
+        expectEachSuccessorRecordsWhatAFreshPainterRecords(*project, edits, false);
     }
 }
 

@@ -223,8 +223,9 @@ IndexedRecording recordDashedScene() {
     return IndexedRecording(device.takeOperations());
 }
 
-QImage replayedAlone(const IndexedRecording& scene) {
-    QImage image(200, 150, QImage::Format_ARGB32_Premultiplied);
+// The whole recording replayed alone onto a white image of `size`.
+QImage replayedAlone(const IndexedRecording& scene, QSize size = QSize(200, 150)) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
     scene.replayAll(painter);
@@ -290,13 +291,7 @@ std::unique_ptr<const IndexedRecording> recordTexts() {
     return std::make_unique<const IndexedRecording>(device.takeOperations());
 }
 
-QImage replayedTexts(const IndexedRecording& scene) {
-    QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    scene.replayAll(painter);
-    return image;
-}
+QImage replayedTexts(const IndexedRecording& scene) { return replayedAlone(scene, QSize(300, 200)); }
 
 // A recording's texts share their fonts' data, and Qt keeps in that data
 // the font engine of the thread that last used it. Recorded on a thread
