@@ -1078,11 +1078,11 @@ CableBodyParts prepareCableBodyParts(const CablePainterValues& v, QSizeF size) {
     std::vector<PreparedHarnessCovering> coverings =
         prepareHarnessCoverings(v.harnessCoverings, jacket, v.jacketBodyLength);
     std::vector<QRectF> coveringObstacles;
+    std::vector<QRectF> coveringBands;
     for (const PreparedHarnessCovering& covering : coverings) {
         coveringObstacles.insert(coveringObstacles.end(), covering.obstacleRects.begin(), covering.obstacleRects.end());
+        coveringBands.push_back(covering.bounds);
     }
-    std::vector<QRectF> coveringBands;
-    for (const PreparedHarnessCovering& covering : coverings) coveringBands.push_back(covering.bounds);
     dropJacketMarkingsUnderBands(markings, coveringBands);
     coveringObstacles.insert(coveringObstacles.end(), v.laterLayerObstacles.begin(), v.laterLayerObstacles.end());
     return CableBodyParts{
