@@ -74,9 +74,22 @@ std::vector<LinearDimensionLayout> CableBodyPainter::paintAnnotations(
     QPainter& canvas, const PreparedOuterJacket& outerJacket, std::span<const QRectF> obstacleRects,
     std::span<const LinearDimensionLayout> existingDimensions, std::span<const QRectF> heatShrinkRects,
     std::optional<double> shieldDimensionLaneY, bool paintDimensions) const {
-    const QRectF r = outerJacket.outerRect;
-    if (values_.showCableIdOnDrawing) drawCableIdentification(canvas, values_.cableId, r, obstacleRects);
+    if (values_.showCableIdOnDrawing) {
+        drawCableIdentification(canvas, values_.cableId, outerJacket.outerRect, obstacleRects);
+    }
+    std::vector<LinearDimensionLayout> placed =
+        placeAnnotations(outerJacket, obstacleRects, existingDimensions, heatShrinkRects, shieldDimensionLaneY);
+    if (paintDimensions) {
+        for (const LinearDimensionLayout& dimension : placed) drawLinearDimension(canvas, dimension);
+    }
+    return placed;
+}
 
+std::vector<LinearDimensionLayout> CableBodyPainter::placeAnnotations(
+    const PreparedOuterJacket& outerJacket, std::span<const QRectF> obstacleRects,
+    std::span<const LinearDimensionLayout> existingDimensions, std::span<const QRectF> heatShrinkRects,
+    std::optional<double> shieldDimensionLaneY) const {
+    const QRectF r = outerJacket.outerRect;
     std::vector<LinearDimensionLayout> placed;
     if (!values_.showDimensionLabels) return placed;
 
@@ -177,7 +190,6 @@ std::vector<LinearDimensionLayout> CableBodyPainter::paintAnnotations(
         }
         placed.push_back(*moved);
         avoided.add(*moved);
-        if (paintDimensions) drawLinearDimension(canvas, *moved);
     };
 
     const LengthDisplaySystem system = values_.lengthDisplaySystem;

@@ -85,6 +85,13 @@ public:
                                                         std::span<const QRectF> heatShrinkRects,
                                                         std::optional<double> shieldDimensionLaneY,
                                                         bool paintDimensions = true) const;
+    // The body's dimensions as paintAnnotations places them, in the same
+    // order, with nothing drawn (the cable identification neither).
+    std::vector<LinearDimensionLayout> placeAnnotations(const PreparedOuterJacket& outerJacket,
+                                                        std::span<const QRectF> obstacleRects,
+                                                        std::span<const LinearDimensionLayout> existingDimensions,
+                                                        std::span<const QRectF> heatShrinkRects,
+                                                        std::optional<double> shieldDimensionLaneY) const;
 
 private:
     CableBodyPainterValues values_;

@@ -224,6 +224,8 @@ CablePainter::~CablePainter() {
         std::shared_ptr<const SceneOutcome> finishedOutcome;
         std::shared_ptr<const KeptWireRun> inheritedWireRun;
         std::shared_ptr<const KeptWireRun> keptWireRun;
+        std::shared_ptr<const KeptAnnotations> inheritedAnnotations;
+        std::shared_ptr<const KeptAnnotations> keptAnnotations;
         std::optional<CableDiagramLayout> layout;
         std::vector<std::shared_ptr<const KeptAssemblies>> keptAssemblies;
         std::vector<std::shared_ptr<const KeptAssemblies>> inheritedAssemblies;
@@ -234,6 +236,8 @@ CablePainter::~CablePainter() {
         .finishedOutcome = std::move(finishedOutcome_),
         .inheritedWireRun = std::move(inheritedWireRun_),
         .keptWireRun = std::move(keptWireRun_),
+        .inheritedAnnotations = std::move(inheritedAnnotations_),
+        .keptAnnotations = std::move(keptAnnotations_),
         .layout = std::move(layout_),
         .keptAssemblies = std::move(keptAssemblies_),
         .inheritedAssemblies = std::move(inheritedAssemblies_),
@@ -625,6 +629,28 @@ struct KeptGroupLabels {
     CarriedState stateAfter;
 };
 
+// Each drawn wire's straight breakout on both sides, its lane and its
+// stroke width by id, with what they were made from: the wires' ids in
+// lane order, their lanes and stroke widths, and the jacket's ends.
+struct GroupBasePaths {
+    double centreY = 0;
+    double jacketLeft = 0;
+    double jacketRight = 0;
+    std::vector<QString> ids;
+    std::vector<double> ys;
+    std::vector<double> strokeWidths;
+    WireValueMap laneYById;
+    WireValueMap strokeWidthById;
+    WirePathMap basePathsA;
+    WirePathMap basePathsB;
+
+    // Made from the same values, reals bit for bit.
+    bool madeFrom(const GroupBasePaths& other) const {
+        return centreY == other.centreY && jacketLeft == other.jacketLeft && jacketRight == other.jacketRight &&
+               ids == other.ids && sameReals(ys, other.ys) && sameReals(strokeWidths, other.strokeWidths);
+    }
+};
+
 // The groups' geometry prepared before the wires, and the recording of
 // their labels once a scene has made it (the labels read the layouts
 // alone).
@@ -637,6 +663,7 @@ struct KeptGroupGeometry {
     std::vector<PreparedWireGroupShield> groupShields;
     // What the twisted paths were prepared from, group by group.
     std::shared_ptr<const TwistedGroupPreparations> twisted;
+    std::shared_ptr<const GroupBasePaths> basePaths;
     struct LabelsSlot {
         std::mutex mutex;
         std::shared_ptr<const KeptGroupLabels> labels;
@@ -659,6 +686,33 @@ struct CablePainter::KeptWireRun {
     // painter's wire pieces are worked out as placements look, one at a
     // time.
     std::shared_ptr<std::mutex> inUse = std::make_shared<std::mutex>();
+};
+
+// The body's dimensions placed by a recording, with everything their
+// placement read: the values the body's annotations are made from, the
+// drawing's size and what they were placed against. A successor whose
+// inputs are all the same, bit for bit, takes the placement over.
+struct CablePainter::KeptAnnotations {
+    QSizeF size;
+    // Each side's jacket exposure: enabled, length.
+    std::array<std::pair<bool, double>, 2> exposures{};
+    std::vector<JacketWindow> jacketWindows;
+    double jacketBodyLength = 0;
+    double cableLength = 0;
+    QString cableId;
+    bool showCableIdOnDrawing = false;
+    bool showDimensionLabels = true;
+    double shieldLeftLength = 0;
+    double shieldRightLength = 0;
+    ShieldMode shieldMode = ShieldMode::none;
+    OverallShieldType overallShieldType = OverallShieldType::none;
+    LengthDisplaySystem lengthDisplaySystem = LengthDisplaySystem::metric;
+    DrawingTextCatalog drawingTexts;
+    std::vector<QRectF> obstacles;
+    std::vector<LinearDimensionLayout> existingDimensions;
+    std::vector<QRectF> heatShrinkRects;
+    std::optional<double> shieldLaneY;
+    std::vector<LinearDimensionLayout> placed;
 };
 
 namespace {
@@ -731,6 +785,10 @@ struct CablePainter::SceneRecording {
     // The run the scene was recorded with, kept or reused.
     std::shared_ptr<const KeptWireRun> run;
     bool reused = false;
+    // The body's dimensions a predecessor placed, and those this scene
+    // placed or took over.
+    std::shared_ptr<const KeptAnnotations> inheritedAnnotations{};
+    std::shared_ptr<const KeptAnnotations> annotations{};
 
     // Whether a new piece may go on here.
     bool splittable(const QPainter& canvas) const { return freshRecordingState(canvas, initialDirection); }
@@ -833,12 +891,16 @@ const CablePainter::SceneOutcome& CablePainter::sceneOutcome() const {
     if (outcome_) return *outcome_;
     auto outcome = std::make_shared<SceneOutcome>();
     std::shared_ptr<const KeptWireRun> inherited;
+    std::shared_ptr<const KeptAnnotations> inheritedAnnotations;
     {
         std::lock_guard parts(partsMutex_);
         inherited = std::move(inheritedWireRun_);
         inheritedWireRun_.reset();
+        inheritedAnnotations = std::move(inheritedAnnotations_);
+        inheritedAnnotations_.reset();
     }
     std::shared_ptr<const KeptWireRun> run;
+    std::shared_ptr<const KeptAnnotations> annotations;
     bool reused = false;
     try {
         outcome->layout = drawingLayout();
@@ -851,7 +913,10 @@ const CablePainter::SceneOutcome& CablePainter::sceneOutcome() const {
                                  .rest = nullptr,
                                  .groupLabels = nullptr,
                                  .afterGroupLabels = nullptr,
-                                 .run = nullptr};
+                                 .run = nullptr,
+                                 .reused = false,
+                                 .inheritedAnnotations = std::move(inheritedAnnotations),
+                                 .annotations = nullptr};
         QPainter recorder(recording.picture.get());
         recorder.setRenderHints(sceneHints);
         recording.initialDirection = recorder.layoutDirection();
@@ -860,18 +925,22 @@ const CablePainter::SceneOutcome& CablePainter::sceneOutcome() const {
         recording.finish();
         run = std::move(recording.run);
         reused = recording.reused;
+        annotations = std::move(recording.annotations);
         outcome->scene = std::move(scene);
     } catch (const std::exception& error) {
         outcome->error = QString::fromUtf8(error.what());
         run.reset();
+        annotations.reset();
     } catch (...) {
         outcome->error = QStringLiteral("The cable drawing could not be prepared.");
         run.reset();
+        annotations.reset();
     }
     outcome_ = std::move(outcome);
     {
         std::lock_guard parts(partsMutex_);
         keptWireRun_ = run;
+        keptAnnotations_ = std::move(annotations);
         reusedWireRun_ = reused && run;
         if (outcome_->scene) finishedOutcome_ = outcome_;
     }
@@ -906,10 +975,12 @@ void CablePainter::reusePreparedPartsOf(const CablePainter& previous) const {
     }
     std::shared_ptr<const SceneOutcome> recorded;
     std::shared_ptr<const KeptWireRun> run;
+    std::shared_ptr<const KeptAnnotations> annotations;
     {
         std::lock_guard parts(previous.partsMutex_);
         recorded = previous.finishedOutcome_;
         run = previous.keptWireRun_ ? previous.keptWireRun_ : previous.inheritedWireRun_;
+        annotations = previous.keptAnnotations_ ? previous.keptAnnotations_ : previous.inheritedAnnotations_;
     }
     // An equal painter takes over the whole scene.
     if (recorded && sameSnapshot(previous)) {
@@ -920,13 +991,16 @@ void CablePainter::reusePreparedPartsOf(const CablePainter& previous) const {
             finishedOutcome_ = recorded;
             keptWireRun_ = run;
             inheritedWireRun_.reset();
+            keptAnnotations_ = std::move(annotations);
+            inheritedAnnotations_.reset();
             reusedWireRun_ = false;
             return;
         }
     }
-    if (!run) return;
     std::lock_guard parts(partsMutex_);
-    if (!keptWireRun_) inheritedWireRun_ = std::move(run);
+    if (keptWireRun_) return;
+    if (run) inheritedWireRun_ = std::move(run);
+    if (annotations) inheritedAnnotations_ = std::move(annotations);
 }
 
 bool CablePainter::reusedWireRun() const {
@@ -1158,29 +1232,43 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
     // The twisted groups take the paths of the wires they hold; lanes
     // beyond the wire list hold no group member and the wire painter draws
     // them with the fallback lengths.
+    // The straight breakouts are those of `previous` when made from the
+    // same ids, lanes, stroke widths and jacket.
     std::vector<std::shared_ptr<Wire>> drawnWires;
-    WireValueMap laneYById;
-    WireValueMap strokeWidthById;
-    WirePathMap basePathsA;
-    WirePathMap basePathsB;
-    const double centreY = size.height() / 2;
+    auto made = std::make_shared<GroupBasePaths>();
+    made->centreY = size.height() / 2;
+    made->jacketLeft = jacketRect.left();
+    made->jacketRight = jacketRect.right();
     for (int i = 0; i < v.wireCount; ++i) {
         const std::size_t index = static_cast<std::size_t>(i);
         if (index >= v.wires.size() || !v.wires[index]) continue;
         drawnWires.push_back(v.wires[index]);
         const Wire& wire = *drawnWires.back();
-        const double y = index < laneYs.size() ? laneYs[index] : centreY;
-        laneYById.insert(wire.id(), y);
-        strokeWidthById.insert(wire.id(), wireInsulationStrokeWidth(wire));
-        basePathsA.insert(wire.id(), wirePathForSide(CableSide::a, centreY, jacketRect.left(),
-                                                     jacketRect.left() - wireEndOffset, y));
-        basePathsB.insert(wire.id(), wirePathForSide(CableSide::b, centreY, jacketRect.right(),
-                                                     jacketRect.right() + wireEndOffset, y));
+        made->ids.push_back(wire.id());
+        made->ys.push_back(index < laneYs.size() ? laneYs[index] : made->centreY);
+        made->strokeWidths.push_back(wireInsulationStrokeWidth(wire));
+    }
+    std::shared_ptr<const GroupBasePaths> base;
+    if (previous && previous->basePaths && previous->basePaths->madeFrom(*made)) {
+        base = previous->basePaths;
+    } else {
+        for (std::size_t i = 0; i < made->ids.size(); ++i) {
+            const QString& id = made->ids[i];
+            const double y = made->ys[i];
+            made->laneYById.insert(id, y);
+            made->strokeWidthById.insert(id, made->strokeWidths[i]);
+            made->basePathsA.insert(id, wirePathForSide(CableSide::a, made->centreY, made->jacketLeft,
+                                                        made->jacketLeft - wireEndOffset, y));
+            made->basePathsB.insert(id, wirePathForSide(CableSide::b, made->centreY, made->jacketRight,
+                                                        made->jacketRight + wireEndOffset, y));
+        }
+        base = std::move(made);
     }
     std::shared_ptr<const TwistedGroupPreparations> twisted;
     PreparedTwistedPathReplacements replacements =
-        prepareTwistedPathReplacements(v.wireGroups, basePathsA, basePathsB, strokeWidthById, laneYById, drawnWires,
-                                       previous ? previous->twisted.get() : nullptr, &twisted);
+        prepareTwistedPathReplacements(v.wireGroups, base->basePathsA, base->basePathsB, base->strokeWidthById,
+                                       base->laneYById, drawnWires, previous ? previous->twisted.get() : nullptr,
+                                       &twisted);
     std::vector<PreparedWireGroupShield> groupShields = prepareWireGroupShields(
         groupLayouts, replacements.envelopesByGroupIdA, replacements.envelopesByGroupIdB, laneYs);
     return std::make_shared<const KeptGroupGeometry>(KeptGroupGeometry{
@@ -1190,6 +1278,7 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
         .replacements = std::move(replacements),
         .groupShields = std::move(groupShields),
         .twisted = std::move(twisted),
+        .basePaths = std::move(base),
         .labels = layoutsKept ? previous->labels : std::make_shared<KeptGroupGeometry::LabelsSlot>(),
     });
 }
@@ -1707,6 +1796,96 @@ void uniteGroupBounds(QRectF& bounds, const std::vector<WireGroupVisualLayout>& 
     }
 }
 
+bool samePoint(const QPointF& a, const QPointF& b) { return a.x() == b.x() && a.y() == b.y(); }
+
+bool sameOptionalPoint(const std::optional<QPointF>& a, const std::optional<QPointF>& b) {
+    if (!a || !b) return !a && !b;
+    return samePoint(*a, *b);
+}
+
+// Equal dimensions, their reals bit for bit (QPointF's own comparison is
+// fuzzy; a NaN differs from everything).
+bool sameDimension(const LinearDimensionLayout& a, const LinearDimensionLayout& b) {
+    return samePoint(a.start, b.start) && samePoint(a.end, b.end) && a.text == b.text && a.value == b.value &&
+           a.labelOffset == b.labelOffset && optionalRealsEqual(a.labelCenterX, b.labelCenterX) &&
+           sameOptionalPoint(a.startExtensionOrigin, b.startExtensionOrigin) &&
+           sameOptionalPoint(a.endExtensionOrigin, b.endExtensionOrigin);
+}
+
+// What the body's annotations are placed from, to be placed or compared.
+CablePainter::KeptAnnotations annotationInputs(const CablePainterValues& v, QSizeF size, std::vector<QRectF> obstacles,
+                                               std::vector<LinearDimensionLayout> existingDimensions,
+                                               const std::vector<QRectF>& heatShrinkRects,
+                                               std::optional<double> shieldLaneY) {
+    const auto exposure = [](const std::shared_ptr<JacketExposure>& e) {
+        return std::pair{e->enabled, e->lengthMm()};
+    };
+    return CablePainter::KeptAnnotations{
+        .size = size,
+        .exposures = {exposure(v.sideA.jacketExposure), exposure(v.sideB.jacketExposure)},
+        .jacketWindows = v.jacketWindows,
+        .jacketBodyLength = v.jacketBodyLength,
+        .cableLength = v.cableLength,
+        .cableId = v.cableId,
+        .showCableIdOnDrawing = v.showCableIdOnDrawing,
+        .showDimensionLabels = v.showDimensionLabels,
+        .shieldLeftLength = v.shieldLeftLength,
+        .shieldRightLength = v.shieldRightLength,
+        .shieldMode = v.shieldMode,
+        .overallShieldType = v.overallShieldType,
+        .lengthDisplaySystem = v.lengthDisplaySystem,
+        .drawingTexts = v.drawingTexts,
+        .obstacles = std::move(obstacles),
+        .existingDimensions = std::move(existingDimensions),
+        .heatShrinkRects = heatShrinkRects,
+        .shieldLaneY = shieldLaneY,
+        .placed = {},
+    };
+}
+
+bool sameAnnotationInputs(const CablePainter::KeptAnnotations& a, const CablePainter::KeptAnnotations& b) {
+    const auto sameExposure = [](const std::pair<bool, double>& x, const std::pair<bool, double>& y) {
+        return x.first == y.first && x.second == y.second;
+    };
+    return a.size.width() == b.size.width() && a.size.height() == b.size.height() &&
+           sameExposure(a.exposures[0], b.exposures[0]) && sameExposure(a.exposures[1], b.exposures[1]) &&
+           a.jacketWindows == b.jacketWindows && sameReal(a.jacketBodyLength, b.jacketBodyLength) &&
+           sameReal(a.cableLength, b.cableLength) && a.cableId == b.cableId &&
+           a.showCableIdOnDrawing == b.showCableIdOnDrawing && a.showDimensionLabels == b.showDimensionLabels &&
+           sameReal(a.shieldLeftLength, b.shieldLeftLength) && sameReal(a.shieldRightLength, b.shieldRightLength) &&
+           a.shieldMode == b.shieldMode && a.overallShieldType == b.overallShieldType &&
+           a.lengthDisplaySystem == b.lengthDisplaySystem && sameTexts(a.drawingTexts, b.drawingTexts) &&
+           sameRects(a.obstacles, b.obstacles) && sameList(a.existingDimensions, b.existingDimensions, sameDimension) &&
+           sameRects(a.heatShrinkRects, b.heatShrinkRects) && optionalRealsEqual(a.shieldLaneY, b.shieldLaneY);
+}
+
+// The body's dimensions placed against everything placed before them: a
+// predecessor's placement when it was made from the same inputs. A
+// recording keeps what it placed for a successor.
+std::vector<LinearDimensionLayout> placedBodyAnnotations(const CableBodyPainter& body, const CablePainterValues& v,
+                                                         const SceneBeforeWires& before,
+                                                         const std::vector<QRectF>& obstacles,
+                                                         std::vector<LinearDimensionLayout> existingDimensions,
+                                                         const std::vector<QRectF>& heatShrinkRects,
+                                                         CablePainter::SceneRecording* recording) {
+    const std::optional<double> shieldLaneY = before.groups->shieldLaneY;
+    if (!recording) {
+        return body.placeAnnotations(before.body.jacket, obstacles, existingDimensions, heatShrinkRects, shieldLaneY);
+    }
+    CablePainter::KeptAnnotations inputs =
+        annotationInputs(v, before.size, obstacles, std::move(existingDimensions), heatShrinkRects, shieldLaneY);
+    const std::shared_ptr<const CablePainter::KeptAnnotations>& inherited = recording->inheritedAnnotations;
+    if (inherited && sameAnnotationInputs(*inherited, inputs)) {
+        recording->annotations = inherited;
+        return inherited->placed;
+    }
+    inputs.placed = body.placeAnnotations(before.body.jacket, inputs.obstacles, inputs.existingDimensions,
+                                          inputs.heatShrinkRects, shieldLaneY);
+    auto kept = std::make_shared<const CablePainter::KeptAnnotations>(std::move(inputs));
+    recording->annotations = kept;
+    return kept->placed;
+}
+
 }  // namespace
 
 QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLayout& layout,
@@ -1840,10 +2019,11 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     const std::vector<QRectF> annotationObstacles = joinedRects({&wireObstacles, &shieldTerminationObstacles,
                                                             &coveringObstacles, &identificationCover, &markerBounds,
                                                             &groupLabelRectList});
-    const std::vector<LinearDimensionLayout> annotationDimensions =
-        body.paintAnnotations(canvas, before.body.jacket, annotationObstacles,
-                              joinedDimensions({&wireDimensions, &placedGroupDimensions, &cableSleeveDimensions}),
-                              heatShrinkRects, before.groups->shieldLaneY, false);
+    if (v.showCableIdOnDrawing) drawCableIdentification(canvas, v.cableId, jacketRect, annotationObstacles);
+    const std::vector<LinearDimensionLayout> annotationDimensions = placedBodyAnnotations(
+        body, v, before, annotationObstacles,
+        joinedDimensions({&wireDimensions, &placedGroupDimensions, &cableSleeveDimensions}), heatShrinkRects,
+        recording);
     std::vector<LinearDimensionLayout> groupSleeveDimensions;
     if (v.showDimensionLabels) {
         if (!groupSleeves.empty()) {

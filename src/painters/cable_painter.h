@@ -176,6 +176,9 @@ public:
     // What the wire painter prepared and drew for one set of inputs (see
     // cable_painter.cpp).
     struct KeptWireRun;
+    // Where the body's dimensions were placed, with what they were placed
+    // against (see cable_painter.cpp).
+    struct KeptAnnotations;
     // A scene being recorded for keeps, in pieces a successor may take
     // over (see cable_painter.cpp).
     struct SceneRecording;
@@ -242,6 +245,10 @@ private:
     mutable std::shared_ptr<const KeptWireRun> keptWireRun_;
     mutable std::shared_ptr<const SceneOutcome> finishedOutcome_;
     mutable bool reusedWireRun_ = false;
+    // The body's dimensions a predecessor placed, used by the next
+    // recording; and those this painter's recording placed (or reused).
+    mutable std::shared_ptr<const KeptAnnotations> inheritedAnnotations_;
+    mutable std::shared_ptr<const KeptAnnotations> keptAnnotations_;
     // Guards the layout and the assemblies kept.
     mutable std::mutex layoutMutex_;
     mutable std::optional<CableDiagramLayout> layout_;

@@ -96,6 +96,16 @@ TEST(CablePainterReuseTest, EveryEditRecordsTheSceneAFreshPainterRecords) {
          false, false},
         // Again after edits of the wires: the newest run is the one kept.
         {"cable length again", [](CableProject& p) { p.cable()->length -= 100; }, true},
+        // Values only the body's dimensions show besides the wires' inputs:
+        // the dimensions are placed against what they were placed against
+        // before.
+        {"overall shield length", [](CableProject& p) { p.cable()->shieldLeftLength += 5; }, false},
+        {"jacket exposure",
+         [](CableProject& p) {
+             auto exposure = std::make_shared<JacketExposure>(JacketExposureOptions{.enabled = true, .lengthMm = 30});
+             p.primaryCableRunOrNull()->sideA()->jacketExposure = std::move(exposure);
+         },
+         true},
         {"cable heat shrink",
          [](CableProject& p) {
              p.primaryCableRunOrNull()->sideB()->heatShrinks.push_back(HeatShrink(
