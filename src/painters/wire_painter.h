@@ -156,9 +156,9 @@ public:
     // of what the edit did not reach. Only the next paint reads it and
     // lets it go, so a painter never holds its predecessors.
     // `earlierRecording`, where given, is the plain recording that paint
-    // drew its wire dimensions into (ending with them): a dimension laid
-    // out and started as one there takes over that one's operations
-    // instead of being drawn again.
+    // drew its dimensions into, ending where the paint ended: a dimension
+    // laid out bit for bit as one drawn there, starting from the same
+    // state, takes that one's operations over instead of being drawn again.
     void shareShapesOf(std::shared_ptr<const WireShapes> earlier,
                        std::shared_ptr<const IndexedRecording> earlierRecording = nullptr) {
         earlierShapes_ = std::move(earlier);
