@@ -1449,7 +1449,7 @@ DrawnWireRun drawWireRun(QPainter& canvas, const CablePainterValues& v, const Sc
         wirePainterInputs(v, before, recording ? recording->strokeKeeper(keptStrokes) : nullptr));
     // What the edit did not reach is shared with the predecessor's wires.
     if (recording && recording->inherited && recording->inherited->painter)
-        wirePainter->shareShapesOf(recording->inherited->painter->shapes());
+        wirePainter->shareShapesOf(recording->inherited->painter->shapes(), recording->inherited->overWires);
     drawn.groupSleeves = wirePainter->paint(canvas, size, laneYs);
     drawn.painter = wirePainter;
     drawn.dimensionBounds = measuredDimensions(wirePainter->placedDimensions);

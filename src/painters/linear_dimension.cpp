@@ -5,12 +5,15 @@
 
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
+#include "utils/same_bits.h"
 
 #include <QHash>
 #include <QPainter>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 
 namespace veltrion {
@@ -100,6 +103,34 @@ DimensionBounds dimensionBoundsOf(const LinearDimensionLayout& layout) {
 
 QRectF dimensionTextBounds(const LinearDimensionLayout& layout, const DrawingTextLayout& textLayout) {
     return labelRectFor(layout, textLayout.size());
+}
+
+namespace {
+
+bool sameLayoutBits(const QPointF& a, const QPointF& b) { return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y()); }
+
+bool sameLayoutBits(const std::optional<QPointF>& a, const std::optional<QPointF>& b) {
+    return a.has_value() == b.has_value() && (!a || sameLayoutBits(*a, *b));
+}
+
+bool sameLayoutBits(const std::optional<double>& a, const std::optional<double>& b) {
+    return a.has_value() == b.has_value() && (!a || sameBits(*a, *b));
+}
+
+}  // namespace
+
+bool SameLinearDimensionBits::operator()(const LinearDimensionLayout& a, const LinearDimensionLayout& b) const {
+    return sameLayoutBits(a.start, b.start) && sameLayoutBits(a.end, b.end) && a.text == b.text &&
+           sameBits(a.value, b.value) && sameBits(a.labelOffset, b.labelOffset) &&
+           sameLayoutBits(a.labelCenterX, b.labelCenterX) &&
+           sameLayoutBits(a.startExtensionOrigin, b.startExtensionOrigin) &&
+           sameLayoutBits(a.endExtensionOrigin, b.endExtensionOrigin);
+}
+
+std::size_t LinearDimensionBitsHash::operator()(const LinearDimensionLayout& layout) const noexcept {
+    const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
+    return qHashMulti(0, bits(layout.start.x()), bits(layout.start.y()), bits(layout.end.x()), bits(layout.end.y()),
+                      layout.text);
 }
 
 PreparedLinearDimension prepareLinearDimension(const LinearDimensionLayout& layout) {

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -41,6 +42,16 @@ struct LinearDimensionLayout {
     double lineY() const { return start.y(); }
 
     friend bool operator==(const LinearDimensionLayout&, const LinearDimensionLayout&) = default;
+};
+
+// Layouts equal bit for bit, and a hash agreeing with that: a dimension
+// drawn from either draws the same (operator== takes points within a
+// rounding error as equal).
+struct SameLinearDimensionBits {
+    bool operator()(const LinearDimensionLayout& a, const LinearDimensionLayout& b) const;
+};
+struct LinearDimensionBitsHash {
+    std::size_t operator()(const LinearDimensionLayout& layout) const noexcept;
 };
 
 // What a dimension occupies, derived afresh from its layout.

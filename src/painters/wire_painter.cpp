@@ -14,6 +14,7 @@
 #include "rendering/drawing_paint.h"
 #include "rendering/path_metrics.h"
 #include "rendering/rect_index.h"
+#include "rendering/recording_paint_device.h"
 #include "utils/parallel_for.h"
 
 #include <QPainter>
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -235,6 +237,26 @@ std::vector<GroupHeatShrinkShieldGeometry> WirePainter::groupHeatShrinkShieldGeo
     return veltrion::groupHeatShrinkShieldGeometries(inputs_.wireGroups, inputs_.groupShields, side);
 }
 
+// The dimensions a paint drew into a plain recording, each with the
+// operations it recorded there and the state it started from.
+struct RecordedDimensions {
+    struct Start {
+        RecordedOperation state;
+        Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+    };
+    struct Recorded {
+        std::size_t start = 0;
+        std::size_t first = 0;
+        std::size_t count = 0;
+    };
+    std::vector<Start> starts;
+    std::unordered_map<LinearDimensionLayout, Recorded, LinearDimensionBitsHash, SameLinearDimensionBits> byLayout;
+    // The recording's resolution and the operations it held when the
+    // paint ended.
+    int dpi = 0;
+    std::size_t operationCount = 0;
+};
+
 struct WireShapes {
     // The crossing lead-ins of the connectors.
     ConnectorCrossingsList crossings;
@@ -247,6 +269,7 @@ struct WireShapes {
     // Of sides A and B, by wire id.
     std::array<std::unordered_map<QString, Stroked>, 2> stroked;
     std::array<WirePathPieces::Measures, 2> measures;
+    RecordedDimensions dimensions;
 };
 
 namespace {
@@ -1482,6 +1505,80 @@ void placeIndividualShieldDimensions(const PaintedWireRun& run, const WireView& 
     }
 }
 
+// Draws the wires' dimensions. On a plain recording, a dimension laid out
+// bit for bit as one an earlier paint recorded, started from the same
+// state, records what that one recorded: its operations are copied from
+// the earlier recording instead of drawn again. What each dimension
+// recorded is noted for a later paint.
+class DimensionRecorder {
+public:
+    DimensionRecorder(QPainter& canvas, const RecordedDimensions* earlier, const IndexedRecording* earlierRecording)
+        : device_(dynamic_cast<PlainRecordingPaintDevice*>(canvas.device())) {
+        if (device_ == nullptr) return;
+        made_.dpi = device_->logicalDpiY();
+        if (earlier != nullptr && earlierRecording != nullptr && earlier->dpi == made_.dpi &&
+            earlier->operationCount == earlierRecording->operations().size()) {
+            earlier_ = earlier;
+            earlierOperations_ = earlierRecording->operations();
+        }
+    }
+
+    void draw(QPainter& canvas, const LinearDimensionLayout& layout) {
+        if (device_ == nullptr || canvas.device() != device_) {
+            if (device_ != nullptr) whole_ = false;
+            drawLinearDimension(canvas, layout);
+            return;
+        }
+        if (earlier_ != nullptr) {
+            const auto found = earlier_->byLayout.find(layout);
+            if (found != earlier_->byLayout.end() &&
+                earlier_->starts[found->second.start].direction == canvas.layoutDirection()) {
+                // The drawing's first save passes on what state the painter
+                // holds back: so does this, before the copies.
+                { const PainterStateScope settled(canvas); }
+                const std::size_t first = device_->operationCount();
+                const RecordedDimensions::Recorded& recorded = found->second;
+                if (device_->appendRecorded(earlierOperations_.subspan(recorded.first, recorded.count),
+                                            earlier_->starts[recorded.start].state)) {
+                    note(canvas, layout, first);
+                    return;
+                }
+            }
+        }
+        const std::size_t first = device_->operationCount();
+        drawLinearDimension(canvas, layout);
+        note(canvas, layout, first);
+    }
+
+    // What the paint's dimensions recorded; none where they were not all
+    // recorded on one plain recording.
+    RecordedDimensions finish(QPainter& canvas) {
+        if (device_ == nullptr || canvas.device() != device_ || !whole_) return {};
+        made_.operationCount = device_->operationCount();
+        return std::move(made_);
+    }
+
+private:
+    void note(QPainter& canvas, const LinearDimensionLayout& layout, std::size_t first) {
+        // The drawing restores the painter to the state it started from,
+        // and the restore passes it on: the recording is in that state
+        // again.
+        const RecordedOperation& state = device_->recordingState();
+        if (made_.starts.empty() || made_.starts.back().direction != canvas.layoutDirection() ||
+            !sameRecordedState(made_.starts.back().state, state)) {
+            made_.starts.push_back({state, canvas.layoutDirection()});
+        }
+        made_.byLayout.try_emplace(layout, RecordedDimensions::Recorded{made_.starts.size() - 1, first,
+                                                                        device_->operationCount() - first});
+    }
+
+    PlainRecordingPaintDevice* device_ = nullptr;
+    const RecordedDimensions* earlier_ = nullptr;
+    std::span<const RecordedOperation> earlierOperations_;
+    RecordedDimensions made_;
+    bool whole_ = true;
+};
+
 }  // namespace
 
 std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF size,
@@ -1510,6 +1607,8 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     // What an earlier painter made is read by this paint only.
     const std::shared_ptr<const WireShapes> earlier = std::move(earlierShapes_);
     earlierShapes_.reset();
+    const std::shared_ptr<const IndexedRecording> earlierRecording = std::move(earlierRecording_);
+    earlierRecording_.reset();
     shapes_.reset();
     auto made = std::make_shared<WireShapes>();
 
@@ -1554,7 +1653,6 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         strokeWireStretches(canvas, in, stretches);
     }
     for (std::size_t s = 0; s < 2; ++s) made->measures[s] = finals.pieces[s].measures();
-    shapes_ = std::move(made);
     for (const PreparedIndividualWireShield& shield : preparedIndividualShields) drawIndividualWireShield(canvas, shield);
     drawGroupSleevesWithRoutedWires(canvas, groupHeatShrinks, base.pens);
 
@@ -1563,6 +1661,7 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     WireDimensionPlacer placer(in, obstacles, groups, finals, base.strokeWidths, heatShrinkBounds, size,
                                placedDimensions);
     const WireDimensionCaptions captions(in.drawingTexts);
+    DimensionRecorder dimensions(canvas, earlier ? &earlier->dimensions : nullptr, earlierRecording.get());
     if (!in.heatShrinksA.empty() || !in.heatShrinksB.empty()) {
         for (int i = 0; i < run.wireCount; ++i) {
             const WireView& wire = run.wireAt[i];
@@ -1591,12 +1690,14 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         placeIndividualShieldDimensions(run, wire, y, preparedIndividualShields, wireObstacleBounds, obstacles,
                                         captions, placer, toDraw);
         for (const std::optional<LinearDimensionLayout>& dimension : toDraw) {
-            if (dimension) drawLinearDimension(canvas, *dimension);
+            if (dimension) dimensions.draw(canvas, *dimension);
         }
     }
 
     // The splices' reference labels come later in the scene.
     for (const PreparedElectricalSplice& splice : preparedSplices) drawPreparedElectricalSplice(canvas, splice);
+    made->dimensions = dimensions.finish(canvas);
+    shapes_ = std::move(made);
 
     return groupHeatShrinks;
 }

@@ -43,6 +43,8 @@ class QPainter;
 
 namespace veltrion {
 
+class IndexedRecording;
+
 // How far the wires reach out beyond the jacket on each side, where the
 // terminations and connectors begin.
 inline constexpr double wireEndOffset = 100;
@@ -153,7 +155,15 @@ public:
     // made again, so the drawings before and after an edit hold one copy
     // of what the edit did not reach. Only the next paint reads it and
     // lets it go, so a painter never holds its predecessors.
-    void shareShapesOf(std::shared_ptr<const WireShapes> earlier) { earlierShapes_ = std::move(earlier); }
+    // `earlierRecording`, where given, is the plain recording that paint
+    // drew its dimensions into, ending where the paint ended: a dimension
+    // laid out bit for bit as one drawn there, starting from the same
+    // state, takes that one's operations over instead of being drawn again.
+    void shareShapesOf(std::shared_ptr<const WireShapes> earlier,
+                       std::shared_ptr<const IndexedRecording> earlierRecording = nullptr) {
+        earlierShapes_ = std::move(earlier);
+        earlierRecording_ = std::move(earlierRecording);
+    }
 
     // Outputs of the last paint.
     std::vector<LinearDimensionLayout> placedDimensions;
@@ -179,6 +189,7 @@ private:
     // into them, so they live as long as the painter's outputs.
     std::unique_ptr<const std::array<WirePathPieces, 2>> finalPieces_;
     std::shared_ptr<const WireShapes> earlierShapes_;
+    std::shared_ptr<const IndexedRecording> earlierRecording_;
     std::shared_ptr<const WireShapes> shapes_;
 };
 

@@ -3,6 +3,7 @@
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_fonts.h"
 #include "rendering/drawing_rect.h"
+#include "utils/same_bits.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -93,6 +94,41 @@ QPen unsharedPen(const QPen& pen) {
 }
 
 }  // namespace
+
+namespace {
+
+bool sameStateBits(const QPointF& a, const QPointF& b) { return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y()); }
+
+bool sameStateBits(const QTransform& a, const QTransform& b) {
+    return sameBits(a.m11(), b.m11()) && sameBits(a.m12(), b.m12()) && sameBits(a.m13(), b.m13()) &&
+           sameBits(a.m21(), b.m21()) && sameBits(a.m22(), b.m22()) && sameBits(a.m23(), b.m23()) &&
+           sameBits(a.m31(), b.m31()) && sameBits(a.m32(), b.m32()) && sameBits(a.m33(), b.m33());
+}
+
+// Element by element: comparing paths with == works out their bounds,
+// which a path writes into the data its copies share.
+bool sameStateBits(const QPainterPath& a, const QPainterPath& b) {
+    if (a.elementCount() != b.elementCount() || a.fillRule() != b.fillRule()) return false;
+    for (int i = 0; i < a.elementCount(); ++i) {
+        const QPainterPath::Element x = a.elementAt(i);
+        const QPainterPath::Element y = b.elementAt(i);
+        if (x.type != y.type || !sameBits(x.x, y.x) || !sameBits(x.y, y.y)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Every field of the painter state a record carries; the clip number is
+// the recording's own.
+bool sameRecordedState(const RecordedOperation& a, const RecordedOperation& b) {
+    return a.pen == b.pen && a.brush == b.brush && sameStateBits(a.transform, b.transform) &&
+           sameBits(a.opacity, b.opacity) && a.antialiased == b.antialiased &&
+           a.clipEnabled == b.clipEnabled && sameStateBits(a.clipPath, b.clipPath) &&
+           a.compositionMode == b.compositionMode && a.renderHints == b.renderHints &&
+           sameStateBits(a.brushOrigin, b.brushOrigin) &&
+           a.backgroundMode == b.backgroundMode && a.background == b.background;
+}
 
 QRectF RecordedOperation::paintedBounds() const {
     QRectF logical;
@@ -307,6 +343,27 @@ public:
         drawImage(target, pixmap.toImage(), source, Qt::AutoColor);
     }
 
+    const RecordedOperation& recordingState() const { return current_; }
+
+    bool appendRecorded(std::span<const RecordedOperation> recorded, const RecordedOperation& from) {
+        // State the painter has not passed on yet would be passed on (and
+        // a clip change recorded) at the next drawing, after the copies
+        // instead of before them.
+        if (state != nullptr && state->state() != 0) return false;
+        if (placement || !parts.empty() || !sameRecordedState(current_, from)) return false;
+        for (const RecordedOperation& operation : recorded) {
+            if (operation.kind == RecordedOperation::Kind::clip || operation.clipState != from.clipState ||
+                operation.part) {
+                return false;
+            }
+        }
+        for (const RecordedOperation& operation : recorded) {
+            operations.push_back(operation);
+            operations.back().clipState = current_.clipState;
+        }
+        return true;
+    }
+
 private:
     RecordedOperation& record(RecordedOperation::Kind kind, const QPainterPath& path) {
         operations.push_back(current_);
@@ -404,6 +461,19 @@ void RecordingPaintDevice::clear() {
 
 std::vector<RecordedOperation> RecordingPaintDevice::takeOperations() {
     return std::exchange(engine_->operations, {});
+}
+
+std::size_t PlainRecordingPaintDevice::operationCount() const {
+    return recording_.engine_->operations.size();
+}
+
+const RecordedOperation& PlainRecordingPaintDevice::recordingState() const {
+    return recording_.engine_->recordingState();
+}
+
+bool PlainRecordingPaintDevice::appendRecorded(std::span<const RecordedOperation> operations,
+                                               const RecordedOperation& from) {
+    return recording_.engine_->appendRecorded(operations, from);
 }
 
 int RecordingPaintDevice::metric(PaintDeviceMetric metric) const {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -110,6 +111,11 @@ struct RecordedOperation {
     QRectF paintedBounds() const;
 };
 
+// Whether two operations were recorded with the same painter state, bit
+// for bit, their clip numbering aside (a clip path counts as the same only
+// where both are empty or share their data).
+bool sameRecordedState(const RecordedOperation& a, const RecordedOperation& b);
+
 // A QPaintDevice of a given size and resolution whose paint engine records
 // operations. The DPI (96 unless given) decides how QPainter turns point
 // sizes into pixels, as on any device.
@@ -162,6 +168,19 @@ public:
     QPaintEngine* paintEngine() const override { return recording_.paintEngine(); }
     // Hands the recorded operations over, leaving none.
     std::vector<RecordedOperation> takeOperations() { return recording_.takeOperations(); }
+
+    // Where the recording stands: how many operations it holds, and the
+    // state the next one is recorded with, as the painter last passed it on
+    // (after a save() or restore() of the painter, all of its state).
+    std::size_t operationCount() const;
+    const RecordedOperation& recordingState() const;
+    // Appends copies of `operations`, recorded by another plain recording
+    // from the state `from` (its recordingState() then) without changing
+    // the clip, as drawing them again here would record them: each takes
+    // this recording's clip numbering. False, appending nothing, where the
+    // painter holds state it has not passed on yet, where this recording's
+    // state is not `from`, or where the operations change or left the clip.
+    bool appendRecorded(std::span<const RecordedOperation> operations, const RecordedOperation& from);
 
 protected:
     int metric(PaintDeviceMetric metric) const override { return recording_.metric(metric); }

@@ -2,6 +2,7 @@
 
 #include "painters/painter_recording.h"
 #include "painters/prepared_connector.h"
+#include "painters/scene_hasher.h"
 #include "painters/wire_paths.h"
 #include "rendering/path_metrics.h"
 #include "rendering/recording_paint_device.h"
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPicture>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -335,6 +337,90 @@ TEST(WirePainterTest, SharingAnEarlierPaintsShapesDrawsWhatAFreshPaintDraws) {
             ASSERT_EQ(shared.keys(), own.keys());
             for (const auto& [id, path] : own) EXPECT_TRUE(sameElements(*shared.find(id), path)) << id.toStdString();
         }
+    }
+}
+
+// A paint recorded on a plain recording, as a scene records the wires.
+std::shared_ptr<const IndexedRecording> recordedPaint(WirePainter& painter, int count,
+                                                      const std::function<void(QPainter&)>& setUp) {
+    PlainRecordingPaintDevice device;
+    QPainter canvas(&device);
+    setUp(canvas);
+    painter.paint(canvas, wireDrawingSize, wireLanes(count));
+    canvas.end();
+    return std::make_shared<const IndexedRecording>(device.takeOperations());
+}
+
+QString digestOf(const IndexedRecording& recording) {
+    SceneHasher hasher;
+    for (const RecordedOperation& operation : recording.operations()) {
+        hasher.add(operation);
+        hasher.addInteger(static_cast<std::uint64_t>(operation.clipState));
+    }
+    return hasher.hex();
+}
+
+// Whether a text of `later` was copied from `earlier` rather than drawn
+// again: a copy shares the characters.
+bool takesOverATextOf(const IndexedRecording& later, const IndexedRecording& earlier) {
+    for (const RecordedOperation& operation : later.operations()) {
+        if (operation.kind != RecordedOperation::Kind::text) continue;
+        for (const RecordedOperation& before : earlier.operations()) {
+            if (before.kind == RecordedOperation::Kind::text && before.text.constData() == operation.text.constData())
+                return true;
+        }
+    }
+    return false;
+}
+
+// A painter handed an earlier paint's recording records, dimension for
+// dimension, what a fresh painter records, whether the dimensions are
+// taken over or drawn again because the edit or the state they start
+// from differs.
+TEST(WirePainterTest, TakingOverAnEarlierPaintsDimensionsRecordsWhatAFreshPaintRecords) {
+    constexpr int count = 4;
+    const auto inputsWith = [&](const std::function<void(WirePainterInputs&)>& change) {
+        WirePainterInputs in = inputs(count);
+        change(in);
+        return in;
+    };
+    const auto scaled = [](QPainter& canvas) {
+        canvas.setRenderHint(QPainter::Antialiasing);
+        canvas.scale(2, 2);
+    };
+    WirePainter first(inputsWith([](WirePainterInputs&) {}));
+    const std::shared_ptr<const IndexedRecording> firstRecording = recordedPaint(first, count, scaled);
+    struct Case {
+        const char* name;
+        std::function<void(WirePainterInputs&)> change;
+        std::function<void(QPainter&)> setUp;
+        bool takenOver;
+    };
+    const std::vector<Case> cases{
+        {"unchanged", [](WirePainterInputs&) {}, scaled, true},
+        {"a breakout at side A", [](WirePainterInputs& in) { in.wires[1]->left = 55; }, scaled, true},
+        {"another transform", [](WirePainterInputs&) {},
+         [&](QPainter& canvas) {
+             scaled(canvas);
+             canvas.translate(0, 1);
+         },
+         false},
+        {"another opacity", [](WirePainterInputs&) {},
+         [&](QPainter& canvas) {
+             scaled(canvas);
+             canvas.setOpacity(0.5);
+         },
+         false},
+        {"without antialiasing", [](WirePainterInputs&) {}, [](QPainter& canvas) { canvas.scale(2, 2); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WirePainter fresh(inputsWith(c.change));
+        WirePainter taking(inputsWith(c.change));
+        taking.shareShapesOf(first.shapes(), firstRecording);
+        const std::shared_ptr<const IndexedRecording> taken = recordedPaint(taking, count, c.setUp);
+        EXPECT_EQ(digestOf(*taken), digestOf(*recordedPaint(fresh, count, c.setUp)));
+        EXPECT_EQ(takesOverATextOf(*taken, *firstRecording), c.takenOver);
     }
 }
 

@@ -8,6 +8,10 @@
 #include <QPainter>
 #include <QPicture>
 
+#include <functional>
+#include <span>
+#include <vector>
+
 namespace veltrion {
 namespace {
 
@@ -127,6 +131,118 @@ TEST(RecordingPaintDeviceTest, ReportsItsSizeAndResolution) {
     EXPECT_EQ(device.width(), 300);
     EXPECT_EQ(device.height(), 200);
     EXPECT_EQ(device.logicalDpiY(), 72);
+}
+
+// Operations appended from another plain recording are what drawing them
+// again would record, clip numbering included, and only where the state
+// they were recorded from is the recording's own.
+TEST(RecordingPaintDeviceTest, AppendsAnotherRecordingsOperationsOnlyFromTheSameState) {
+    // A clip set and switched off, `times` over: the clip number goes up
+    // while the state stays the same.
+    const auto clippedBefore = [](QPainter& painter, int times) {
+        for (int i = 0; i < times; ++i) {
+            painter.setClipRect(QRectF(0, 0, 50, 50));
+            painter.drawPoint(QPointF(1, 1));
+            painter.setClipping(false);
+            painter.drawPoint(QPointF(1, 1));
+        }
+    };
+    const auto drawing = [](QPainter& painter) {
+        const PainterStateScope state(painter);
+        painter.setPen(QPen(Qt::blue, 2));
+        painter.drawLine(QPointF(10, 10), QPointF(40, 10));
+        painter.translate(5, 5);
+        painter.drawRect(QRectF(0, 0, 20, 10));
+    };
+    struct Case {
+        const char* name;
+        // The target's state before the append; the source was recorded
+        // from a translation by 3, after two clips.
+        std::function<void(QPainter&)> before;
+        // Whether the source's operations set a clip of their own.
+        bool sourceClips;
+        bool appended;
+        // Whether the target's painter passed its state on before.
+        bool settled = true;
+    };
+    const std::vector<Case> cases{
+        {"the same state, another clip number",
+         [&](QPainter& painter) {
+             clippedBefore(painter, 1);
+             painter.translate(3, 0);
+         },
+         false, true},
+        {"another transform", [&](QPainter& painter) { clippedBefore(painter, 1); }, false, false},
+        {"another clip switched off",
+         [&](QPainter& painter) {
+             painter.setClipRect(QRectF(0, 0, 60, 50));
+             painter.drawPoint(QPointF(1, 1));
+             painter.setClipping(false);
+             painter.translate(3, 0);
+         },
+         false, false},
+        {"state not passed on yet",
+         [&](QPainter& painter) {
+             clippedBefore(painter, 1);
+             painter.translate(3, 0);
+         },
+         false, false, false},
+        {"operations setting a clip",
+         [&](QPainter& painter) {
+             clippedBefore(painter, 1);
+             painter.translate(3, 0);
+         },
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainRecordingPaintDevice source;
+        QPainter sourcePainter(&source);
+        clippedBefore(sourcePainter, 2);
+        sourcePainter.translate(3, 0);
+        { const PainterStateScope settled(sourcePainter); }
+        const RecordedOperation from = source.recordingState();
+        const std::size_t first = source.operationCount();
+        if (c.sourceClips) sourcePainter.setClipRect(QRectF(0, 0, 30, 30), Qt::IntersectClip);
+        drawing(sourcePainter);
+        sourcePainter.end();
+        const std::vector<RecordedOperation> recorded = source.takeOperations();
+
+        const auto record = [&](bool append) {
+            PlainRecordingPaintDevice target;
+            QPainter painter(&target);
+            c.before(painter);
+            if (c.settled) { const PainterStateScope settled(painter); }
+            const std::size_t count = target.operationCount();
+            if (append) {
+                EXPECT_EQ(target.appendRecorded(std::span(recorded).subspan(first), from), c.appended);
+                if (!c.appended) {
+                    EXPECT_EQ(target.operationCount(), count);
+                }
+            } else {
+                drawing(painter);
+            }
+            painter.drawPoint(QPointF(2, 2));
+            painter.end();
+            return target.takeOperations();
+        };
+        if (!c.appended) {
+            record(true);
+            continue;
+        }
+        const std::vector<RecordedOperation> appended = record(true);
+        const std::vector<RecordedOperation> drawn = record(false);
+        ASSERT_EQ(appended.size(), drawn.size());
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(appended[i].kind, drawn[i].kind);
+            EXPECT_EQ(appended[i].path, drawn[i].path);
+            EXPECT_EQ(appended[i].pen, drawn[i].pen);
+            EXPECT_EQ(appended[i].transform, drawn[i].transform);
+            EXPECT_EQ(appended[i].clipState, drawn[i].clipState);
+            EXPECT_TRUE(sameRecordedState(appended[i], drawn[i]));
+        }
+    }
 }
 
 }  // namespace
