@@ -18,6 +18,22 @@ namespace {
 // The drawing that the lane count of the heat-shrink dimensions is taken on.
 constexpr QSizeF laneCountDrawingSize(1000, 360);
 
+// The label and collision bounds of a dimension, as linearDimensionLabelBounds
+// and linearDimensionCollisionBounds give them, worked out together: the
+// text is measured once and no text layout is made (every placed dimension
+// and every candidate asks for them).
+struct PlacementBounds {
+    QRectF label;
+    QRectF collision;
+};
+
+PlacementBounds placementBoundsOf(const LinearDimensionLayout& layout) {
+    const QRectF label = linearDimensionLabelBounds(layout);
+    const QRectF line = QRectF(layout.start, layout.end).normalized();
+    const QRectF content = rectUnion(inflatedRect(line, linearDimensionTickHalfLength), label);
+    return {label, inflatedRect(content, linearDimensionCollisionInflation)};
+}
+
 bool overlapsHorizontally(const QRectF& a, const QRectF& b) {
     return a.right() > b.left() && b.right() > a.left();
 }
@@ -386,21 +402,23 @@ bool PlacedDimensions::crossesExtensionLines(const LinearDimensionLayout& layout
     });
     if (crosses || extensionLines_.empty()) return crosses;
     const QRectF label = shiftedRect(ownLabel, dy);
-    return std::any_of(extensionLines_.begin(), extensionLines_.end(),
-                       [&](const QRectF& line) { return rectsOverlap(label, line); });
+    extensionLines_.forEachNear(label, [&](std::size_t, const QRectF& line) {
+        if (!crosses && rectsOverlap(label, line)) crosses = true;
+    });
+    return crosses;
 }
 
 void PlacedDimensions::add(const LinearDimensionLayout& layout) {
     layouts_.push_back(layout);
-    const PreparedLinearDimension prepared = prepareLinearDimension(layout);
-    collisionBounds_.push_back(inflatedRect(prepared.contentBounds, linearDimensionCollisionInflation));
-    labelBounds_.push_back(prepared.labelRect);
-    forEachExtensionLine(layout, 0, [&](const QRectF& line) { extensionLines_.push_back(line); });
-    const QRectF& bounds = collisionBounds_.back();
-    filed_.add(bounds);
-    if (!isFiniteRect(bounds)) return;
+    const PlacementBounds bounds = placementBoundsOf(layout);
+    collisionBounds_.push_back(bounds.collision);
+    labelBounds_.push_back(bounds.label);
+    forEachExtensionLine(layout, 0, [&](const QRectF& line) { extensionLines_.add(line); });
+    filed_.add(bounds.collision);
+    const QRectF& collision = bounds.collision;
+    if (!isFiniteRect(collision)) return;
     keptRows_.forEach([&](double left, double right, RowExtents& rows) {
-        if (bounds.right() > left && right > bounds.left()) rows.add(bounds.top(), bounds.bottom());
+        if (collision.right() > left && right > collision.left()) rows.add(collision.top(), collision.bottom());
     });
 }
 
@@ -461,6 +479,9 @@ RowExtents* KeptRowExtents::keep(double left, double right, RowExtents rows) {
 }
 
 void PlacedDimensions::add(std::span<const LinearDimensionLayout> layouts) {
+    layouts_.reserve(layouts_.size() + layouts.size());
+    collisionBounds_.reserve(collisionBounds_.size() + layouts.size());
+    labelBounds_.reserve(labelBounds_.size() + layouts.size());
     for (const LinearDimensionLayout& layout : layouts) add(layout);
 }
 
@@ -591,7 +612,8 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
     if (heatShrinkBounds.empty() && obstacles.empty() && placedDimensions.empty() && sharedObstacles.empty()) {
         return layout;
     }
-    const QRectF own = linearDimensionCollisionBounds(layout);
+    const PlacementBounds ownBounds = placementBoundsOf(layout);
+    const QRectF& own = ownBounds.collision;
     if (!isFiniteRect(own)) return layout;
     Blockers blockers(own);
     blockers.addShared(sharedObstacles);
@@ -604,7 +626,7 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
     // the first clear one avoids that, the first clear one is taken.
     const bool checksExtensions =
         layout.startExtensionOrigin || layout.endExtensionOrigin || placedDimensions.hasExtensionLines();
-    const QRectF ownLabel = checksExtensions ? linearDimensionLabelBounds(layout) : QRectF();
+    const QRectF ownLabel = checksExtensions ? ownBounds.label : QRectF();
     const auto crossesObstacle = [&](double shift) {
         bool crosses = false;
         for (const auto& [end, origin] : {std::pair{layout.start, layout.startExtensionOrigin},

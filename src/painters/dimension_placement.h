@@ -119,9 +119,11 @@ private:
     std::vector<LinearDimensionLayout> layouts_;
     std::vector<QRectF> collisionBounds_;
     std::vector<QRectF> labelBounds_;
-    // The placed extension lines, each as the thin rectangle it strokes.
-    std::vector<QRectF> extensionLines_;
-    RectGrid filed_;
+    // The placed extension lines, each as the thin rectangle it strokes,
+    // filed by place: a label moved through a long stack looks only at
+    // those near it.
+    UnorderedRectGrid extensionLines_;
+    UnorderedRectGrid filed_;
     mutable KeptRowExtents keptRows_;
 };
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <random>
@@ -43,6 +44,31 @@ QRectF laneBlocker(double y) {
 double placedY(const LinearDimensionLayout& layout, std::vector<QRectF> obstacles, double direction = 1,
                std::vector<LinearDimensionLayout> placed = {}) {
     return placeDimensionClearOfHeatShrinks(layout, obstacles, placed, {}, direction).lineY();
+}
+
+// The placed dimensions keep the bounds the dimensions claim, bit for bit,
+// for lines either way round, labels moved off and along their lines, long
+// texts, extension lines and edges that are not finite.
+TEST(PlacedDimensionBounds, AreTheCollisionBoundsOfEachDimension) {
+    std::vector<LinearDimensionLayout> layouts = {dimension(40.3), dimension(-12.7, 330.1, 95.4, "Breakout 4× 120.5"),
+                                                  dimension(7, 50, 50.25, "Strip 8"), dimension(1e6, -3e5, 2e5)};
+    layouts[0].labelOffset = 10;
+    layouts[1].labelCenterX = 412.6;
+    layouts[2].startExtensionOrigin = QPointF(50, -80);
+    layouts[2].endExtensionOrigin = QPointF(50.25, 90);
+    layouts.push_back(dimension(nan));
+    layouts.push_back(dimension(20, -inf, 40));
+    const PlacedDimensions placed(layouts);
+    ASSERT_EQ(placed.collisionBounds().size(), layouts.size());
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        const QRectF expected = linearDimensionCollisionBounds(layouts[i]);
+        const QRectF& kept = placed.collisionBounds()[i];
+        for (const auto& [a, b] : {std::pair{kept.left(), expected.left()}, std::pair{kept.top(), expected.top()},
+                                   std::pair{kept.width(), expected.width()},
+                                   std::pair{kept.height(), expected.height()}}) {
+            EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << "dimension " << i << ": " << a << " != " << b;
+        }
+    }
 }
 
 TEST(SingleDimensionPlacement, NothingToAvoidOrAlreadyClearStaysUnchanged) {
