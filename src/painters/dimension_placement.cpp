@@ -396,8 +396,8 @@ bool PlacedDimensions::crossesExtensionLines(const LinearDimensionLayout& layout
     bool crosses = false;
     forEachExtensionLine(layout, dy, [&](const QRectF& line) {
         if (crosses) return;
-        filed_.forEachNear(line, [&](std::size_t index, const QRectF&) {
-            if (!crosses && rectsOverlap(line, labelBounds_[index])) crosses = true;
+        labels_.forEachNear(line, [&](std::size_t, const QRectF& label) {
+            if (!crosses && rectsOverlap(line, label)) crosses = true;
         });
     });
     if (crosses || extensionLines_.empty()) return crosses;
@@ -412,7 +412,7 @@ void PlacedDimensions::add(const LinearDimensionLayout& layout) {
     layouts_.push_back(layout);
     const PlacementBounds bounds = placementBoundsOf(layout);
     collisionBounds_.push_back(bounds.collision);
-    labelBounds_.push_back(bounds.label);
+    labels_.add(bounds.label);
     forEachExtensionLine(layout, 0, [&](const QRectF& line) { extensionLines_.add(line); });
     filed_.add(bounds.collision);
     const QRectF& collision = bounds.collision;
@@ -481,7 +481,6 @@ RowExtents* KeptRowExtents::keep(double left, double right, RowExtents rows) {
 void PlacedDimensions::add(std::span<const LinearDimensionLayout> layouts) {
     layouts_.reserve(layouts_.size() + layouts.size());
     collisionBounds_.reserve(collisionBounds_.size() + layouts.size());
-    labelBounds_.reserve(labelBounds_.size() + layouts.size());
     for (const LinearDimensionLayout& layout : layouts) add(layout);
 }
 

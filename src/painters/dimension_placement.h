@@ -118,7 +118,10 @@ public:
 private:
     std::vector<LinearDimensionLayout> layouts_;
     std::vector<QRectF> collisionBounds_;
-    std::vector<QRectF> labelBounds_;
+    // The labels apart from the lines: an extension line at a line's end
+    // meets the collision bounds of every dimension across that column,
+    // and the labels of few of them.
+    UnorderedRectGrid labels_;
     // The placed extension lines, each as the thin rectangle it strokes,
     // filed by place: a label moved through a long stack looks only at
     // those near it.

@@ -10,6 +10,52 @@
 
 namespace veltrion {
 
+// The cells of square grids: which a rectangle lies in and which a region
+// covers.
+namespace grid_cells {
+
+// Cell numbers beyond this are not filed (far beyond any drawing).
+inline constexpr double maxCell = 1 << 30;
+
+struct Span {
+    std::int64_t c0 = 0, c1 = -1, r0 = 0, r1 = -1;
+    bool filed() const { return c0 <= c1 && r0 <= r1; }
+    std::uint64_t cellCount() const {
+        return static_cast<std::uint64_t>(c1 - c0 + 1) * static_cast<std::uint64_t>(r1 - r0 + 1);
+    }
+};
+
+// The cells of a rectangle, false when an edge is not finite or lies beyond
+// the cells filed.
+inline bool spanOf(const QRectF& rect, double cellSize, Span& span) {
+    const double edges[] = {std::floor(rect.left() / cellSize), std::floor(rect.right() / cellSize),
+                            std::floor(rect.top() / cellSize), std::floor(rect.bottom() / cellSize)};
+    for (const double edge : edges) {
+        if (!(std::abs(edge) <= maxCell)) return false;
+    }
+    span = Span{static_cast<std::int64_t>(edges[0]), static_cast<std::int64_t>(edges[1]),
+                static_cast<std::int64_t>(edges[2]), static_cast<std::int64_t>(edges[3])};
+    return span.filed();
+}
+
+// The cells a region covers, clamped just beyond the cells filed; false when
+// an edge is not a number or the region is turned inside out (then it is
+// near everything, as the exact tests of such a region are left to the
+// caller).
+inline bool clampedSpanOf(const QRectF& region, double cellSize, Span& span) {
+    double edges[] = {std::floor(region.left() / cellSize), std::floor(region.right() / cellSize),
+                      std::floor(region.top() / cellSize), std::floor(region.bottom() / cellSize)};
+    for (double& edge : edges) {
+        if (std::isnan(edge)) return false;
+        edge = std::clamp(edge, -maxCell - 1, maxCell + 1);
+    }
+    span = Span{static_cast<std::int64_t>(edges[0]), static_cast<std::int64_t>(edges[1]),
+                static_cast<std::int64_t>(edges[2]), static_cast<std::int64_t>(edges[3])};
+    return span.filed();
+}
+
+}  // namespace grid_cells
+
 // Rectangles filed by their bounds into square cells, so that a question
 // about a region looks only at what lies near it instead of at every
 // rectangle. Rectangles are kept in the order added and known by their
@@ -94,15 +140,7 @@ public:
 
 private:
     static constexpr std::uint64_t maxCellsPerRect = 64;
-    // Cell numbers beyond this are not filed (far beyond any drawing).
-    static constexpr double maxCell = 1 << 30;
-
-    struct Span {
-        std::int64_t c0 = 0, c1 = -1, r0 = 0, r1 = -1;
-        std::uint64_t cellCount() const {
-            return static_cast<std::uint64_t>(c1 - c0 + 1) * static_cast<std::uint64_t>(r1 - r0 + 1);
-        }
-    };
+    using Span = grid_cells::Span;
 
     static std::uint64_t key(std::int64_t column, std::int64_t row) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(column)) << 32) |
@@ -111,32 +149,9 @@ private:
     static std::int64_t columnOf(std::uint64_t key) { return static_cast<std::int32_t>(key >> 32); }
     static std::int64_t rowOf(std::uint64_t key) { return static_cast<std::int32_t>(key & 0xffffffffu); }
 
-    // The cells of a rectangle, false when an edge is not finite or lies
-    // beyond the cells filed.
-    bool spanOf(const QRectF& rect, Span& span) const {
-        const double edges[] = {std::floor(rect.left() / cellSize_), std::floor(rect.right() / cellSize_),
-                                std::floor(rect.top() / cellSize_), std::floor(rect.bottom() / cellSize_)};
-        for (const double edge : edges) {
-            if (!(std::abs(edge) <= maxCell)) return false;
-        }
-        span = Span{static_cast<std::int64_t>(edges[0]), static_cast<std::int64_t>(edges[1]),
-                    static_cast<std::int64_t>(edges[2]), static_cast<std::int64_t>(edges[3])};
-        return span.c0 <= span.c1 && span.r0 <= span.r1;
-    }
-    // The cells a region covers, clamped to the cells filed; false when an
-    // edge is not a number or the region is turned inside out (then it is
-    // near everything, as the exact tests of such a region are left to the
-    // caller).
+    bool spanOf(const QRectF& rect, Span& span) const { return grid_cells::spanOf(rect, cellSize_, span); }
     bool clampedSpanOf(const QRectF& region, Span& span) const {
-        double edges[] = {std::floor(region.left() / cellSize_), std::floor(region.right() / cellSize_),
-                          std::floor(region.top() / cellSize_), std::floor(region.bottom() / cellSize_)};
-        for (double& edge : edges) {
-            if (std::isnan(edge)) return false;
-            edge = std::clamp(edge, -maxCell - 1, maxCell + 1);
-        }
-        span = Span{static_cast<std::int64_t>(edges[0]), static_cast<std::int64_t>(edges[1]),
-                    static_cast<std::int64_t>(edges[2]), static_cast<std::int64_t>(edges[3])};
-        return span.c0 <= span.c1 && span.r0 <= span.r1;
+        return grid_cells::clampedSpanOf(region, cellSize_, span);
     }
 
     double cellSize_;
@@ -218,47 +233,19 @@ public:
 
 private:
     static constexpr std::uint64_t maxCellsPerRect = 64;
-    // Cell numbers beyond this are not filed (far beyond any drawing), nor
-    // are rectangles that would take the grid past maxCells.
-    static constexpr double maxCell = 1 << 30;
+    // Rectangles that would take the grid past this many cells are not
+    // filed.
     static constexpr std::uint64_t maxCells = std::uint64_t{1} << 22;
 
-    struct Span {
-        std::int64_t c0 = 0, c1 = -1, r0 = 0, r1 = -1;
-        bool filed() const { return c0 <= c1 && r0 <= r1; }
-        std::uint64_t cellCount() const {
-            return static_cast<std::uint64_t>(c1 - c0 + 1) * static_cast<std::uint64_t>(r1 - r0 + 1);
-        }
-    };
+    using Span = grid_cells::Span;
     struct Node {
         std::uint32_t index;
         std::int32_t next;
     };
 
-    // The cells of a rectangle; false when an edge is not finite or lies
-    // beyond the cells filed.
-    bool spanOf(const QRectF& rect, Span& span) const {
-        const double edges[] = {std::floor(rect.left() / cellSize_), std::floor(rect.right() / cellSize_),
-                                std::floor(rect.top() / cellSize_), std::floor(rect.bottom() / cellSize_)};
-        for (const double edge : edges) {
-            if (!(std::abs(edge) <= maxCell)) return false;
-        }
-        span = Span{static_cast<std::int64_t>(edges[0]), static_cast<std::int64_t>(edges[1]),
-                    static_cast<std::int64_t>(edges[2]), static_cast<std::int64_t>(edges[3])};
-        return span.filed();
-    }
-    // The cells a region covers, clamped far beyond the cells filed; false
-    // when an edge is not a number or the region is turned inside out.
+    bool spanOf(const QRectF& rect, Span& span) const { return grid_cells::spanOf(rect, cellSize_, span); }
     bool spanOfRegion(const QRectF& region, Span& span) const {
-        double edges[] = {std::floor(region.left() / cellSize_), std::floor(region.right() / cellSize_),
-                          std::floor(region.top() / cellSize_), std::floor(region.bottom() / cellSize_)};
-        for (double& edge : edges) {
-            if (std::isnan(edge)) return false;
-            edge = std::clamp(edge, -maxCell - 1, maxCell + 1);
-        }
-        span = Span{static_cast<std::int64_t>(edges[0]), static_cast<std::int64_t>(edges[1]),
-                    static_cast<std::int64_t>(edges[2]), static_cast<std::int64_t>(edges[3])};
-        return span.filed();
+        return grid_cells::clampedSpanOf(region, cellSize_, span);
     }
     bool covers(const Span& span) const {
         return columns_ > 0 && span.c0 >= c0_ && span.r0 >= r0_ &&
