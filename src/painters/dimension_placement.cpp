@@ -402,10 +402,28 @@ bool PlacedDimensions::crossesExtensionLines(const LinearDimensionLayout& layout
     });
     if (crosses || extensionLines_.empty()) return crosses;
     const QRectF label = shiftedRect(ownLabel, dy);
-    extensionLines_.forEachNear(label, [&](std::size_t, const QRectF& line) {
-        if (!crosses && rectsOverlap(label, line)) crosses = true;
-    });
-    return crosses;
+    const double edges[] = {label.left(), label.top(), label.right(), label.bottom()};
+    if (std::any_of(std::begin(edges), std::end(edges), [](double edge) { return std::isnan(edge); })) {
+        return std::any_of(extensionLines_.begin(), extensionLines_.end(),
+                           [&](const QRectF& line) { return rectsOverlap(label, line); });
+    }
+    // The columns whose right edge may lie beyond the label's left edge,
+    // with room for rounding in right minus left; each is tested exactly.
+    const double slack = 1 + 1e-9 * (std::abs(label.left()) + widestExtensionLine_);
+    constexpr double everywhere = -std::numeric_limits<double>::infinity();
+    const double reach = label.left() - widestExtensionLine_ - slack;
+    const double from = std::isnan(reach) ? everywhere : reach;
+    for (auto it = extensionLineColumns_.lower_bound({from, everywhere});
+         it != extensionLineColumns_.end() && it->first.first < label.right(); ++it) {
+        if (!(it->first.second > label.left())) continue;
+        // The rows are apart and in order: the first ending below the
+        // label's top is the only one that can reach above its bottom.
+        const std::vector<RowExtents::Extent>& rows = it->second.extents();
+        const auto row = std::lower_bound(rows.begin(), rows.end(), label.top(),
+                                          [](const RowExtents::Extent& extent, double top) { return extent.second <= top; });
+        if (row != rows.end() && row->first < label.bottom()) return true;
+    }
+    return false;
 }
 
 void PlacedDimensions::add(const LinearDimensionLayout& layout) {
@@ -413,7 +431,14 @@ void PlacedDimensions::add(const LinearDimensionLayout& layout) {
     const PlacementBounds bounds = placementBoundsOf(layout);
     collisionBounds_.push_back(bounds.collision);
     labels_.add(bounds.label);
-    forEachExtensionLine(layout, 0, [&](const QRectF& line) { extensionLines_.add(line); });
+    forEachExtensionLine(layout, 0, [&](const QRectF& line) {
+        extensionLines_.push_back(line);
+        // Rows that touch are joined: a label overlapping the joined row
+        // overlaps one of them.
+        extensionLineColumns_.try_emplace({line.left(), line.right()}, RowExtents(0))
+            .first->second.add(line.top(), line.bottom());
+        widestExtensionLine_ = std::max(widestExtensionLine_, line.right() - line.left());
+    });
     filed_.add(bounds.collision);
     const QRectF& collision = bounds.collision;
     if (!isFiniteRect(collision)) return;
