@@ -18,6 +18,22 @@ namespace {
 // The drawing that the lane count of the heat-shrink dimensions is taken on.
 constexpr QSizeF laneCountDrawingSize(1000, 360);
 
+// The label and collision bounds of a dimension, as linearDimensionLabelBounds
+// and linearDimensionCollisionBounds give them, worked out together: the
+// text is measured once and no text layout is made (every placed dimension
+// and every candidate asks for them).
+struct PlacementBounds {
+    QRectF label;
+    QRectF collision;
+};
+
+PlacementBounds placementBoundsOf(const LinearDimensionLayout& layout) {
+    const QRectF label = linearDimensionLabelBounds(layout);
+    const QRectF line = QRectF(layout.start, layout.end).normalized();
+    const QRectF content = rectUnion(inflatedRect(line, linearDimensionTickHalfLength), label);
+    return {label, inflatedRect(content, linearDimensionCollisionInflation)};
+}
+
 bool overlapsHorizontally(const QRectF& a, const QRectF& b) {
     return a.right() > b.left() && b.right() > a.left();
 }
@@ -380,27 +396,54 @@ bool PlacedDimensions::crossesExtensionLines(const LinearDimensionLayout& layout
     bool crosses = false;
     forEachExtensionLine(layout, dy, [&](const QRectF& line) {
         if (crosses) return;
-        filed_.forEachNear(line, [&](std::size_t index, const QRectF&) {
-            if (!crosses && rectsOverlap(line, labelBounds_[index])) crosses = true;
+        labels_.forEachNear(line, [&](std::size_t, const QRectF& label) {
+            if (!crosses && rectsOverlap(line, label)) crosses = true;
         });
     });
     if (crosses || extensionLines_.empty()) return crosses;
     const QRectF label = shiftedRect(ownLabel, dy);
-    return std::any_of(extensionLines_.begin(), extensionLines_.end(),
-                       [&](const QRectF& line) { return rectsOverlap(label, line); });
+    const double edges[] = {label.left(), label.top(), label.right(), label.bottom()};
+    if (std::any_of(std::begin(edges), std::end(edges), [](double edge) { return std::isnan(edge); })) {
+        return std::any_of(extensionLines_.begin(), extensionLines_.end(),
+                           [&](const QRectF& line) { return rectsOverlap(label, line); });
+    }
+    // The columns whose right edge may lie beyond the label's left edge,
+    // with room for rounding in right minus left; each is tested exactly.
+    const double slack = 1 + 1e-9 * (std::abs(label.left()) + widestExtensionLine_);
+    constexpr double everywhere = -std::numeric_limits<double>::infinity();
+    const double reach = label.left() - widestExtensionLine_ - slack;
+    const double from = std::isnan(reach) ? everywhere : reach;
+    for (auto it = extensionLineColumns_.lower_bound({from, everywhere});
+         it != extensionLineColumns_.end() && it->first.first < label.right(); ++it) {
+        if (!(it->first.second > label.left())) continue;
+        // The rows are apart and in order: the first ending below the
+        // label's top is the only one that can reach above its bottom.
+        const std::vector<RowExtents::Extent>& rows = it->second.extents();
+        const auto row = std::lower_bound(rows.begin(), rows.end(), label.top(),
+                                          [](const RowExtents::Extent& extent, double top) { return extent.second <= top; });
+        if (row != rows.end() && row->first < label.bottom()) return true;
+    }
+    return false;
 }
 
 void PlacedDimensions::add(const LinearDimensionLayout& layout) {
     layouts_.push_back(layout);
-    const PreparedLinearDimension prepared = prepareLinearDimension(layout);
-    collisionBounds_.push_back(inflatedRect(prepared.contentBounds, linearDimensionCollisionInflation));
-    labelBounds_.push_back(prepared.labelRect);
-    forEachExtensionLine(layout, 0, [&](const QRectF& line) { extensionLines_.push_back(line); });
-    const QRectF& bounds = collisionBounds_.back();
-    filed_.add(bounds);
-    if (!isFiniteRect(bounds)) return;
+    const PlacementBounds bounds = placementBoundsOf(layout);
+    collisionBounds_.push_back(bounds.collision);
+    labels_.add(bounds.label);
+    forEachExtensionLine(layout, 0, [&](const QRectF& line) {
+        extensionLines_.push_back(line);
+        // Rows that touch are joined: a label overlapping the joined row
+        // overlaps one of them.
+        extensionLineColumns_.try_emplace({line.left(), line.right()}, RowExtents(0))
+            .first->second.add(line.top(), line.bottom());
+        widestExtensionLine_ = std::max(widestExtensionLine_, line.right() - line.left());
+    });
+    filed_.add(bounds.collision);
+    const QRectF& collision = bounds.collision;
+    if (!isFiniteRect(collision)) return;
     keptRows_.forEach([&](double left, double right, RowExtents& rows) {
-        if (bounds.right() > left && right > bounds.left()) rows.add(bounds.top(), bounds.bottom());
+        if (collision.right() > left && right > collision.left()) rows.add(collision.top(), collision.bottom());
     });
 }
 
@@ -461,6 +504,8 @@ RowExtents* KeptRowExtents::keep(double left, double right, RowExtents rows) {
 }
 
 void PlacedDimensions::add(std::span<const LinearDimensionLayout> layouts) {
+    layouts_.reserve(layouts_.size() + layouts.size());
+    collisionBounds_.reserve(collisionBounds_.size() + layouts.size());
     for (const LinearDimensionLayout& layout : layouts) add(layout);
 }
 
@@ -591,7 +636,8 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
     if (heatShrinkBounds.empty() && obstacles.empty() && placedDimensions.empty() && sharedObstacles.empty()) {
         return layout;
     }
-    const QRectF own = linearDimensionCollisionBounds(layout);
+    const PlacementBounds ownBounds = placementBoundsOf(layout);
+    const QRectF& own = ownBounds.collision;
     if (!isFiniteRect(own)) return layout;
     Blockers blockers(own);
     blockers.addShared(sharedObstacles);
@@ -604,7 +650,7 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
     // the first clear one avoids that, the first clear one is taken.
     const bool checksExtensions =
         layout.startExtensionOrigin || layout.endExtensionOrigin || placedDimensions.hasExtensionLines();
-    const QRectF ownLabel = checksExtensions ? linearDimensionLabelBounds(layout) : QRectF();
+    const QRectF ownLabel = checksExtensions ? ownBounds.label : QRectF();
     const auto crossesObstacle = [&](double shift) {
         bool crosses = false;
         for (const auto& [end, origin] : {std::pair{layout.start, layout.startExtensionOrigin},

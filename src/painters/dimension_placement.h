@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -118,10 +119,20 @@ public:
 private:
     std::vector<LinearDimensionLayout> layouts_;
     std::vector<QRectF> collisionBounds_;
-    std::vector<QRectF> labelBounds_;
+    // The labels apart from the lines: an extension line at a line's end
+    // meets the collision bounds of every dimension across that column,
+    // and the labels of few of them.
+    UnorderedRectGrid labels_;
     // The placed extension lines, each as the thin rectangle it strokes.
     std::vector<QRectF> extensionLines_;
-    RectGrid filed_;
+    // The same by their left and right edges: the lines at one x (those of
+    // a stack of breakouts at the jacket's edge) run through one another,
+    // and a label meets one of them exactly when it meets the rows they
+    // take together. Keyed in order of the left edge.
+    std::map<std::pair<double, double>, RowExtents> extensionLineColumns_;
+    // The largest right minus left edge of a line.
+    double widestExtensionLine_ = 0;
+    UnorderedRectGrid filed_;
     mutable KeptRowExtents keptRows_;
 };
 

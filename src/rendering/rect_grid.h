@@ -10,6 +10,52 @@
 
 namespace veltrion {
 
+// The cells of square grids: which a rectangle lies in and which a region
+// covers.
+namespace grid_cells {
+
+// Cell numbers beyond this are not filed (far beyond any drawing).
+inline constexpr double maxCell = 1 << 30;
+
+struct Span {
+    std::int64_t c0 = 0, c1 = -1, r0 = 0, r1 = -1;
+    bool filed() const { return c0 <= c1 && r0 <= r1; }
+    std::uint64_t cellCount() const {
+        return static_cast<std::uint64_t>(c1 - c0 + 1) * static_cast<std::uint64_t>(r1 - r0 + 1);
+    }
+};
+
+// The cells of a rectangle, false when an edge is not finite or lies beyond
+// the cells filed.
+inline bool spanOf(const QRectF& rect, double cellSize, Span& span) {
+    const double edges[] = {std::floor(rect.left() / cellSize), std::floor(rect.right() / cellSize),
+                            std::floor(rect.top() / cellSize), std::floor(rect.bottom() / cellSize)};
+    for (const double edge : edges) {
+        if (!(std::abs(edge) <= maxCell)) return false;
+    }
+    span = Span{static_cast<std::int64_t>(edges[0]), static_cast<std::int64_t>(edges[1]),
+                static_cast<std::int64_t>(edges[2]), static_cast<std::int64_t>(edges[3])};
+    return span.filed();
+}
+
+// The cells a region covers, clamped just beyond the cells filed; false when
+// an edge is not a number or the region is turned inside out (then it is
+// near everything, as the exact tests of such a region are left to the
+// caller).
+inline bool clampedSpanOf(const QRectF& region, double cellSize, Span& span) {
+    double edges[] = {std::floor(region.left() / cellSize), std::floor(region.right() / cellSize),
+                      std::floor(region.top() / cellSize), std::floor(region.bottom() / cellSize)};
+    for (double& edge : edges) {
+        if (std::isnan(edge)) return false;
+        edge = std::clamp(edge, -maxCell - 1, maxCell + 1);
+    }
+    span = Span{static_cast<std::int64_t>(edges[0]), static_cast<std::int64_t>(edges[1]),
+                static_cast<std::int64_t>(edges[2]), static_cast<std::int64_t>(edges[3])};
+    return span.filed();
+}
+
+}  // namespace grid_cells
+
 // Rectangles filed by their bounds into square cells, so that a question
 // about a region looks only at what lies near it instead of at every
 // rectangle. Rectangles are kept in the order added and known by their
@@ -94,15 +140,7 @@ public:
 
 private:
     static constexpr std::uint64_t maxCellsPerRect = 64;
-    // Cell numbers beyond this are not filed (far beyond any drawing).
-    static constexpr double maxCell = 1 << 30;
-
-    struct Span {
-        std::int64_t c0 = 0, c1 = -1, r0 = 0, r1 = -1;
-        std::uint64_t cellCount() const {
-            return static_cast<std::uint64_t>(c1 - c0 + 1) * static_cast<std::uint64_t>(r1 - r0 + 1);
-        }
-    };
+    using Span = grid_cells::Span;
 
     static std::uint64_t key(std::int64_t column, std::int64_t row) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(column)) << 32) |
@@ -111,32 +149,9 @@ private:
     static std::int64_t columnOf(std::uint64_t key) { return static_cast<std::int32_t>(key >> 32); }
     static std::int64_t rowOf(std::uint64_t key) { return static_cast<std::int32_t>(key & 0xffffffffu); }
 
-    // The cells of a rectangle, false when an edge is not finite or lies
-    // beyond the cells filed.
-    bool spanOf(const QRectF& rect, Span& span) const {
-        const double edges[] = {std::floor(rect.left() / cellSize_), std::floor(rect.right() / cellSize_),
-                                std::floor(rect.top() / cellSize_), std::floor(rect.bottom() / cellSize_)};
-        for (const double edge : edges) {
-            if (!(std::abs(edge) <= maxCell)) return false;
-        }
-        span = Span{static_cast<std::int64_t>(edges[0]), static_cast<std::int64_t>(edges[1]),
-                    static_cast<std::int64_t>(edges[2]), static_cast<std::int64_t>(edges[3])};
-        return span.c0 <= span.c1 && span.r0 <= span.r1;
-    }
-    // The cells a region covers, clamped to the cells filed; false when an
-    // edge is not a number or the region is turned inside out (then it is
-    // near everything, as the exact tests of such a region are left to the
-    // caller).
+    bool spanOf(const QRectF& rect, Span& span) const { return grid_cells::spanOf(rect, cellSize_, span); }
     bool clampedSpanOf(const QRectF& region, Span& span) const {
-        double edges[] = {std::floor(region.left() / cellSize_), std::floor(region.right() / cellSize_),
-                          std::floor(region.top() / cellSize_), std::floor(region.bottom() / cellSize_)};
-        for (double& edge : edges) {
-            if (std::isnan(edge)) return false;
-            edge = std::clamp(edge, -maxCell - 1, maxCell + 1);
-        }
-        span = Span{static_cast<std::int64_t>(edges[0]), static_cast<std::int64_t>(edges[1]),
-                    static_cast<std::int64_t>(edges[2]), static_cast<std::int64_t>(edges[3])};
-        return span.c0 <= span.c1 && span.r0 <= span.r1;
+        return grid_cells::clampedSpanOf(region, cellSize_, span);
     }
 
     double cellSize_;
@@ -145,6 +160,155 @@ private:
     std::vector<Span> spans_;
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
     std::vector<std::uint32_t> everywhere_;
+};
+
+// The questions of RectGrid for a list that grows, answered in no fixed
+// order: the rectangles of each cell are chained through one flat list
+// instead of kept in a table of lists, so that filing one costs no hashing
+// and no allocation of its own, and a grid of thousands is made and dropped
+// cheaply. The cells cover the rectangles filed so far and are laid out
+// again, wider, when one lands beyond them.
+//
+// Questions only read: a grid that is not being added to may be asked from
+// several threads at once.
+class UnorderedRectGrid {
+public:
+    explicit UnorderedRectGrid(double cellSize = 64) : cellSize_(cellSize) {}
+
+    void add(const QRectF& rect) {
+        const auto index = static_cast<std::uint32_t>(rects_.size());
+        rects_.push_back(rect);
+        Span span;
+        if (!spanOf(rect, span) || span.cellCount() > maxCellsPerRect) {
+            spans_.push_back(Span{});
+            everywhere_.push_back(index);
+            return;
+        }
+        spans_.push_back(span);
+        // Cells laid out again file it with the others.
+        if (covers(span)) {
+            file(index);
+        } else if (!widenFor(span)) {
+            spans_.back() = Span{};
+            everywhere_.push_back(index);
+        }
+    }
+
+    std::size_t size() const { return rects_.size(); }
+    bool empty() const { return rects_.empty(); }
+    const QRectF& operator[](std::size_t index) const { return rects_[index]; }
+
+    // Calls `visit(index, rect)` once with each rectangle that overlaps or
+    // touches `region`, and perhaps with others, in no particular order. A
+    // region with an edge that is not a number, or one turned inside out,
+    // is near everything.
+    template <typename Visit>
+    void forEachNear(const QRectF& region, Visit&& visit) const {
+        for (const std::uint32_t index : everywhere_) visit(static_cast<std::size_t>(index), rects_[index]);
+        if (columns_ == 0) return;
+        Span query;
+        if (!spanOfRegion(region, query)) {
+            for (std::size_t index = 0; index < rects_.size(); ++index) {
+                if (spans_[index].filed()) visit(index, rects_[index]);
+            }
+            return;
+        }
+        const std::int64_t c0 = std::max(query.c0, c0_);
+        const std::int64_t c1 = std::min(query.c1, c0_ + static_cast<std::int64_t>(columns_) - 1);
+        const std::int64_t r0 = std::max(query.r0, r0_);
+        const std::int64_t r1 = std::min(query.r1, r0_ + static_cast<std::int64_t>(rows_) - 1);
+        for (std::int64_t row = r0; row <= r1; ++row) {
+            for (std::int64_t column = c0; column <= c1; ++column) {
+                for (std::int32_t node = heads_[cellOf(column, row)]; node >= 0; node = nodes_[node].next) {
+                    const std::uint32_t index = nodes_[node].index;
+                    const Span& own = spans_[index];
+                    // Once: in the first of its cells that the region covers.
+                    if (std::max(own.c0, c0) == column && std::max(own.r0, r0) == row) {
+                        visit(static_cast<std::size_t>(index), rects_[index]);
+                    }
+                }
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint64_t maxCellsPerRect = 64;
+    // Rectangles that would take the grid past this many cells are not
+    // filed.
+    static constexpr std::uint64_t maxCells = std::uint64_t{1} << 22;
+
+    using Span = grid_cells::Span;
+    struct Node {
+        std::uint32_t index;
+        std::int32_t next;
+    };
+
+    bool spanOf(const QRectF& rect, Span& span) const { return grid_cells::spanOf(rect, cellSize_, span); }
+    bool spanOfRegion(const QRectF& region, Span& span) const {
+        return grid_cells::clampedSpanOf(region, cellSize_, span);
+    }
+    bool covers(const Span& span) const {
+        return columns_ > 0 && span.c0 >= c0_ && span.r0 >= r0_ &&
+               span.c1 < c0_ + static_cast<std::int64_t>(columns_) && span.r1 < r0_ + static_cast<std::int64_t>(rows_);
+    }
+    std::size_t cellOf(std::int64_t column, std::int64_t row) const {
+        return static_cast<std::size_t>(row - r0_) * columns_ + static_cast<std::size_t>(column - c0_);
+    }
+    void file(std::uint32_t index) {
+        const Span& span = spans_[index];
+        for (std::int64_t row = span.r0; row <= span.r1; ++row) {
+            for (std::int64_t column = span.c0; column <= span.c1; ++column) {
+                std::int32_t& head = heads_[cellOf(column, row)];
+                nodes_.push_back(Node{index, head});
+                head = static_cast<std::int32_t>(nodes_.size() - 1);
+            }
+        }
+    }
+    // Lays the cells out again to cover `span` too, with room to spare on
+    // the side it grew; false when that would take too many cells.
+    bool widenFor(const Span& span) {
+        std::int64_t c0 = span.c0, c1 = span.c1, r0 = span.r0, r1 = span.r1;
+        if (columns_ > 0) {
+            const std::int64_t oldC1 = c0_ + static_cast<std::int64_t>(columns_) - 1;
+            const std::int64_t oldR1 = r0_ + static_cast<std::int64_t>(rows_) - 1;
+            const auto width = static_cast<std::int64_t>(columns_);
+            const auto height = static_cast<std::int64_t>(rows_);
+            c0 = c0 < c0_ ? std::min(c0, c0_ - width) : c0_;
+            c1 = c1 > oldC1 ? std::max(c1, oldC1 + width) : oldC1;
+            r0 = r0 < r0_ ? std::min(r0, r0_ - height) : r0_;
+            r1 = r1 > oldR1 ? std::max(r1, oldR1 + height) : oldR1;
+        }
+        const auto columns = static_cast<std::uint64_t>(c1 - c0 + 1);
+        const auto rows = static_cast<std::uint64_t>(r1 - r0 + 1);
+        if (columns > maxCells || rows > maxCells || columns * rows > maxCells) return false;
+        c0_ = c0;
+        r0_ = r0;
+        columns_ = static_cast<std::size_t>(columns);
+        rows_ = static_cast<std::size_t>(rows);
+        heads_.assign(columns_ * rows_, -1);
+        nodes_.clear();
+        // Every rectangle filed before, and the new one (the last).
+        for (std::size_t index = 0; index < spans_.size(); ++index) {
+            if (spans_[index].filed() && covers(spans_[index])) file(static_cast<std::uint32_t>(index));
+        }
+        nodes_.reserve(nodes_.size() * 2);
+        return true;
+    }
+
+    double cellSize_;
+    std::vector<QRectF> rects_;
+    // The cells of each rectangle filed; none for those in everywhere_.
+    std::vector<Span> spans_;
+    std::vector<std::uint32_t> everywhere_;
+    // The grid's first cell and extent.
+    std::int64_t c0_ = 0;
+    std::int64_t r0_ = 0;
+    std::size_t columns_ = 0;
+    std::size_t rows_ = 0;
+    // The last node filed in each cell, or -1; each node links to the one
+    // filed in its cell before it.
+    std::vector<std::int32_t> heads_;
+    std::vector<Node> nodes_;
 };
 
 }  // namespace veltrion

@@ -152,6 +152,8 @@ void RectIndex::gather(double left, double top, double right, double bottom, dou
     }
     found = everywhere_;
     if (!near) return;
+    // Room for a few cells' worth at once rather than growing step by step.
+    found.reserve(found.size() + 32);
     const std::size_t fromEverywhere = found.size();
     for (std::size_t row = cells.r0; row <= cells.r1; ++row) {
         for (std::size_t column = cells.c0; column <= cells.c1; ++column) {

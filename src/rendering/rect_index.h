@@ -47,6 +47,21 @@ public:
     // others. Edges may be infinite (a band across the whole plane).
     template <typename Visit>
     void forEachNear(double left, double top, double right, double bottom, double reach, Visit&& visit) const {
+        if (everywhere_.empty()) {
+            // Most questions meet a single cell, whose rectangles are in the
+            // order of the list already: handed over as they lie, without
+            // gathering them first.
+            Cells cells;
+            if (!cellsOf(left, top, right, bottom, reach, cells)) {
+                if (!cells.everything) return;
+            } else if (cells.r0 == cells.r1 && cells.c0 == cells.c1) {
+                const std::size_t cell = cells.r0 * columns_ + cells.c0;
+                for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+                    visit(static_cast<std::size_t>(cellItems_[k]), rects_[cellItems_[k]]);
+                }
+                return;
+            }
+        }
         std::vector<std::uint32_t> found;
         gather(left, top, right, bottom, reach, found);
         for (const std::uint32_t index : found) visit(static_cast<std::size_t>(index), rects_[index]);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <random>
@@ -43,6 +44,70 @@ QRectF laneBlocker(double y) {
 double placedY(const LinearDimensionLayout& layout, std::vector<QRectF> obstacles, double direction = 1,
                std::vector<LinearDimensionLayout> placed = {}) {
     return placeDimensionClearOfHeatShrinks(layout, obstacles, placed, {}, direction).lineY();
+}
+
+// The placed dimensions keep the bounds the dimensions claim, bit for bit,
+// for lines either way round, labels moved off and along their lines, long
+// texts, extension lines and edges that are not finite.
+TEST(PlacedDimensionBounds, AreTheCollisionBoundsOfEachDimension) {
+    std::vector<LinearDimensionLayout> layouts = {dimension(40.3), dimension(-12.7, 330.1, 95.4, "Breakout 4× 120.5"),
+                                                  dimension(7, 50, 50.25, "Strip 8"), dimension(1e6, -3e5, 2e5)};
+    layouts[0].labelOffset = 10;
+    layouts[1].labelCenterX = 412.6;
+    layouts[2].startExtensionOrigin = QPointF(50, -80);
+    layouts[2].endExtensionOrigin = QPointF(50.25, 90);
+    layouts.push_back(dimension(nan));
+    layouts.push_back(dimension(20, -inf, 40));
+    const PlacedDimensions placed(layouts);
+    ASSERT_EQ(placed.collisionBounds().size(), layouts.size());
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        const QRectF expected = linearDimensionCollisionBounds(layouts[i]);
+        const QRectF& kept = placed.collisionBounds()[i];
+        for (const auto& [a, b] : {std::pair{kept.left(), expected.left()}, std::pair{kept.top(), expected.top()},
+                                   std::pair{kept.width(), expected.width()},
+                                   std::pair{kept.height(), expected.height()}}) {
+            EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << "dimension " << i << ": " << a << " != " << b;
+        }
+    }
+}
+
+// Many extension lines at a few places, running through and touching one
+// another: a label crosses one of them exactly where a scan of them all
+// finds one it overlaps.
+TEST(PlacedDimensionBounds, ALabelCrossesTheExtensionLinesAScanFinds) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> place(0, 3);
+    std::uniform_real_distribution<double> height(-400, 400);
+    PlacedDimensions placed;
+    std::vector<QRectF> lines;
+    for (int i = 0; i < 200; ++i) {
+        const double x0 = 100 + 60 * place(random);
+        const double y = std::round(height(random));
+        LinearDimensionLayout layout = dimension(y, x0, x0 + 40 + 20 * place(random));
+        layout.startExtensionOrigin = QPointF(x0, i % 3 == 0 ? y + 36 : std::round(height(random)));
+        if (i % 5 == 0) layout.endExtensionOrigin = QPointF(layout.end.x() + 0.25, y - 18);
+        placed.add(layout);
+        for (const auto& [end, origin] : {std::pair{layout.start, layout.startExtensionOrigin},
+                                          std::pair{layout.end, layout.endExtensionOrigin}}) {
+            if (origin) lines.push_back(inflatedRect(spannedRect(end, *origin), 0.5));
+        }
+    }
+    const LinearDimensionLayout probe = dimension(0, 0, 10);
+    int crossing = 0;
+    for (double x = 80; x < 360; x += 9.75) {
+        for (double y = -440; y < 440; y += 13.5) {
+            for (const QRectF& label : {QRectF(x, y, 20, 11), QRectF(x, y, 0.5, 0.5)}) {
+                const bool scanned = std::any_of(lines.begin(), lines.end(),
+                                                 [&](const QRectF& line) { return rectsOverlap(label, line); });
+                ASSERT_EQ(placed.crossesExtensionLines(probe, label, 0), scanned) << x << ", " << y;
+                crossing += scanned ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(crossing, 0);
+    const QRectF edgeless(QPointF(nan, 0), QPointF(200, 10));
+    EXPECT_EQ(placed.crossesExtensionLines(probe, edgeless, 0),
+              std::any_of(lines.begin(), lines.end(), [&](const QRectF& line) { return rectsOverlap(edgeless, line); }));
 }
 
 TEST(SingleDimensionPlacement, NothingToAvoidOrAlreadyClearStaysUnchanged) {

@@ -13,29 +13,40 @@ namespace {
 
 
 // Rectangles of every kind a grid files: small ones in one cell, ones over
-// several cells and on cell edges, negative places, one too wide to file,
-// and ones with edges that are not finite.
-RectGrid filledGrid() {
-    RectGrid grid;
+// several cells and on cell edges, negative places, ones landing beyond all
+// filed before on every side, one too wide to file, one too far, and ones
+// with edges that are not finite.
+template <typename Grid>
+Grid filledGrid() {
+    Grid grid;
     for (int i = 0; i < 40; ++i) {
         const double x = -300 + 37.5 * i;
         const double y = -200 + 23.25 * (i % 13);
         grid.add(QRectF(x, y, 10 + (i % 5) * 30, 5 + (i % 3) * 70));
+        if (i == 20) grid.add(QRectF(-2000, -1500, 30, 30));
     }
     grid.add(QRectF(QPointF(64, 64), QPointF(128, 128)));  // exactly on cell edges
-    grid.add(QRectF(0, 0, 64 * 100, 10));                  // spans too many cells
+    grid.add(QRectF(3000, 2500, 100, 100));
+    grid.add(QRectF(0, 0, 64 * 100, 10));  // spans too many cells
+    grid.add(QRectF(1e8, 1e8, 10, 10));    // farther than cells are laid out
     grid.add(QRectF(QPointF(-inf, 5), QPointF(inf, 6)));
     grid.add(QRectF(QPointF(nan, 5), QPointF(10, 6)));
     grid.add(QRectF(QPointF(30, 30), QPointF(20, 20)));  // turned inside out
+    grid.add(QRectF(-10, -10, 5, 5));
     return grid;
 }
+
+template <typename Grid>
+class RectGridTest : public testing::Test {};
+using Grids = testing::Types<RectGrid, UnorderedRectGrid>;
+TYPED_TEST_SUITE(RectGridTest, Grids);
 
 // Every rectangle that overlaps or touches a region is visited, and none
 // twice, whichever way the grid answers: through the cells the region
 // covers, through the filled cells when the region covers more, or through
 // everything for a region with an edge that is not a number.
-TEST(RectGridTest, VisitsEveryRectangleNearARegionOnce) {
-    const RectGrid grid = filledGrid();
+TYPED_TEST(RectGridTest, VisitsEveryRectangleNearARegionOnce) {
+    const TypeParam grid = filledGrid<TypeParam>();
     const QRectF regions[] = {
         QRectF(0, 0, 10, 10),
         QRectF(QPointF(128, 128), QPointF(140, 140)),  // touches a corner only
@@ -45,6 +56,8 @@ TEST(RectGridTest, VisitsEveryRectangleNearARegionOnce) {
         QRectF(QPointF(nan, 0), QPointF(10, 10)),
         QRectF(QPointF(50, 50), QPointF(40, 40)),       // turned inside out
         QRectF(1e9, 1e9, 10, 10),                       // far from everything
+        QRectF(-2100, -1600, 6000, 100),                // across the widened cells
+        QRectF(3050, 2550, 1, 1),
     };
     for (const QRectF& region : regions) {
         std::map<std::size_t, int> visits;
@@ -62,8 +75,8 @@ TEST(RectGridTest, VisitsEveryRectangleNearARegionOnce) {
     }
 }
 
-TEST(RectGridTest, AnEmptyGridVisitsNothing) {
-    const RectGrid grid;
+TYPED_TEST(RectGridTest, AnEmptyGridVisitsNothing) {
+    const TypeParam grid;
     int visits = 0;
     grid.forEachNear(QRectF(0, 0, 100, 100), [&](std::size_t, const QRectF&) { ++visits; });
     EXPECT_EQ(visits, 0);
