@@ -206,11 +206,11 @@ namespace {
 
 // A run's tight ink box at the origin. A drawing repeats its texts (a
 // dimension text hundreds of times), and measuring one lays it out again:
-// memoised per thread by the characters and the font (fonts are per-thread
-// objects in Qt, and the memo needs no lock this way).
-QRectF tightTextBox(const QFont& font, const QString& text) {
+// memoised per thread by the characters and the font's key (fonts are
+// per-thread objects in Qt, and the memo needs no lock this way).
+QRectF tightTextBox(const QFont& font, const QString& fontKey, const QString& text) {
     thread_local QHash<QString, QHash<QString, QRectF>> memo;
-    QHash<QString, QRectF>& ofFont = memo[font.key()];
+    QHash<QString, QRectF>& ofFont = memo[fontKey];
     if (const auto found = ofFont.constFind(text); found != ofFont.constEnd()) return *found;
     if (ofFont.size() > 20000) ofFont.clear();
     const QRectF box = QFontMetricsF(font).tightBoundingRect(text);
@@ -324,7 +324,8 @@ public:
         operation.fontPixelSize = fontPixelSize(operation.font);
         operation.rect = QRectF(position.x(), position.y() - item.ascent(), item.width(),
                                 item.ascent() + item.descent());
-        operation.inkRect = tightTextBox(operation.font, operation.text).translated(position);
+        operation.inkRect =
+            tightTextBox(operation.font, fontKey(operation.font), operation.text).translated(position);
         operation.drawnPosition = position;
         if (placement) {
             operation.state_ = placedState();
@@ -360,6 +361,15 @@ public:
     }
 
 private:
+    // A font's key, which is written out anew at each ask: a recording
+    // draws its texts in a few fonts, whose keys are kept.
+    const QString& fontKey(const QFont& font) {
+        for (const auto& [known, key] : fontKeys_)
+            if (known == font) return key;
+        if (fontKeys_.size() >= 8) fontKeys_.erase(fontKeys_.begin());
+        return fontKeys_.emplace_back(font, font.key()).second;
+    }
+
     // The state to change: operations recorded from now on get a record of
     // their own.
     RecordedPainterState& changing() {
@@ -373,7 +383,8 @@ private:
     const std::shared_ptr<const RecordedPainterState>& sharedState() {
         if (!shared_) {
             auto made = std::make_shared<RecordedPainterState>(current_);
-            if (!ownPen_ || !(ownPen_->first == current_.pen)) ownPen_.emplace(current_.pen, unsharedPen(current_.pen));
+            if (!ownPen_ || !(ownPen_->first == current_.pen))
+                ownPen_.emplace(current_.pen, unsharedPen(current_.pen));
             made->pen = ownPen_->second;
             made->drawnTransform = made->transform;
             static_cast<void>(made->transform.type());
@@ -440,6 +451,7 @@ private:
     std::shared_ptr<const RecordedPainterState> placed_;
     // The last pen recorded and the recording's own copy of it.
     std::optional<std::pair<QPen, QPen>> ownPen_;
+    std::vector<std::pair<QFont, QString>> fontKeys_;
     const RecordedOperation blank_;
 };
 
@@ -599,10 +611,10 @@ struct ShapedRun {
     bool usable = false;
 };
 
-void shapeText(const QString& text, const QFont& font, Qt::LayoutDirection direction, QList<quint32>& glyphs,
-               QList<QPointF>& positions, bool& usable) {
+void shapeText(const QString& text, const QFont& font, const QString& fontKey, Qt::LayoutDirection direction,
+               QList<quint32>& glyphs, QList<QPointF>& positions, bool& usable) {
     thread_local std::unordered_map<RecordedRunKey, ShapedRun, RecordedRunKeyHash> memo;
-    RecordedRunKey key{text, font.key(), direction};
+    RecordedRunKey key{text, fontKey, direction};
     if (const auto found = memo.find(key); found != memo.end()) {
         glyphs = found->second.glyphs;
         positions = found->second.positions;
@@ -640,9 +652,14 @@ struct ReplayFont {
         if (!rawFont) rawFont = QRawFont::fromFont(own);
         return *rawFont;
     }
+    const QString& key() {
+        if (!ownKey) ownKey = own.key();
+        return *ownKey;
+    }
     QFont recorded;
     QFont own;
     std::optional<QRawFont> rawFont;
+    std::optional<QString> ownKey;
 };
 
 // A run drawn with its baseline origin at `position`, laid out without a
@@ -863,7 +880,8 @@ void IndexedRecording::replayOperations(QPainter& painter, const std::vector<std
             ShapedText& shaped = shaped_[index];
             std::call_once(shapedOnce_[index], [&] {
                 shaped.direction = painter.layoutDirection();
-                shapeText(operation.text, font->own, shaped.direction, shaped.glyphs, shaped.positions, shaped.usable);
+                shapeText(operation.text, font->own, font->key(), shaped.direction, shaped.glyphs, shaped.positions,
+                          shaped.usable);
             });
             if (shaped.usable && painter.layoutDirection() == shaped.direction) {
                 QGlyphRun run;
