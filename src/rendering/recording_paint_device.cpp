@@ -27,17 +27,17 @@ QRectF RecordedOperation::deviceBounds() const {
     switch (kind) {
     case Kind::rect:
     case Kind::image:
-        return transform.mapRect(rect);
+        return transform().mapRect(rect);
     case Kind::text:
-        return transform.mapRect(rect);
+        return transform().mapRect(rect);
     case Kind::clip:
-        return clipPath.boundingRect();
+        return clipPath().boundingRect();
     case Kind::path:
     case Kind::line:
     case Kind::point:
         break;
     }
-    return transform.map(path).boundingRect();
+    return transform().map(path()).boundingRect();
 }
 
 namespace {
@@ -93,6 +93,30 @@ QPen unsharedPen(const QPen& pen) {
     return copy;
 }
 
+// The paths a line and a point stand for: from the start to the end,
+// which a path leaves out when it is the start again (always for a point)
+// or not a usable point.
+QPainterPath linePath(const QLineF& line) {
+    QPainterPath path(line.p1());
+    path.lineTo(line.p2());
+    return path;
+}
+
+// Whether linePath(line) reaches the end, without making the path for an
+// end of ordinary coordinates.
+bool lineReachesEnd(const QLineF& line) {
+    const auto ordinary = [](double value) { return std::abs(value) < 1e100; };
+    if (ordinary(line.x2()) && ordinary(line.y2())) return !(line.p2() == line.p1());
+    return linePath(line).elementCount() >= 2;
+}
+
+// controlPoints(linePath(line)), without the path.
+QRectF lineControlPoints(const QLineF& line) {
+    if (!lineReachesEnd(line)) return QRectF(line.p1(), line.p1());
+    return QRectF(QPointF(std::min(line.x1(), line.x2()), std::min(line.y1(), line.y2())),
+                  QPointF(std::max(line.x1(), line.x2()), std::max(line.y1(), line.y2())));
+}
+
 }  // namespace
 
 namespace {
@@ -117,17 +141,54 @@ bool sameStateBits(const QPainterPath& a, const QPainterPath& b) {
     return true;
 }
 
-}  // namespace
-
-// Every field of the painter state a record carries; the clip number is
-// the recording's own.
-bool sameRecordedState(const RecordedOperation& a, const RecordedOperation& b) {
+// Every field of the painter state, bit for bit.
+bool sameStateBits(const RecordedPainterState& a, const RecordedPainterState& b) {
+    if (&a == &b) return true;
     return a.pen == b.pen && a.brush == b.brush && sameStateBits(a.transform, b.transform) &&
            sameBits(a.opacity, b.opacity) && a.antialiased == b.antialiased &&
            a.clipEnabled == b.clipEnabled && sameStateBits(a.clipPath, b.clipPath) &&
            a.compositionMode == b.compositionMode && a.renderHints == b.renderHints &&
            sameStateBits(a.brushOrigin, b.brushOrigin) &&
-           a.backgroundMode == b.backgroundMode && a.background == b.background;
+           a.backgroundMode == b.backgroundMode && a.background == b.background &&
+           sameStateBits(a.drawnTransform, b.drawnTransform);
+}
+
+}  // namespace
+
+// The state a record was drawn with; the clip number is the recording's
+// own.
+bool sameRecordedState(const RecordedOperation& a, const RecordedOperation& b) {
+    return sameStateBits(a.state(), b.state());
+}
+
+const std::shared_ptr<const RecordedPainterState>& RecordedOperation::initialState() {
+    static const std::shared_ptr<const RecordedPainterState> state = [] {
+        auto made = std::make_shared<RecordedPainterState>();
+        static_cast<void>(made->transform.type());
+        static_cast<void>(made->drawnTransform.type());
+        return made;
+    }();
+    return state;
+}
+
+QPainterPath RecordedOperation::path() const {
+    switch (kind) {
+    case Kind::rect: {
+        QPainterPath rectangle;
+        rectangle.addRect(rect);
+        return rectangle;
+    }
+    case Kind::line:
+        return linePath(line_);
+    case Kind::point:
+        return linePath(QLineF(position, position));
+    case Kind::path:
+    case Kind::text:
+    case Kind::image:
+    case Kind::clip:
+        break;
+    }
+    return path_;
 }
 
 QRectF RecordedOperation::paintedBounds() const {
@@ -150,7 +211,11 @@ QRectF RecordedOperation::paintedBounds() const {
     case Kind::rect:
     case Kind::line:
     case Kind::point: {
-        logical = kind == Kind::rect ? rect.normalized() : controlPoints(path);
+        logical = kind == Kind::rect    ? rect.normalized()
+                  : kind == Kind::line  ? lineControlPoints(line_)
+                  : kind == Kind::point ? QRectF(position, position)
+                                        : controlPoints(path_);
+        const QPen& pen = state_->pen;
         if (pen.style() != Qt::NoPen) {
             // A miter may reach out as far as its limit in pen widths; a
             // square cap half a width diagonally.
@@ -165,10 +230,11 @@ QRectF RecordedOperation::paintedBounds() const {
         break;
     }
     }
-    QRectF device = transform.mapRect(logical).adjusted(-deviceMargin, -deviceMargin, deviceMargin, deviceMargin);
+    QRectF device =
+        state_->transform.mapRect(logical).adjusted(-deviceMargin, -deviceMargin, deviceMargin, deviceMargin);
     if (!isFiniteRect(device)) return kEverywhere;
-    if (clipEnabled) {
-        const QRectF clip = controlPoints(clipPath).adjusted(-1, -1, 1, 1);
+    if (state_->clipEnabled) {
+        const QRectF clip = controlPoints(state_->clipPath).adjusted(-1, -1, 1, 1);
         if (isFiniteRect(clip)) device = device & clip;
         if (device.isEmpty()) return QRectF(device.topLeft(), QSizeF(0, 0));
     }
@@ -176,18 +242,18 @@ QRectF RecordedOperation::paintedBounds() const {
 }
 
 double RecordedOperation::deviceTextSize() const {
-    return fontPixelSize * std::sqrt(std::abs(transform.determinant()));
+    return fontPixelSize * std::sqrt(std::abs(transform().determinant()));
 }
 
 namespace {
 
 // A run's tight ink box at the origin. A drawing repeats its texts (a
 // dimension text hundreds of times), and measuring one lays it out again:
-// memoised per thread by the characters and the font (fonts are per-thread
-// objects in Qt, and the memo needs no lock this way).
-QRectF tightTextBox(const QFont& font, const QString& text) {
+// memoised per thread by the characters and the font's key (fonts are
+// per-thread objects in Qt, and the memo needs no lock this way).
+QRectF tightTextBox(const QFont& font, const QString& fontKey, const QString& text) {
     thread_local QHash<QString, QHash<QString, QRectF>> memo;
-    QHash<QString, QRectF>& ofFont = memo[font.key()];
+    QHash<QString, QRectF>& ofFont = memo[fontKey];
     if (const auto found = ofFont.constFind(text); found != ofFont.constEnd()) return *found;
     if (ofFont.size() > 20000) ofFont.clear();
     const QRectF box = QFontMetricsF(font).tightBoundingRect(text);
@@ -205,9 +271,10 @@ public:
     std::vector<RecordedOperation> operations;
 
     bool begin(QPaintDevice*) override {
-        current_ = RecordedOperation();
+        changing() = RecordedPainterState();
         // What QPainter starts with, without telling the engine.
         current_.renderHints = QPainter::TextAntialiasing;
+        clipState_ = 0;
         return true;
     }
     bool end() override { return true; }
@@ -215,37 +282,39 @@ public:
 
     void updateState(const QPaintEngineState& state) override {
         const DirtyFlags flags = state.state();
+        if (flags == 0) return;
+        RecordedPainterState& current = changing();
         if (flags & DirtyPen) {
-            current_.pen = state.pen();
+            current.pen = state.pen();
         }
         if (flags & DirtyBrush) {
-            current_.brush = state.brush();
+            current.brush = state.brush();
         }
         if (flags & DirtyTransform) {
-            current_.transform = state.transform();
+            current.transform = state.transform();
         }
         if (flags & DirtyOpacity) {
-            current_.opacity = state.opacity();
+            current.opacity = state.opacity();
         }
         if (flags & DirtyHints) {
-            current_.antialiased = state.renderHints().testFlag(QPainter::Antialiasing);
-            current_.renderHints = state.renderHints();
+            current.antialiased = state.renderHints().testFlag(QPainter::Antialiasing);
+            current.renderHints = state.renderHints();
         }
         if (flags & DirtyBrushOrigin) {
-            current_.brushOrigin = state.brushOrigin();
+            current.brushOrigin = state.brushOrigin();
         }
         if (flags & DirtyBackgroundMode) {
-            current_.backgroundMode = state.backgroundMode();
+            current.backgroundMode = state.backgroundMode();
         }
         if (flags & DirtyBackground) {
-            current_.background = state.backgroundBrush();
+            current.background = state.backgroundBrush();
         }
         if (flags & DirtyCompositionMode) {
-            current_.compositionMode = state.compositionMode();
+            current.compositionMode = state.compositionMode();
         }
         if (flags & DirtyClipEnabled) {
-            current_.clipEnabled = state.isClipEnabled();
-            recordClip(Qt::NoClip, current_.clipEnabled);
+            current.clipEnabled = state.isClipEnabled();
+            recordClip(Qt::NoClip);
         }
         if (flags & DirtyClipPath) {
             applyClip(state.clipOperation(), state.clipPath());
@@ -257,33 +326,20 @@ public:
         }
     }
 
-    void drawPath(const QPainterPath& path) override { record(RecordedOperation::Kind::path, path); }
+    void drawPath(const QPainterPath& path) override { record(RecordedOperation::Kind::path).path_ = path; }
 
     void drawRects(const QRectF* rects, int count) override {
-        for (int i = 0; i < count; ++i) {
-            QPainterPath path;
-            path.addRect(rects[i]);
-            RecordedOperation& operation = record(RecordedOperation::Kind::rect, path);
-            operation.rect = rects[i];
-        }
+        for (int i = 0; i < count; ++i) record(RecordedOperation::Kind::rect).rect = rects[i];
     }
     using QPaintEngine::drawRects;
 
     void drawLines(const QLineF* lines, int count) override {
-        for (int i = 0; i < count; ++i) {
-            QPainterPath path(lines[i].p1());
-            path.lineTo(lines[i].p2());
-            record(RecordedOperation::Kind::line, path);
-        }
+        for (int i = 0; i < count; ++i) record(RecordedOperation::Kind::line).line_ = lines[i];
     }
     using QPaintEngine::drawLines;
 
     void drawPoints(const QPointF* points, int count) override {
-        for (int i = 0; i < count; ++i) {
-            QPainterPath path(points[i]);
-            path.lineTo(points[i]);
-            record(RecordedOperation::Kind::point, path).position = points[i];
-        }
+        for (int i = 0; i < count; ++i) record(RecordedOperation::Kind::point).position = points[i];
     }
     using QPaintEngine::drawPoints;
 
@@ -299,26 +355,26 @@ public:
             path.closeSubpath();
             path.setFillRule(mode == OddEvenMode ? Qt::OddEvenFill : Qt::WindingFill);
         }
-        record(RecordedOperation::Kind::path, path);
+        record(RecordedOperation::Kind::path).path_ = std::move(path);
     }
     using QPaintEngine::drawPolygon;
 
     void drawTextItem(const QPointF& position, const QTextItem& item) override {
-        RecordedOperation& operation = record(RecordedOperation::Kind::text, {});
+        RecordedOperation& operation = record(RecordedOperation::Kind::text);
         operation.position = position;
         operation.text = item.text();
         operation.font = item.font();
         operation.fontPixelSize = fontPixelSize(operation.font);
         operation.rect = QRectF(position.x(), position.y() - item.ascent(), item.width(),
                                 item.ascent() + item.descent());
-        operation.inkRect = tightTextBox(operation.font, operation.text).translated(position);
+        operation.inkRect =
+            tightTextBox(operation.font, fontKey(operation.font), operation.text).translated(position);
         operation.drawnPosition = position;
-        operation.drawnTransform = operation.transform;
         if (placement) {
+            operation.state_ = placedState();
             operation.position = placement->layoutToCaller.map(operation.position);
             operation.rect = placement->layoutToCaller.mapRect(operation.rect);
             operation.inkRect = placement->layoutToCaller.mapRect(operation.inkRect);
-            operation.transform = placement->layoutToCaller.inverted() * operation.transform;
             operation.fontPixelSize = placement->textSize;
         }
     }
@@ -327,13 +383,17 @@ public:
         QTransform layoutToCaller;
         double textSize = 0;
     };
+    void setPlacement(std::optional<TextPlacement> next) {
+        placement = std::move(next);
+        placed_.reset();
+    }
     std::optional<TextPlacement> placement;
     std::vector<DrawingPart> parts;
     int anonymousParts = 0;
 
     void drawImage(const QRectF& target, const QImage& image, const QRectF& source,
                    Qt::ImageConversionFlags) override {
-        RecordedOperation& operation = record(RecordedOperation::Kind::image, {});
+        RecordedOperation& operation = record(RecordedOperation::Kind::image);
         operation.rect = target;
         operation.image = image;
         operation.sourceRect = source;
@@ -343,14 +403,21 @@ public:
         drawImage(target, pixmap.toImage(), source, Qt::AutoColor);
     }
 
-    const RecordedOperation& recordingState() const { return current_; }
+    // The state the next operation would be recorded with, as a record
+    // carrying it and the clip number.
+    RecordedOperation recordingState() {
+        RecordedOperation state;
+        state.state_ = sharedState();
+        state.clipState = clipState_;
+        return state;
+    }
 
     bool appendRecorded(std::span<const RecordedOperation> recorded, const RecordedOperation& from) {
         // State the painter has not passed on yet would be passed on (and
         // a clip change recorded) at the next drawing, after the copies
         // instead of before them.
         if (state != nullptr && state->state() != 0) return false;
-        if (placement || !parts.empty() || !sameRecordedState(current_, from)) return false;
+        if (placement || !parts.empty() || !sameStateBits(*sharedState(), from.state())) return false;
         for (const RecordedOperation& operation : recorded) {
             if (operation.kind == RecordedOperation::Kind::clip || operation.clipState != from.clipState ||
                 operation.part) {
@@ -359,50 +426,104 @@ public:
         }
         for (const RecordedOperation& operation : recorded) {
             operations.push_back(operation);
-            operations.back().clipState = current_.clipState;
+            operations.back().clipState = clipState_;
         }
         return true;
     }
 
 private:
-    RecordedOperation& record(RecordedOperation::Kind kind, const QPainterPath& path) {
-        operations.push_back(current_);
-        RecordedOperation& operation = operations.back();
+    // A font's key, which is written out anew at each ask: a recording
+    // draws its texts in a few fonts, whose keys are kept.
+    const QString& fontKey(const QFont& font) {
+        for (const auto& [known, key] : fontKeys_)
+            if (known == font) return key;
+        if (fontKeys_.size() >= 8) fontKeys_.erase(fontKeys_.begin());
+        return fontKeys_.emplace_back(font, font.key()).second;
+    }
+
+    // The state to change: operations recorded from now on get a record of
+    // their own.
+    RecordedPainterState& changing() {
+        shared_.reset();
+        placed_.reset();
+        return current_;
+    }
+
+    // The current state as operations share it, made at the first
+    // operation drawn in it.
+    const std::shared_ptr<const RecordedPainterState>& sharedState() {
+        if (!shared_) {
+            auto made = std::make_shared<RecordedPainterState>(current_);
+            if (!ownPen_ || !(ownPen_->first == current_.pen))
+                ownPen_.emplace(current_.pen, unsharedPen(current_.pen));
+            made->pen = ownPen_->second;
+            made->drawnTransform = made->transform;
+            static_cast<void>(made->transform.type());
+            static_cast<void>(made->drawnTransform.type());
+            shared_ = std::move(made);
+        }
+        return shared_;
+    }
+
+    // The current state for a text drawn inside the text placement: its
+    // transform the caller's.
+    const std::shared_ptr<const RecordedPainterState>& placedState() {
+        if (!placed_) {
+            auto made = std::make_shared<RecordedPainterState>(*sharedState());
+            made->transform = placement->layoutToCaller.inverted() * made->drawnTransform;
+            static_cast<void>(made->transform.type());
+            placed_ = std::move(made);
+        }
+        return placed_;
+    }
+
+    RecordedOperation& record(RecordedOperation::Kind kind) {
+        // Copied from a blank record: a default QFont asks the application
+        // for its font under a lock.
+        RecordedOperation& operation = operations.emplace_back(blank_);
         operation.kind = kind;
-        operation.path = path;
+        operation.state_ = sharedState();
+        operation.clipState = clipState_;
         if (!parts.empty()) operation.part = parts.back();
         return operation;
     }
 
     void applyClip(Qt::ClipOperation clipOperation, const QPainterPath& logicalPath) {
-        const QPainterPath devicePath = current_.transform.map(logicalPath);
+        RecordedPainterState& current = changing();
+        const QPainterPath devicePath = current.transform.map(logicalPath);
         switch (clipOperation) {
         case Qt::NoClip:
-            current_.clipEnabled = false;
-            current_.clipPath = QPainterPath();
+            current.clipEnabled = false;
+            current.clipPath = QPainterPath();
             break;
         case Qt::ReplaceClip:
-            current_.clipEnabled = true;
-            current_.clipPath = devicePath;
+            current.clipEnabled = true;
+            current.clipPath = devicePath;
             break;
         case Qt::IntersectClip:
-            current_.clipPath = current_.clipEnabled ? current_.clipPath.intersected(devicePath) : devicePath;
-            current_.clipEnabled = true;
+            current.clipPath = current.clipEnabled ? current.clipPath.intersected(devicePath) : devicePath;
+            current.clipEnabled = true;
             break;
         }
-        recordClip(clipOperation, current_.clipEnabled, devicePath);
+        recordClip(clipOperation, devicePath);
     }
 
-    void recordClip(Qt::ClipOperation clipOperation, bool enabled, const QPainterPath& devicePath = {}) {
-        ++current_.clipState;
-        RecordedOperation& operation = record(RecordedOperation::Kind::clip, {});
+    void recordClip(Qt::ClipOperation clipOperation, const QPainterPath& devicePath = {}) {
+        ++clipState_;
+        RecordedOperation& operation = record(RecordedOperation::Kind::clip);
         operation.clipSet = devicePath;
         operation.clipOperation = clipOperation;
-        operation.clipEnabled = enabled;
     }
 
     const RecordingPaintDevice& device_;
-    RecordedOperation current_;
+    RecordedPainterState current_;
+    int clipState_ = 0;
+    std::shared_ptr<const RecordedPainterState> shared_;
+    std::shared_ptr<const RecordedPainterState> placed_;
+    // The last pen recorded and the recording's own copy of it.
+    std::optional<std::pair<QPen, QPen>> ownPen_;
+    std::vector<std::pair<QFont, QString>> fontKeys_;
+    const RecordedOperation blank_;
 };
 
 RecordingPaintDevice::RecordingPaintDevice(QSize size, int dpi)
@@ -429,11 +550,11 @@ std::vector<RecordedOperation> RecordingPaintDevice::operations(RecordedOperatio
 }
 
 void RecordingPaintDevice::beginTextPlacement(const QTransform& layoutToCaller, double textSize) {
-    engine_->placement = Engine::TextPlacement{layoutToCaller, textSize};
+    engine_->setPlacement(Engine::TextPlacement{layoutToCaller, textSize});
 }
 
 void RecordingPaintDevice::endTextPlacement() {
-    engine_->placement.reset();
+    engine_->setPlacement(std::nullopt);
 }
 
 void RecordingPaintDevice::beginPart(DrawingPartKind kind, const QString& owner) {
@@ -467,7 +588,7 @@ std::size_t PlainRecordingPaintDevice::operationCount() const {
     return recording_.engine_->operations.size();
 }
 
-const RecordedOperation& PlainRecordingPaintDevice::recordingState() const {
+RecordedOperation PlainRecordingPaintDevice::recordingState() const {
     return recording_.engine_->recordingState();
 }
 
@@ -574,10 +695,10 @@ struct ShapedRun {
     bool usable = false;
 };
 
-void shapeText(const QString& text, const QFont& font, Qt::LayoutDirection direction, QList<quint32>& glyphs,
-               QList<QPointF>& positions, bool& usable) {
+void shapeText(const QString& text, const QFont& font, const QString& fontKey, Qt::LayoutDirection direction,
+               QList<quint32>& glyphs, QList<QPointF>& positions, bool& usable) {
     thread_local std::unordered_map<RecordedRunKey, ShapedRun, RecordedRunKeyHash> memo;
-    RecordedRunKey key{text, font.key(), direction};
+    RecordedRunKey key{text, fontKey, direction};
     if (const auto found = memo.find(key); found != memo.end()) {
         glyphs = found->second.glyphs;
         positions = found->second.positions;
@@ -615,9 +736,14 @@ struct ReplayFont {
         if (!rawFont) rawFont = QRawFont::fromFont(own);
         return *rawFont;
     }
+    const QString& key() {
+        if (!ownKey) ownKey = own.key();
+        return *ownKey;
+    }
     QFont recorded;
     QFont own;
     std::optional<QRawFont> rawFont;
+    std::optional<QString> ownKey;
 };
 
 // A run drawn with its baseline origin at `position`, laid out without a
@@ -647,18 +773,6 @@ IndexedRecording::IndexedRecording(std::vector<RecordedOperation> operations)
       shapedOnce_(std::make_unique<std::once_flag[]>(operations_.size())),
       shaped_(std::make_unique<ShapedText[]>(operations_.size())) {
     operationBounds_.reserve(operations_.size());
-    // What a replay hands the painter is made here, once, so that replays
-    // on several threads only read it: pens of this recording's own, and
-    // transforms whose kind (which a transform works out on first use and
-    // keeps) is known. Paths are copied at each replay (see ownCopy), and
-    // so are texts' fonts (see unsharedFont).
-    std::optional<std::pair<QPen, QPen>> lastPen;  // recorded, own
-    for (RecordedOperation& operation : operations_) {
-        if (!lastPen || !(lastPen->first == operation.pen)) lastPen.emplace(operation.pen, unsharedPen(operation.pen));
-        operation.pen = lastPen->second;
-        static_cast<void>(operation.transform.type());
-        static_cast<void>(operation.drawnTransform.type());
-    }
     // The clip records each clip is made of: a clip set anew begins a
     // list, one set within the clip in force goes on with it, and one
     // switched off or on again keeps it.
@@ -674,7 +788,7 @@ IndexedRecording::IndexedRecording(std::vector<RecordedOperation> operations)
         } else if (operation.clipOperation == Qt::IntersectClip) {
             steps.push_back(entry);
         }
-        clipEnabled = operation.clipEnabled;
+        clipEnabled = operation.clipEnabled();
         if (clipEnabled) clipSteps_[operation.clipState] = steps;
     }
     for (const RecordedOperation& operation : operations_) {
@@ -764,15 +878,25 @@ void IndexedRecording::replayOperations(QPainter& painter, const std::vector<std
     // nothing with them, as this thread draws them: a drawing alternates
     // between a few fonts, each looked up once.
     std::vector<ReplayFont> fonts;
+    // The state and transform last handed to the painter: operations
+    // drawn in one state share its record, and the painter is given it
+    // once for them.
+    const RecordedPainterState* given = nullptr;
+    const QTransform* givenTransform = nullptr;
     for (const std::uint32_t index : indexes) {
         const RecordedOperation& operation = operations_[index];
+        const RecordedPainterState& recorded = *operation.state_;
         if (clipState != operation.clipState) {
             clipState = operation.clipState;
+            // Saving and restoring around the clip changes the rest of the
+            // painter's state too.
+            given = nullptr;
+            givenTransform = nullptr;
             if (clipSaved) {
                 painter.restore();
                 clipSaved = false;
             }
-            if (operation.clipEnabled) {
+            if (recorded.clipEnabled) {
                 painter.save();
                 clipSaved = true;
                 // Recorded in device coordinates.
@@ -787,34 +911,40 @@ void IndexedRecording::replayOperations(QPainter& painter, const std::vector<std
                         first = false;
                     }
                 } else {
-                    painter.setClipPath(ownCopy(operation.clipPath),
+                    painter.setClipPath(ownCopy(recorded.clipPath),
                                         canvasClipped ? Qt::IntersectClip : Qt::ReplaceClip);
                 }
             }
         }
-        if (painter.renderHints() != operation.renderHints) {
-            painter.setRenderHints(~QPainter::RenderHints(), false);
-            painter.setRenderHints(operation.renderHints);
+        if (given != &recorded) {
+            if (painter.renderHints() != recorded.renderHints) {
+                painter.setRenderHints(~QPainter::RenderHints(), false);
+                painter.setRenderHints(recorded.renderHints);
+            }
+            painter.setPen(recorded.pen);
+            painter.setBrush(recorded.brush);
+            painter.setBrushOrigin(recorded.brushOrigin);
+            painter.setOpacity(recorded.opacity);
+            painter.setCompositionMode(recorded.compositionMode);
+            painter.setBackgroundMode(recorded.backgroundMode);
+            painter.setBackground(recorded.background);
+            given = &recorded;
         }
-        painter.setPen(operation.pen);
-        painter.setBrush(operation.brush);
-        painter.setBrushOrigin(operation.brushOrigin);
-        painter.setOpacity(operation.opacity);
-        painter.setCompositionMode(operation.compositionMode);
-        painter.setBackgroundMode(operation.backgroundMode);
-        painter.setBackground(operation.background);
         const bool text = operation.kind == RecordedOperation::Kind::text;
-        painter.setTransform((text ? operation.drawnTransform : operation.transform) * base);
+        const QTransform& transform = text ? recorded.drawnTransform : recorded.transform;
+        if (givenTransform != &transform) {
+            painter.setTransform(transform * base);
+            givenTransform = &transform;
+        }
         switch (operation.kind) {
         case RecordedOperation::Kind::path:
-            painter.drawPath(ownCopy(operation.path));
+            painter.drawPath(ownCopy(operation.path_));
             break;
         case RecordedOperation::Kind::rect:
             painter.drawRect(operation.rect);
             break;
         case RecordedOperation::Kind::line:
-            if (operation.path.elementCount() >= 2)
-                painter.drawLine(QPointF(operation.path.elementAt(0)), QPointF(operation.path.elementAt(1)));
+            if (lineReachesEnd(operation.line_)) painter.drawLine(operation.line_);
             break;
         case RecordedOperation::Kind::point:
             painter.drawPoint(operation.position);
@@ -827,12 +957,15 @@ void IndexedRecording::replayOperations(QPainter& painter, const std::vector<std
                 // A vector device gets the text itself, laid out from the
                 // recorded font as the recording drew it.
                 drawLaidOutText(painter, operation.drawnPosition, operation.text, font->own);
+                given = nullptr;  // a layout may leave its own pen behind
+                givenTransform = nullptr;
                 break;
             }
             ShapedText& shaped = shaped_[index];
             std::call_once(shapedOnce_[index], [&] {
                 shaped.direction = painter.layoutDirection();
-                shapeText(operation.text, font->own, shaped.direction, shaped.glyphs, shaped.positions, shaped.usable);
+                shapeText(operation.text, font->own, font->key(), shaped.direction, shaped.glyphs, shaped.positions,
+                          shaped.usable);
             });
             if (shaped.usable && painter.layoutDirection() == shaped.direction) {
                 QGlyphRun run;
@@ -842,6 +975,8 @@ void IndexedRecording::replayOperations(QPainter& painter, const std::vector<std
                 painter.drawGlyphRun(operation.drawnPosition, run);
             } else {
                 drawLaidOutText(painter, operation.drawnPosition, operation.text, font->own);
+                given = nullptr;
+                givenTransform = nullptr;
             }
             break;
         }

@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QFont>
 #include <QImage>
+#include <QLineF>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -26,6 +27,29 @@
 
 namespace veltrion {
 
+// The painter state operations were drawn with. Made once whenever the
+// state changes and shared by every operation drawn in it, and by the
+// recordings those are handed to: immutable once made, with what Qt fills
+// in on first use (a pen's dash pattern, a transform's kind) filled in,
+// on a pen of its own, so that threads replaying it only read it.
+struct RecordedPainterState {
+    QPen pen;
+    QBrush brush;
+    QTransform transform;  // logical to device coordinates
+    double opacity = 1.0;
+    bool antialiased = false;
+    bool clipEnabled = false;
+    QPainterPath clipPath;  // in device coordinates; valid when clipEnabled
+    QPainter::CompositionMode compositionMode = QPainter::CompositionMode_SourceOver;
+    QPainter::RenderHints renderHints;
+    QPointF brushOrigin;
+    Qt::BGMode backgroundMode = Qt::TransparentMode;
+    QBrush background;
+    // The transform the painter drew with: `transform` but for texts drawn
+    // inside a text placement, whose `transform` is the caller's.
+    QTransform drawnTransform;
+};
+
 // What a painter drew, in the order it drew it: a paint device whose
 // engine records every operation with the painter state it was drawn with.
 // Tests assert on these records instead of pixels.
@@ -45,17 +69,26 @@ struct RecordedOperation {
     enum class Kind {
         path,      // drawPath, ellipses, arcs, polygons and polylines
         rect,      // drawRect and fillRect (one record per rectangle)
-        line,      // drawLine (one record per line), in `path` too
+        line,      // drawLine (one record per line), in path() too
         point,     // drawPoint (one record per point)
         text,      // a run of text
         image,     // drawImage (pixmaps are recorded as images)
         clip,      // the clip changed (see clipPath / clipEnabled)
     };
+
+    RecordedOperation() = default;
+    RecordedOperation(const RecordedOperation&) = default;
+    RecordedOperation& operator=(const RecordedOperation&) = default;
+    // A path or font moved is copied, which only counts one more user of
+    // its data and cannot throw: said so, a growing list of records moves
+    // them instead of copying each.
+    RecordedOperation(RecordedOperation&&) noexcept = default;
+    RecordedOperation& operator=(RecordedOperation&&) noexcept = default;
+    ~RecordedOperation() = default;
     // clip: how the clip changed (NoClip when clipping was switched off).
     Qt::ClipOperation clipOperation = Qt::NoClip;
     Kind kind = Kind::path;
 
-    QPainterPath path;    // path, rect, line, point: the shape as a path
     QRectF rect;          // rect: the rectangle; image: the target; text: the run's box
     QPointF position;     // text: baseline origin; point: the point
     QString text;         // text: the run's characters
@@ -68,31 +101,36 @@ struct RecordedOperation {
     // The part of the drawing this was painted for (see DrawingPartScope);
     // none outside every scope.
     std::optional<DrawingPart> part;
-
-    // Painter state the operation was drawn with.
-    QPen pen;
-    QBrush brush;
-    QTransform transform;  // logical to device coordinates
-    double opacity = 1.0;
-    bool antialiased = false;
-    bool clipEnabled = false;
-    QPainterPath clipPath;  // in device coordinates; valid when clipEnabled
     // clip: the path this record set, in device coordinates (none when the
     // clip was switched off or on).
     QPainterPath clipSet;
-    QPainter::CompositionMode compositionMode = QPainter::CompositionMode_SourceOver;
-    QPainter::RenderHints renderHints;
-    QPointF brushOrigin;
-    Qt::BGMode backgroundMode = Qt::TransparentMode;
-    QBrush background;
     // Raised whenever the clip changes: operations with the same number
     // share one clip.
     int clipState = 0;
-    // text: the position and transform the run was drawn with, before a
-    // text placement moved them into the caller's coordinates; what a
-    // replay draws.
+    // text: the position the run was drawn at, before a text placement
+    // moved it into the caller's coordinates; what a replay draws.
     QPointF drawnPosition;
-    QTransform drawnTransform;
+
+    // path, rect, line, point: the shape as a path (a rectangle, line or
+    // point is kept as such and made into its path when asked).
+    QPainterPath path() const;
+
+    // Painter state the operation was drawn with.
+    const RecordedPainterState& state() const { return *state_; }
+    const QPen& pen() const { return state_->pen; }
+    const QBrush& brush() const { return state_->brush; }
+    const QTransform& transform() const { return state_->transform; }  // logical to device coordinates
+    double opacity() const { return state_->opacity; }
+    bool antialiased() const { return state_->antialiased; }
+    bool clipEnabled() const { return state_->clipEnabled; }
+    const QPainterPath& clipPath() const { return state_->clipPath; }  // valid when clipEnabled
+    QPainter::CompositionMode compositionMode() const { return state_->compositionMode; }
+    QPainter::RenderHints renderHints() const { return state_->renderHints; }
+    const QPointF& brushOrigin() const { return state_->brushOrigin; }
+    Qt::BGMode backgroundMode() const { return state_->backgroundMode; }
+    const QBrush& background() const { return state_->background; }
+    // text: the transform the run was drawn with; what a replay draws.
+    const QTransform& drawnTransform() const { return state_->drawnTransform; }
 
     // text: the size of the glyphs on the device (fontPixelSize scaled by
     // the transform); with an identity transform at the start of painting,
@@ -109,6 +147,15 @@ struct RecordedOperation {
     // Empty for a clip record; an infinite rectangle when the bounds are
     // not finite.
     QRectF paintedBounds() const;
+
+private:
+    friend class RecordingPaintDevice;
+    friend class IndexedRecording;
+    static const std::shared_ptr<const RecordedPainterState>& initialState();
+
+    QPainterPath path_;  // path
+    QLineF line_;        // line
+    std::shared_ptr<const RecordedPainterState> state_ = initialState();
 };
 
 // Whether two operations were recorded with the same painter state, bit
@@ -173,7 +220,7 @@ public:
     // state the next one is recorded with, as the painter last passed it on
     // (after a save() or restore() of the painter, all of its state).
     std::size_t operationCount() const;
-    const RecordedOperation& recordingState() const;
+    RecordedOperation recordingState() const;
     // Appends copies of `operations`, recorded by another plain recording
     // from the state `from` (its recordingState() then) without changing
     // the clip, as drawing them again here would record them: each takes
@@ -195,8 +242,9 @@ private:
 //
 // Immutable once made; replays may run on several threads at once: what
 // Qt fills in on first use (a pen's dash pattern, a transform's kind) is
-// filled in when the recording is made, on pens of the recording's own,
-// and each replay draws from its own copies of the paths and fonts.
+// filled in when an operation's painter state is recorded (see
+// RecordedPainterState), and each replay draws from its own copies of the
+// paths and fonts.
 //
 // Replays onto any device: a raster device gets each text's glyphs as laid
 // out at its first replay, a vector device (a PDF) the text itself; texts

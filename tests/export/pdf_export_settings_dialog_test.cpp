@@ -234,13 +234,13 @@ TEST(PdfExportSettingsDialogTest, PreviewPainterDrawsPageFrameImageAndTitleBlock
     }
     const auto rects = device.operations(RecordedOperation::Kind::rect);
     ASSERT_FALSE(rects.empty());
-    EXPECT_EQ(rects[0].brush.color(), QColor(Qt::white));
+    EXPECT_EQ(rects[0].brush().color(), QColor(Qt::white));
     // The frame: page units times s, 0.7 × s wide.
     const auto frame = std::find_if(rects.begin(), rects.end(), [](const RecordedOperation& op) {
-        return op.pen.color() == QColor::fromRgba(0xFF17324D) && op.brush.style() == Qt::NoBrush;
+        return op.pen().color() == QColor::fromRgba(0xFF17324D) && op.brush().style() == Qt::NoBrush;
     });
     ASSERT_NE(frame, rects.end());
-    EXPECT_NEAR(frame->pen.widthF(), 0.7 * s, 1e-9);
+    EXPECT_NEAR(frame->pen().widthF(), 0.7 * s, 1e-9);
     EXPECT_NEAR(frame->rect.left(), layout->frame.left() * s, 1e-6);
     EXPECT_NEAR(frame->rect.width(), layout->frame.width() * s, 1e-6);
 

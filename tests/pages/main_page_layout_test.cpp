@@ -509,7 +509,7 @@ TEST_F(MainPageLayoutTest, TheUnitsNoteCoversNoTextOfTheDrawing) {
                         if (op.kind != RecordedOperation::Kind::text || op.text.trimmed().isEmpty()) continue;
                         ++texts;
                         const QRectF box =
-                            op.transform.mapRect(op.inkRect.isValid() ? op.inkRect : op.rect).translated(canvasAt);
+                            op.transform().mapRect(op.inkRect.isValid() ? op.inkRect : op.rect).translated(canvasAt);
                         EXPECT_FALSE(box.intersects(glyphs))
                             << where << ": \"" << op.text.toStdString() << "\" lies under the units note";
                     }

@@ -61,11 +61,11 @@ CableBodyPainterValues paintedBody(BodyOptions options) {
 }
 
 bool isNeutralFill(const RecordedOperation& op) {
-    return op.kind == Kind::path && op.brush.style() == Qt::SolidPattern && op.brush.color() == neutralInterior;
+    return op.kind == Kind::path && op.brush().style() == Qt::SolidPattern && op.brush().color() == neutralInterior;
 }
 
 bool isJacketFill(const RecordedOperation& op) {
-    return op.kind == Kind::path && op.brush.color() == QColor::fromRgba(bodyBlue.colors()[0]);
+    return op.kind == Kind::path && op.brush().color() == QColor::fromRgba(bodyBlue.colors()[0]);
 }
 
 TEST(CableBodyPainter, TheExposedLayerIsTheShieldByTypeThenTheInnerJacket) {
@@ -92,7 +92,7 @@ TEST(CableBodyPainter, WithoutShieldOrInnerJacketWindowsShowTheNeutralInteriorAn
     ASSERT_FALSE(operations.empty());
     // Two windows (neutral fill and outline each), then the jacket.
     EXPECT_TRUE(isNeutralFill(operations[0]));
-    EXPECT_EQ(operations[0].path.boundingRect(), painter.values().jacketWindows[0].rect.adjusted(6, 6, -6, -6));
+    EXPECT_EQ(operations[0].path().boundingRect(), painter.values().jacketWindows[0].rect.adjusted(6, 6, -6, -6));
     EXPECT_TRUE(isNeutralFill(operations[2]));
     EXPECT_TRUE(isJacketFill(operations[4]));
     EXPECT_EQ(operations.size(), 5u);
@@ -107,9 +107,9 @@ TEST(CableBodyPainter, ShieldMaterialWinsOverTheInnerJacketInCutoutsAndWindows) 
     // Foil: gradient fill and outline in the cut-out, then in each window at
     // the shield's height, then the jacket.
     ASSERT_EQ(operations.size(), 7u);
-    EXPECT_EQ(operations[0].path.boundingRect(), cutout);
-    EXPECT_NE(operations[0].brush.gradient(), nullptr);
-    EXPECT_EQ(operations[2].path.boundingRect(),
+    EXPECT_EQ(operations[0].path().boundingRect(), cutout);
+    EXPECT_NE(operations[0].brush().gradient(), nullptr);
+    EXPECT_EQ(operations[2].path().boundingRect(),
               QRectF(QPointF(window.left(), shieldRect.top()), QPointF(window.right(), shieldRect.bottom())));
     EXPECT_TRUE(isJacketFill(operations[6]));
 }
@@ -119,8 +119,8 @@ TEST(CableBodyPainter, TheInnerJacketShowsInCutoutsAndWindowsWithoutShield) {
     const auto operations = recordedDrawing([&](QPainter& p) { painter.paint(p); });
     ASSERT_EQ(operations.size(), 4u);
     // The cut-out lies outside the jacket: a capsule 50 wide.
-    EXPECT_EQ(operations[0].path.boundingRect(), QRectF(QPointF(750, 142), QPointF(800, 218)));
-    EXPECT_EQ(operations[1].path.boundingRect(), painter.values().innerJacket.rect);
+    EXPECT_EQ(operations[0].path().boundingRect(), QRectF(QPointF(750, 142), QPointF(800, 218)));
+    EXPECT_EQ(operations[1].path().boundingRect(), painter.values().innerJacket.rect);
     EXPECT_TRUE(isJacketFill(operations[3]));
 }
 
@@ -134,10 +134,10 @@ TEST(CableBodyPainter, InternalElementsFirstAndPulledBackShieldEndsLastWithTheir
     const CableBodyPainter painter(values);
     const auto operations = recordedDrawing([&](QPainter& p) { painter.paint(p); });
     // The filler's bar.
-    EXPECT_EQ(operations.front().path.boundingRect(), values.internalElements[0].rect);
+    EXPECT_EQ(operations.front().path().boundingRect(), values.internalElements[0].rect);
     // Then the normal shield end at side B before anything else of the shield.
     const QRectF regionB = values.overallShield.regions()[1].rect;
-    EXPECT_EQ(operations[1].path.boundingRect(), regionB);
+    EXPECT_EQ(operations[1].path().boundingRect(), regionB);
 
     const auto jacketFill = std::find_if(operations.begin(), operations.end(), isJacketFill);
     ASSERT_NE(jacketFill, operations.end());
@@ -150,7 +150,7 @@ TEST(CableBodyPainter, InternalElementsFirstAndPulledBackShieldEndsLastWithTheir
     ASSERT_NE(shadow, operations.end());
     EXPECT_GT(shadow, text);
     const QRectF regionA = values.overallShield.regions()[0].rect;
-    EXPECT_EQ((shadow + 1)->path.boundingRect(), regionA);
+    EXPECT_EQ((shadow + 1)->path().boundingRect(), regionA);
     // Only the pulled-back end casts a shadow.
     EXPECT_EQ(std::count_if(operations.begin(), operations.end(),
                             [](const RecordedOperation& op) { return op.kind == Kind::image; }),

@@ -140,35 +140,35 @@ TEST(CableBodyScene, RecordsPartsInOrderWithTheirPensAndTexts) {
     for (const RecordedOperation& operation : operations) {
         if (operation.kind != Kind::clip) shapes.push_back(operation);
     }
-    EXPECT_EQ(shapes[0].path.boundingRect(), QRectF(381, 136, 38, 88));
-    EXPECT_EQ(shapes[2].path.boundingRect(), QRectF(556, 136, 28, 88));
+    EXPECT_EQ(shapes[0].path().boundingRect(), QRectF(381, 136, 38, 88));
+    EXPECT_EQ(shapes[2].path().boundingRect(), QRectF(556, 136, 28, 88));
     const RecordedOperation& jacket = shapes[4];
-    EXPECT_EQ(jacket.brush.color(), QColor(0x20, 0x24, 0x28));
-    EXPECT_EQ(jacket.pen.style(), Qt::NoPen);
-    EXPECT_EQ(jacket.path.boundingRect(), QRectF(250, 130, 500, 100));
-    EXPECT_FALSE(jacket.path.contains(QPointF(400, 180)));
-    EXPECT_TRUE(jacket.path.contains(QPointF(500, 180)));
-    EXPECT_TRUE(jacket.antialiased);
+    EXPECT_EQ(jacket.brush().color(), QColor(0x20, 0x24, 0x28));
+    EXPECT_EQ(jacket.pen().style(), Qt::NoPen);
+    EXPECT_EQ(jacket.path().boundingRect(), QRectF(250, 130, 500, 100));
+    EXPECT_FALSE(jacket.path().contains(QPointF(400, 180)));
+    EXPECT_TRUE(jacket.path().contains(QPointF(500, 180)));
+    EXPECT_TRUE(jacket.antialiased());
     for (int i = 5; i < 10; ++i) {
-        EXPECT_EQ(shapes[i].pen.color(), QColor(0x56, 0x61, 0x6A));
-        EXPECT_EQ(shapes[i].pen.widthF(), 1.0);
+        EXPECT_EQ(shapes[i].pen().color(), QColor(0x56, 0x61, 0x6A));
+        EXPECT_EQ(shapes[i].pen().widthF(), 1.0);
     }
-    EXPECT_EQ(shapes[8].path.boundingRect(), QRectF(200, 100, 0, 30));  // extension at side A's jacket end
-    for (int i = 12; i < 17; ++i) EXPECT_TRUE(shapes[i].clipEnabled);
-    EXPECT_EQ(shapes[12].brush.color(), QColor(0x2F, 0x8A, 0x45));
-    EXPECT_EQ(shapes[13].brush.color(), QColor(0xF2, 0xCF, 0x2F));
+    EXPECT_EQ(shapes[8].path().boundingRect(), QRectF(200, 100, 0, 30));  // extension at side A's jacket end
+    for (int i = 12; i < 17; ++i) EXPECT_TRUE(shapes[i].clipEnabled());
+    EXPECT_EQ(shapes[12].brush().color(), QColor(0x2F, 0x8A, 0x45));
+    EXPECT_EQ(shapes[13].brush().color(), QColor(0xF2, 0xCF, 0x2F));
     const RecordedOperation& outline = shapes[17];
-    EXPECT_FALSE(outline.clipEnabled);
-    EXPECT_EQ(outline.pen.color(), QColor(0x4B, 0x53, 0x58));
+    EXPECT_FALSE(outline.clipEnabled());
+    EXPECT_EQ(outline.pen().color(), QColor(0x4B, 0x53, 0x58));
     const RecordedOperation& halo = shapes[shapes.size() - 2];
-    EXPECT_EQ(halo.pen.widthF(), 1.1);
-    EXPECT_EQ(halo.pen.joinStyle(), Qt::RoundJoin);
+    EXPECT_EQ(halo.pen().widthF(), 1.1);
+    EXPECT_EQ(halo.pen().joinStyle(), Qt::RoundJoin);
 
     EXPECT_EQ(device.texts().join(QLatin1Char('|')), QStringLiteral("Raw cable 1040|PE 0815"));
     const RecordedOperation& labelText = shapes.back();
-    EXPECT_EQ(labelText.pen.color(), QColor(0x20, 0x24, 0x28));
+    EXPECT_EQ(labelText.pen().color(), QColor(0x20, 0x24, 0x28));
     EXPECT_NEAR(labelText.fontPixelSize, scene.label->style.size, 1e-6);
-    EXPECT_NEAR(labelText.transform.map(labelText.position).x(), scene.labelTextBox().left(), 1.0 / 64);
+    EXPECT_NEAR(labelText.transform().map(labelText.position).x(), scene.labelTextBox().left(), 1.0 / 64);
 }
 
 // The horizontal extent of the ink inside a box of a white-backed image

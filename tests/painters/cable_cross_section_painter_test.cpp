@@ -281,10 +281,10 @@ std::vector<Op> paintRecorded(const CableCrossSectionPainter& painter, Recording
 }
 
 bool filledWith(const Op& op, std::uint32_t argb) {
-    return op.brush.style() == Qt::SolidPattern && toArgb(op.brush.color()) == argb;
+    return op.brush().style() == Qt::SolidPattern && toArgb(op.brush().color()) == argb;
 }
 bool strokedWith(const Op& op, std::uint32_t argb, double width) {
-    return op.pen.style() != Qt::NoPen && toArgb(op.pen.color()) == argb && std::abs(op.pen.widthF() - width) < 1e-9;
+    return op.pen().style() != Qt::NoPen && toArgb(op.pen().color()) == argb && std::abs(op.pen().widthF() - width) < 1e-9;
 }
 
 std::size_t firstIndex(const std::vector<Op>& ops, const std::function<bool(const Op&)>& test, std::size_t from = 0) {
@@ -322,7 +322,7 @@ TEST(CableCrossSectionPainterTest, PaintsTitleSectionLegendAndNoticeInOrderWithT
 
     const auto title = firstIndex(ops, [](const Op& op) { return op.kind == Op::Kind::text; });
     const auto title2 = ops[title];
-    EXPECT_EQ(toArgb(title2.pen.color()), 0xFF182433u);
+    EXPECT_EQ(toArgb(title2.pen().color()), 0xFF182433u);
     EXPECT_TRUE(title2.font.bold());
     const auto jacketFill = firstIndex(ops, [](const Op& op) { return filledWith(op, 0xFF808080); });
     const auto jacketLine = firstIndex(ops, [](const Op& op) { return strokedWith(op, 0xFF263238, 3); });
@@ -344,22 +344,22 @@ TEST(CableCrossSectionPainterTest, PaintsTitleSectionLegendAndNoticeInOrderWithT
         EXPECT_LT(order[i], order[i + 1]) << i;
     }
     // The hatch is clipped to the shield circle, and the clip is gone for the core.
-    EXPECT_TRUE(ops[hatch].clipEnabled);
-    EXPECT_NEAR(ops[hatch].clipPath.boundingRect().width(), 0.3 * 1.18 * 496, 0.5);
-    EXPECT_FALSE(ops[coreLine].clipEnabled);
+    EXPECT_TRUE(ops[hatch].clipEnabled());
+    EXPECT_NEAR(ops[hatch].clipPath().boundingRect().width(), 0.3 * 1.18 * 496, 0.5);
+    EXPECT_FALSE(ops[coreLine].clipEnabled());
     EXPECT_TRUE(strokedWith(ops[legendBox], 0xFFCCD3D9, 1.0));
 
     // The core's label: bold, white on black, over a white glow.
     const auto label = firstIndex(ops, [](const Op& op) { return op.kind == Op::Kind::text && op.text == "1"; });
     EXPECT_TRUE(ops[label].font.bold());
-    EXPECT_EQ(ops[label].pen.color(), QColor(Qt::white));
+    EXPECT_EQ(ops[label].pen().color(), QColor(Qt::white));
     EXPECT_EQ(ops[label - 1].kind, Op::Kind::image);
     const auto notice = ops[firstIndex(ops, [](const Op& op) {
         return op.kind == Op::Kind::text && op.text.startsWith(QStringLiteral("Schematic"));
     })];
     EXPECT_TRUE(notice.font.italic());
     EXPECT_FALSE(notice.font.bold());
-    EXPECT_EQ(toArgb(notice.pen.color()), 0xFF45515Bu);
+    EXPECT_EQ(toArgb(notice.pen().color()), 0xFF45515Bu);
 }
 
 TEST(CableCrossSectionPainterTest, MultiColourCoresStartAtTheTopAndRunClockwise) {
@@ -375,16 +375,16 @@ TEST(CableCrossSectionPainterTest, MultiColourCoresStartAtTheTopAndRunClockwise)
     const auto yellow = firstIndex(ops, [](const Op& op) { return filledWith(op, 0xFFFFFF00); });
     ASSERT_LT(green, yellow);
     ASSERT_LT(yellow, ops.size());
-    const QRectF first = ops[green].path.boundingRect();
-    const QRectF second = ops[yellow].path.boundingRect();
+    const QRectF first = ops[green].path().boundingRect();
+    const QRectF second = ops[yellow].path().boundingRect();
     EXPECT_NEAR(first.left(), section.center().x(), 0.01);
     EXPECT_NEAR(first.width(), 0.4 * 248, 0.01);
     EXPECT_NEAR(second.right(), section.center().x(), 0.01);
     // The legend swatch: two colours in the square, then its outline.
     const auto swatchGreen = firstIndex(ops, [](const Op& op) { return filledWith(op, 0xFF008000); }, yellow + 1);
     ASSERT_LT(swatchGreen, ops.size());
-    EXPECT_TRUE(ops[swatchGreen].clipEnabled);
-    EXPECT_EQ(ops[swatchGreen].clipPath.boundingRect(), QRectF(600, 103, 16, 16));
+    EXPECT_TRUE(ops[swatchGreen].clipEnabled());
+    EXPECT_EQ(ops[swatchGreen].clipPath().boundingRect(), QRectF(600, 103, 16, 16));
     const auto swatchLine = firstIndex(ops, [](const Op& op) { return strokedWith(op, 0xFF45515B, 1.0); }, swatchGreen);
     EXPECT_LT(swatchLine, ops.size());
 }
@@ -419,7 +419,7 @@ TEST(CableCrossSectionPainterTest, PaintFitsThePageIntoTheViewportCentred) {
     canvas.end();
     const auto& ops = device.operations();
     ASSERT_FALSE(ops.empty());
-    const QTransform& transform = ops.front().transform;
+    const QTransform& transform = ops.front().transform();
     EXPECT_DOUBLE_EQ(transform.m11(), 0.5);
     EXPECT_DOUBLE_EQ(transform.dx(), 0);
     EXPECT_DOUBLE_EQ(transform.dy(), (1000 - 310) / 2.0);

@@ -104,7 +104,7 @@ TEST(CableDrawingRenderingTest, ALargeRunPaintsOnEveryDevice) {
     int wireStrokes = 0;
     QStringList texts;
     for (const RecordedOperation& op : drawn) {
-        if (op.kind == RecordedOperation::Kind::path && op.pen.style() != Qt::NoPen) {
+        if (op.kind == RecordedOperation::Kind::path && op.pen().style() != Qt::NoPen) {
             ++wireStrokes;
         }
         if (op.kind == RecordedOperation::Kind::text) texts << op.text;

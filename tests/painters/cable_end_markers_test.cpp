@@ -97,10 +97,10 @@ TEST(CableEndMarkers, TagsHangBelowWithAnAttachmentCircle) {
     const auto operations = recordedDrawing([&](QPainter& p) { drawCableEndMarkers(p, tags); });
     ASSERT_GE(operations.size(), 4u);
     EXPECT_EQ(operations[0].kind, RecordedOperation::Kind::line);
-    EXPECT_EQ(operations[0].pen.color(), QColor::fromRgba(0xFF37474F));
-    EXPECT_EQ(operations[0].pen.widthF(), 1.5);
-    EXPECT_EQ(operations[1].path.boundingRect(), QRectF(699.5, 227.5, 5, 5));
-    EXPECT_EQ(operations[1].pen.color(), QColor::fromRgba(0xFF263238));
+    EXPECT_EQ(operations[0].pen().color(), QColor::fromRgba(0xFF37474F));
+    EXPECT_EQ(operations[0].pen().widthF(), 1.5);
+    EXPECT_EQ(operations[1].path().boundingRect(), QRectF(699.5, 227.5, 5, 5));
+    EXPECT_EQ(operations[1].pen().color(), QColor::fromRgba(0xFF263238));
 }
 
 TEST(CableEndMarkers, WrapAroundBandsCrossTheJacketWithoutLeader) {
@@ -185,18 +185,18 @@ TEST(CableEndMarkers, TwoColourMarkersAreFilledLeftToRight) {
     const auto markers = prepare({marker(MarkerType::flag, QStringLiteral("GY"), greenYellow)}, A);
     const auto operations = recordedDrawing([&](QPainter& p) { drawCableEndMarkers(p, markers); });
     const auto fill = std::find_if(operations.begin(), operations.end(), [](const RecordedOperation& op) {
-        return op.kind == RecordedOperation::Kind::path && op.brush.style() != Qt::NoBrush;
+        return op.kind == RecordedOperation::Kind::path && op.brush().style() != Qt::NoBrush;
     });
     ASSERT_NE(fill, operations.end());
-    const auto* gradient = static_cast<const QLinearGradient*>(fill->brush.gradient());
+    const auto* gradient = static_cast<const QLinearGradient*>(fill->brush().gradient());
     ASSERT_NE(gradient, nullptr);
     EXPECT_EQ(gradient->start(), QPointF(252, 105));
     EXPECT_EQ(gradient->finalStop(), QPointF(344, 105));
     EXPECT_EQ(gradient->stops().front().second, QColor::fromRgba(0xFF2E7D32));
     EXPECT_EQ(gradient->stops().back().second, QColor::fromRgba(0xFFFFEB3B));
     // Then the outline and the text.
-    EXPECT_EQ((fill + 1)->pen.color(), QColor::fromRgba(0xFF263238));
-    EXPECT_EQ((fill + 1)->pen.widthF(), 1.2);
+    EXPECT_EQ((fill + 1)->pen().color(), QColor::fromRgba(0xFF263238));
+    EXPECT_EQ((fill + 1)->pen().widthF(), 1.2);
     EXPECT_EQ((fill + 2)->kind, RecordedOperation::Kind::text);
 }
 
@@ -287,9 +287,9 @@ TEST(CableEndIdentifications, LongTextsAreLaidOutAgainAtSize10AndDrawnBoxed) {
     const auto operations = recordedDrawing([&](QPainter& p) { drawCableEndIdentifications(p, ids); });
     ASSERT_GE(operations.size(), 4u);
     EXPECT_EQ(operations[0].kind, RecordedOperation::Kind::line);
-    EXPECT_EQ(operations[0].pen.color(), QColor::fromRgba(0xFF65727D));
-    EXPECT_EQ(operations[1].brush.color(), QColor::fromRgba(0xFFFDFEFE));
-    EXPECT_EQ(operations[2].pen.color(), QColor::fromRgba(0xFF9AA6AF));
+    EXPECT_EQ(operations[0].pen().color(), QColor::fromRgba(0xFF65727D));
+    EXPECT_EQ(operations[1].brush().color(), QColor::fromRgba(0xFFFDFEFE));
+    EXPECT_EQ(operations[2].pen().color(), QColor::fromRgba(0xFF9AA6AF));
     EXPECT_EQ(operations[3].kind, RecordedOperation::Kind::text);
 }
 
@@ -307,7 +307,7 @@ TEST(CableIdentification, BoxCentredAboveTheJacketAndNothingForABlankId) {
 
     const auto operations = recordedDrawing([](QPainter& p) { drawCableIdentification(p, QStringLiteral("W-100"), J); });
     ASSERT_EQ(operations.size(), 2u);
-    EXPECT_EQ(operations[0].brush.color(), QColor(255, 255, 255, 240));
+    EXPECT_EQ(operations[0].brush().color(), QColor(255, 255, 255, 240));
     EXPECT_EQ(operations[1].text, QStringLiteral("W-100"));
 }
 

@@ -154,7 +154,7 @@ TEST(CableEndsScene, PaintsBothEndsInOrder) {
     const std::vector<RecordedOperation>& ops = device.operations();
     const auto firstFill = [&](std::uint32_t argb) {
         for (std::size_t i = 0; i < ops.size(); ++i) {
-            if (ops[i].brush.style() == Qt::SolidPattern && toArgb(ops[i].brush.color()) == argb) return i;
+            if (ops[i].brush().style() == Qt::SolidPattern && toArgb(ops[i].brush().color()) == argb) return i;
         }
         return ops.size();
     };
@@ -170,8 +170,8 @@ TEST(CableEndsScene, PaintsBothEndsInOrder) {
     // tin over its outer 5.
     bool tinned = false;
     for (const RecordedOperation& op : ops) {
-        if (op.kind == Kind::line && toArgb(op.pen.color()) == 0xFFBCC5CAu &&
-            op.transform.map(op.path).boundingRect() == QRectF(QPointF(857, 255), QPointF(862, 255))) {
+        if (op.kind == Kind::line && toArgb(op.pen().color()) == 0xFFBCC5CAu &&
+            op.transform().map(op.path()).boundingRect() == QRectF(QPointF(857, 255), QPointF(862, 255))) {
             tinned = true;
         }
     }

@@ -118,11 +118,11 @@ TEST(CableHeatShrinks, PaintsOutlineThenTranslucentFillInside) {
         if (op.kind == Kind::path) fills.push_back(op);
     }
     ASSERT_EQ(fills.size(), 2u);
-    EXPECT_EQ(toArgb(fills[0].brush.color()), 0xFF4B5358u);
-    EXPECT_EQ(fills[0].path.boundingRect(), QRectF(QPointF(250, 124), QPointF(300, 236)));
-    EXPECT_EQ(toArgb(fills[1].brush.color()), 0x88E3E9ECu);
-    EXPECT_EQ(fills[1].path.boundingRect(), QRectF(QPointF(251.25, 125.25), QPointF(298.75, 234.75)));
-    EXPECT_TRUE(fills[1].antialiased);
+    EXPECT_EQ(toArgb(fills[0].brush().color()), 0xFF4B5358u);
+    EXPECT_EQ(fills[0].path().boundingRect(), QRectF(QPointF(250, 124), QPointF(300, 236)));
+    EXPECT_EQ(toArgb(fills[1].brush().color()), 0x88E3E9ECu);
+    EXPECT_EQ(fills[1].path().boundingRect(), QRectF(QPointF(251.25, 125.25), QPointF(298.75, 234.75)));
+    EXPECT_TRUE(fills[1].antialiased());
 }
 
 TEST(CableHeatShrinks, ThinSleeveGetsOnlyItsOutline) {

@@ -79,12 +79,12 @@ TEST(CablePainterTest, NoJacketPrintShowsCutAtASleevesEdge) {
     std::vector<QRectF> bands;  // the sleeve's fill, in the covering's colour
     std::vector<QRectF> prints;
     for (const RecordedOperation& op : operations) {
-        if (op.kind == RecordedOperation::Kind::path && op.brush.style() == Qt::SolidPattern &&
-            op.brush.color() == QColor::fromRgba(0xFFB8C4CA)) {
-            bands.push_back(op.transform.map(op.path).boundingRect());
+        if (op.kind == RecordedOperation::Kind::path && op.brush().style() == Qt::SolidPattern &&
+            op.brush().color() == QColor::fromRgba(0xFFB8C4CA)) {
+            bands.push_back(op.transform().map(op.path()).boundingRect());
         }
         if (op.kind == RecordedOperation::Kind::text && op.text == QStringLiteral("W101 LIYCY")) {
-            prints.push_back(op.transform.mapRect(op.rect));
+            prints.push_back(op.transform().mapRect(op.rect));
         }
     }
     ASSERT_EQ(bands.size(), 1u);
@@ -160,7 +160,7 @@ TEST(CablePainterTest, TheReplayKeepsTheViewsAntialiasing) {
     });
     const auto paths = test::ofKind(replayed, RecordedOperation::Kind::path);
     ASSERT_GT(paths.size(), 10u);
-    for (std::size_t i = 0; i < paths.size(); ++i) EXPECT_TRUE(paths[i].antialiased) << "path " << i;
+    for (std::size_t i = 0; i < paths.size(); ++i) EXPECT_TRUE(paths[i].antialiased()) << "path " << i;
 }
 
 TEST(CablePainterTest, RepaintsOnImagesShowTheSameDrawingAndLeaveVectorOutputVector) {
@@ -398,7 +398,7 @@ TEST(CablePainterTest, FittedPaintKeepsAMarginAndNeverScalesBeyondOneAndAHalf) {
     EXPECT_TRUE(tiny.empty());
     const auto large = test::recordedDrawing([&](QPainter& canvas) { painter.paint(canvas, QSizeF(9000, 9000)); });
     ASSERT_FALSE(large.empty());
-    EXPECT_DOUBLE_EQ(large.front().transform.m11(), 1.5);
+    EXPECT_DOUBLE_EQ(large.front().transform().m11(), 1.5);
 }
 
 TEST(CablePainterTest, LayoutWidensForConnectorsAndCountsAnnotationLanes) {

@@ -162,13 +162,13 @@ TEST(DrawingNotePainterTest, LayerPaintsBelowThenNotesInOrderWithTheirStyles) {
     const auto& ops = device.operations();
     ASSERT_GE(ops.size(), 5u);
     EXPECT_EQ(ops[0].kind, RecordedOperation::Kind::rect);  // the layer below
-    EXPECT_EQ(ops[1].brush.color(), argbColor(0xFFFDFEFE));  // box fill
-    EXPECT_EQ(ops[2].pen.color(), argbColor(0xFF7B8790));    // box outline
-    EXPECT_DOUBLE_EQ(ops[2].pen.widthF(), 1);
+    EXPECT_EQ(ops[1].brush().color(), argbColor(0xFFFDFEFE));  // box fill
+    EXPECT_EQ(ops[2].pen().color(), argbColor(0xFF7B8790));    // box outline
+    EXPECT_DOUBLE_EQ(ops[2].pen().widthF(), 1);
     EXPECT_EQ(ops[3].kind, RecordedOperation::Kind::line);   // leader
-    EXPECT_EQ(ops[3].pen.color(), argbColor(0xFF455A64));
-    EXPECT_DOUBLE_EQ(ops[3].pen.widthF(), 1.25);
-    EXPECT_EQ(ops[4].brush.color(), argbColor(0xFF455A64));  // arrow head
+    EXPECT_EQ(ops[3].pen().color(), argbColor(0xFF455A64));
+    EXPECT_DOUBLE_EQ(ops[3].pen().widthF(), 1.25);
+    EXPECT_EQ(ops[4].brush().color(), argbColor(0xFF455A64));  // arrow head
     EXPECT_EQ(device.texts(), QStringList{"Crimp here"});
     const auto text = device.operations(RecordedOperation::Kind::text).front();
     EXPECT_NEAR(text.fontPixelSize, 12, 1e-9);
@@ -179,7 +179,7 @@ TEST(DrawingNotePainterTest, LayerPaintsBelowThenNotesInOrderWithTheirStyles) {
         QPainter painter(&device);
         layer.paint(painter, QSizeF(5000, 5000));
     }
-    EXPECT_DOUBLE_EQ(device.operations().front().transform.m11(), 1.5);
+    EXPECT_DOUBLE_EQ(device.operations().front().transform().m11(), 1.5);
     device.clear();
     {
         QPainter painter(&device);
@@ -211,7 +211,7 @@ TEST(DrawingNotePainterTest, PreviewIsPaintedButBoundsStayThoseOfThePreparedNote
         layer.paintProductionLogical(painter);
     }
     const auto text = device.operations(RecordedOperation::Kind::text).front();
-    EXPECT_NEAR(text.transform.map(text.position).x(), dragged[0]->textRect.left(), 1e-6);
+    EXPECT_NEAR(text.transform().map(text.position).x(), dragged[0]->textRect.left(), 1e-6);
 
     preview->setValue(std::nullopt);
     EXPECT_EQ(&layer.effectivePreparedNotes(), &layer.preparedNotes());

@@ -31,7 +31,7 @@ TEST(DrawingUnitsPainterTest, NoteSitsRightAlignedEightBelowTheDrawing) {
     EXPECT_EQ(device.texts(), QStringList{kNote});
     const auto text = device.operations(RecordedOperation::Kind::text).front();
     EXPECT_NEAR(text.fontPixelSize, 12, 1e-9);
-    EXPECT_EQ(text.pen.color(), argbColor(0xFF455A64));
+    EXPECT_EQ(text.pen().color(), argbColor(0xFF455A64));
 }
 
 TEST(DrawingUnitsPainterTest, WideNoteExtendsTheBoundsToTheLeft) {
@@ -48,7 +48,7 @@ TEST(DrawingUnitsPainterTest, NeverEnlargesBeyondScaleOneAndRepaintsOnChange) {
         QPainter painter(&device);
         layer.paint(painter, QSizeF(3000, 3000));
     }
-    EXPECT_DOUBLE_EQ(device.operations().front().transform.m11(), 1.0);
+    EXPECT_DOUBLE_EQ(device.operations().front().transform().m11(), 1.0);
 
     EXPECT_FALSE(DrawingUnitsPainter(inner, kNote).shouldRepaint(layer));
     EXPECT_TRUE(DrawingUnitsPainter(inner, QStringLiteral("All dimensions in inch/AWG")).shouldRepaint(layer));

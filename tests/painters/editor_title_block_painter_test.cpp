@@ -50,8 +50,8 @@ TEST(EditorTitleBlockPainterTest, StrokesAndFontsFollowTheVisualScale) {
         const auto ops = paintBlock(sampleContent(), {.visualScale = scale});
         const auto rects = ofKind(ops, Kind::rect);
         ASSERT_EQ(rects.size(), 14u);  // thirteen cells and the outline
-        EXPECT_DOUBLE_EQ(rects.front().pen.widthF(), 0.2 * scale);
-        EXPECT_DOUBLE_EQ(rects.back().pen.widthF(), 0.7 * scale);
+        EXPECT_DOUBLE_EQ(rects.front().pen().widthF(), 0.2 * scale);
+        EXPECT_DOUBLE_EQ(rects.back().pen().widthF(), 0.7 * scale);
         EXPECT_EQ(rects.back().rect, QRectF(0, 0, 400 * scale, 160 * scale));
 
         const auto* caption = textOf(ops, "TITLE");

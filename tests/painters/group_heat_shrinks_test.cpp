@@ -156,9 +156,9 @@ TEST(GroupHeatShrinks, PaintsFillOutlineAndLabel) {
     }
     const auto paths = device.operations(RecordedOperation::Kind::path);
     ASSERT_GE(paths.size(), 2u);
-    EXPECT_EQ(paths[0].brush.color().rgba(), heatShrinkSleeveColor(HeatShrinkColor::black));
-    EXPECT_EQ(paths[1].pen.widthF(), 1.25);
-    EXPECT_EQ(paths[1].pen.joinStyle(), Qt::RoundJoin);
+    EXPECT_EQ(paths[0].brush().color().rgba(), heatShrinkSleeveColor(HeatShrinkColor::black));
+    EXPECT_EQ(paths[1].pen().widthF(), 1.25);
+    EXPECT_EQ(paths[1].pen().joinStyle(), Qt::RoundJoin);
     EXPECT_TRUE(device.texts().join("").contains("G1"));
 }
 

@@ -179,19 +179,19 @@ TEST(HeatShrinkLabel, DrawsTurnedAboutItsCentreWithBackgroundOrHalo) {
     ASSERT_GE(operations.size(), 4u);
     const RecordedOperation& background = operations[0];
     EXPECT_EQ(background.kind, Kind::path);
-    EXPECT_EQ(background.brush.color().rgba(), 0xD1FFFFFFu);
-    EXPECT_EQ(background.path.boundingRect(), transparent->localBounds());
+    EXPECT_EQ(background.brush().color().rgba(), 0xD1FFFFFFu);
+    EXPECT_EQ(background.path().boundingRect(), transparent->localBounds());
     // Turned a quarter clockwise about the centre.
-    EXPECT_EQ(background.transform.map(QPointF(10, 0)).toPoint(), QPoint(200, 90));
+    EXPECT_EQ(background.transform().map(QPointF(10, 0)).toPoint(), QPoint(200, 90));
     EXPECT_EQ(operations[1].kind, Kind::text);
     EXPECT_EQ(operations[1].text, QStringLiteral("HS"));
 
     const RecordedOperation& halo = operations[2];
     EXPECT_EQ(halo.kind, Kind::path);
-    EXPECT_EQ(halo.pen.color().rgba(), 0xEBFFFFFFu);
-    EXPECT_EQ(halo.pen.widthF(), 1.1);
-    EXPECT_EQ(halo.pen.joinStyle(), Qt::RoundJoin);
-    EXPECT_EQ(halo.transform.map(QPointF()), QPointF(40, 30));
+    EXPECT_EQ(halo.pen().color().rgba(), 0xEBFFFFFFu);
+    EXPECT_EQ(halo.pen().widthF(), 1.1);
+    EXPECT_EQ(halo.pen().joinStyle(), Qt::RoundJoin);
+    EXPECT_EQ(halo.transform().map(QPointF()), QPointF(40, 30));
     const RecordedOperation& text = operations.back();
     EXPECT_EQ(text.kind, Kind::text);
     EXPECT_EQ(text.text, QStringLiteral("PE"));
@@ -211,13 +211,13 @@ TEST(HeatShrinkStripes, ShapePatternFillsBandsInsideTheClip) {
     const std::vector<RecordedOperation> rects = device.operations(Kind::rect);
     ASSERT_EQ(rects.size(), 3u);
     EXPECT_EQ(rects[0].rect, QRectF(10, 20, 8, 12));
-    EXPECT_EQ(rects[0].brush.color(), QColor(0x2F, 0x8A, 0x45));
+    EXPECT_EQ(rects[0].brush().color(), QColor(0x2F, 0x8A, 0x45));
     EXPECT_EQ(rects[1].rect, QRectF(18, 20, 8, 12));
-    EXPECT_EQ(rects[1].brush.color(), QColor(0xF2, 0xCF, 0x2F));
+    EXPECT_EQ(rects[1].brush().color(), QColor(0xF2, 0xCF, 0x2F));
     EXPECT_EQ(rects[2].rect, QRectF(26, 20, 4, 12));
     for (const RecordedOperation& rect : rects) {
-        EXPECT_TRUE(rect.clipEnabled);
-        EXPECT_EQ(rect.clipPath.boundingRect(), sleeve.boundingRect());
+        EXPECT_TRUE(rect.clipEnabled());
+        EXPECT_EQ(rect.clipPath().boundingRect(), sleeve.boundingRect());
     }
 }
 

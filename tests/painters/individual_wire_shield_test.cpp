@@ -120,42 +120,42 @@ TEST(IndividualWireShields, PulledBackFoilAndBraidPaintsFoilBraidTicksAndFold) {
     const auto ops = paintShield(*prepared);
     ASSERT_EQ(ops.size(), 5u);
     // Metallic band 11 wide with a thin centre line.
-    EXPECT_EQ(ops[0].pen.widthF(), 11);
-    EXPECT_EQ(ops[0].pen.capStyle(), Qt::FlatCap);
-    EXPECT_EQ(ops[0].pen.brush().style(), Qt::LinearGradientPattern);
-    EXPECT_EQ(ops[0].path, prepared->path);
-    EXPECT_EQ(ops[1].pen.color(), QColor(0x78, 0x90, 0x9C));
-    EXPECT_EQ(ops[1].pen.widthF(), 1);
+    EXPECT_EQ(ops[0].pen().widthF(), 11);
+    EXPECT_EQ(ops[0].pen().capStyle(), Qt::FlatCap);
+    EXPECT_EQ(ops[0].pen().brush().style(), Qt::LinearGradientPattern);
+    EXPECT_EQ(ops[0].path(), prepared->path);
+    EXPECT_EQ(ops[1].pen().color(), QColor(0x78, 0x90, 0x9C));
+    EXPECT_EQ(ops[1].pen().widthF(), 1);
     // Translucent slate braid over the foil.
-    EXPECT_EQ(ops[2].pen.color(), QColor(0x45, 0x5A, 0x64, qRound(0.42 * 255)));
-    EXPECT_EQ(ops[2].pen.widthF(), 11);
-    EXPECT_EQ(ops[2].pen.capStyle(), Qt::FlatCap);
+    EXPECT_EQ(ops[2].pen().color(), QColor(0x45, 0x5A, 0x64, qRound(0.42 * 255)));
+    EXPECT_EQ(ops[2].pen().widthF(), 11);
+    EXPECT_EQ(ops[2].pen().capStyle(), Qt::FlatCap);
     // Ticks at 2, 7, ..., 22: five crosses of two lines.
-    EXPECT_EQ(ops[3].pen.color(), QColor(0xEC, 0xEF, 0xF1));
-    EXPECT_EQ(ops[3].path.elementCount(), 20);
+    EXPECT_EQ(ops[3].pen().color(), QColor(0xEC, 0xEF, 0xF1));
+    EXPECT_EQ(ops[3].path().elementCount(), 20);
     const double n = 0.48 * 11;
-    EXPECT_EQ(QPointF(ops[3].path.elementAt(0)), QPointF(827 - 0.055, 170 - n));
-    EXPECT_EQ(QPointF(ops[3].path.elementAt(1)), QPointF(827 + 0.055, 170 + n));
-    EXPECT_EQ(QPointF(ops[3].path.elementAt(2)), QPointF(827 + 0.055, 170 - n));
-    EXPECT_EQ(QPointF(ops[3].path.elementAt(3)), QPointF(827 - 0.055, 170 + n));
+    EXPECT_EQ(QPointF(ops[3].path().elementAt(0)), QPointF(827 - 0.055, 170 - n));
+    EXPECT_EQ(QPointF(ops[3].path().elementAt(1)), QPointF(827 + 0.055, 170 + n));
+    EXPECT_EQ(QPointF(ops[3].path().elementAt(2)), QPointF(827 + 0.055, 170 - n));
+    EXPECT_EQ(QPointF(ops[3].path().elementAt(3)), QPointF(827 - 0.055, 170 + n));
     // The fold bar across the band's start, 15 long.
-    EXPECT_EQ(ops[4].pen.color(), QColor(0x45, 0x5A, 0x64));
-    EXPECT_EQ(ops[4].pen.widthF(), 4);
-    EXPECT_EQ(ops[4].pen.capStyle(), Qt::RoundCap);
-    EXPECT_EQ(ops[4].path, test::polyline({{825, 162.5}, {825, 177.5}}));
-    for (const auto& op : ops) EXPECT_EQ(op.brush.style(), Qt::NoBrush);
+    EXPECT_EQ(ops[4].pen().color(), QColor(0x45, 0x5A, 0x64));
+    EXPECT_EQ(ops[4].pen().widthF(), 4);
+    EXPECT_EQ(ops[4].pen().capStyle(), Qt::RoundCap);
+    EXPECT_EQ(ops[4].path(), test::polyline({{825, 162.5}, {825, 177.5}}));
+    for (const auto& op : ops) EXPECT_EQ(op.brush().style(), Qt::NoBrush);
 }
 
 TEST(IndividualWireShields, ExposedBraidAloneIsLighterAndNarrower) {
     const auto ops = paintShield(*prepareB(shield(ShieldMaterial::braid, {IndividualShieldMode::exposed, 25})));
     ASSERT_EQ(ops.size(), 2u);
-    EXPECT_EQ(ops[0].pen.color(), QColor(0x78, 0x90, 0x9C, qRound(0.7 * 255)));
-    EXPECT_EQ(ops[0].pen.widthF(), 8);
-    EXPECT_EQ(QPointF(ops[1].path.elementAt(0)), QPointF(827 - 0.055, 170 - 0.48 * 8));
+    EXPECT_EQ(ops[0].pen().color(), QColor(0x78, 0x90, 0x9C, qRound(0.7 * 255)));
+    EXPECT_EQ(ops[0].pen().widthF(), 8);
+    EXPECT_EQ(QPointF(ops[1].path().elementAt(0)), QPointF(827 - 0.055, 170 - 0.48 * 8));
 
     const auto foil = paintShield(*prepareB(shield(ShieldMaterial::foil, {IndividualShieldMode::exposed, 25})));
     ASSERT_EQ(foil.size(), 2u);
-    EXPECT_EQ(foil[0].pen.widthF(), 8);
+    EXPECT_EQ(foil[0].pen().widthF(), 8);
 }
 
 }  // namespace

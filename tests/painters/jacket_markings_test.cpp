@@ -289,16 +289,16 @@ TEST(JacketMarkingDrawing, OutlineUnderTheTextAndTurnedTextsRotated) {
     }
     ASSERT_EQ(drawn.size(), 4u);
     EXPECT_EQ(drawn[0].kind, RecordedOperation::Kind::path);
-    EXPECT_EQ(drawn[0].pen.color(), QColor::fromRgba(0xDD000000));
-    EXPECT_EQ(drawn[0].pen.widthF(), 1.4);
-    EXPECT_EQ(drawn[0].pen.joinStyle(), Qt::RoundJoin);
+    EXPECT_EQ(drawn[0].pen().color(), QColor::fromRgba(0xDD000000));
+    EXPECT_EQ(drawn[0].pen().widthF(), 1.4);
+    EXPECT_EQ(drawn[0].pen().joinStyle(), Qt::RoundJoin);
     EXPECT_EQ(drawn[1].kind, RecordedOperation::Kind::text);
     EXPECT_EQ(drawn[1].text, QStringLiteral("MID"));
-    EXPECT_EQ(drawn[1].pen.color(), QColor(Qt::white));
-    EXPECT_TRUE(drawn[1].clipEnabled);
+    EXPECT_EQ(drawn[1].pen().color(), QColor(Qt::white));
+    EXPECT_TRUE(drawn[1].clipEnabled());
     // Turned by -90 degrees about the text box's centre.
     EXPECT_EQ(drawn[3].text, QStringLiteral("UP"));
-    const QTransform& t = drawn[3].transform;
+    const QTransform& t = drawn[3].transform();
     EXPECT_NEAR(t.m12(), -1, 1e-9);
     EXPECT_NEAR(t.m21(), 1, 1e-9);
     EXPECT_NEAR(t.dx(), prepared[1].textRect.center().x(), 1e-9);

@@ -40,7 +40,7 @@ std::vector<RecordedOperation> record(const LinearDimensionLayout& layout) {
 }
 
 QLineF lineOf(const RecordedOperation& operation) {
-    return QLineF(operation.path.elementAt(0), operation.path.elementAt(1));
+    return QLineF(operation.path().elementAt(0), operation.path().elementAt(1));
 }
 
 TEST(LinearDimension, TextStyleAndLabelRectangle) {
@@ -146,18 +146,18 @@ TEST(LinearDimension, DrawsLineTicksExtensionsBackgroundAndTextInOrder) {
         SCOPED_TRACE(i);
         EXPECT_EQ(operations[i].kind, Kind::line);
         EXPECT_EQ(lineOf(operations[i]), expectedLines[i]);
-        EXPECT_EQ(operations[i].pen.color(), QColor(0x56, 0x61, 0x6A));
-        EXPECT_EQ(operations[i].pen.widthF(), 1.0);
-        EXPECT_EQ(operations[i].pen.capStyle(), Qt::FlatCap);
+        EXPECT_EQ(operations[i].pen().color(), QColor(0x56, 0x61, 0x6A));
+        EXPECT_EQ(operations[i].pen().widthF(), 1.0);
+        EXPECT_EQ(operations[i].pen().capStyle(), Qt::FlatCap);
     }
 
     // The label moved by labelCenterX; the line stayed where start and end are.
     const RecordedOperation& background = operations[5];
     EXPECT_EQ(background.kind, Kind::path);
-    EXPECT_EQ(background.pen.style(), Qt::NoPen);
-    EXPECT_EQ(background.brush.color().rgba(), 0xF0FFFFFFu);  // white at 0.94
-    EXPECT_EQ(background.path.boundingRect(), linearDimensionLabelBounds(layout));
-    EXPECT_NEAR(background.path.boundingRect().center().x(), 150, 1e-9);
+    EXPECT_EQ(background.pen().style(), Qt::NoPen);
+    EXPECT_EQ(background.brush().color().rgba(), 0xF0FFFFFFu);  // white at 0.94
+    EXPECT_EQ(background.path().boundingRect(), linearDimensionLabelBounds(layout));
+    EXPECT_NEAR(background.path().boundingRect().center().x(), 150, 1e-9);
 
     const RecordedOperation& text = operations[6];
     EXPECT_EQ(text.kind, Kind::text);

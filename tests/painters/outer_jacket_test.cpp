@@ -141,13 +141,13 @@ TEST(OuterJacketPainting, JacketWithWindowsCutOut) {
     const std::vector<RecordedOperation> paths = device.operations(Kind::path);
     ASSERT_EQ(paths.size(), 2u);
     const RecordedOperation& whole = paths[0];
-    EXPECT_EQ(whole.pen.style(), Qt::NoPen);
-    EXPECT_EQ(whole.brush.color(), QColor(0x8A, 0x94, 0x9A));
-    EXPECT_EQ(whole.path.boundingRect(), jacketRect);
-    EXPECT_FALSE(whole.path.contains(QPointF(251, 131)));  // outside the rounded corner
+    EXPECT_EQ(whole.pen().style(), Qt::NoPen);
+    EXPECT_EQ(whole.brush().color(), QColor(0x8A, 0x94, 0x9A));
+    EXPECT_EQ(whole.path().boundingRect(), jacketRect);
+    EXPECT_FALSE(whole.path().contains(QPointF(251, 131)));  // outside the rounded corner
 
     const RecordedOperation& cut = paths[1];
-    EXPECT_EQ(cut.brush.style(), Qt::LinearGradientPattern);
+    EXPECT_EQ(cut.brush().style(), Qt::LinearGradientPattern);
     const struct {
         QPointF point;
         bool filled;
@@ -156,14 +156,14 @@ TEST(OuterJacketPainting, JacketWithWindowsCutOut) {
         {{560, 180}, false},  {{590, 180}, true},  {{251, 131}, false}, {{740, 225}, true},
     };
     for (const auto& probe : probes) {
-        EXPECT_EQ(cut.path.contains(probe.point), probe.filled) << probe.point.x() << "," << probe.point.y();
+        EXPECT_EQ(cut.path().contains(probe.point), probe.filled) << probe.point.x() << "," << probe.point.y();
     }
     // The rounded corners stay round (within 0.01), not coarse polygons.
     const QPointF cornerCentre(260, 140);
     for (const double degrees : {100.0, 135.0, 170.0}) {
         const QPointF direction(std::cos(degrees * std::numbers::pi / 180), -std::sin(degrees * std::numbers::pi / 180));
-        EXPECT_TRUE(cut.path.contains(cornerCentre + 9.99 * direction)) << degrees;
-        EXPECT_FALSE(cut.path.contains(cornerCentre + 10.01 * direction)) << degrees;
+        EXPECT_TRUE(cut.path().contains(cornerCentre + 9.99 * direction)) << degrees;
+        EXPECT_FALSE(cut.path().contains(cornerCentre + 10.01 * direction)) << degrees;
     }
 }
 
@@ -177,13 +177,13 @@ TEST(OuterJacketPainting, NeutralInteriorInsideAWindow) {
 
     const std::vector<RecordedOperation>& operations = device.operations();
     ASSERT_EQ(operations.size(), 2u);
-    EXPECT_EQ(operations[0].path.boundingRect(), QRectF(306, 136, 28, 88));
-    EXPECT_EQ(operations[0].brush.color(), QColor(0xCF, 0xD8, 0xDC));
-    EXPECT_EQ(operations[0].pen.style(), Qt::NoPen);
-    EXPECT_EQ(operations[1].path, operations[0].path);
-    EXPECT_EQ(operations[1].brush.style(), Qt::NoBrush);
-    EXPECT_EQ(operations[1].pen.color(), QColor(0x78, 0x90, 0x9C));
-    EXPECT_EQ(operations[1].pen.widthF(), 1.0);
+    EXPECT_EQ(operations[0].path().boundingRect(), QRectF(306, 136, 28, 88));
+    EXPECT_EQ(operations[0].brush().color(), QColor(0xCF, 0xD8, 0xDC));
+    EXPECT_EQ(operations[0].pen().style(), Qt::NoPen);
+    EXPECT_EQ(operations[1].path(), operations[0].path());
+    EXPECT_EQ(operations[1].brush().style(), Qt::NoBrush);
+    EXPECT_EQ(operations[1].pen().color(), QColor(0x78, 0x90, 0x9C));
+    EXPECT_EQ(operations[1].pen().widthF(), 1.0);
 }
 
 }  // namespace

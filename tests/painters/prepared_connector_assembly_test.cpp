@@ -136,22 +136,22 @@ TEST(ConnectorAssembly, PaintsBootBackshellHousingThenDetails) {
     const std::vector<std::uint32_t> fills = {0xFFCFD8DC, 0, 0xFFE1E6E8, 0, 0xFFECEFF1, 0, 0xFFECEFF1, 0, 0xFF546E7A, 0};
     for (std::size_t i = 0; i < paths.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_TRUE(paths[i].antialiased);
+        EXPECT_TRUE(paths[i].antialiased());
         if (fills[i] != 0) {
-            EXPECT_EQ(toArgb(paths[i].brush.color()), fills[i]);
-            EXPECT_EQ(paths[i].pen.style(), Qt::NoPen);
+            EXPECT_EQ(toArgb(paths[i].brush().color()), fills[i]);
+            EXPECT_EQ(paths[i].pen().style(), Qt::NoPen);
         } else {
-            EXPECT_EQ(paths[i].brush.style(), Qt::NoBrush);
+            EXPECT_EQ(paths[i].brush().style(), Qt::NoBrush);
             const bool cavity = i >= 6;
-            EXPECT_EQ(toArgb(paths[i].pen.color()), cavity ? 0xFF263238u : 0xFF455A64u);
-            EXPECT_EQ(paths[i].pen.widthF(), cavity ? 1 : 2);
-            EXPECT_EQ(paths[i].pen.capStyle(), Qt::FlatCap);
-            EXPECT_EQ(paths[i].pen.joinStyle(), Qt::MiterJoin);
+            EXPECT_EQ(toArgb(paths[i].pen().color()), cavity ? 0xFF263238u : 0xFF455A64u);
+            EXPECT_EQ(paths[i].pen().widthF(), cavity ? 1 : 2);
+            EXPECT_EQ(paths[i].pen().capStyle(), Qt::FlatCap);
+            EXPECT_EQ(paths[i].pen().joinStyle(), Qt::MiterJoin);
         }
     }
-    EXPECT_EQ(paths[0].path, assembly.boot->outline);
-    EXPECT_EQ(paths[2].path, assembly.backshell->outline);
-    EXPECT_EQ(paths[4].path, assembly.housing.outline);
+    EXPECT_EQ(paths[0].path(), assembly.boot->outline);
+    EXPECT_EQ(paths[2].path(), assembly.backshell->outline);
+    EXPECT_EQ(paths[4].path(), assembly.housing.outline);
     // Designations, then the label.
     EXPECT_EQ(device.texts(), (QStringList{"1", "2", "X1"}));
 }
@@ -167,9 +167,9 @@ TEST(ConnectorAssembly, HousingStrokesItsDividers) {
     }
     const std::vector<RecordedOperation> paths = device.operations(Kind::path);
     ASSERT_EQ(paths.size(), 4u);
-    EXPECT_EQ(paths[2].path, housing.details[0]);
-    EXPECT_EQ(paths[3].path, housing.details[1]);
-    EXPECT_EQ(toArgb(paths[3].pen.color()), 0xFF455A64u);
+    EXPECT_EQ(paths[2].path(), housing.details[0]);
+    EXPECT_EQ(paths[3].path(), housing.details[1]);
+    EXPECT_EQ(toArgb(paths[3].pen().color()), 0xFF455A64u);
 }
 
 }  // namespace

@@ -232,9 +232,9 @@ TEST(ElectricalSplices, DrawnAsAFilledCircle) {
                                             .prepared();
     const auto paths = test::recordedPaths([&](QPainter& painter) { drawPreparedElectricalSplice(painter, s); });
     ASSERT_EQ(paths.size(), 1u);
-    EXPECT_EQ(paths[0].brush.color(), QColor(0x26, 0x32, 0x38));
-    EXPECT_EQ(paths[0].pen.style(), Qt::NoPen);
-    EXPECT_EQ(paths[0].path.boundingRect(), QRectF(191, 166, 8, 8));
+    EXPECT_EQ(paths[0].brush().color(), QColor(0x26, 0x32, 0x38));
+    EXPECT_EQ(paths[0].pen().style(), Qt::NoPen);
+    EXPECT_EQ(paths[0].path().boundingRect(), QRectF(191, 166, 8, 8));
 }
 
 }  // namespace

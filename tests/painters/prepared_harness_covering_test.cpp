@@ -113,15 +113,15 @@ TEST(HarnessCoverings, PaintsFillOutlineAndDetailsOfEachBandInTurn) {
     const auto paths = device.operations(RecordedOperation::Kind::path);
     // Conduit: fill, outline, 1 ring; sleeve: fill, outline, 1 diamond.
     ASSERT_EQ(paths.size(), 6u);
-    EXPECT_EQ(paths[0].brush.color(), QColor::fromRgba(0xFFB8C4CA));
-    EXPECT_EQ(paths[0].pen.style(), Qt::NoPen);
-    EXPECT_EQ(paths[1].pen.color(), QColor::fromRgba(0xFF37474F));
-    EXPECT_EQ(paths[1].pen.widthF(), 2);
-    EXPECT_EQ(paths[1].brush.style(), Qt::NoBrush);
-    EXPECT_EQ(paths[2].pen.color(), QColor::fromRgba(0xFF536771));
-    EXPECT_EQ(paths[2].pen.joinStyle(), Qt::RoundJoin);
-    EXPECT_EQ(paths[3].path, bands[1].outline);
-    EXPECT_EQ(paths[5].path, bands[1].detailPaths[0]);
+    EXPECT_EQ(paths[0].brush().color(), QColor::fromRgba(0xFFB8C4CA));
+    EXPECT_EQ(paths[0].pen().style(), Qt::NoPen);
+    EXPECT_EQ(paths[1].pen().color(), QColor::fromRgba(0xFF37474F));
+    EXPECT_EQ(paths[1].pen().widthF(), 2);
+    EXPECT_EQ(paths[1].brush().style(), Qt::NoBrush);
+    EXPECT_EQ(paths[2].pen().color(), QColor::fromRgba(0xFF536771));
+    EXPECT_EQ(paths[2].pen().joinStyle(), Qt::RoundJoin);
+    EXPECT_EQ(paths[3].path(), bands[1].outline);
+    EXPECT_EQ(paths[5].path(), bands[1].detailPaths[0]);
 }
 
 }  // namespace

@@ -81,11 +81,11 @@ TEST(ShieldTerminations, ACutBackOverallShieldEndsInACutMarkAtTheRegionsEdge) {
     // Only the cut mark is painted.
     const auto ops = paintTermination(t);
     ASSERT_EQ(ops.size(), 1u);
-    EXPECT_EQ(ops[0].path, t.contactPath);
-    EXPECT_EQ(ops[0].pen.color(), QColor(0x26, 0x32, 0x38));
-    EXPECT_EQ(ops[0].pen.widthF(), 2);
-    EXPECT_EQ(ops[0].pen.capStyle(), Qt::RoundCap);
-    EXPECT_EQ(ops[0].pen.joinStyle(), Qt::RoundJoin);
+    EXPECT_EQ(ops[0].path(), t.contactPath);
+    EXPECT_EQ(ops[0].pen().color(), QColor(0x26, 0x32, 0x38));
+    EXPECT_EQ(ops[0].pen().widthF(), 2);
+    EXPECT_EQ(ops[0].pen().capStyle(), Qt::RoundCap);
+    EXPECT_EQ(ops[0].pen().joinStyle(), Qt::RoundJoin);
 
     // Side B: the region's right edge.
     EXPECT_EQ(QPointF(prepareTerminations(B, {cutBackOverall})[0].routePath.elementAt(0)), QPointF(804, 180));
@@ -122,10 +122,10 @@ TEST(ShieldTerminations, AConductorTerminationRunsToTheNearestPointOfTheDrainWir
     // The route stroked, then the dot filled.
     const auto ops = paintTermination(t);
     ASSERT_EQ(ops.size(), 2u);
-    EXPECT_EQ(ops[0].path, t.routePath);
-    EXPECT_EQ(ops[0].pen.capStyle(), Qt::RoundCap);
-    EXPECT_EQ(ops[1].brush.color(), QColor(0x26, 0x32, 0x38));
-    EXPECT_EQ(ops[1].pen.style(), Qt::NoPen);
+    EXPECT_EQ(ops[0].path(), t.routePath);
+    EXPECT_EQ(ops[0].pen().capStyle(), Qt::RoundCap);
+    EXPECT_EQ(ops[1].brush().color(), QColor(0x26, 0x32, 0x38));
+    EXPECT_EQ(ops[1].pen().style(), Qt::NoPen);
 
     // Without the wire's path on this side: left out.
     EXPECT_TRUE(prepareTerminations(A,
@@ -210,19 +210,19 @@ TEST(ShieldTerminations, ACircumferentialBondOnABackshell) {
     const auto ops = paintTermination(t);
     ASSERT_EQ(ops.size(), 7u);
     const QColor dark(0x17, 0x20, 0x27);
-    EXPECT_EQ(ops[0].path, t.routePath);
-    EXPECT_EQ(ops[1].brush.color(), QColor(0xCF, 0xD8, 0xDC));
-    EXPECT_EQ(ops[2].path, t.clampCrossPath);
-    EXPECT_EQ(ops[2].pen.capStyle(), Qt::SquareCap);
-    EXPECT_EQ(ops[3].path, t.clampPath);
-    EXPECT_EQ(ops[3].pen.color(), dark);
-    EXPECT_EQ(ops[3].pen.joinStyle(), Qt::MiterJoin);
-    EXPECT_EQ(ops[4].brush.color(), QColor(0xB0, 0xBE, 0xC5));
-    EXPECT_EQ(ops[5].path, t.bandLinePath);
-    EXPECT_EQ(ops[5].pen.widthF(), 2.5);
-    EXPECT_EQ(ops[6].path, t.indicatorPath);
-    EXPECT_EQ(ops[6].pen.widthF(), 2);
-    EXPECT_EQ(ops[6].pen.capStyle(), Qt::SquareCap);
+    EXPECT_EQ(ops[0].path(), t.routePath);
+    EXPECT_EQ(ops[1].brush().color(), QColor(0xCF, 0xD8, 0xDC));
+    EXPECT_EQ(ops[2].path(), t.clampCrossPath);
+    EXPECT_EQ(ops[2].pen().capStyle(), Qt::SquareCap);
+    EXPECT_EQ(ops[3].path(), t.clampPath);
+    EXPECT_EQ(ops[3].pen().color(), dark);
+    EXPECT_EQ(ops[3].pen().joinStyle(), Qt::MiterJoin);
+    EXPECT_EQ(ops[4].brush().color(), QColor(0xB0, 0xBE, 0xC5));
+    EXPECT_EQ(ops[5].path(), t.bandLinePath);
+    EXPECT_EQ(ops[5].pen().widthF(), 2.5);
+    EXPECT_EQ(ops[6].path(), t.indicatorPath);
+    EXPECT_EQ(ops[6].pen().widthF(), 2);
+    EXPECT_EQ(ops[6].pen().capStyle(), Qt::SquareCap);
 }
 
 TEST(ShieldTerminations, AnAttachmentPointOnTheOutlineFollowsQtsContainment) {

@@ -120,7 +120,7 @@ TEST(ProjectDrawingPainterTest, PaintsWiresRoutesThenConnectorsAndRepaintsOnChan
         layer.paint(painter, QSizeF(800, 400));
     }
     EXPECT_FALSE(device.operations().empty());
-    EXPECT_LE(device.operations().front().transform.m11(), 1.5);
+    EXPECT_LE(device.operations().front().transform().m11(), 1.5);
 
     // Placed wires are compared by identity: a rebuilt layer repaints.
     EXPECT_FALSE(layer.shouldRepaint(layer));

@@ -102,12 +102,12 @@ TEST(SampleProjectSheetsTest, EveryDimensionLabelStandsInItsLinesGap) {
         std::map<QString, DrawnDimension> dimensions;
         for (const RecordedOperation& op : recordedSheet(printed).operations) {
             if (!op.part || op.part->kind != DrawingPartKind::dimension || op.part->owner.isEmpty()) continue;
-            if (op.kind == RecordedOperation::Kind::line && op.path.elementCount() == 2) {
-                const QLineF line = op.transform.map(QLineF(op.path.elementAt(0), op.path.elementAt(1)));
+            if (op.kind == RecordedOperation::Kind::line && op.path().elementCount() == 2) {
+                const QLineF line = op.transform().map(QLineF(op.path().elementAt(0), op.path().elementAt(1)));
                 if (std::abs(line.dx()) < 0.01) dimensions[op.part->owner].ticks.push_back(line);
-            } else if (op.kind == RecordedOperation::Kind::path && op.pen.style() == Qt::NoPen &&
-                       op.brush.style() != Qt::NoBrush) {
-                dimensions[op.part->owner].plates.push_back(op.transform.map(op.path).boundingRect());
+            } else if (op.kind == RecordedOperation::Kind::path && op.pen().style() == Qt::NoPen &&
+                       op.brush().style() != Qt::NoBrush) {
+                dimensions[op.part->owner].plates.push_back(op.transform().map(op.path()).boundingRect());
             }
         }
         for (const auto& [owner, drawn] : dimensions) {
@@ -181,7 +181,7 @@ TEST(SampleProjectSheetsTest, EveryExtensionLineOfTheFullSampleRunsWholeToItsFea
             std::vector<std::pair<QString, QRectF>> texts;
             for (const RecordedOperation& op : operations) {
                 if (op.kind != RecordedOperation::Kind::text || op.text.trimmed().isEmpty()) continue;
-                const QRectF ink = op.transform.mapRect(op.inkRect.isValid() ? op.inkRect : op.rect);
+                const QRectF ink = op.transform().mapRect(op.inkRect.isValid() ? op.inkRect : op.rect);
                 texts.emplace_back(op.part ? op.part->owner : QString(), ink.adjusted(0.25, 0.25, -0.25, -0.25));
             }
             for (const auto& dimension : drawnDimensions(operations)) {
@@ -266,14 +266,14 @@ TEST(SampleProjectSheetsTest, SingleWireRoutesRunClearOfEveryTextAndCableDimensi
                 for (const RecordedOperation& op : sheet.operations) {
                     if (op.part && op.part->owner == route.endpoint.memberId) continue;
                     if (op.kind == RecordedOperation::Kind::text && !op.text.trimmed().isEmpty()) {
-                        const QRectF ink = op.transform.mapRect(op.inkRect.isValid() ? op.inkRect : op.rect);
+                        const QRectF ink = op.transform().mapRect(op.inkRect.isValid() ? op.inkRect : op.rect);
                         EXPECT_FALSE(outline.intersects(ink))
                             << "the route of " << route.endpoint.memberId.toStdString() << " crosses \""
                             << op.text.toStdString() << "\" at " << where(ink);
                     } else if (op.kind == RecordedOperation::Kind::line && op.part &&
                                op.part->kind == DrawingPartKind::dimension &&
                                op.part->owner.startsWith(u"dimension ")) {
-                        const QLineF line = op.transform.map(QLineF(op.path.elementAt(0), op.path.elementAt(1)));
+                        const QLineF line = op.transform().map(QLineF(op.path().elementAt(0), op.path().elementAt(1)));
                         const QRectF stroke = QRectF(line.p1(), line.p2()).normalized().adjusted(-0.5, -0.5, 0.5, 0.5);
                         EXPECT_FALSE(outline.intersects(stroke))
                             << "the route of " << route.endpoint.memberId.toStdString() << " crosses "

@@ -101,7 +101,7 @@ public:
     void add(const RecordedOperation& operation) {
         addInteger(static_cast<std::uint64_t>(operation.kind));
         addInteger(static_cast<std::uint64_t>(operation.clipOperation));
-        add(operation.path);
+        add(operation.path());
         add(operation.rect);
         add(operation.position);
         add(operation.text);
@@ -119,14 +119,14 @@ public:
             addInteger(static_cast<std::uint64_t>(operation.part->kind));
             add(operation.part->owner);
         }
-        add(operation.pen);
-        add(operation.brush);
-        add(operation.transform);
-        add(operation.opacity);
-        add(operation.antialiased);
-        add(operation.clipEnabled);
-        if (operation.clipEnabled) add(operation.clipPath);
-        addInteger(static_cast<std::uint64_t>(operation.compositionMode));
+        add(operation.pen());
+        add(operation.brush());
+        add(operation.transform());
+        add(operation.opacity());
+        add(operation.antialiased());
+        add(operation.clipEnabled());
+        if (operation.clipEnabled()) add(operation.clipPath());
+        addInteger(static_cast<std::uint64_t>(operation.compositionMode()));
     }
 
     QString hex() const { return QString::fromLatin1(hash_.result().toHex()); }

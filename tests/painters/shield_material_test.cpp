@@ -36,16 +36,16 @@ TEST(ShieldMaterial, FoilIsAGreyGradientWithAnOutlineAndNoMesh) {
     const auto operations = recordedDrawing([](QPainter& p) { drawOverallShieldMaterial(p, window, shieldOf(OverallShieldType::foil)); });
     const auto paths = ofKind(operations, Kind::path);
     ASSERT_EQ(paths.size(), 2u);
-    EXPECT_EQ(paths[0].path, rounded(window, 8));
-    const QGradient* gradient = paths[0].brush.gradient();
+    EXPECT_EQ(paths[0].path(), rounded(window, 8));
+    const QGradient* gradient = paths[0].brush().gradient();
     ASSERT_NE(gradient, nullptr);
     const auto* linear = static_cast<const QLinearGradient*>(gradient);
     EXPECT_EQ(linear->start(), window.topLeft());
     EXPECT_EQ(linear->finalStop(), window.bottomRight());
     ASSERT_EQ(gradient->stops().size(), 3);
     EXPECT_EQ(gradient->stops()[1].second, QColor::fromRgba(0xFF757575));
-    EXPECT_EQ(paths[1].pen.color(), QColor::fromRgba(0xFFB0BEC5));
-    EXPECT_EQ(paths[1].pen.widthF(), 1.5);
+    EXPECT_EQ(paths[1].pen().color(), QColor::fromRgba(0xFFB0BEC5));
+    EXPECT_EQ(paths[1].pen().widthF(), 1.5);
     EXPECT_TRUE(ofKind(operations, Kind::line).empty());
 }
 
@@ -54,7 +54,7 @@ TEST(ShieldMaterial, BraidAloneSharesOneGradientOverTheShieldAndMeshesEvery8) {
     const auto operations = recordedDrawing([&](QPainter& p) { drawOverallShieldMaterial(p, window, shield); });
     const auto paths = ofKind(operations, Kind::path);
     ASSERT_EQ(paths.size(), 1u);
-    const auto* linear = static_cast<const QLinearGradient*>(paths[0].brush.gradient());
+    const auto* linear = static_cast<const QLinearGradient*>(paths[0].brush().gradient());
     ASSERT_NE(linear, nullptr);
     EXPECT_EQ(linear->start(), shield.shieldRect().topLeft());
     EXPECT_EQ(linear->finalStop(), shield.shieldRect().bottomRight());
@@ -62,14 +62,14 @@ TEST(ShieldMaterial, BraidAloneSharesOneGradientOverTheShieldAndMeshesEvery8) {
     const auto lines = ofKind(operations, Kind::line);
     // x from left - 88 while below right + 88, every 8: 35 starts, two lines each.
     ASSERT_EQ(lines.size(), 70u);
-    EXPECT_EQ(lines[0].path.elementAt(0).x, 400 - 88);
-    EXPECT_EQ(lines[2].path.elementAt(0).x, 400 - 80);
-    EXPECT_EQ(lines[0].pen.color().rgb(), QColor::fromRgba(0xFF424242).rgb());
-    EXPECT_EQ(lines[0].pen.color().alpha(), std::lround(0.25 * 255));
+    EXPECT_EQ(lines[0].path().elementAt(0).x, 400 - 88);
+    EXPECT_EQ(lines[2].path().elementAt(0).x, 400 - 80);
+    EXPECT_EQ(lines[0].pen().color().rgb(), QColor::fromRgba(0xFF424242).rgb());
+    EXPECT_EQ(lines[0].pen().color().alpha(), std::lround(0.25 * 255));
     // 45 degrees both ways.
-    EXPECT_EQ(lines[0].path.elementAt(1).x - lines[0].path.elementAt(0).x, 88);
-    EXPECT_EQ(lines[1].path.elementAt(1).x - lines[1].path.elementAt(0).x, -88);
-    EXPECT_TRUE(lines[0].clipEnabled);
+    EXPECT_EQ(lines[0].path().elementAt(1).x - lines[0].path().elementAt(0).x, 88);
+    EXPECT_EQ(lines[1].path().elementAt(1).x - lines[1].path().elementAt(0).x, -88);
+    EXPECT_TRUE(lines[0].clipEnabled());
 }
 
 TEST(ShieldMaterial, FoilAndBraidMeshesOverTheFoilWithoutASecondBase) {
@@ -79,8 +79,8 @@ TEST(ShieldMaterial, FoilAndBraidMeshesOverTheFoilWithoutASecondBase) {
     const auto lines = ofKind(operations, Kind::line);
     // (100 + 176) / 12 = 23 starts.
     ASSERT_EQ(lines.size(), 46u);
-    EXPECT_EQ(lines[2].path.elementAt(0).x - lines[0].path.elementAt(0).x, 12);
-    EXPECT_EQ(lines[0].pen.color().alpha(), std::lround(0.32 * 255));
+    EXPECT_EQ(lines[2].path().elementAt(0).x - lines[0].path().elementAt(0).x, 12);
+    EXPECT_EQ(lines[0].pen().color().alpha(), std::lround(0.32 * 255));
 }
 
 TEST(ShieldMaterial, ShadowOnlyWhenAskedAndNothingForAnEmptyRectangle) {
@@ -105,15 +105,15 @@ TEST(InnerJacket, CapsuleInACutoutTakesItsWidthAndInAWindowShowsThroughIt) {
     const QRectF cutout(QPointF(200, 130), QPointF(250, 230));
     const auto inCutout = ofKind(recordedDrawing([&](QPainter& p) { drawInnerJacket(p, inner, cutout); }), Kind::path);
     ASSERT_EQ(inCutout.size(), 1u);
-    EXPECT_EQ(inCutout[0].path, rounded(QRectF(QPointF(200, 142), QPointF(250, 218)), 25));
-    EXPECT_EQ(inCutout[0].brush.color(), QColor::fromRgba(basicWireColor(u"Blue").colors()[0]));
-    EXPECT_TRUE(inCutout[0].clipEnabled);
+    EXPECT_EQ(inCutout[0].path(), rounded(QRectF(QPointF(200, 142), QPointF(250, 218)), 25));
+    EXPECT_EQ(inCutout[0].brush().color(), QColor::fromRgba(basicWireColor(u"Blue").colors()[0]));
+    EXPECT_TRUE(inCutout[0].clipEnabled());
 
     const QRectF windowRect(QPointF(375, 130), QPointF(425, 230));
     const auto inWindow = ofKind(recordedDrawing([&](QPainter& p) { drawInnerJacket(p, inner, windowRect); }), Kind::path);
     ASSERT_EQ(inWindow.size(), 1u);
-    EXPECT_EQ(inWindow[0].path, rounded(inner.rect, 38));
-    EXPECT_EQ(inWindow[0].clipPath.boundingRect(), windowRect);
+    EXPECT_EQ(inWindow[0].path(), rounded(inner.rect, 38));
+    EXPECT_EQ(inWindow[0].clipPath().boundingRect(), windowRect);
 
     model.enabled = false;
     EXPECT_TRUE(recordedDrawing([&](QPainter& p) { drawInnerJacket(p, prepareInnerJacket(model, jacket), windowRect); }).empty());
@@ -158,16 +158,16 @@ TEST(InternalElements, StrengthMembersAddAnOutlineAndACentreLine) {
     const auto operations = recordedDrawing([&](QPainter& p) { drawCableInternalElements(p, bars); });
     const auto paths = ofKind(operations, Kind::path);
     ASSERT_EQ(paths.size(), 3u);
-    EXPECT_EQ(paths[0].path, bars[0].roundedRect.toPath());
-    EXPECT_EQ(paths[1].path, bars[1].roundedRect.toPath());
-    EXPECT_EQ(paths[2].path, rounded(bars[1].rect.adjusted(1, 1, -1, -1), 5));
-    EXPECT_EQ(paths[2].pen.color(), QColor::fromRgba(0xFF455A64));
-    EXPECT_EQ(paths[2].pen.widthF(), 1.5);
+    EXPECT_EQ(paths[0].path(), bars[0].roundedRect.toPath());
+    EXPECT_EQ(paths[1].path(), bars[1].roundedRect.toPath());
+    EXPECT_EQ(paths[2].path(), rounded(bars[1].rect.adjusted(1, 1, -1, -1), 5));
+    EXPECT_EQ(paths[2].pen().color(), QColor::fromRgba(0xFF455A64));
+    EXPECT_EQ(paths[2].pen().widthF(), 1.5);
     const auto lines = ofKind(operations, Kind::line);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].path.elementAt(0).x, bars[1].rect.left() + 5);
-    EXPECT_EQ(lines[0].path.elementAt(1).x, bars[1].rect.right() - 5);
-    EXPECT_EQ(lines[0].path.elementAt(0).y, bars[1].rect.center().y());
+    EXPECT_EQ(lines[0].path().elementAt(0).x, bars[1].rect.left() + 5);
+    EXPECT_EQ(lines[0].path().elementAt(1).x, bars[1].rect.right() - 5);
+    EXPECT_EQ(lines[0].path().elementAt(0).y, bars[1].rect.center().y());
 }
 
 }  // namespace

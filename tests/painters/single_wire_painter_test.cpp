@@ -46,13 +46,13 @@ TEST(SingleWirePainter, InsulationOutlineThenColourThenTerminationsLabelAndDimen
     const PreparedSingleWire wire = prepared(basicWireColor(u"Red"));
     const auto operations = paint(wire);
     ASSERT_GE(operations.size(), 4u);
-    EXPECT_EQ(operations[0].pen.color(), QColor::fromRgba(0xFF263238));
-    EXPECT_EQ(operations[0].pen.widthF(), wire.strokeWidth + 2);
-    EXPECT_EQ(operations[0].pen.capStyle(), Qt::RoundCap);
-    EXPECT_EQ(operations[0].path.elementAt(0).x, wire.start.x());
-    EXPECT_EQ(operations[0].path.elementAt(1).x, wire.end.x());
-    EXPECT_EQ(operations[1].pen.color(), QColor::fromRgba(basicWireColor(u"Red").colors()[0]));
-    EXPECT_EQ(operations[1].pen.widthF(), wire.strokeWidth);
+    EXPECT_EQ(operations[0].pen().color(), QColor::fromRgba(0xFF263238));
+    EXPECT_EQ(operations[0].pen().widthF(), wire.strokeWidth + 2);
+    EXPECT_EQ(operations[0].pen().capStyle(), Qt::RoundCap);
+    EXPECT_EQ(operations[0].path().elementAt(0).x, wire.start.x());
+    EXPECT_EQ(operations[0].path().elementAt(1).x, wire.end.x());
+    EXPECT_EQ(operations[1].pen().color(), QColor::fromRgba(basicWireColor(u"Red").colors()[0]));
+    EXPECT_EQ(operations[1].pen().widthF(), wire.strokeWidth);
 
     QStringList texts;
     for (const RecordedOperation& op : operations) {
@@ -63,7 +63,7 @@ TEST(SingleWirePainter, InsulationOutlineThenColourThenTerminationsLabelAndDimen
     const auto label = std::find_if(operations.begin(), operations.end(),
                                     [](const RecordedOperation& op) { return op.kind == Kind::text; });
     EXPECT_TRUE(std::none_of(label, operations.end(), [](const RecordedOperation& op) {
-        return op.kind == Kind::rect || (op.kind == Kind::path && op.brush.style() != Qt::NoBrush);
+        return op.kind == Kind::rect || (op.kind == Kind::path && op.brush().style() != Qt::NoBrush);
     }));
 }
 
@@ -71,15 +71,15 @@ TEST(SingleWirePainter, AttachedEndsStop36ShortAndDrawNoTermination) {
     const PreparedSingleWire free = prepared(basicWireColor(u"Red"));
     const PreparedSingleWire attached = prepared(basicWireColor(u"Red"), {.attachedA = true, .attachedB = true});
     const auto operations = paint(attached, true, true);
-    EXPECT_EQ(operations[0].path.elementAt(0).x, 36);
-    EXPECT_DOUBLE_EQ(operations[0].path.elementAt(1).x, attached.end.x() - 36);
+    EXPECT_EQ(operations[0].path().elementAt(0).x, 36);
+    EXPECT_DOUBLE_EQ(operations[0].path().elementAt(1).x, attached.end.x() - 36);
     // Insulation twice, the label, the length dimension: no termination.
     const auto freeOps = paint(free);
     EXPECT_LT(operations.size(), freeOps.size());
     const double l = attached.end.x();
     for (const RecordedOperation& op : operations) {
         if (op.kind == Kind::text) continue;
-        EXPECT_GE(op.deviceBounds().left(), -1) << op.path.boundingRect().left();
+        EXPECT_GE(op.deviceBounds().left(), -1) << op.path().boundingRect().left();
         EXPECT_LE(op.deviceBounds().right(), l + 1);
     }
 }
@@ -88,7 +88,7 @@ TEST(SingleWirePainter, SeveralColoursRepeatAlongTheWire) {
     const WireColor greenYellow(QStringLiteral("Green / Yellow"), {0xFF2E7D32, 0xFFFFEB3B});
     const PreparedSingleWire wire = prepared(greenYellow);
     const auto operations = paint(wire);
-    const QGradient* gradient = operations[1].pen.brush().gradient();
+    const QGradient* gradient = operations[1].pen().brush().gradient();
     ASSERT_NE(gradient, nullptr);
     EXPECT_EQ(gradient->spread(), QGradient::RepeatSpread);
     const auto* linear = static_cast<const QLinearGradient*>(gradient);
@@ -128,11 +128,11 @@ TEST(SingleWirePainter, ADimensionIsExtensionsLineTicksAndText) {
                                                 .side = std::nullopt};
     const auto operations = recordedDrawing([&](QPainter& p) { singleWirePainter.paintDimension(p, dimension); });
     ASSERT_EQ(countOf(operations, Kind::line), 5u);
-    EXPECT_EQ(operations[0].path.boundingRect(), QRectF(0, 0, 0, 30));
-    EXPECT_EQ(operations[2].path.boundingRect(), QRectF(0, 30, 100, 0));
-    EXPECT_EQ(operations[3].path.boundingRect(), QRectF(0, 26.5, 0, 7));
-    EXPECT_EQ(operations[0].pen.color(), QColor::fromRgba(0xFF56616A));
-    EXPECT_EQ(operations[0].pen.widthF(), 1);
+    EXPECT_EQ(operations[0].path().boundingRect(), QRectF(0, 0, 0, 30));
+    EXPECT_EQ(operations[2].path().boundingRect(), QRectF(0, 30, 100, 0));
+    EXPECT_EQ(operations[3].path().boundingRect(), QRectF(0, 26.5, 0, 7));
+    EXPECT_EQ(operations[0].pen().color(), QColor::fromRgba(0xFF56616A));
+    EXPECT_EQ(operations[0].pen().widthF(), 1);
     EXPECT_EQ(operations[5].kind, Kind::text);
     EXPECT_EQ(operations[5].text, QStringLiteral("100"));
 }
@@ -144,11 +144,11 @@ TEST(SingleWirePainter, ARouteShowsTheFirstColourOverTheOutline) {
     route.lineTo(-50, 40);
     const auto operations = recordedDrawing([&](QPainter& p) { singleWirePainter.paintConnectorRoute(p, wire, route); });
     ASSERT_EQ(operations.size(), 2u);
-    EXPECT_EQ(operations[0].pen.color(), QColor::fromRgba(0xFF263238));
-    EXPECT_EQ(operations[0].pen.widthF(), wire.strokeWidth + 2);
-    EXPECT_EQ(operations[1].pen.color(), QColor::fromRgba(0xFF2E7D32));
-    EXPECT_EQ(operations[1].pen.capStyle(), Qt::RoundCap);
-    EXPECT_EQ(operations[1].path, route);
+    EXPECT_EQ(operations[0].pen().color(), QColor::fromRgba(0xFF263238));
+    EXPECT_EQ(operations[0].pen().widthF(), wire.strokeWidth + 2);
+    EXPECT_EQ(operations[1].pen().color(), QColor::fromRgba(0xFF2E7D32));
+    EXPECT_EQ(operations[1].pen().capStyle(), Qt::RoundCap);
+    EXPECT_EQ(operations[1].path(), route);
 }
 
 }  // namespace

@@ -203,23 +203,23 @@ TEST(SpliceAndShieldScene, PaintsEveryPartInItsPlace) {
     const auto paths = device.operations(Kind::path);
     // The splices are painted last.
     ASSERT_GE(paths.size(), 2u);
-    EXPECT_EQ(paths[paths.size() - 2].path, scene.splices[0].circlePath());
-    EXPECT_EQ(paths.back().path, scene.splices[1].circlePath());
+    EXPECT_EQ(paths[paths.size() - 2].path(), scene.splices[0].circlePath());
+    EXPECT_EQ(paths.back().path(), scene.splices[1].circlePath());
     EXPECT_TRUE(device.texts().contains("SP1"));
     EXPECT_TRUE(device.texts().contains("SP2"));
     // The fold bar of the pulled-back shield, 15 long across its start.
     const auto fold = std::find_if(paths.begin(), paths.end(), [](const RecordedOperation& op) {
-        return op.pen.widthF() == 4 && op.pen.capStyle() == Qt::RoundCap;
+        return op.pen().widthF() == 4 && op.pen().capStyle() == Qt::RoundCap;
     });
     ASSERT_NE(fold, paths.end());
-    EXPECT_NEAR(fold->path.boundingRect().height(), 15, 0.1);
-    EXPECT_NEAR(fold->path.boundingRect().center().x(), scene.wireShield->startPoint.x(), 1e-9);
+    EXPECT_NEAR(fold->path().boundingRect().height(), 15, 0.1);
+    EXPECT_NEAR(fold->path().boundingRect().center().x(), scene.wireShield->startPoint.x(), 1e-9);
     // The band of the bond in its fill.
     const auto band = std::find_if(paths.begin(), paths.end(), [](const RecordedOperation& op) {
-        return op.brush.style() == Qt::SolidPattern && op.brush.color() == QColor(0xB0, 0xBE, 0xC5);
+        return op.brush().style() == Qt::SolidPattern && op.brush().color() == QColor(0xB0, 0xBE, 0xC5);
     });
     ASSERT_NE(band, paths.end());
-    EXPECT_EQ(band->path, scene.terminations[1].bandPath);
+    EXPECT_EQ(band->path(), scene.terminations[1].bandPath);
 }
 
 VELTRION_PICTURE(splices_and_shields_scene) {

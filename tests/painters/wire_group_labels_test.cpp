@@ -48,7 +48,7 @@ PreparedWireGroupShield twistedShield() {
 std::vector<QLineF> linesOf(const std::vector<RecordedOperation>& operations) {
     std::vector<QLineF> lines;
     for (const RecordedOperation& op : operations) {
-        if (op.kind == Kind::line) lines.emplace_back(op.path.elementAt(0), op.path.elementAt(1));
+        if (op.kind == Kind::line) lines.emplace_back(op.path().elementAt(0), op.path().elementAt(1));
     }
     return lines;
 }
@@ -139,8 +139,8 @@ TEST(WireGroupGeometry, BracketsThenDrainReferences) {
                                                  QLineF(142, 200, 154, 200), QLineF(746, 200, 758, 200),
                                                  QLineF(142, 268, 154, 268), QLineF(746, 268, 758, 268)}));
     for (const RecordedOperation& op : ops) {
-        EXPECT_EQ(op.pen.color(), QColor(0x60, 0x7D, 0x8B));
-        EXPECT_EQ(op.pen.widthF(), 1.5);
+        EXPECT_EQ(op.pen().color(), QColor(0x60, 0x7D, 0x8B));
+        EXPECT_EQ(op.pen().widthF(), 1.5);
     }
 
     RecordingPaintDevice withDrain;
@@ -152,13 +152,13 @@ TEST(WireGroupGeometry, BracketsThenDrainReferences) {
     // After the bracket: side A's solid stub from the label's edge.
     const RecordedOperation& stub = drainOps[6];
     EXPECT_EQ(stub.kind, Kind::line);
-    EXPECT_EQ(QLineF(stub.path.elementAt(0), stub.path.elementAt(1)), QLineF(125, 134, 117, 134));
-    EXPECT_EQ(stub.pen.widthF(), 1.2);
+    EXPECT_EQ(QLineF(stub.path().elementAt(0), stub.path().elementAt(1)), QLineF(125, 134, 117, 134));
+    EXPECT_EQ(stub.pen().widthF(), 1.2);
     // Each side ends with its marker: a circle of radius 2.8 and a
     // vertical tick through it.
     std::vector<QRectF> circles;
     for (const RecordedOperation& op : drainOps) {
-        if (op.kind == Kind::path && op.pen.style() != Qt::NoPen) circles.push_back(op.path.boundingRect());
+        if (op.kind == Kind::path && op.pen().style() != Qt::NoPen) circles.push_back(op.path().boundingRect());
     }
     ASSERT_EQ(circles.size(), 2u);
     EXPECT_NEAR(circles[0].center().x(), 105, 1e-9);
@@ -185,7 +185,7 @@ TEST(WireGroupLabels, NameAndDrainOnWhiteBackgrounds) {
     for (const RecordedOperation& op : ops) {
         if (op.kind == Kind::rect) {
             backgrounds.push_back(op.rect);
-            EXPECT_EQ(op.brush.color(), withOpacity(Qt::white, 0.94));
+            EXPECT_EQ(op.brush().color(), withOpacity(Qt::white, 0.94));
         }
     }
     EXPECT_EQ(backgrounds, (std::vector<QRectF>{QRectF(120, 100, 44, 19), QRectF(736, 100, 44, 19),

@@ -279,7 +279,7 @@ std::vector<RecordedOperation> drawPattern(const QRectF& rect, GroupShieldType t
 std::vector<RecordedOperation> outlines(const std::vector<RecordedOperation>& operations) {
     std::vector<RecordedOperation> strokes;
     for (const RecordedOperation& op : operations) {
-        if (op.kind == Kind::path && op.pen.style() != Qt::NoPen) strokes.push_back(op);
+        if (op.kind == Kind::path && op.pen().style() != Qt::NoPen) strokes.push_back(op);
     }
     return strokes;
 }
@@ -308,57 +308,57 @@ TEST(GroupShieldPattern, FoilFillsAndHatchesOnceInsideTheRoundedOutline) {
     ASSERT_FALSE(ops.empty());
     // The fill first.
     EXPECT_EQ(ops.front().kind, Kind::path);
-    EXPECT_EQ(ops.front().pen.style(), Qt::NoPen);
-    EXPECT_EQ(ops.front().brush.color(), withOpacity(0xFF90A4AE, 0.18));
-    EXPECT_EQ(ops.front().path.boundingRect(), rect);
+    EXPECT_EQ(ops.front().pen().style(), Qt::NoPen);
+    EXPECT_EQ(ops.front().brush().color(), withOpacity(0xFF90A4AE, 0.18));
+    EXPECT_EQ(ops.front().path().boundingRect(), rect);
 
     // Lines every 11 from left - H while x < right + H: 80, 91, ..., 146.
     const auto lines = lineOperationsOf(ops);
     ASSERT_EQ(lines.size(), 7u);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const double x = 80 + 11.0 * static_cast<double>(i);
-        EXPECT_EQ(QPointF(lines[i].path.elementAt(0)), QPointF(x, 70));
-        EXPECT_EQ(QPointF(lines[i].path.elementAt(1)), QPointF(x + 20, 50));
-        EXPECT_EQ(lines[i].pen.color(), withOpacity(0xFF78909C, 0.28));
-        EXPECT_EQ(lines[i].pen.widthF(), 0.7);
-        EXPECT_TRUE(lines[i].clipEnabled);
-        EXPECT_EQ(lines[i].clipPath.boundingRect(), rect);
+        EXPECT_EQ(QPointF(lines[i].path().elementAt(0)), QPointF(x, 70));
+        EXPECT_EQ(QPointF(lines[i].path().elementAt(1)), QPointF(x + 20, 50));
+        EXPECT_EQ(lines[i].pen().color(), withOpacity(0xFF78909C, 0.28));
+        EXPECT_EQ(lines[i].pen().widthF(), 0.7);
+        EXPECT_TRUE(lines[i].clipEnabled());
+        EXPECT_EQ(lines[i].clipPath().boundingRect(), rect);
     }
 
     const auto strokes = outlines(ops);
     ASSERT_EQ(strokes.size(), 1u);
-    EXPECT_EQ(strokes[0].pen.color(), QColor(0x60, 0x7D, 0x8B));
-    EXPECT_EQ(strokes[0].pen.widthF(), 1.0);
-    EXPECT_FALSE(strokes[0].clipEnabled);
-    EXPECT_EQ(strokes[0].path.boundingRect(), rect);
+    EXPECT_EQ(strokes[0].pen().color(), QColor(0x60, 0x7D, 0x8B));
+    EXPECT_EQ(strokes[0].pen().widthF(), 1.0);
+    EXPECT_FALSE(strokes[0].clipEnabled());
+    EXPECT_EQ(strokes[0].path().boundingRect(), rect);
 }
 
 TEST(GroupShieldPattern, BraidCrossHatchesWithAHeavierOutline) {
     const QRectF rect(0, 0, 12, 4);
     const auto ops = drawPattern(rect, GroupShieldType::braid, false);
-    for (const RecordedOperation& op : ops) EXPECT_FALSE(op.kind == Kind::path && op.pen.style() == Qt::NoPen);
+    for (const RecordedOperation& op : ops) EXPECT_FALSE(op.kind == Kind::path && op.pen().style() == Qt::NoPen);
     // x = -4, 2, 8, 14: two lines each.
     const auto lines = lineOperationsOf(ops);
     ASSERT_EQ(lines.size(), 8u);
-    EXPECT_EQ(QPointF(lines[0].path.elementAt(0)), QPointF(-4, 4));
-    EXPECT_EQ(QPointF(lines[0].path.elementAt(1)), QPointF(0, 0));
-    EXPECT_EQ(QPointF(lines[1].path.elementAt(0)), QPointF(-4, 0));
-    EXPECT_EQ(QPointF(lines[1].path.elementAt(1)), QPointF(0, 4));
-    EXPECT_EQ(lines[7].pen.color(), withOpacity(0xFF455A64, 0.38));
-    EXPECT_EQ(lines[7].pen.widthF(), 1.05);
+    EXPECT_EQ(QPointF(lines[0].path().elementAt(0)), QPointF(-4, 4));
+    EXPECT_EQ(QPointF(lines[0].path().elementAt(1)), QPointF(0, 0));
+    EXPECT_EQ(QPointF(lines[1].path().elementAt(0)), QPointF(-4, 0));
+    EXPECT_EQ(QPointF(lines[1].path().elementAt(1)), QPointF(0, 4));
+    EXPECT_EQ(lines[7].pen().color(), withOpacity(0xFF455A64, 0.38));
+    EXPECT_EQ(lines[7].pen().widthF(), 1.05);
     const auto strokes = outlines(ops);
     ASSERT_EQ(strokes.size(), 1u);
-    EXPECT_EQ(strokes[0].pen.widthF(), 1.45);
+    EXPECT_EQ(strokes[0].pen().widthF(), 1.45);
 }
 
 TEST(GroupShieldPattern, FoilAndBraidHasAnInnerOutlineOnStraightRunsOnly) {
     const QRectF rect(10, 10, 40, 30);
     const auto straight = outlines(drawPattern(rect, GroupShieldType::foilAndBraid, false));
     ASSERT_EQ(straight.size(), 2u);
-    EXPECT_EQ(straight[0].pen.widthF(), 1.45);
-    EXPECT_EQ(straight[1].path.boundingRect(), QRectF(12, 12, 36, 26));
-    EXPECT_EQ(straight[1].pen.color(), withOpacity(0xFF90A4AE, 0.7));
-    EXPECT_EQ(straight[1].pen.widthF(), 0.8);
+    EXPECT_EQ(straight[0].pen().widthF(), 1.45);
+    EXPECT_EQ(straight[1].path().boundingRect(), QRectF(12, 12, 36, 26));
+    EXPECT_EQ(straight[1].pen().color(), withOpacity(0xFF90A4AE, 0.7));
+    EXPECT_EQ(straight[1].pen().widthF(), 0.8);
     EXPECT_EQ(outlines(drawPattern(rect, GroupShieldType::foilAndBraid, true)).size(), 1u);
 
     EXPECT_TRUE(drawPattern(rect, GroupShieldType::none, false).empty());
@@ -382,9 +382,9 @@ TEST(WireGroupShields, DrawsSideAThenSideBOfEveryShield) {
     painter.end();
     const auto strokes = outlines(device.operations());
     ASSERT_EQ(strokes.size(), 3u);
-    EXPECT_EQ(strokes[0].path.boundingRect(), QRectF(0, 0, 10, 10));
-    EXPECT_EQ(strokes[1].path.boundingRect(), QRectF(0, 20, 10, 10));
-    EXPECT_EQ(strokes[2].path.boundingRect(), QRectF(100, 0, 10, 10));
+    EXPECT_EQ(strokes[0].path().boundingRect(), QRectF(0, 0, 10, 10));
+    EXPECT_EQ(strokes[1].path().boundingRect(), QRectF(0, 20, 10, 10));
+    EXPECT_EQ(strokes[2].path().boundingRect(), QRectF(100, 0, 10, 10));
 }
 
 }  // namespace

@@ -110,12 +110,12 @@ TEST(WireHeatShrinks, PaintsOutlineBandAndLabelInThatOrder) {
     }
     const auto paths = device.operations(RecordedOperation::Kind::path);
     ASSERT_GE(paths.size(), 2u);
-    EXPECT_EQ(paths[0].pen.widthF(), 10);
-    EXPECT_EQ(paths[0].pen.capStyle(), Qt::RoundCap);
-    EXPECT_EQ(paths[0].pen.color().rgba(), 0xFF4B5358u);
-    EXPECT_EQ(paths[1].pen.widthF(), 7.5);
-    EXPECT_EQ(paths[1].pen.joinStyle(), Qt::RoundJoin);
-    EXPECT_EQ(paths[1].pen.color().rgba(), heatShrinkSleeveColor(HeatShrinkColor::blue));
+    EXPECT_EQ(paths[0].pen().widthF(), 10);
+    EXPECT_EQ(paths[0].pen().capStyle(), Qt::RoundCap);
+    EXPECT_EQ(paths[0].pen().color().rgba(), 0xFF4B5358u);
+    EXPECT_EQ(paths[1].pen().widthF(), 7.5);
+    EXPECT_EQ(paths[1].pen().joinStyle(), Qt::RoundJoin);
+    EXPECT_EQ(paths[1].pen().color().rgba(), heatShrinkSleeveColor(HeatShrinkColor::blue));
     EXPECT_TRUE(device.texts().join("").contains("A1"));
 }
 

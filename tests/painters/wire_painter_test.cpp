@@ -197,7 +197,7 @@ TEST(WirePainterTest, AWireWithoutCavityStaysOutsideTheHousing) {
     int drawnOnB = 0;
     for (const RecordedOperation& op : painted.operations) {
         if (!op.part || op.part->owner != painterWireId(2)) continue;
-        const QRectF box = op.kind == RecordedOperation::Kind::text ? op.rect : op.path.boundingRect();
+        const QRectF box = op.kind == RecordedOperation::Kind::text ? op.rect : op.path().boundingRect();
         if (op.kind == RecordedOperation::Kind::text && op.text == QLatin1String("3") && box.right() < 300) {
             labelledOnA = true;
         }
@@ -252,10 +252,10 @@ TEST(WirePainterTest, RoutedStretchesAreLeftOutOverTheUnionOfTheirIntervals) {
     });
     const auto paths = test::ofKind(operations, RecordedOperation::Kind::path);
     ASSERT_EQ(paths.size(), 2u);
-    EXPECT_NEAR(paths[0].path.boundingRect().left(), 0, 1e-6);
-    EXPECT_NEAR(paths[0].path.boundingRect().right(), 20, 1e-6);
-    EXPECT_NEAR(paths[1].path.boundingRect().left(), 60, 1e-6);
-    EXPECT_NEAR(paths[1].path.boundingRect().right(), 90, 1e-6);
+    EXPECT_NEAR(paths[0].path().boundingRect().left(), 0, 1e-6);
+    EXPECT_NEAR(paths[0].path().boundingRect().right(), 20, 1e-6);
+    EXPECT_NEAR(paths[1].path().boundingRect().left(), 60, 1e-6);
+    EXPECT_NEAR(paths[1].path().boundingRect().right(), 90, 1e-6);
 }
 
 TEST(WirePainterTest, ATwoColourWireCarriesTwentyFourAlternatingStops) {

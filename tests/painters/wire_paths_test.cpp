@@ -99,11 +99,11 @@ TEST(WireLabels, DrawsCirclesOrBoxesAtTheEndsThatShowThem) {
     }
     std::vector<RecordedOperation> paths = device.operations(Kind::path);
     ASSERT_EQ(paths.size(), 4u);
-    EXPECT_EQ(paths[0].path.boundingRect(), QRectF(131, 78, 44, 44));
-    EXPECT_EQ(toArgb(paths[0].brush.color()), 0xFFFFFFFFu);
-    EXPECT_EQ(toArgb(paths[1].pen.color()), 0xFF000000u);
-    EXPECT_EQ(paths[1].pen.widthF(), 2);
-    EXPECT_NEAR(paths[2].path.boundingRect().center().x(), 911, 1e-9);
+    EXPECT_EQ(paths[0].path().boundingRect(), QRectF(131, 78, 44, 44));
+    EXPECT_EQ(toArgb(paths[0].brush().color()), 0xFFFFFFFFu);
+    EXPECT_EQ(toArgb(paths[1].pen().color()), 0xFF000000u);
+    EXPECT_EQ(paths[1].pen().widthF(), 2);
+    EXPECT_NEAR(paths[2].path().boundingRect().center().x(), 911, 1e-9);
     EXPECT_EQ(device.texts(), (QStringList{"3", "3"}));
     const std::vector<RecordedOperation> texts = device.operations(Kind::text);
     EXPECT_NEAR(texts[0].fontPixelSize, 19.8, 1e-9);
@@ -116,10 +116,10 @@ TEST(WireLabels, DrawsCirclesOrBoxesAtTheEndsThatShowThem) {
     paths = device.operations(Kind::path);
     ASSERT_EQ(paths.size(), 2u);
     const QRectF box = wirePositionLabelBounds("PE", WireLabelMode::custom, none, 15, 1, 1000, 800, 100);
-    EXPECT_EQ(paths[0].path.boundingRect(), box);
-    EXPECT_NEAR(paths[0].brush.color().alphaF(), 0.96, 0.003);
-    EXPECT_EQ(toArgb(paths[1].pen.color()), 0xFF90A4AEu);
-    EXPECT_EQ(paths[1].pen.widthF(), 1);
+    EXPECT_EQ(paths[0].path().boundingRect(), box);
+    EXPECT_NEAR(paths[0].brush().color().alphaF(), 0.96, 0.003);
+    EXPECT_EQ(toArgb(paths[1].pen().color()), 0xFF90A4AEu);
+    EXPECT_EQ(paths[1].pen().widthF(), 1);
     EXPECT_EQ(device.texts(), QStringList{"PE"});
 }
 
@@ -133,18 +133,18 @@ TEST(GreenYellowWirePattern, YellowBandsOverAGreenStroke) {
     }
     const std::vector<RecordedOperation> paths = device.operations(Kind::path);
     ASSERT_EQ(paths.size(), 3u);
-    EXPECT_EQ(paths[0].path, sleeve);
-    EXPECT_EQ(toArgb(paths[0].pen.color()), heatShrinkStripeGreen);
-    EXPECT_EQ(paths[0].pen.capStyle(), Qt::RoundCap);
-    EXPECT_EQ(paths[0].pen.joinStyle(), Qt::RoundJoin);
-    EXPECT_EQ(paths[0].pen.widthF(), 7.5);
+    EXPECT_EQ(paths[0].path(), sleeve);
+    EXPECT_EQ(toArgb(paths[0].pen().color()), heatShrinkStripeGreen);
+    EXPECT_EQ(paths[0].pen().capStyle(), Qt::RoundCap);
+    EXPECT_EQ(paths[0].pen().joinStyle(), Qt::RoundJoin);
+    EXPECT_EQ(paths[0].pen().widthF(), 7.5);
     // Every second 8-unit piece: 8..16 and 24..32.
-    EXPECT_EQ(paths[1].path.boundingRect(), QRectF(QPointF(108, 50), QPointF(116, 50)));
-    EXPECT_EQ(paths[2].path.boundingRect(), QRectF(QPointF(124, 50), QPointF(132, 50)));
+    EXPECT_EQ(paths[1].path().boundingRect(), QRectF(QPointF(108, 50), QPointF(116, 50)));
+    EXPECT_EQ(paths[2].path().boundingRect(), QRectF(QPointF(124, 50), QPointF(132, 50)));
     for (const std::size_t i : {1u, 2u}) {
-        EXPECT_EQ(toArgb(paths[i].pen.color()), heatShrinkStripeYellow);
-        EXPECT_EQ(paths[i].pen.capStyle(), Qt::FlatCap);
-        EXPECT_EQ(paths[i].pen.joinStyle(), Qt::RoundJoin);
+        EXPECT_EQ(toArgb(paths[i].pen().color()), heatShrinkStripeYellow);
+        EXPECT_EQ(paths[i].pen().capStyle(), Qt::FlatCap);
+        EXPECT_EQ(paths[i].pen().joinStyle(), Qt::RoundJoin);
     }
 }
 

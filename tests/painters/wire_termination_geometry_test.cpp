@@ -162,7 +162,7 @@ PreparedConductorPreparation terminationPreparation(TerminationType type, std::o
 // The shape of each record in the wire end's frame, by kind.
 std::vector<std::pair<Kind, QPainterPath>> shapes(const std::vector<RecordedOperation>& ops) {
     std::vector<std::pair<Kind, QPainterPath>> result;
-    for (const RecordedOperation& op : ops) result.emplace_back(op.kind, op.path);
+    for (const RecordedOperation& op : ops) result.emplace_back(op.kind, op.path());
     return result;
 }
 
@@ -179,8 +179,8 @@ TEST(TerminationDrawing, SideAIsSideBMirroredAboutTheWireEnd) {
             EXPECT_EQ(shapes(a), shapes(b));
             for (std::size_t i = 0; i < a.size(); ++i) {
                 if (a[i].kind == Kind::clip) continue;
-                EXPECT_EQ(a[i].transform, QTransform(-1, 0, 0, 1, 100, 50));
-                EXPECT_EQ(b[i].transform, QTransform(1, 0, 0, 1, 100, 50));
+                EXPECT_EQ(a[i].transform(), QTransform(-1, 0, 0, 1, 100, 50));
+                EXPECT_EQ(b[i].transform(), QTransform(1, 0, 0, 1, 100, 50));
                 const QRectF device = a[i].deviceBounds();
                 const QRectF expected = mirror.mapRect(b[i].deviceBounds());
                 EXPECT_NEAR(device.left(), expected.left(), 1e-9);
@@ -205,12 +205,12 @@ TEST(TerminationDrawing, PreparationReplacesOnlyAPlainCore) {
     // A stripped end draws its preparation instead of the free core.
     const std::vector<RecordedOperation> stripped = paintSide(WireTermination({.type = T::stripped}), strip20, 1, 15);
     ASSERT_EQ(stripped.size(), 2u);
-    EXPECT_EQ(stripped[0].path.boundingRect(), QRectF(QPointF(-1.5, 0), QPointF(20, 0)));
-    EXPECT_EQ(toArgb(stripped[0].pen.color()), 0xFFC78336u);
-    EXPECT_EQ(stripped[1].path.boundingRect(), QRectF(QPointF(12, 0), QPointF(20, 0)));
-    EXPECT_EQ(toArgb(stripped[1].pen.color()), 0xFFBCC5CAu);
-    EXPECT_EQ(stripped[1].pen.capStyle(), Qt::RoundCap);
-    EXPECT_EQ(stripped[1].pen.widthF(), 5);
+    EXPECT_EQ(stripped[0].path().boundingRect(), QRectF(QPointF(-1.5, 0), QPointF(20, 0)));
+    EXPECT_EQ(toArgb(stripped[0].pen().color()), 0xFFC78336u);
+    EXPECT_EQ(stripped[1].path().boundingRect(), QRectF(QPointF(12, 0), QPointF(20, 0)));
+    EXPECT_EQ(toArgb(stripped[1].pen().color()), 0xFFBCC5CAu);
+    EXPECT_EQ(stripped[1].pen().capStyle(), Qt::RoundCap);
+    EXPECT_EQ(stripped[1].pen().widthF(), 5);
 }
 
 TEST(TerminationDrawing, AMissingStripLengthIsTwoFadedDashes) {
@@ -218,12 +218,12 @@ TEST(TerminationDrawing, AMissingStripLengthIsTwoFadedDashes) {
     ASSERT_TRUE(missing.stripLengthUnknown);
     const std::vector<RecordedOperation> ops = paintSide(WireTermination({.type = T::tinned}), missing, 1, 15);
     ASSERT_EQ(ops.size(), 2u);
-    EXPECT_EQ(ops[0].path.boundingRect(), QRectF(QPointF(0, 0), QPointF(2.5, 0)));
-    EXPECT_EQ(ops[1].path.boundingRect(), QRectF(QPointF(5, 0), QPointF(7.5, 0)));
+    EXPECT_EQ(ops[0].path().boundingRect(), QRectF(QPointF(0, 0), QPointF(2.5, 0)));
+    EXPECT_EQ(ops[1].path().boundingRect(), QRectF(QPointF(5, 0), QPointF(7.5, 0)));
     for (const RecordedOperation& op : ops) {
-        EXPECT_EQ(op.pen.color().rgb(), QColor(0xC7, 0x83, 0x36).rgb());
-        EXPECT_NEAR(op.pen.color().alphaF(), 0.55, 0.003);
-        EXPECT_EQ(op.pen.capStyle(), Qt::RoundCap);
+        EXPECT_EQ(op.pen().color().rgb(), QColor(0xC7, 0x83, 0x36).rgb());
+        EXPECT_NEAR(op.pen().color().alphaF(), 0.55, 0.003);
+        EXPECT_EQ(op.pen().capStyle(), Qt::RoundCap);
     }
 }
 
@@ -231,55 +231,55 @@ TEST(TerminationDrawing, FreeCoresBarrelsAndContacts) {
     // Stripped: copper from -1.5 to the clamped core; tinned in tin.
     const std::vector<RecordedOperation> tinned = paintSide(WireTermination({.type = T::tinned}), std::nullopt, 1, 50);
     ASSERT_EQ(tinned.size(), 1u);
-    EXPECT_EQ(tinned[0].path.boundingRect(), QRectF(QPointF(-1.5, 0), QPointF(28, 0)));
-    EXPECT_EQ(toArgb(tinned[0].pen.color()), 0xFFBCC5CAu);
+    EXPECT_EQ(tinned[0].path().boundingRect(), QRectF(QPointF(-1.5, 0), QPointF(28, 0)));
+    EXPECT_EQ(toArgb(tinned[0].pen().color()), 0xFFBCC5CAu);
 
     // A ring at length 5 is drawn as at 10: core to 10, barrel 6..34, ring
     // centre at 58.
     const std::vector<RecordedOperation> ring =
         paintSide(WireTermination({.type = T::ringTerminal}), std::nullopt, 1, 5);
     ASSERT_EQ(ring.size(), 7u);
-    EXPECT_EQ(ring[0].path.boundingRect(), QRectF(QPointF(0, 0), QPointF(10, 0)));
-    EXPECT_EQ(ring[1].path.boundingRect(), span(6, -7, 34, 7));
-    EXPECT_EQ(toArgb(ring[1].brush.color()), 0xFFBCC5CAu);
-    EXPECT_EQ(toArgb(ring[2].pen.color()), 0xFF39434Au);
-    EXPECT_EQ(ring[2].pen.widthF(), 1.8);
-    EXPECT_EQ(ring[3].path.boundingRect(), QRectF(QPointF(20, -5), QPointF(20, 5)));  // crimp line
-    EXPECT_EQ(ring[4].path.boundingRect(), QRectF(QPointF(33, 0), QPointF(44, 0)));   // lead
-    EXPECT_EQ(ring[5].path.boundingRect(), span(44, -14, 72, 14));
-    EXPECT_EQ(ring[5].path.fillRule(), Qt::OddEvenFill);
-    EXPECT_FALSE(ring[5].path.contains(QPointF(58, 0)));
+    EXPECT_EQ(ring[0].path().boundingRect(), QRectF(QPointF(0, 0), QPointF(10, 0)));
+    EXPECT_EQ(ring[1].path().boundingRect(), span(6, -7, 34, 7));
+    EXPECT_EQ(toArgb(ring[1].brush().color()), 0xFFBCC5CAu);
+    EXPECT_EQ(toArgb(ring[2].pen().color()), 0xFF39434Au);
+    EXPECT_EQ(ring[2].pen().widthF(), 1.8);
+    EXPECT_EQ(ring[3].path().boundingRect(), QRectF(QPointF(20, -5), QPointF(20, 5)));  // crimp line
+    EXPECT_EQ(ring[4].path().boundingRect(), QRectF(QPointF(33, 0), QPointF(44, 0)));   // lead
+    EXPECT_EQ(ring[5].path().boundingRect(), span(44, -14, 72, 14));
+    EXPECT_EQ(ring[5].path().fillRule(), Qt::OddEvenFill);
+    EXPECT_FALSE(ring[5].path().contains(QPointF(58, 0)));
 
     // Insulated: the blue-grey rear half of the barrel, no crimp line.
     const std::vector<RecordedOperation> insulated =
         paintSide(WireTermination({.type = T::ferrule, .insulated = true}), std::nullopt, 1, 15);
     const std::vector<RecordedOperation> bare = paintSide(WireTermination({.type = T::ferrule}), std::nullopt, 1, 15);
     ASSERT_EQ(insulated.size(), 8u);
-    EXPECT_EQ(insulated[3].path.boundingRect(), span(11, -7, 25, 7));
-    EXPECT_EQ(toArgb(insulated[3].brush.color()), 0xFF78909Cu);
+    EXPECT_EQ(insulated[3].path().boundingRect(), span(11, -7, 25, 7));
+    EXPECT_EQ(toArgb(insulated[3].brush().color()), 0xFF78909Cu);
     ASSERT_EQ(bare.size(), 7u);
-    EXPECT_EQ(bare[3].path.boundingRect(), QRectF(QPointF(25, -5), QPointF(25, 5)));
-    EXPECT_EQ(bare[3].pen.widthF(), 1.4);
-    EXPECT_EQ(toArgb(bare[3].pen.color()), 0xFF68747Cu);
+    EXPECT_EQ(bare[3].path().boundingRect(), QRectF(QPointF(25, -5), QPointF(25, 5)));
+    EXPECT_EQ(bare[3].pen().widthF(), 1.4);
+    EXPECT_EQ(toArgb(bare[3].pen().color()), 0xFF68747Cu);
     // The ferrule sleeve and its mark.
-    EXPECT_EQ(bare[4].path.boundingRect(), span(38, -4, 65, 4));
-    EXPECT_EQ(bare[6].path.boundingRect(), QRectF(QPointF(62, -3), QPointF(62, 3)));
+    EXPECT_EQ(bare[4].path().boundingRect(), span(38, -4, 65, 4));
+    EXPECT_EQ(bare[6].path().boundingRect(), QRectF(QPointF(62, -3), QPointF(62, 3)));
 
     // An insulated splice: insulation-coloured sleeve with its three marks.
     const std::vector<RecordedOperation> splice =
         paintSide(WireTermination({.type = T::splice, .insulated = true}), std::nullopt, 1, 15);
     ASSERT_EQ(splice.size(), 11u);
-    EXPECT_EQ(toArgb(splice[6].brush.color()), 0xFF78909Cu);
-    EXPECT_EQ(splice[8].path.boundingRect(), QRectF(QPointF(62, -6), QPointF(62, 6)));
-    EXPECT_EQ(splice[9].path.boundingRect(), QRectF(QPointF(48, -5), QPointF(48, 5)));
-    EXPECT_EQ(splice[10].path.boundingRect(), QRectF(QPointF(76, -5), QPointF(76, 5)));
+    EXPECT_EQ(toArgb(splice[6].brush().color()), 0xFF78909Cu);
+    EXPECT_EQ(splice[8].path().boundingRect(), QRectF(QPointF(62, -6), QPointF(62, 6)));
+    EXPECT_EQ(splice[9].path().boundingRect(), QRectF(QPointF(48, -5), QPointF(48, 5)));
+    EXPECT_EQ(splice[10].path().boundingRect(), QRectF(QPointF(76, -5), QPointF(76, 5)));
 
     // A pin: the lead to its tip and a dot there.
     const std::vector<RecordedOperation> pin = paintSide(WireTermination({.type = T::pinTerminal}), std::nullopt, 1, 15);
     ASSERT_EQ(pin.size(), 6u);
-    EXPECT_EQ(pin[4].path.boundingRect(), QRectF(QPointF(38, 0), QPointF(77, 0)));
-    EXPECT_EQ(pin[4].pen.widthF(), 4);
-    EXPECT_EQ(pin[5].path.boundingRect(), span(75, -2, 79, 2));
+    EXPECT_EQ(pin[4].path().boundingRect(), QRectF(QPointF(38, 0), QPointF(77, 0)));
+    EXPECT_EQ(pin[4].pen().widthF(), 4);
+    EXPECT_EQ(pin[5].path().boundingRect(), span(75, -2, 79, 2));
 }
 
 TEST(TerminationDrawing, BoresAndSlotsStayOpenAtTheirMouth) {
@@ -316,9 +316,9 @@ TEST(TerminationDrawing, BothEndsOfAWire) {
     }
     const std::vector<RecordedOperation>& ops = device.operations();
     ASSERT_EQ(ops.size(), 13u);
-    EXPECT_EQ(ops.front().transform, QTransform(-1, 0, 0, 1, 100, 80));
-    EXPECT_EQ(ops.back().transform, QTransform(1, 0, 0, 1, 700, 80));
-    EXPECT_EQ(ops[7].path.boundingRect(), QRectF(QPointF(0, 0), QPointF(20, 0)));
+    EXPECT_EQ(ops.front().transform(), QTransform(-1, 0, 0, 1, 100, 80));
+    EXPECT_EQ(ops.back().transform(), QTransform(1, 0, 0, 1, 700, 80));
+    EXPECT_EQ(ops[7].path().boundingRect(), QRectF(QPointF(0, 0), QPointF(20, 0)));
 }
 
 }  // namespace

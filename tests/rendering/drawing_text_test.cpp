@@ -176,7 +176,7 @@ TEST(DrawingTextTest, MeasuresTheSameOnEveryDevice) {
     EXPECT_NEAR(texts.front().fontPixelSize, 9.5, 1e-9);
     EXPECT_NEAR(fontPixelSize(texts.front().font), 608, 1e-9);
     EXPECT_NEAR(texts.front().deviceTextSize(), 9.5, 1e-9);
-    EXPECT_TRUE(texts.front().transform.isIdentity());
+    EXPECT_TRUE(texts.front().transform().isIdentity());
     EXPECT_NEAR(texts.front().position.x(), 10, 1e-9);
     EXPECT_NEAR(texts.front().position.y(), 20 + layout.baseline(), 1e-3);
     double drawn = 0;
@@ -196,7 +196,7 @@ TEST(DrawingTextTest, MeasuresTheSameOnEveryDevice) {
         ASSERT_EQ(runs.size(), texts.size());
         for (std::size_t i = 0; i < runs.size(); ++i) {
             EXPECT_EQ(runs[i].rect, texts[i].rect) << dpi;
-            EXPECT_EQ(runs[i].transform, texts[i].transform) << dpi;
+            EXPECT_EQ(runs[i].transform(), texts[i].transform()) << dpi;
             EXPECT_NEAR(runs[i].deviceTextSize(), 9.5, 1e-9) << dpi;
         }
     }
@@ -283,8 +283,8 @@ TEST(DrawingTextTest, OutlinesFollowTheGlyphs) {
     painter.end();
     const auto paths = device.operations(RecordedOperation::Kind::path);
     ASSERT_EQ(paths.size(), 1u);
-    EXPECT_EQ(paths.front().pen.widthF(), 1.4);
-    EXPECT_EQ(paths.front().brush.style(), Qt::NoBrush);
+    EXPECT_EQ(paths.front().pen().widthF(), 1.4);
+    EXPECT_EQ(paths.front().brush().style(), Qt::NoBrush);
 }
 
 TEST(DrawingTextTest, MeasuresOnAWorkerThreadAsOnTheMainThread) {

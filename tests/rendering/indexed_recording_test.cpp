@@ -364,10 +364,10 @@ TEST(IndexedRecordingTest, AVectorDeviceGetsTheTextsAtTheirRecordedSize) {
         SCOPED_TRACE(recorded[i]->text.toStdString());
         EXPECT_EQ(replayed[i]->text, recorded[i]->text);
         EXPECT_NEAR(replayed[i]->deviceTextSize(), recorded[i]->deviceTextSize(), 1e-6);
-        EXPECT_NEAR(replayed[i]->drawnTransform.map(replayed[i]->drawnPosition).x(),
-                    recorded[i]->drawnTransform.map(recorded[i]->drawnPosition).x(), 1e-3);
-        EXPECT_NEAR(replayed[i]->drawnTransform.map(replayed[i]->drawnPosition).y(),
-                    recorded[i]->drawnTransform.map(recorded[i]->drawnPosition).y(), 1e-3);
+        EXPECT_NEAR(replayed[i]->drawnTransform().map(replayed[i]->drawnPosition).x(),
+                    recorded[i]->drawnTransform().map(recorded[i]->drawnPosition).x(), 1e-3);
+        EXPECT_NEAR(replayed[i]->drawnTransform().map(replayed[i]->drawnPosition).y(),
+                    recorded[i]->drawnTransform().map(recorded[i]->drawnPosition).y(), 1e-3);
     }
 }
 

@@ -71,7 +71,7 @@ TEST(ProductionDrawingPainterTest, LayersPaintTheSameOnEveryDevice) {
     }
     ASSERT_EQ(device.texts(), QStringList{"Cable W1"});
     const auto text = device.operations(RecordedOperation::Kind::text).front();
-    EXPECT_NEAR(text.transform.dx(), 1, 1e-9);  // the fitting
+    EXPECT_NEAR(text.transform().dx(), 1, 1e-9);  // the fitting
     EXPECT_NEAR(text.position.x(), 20, 1e-9);
     EXPECT_NEAR(text.fontPixelSize, 11, 1e-9);
 

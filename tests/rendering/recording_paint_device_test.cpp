@@ -51,31 +51,31 @@ TEST(RecordingPaintDeviceTest, RecordsOperationsInOrderWithTheirState) {
 
     const auto rects = device.operations(Kind::rect);
     EXPECT_EQ(rects[0].rect, QRectF(0, 0, 10, 20));
-    EXPECT_EQ(rects[0].brush.color(), argbColor(0xFF112233));
-    EXPECT_EQ(rects[0].pen.style(), Qt::NoPen);
-    EXPECT_TRUE(rects[0].antialiased);
-    EXPECT_FALSE(rects[0].clipEnabled);
+    EXPECT_EQ(rects[0].brush().color(), argbColor(0xFF112233));
+    EXPECT_EQ(rects[0].pen().style(), Qt::NoPen);
+    EXPECT_TRUE(rects[0].antialiased());
+    EXPECT_FALSE(rects[0].clipEnabled());
 
     const auto paths = device.operations(Kind::path);
     const RecordedOperation& stroke = paths[0];
-    EXPECT_EQ(stroke.path, path);  // logical coordinates
-    EXPECT_EQ(stroke.pen.widthF(), 2.5);
-    EXPECT_EQ(stroke.pen.capStyle(), Qt::FlatCap);
-    EXPECT_EQ(stroke.pen.joinStyle(), Qt::MiterJoin);
-    EXPECT_EQ(stroke.pen.miterLimit(), 4.0);
-    EXPECT_EQ(stroke.pen.color().alpha(), 0x80);
-    EXPECT_NEAR(stroke.transform.dx(), 100, 1e-9);
-    EXPECT_NEAR(stroke.transform.m12(), std::sin(0.5), 1e-9);  // clockwise on screen
-    EXPECT_TRUE(stroke.clipEnabled);
-    EXPECT_NEAR(stroke.clipPath.boundingRect().left(), 100 - 40 * std::sin(0.5), 1e-6);
+    EXPECT_EQ(stroke.path(), path);  // logical coordinates
+    EXPECT_EQ(stroke.pen().widthF(), 2.5);
+    EXPECT_EQ(stroke.pen().capStyle(), Qt::FlatCap);
+    EXPECT_EQ(stroke.pen().joinStyle(), Qt::MiterJoin);
+    EXPECT_EQ(stroke.pen().miterLimit(), 4.0);
+    EXPECT_EQ(stroke.pen().color().alpha(), 0x80);
+    EXPECT_NEAR(stroke.transform().dx(), 100, 1e-9);
+    EXPECT_NEAR(stroke.transform().m12(), std::sin(0.5), 1e-9);  // clockwise on screen
+    EXPECT_TRUE(stroke.clipEnabled());
+    EXPECT_NEAR(stroke.clipPath().boundingRect().left(), 100 - 40 * std::sin(0.5), 1e-6);
     const QRectF bounds = stroke.deviceBounds();
     EXPECT_NEAR(bounds.right(), 100 + 30 * std::cos(0.5), 1e-6);
 
     // The restore is recorded as a clip change, and later drawing is not
     // clipped or transformed.
     const auto line = device.operations(Kind::line).front();
-    EXPECT_FALSE(line.clipEnabled);
-    EXPECT_TRUE(line.transform.isIdentity());
+    EXPECT_FALSE(line.clipEnabled());
+    EXPECT_TRUE(line.transform().isIdentity());
     EXPECT_GE(device.operations(Kind::clip).size(), 2u);
 
     const auto images = device.operations(Kind::image);
@@ -86,7 +86,7 @@ TEST(RecordingPaintDeviceTest, RecordsOperationsInOrderWithTheirState) {
     EXPECT_EQ(text.text, "Label");
     EXPECT_EQ(text.font.family(), "Noto Sans");
     EXPECT_NEAR(text.deviceTextSize(), 10, 1e-9);
-    EXPECT_EQ(text.pen.color(), QColor(Qt::black));
+    EXPECT_EQ(text.pen().color(), QColor(Qt::black));
     EXPECT_EQ(device.texts(), QStringList{"Label"});
 
     device.clear();
@@ -123,7 +123,7 @@ TEST(RecordingPaintDeviceTest, TextsReplayedFromAPictureLandWhereTheyWereDrawn) 
     EXPECT_NEAR(b[0].deviceTextSize(), 7.5, 1e-9);
     EXPECT_NEAR(b[0].deviceBounds().left(), a[0].deviceBounds().left(), 1e-3);
     EXPECT_NEAR(b[0].deviceBounds().width(), a[0].deviceBounds().width(), 1e-3);
-    EXPECT_NEAR(b[0].transform.map(b[0].position).y(), 40 + layout.baseline(), 0.01);
+    EXPECT_NEAR(b[0].transform().map(b[0].position).y(), 40 + layout.baseline(), 0.01);
 }
 
 TEST(RecordingPaintDeviceTest, ReportsItsSizeAndResolution) {
@@ -236,9 +236,9 @@ TEST(RecordingPaintDeviceTest, AppendsAnotherRecordingsOperationsOnlyFromTheSame
         for (std::size_t i = 0; i < drawn.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(appended[i].kind, drawn[i].kind);
-            EXPECT_EQ(appended[i].path, drawn[i].path);
-            EXPECT_EQ(appended[i].pen, drawn[i].pen);
-            EXPECT_EQ(appended[i].transform, drawn[i].transform);
+            EXPECT_EQ(appended[i].path(), drawn[i].path());
+            EXPECT_EQ(appended[i].pen(), drawn[i].pen());
+            EXPECT_EQ(appended[i].transform(), drawn[i].transform());
             EXPECT_EQ(appended[i].clipState, drawn[i].clipState);
             EXPECT_TRUE(sameRecordedState(appended[i], drawn[i]));
         }

@@ -229,7 +229,7 @@ TEST(TextOverlapsTest, MeasuresTheGlyphsNotTheLineBox) {
     }
     const auto texts = device.operations(RecordedOperation::Kind::text);
     ASSERT_EQ(texts.size(), 1u);
-    const QRectF ink = texts.front().transform.mapRect(texts.front().inkRect);
+    const QRectF ink = texts.front().transform().mapRect(texts.front().inkRect);
     const QRectF line = texts.front().deviceBounds();
     EXPECT_GT(ink.top(), line.top() + 1);
     EXPECT_LT(ink.bottom(), line.bottom());

@@ -20,17 +20,17 @@ constexpr double samePoint = 0.05;
 constexpr double reachTolerance = 1.0;
 
 bool strokes(const RecordedOperation& op) {
-    return op.pen.style() != Qt::NoPen && op.pen.color().alpha() > 0 && op.opacity > 0;
+    return op.pen().style() != Qt::NoPen && op.pen().color().alpha() > 0 && op.opacity() > 0;
 }
 
 bool fills(const RecordedOperation& op) {
-    return op.kind != RecordedOperation::Kind::line && op.brush.style() != Qt::NoBrush &&
-           op.brush.color().alpha() > 0 && op.opacity > 0;
+    return op.kind != RecordedOperation::Kind::line && op.brush().style() != Qt::NoBrush &&
+           op.brush().color().alpha() > 0 && op.opacity() > 0;
 }
 
 std::optional<QLineF> deviceLine(const RecordedOperation& op) {
-    if (op.kind != RecordedOperation::Kind::line || op.path.elementCount() != 2) return std::nullopt;
-    return op.transform.map(QLineF(op.path.elementAt(0), op.path.elementAt(1)));
+    if (op.kind != RecordedOperation::Kind::line || op.path().elementCount() != 2) return std::nullopt;
+    return op.transform().map(QLineF(op.path().elementAt(0), op.path().elementAt(1)));
 }
 
 bool near(const QPointF& a, const QPointF& b) { return QLineF(a, b).length() < samePoint; }
@@ -50,16 +50,16 @@ bool countsAsDrawing(const RecordedOperation& op) {
 }
 
 bool meets(const RecordedOperation& op, const QRectF& probe) {
-    if (op.clipEnabled && !op.clipPath.intersects(probe)) return false;
-    const QPainterPath shape = op.transform.map(op.path);
-    const double scale = std::sqrt(std::abs(op.transform.determinant()));
-    const double reach = strokes(op) ? op.pen.widthF() * scale / 2 + 1 : 0;
+    if (op.clipEnabled() && !op.clipPath().intersects(probe)) return false;
+    const QPainterPath shape = op.transform().map(op.path());
+    const double scale = std::sqrt(std::abs(op.transform().determinant()));
+    const double reach = strokes(op) ? op.pen().widthF() * scale / 2 + 1 : 0;
     if (!shape.controlPointRect().adjusted(-reach, -reach, reach, reach).intersects(probe)) return false;
     if (fills(op) && shape.intersects(probe)) return true;
     if (strokes(op)) {
         QPainterPathStroker stroker;
-        stroker.setWidth(std::max(op.pen.isCosmetic() ? op.pen.widthF() : op.pen.widthF() * scale, 0.5));
-        stroker.setCapStyle(op.pen.capStyle());
+        stroker.setWidth(std::max(op.pen().isCosmetic() ? op.pen().widthF() : op.pen().widthF() * scale, 0.5));
+        stroker.setCapStyle(op.pen().capStyle());
         stroker.setJoinStyle(Qt::BevelJoin);
         if (stroker.createStroke(shape).intersects(probe)) return true;
     }
@@ -93,8 +93,8 @@ std::vector<DrawnDimension> drawnDimensions(const std::vector<RecordedOperation>
         if (op.kind == RecordedOperation::Kind::text) {
             gathered.text += op.text;
             gathered.textBounds = gathered.textBounds.isNull()
-                                      ? op.transform.mapRect(op.inkRect.isValid() ? op.inkRect : op.rect)
-                                      : gathered.textBounds.united(op.transform.mapRect(op.rect));
+                                      ? op.transform().mapRect(op.inkRect.isValid() ? op.inkRect : op.rect)
+                                      : gathered.textBounds.united(op.transform().mapRect(op.rect));
             continue;
         }
         const std::optional<QLineF> line = deviceLine(op);
@@ -103,7 +103,7 @@ std::vector<DrawnDimension> drawnDimensions(const std::vector<RecordedOperation>
             gathered.horizontal.push_back(*line);
         } else if (std::abs(line->dx()) < samePoint) {
             const QRectF thin = QRectF(line->p1(), line->p2()).normalized().adjusted(-0.1, -0.01, 0.1, 0.01);
-            gathered.vertical.push_back({*line, !op.clipEnabled || op.clipPath.contains(thin)});
+            gathered.vertical.push_back({*line, !op.clipEnabled() || op.clipPath().contains(thin)});
         }
     }
     std::vector<std::pair<std::size_t, DrawnDimension>> ordered;

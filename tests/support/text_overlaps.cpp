@@ -23,9 +23,9 @@ namespace {
 constexpr double tolerance = 0.25;
 
 bool visible(const RecordedOperation& op) {
-    if (op.opacity <= 0) return false;
-    const bool stroked = op.pen.style() != Qt::NoPen && op.pen.color().alpha() > 0;
-    const bool filled = op.brush.style() != Qt::NoBrush && op.brush.color().alpha() > 0;
+    if (op.opacity() <= 0) return false;
+    const bool stroked = op.pen().style() != Qt::NoPen && op.pen().color().alpha() > 0;
+    const bool filled = op.brush().style() != Qt::NoBrush && op.brush().color().alpha() > 0;
     return stroked || filled;
 }
 
@@ -52,25 +52,25 @@ bool sameOwner(const RecordedOperation& a, const RecordedOperation& b) {
 }
 
 bool clippedAway(const RecordedOperation& op, const QRectF& rect) {
-    return op.clipEnabled && !op.clipPath.intersects(rect);
+    return op.clipEnabled() && !op.clipPath().intersects(rect);
 }
 
 bool shapeMeets(const Shape& shape, const QRectF& rect) {
     const RecordedOperation& op = *shape.op;
     if (!shape.bounds.intersects(rect) || clippedAway(op, rect)) return false;
-    if (op.brush.style() != Qt::NoBrush && op.brush.color().alpha() > 0 && op.kind != RecordedOperation::Kind::line) {
-        if (!shape.filled) shape.filled = op.transform.map(op.path);
+    if (op.brush().style() != Qt::NoBrush && op.brush().color().alpha() > 0 && op.kind != RecordedOperation::Kind::line) {
+        if (!shape.filled) shape.filled = op.transform().map(op.path());
         if (shape.filled->intersects(rect)) return true;
     }
-    if (op.pen.style() != Qt::NoPen && op.pen.color().alpha() > 0) {
+    if (op.pen().style() != Qt::NoPen && op.pen().color().alpha() > 0) {
         if (!shape.stroked) {
             QPainterPathStroker stroker;
-            const double scale = std::sqrt(std::abs(op.transform.determinant()));
-            const double width = op.pen.isCosmetic() ? std::max(op.pen.widthF(), 1.0) : op.pen.widthF() * scale;
+            const double scale = std::sqrt(std::abs(op.transform().determinant()));
+            const double width = op.pen().isCosmetic() ? std::max(op.pen().widthF(), 1.0) : op.pen().widthF() * scale;
             stroker.setWidth(std::max(width, 0.5));
-            stroker.setCapStyle(op.pen.capStyle());
+            stroker.setCapStyle(op.pen().capStyle());
             stroker.setJoinStyle(Qt::BevelJoin);
-            shape.stroked = stroker.createStroke(op.transform.map(op.path));
+            shape.stroked = stroker.createStroke(op.transform().map(op.path()));
         }
         if (shape.stroked->intersects(rect)) return true;
     }
@@ -82,10 +82,10 @@ bool shapeMeets(const Shape& shape, const QRectF& rect) {
 // before the plate does not show through it.
 bool isPlateFor(const RecordedOperation& plate, const RecordedOperation& text, const QRectF& glyphs) {
     if (plate.kind != RecordedOperation::Kind::rect && plate.kind != RecordedOperation::Kind::path) return false;
-    if (!sameOwner(plate, text) || plate.brush.style() != Qt::SolidPattern) return false;
-    if (plate.brush.color().alphaF() * plate.opacity < 0.9) return false;
-    if (plate.compositionMode != QPainter::CompositionMode_SourceOver) return false;
-    return plate.transform.map(plate.path).contains(glyphs);
+    if (!sameOwner(plate, text) || plate.brush().style() != Qt::SolidPattern) return false;
+    if (plate.brush().color().alphaF() * plate.opacity() < 0.9) return false;
+    if (plate.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
+    return plate.transform().map(plate.path()).contains(glyphs);
 }
 
 QString quoted(const QString& text) { return u'"' + text + u'"'; }
@@ -107,18 +107,18 @@ std::vector<TextOverlap> textOverlaps(const std::vector<RecordedOperation>& oper
     std::vector<TextOverlap> result;
     for (std::size_t index = 0; index < operations.size(); ++index) {
         const RecordedOperation& op = operations[index];
-        if (op.opacity <= 0) continue;
+        if (op.opacity() <= 0) continue;
         if (op.kind == RecordedOperation::Kind::text) {
             if (op.text.trimmed().isEmpty()) continue;
-            const QRectF ink = op.transform.mapRect(op.inkRect.isValid() ? op.inkRect : op.rect);
+            const QRectF ink = op.transform().mapRect(op.inkRect.isValid() ? op.inkRect : op.rect);
             const QRectF shrunk = ink.adjusted(tolerance, tolerance, -tolerance, -tolerance);
             if (shrunk.isEmpty() || clippedAway(op, shrunk)) continue;
             texts.push_back({&op, index, shrunk});
             // Cut: by a clip that holds only part of the glyphs, by the
             // sheet's edge.
-            if (op.clipEnabled && !op.clipPath.contains(shrunk)) {
+            if (op.clipEnabled() && !op.clipPath().contains(shrunk)) {
                 result.push_back({op.text, shrunk, ownerOf(op), QStringLiteral("clip"),
-                                  op.clipPath.boundingRect(), isNote(op)});
+                                  op.clipPath().boundingRect(), isNote(op)});
             }
             if (sheet && !sheet->contains(shrunk)) {
                 result.push_back({op.text, shrunk, ownerOf(op), QStringLiteral("sheet edge"), *sheet, isNote(op)});
@@ -126,12 +126,12 @@ std::vector<TextOverlap> textOverlaps(const std::vector<RecordedOperation>& oper
         } else if ((op.kind == RecordedOperation::Kind::path || op.kind == RecordedOperation::Kind::rect ||
                     op.kind == RecordedOperation::Kind::line) &&
                    op.part && visible(op)) {
-            const double scale = std::sqrt(std::abs(op.transform.determinant()));
-            const double reach = op.pen.style() == Qt::NoPen ? 0 : op.pen.widthF() * scale / 2 + 1;
+            const double scale = std::sqrt(std::abs(op.transform().determinant()));
+            const double reach = op.pen().style() == Qt::NoPen ? 0 : op.pen().widthF() * scale / 2 + 1;
             shapes.push_back({&op, index,
-                              op.transform.map(op.path).controlPointRect().adjusted(-reach, -reach, reach, reach),
+                              op.transform().map(op.path()).controlPointRect().adjusted(-reach, -reach, reach, reach),
                               std::nullopt, std::nullopt});
-            if (op.kind != RecordedOperation::Kind::line && op.brush.style() == Qt::SolidPattern) {
+            if (op.kind != RecordedOperation::Kind::line && op.brush().style() == Qt::SolidPattern) {
                 fills.push_back(index);
             }
         }

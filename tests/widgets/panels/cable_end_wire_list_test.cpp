@@ -195,7 +195,7 @@ TEST_F(CableEndWireEndsSectionTest, NeitherTheColourNameNorTheTerminationIsCut) 
         for (const RecordedOperation& op : device.operations()) {
             if (op.kind != RecordedOperation::Kind::text) continue;
             texts << op.text;
-            const QRectF box = op.transform.mapRect(op.inkRect.isValid() ? op.inkRect : op.rect);
+            const QRectF box = op.transform().mapRect(op.inkRect.isValid() ? op.inkRect : op.rect);
             EXPECT_TRUE(QRectF(option.rect).contains(box)) << op.text.toStdString() << " runs out of the row";
         }
         EXPECT_TRUE(texts.contains(name)) << texts.join(u" | "_qs).toStdString();

@@ -790,6 +790,11 @@ TEST_F(DrawingPanelTest, TheToolbarAndControlsFollowTheLanguage) {
 // view painted straight from the drawing: pixel for pixel.
 void expectSharpAsPaintedDirectly(DrawingPanel& panel, const char* step) {
     SCOPED_TRACE(step);
+    // A window not yet shown on the screen ignores repaint(), and nothing
+    // would ask for the sharp picture: a drawing built within the panel's
+    // synchronous wait leaves no turn of the event loop for the window to
+    // be exposed in before this.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.window()));
     panel.settleView();
     panel.canvas().repaint();
     QTRY_VERIFY_WITH_TIMEOUT(!panel.sharpFramePending(), 20000);
