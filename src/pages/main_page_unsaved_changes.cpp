@@ -26,6 +26,7 @@
 #include "project_io/v7/project_file_mapper_v7.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -153,6 +154,11 @@ public:
         put(first);
         put(second, rest...);
     }
+    // What another writer wrote, as it wrote it.
+    void append(const SectionFieldValue& written) {
+        value_.saved += written.saved;
+        value_.writable = value_.writable && written.writable;
+    }
     // Bytes that are written as they are, with their length.
     void bytes(const QByteArray& data) {
         put(static_cast<std::size_t>(data.size()));
@@ -259,6 +265,49 @@ std::optional<QByteArray> savedText(const Model& model) {
     }
 }
 
+void writeCavities(SavedSectionWriter& out, const std::vector<ConnectorCavity>& cavities) {
+    out.put(cavities.size());
+    for (const ConnectorCavity& cavity : cavities) {
+        out.put(cavity.id(), cavity.designation());
+        const std::optional<ConductorEndpointReference>& endpoint = cavity.endpoint();
+        out.put(endpoint.has_value());
+        if (endpoint) out.put(endpoint->memberKind, endpoint->memberId, endpoint->conductorId, endpoint->side);
+        out.put(cavity.contact().has_value());
+        if (!cavity.contact()) continue;
+        const ContactSpecification& specification = cavity.contact()->specification();
+        out.put(cavity.contact()->id(), specification.technicalDescription(), specification.technology(),
+                specification.interfaceForm(), specification.minimumCrossSectionMm2(),
+                specification.maximumCrossSectionMm2());
+    }
+}
+
+// A connector's cavities as the section writes them. The connectors section
+// is written again after every edit of a connector, and a large connector
+// holds thousands of cavities: the written form of the lists written last
+// is kept, as a list never changes and the connectors that keep their
+// cavities share them. Each thread keeps its own.
+const SectionFieldValue& savedCavities(const Connector& connector) {
+    struct Kept {
+        // Not kept alive: a list no connector holds any more is not met
+        // again, and while one is held, no other list has its address.
+        std::weak_ptr<const std::vector<ConnectorCavity>> cavities;
+        SectionFieldValue saved;
+    };
+    // Enough for the connectors at both ends of a run and their edits.
+    constexpr std::size_t keptLists = 4;
+    thread_local std::array<Kept, keptLists> kept;
+    thread_local std::size_t nextKept = 0;
+    const std::shared_ptr<const std::vector<ConnectorCavity>>& cavities = connector.sharedCavities();
+    for (const Kept& each : kept)
+        if (!each.cavities.expired() && each.cavities.lock() == cavities) return each.saved;
+    SavedSectionWriter out;
+    writeCavities(out, *cavities);
+    Kept& slot = kept[nextKept];
+    nextKept = (nextKept + 1) % keptLists;
+    slot = {cavities, out.take()};
+    return slot.saved;
+}
+
 // The project's connectors, and the purchased-part associations, which name
 // connector parts through the connectors.
 void writeConnectors(SavedSectionWriter& out, const CableProject& project) {
@@ -269,19 +318,7 @@ void writeConnectors(SavedSectionWriter& out, const CableProject& project) {
     out.put(connectors.size());
     for (const Connector& connector : connectors) {
         out.put(connector.id(), connector.reference(), connector.type().family(), connector.type().variant());
-        out.put(connector.cavities().size());
-        for (const ConnectorCavity& cavity : connector.cavities()) {
-            out.put(cavity.id(), cavity.designation());
-            const std::optional<ConductorEndpointReference>& endpoint = cavity.endpoint();
-            out.put(endpoint.has_value());
-            if (endpoint) out.put(endpoint->memberKind, endpoint->memberId, endpoint->conductorId, endpoint->side);
-            out.put(cavity.contact().has_value());
-            if (!cavity.contact()) continue;
-            const ContactSpecification& specification = cavity.contact()->specification();
-            out.put(cavity.contact()->id(), specification.technicalDescription(), specification.technology(),
-                    specification.interfaceForm(), specification.minimumCrossSectionMm2(),
-                    specification.maximumCrossSectionMm2());
-        }
+        out.append(savedCavities(connector));
         out.put(connector.backshell().has_value());
         if (connector.backshell()) out.put(connector.backshell()->id(), connector.backshell()->lengthMm());
         out.put(connector.boot().has_value());
