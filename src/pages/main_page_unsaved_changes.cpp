@@ -26,7 +26,6 @@
 #include "project_io/v7/project_file_mapper_v7.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -34,6 +33,7 @@
 #include <QHashFunctions>
 #include <QSet>
 #include <tuple>
+#include <unordered_map>
 #include <type_traits>
 
 namespace veltrion {
@@ -156,7 +156,7 @@ public:
     }
     // What another writer wrote, as it wrote it.
     void append(const SectionFieldValue& written) {
-        value_.saved += written.saved;
+        value_.saved.insert(value_.saved.end(), written.saved.begin(), written.saved.end());
         value_.writable = value_.writable && written.writable;
     }
     // Bytes that are written as they are, with their length.
@@ -281,32 +281,47 @@ void writeCavities(SavedSectionWriter& out, const std::vector<ConnectorCavity>& 
     }
 }
 
-// A connector's cavities as the section writes them. The connectors section
-// is written again after every edit of a connector, and a large connector
-// holds thousands of cavities: the written form of the lists written last
-// is kept, as a list never changes and the connectors that keep their
-// cavities share them. Each thread keeps its own.
-const SectionFieldValue& savedCavities(const Connector& connector) {
+// The connectors' cavities as the section writes them. The connectors
+// section is written again after every edit of a connector, and a large
+// connector holds thousands of cavities: the written form of the lists that
+// the last section held is kept, as a list never changes and the
+// connectors that keep their cavities share them. Each thread keeps its
+// own.
+class SavedCavities {
+public:
+    const SectionFieldValue& of(const Connector& connector) {
+        const std::shared_ptr<const std::vector<ConnectorCavity>>& cavities = connector.sharedCavities();
+        // While a list is held, no other list has its address.
+        const auto holds = [&](const auto& kept) { return kept->second.cavities.lock() == cavities; };
+        const auto kept = written_.find(cavities.get());
+        if (kept != written_.end() && holds(kept)) return kept->second.saved;
+        const auto earlier = lastSection_.find(cavities.get());
+        Kept made;
+        if (earlier != lastSection_.end() && holds(earlier)) {
+            made = std::move(earlier->second);
+        } else {
+            SavedSectionWriter out;
+            writeCavities(out, *cavities);
+            made = Kept{cavities, out.take()};
+        }
+        return written_.insert_or_assign(cavities.get(), std::move(made)).first->second.saved;
+    }
+    // The lists written since the last call are kept, the others let go.
+    void sectionDone() {
+        lastSection_ = std::move(written_);
+        written_.clear();
+    }
+
+private:
     struct Kept {
         // Not kept alive: a list no connector holds any more is not met
-        // again, and while one is held, no other list has its address.
+        // again.
         std::weak_ptr<const std::vector<ConnectorCavity>> cavities;
         SectionFieldValue saved;
     };
-    // Enough for the connectors at both ends of a run and their edits.
-    constexpr std::size_t keptLists = 4;
-    thread_local std::array<Kept, keptLists> kept;
-    thread_local std::size_t nextKept = 0;
-    const std::shared_ptr<const std::vector<ConnectorCavity>>& cavities = connector.sharedCavities();
-    for (const Kept& each : kept)
-        if (!each.cavities.expired() && each.cavities.lock() == cavities) return each.saved;
-    SavedSectionWriter out;
-    writeCavities(out, *cavities);
-    Kept& slot = kept[nextKept];
-    nextKept = (nextKept + 1) % keptLists;
-    slot = {cavities, out.take()};
-    return slot.saved;
-}
+    std::unordered_map<const std::vector<ConnectorCavity>*, Kept> lastSection_;
+    std::unordered_map<const std::vector<ConnectorCavity>*, Kept> written_;
+};
 
 // The project's connectors, and the purchased-part associations, which name
 // connector parts through the connectors.
@@ -314,16 +329,18 @@ void writeConnectors(SavedSectionWriter& out, const CableProject& project) {
     // The ends name their connectors; an edit of a connector may change
     // which end names it.
     for (const auto& run : project.cableRuns()) out.put(run->sideA()->connectorId, run->sideB()->connectorId);
+    thread_local SavedCavities savedCavities;
     const std::vector<Connector> connectors = project.connectors();
     out.put(connectors.size());
     for (const Connector& connector : connectors) {
         out.put(connector.id(), connector.reference(), connector.type().family(), connector.type().variant());
-        out.append(savedCavities(connector));
+        out.append(savedCavities.of(connector));
         out.put(connector.backshell().has_value());
         if (connector.backshell()) out.put(connector.backshell()->id(), connector.backshell()->lengthMm());
         out.put(connector.boot().has_value());
         if (connector.boot()) out.put(connector.boot()->id(), connector.boot()->lengthMm());
     }
+    savedCavities.sectionDone();
     const std::vector<std::shared_ptr<PurchasedPartAssociation>> associations = project.purchasedPartAssociations();
     out.put(associations.size());
     for (const auto& association : associations) {
