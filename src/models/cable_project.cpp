@@ -51,18 +51,24 @@ const QString& noCableRunMessage() {
 namespace project_detail {
 
 Connector qualifyConnector(const Connector& connector, const QString& cableRunId, CableSide side) {
+    const auto unqualified = [](const ConnectorCavity& cavity) {
+        const std::optional<ConductorEndpointReference>& endpoint = cavity.endpoint();
+        return endpoint && endpoint->memberKind == ProjectMemberKind::cableRun && endpoint->memberId.isEmpty();
+    };
+    // A connector whose endpoints all name their run is kept as it is, its
+    // cavities shared rather than copied and checked again.
+    if (std::none_of(connector.cavities().begin(), connector.cavities().end(), unqualified)) return connector;
     std::vector<ConnectorCavity> cavities;
     cavities.reserve(connector.cavities().size());
     for (const ConnectorCavity& cavity : connector.cavities()) {
-        const std::optional<ConductorEndpointReference>& endpoint = cavity.endpoint();
-        if (endpoint && endpoint->memberKind == ProjectMemberKind::cableRun &&
-            endpoint->memberId.isEmpty()) {
+        if (unqualified(cavity)) {
+            const ConductorEndpointReference& endpoint = *cavity.endpoint();
             cavities.emplace_back(
                 cavity.designation(),
                 ConnectorCavityOptions{
                     .id = cavity.id(),
                     .endpoint = ConductorEndpointReference::cableCore(cableRunId,
-                                                                      endpoint->conductorId, side),
+                                                                      endpoint.conductorId, side),
                     .contact = cavity.contact(),
                 });
         } else {

@@ -114,23 +114,19 @@ void CableProject::validateConnectorIdentity(const Connector& connector) {
     if (isBlank(connector.id()))
         throw ArgumentError(QStringLiteral("connector.id"), QStringLiteral("Must not be blank."),
                             connector.id());
-    QSet<QString> cavityIds;
-    QSet<QString> contactIds;
+    // A connector holds no cavity ID and no contact ID twice (it is made
+    // so): blank ones are all that is left to find.
     for (const ConnectorCavity& cavity : connector.cavities()) {
-        if (isBlank(cavity.id()) || cavityIds.contains(cavity.id()))
+        if (isBlank(cavity.id()))
             throw ArgumentError(
                 QStringLiteral("connector.cavities"),
                 QStringLiteral("Cavity IDs must be nonblank and unique within a connector."),
                 cavityListValue(connector.cavities()));
-        cavityIds.insert(cavity.id());
-        if (!cavity.contact()) continue;
-        const QString& contactId = cavity.contact()->id();
-        if (isBlank(contactId) || contactIds.contains(contactId))
+        if (cavity.contact() && isBlank(cavity.contact()->id()))
             throw ArgumentError(
                 QStringLiteral("connector.cavities"),
                 QStringLiteral("Contact IDs must be nonblank and unique within a connector."),
                 cavityListValue(connector.cavities()));
-        contactIds.insert(contactId);
     }
 }
 

@@ -65,22 +65,27 @@ ConnectorBoot ConnectorBoot::copyWith(double lengthMm) const {
 }
 
 Connector::Connector(QString reference, ConnectorOptions options)
+    : Connector(std::move(reference), std::move(options), nullptr) {}
+
+Connector::Connector(QString reference, ConnectorOptions&& options, Cavities checked)
     : reference_(std::move(reference)),
       type_(options.type.value_or(defaultConnectorType())),
       backshell_(std::move(options.backshell)),
       boot_(std::move(options.boot)),
       id_(ids().resolve(options.id)),
-      cavities_(std::move(options.cavities)) {
+      cavities_(checked ? std::move(checked) : checkedCavities(std::move(options.cavities))) {}
+
+Connector::Cavities Connector::checkedCavities(std::vector<ConnectorCavity> cavities) {
     QSet<QString> cavityIds;
-    for (const ConnectorCavity& cavity : cavities_) cavityIds.insert(cavity.id());
-    if (static_cast<std::size_t>(cavityIds.size()) != cavities_.size())
+    for (const ConnectorCavity& cavity : cavities) cavityIds.insert(cavity.id());
+    if (static_cast<std::size_t>(cavityIds.size()) != cavities.size())
         throw ArgumentError(QStringLiteral("cavities"),
                             QStringLiteral("Connector cavity IDs must be unique."),
-                            cavityListValue(cavities_));
+                            cavityListValue(cavities));
 
     QSet<QString> contactIds;
     std::size_t contactCount = 0;
-    for (const ConnectorCavity& cavity : cavities_) {
+    for (const ConnectorCavity& cavity : cavities) {
         if (!cavity.contact()) continue;
         ++contactCount;
         contactIds.insert(cavity.contact()->id());
@@ -89,11 +94,11 @@ Connector::Connector(QString reference, ConnectorOptions options)
         throw ArgumentError(
             QStringLiteral("cavities"),
             QStringLiteral("Connector Contact IDs must be unique within a connector."),
-            cavityListValue(cavities_));
+            cavityListValue(cavities));
 
     std::unordered_set<ConductorEndpointReference> endpoints;
     std::size_t endpointCount = 0;
-    for (const ConnectorCavity& cavity : cavities_) {
+    for (const ConnectorCavity& cavity : cavities) {
         if (!cavity.endpoint()) continue;
         ++endpointCount;
         endpoints.insert(*cavity.endpoint());
@@ -102,7 +107,8 @@ Connector::Connector(QString reference, ConnectorOptions options)
         throw ArgumentError(
             QStringLiteral("cavities"),
             QStringLiteral("An endpoint may be assigned to at most one cavity per connector."),
-            cavityListValue(cavities_));
+            cavityListValue(cavities));
+    return std::make_shared<const std::vector<ConnectorCavity>>(std::move(cavities));
 }
 
 StableIdAllocator& Connector::ids() {
@@ -111,22 +117,26 @@ StableIdAllocator& Connector::ids() {
 }
 
 Connector Connector::copyWith(const ConnectorCopyOptions& changes) const {
-    return Connector(changes.reference.value_or(reference_),
-                     {
-                         .id = id_,
-                         .type = changes.type.value_or(type_),
-                         .cavities = changes.cavities.value_or(cavities_),
-                         .backshell = changes.backshell.applyTo(backshell_),
-                         .boot = changes.boot.applyTo(boot_),
-                     });
+    ConnectorOptions options{
+        .id = id_,
+        .type = changes.type.value_or(type_),
+        .cavities = {},
+        .backshell = changes.backshell.applyTo(backshell_),
+        .boot = changes.boot.applyTo(boot_),
+    };
+    QString reference = changes.reference.value_or(reference_);
+    if (!changes.cavities) return Connector(std::move(reference), std::move(options), cavities_);
+    options.cavities = *changes.cavities;
+    return Connector(std::move(reference), std::move(options));
 }
 
 Connector Connector::withCavities(std::vector<ConnectorCavity> cavities) const {
-    return copyWith({.cavities = std::move(cavities)});
+    return Connector(reference_, {.id = id_, .type = type_, .cavities = std::move(cavities), .backshell = backshell_,
+                                  .boot = boot_});
 }
 
 void Connector::requireCavity(const QString& cavityId) const {
-    for (const ConnectorCavity& cavity : cavities_)
+    for (const ConnectorCavity& cavity : *cavities_)
         if (cavity.id() == cavityId) return;
     throw ArgumentError(QStringLiteral("cavityId"), QStringLiteral("Unknown cavity ID."), cavityId);
 }
@@ -134,8 +144,8 @@ void Connector::requireCavity(const QString& cavityId) const {
 Connector Connector::clearEndpointsWhere(
     const std::function<bool(const ConductorEndpointReference&)>& predicate) const {
     std::vector<ConnectorCavity> cavities;
-    cavities.reserve(cavities_.size());
-    for (const ConnectorCavity& cavity : cavities_) {
+    cavities.reserve(cavities_->size());
+    for (const ConnectorCavity& cavity : *cavities_) {
         if (cavity.endpoint() && predicate(*cavity.endpoint()))
             cavities.push_back(withEndpoint(cavity, std::nullopt));
         else
@@ -148,8 +158,8 @@ Connector Connector::assignEndpointToCavity(
     const QString& cavityId, const std::optional<ConductorEndpointReference>& endpoint) const {
     requireCavity(cavityId);
     std::vector<ConnectorCavity> cavities;
-    cavities.reserve(cavities_.size());
-    for (const ConnectorCavity& cavity : cavities_)
+    cavities.reserve(cavities_->size());
+    for (const ConnectorCavity& cavity : *cavities_)
         cavities.push_back(cavity.id() == cavityId ? withEndpoint(cavity, endpoint) : cavity);
     return withCavities(std::move(cavities));
 }
@@ -160,8 +170,8 @@ Connector Connector::assignWireToCavity(const QString& cavityId,
     std::optional<ConductorEndpointReference> endpoint;
     if (wireId) endpoint = ConductorEndpointReference::legacy(*wireId);
     std::vector<ConnectorCavity> cavities;
-    cavities.reserve(cavities_.size());
-    for (const ConnectorCavity& cavity : cavities_) {
+    cavities.reserve(cavities_->size());
+    for (const ConnectorCavity& cavity : *cavities_) {
         if (cavity.id() == cavityId)
             cavities.push_back(withEndpoint(cavity, endpoint));
         else if (wireId && cavity.endpoint() && cavity.endpoint()->conductorId == *wireId)

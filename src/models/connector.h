@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -82,17 +83,28 @@ struct ConnectorCopyOptions {
 
 // A project connector. Immutable: every change is a copy that keeps the ID
 // and goes through the constructor's checks again (cavity IDs, contact IDs
-// and endpoints each unique within the connector).
+// and endpoints each unique within the connector). The cavities, a thousand
+// and more on a large connector, are shared by the copies that keep them:
+// a copy costs no more than a small connector's, and the cavities it keeps
+// are not checked again.
 class Connector {
 public:
     explicit Connector(QString reference, ConnectorOptions options = {});
+    // Copied where moved: a connector moved from still holds a list of
+    // cavities, which is never null.
+    Connector(const Connector&) = default;
+    Connector& operator=(const Connector&) = default;
+    ~Connector() = default;
 
     static StableIdAllocator& ids();
 
     const QString& id() const { return id_; }
     const QString& reference() const { return reference_; }
     const ConnectorType& type() const { return type_; }
-    const std::vector<ConnectorCavity>& cavities() const { return cavities_; }
+    const std::vector<ConnectorCavity>& cavities() const { return *cavities_; }
+    // The same cavities, shared with the copies that keep them; never
+    // null. What is made from the cavities alone may be kept for the list.
+    const std::shared_ptr<const std::vector<ConnectorCavity>>& sharedCavities() const { return cavities_; }
     const std::optional<ConnectorBackshell>& backshell() const { return backshell_; }
     const std::optional<ConnectorBoot>& boot() const { return boot_; }
 
@@ -112,9 +124,19 @@ public:
     Connector assignWireToCavity(const QString& cavityId,
                                  const std::optional<QString>& wireId) const;
 
-    friend bool operator==(const Connector&, const Connector&) = default;
+    friend bool operator==(const Connector& a, const Connector& b) {
+        return a.reference_ == b.reference_ && a.type_ == b.type_ && a.backshell_ == b.backshell_ &&
+               a.boot_ == b.boot_ && a.id_ == b.id_ &&
+               (a.cavities_ == b.cavities_ || *a.cavities_ == *b.cavities_);
+    }
 
 private:
+    using Cavities = std::shared_ptr<const std::vector<ConnectorCavity>>;
+
+    // With `checked` (cavities another connector holds) the options'
+    // cavities are not read.
+    Connector(QString reference, ConnectorOptions&& options, Cavities checked);
+    static Cavities checkedCavities(std::vector<ConnectorCavity> cavities);
     Connector withCavities(std::vector<ConnectorCavity> cavities) const;
     void requireCavity(const QString& cavityId) const;
 
@@ -123,7 +145,8 @@ private:
     std::optional<ConnectorBackshell> backshell_;
     std::optional<ConnectorBoot> boot_;
     QString id_;
-    std::vector<ConnectorCavity> cavities_;
+    // Never null; nothing writes the list once made.
+    Cavities cavities_;
 };
 
 std::size_t hashValue(const ConnectorBackshell& backshell);

@@ -33,6 +33,7 @@
 #include <QHashFunctions>
 #include <QSet>
 #include <tuple>
+#include <unordered_map>
 #include <type_traits>
 
 namespace veltrion {
@@ -153,6 +154,11 @@ public:
         put(first);
         put(second, rest...);
     }
+    // What another writer wrote, as it wrote it.
+    void append(const SectionFieldValue& written) {
+        value_.saved.insert(value_.saved.end(), written.saved.begin(), written.saved.end());
+        value_.writable = value_.writable && written.writable;
+    }
     // Bytes that are written as they are, with their length.
     void bytes(const QByteArray& data) {
         put(static_cast<std::size_t>(data.size()));
@@ -259,34 +265,82 @@ std::optional<QByteArray> savedText(const Model& model) {
     }
 }
 
+void writeCavities(SavedSectionWriter& out, const std::vector<ConnectorCavity>& cavities) {
+    out.put(cavities.size());
+    for (const ConnectorCavity& cavity : cavities) {
+        out.put(cavity.id(), cavity.designation());
+        const std::optional<ConductorEndpointReference>& endpoint = cavity.endpoint();
+        out.put(endpoint.has_value());
+        if (endpoint) out.put(endpoint->memberKind, endpoint->memberId, endpoint->conductorId, endpoint->side);
+        out.put(cavity.contact().has_value());
+        if (!cavity.contact()) continue;
+        const ContactSpecification& specification = cavity.contact()->specification();
+        out.put(cavity.contact()->id(), specification.technicalDescription(), specification.technology(),
+                specification.interfaceForm(), specification.minimumCrossSectionMm2(),
+                specification.maximumCrossSectionMm2());
+    }
+}
+
+// The connectors' cavities as the section writes them. The connectors
+// section is written again after every edit of a connector, and a large
+// connector holds thousands of cavities: the written form of the lists that
+// the last section held is kept, as a list never changes and the
+// connectors that keep their cavities share them. Each thread keeps its
+// own.
+class SavedCavities {
+public:
+    const SectionFieldValue& of(const Connector& connector) {
+        const std::shared_ptr<const std::vector<ConnectorCavity>>& cavities = connector.sharedCavities();
+        // While a list is held, no other list has its address.
+        const auto holds = [&](const auto& kept) { return kept->second.cavities.lock() == cavities; };
+        const auto kept = written_.find(cavities.get());
+        if (kept != written_.end() && holds(kept)) return kept->second.saved;
+        const auto earlier = lastSection_.find(cavities.get());
+        Kept made;
+        if (earlier != lastSection_.end() && holds(earlier)) {
+            made = std::move(earlier->second);
+        } else {
+            SavedSectionWriter out;
+            writeCavities(out, *cavities);
+            made = Kept{cavities, out.take()};
+        }
+        return written_.insert_or_assign(cavities.get(), std::move(made)).first->second.saved;
+    }
+    // The lists written since the last call are kept, the others let go.
+    void sectionDone() {
+        lastSection_ = std::move(written_);
+        written_.clear();
+    }
+
+private:
+    struct Kept {
+        // Not kept alive: a list no connector holds any more is not met
+        // again.
+        std::weak_ptr<const std::vector<ConnectorCavity>> cavities;
+        SectionFieldValue saved;
+    };
+    std::unordered_map<const std::vector<ConnectorCavity>*, Kept> lastSection_;
+    std::unordered_map<const std::vector<ConnectorCavity>*, Kept> written_;
+};
+
 // The project's connectors, and the purchased-part associations, which name
 // connector parts through the connectors.
 void writeConnectors(SavedSectionWriter& out, const CableProject& project) {
     // The ends name their connectors; an edit of a connector may change
     // which end names it.
     for (const auto& run : project.cableRuns()) out.put(run->sideA()->connectorId, run->sideB()->connectorId);
+    thread_local SavedCavities savedCavities;
     const std::vector<Connector> connectors = project.connectors();
     out.put(connectors.size());
     for (const Connector& connector : connectors) {
         out.put(connector.id(), connector.reference(), connector.type().family(), connector.type().variant());
-        out.put(connector.cavities().size());
-        for (const ConnectorCavity& cavity : connector.cavities()) {
-            out.put(cavity.id(), cavity.designation());
-            const std::optional<ConductorEndpointReference>& endpoint = cavity.endpoint();
-            out.put(endpoint.has_value());
-            if (endpoint) out.put(endpoint->memberKind, endpoint->memberId, endpoint->conductorId, endpoint->side);
-            out.put(cavity.contact().has_value());
-            if (!cavity.contact()) continue;
-            const ContactSpecification& specification = cavity.contact()->specification();
-            out.put(cavity.contact()->id(), specification.technicalDescription(), specification.technology(),
-                    specification.interfaceForm(), specification.minimumCrossSectionMm2(),
-                    specification.maximumCrossSectionMm2());
-        }
+        out.append(savedCavities.of(connector));
         out.put(connector.backshell().has_value());
         if (connector.backshell()) out.put(connector.backshell()->id(), connector.backshell()->lengthMm());
         out.put(connector.boot().has_value());
         if (connector.boot()) out.put(connector.boot()->id(), connector.boot()->lengthMm());
     }
+    savedCavities.sectionDone();
     const std::vector<std::shared_ptr<PurchasedPartAssociation>> associations = project.purchasedPartAssociations();
     out.put(associations.size());
     for (const auto& association : associations) {

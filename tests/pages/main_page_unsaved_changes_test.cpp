@@ -98,6 +98,17 @@ void setConnectorReference(MainPageController& page, CableProject& project, cons
         QStringLiteral("J1"), project.connectorById(QStringLiteral("J1"))->copyWith({.reference = reference}));
 }
 
+// A new list of cavities, the first one named `designation`.
+void setFirstCavityDesignation(MainPageController& page, CableProject& project, const QString& designation) {
+    const Connector connector = *project.connectorById(QStringLiteral("J1"));
+    std::vector<ConnectorCavity> cavities = connector.cavities();
+    const ConnectorCavity& first = cavities.front();
+    cavities.front() =
+        ConnectorCavity(designation, {.id = first.id(), .endpoint = first.endpoint(), .contact = first.contact()});
+    page.singleWireEdits().updateProjectConnector(QStringLiteral("J1"),
+                                                  connector.copyWith({.cavities = std::move(cavities)}));
+}
+
 QString wireId(CableProject& project, std::size_t index) { return project.cable()->wires.at(index)->id(); }
 
 // One change per part that edits judge alone (fields and sections), each
@@ -259,6 +270,9 @@ std::vector<Edit> editsOfEverySection() {
         {"project connector",
          [](MainPageController& e, CableProject& p) { setConnectorReference(e, p, QStringLiteral("J2")); },
          [](MainPageController& e, CableProject& p) { setConnectorReference(e, p, QStringLiteral("J1")); }},
+        {"connector cavity",
+         [](MainPageController& e, CableProject& p) { setFirstCavityDesignation(e, p, QStringLiteral("1a")); },
+         [](MainPageController& e, CableProject& p) { setFirstCavityDesignation(e, p, QStringLiteral("1")); }},
         {"company identity",
          [](MainPageController& e, CableProject&) {
              e.documentEdits().setCompanyIdentity(CompanyIdentity(QStringLiteral("Acme")));
