@@ -1796,22 +1796,6 @@ void uniteGroupBounds(QRectF& bounds, const std::vector<WireGroupVisualLayout>& 
     }
 }
 
-bool samePoint(const QPointF& a, const QPointF& b) { return a.x() == b.x() && a.y() == b.y(); }
-
-bool sameOptionalPoint(const std::optional<QPointF>& a, const std::optional<QPointF>& b) {
-    if (!a || !b) return !a && !b;
-    return samePoint(*a, *b);
-}
-
-// Equal dimensions, their reals bit for bit (QPointF's own comparison is
-// fuzzy; a NaN differs from everything).
-bool sameDimension(const LinearDimensionLayout& a, const LinearDimensionLayout& b) {
-    return samePoint(a.start, b.start) && samePoint(a.end, b.end) && a.text == b.text && a.value == b.value &&
-           a.labelOffset == b.labelOffset && optionalRealsEqual(a.labelCenterX, b.labelCenterX) &&
-           sameOptionalPoint(a.startExtensionOrigin, b.startExtensionOrigin) &&
-           sameOptionalPoint(a.endExtensionOrigin, b.endExtensionOrigin);
-}
-
 // What the body's annotations are placed from, to be placed or compared.
 CablePainter::KeptAnnotations annotationInputs(const CablePainterValues& v, QSizeF size, std::vector<QRectF> obstacles,
                                                std::vector<LinearDimensionLayout> existingDimensions,
@@ -1855,7 +1839,7 @@ bool sameAnnotationInputs(const CablePainter::KeptAnnotations& a, const CablePai
            sameReal(a.shieldLeftLength, b.shieldLeftLength) && sameReal(a.shieldRightLength, b.shieldRightLength) &&
            a.shieldMode == b.shieldMode && a.overallShieldType == b.overallShieldType &&
            a.lengthDisplaySystem == b.lengthDisplaySystem && sameTexts(a.drawingTexts, b.drawingTexts) &&
-           sameRects(a.obstacles, b.obstacles) && sameList(a.existingDimensions, b.existingDimensions, sameDimension) &&
+           sameRects(a.obstacles, b.obstacles) && sameList(a.existingDimensions, b.existingDimensions, SameLinearDimensionBits{}) &&
            sameRects(a.heatShrinkRects, b.heatShrinkRects) && optionalRealsEqual(a.shieldLaneY, b.shieldLaneY);
 }
 
