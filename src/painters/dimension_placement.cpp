@@ -18,20 +18,16 @@ namespace {
 // The drawing that the lane count of the heat-shrink dimensions is taken on.
 constexpr QSizeF laneCountDrawingSize(1000, 360);
 
-// The label and collision bounds of a dimension, as linearDimensionLabelBounds
-// and linearDimensionCollisionBounds give them, worked out together: the
-// text is measured once and no text layout is made (every placed dimension
-// and every candidate asks for them).
+// The label and collision bounds of a dimension, from its measured text
+// alone: no text layout is made (every placed dimension and every candidate
+// asks for them).
 struct PlacementBounds {
     QRectF label;
     QRectF collision;
 };
 
 PlacementBounds placementBoundsOf(const LinearDimensionLayout& layout) {
-    const QRectF label = linearDimensionLabelBounds(layout);
-    const QRectF line = QRectF(layout.start, layout.end).normalized();
-    const QRectF content = rectUnion(inflatedRect(line, linearDimensionTickHalfLength), label);
-    return {label, inflatedRect(content, linearDimensionCollisionInflation)};
+    return {linearDimensionLabelBounds(layout), linearDimensionCollisionBounds(layout)};
 }
 
 bool overlapsHorizontally(const QRectF& a, const QRectF& b) {
