@@ -181,6 +181,13 @@ CablePainterEnd copiedEnd(const CablePainterEnd& end) {
     return copy;
 }
 
+// The missing objects of an end that a copying painter would make.
+void completeEnd(CablePainterEnd& end) {
+    for (auto& termination : end.terminations)
+        if (!termination) termination = std::make_shared<WireTermination>();
+    if (!end.jacketExposure) end.jacketExposure = std::make_shared<JacketExposure>();
+}
+
 std::vector<std::optional<PreparedConductorPreparation>> optionalPreparations(
     const std::vector<PreparedConductorPreparation>& preparations) {
     return {preparations.begin(), preparations.end()};
@@ -213,6 +220,13 @@ CablePainter::CablePainter(CablePainterValues values) : values_(std::move(values
     }
     values_.sideA = copiedEnd(values_.sideA);
     values_.sideB = copiedEnd(values_.sideB);
+}
+
+CablePainter::CablePainter(CablePainterValues values, UnwrittenModelCopies) : values_(std::move(values)) {
+    // As the copying constructor leaves them, but for the copies.
+    if (!values_.innerJacket) values_.innerJacket = std::make_shared<InnerJacket>();
+    completeEnd(values_.sideA);
+    completeEnd(values_.sideB);
 }
 
 CablePainter::~CablePainter() {
@@ -335,6 +349,13 @@ bool CablePainter::KeptAssemblies::keptFor(QSizeF otherSize, const std::vector<d
 std::vector<PreparedConnectorAssembly> CablePainter::prepareConnectorAssembliesForLayout(
     const CableDiagramLayout& layout) const {
     return keptConnectorAssemblies(layout)->assemblies;
+}
+
+std::shared_ptr<const std::vector<PreparedConnectorAssembly>> CablePainter::connectorAssembliesForLayout(
+    const CableDiagramLayout& layout) const {
+    std::shared_ptr<const KeptAssemblies> kept = keptConnectorAssemblies(layout);
+    const std::vector<PreparedConnectorAssembly>* assemblies = &kept->assemblies;
+    return {std::move(kept), assemblies};
 }
 
 std::shared_ptr<const CablePainter::KeptAssemblies> CablePainter::keptConnectorAssemblies(

@@ -129,6 +129,11 @@ struct PreparedCableScene {
 class CablePainter : public ProductionDrawingPainter {
 public:
     explicit CablePainter(CablePainterValues values);
+    // Values whose model objects are copies that nobody writes any more
+    // (those of a captured project, see captureProjectDrawingInputs): the
+    // painter shares them instead of copying them again.
+    struct UnwrittenModelCopies {};
+    CablePainter(CablePainterValues values, UnwrittenModelCopies);
     // What the painter recorded and kept is released on a thread of its
     // own (see deferred_release.h): whoever lets go of an old painter does
     // not wait for its scene to be freed.
@@ -145,6 +150,10 @@ public:
     // Kept for the last layouts asked for (taken over from a predecessor
     // whose connectors and wires are the same).
     std::vector<PreparedConnectorAssembly> prepareConnectorAssembliesForLayout(const CableDiagramLayout& layout) const;
+    // The same assemblies, shared instead of copied: immutable, they may
+    // outlive the painter.
+    std::shared_ptr<const std::vector<PreparedConnectorAssembly>> connectorAssembliesForLayout(
+        const CableDiagramLayout& layout) const;
 
     void paint(QPainter& canvas, QSizeF size) const override;
     // True whenever anything the scene reads differs.

@@ -71,6 +71,11 @@ struct ProjectDrawingRequest {
     // The notes shown while one is dragged; also the note layer's repaint
     // notifier.
     std::shared_ptr<DrawingNotePreviewNotifier> drawingNotePreview = {};
+    // Drawings made before of the same project (any may be null): each new
+    // layer takes over what they prepared of the parts whose inputs are
+    // equal as soon as it is made, before anything of it is laid out.
+    std::vector<std::shared_ptr<const CablePainter>> previousCables = {};
+    std::vector<std::shared_ptr<const ProjectDrawingPainter>> previousLayers = {};
 };
 
 // What the drawing of a project is made from, copied out of the project
@@ -82,7 +87,8 @@ struct ProjectDrawingInputs {
         QString id;
         // The cable layer's model values; the display options are the
         // request's, and the connectors at the ends those at these places
-        // of `connectors`, set when the painter is made.
+        // of `connectors`, set when the painter is made. Its model objects
+        // are copies nobody writes: the painters made from it share them.
         CablePainterValues cable;
         std::optional<std::size_t> sideAConnector;
         std::optional<std::size_t> sideBConnector;

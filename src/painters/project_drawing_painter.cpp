@@ -60,7 +60,7 @@ const ProjectDrawingPainter::Composition& ProjectDrawingPainter::composition() c
             bounds = bounds ? rectUnion(*bounds, grown) : grown;
         }
         for (const auto& visual : composition.connectorVisuals)
-            bounds = bounds ? rectUnion(*bounds, visual.assembly.bounds) : visual.assembly.bounds;
+            bounds = bounds ? rectUnion(*bounds, visual.assembly->bounds) : visual.assembly->bounds;
         composition.bounds = bounds.value_or(QRectF());
         composition_ = std::make_shared<const Composition>(std::move(composition));
     });
@@ -95,11 +95,14 @@ void ProjectDrawingPainter::prepareSharedConnectorComposition(Composition& compo
     // the first assembly of a connector id wins.
     QHash<QString, std::size_t> visualByConnector;
     if (cablePainter_) {
-        for (auto& assembly : cablePainter_->prepareConnectorAssembliesForLayout(cablePainter_->drawingLayout())) {
-            const QString id = assembly.housing.connectorId;
+        const std::shared_ptr<const std::vector<PreparedConnectorAssembly>> assemblies =
+            cablePainter_->connectorAssembliesForLayout(cablePainter_->drawingLayout());
+        for (const PreparedConnectorAssembly& assembly : *assemblies) {
+            const QString& id = assembly.housing.connectorId;
             if (!connectorIndex.contains(id) || visualByConnector.contains(id)) continue;
             visualByConnector.insert(id, composition.connectorVisuals.size());
-            composition.connectorVisuals.push_back({std::move(assembly)});
+            // Lives as long as the cable layer's assemblies it is one of.
+            composition.connectorVisuals.push_back({{assemblies, &assembly}});
         }
     }
 
@@ -159,16 +162,16 @@ void ProjectDrawingPainter::prepareSharedConnectorComposition(Composition& compo
             };
             const PreparedConnector housing =
                 prepareConnector(connector, side, strokeWidths, ys, centreY, anchorX, options);
-            PreparedConnectorAssembly assembly = prepareConnectorAssembly(connector, housing);
+            auto assembly = std::make_shared<const PreparedConnectorAssembly>(prepareConnectorAssembly(connector, housing));
             if (side == CableSide::b)
-                rightX = assembly.bounds.right() + kConnectorSpacing;
+                rightX = assembly->bounds.right() + kConnectorSpacing;
             else
-                leftX = assembly.bounds.left() - kConnectorSpacing;
+                leftX = assembly->bounds.left() - kConnectorSpacing;
             visualByConnector.insert(connector.id(), composition.connectorVisuals.size());
             composition.connectorVisuals.push_back({std::move(assembly)});
         }
 
-        const PreparedConnector& housing = composition.connectorVisuals[visualByConnector.value(connector.id())].assembly.housing;
+        const PreparedConnector& housing = composition.connectorVisuals[visualByConnector.value(connector.id())].assembly->housing;
         const double f = housing.direction.x() >= 0 ? -1 : 1;
         for (const Entry& entry : entries) {
             const QPointF* cavityAnchor = housing.cavityAnchorsById.find(entry.cavity->id());
@@ -284,7 +287,7 @@ void ProjectDrawingPainter::paintPiece(QPainter& canvas, const Composition& comp
         if (const PreparedSingleWire* wire = composition.routeWires[piece - wires])
             singleWirePainter_.paintConnectorRoute(canvas, *wire, route.path);
     } else {
-        drawPreparedConnectorAssembly(canvas, composition.connectorVisuals[piece - wires - routes].assembly);
+        drawPreparedConnectorAssembly(canvas, *composition.connectorVisuals[piece - wires - routes].assembly);
     }
 }
 
@@ -292,6 +295,12 @@ namespace {
 
 bool samePlaced(const std::shared_ptr<const PlacedSingleWire>& a, const std::shared_ptr<const PlacedSingleWire>& b) {
     return a == b || (a && b && a->wire == b->wire && a->offset.x() == b->offset.x() && a->offset.y() == b->offset.y());
+}
+
+// A cable-end connector's assembly taken over by the cable layer is the
+// same object.
+bool sameAssembly(const PreparedProjectConnectorVisual& a, const PreparedProjectConnectorVisual& b) {
+    return a.assembly == b.assembly || *a.assembly == *b.assembly;
 }
 
 bool sameRoute(const PreparedSharedConnectorRoute& a, const PreparedSharedConnectorRoute& b) {
@@ -415,7 +424,7 @@ struct ProjectDrawingPainter::KeptLayer {
                 std::equal(own.routes.begin(), own.routes.end(), other.routes.begin(), other.routes.end(), sameRoute) &&
                 own.connectorVisuals.size() == other.connectorVisuals.size() &&
                 std::equal(own.connectorVisuals.begin(), own.connectorVisuals.end(), other.connectorVisuals.begin(),
-                           [](const auto& a, const auto& b) { return a.assembly == b.assembly; }));
+                           [](const auto& a, const auto& b) { return sameAssembly(a, b); }));
     }
 };
 
@@ -486,7 +495,7 @@ std::shared_ptr<const ProjectDrawingPainter::LayerOperations> ProjectDrawingPain
         } else {
             const std::size_t visual = piece - wires - routes;
             if (visual >= before.connectorVisuals.size() ||
-                !(composition.connectorVisuals[visual].assembly == before.connectorVisuals[visual].assembly))
+                !sameAssembly(composition.connectorVisuals[visual], before.connectorVisuals[visual]))
                 return nullptr;
             at = wiresBefore + routesBefore + visual;
         }

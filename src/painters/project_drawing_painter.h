@@ -41,8 +41,10 @@ struct PreparedSharedConnectorRoute {
     QPainterPath path;
 };
 
+// Never null. Immutable and shared: a cable-end connector's assembly is the
+// one the cable layer prepared (and may have taken over), not a copy.
 struct PreparedProjectConnectorVisual {
-    PreparedConnectorAssembly assembly;
+    std::shared_ptr<const PreparedConnectorAssembly> assembly;
 };
 
 // The route id of a conductor endpoint: member kind, member id, conductor

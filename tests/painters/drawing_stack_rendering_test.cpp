@@ -65,13 +65,13 @@ TEST(DrawingStackRenderingTest, SingleWireSitsUnderTheCableAndEndsInTheCableEndC
 
     // Both cable-end connectors come from the cable drawing; none is new.
     ASSERT_EQ(stack.project->connectorVisuals().size(), 2u);
-    EXPECT_EQ(stack.project->connectorVisuals()[1].assembly.housing.connectorId, QStringLiteral("XB"));
+    EXPECT_EQ(stack.project->connectorVisuals()[1].assembly->housing.connectorId, QStringLiteral("XB"));
     ASSERT_EQ(stack.project->sharedConnectorRoutes().size(), 1u);
     const QPainterPath& route = stack.project->sharedConnectorRoutes()[0].path;
     const QPointF end = stack.project->placedSingleWires()[0]->endpointAnchor(CableSide::b);
     EXPECT_EQ(QPointF(route.elementAt(0)), end - QPointF(36, 0));
     EXPECT_EQ(QPointF(route.elementAt(route.elementCount() - 1)),
-              *stack.project->connectorVisuals()[1].assembly.housing.cavityAnchorsById.find(
+              *stack.project->connectorVisuals()[1].assembly->housing.cavityAnchorsById.find(
                   QStringLiteral("cav-b-sw1")));
 }
 

@@ -67,8 +67,8 @@ TEST(ProjectDrawingPainterTest, NewConnectorsOnOneSideLieFurtherOut) {
     };
     const ProjectDrawingPainter layer(nullptr, connectors, {projectWire("w1"), projectWire("w2")});
     ASSERT_EQ(layer.connectorVisuals().size(), 2u);
-    const PreparedConnectorAssembly& first = layer.connectorVisuals()[0].assembly;
-    const PreparedConnectorAssembly& second = layer.connectorVisuals()[1].assembly;
+    const PreparedConnectorAssembly& first = *layer.connectorVisuals()[0].assembly;
+    const PreparedConnectorAssembly& second = *layer.connectorVisuals()[1].assembly;
     const double leftX = layer.placedSingleWires()[0]->endpointAnchor(CableSide::a).x();
     EXPECT_DOUBLE_EQ(first.housing.anchor.x(), leftX - 64);
     EXPECT_DOUBLE_EQ(second.housing.anchor.x(), first.bounds.left() - 100);
@@ -88,7 +88,7 @@ TEST(ProjectDrawingPainterTest, RoutesRunFromInsideTheWireEndToTheCavity) {
 
     const QPointF s = layer.placedSingleWires()[0]->endpointAnchor(CableSide::b);
     const QPointF d(s.x() - 36, s.y());
-    const PreparedConnector& housing = layer.connectorVisuals()[0].assembly.housing;
+    const PreparedConnector& housing = layer.connectorVisuals()[0].assembly->housing;
     const QPointF t = *housing.cavityAnchorsById.find(QStringLiteral("k1"));
     ASSERT_EQ(route.path.elementCount(), 4);
     EXPECT_EQ(QPointF(route.path.elementAt(0)), d);
@@ -106,8 +106,8 @@ TEST(ProjectDrawingPainterTest, MixedSidesTakeTheFirstCavitysSideAndUnknownWires
     };
     const ProjectDrawingPainter layer(nullptr, connectors, {projectWire("w1"), projectWire("w2")});
     ASSERT_EQ(layer.connectorVisuals().size(), 1u);
-    EXPECT_EQ(layer.connectorVisuals()[0].assembly.housing.connectorId, QStringLiteral("X1"));
-    EXPECT_EQ(layer.connectorVisuals()[0].assembly.housing.side, CableSide::b);
+    EXPECT_EQ(layer.connectorVisuals()[0].assembly->housing.connectorId, QStringLiteral("X1"));
+    EXPECT_EQ(layer.connectorVisuals()[0].assembly->housing.side, CableSide::b);
     EXPECT_EQ(layer.sharedConnectorRoutes().size(), 2u);
 }
 

@@ -248,7 +248,7 @@ TEST(SampleProjectSheetsTest, SingleWireRoutesRunClearOfEveryTextAndCableDimensi
                 // Where the route enters its cavity, the connector's body
                 // is drawn over it and over what lies under it.
                 for (const PreparedProjectConnectorVisual& visual : layer->connectorVisuals()) {
-                    const QPainterPath& body = visual.assembly.housing.outline;
+                    const QPainterPath& body = visual.assembly->housing.outline;
                     // Its outline is stroked 2 wide.
                     QPainterPathStroker edge;
                     edge.setWidth(2);

@@ -161,16 +161,15 @@ struct DrawingPanel::BuildJob {
         try {
             if (projection) crossSection = createCableCrossSectionPainter(*projection, texts);
             if (inputs) {
-                composition = factory(*inputs, request, logo, viewerSize);
+                // The layers take over from their predecessors as they are
+                // made, before the factory lays any of them out.
+                ProjectDrawingRequest madeAfter = request;
+                madeAfter.previousCables = std::move(previousCables);
+                madeAfter.previousLayers = std::move(previousLayers);
+                composition = factory(*inputs, madeAfter, logo, viewerSize);
                 if (composition) {
                     notePainter = drawingNotePainterOf(composition);
                     cablePainter = primaryCablePainterOf(composition);
-                    if (cablePainter)
-                        for (const std::shared_ptr<const CablePainter>& previous : previousCables)
-                            if (previous) cablePainter->reusePreparedPartsOf(*previous);
-                    if (const auto layer = projectDrawingPainterOf(composition))
-                        for (const std::shared_ptr<const ProjectDrawingPainter>& previous : previousLayers)
-                            if (previous) layer->reuseLayerOf(*previous);
                     notes = inputs->drawingNotes;
                     if (inputs->primaryRun) {
                         primaryRunId = inputs->primaryRun->id;
