@@ -153,9 +153,10 @@ TEST(CablePainterFactoryTest, SingleWireEndsSeatedInACavityAreRoutedToIt) {
 }
 
 // Single wire S1 ends in cavity 3 of the cable's side A connector, which has
-// a backshell; cable wire w3 ends free under that connector. Every side A
-// end is tinned, so that its strip and tin lengths are dimensioned.
-std::unique_ptr<CableProject> routedIntoCableEndProject() {
+// a backshell (unless not `routed`: then the cavity is empty); cable wire w3
+// ends free under that connector. Every side A end is tinned, so that its
+// strip and tin lengths are dimensioned.
+std::unique_ptr<CableProject> routedIntoCableEndProject(bool routed = true) {
     std::vector<std::shared_ptr<Wire>> wires;
     for (const char* id : {"w1", "w2", "w3"}) wires.push_back(fixtureWire(QString::fromLatin1(id)));
     auto cable = std::make_shared<Cable>(basicWireColor(u"Grey"), ShieldMode::normal, std::move(wires), 1000, 20, 20);
@@ -168,7 +169,8 @@ std::unique_ptr<CableProject> routedIntoCableEndProject() {
     auto sideA = std::make_shared<CableEnd>(std::move(endsA));
     sideA->setConnector(fixtureConnector(QStringLiteral("XA"),
                                          {coreEnd(QStringLiteral("w1")), coreEnd(QStringLiteral("w2")),
-                                          singleEnd(QStringLiteral("S1")), std::nullopt},
+                                          routed ? std::optional(singleEnd(QStringLiteral("S1"))) : std::nullopt,
+                                          std::nullopt},
                                          {.backshell = ConnectorBackshell(22.5)}));
     std::vector<std::shared_ptr<CableRun>> runs{std::make_shared<CableRun>(
         std::move(cable), std::move(sideA), CableEnd::forWireCount(3), CableRunOptions{.id = QStringLiteral("R1")})};
@@ -195,6 +197,81 @@ TEST(CablePainterFactoryTest, TheCablePlacesItsTextsClearOfWhatTheProjectLayerDr
             EXPECT_NE(std::find(obstacles.begin(), obstacles.end(), piece), obstacles.end());
         }
         EXPECT_EQ(describeTextOverlaps(drawingOverlaps(sheetTextOverlaps(stack))).toStdString(), "");
+    }
+}
+
+// The stack painted onto a white image.
+QImage paintedStack(const ProductionDrawingPainter& stack) {
+    QImage image(900, 700, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter canvas(&image);
+    stack.paint(canvas, QSizeF(image.size()));
+    return image;
+}
+
+struct SuccessorEdit {
+    const char* name;
+    std::function<void(CableProject&)> apply;
+    // Whether the cable's connector housings stay as they were.
+    bool housingsKept;
+};
+
+// Each edit on top of the ones before, the stack after it made with the
+// stack before as its predecessor, as the drawing panel makes them: it
+// paints what a stack made afresh paints. A note asks for the cable's
+// bounds as the stack is made, and with a route rising into the cable's
+// connector the cable is laid out again clear of it: the successor takes
+// over the housings all the same where an edit left them alone, and never
+// where it did not.
+TEST(CablePainterFactoryTest, AStackTakingOverFromItsPredecessorPaintsWhatAFreshStackPaints) {
+    for (const bool routed : {false, true}) {
+        SCOPED_TRACE(routed ? "routed into the cable's connector" : "not routed into it");
+        auto project = routedIntoCableEndProject(routed);
+        project->addDrawingNote(DrawingNote(QStringLiteral("R1"), {.id = QStringLiteral("n1"),
+                                                                   .text = QStringLiteral("Crimp"),
+                                                                   .anchorPositionMm = 100}));
+        const auto editNote = [](const QString& text) {
+            return [text](CableProject& p) {
+                p.updateDrawingNote(QStringLiteral("n1"), p.drawingNotes().front().copyWith({.text = text}));
+            };
+        };
+        const std::vector<SuccessorEdit> edits{
+            {"note text", editNote(QStringLiteral("Crimp twice")), true},
+            {"breakout", [](CableProject& p) { p.cable()->wires[1]->left += 10; }, true},
+            {"cross-section", [](CableProject& p) { p.cable()->wires[0]->crossSectionMm2 *= 4; }, false},
+            {"note text again", editNote(QStringLiteral("Crimp")), true},
+            {"termination",
+             [](CableProject& p) {
+                 p.primaryCableRunOrNull()->sideA()->wireEnds[2]->termination->setType(TerminationType::ferrule);
+             },
+             true},
+            {"cross-section undone", [](CableProject& p) { p.cable()->wires[0]->crossSectionMm2 /= 4; }, false},
+        };
+        const ProjectDrawingRequest request{.showStripTinningLengths = true};
+        std::shared_ptr<const ProductionDrawingPainter> previous = createDrawingCompositionPainter(
+            captureProjectDrawingInputs(*project), request, nullptr, QSizeF(900, 700));
+        paintedStack(*previous);
+        for (const SuccessorEdit& edit : edits) {
+            SCOPED_TRACE(edit.name);
+            edit.apply(*project);
+            const ProjectDrawingInputs inputs = captureProjectDrawingInputs(*project);
+            ProjectDrawingRequest takingOver = request;
+            takingOver.previousCables = {primaryCablePainterOf(previous), nullptr};
+            takingOver.previousLayers = {projectDrawingPainterOf(previous), nullptr};
+            const auto successor = createDrawingCompositionPainter(inputs, takingOver, nullptr, QSizeF(900, 700));
+            const auto fresh = createDrawingCompositionPainter(inputs, request, nullptr, QSizeF(900, 700));
+            const QImage painted = paintedStack(*successor);
+            EXPECT_TRUE(painted == paintedStack(*fresh)) << "the successor paints otherwise";
+            const auto housingOf = [](const std::shared_ptr<const ProductionDrawingPainter>& stack) {
+                const auto layer = projectDrawingPainterOf(stack);
+                return layer && !layer->connectorVisuals().empty() ? layer->connectorVisuals().front().assembly
+                                                                   : nullptr;
+            };
+            ASSERT_NE(housingOf(successor), nullptr);
+            EXPECT_EQ(housingOf(successor) == housingOf(previous), edit.housingsKept);
+            EXPECT_NE(housingOf(fresh), housingOf(previous));
+            previous = successor;
+        }
     }
 }
 
