@@ -162,7 +162,8 @@ void ProjectDrawingPainter::prepareSharedConnectorComposition(Composition& compo
             };
             const PreparedConnector housing =
                 prepareConnector(connector, side, strokeWidths, ys, centreY, anchorX, options);
-            auto assembly = std::make_shared<const PreparedConnectorAssembly>(prepareConnectorAssembly(connector, housing));
+            auto assembly =
+                std::make_shared<const PreparedConnectorAssembly>(prepareConnectorAssembly(connector, housing));
             if (side == CableSide::b)
                 rightX = assembly->bounds.right() + kConnectorSpacing;
             else
@@ -171,7 +172,8 @@ void ProjectDrawingPainter::prepareSharedConnectorComposition(Composition& compo
             composition.connectorVisuals.push_back({std::move(assembly)});
         }
 
-        const PreparedConnector& housing = composition.connectorVisuals[visualByConnector.value(connector.id())].assembly->housing;
+        const PreparedConnector& housing =
+            composition.connectorVisuals[visualByConnector.value(connector.id())].assembly->housing;
         const double f = housing.direction.x() >= 0 ? -1 : 1;
         for (const Entry& entry : entries) {
             const QPointF* cavityAnchor = housing.cavityAnchorsById.find(entry.cavity->id());
