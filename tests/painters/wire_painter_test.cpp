@@ -301,8 +301,9 @@ QByteArray pictureOf(WirePainter& painter, int count) {
 }
 
 // A painter that shares what an earlier one made (crossing lead-ins,
-// measures, stroked stretches) draws bit for bit what a fresh one draws,
-// whether the change reached the crossing side or not.
+// measures, stroked stretches, wire-end layouts, straight paths and pens,
+// filed obstacles) draws bit for bit what a fresh one draws, whatever
+// input the change reached.
 TEST(WirePainterTest, SharingAnEarlierPaintsShapesDrawsWhatAFreshPaintDraws) {
     constexpr int count = 4;
     const auto inputsWith = [&](const std::function<void(WirePainterInputs&)>& change) {
@@ -314,22 +315,61 @@ TEST(WirePainterTest, SharingAnEarlierPaintsShapesDrawsWhatAFreshPaintDraws) {
     WirePainter first(inputsWith([](WirePainterInputs&) {}));
     pictureOf(first, count);
     ASSERT_NE(first.shapes(), nullptr);
+    // A termination the model edits in place, shared by both paints.
+    const auto edited = std::make_shared<WireTermination>(WireTerminationOptions{TerminationType::ferrule, false});
+    WirePainter beforeEdit(inputsWith([&](WirePainterInputs& in) { in.terminationsA = {nullptr, edited}; }));
+    pictureOf(beforeEdit, count);
+    edited->setType(TerminationType::ringTerminal);
+    edited->setInsulated(true);
+    const auto sleeveOn = [](int wire, double lengthMm) {
+        return HeatShrink({.targetType = HeatShrinkTargetType::wire, .wireIds = {painterWireId(wire)},
+                           .lengthMm = lengthMm});
+    };
     struct Case {
         const char* name;
         std::function<void(WirePainterInputs&)> change;
+        const WirePainter* earlier;
     };
     const std::vector<Case> cases{
-        {"unchanged", [](WirePainterInputs&) {}},
-        {"a breakout at side A", [](WirePainterInputs& in) { in.wires[1]->left = 55; }},
-        {"a breakout at side B", [](WirePainterInputs& in) { in.wires[1]->right = 55; }},
+        {"unchanged", [](WirePainterInputs&) {}, &first},
+        {"a breakout at side A", [](WirePainterInputs& in) { in.wires[1]->left = 55; }, &first},
+        {"a breakout at side B", [](WirePainterInputs& in) { in.wires[1]->right = 55; }, &first},
         {"a lane at side B", [](WirePainterInputs& in) { in.connectors.front().cavityAnchorsByRouteId.insert(
-                                                             painterWireId(0), QPointF(820, 75)); }},
+                                                             painterWireId(0), QPointF(820, 75)); }, &first},
+        {"a termination at side A",
+         [](WirePainterInputs& in) {
+             in.terminationsA = {nullptr, std::make_shared<WireTermination>(
+                                              WireTerminationOptions{TerminationType::ferrule, false})};
+         },
+         &first},
+        {"a termination edited in place", [&](WirePainterInputs& in) { in.terminationsA = {nullptr, edited}; },
+         &beforeEdit},
+        {"a termination length", [](WirePainterInputs& in) { in.terminationLengthsA = {15, 15, 15, 9}; }, &first},
+        {"a preparation at side A",
+         [](WirePainterInputs& in) {
+             in.preparationsA = {std::nullopt, PreparedConductorPreparation{.validStripLengthMm = 7,
+                                                                            .validTinningLengthMm = std::nullopt,
+                                                                            .drawnStripLength = 7}};
+         },
+         &first},
+        {"strip rows shown", [](WirePainterInputs& in) { in.showStripTinningLengths = true; }, &first},
+        {"the jacket cut at side A", [](WirePainterInputs& in) { in.jacketCutLeft = 280; }, &first},
+        {"the jacket at side A", [](WirePainterInputs& in) { in.jacketLeft = 290; }, &first},
+        {"a wire's colour", [](WirePainterInputs& in) { in.wireColors = {basicWireColor(u"Red"), basicWireColor(u"Blue")}; },
+         &first},
+        {"a wire's cross-section", [](WirePainterInputs& in) { in.wires[2]->crossSectionMm2 = 6; }, &first},
+        {"a label before the wires", [](WirePainterInputs& in) { in.labelBounds = {QRectF(720, 75, 60, 16)}; },
+         &first},
+        {"a sleeve at side B", [&](WirePainterInputs& in) { in.heatShrinksB = {sleeveOn(1, 20)}; }, &first},
+        {"the housing's bounds", [](WirePainterInputs& in) { in.connectors.front().bounds.translate(-40, 0); },
+         &first},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_NE(c.earlier->shapes(), nullptr);
         WirePainter fresh(inputsWith(c.change));
         WirePainter sharing(inputsWith(c.change));
-        sharing.shareShapesOf(first.shapes());
+        sharing.shareShapesOf(c.earlier->shapes());
         EXPECT_EQ(pictureOf(sharing, count), pictureOf(fresh, count));
         for (const CableSide side : {CableSide::a, CableSide::b}) {
             const WirePathMap& shared = *sharing.wirePathsBySide.find(side);
