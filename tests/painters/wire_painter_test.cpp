@@ -312,64 +312,84 @@ TEST(WirePainterTest, SharingAnEarlierPaintsShapesDrawsWhatAFreshPaintDraws) {
         change(in);
         return in;
     };
-    WirePainter first(inputsWith([](WirePainterInputs&) {}));
-    pictureOf(first, count);
-    ASSERT_NE(first.shapes(), nullptr);
-    // A termination the model edits in place, shared by both paints.
-    const auto edited = std::make_shared<WireTermination>(WireTerminationOptions{TerminationType::ferrule, false});
-    WirePainter beforeEdit(inputsWith([&](WirePainterInputs& in) { in.terminationsA = {nullptr, edited}; }));
-    pictureOf(beforeEdit, count);
-    edited->setType(TerminationType::ringTerminal);
-    edited->setInsulated(true);
-    const auto sleeveOn = [](int wire, double lengthMm) {
-        return HeatShrink({.targetType = HeatShrinkTargetType::wire, .wireIds = {painterWireId(wire)},
-                           .lengthMm = lengthMm});
+    using Change = std::function<void(WirePainterInputs&)>;
+    const Change none = [](WirePainterInputs&) {};
+    // A termination the model edits in place: both paints hold it.
+    const auto editedInPlace =
+        std::make_shared<WireTermination>(WireTerminationOptions{TerminationType::stripped, false});
+    const auto prepared = [](double stripMm) {
+        return PreparedConductorPreparation{.validStripLengthMm = stripMm,
+                                            .validTinningLengthMm = std::nullopt,
+                                            .drawnStripLength = 7};
+    };
+    const auto withStripRows = [&](WirePainterInputs& in) {
+        in.showStripTinningLengths = true;
+        in.preparationsA = {std::nullopt, prepared(7)};
+    };
+    // Each wire's own dimensions, none standing for several.
+    const auto distinctBreakouts = [](WirePainterInputs& in) {
+        for (std::size_t i = 0; i < in.wires.size(); ++i) in.wires[i]->left = 40 + static_cast<double>(i);
     };
     struct Case {
         const char* name;
-        std::function<void(WirePainterInputs&)> change;
-        const WirePainter* earlier;
+        // What both paints are given, and the edit between them.
+        Change both;
+        Change edit;
     };
     const std::vector<Case> cases{
-        {"unchanged", [](WirePainterInputs&) {}, &first},
-        {"a breakout at side A", [](WirePainterInputs& in) { in.wires[1]->left = 55; }, &first},
-        {"a breakout at side B", [](WirePainterInputs& in) { in.wires[1]->right = 55; }, &first},
-        {"a lane at side B", [](WirePainterInputs& in) { in.connectors.front().cavityAnchorsByRouteId.insert(
-                                                             painterWireId(0), QPointF(820, 75)); }, &first},
-        {"a termination at side A",
+        {"unchanged", none, none},
+        {"a breakout at side A", none, [](WirePainterInputs& in) { in.wires[1]->left = 55; }},
+        {"a breakout at side B", none, [](WirePainterInputs& in) { in.wires[1]->right = 55; }},
+        {"a lane at side B", none,
+         [](WirePainterInputs& in) {
+             in.connectors.front().cavityAnchorsByRouteId.insert(painterWireId(0), QPointF(820, 75));
+         }},
+        {"a termination at side A", none,
          [](WirePainterInputs& in) {
              in.terminationsA = {nullptr, std::make_shared<WireTermination>(
                                               WireTerminationOptions{TerminationType::ferrule, false})};
+         }},
+        {"a termination's type edited in place",
+         [&](WirePainterInputs& in) {
+             in.showStripTinningLengths = true;
+             in.terminationsA = {nullptr, editedInPlace};
          },
-         &first},
-        {"a termination edited in place", [&](WirePainterInputs& in) { in.terminationsA = {nullptr, edited}; },
-         &beforeEdit},
-        {"a termination length", [](WirePainterInputs& in) { in.terminationLengthsA = {15, 15, 15, 9}; }, &first},
-        {"a preparation at side A",
+         [&](WirePainterInputs&) { editedInPlace->setType(TerminationType::tinned); }},
+        {"a termination length", none, [](WirePainterInputs& in) { in.terminationLengthsA = {15, 15, 15, 9}; }},
+        {"a preparation at side A", none,
+         [&](WirePainterInputs& in) { in.preparationsA = {std::nullopt, prepared(7)}; }},
+        {"a strip length", withStripRows,
+         [&](WirePainterInputs& in) { in.preparationsA = {std::nullopt, prepared(9)}; }},
+        {"strip rows shown", none, [](WirePainterInputs& in) { in.showStripTinningLengths = true; }},
+        {"inches", distinctBreakouts,
+         [](WirePainterInputs& in) { in.lengthSystem = LengthDisplaySystem::imperial; }},
+        {"the jacket cut at side A", none, [](WirePainterInputs& in) { in.jacketCutLeft = 280; }},
+        {"the jacket at side A", none, [](WirePainterInputs& in) { in.jacketLeft = 290; }},
+        {"a wire's colour", none,
+         [](WirePainterInputs& in) { in.wireColors = {basicWireColor(u"Red"), basicWireColor(u"Blue")}; }},
+        {"a wire's cross-section", none, [](WirePainterInputs& in) { in.wires[2]->crossSectionMm2 = 6; }},
+        {"a label where the breakouts' dimension stands", none,
+         [](WirePainterInputs& in) { in.labelBounds = {QRectF(720, 300, 60, 20)}; }},
+        {"a sleeve at side B", none,
          [](WirePainterInputs& in) {
-             in.preparationsA = {std::nullopt, PreparedConductorPreparation{.validStripLengthMm = 7,
-                                                                            .validTinningLengthMm = std::nullopt,
-                                                                            .drawnStripLength = 7}};
-         },
-         &first},
-        {"strip rows shown", [](WirePainterInputs& in) { in.showStripTinningLengths = true; }, &first},
-        {"the jacket cut at side A", [](WirePainterInputs& in) { in.jacketCutLeft = 280; }, &first},
-        {"the jacket at side A", [](WirePainterInputs& in) { in.jacketLeft = 290; }, &first},
-        {"a wire's colour", [](WirePainterInputs& in) { in.wireColors = {basicWireColor(u"Red"), basicWireColor(u"Blue")}; },
-         &first},
-        {"a wire's cross-section", [](WirePainterInputs& in) { in.wires[2]->crossSectionMm2 = 6; }, &first},
-        {"a label before the wires", [](WirePainterInputs& in) { in.labelBounds = {QRectF(720, 75, 60, 16)}; },
-         &first},
-        {"a sleeve at side B", [&](WirePainterInputs& in) { in.heatShrinksB = {sleeveOn(1, 20)}; }, &first},
-        {"the housing's bounds", [](WirePainterInputs& in) { in.connectors.front().bounds.translate(-40, 0); },
-         &first},
+             in.heatShrinksB = {HeatShrink({.targetType = HeatShrinkTargetType::wire,
+                                            .wireIds = {painterWireId(1)},
+                                            .lengthMm = 20})};
+         }},
+        {"the housing's bounds", none, [](WirePainterInputs& in) { in.connectors.front().bounds.translate(-40, 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NE(c.earlier->shapes(), nullptr);
-        WirePainter fresh(inputsWith(c.change));
-        WirePainter sharing(inputsWith(c.change));
-        sharing.shareShapesOf(c.earlier->shapes());
+        WirePainter earlier(inputsWith(c.both));
+        pictureOf(earlier, count);
+        ASSERT_NE(earlier.shapes(), nullptr);
+        const Change afterEdit = [&](WirePainterInputs& in) {
+            c.both(in);
+            c.edit(in);
+        };
+        WirePainter fresh(inputsWith(afterEdit));
+        WirePainter sharing(inputsWith(afterEdit));
+        sharing.shareShapesOf(earlier.shapes());
         EXPECT_EQ(pictureOf(sharing, count), pictureOf(fresh, count));
         for (const CableSide side : {CableSide::a, CableSide::b}) {
             const WirePathMap& shared = *sharing.wirePathsBySide.find(side);
