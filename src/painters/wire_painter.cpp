@@ -16,6 +16,7 @@
 #include "rendering/rect_index.h"
 #include "rendering/recording_paint_device.h"
 #include "utils/parallel_for.h"
+#include "utils/same_bits.h"
 
 #include <QPainter>
 
@@ -58,8 +59,8 @@ std::uint64_t realBits(double value) { return std::bit_cast<std::uint64_t>(value
 
 bool sameRectBits(std::span<const QRectF> a, std::span<const QRectF> b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const QRectF& x, const QRectF& y) {
-        return realBits(x.x()) == realBits(y.x()) && realBits(x.y()) == realBits(y.y()) &&
-               realBits(x.width()) == realBits(y.width()) && realBits(x.height()) == realBits(y.height());
+        return sameBits(x.x(), y.x()) && sameBits(x.y(), y.y()) && sameBits(x.width(), y.width()) &&
+               sameBits(x.height(), y.height());
     });
 }
 
