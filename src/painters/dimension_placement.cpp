@@ -275,9 +275,22 @@ bool ranksBefore(const StackRank& a, const StackRank& b) {
 
 }  // namespace
 
+namespace {
+
+const std::shared_ptr<const FiledDimensionObstacles>& noFiledObstacles() {
+    static const auto none = std::make_shared<const FiledDimensionObstacles>();
+    return none;
+}
+
+}  // namespace
+
+SharedDimensionObstacles::SharedDimensionObstacles() : filed_(noFiledObstacles()) {}
+
 SharedDimensionObstacles::SharedDimensionObstacles(std::span<const QRectF> obstacles,
                                                    std::shared_ptr<const DeferredDimensionObstacles> deferred)
-    : deferred_(std::move(deferred)) {
+    : SharedDimensionObstacles(std::make_shared<const FiledDimensionObstacles>(obstacles), std::move(deferred)) {}
+
+FiledDimensionObstacles::FiledDimensionObstacles(std::span<const QRectF> obstacles) {
     // A rectangle spanning more columns than this is tested one by one
     // rather than filed many times.
     constexpr double maxColumnsPerRect = 16;

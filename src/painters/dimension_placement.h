@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -157,72 +158,27 @@ public:
     virtual void forEachReachNear(const QRectF& region, const Visitor& visit) const { forEachNear(region, visit); }
 };
 
-// A long list of obstacles shared by many placements (those at a
-// connector), with those deferred until a placement looks: grown by 3, finite ones only, and filed once into columns 64
-// wide and, within each column, into rows by top edge, so that each
-// placement looks only at the rectangles near its candidate lanes instead
-// of copying, filtering and sorting the whole list again.
-class SharedDimensionObstacles {
+// The obstacles of a SharedDimensionObstacles as filed for lookups: grown
+// by 3, finite ones only, filed into columns 64 wide and, within each
+// column, into rows by top edge. Read only once made, so that the
+// placements of several drawings may share one filing of the same list.
+class FiledDimensionObstacles {
 public:
-    SharedDimensionObstacles() = default;
-    explicit SharedDimensionObstacles(std::span<const QRectF> obstacles,
-                                      std::shared_ptr<const DeferredDimensionObstacles> deferred = nullptr);
+    FiledDimensionObstacles() = default;
+    explicit FiledDimensionObstacles(std::span<const QRectF> obstacles);
 
-    bool empty() const { return count_ == 0 && !deferred_; }
+    std::size_t count() const { return count_; }
 
-    // Calls `visit` with every rectangle that may overlap `candidate`, at
-    // least once each, and with none whose top lies outside
-    // [candidate.top() - 64, candidate.bottom()) unless it is tall or wide.
-    // The order of the visits is unspecified.
-    template <typename Visit>
-    void forEachNear(const QRectF& candidate, Visit&& visit) const {
-        if (deferred_ && defined(candidate)) {
-            deferred_->forEachNear(candidate, [&](const QRectF& rect) { visit(rect); });
-        }
-        forEachFiledNear(candidate, visit);
-    }
-    // Whether any obstacle overlaps `candidate`; the deferred ones are
-    // worked out only as far as it takes to answer.
-    bool anyOverlapping(const QRectF& candidate) const { return firstOverlapping(candidate).has_value(); }
-    // An obstacle that overlaps `candidate`, if any, found as anyOverlapping
-    // finds it.
-    std::optional<QRectF> firstOverlapping(const QRectF& candidate) const {
-        std::optional<QRectF> found;
-        forEachFiledNear(candidate, [&](const QRectF& rect) {
-            if (!found && rectsOverlap(candidate, rect)) found = rect;
-        });
-        if (found || !deferred_ || !defined(candidate)) return found;
-        return deferred_->firstOverlapping(candidate);
-    }
-
-    // Rows that obstacles are known to take beside the columns between
-    // `left` and `right`, joined by `join`, for placements to note the
-    // obstacles they meet and to pass over those that placements before
-    // them met: the obstacles are too many to gather whole. Kept from the
-    // first ask with `keep` on; nullptr without deferred obstacles (the
-    // others are few and cheap to test), without `keep` unless kept before,
-    // and when too many widths are kept. Not for use from several threads
-    // at once, as the deferred obstacles are not.
-    RowExtents* rowsBeside(double left, double right, double join, bool keep) const;
-
-    // Calls `visit` with each obstacle that is tall or wide, which every
-    // question looks at; neither the filed ones nor the deferred ones.
+    // Calls `visit` with each obstacle that is tall or wide.
     template <typename Visit>
     void forEachLarge(Visit&& visit) const {
         for (const QRectF& rect : large_) visit(rect);
     }
 
-    static constexpr double lowHeight = 64;
-    static constexpr double columnWidth = 64;
-
-private:
-    // Nothing overlaps a candidate with an edge that is not a number.
-    static bool defined(const QRectF& candidate) {
-        return !std::isnan(candidate.left()) && !std::isnan(candidate.top()) && !std::isnan(candidate.right()) &&
-               !std::isnan(candidate.bottom());
-    }
+    // Calls `visit` with every filed rectangle that may overlap
+    // `candidate`, as SharedDimensionObstacles::forEachNear does.
     template <typename Visit>
-    void forEachFiledNear(const QRectF& candidate, Visit&& visit) const {
+    void forEachNear(const QRectF& candidate, Visit&& visit) const {
         for (const QRectF& rect : large_) visit(rect);
         if (columns_.empty()) return;
         const double first = std::floor(candidate.left() / columnWidth) - firstColumn_;
@@ -247,6 +203,10 @@ private:
         }
     }
 
+    static constexpr double lowHeight = 64;
+    static constexpr double columnWidth = 64;
+
+private:
     struct Column {
         // Grouped by row; the rectangles of row r are rowStart[r] up to
         // rowStart[r + 1].
@@ -268,6 +228,79 @@ private:
     // Taller than lowHeight or spanning many columns: tested one by one.
     std::vector<QRectF> large_;
     std::size_t count_ = 0;
+};
+
+// A long list of obstacles shared by many placements (those at a
+// connector), with those deferred until a placement looks: filed once (see
+// FiledDimensionObstacles), so that each placement looks only at the
+// rectangles near its candidate lanes instead of copying, filtering and
+// sorting the whole list again.
+class SharedDimensionObstacles {
+public:
+    SharedDimensionObstacles();
+    explicit SharedDimensionObstacles(std::span<const QRectF> obstacles,
+                                      std::shared_ptr<const DeferredDimensionObstacles> deferred = nullptr);
+    // With obstacles filed already (never null). A template, so that an
+    // empty list written `{}` still means the rectangles.
+    template <std::same_as<std::shared_ptr<const FiledDimensionObstacles>> Filed>
+    explicit SharedDimensionObstacles(Filed filed, std::shared_ptr<const DeferredDimensionObstacles> deferred = nullptr)
+        : filed_(std::move(filed)), deferred_(std::move(deferred)) {}
+
+    bool empty() const { return filed_->count() == 0 && !deferred_; }
+
+    // Calls `visit` with every rectangle that may overlap `candidate`, at
+    // least once each, and with none whose top lies outside
+    // [candidate.top() - 64, candidate.bottom()) unless it is tall or wide.
+    // The order of the visits is unspecified.
+    template <typename Visit>
+    void forEachNear(const QRectF& candidate, Visit&& visit) const {
+        if (deferred_ && defined(candidate)) {
+            deferred_->forEachNear(candidate, [&](const QRectF& rect) { visit(rect); });
+        }
+        filed_->forEachNear(candidate, visit);
+    }
+    // Whether any obstacle overlaps `candidate`; the deferred ones are
+    // worked out only as far as it takes to answer.
+    bool anyOverlapping(const QRectF& candidate) const { return firstOverlapping(candidate).has_value(); }
+    // An obstacle that overlaps `candidate`, if any, found as anyOverlapping
+    // finds it.
+    std::optional<QRectF> firstOverlapping(const QRectF& candidate) const {
+        std::optional<QRectF> found;
+        filed_->forEachNear(candidate, [&](const QRectF& rect) {
+            if (!found && rectsOverlap(candidate, rect)) found = rect;
+        });
+        if (found || !deferred_ || !defined(candidate)) return found;
+        return deferred_->firstOverlapping(candidate);
+    }
+
+    // Rows that obstacles are known to take beside the columns between
+    // `left` and `right`, joined by `join`, for placements to note the
+    // obstacles they meet and to pass over those that placements before
+    // them met: the obstacles are too many to gather whole. Kept from the
+    // first ask with `keep` on; nullptr without deferred obstacles (the
+    // others are few and cheap to test), without `keep` unless kept before,
+    // and when too many widths are kept. Not for use from several threads
+    // at once, as the deferred obstacles are not.
+    RowExtents* rowsBeside(double left, double right, double join, bool keep) const;
+
+    // Calls `visit` with each obstacle that is tall or wide, which every
+    // question looks at; neither the filed ones nor the deferred ones.
+    template <typename Visit>
+    void forEachLarge(Visit&& visit) const {
+        filed_->forEachLarge(visit);
+    }
+
+    static constexpr double lowHeight = FiledDimensionObstacles::lowHeight;
+    static constexpr double columnWidth = FiledDimensionObstacles::columnWidth;
+
+private:
+    // Nothing overlaps a candidate with an edge that is not a number.
+    static bool defined(const QRectF& candidate) {
+        return !std::isnan(candidate.left()) && !std::isnan(candidate.top()) && !std::isnan(candidate.right()) &&
+               !std::isnan(candidate.bottom());
+    }
+
+    std::shared_ptr<const FiledDimensionObstacles> filed_;
     std::shared_ptr<const DeferredDimensionObstacles> deferred_;
     mutable KeptRowExtents keptRows_;
 };

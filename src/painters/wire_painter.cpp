@@ -16,6 +16,7 @@
 #include "rendering/rect_index.h"
 #include "rendering/recording_paint_device.h"
 #include "utils/parallel_for.h"
+#include "utils/same_bits.h"
 
 #include <QPainter>
 
@@ -53,6 +54,15 @@ constexpr double wireRowReach = 36;
 // run across other wires' rows and tie the dimension to nothing a reader
 // can follow.
 constexpr double breakoutInPlaceReach = 16 * dimensionLaneHeight;
+
+std::uint64_t realBits(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+bool sameRectBits(std::span<const QRectF> a, std::span<const QRectF> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const QRectF& x, const QRectF& y) {
+        return sameBits(x.x(), y.x()) && sameBits(x.y(), y.y()) && sameBits(x.width(), y.width()) &&
+               sameBits(x.height(), y.height());
+    });
+}
 
 const WireTermination& bareTermination() {
     static const WireTermination termination;
@@ -257,6 +267,93 @@ struct RecordedDimensions {
     std::size_t operationCount = 0;
 };
 
+// Each wire's straight path on both sides with its pen, lane and width.
+struct BaseWirePaths {
+    WirePathMap pathsA;
+    WirePathMap pathsB;
+    QHash<QString, QPen> pens;
+    WireValueMap laneYs;
+    WireValueMap strokeWidths;
+    QHash<QString, double> strokeWidthHash;
+};
+
+// What the straight paths and pens of a paint were made from: the
+// jacket's edges and the drawing's centre, and each wire's id, colour,
+// stroke width and lane, the reals bit for bit.
+struct BaseWirePathsKey {
+    struct Wire {
+        QString id;
+        WireColor colour;
+        std::uint64_t width = 0;
+        std::uint64_t y = 0;
+
+        friend bool operator==(const Wire&, const Wire&) = default;
+    };
+    std::array<std::uint64_t, 3> frame{};
+    std::vector<Wire> wires;
+
+    friend bool operator==(const BaseWirePathsKey&, const BaseWirePathsKey&) = default;
+};
+
+// The straight paths and pens before the twisted groups' paths take the
+// place of their wires' own, with what they were made from.
+struct KeptBaseWirePaths {
+    BaseWirePathsKey key;
+    BaseWirePaths paths;
+};
+
+// Rectangles filed once, with the list they were filed from: a later paint
+// filing the same list, bit for bit, shares the filing.
+template <typename Filed>
+struct KeptFiling {
+    std::shared_ptr<const std::vector<QRectF>> rects;
+    std::shared_ptr<const Filed> filed;
+};
+
+// The long lists the wire-end dimensions are placed against, filed.
+struct KeptDimensionFilings {
+    // At each side: the connector's obstacles and the labels; beside a
+    // wire entering the connector; where such a wire's label may meet the
+    // assembly.
+    std::array<KeptFiling<FiledDimensionObstacles>, 2> shared;
+    std::array<KeptFiling<FiledDimensionObstacles>, 2> beside;
+    std::array<KeptFiling<RectIndex>, 2> reach;
+};
+
+// What one wire end's dimensions were laid out from besides the paint's
+// texts, length system and choice of rows: every real bit for bit, the
+// termination by value (a termination is edited in place).
+struct WireEndLayoutKey {
+    // The jacket edge, core, termination and breakout lengths, the wire
+    // end x and y, the wire label's rectangle and the preparation's
+    // strip, tinning and drawn lengths.
+    std::array<std::uint64_t, 14> reals{};
+    TerminationType terminationType = TerminationType::none;
+    bool insulated = false;
+    bool prepared = false;
+    bool stripValid = false;
+    bool tinningValid = false;
+    bool stripLengthUnknown = false;
+
+    friend bool operator==(const WireEndLayoutKey&, const WireEndLayoutKey&) = default;
+};
+
+// The wire ends' dimension layouts of a paint, each with its key, by side
+// and wire index, and what every layout of the paint read.
+struct LaidOutWireEnds {
+    struct End {
+        WireEndLayoutKey key;
+        WireEndDimensionLayout layout;
+    };
+    std::array<std::vector<std::optional<End>>, 2> ends;
+    std::shared_ptr<const AppLocalizations> texts;
+    LengthDisplaySystem lengthSystem = LengthDisplaySystem::metric;
+    bool showStripTinningLengths = false;
+    // Each side's wire label rectangles, which the strip rows keep clear
+    // of: read only with those rows shown.
+    std::array<std::vector<QRectF>, 2> sideLabelRects;
+};
+
 struct WireShapes {
     // The crossing lead-ins of the connectors.
     ConnectorCrossingsList crossings;
@@ -270,7 +367,28 @@ struct WireShapes {
     std::array<std::unordered_map<QString, Stroked>, 2> stroked;
     std::array<WirePathPieces::Measures, 2> measures;
     RecordedDimensions dimensions;
+    LaidOutWireEnds wireEnds;
+    std::shared_ptr<const KeptBaseWirePaths> basePaths;
+    KeptDimensionFilings dimensionFilings;
 };
+
+namespace {
+
+// The filing of `rects`: `earlier`'s where it filed the same, else a new
+// one; `made` gets it.
+template <typename Filed>
+std::shared_ptr<const Filed> filingOf(std::vector<QRectF> rects, const KeptFiling<Filed>* earlier,
+                                      KeptFiling<Filed>& made) {
+    if (earlier != nullptr && earlier->filed && sameRectBits(*earlier->rects, rects)) {
+        made = *earlier;
+    } else {
+        auto kept = std::make_shared<const std::vector<QRectF>>(std::move(rects));
+        made = {kept, std::make_shared<const Filed>(std::span<const QRectF>(*kept))};
+    }
+    return made.filed;
+}
+
+}  // namespace
 
 namespace {
 
@@ -401,17 +519,22 @@ void appendNonEmpty(std::vector<QRectF>& target, const SideRects& labelRects) {
     }
 }
 
-// Each wire's straight path on both sides with its pen, lane and width.
-struct BaseWirePaths {
-    WirePathMap pathsA;
-    WirePathMap pathsB;
-    QHash<QString, QPen> pens;
-    WireValueMap laneYs;
-    WireValueMap strokeWidths;
-    QHash<QString, double> strokeWidthHash;
-};
 
-BaseWirePaths baseWirePaths(const PaintedWireRun& run) {
+BaseWirePathsKey baseWirePathsKey(const PaintedWireRun& run) {
+    BaseWirePathsKey key{.frame = {std::bit_cast<std::uint64_t>(run.in.jacketLeft),
+                                   std::bit_cast<std::uint64_t>(run.in.jacketRight),
+                                   std::bit_cast<std::uint64_t>(run.centreY)},
+                         .wires = {}};
+    key.wires.reserve(static_cast<std::size_t>(run.wireCount));
+    for (int i = 0; i < run.wireCount; ++i) {
+        const WireView& wire = run.wireAt[i];
+        key.wires.push_back({wire.id, run.colorAt(i), std::bit_cast<std::uint64_t>(wire.strokeWidth),
+                             std::bit_cast<std::uint64_t>(run.yAt(i))});
+    }
+    return key;
+}
+
+BaseWirePaths straightWirePaths(const PaintedWireRun& run) {
     const WirePainterInputs& in = run.in;
     BaseWirePaths base;
     for (int i = 0; i < run.wireCount; ++i) {
@@ -428,6 +551,23 @@ BaseWirePaths baseWirePaths(const PaintedWireRun& run) {
         base.strokeWidths.insert(wire.id, width);
         base.strokeWidthHash.insert(wire.id, width);
     }
+    return base;
+}
+
+// Each wire's straight path on both sides with its pen, lane and width,
+// the twisted groups' paths in place of their wires'. The straight ones
+// and pens are taken over from `earlier` where they were made from the
+// same; `kept` gets those of this paint.
+BaseWirePaths baseWirePaths(const PaintedWireRun& run, const std::shared_ptr<const KeptBaseWirePaths>& earlier,
+                            std::shared_ptr<const KeptBaseWirePaths>& kept) {
+    const WirePainterInputs& in = run.in;
+    BaseWirePathsKey key = baseWirePathsKey(run);
+    if (earlier && earlier->key == key) {
+        kept = earlier;
+    } else {
+        kept = std::make_shared<const KeptBaseWirePaths>(KeptBaseWirePaths{std::move(key), straightWirePaths(run)});
+    }
+    BaseWirePaths base = kept->paths;
     // The twisted groups' paths take the place of their wires' own.
     for (const auto& [id, path] : in.twistedReplacements->pathsByWireIdA) base.pathsA.insert(id, path);
     for (const auto& [id, path] : in.twistedReplacements->pathsByWireIdB) base.pathsB.insert(id, path);
@@ -899,15 +1039,64 @@ struct WireEndDimensionCandidates {
     std::vector<WireDimensionCandidate> candidates;
 };
 
+WireEndLayoutKey wireEndLayoutKey(const WireEndDimensionRequest& request) {
+    const std::optional<PreparedConductorPreparation>& preparation = request.preparation;
+    const QRectF& label = request.wireLabelRect;
+    WireEndLayoutKey key{
+        .reals = {realBits(request.jacketEdgeX), realBits(request.coreLengthMm),
+                  realBits(request.terminationLengthMm), realBits(request.wireEndX),
+                  realBits(request.breakoutLengthMm), realBits(request.wireY), realBits(label.x()),
+                  realBits(label.y()), realBits(label.width()), realBits(label.height()), 0, 0, 0, 0},
+        .terminationType = request.termination->type(),
+        .insulated = request.termination->insulated(),
+        .prepared = preparation.has_value(),
+    };
+    if (preparation) {
+        key.stripValid = preparation->validStripLengthMm.has_value();
+        key.tinningValid = preparation->validTinningLengthMm.has_value();
+        key.stripLengthUnknown = preparation->stripLengthUnknown;
+        key.reals[10] = realBits(preparation->validStripLengthMm.value_or(0));
+        key.reals[11] = realBits(preparation->validTinningLengthMm.value_or(0));
+        key.reals[12] = realBits(preparation->drawnStripLength);
+        key.reals[13] = realBits(preparation->drawnTinningLength);
+    }
+    return key;
+}
+
+// Which sides' layouts of `earlier` the paint may take over where an end's
+// key is the same: those laid out with the same texts, length system and
+// rows, and, with the strip rows shown, the same wire labels on the side.
+std::array<bool, 2> reusableWireEndSides(const LaidOutWireEnds* earlier, const LaidOutWireEnds& made) {
+    std::array<bool, 2> reusable{false, false};
+    if (earlier == nullptr || earlier->texts != made.texts || earlier->lengthSystem != made.lengthSystem ||
+        earlier->showStripTinningLengths != made.showStripTinningLengths) {
+        return reusable;
+    }
+    for (std::size_t s = 0; s < 2; ++s) {
+        reusable[s] = !made.showStripTinningLengths || sameRectBits(earlier->sideLabelRects[s], made.sideLabelRects[s]);
+    }
+    return reusable;
+}
+
+// Lays out the wire ends' dimensions, taking over from `earlier` the
+// layout of an end whose key is the same; `made` gets this paint's.
 WireEndDimensionCandidates wireEndDimensionCandidates(const PaintedWireRun& run, const SideRects& labelRects,
-                                                      const SideWireIds& consumedIds) {
+                                                      const SideWireIds& consumedIds,
+                                                      const LaidOutWireEnds* earlier, LaidOutWireEnds& made) {
     const WirePainterInputs& in = run.in;
+    made.texts = in.drawingTexts.localizations();
+    made.lengthSystem = in.lengthSystem;
+    made.showStripTinningLengths = in.showStripTinningLengths;
+    if (in.showStripTinningLengths) made.sideLabelRects = labelRects;
+    const std::array<bool, 2> reusable = reusableWireEndSides(earlier, made);
     WireEndDimensionCandidates result;
     auto& endLayouts = result.endLayouts;
     std::vector<WireDimensionCandidate>& candidates = result.candidates;
     endLayouts[0].assign(static_cast<std::size_t>(run.wireCount), std::nullopt);
     endLayouts[1].assign(static_cast<std::size_t>(run.wireCount), std::nullopt);
     if (!in.showDimensionLabels) return result;
+    made.ends[0].resize(static_cast<std::size_t>(run.wireCount));
+    made.ends[1].resize(static_cast<std::size_t>(run.wireCount));
     for (int i = 0; i < run.wireCount; ++i) {
         const WireView& wire = run.wireAt[i];
         for (const CableSide side : bothSides) {
@@ -919,7 +1108,7 @@ WireEndDimensionCandidates wireEndDimensionCandidates(const PaintedWireRun& run,
             const bool consumed = consumedIds[s].contains(wire.id);
             const double breakoutLength = side == CableSide::a ? wire.left : wire.right;
             const double coreLength = side == CableSide::a ? wire.coreLeft : wire.coreRight;
-            const WireEndDimensionLayout layout = wireEndDimensionLayout(WireEndDimensionRequest{
+            const WireEndDimensionRequest request{
                 .drawingTexts = in.drawingTexts,
                 .lengthSystem = in.lengthSystem,
                 .preparation = preparation,
@@ -934,7 +1123,15 @@ WireEndDimensionCandidates wireEndDimensionCandidates(const PaintedWireRun& run,
                 .wireY = run.yAt(i),
                 .wireLabelRect = labelRects[s][i],
                 .sideLabelRects = labelRects[s],
-            });
+            };
+            WireEndLayoutKey key = wireEndLayoutKey(request);
+            const std::optional<LaidOutWireEnds::End>* before =
+                reusable[s] && static_cast<std::size_t>(i) < earlier->ends[s].size() ? &earlier->ends[s][i] : nullptr;
+            const WireEndDimensionLayout& layout =
+                (before != nullptr && *before && (*before)->key == key)
+                    ? made.ends[s][i].emplace(LaidOutWireEnds::End{std::move(key), (*before)->layout}).layout
+                    : made.ends[s][i].emplace(LaidOutWireEnds::End{std::move(key), wireEndDimensionLayout(request)})
+                          .layout;
             endLayouts[s][i] = layout;
             auto add = [&](WireDimensionKind kind, const std::optional<LinearDimensionLayout>& dimension) {
                 if (!dimension) return;
@@ -1005,10 +1202,13 @@ struct WireReach {
 // group-shield dimensions count as placed from the start.
 class WireDimensionPlacer {
 public:
+    // The long lists are filed anew or taken over from `earlier`'s
+    // filings; `made` gets this placer's.
     WireDimensionPlacer(const WirePainterInputs& in, const WireSideObstacles& obstacles,
                         const WireDimensionGroups& groups, const FinalWirePaths& finals,
                         const WireValueMap& strokeWidths, const std::vector<QRectF>& heatShrinkBounds, QSizeF size,
-                        std::vector<LinearDimensionLayout>& placedDimensions)
+                        std::vector<LinearDimensionLayout>& placedDimensions, const KeptDimensionFilings* earlier,
+                        KeptDimensionFilings& made)
         : placed_(in.groupDimensions), heatShrinkBounds_(heatShrinkBounds), markerZones_(in.markerZones),
           labelBounds_(in.labelBounds), cableHeatShrinkBounds_(in.cableHeatShrinkBounds), size_(size),
           placedDimensions_(placedDimensions) {
@@ -1025,13 +1225,14 @@ public:
         for (std::size_t s = 0; s < 2; ++s) {
             std::vector<QRectF> shared = obstacles.connectorObstacles[s];
             append(shared, in.labelBounds);
-            sharedSlots_[s].emplace(shared, obstacles.connectorWirePieces[s]);
+            sharedSlots_[s].emplace(filingOf(std::move(shared), earlier ? &earlier->shared[s] : nullptr, made.shared[s]),
+                                    obstacles.connectorWirePieces[s]);
             if (!obstacles.connectorWirePieces[s]) continue;
             // Beside a wire entering the connector, no wire piece but the
             // assembly's outline and the labels.
             std::vector<QRectF> beside = obstacles.connectorTextObstacles[s];
             append(beside, in.labelBounds);
-            const std::size_t reachable = beside.size();
+            const std::size_t reachableCount = beside.size();
             // The sleeves' dimensions are placed later, just above or below
             // their sleeves: those places stay theirs.
             for (const QRectF& sleeve : heatShrinkBounds) {
@@ -1041,19 +1242,19 @@ public:
                 beside.emplace_back(QPointF(left, sleeve.top() - sleeveDimensionRoomAbove), QPointF(right, sleeve.top()));
                 beside.emplace_back(QPointF(left, sleeve.bottom()), QPointF(right, sleeve.bottom() + sleeveDimensionRoomBelow));
             }
-            besideSlots_[s].emplace(beside);
             // The label keeps clear of the assembly the wire runs into and
             // of what a later layer draws over the wire's end.
-            beside.resize(reachable);
             const double wireEnd = wireEndXOf(in, bothSides[s]);
             const std::size_t assemblyCount = obstacles.connectorTextObstacles[s].size();
             std::vector<QRectF> reach;
-            for (std::size_t i = 0; i < beside.size(); ++i) {
+            for (std::size_t i = 0; i < reachableCount; ++i) {
                 const QRectF& rect = beside[i];
                 if (!isNonEmpty(rect)) continue;
                 if (i < assemblyCount || (rect.left() <= wireEnd && wireEnd <= rect.right())) reach.push_back(rect);
             }
-            reachIndex_[s] = RectIndex(reach);
+            reachIndex_[s] = filingOf(std::move(reach), earlier ? &earlier->reach[s] : nullptr, made.reach[s]);
+            besideSlots_[s].emplace(
+                filingOf(std::move(beside), earlier ? &earlier->beside[s] : nullptr, made.beside[s]));
         }
         heatShrinkIndex_ = RectIndex(heatShrinkBounds);
         besideHeatShrinkIndex_ = RectIndex(besideHeatShrinks_);
@@ -1115,7 +1316,7 @@ public:
         const double rowBottom = label.bottom() + clearance;
         std::optional<double> edge;
         constexpr double everywhere = std::numeric_limits<double>::infinity();
-        reachIndex_[s].forEachNear(-everywhere, rowTop, everywhere, rowBottom, 0, [&](std::size_t, const QRectF& rect) {
+        reachIndex_[s]->forEachNear(-everywhere, rowTop, everywhere, rowBottom, 0, [&](std::size_t, const QRectF& rect) {
             if (!(rect.top() < rowBottom && rowTop < rect.bottom())) return;
             const double inner = outward < 0 ? rect.right() + clearance : rect.left() - clearance;
             edge = !edge ? inner : outward < 0 ? std::max(*edge, inner) : std::min(*edge, inner);
@@ -1163,7 +1364,7 @@ public:
             const auto meets = [&](const RectIndex& rects) {
                 return rects.anyNear(keptOff, 0, [&](const QRectF& rect) { return rectsOverlap(keptOff, rect); });
             };
-            if (!meets(reachIndex_[s]) && !meets(besideHeatShrinkIndex_) && !meets(markerZoneIndex_) &&
+            if (!meets(*reachIndex_[s]) && !meets(besideHeatShrinkIndex_) && !meets(markerZoneIndex_) &&
                 !blocked(centredBounds)) {
                 result = centred;
             }
@@ -1296,7 +1497,7 @@ private:
     std::vector<QRectF> besideHeatShrinks_;
     // The rectangles the wires of a side run into, filed for the questions
     // of every wire; so are the sleeves and the lists above.
-    std::array<RectIndex, 2> reachIndex_;
+    std::array<std::shared_ptr<const RectIndex>, 2> reachIndex_;
     RectIndex heatShrinkIndex_;
     RectIndex besideHeatShrinkIndex_;
     RectIndex markerZoneIndex_;
@@ -1612,7 +1813,7 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     shapes_.reset();
     auto made = std::make_shared<WireShapes>();
 
-    BaseWirePaths base = baseWirePaths(run);
+    BaseWirePaths base = baseWirePaths(run, earlier ? earlier->basePaths : nullptr, made->basePaths);
     leadIntoConnectorCavities(run, base.pathsA, base.pathsB, earlier.get(), *made);
     const QRectF bodySpan(QPointF(in.jacketLeft, 0), QPointF(in.jacketRight, size.height()));
     preparedSplices = prepareSplices(run, bodySpan, base.pathsA, base.pathsB);
@@ -1656,10 +1857,12 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     for (const PreparedIndividualWireShield& shield : preparedIndividualShields) drawIndividualWireShield(canvas, shield);
     drawGroupSleevesWithRoutedWires(canvas, groupHeatShrinks, base.pens);
 
-    const WireEndDimensionCandidates laidOut = wireEndDimensionCandidates(run, labelRects, consumedIds);
+    const WireEndDimensionCandidates laidOut =
+        wireEndDimensionCandidates(run, labelRects, consumedIds, earlier ? &earlier->wireEnds : nullptr, made->wireEnds);
     const WireDimensionGroups groups = homogeneousDimensionGroups(laidOut.candidates);
     WireDimensionPlacer placer(in, obstacles, groups, finals, base.strokeWidths, heatShrinkBounds, size,
-                               placedDimensions);
+                               placedDimensions, earlier ? &earlier->dimensionFilings : nullptr,
+                               made->dimensionFilings);
     const WireDimensionCaptions captions(in.drawingTexts);
     DimensionRecorder dimensions(canvas, earlier ? &earlier->dimensions : nullptr, earlierRecording.get());
     if (!in.heatShrinksA.empty() || !in.heatShrinksB.empty()) {

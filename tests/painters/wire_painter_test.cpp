@@ -301,8 +301,9 @@ QByteArray pictureOf(WirePainter& painter, int count) {
 }
 
 // A painter that shares what an earlier one made (crossing lead-ins,
-// measures, stroked stretches) draws bit for bit what a fresh one draws,
-// whether the change reached the crossing side or not.
+// measures, stroked stretches, wire-end layouts, straight paths and pens,
+// filed obstacles) draws bit for bit what a fresh one draws, whatever
+// input the change reached.
 TEST(WirePainterTest, SharingAnEarlierPaintsShapesDrawsWhatAFreshPaintDraws) {
     constexpr int count = 4;
     const auto inputsWith = [&](const std::function<void(WirePainterInputs&)>& change) {
@@ -311,25 +312,84 @@ TEST(WirePainterTest, SharingAnEarlierPaintsShapesDrawsWhatAFreshPaintDraws) {
         change(in);
         return in;
     };
-    WirePainter first(inputsWith([](WirePainterInputs&) {}));
-    pictureOf(first, count);
-    ASSERT_NE(first.shapes(), nullptr);
+    using Change = std::function<void(WirePainterInputs&)>;
+    const Change none = [](WirePainterInputs&) {};
+    // A termination the model edits in place: both paints hold it.
+    const auto editedInPlace =
+        std::make_shared<WireTermination>(WireTerminationOptions{TerminationType::stripped, false});
+    const auto prepared = [](double stripMm) {
+        return PreparedConductorPreparation{.validStripLengthMm = stripMm,
+                                            .validTinningLengthMm = std::nullopt,
+                                            .drawnStripLength = 7};
+    };
+    const auto withStripRows = [&](WirePainterInputs& in) {
+        in.showStripTinningLengths = true;
+        in.preparationsA = {std::nullopt, prepared(7)};
+    };
+    // Each wire's own dimensions, none standing for several.
+    const auto distinctBreakouts = [](WirePainterInputs& in) {
+        for (std::size_t i = 0; i < in.wires.size(); ++i) in.wires[i]->left = 40 + static_cast<double>(i);
+    };
     struct Case {
         const char* name;
-        std::function<void(WirePainterInputs&)> change;
+        // What both paints are given, and the edit between them.
+        Change both;
+        Change edit;
     };
     const std::vector<Case> cases{
-        {"unchanged", [](WirePainterInputs&) {}},
-        {"a breakout at side A", [](WirePainterInputs& in) { in.wires[1]->left = 55; }},
-        {"a breakout at side B", [](WirePainterInputs& in) { in.wires[1]->right = 55; }},
-        {"a lane at side B", [](WirePainterInputs& in) { in.connectors.front().cavityAnchorsByRouteId.insert(
-                                                             painterWireId(0), QPointF(820, 75)); }},
+        {"unchanged", none, none},
+        {"a breakout at side A", none, [](WirePainterInputs& in) { in.wires[1]->left = 55; }},
+        {"a breakout at side B", none, [](WirePainterInputs& in) { in.wires[1]->right = 55; }},
+        {"a lane at side B", none,
+         [](WirePainterInputs& in) {
+             in.connectors.front().cavityAnchorsByRouteId.insert(painterWireId(0), QPointF(820, 75));
+         }},
+        {"a termination at side A", none,
+         [](WirePainterInputs& in) {
+             in.terminationsA = {nullptr, std::make_shared<WireTermination>(
+                                              WireTerminationOptions{TerminationType::ferrule, false})};
+         }},
+        {"a termination's type edited in place",
+         [&](WirePainterInputs& in) {
+             in.showStripTinningLengths = true;
+             in.terminationsA = {nullptr, editedInPlace};
+         },
+         [&](WirePainterInputs&) { editedInPlace->setType(TerminationType::tinned); }},
+        {"a termination length", none, [](WirePainterInputs& in) { in.terminationLengthsA = {15, 15, 15, 9}; }},
+        {"a preparation at side A", none,
+         [&](WirePainterInputs& in) { in.preparationsA = {std::nullopt, prepared(7)}; }},
+        {"a strip length", withStripRows,
+         [&](WirePainterInputs& in) { in.preparationsA = {std::nullopt, prepared(9)}; }},
+        {"strip rows shown", none, [](WirePainterInputs& in) { in.showStripTinningLengths = true; }},
+        {"inches", distinctBreakouts,
+         [](WirePainterInputs& in) { in.lengthSystem = LengthDisplaySystem::imperial; }},
+        {"the jacket cut at side A", none, [](WirePainterInputs& in) { in.jacketCutLeft = 280; }},
+        {"the jacket at side A", none, [](WirePainterInputs& in) { in.jacketLeft = 290; }},
+        {"a wire's colour", none,
+         [](WirePainterInputs& in) { in.wireColors = {basicWireColor(u"Red"), basicWireColor(u"Blue")}; }},
+        {"a wire's cross-section", none, [](WirePainterInputs& in) { in.wires[2]->crossSectionMm2 = 6; }},
+        {"a label where the breakouts' dimension stands", none,
+         [](WirePainterInputs& in) { in.labelBounds = {QRectF(720, 300, 60, 20)}; }},
+        {"a sleeve at side B", none,
+         [](WirePainterInputs& in) {
+             in.heatShrinksB = {HeatShrink({.targetType = HeatShrinkTargetType::wire,
+                                            .wireIds = {painterWireId(1)},
+                                            .lengthMm = 20})};
+         }},
+        {"the housing's bounds", none, [](WirePainterInputs& in) { in.connectors.front().bounds.translate(-40, 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WirePainter fresh(inputsWith(c.change));
-        WirePainter sharing(inputsWith(c.change));
-        sharing.shareShapesOf(first.shapes());
+        WirePainter earlier(inputsWith(c.both));
+        pictureOf(earlier, count);
+        ASSERT_NE(earlier.shapes(), nullptr);
+        const Change afterEdit = [&](WirePainterInputs& in) {
+            c.both(in);
+            c.edit(in);
+        };
+        WirePainter fresh(inputsWith(afterEdit));
+        WirePainter sharing(inputsWith(afterEdit));
+        sharing.shareShapesOf(earlier.shapes());
         EXPECT_EQ(pictureOf(sharing, count), pictureOf(fresh, count));
         for (const CableSide side : {CableSide::a, CableSide::b}) {
             const WirePathMap& shared = *sharing.wirePathsBySide.find(side);
