@@ -142,6 +142,13 @@ public:
     std::vector<std::shared_ptr<const TwistedGroupPreparation>> groups;
     // The preparation of each group id (the last one of an id given twice).
     QHash<QString, std::size_t> byGroupId;
+    // What the groups came to, and the basis they were prepared on.
+    std::shared_ptr<const PreparedTwistedPathReplacements> result;
+    std::shared_ptr<const void> basis;
+    // Whether every wire id of a side and every group id was added once
+    // only: a group's entries then stand where its own additions put them,
+    // and a group prepared again with the same ids may replace them there.
+    bool keysOnce = false;
 };
 
 namespace {
@@ -211,24 +218,144 @@ bool sameTwistedGroupInputs(const TwistedGroupPreparation& a, const TwistedGroup
 
 }  // namespace
 
-PreparedTwistedPathReplacements prepareTwistedPathReplacements(const std::vector<std::shared_ptr<WireGroup>>& groups,
-                                                               const WirePathMap& basePathsA,
-                                                               const WirePathMap& basePathsB,
-                                                               const WireValueMap& strokeWidthsByWireId,
-                                                               const WireValueMap& laneYsByWireId,
-                                                               const std::vector<std::shared_ptr<Wire>>& wires) {
-    return prepareTwistedPathReplacements(groups, basePathsA, basePathsB, strokeWidthsByWireId, laneYsByWireId, wires,
-                                          nullptr, nullptr);
+namespace {
+
+// Prepares one twisted group's paths and envelopes on both sides into
+// `inputs` (made by twistedGroupInputs).
+void prepareTwistedGroup(TwistedGroupPreparation& inputs, const WireGroup& group, const WirePathMap& basePathsA,
+                         const WirePathMap& basePathsB, const WireValueMap& strokeWidthsByWireId,
+                         const WireValueMap& laneYsByWireId, const CableWireIndex& wireIndex) {
+    for (const CableSide side : {CableSide::a, CableSide::b}) {
+        const std::size_t s = side == CableSide::a ? 0 : 1;
+        const WirePathMap& basePaths = side == CableSide::a ? basePathsA : basePathsB;
+        WireGroupEnvelopeMap envelopes;
+        const auto record = [&](const WirePathMap& paths, QPointF twistStart, QPointF twistEnd) {
+            for (const auto& [id, path] : paths) inputs.paths[s].emplace_back(id, path);
+            addEnvelope(group, side, paths, basePaths, twistStart, twistEnd, strokeWidthsByWireId, wireIndex,
+                        envelopes);
+            if (const PreparedWireGroupEnvelope* envelope = envelopes.find(group.id())) {
+                inputs.envelopes[s].push_back(*envelope);
+                envelopes.clear();
+            }
+        };
+        if (const auto pair =
+                prepareTwistedPair(basePaths, group, side, strokeWidthsByWireId, laneYsByWireId, wireIndex)) {
+            record(pair->pathsByWireId(), pair->twistStart, pair->twistEnd);
+        }
+        if (const auto quad =
+                prepareTwistedQuad(basePaths, group, side, strokeWidthsByWireId, laneYsByWireId, wireIndex)) {
+            record(quad->pathsByWireId(), quad->twistStart, quad->twistEnd);
+        }
+    }
 }
 
-PreparedTwistedPathReplacements prepareTwistedPathReplacements(
+// Whether two preparations of a group added the same keys in the same
+// order: the group's id and, per side, the same wire ids and as many
+// envelopes.
+bool sameAddedKeys(const TwistedGroupPreparation& a, const TwistedGroupPreparation& b) {
+    if (a.groupId != b.groupId) return false;
+    for (const std::size_t s : {std::size_t{0}, std::size_t{1}}) {
+        if (a.paths[s].size() != b.paths[s].size() || a.envelopes[s].size() != b.envelopes[s].size()) return false;
+        for (std::size_t i = 0; i < a.paths[s].size(); ++i) {
+            if (a.paths[s][i].first != b.paths[s][i].first) return false;
+        }
+    }
+    return true;
+}
+
+// Whether a twisted group reads the same values as when `kept` was
+// prepared, on the same basis: its own values and its members' breakouts
+// (their positions, lanes, stroke widths and straight paths come with the
+// basis). Null when the wires do not stand where `kept` found them.
+std::optional<bool> sameOnBasis(const TwistedGroupPreparation& kept, const WireGroup& group,
+                                const std::vector<std::shared_ptr<Wire>>& wires) {
+    for (const TwistedMemberInputs& member : kept.members) {
+        if (!member.position) continue;
+        if (*member.position >= wires.size() || !wires[*member.position] ||
+            wires[*member.position]->id() != member.id) {
+            return std::nullopt;
+        }
+    }
+    if (kept.groupId != group.id() || kept.type != group.type || kept.wireIds != group.wireIds ||
+        !(kept.layLengthMm == group.construction->layLengthMm)) {
+        return false;
+    }
+    for (const TwistedMemberInputs& member : kept.members) {
+        if (!member.position) continue;
+        const Wire& wire = *wires[*member.position];
+        if (!(wire.left == member.left) || !(wire.right == member.right)) return false;
+    }
+    return true;
+}
+
+struct SharedTwistedPreparation {
+    std::shared_ptr<const PreparedTwistedPathReplacements> result;
+    std::shared_ptr<const TwistedGroupPreparations> made;
+};
+
+// The preparation on the basis `previous` was made on: its groups where
+// they read the same values, the others prepared again, and its result
+// handed on or copied with their entries replaced in place. Nothing where
+// the groups are not the same twisted groups in the same order, or a group
+// prepared again adds other keys than before (the result is then put
+// together anew).
+std::optional<SharedTwistedPreparation> preparedOnSameBasis(
     const std::vector<std::shared_ptr<WireGroup>>& groups, const WirePathMap& basePathsA,
     const WirePathMap& basePathsB, const WireValueMap& strokeWidthsByWireId, const WireValueMap& laneYsByWireId,
-    const std::vector<std::shared_ptr<Wire>>& wires, const TwistedGroupPreparations* previous,
-    std::shared_ptr<const TwistedGroupPreparations>* prepared) {
-    PreparedTwistedPathReplacements result;
+    const std::vector<std::shared_ptr<Wire>>& wires, const std::shared_ptr<const TwistedGroupPreparations>& previous) {
+    if (!previous->keysOnce || !previous->result) return std::nullopt;
+    std::vector<std::pair<std::size_t, std::shared_ptr<const TwistedGroupPreparation>>> remade;
+    std::optional<CableWireIndex> wireIndex;
+    std::size_t next = 0;
+    for (const auto& groupPointer : groups) {
+        const WireGroup& group = *groupPointer;
+        if (!group.hasTwistedConstruction()) continue;
+        if (next >= previous->groups.size()) return std::nullopt;
+        const TwistedGroupPreparation& kept = *previous->groups[next];
+        const std::optional<bool> same = sameOnBasis(kept, group, wires);
+        if (!same) return std::nullopt;
+        if (!*same) {
+            if (!wireIndex) wireIndex.emplace(wires);
+            auto inputs = std::make_shared<TwistedGroupPreparation>(
+                twistedGroupInputs(group, basePathsA, basePathsB, strokeWidthsByWireId, laneYsByWireId, *wireIndex));
+            prepareTwistedGroup(*inputs, group, basePathsA, basePathsB, strokeWidthsByWireId, laneYsByWireId,
+                                *wireIndex);
+            if (!sameAddedKeys(kept, *inputs)) return std::nullopt;
+            remade.emplace_back(next, std::move(inputs));
+        }
+        ++next;
+    }
+    if (next != previous->groups.size()) return std::nullopt;
+    if (remade.empty()) return SharedTwistedPreparation{previous->result, previous};
+    auto result = std::make_shared<PreparedTwistedPathReplacements>(*previous->result);
+    auto made = std::make_shared<TwistedGroupPreparations>(*previous);
+    for (auto& [index, preparation] : remade) {
+        for (const std::size_t s : {std::size_t{0}, std::size_t{1}}) {
+            WirePathMap& sidePaths = s == 0 ? result->pathsByWireIdA : result->pathsByWireIdB;
+            WireGroupEnvelopeMap& envelopes = s == 0 ? result->envelopesByGroupIdA : result->envelopesByGroupIdB;
+            for (const auto& [id, path] : preparation->paths[s]) sidePaths.insert(id, path);
+            for (const PreparedWireGroupEnvelope& envelope : preparation->envelopes[s])
+                envelopes.insert(preparation->groupId, envelope);
+        }
+        made->groups[index] = std::move(preparation);
+    }
+    made->result = result;
+    return SharedTwistedPreparation{std::move(result), std::move(made)};
+}
+
+// Every group prepared (or taken over from `previous` by its id) and the
+// result put together in group order.
+SharedTwistedPreparation preparedAnew(const std::vector<std::shared_ptr<WireGroup>>& groups,
+                                      const WirePathMap& basePathsA, const WirePathMap& basePathsB,
+                                      const WireValueMap& strokeWidthsByWireId, const WireValueMap& laneYsByWireId,
+                                      const std::vector<std::shared_ptr<Wire>>& wires,
+                                      const TwistedGroupPreparations* previous, bool keep,
+                                      std::shared_ptr<const void> basis = nullptr) {
+    auto result = std::make_shared<PreparedTwistedPathReplacements>();
     const CableWireIndex wireIndex(wires);
-    auto made = prepared ? std::make_shared<TwistedGroupPreparations>() : nullptr;
+    auto made = keep ? std::make_shared<TwistedGroupPreparations>() : nullptr;
+    // How many entries were added, per side: paths, then envelopes.
+    std::array<std::size_t, 4> added{};
     for (const auto& groupPointer : groups) {
         const WireGroup& group = *groupPointer;
         // Only a twisted group gets paths or an envelope.
@@ -241,37 +368,19 @@ PreparedTwistedPathReplacements prepareTwistedPathReplacements(
                 sameTwistedGroupInputs(*previous->groups[*found], *inputs)) {
                 preparation = previous->groups[*found];
             } else {
+                prepareTwistedGroup(*inputs, group, basePathsA, basePathsB, strokeWidthsByWireId, laneYsByWireId,
+                                    wireIndex);
                 preparation = inputs;
-                for (const CableSide side : {CableSide::a, CableSide::b}) {
-                    const std::size_t s = side == CableSide::a ? 0 : 1;
-                    const WirePathMap& basePaths = side == CableSide::a ? basePathsA : basePathsB;
-                    WireGroupEnvelopeMap envelopes;
-                    const auto record = [&](const WirePathMap& paths, QPointF twistStart, QPointF twistEnd) {
-                        for (const auto& [id, path] : paths) inputs->paths[s].emplace_back(id, path);
-                        addEnvelope(group, side, paths, basePaths, twistStart, twistEnd, strokeWidthsByWireId,
-                                    wireIndex, envelopes);
-                        if (const PreparedWireGroupEnvelope* envelope = envelopes.find(group.id())) {
-                            inputs->envelopes[s].push_back(*envelope);
-                            envelopes.clear();
-                        }
-                    };
-                    if (const auto pair = prepareTwistedPair(basePaths, group, side, strokeWidthsByWireId,
-                                                             laneYsByWireId, wireIndex)) {
-                        record(pair->pathsByWireId(), pair->twistStart, pair->twistEnd);
-                    }
-                    if (const auto quad = prepareTwistedQuad(basePaths, group, side, strokeWidthsByWireId,
-                                                             laneYsByWireId, wireIndex)) {
-                        record(quad->pathsByWireId(), quad->twistStart, quad->twistEnd);
-                    }
-                }
             }
             // What the group added, in the order it was added.
             for (const std::size_t s : {std::size_t{0}, std::size_t{1}}) {
-                WirePathMap& sidePaths = s == 0 ? result.pathsByWireIdA : result.pathsByWireIdB;
-                WireGroupEnvelopeMap& envelopes = s == 0 ? result.envelopesByGroupIdA : result.envelopesByGroupIdB;
+                WirePathMap& sidePaths = s == 0 ? result->pathsByWireIdA : result->pathsByWireIdB;
+                WireGroupEnvelopeMap& envelopes = s == 0 ? result->envelopesByGroupIdA : result->envelopesByGroupIdB;
                 for (const auto& [id, path] : preparation->paths[s]) sidePaths.insert(id, path);
                 for (const PreparedWireGroupEnvelope& envelope : preparation->envelopes[s])
                     envelopes.insert(group.id(), envelope);
+                added[s] += preparation->paths[s].size();
+                added[2 + s] += preparation->envelopes[s].size();
             }
             if (made) {
                 made->byGroupId.insert(group.id(), made->groups.size());
@@ -281,9 +390,9 @@ PreparedTwistedPathReplacements prepareTwistedPathReplacements(
         }
         for (const CableSide side : {CableSide::a, CableSide::b}) {
             const WirePathMap& basePaths = side == CableSide::a ? basePathsA : basePathsB;
-            WirePathMap& sidePaths = side == CableSide::a ? result.pathsByWireIdA : result.pathsByWireIdB;
+            WirePathMap& sidePaths = side == CableSide::a ? result->pathsByWireIdA : result->pathsByWireIdB;
             WireGroupEnvelopeMap& envelopes =
-                side == CableSide::a ? result.envelopesByGroupIdA : result.envelopesByGroupIdB;
+                side == CableSide::a ? result->envelopesByGroupIdA : result->envelopesByGroupIdB;
             const auto record = [&](const WirePathMap& paths, QPointF twistStart, QPointF twistEnd) {
                 for (const auto& [id, path] : paths) sidePaths.insert(id, path);
                 addEnvelope(group, side, paths, basePaths, twistStart, twistEnd, strokeWidthsByWireId, wireIndex,
@@ -299,8 +408,55 @@ PreparedTwistedPathReplacements prepareTwistedPathReplacements(
             }
         }
     }
-    if (prepared) *prepared = std::move(made);
-    return result;
+    if (made) {
+        made->result = result;
+        made->basis = std::move(basis);
+        made->keysOnce = result->pathsByWireIdA.size() == added[0] && result->pathsByWireIdB.size() == added[1] &&
+                         result->envelopesByGroupIdA.size() == added[2] &&
+                         result->envelopesByGroupIdB.size() == added[3];
+    }
+    return SharedTwistedPreparation{std::move(result), std::move(made)};
+}
+
+}  // namespace
+
+PreparedTwistedPathReplacements prepareTwistedPathReplacements(const std::vector<std::shared_ptr<WireGroup>>& groups,
+                                                               const WirePathMap& basePathsA,
+                                                               const WirePathMap& basePathsB,
+                                                               const WireValueMap& strokeWidthsByWireId,
+                                                               const WireValueMap& laneYsByWireId,
+                                                               const std::vector<std::shared_ptr<Wire>>& wires) {
+    return prepareTwistedPathReplacements(groups, basePathsA, basePathsB, strokeWidthsByWireId, laneYsByWireId, wires,
+                                          nullptr, nullptr);
+}
+
+PreparedTwistedPathReplacements prepareTwistedPathReplacements(
+    const std::vector<std::shared_ptr<WireGroup>>& groups, const WirePathMap& basePathsA,
+    const WirePathMap& basePathsB, const WireValueMap& strokeWidthsByWireId, const WireValueMap& laneYsByWireId,
+    const std::vector<std::shared_ptr<Wire>>& wires, const TwistedGroupPreparations* previous,
+    std::shared_ptr<const TwistedGroupPreparations>* prepared) {
+    SharedTwistedPreparation shared = preparedAnew(groups, basePathsA, basePathsB, strokeWidthsByWireId,
+                                                   laneYsByWireId, wires, previous, prepared != nullptr);
+    if (prepared) *prepared = std::move(shared.made);
+    return *shared.result;
+}
+
+std::shared_ptr<const PreparedTwistedPathReplacements> prepareTwistedPathReplacements(
+    const std::vector<std::shared_ptr<WireGroup>>& groups, const WirePathMap& basePathsA,
+    const WirePathMap& basePathsB, const WireValueMap& strokeWidthsByWireId, const WireValueMap& laneYsByWireId,
+    const std::vector<std::shared_ptr<Wire>>& wires, const std::shared_ptr<const TwistedGroupPreparations>& previous,
+    const std::shared_ptr<const void>& basis, std::shared_ptr<const TwistedGroupPreparations>* prepared) {
+    std::optional<SharedTwistedPreparation> shared;
+    if (previous && basis && previous->basis == basis) {
+        shared = preparedOnSameBasis(groups, basePathsA, basePathsB, strokeWidthsByWireId, laneYsByWireId, wires,
+                                     previous);
+    }
+    if (!shared) {
+        shared = preparedAnew(groups, basePathsA, basePathsB, strokeWidthsByWireId, laneYsByWireId, wires,
+                              previous.get(), true, basis);
+    }
+    if (prepared) *prepared = std::move(shared->made);
+    return std::move(shared->result);
 }
 
 GroupShieldPatternLayers groupShieldPatternLayers(GroupShieldType type) {

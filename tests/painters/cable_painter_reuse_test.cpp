@@ -161,6 +161,33 @@ TEST(CablePainterReuseTest, EachKindOfEditRecordsTheSceneAFreshPainterRecords) {
                  }
              },
              false},
+            // Groups prepared again on the straight paths of the others.
+            {"two groups' lay lengths",
+             [&](CableProject& p) {
+                 for (const auto& group : p.cable()->wireGroups) {
+                     const QString& first = group->wireIds.front();
+                     if ((first == p.cable()->wires[2]->id() || first == p.cable()->wires[middle + 2]->id()) &&
+                         group->construction)
+                         group->construction->layLengthMm -= 10;
+                 }
+             },
+             false},
+            {"a pair untwisted",
+             [&](CableProject& p) {
+                 for (const auto& group : p.cable()->wireGroups) {
+                     if (group->wireIds.front() == p.cable()->wires[4]->id() && group->construction)
+                         group->construction->mode = WireGroupConstructionMode::none;
+                 }
+             },
+             false},
+            {"the pair twisted again",
+             [&](CableProject& p) {
+                 for (const auto& group : p.cable()->wireGroups) {
+                     if (group->wireIds.front() == p.cable()->wires[4]->id() && group->construction)
+                         group->construction->mode = WireGroupConstructionMode::twisted;
+                 }
+             },
+             false},
             {"sleeve length",
              [&](CableProject& p) {
                  for (HeatShrink& sleeve : p.endFor(CableSide::a)->heatShrinks) {
