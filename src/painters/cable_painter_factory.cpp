@@ -234,7 +234,10 @@ std::shared_ptr<const ProductionDrawingPainter> createProjectDrawingPainter(cons
         values.showDimensionLabels = request.showDimensionLabels;
         values.showStripTinningLengths = request.showStripTinningLengths;
         values.wireLabelMode = request.wireLabelMode;
-        cableLayer = std::make_shared<CablePainter>(std::move(values));
+        auto made = std::make_shared<CablePainter>(std::move(values));
+        for (const std::shared_ptr<const CablePainter>& previous : request.cablePredecessors)
+            if (previous) made->reusePreparedPartsOf(*previous);
+        cableLayer = std::move(made);
     }
 
     std::shared_ptr<const ProductionDrawingPainter> layer = cableLayer;
@@ -271,7 +274,10 @@ std::shared_ptr<const ProductionDrawingPainter> createProjectDrawingPainter(cons
             if (!grown) break;
             CablePainterValues values = cableLayer->values();
             values.laterLayerObstacles = std::move(obstacles);
-            cableLayer = std::make_shared<CablePainter>(std::move(values));
+            // The layout before it prepared the parts the obstacles do not reach.
+            auto relaid = std::make_shared<CablePainter>(std::move(values));
+            relaid->reusePreparedPartsOf(*cableLayer);
+            cableLayer = std::move(relaid);
             projectLayer = std::make_shared<ProjectDrawingPainter>(cableLayer, inputs.connectors, prepared);
         }
         layer = projectLayer;

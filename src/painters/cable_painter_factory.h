@@ -71,6 +71,10 @@ struct ProjectDrawingRequest {
     // The notes shown while one is dragged; also the note layer's repaint
     // notifier.
     std::shared_ptr<DrawingNotePreviewNotifier> drawingNotePreview = {};
+    // Cable painters of earlier drawings of the project: the new cable
+    // painter takes over what they prepared of the parts an edit left alone
+    // as soon as it is made, before anything lays it out.
+    std::vector<std::shared_ptr<const CablePainter>> cablePredecessors = {};
 };
 
 // What the drawing of a project is made from, copied out of the project

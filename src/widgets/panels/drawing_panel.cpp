@@ -161,10 +161,15 @@ struct DrawingPanel::BuildJob {
         try {
             if (projection) crossSection = createCableCrossSectionPainter(*projection, texts);
             if (inputs) {
+                // The new cable painter takes over from the drawings before
+                // as soon as it is made: the factory lays it out at once.
+                request.cablePredecessors = previousCables;
                 composition = factory(*inputs, request, logo, viewerSize);
+                request.cablePredecessors.clear();
                 if (composition) {
                     notePainter = drawingNotePainterOf(composition);
                     cablePainter = primaryCablePainterOf(composition);
+                    // A factory of its own may leave that to the panel.
                     if (cablePainter)
                         for (const std::shared_ptr<const CablePainter>& previous : previousCables)
                             if (previous) cablePainter->reusePreparedPartsOf(*previous);
