@@ -220,6 +220,20 @@ bool sameTwistedGroupInputs(const TwistedGroupPreparation& a, const TwistedGroup
 
 namespace {
 
+// Hands the paths and the twist's ends of the group's twisted pair or
+// quad on one side, where it qualifies, to `record`.
+template <typename Record>
+void recordTwists(const WirePathMap& basePaths, const WireGroup& group, CableSide side,
+                  const WireValueMap& strokeWidthsByWireId, const WireValueMap& laneYsByWireId,
+                  const CableWireIndex& wireIndex, Record&& record) {
+    if (const auto pair = prepareTwistedPair(basePaths, group, side, strokeWidthsByWireId, laneYsByWireId, wireIndex)) {
+        record(pair->pathsByWireId(), pair->twistStart, pair->twistEnd);
+    }
+    if (const auto quad = prepareTwistedQuad(basePaths, group, side, strokeWidthsByWireId, laneYsByWireId, wireIndex)) {
+        record(quad->pathsByWireId(), quad->twistStart, quad->twistEnd);
+    }
+}
+
 // Prepares one twisted group's paths and envelopes on both sides into
 // `inputs` (made by twistedGroupInputs).
 void prepareTwistedGroup(TwistedGroupPreparation& inputs, const WireGroup& group, const WirePathMap& basePathsA,
@@ -238,14 +252,7 @@ void prepareTwistedGroup(TwistedGroupPreparation& inputs, const WireGroup& group
                 envelopes.clear();
             }
         };
-        if (const auto pair =
-                prepareTwistedPair(basePaths, group, side, strokeWidthsByWireId, laneYsByWireId, wireIndex)) {
-            record(pair->pathsByWireId(), pair->twistStart, pair->twistEnd);
-        }
-        if (const auto quad =
-                prepareTwistedQuad(basePaths, group, side, strokeWidthsByWireId, laneYsByWireId, wireIndex)) {
-            record(quad->pathsByWireId(), quad->twistStart, quad->twistEnd);
-        }
+        recordTwists(basePaths, group, side, strokeWidthsByWireId, laneYsByWireId, wireIndex, record);
     }
 }
 
@@ -398,14 +405,7 @@ SharedTwistedPreparation preparedAnew(const std::vector<std::shared_ptr<WireGrou
                 addEnvelope(group, side, paths, basePaths, twistStart, twistEnd, strokeWidthsByWireId, wireIndex,
                             envelopes);
             };
-            if (const auto pair =
-                    prepareTwistedPair(basePaths, group, side, strokeWidthsByWireId, laneYsByWireId, wireIndex)) {
-                record(pair->pathsByWireId(), pair->twistStart, pair->twistEnd);
-            }
-            if (const auto quad =
-                    prepareTwistedQuad(basePaths, group, side, strokeWidthsByWireId, laneYsByWireId, wireIndex)) {
-                record(quad->pathsByWireId(), quad->twistStart, quad->twistEnd);
-            }
+            recordTwists(basePaths, group, side, strokeWidthsByWireId, laneYsByWireId, wireIndex, record);
         }
     }
     if (made) {

@@ -151,6 +151,15 @@ TEST(CablePainterReuseTest, EachKindOfEditRecordsTheSceneAFreshPainterRecords) {
                 end->setConnector(connector->copyWith({.cavities = std::move(cavities)}));
             };
         };
+        // The construction of the pair of the fifth wire.
+        const auto pairConstruction = [](WireGroupConstructionMode mode) {
+            return [mode](CableProject& p) {
+                for (const auto& group : p.cable()->wireGroups) {
+                    if (group->wireIds.front() == p.cable()->wires[4]->id() && group->construction)
+                        group->construction->mode = mode;
+                }
+            };
+        };
         const std::vector<ReuseEdit> edits{
             {"breakout", [&](CableProject& p) { p.cable()->wires[middle]->left += 1; }, false},
             {"lay length",
@@ -172,22 +181,8 @@ TEST(CablePainterReuseTest, EachKindOfEditRecordsTheSceneAFreshPainterRecords) {
                  }
              },
              false},
-            {"a pair untwisted",
-             [&](CableProject& p) {
-                 for (const auto& group : p.cable()->wireGroups) {
-                     if (group->wireIds.front() == p.cable()->wires[4]->id() && group->construction)
-                         group->construction->mode = WireGroupConstructionMode::none;
-                 }
-             },
-             false},
-            {"the pair twisted again",
-             [&](CableProject& p) {
-                 for (const auto& group : p.cable()->wireGroups) {
-                     if (group->wireIds.front() == p.cable()->wires[4]->id() && group->construction)
-                         group->construction->mode = WireGroupConstructionMode::twisted;
-                 }
-             },
-             false},
+            {"a pair untwisted", pairConstruction(WireGroupConstructionMode::none), false},
+            {"the pair twisted again", pairConstruction(WireGroupConstructionMode::twisted), false},
             {"sleeve length",
              [&](CableProject& p) {
                  for (HeatShrink& sleeve : p.endFor(CableSide::a)->heatShrinks) {
