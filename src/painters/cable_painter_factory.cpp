@@ -274,7 +274,7 @@ std::shared_ptr<const ProductionDrawingPainter> createProjectDrawingPainter(cons
             if (!grown) break;
             CablePainterValues values = cableLayer->values();
             values.laterLayerObstacles = std::move(obstacles);
-            // The layout before it prepared the parts the obstacles do not reach.
+            // The layout before it prepared what the obstacles do not reach.
             auto relaid = std::make_shared<CablePainter>(std::move(values));
             relaid->reusePreparedPartsOf(*cableLayer);
             cableLayer = std::move(relaid);

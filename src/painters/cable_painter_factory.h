@@ -72,8 +72,8 @@ struct ProjectDrawingRequest {
     // notifier.
     std::shared_ptr<DrawingNotePreviewNotifier> drawingNotePreview = {};
     // Cable painters of earlier drawings of the project: the new cable
-    // painter takes over what they prepared of the parts an edit left alone
-    // as soon as it is made, before anything lays it out.
+    // painter takes over what they prepared that an edit left alone as
+    // soon as it is made, before anything lays it out.
     std::vector<std::shared_ptr<const CablePainter>> cablePredecessors = {};
 };
 
