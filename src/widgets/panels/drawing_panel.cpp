@@ -197,6 +197,7 @@ struct DrawingPanel::BuildJob {
         // let go of them here, not on the UI thread.
         inputs.reset();
         previousCables.clear();
+        request.cablePredecessors.clear();
         previousLayers.clear();
         if (!stale && composition && !error) {
             try {
