@@ -680,7 +680,8 @@ struct KeptGroupGeometry {
     // The connector outlines the groups' names were placed beside.
     std::vector<QPainterPath> assemblyOutlines;
     std::vector<WireGroupVisualLayout> groupLayouts;
-    PreparedTwistedPathReplacements replacements;
+    // Shared with the twisted preparations and their successors.
+    std::shared_ptr<const PreparedTwistedPathReplacements> replacements;
     std::vector<PreparedWireGroupShield> groupShields;
     // What the twisted paths were prepared from, group by group.
     std::shared_ptr<const TwistedGroupPreparations> twisted;
@@ -1285,13 +1286,15 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
         }
         base = std::move(made);
     }
+    // The base paths stand for the maps and the wires' ids they were made
+    // from: on the same ones only the groups' values and breakouts are
+    // compared.
     std::shared_ptr<const TwistedGroupPreparations> twisted;
-    PreparedTwistedPathReplacements replacements =
-        prepareTwistedPathReplacements(v.wireGroups, base->basePathsA, base->basePathsB, base->strokeWidthById,
-                                       base->laneYById, drawnWires, previous ? previous->twisted.get() : nullptr,
-                                       &twisted);
+    std::shared_ptr<const PreparedTwistedPathReplacements> replacements = prepareTwistedPathReplacements(
+        v.wireGroups, base->basePathsA, base->basePathsB, base->strokeWidthById, base->laneYById, drawnWires,
+        previous ? previous->twisted : nullptr, base, &twisted);
     std::vector<PreparedWireGroupShield> groupShields = prepareWireGroupShields(
-        groupLayouts, replacements.envelopesByGroupIdA, replacements.envelopesByGroupIdB, laneYs);
+        groupLayouts, replacements->envelopesByGroupIdA, replacements->envelopesByGroupIdB, laneYs);
     return std::make_shared<const KeptGroupGeometry>(KeptGroupGeometry{
         .shieldLaneY = shieldLaneY,
         .assemblyOutlines = std::move(outlines),
@@ -1384,8 +1387,7 @@ WirePainterInputs wirePainterInputs(const CablePainterValues& v, const SceneBefo
         .heatShrinksA = v.sideA.heatShrinks,
         .heatShrinksB = v.sideB.heatShrinks,
         .wireGroups = v.wireGroups,
-        .twistedReplacements = std::shared_ptr<const PreparedTwistedPathReplacements>(before.groups,
-                                                                                    &before.groups->replacements),
+        .twistedReplacements = before.groups->replacements,
         .groupShields = before.groups->groupShields,
         .groupDimensions = before.groupDimensions,
         .connectors = std::move(connectors),

@@ -142,6 +142,13 @@ public:
     std::vector<std::shared_ptr<const TwistedGroupPreparation>> groups;
     // The preparation of each group id (the last one of an id given twice).
     QHash<QString, std::size_t> byGroupId;
+    // What the groups came to, and the basis they were prepared on.
+    std::shared_ptr<const PreparedTwistedPathReplacements> result;
+    std::shared_ptr<const void> basis;
+    // Whether every wire id of a side and every group id was added once
+    // only: a group's entries then stand where its own additions put them,
+    // and a group prepared again with the same ids may replace them there.
+    bool keysOnce = false;
 };
 
 namespace {
@@ -211,6 +218,208 @@ bool sameTwistedGroupInputs(const TwistedGroupPreparation& a, const TwistedGroup
 
 }  // namespace
 
+namespace {
+
+// Hands the paths and the twist's ends of the group's twisted pair or
+// quad on one side, where it qualifies, to `record`.
+template <typename Record>
+void recordTwists(const WirePathMap& basePaths, const WireGroup& group, CableSide side,
+                  const WireValueMap& strokeWidthsByWireId, const WireValueMap& laneYsByWireId,
+                  const CableWireIndex& wireIndex, Record&& record) {
+    if (const auto pair = prepareTwistedPair(basePaths, group, side, strokeWidthsByWireId, laneYsByWireId, wireIndex)) {
+        record(pair->pathsByWireId(), pair->twistStart, pair->twistEnd);
+    }
+    if (const auto quad = prepareTwistedQuad(basePaths, group, side, strokeWidthsByWireId, laneYsByWireId, wireIndex)) {
+        record(quad->pathsByWireId(), quad->twistStart, quad->twistEnd);
+    }
+}
+
+// Prepares one twisted group's paths and envelopes on both sides into
+// `inputs` (made by twistedGroupInputs).
+void prepareTwistedGroup(TwistedGroupPreparation& inputs, const WireGroup& group, const WirePathMap& basePathsA,
+                         const WirePathMap& basePathsB, const WireValueMap& strokeWidthsByWireId,
+                         const WireValueMap& laneYsByWireId, const CableWireIndex& wireIndex) {
+    for (const CableSide side : {CableSide::a, CableSide::b}) {
+        const std::size_t s = side == CableSide::a ? 0 : 1;
+        const WirePathMap& basePaths = side == CableSide::a ? basePathsA : basePathsB;
+        WireGroupEnvelopeMap envelopes;
+        const auto record = [&](const WirePathMap& paths, QPointF twistStart, QPointF twistEnd) {
+            for (const auto& [id, path] : paths) inputs.paths[s].emplace_back(id, path);
+            addEnvelope(group, side, paths, basePaths, twistStart, twistEnd, strokeWidthsByWireId, wireIndex,
+                        envelopes);
+            if (const PreparedWireGroupEnvelope* envelope = envelopes.find(group.id())) {
+                inputs.envelopes[s].push_back(*envelope);
+                envelopes.clear();
+            }
+        };
+        recordTwists(basePaths, group, side, strokeWidthsByWireId, laneYsByWireId, wireIndex, record);
+    }
+}
+
+// Whether two preparations of a group added the same keys in the same
+// order: the group's id and, per side, the same wire ids and as many
+// envelopes.
+bool sameAddedKeys(const TwistedGroupPreparation& a, const TwistedGroupPreparation& b) {
+    if (a.groupId != b.groupId) return false;
+    for (const std::size_t s : {std::size_t{0}, std::size_t{1}}) {
+        if (a.paths[s].size() != b.paths[s].size() || a.envelopes[s].size() != b.envelopes[s].size()) return false;
+        for (std::size_t i = 0; i < a.paths[s].size(); ++i) {
+            if (a.paths[s][i].first != b.paths[s][i].first) return false;
+        }
+    }
+    return true;
+}
+
+// Whether a twisted group reads the same values as when `kept` was
+// prepared, on the same basis: its own values and its members' breakouts
+// (their positions, lanes, stroke widths and straight paths come with the
+// basis). Null when the wires do not stand where `kept` found them.
+std::optional<bool> sameOnBasis(const TwistedGroupPreparation& kept, const WireGroup& group,
+                                const std::vector<std::shared_ptr<Wire>>& wires) {
+    for (const TwistedMemberInputs& member : kept.members) {
+        if (!member.position) continue;
+        if (*member.position >= wires.size() || !wires[*member.position] ||
+            wires[*member.position]->id() != member.id) {
+            return std::nullopt;
+        }
+    }
+    if (kept.groupId != group.id() || kept.type != group.type || kept.wireIds != group.wireIds ||
+        !(kept.layLengthMm == group.construction->layLengthMm)) {
+        return false;
+    }
+    for (const TwistedMemberInputs& member : kept.members) {
+        if (!member.position) continue;
+        const Wire& wire = *wires[*member.position];
+        if (!(wire.left == member.left) || !(wire.right == member.right)) return false;
+    }
+    return true;
+}
+
+struct SharedTwistedPreparation {
+    std::shared_ptr<const PreparedTwistedPathReplacements> result;
+    std::shared_ptr<const TwistedGroupPreparations> made;
+};
+
+// The preparation on the basis `previous` was made on: its groups where
+// they read the same values, the others prepared again, and its result
+// handed on or copied with their entries replaced in place. Nothing where
+// the groups are not the same twisted groups in the same order, or a group
+// prepared again adds other keys than before (the result is then put
+// together anew).
+std::optional<SharedTwistedPreparation> preparedOnSameBasis(
+    const std::vector<std::shared_ptr<WireGroup>>& groups, const WirePathMap& basePathsA,
+    const WirePathMap& basePathsB, const WireValueMap& strokeWidthsByWireId, const WireValueMap& laneYsByWireId,
+    const std::vector<std::shared_ptr<Wire>>& wires, const std::shared_ptr<const TwistedGroupPreparations>& previous) {
+    if (!previous->keysOnce || !previous->result) return std::nullopt;
+    std::vector<std::pair<std::size_t, std::shared_ptr<const TwistedGroupPreparation>>> remade;
+    std::optional<CableWireIndex> wireIndex;
+    std::size_t next = 0;
+    for (const auto& groupPointer : groups) {
+        const WireGroup& group = *groupPointer;
+        if (!group.hasTwistedConstruction()) continue;
+        if (next >= previous->groups.size()) return std::nullopt;
+        const TwistedGroupPreparation& kept = *previous->groups[next];
+        const std::optional<bool> same = sameOnBasis(kept, group, wires);
+        if (!same) return std::nullopt;
+        if (!*same) {
+            if (!wireIndex) wireIndex.emplace(wires);
+            auto inputs = std::make_shared<TwistedGroupPreparation>(
+                twistedGroupInputs(group, basePathsA, basePathsB, strokeWidthsByWireId, laneYsByWireId, *wireIndex));
+            prepareTwistedGroup(*inputs, group, basePathsA, basePathsB, strokeWidthsByWireId, laneYsByWireId,
+                                *wireIndex);
+            if (!sameAddedKeys(kept, *inputs)) return std::nullopt;
+            remade.emplace_back(next, std::move(inputs));
+        }
+        ++next;
+    }
+    if (next != previous->groups.size()) return std::nullopt;
+    if (remade.empty()) return SharedTwistedPreparation{previous->result, previous};
+    auto result = std::make_shared<PreparedTwistedPathReplacements>(*previous->result);
+    auto made = std::make_shared<TwistedGroupPreparations>(*previous);
+    for (auto& [index, preparation] : remade) {
+        for (const std::size_t s : {std::size_t{0}, std::size_t{1}}) {
+            WirePathMap& sidePaths = s == 0 ? result->pathsByWireIdA : result->pathsByWireIdB;
+            WireGroupEnvelopeMap& envelopes = s == 0 ? result->envelopesByGroupIdA : result->envelopesByGroupIdB;
+            for (const auto& [id, path] : preparation->paths[s]) sidePaths.insert(id, path);
+            for (const PreparedWireGroupEnvelope& envelope : preparation->envelopes[s])
+                envelopes.insert(preparation->groupId, envelope);
+        }
+        made->groups[index] = std::move(preparation);
+    }
+    made->result = result;
+    return SharedTwistedPreparation{std::move(result), std::move(made)};
+}
+
+// Every group prepared (or taken over from `previous` by its id) and the
+// result put together in group order.
+SharedTwistedPreparation preparedAnew(const std::vector<std::shared_ptr<WireGroup>>& groups,
+                                      const WirePathMap& basePathsA, const WirePathMap& basePathsB,
+                                      const WireValueMap& strokeWidthsByWireId, const WireValueMap& laneYsByWireId,
+                                      const std::vector<std::shared_ptr<Wire>>& wires,
+                                      const TwistedGroupPreparations* previous, bool keep,
+                                      std::shared_ptr<const void> basis = nullptr) {
+    auto result = std::make_shared<PreparedTwistedPathReplacements>();
+    const CableWireIndex wireIndex(wires);
+    auto made = keep ? std::make_shared<TwistedGroupPreparations>() : nullptr;
+    // How many entries were added, per side: paths, then envelopes.
+    std::array<std::size_t, 4> added{};
+    for (const auto& groupPointer : groups) {
+        const WireGroup& group = *groupPointer;
+        // Only a twisted group gets paths or an envelope.
+        if (group.hasTwistedConstruction() && (previous || made)) {
+            auto inputs = std::make_shared<TwistedGroupPreparation>(
+                twistedGroupInputs(group, basePathsA, basePathsB, strokeWidthsByWireId, laneYsByWireId, wireIndex));
+            std::shared_ptr<const TwistedGroupPreparation> preparation;
+            const auto found = previous ? previous->byGroupId.constFind(group.id()) : QHash<QString, std::size_t>::const_iterator{};
+            if (previous && found != previous->byGroupId.constEnd() &&
+                sameTwistedGroupInputs(*previous->groups[*found], *inputs)) {
+                preparation = previous->groups[*found];
+            } else {
+                prepareTwistedGroup(*inputs, group, basePathsA, basePathsB, strokeWidthsByWireId, laneYsByWireId,
+                                    wireIndex);
+                preparation = inputs;
+            }
+            // What the group added, in the order it was added.
+            for (const std::size_t s : {std::size_t{0}, std::size_t{1}}) {
+                WirePathMap& sidePaths = s == 0 ? result->pathsByWireIdA : result->pathsByWireIdB;
+                WireGroupEnvelopeMap& envelopes = s == 0 ? result->envelopesByGroupIdA : result->envelopesByGroupIdB;
+                for (const auto& [id, path] : preparation->paths[s]) sidePaths.insert(id, path);
+                for (const PreparedWireGroupEnvelope& envelope : preparation->envelopes[s])
+                    envelopes.insert(group.id(), envelope);
+                added[s] += preparation->paths[s].size();
+                added[2 + s] += preparation->envelopes[s].size();
+            }
+            if (made) {
+                made->byGroupId.insert(group.id(), made->groups.size());
+                made->groups.push_back(std::move(preparation));
+            }
+            continue;
+        }
+        for (const CableSide side : {CableSide::a, CableSide::b}) {
+            const WirePathMap& basePaths = side == CableSide::a ? basePathsA : basePathsB;
+            WirePathMap& sidePaths = side == CableSide::a ? result->pathsByWireIdA : result->pathsByWireIdB;
+            WireGroupEnvelopeMap& envelopes =
+                side == CableSide::a ? result->envelopesByGroupIdA : result->envelopesByGroupIdB;
+            const auto record = [&](const WirePathMap& paths, QPointF twistStart, QPointF twistEnd) {
+                for (const auto& [id, path] : paths) sidePaths.insert(id, path);
+                addEnvelope(group, side, paths, basePaths, twistStart, twistEnd, strokeWidthsByWireId, wireIndex,
+                            envelopes);
+            };
+            recordTwists(basePaths, group, side, strokeWidthsByWireId, laneYsByWireId, wireIndex, record);
+        }
+    }
+    if (made) {
+        made->result = result;
+        made->basis = std::move(basis);
+        made->keysOnce = result->pathsByWireIdA.size() == added[0] && result->pathsByWireIdB.size() == added[1] &&
+                         result->envelopesByGroupIdA.size() == added[2] &&
+                         result->envelopesByGroupIdB.size() == added[3];
+    }
+    return SharedTwistedPreparation{std::move(result), std::move(made)};
+}
+
+}  // namespace
+
 PreparedTwistedPathReplacements prepareTwistedPathReplacements(const std::vector<std::shared_ptr<WireGroup>>& groups,
                                                                const WirePathMap& basePathsA,
                                                                const WirePathMap& basePathsB,
@@ -226,81 +435,28 @@ PreparedTwistedPathReplacements prepareTwistedPathReplacements(
     const WirePathMap& basePathsB, const WireValueMap& strokeWidthsByWireId, const WireValueMap& laneYsByWireId,
     const std::vector<std::shared_ptr<Wire>>& wires, const TwistedGroupPreparations* previous,
     std::shared_ptr<const TwistedGroupPreparations>* prepared) {
-    PreparedTwistedPathReplacements result;
-    const CableWireIndex wireIndex(wires);
-    auto made = prepared ? std::make_shared<TwistedGroupPreparations>() : nullptr;
-    for (const auto& groupPointer : groups) {
-        const WireGroup& group = *groupPointer;
-        // Only a twisted group gets paths or an envelope.
-        if (group.hasTwistedConstruction() && (previous || made)) {
-            auto inputs = std::make_shared<TwistedGroupPreparation>(
-                twistedGroupInputs(group, basePathsA, basePathsB, strokeWidthsByWireId, laneYsByWireId, wireIndex));
-            std::shared_ptr<const TwistedGroupPreparation> preparation;
-            const auto found = previous ? previous->byGroupId.constFind(group.id()) : QHash<QString, std::size_t>::const_iterator{};
-            if (previous && found != previous->byGroupId.constEnd() &&
-                sameTwistedGroupInputs(*previous->groups[*found], *inputs)) {
-                preparation = previous->groups[*found];
-            } else {
-                preparation = inputs;
-                for (const CableSide side : {CableSide::a, CableSide::b}) {
-                    const std::size_t s = side == CableSide::a ? 0 : 1;
-                    const WirePathMap& basePaths = side == CableSide::a ? basePathsA : basePathsB;
-                    WireGroupEnvelopeMap envelopes;
-                    const auto record = [&](const WirePathMap& paths, QPointF twistStart, QPointF twistEnd) {
-                        for (const auto& [id, path] : paths) inputs->paths[s].emplace_back(id, path);
-                        addEnvelope(group, side, paths, basePaths, twistStart, twistEnd, strokeWidthsByWireId,
-                                    wireIndex, envelopes);
-                        if (const PreparedWireGroupEnvelope* envelope = envelopes.find(group.id())) {
-                            inputs->envelopes[s].push_back(*envelope);
-                            envelopes.clear();
-                        }
-                    };
-                    if (const auto pair = prepareTwistedPair(basePaths, group, side, strokeWidthsByWireId,
-                                                             laneYsByWireId, wireIndex)) {
-                        record(pair->pathsByWireId(), pair->twistStart, pair->twistEnd);
-                    }
-                    if (const auto quad = prepareTwistedQuad(basePaths, group, side, strokeWidthsByWireId,
-                                                             laneYsByWireId, wireIndex)) {
-                        record(quad->pathsByWireId(), quad->twistStart, quad->twistEnd);
-                    }
-                }
-            }
-            // What the group added, in the order it was added.
-            for (const std::size_t s : {std::size_t{0}, std::size_t{1}}) {
-                WirePathMap& sidePaths = s == 0 ? result.pathsByWireIdA : result.pathsByWireIdB;
-                WireGroupEnvelopeMap& envelopes = s == 0 ? result.envelopesByGroupIdA : result.envelopesByGroupIdB;
-                for (const auto& [id, path] : preparation->paths[s]) sidePaths.insert(id, path);
-                for (const PreparedWireGroupEnvelope& envelope : preparation->envelopes[s])
-                    envelopes.insert(group.id(), envelope);
-            }
-            if (made) {
-                made->byGroupId.insert(group.id(), made->groups.size());
-                made->groups.push_back(std::move(preparation));
-            }
-            continue;
-        }
-        for (const CableSide side : {CableSide::a, CableSide::b}) {
-            const WirePathMap& basePaths = side == CableSide::a ? basePathsA : basePathsB;
-            WirePathMap& sidePaths = side == CableSide::a ? result.pathsByWireIdA : result.pathsByWireIdB;
-            WireGroupEnvelopeMap& envelopes =
-                side == CableSide::a ? result.envelopesByGroupIdA : result.envelopesByGroupIdB;
-            const auto record = [&](const WirePathMap& paths, QPointF twistStart, QPointF twistEnd) {
-                for (const auto& [id, path] : paths) sidePaths.insert(id, path);
-                addEnvelope(group, side, paths, basePaths, twistStart, twistEnd, strokeWidthsByWireId, wireIndex,
-                            envelopes);
-            };
-            if (const auto pair =
-                    prepareTwistedPair(basePaths, group, side, strokeWidthsByWireId, laneYsByWireId, wireIndex)) {
-                record(pair->pathsByWireId(), pair->twistStart, pair->twistEnd);
-            }
-            if (const auto quad =
-                    prepareTwistedQuad(basePaths, group, side, strokeWidthsByWireId, laneYsByWireId, wireIndex)) {
-                record(quad->pathsByWireId(), quad->twistStart, quad->twistEnd);
-            }
-        }
+    SharedTwistedPreparation shared = preparedAnew(groups, basePathsA, basePathsB, strokeWidthsByWireId,
+                                                   laneYsByWireId, wires, previous, prepared != nullptr);
+    if (prepared) *prepared = std::move(shared.made);
+    return *shared.result;
+}
+
+std::shared_ptr<const PreparedTwistedPathReplacements> prepareTwistedPathReplacements(
+    const std::vector<std::shared_ptr<WireGroup>>& groups, const WirePathMap& basePathsA,
+    const WirePathMap& basePathsB, const WireValueMap& strokeWidthsByWireId, const WireValueMap& laneYsByWireId,
+    const std::vector<std::shared_ptr<Wire>>& wires, const std::shared_ptr<const TwistedGroupPreparations>& previous,
+    const std::shared_ptr<const void>& basis, std::shared_ptr<const TwistedGroupPreparations>* prepared) {
+    std::optional<SharedTwistedPreparation> shared;
+    if (previous && basis && previous->basis == basis) {
+        shared = preparedOnSameBasis(groups, basePathsA, basePathsB, strokeWidthsByWireId, laneYsByWireId, wires,
+                                     previous);
     }
-    if (prepared) *prepared = std::move(made);
-    return result;
+    if (!shared) {
+        shared = preparedAnew(groups, basePathsA, basePathsB, strokeWidthsByWireId, laneYsByWireId, wires,
+                              previous.get(), true, basis);
+    }
+    if (prepared) *prepared = std::move(shared->made);
+    return std::move(shared->result);
 }
 
 GroupShieldPatternLayers groupShieldPatternLayers(GroupShieldType type) {

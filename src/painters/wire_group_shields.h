@@ -59,6 +59,19 @@ PreparedTwistedPathReplacements prepareTwistedPathReplacements(
     const std::vector<std::shared_ptr<Wire>>& wires, const TwistedGroupPreparations* previous,
     std::shared_ptr<const TwistedGroupPreparations>* prepared);
 
+// As above, shared. `basis` (when not null) stands for the straight paths,
+// stroke widths and lanes and for the wires' ids in order: a caller passes
+// the same basis again only with the same maps and ids. Where `previous`
+// was made on the same basis, only the groups' own values and their
+// members' breakouts are compared, and the replacements of `previous` are
+// handed on, or copied with the entries of the groups prepared again
+// replaced in place, instead of being put together anew.
+std::shared_ptr<const PreparedTwistedPathReplacements> prepareTwistedPathReplacements(
+    const std::vector<std::shared_ptr<WireGroup>>& groups, const WirePathMap& basePathsA,
+    const WirePathMap& basePathsB, const WireValueMap& strokeWidthsByWireId, const WireValueMap& laneYsByWireId,
+    const std::vector<std::shared_ptr<Wire>>& wires, const std::shared_ptr<const TwistedGroupPreparations>& previous,
+    const std::shared_ptr<const void>& basis, std::shared_ptr<const TwistedGroupPreparations>* prepared);
+
 // How a group shield type is drawn.
 struct GroupShieldPatternLayers {
     // A translucent fill with a single hatch.

@@ -275,6 +275,41 @@ TEST(CablePainterFactoryTest, AStackTakingOverFromItsPredecessorPaintsWhatAFresh
     }
 }
 
+// The cable painter laid out again clear of the route takes over what its
+// first layout prepared, and one made after an edit what the painters
+// before prepared, as soon as it is made: each records the scene a fresh
+// painter of its values records.
+TEST(CablePainterFactoryTest, ACablePainterTakingOverRecordsWhatAFreshOneRecords) {
+    struct Case {
+        const char* name;
+        std::function<void(CableProject&)> edit;
+    };
+    const Case cases[] = {
+        {"nothing", [](CableProject&) {}},
+        {"a breakout", [](CableProject& p) { p.cable()->wires[1]->left += 7; }},
+        {"a cross-section", [](CableProject& p) { p.cable()->wires[0]->crossSectionMm2 *= 4; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto project = routedIntoCableEndProject(true);
+        // A note lays the cable out as the painters are made.
+        project->addDrawingNote(
+            DrawingNote(QStringLiteral("R1"), {.text = QStringLiteral("Note"), .anchorPositionMm = 50}));
+        const auto cableOf = [](const std::shared_ptr<const ProductionDrawingPainter>& stack) {
+            const auto layer = projectDrawingPainterOf(stack);
+            return layer ? layer->cablePainter() : nullptr;
+        };
+        const auto before = cableOf(createProjectDrawingPainter(*project, {}));
+        ASSERT_NE(before, nullptr);
+        ASSERT_FALSE(before->values().laterLayerObstacles.empty()) << "laid out again clear of the route";
+        EXPECT_EQ(replayedSceneDigest(*before), replayedSceneDigest(CablePainter(before->values())));
+        c.edit(*project);
+        const auto after = cableOf(createProjectDrawingPainter(*project, {.previousCables = {before}}));
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(replayedSceneDigest(*after), replayedSceneDigest(CablePainter(after->values())));
+    }
+}
+
 TEST(CablePainterFactoryTest, EachCallBuildsANewStackOfCopies) {
     auto project = fixtureProject({.wireCount = 3});
     const auto first = primaryCablePainterOf(createProjectDrawingPainter(*project, {}));

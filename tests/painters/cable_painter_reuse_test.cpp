@@ -151,6 +151,15 @@ TEST(CablePainterReuseTest, EachKindOfEditRecordsTheSceneAFreshPainterRecords) {
                 end->setConnector(connector->copyWith({.cavities = std::move(cavities)}));
             };
         };
+        // The construction of the pair of the fifth wire.
+        const auto pairConstruction = [](WireGroupConstructionMode mode) {
+            return [mode](CableProject& p) {
+                for (const auto& group : p.cable()->wireGroups) {
+                    if (group->wireIds.front() == p.cable()->wires[4]->id() && group->construction)
+                        group->construction->mode = mode;
+                }
+            };
+        };
         const std::vector<ReuseEdit> edits{
             {"breakout", [&](CableProject& p) { p.cable()->wires[middle]->left += 1; }, false},
             {"lay length",
@@ -161,6 +170,19 @@ TEST(CablePainterReuseTest, EachKindOfEditRecordsTheSceneAFreshPainterRecords) {
                  }
              },
              false},
+            // Groups prepared again on the straight paths of the others.
+            {"two groups' lay lengths",
+             [&](CableProject& p) {
+                 for (const auto& group : p.cable()->wireGroups) {
+                     const QString& first = group->wireIds.front();
+                     if ((first == p.cable()->wires[2]->id() || first == p.cable()->wires[middle + 2]->id()) &&
+                         group->construction)
+                         group->construction->layLengthMm -= 10;
+                 }
+             },
+             false},
+            {"a pair untwisted", pairConstruction(WireGroupConstructionMode::none), false},
+            {"the pair twisted again", pairConstruction(WireGroupConstructionMode::twisted), false},
             {"sleeve length",
              [&](CableProject& p) {
                  for (HeatShrink& sleeve : p.endFor(CableSide::a)->heatShrinks) {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 namespace veltrion {
@@ -149,6 +150,12 @@ TEST(TwistedPathReplacements, TakenOverGroupByGroupAsAFreshPreparationGivesThem)
         {"the stroke widths", [](Cable& c) { c.strokeWidth = 6; }},
         {"the straight paths", [](Cable& c) { c.breakoutLength = 140; }},
         {"a wire not a number", [](Cable& c) { c.wires[0]->left = std::numeric_limits<double>::quiet_NaN(); }},
+        {"two groups' lay lengths",
+         [](Cable& c) {
+             c.groups[0]->construction->layLengthMm = 12;
+             c.groups[2]->construction->layLengthMm = 14;
+         }},
+        {"a group's type", [](Cable& c) { c.groups[1]->type = WireGroupType::custom; }},
     };
     const auto prepare = [](const Cable& c, const TwistedGroupPreparations* previous,
                             std::shared_ptr<const TwistedGroupPreparations>* made) {
@@ -170,6 +177,35 @@ TEST(TwistedPathReplacements, TakenOverGroupByGroupAsAFreshPreparationGivesThem)
         expectSameReplacements(reused, fresh);
         // And once more from what the reusing preparation kept.
         expectSameReplacements(prepare(after, keptAgain.get(), nullptr), fresh);
+
+        // Shared, on the basis of the same straight paths, widths, lanes
+        // and wire ids where the edit left them so, else on a new one.
+        const auto ids = [](const Cable& c) {
+            std::vector<QString> list;
+            for (const auto& wire : c.wires) list.push_back(wire->id());
+            return list;
+        };
+        const bool sameBasis = after.strokeWidth == before.strokeWidth &&
+                               after.breakoutLength == before.breakoutLength && ids(after) == ids(before);
+        const std::shared_ptr<const void> basis = std::make_shared<int>(0);
+        const std::shared_ptr<const void> basisAfter = sameBasis ? basis : std::make_shared<int>(1);
+        const auto prepareShared = [](const Cable& c, const std::shared_ptr<const TwistedGroupPreparations>& previous,
+                                      const std::shared_ptr<const void>& on,
+                                      std::shared_ptr<const TwistedGroupPreparations>* made) {
+            const WireDrawingInputs in = wireDrawingInputs(c.wires, c.strokeWidth, c.breakoutLength);
+            return prepareTwistedPathReplacements(c.groups, in.basePathsA, in.basePathsB, in.strokeWidths, in.laneYs,
+                                                  c.wires, previous, on, made);
+        };
+        std::shared_ptr<const TwistedGroupPreparations> first;
+        const auto firstResult = prepareShared(before, nullptr, basis, &first);
+        std::shared_ptr<const TwistedGroupPreparations> second;
+        const auto shared = prepareShared(after, first, basisAfter, &second);
+        expectSameReplacements(*shared, fresh);
+        expectSameReplacements(*prepareShared(after, second, basisAfter, nullptr), fresh);
+        // Nothing changed on the same basis: the replacements are handed on.
+        if (std::string_view(name) == "nothing") {
+            EXPECT_EQ(shared, firstResult);
+        }
     }
 }
 
