@@ -279,11 +279,14 @@ void CableProject::updateProjectConnector(const QString& connectorId, const Conn
     validateConnectorEndpoints(replacement, {.replacingConnectorId = connectorId});
 
     if (options.pruneRemovedContactAssignments) {
-        const QSet<QString> keptContacts = contactIdsOf(replacement);
+        // Gathered only once an assignment to one of the connector's
+        // contacts turns up: most edits of a large connector have none.
+        std::optional<QSet<QString>> keptContacts;
         removeAssociationsWhere([&](const MaterialRequirementSource& source) {
-            return source.kind() == MaterialRequirementSourceKind::contact &&
-                   source.projectConnectorId() == connectorId &&
-                   !keptContacts.contains(source.objectId());
+            if (source.kind() != MaterialRequirementSourceKind::contact || source.projectConnectorId() != connectorId)
+                return false;
+            if (!keptContacts) keptContacts = contactIdsOf(replacement);
+            return !keptContacts->contains(source.objectId());
         });
     }
     connectors_[*index] = replacement;
