@@ -86,14 +86,19 @@ WirePositions wirePositions(const std::vector<QString>& cableWireIds) {
 // isValidWireGroupMembership, without scanning all wires once per group
 // (cables with hundreds of pairs are synchronised after every edit).
 struct NormalizedGroup {
+    // Whether the members are those the group lists, in that order; the
+    // new list is made only when not.
+    bool unchanged = false;
     std::vector<QString> wireIds;  // in cable order
     bool valid = false;
 };
 
+// `positions` is scratch space the caller keeps from group to group, so
+// that a cable's many pairs are looked at without an allocation each.
 NormalizedGroup normalizeGroup(const std::vector<QString>& cableWireIds, const WirePositions& positionsById,
-                               const WireGroup& group, const QSet<QString>& claimed) {
-    std::vector<std::size_t> positions;
-    positions.reserve(group.wireIds.size());
+                               const WireGroup& group, const QSet<QString>& claimed,
+                               std::vector<std::size_t>& positions) {
+    positions.clear();
     // A member listed twice counts once: the few members of a pair or quad
     // are looked through, those of a large group hashed.
     constexpr std::size_t fewMembers = 16;
@@ -117,12 +122,17 @@ NormalizedGroup normalizeGroup(const std::vector<QString>& cableWireIds, const W
     std::sort(positions.begin(), positions.end());
 
     NormalizedGroup result;
-    result.wireIds.reserve(positions.size());
-    for (std::size_t position : positions) result.wireIds.push_back(cableWireIds[position]);
+    result.unchanged = positions.size() == group.wireIds.size() &&
+                       std::equal(positions.begin(), positions.end(), group.wireIds.begin(),
+                                  [&](std::size_t position, const QString& id) { return cableWireIds[position] == id; });
+    if (!result.unchanged) {
+        result.wireIds.reserve(positions.size());
+        for (std::size_t position : positions) result.wireIds.push_back(cableWireIds[position]);
+    }
 
     // A wire ID that the cable holds twice makes its group invalid, as
     // normalising the new members again would list it twice.
-    if (!everyMemberHasOnePosition || result.wireIds.empty()) return result;
+    if (!everyMemberHasOnePosition || positions.empty()) return result;
     switch (group.type) {
     case WireGroupType::custom:
         result.valid = true;
@@ -152,10 +162,11 @@ bool Cable::synchronizeWireGroups() {
     claimed.reserve(static_cast<qsizetype>(wireIds.size()));
     std::vector<std::shared_ptr<WireGroup>> kept;
     kept.reserve(wireGroups.size());
+    std::vector<std::size_t> positions;
     for (const auto& group : wireGroups) {
         // Every group is rewritten, also one that is dropped below.
-        NormalizedGroup normalized = normalizeGroup(wireIds, positionsById, *group, claimed);
-        if (normalized.wireIds != group->wireIds) {
+        NormalizedGroup normalized = normalizeGroup(wireIds, positionsById, *group, claimed, positions);
+        if (!normalized.unchanged) {
             group->wireIds = std::move(normalized.wireIds);
             changed = true;
         }

@@ -68,7 +68,7 @@ struct CableProjectOptions {
 struct ValidateConnectorEndpointsOptions {
     // Read and added to; null: the endpoints of all project connectors
     // except those with replacingConnectorId.
-    std::unordered_set<ConductorEndpointReference>* occupiedEndpoints = nullptr;
+    QSet<ConductorEndpointReference>* occupiedEndpoints = nullptr;
     std::optional<QString> replacingConnectorId{};
     // Resolves endpoints; null: a lookup of the project's conductors made
     // for this call.

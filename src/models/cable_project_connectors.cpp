@@ -186,9 +186,12 @@ void CableProject::requireValidEndpoint(const ConductorEndpointReference& endpoi
 
 void CableProject::validateConnectorEndpoints(const Connector& connector,
                                               ValidateConnectorEndpointsOptions options) const {
-    std::unordered_set<ConductorEndpointReference> ownSet;
-    std::unordered_set<ConductorEndpointReference>* occupied = options.occupiedEndpoints;
+    QSet<ConductorEndpointReference> ownSet;
+    QSet<ConductorEndpointReference>* occupied = options.occupiedEndpoints;
     if (!occupied) {
+        std::size_t cavities = connector.cavities().size();
+        for (const Connector& present : connectors_) cavities += present.cavities().size();
+        ownSet.reserve(static_cast<qsizetype>(cavities));
         for (const Connector& present : connectors_) {
             if (options.replacingConnectorId && present.id() == *options.replacingConnectorId)
                 continue;
@@ -206,7 +209,8 @@ void CableProject::validateConnectorEndpoints(const Connector& connector,
         const ConductorEndpointReference& endpoint = *cavity.endpoint();
         if (!conductors) conductors = &ownLookup.emplace(conductorLookupOf(singleWires_, cableRuns_));
         requireValidEndpoint(endpoint, conductors);
-        if (!occupied->insert(endpoint).second)
+        const qsizetype before = occupied->size();
+        if (occupied->insert(endpoint), occupied->size() == before)
             throw ArgumentError(
                 QStringLiteral("connector.cavities"),
                 QStringLiteral("An endpoint may occupy at most one connector cavity per project."),
@@ -244,7 +248,7 @@ void CableProject::validateConnectorGraph() const {
             namedIds.insert(*named);
         }
 
-    std::unordered_set<ConductorEndpointReference> occupied;
+    QSet<ConductorEndpointReference> occupied;
     const ProjectConductorLookup conductors = conductorLookupOf(singleWires_, cableRuns_);
     for (const Connector& connector : connectors_)
         validateConnectorEndpoints(connector, {.occupiedEndpoints = &occupied, .conductors = &conductors});
@@ -275,11 +279,14 @@ void CableProject::updateProjectConnector(const QString& connectorId, const Conn
     validateConnectorEndpoints(replacement, {.replacingConnectorId = connectorId});
 
     if (options.pruneRemovedContactAssignments) {
-        const QSet<QString> keptContacts = contactIdsOf(replacement);
+        // Gathered only once an assignment to one of the connector's
+        // contacts turns up: most edits of a large connector have none.
+        std::optional<QSet<QString>> keptContacts;
         removeAssociationsWhere([&](const MaterialRequirementSource& source) {
-            return source.kind() == MaterialRequirementSourceKind::contact &&
-                   source.projectConnectorId() == connectorId &&
-                   !keptContacts.contains(source.objectId());
+            if (source.kind() != MaterialRequirementSourceKind::contact || source.projectConnectorId() != connectorId)
+                return false;
+            if (!keptContacts) keptContacts = contactIdsOf(replacement);
+            return !keptContacts->contains(source.objectId());
         });
     }
     connectors_[*index] = replacement;
@@ -515,7 +522,8 @@ void ProjectContactInstaller::checkReplacement(const Connector& replacement) {
         for (const std::size_t i : *positions) countEndpoints(project_.connectors_[i], counts);
         ownCounts = index_->endpointCountsById.insert(connectorId, std::move(counts));
     }
-    std::unordered_set<ConductorEndpointReference> seen;
+    QSet<ConductorEndpointReference> seen;
+    seen.reserve(static_cast<qsizetype>(replacement.cavities().size()));
     for (const ConnectorCavity& cavity : replacement.cavities()) {
         if (!cavity.endpoint()) continue;
         const ConductorEndpointReference& endpoint = *cavity.endpoint();
@@ -523,7 +531,8 @@ void ProjectContactInstaller::checkReplacement(const Connector& replacement) {
             index_->conductors.emplace(conductorLookupOf(project_.singleWires_, project_.cableRuns_));
         project_.requireValidEndpoint(endpoint, &*index_->conductors);
         const bool heldElsewhere = countOf(index_->endpointCounts, endpoint) > countOf(*ownCounts, endpoint);
-        if (heldElsewhere || !seen.insert(endpoint).second)
+        const qsizetype before = seen.size();
+        if (heldElsewhere || (seen.insert(endpoint), seen.size() == before))
             throw ArgumentError(
                 QStringLiteral("connector.cavities"),
                 QStringLiteral("An endpoint may occupy at most one connector cavity per project."),

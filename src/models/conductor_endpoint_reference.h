@@ -53,6 +53,11 @@ struct ConductorEndpointReference {
 
 std::size_t hashValue(const ConductorEndpointReference& reference);
 
+// For QSet: its spans hold the references without an allocation each.
+inline std::size_t qHash(const ConductorEndpointReference& reference, std::size_t seed = 0) noexcept {
+    return hashValue(reference) ^ seed;
+}
+
 }  // namespace veltrion
 
 template <>

@@ -77,6 +77,7 @@ Connector::Connector(QString reference, ConnectorOptions&& options, Cavities che
 
 Connector::Cavities Connector::checkedCavities(std::vector<ConnectorCavity> cavities) {
     QSet<QString> cavityIds;
+    cavityIds.reserve(static_cast<qsizetype>(cavities.size()));
     for (const ConnectorCavity& cavity : cavities) cavityIds.insert(cavity.id());
     if (static_cast<std::size_t>(cavityIds.size()) != cavities.size())
         throw ArgumentError(QStringLiteral("cavities"),
@@ -84,6 +85,7 @@ Connector::Cavities Connector::checkedCavities(std::vector<ConnectorCavity> cavi
                             cavityListValue(cavities));
 
     QSet<QString> contactIds;
+    contactIds.reserve(static_cast<qsizetype>(cavities.size()));
     std::size_t contactCount = 0;
     for (const ConnectorCavity& cavity : cavities) {
         if (!cavity.contact()) continue;
@@ -96,14 +98,15 @@ Connector::Cavities Connector::checkedCavities(std::vector<ConnectorCavity> cavi
             QStringLiteral("Connector Contact IDs must be unique within a connector."),
             cavityListValue(cavities));
 
-    std::unordered_set<ConductorEndpointReference> endpoints;
+    QSet<ConductorEndpointReference> endpoints;
+    endpoints.reserve(static_cast<qsizetype>(cavities.size()));
     std::size_t endpointCount = 0;
     for (const ConnectorCavity& cavity : cavities) {
         if (!cavity.endpoint()) continue;
         ++endpointCount;
         endpoints.insert(*cavity.endpoint());
     }
-    if (endpoints.size() != endpointCount)
+    if (static_cast<std::size_t>(endpoints.size()) != endpointCount)
         throw ArgumentError(
             QStringLiteral("cavities"),
             QStringLiteral("An endpoint may be assigned to at most one cavity per connector."),

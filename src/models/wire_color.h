@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace veltrion {
@@ -18,16 +19,24 @@ using ArgbColor = std::uint32_t;
 class WireColor {
 public:
     WireColor(QString name, std::vector<ArgbColor> colors)
-        : name_(std::move(name)), colors_(std::move(colors)) {}
+        : name_(std::move(name)), colors_(std::make_shared<const std::vector<ArgbColor>>(std::move(colors))) {}
+
+    // Copied, never moved from: a colour moved from keeps its values.
+    WireColor(const WireColor&) = default;
+    WireColor& operator=(const WireColor&) = default;
 
     const QString& name() const { return name_; }
-    const std::vector<ArgbColor>& colors() const { return colors_; }
+    const std::vector<ArgbColor>& colors() const { return *colors_; }
 
-    friend bool operator==(const WireColor&, const WireColor&) = default;
+    friend bool operator==(const WireColor& a, const WireColor& b) {
+        return a.name_ == b.name_ && (a.colors_ == b.colors_ || *a.colors_ == *b.colors_);
+    }
 
 private:
     QString name_;
-    std::vector<ArgbColor> colors_;
+    // Shared and never written: a cable's wires, the panels' rows and every
+    // drawing's copy take the colour without allocating, on whichever thread.
+    std::shared_ptr<const std::vector<ArgbColor>> colors_;
 };
 
 std::size_t hashValue(const WireColor& color);

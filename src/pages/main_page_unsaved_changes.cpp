@@ -636,6 +636,7 @@ bool passesWriteChecks(const CableProject& project, const std::vector<ProjectFie
 
 void UnsavedChangeTracker::reset() {
     comparable_ = false;
+    positioned_.clear();
     clean_.clear();
     differing_.clear();
     rest_ = Rest::unknown;
@@ -681,10 +682,22 @@ bool UnsavedChangeTracker::tracks(const ProjectField& field) const {
 void UnsavedChangeTracker::fieldChanged(const ProjectField& field, const ProjectFieldValue& value) {
     const auto clean = clean_.find(field);
     if (clean == clean_.end()) return;
-    if (savesTheSame(value, clean->second))
-        differing_.erase(field);
+    compareWithClean(*clean, value);
+}
+
+void UnsavedChangeTracker::compareWithClean(const CleanEntry& clean, const ProjectFieldValue& value) {
+    if (savesTheSame(value, clean.second))
+        differing_.erase(clean.first);
     else
-        differing_.insert(field);
+        differing_.insert(clean.first);
+}
+
+const UnsavedChangeTracker::CleanEntry* UnsavedChangeTracker::cleanAt(const CleanEntry*& positioned,
+                                                                       const ProjectField& field) const {
+    if (positioned && positioned->first == field) return positioned;
+    const auto found = clean_.find(field);
+    positioned = found == clean_.end() ? nullptr : &*found;
+    return positioned;
 }
 
 bool UnsavedChangeTracker::sectionsChanged(const CableProject& project, const std::vector<ProjectField>& sections) {
@@ -711,11 +724,22 @@ bool UnsavedChangeTracker::sectionsChanged(const CableProject& project, const st
             const CableEnd& end = field.side == CableSide::a ? *run->sideA() : *run->sideB();
             return field.index >= end.wireEnds.size();
         });
-        for (const auto& wire : run->cable()->wires) fieldChanged(ProjectField::wire(wire->id()), wireValue(*wire));
+        PositionedCleanEntries& positioned = positioned_[run->id()];
+        const auto& wires = run->cable()->wires;
+        positioned.wires.resize(wires.size());
+        for (std::size_t position = 0; position < wires.size(); ++position) {
+            const Wire& wire = *wires[position];
+            if (const CleanEntry* clean = cleanAt(positioned.wires[position], ProjectField::wire(wire.id())))
+                compareWithClean(*clean, wireValue(wire));
+        }
         for (const CableSide side : {CableSide::a, CableSide::b}) {
             const CableEnd& end = side == CableSide::a ? *run->sideA() : *run->sideB();
+            std::vector<const CleanEntry*>& ends = side == CableSide::a ? positioned.endsA : positioned.endsB;
+            ends.resize(end.wireEnds.size());
             for (std::size_t position = 0; position < end.wireEnds.size(); ++position)
-                fieldChanged(ProjectField::wireEnd(run->id(), side, position), wireEndValue(*end.wireEnds[position]));
+                if (const CleanEntry* clean =
+                        cleanAt(ends[position], ProjectField::wireEnd(run->id(), side, position)))
+                    compareWithClean(*clean, wireEndValue(*end.wireEnds[position]));
         }
     }
     return true;

@@ -186,13 +186,31 @@ public:
     std::optional<bool> hasChanges() const;
 
 private:
+    using CleanValues = std::unordered_map<ProjectField, ProjectFieldValue, ProjectFieldHash>;
+    using CleanEntry = CleanValues::value_type;
+
     void collectDifferences(const CableProject& project);
+    // Compares the value with the clean one of its field.
+    void compareWithClean(const CleanEntry& clean, const ProjectFieldValue& value);
+    // The clean entry of a run's field at a position, from `positioned`
+    // when it still names the field, else looked up (and kept there).
+    const CleanEntry* cleanAt(const CleanEntry*& positioned, const ProjectField& field) const;
 
     enum class Rest { clean, changed, unknown };
 
     bool comparable_ = false;
     // Hashed: an edit of the wiring looks up every wire and wire end.
-    std::unordered_map<ProjectField, ProjectFieldValue, ProjectFieldHash> clean_;
+    CleanValues clean_;
+    // Each run's clean wire and wire-end entries by position, as its last
+    // wiring check found them: the next check finds nearly all of them
+    // where they were, without hashing their keys. Entries of clean_ stay
+    // where they are until it is cleared, which clears these too.
+    struct PositionedCleanEntries {
+        std::vector<const CleanEntry*> wires;
+        std::vector<const CleanEntry*> endsA;
+        std::vector<const CleanEntry*> endsB;
+    };
+    std::map<QString, PositionedCleanEntries> positioned_;
     std::set<ProjectField> differing_;
     Rest rest_ = Rest::unknown;
 };

@@ -4,6 +4,7 @@
 #include "pages/drawing_note_edits.h"
 #include "pages/heat_shrink_edits.h"
 #include "pages/main_page_controller.h"
+#include "pages/main_page_unsaved_changes.h"
 #include "pages/marking_edits.h"
 #include "pages/single_wire_edits.h"
 #include "pages/splice_edits.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -486,6 +488,37 @@ TEST_F(MainPageUnsavedChangesTest, AFieldChangeThatFailsPutsTheFieldBack) {
     EXPECT_FALSE(wire.useAwg());
     EXPECT_FALSE(page.isDirty());
     EXPECT_FALSE(savesDifferently());
+}
+
+TEST_F(MainPageUnsavedChangesTest, WiresThatTradePlacesAreJudgedByTheirOwnCleanValues) {
+    // The tracker alone, over wires moved about inside the cable: each step
+    // checks the wiring, and the answer must be that of the whole check,
+    // whatever place a wire held at an earlier check.
+    UnsavedChangeTracker tracker;
+    tracker.adoptCleanProject(project());
+    auto& wires = project().cable()->wires;
+    ASSERT_GE(wires.size(), 3U);
+    const auto rotate = [&] { std::rotate(wires.begin(), wires.begin() + 1, wires.end()); };
+    const auto rotateBack = [&] { std::rotate(wires.rbegin(), wires.rbegin() + 1, wires.rend()); };
+    const QString firstLabel = wires[1]->customLabel;
+    const auto relabelFirst = [&](const QString& label) { wires.front()->customLabel = label; };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps{
+        {"moved", rotate},
+        {"moved back", rotateBack},
+        {"moved again", rotate},
+        {"moved wire relabelled", [&] { relabelFirst(QStringLiteral("X")); }},
+        {"moved back, still relabelled", rotateBack},
+        {"moved with the label", rotate},
+        {"label taken back", [&] { relabelFirst(firstLabel); }},
+        {"moved back unchanged", rotateBack},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        ASSERT_TRUE(tracker.sectionsChanged(project(), {ProjectField::wiring(runId())}));
+        EXPECT_EQ(tracker.hasChanges(), std::optional<bool>(savesDifferently()));
+    }
+    EXPECT_EQ(tracker.hasChanges(), std::optional<bool>(false));
 }
 
 }  // namespace
