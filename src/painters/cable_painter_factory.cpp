@@ -99,10 +99,10 @@ CablePainterValues cablePainterValues(const CablePainterRequest& request);
 
 // The copies of the numerous model objects (wires, groups, wire-end
 // terminations) that the last capture made. Nothing writes them once made
-// (a painter copies what it keeps), so the next capture shares each one
-// whose original still holds its values: an edit copies what it changed,
-// not the whole cable, on the thread that edits the project. One set, that
-// of the last capture, whichever project it was of.
+// (the painters made from a capture share them too), so the next capture
+// shares each one whose original still holds its values: an edit copies
+// what it changed, not the whole cable, on the thread that edits the
+// project. One set, that of the last capture, whichever project it was of.
 struct CapturedCopies {
     std::vector<std::shared_ptr<Wire>> wires;
     std::vector<std::shared_ptr<WireGroup>> wireGroups;
