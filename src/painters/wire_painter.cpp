@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -54,8 +53,6 @@ constexpr double wireRowReach = 36;
 // run across other wires' rows and tie the dimension to nothing a reader
 // can follow.
 constexpr double breakoutInPlaceReach = 16 * dimensionLaneHeight;
-
-std::uint64_t realBits(double value) { return std::bit_cast<std::uint64_t>(value); }
 
 bool sameRectBits(std::span<const QRectF> a, std::span<const QRectF> b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const QRectF& x, const QRectF& y) {
@@ -184,9 +181,8 @@ std::vector<std::pair<double, double>> routedIntervals(double length,
 }
 
 bool sameIntervals(const std::vector<std::pair<double, double>>& a, const std::vector<std::pair<double, double>>& b) {
-    const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](const auto& x, const auto& y) {
-        return bits(x.first) == bits(y.first) && bits(x.second) == bits(y.second);
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return sameBits(x.first, y.first) && sameBits(x.second, y.second);
     });
 }
 
@@ -521,15 +517,12 @@ void appendNonEmpty(std::vector<QRectF>& target, const SideRects& labelRects) {
 
 
 BaseWirePathsKey baseWirePathsKey(const PaintedWireRun& run) {
-    BaseWirePathsKey key{.frame = {std::bit_cast<std::uint64_t>(run.in.jacketLeft),
-                                   std::bit_cast<std::uint64_t>(run.in.jacketRight),
-                                   std::bit_cast<std::uint64_t>(run.centreY)},
+    BaseWirePathsKey key{.frame = {bitsOf(run.in.jacketLeft), bitsOf(run.in.jacketRight), bitsOf(run.centreY)},
                          .wires = {}};
     key.wires.reserve(static_cast<std::size_t>(run.wireCount));
     for (int i = 0; i < run.wireCount; ++i) {
         const WireView& wire = run.wireAt[i];
-        key.wires.push_back({wire.id, run.colorAt(i), std::bit_cast<std::uint64_t>(wire.strokeWidth),
-                             std::bit_cast<std::uint64_t>(run.yAt(i))});
+        key.wires.push_back({wire.id, run.colorAt(i), bitsOf(wire.strokeWidth), bitsOf(run.yAt(i))});
     }
     return key;
 }
@@ -1043,10 +1036,10 @@ WireEndLayoutKey wireEndLayoutKey(const WireEndDimensionRequest& request) {
     const std::optional<PreparedConductorPreparation>& preparation = request.preparation;
     const QRectF& label = request.wireLabelRect;
     WireEndLayoutKey key{
-        .reals = {realBits(request.jacketEdgeX), realBits(request.coreLengthMm),
-                  realBits(request.terminationLengthMm), realBits(request.wireEndX),
-                  realBits(request.breakoutLengthMm), realBits(request.wireY), realBits(label.x()),
-                  realBits(label.y()), realBits(label.width()), realBits(label.height()), 0, 0, 0, 0},
+        .reals = {bitsOf(request.jacketEdgeX), bitsOf(request.coreLengthMm),
+                  bitsOf(request.terminationLengthMm), bitsOf(request.wireEndX),
+                  bitsOf(request.breakoutLengthMm), bitsOf(request.wireY), bitsOf(label.x()),
+                  bitsOf(label.y()), bitsOf(label.width()), bitsOf(label.height()), 0, 0, 0, 0},
         .terminationType = request.termination->type(),
         .insulated = request.termination->insulated(),
         .prepared = preparation.has_value(),
@@ -1055,10 +1048,10 @@ WireEndLayoutKey wireEndLayoutKey(const WireEndDimensionRequest& request) {
         key.stripValid = preparation->validStripLengthMm.has_value();
         key.tinningValid = preparation->validTinningLengthMm.has_value();
         key.stripLengthUnknown = preparation->stripLengthUnknown;
-        key.reals[10] = realBits(preparation->validStripLengthMm.value_or(0));
-        key.reals[11] = realBits(preparation->validTinningLengthMm.value_or(0));
-        key.reals[12] = realBits(preparation->drawnStripLength);
-        key.reals[13] = realBits(preparation->drawnTinningLength);
+        key.reals[10] = bitsOf(preparation->validStripLengthMm.value_or(0));
+        key.reals[11] = bitsOf(preparation->validTinningLengthMm.value_or(0));
+        key.reals[12] = bitsOf(preparation->drawnStripLength);
+        key.reals[13] = bitsOf(preparation->drawnTinningLength);
     }
     return key;
 }

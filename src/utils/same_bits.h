@@ -8,6 +8,7 @@ namespace veltrion {
 // Reals equal bit for bit: 0 and -0 differ, a NaN equals the same NaN. A
 // copy holds the same bits as its original, and whatever is computed from
 // equal bits comes out equal.
-inline bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+inline std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
+inline bool sameBits(double a, double b) { return bitsOf(a) == bitsOf(b); }
 
 }  // namespace veltrion
