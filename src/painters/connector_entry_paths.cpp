@@ -560,4 +560,60 @@ WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePa
     return result;
 }
 
+namespace {
+
+bool samePointBits(QPointF a, QPointF b) { return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y()); }
+
+bool sameRectBits(const QRectF& a, const QRectF& b) {
+    return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y()) && sameBits(a.width(), b.width()) &&
+           sameBits(a.height(), b.height());
+}
+
+// The same keys in the same order, each with the same value.
+template <typename Value, typename Same>
+bool sameInOrder(const InsertionOrderedMap<QString, Value>& a, const InsertionOrderedMap<QString, Value>& b,
+                 Same same) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](const auto& x, const auto& y) {
+               return x.first == y.first && same(x.second, y.second);
+           });
+}
+
+bool entriesMadeFrom(const KeptConnectorEntryPaths& kept, const PreparedConnector& connector,
+                     const WirePathMap& paths, double frontReach) {
+    return samePointBits(kept.direction, connector.direction) && samePointBits(kept.anchor, connector.anchor) &&
+           sameRectBits(kept.housing, connector.body.rect) && sameBits(kept.frontReach, frontReach) &&
+           sameInOrder(kept.anchors, connector.cavityAnchorsByRouteId, samePointBits) &&
+           sameInOrder(kept.sources, paths, [](const QPainterPath& x, const QPainterPath& y) {
+               return sameElements(x, y);
+           });
+}
+
+}  // namespace
+
+WirePathMap connectorEntryPathsOfSide(const PreparedConnector& connector, const WirePathMap& paths, double frontReach,
+                                      const std::shared_ptr<const KeptConnectorEntryPaths>& earlierSide,
+                                      const ConnectorCrossingsList* earlier,
+                                      std::shared_ptr<const KeptConnectorEntryPaths>& madeSide,
+                                      ConnectorCrossingsList* made) {
+    if (earlierSide && entriesMadeFrom(*earlierSide, connector, paths, frontReach)) {
+        madeSide = earlierSide;
+        if (made) made->insert(made->end(), earlierSide->crossings.begin(), earlierSide->crossings.end());
+        return earlierSide->paths;
+    }
+    ConnectorCrossingsList added;
+    WirePathMap result = connectorEntryPaths(connector, paths, frontReach, earlier, &added);
+    if (made) made->insert(made->end(), added.begin(), added.end());
+    madeSide = std::make_shared<const KeptConnectorEntryPaths>(KeptConnectorEntryPaths{
+        .direction = connector.direction,
+        .anchor = connector.anchor,
+        .housing = connector.body.rect,
+        .frontReach = frontReach,
+        .anchors = connector.cavityAnchorsByRouteId,
+        .sources = paths,
+        .paths = result,
+        .crossings = std::move(added),
+    });
+    return result;
+}
+
 }  // namespace veltrion

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <cstddef>
@@ -75,6 +76,34 @@ using ConnectorCrossingsList = std::vector<std::shared_ptr<const ConnectorCrossi
 // are added to `made`.
 WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePathMap& paths, double frontReach = 0,
                                 const ConnectorCrossingsList* earlier = nullptr, ConnectorCrossingsList* made = nullptr);
+
+// A side's lead-ins with everything they were made from: the housing's
+// direction, anchor, body and cavity anchors, the front reach and the
+// paths led in, the reals bit for bit. Most edits leave a side's wires and
+// housing as they were; the drawing after such an edit takes the side's
+// lead-ins over whole instead of looking up every entry again. Read only
+// once made.
+struct KeptConnectorEntryPaths {
+    QPointF direction;
+    QPointF anchor;
+    QRectF housing;
+    double frontReach = 0;
+    InsertionOrderedMap<QString, QPointF> anchors;
+    WirePathMap sources;
+    // What connectorEntryPaths gave, and the lead-ins it added to `made`.
+    WirePathMap paths;
+    ConnectorCrossingsList crossings;
+};
+
+// connectorEntryPaths of one side, taken over whole from `earlierSide`
+// where it was made from the same; otherwise made, sharing what it can of
+// `earlier`. `madeSide` gets this side's, and `made` its lead-ins, as
+// connectorEntryPaths adds them.
+WirePathMap connectorEntryPathsOfSide(const PreparedConnector& connector, const WirePathMap& paths, double frontReach,
+                                      const std::shared_ptr<const KeptConnectorEntryPaths>& earlierSide,
+                                      const ConnectorCrossingsList* earlier,
+                                      std::shared_ptr<const KeptConnectorEntryPaths>& madeSide,
+                                      ConnectorCrossingsList* made);
 
 // The lead-in of one wire: its source's first contour cut 56 to 96 before
 // its end (further for a larger height difference), then one cubic curve

@@ -60,13 +60,30 @@ QRectF labelRectFor(const LinearDimensionLayout& layout, QSizeF textSize) {
 // drawing shows the same texts again and again. Measured once per text and
 // thread, as the text layout memoises its widths.
 QSizeF dimensionTextSize(const QString& text) {
+    // Placement asks for one dimension's text many times in a row, each
+    // time a copy sharing the characters: the last text answers without
+    // hashing. Only a text that owns its characters is kept so: holding
+    // them, it keeps any other text from coming to lie where they lie.
+    thread_local QString lastText;
+    thread_local QSizeF lastSize;
+    if (lastText.data_ptr().isMutable() && text.constData() == lastText.constData() &&
+        text.size() == lastText.size()) {
+        return lastSize;
+    }
     thread_local QHash<QString, QSizeF> sizes;
     const auto found = sizes.constFind(text);
+    if (found != sizes.constEnd()) {
+        lastText = text;
+        lastSize = *found;
+        return *found;
+    }
     if (found != sizes.constEnd()) return *found;
     constexpr qsizetype keptSizes = 4096;
     if (sizes.size() >= keptSizes) sizes.clear();
     const QSizeF size = dimensionTextPainter(text).size();
     sizes.insert(text, size);
+    lastText = text;
+    lastSize = size;
     return size;
 }
 

@@ -353,6 +353,8 @@ struct LaidOutWireEnds {
 struct WireShapes {
     // The crossing lead-ins of the connectors.
     ConnectorCrossingsList crossings;
+    // Each side's lead-ins whole (none at a side without a connector).
+    std::array<std::shared_ptr<const KeptConnectorEntryPaths>, 2> entrySides;
     // The stretches of one wire's final path that the paint stroked,
     // outside the distances its group sleeves route.
     struct Stroked {
@@ -401,6 +403,8 @@ struct PaintedWireRun {
     std::vector<WireView> wireAt{};
     // The model wires among them, in order.
     std::vector<std::shared_ptr<Wire>> wireList{};
+    // Per side and wire: seated in a cavity there, looked up once.
+    std::array<std::vector<bool>, 2> seated{};
 
     const WireColor& colorAt(int i) const {
         static const WireColor none(QString(), {});
@@ -423,10 +427,8 @@ struct PaintedWireRun {
     double yAt(int i) const {
         return static_cast<std::size_t>(i) < wireYPositions.size() ? wireYPositions[i] : centreY;
     }
-    bool holdsInCavity(CableSide side, const QString& wireId) const {
-        const PreparedConnector* connector = connectorOf[sideIndex(side)];
-        return connector != nullptr && connector->cavityAnchorsByRouteId.contains(wireId);
-    }
+    // Whether wire `i` is seated in a cavity of the connector at the side.
+    bool holdsInCavity(CableSide side, int i) const { return seated[sideIndex(side)][static_cast<std::size_t>(i)]; }
     double wireEndX(CableSide side) const { return wireEndXOf(in, side); }
 };
 
@@ -461,6 +463,14 @@ PaintedWireRun resolveWireRun(const WirePainterInputs& in, QSizeF size, const st
                               effectiveWireLabelFromValue(i, u"", in.labelMode)});
         }
     }
+    for (const CableSide side : bothSides) {
+        const PreparedConnector* connector = run.connectorOf[sideIndex(side)];
+        std::vector<bool>& seated = run.seated[sideIndex(side)];
+        seated.reserve(wireAt.size());
+        for (const WireView& wire : wireAt) {
+            seated.push_back(connector != nullptr && connector->cavityAnchorsByRouteId.contains(wire.id));
+        }
+    }
     return run;
 }
 
@@ -478,7 +488,7 @@ SideRects wireLabelRects(const PaintedWireRun& run) {
         rects.reserve(static_cast<std::size_t>(wireCount));
         for (int i = 0; i < wireCount; ++i) {
             const WireView& wire = run.wireAt[i];
-            if (run.holdsInCavity(side, wire.id)) {
+            if (run.holdsInCavity(side, i)) {
                 rects.emplace_back(0, 0, 0, 0);
                 continue;
             }
@@ -599,16 +609,16 @@ void leadIntoConnectorCavities(const PaintedWireRun& run, WirePathMap& pathsA, W
         }
         return after;
     };
-    if (connectorOf[0] != nullptr) {
-        pathsA = withSplicedKept(CableSide::a, pathsA,
-                                 connectorEntryPaths(*connectorOf[0], pathsA, frontReach(*connectorOf[0]),
-                                                     earlierCrossings, &made.crossings));
-    }
-    if (connectorOf[1] != nullptr) {
-        pathsB = withSplicedKept(CableSide::b, pathsB,
-                                 connectorEntryPaths(*connectorOf[1], pathsB, frontReach(*connectorOf[1]),
-                                                     earlierCrossings, &made.crossings));
-    }
+    const auto leadIn = [&](CableSide side, WirePathMap& paths) {
+        const std::size_t s = sideIndex(side);
+        if (connectorOf[s] == nullptr) return;
+        paths = withSplicedKept(side, paths,
+                                connectorEntryPathsOfSide(*connectorOf[s], paths, frontReach(*connectorOf[s]),
+                                                          earlier ? earlier->entrySides[s] : nullptr,
+                                                          earlierCrossings, made.entrySides[s], &made.crossings));
+    };
+    leadIn(CableSide::a, pathsA);
+    leadIn(CableSide::b, pathsB);
 }
 
 std::vector<PreparedElectricalSplice> prepareSplices(const PaintedWireRun& run, const QRectF& bodySpan,
@@ -895,7 +905,7 @@ SideRects freeEndHardwareBounds(const PaintedWireRun& run, const SideWireIds& co
             const WireTermination& termination = run.terminationAt(side, i);
             const TerminationType type = termination.type();
             if (type == TerminationType::none || isStrippedOrTinned(type)) continue;
-            if (consumedIds[s].contains(wire.id) || run.holdsInCavity(side, wire.id)) continue;
+            if (consumedIds[s].contains(wire.id) || run.holdsInCavity(side, i)) continue;
             const double direction = side == CableSide::a ? -1 : 1;
             freeHardwareBounds[s].push_back(
                 terminationVisualBounds(termination, side == CableSide::a ? wire.coreLeft : wire.coreRight, direction)
@@ -1097,7 +1107,7 @@ WireEndDimensionCandidates wireEndDimensionCandidates(const PaintedWireRun& run,
             const WireTermination& termination = run.terminationAt(side, i);
             const double terminationLength = run.terminationLengthAt(side, i);
             const std::optional<PreparedConductorPreparation> preparation = run.preparationAt(side, i);
-            const bool connected = run.holdsInCavity(side, wire.id);
+            const bool connected = run.holdsInCavity(side, i);
             const bool consumed = consumedIds[s].contains(wire.id);
             const double breakoutLength = side == CableSide::a ? wire.left : wire.right;
             const double coreLength = side == CableSide::a ? wire.coreLeft : wire.coreRight;
@@ -1538,7 +1548,7 @@ WireEnds wireEndsOf(const PaintedWireRun& run, int i, const SideWireIds& consume
         } else {
             ends.coreLengths[s] = side == CableSide::a ? wire.coreLeft : wire.coreRight;
         }
-        ends.connected[s] = run.holdsInCavity(side, wire.id);
+        ends.connected[s] = run.holdsInCavity(side, i);
         ends.consumed[s] = consumedIds[s].contains(wire.id);
         ends.free[s] = !ends.connected[s] && !ends.consumed[s];
     }

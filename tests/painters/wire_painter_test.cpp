@@ -2,6 +2,7 @@
 
 #include "painters/painter_recording.h"
 #include "painters/prepared_connector.h"
+#include "painters/prepared_connector_assembly.h"
 #include "painters/scene_hasher.h"
 #include "painters/wire_paths.h"
 #include "rendering/path_metrics.h"
@@ -300,10 +301,10 @@ QByteArray pictureOf(WirePainter& painter, int count) {
     return QByteArray(picture.data(), picture.size());
 }
 
-// A painter that shares what an earlier one made (crossing lead-ins,
-// measures, stroked stretches, wire-end layouts, straight paths and pens,
-// filed obstacles) draws bit for bit what a fresh one draws, whatever
-// input the change reached.
+// A painter that shares what an earlier one made (crossing lead-ins, a
+// side's lead-ins whole, measures, stroked stretches, wire-end layouts,
+// straight paths and pens, filed obstacles) draws bit for bit what a fresh
+// one draws, whatever input the change reached.
 TEST(WirePainterTest, SharingAnEarlierPaintsShapesDrawsWhatAFreshPaintDraws) {
     constexpr int count = 4;
     const auto inputsWith = [&](const std::function<void(WirePainterInputs&)>& change) {
@@ -329,6 +330,12 @@ TEST(WirePainterTest, SharingAnEarlierPaintsShapesDrawsWhatAFreshPaintDraws) {
     // Each wire's own dimensions, none standing for several.
     const auto distinctBreakouts = [](WirePainterInputs& in) {
         for (std::size_t i = 0; i < in.wires.size(); ++i) in.wires[i]->left = 40 + static_cast<double>(i);
+    };
+    // Wire 1 seated in no cavity and reaching into the housing: its path
+    // stops short of the housing and of what stands in front of it.
+    const Change unseated = [](WirePainterInputs& in) {
+        in.connectors.front().cavityAnchorsByRouteId.remove(painterWireId(1));
+        in.jacketRight = 720;
     };
     struct Case {
         const char* name;
@@ -377,6 +384,23 @@ TEST(WirePainterTest, SharingAnEarlierPaintsShapesDrawsWhatAFreshPaintDraws) {
                                             .lengthMm = 20})};
          }},
         {"the housing's bounds", none, [](WirePainterInputs& in) { in.connectors.front().bounds.translate(-40, 0); }},
+        {"the jacket at side B", none, [](WirePainterInputs& in) { in.jacketRight = 690; }},
+        {"the housing's direction", none,
+         [](WirePainterInputs& in) { in.connectors.front().direction = QPointF(1, 0.25); }},
+        {"the housing's anchor", unseated, [](WirePainterInputs& in) { in.connectors.front().anchor.rx() += 6; }},
+        {"the housing's body", unseated,
+         [](WirePainterInputs& in) { in.connectors.front().body.rect.translate(0, 200); }},
+        {"an assembly in front of the housing", unseated,
+         [](WirePainterInputs& in) {
+             const PreparedConnector& housing = in.connectors.front();
+             const QRectF bounds = housing.bounds.adjusted(-20, 0, 0, 0);
+             in.connectorAssemblies = std::make_shared<const std::vector<PreparedConnectorAssembly>>(
+                 std::vector<PreparedConnectorAssembly>{{.housing = housing,
+                                                         .backshell = std::nullopt,
+                                                         .boot = std::nullopt,
+                                                         .bounds = bounds,
+                                                         .obstacles = {bounds}}});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
