@@ -245,8 +245,16 @@ public:
     template <std::same_as<std::shared_ptr<const FiledDimensionObstacles>> Filed>
     explicit SharedDimensionObstacles(Filed filed, std::shared_ptr<const DeferredDimensionObstacles> deferred = nullptr)
         : filed_(std::move(filed)), deferred_(std::move(deferred)) {}
+    // Two lists filed apart (neither null), as one: a long list that stays
+    // and a short one that changes need not be filed again together. Every
+    // question here is answered alike whichever filing a rectangle is in:
+    // none depends on the order of the visits, and an obstacle tested one
+    // by one (tall or wide) blocks just the lanes it would block filed.
+    SharedDimensionObstacles(std::shared_ptr<const FiledDimensionObstacles> filed,
+                             std::shared_ptr<const FiledDimensionObstacles> more)
+        : filed_(std::move(filed)), more_(std::move(more)) {}
 
-    bool empty() const { return filed_->count() == 0 && !deferred_; }
+    bool empty() const { return filed_->count() == 0 && (!more_ || more_->count() == 0) && !deferred_; }
 
     // Calls `visit` with every rectangle that may overlap `candidate`, at
     // least once each, and with none whose top lies outside
@@ -258,6 +266,7 @@ public:
             deferred_->forEachNear(candidate, [&](const QRectF& rect) { visit(rect); });
         }
         filed_->forEachNear(candidate, visit);
+        if (more_) more_->forEachNear(candidate, visit);
     }
     // Whether any obstacle overlaps `candidate`; the deferred ones are
     // worked out only as far as it takes to answer.
@@ -266,9 +275,11 @@ public:
     // finds it.
     std::optional<QRectF> firstOverlapping(const QRectF& candidate) const {
         std::optional<QRectF> found;
-        filed_->forEachNear(candidate, [&](const QRectF& rect) {
+        const auto test = [&](const QRectF& rect) {
             if (!found && rectsOverlap(candidate, rect)) found = rect;
-        });
+        };
+        filed_->forEachNear(candidate, test);
+        if (!found && more_) more_->forEachNear(candidate, test);
         if (found || !deferred_ || !defined(candidate)) return found;
         return deferred_->firstOverlapping(candidate);
     }
@@ -288,6 +299,7 @@ public:
     template <typename Visit>
     void forEachLarge(Visit&& visit) const {
         filed_->forEachLarge(visit);
+        if (more_) more_->forEachLarge(visit);
     }
 
     static constexpr double lowHeight = FiledDimensionObstacles::lowHeight;
@@ -301,6 +313,7 @@ private:
     }
 
     std::shared_ptr<const FiledDimensionObstacles> filed_;
+    std::shared_ptr<const FiledDimensionObstacles> more_;
     std::shared_ptr<const DeferredDimensionObstacles> deferred_;
     mutable KeptRowExtents keptRows_;
 };

@@ -309,10 +309,11 @@ struct KeptFiling {
 // The long lists the wire-end dimensions are placed against, filed.
 struct KeptDimensionFilings {
     // At each side: the connector's obstacles and the labels; beside a
-    // wire entering the connector; where such a wire's label may meet the
-    // assembly.
+    // wire entering the connector, and the rooms of the sleeves'
+    // dimensions there; where such a wire's label may meet the assembly.
     std::array<KeptFiling<FiledDimensionObstacles>, 2> shared;
     std::array<KeptFiling<FiledDimensionObstacles>, 2> beside;
+    std::array<KeptFiling<FiledDimensionObstacles>, 2> sleeveRooms;
     std::array<KeptFiling<RectIndex>, 2> reach;
 };
 
@@ -1235,29 +1236,33 @@ public:
             // assembly's outline and the labels.
             std::vector<QRectF> beside = obstacles.connectorTextObstacles[s];
             append(beside, in.labelBounds);
-            const std::size_t reachableCount = beside.size();
             // The sleeves' dimensions are placed later, just above or below
-            // their sleeves: those places stay theirs.
+            // their sleeves: those places stay theirs. Filed apart from the
+            // long list, which an edit moving a sleeve leaves as it is.
+            std::vector<QRectF> sleeveRooms;
             for (const QRectF& sleeve : heatShrinkBounds) {
                 if (!isFiniteRect(sleeve) || !isNonEmpty(sleeve)) continue;
                 const double left = std::min(sleeve.left(), sleeve.center().x() - sleeveTextReach);
                 const double right = std::max(sleeve.right(), sleeve.center().x() + sleeveTextReach);
-                beside.emplace_back(QPointF(left, sleeve.top() - sleeveDimensionRoomAbove), QPointF(right, sleeve.top()));
-                beside.emplace_back(QPointF(left, sleeve.bottom()), QPointF(right, sleeve.bottom() + sleeveDimensionRoomBelow));
+                sleeveRooms.emplace_back(QPointF(left, sleeve.top() - sleeveDimensionRoomAbove),
+                                         QPointF(right, sleeve.top()));
+                sleeveRooms.emplace_back(QPointF(left, sleeve.bottom()),
+                                         QPointF(right, sleeve.bottom() + sleeveDimensionRoomBelow));
             }
             // The label keeps clear of the assembly the wire runs into and
             // of what a later layer draws over the wire's end.
             const double wireEnd = wireEndXOf(in, bothSides[s]);
             const std::size_t assemblyCount = obstacles.connectorTextObstacles[s].size();
             std::vector<QRectF> reach;
-            for (std::size_t i = 0; i < reachableCount; ++i) {
+            for (std::size_t i = 0; i < beside.size(); ++i) {
                 const QRectF& rect = beside[i];
                 if (!isNonEmpty(rect)) continue;
                 if (i < assemblyCount || (rect.left() <= wireEnd && wireEnd <= rect.right())) reach.push_back(rect);
             }
             reachIndex_[s] = filingOf(std::move(reach), earlier ? &earlier->reach[s] : nullptr, made.reach[s]);
             besideSlots_[s].emplace(
-                filingOf(std::move(beside), earlier ? &earlier->beside[s] : nullptr, made.beside[s]));
+                filingOf(std::move(beside), earlier ? &earlier->beside[s] : nullptr, made.beside[s]),
+                filingOf(std::move(sleeveRooms), earlier ? &earlier->sleeveRooms[s] : nullptr, made.sleeveRooms[s]));
         }
         heatShrinkIndex_ = RectIndex(heatShrinkBounds);
         besideHeatShrinkIndex_ = RectIndex(besideHeatShrinks_);

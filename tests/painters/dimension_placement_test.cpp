@@ -13,6 +13,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <span>
 
 namespace veltrion {
 namespace {
@@ -318,6 +319,7 @@ private:
 };
 
 TEST(SingleDimensionPlacement, SharedObstaclesPlaceAsTheSameObstaclesListed) {
+    // Filed whole, filed in two lists or worked out where placement looks.
     // Crowds like the wire pieces at a connector: many small rectangles
     // over a tall range, some on the lane grid, some tall or wide, a few
     // not finite; dimensions spread over the same range.
@@ -341,6 +343,12 @@ TEST(SingleDimensionPlacement, SharedObstaclesPlaceAsTheSameObstaclesListed) {
         const SharedDimensionObstacles shared(obstacles);
         // The same obstacles worked out only where a placement looks.
         const SharedDimensionObstacles deferred({}, std::make_shared<ListedObstacles>(obstacles));
+        // The same obstacles in two lists filed apart, cut anywhere from
+        // the first to the last.
+        const std::span<const QRectF> all(obstacles);
+        const std::size_t cut = obstacles.size() * static_cast<std::size_t>(round % 5) / 4;
+        const SharedDimensionObstacles split(std::make_shared<const FiledDimensionObstacles>(all.first(cut)),
+                                             std::make_shared<const FiledDimensionObstacles>(all.subspan(cut)));
         for (int k = 0; k < 10; ++k) {
             const double x0 = x(random);
             const LinearDimensionLayout layout = dimension(18 * lane(random), x0, x0 + 80);
@@ -354,6 +362,9 @@ TEST(SingleDimensionPlacement, SharedObstaclesPlaceAsTheSameObstaclesListed) {
             const LinearDimensionLayout viaDeferred = placeDimensionClearOfHeatShrinks(
                 layout, deferred, std::vector<QRectF>{}, PlacedDimensions(placed), std::vector<QRectF>{}, direction);
             EXPECT_EQ(viaDeferred.lineY(), listed.lineY()) << "round " << round << " dimension " << k;
+            const LinearDimensionLayout viaSplit = placeDimensionClearOfHeatShrinks(
+                layout, split, std::vector<QRectF>{}, PlacedDimensions(placed), std::vector<QRectF>{}, direction);
+            EXPECT_EQ(viaSplit.lineY(), listed.lineY()) << "round " << round << " dimension " << k;
         }
     }
 }
