@@ -151,11 +151,11 @@ std::unordered_map<ShapeKey, ShapedLine, ShapeKeyHash>& shapedLines() {
     return shaped;
 }
 
-ShapedLine shapedLineOf(const QTextLayout& layout, const QTextLine& line, const QFont& font) {
+ShapedLine shapedLineOf(const QTextLayout& layout, const QTextLine& line, const QRawFont& font) {
     ShapedLine shaped;
     if (line.textLength() != layout.text().size()) return shaped;
     const QList<QGlyphRun> runs = layout.glyphRuns();
-    if (runs.size() != 1 || runs.front().rawFont() != QRawFont::fromFont(font)) return shaped;
+    if (runs.size() != 1 || runs.front().rawFont() != font) return shaped;
     shaped.glyphs = runs.front().glyphIndexes();
     shaped.positions = runs.front().positions();
     shaped.usable = true;
@@ -208,6 +208,14 @@ struct ReusedTextLayouts {
         std::unique_ptr<QTextLayout> layout;
     };
     std::unordered_map<ShapeKey, Kept, ShapeKeyHash> byKey;
+    // The font of each style laid out (text left empty), and its raw font
+    // once a raster paint asks for it: a note box paints a hundred lines
+    // in one style.
+    struct Font {
+        QFont font;
+        std::optional<QRawFont> raw;
+    };
+    std::unordered_map<WidthKey, Font, WidthKeyHash> fonts;
 };
 
 // Those of the scope alive on this thread.
@@ -285,7 +293,22 @@ void DrawingTextLayout::paint(QPainter& painter, QPointF topLeft) const {
     const LayoutScale scaled = layoutScale(style_);
     const DrawingTextStyle& drawn = scaled.style;
     const double scale = scaled.scale;
-    const QFont font = drawn.toFont();
+    // The font laid out and its raw font: those the scope alive on this
+    // thread keeps for the style, else made for this paint alone.
+    std::optional<ReusedTextLayouts::Font> ownFont;
+    ReusedTextLayouts::Font* fontOfStyle = nullptr;
+    if (reusedLayouts != nullptr) {
+        const auto [found, added] = reusedLayouts->fonts.try_emplace(WidthKey(QString(), drawn));
+        if (added) found->second.font = drawn.toFont();
+        fontOfStyle = &found->second;
+    } else {
+        fontOfStyle = &ownFont.emplace(ReusedTextLayouts::Font{drawn.toFont(), std::nullopt});
+    }
+    const QFont& font = fontOfStyle->font;
+    const auto rawFont = [fontOfStyle]() -> const QRawFont& {
+        if (!fontOfStyle->raw) fontOfStyle->raw = QRawFont::fromFont(fontOfStyle->font);
+        return *fontOfStyle->raw;
+    };
     const auto placed = [&](const auto& draw) {
         const PainterStateScope state(painter);
         painter.setPen(QPen(style_.color));
@@ -306,7 +329,7 @@ void DrawingTextLayout::paint(QPainter& painter, QPointF topLeft) const {
         const auto found = shaped.find(*key);
         if (found != shaped.end() && found->second.usable) {
             QGlyphRun run;
-            run.setRawFont(QRawFont::fromFont(font));
+            run.setRawFont(rawFont());
             run.setGlyphIndexes(found->second.glyphs);
             run.setPositions(found->second.positions);
             placed([&] { painter.drawGlyphRun(QPointF(0, 0), run); });
@@ -344,7 +367,7 @@ void DrawingTextLayout::paint(QPainter& painter, QPointF topLeft) const {
         if (shaped.size() > 20000) {
             shaped.clear();
         }
-        shaped.emplace(std::move(*key), shapedLineOf(layout, line, font));
+        shaped.emplace(std::move(*key), shapedLineOf(layout, line, rawFont()));
     }
 }
 

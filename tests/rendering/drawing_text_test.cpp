@@ -406,5 +406,39 @@ TEST(DrawingTextTest, PaintsInAReuseScopeRecordWhatFreshPaintsRecord) {
     EXPECT_EQ(recorded(true, true), recorded(false, true));
 }
 
+// In a reuse scope, texts whose styles differ in one field each of those
+// their font reads are painted on pixels each in its own font, as without
+// a scope, however often and in whichever order.
+TEST(DrawingTextTest, PaintsInAReuseScopeGiveThePixelsOfFreshPaints) {
+    DrawingTextStyle bigger = style(11.5);
+    DrawingTextStyle bold = style(11, 700);
+    DrawingTextStyle italic = style(11);
+    italic.italic = true;
+    DrawingTextStyle spaced = style(11);
+    spaced.letterSpacing = 0.7;
+    DrawingTextStyle unshaped = style(11);
+    unshaped.shaped = false;
+    const QString text = QStringLiteral("Offi 12 Ω 2×");
+    const std::vector<DrawingTextLayout> texts{
+        DrawingTextLayout(text, style(11)), DrawingTextLayout(text, bigger), DrawingTextLayout(text, bold),
+        DrawingTextLayout(text, italic),    DrawingTextLayout(text, spaced), DrawingTextLayout(text, unshaped),
+    };
+    const auto painted = [&](bool reuse) {
+        std::optional<TextLayoutReuseScope> scope;
+        if (reuse) scope.emplace();
+        QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                texts[i].paint(painter, QPointF(5 + 140 * round, 5 + 20 * double(i)));
+            }
+        }
+        return image;
+    };
+    EXPECT_EQ(painted(true), painted(false));
+}
+
 }  // namespace
 }  // namespace veltrion
