@@ -17,6 +17,7 @@
 #include <cmath>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <unordered_map>
 
 namespace veltrion {
@@ -99,26 +100,62 @@ struct WidthKeyHash {
     }
 };
 
-// Natural width, memoised per thread (fonts are per-thread objects in Qt,
-// and the cache needs no lock this way).
+// Entries a memo keeps at most; it starts anew when full.
+constexpr std::size_t kMemoBound = 20000;
+
+// Plain values (widths, glyphs) that every thread would compute alike, kept
+// for all threads: Qt's pool ends threads idle for half a minute, and the
+// first edit after a pause would otherwise lay out every text afresh on
+// threads whose memos start empty. Each thread keeps its own copy of what
+// it looked up as well, so that a text it knows costs no lock.
+template <typename Key, typename Value, typename Hash>
+class SharedMemo {
+public:
+    std::optional<Value> find(const Key& key) const {
+        const std::shared_lock lock(mutex_);
+        const auto found = entries_.find(key);
+        if (found == entries_.end()) return std::nullopt;
+        return found->second;
+    }
+
+    void insert(const Key& key, const Value& value) {
+        const std::lock_guard lock(mutex_);
+        if (entries_.size() >= kMemoBound) entries_.clear();
+        entries_.try_emplace(key, value);
+    }
+
+private:
+    mutable std::shared_mutex mutex_;
+    std::unordered_map<Key, Value, Hash> entries_;
+};
+
+// Remembers a value in the thread's own memo.
+template <typename Key, typename Value, typename Hash>
+const Value& keepOnThread(std::unordered_map<Key, Value, Hash>& own, Key key, Value value) {
+    if (own.size() >= kMemoBound) own.clear();
+    return own.insert_or_assign(std::move(key), std::move(value)).first->second;
+}
+
+// Natural width: the thread's own memo, then the shared one, then a layout.
 double naturalWidthOf(const QString& text, const DrawingTextStyle& style) {
     if (text.isEmpty() || !isDrawable(style)) {
         return 0.0;
     }
-    thread_local std::unordered_map<WidthKey, double, WidthKeyHash> cache;
+    thread_local std::unordered_map<WidthKey, double, WidthKeyHash> own;
+    static SharedMemo<WidthKey, double, WidthKeyHash> shared;
     WidthKey key(text, style);
-    if (const auto found = cache.find(key); found != cache.end()) {
+    if (const auto found = own.find(key); found != own.end()) {
         return found->second;
     }
-    const LayoutScale scaled = layoutScale(style);
-    QTextLayout layout(text, scaled.style.toFont());
-    layOutLine(layout);
-    const double width = layout.lineCount() > 0 ? layout.lineAt(0).naturalTextWidth() * scaled.scale : 0.0;
-    if (cache.size() > 20000) {
-        cache.clear();
+    std::optional<double> width = shared.find(key);
+    if (!width) {
+        const LayoutScale scaled = layoutScale(style);
+        QTextLayout layout(text, scaled.style.toFont());
+        layOutLine(layout);
+        width = layout.lineCount() > 0 ? layout.lineAt(0).naturalTextWidth() * scaled.scale : 0.0;
+        shared.insert(key, *width);
     }
-    cache.emplace(std::move(key), width);
-    return width;
+    return keepOnThread(own, std::move(key), *width);
 }
 
 // A line's glyphs as paint lays them out, for raster paints to draw again
@@ -145,9 +182,14 @@ struct ShapeKeyHash {
     }
 };
 
-// Memoised per thread, as widths are.
+// Memoised as widths are: the thread's own, then the shared memo.
 std::unordered_map<ShapeKey, ShapedLine, ShapeKeyHash>& shapedLines() {
     thread_local std::unordered_map<ShapeKey, ShapedLine, ShapeKeyHash> shaped;
+    return shaped;
+}
+
+SharedMemo<ShapeKey, ShapedLine, ShapeKeyHash>& sharedShapedLines() {
+    static SharedMemo<ShapeKey, ShapedLine, ShapeKeyHash> shaped;
     return shaped;
 }
 
@@ -326,12 +368,17 @@ void DrawingTextLayout::paint(QPainter& painter, QPointF topLeft) const {
     std::optional<ShapeKey> key;
     if (paintsPixels(painter)) {
         key = ShapeKey{WidthKey(displayed_, style_), std::bit_cast<quint64>(baseline_)};
-        const auto found = shaped.find(*key);
-        if (found != shaped.end() && found->second.usable) {
+        const ShapedLine* known = nullptr;
+        if (const auto found = shaped.find(*key); found != shaped.end()) {
+            known = &found->second;
+        } else if (std::optional<ShapedLine> elsewhere = sharedShapedLines().find(*key)) {
+            known = &keepOnThread(shaped, *key, std::move(*elsewhere));
+        }
+        if (known != nullptr && known->usable) {
             QGlyphRun run;
             run.setRawFont(rawFont());
-            run.setGlyphIndexes(found->second.glyphs);
-            run.setPositions(found->second.positions);
+            run.setGlyphIndexes(known->glyphs);
+            run.setPositions(known->positions);
             placed([&] { painter.drawGlyphRun(QPointF(0, 0), run); });
             return;
         }
@@ -364,10 +411,9 @@ void DrawingTextLayout::paint(QPainter& painter, QPointF topLeft) const {
     line.setPosition(QPointF(0, baseline_ / scale - line.ascent()));
     placed([&] { layout.draw(&painter, QPointF(0, 0)); });
     if (key) {
-        if (shaped.size() > 20000) {
-            shaped.clear();
-        }
-        shaped.emplace(std::move(*key), shapedLineOf(layout, line, rawFont()));
+        ShapedLine laidOut = shapedLineOf(layout, line, rawFont());
+        sharedShapedLines().insert(*key, laidOut);
+        keepOnThread(shaped, std::move(*key), std::move(laidOut));
     }
 }
 

@@ -440,5 +440,41 @@ TEST(DrawingTextTest, PaintsInAReuseScopeGiveThePixelsOfFreshPaints) {
     EXPECT_EQ(painted(true), painted(false));
 }
 
+// Widths and glyphs are kept for all threads: measured and painted first on
+// one thread, then on a new one, texts whose styles differ in one field each
+// of those the layout reads keep widths of their own (none shares the
+// plain style's) and give the same widths and pixels on both threads.
+TEST(DrawingTextTest, TextsKeptForAllThreadsKeepEveryStyleApart) {
+    const QString text = QStringLiteral("AVA To 1,5 mm² kept");
+    std::vector<DrawingTextStyle> styles(7, style(10.5));
+    styles[1].size = 10.75;
+    styles[2].weight = 700;
+    styles[3].italic = true;
+    styles[4].letterSpacing = 0.25;
+    styles[5].shaped = false;
+    styles[6].heightFactor = 1.6;  // the same width, another baseline
+    const auto onNewThread = [&](bool reversed) {
+        std::vector<double> widths(styles.size());
+        QImage image(260, 20 * int(styles.size()), QImage::Format_ARGB32_Premultiplied);
+        std::thread worker([&] {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            for (std::size_t n = 0; n < styles.size(); ++n) {
+                const std::size_t i = reversed ? styles.size() - 1 - n : n;
+                const DrawingTextLayout layout(text, styles[i]);
+                widths[i] = layout.width();
+                layout.paint(painter, QPointF(3, 20 * double(i)));
+            }
+        });
+        worker.join();
+        return std::pair{widths, image};
+    };
+    const auto first = onNewThread(false);
+    const auto again = onNewThread(true);
+    EXPECT_EQ(again.first, first.first);
+    EXPECT_EQ(again.second, first.second);
+    for (std::size_t i = 1; i + 1 < styles.size(); ++i) EXPECT_NE(first.first[i], first.first[0]) << i;
+}
+
 }  // namespace
 }  // namespace veltrion
