@@ -476,5 +476,31 @@ TEST(DrawingTextTest, TextsKeptForAllThreadsKeepEveryStyleApart) {
     for (std::size_t i = 1; i + 1 < styles.size(); ++i) EXPECT_NE(first.first[i], first.first[0]) << i;
 }
 
+// Threads measuring and painting the same texts at once (as the pool's
+// painters do) share the kept widths and glyphs and all get the same.
+TEST(DrawingTextTest, ThreadsMeasuringAndPaintingAtOnceGetTheSame) {
+    const auto work = [] {
+        std::vector<double> widths;
+        QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        for (int i = 0; i < 40; ++i) {
+            const DrawingTextLayout layout(QStringLiteral("Wire W%1 at once").arg(i % 10), style(9 + i % 3));
+            widths.push_back(layout.width());
+            layout.paint(painter, QPointF(2 + 7 * (i % 4), 4.5 * i));
+        }
+        painter.end();
+        return std::pair{widths, image};
+    };
+    std::vector<std::pair<std::vector<double>, QImage>> results(4);
+    std::vector<std::thread> threads;
+    for (auto& result : results) threads.emplace_back([&result, &work] { result = work(); });
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t i = 1; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].first, results[0].first);
+        EXPECT_EQ(results[i].second, results[0].second);
+    }
+}
+
 }  // namespace
 }  // namespace veltrion
