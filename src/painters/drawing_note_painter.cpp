@@ -237,6 +237,9 @@ bool DrawingNotePainter::shouldRepaint(const ProductionDrawingPainter& previous)
 }
 
 void DrawingNotePainter::paintProductionLogical(QPainter& canvas) const {
+    // The drawing below and the notes are one paint: texts it records again
+    // and again (cavity numbers, dimension values) are shaped once or twice.
+    const TextLayoutReuseScope reusedTexts;
     inner_->paintProductionLogical(canvas);
     paintPreparedDrawingNotes(canvas, effectivePreparedNotes());
 }
