@@ -12,8 +12,10 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace veltrion {
 namespace {
@@ -44,7 +46,7 @@ std::shared_ptr<const PreparedDrawingNote> prepareNote(const DrawingNote& note, 
     prepared->noteId = note.id();
     prepared->anchor = anchor;
     prepared->textBoxOrigin = origin;
-    prepared->textPainter = CentredNoteText(note.text(), noteTextStyle(), kTextMaxWidth);
+    prepared->textPainter = *centredNoteText(note.text(), noteTextStyle(), kTextMaxWidth);
     const QSizeF textSize = prepared->textPainter.size();
     prepared->boxRect = QRectF(origin, QSizeF(textSize.width() + 2 * kBoxPaddingX,
                                               textSize.height() + 2 * kBoxPaddingY));
@@ -70,7 +72,55 @@ std::shared_ptr<const PreparedDrawingNote> prepareNote(const DrawingNote& note, 
     return prepared;
 }
 
+// What a note text's layout reads: the text, the style (the reals by
+// their bits, so that no two layouts that could differ share an entry)
+// and the width.
+struct NoteTextKey {
+    QString text;
+    DrawingTextStyle style;
+    double maxWidth = 0;
+};
+
+quint64 bitsOf(double value) { return std::bit_cast<quint64>(value); }
+
+bool operator==(const NoteTextKey& a, const NoteTextKey& b) {
+    const DrawingTextStyle& s = a.style;
+    const DrawingTextStyle& t = b.style;
+    return a.text == b.text && bitsOf(a.maxWidth) == bitsOf(b.maxWidth) && s.color == t.color &&
+           bitsOf(s.size) == bitsOf(t.size) && s.weight == t.weight && s.italic == t.italic &&
+           bitsOf(s.letterSpacing) == bitsOf(t.letterSpacing) && s.heightFactor.has_value() == t.heightFactor.has_value() &&
+           bitsOf(s.heightFactor.value_or(0)) == bitsOf(t.heightFactor.value_or(0)) && s.shaped == t.shaped;
+}
+
+struct NoteTextKeyHash {
+    std::size_t operator()(const NoteTextKey& key) const {
+        const DrawingTextStyle& s = key.style;
+        return qHashMulti(0, key.text, bitsOf(key.maxWidth), static_cast<quint64>(s.color.rgba64()), bitsOf(s.size), s.weight,
+                          s.italic, bitsOf(s.letterSpacing), bitsOf(s.heightFactor.value_or(-1)), s.shaped);
+    }
+};
+
+// Entries at most: far more notes than a drawing holds.
+constexpr std::size_t kMemoisedNoteTexts = 4096;
+
 }  // namespace
+
+std::shared_ptr<const CentredNoteText> centredNoteText(const QString& text, const DrawingTextStyle& style,
+                                                       double maxWidth) {
+    static std::mutex mutex;
+    static std::unordered_map<NoteTextKey, std::shared_ptr<const CentredNoteText>, NoteTextKeyHash> memo;
+    NoteTextKey key{text, style, maxWidth};
+    {
+        const std::lock_guard lock(mutex);
+        if (const auto found = memo.find(key); found != memo.end()) return found->second;
+    }
+    // Laid out unlocked: another thread may lay the same text out meanwhile,
+    // and either equal layout may be kept.
+    auto laidOut = std::make_shared<const CentredNoteText>(text, style, maxWidth);
+    const std::lock_guard lock(mutex);
+    if (memo.size() >= kMemoisedNoteTexts) memo.clear();
+    return memo.try_emplace(std::move(key), std::move(laidOut)).first->second;
+}
 
 CentredNoteText::CentredNoteText(const QString& text, const DrawingTextStyle& style, double maxWidth) {
     // Line breaks in the text start new lines; each paragraph wraps at
@@ -139,6 +189,8 @@ PreparedDrawingNotes prepareDrawingNotes(std::span<const DrawingNote> notes, con
 
 void paintPreparedDrawingNotes(QPainter& canvas, const PreparedDrawingNotes& notes) {
     if (notes.empty()) return;
+    // The notes' lines share one font for the paint.
+    const TextLayoutReuseScope reusedTexts;
     const PainterStateScope state(canvas);
     prepareDrawingPainter(canvas);
     const QColor leaderColour = argbColor(0xFF455A64);
@@ -185,6 +237,9 @@ bool DrawingNotePainter::shouldRepaint(const ProductionDrawingPainter& previous)
 }
 
 void DrawingNotePainter::paintProductionLogical(QPainter& canvas) const {
+    // The drawing below and the notes are one paint: texts it records again
+    // and again (cavity numbers, dimension values) are shaped once or twice.
+    const TextLayoutReuseScope reusedTexts;
     inner_->paintProductionLogical(canvas);
     paintPreparedDrawingNotes(canvas, effectivePreparedNotes());
 }

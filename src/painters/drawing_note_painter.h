@@ -38,6 +38,13 @@ private:
     double height_ = 0;
 };
 
+// A note text laid out as CentredNoteText(text, style, maxWidth) lays it
+// out, from a memo shared by all threads (bounded; keyed on the text, every
+// field of the style and the width, the reals by their bits): a drawing
+// prepares its notes anew at every edit, nearly all of them unchanged.
+std::shared_ptr<const CentredNoteText> centredNoteText(const QString& text, const DrawingTextStyle& style,
+                                                       double maxWidth);
+
 // A drawing note laid out in production units: a text box, a leader from
 // the box to the anchor and an arrow head at the anchor. Immutable; shared
 // by pointer and compared by identity.

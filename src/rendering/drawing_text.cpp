@@ -17,6 +17,7 @@
 #include <cmath>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <unordered_map>
 
 namespace veltrion {
@@ -99,26 +100,62 @@ struct WidthKeyHash {
     }
 };
 
-// Natural width, memoised per thread (fonts are per-thread objects in Qt,
-// and the cache needs no lock this way).
+// Entries a memo keeps at most; it starts anew when full.
+constexpr std::size_t kMemoBound = 20000;
+
+// Plain values (widths, glyphs) that every thread would compute alike, kept
+// for all threads: Qt's pool ends threads idle for half a minute, and the
+// first edit after a pause would otherwise lay out every text afresh on
+// threads whose memos start empty. Each thread keeps its own copy of what
+// it looked up as well, so that a text it knows costs no lock.
+template <typename Key, typename Value, typename Hash>
+class SharedMemo {
+public:
+    std::optional<Value> find(const Key& key) const {
+        const std::shared_lock lock(mutex_);
+        const auto found = entries_.find(key);
+        if (found == entries_.end()) return std::nullopt;
+        return found->second;
+    }
+
+    void insert(const Key& key, const Value& value) {
+        const std::lock_guard lock(mutex_);
+        if (entries_.size() >= kMemoBound) entries_.clear();
+        entries_.try_emplace(key, value);
+    }
+
+private:
+    mutable std::shared_mutex mutex_;
+    std::unordered_map<Key, Value, Hash> entries_;
+};
+
+// Remembers a value in the thread's own memo.
+template <typename Key, typename Value, typename Hash>
+const Value& keepOnThread(std::unordered_map<Key, Value, Hash>& own, Key key, Value value) {
+    if (own.size() >= kMemoBound) own.clear();
+    return own.insert_or_assign(std::move(key), std::move(value)).first->second;
+}
+
+// Natural width: the thread's own memo, then the shared one, then a layout.
 double naturalWidthOf(const QString& text, const DrawingTextStyle& style) {
     if (text.isEmpty() || !isDrawable(style)) {
         return 0.0;
     }
-    thread_local std::unordered_map<WidthKey, double, WidthKeyHash> cache;
+    thread_local std::unordered_map<WidthKey, double, WidthKeyHash> own;
+    static SharedMemo<WidthKey, double, WidthKeyHash> shared;
     WidthKey key(text, style);
-    if (const auto found = cache.find(key); found != cache.end()) {
+    if (const auto found = own.find(key); found != own.end()) {
         return found->second;
     }
-    const LayoutScale scaled = layoutScale(style);
-    QTextLayout layout(text, scaled.style.toFont());
-    layOutLine(layout);
-    const double width = layout.lineCount() > 0 ? layout.lineAt(0).naturalTextWidth() * scaled.scale : 0.0;
-    if (cache.size() > 20000) {
-        cache.clear();
+    std::optional<double> width = shared.find(key);
+    if (!width) {
+        const LayoutScale scaled = layoutScale(style);
+        QTextLayout layout(text, scaled.style.toFont());
+        layOutLine(layout);
+        width = layout.lineCount() > 0 ? layout.lineAt(0).naturalTextWidth() * scaled.scale : 0.0;
+        shared.insert(key, *width);
     }
-    cache.emplace(std::move(key), width);
-    return width;
+    return keepOnThread(own, std::move(key), *width);
 }
 
 // A line's glyphs as paint lays them out, for raster paints to draw again
@@ -145,17 +182,22 @@ struct ShapeKeyHash {
     }
 };
 
-// Memoised per thread, as widths are.
+// Memoised as widths are: the thread's own, then the shared memo.
 std::unordered_map<ShapeKey, ShapedLine, ShapeKeyHash>& shapedLines() {
     thread_local std::unordered_map<ShapeKey, ShapedLine, ShapeKeyHash> shaped;
     return shaped;
 }
 
-ShapedLine shapedLineOf(const QTextLayout& layout, const QTextLine& line, const QFont& font) {
+SharedMemo<ShapeKey, ShapedLine, ShapeKeyHash>& sharedShapedLines() {
+    static SharedMemo<ShapeKey, ShapedLine, ShapeKeyHash> shaped;
+    return shaped;
+}
+
+ShapedLine shapedLineOf(const QTextLayout& layout, const QTextLine& line, const QRawFont& font) {
     ShapedLine shaped;
     if (line.textLength() != layout.text().size()) return shaped;
     const QList<QGlyphRun> runs = layout.glyphRuns();
-    if (runs.size() != 1 || runs.front().rawFont() != QRawFont::fromFont(font)) return shaped;
+    if (runs.size() != 1 || runs.front().rawFont() != font) return shaped;
     shaped.glyphs = runs.front().glyphIndexes();
     shaped.positions = runs.front().positions();
     shaped.usable = true;
@@ -208,6 +250,14 @@ struct ReusedTextLayouts {
         std::unique_ptr<QTextLayout> layout;
     };
     std::unordered_map<ShapeKey, Kept, ShapeKeyHash> byKey;
+    // The font of each style laid out (text left empty), and its raw font
+    // once a raster paint asks for it: a note box paints a hundred lines
+    // in one style.
+    struct Font {
+        QFont font;
+        std::optional<QRawFont> raw;
+    };
+    std::unordered_map<WidthKey, Font, WidthKeyHash> fonts;
 };
 
 // Those of the scope alive on this thread.
@@ -285,7 +335,22 @@ void DrawingTextLayout::paint(QPainter& painter, QPointF topLeft) const {
     const LayoutScale scaled = layoutScale(style_);
     const DrawingTextStyle& drawn = scaled.style;
     const double scale = scaled.scale;
-    const QFont font = drawn.toFont();
+    // The font laid out and its raw font: those the scope alive on this
+    // thread keeps for the style, else made for this paint alone.
+    std::optional<ReusedTextLayouts::Font> ownFont;
+    ReusedTextLayouts::Font* fontOfStyle = nullptr;
+    if (reusedLayouts != nullptr) {
+        const auto [found, added] = reusedLayouts->fonts.try_emplace(WidthKey(QString(), drawn));
+        if (added) found->second.font = drawn.toFont();
+        fontOfStyle = &found->second;
+    } else {
+        fontOfStyle = &ownFont.emplace(ReusedTextLayouts::Font{drawn.toFont(), std::nullopt});
+    }
+    const QFont& font = fontOfStyle->font;
+    const auto rawFont = [fontOfStyle]() -> const QRawFont& {
+        if (!fontOfStyle->raw) fontOfStyle->raw = QRawFont::fromFont(fontOfStyle->font);
+        return *fontOfStyle->raw;
+    };
     const auto placed = [&](const auto& draw) {
         const PainterStateScope state(painter);
         painter.setPen(QPen(style_.color));
@@ -303,12 +368,17 @@ void DrawingTextLayout::paint(QPainter& painter, QPointF topLeft) const {
     std::optional<ShapeKey> key;
     if (paintsPixels(painter)) {
         key = ShapeKey{WidthKey(displayed_, style_), std::bit_cast<quint64>(baseline_)};
-        const auto found = shaped.find(*key);
-        if (found != shaped.end() && found->second.usable) {
+        const ShapedLine* known = nullptr;
+        if (const auto found = shaped.find(*key); found != shaped.end()) {
+            known = &found->second;
+        } else if (std::optional<ShapedLine> elsewhere = sharedShapedLines().find(*key)) {
+            known = &keepOnThread(shaped, *key, std::move(*elsewhere));
+        }
+        if (known != nullptr && known->usable) {
             QGlyphRun run;
-            run.setRawFont(QRawFont::fromFont(font));
-            run.setGlyphIndexes(found->second.glyphs);
-            run.setPositions(found->second.positions);
+            run.setRawFont(rawFont());
+            run.setGlyphIndexes(known->glyphs);
+            run.setPositions(known->positions);
             placed([&] { painter.drawGlyphRun(QPointF(0, 0), run); });
             return;
         }
@@ -341,10 +411,9 @@ void DrawingTextLayout::paint(QPainter& painter, QPointF topLeft) const {
     line.setPosition(QPointF(0, baseline_ / scale - line.ascent()));
     placed([&] { layout.draw(&painter, QPointF(0, 0)); });
     if (key) {
-        if (shaped.size() > 20000) {
-            shaped.clear();
-        }
-        shaped.emplace(std::move(*key), shapedLineOf(layout, line, font));
+        ShapedLine laidOut = shapedLineOf(layout, line, rawFont());
+        sharedShapedLines().insert(*key, laidOut);
+        keepOnThread(shaped, std::move(*key), std::move(laidOut));
     }
 }
 

@@ -128,9 +128,10 @@ private:
 // one style at one baseline onto a device that records the text itself (a
 // picture, a PDF) is drawn again from the layout of its second paint: a
 // drawing that paints the same dimension text hundreds of times shapes it
-// twice, and records exactly what it would otherwise. The layouts hold fonts, so they live
-// only as long as the scope (one paint); a scope opened inside another
-// changes nothing.
+// twice, and records exactly what it would otherwise. Texts of one style
+// share one font (and, painted on pixels, one raw font) for the scope. The
+// layouts and fonts live only as long as the scope (one paint); a scope
+// opened inside another changes nothing.
 class TextLayoutReuseScope {
 public:
     TextLayoutReuseScope();

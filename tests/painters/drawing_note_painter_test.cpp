@@ -8,6 +8,7 @@
 
 #include <QPainter>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -229,6 +230,63 @@ TEST(DrawingNotePainterTest, RepaintsUnlessBelowNotesAndNotifierAreTheSameObject
                     .shouldRepaint(layer));
     EXPECT_TRUE(DrawingNotePainter(inner, notes).shouldRepaint(layer));
     EXPECT_TRUE(layer.shouldRepaint(*inner));
+}
+
+// The memoised note texts: keys that differ in one field each (the text,
+// each style field a layout reads or keeps, the width) never share an
+// entry, and each gives what a fresh layout gives, bit for bit.
+TEST(DrawingNotePainterTest, MemoisedNoteTextsAreThoseOfFreshLayouts) {
+    struct Key {
+        const char* name;
+        QString text;
+        DrawingTextStyle style;
+        double maxWidth;
+    };
+    DrawingTextStyle base;
+    base.color = QColor(0xFF24313B);
+    base.size = 12;
+    base.weight = 500;
+    base.heightFactor = 1.25;
+    const QString text = QStringLiteral("Mark pairs with heat-shrink labels at 90 mm before crimping");
+    const auto with = [&](const auto& change) {
+        DrawingTextStyle changed = base;
+        change(changed);
+        return changed;
+    };
+    const std::vector<Key> keys{
+        {"base", text, base, 240},
+        {"text", text + QStringLiteral(" now"), base, 240},
+        {"colour", text, with([](auto& s) { s.color = QColor(0xFF24313C); }), 240},
+        {"size", text, with([](auto& s) { s.size = 12.5; }), 240},
+        {"weight", text, with([](auto& s) { s.weight = 700; }), 240},
+        {"italic", text, with([](auto& s) { s.italic = true; }), 240},
+        {"letter spacing", text, with([](auto& s) { s.letterSpacing = 0.3; }), 240},
+        {"height factor", text, with([](auto& s) { s.heightFactor = 1.5; }), 240},
+        {"own line height", text, with([](auto& s) { s.heightFactor.reset(); }), 240},
+        {"unshaped", text, with([](auto& s) { s.shaped = false; }), 240},
+        {"width", text, base, 150},
+    };
+    const auto bits = [](double value) { return std::bit_cast<quint64>(value); };
+    std::vector<std::shared_ptr<const CentredNoteText>> memoised;
+    for (const Key& key : keys) {
+        SCOPED_TRACE(key.name);
+        const auto got = centredNoteText(key.text, key.style, key.maxWidth);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(centredNoteText(key.text, key.style, key.maxWidth), got);
+        for (const auto& other : memoised) EXPECT_NE(other, got);
+        memoised.push_back(got);
+        const CentredNoteText fresh(key.text, key.style, key.maxWidth);
+        EXPECT_EQ(bits(got->width()), bits(fresh.width()));
+        EXPECT_EQ(bits(got->height()), bits(fresh.height()));
+        ASSERT_EQ(got->lines().size(), fresh.lines().size());
+        for (std::size_t i = 0; i < fresh.lines().size(); ++i) {
+            EXPECT_EQ(got->lines()[i].text(), fresh.lines()[i].text());
+            EXPECT_TRUE(got->lines()[i].style() == fresh.lines()[i].style());
+            EXPECT_EQ(bits(got->lines()[i].width()), bits(fresh.lines()[i].width()));
+            EXPECT_EQ(bits(got->lines()[i].height()), bits(fresh.lines()[i].height()));
+            EXPECT_EQ(bits(got->lines()[i].baseline()), bits(fresh.lines()[i].baseline()));
+        }
+    }
 }
 
 }  // namespace

@@ -406,5 +406,101 @@ TEST(DrawingTextTest, PaintsInAReuseScopeRecordWhatFreshPaintsRecord) {
     EXPECT_EQ(recorded(true, true), recorded(false, true));
 }
 
+// In a reuse scope, texts whose styles differ in one field each of those
+// their font reads are painted on pixels each in its own font, as without
+// a scope, however often and in whichever order.
+TEST(DrawingTextTest, PaintsInAReuseScopeGiveThePixelsOfFreshPaints) {
+    DrawingTextStyle bigger = style(11.5);
+    DrawingTextStyle bold = style(11, 700);
+    DrawingTextStyle italic = style(11);
+    italic.italic = true;
+    DrawingTextStyle spaced = style(11);
+    spaced.letterSpacing = 0.7;
+    DrawingTextStyle unshaped = style(11);
+    unshaped.shaped = false;
+    const QString text = QStringLiteral("Offi 12 Ω 2×");
+    const std::vector<DrawingTextLayout> texts{
+        DrawingTextLayout(text, style(11)), DrawingTextLayout(text, bigger), DrawingTextLayout(text, bold),
+        DrawingTextLayout(text, italic),    DrawingTextLayout(text, spaced), DrawingTextLayout(text, unshaped),
+    };
+    const auto painted = [&](bool reuse) {
+        std::optional<TextLayoutReuseScope> scope;
+        if (reuse) scope.emplace();
+        QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                texts[i].paint(painter, QPointF(5 + 140 * round, 5 + 20 * double(i)));
+            }
+        }
+        return image;
+    };
+    EXPECT_EQ(painted(true), painted(false));
+}
+
+// Widths and glyphs are kept for all threads: measured and painted first on
+// one thread, then on a new one, texts whose styles differ in one field each
+// of those the layout reads keep widths of their own (none shares the
+// plain style's) and give the same widths and pixels on both threads.
+TEST(DrawingTextTest, TextsKeptForAllThreadsKeepEveryStyleApart) {
+    const QString text = QStringLiteral("AVA To 1,5 mm² kept");
+    std::vector<DrawingTextStyle> styles(7, style(10.5));
+    styles[1].size = 10.75;
+    styles[2].weight = 700;
+    styles[3].italic = true;
+    styles[4].letterSpacing = 0.25;
+    styles[5].shaped = false;
+    styles[6].heightFactor = 1.6;  // the same width, another baseline
+    const auto onNewThread = [&](bool reversed) {
+        std::vector<double> widths(styles.size());
+        QImage image(260, 20 * int(styles.size()), QImage::Format_ARGB32_Premultiplied);
+        std::thread worker([&] {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            for (std::size_t n = 0; n < styles.size(); ++n) {
+                const std::size_t i = reversed ? styles.size() - 1 - n : n;
+                const DrawingTextLayout layout(text, styles[i]);
+                widths[i] = layout.width();
+                layout.paint(painter, QPointF(3, 20 * double(i)));
+            }
+        });
+        worker.join();
+        return std::pair{widths, image};
+    };
+    const auto first = onNewThread(false);
+    const auto again = onNewThread(true);
+    EXPECT_EQ(again.first, first.first);
+    EXPECT_EQ(again.second, first.second);
+    for (std::size_t i = 1; i + 1 < styles.size(); ++i) EXPECT_NE(first.first[i], first.first[0]) << i;
+}
+
+// Threads measuring and painting the same texts at once (as the pool's
+// painters do) share the kept widths and glyphs and all get the same.
+TEST(DrawingTextTest, ThreadsMeasuringAndPaintingAtOnceGetTheSame) {
+    const auto work = [] {
+        std::vector<double> widths;
+        QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        for (int i = 0; i < 40; ++i) {
+            const DrawingTextLayout layout(QStringLiteral("Wire W%1 at once").arg(i % 10), style(9 + i % 3));
+            widths.push_back(layout.width());
+            layout.paint(painter, QPointF(2 + 7 * (i % 4), 4.5 * i));
+        }
+        painter.end();
+        return std::pair{widths, image};
+    };
+    std::vector<std::pair<std::vector<double>, QImage>> results(4);
+    std::vector<std::thread> threads;
+    for (auto& result : results) threads.emplace_back([&result, &work] { result = work(); });
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t i = 1; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].first, results[0].first);
+        EXPECT_EQ(results[i].second, results[0].second);
+    }
+}
+
 }  // namespace
 }  // namespace veltrion
