@@ -79,8 +79,8 @@ struct TextLayoutOptions {
 // device still records it as placed by the caller, at the style's size
 // (see RecordingPaintDevice).
 //
-// A layout is an immutable value and may be used on any thread (measuring
-// is memoised per thread).
+// A layout is an immutable value and may be used on any thread (widths and
+// glyphs are memoised per thread, and for all threads under a lock).
 class DrawingTextLayout {
 public:
     DrawingTextLayout() = default;

@@ -11,6 +11,7 @@
 #include "rendering/drawing_paint.h"
 #include "rendering/recording_paint_device.h"
 #include "support/pictures.h"
+#include "support/tool_runs.h"
 #include "utils/drawing_dimension_formatter.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -222,11 +222,11 @@ TEST(CableBodyScene, TextsMeasureTheSameInAnImageAndAPdf) {
     ASSERT_TRUE(directory.isValid());
     const QString pdfPath = directory.filePath(QStringLiteral("scene.pdf"));
     writePdf(scene, pdfPath);
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdfPath, QStringLiteral("-")});
-    ASSERT_TRUE(pdftotext.waitForFinished(20000)) << "pdftotext (poppler-utils) is needed";
-    ASSERT_EQ(pdftotext.exitCode(), 0);
-    const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const testing_support::ToolRun pdftotext =
+        testing_support::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdfPath, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.finished) << "pdftotext (poppler-utils) is needed";
+    ASSERT_EQ(pdftotext.exitCode, 0);
+    const QString html = QString::fromUtf8(pdftotext.standardOutput);
 
     struct Word {
         QString text;

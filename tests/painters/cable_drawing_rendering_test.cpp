@@ -5,6 +5,7 @@
 #include "painters/cable_painter_fixtures.h"
 #include "painters/painter_recording.h"
 #include "support/image_comparison.h"
+#include "support/tool_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace veltrion {
@@ -81,12 +81,12 @@ TEST(CableDrawingRenderingTest, PaintsIntoAPdfPageWithItsDimensionTexts) {
         }
     }
     for (std::size_t page = 1; page <= drawings.size(); ++page) {
-        QProcess pdftotext;
-        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                                      QString::number(page), path, QStringLiteral("-")});
-        ASSERT_TRUE(pdftotext.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
-        ASSERT_EQ(pdftotext.exitCode(), 0);
-        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+        const testing_support::ToolRun pdftotext = testing_support::runTool(
+            QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                          QString::number(page), path, QStringLiteral("-")});
+        ASSERT_TRUE(pdftotext.finished) << "pdftotext (poppler-utils) is needed";
+        ASSERT_EQ(pdftotext.exitCode, 0);
+        const QString text = QString::fromUtf8(pdftotext.standardOutput).simplified();
         const std::string name = drawings[page - 1].first.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Raw cable 1000"))) << name << ": " << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Breakout"))) << name << ": " << text.toStdString();

@@ -4,6 +4,7 @@
 #include "rendering/recording_paint_device.h"
 
 #include "painters/scene_hasher.h"
+#include "support/tool_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -253,10 +253,9 @@ TEST(DrawingTextTest, PdfWordsSpanTheMeasuredWidth) {
         QPainter painter(&pdf);
         layout.paint(painter, QPointF(30, 40));
     }
-    QProcess process;
-    process.start(reader, {"-bbox", file, "-"});
-    ASSERT_TRUE(process.waitForFinished(10000));
-    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    const testing_support::ToolRun run = testing_support::runTool(reader, {"-bbox", file, "-"});
+    ASSERT_TRUE(run.finished);
+    const QString html = QString::fromUtf8(run.standardOutput);
     const QRegularExpression word(
         R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">Kabelmantel<)re");
     const QRegularExpressionMatch match = word.match(html);
