@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace veltrion {
 
@@ -402,6 +403,11 @@ struct ProjectDrawingPainter::KeptLayer {
         QRgb background = 0;
         QPainter::RenderHints hints;
         bool operator==(const View&) const = default;
+        // The same view of other operations.
+        bool sameViewAs(const View& other) const {
+            return transform == other.transform && size == other.size && pixelRatio == other.pixelRatio &&
+                   background == other.background && hints == other.hints;
+        }
     };
     struct Raster {
         View view;
@@ -418,6 +424,16 @@ struct ProjectDrawingPainter::KeptLayer {
     // asked for twice (an edit redrawn where the last one was), not at each
     // step of a zoom.
     std::optional<View> lastAsked;
+    // What the layer whose pieces these operations took over kept: its
+    // raster (of the operations it took them from), else the view it was
+    // last asked for; and where the pieces that differ paint (device
+    // coordinates of the recording; none when they may paint anywhere).
+    // Outside there its pixels are these operations' pixels.
+    std::shared_ptr<const Raster> earlierRaster;
+    std::optional<View> earlierAsked;
+    std::optional<QRectF> changed;
+    // Whether `raster` was ever made from `earlierRaster`.
+    bool derived = false;
 
     bool placesAlike(const Composition& other) const {
         const Composition& own = *composition;
@@ -460,6 +476,17 @@ std::optional<std::size_t> ProjectDrawingPainter::piecesRecorded() const {
     return layer->operations->recorded;
 }
 
+bool ProjectDrawingPainter::derivedKeptPixels() const {
+    std::shared_ptr<KeptLayer> layer;
+    {
+        std::lock_guard lock(layerMutex_);
+        layer = layer_;
+    }
+    if (!layer) return false;
+    std::lock_guard lock(layer->mutex);
+    return layer->derived;
+}
+
 namespace {
 
 // Whether the piece at `index` of each composition's list paints alike.
@@ -476,7 +503,10 @@ bool sameRoutePiece(const auto& a, const auto& b, std::size_t index) {
 }  // namespace
 
 std::shared_ptr<const ProjectDrawingPainter::LayerOperations> ProjectDrawingPainter::recordPieces(
-    const Composition& composition, const LayerState& state, const EarlierLayer* earlier) const {
+    const Composition& composition, const LayerState& state, const EarlierLayer* earlier, std::optional<QRectF>* changed) const {
+    // Taken over in their order, the earlier pieces paint every pixel
+    // outside the others' bounds as they did.
+    std::vector<bool> takenOver(earlier ? earlier->operations->pieces.size() : 0, false);
     // The piece an earlier layer recorded at the same place of the same
     // list, when it paints alike.
     const auto earlierPiece = [&](std::size_t piece) -> std::shared_ptr<const IndexedRecording> {
@@ -501,7 +531,16 @@ std::shared_ptr<const ProjectDrawingPainter::LayerOperations> ProjectDrawingPain
                 return nullptr;
             at = wiresBefore + routesBefore + visual;
         }
-        return at < earlier->operations->pieces.size() ? earlier->operations->pieces[at] : nullptr;
+        if (at >= earlier->operations->pieces.size()) return nullptr;
+        takenOver[at] = true;
+        return earlier->operations->pieces[at];
+    };
+    std::optional<QRectF> changedBounds;
+    bool changedAnywhere = false;
+    const auto change = [&](const IndexedRecording& piece) {
+        if (piece.operations().empty()) return;
+        changedAnywhere = changedAnywhere || !piece.bounded();
+        changedBounds = changedBounds ? rectUnion(*changedBounds, piece.bounds()) : piece.bounds();
     };
     auto made = std::make_shared<LayerOperations>();
     const std::size_t count =
@@ -519,12 +558,16 @@ std::shared_ptr<const ProjectDrawingPainter::LayerOperations> ProjectDrawingPain
             }
             recording = std::make_shared<const IndexedRecording>(recorder.takeOperations());
             ++made->recorded;
+            change(*recording);
         }
         if (!recording->operations().empty())
             bounds = bounds ? rectUnion(*bounds, recording->bounds()) : recording->bounds();
         made->pieces.push_back(std::move(recording));
     }
     made->bounds = bounds.value_or(QRectF());
+    for (std::size_t at = 0; at < takenOver.size(); ++at)
+        if (!takenOver[at]) change(*earlier->operations->pieces[at]);
+    if (changed) *changed = changedAnywhere ? std::nullopt : std::optional(changedBounds.value_or(QRectF()));
     return made;
 }
 
@@ -548,11 +591,17 @@ bool ProjectDrawingPainter::paintKeptLayer(QPainter& canvas) const {
                 layer_->composition = composition_;
                 if (inheritedLayer_) {
                     std::lock_guard inherited(inheritedLayer_->mutex);
-                    if (inheritedLayer_->operations && inheritedLayer_->state)
+                    if (inheritedLayer_->operations && inheritedLayer_->state) {
                         layer_->earlier = EarlierLayer{inheritedLayer_->composition, *inheritedLayer_->state,
-                                                             inheritedLayer_->operations};
-                    else
+                                                       inheritedLayer_->operations};
+                        layer_->earlierRaster = inheritedLayer_->raster;
+                        layer_->earlierAsked =
+                            inheritedLayer_->raster ? inheritedLayer_->raster->view : inheritedLayer_->lastAsked;
+                    } else {
                         layer_->earlier = inheritedLayer_->earlier;
+                        layer_->earlierRaster = inheritedLayer_->earlierRaster;
+                        layer_->earlierAsked = inheritedLayer_->earlierAsked;
+                    }
                 }
             }
             inheritedLayer_.reset();
@@ -566,10 +615,19 @@ bool ProjectDrawingPainter::paintKeptLayer(QPainter& canvas) const {
         if (layer->operations && layer->state == state) {
             operations = layer->operations;
         } else {
-            operations = recordPieces(*layer->composition, state,
-                                      layer->earlier && layer->earlier->state == state ? &*layer->earlier : nullptr);
+            const EarlierLayer* earlier =
+                layer->earlier && layer->earlier->state == state ? &*layer->earlier : nullptr;
+            std::optional<QRectF> changed;
+            operations = recordPieces(*layer->composition, state, earlier, &changed);
             layer->operations = operations;
             layer->state = state;
+            if (!earlier) {
+                layer->earlierAsked.reset();
+                changed.reset();
+            }
+            if (!changed || !layer->earlierRaster || layer->earlierRaster->view.operations != earlier->operations)
+                layer->earlierRaster.reset();
+            layer->changed = changed;
             layer->earlier.reset();
             // The pixels kept of the operations before are not these.
             layer->raster.reset();
@@ -579,6 +637,98 @@ bool ProjectDrawingPainter::paintKeptLayer(QPainter& canvas) const {
     if (!paintOverBackground(canvas, *layer, operations)) operations->replayAll(canvas);
     return true;
 }
+
+namespace {
+
+// The layer's operations painted over the view's background, as large as
+// the canvas and under the same transform, so that every pixel is worked
+// out exactly as on the canvas.
+std::optional<QImage> pixelsOf(const auto& operations, const auto& view, const QImage& canvas) {
+    QImage pixels(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    if (pixels.isNull()) return std::nullopt;
+    pixels.fill(view.background);
+    pixels.setDevicePixelRatio(view.pixelRatio);
+    pixels.setDotsPerMeterX(canvas.dotsPerMeterX());
+    pixels.setDotsPerMeterY(canvas.dotsPerMeterY());
+    QPainter painter(&pixels);
+    painter.setRenderHints(view.hints);
+    painter.setTransform(view.transform);
+    operations.replayAll(painter);
+    return pixels;
+}
+
+// An image as large as the canvas to paint a changed region on, kept
+// from one derivation to the next: a new one would be paged in each time.
+// Taken out under the lock, so one paint at a time has it; a paint finding
+// it out makes its own.
+struct Scratch {
+    std::mutex mutex;
+    QImage image;
+};
+
+Scratch& scratch() {
+    static Scratch kept;
+    return kept;
+}
+
+QImage takeScratch(QSize size) {
+    {
+        std::lock_guard lock(scratch().mutex);
+        if (scratch().image.size() == size) return std::exchange(scratch().image, QImage());
+    }
+    return QImage(size, QImage::Format_ARGB32_Premultiplied);
+}
+
+void giveBackScratch(QImage image) {
+    std::lock_guard lock(scratch().mutex);
+    scratch().image = std::move(image);
+}
+
+// The pixels of `pixelsOf` made from an earlier layer's raster at the same
+// view, whose operations are these but where `changed` (device
+// coordinates of the recording) holds those that differ: elsewhere every
+// pixel is painted by the same operations in the same order, so the
+// earlier raster's pixels are these. Within `changed` (with room for
+// antialiased edges), the operations that meet it are painted whole, in
+// order, on an image as large as the canvas under the same transform
+// (painted clipped or on a smaller image, strokes would cover other
+// pixels), and those pixels copied over.
+std::optional<QImage> derivedPixels(const auto& earlier, const QRectF& changed, const auto& operations,
+                                    const auto& view, const QTransform& toPixels) {
+    QImage pixels = earlier.pixels;
+    const QRect all = pixels.rect();
+    if (changed.isEmpty()) return pixels;
+    const QRectF mapped = toPixels.mapRect(changed);
+    if (!isFiniteRect(mapped)) return std::nullopt;
+    const QRect region = mapped.toAlignedRect().adjusted(-2, -2, 2, 2) & all;
+    if (region.isEmpty()) return pixels;
+    // Only the region is read back, so whatever the rest holds does not
+    // matter.
+    QImage scratch = takeScratch(all.size());
+    if (scratch.isNull()) return std::nullopt;
+    scratch.setDevicePixelRatio(view.pixelRatio);
+    scratch.setDotsPerMeterX(pixels.dotsPerMeterX());
+    scratch.setDotsPerMeterY(pixels.dotsPerMeterY());
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(scratch.scanLine(y));
+        std::fill(row + region.left(), row + region.right() + 1, view.background);
+    }
+    {
+        QPainter painter(&scratch);
+        painter.setRenderHints(view.hints);
+        painter.setTransform(view.transform);
+        // The pixels in the recording's coordinates, a pixel more all round.
+        operations.replay(painter, toPixels.inverted().mapRect(QRectF(region).adjusted(-1, -1, 1, 1)));
+    }
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        std::memcpy(reinterpret_cast<QRgb*>(pixels.scanLine(y)) + region.left(),
+                    reinterpret_cast<const QRgb*>(scratch.constScanLine(y)) + region.left(),
+                    static_cast<std::size_t>(region.width()) * sizeof(QRgb));
+    giveBackScratch(std::move(scratch));
+    return pixels;
+}
+
+}  // namespace
 
 bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& layer,
                                                 const std::shared_ptr<const LayerOperations>& recording) {
@@ -614,34 +764,36 @@ bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& lay
                                .hints = canvas.renderHints()};
 
     std::shared_ptr<const KeptLayer::Raster> raster;
+    std::shared_ptr<const KeptLayer::Raster> earlier;
+    std::optional<QRectF> changed;
     {
         std::lock_guard lock(layer.mutex);
         if (layer.raster && layer.raster->view == view) {
             raster = layer.raster;
-        } else if (layer.lastAsked != view) {
+        } else if (layer.earlierRaster && layer.earlierRaster->view.sameViewAs(view)) {
+            earlier = layer.earlierRaster;
+            changed = layer.changed;
+        } else if (layer.lastAsked != view && !(layer.earlierAsked && layer.earlierAsked->sameViewAs(view))) {
+            // Neither asked for twice nor an edit redrawn where the layer
+            // before it was.
             layer.lastAsked = view;
             return false;
         }
     }
     if (!raster) {
-        // As large as the canvas and painted under the same transform, so
-        // that every pixel is worked out exactly as on the canvas.
-        QImage pixels(image->size(), QImage::Format_ARGB32_Premultiplied);
-        if (pixels.isNull()) return false;
-        pixels.fill(view.background);
-        pixels.setDevicePixelRatio(view.pixelRatio);
-        pixels.setDotsPerMeterX(image->dotsPerMeterX());
-        pixels.setDotsPerMeterY(image->dotsPerMeterY());
-        {
-            QPainter painter(&pixels);
-            painter.setRenderHints(view.hints);
-            painter.setTransform(transform);
-            operations.replayAll(painter);
-        }
-        auto made = std::make_shared<const KeptLayer::Raster>(KeptLayer::Raster{view, std::move(pixels)});
+        std::optional<QImage> pixels;
+        if (earlier && changed) pixels = derivedPixels(*earlier, *changed, operations, view, toPixels);
+        const bool derived = pixels.has_value();
+        if (!pixels) pixels = pixelsOf(operations, view, *image);
+        if (!pixels) return false;
+        auto made = std::make_shared<const KeptLayer::Raster>(KeptLayer::Raster{view, std::move(*pixels)});
         std::lock_guard lock(layer.mutex);
         layer.raster = made;
         layer.lastAsked.reset();
+        layer.earlierRaster.reset();
+        layer.earlierAsked.reset();
+        layer.changed.reset();
+        layer.derived = layer.derived || derived;
         raster = std::move(made);
     }
 
