@@ -503,7 +503,8 @@ bool sameRoutePiece(const auto& a, const auto& b, std::size_t index) {
 }  // namespace
 
 std::shared_ptr<const ProjectDrawingPainter::LayerOperations> ProjectDrawingPainter::recordPieces(
-    const Composition& composition, const LayerState& state, const EarlierLayer* earlier, std::optional<QRectF>* changed) const {
+    const Composition& composition, const LayerState& state, const EarlierLayer* earlier,
+    std::optional<QRectF>* changed) const {
     // Taken over in their order, the earlier pieces paint every pixel
     // outside the others' bounds as they did.
     std::vector<bool> takenOver(earlier ? earlier->operations->pieces.size() : 0, false);

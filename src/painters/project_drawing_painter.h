@@ -151,7 +151,8 @@ private:
     // over paint (device coordinates of the recording; empty when none
     // are, none when one may paint anywhere).
     std::shared_ptr<const LayerOperations> recordPieces(const Composition& composition, const LayerState& state,
-                                                        const EarlierLayer* earlier, std::optional<QRectF>* changed) const;
+                                                        const EarlierLayer* earlier,
+                                                        std::optional<QRectF>* changed) const;
     // Onto an image, copies the layer's pixels where the canvas shows the
     // plain background they were kept over; false when it does not.
     static bool paintOverBackground(QPainter& canvas, KeptLayer& layer,
