@@ -431,7 +431,7 @@ struct ProjectDrawingPainter::KeptLayer {
     // Outside there its pixels are these operations' pixels.
     std::shared_ptr<const Raster> earlierRaster;
     std::optional<View> earlierAsked;
-    std::optional<QRectF> changed;
+    std::optional<std::vector<QRectF>> changed;
     // Whether `raster` was ever made from `earlierRaster`.
     bool derived = false;
 
@@ -504,7 +504,7 @@ bool sameRoutePiece(const auto& a, const auto& b, std::size_t index) {
 
 std::shared_ptr<const ProjectDrawingPainter::LayerOperations> ProjectDrawingPainter::recordPieces(
     const Composition& composition, const LayerState& state, const EarlierLayer* earlier,
-    std::optional<QRectF>* changed) const {
+    std::optional<std::vector<QRectF>>* changed) const {
     // Taken over in their order, the earlier pieces paint every pixel
     // outside the others' bounds as they did.
     std::vector<bool> takenOver(earlier ? earlier->operations->pieces.size() : 0, false);
@@ -536,12 +536,12 @@ std::shared_ptr<const ProjectDrawingPainter::LayerOperations> ProjectDrawingPain
         takenOver[at] = true;
         return earlier->operations->pieces[at];
     };
-    std::optional<QRectF> changedBounds;
+    std::vector<QRectF> changedBounds;
     bool changedAnywhere = false;
     const auto change = [&](const IndexedRecording& piece) {
         if (piece.operations().empty()) return;
         changedAnywhere = changedAnywhere || !piece.bounded();
-        changedBounds = changedBounds ? rectUnion(*changedBounds, piece.bounds()) : piece.bounds();
+        changedBounds.push_back(piece.bounds());
     };
     auto made = std::make_shared<LayerOperations>();
     const std::size_t count =
@@ -568,7 +568,7 @@ std::shared_ptr<const ProjectDrawingPainter::LayerOperations> ProjectDrawingPain
     made->bounds = bounds.value_or(QRectF());
     for (std::size_t at = 0; at < takenOver.size(); ++at)
         if (!takenOver[at]) change(*earlier->operations->pieces[at]);
-    if (changed) *changed = changedAnywhere ? std::nullopt : std::optional(changedBounds.value_or(QRectF()));
+    if (changed) *changed = changedAnywhere ? std::nullopt : std::optional(std::move(changedBounds));
     return made;
 }
 
@@ -618,7 +618,7 @@ bool ProjectDrawingPainter::paintKeptLayer(QPainter& canvas) const {
         } else {
             const EarlierLayer* earlier =
                 layer->earlier && layer->earlier->state == state ? &*layer->earlier : nullptr;
-            std::optional<QRectF> changed;
+            std::optional<std::vector<QRectF>> changed;
             operations = recordPieces(*layer->composition, state, earlier, &changed);
             layer->operations = operations;
             layer->state = state;
@@ -689,42 +689,65 @@ void giveBackScratch(QImage image) {
 // view, whose operations are these but where `changed` (device
 // coordinates of the recording) holds those that differ: elsewhere every
 // pixel is painted by the same operations in the same order, so the
-// earlier raster's pixels are these. Within `changed` (with room for
-// antialiased edges), the operations that meet it are painted whole, in
-// order, on an image as large as the canvas under the same transform
-// (painted clipped or on a smaller image, strokes would cover other
-// pixels), and those pixels copied over.
-std::optional<QImage> derivedPixels(const auto& earlier, const QRectF& changed, const auto& operations,
+// earlier raster's pixels are these. Within each changed region (with
+// room for antialiased edges), the background is laid, the operations
+// that meet it are painted whole, in order, on an image as large as the
+// canvas under the same transform (painted clipped or on a smaller image,
+// strokes would cover other pixels), and the region's pixels copied over
+// before the next region is painted.
+std::optional<QImage> derivedPixels(const auto& earlier, const std::vector<QRectF>& changed, const auto& operations,
                                     const auto& view, const QTransform& toPixels) {
     QImage pixels = earlier.pixels;
     const QRect all = pixels.rect();
-    if (changed.isEmpty()) return pixels;
-    const QRectF mapped = toPixels.mapRect(changed);
-    if (!isFiniteRect(mapped)) return std::nullopt;
-    const QRect region = mapped.toAlignedRect().adjusted(-2, -2, 2, 2) & all;
-    if (region.isEmpty()) return pixels;
-    // Only the region is read back, so whatever the rest holds does not
+    std::vector<QRect> regions;
+    for (const QRectF& rect : changed) {
+        const QRectF mapped = toPixels.mapRect(rect);
+        if (!isFiniteRect(mapped)) return std::nullopt;
+        const QRect region = mapped.toAlignedRect().adjusted(-2, -2, 2, 2) & all;
+        if (!region.isEmpty()) regions.push_back(region);
+    }
+    // Overlapping regions are painted as one, and many as their bounds:
+    // operations meeting several are painted for each.
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        for (std::size_t j = i + 1; j < regions.size(); ++j) {
+            if (!regions[i].intersects(regions[j])) continue;
+            regions[i] |= regions[j];
+            regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));
+            j = i;
+        }
+    }
+    constexpr std::size_t kMostRegions = 8;
+    if (regions.size() > kMostRegions) {
+        QRect bounds;
+        for (const QRect& region : regions) bounds |= region;
+        regions = {bounds};
+    }
+    if (regions.empty()) return pixels;
+    // Only the regions are read back, so whatever the rest holds does not
     // matter.
     QImage scratch = takeScratch(all.size());
     if (scratch.isNull()) return std::nullopt;
     scratch.setDevicePixelRatio(view.pixelRatio);
     scratch.setDotsPerMeterX(pixels.dotsPerMeterX());
     scratch.setDotsPerMeterY(pixels.dotsPerMeterY());
-    for (int y = region.top(); y <= region.bottom(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(scratch.scanLine(y));
-        std::fill(row + region.left(), row + region.right() + 1, view.background);
+    for (const QRect& region : regions) {
+        for (int y = region.top(); y <= region.bottom(); ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(scratch.scanLine(y));
+            std::fill(row + region.left(), row + region.right() + 1, view.background);
+        }
+        {
+            QPainter painter(&scratch);
+            painter.setRenderHints(view.hints);
+            painter.setTransform(view.transform);
+            // The pixels in the recording's coordinates, a pixel more all
+            // round.
+            operations.replay(painter, toPixels.inverted().mapRect(QRectF(region).adjusted(-1, -1, 1, 1)));
+        }
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            std::memcpy(reinterpret_cast<QRgb*>(pixels.scanLine(y)) + region.left(),
+                        reinterpret_cast<const QRgb*>(scratch.constScanLine(y)) + region.left(),
+                        static_cast<std::size_t>(region.width()) * sizeof(QRgb));
     }
-    {
-        QPainter painter(&scratch);
-        painter.setRenderHints(view.hints);
-        painter.setTransform(view.transform);
-        // The pixels in the recording's coordinates, a pixel more all round.
-        operations.replay(painter, toPixels.inverted().mapRect(QRectF(region).adjusted(-1, -1, 1, 1)));
-    }
-    for (int y = region.top(); y <= region.bottom(); ++y)
-        std::memcpy(reinterpret_cast<QRgb*>(pixels.scanLine(y)) + region.left(),
-                    reinterpret_cast<const QRgb*>(scratch.constScanLine(y)) + region.left(),
-                    static_cast<std::size_t>(region.width()) * sizeof(QRgb));
     giveBackScratch(std::move(scratch));
     return pixels;
 }
@@ -766,7 +789,7 @@ bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& lay
 
     std::shared_ptr<const KeptLayer::Raster> raster;
     std::shared_ptr<const KeptLayer::Raster> earlier;
-    std::optional<QRectF> changed;
+    std::optional<std::vector<QRectF>> changed;
     {
         std::lock_guard lock(layer.mutex);
         if (layer.raster && layer.raster->view == view) {

@@ -148,11 +148,11 @@ private:
     // The layer's pieces recorded at `state`, those `earlier` recorded
     // alike at the same state taken over. With `earlier`, `changed` is set
     // to where the pieces recorded anew and the earlier pieces not taken
-    // over paint (device coordinates of the recording; empty when none
-    // are, none when one may paint anywhere).
+    // over paint, a rectangle each (device coordinates of the recording;
+    // none when one may paint anywhere).
     std::shared_ptr<const LayerOperations> recordPieces(const Composition& composition, const LayerState& state,
                                                         const EarlierLayer* earlier,
-                                                        std::optional<QRectF>* changed) const;
+                                                        std::optional<std::vector<QRectF>>* changed) const;
     // Onto an image, copies the layer's pixels where the canvas shows the
     // plain background they were kept over; false when it does not.
     static bool paintOverBackground(QPainter& canvas, KeptLayer& layer,
