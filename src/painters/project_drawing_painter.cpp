@@ -424,11 +424,12 @@ struct ProjectDrawingPainter::KeptLayer {
     // asked for twice (an edit redrawn where the last one was), not at each
     // step of a zoom.
     std::optional<View> lastAsked;
-    // What the layer whose pieces these operations took over kept: its
-    // raster (of the operations it took them from), else the view it was
-    // last asked for; and where the pieces that differ paint (device
-    // coordinates of the recording; none when they may paint anywhere).
-    // Outside there its pixels are these operations' pixels.
+    // Pixels kept by a layer before this one (the one whose pieces these
+    // operations took over, or one before that), else the view that layer
+    // was last asked for; and where the pieces that differ from those it
+    // kept pixels of paint (device coordinates of the recording; none when
+    // they may paint anywhere). Outside there its pixels are these
+    // operations' pixels.
     std::shared_ptr<const Raster> earlierRaster;
     std::optional<View> earlierAsked;
     std::optional<std::vector<QRectF>> changed;
@@ -595,12 +596,25 @@ bool ProjectDrawingPainter::paintKeptLayer(QPainter& canvas) const {
                     if (inheritedLayer_->operations && inheritedLayer_->state) {
                         layer_->earlier = EarlierLayer{inheritedLayer_->composition, *inheritedLayer_->state,
                                                        inheritedLayer_->operations};
-                        layer_->earlierRaster = inheritedLayer_->raster;
-                        layer_->earlierAsked =
-                            inheritedLayer_->raster ? inheritedLayer_->raster->view : inheritedLayer_->lastAsked;
+                        if (inheritedLayer_->raster) {
+                            layer_->earlierRaster = inheritedLayer_->raster;
+                            layer_->changed.emplace();
+                            layer_->earlierAsked = inheritedLayer_->raster->view;
+                        } else {
+                            // It painted from pixels kept before it, never
+                            // making its own.
+                            if (inheritedLayer_->earlierRaster && inheritedLayer_->changed) {
+                                layer_->earlierRaster = inheritedLayer_->earlierRaster;
+                                layer_->changed = inheritedLayer_->changed;
+                            }
+                            layer_->earlierAsked = inheritedLayer_->lastAsked;
+                            if (!layer_->earlierAsked && inheritedLayer_->earlierRaster)
+                                layer_->earlierAsked = inheritedLayer_->earlierRaster->view;
+                        }
                     } else {
                         layer_->earlier = inheritedLayer_->earlier;
                         layer_->earlierRaster = inheritedLayer_->earlierRaster;
+                        layer_->changed = inheritedLayer_->changed;
                         layer_->earlierAsked = inheritedLayer_->earlierAsked;
                     }
                 }
@@ -622,13 +636,21 @@ bool ProjectDrawingPainter::paintKeptLayer(QPainter& canvas) const {
             operations = recordPieces(*layer->composition, state, earlier, &changed);
             layer->operations = operations;
             layer->state = state;
-            if (!earlier) {
-                layer->earlierAsked.reset();
-                changed.reset();
-            }
-            if (!changed || !layer->earlierRaster || layer->earlierRaster->view.operations != earlier->operations)
+            if (!earlier) layer->earlierAsked.reset();
+            if (earlier && changed && layer->earlierRaster && layer->changed) {
+                // Where these differ from the earlier operations, and where
+                // those differed from the ones the pixels were kept of.
+                layer->changed->insert(layer->changed->end(), changed->begin(), changed->end());
+                constexpr std::size_t kMostChanged = 32;
+                if (layer->changed->size() > kMostChanged) {
+                    QRectF bounds = layer->changed->front();
+                    for (const QRectF& rect : *layer->changed) bounds = rectUnion(bounds, rect);
+                    layer->changed = std::vector<QRectF>{bounds};
+                }
+            } else {
                 layer->earlierRaster.reset();
-            layer->changed = changed;
+                layer->changed.reset();
+            }
             layer->earlier.reset();
             // The pixels kept of the operations before are not these.
             layer->raster.reset();
@@ -804,23 +826,6 @@ bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& lay
             return false;
         }
     }
-    if (!raster) {
-        std::optional<QImage> pixels;
-        if (earlier && changed) pixels = derivedPixels(*earlier, *changed, operations, view, toPixels);
-        const bool derived = pixels.has_value();
-        if (!pixels) pixels = pixelsOf(operations, view, *image);
-        if (!pixels) return false;
-        auto made = std::make_shared<const KeptLayer::Raster>(KeptLayer::Raster{view, std::move(*pixels)});
-        std::lock_guard lock(layer.mutex);
-        layer.raster = made;
-        layer.lastAsked.reset();
-        layer.earlierRaster.reset();
-        layer.earlierAsked.reset();
-        layer.changed.reset();
-        layer.derived = layer.derived || derived;
-        raster = std::move(made);
-    }
-
     // Where the canvas shows anything but the background, the layer is
     // painted over it: the operations that meet those pixels give there what
     // painting them all would. Everywhere else its pixels are copied.
@@ -841,6 +846,35 @@ bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& lay
         bottom = std::max(bottom, y);
     }
     const QRect covered = left <= right ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
+    if (!raster && earlier && changed) {
+        // Where the canvas shows the background, only the changed
+        // regions' pixels are not the earlier ones.
+        QRect changedRegion;
+        for (const QRectF& rect : *changed) {
+            const QRectF mapped = toPixels.mapRect(rect);
+            changedRegion |= isFiniteRect(mapped) ? mapped.toAlignedRect().adjusted(-2, -2, 2, 2) & region : region;
+        }
+        // All painted over where the canvas shows other drawing: the
+        // earlier pixels are copied, and this layer's own made when read.
+        if (covered.contains(changedRegion) || changedRegion.isEmpty()) raster = earlier;
+    }
+    if (!raster) {
+        std::optional<QImage> pixels;
+        if (earlier && changed) pixels = derivedPixels(*earlier, *changed, operations, view, toPixels);
+        const bool derived = pixels.has_value();
+        if (!pixels) pixels = pixelsOf(operations, view, *image);
+        if (!pixels) return false;
+        auto made = std::make_shared<const KeptLayer::Raster>(KeptLayer::Raster{view, std::move(*pixels)});
+        std::lock_guard lock(layer.mutex);
+        layer.raster = made;
+        layer.lastAsked.reset();
+        layer.earlierRaster.reset();
+        layer.earlierAsked.reset();
+        layer.changed.reset();
+        layer.derived = layer.derived || derived;
+        raster = std::move(made);
+    }
+
     // The pixels in the recording's coordinates, a pixel more all round.
     if (!covered.isEmpty())
         operations.replay(canvas, toPixels.inverted().mapRect(QRectF(covered).adjusted(-1, -1, 1, 1)));

@@ -174,16 +174,21 @@ TEST(CableRasterReplayTest, AKeptProjectLayerGivesThePixelsOfPaintingIt) {
 // that records a few pieces anew (or drops some) makes its own from those,
 // painting again only where the pieces that differ paint: the pixels of a
 // fresh painter's layer after edits of every reach, at a fractional zoom
-// and at a high resolution. Painted unfitted, around the connector edited,
-// so that its texts and routes cover many pixels.
+// and at a high resolution. Over other drawing that hides what changed,
+// the pixels kept before are copied as they are. Painted unfitted, around
+// the connector edited, so that its texts and routes cover many pixels.
 TEST(CableRasterReplayTest, LayerPixelsMadeFromAPredecessorsGiveThePixelsOfPaintingIt) {
     struct View {
         const char* name;
         QSize size;
         double scale;
         qreal pixelRatio;
+        // A block of colour under all but the canvas's top left corner.
+        bool underlay = false;
     };
-    const View views[] = {{"zoomed in", QSize(900, 700), 1.37, 1}, {"high resolution", QSize(600, 400), 0.71, 2}};
+    const View views[] = {{"zoomed in", QSize(900, 700), 1.37, 1},
+                          {"high resolution", QSize(600, 400), 0.71, 2},
+                          {"over other drawing", QSize(900, 700), 1.37, 1, true}};
     for (const View& view : views) {
         SCOPED_TRACE(view.name);
         const std::unique_ptr<CableProject> project = bench::buildLargeProject({.cableWires = 50});
@@ -242,6 +247,7 @@ TEST(CableRasterReplayTest, LayerPixelsMadeFromAPredecessorsGiveThePixelsOfPaint
             image.setDevicePixelRatio(view.pixelRatio);
             image.fill(Qt::white);
             QPainter canvas(&image);
+            if (view.underlay) canvas.fillRect(QRect(QPoint(20, 20), view.size), QColor(200, 230, 255));
             canvas.setRenderHint(QPainter::Antialiasing);
             canvas.setTransform(transform);
             projectDrawingPainterOf(drawing)->paintProductionLogical(canvas);
@@ -276,7 +282,7 @@ TEST(CableRasterReplayTest, LayerPixelsMadeFromAPredecessorsGiveThePixelsOfPaint
             primaryCablePainterOf(next)->reusePreparedPartsOf(*primaryCablePainterOf(previous));
             projectDrawingPainterOf(next)->reuseLayerOf(*projectDrawingPainterOf(previous));
             EXPECT_EQ(paint(next), paint(drawingOf()));
-            EXPECT_TRUE(projectDrawingPainterOf(next)->derivedKeptPixels());
+            EXPECT_TRUE(view.underlay || projectDrawingPainterOf(next)->derivedKeptPixels());
             previous = next;
         }
     }
