@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace veltrion {
 
@@ -402,6 +403,11 @@ struct ProjectDrawingPainter::KeptLayer {
         QRgb background = 0;
         QPainter::RenderHints hints;
         bool operator==(const View&) const = default;
+        // The same view of other operations.
+        bool sameViewAs(const View& other) const {
+            return transform == other.transform && size == other.size && pixelRatio == other.pixelRatio &&
+                   background == other.background && hints == other.hints;
+        }
     };
     struct Raster {
         View view;
@@ -418,6 +424,17 @@ struct ProjectDrawingPainter::KeptLayer {
     // asked for twice (an edit redrawn where the last one was), not at each
     // step of a zoom.
     std::optional<View> lastAsked;
+    // Pixels kept by a layer before this one (the one whose pieces these
+    // operations took over, or one before that), else the view that layer
+    // was last asked for; and where the pieces that differ from those it
+    // kept pixels of paint (device coordinates of the recording; none when
+    // they may paint anywhere). Outside there its pixels are these
+    // operations' pixels.
+    std::shared_ptr<const Raster> earlierRaster;
+    std::optional<View> earlierAsked;
+    std::optional<std::vector<QRectF>> changed;
+    // Whether `raster` was ever made from `earlierRaster`.
+    bool derived = false;
 
     bool placesAlike(const Composition& other) const {
         const Composition& own = *composition;
@@ -460,6 +477,17 @@ std::optional<std::size_t> ProjectDrawingPainter::piecesRecorded() const {
     return layer->operations->recorded;
 }
 
+bool ProjectDrawingPainter::derivedKeptPixels() const {
+    std::shared_ptr<KeptLayer> layer;
+    {
+        std::lock_guard lock(layerMutex_);
+        layer = layer_;
+    }
+    if (!layer) return false;
+    std::lock_guard lock(layer->mutex);
+    return layer->derived;
+}
+
 namespace {
 
 // Whether the piece at `index` of each composition's list paints alike.
@@ -476,7 +504,11 @@ bool sameRoutePiece(const auto& a, const auto& b, std::size_t index) {
 }  // namespace
 
 std::shared_ptr<const ProjectDrawingPainter::LayerOperations> ProjectDrawingPainter::recordPieces(
-    const Composition& composition, const LayerState& state, const EarlierLayer* earlier) const {
+    const Composition& composition, const LayerState& state, const EarlierLayer* earlier,
+    std::optional<std::vector<QRectF>>* changed) const {
+    // Taken over in their order, the earlier pieces paint every pixel
+    // outside the others' bounds as they did.
+    std::vector<bool> takenOver(earlier ? earlier->operations->pieces.size() : 0, false);
     // The piece an earlier layer recorded at the same place of the same
     // list, when it paints alike.
     const auto earlierPiece = [&](std::size_t piece) -> std::shared_ptr<const IndexedRecording> {
@@ -501,7 +533,16 @@ std::shared_ptr<const ProjectDrawingPainter::LayerOperations> ProjectDrawingPain
                 return nullptr;
             at = wiresBefore + routesBefore + visual;
         }
-        return at < earlier->operations->pieces.size() ? earlier->operations->pieces[at] : nullptr;
+        if (at >= earlier->operations->pieces.size()) return nullptr;
+        takenOver[at] = true;
+        return earlier->operations->pieces[at];
+    };
+    std::vector<QRectF> changedBounds;
+    bool changedAnywhere = false;
+    const auto change = [&](const IndexedRecording& piece) {
+        if (piece.operations().empty()) return;
+        changedAnywhere = changedAnywhere || !piece.bounded();
+        changedBounds.push_back(piece.bounds());
     };
     auto made = std::make_shared<LayerOperations>();
     const std::size_t count =
@@ -519,12 +560,16 @@ std::shared_ptr<const ProjectDrawingPainter::LayerOperations> ProjectDrawingPain
             }
             recording = std::make_shared<const IndexedRecording>(recorder.takeOperations());
             ++made->recorded;
+            change(*recording);
         }
         if (!recording->operations().empty())
             bounds = bounds ? rectUnion(*bounds, recording->bounds()) : recording->bounds();
         made->pieces.push_back(std::move(recording));
     }
     made->bounds = bounds.value_or(QRectF());
+    for (std::size_t at = 0; at < takenOver.size(); ++at)
+        if (!takenOver[at]) change(*earlier->operations->pieces[at]);
+    if (changed) *changed = changedAnywhere ? std::nullopt : std::optional(std::move(changedBounds));
     return made;
 }
 
@@ -548,11 +593,30 @@ bool ProjectDrawingPainter::paintKeptLayer(QPainter& canvas) const {
                 layer_->composition = composition_;
                 if (inheritedLayer_) {
                     std::lock_guard inherited(inheritedLayer_->mutex);
-                    if (inheritedLayer_->operations && inheritedLayer_->state)
+                    if (inheritedLayer_->operations && inheritedLayer_->state) {
                         layer_->earlier = EarlierLayer{inheritedLayer_->composition, *inheritedLayer_->state,
-                                                             inheritedLayer_->operations};
-                    else
+                                                       inheritedLayer_->operations};
+                        if (inheritedLayer_->raster) {
+                            layer_->earlierRaster = inheritedLayer_->raster;
+                            layer_->changed.emplace();
+                            layer_->earlierAsked = inheritedLayer_->raster->view;
+                        } else {
+                            // It painted from pixels kept before it, never
+                            // making its own.
+                            if (inheritedLayer_->earlierRaster && inheritedLayer_->changed) {
+                                layer_->earlierRaster = inheritedLayer_->earlierRaster;
+                                layer_->changed = inheritedLayer_->changed;
+                            }
+                            layer_->earlierAsked = inheritedLayer_->lastAsked;
+                            if (!layer_->earlierAsked && inheritedLayer_->earlierRaster)
+                                layer_->earlierAsked = inheritedLayer_->earlierRaster->view;
+                        }
+                    } else {
                         layer_->earlier = inheritedLayer_->earlier;
+                        layer_->earlierRaster = inheritedLayer_->earlierRaster;
+                        layer_->changed = inheritedLayer_->changed;
+                        layer_->earlierAsked = inheritedLayer_->earlierAsked;
+                    }
                 }
             }
             inheritedLayer_.reset();
@@ -566,10 +630,27 @@ bool ProjectDrawingPainter::paintKeptLayer(QPainter& canvas) const {
         if (layer->operations && layer->state == state) {
             operations = layer->operations;
         } else {
-            operations = recordPieces(*layer->composition, state,
-                                      layer->earlier && layer->earlier->state == state ? &*layer->earlier : nullptr);
+            const EarlierLayer* earlier =
+                layer->earlier && layer->earlier->state == state ? &*layer->earlier : nullptr;
+            std::optional<std::vector<QRectF>> changed;
+            operations = recordPieces(*layer->composition, state, earlier, &changed);
             layer->operations = operations;
             layer->state = state;
+            if (!earlier) layer->earlierAsked.reset();
+            if (earlier && changed && layer->earlierRaster && layer->changed) {
+                // Where these differ from the earlier operations, and where
+                // those differed from the ones the pixels were kept of.
+                layer->changed->insert(layer->changed->end(), changed->begin(), changed->end());
+                constexpr std::size_t kMostChanged = 32;
+                if (layer->changed->size() > kMostChanged) {
+                    QRectF bounds = layer->changed->front();
+                    for (const QRectF& rect : *layer->changed) bounds = rectUnion(bounds, rect);
+                    layer->changed = std::vector<QRectF>{bounds};
+                }
+            } else {
+                layer->earlierRaster.reset();
+                layer->changed.reset();
+            }
             layer->earlier.reset();
             // The pixels kept of the operations before are not these.
             layer->raster.reset();
@@ -579,6 +660,121 @@ bool ProjectDrawingPainter::paintKeptLayer(QPainter& canvas) const {
     if (!paintOverBackground(canvas, *layer, operations)) operations->replayAll(canvas);
     return true;
 }
+
+namespace {
+
+// The layer's operations painted over the view's background, as large as
+// the canvas and under the same transform, so that every pixel is worked
+// out exactly as on the canvas.
+std::optional<QImage> pixelsOf(const auto& operations, const auto& view, const QImage& canvas) {
+    QImage pixels(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    if (pixels.isNull()) return std::nullopt;
+    pixels.fill(view.background);
+    pixels.setDevicePixelRatio(view.pixelRatio);
+    pixels.setDotsPerMeterX(canvas.dotsPerMeterX());
+    pixels.setDotsPerMeterY(canvas.dotsPerMeterY());
+    QPainter painter(&pixels);
+    painter.setRenderHints(view.hints);
+    painter.setTransform(view.transform);
+    operations.replayAll(painter);
+    return pixels;
+}
+
+// An image as large as the canvas to paint a changed region on, kept
+// from one derivation to the next: a new one would be paged in each time.
+// Taken out under the lock, so one paint at a time has it; a paint finding
+// it out makes its own.
+struct Scratch {
+    std::mutex mutex;
+    QImage image;
+};
+
+Scratch& scratch() {
+    static Scratch kept;
+    return kept;
+}
+
+QImage takeScratch(QSize size) {
+    {
+        std::lock_guard lock(scratch().mutex);
+        if (scratch().image.size() == size) return std::exchange(scratch().image, QImage());
+    }
+    return QImage(size, QImage::Format_ARGB32_Premultiplied);
+}
+
+void giveBackScratch(QImage image) {
+    std::lock_guard lock(scratch().mutex);
+    scratch().image = std::move(image);
+}
+
+// The pixels of `pixelsOf` made from an earlier layer's raster at the same
+// view, whose operations are these but where `changed` (device
+// coordinates of the recording) holds those that differ: elsewhere every
+// pixel is painted by the same operations in the same order, so the
+// earlier raster's pixels are these. Within each changed region (with
+// room for antialiased edges), the background is laid, the operations
+// that meet it are painted whole, in order, on an image as large as the
+// canvas under the same transform (painted clipped or on a smaller image,
+// strokes would cover other pixels), and the region's pixels copied over
+// before the next region is painted.
+std::optional<QImage> derivedPixels(const auto& earlier, const std::vector<QRectF>& changed, const auto& operations,
+                                    const auto& view, const QTransform& toPixels) {
+    QImage pixels = earlier.pixels;
+    const QRect all = pixels.rect();
+    std::vector<QRect> regions;
+    for (const QRectF& rect : changed) {
+        const QRectF mapped = toPixels.mapRect(rect);
+        if (!isFiniteRect(mapped)) return std::nullopt;
+        const QRect region = mapped.toAlignedRect().adjusted(-2, -2, 2, 2) & all;
+        if (!region.isEmpty()) regions.push_back(region);
+    }
+    // Overlapping regions are painted as one, and many as their bounds:
+    // operations meeting several are painted for each.
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        for (std::size_t j = i + 1; j < regions.size(); ++j) {
+            if (!regions[i].intersects(regions[j])) continue;
+            regions[i] |= regions[j];
+            regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));
+            j = i;
+        }
+    }
+    constexpr std::size_t kMostRegions = 8;
+    if (regions.size() > kMostRegions) {
+        QRect bounds;
+        for (const QRect& region : regions) bounds |= region;
+        regions = {bounds};
+    }
+    if (regions.empty()) return pixels;
+    // Only the regions are read back, so whatever the rest holds does not
+    // matter.
+    QImage scratch = takeScratch(all.size());
+    if (scratch.isNull()) return std::nullopt;
+    scratch.setDevicePixelRatio(view.pixelRatio);
+    scratch.setDotsPerMeterX(pixels.dotsPerMeterX());
+    scratch.setDotsPerMeterY(pixels.dotsPerMeterY());
+    for (const QRect& region : regions) {
+        for (int y = region.top(); y <= region.bottom(); ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(scratch.scanLine(y));
+            std::fill(row + region.left(), row + region.right() + 1, view.background);
+        }
+        {
+            QPainter painter(&scratch);
+            painter.setRenderHints(view.hints);
+            painter.setTransform(view.transform);
+            // The pixels in the recording's coordinates, a pixel more all
+            // round.
+            operations.replay(painter, toPixels.inverted().mapRect(QRectF(region).adjusted(-1, -1, 1, 1)));
+        }
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            std::memcpy(reinterpret_cast<QRgb*>(pixels.scanLine(y)) + region.left(),
+                        reinterpret_cast<const QRgb*>(scratch.constScanLine(y)) + region.left(),
+                        static_cast<std::size_t>(region.width()) * sizeof(QRgb));
+    }
+    giveBackScratch(std::move(scratch));
+    return pixels;
+}
+
+}  // namespace
 
 bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& layer,
                                                 const std::shared_ptr<const LayerOperations>& recording) {
@@ -614,37 +810,22 @@ bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& lay
                                .hints = canvas.renderHints()};
 
     std::shared_ptr<const KeptLayer::Raster> raster;
+    std::shared_ptr<const KeptLayer::Raster> earlier;
+    std::optional<std::vector<QRectF>> changed;
     {
         std::lock_guard lock(layer.mutex);
         if (layer.raster && layer.raster->view == view) {
             raster = layer.raster;
-        } else if (layer.lastAsked != view) {
+        } else if (layer.earlierRaster && layer.earlierRaster->view.sameViewAs(view)) {
+            earlier = layer.earlierRaster;
+            changed = layer.changed;
+        } else if (layer.lastAsked != view && !(layer.earlierAsked && layer.earlierAsked->sameViewAs(view))) {
+            // Neither asked for twice nor an edit redrawn where the layer
+            // before it was.
             layer.lastAsked = view;
             return false;
         }
     }
-    if (!raster) {
-        // As large as the canvas and painted under the same transform, so
-        // that every pixel is worked out exactly as on the canvas.
-        QImage pixels(image->size(), QImage::Format_ARGB32_Premultiplied);
-        if (pixels.isNull()) return false;
-        pixels.fill(view.background);
-        pixels.setDevicePixelRatio(view.pixelRatio);
-        pixels.setDotsPerMeterX(image->dotsPerMeterX());
-        pixels.setDotsPerMeterY(image->dotsPerMeterY());
-        {
-            QPainter painter(&pixels);
-            painter.setRenderHints(view.hints);
-            painter.setTransform(transform);
-            operations.replayAll(painter);
-        }
-        auto made = std::make_shared<const KeptLayer::Raster>(KeptLayer::Raster{view, std::move(pixels)});
-        std::lock_guard lock(layer.mutex);
-        layer.raster = made;
-        layer.lastAsked.reset();
-        raster = std::move(made);
-    }
-
     // Where the canvas shows anything but the background, the layer is
     // painted over it: the operations that meet those pixels give there what
     // painting them all would. Everywhere else its pixels are copied.
@@ -665,6 +846,35 @@ bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& lay
         bottom = std::max(bottom, y);
     }
     const QRect covered = left <= right ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
+    if (!raster && earlier && changed) {
+        // Where the canvas shows the background, only the changed
+        // regions' pixels are not the earlier ones.
+        QRect changedRegion;
+        for (const QRectF& rect : *changed) {
+            const QRectF mapped = toPixels.mapRect(rect);
+            changedRegion |= isFiniteRect(mapped) ? mapped.toAlignedRect().adjusted(-2, -2, 2, 2) & region : region;
+        }
+        // All painted over where the canvas shows other drawing: the
+        // earlier pixels are copied, and this layer's own made when read.
+        if (covered.contains(changedRegion) || changedRegion.isEmpty()) raster = earlier;
+    }
+    if (!raster) {
+        std::optional<QImage> pixels;
+        if (earlier && changed) pixels = derivedPixels(*earlier, *changed, operations, view, toPixels);
+        const bool derived = pixels.has_value();
+        if (!pixels) pixels = pixelsOf(operations, view, *image);
+        if (!pixels) return false;
+        auto made = std::make_shared<const KeptLayer::Raster>(KeptLayer::Raster{view, std::move(*pixels)});
+        std::lock_guard lock(layer.mutex);
+        layer.raster = made;
+        layer.lastAsked.reset();
+        layer.earlierRaster.reset();
+        layer.earlierAsked.reset();
+        layer.changed.reset();
+        layer.derived = layer.derived || derived;
+        raster = std::move(made);
+    }
+
     // The pixels in the recording's coordinates, a pixel more all round.
     if (!covered.isEmpty())
         operations.replay(canvas, toPixels.inverted().mapRect(QRectF(covered).adjusted(-1, -1, 1, 1)));

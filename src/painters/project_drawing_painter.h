@@ -107,6 +107,10 @@ public:
     // raster paints recorded, not taking them over from a predecessor
     // (tests); none before the first raster paint.
     std::optional<std::size_t> piecesRecorded() const;
+    // Whether its raster paints made the layer's pixels kept at a view from
+    // those a predecessor kept there, painting only where the two differ
+    // (tests).
+    bool derivedKeptPixels() const;
 
     // What raster paints keep of the layer (see project_drawing_painter.cpp).
     struct KeptLayer;
@@ -141,12 +145,16 @@ private:
     void paintPiece(QPainter& canvas, const Composition& composition, std::size_t piece) const;
     // Draws the layer from kept operations; false when it is to be painted.
     bool paintKeptLayer(QPainter& canvas) const;
+    // The layer's pieces recorded at `state`, those `earlier` recorded
+    // alike at the same state taken over. With `earlier`, `changed` is set
+    // to where the pieces recorded anew and the earlier pieces not taken
+    // over paint, a rectangle each (device coordinates of the recording;
+    // none when one may paint anywhere).
+    std::shared_ptr<const LayerOperations> recordPieces(const Composition& composition, const LayerState& state,
+                                                        const EarlierLayer* earlier,
+                                                        std::optional<std::vector<QRectF>>* changed) const;
     // Onto an image, copies the layer's pixels where the canvas shows the
     // plain background they were kept over; false when it does not.
-    // The layer's pieces recorded at `state`, those `earlier` recorded
-    // alike at the same state taken over.
-    std::shared_ptr<const LayerOperations> recordPieces(const Composition& composition, const LayerState& state,
-                                                        const EarlierLayer* earlier) const;
     static bool paintOverBackground(QPainter& canvas, KeptLayer& layer,
                                     const std::shared_ptr<const LayerOperations>& recording);
     void place(Composition& composition) const;

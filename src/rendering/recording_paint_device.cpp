@@ -794,7 +794,11 @@ IndexedRecording::IndexedRecording(std::vector<RecordedOperation> operations)
     for (const RecordedOperation& operation : operations_) {
         operationBounds_.push_back(operation.paintedBounds());
         const QRectF& painted = operationBounds_.back();
-        if (operation.kind == RecordedOperation::Kind::clip || !isFiniteRect(painted)) continue;
+        if (operation.kind == RecordedOperation::Kind::clip) continue;
+        if (!isFiniteRect(painted)) {
+            bounded_ = false;
+            continue;
+        }
         bounds_ = bounds_.isNull() ? painted : bounds_.united(painted);
     }
     if (bounds_.isNull()) bounds_ = QRectF(0, 0, 0, 0);

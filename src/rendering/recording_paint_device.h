@@ -261,6 +261,9 @@ public:
     const std::vector<RecordedOperation>& operations() const { return operations_; }
     // The union of the operations' painted bounds (device coordinates).
     QRectF bounds() const { return bounds_; }
+    // Whether every operation paints within bounds() (false when one's
+    // painted bounds are not finite).
+    bool bounded() const { return bounded_; }
     // The indexes of the operations whose painted bounds meet `area`
     // (device coordinates, edges included), ascending.
     std::vector<std::uint32_t> operationsMeeting(const QRectF& area) const;
@@ -278,6 +281,7 @@ private:
     std::vector<RecordedOperation> operations_;
     std::vector<QRectF> operationBounds_;
     QRectF bounds_;
+    bool bounded_ = true;
     // A uniform grid over `bounds_`; an operation spanning many cells is
     // kept in `wide_` instead.
     double cellSize_ = 64;

@@ -11,6 +11,7 @@
 #include "large_project_generator.h"
 #include "models/cable.h"
 #include "models/cable_project.h"
+#include "models/single_wire.h"
 #include "models/wire.h"
 #include "models/wire_color.h"
 
@@ -56,6 +57,23 @@ QImage rendered(const ProductionDrawingPainter& painter, QSize size, const QTran
     canvas.setTransform(view);
     painter.paint(canvas, QSizeF(size));
     return image;
+}
+
+// The first connector of single wires with its first cavity's designation
+// changed: that connector is drawn anew, nothing else.
+void renameFirstSingleWireCavity(CableProject& project, const QString& designation) {
+    for (const Connector& connector : project.connectors()) {
+        std::vector<ConnectorCavity> cavities = connector.cavities();
+        if (cavities.empty() || !cavities.front().endpoint() ||
+            cavities.front().endpoint()->memberKind != ProjectMemberKind::singleWire)
+            continue;
+        const ConnectorCavity& old = cavities.front();
+        cavities.front() =
+            ConnectorCavity(designation, {.id = old.id(), .endpoint = old.endpoint(), .contact = old.contact()});
+        project.updateProjectConnector(connector.id(), connector.copyWith({.cavities = std::move(cavities)}));
+        return;
+    }
+    FAIL() << "no connector of single wires";
 }
 
 struct RasterView {
@@ -109,21 +127,8 @@ TEST(CableRasterReplayTest, AKeptProjectLayerGivesThePixelsOfPaintingIt) {
         // the connectors at the cable's ends, which stay where they were.
         std::optional<std::size_t> recorded;
     };
-    // The first connector of single wires with its first cavity's designation
-    // changed: that connector is drawn anew, nothing else.
     const auto renameFirstCavity = [&](const QString& designation) {
-        for (const Connector& connector : project->connectors()) {
-            std::vector<ConnectorCavity> cavities = connector.cavities();
-            if (cavities.empty() || !cavities.front().endpoint() ||
-                cavities.front().endpoint()->memberKind != ProjectMemberKind::singleWire)
-                continue;
-            const ConnectorCavity& old = cavities.front();
-            cavities.front() = ConnectorCavity(
-                designation, {.id = old.id(), .endpoint = old.endpoint(), .contact = old.contact()});
-            project->updateProjectConnector(connector.id(), connector.copyWith({.cavities = std::move(cavities)}));
-            return;
-        }
-        FAIL() << "no connector of single wires";
+        renameFirstSingleWireCavity(*project, designation);
     };
     // A cavity of the connector at the cable's side A renamed: the cable
     // layer, which leaves its connectors to this layer, keeps its scene, and
@@ -162,6 +167,124 @@ TEST(CableRasterReplayTest, AKeptProjectLayerGivesThePixelsOfPaintingIt) {
                   edit.recorded.value_or(layer->placedSingleWires().size() + layer->sharedConnectorRoutes().size() +
                                          layer->connectorVisuals().size() - 2));
         previous = next;
+    }
+}
+
+// Painted where its predecessor kept the layer's pixels, a successor
+// that records a few pieces anew (or drops some) makes its own from those,
+// painting again only where the pieces that differ paint: the pixels of a
+// fresh painter's layer after edits of every reach, at a fractional zoom
+// and at a high resolution. Over other drawing that hides what changed,
+// the pixels kept before are copied as they are. Painted unfitted, around
+// the connector edited, so that its texts and routes cover many pixels.
+TEST(CableRasterReplayTest, LayerPixelsMadeFromAPredecessorsGiveThePixelsOfPaintingIt) {
+    struct View {
+        const char* name;
+        QSize size;
+        double scale;
+        qreal pixelRatio;
+        // A block of colour under all but the canvas's top left corner.
+        bool underlay = false;
+    };
+    const View views[] = {{"zoomed in", QSize(900, 700), 1.37, 1},
+                          {"high resolution", QSize(600, 400), 0.71, 2},
+                          {"over other drawing", QSize(900, 700), 1.37, 1, true}};
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        const std::unique_ptr<CableProject> project = bench::buildLargeProject({.cableWires = 50});
+        // The layer's last route (to the last cavity of single wires: no
+        // route after it moves up in the list when it changes), its wire
+        // and the free cavities of its connector.
+        std::optional<ConductorEndpointReference> lastEnd;
+        std::optional<ConnectorCavityLocation> lastCavity;
+        for (const Connector& connector : project->connectors())
+            for (const ConnectorCavity& cavity : connector.cavities())
+                if (cavity.endpoint() && cavity.endpoint()->memberKind == ProjectMemberKind::singleWire) {
+                    lastEnd = cavity.endpoint();
+                    lastCavity = ConnectorCavityLocation{cavity, connector};
+                }
+        ASSERT_TRUE(lastEnd);
+        const QString connectorId = lastCavity->connector.id();
+        std::vector<QString> freeCavities;
+        for (const ConnectorCavity& cavity : lastCavity->connector.cavities())
+            if (!cavity.endpoint()) freeCavities.push_back(cavity.id());
+        ASSERT_FALSE(freeCavities.empty());
+        const auto moveLastEnd = [&](const QString& cavity) {
+            project->reassignEndpointToConnectorCavity(connectorId, cavity, *lastEnd);
+        };
+        const auto rename = [&](const QString& designation) {
+            const Connector connector = *project->connectorById(connectorId);
+            std::vector<ConnectorCavity> cavities = connector.cavities();
+            const auto occupied =
+                std::find_if(cavities.begin(), cavities.end(),
+                             [&](const ConnectorCavity& cavity) { return cavity.id() == lastCavity->cavity.id(); });
+            *occupied = ConnectorCavity(designation, {.id = occupied->id(), .endpoint = occupied->endpoint(),
+                                                      .contact = occupied->contact()});
+            project->updateProjectConnector(connectorId, connector.copyWith({.cavities = std::move(cavities)}));
+        };
+        const QString wireId = lastEnd->memberId;
+        const auto changeWire = [&](const SingleWireCopyOptions& changes) {
+            project->updateSingleWire(wireId, project->findSingleWire(wireId)->copyWith(changes));
+        };
+        const auto lengthen = [&](double by) {
+            changeWire({.lengthMm = project->findSingleWire(wireId)->lengthMm() + by});
+        };
+        const ProjectDrawingRequest request;
+        const auto drawingOf = [&] { return createProjectDrawingPainter(*project, request); };
+        std::shared_ptr<const ProductionDrawingPainter> previous = drawingOf();
+        QTransform transform;
+        // Centred on where the route enters its cavity.
+        for (const PreparedSharedConnectorRoute& route : projectDrawingPainterOf(previous)->sharedConnectorRoutes())
+            if (route.endpoint == *lastEnd) {
+                const QPointF centre = route.path.currentPosition() + QPointF(-40.31, -0.47);
+                transform = QTransform::fromTranslate(-centre.x(), -centre.y()) *
+                            QTransform::fromScale(view.scale, view.scale) *
+                            QTransform::fromTranslate(view.size.width() / 2.0, view.size.height() / 2.0);
+            }
+        ASSERT_FALSE(transform.isIdentity());
+        const auto paint = [&](const std::shared_ptr<const ProductionDrawingPainter>& drawing) {
+            QImage image(view.size * view.pixelRatio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(view.pixelRatio);
+            image.fill(Qt::white);
+            QPainter canvas(&image);
+            if (view.underlay) canvas.fillRect(QRect(QPoint(20, 20), view.size), QColor(200, 230, 255));
+            canvas.setRenderHint(QPainter::Antialiasing);
+            canvas.setTransform(transform);
+            projectDrawingPainterOf(drawing)->paintProductionLogical(canvas);
+            return image;
+        };
+        struct Edit {
+            const char* name;
+            std::function<void()> apply;
+        };
+        const Edit edits[] = {
+            {"a cavity renamed", [&] { rename(QStringLiteral("1-LONG-NAME")); }},
+            {"the cavity named back", [&] { rename(QStringLiteral("1")); }},
+            {"a route to another cavity", [&] { moveLastEnd(freeCavities.front()); }},
+            {"the route back", [&] { moveLastEnd(lastCavity->cavity.id()); }},
+            // A long route across the connector's other cavities.
+            {"a route to the last cavity", [&] { moveLastEnd(freeCavities.back()); }},
+            {"that route gone", [&] { project->disconnectEndpoint(*lastEnd); }},
+            {"a route there again", [&] { moveLastEnd(freeCavities.back()); }},
+            {"that route back", [&] { moveLastEnd(lastCavity->cavity.id()); }},
+            {"the wire's label", [&] { changeWire({.customLabel = QStringLiteral("A LONGER LABEL")}); }},
+            {"the label shorter", [&] { changeWire({.customLabel = QStringLiteral("F")}); }},
+            {"the wire longer", [&] { lengthen(20); }},
+            {"the wire shorter", [&] { lengthen(-20); }},
+        };
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(edit.name);
+            // Painted twice at the view, the layer before keeps its pixels.
+            paint(previous);
+            paint(previous);
+            edit.apply();
+            const std::shared_ptr<const ProductionDrawingPainter> next = drawingOf();
+            primaryCablePainterOf(next)->reusePreparedPartsOf(*primaryCablePainterOf(previous));
+            projectDrawingPainterOf(next)->reuseLayerOf(*projectDrawingPainterOf(previous));
+            EXPECT_EQ(paint(next), paint(drawingOf()));
+            EXPECT_TRUE(view.underlay || projectDrawingPainterOf(next)->derivedKeptPixels());
+            previous = next;
+        }
     }
 }
 
