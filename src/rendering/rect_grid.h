@@ -194,6 +194,29 @@ public:
         }
     }
 
+    // Lays the cells out once to cover the rectangles about to be added, so
+    // that a long list added one by one does not lay them out again each
+    // time one lands beyond them. Each is then filed as add would file it:
+    // a question sees every rectangle near it either way.
+    template <typename Rects>
+    void prepareFor(const Rects& rects) {
+        Span all;
+        for (const QRectF& rect : rects) {
+            Span span;
+            if (!spanOf(rect, span) || span.cellCount() > maxCellsPerRect) continue;
+            if (!all.filed()) {
+                all = span;
+                continue;
+            }
+            all.c0 = std::min(all.c0, span.c0);
+            all.c1 = std::max(all.c1, span.c1);
+            all.r0 = std::min(all.r0, span.r0);
+            all.r1 = std::max(all.r1, span.r1);
+        }
+        // Too wide for the cells allowed, they are left to add one by one.
+        if (all.filed() && !covers(all)) widenFor(all);
+    }
+
     std::size_t size() const { return rects_.size(); }
     bool empty() const { return rects_.empty(); }
     const QRectF& operator[](std::size_t index) const { return rects_[index]; }
