@@ -406,10 +406,11 @@ bool PlacedDimensions::crossesExtensionLines(const LinearDimensionLayout& layout
                                              double dy) const {
     bool crosses = false;
     forEachExtensionLine(layout, dy, [&](const QRectF& line) {
-        if (crosses) return;
-        labels_.forEachNear(line, [&](std::size_t, const QRectF& label) {
-            if (!crosses && rectsOverlap(line, label)) crosses = true;
-        });
+        // Stops at the first label met: a line through a long stack of
+        // them is asked about at lane after lane.
+        crosses = crosses || labels_.anyNear(line, [&](std::size_t, const QRectF& label) {
+                      return rectsOverlap(line, label);
+                  });
     });
     if (crosses || extensionLines_.empty()) return crosses;
     const QRectF label = shiftedRect(ownLabel, dy);
