@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <ranges>
+#include <span>
 
 namespace veltrion {
 
@@ -404,10 +406,11 @@ bool PlacedDimensions::crossesExtensionLines(const LinearDimensionLayout& layout
                                              double dy) const {
     bool crosses = false;
     forEachExtensionLine(layout, dy, [&](const QRectF& line) {
-        if (crosses) return;
-        labels_.forEachNear(line, [&](std::size_t, const QRectF& label) {
-            if (!crosses && rectsOverlap(line, label)) crosses = true;
-        });
+        // Stops at the first label met: a line through a long stack of
+        // them is asked about at lane after lane.
+        crosses = crosses || labels_.anyNear(line, [&](std::size_t, const QRectF& label) {
+                      return rectsOverlap(line, label);
+                  });
     });
     if (crosses || extensionLines_.empty()) return crosses;
     const QRectF label = shiftedRect(ownLabel, dy);
@@ -436,36 +439,61 @@ bool PlacedDimensions::crossesExtensionLines(const LinearDimensionLayout& layout
 }
 
 void PlacedDimensions::add(const LinearDimensionLayout& layout) {
-    layouts_.push_back(layout);
-    const PlacementBounds bounds = placementBoundsOf(layout);
-    collisionBounds_.push_back(bounds.collision);
-    labels_.add(bounds.label);
-    forEachExtensionLine(layout, 0, [&](const QRectF& line) {
-        extensionLines_.push_back(line);
-        // Rows that touch are joined: a label overlapping the joined row
-        // overlaps one of them.
-        extensionLineColumns_.try_emplace({line.left(), line.right()}, RowExtents(0))
-            .first->second.add(line.top(), line.bottom());
-        widestExtensionLine_ = std::max(widestExtensionLine_, line.right() - line.left());
-    });
-    filed_.add(bounds.collision);
-    const QRectF& collision = bounds.collision;
-    if (!isFiniteRect(collision)) return;
-    keptRows_.forEach([&](double left, double right, RowExtents& rows) {
-        if (collision.right() > left && right > collision.left()) rows.add(collision.top(), collision.bottom());
-    });
+    add(std::span(&layout, 1));
+}
+
+void PlacedDimensions::add(std::span<const LinearDimensionLayout> layouts) {
+    const auto addOne = [&](const LinearDimensionLayout& layout, const PlacementBounds& bounds) {
+        layouts_.push_back(layout);
+        collisionBounds_.push_back(bounds.collision);
+        labels_.add(bounds.label);
+        forEachExtensionLine(layout, 0, [&](const QRectF& line) {
+            extensionLines_.push_back(line);
+            // Rows that touch are joined: a label overlapping the joined row
+            // overlaps one of them.
+            extensionLineColumns_.try_emplace({line.left(), line.right()}, RowExtents(0))
+                .first->second.add(line.top(), line.bottom());
+            widestExtensionLine_ = std::max(widestExtensionLine_, line.right() - line.left());
+        });
+        filed_.add(bounds.collision);
+        const QRectF& collision = bounds.collision;
+        if (!isFiniteRect(collision)) return;
+        keptRows_.forEach([&](double left, double right, RowExtents& rows) {
+            if (collision.right() > left && right > collision.left()) rows.add(collision.top(), collision.bottom());
+        });
+    };
+    if (layouts.size() == 1) {
+        addOne(layouts.front(), placementBoundsOf(layouts.front()));
+        return;
+    }
+    // Many at once (all the wires' dimensions a cable's body is placed
+    // against): the grids are laid out for all of them first instead of
+    // again and again as they spread.
+    std::vector<PlacementBounds> bounds;
+    bounds.reserve(layouts.size());
+    for (const LinearDimensionLayout& layout : layouts) bounds.push_back(placementBoundsOf(layout));
+    labels_.prepareFor(bounds | std::views::transform(&PlacementBounds::label));
+    filed_.prepareFor(bounds | std::views::transform(&PlacementBounds::collision));
+    layouts_.reserve(layouts_.size() + layouts.size());
+    collisionBounds_.reserve(collisionBounds_.size() + layouts.size());
+    for (std::size_t i = 0; i < layouts.size(); ++i) addOne(layouts[i], bounds[i]);
 }
 
 const RowExtents* PlacedDimensions::rowsBeside(double left, double right, double join, bool gather) const {
     if (const RowExtents* kept = keptRows_.find(left, right, join)) return kept;
     if (!gather) return nullptr;
+    // Taken before the rows are gathered: with enough widths kept already,
+    // none are gathered only to be dropped, again at every band.
+    RowExtents* kept = keptRows_.keep(left, right, RowExtents(join));
+    if (kept == nullptr) return nullptr;
     std::vector<RowExtents::Extent> extents;
     for (const QRectF& bounds : collisionBounds_) {
         if (isFiniteRect(bounds) && bounds.right() > left && right > bounds.left()) {
             extents.emplace_back(bounds.top(), bounds.bottom());
         }
     }
-    return keptRows_.keep(left, right, RowExtents(join, std::move(extents)));
+    *kept = RowExtents(join, std::move(extents));
+    return kept;
 }
 
 RowExtents::RowExtents(double join, std::vector<Extent> extents) : join_(join) {
@@ -510,12 +538,6 @@ RowExtents* KeptRowExtents::keep(double left, double right, RowExtents rows) {
     entries_.reserve(maxEntries);
     entries_.push_back({left, right, std::move(rows)});
     return &entries_.back().rows;
-}
-
-void PlacedDimensions::add(std::span<const LinearDimensionLayout> layouts) {
-    layouts_.reserve(layouts_.size() + layouts.size());
-    collisionBounds_.reserve(collisionBounds_.size() + layouts.size());
-    for (const LinearDimensionLayout& layout : layouts) add(layout);
 }
 
 LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayout& layout,

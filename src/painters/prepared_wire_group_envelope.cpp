@@ -35,8 +35,8 @@ double distanceForX(const PathContour& contour, double x) {
 
 }  // namespace
 
-std::optional<QPainterPath> pathBetweenX(const QPainterPath& path, double x1, double x2) {
-    const std::optional<PathContour> contour = firstPathContour(path);
+std::optional<QPainterPath> pathBetweenX(const QPainterPath& path, double x1, double x2, CurveLengthMemo* memo) {
+    const std::optional<PathContour> contour = firstPathContour(path, memo);
     if (!contour || !(contour->length() > 0)) return std::nullopt;
     const double d1 = distanceForX(*contour, x1);
     const double d2 = distanceForX(*contour, x2);
@@ -56,11 +56,13 @@ std::optional<PreparedWireGroupEnvelope> prepareWireGroupEnvelope(const std::vec
     }
     if (memberIds.empty()) return std::nullopt;
     std::optional<QRectF> bounds;
+    // The members' twists repeat the same curves.
+    CurveLengthMemo memo;
     for (const QString& id : memberIds) {
         const QPainterPath* path = conductorPathsByWireId.find(id);
         const double* strokeWidth = strokeWidthsByWireId.find(id);
         if (path == nullptr || strokeWidth == nullptr || !(*strokeWidth > 0)) return std::nullopt;
-        const std::optional<QPainterPath> piece = pathBetweenX(*path, twistStart.x(), twistEnd.x());
+        const std::optional<QPainterPath> piece = pathBetweenX(*path, twistStart.x(), twistEnd.x(), &memo);
         if (!piece) return std::nullopt;
         const QRectF stroked = strokedPathBounds(*piece, *strokeWidth);
         bounds = bounds ? rectUnion(*bounds, stroked) : stroked;

@@ -12,6 +12,8 @@
 
 namespace veltrion {
 
+class CurveLengthMemo;
+
 // The region a twisted group occupies on one side of the cable body, and
 // how drawing units along its twist relate to millimetres along the real
 // breakout (visualBreakoutLength / breakoutLengthMm): group shields and
@@ -43,6 +45,8 @@ std::optional<PreparedWireGroupEnvelope> prepareWireGroupEnvelope(const std::vec
 // either order), beginning with a move. The contour is expected to run
 // one way in x; an x beyond its ends gives the nearer end. None for a path
 // without a contour of positive length.
-std::optional<QPainterPath> pathBetweenX(const QPainterPath& path, double x1, double x2);
+// With a memo, curves measured before are not measured again.
+std::optional<QPainterPath> pathBetweenX(const QPainterPath& path, double x1, double x2,
+                                         CurveLengthMemo* memo = nullptr);
 
 }  // namespace veltrion

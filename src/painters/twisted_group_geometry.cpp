@@ -169,17 +169,22 @@ std::optional<TwistedMembers> prepareTwistedMembers(const TwistKind& kind, const
 }  // namespace
 
 CableWireIndex::CableWireIndex(const std::vector<std::shared_ptr<Wire>>& wires) : wires_(wires) {
-    ids_.reserve(wires.size());
-    positions_.reserve(static_cast<qsizetype>(wires.size()));
+    auto made = std::make_shared<Ids>();
+    made->ids.reserve(wires.size());
+    made->positions.reserve(static_cast<qsizetype>(wires.size()));
     for (std::size_t i = 0; i < wires.size(); ++i) {
-        ids_.push_back(wires[i]->id());
-        if (!positions_.contains(wires[i]->id())) positions_.insert(wires[i]->id(), i);
+        made->ids.push_back(wires[i]->id());
+        if (!made->positions.contains(wires[i]->id())) made->positions.insert(wires[i]->id(), i);
     }
+    ids_ = std::move(made);
 }
 
+CableWireIndex::CableWireIndex(const std::vector<std::shared_ptr<Wire>>& wires, std::shared_ptr<const Ids> ids)
+    : wires_(wires), ids_(std::move(ids)) {}
+
 std::optional<std::size_t> CableWireIndex::indexOf(const QString& id) const {
-    const auto found = positions_.constFind(id);
-    if (found == positions_.constEnd()) return std::nullopt;
+    const auto found = ids_->positions.constFind(id);
+    if (found == ids_->positions.constEnd()) return std::nullopt;
     return *found;
 }
 

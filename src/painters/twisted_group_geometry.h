@@ -23,17 +23,28 @@ class WireGroup;
 // wires once per group.
 class CableWireIndex {
 public:
+    // The wires' ids in order and the position of each; immutable once
+    // made, so indexes of wires with the same ids share them.
+    struct Ids {
+        std::vector<QString> ids;
+        QHash<QString, std::size_t> positions;
+    };
+
     explicit CableWireIndex(const std::vector<std::shared_ptr<Wire>>& wires);
+    // Of wires whose ids, in order, are those `ids` was made from: an edit
+    // that changes wires but none of their ids looks them up again without
+    // hashing every id anew.
+    CableWireIndex(const std::vector<std::shared_ptr<Wire>>& wires, std::shared_ptr<const Ids> ids);
 
     const std::vector<std::shared_ptr<Wire>>& wires() const { return wires_; }
-    const std::vector<QString>& ids() const { return ids_; }
+    const std::vector<QString>& ids() const { return ids_->ids; }
+    const std::shared_ptr<const Ids>& sharedIds() const { return ids_; }
     // The position of the first wire with the id.
     std::optional<std::size_t> indexOf(const QString& id) const;
 
 private:
     std::vector<std::shared_ptr<Wire>> wires_;
-    std::vector<QString> ids_;
-    QHash<QString, std::size_t> positions_;
+    std::shared_ptr<const Ids> ids_;
 };
 
 // The wire's breakout length at that side in mm (left at side A, right at

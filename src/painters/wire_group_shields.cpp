@@ -145,6 +145,9 @@ public:
     // What the groups came to, and the basis they were prepared on.
     std::shared_ptr<const PreparedTwistedPathReplacements> result;
     std::shared_ptr<const void> basis;
+    // The ids of the wires the groups were prepared from, shared by a
+    // preparation on the same basis (its wires have the same ids).
+    std::shared_ptr<const CableWireIndex::Ids> wireIds;
     // Whether every wire id of a side and every group id was added once
     // only: a group's entries then stand where its own additions put them,
     // and a group prepared again with the same ids may replace them there.
@@ -322,7 +325,13 @@ std::optional<SharedTwistedPreparation> preparedOnSameBasis(
         const std::optional<bool> same = sameOnBasis(kept, group, wires);
         if (!same) return std::nullopt;
         if (!*same) {
-            if (!wireIndex) wireIndex.emplace(wires);
+            if (!wireIndex) {
+                if (previous->wireIds) {
+                    wireIndex.emplace(wires, previous->wireIds);
+                } else {
+                    wireIndex.emplace(wires);
+                }
+            }
             auto inputs = std::make_shared<TwistedGroupPreparation>(
                 twistedGroupInputs(group, basePathsA, basePathsB, strokeWidthsByWireId, laneYsByWireId, *wireIndex));
             prepareTwistedGroup(*inputs, group, basePathsA, basePathsB, strokeWidthsByWireId, laneYsByWireId,
@@ -411,6 +420,7 @@ SharedTwistedPreparation preparedAnew(const std::vector<std::shared_ptr<WireGrou
     if (made) {
         made->result = result;
         made->basis = std::move(basis);
+        made->wireIds = wireIndex.sharedIds();
         made->keysOnce = result->pathsByWireIdA.size() == added[0] && result->pathsByWireIdB.size() == added[1] &&
                          result->envelopesByGroupIdA.size() == added[2] &&
                          result->envelopesByGroupIdB.size() == added[3];

@@ -194,6 +194,29 @@ public:
         }
     }
 
+    // Lays the cells out once to cover the rectangles about to be added, so
+    // that a long list added one by one does not lay them out again each
+    // time one lands beyond them. Each is then filed as add would file it:
+    // a question sees every rectangle near it either way.
+    template <typename Rects>
+    void prepareFor(const Rects& rects) {
+        Span all;
+        for (const QRectF& rect : rects) {
+            Span span;
+            if (!spanOf(rect, span) || span.cellCount() > maxCellsPerRect) continue;
+            if (!all.filed()) {
+                all = span;
+                continue;
+            }
+            all.c0 = std::min(all.c0, span.c0);
+            all.c1 = std::max(all.c1, span.c1);
+            all.r0 = std::min(all.r0, span.r0);
+            all.r1 = std::max(all.r1, span.r1);
+        }
+        // Too wide for the cells allowed, they are left to add one by one.
+        if (all.filed() && !covers(all)) widenFor(all);
+    }
+
     std::size_t size() const { return rects_.size(); }
     bool empty() const { return rects_.empty(); }
     const QRectF& operator[](std::size_t index) const { return rects_[index]; }
@@ -204,14 +227,26 @@ public:
     // is near everything.
     template <typename Visit>
     void forEachNear(const QRectF& region, Visit&& visit) const {
-        for (const std::uint32_t index : everywhere_) visit(static_cast<std::size_t>(index), rects_[index]);
-        if (columns_ == 0) return;
+        anyNear(region, [&](std::size_t index, const QRectF& rect) {
+            visit(index, rect);
+            return false;
+        });
+    }
+
+    // Whether `test(index, rect)` holds for one of the rectangles that
+    // forEachNear would visit, asking them in its order until one does.
+    template <typename Test>
+    bool anyNear(const QRectF& region, Test&& test) const {
+        for (const std::uint32_t index : everywhere_) {
+            if (test(static_cast<std::size_t>(index), rects_[index])) return true;
+        }
+        if (columns_ == 0) return false;
         Span query;
         if (!spanOfRegion(region, query)) {
             for (std::size_t index = 0; index < rects_.size(); ++index) {
-                if (spans_[index].filed()) visit(index, rects_[index]);
+                if (spans_[index].filed() && test(index, rects_[index])) return true;
             }
-            return;
+            return false;
         }
         const std::int64_t c0 = std::max(query.c0, c0_);
         const std::int64_t c1 = std::min(query.c1, c0_ + static_cast<std::int64_t>(columns_) - 1);
@@ -223,12 +258,14 @@ public:
                     const std::uint32_t index = nodes_[node].index;
                     const Span& own = spans_[index];
                     // Once: in the first of its cells that the region covers.
-                    if (std::max(own.c0, c0) == column && std::max(own.r0, r0) == row) {
-                        visit(static_cast<std::size_t>(index), rects_[index]);
+                    if (std::max(own.c0, c0) == column && std::max(own.r0, r0) == row &&
+                        test(static_cast<std::size_t>(index), rects_[index])) {
+                        return true;
                     }
                 }
             }
         }
+        return false;
     }
 
 private:

@@ -182,6 +182,7 @@ TEST(CablePainterReuseTest, EachKindOfEditRecordsTheSceneAFreshPainterRecords) {
              },
              false},
             {"a pair untwisted", pairConstruction(WireGroupConstructionMode::none), false},
+            {"breakout of a wire in no twisted group", [](CableProject& p) { p.cable()->wires[4]->left += 1; }, false},
             {"the pair twisted again", pairConstruction(WireGroupConstructionMode::twisted), false},
             {"sleeve length",
              [&](CableProject& p) {

@@ -119,7 +119,8 @@ void expectSameReplacements(const PreparedTwistedPathReplacements& a, const Prep
 // fresh one gives, whichever input of a group changed.
 TEST(TwistedPathReplacements, TakenOverGroupByGroupAsAFreshPreparationGivesThem) {
     struct Cable {
-        std::vector<std::shared_ptr<Wire>> wires = makeWires(10, 60, 70);
+        // w10 belongs to no group.
+        std::vector<std::shared_ptr<Wire>> wires = makeWires(11, 60, 70);
         std::vector<std::shared_ptr<WireGroup>> groups{
             makeGroup({.id = QStringLiteral("p1"), .wireIds = {QStringLiteral("w0"), QStringLiteral("w1")}}),
             makeGroup({.id = QStringLiteral("p2"), .wireIds = {QStringLiteral("w2"), QStringLiteral("w3")}}),
@@ -137,10 +138,19 @@ TEST(TwistedPathReplacements, TakenOverGroupByGroupAsAFreshPreparationGivesThem)
         {"nothing", [](Cable&) {}},
         {"a member's breakout at side A", [](Cable& c) { c.wires[1]->left = 90; }},
         {"a member's breakout at side B", [](Cable& c) { c.wires[5]->right = 20; }},
+        {"a breakout of a wire in no group", [](Cable& c) { c.wires[10]->left = 90; }},
+        {"a breakout of an untwisted group's member", [](Cable& c) { c.wires[8]->right = 20; }},
+        {"a member's breakout and a lay length",
+         [](Cable& c) {
+             c.wires[6]->left = 90;
+             c.groups[0]->construction->layLengthMm = 12;
+         }},
         {"a lay length", [](Cable& c) { c.groups[1]->construction->layLengthMm = 12; }},
         {"a group untwisted", [](Cable& c) { c.groups[0]->construction->mode = WireGroupConstructionMode::none; }},
         {"a group twisted", [](Cable& c) { c.groups[3]->construction->mode = WireGroupConstructionMode::twisted; }},
         {"the members swapped", [](Cable& c) { std::swap(c.wires[2], c.wires[3]); }},
+        // Neither pair stands side by side any more.
+        {"members of two pairs swapped", [](Cable& c) { std::swap(c.wires[1], c.wires[2]); }},
         {"a member replaced", [](Cable& c) { c.groups[0]->wireIds = {QStringLiteral("w1"), QStringLiteral("w2")}; }},
         {"a group renamed by id",
          [](Cable& c) {

@@ -7,10 +7,17 @@
 
 #include <limits>
 #include <map>
+#include <span>
+#include <type_traits>
+#include <vector>
 
 namespace veltrion {
 namespace {
 
+
+// A grid laid out ahead for each half of its rectangles (while empty, and
+// again once filled) before they are added one by one.
+struct PreparedUnorderedRectGrid : UnorderedRectGrid {};
 
 // Rectangles of every kind a grid files: small ones in one cell, ones over
 // several cells and on cell edges, negative places, ones landing beyond all
@@ -18,27 +25,37 @@ namespace {
 // with edges that are not finite.
 template <typename Grid>
 Grid filledGrid() {
-    Grid grid;
+    std::vector<QRectF> rects;
     for (int i = 0; i < 40; ++i) {
         const double x = -300 + 37.5 * i;
         const double y = -200 + 23.25 * (i % 13);
-        grid.add(QRectF(x, y, 10 + (i % 5) * 30, 5 + (i % 3) * 70));
-        if (i == 20) grid.add(QRectF(-2000, -1500, 30, 30));
+        rects.push_back(QRectF(x, y, 10 + (i % 5) * 30, 5 + (i % 3) * 70));
+        if (i == 20) rects.push_back(QRectF(-2000, -1500, 30, 30));
     }
-    grid.add(QRectF(QPointF(64, 64), QPointF(128, 128)));  // exactly on cell edges
-    grid.add(QRectF(3000, 2500, 100, 100));
-    grid.add(QRectF(0, 0, 64 * 100, 10));  // spans too many cells
-    grid.add(QRectF(1e8, 1e8, 10, 10));    // farther than cells are laid out
-    grid.add(QRectF(QPointF(-inf, 5), QPointF(inf, 6)));
-    grid.add(QRectF(QPointF(nan, 5), QPointF(10, 6)));
-    grid.add(QRectF(QPointF(30, 30), QPointF(20, 20)));  // turned inside out
-    grid.add(QRectF(-10, -10, 5, 5));
+    rects.push_back(QRectF(QPointF(64, 64), QPointF(128, 128)));  // exactly on cell edges
+    rects.push_back(QRectF(3000, 2500, 100, 100));
+    rects.push_back(QRectF(0, 0, 64 * 100, 10));  // spans too many cells
+    rects.push_back(QRectF(1e8, 1e8, 10, 10));    // farther than cells are laid out
+    rects.push_back(QRectF(QPointF(-inf, 5), QPointF(inf, 6)));
+    rects.push_back(QRectF(QPointF(nan, 5), QPointF(10, 6)));
+    rects.push_back(QRectF(QPointF(30, 30), QPointF(20, 20)));  // turned inside out
+    rects.push_back(QRectF(-10, -10, 5, 5));
+    Grid grid;
+    const std::size_t half = rects.size() / 2;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        if constexpr (std::is_same_v<Grid, PreparedUnorderedRectGrid>) {
+            if (i == 0 || i == half) {
+                grid.prepareFor(std::span(rects).subspan(i, i == 0 ? half : rects.size() - half));
+            }
+        }
+        grid.add(rects[i]);
+    }
     return grid;
 }
 
 template <typename Grid>
 class RectGridTest : public testing::Test {};
-using Grids = testing::Types<RectGrid, UnorderedRectGrid>;
+using Grids = testing::Types<RectGrid, UnorderedRectGrid, PreparedUnorderedRectGrid>;
 TYPED_TEST_SUITE(RectGridTest, Grids);
 
 // Every rectangle that overlaps or touches a region is visited, and none
