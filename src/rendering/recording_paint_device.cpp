@@ -770,7 +770,7 @@ IndexedRecording::~IndexedRecording() = default;
 
 IndexedRecording::IndexedRecording(std::vector<RecordedOperation> operations)
     : operations_(std::move(operations)),
-      shapedOnce_(std::make_unique<std::once_flag[]>(operations_.size())),
+      shapedReady_(std::make_unique<std::atomic<bool>[]>(operations_.size())),
       shaped_(std::make_unique<ShapedText[]>(operations_.size())) {
     operationBounds_.reserve(operations_.size());
     // The clip records each clip is made of: a clip set anew begins a
@@ -966,11 +966,15 @@ void IndexedRecording::replayOperations(QPainter& painter, const std::vector<std
                 break;
             }
             ShapedText& shaped = shaped_[index];
-            std::call_once(shapedOnce_[index], [&] {
-                shaped.direction = painter.layoutDirection();
-                shapeText(operation.text, font->own, font->key(), shaped.direction, shaped.glyphs, shaped.positions,
-                          shaped.usable);
-            });
+            if (!shapedReady_[index].load(std::memory_order_acquire)) {
+                const std::lock_guard lock(shaping_);
+                if (!shapedReady_[index].load(std::memory_order_relaxed)) {
+                    shaped.direction = painter.layoutDirection();
+                    shapeText(operation.text, font->own, font->key(), shaped.direction, shaped.glyphs,
+                              shaped.positions, shaped.usable);
+                    shapedReady_[index].store(true, std::memory_order_release);
+                }
+            }
             if (shaped.usable && painter.layoutDirection() == shaped.direction) {
                 QGlyphRun run;
                 run.setRawFont(font->raw());

@@ -17,6 +17,7 @@
 
 #include "rendering/drawing_part.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -295,7 +296,11 @@ private:
     // The glyphs of each text run, laid out at its first replay and drawn
     // from then on without laying the run out again.
     struct ShapedText;
-    std::unique_ptr<std::once_flag[]> shapedOnce_;
+    // Each text is shaped once, by whichever replay reaches it first; a
+    // flag read without the lock tells the others it is done (a once flag
+    // a text would cost a system call at every first replay).
+    std::unique_ptr<std::atomic<bool>[]> shapedReady_;
+    mutable std::mutex shaping_;
     std::unique_ptr<ShapedText[]> shaped_;
 };
 
