@@ -80,11 +80,6 @@ double contourEndY(const std::optional<PathContour>& contour) {
     return contour->positionAt(contour->length())->y();
 }
 
-// Equal bit for bit.
-bool sameEntryPoint(QPointF a, QPointF b) {
-    return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y());
-}
-
 // What earlier lead-ins know of an entry: where its source ends, when one
 // was made from the same source, and its lead-in, when a separate one was
 // made from the same entry.
@@ -107,7 +102,7 @@ EarlierEntry earlierEntry(const ConnectorCrossingsList* earlier, QPointF directi
         }
         known.sourceEndY = crossings->sourceEndYs[i];
         if (crossings->separate && i < crossings->anchors.size() &&
-            sameEntryPoint(crossings->direction, direction) && sameEntryPoint(crossings->anchors[i], entry.anchor)) {
+            sameBits(crossings->direction, direction) && sameBits(crossings->anchors[i], entry.anchor)) {
             known.leadIn = crossings->paths.find(entry.wireId);
             if (known.leadIn) return known;
         }
@@ -468,12 +463,12 @@ namespace {
 
 // Whether the crossings were made from exactly these entries.
 bool crossingsMadeFrom(const ConnectorCrossings& crossings, QPointF direction, const std::vector<Entry>& entries) {
-    if (crossings.separate || !sameEntryPoint(crossings.direction, direction) ||
+    if (crossings.separate || !sameBits(crossings.direction, direction) ||
         crossings.wireIds.size() != entries.size()) {
         return false;
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (crossings.wireIds[i] != entries[i].wireId || !sameEntryPoint(crossings.anchors[i], entries[i].anchor) ||
+        if (crossings.wireIds[i] != entries[i].wireId || !sameBits(crossings.anchors[i], entries[i].anchor) ||
             !sameElements(crossings.sources[i], entries[i].source)) {
             return false;
         }
@@ -562,13 +557,6 @@ WirePathMap connectorEntryPaths(const PreparedConnector& connector, const WirePa
 
 namespace {
 
-bool samePointBits(QPointF a, QPointF b) { return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y()); }
-
-bool sameRectBits(const QRectF& a, const QRectF& b) {
-    return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y()) && sameBits(a.width(), b.width()) &&
-           sameBits(a.height(), b.height());
-}
-
 // The same keys in the same order, each with the same value.
 template <typename Value, typename Same>
 bool sameInOrder(const InsertionOrderedMap<QString, Value>& a, const InsertionOrderedMap<QString, Value>& b,
@@ -580,9 +568,9 @@ bool sameInOrder(const InsertionOrderedMap<QString, Value>& a, const InsertionOr
 
 bool entriesMadeFrom(const KeptConnectorEntryPaths& kept, const PreparedConnector& connector,
                      const WirePathMap& paths, double frontReach) {
-    return samePointBits(kept.direction, connector.direction) && samePointBits(kept.anchor, connector.anchor) &&
-           sameRectBits(kept.housing, connector.body.rect) && sameBits(kept.frontReach, frontReach) &&
-           sameInOrder(kept.anchors, connector.cavityAnchorsByRouteId, samePointBits) &&
+    return sameBits(kept.direction, connector.direction) && sameBits(kept.anchor, connector.anchor) &&
+           sameBits(kept.housing, connector.body.rect) && sameBits(kept.frontReach, frontReach) &&
+           sameInOrder(kept.anchors, connector.cavityAnchorsByRouteId, [](QPointF x, QPointF y) { return sameBits(x, y); }) &&
            sameInOrder(kept.sources, paths, [](const QPainterPath& x, const QPainterPath& y) {
                return sameElements(x, y);
            });

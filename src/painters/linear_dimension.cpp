@@ -124,7 +124,7 @@ QRectF dimensionTextBounds(const LinearDimensionLayout& layout, const DrawingTex
 
 namespace {
 
-bool sameLayoutBits(const QPointF& a, const QPointF& b) { return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y()); }
+bool sameLayoutBits(const QPointF& a, const QPointF& b) { return sameBits(a, b); }
 
 bool sameLayoutBits(const std::optional<QPointF>& a, const std::optional<QPointF>& b) {
     return a.has_value() == b.has_value() && (!a || sameLayoutBits(*a, *b));

@@ -55,10 +55,8 @@ constexpr double wireRowReach = 36;
 constexpr double breakoutInPlaceReach = 16 * dimensionLaneHeight;
 
 bool sameRectBits(std::span<const QRectF> a, std::span<const QRectF> b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const QRectF& x, const QRectF& y) {
-        return sameBits(x.x(), y.x()) && sameBits(x.y(), y.y()) && sameBits(x.width(), y.width()) &&
-               sameBits(x.height(), y.height());
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const QRectF& x, const QRectF& y) { return sameBits(x, y); });
 }
 
 const WireTermination& bareTermination() {

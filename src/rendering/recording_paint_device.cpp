@@ -121,7 +121,7 @@ QRectF lineControlPoints(const QLineF& line) {
 
 namespace {
 
-bool sameStateBits(const QPointF& a, const QPointF& b) { return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y()); }
+bool sameStateBits(const QPointF& a, const QPointF& b) { return sameBits(a, b); }
 
 bool sameStateBits(const QTransform& a, const QTransform& b) {
     return sameBits(a.m11(), b.m11()) && sameBits(a.m12(), b.m12()) && sameBits(a.m13(), b.m13()) &&
