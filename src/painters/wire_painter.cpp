@@ -349,6 +349,19 @@ struct LaidOutWireEnds {
     std::array<std::vector<QRectF>, 2> sideLabelRects;
 };
 
+// What a text beside the wires entering a side's connector keeps clear
+// of, with what it was made from: the housing's bounds and the outlines
+// of the backshell and the boot (none without one), bit for bit. Cutting
+// a tall backshell into bands costs more than every other part of an
+// edit that leaves the connector alone; the paint after such an edit
+// takes the bands over.
+struct KeptAssemblyTextObstacles {
+    QRectF housing;
+    std::optional<QPainterPath> backshell;
+    std::optional<QPainterPath> boot;
+    std::vector<QRectF> rects;
+};
+
 struct WireShapes {
     // The crossing lead-ins of the connectors.
     ConnectorCrossingsList crossings;
@@ -367,6 +380,8 @@ struct WireShapes {
     LaidOutWireEnds wireEnds;
     std::shared_ptr<const KeptBaseWirePaths> basePaths;
     KeptDimensionFilings dimensionFilings;
+    // Of sides A and B (none at a side without an assembly).
+    std::array<std::shared_ptr<const KeptAssemblyTextObstacles>, 2> assemblyTexts;
 };
 
 namespace {
@@ -818,15 +833,31 @@ std::vector<QRectF> outlineBandRects(const QPainterPath& outline, double bandHei
     return bands;
 }
 
+bool sameOutline(const std::optional<QPainterPath>& a, const std::optional<QPainterPath>& b) {
+    return a.has_value() == b.has_value() && (!a || sameElements(*a, *b));
+}
+
 // The connector assembly of a side as a text beside the wires entering it
 // meets it: the housing's bounds, the backshell's and the boot's outlines
-// in bands.
-std::vector<QRectF> assemblyTextObstacles(const PreparedConnectorAssembly& assembly) {
+// in bands. `earlier`'s where it was made from the same.
+std::shared_ptr<const KeptAssemblyTextObstacles> assemblyTextObstacles(
+    const PreparedConnectorAssembly& assembly, const std::shared_ptr<const KeptAssemblyTextObstacles>& earlier) {
     constexpr double bandHeight = 8;
-    std::vector<QRectF> rects{assembly.housing.bounds};
-    if (assembly.backshell) append(rects, outlineBandRects(assembly.backshell->outline, bandHeight));
-    if (assembly.boot) append(rects, outlineBandRects(assembly.boot->outline, bandHeight));
-    return rects;
+    const auto outlineOf = [](const auto& part) {
+        return part ? std::optional<QPainterPath>(part->outline) : std::nullopt;
+    };
+    KeptAssemblyTextObstacles made{.housing = assembly.housing.bounds,
+                                   .backshell = outlineOf(assembly.backshell),
+                                   .boot = outlineOf(assembly.boot),
+                                   .rects = {}};
+    if (earlier && sameBits(earlier->housing, made.housing) && sameOutline(earlier->backshell, made.backshell) &&
+        sameOutline(earlier->boot, made.boot)) {
+        return earlier;
+    }
+    made.rects.push_back(made.housing);
+    if (made.backshell) append(made.rects, outlineBandRects(*made.backshell, bandHeight));
+    if (made.boot) append(made.rects, outlineBandRects(*made.boot, bandHeight));
+    return std::make_shared<const KeptAssemblyTextObstacles>(std::move(made));
 }
 
 // What the dimensions of each side keep clear of.
@@ -844,16 +875,20 @@ struct WireSideObstacles {
     SideRects shieldTerminationObstacles;
 };
 
+// The assemblies' text obstacles are taken over from `earlier` where made
+// from the same; `made` gets this paint's.
 WireSideObstacles wireSideObstacles(const PaintedWireRun& run, const FinalWirePaths& finals,
                                     const WireValueMap& strokeWidths,
                                     const std::vector<PreparedElectricalSplice>& preparedSplices,
-                                    const std::vector<PreparedShieldTermination>& preparedShieldTerminations) {
+                                    const std::vector<PreparedShieldTermination>& preparedShieldTerminations,
+                                    const WireShapes* earlier, WireShapes& made) {
     const WirePainterInputs& in = run.in;
     WireSideObstacles obstacles;
     SideRects& connectorObstacles = obstacles.connectorObstacles;
     auto& connectorWirePieces = obstacles.connectorWirePieces;
     auto& looseWirePieces = obstacles.looseWirePieces;
-    // Each side reads only its own pieces: both at once.
+    // Each side reads only its own pieces and writes only its own kept
+    // obstacles: both at once.
     parallelFor(
         2,
         [&](std::size_t s) {
@@ -867,7 +902,9 @@ WireSideObstacles wireSideObstacles(const PaintedWireRun& run, const FinalWirePa
             for (const PreparedConnectorAssembly& assembly : *in.connectorAssemblies) {
                 if (assembly.housing.side == side) {
                     assemblyObstacles = assembly.obstacles;
-                    obstacles.connectorTextObstacles[s] = assemblyTextObstacles(assembly);
+                    made.assemblyTexts[s] =
+                        assemblyTextObstacles(assembly, earlier ? earlier->assemblyTexts[s] : nullptr);
+                    obstacles.connectorTextObstacles[s] = made.assemblyTexts[s]->rects;
                     break;
                 }
             }
@@ -1845,7 +1882,8 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
                                                  base.strokeWidthHash);
 
     const WireSideObstacles obstacles =
-        wireSideObstacles(run, finals, base.strokeWidths, preparedSplices, preparedShieldTerminations);
+        wireSideObstacles(run, finals, base.strokeWidths, preparedSplices, preparedShieldTerminations,
+                          earlier.get(), *made);
     for (std::size_t s = 0; s < 2; ++s) {
         wirePieceObstacles[s] =
             obstacles.connectorWirePieces[s] ? obstacles.connectorWirePieces[s] : obstacles.looseWirePieces[s];

@@ -303,8 +303,9 @@ QByteArray pictureOf(WirePainter& painter, int count) {
 
 // A painter that shares what an earlier one made (crossing lead-ins, a
 // side's lead-ins whole, measures, stroked stretches, wire-end layouts,
-// straight paths and pens, filed obstacles) draws bit for bit what a fresh
-// one draws, whatever input the change reached.
+// straight paths and pens, filed obstacles, the assemblies' text
+// obstacles) draws bit for bit what a fresh one draws, whatever input the
+// change reached.
 TEST(WirePainterTest, SharingAnEarlierPaintsShapesDrawsWhatAFreshPaintDraws) {
     constexpr int count = 4;
     const auto inputsWith = [&](const std::function<void(WirePainterInputs&)>& change) {
@@ -336,6 +337,32 @@ TEST(WirePainterTest, SharingAnEarlierPaintsShapesDrawsWhatAFreshPaintDraws) {
     const Change unseated = [](WirePainterInputs& in) {
         in.connectors.front().cavityAnchorsByRouteId.remove(painterWireId(1));
         in.jacketRight = 720;
+    };
+    // A backshell and a boot in front of the housing, each wire with its
+    // own breakout dimension beside it: the dimensions' texts keep clear
+    // of the assembly's outlines.
+    const Change fitted = [&](WirePainterInputs& in) {
+        for (std::size_t i = 0; i < in.wires.size(); ++i) in.wires[i]->right = 40 + static_cast<double>(i);
+        const PreparedConnector& housing = in.connectors.front();
+        PreparedConnectorAssembly assembly{.housing = housing,
+                                           .backshell = prepareConnectorBackshell(ConnectorBackshell(40), housing),
+                                           .boot = std::nullopt,
+                                           .bounds = {},
+                                           .obstacles = {}};
+        assembly.boot = prepareConnectorBoot(assembly.backshell, ConnectorBoot(20), housing);
+        assembly.bounds = housing.bounds.united(assembly.backshell->bounds).united(assembly.boot->bounds);
+        assembly.obstacles = {housing.bounds, assembly.backshell->bounds, assembly.boot->bounds};
+        in.connectorAssemblies = std::make_shared<const std::vector<PreparedConnectorAssembly>>(
+            std::vector<PreparedConnectorAssembly>{std::move(assembly)});
+    };
+    // One field of the fitted assembly edited alone, its bounds and
+    // obstacles left as they were.
+    const auto fittedEdit = [](const std::function<void(PreparedConnectorAssembly&)>& edit) -> Change {
+        return [edit](WirePainterInputs& in) {
+            std::vector<PreparedConnectorAssembly> assemblies = *in.connectorAssemblies;
+            edit(assemblies.front());
+            in.connectorAssemblies = std::make_shared<const std::vector<PreparedConnectorAssembly>>(assemblies);
+        };
     };
     struct Case {
         const char* name;
@@ -401,6 +428,19 @@ TEST(WirePainterTest, SharingAnEarlierPaintsShapesDrawsWhatAFreshPaintDraws) {
                                                          .bounds = bounds,
                                                          .obstacles = {bounds}}});
          }},
+        {"a fitted assembly unchanged", fitted, none},
+        {"the fitted housing's bounds", fitted,
+         fittedEdit([](PreparedConnectorAssembly& assembly) { assembly.housing.bounds.adjust(-30, 0, 0, 0); })},
+        {"the backshell's outline", fitted,
+         fittedEdit([](PreparedConnectorAssembly& assembly) {
+             assembly.backshell->outline = prepareConnectorBackshell(ConnectorBackshell(70), assembly.housing).outline;
+         })},
+        {"the boot's outline", fitted,
+         fittedEdit([](PreparedConnectorAssembly& assembly) {
+             assembly.boot->outline =
+                 prepareConnectorBoot(assembly.backshell, ConnectorBoot(60), assembly.housing).outline;
+         })},
+        {"the boot taken off", fitted, fittedEdit([](PreparedConnectorAssembly& assembly) { assembly.boot.reset(); })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
