@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace veltrion {
 namespace {
@@ -160,6 +161,29 @@ TEST(CableRasterDerivationTest, ARasterMadeFromAPredecessorsGivesThePixelsOfPain
             previous = next;
             before = after;
         }
+    }
+}
+
+// The successor painted on two threads at once while its predecessor is
+// painted again: each paint makes or takes a whole raster of the scene.
+TEST(CableRasterDerivationTest, PaintsOnSeveralThreadsAtOnceGiveWholePictures) {
+    const View view{"fitted", QSize(700, 450), QTransform(), 1};
+    const std::unique_ptr<CableProject> project = bench::buildLargeProject({.cableWires = 40});
+    const std::shared_ptr<CablePainter> previous = painterOf(*project);
+    const QImage before = paintedAt(*previous, view);
+    project->cable()->wires[20]->left += 1;
+    const QImage expected = paintedAt(*painterOf(*project), view);
+    for (int round = 0; round < 3; ++round) {
+        const std::shared_ptr<CablePainter> next = painterOf(*project);
+        next->reusePreparedPartsOf(*previous);
+        QImage painted[2];
+        std::thread other([&] { painted[1] = paintedAt(*next, view); });
+        std::thread earlier([&] { EXPECT_EQ(paintedAt(*previous, view), before); });
+        painted[0] = paintedAt(*next, view);
+        other.join();
+        earlier.join();
+        EXPECT_EQ(painted[0], expected);
+        EXPECT_EQ(painted[1], expected);
     }
 }
 
