@@ -1130,18 +1130,10 @@ bool addChangedStrokes(const WireStrokes* earlier, const WireStrokes* later, std
         const WireStrokes::Stroke& stroke = fromLater ? b[index] : a[index];
         return pathHash(stroke.path) ^ (penHash(stroke.pen) << 1);
     };
-    const auto unmatched = unmatchedItems(a.size(), b.size(), same, hash, mostUnmatched);
-    if (!unmatched) return false;
-    const auto add = [&](const WireStrokes::Stroke& stroke) {
-        if (!isFiniteRect(stroke.reach)) return false;
-        changed.push_back(stroke.reach);
-        return true;
+    const auto reach = [&](bool fromLater, std::size_t index) -> std::optional<QRectF> {
+        return (fromLater ? b[index] : a[index]).reach;
     };
-    for (const std::size_t index : unmatched->earlier)
-        if (!add(a[index])) return false;
-    for (const std::size_t index : unmatched->later)
-        if (!add(b[index])) return false;
-    return true;
+    return addUnmatchedAreas(a.size(), b.size(), same, hash, reach, changed, mostUnmatched);
 }
 
 // Where replaying `later` may give other pixels than replaying `earlier`,

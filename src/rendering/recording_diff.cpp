@@ -218,31 +218,44 @@ std::optional<UnmatchedItems> unmatchedItems(std::size_t earlierCount, std::size
     return unmatched;
 }
 
+bool addUnmatchedAreas(std::size_t earlierCount, std::size_t laterCount,
+                       const std::function<bool(std::size_t, std::size_t)>& same,
+                       const std::function<std::size_t(bool later, std::size_t)>& hash,
+                       const std::function<std::optional<QRectF>(bool later, std::size_t)>& area,
+                       std::vector<QRectF>& changed, std::size_t mostUnmatched) {
+    const auto unmatched = unmatchedItems(earlierCount, laterCount, same, hash, mostUnmatched);
+    if (!unmatched) return false;
+    const auto add = [&](bool fromLater, std::size_t index) {
+        const std::optional<QRectF> painted = area(fromLater, index);
+        if (!painted) return true;
+        if (!isFiniteRect(*painted)) return false;
+        changed.push_back(*painted);
+        return true;
+    };
+    for (const std::size_t index : unmatched->earlier)
+        if (!add(false, index)) return false;
+    for (const std::size_t index : unmatched->later)
+        if (!add(true, index)) return false;
+    return true;
+}
+
 bool addChangedAreas(const IndexedRecording* earlier, const IndexedRecording* later, std::vector<QRectF>& changed,
                      std::size_t mostUnmatched) {
     if (earlier == later) return true;
     static const std::vector<RecordedOperation> none;
     const std::vector<RecordedOperation>& a = earlier ? earlier->operations() : none;
     const std::vector<RecordedOperation>& b = later ? later->operations() : none;
-    const auto unmatched = unmatchedItems(
+    return addUnmatchedAreas(
         a.size(), b.size(), [&](std::size_t i, std::size_t j) { return sameOperation(a[i], b[j]); },
         [&](bool fromLater, std::size_t index) { return operationHash(fromLater ? b[index] : a[index]); },
-        mostUnmatched);
-    if (!unmatched) return false;
-    const auto add = [&](const RecordedOperation& operation) {
-        // A clip record paints nothing; the operations drawn within the
-        // clip carry it in their state.
-        if (operation.kind == RecordedOperation::Kind::clip) return true;
-        const QRectF painted = operation.paintedBounds();
-        if (!isFiniteRect(painted)) return false;
-        changed.push_back(painted);
-        return true;
-    };
-    for (const std::size_t index : unmatched->earlier)
-        if (!add(a[index])) return false;
-    for (const std::size_t index : unmatched->later)
-        if (!add(b[index])) return false;
-    return true;
+        [&](bool fromLater, std::size_t index) -> std::optional<QRectF> {
+            const RecordedOperation& operation = fromLater ? b[index] : a[index];
+            // A clip record paints nothing; the operations drawn within
+            // the clip carry it in their state.
+            if (operation.kind == RecordedOperation::Kind::clip) return std::nullopt;
+            return operation.paintedBounds();
+        },
+        changed, mostUnmatched);
 }
 
 }  // namespace veltrion

@@ -48,6 +48,15 @@ std::optional<UnmatchedItems> unmatchedItems(std::size_t earlierCount, std::size
                                              const std::function<std::size_t(bool later, std::size_t)>& hash,
                                              std::size_t mostUnmatched);
 
+// Appends to `changed` the areas where the items unmatchedItems leaves
+// unmatched paint (none: nothing). False where there is no matching or an
+// area is not finite.
+bool addUnmatchedAreas(std::size_t earlierCount, std::size_t laterCount,
+                       const std::function<bool(std::size_t, std::size_t)>& same,
+                       const std::function<std::size_t(bool later, std::size_t)>& hash,
+                       const std::function<std::optional<QRectF>(bool later, std::size_t)>& area,
+                       std::vector<QRectF>& changed, std::size_t mostUnmatched);
+
 // Where replaying `later` may give other pixels than replaying `earlier`
 // (either may be null: no operations), in the recordings' device
 // coordinates: the painted bounds of every operation of either the

@@ -1,7 +1,7 @@
 #include "rendering/scene_raster_cache.h"
 
 #include "rendering/drawing_paint.h"
-#include "rendering/drawing_rect.h"
+#include "rendering/region_repaint.h"
 
 
 #include <QPaintDevice>
@@ -64,64 +64,6 @@ bool samePixels(const QImage& underlay, const QImage& canvasImage, QPoint origin
     return true;
 }
 
-// An image as large as a raster to paint a changed region on, kept from
-// one derivation to the next: a new one would be paged in each time.
-// Taken out under the lock, so one paint at a time has it; a paint finding
-// it out makes its own.
-struct Scratch {
-    std::mutex mutex;
-    QImage image;
-};
-
-Scratch& scratch() {
-    static Scratch kept;
-    return kept;
-}
-
-QImage takeScratch(QSize size, QImage::Format format) {
-    {
-        std::lock_guard lock(scratch().mutex);
-        if (scratch().image.size() == size && scratch().image.format() == format)
-            return std::exchange(scratch().image, QImage());
-    }
-    return QImage(size, format);
-}
-
-void giveBackScratch(QImage image) {
-    std::lock_guard lock(scratch().mutex);
-    scratch().image = std::move(image);
-}
-
-// The pixels of a raster that `changed` (mapped by `toPixels`) may cover,
-// two more on every side for antialiased edges, within `all`: overlapping
-// regions as one, and many as their bounds (an operation meeting several
-// is painted for each). None where a rectangle is not finite.
-std::optional<std::vector<QRect>> pixelRegions(const std::vector<QRectF>& changed, const QTransform& toPixels,
-                                               const QRect& all) {
-    std::vector<QRect> regions;
-    for (const QRectF& rect : changed) {
-        const QRectF mapped = toPixels.mapRect(rect);
-        if (!isFiniteRect(mapped)) return std::nullopt;
-        const QRect region = mapped.toAlignedRect().adjusted(-2, -2, 2, 2) & all;
-        if (!region.isEmpty()) regions.push_back(region);
-    }
-    for (std::size_t i = 0; i < regions.size(); ++i) {
-        for (std::size_t j = i + 1; j < regions.size(); ++j) {
-            if (!regions[i].intersects(regions[j])) continue;
-            regions[i] |= regions[j];
-            regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));
-            j = i;
-        }
-    }
-    constexpr std::size_t kMostRegions = 8;
-    if (regions.size() > kMostRegions) {
-        QRect bounds;
-        for (const QRect& region : regions) bounds |= region;
-        regions = {bounds};
-    }
-    return regions;
-}
-
 void copyRegion(QImage& to, const QImage& from, const QRect& region) {
     const std::size_t rowBytes = std::size_t(region.width()) * 4;
     for (int y = region.top(); y <= region.bottom(); ++y)
@@ -163,7 +105,7 @@ std::shared_ptr<const SceneRasterCache::Entry> SceneRasterCache::derivedEntry(co
     const std::optional<std::vector<QRectF>> changed = earlier.changed();
     if (!changed) return nullptr;
     const QTransform toRaster = key.transform * QTransform::fromTranslate(-key.region.left(), -key.region.top());
-    const std::optional<std::vector<QRect>> regions = pixelRegions(*changed, toRaster, before->image.rect());
+    const std::optional<std::vector<QRect>> regions = changedPixelRegions(*changed, toRaster, before->image.rect());
     if (!regions || !toRaster.isInvertible()) return nullptr;
     auto made = std::make_shared<Entry>();
     made->key = key;
@@ -173,7 +115,7 @@ std::shared_ptr<const SceneRasterCache::Entry> SceneRasterCache::derivedEntry(co
     if (regions->empty()) return made;
     // Only the regions are read back, so whatever the rest holds does not
     // matter.
-    QImage scratch = takeScratch(before->image.size(), before->image.format());
+    QImage scratch = takeScratchImage(before->image.size(), before->image.format());
     if (scratch.isNull()) return nullptr;
     scratch.setDevicePixelRatio(1);
     scratch.setDotsPerMeterX(before->image.dotsPerMeterX());
@@ -197,7 +139,7 @@ std::shared_ptr<const SceneRasterCache::Entry> SceneRasterCache::derivedEntry(co
         }
         copyRegion(made->image, scratch, region);
     }
-    giveBackScratch(std::move(scratch));
+    giveBackScratchImage(std::move(scratch));
     return made;
 }
 
