@@ -202,11 +202,12 @@ std::optional<UnmatchedItems> unmatchedItems(std::size_t earlierCount, std::size
     const auto matches = shortestEditMatches(a, b, mostUnmatched);
     if (!matches) return std::nullopt;
     // Equal hashes of unequal items are left unmatched, both: a matching
-    // with fewer pairs is still one.
+    // with fewer pairs is still one (and a pair out of order is never
+    // taken).
     std::size_t i = 0;
     std::size_t j = 0;
     for (const auto& [x, y] : *matches) {
-        if (!same(prefix + x, prefix + y)) continue;
+        if (x < i || y < j || !same(prefix + x, prefix + y)) continue;
         for (; i < x; ++i) unmatched.earlier.push_back(prefix + i);
         for (; j < y; ++j) unmatched.later.push_back(prefix + j);
         i = x + 1;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <vector>
 
 namespace veltrion {
@@ -226,6 +227,35 @@ TEST(RecordingDiffTest, PathsAreEqualBitForBit) {
     lines.lineTo(QPointF(70, 20));
     EXPECT_FALSE(samePath(path, lines));
     EXPECT_TRUE(samePath(QPainterPath(), QPainterPath()));
+}
+
+// Short random sequences of few values, matched against their longest
+// common subsequence: every item not left unmatched is matched, in order,
+// to an equal one, and as many are matched as can be.
+TEST(RecordingDiffTest, TheMatchingIsALongestCommonSubsequence) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 2000; ++round) {
+        Items a(random() % 12);
+        Items b(random() % 12);
+        for (int& value : a) value = int(random() % 4);
+        for (int& value : b) value = int(random() % 4);
+        std::vector<std::vector<std::size_t>> longest(a.size() + 1, std::vector<std::size_t>(b.size() + 1, 0));
+        for (std::size_t i = a.size(); i-- > 0;)
+            for (std::size_t j = b.size(); j-- > 0;)
+                longest[i][j] =
+                    a[i] == b[j] ? longest[i + 1][j + 1] + 1 : std::max(longest[i + 1][j], longest[i][j + 1]);
+        const auto unmatched = unmatchedOf(a, b, 100);
+        ASSERT_TRUE(unmatched);
+        const auto matchedOf = [](const Items& items, const std::vector<std::size_t>& left) {
+            Items matched;
+            for (std::size_t i = 0; i < items.size(); ++i)
+                if (std::find(left.begin(), left.end(), i) == left.end()) matched.push_back(items[i]);
+            return matched;
+        };
+        const Items matched = matchedOf(a, unmatched->earlier);
+        ASSERT_EQ(matched, matchedOf(b, unmatched->later));
+        ASSERT_EQ(matched.size(), longest[0][0]);
+    }
 }
 
 }  // namespace
