@@ -1137,20 +1137,21 @@ bool addChangedStrokes(const WireStrokes* earlier, const WireStrokes* later, std
 }
 
 // Where replaying `later` may give other pixels than replaying `earlier`,
-// in the scenes' coordinates: piece by piece (replayed in this order),
-// whatever of each the other's same piece does not match. None when that
-// cannot be told, or when it is much of the scene.
+// in the scenes' coordinates: recording by recording (replayed in this
+// order), whatever of each the other's same recording does not match. None
+// when that cannot be told, or when it is much of the scene.
 std::optional<std::vector<QRectF>> changedAreas(const PreparedCableScene& earlier, const PreparedCableScene& later) {
     constexpr std::size_t kMostUnmatched = 1024;
     std::vector<QRectF> changed;
-    const auto piece = [&](const std::shared_ptr<const IndexedRecording>& a,
-                           const std::shared_ptr<const IndexedRecording>& b) {
+    const auto recording = [&](const std::shared_ptr<const IndexedRecording>& a,
+                               const std::shared_ptr<const IndexedRecording>& b) {
         return addChangedAreas(a.get(), b.get(), changed, kMostUnmatched);
     };
-    if (!piece(earlier.picture, later.picture) ||
+    if (!recording(earlier.picture, later.picture) ||
         !addChangedStrokes(earlier.wires.get(), later.wires.get(), changed, kMostUnmatched) ||
-        !piece(earlier.overWires, later.overWires) || !piece(earlier.rest, later.rest) ||
-        !piece(earlier.groupLabels, later.groupLabels) || !piece(earlier.afterGroupLabels, later.afterGroupLabels))
+        !recording(earlier.overWires, later.overWires) || !recording(earlier.rest, later.rest) ||
+        !recording(earlier.groupLabels, later.groupLabels) ||
+        !recording(earlier.afterGroupLabels, later.afterGroupLabels))
         return std::nullopt;
     return changed;
 }
@@ -1165,7 +1166,7 @@ void CablePainter::replayScene(QPainter& canvas, const SceneOutcome& outcome, QS
     const SceneRasterCache::Draw draw = [&scene](QPainter& target) { replay(target, scene, visibleArea(target)); };
     std::shared_ptr<const SceneOutcome> earlier;
     {
-        std::lock_guard parts(partsMutex_);
+        std::lock_guard lock(partsMutex_);
         earlier = earlierOutcome_;
     }
     if (!earlier || !earlier->scene || earlier.get() == &outcome) {
@@ -1183,7 +1184,7 @@ void CablePainter::replayScene(QPainter& canvas, const SceneOutcome& outcome, QS
     // more, and is freed off this thread.
     std::shared_ptr<const SceneOutcome> released;
     {
-        std::lock_guard parts(partsMutex_);
+        std::lock_guard lock(partsMutex_);
         if (earlierOutcome_ == earlier) released = std::move(earlierOutcome_);
     }
     earlier.reset();

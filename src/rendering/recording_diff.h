@@ -30,7 +30,8 @@ std::size_t pathHash(const QPainterPath& path);
 std::size_t penHash(const QPen& pen);
 
 // Kind, geometry, text, font, image and painter state, bit for bit; a
-// clip's numbering and a drawing part's mark, which paint nothing, aside.
+// clip's numbering and the drawing structure's marks, which paint nothing,
+// aside.
 bool sameOperation(const RecordedOperation& a, const RecordedOperation& b);
 // Equal for equal operations.
 std::size_t operationHash(const RecordedOperation& operation);

@@ -67,8 +67,8 @@ bool hasClip(const CablePainter& painter) {
 
 TEST(CableRasterDerivationTest, ARasterMadeFromAPredecessorsGivesThePixelsOfPaintingAfresh) {
     const View views[] = {
-        {"fractional zoom", QSize(1400, 900), QTransform::fromScale(0.83, 0.83) * QTransform::fromTranslate(13.37, 7.71),
-         1},
+        {"fractional zoom", QSize(1400, 900),
+         QTransform::fromScale(0.83, 0.83) * QTransform::fromTranslate(13.37, 7.71), 1},
         {"high resolution", QSize(700, 450), QTransform::fromTranslate(0.25, 0.5), 2},
     };
     for (const View& view : views) {
@@ -129,9 +129,11 @@ TEST(CableRasterDerivationTest, ARasterMadeFromAPredecessorsGivesThePixelsOfPain
              [&] { changeSleeve(CableSide::a, sleeveId, {.lengthMm = sleeveLength(CableSide::a, sleeveId) + 5}); }},
             {"splice",
              [&] {
-                 for (const ElectricalSplice& splice : project->electricalSplices)
-                     if (splice.id() == spliceId)
-                         project->updateElectricalSplice(spliceId, splice.copyWith({.reference = QStringLiteral("SP2")}));
+                 for (const ElectricalSplice& splice : project->electricalSplices) {
+                     if (splice.id() != spliceId) continue;
+                     project->updateElectricalSplice(spliceId, splice.copyWith({.reference = QStringLiteral("SP2")}));
+                     break;
+                 }
              },
              true, false},
             {"label text", [&] { changeSleeve(CableSide::a, sleeveId, {.label = QStringLiteral("HS-LONGER")}); }},
