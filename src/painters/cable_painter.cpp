@@ -22,9 +22,11 @@
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/path_metrics.h"
+#include "rendering/recording_diff.h"
 #include "rendering/recording_paint_device.h"
 #include "utils/drawing_dimension_formatter.h"
 #include "utils/errors.h"
+#include "utils/same_bits.h"
 #include "utils/wire_gauge_conversion.h"
 
 #include <QHash>
@@ -236,6 +238,7 @@ CablePainter::~CablePainter() {
         CablePainterValues values;
         std::shared_ptr<const SceneOutcome> outcome;
         std::shared_ptr<const SceneOutcome> finishedOutcome;
+        std::shared_ptr<const SceneOutcome> earlierOutcome;
         std::shared_ptr<const KeptWireRun> inheritedWireRun;
         std::shared_ptr<const KeptWireRun> keptWireRun;
         std::shared_ptr<const KeptAnnotations> inheritedAnnotations;
@@ -248,6 +251,7 @@ CablePainter::~CablePainter() {
         .values = std::move(values_),
         .outcome = std::move(outcome_),
         .finishedOutcome = std::move(finishedOutcome_),
+        .earlierOutcome = std::move(earlierOutcome_),
         .inheritedWireRun = std::move(inheritedWireRun_),
         .keptWireRun = std::move(keptWireRun_),
         .inheritedAnnotations = std::move(inheritedAnnotations_),
@@ -1021,6 +1025,7 @@ void CablePainter::reusePreparedPartsOf(const CablePainter& previous) const {
     }
     std::lock_guard parts(partsMutex_);
     if (keptWireRun_) return;
+    if (recorded) earlierOutcome_ = std::move(recorded);
     if (run) inheritedWireRun_ = std::move(run);
     if (annotations) inheritedAnnotations_ = std::move(annotations);
 }
@@ -1029,6 +1034,8 @@ bool CablePainter::reusedWireRun() const {
     std::lock_guard parts(partsMutex_);
     return reusedWireRun_;
 }
+
+bool CablePainter::derivedRaster() const { return sceneOutcome().raster.derived(); }
 
 namespace {
 
@@ -1091,14 +1098,62 @@ void replay(QPainter& canvas, const IndexedRecording& piece, const std::optional
     }
 }
 
-void replay(QPainter& canvas, const PreparedCableScene& scene) {
-    const std::optional<QRectF> visible = visibleArea(canvas);
+// The scene, or (on a raster device) what of it meets `visible`, each
+// operation whole.
+void replay(QPainter& canvas, const PreparedCableScene& scene, const std::optional<QRectF>& visible) {
     if (scene.picture) replay(canvas, *scene.picture, visible);
     if (scene.wires) drawWireStrokes(canvas, *scene.wires, visible);
     if (scene.overWires) replay(canvas, *scene.overWires, visible);
     if (scene.rest) replay(canvas, *scene.rest, visible);
     if (scene.groupLabels) replay(canvas, *scene.groupLabels, visible);
     if (scene.afterGroupLabels) replay(canvas, *scene.afterGroupLabels, visible);
+}
+
+bool sameStrokePen(const QPen& a, const QPen& b) {
+    // A pen's own comparison takes dash offsets fuzzily.
+    return a == b && sameBits(a.widthF(), b.widthF()) && sameBits(a.miterLimit(), b.miterLimit()) &&
+           sameBits(a.dashOffset(), b.dashOffset());
+}
+
+// Where two sets of wire strokes may paint other pixels: the reach of each
+// stroke the matching leaves unmatched (see addChangedAreas).
+bool addChangedStrokes(const WireStrokes* earlier, const WireStrokes* later, std::vector<QRectF>& changed,
+                       std::size_t mostUnmatched) {
+    if (earlier == later) return true;
+    static const std::vector<WireStrokes::Stroke> none;
+    const std::vector<WireStrokes::Stroke>& a = earlier ? earlier->strokes : none;
+    const std::vector<WireStrokes::Stroke>& b = later ? later->strokes : none;
+    const auto same = [&](std::size_t i, std::size_t j) {
+        return samePath(a[i].path, b[j].path) && sameStrokePen(a[i].pen, b[j].pen) && sameBits(a[i].reach, b[j].reach);
+    };
+    const auto hash = [&](bool fromLater, std::size_t index) {
+        const WireStrokes::Stroke& stroke = fromLater ? b[index] : a[index];
+        return pathHash(stroke.path) ^ (penHash(stroke.pen) << 1);
+    };
+    const auto reach = [&](bool fromLater, std::size_t index) -> std::optional<QRectF> {
+        return (fromLater ? b[index] : a[index]).reach;
+    };
+    return addUnmatchedAreas(a.size(), b.size(), same, hash, reach, changed, mostUnmatched);
+}
+
+// Where replaying `later` may give other pixels than replaying `earlier`,
+// in the scenes' coordinates: recording by recording (replayed in this
+// order), whatever of each the other's same recording does not match. None
+// when that cannot be told, or when it is much of the scene.
+std::optional<std::vector<QRectF>> changedAreas(const PreparedCableScene& earlier, const PreparedCableScene& later) {
+    constexpr std::size_t kMostUnmatched = 1024;
+    std::vector<QRectF> changed;
+    const auto recording = [&](const std::shared_ptr<const IndexedRecording>& a,
+                               const std::shared_ptr<const IndexedRecording>& b) {
+        return addChangedAreas(a.get(), b.get(), changed, kMostUnmatched);
+    };
+    if (!recording(earlier.picture, later.picture) ||
+        !addChangedStrokes(earlier.wires.get(), later.wires.get(), changed, kMostUnmatched) ||
+        !recording(earlier.overWires, later.overWires) || !recording(earlier.rest, later.rest) ||
+        !recording(earlier.groupLabels, later.groupLabels) ||
+        !recording(earlier.afterGroupLabels, later.afterGroupLabels))
+        return std::nullopt;
+    return changed;
 }
 
 }  // namespace
@@ -1108,7 +1163,32 @@ void CablePainter::replayScene(QPainter& canvas, const SceneOutcome& outcome, QS
     const PreparedCableScene& scene = *outcome.scene;
     // A little beyond the visual bounds: half a stroke may reach past them.
     const QRectF bounds = inflatedRect(scene.visualBounds, 2);
-    outcome.raster.paint(canvas, bounds, targetSize, [&scene](QPainter& target) { replay(target, scene); });
+    const SceneRasterCache::Draw draw = [&scene](QPainter& target) { replay(target, scene, visibleArea(target)); };
+    std::shared_ptr<const SceneOutcome> earlier;
+    {
+        std::lock_guard lock(partsMutex_);
+        earlier = earlierOutcome_;
+    }
+    if (!earlier || !earlier->scene || earlier.get() == &outcome) {
+        outcome.raster.paint(canvas, bounds, targetSize, draw);
+        return;
+    }
+    const PreparedCableScene& earlierScene = *earlier->scene;
+    const SceneRasterCache::Earlier from{
+        .raster = &earlier->raster,
+        .changed = [&] { return changedAreas(earlierScene, scene); },
+        .drawArea = [&scene](QPainter& target, const QRectF& area) { replay(target, scene, area); }};
+    outcome.raster.paint(canvas, bounds, targetSize, draw, &from);
+    if (!outcome.raster.hasRaster()) return;
+    // The first raster is made: the predecessor's scene is not needed any
+    // more, and is freed off this thread.
+    std::shared_ptr<const SceneOutcome> released;
+    {
+        std::lock_guard lock(partsMutex_);
+        if (earlierOutcome_ == earlier) released = std::move(earlierOutcome_);
+    }
+    earlier.reset();
+    if (released) releaseLater(std::move(released));
 }
 
 void CablePainter::paint(QPainter& canvas, QSizeF size) const {

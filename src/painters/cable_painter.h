@@ -181,6 +181,9 @@ public:
     // Whether the last recording reused the wire painter's run of a
     // predecessor (tests).
     bool reusedWireRun() const;
+    // Whether the raster kept of the scene was made from a predecessor's
+    // raster, repainted only where the scenes differ (tests).
+    bool derivedRaster() const;
 
     // What the wire painter prepared and drew for one set of inputs (see
     // cable_painter.cpp).
@@ -253,6 +256,9 @@ private:
     // without waiting for a recording).
     mutable std::shared_ptr<const KeptWireRun> keptWireRun_;
     mutable std::shared_ptr<const SceneOutcome> finishedOutcome_;
+    // A predecessor's finished scene, whose raster the first raster of
+    // this painter's scene is made from; let go once that is made.
+    mutable std::shared_ptr<const SceneOutcome> earlierOutcome_;
     mutable bool reusedWireRun_ = false;
     // The body's dimensions a predecessor placed, used by the next
     // recording; and those this painter's recording placed (or reused).

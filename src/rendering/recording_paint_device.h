@@ -115,6 +115,10 @@ struct RecordedOperation {
     // path, rect, line, point: the shape as a path (a rectangle, line or
     // point is kept as such and made into its path when asked).
     QPainterPath path() const;
+    // path: the path as recorded (its data shared with the copies of the
+    // record); line: the line. What a comparison of records reads.
+    const QPainterPath& recordedPath() const { return path_; }
+    const QLineF& recordedLine() const { return line_; }
 
     // Painter state the operation was drawn with.
     const RecordedPainterState& state() const { return *state_; }

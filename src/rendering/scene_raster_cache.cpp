@@ -1,6 +1,7 @@
 #include "rendering/scene_raster_cache.h"
 
 #include "rendering/drawing_paint.h"
+#include "rendering/region_repaint.h"
 
 
 #include <QPaintDevice>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace veltrion {
 
@@ -62,9 +64,87 @@ bool samePixels(const QImage& underlay, const QImage& canvasImage, QPoint origin
     return true;
 }
 
+void copyRegion(QImage& to, const QImage& from, const QRect& region) {
+    const std::size_t rowBytes = std::size_t(region.width()) * 4;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        std::memcpy(to.scanLine(y) + std::size_t(region.left()) * 4,
+                    from.constScanLine(y) + std::size_t(region.left()) * 4, rowBytes);
+}
+
 }  // namespace
 
-bool SceneRasterCache::paint(QPainter& canvas, const QRectF& bounds, QSizeF targetSize, const Draw& draw) const {
+bool SceneRasterCache::hasRaster() const {
+    std::lock_guard lock(mutex_);
+    return entry_ != nullptr;
+}
+
+bool SceneRasterCache::derived() const {
+    std::lock_guard lock(mutex_);
+    return entry_ && entry_->derived;
+}
+
+// Outside the changed regions, the operations that paint a pixel are, in
+// both scenes, equal ones in the same order, over the same underlay: the
+// earlier raster's pixel is this scene's. Within each region the underlay
+// is laid again and every operation meeting it painted whole, in order,
+// unclipped, on an image as large as the raster under the same transform
+// (painted clipped or on a smaller image, strokes would cover other
+// pixels), and the region's pixels copied over before the next region is
+// painted.
+std::shared_ptr<const SceneRasterCache::Entry> SceneRasterCache::derivedEntry(const Earlier& earlier, const Key& key,
+                                                                              const QImage* canvasImage,
+                                                                              QPainter::RenderHints hints) const {
+    if (earlier.raster == nullptr || earlier.raster == this) return nullptr;
+    std::shared_ptr<const Entry> before;
+    {
+        std::lock_guard lock(earlier.raster->mutex_);
+        before = earlier.raster->entry_;
+    }
+    if (!before || !(before->key == key) || (canvasImage != nullptr) == before->underlay.isNull()) return nullptr;
+    if (canvasImage && !samePixels(before->underlay, *canvasImage, key.region.topLeft())) return nullptr;
+    const std::optional<std::vector<QRectF>> changed = earlier.changed();
+    if (!changed) return nullptr;
+    const QTransform toRaster = key.transform * QTransform::fromTranslate(-key.region.left(), -key.region.top());
+    const std::optional<std::vector<QRect>> regions = changedPixelRegions(*changed, toRaster, before->image.rect());
+    if (!regions || !toRaster.isInvertible()) return nullptr;
+    auto made = std::make_shared<Entry>();
+    made->key = key;
+    made->underlay = before->underlay;
+    made->image = before->image;
+    made->derived = true;
+    if (regions->empty()) return made;
+    // Only the regions are read back, so whatever the rest holds does not
+    // matter.
+    QImage scratch = takeScratchImage(before->image.size(), before->image.format());
+    if (scratch.isNull()) return nullptr;
+    scratch.setDevicePixelRatio(1);
+    scratch.setDotsPerMeterX(before->image.dotsPerMeterX());
+    scratch.setDotsPerMeterY(before->image.dotsPerMeterY());
+    const QTransform toScene = toRaster.inverted();
+    for (const QRect& region : *regions) {
+        if (made->underlay.isNull()) {
+            for (int y = region.top(); y <= region.bottom(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(scratch.scanLine(y));
+                std::fill(row + region.left(), row + region.right() + 1, QRgb(0));
+            }
+        } else {
+            copyRegion(scratch, made->underlay, region);
+        }
+        {
+            QPainter painter(&scratch);
+            painter.setRenderHints(hints);
+            painter.setTransform(toRaster);
+            // The region in the scene's coordinates, a pixel more all round.
+            earlier.drawArea(painter, toScene.mapRect(QRectF(region).adjusted(-1, -1, 1, 1)));
+        }
+        copyRegion(made->image, scratch, region);
+    }
+    giveBackScratchImage(std::move(scratch));
+    return made;
+}
+
+bool SceneRasterCache::paint(QPainter& canvas, const QRectF& bounds, QSizeF targetSize, const Draw& draw,
+                             const Earlier* earlier) const {
     const std::optional<QRect> pixels = rasterDevicePixels(canvas);
     if (!pixels || canvas.opacity() != 1 || canvas.compositionMode() != QPainter::CompositionMode_SourceOver) {
         draw(canvas);
@@ -94,7 +174,14 @@ bool SceneRasterCache::paint(QPainter& canvas, const QRectF& bounds, QSizeF targ
     if (entry && (canvasImage != nullptr) != !entry->underlay.isNull()) entry.reset();
     if (entry && canvasImage && !samePixels(entry->underlay, *canvasImage, region.topLeft())) entry.reset();
     const bool hit = entry != nullptr;
-    if (!hit) {
+    if (!hit && earlier) {
+        if (std::shared_ptr<const Entry> made = derivedEntry(*earlier, key, canvasImage, canvas.renderHints())) {
+            std::lock_guard lock(mutex_);
+            entry_ = made;
+            entry = std::move(made);
+        }
+    }
+    if (!entry) {
         auto fresh = std::make_shared<Entry>();
         fresh->key = key;
         if (canvasImage) {

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace veltrion {
 
@@ -35,10 +37,31 @@ class SceneRasterCache {
 public:
     using Draw = std::function<void(QPainter&)>;
 
+    // The cache of an earlier scene that differs from this one only in a
+    // few places: a raster it keeps at the same key, over the same pixels,
+    // is this scene's but there. Such a raster is copied and only those
+    // places are painted again.
+    struct Earlier {
+        const SceneRasterCache* raster = nullptr;
+        // Where the two scenes may paint other pixels, in the coordinates
+        // the scene is drawn in; none when that cannot be told. Asked
+        // only when the earlier raster is at the same key.
+        std::function<std::optional<std::vector<QRectF>>()> changed;
+        // Draws, whole and in order, every operation of this scene that
+        // meets an area (in the same coordinates).
+        std::function<void(QPainter&, const QRectF&)> drawArea;
+    };
+
     // Paints the scene that `draw` draws in the canvas's current
     // coordinates; `bounds` holds all it draws, in those coordinates.
     // Returns whether the pixels came from the cache.
-    bool paint(QPainter& canvas, const QRectF& bounds, QSizeF targetSize, const Draw& draw) const;
+    bool paint(QPainter& canvas, const QRectF& bounds, QSizeF targetSize, const Draw& draw,
+               const Earlier* earlier = nullptr) const;
+
+    // Whether a raster is kept, and whether it was made from an earlier
+    // scene's raster (tests).
+    bool hasRaster() const;
+    bool derived() const;
 
     // Largest raster kept, in pixels (a 4K screen's worth).
     static constexpr qint64 maximumPixels = qint64(3840) * 2160;
@@ -59,7 +82,13 @@ private:
         // a transparent layer composed over the canvas).
         QImage underlay;
         QImage image;
+        // Made from an earlier scene's raster.
+        bool derived = false;
     };
+    // The raster of an earlier scene's cache made this scene's, or none
+    // where it cannot be.
+    std::shared_ptr<const Entry> derivedEntry(const Earlier& earlier, const Key& key, const QImage* canvasImage,
+                                              QPainter::RenderHints hints) const;
     mutable std::mutex mutex_;
     mutable std::shared_ptr<const Entry> entry_;
 };

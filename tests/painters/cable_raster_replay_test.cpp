@@ -11,6 +11,7 @@
 #include "large_project_generator.h"
 #include "models/cable.h"
 #include "models/cable_project.h"
+#include "models/cable_run.h"
 #include "models/single_wire.h"
 #include "models/wire.h"
 #include "models/wire_color.h"
