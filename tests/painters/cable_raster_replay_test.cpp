@@ -317,6 +317,70 @@ TEST(CableRasterReplayTest, AKeptLayerCopiedOverTheBackgroundGivesThePixelsOfPai
     }
 }
 
+// Over other drawing in a few places, a kept layer is painted where the
+// canvas shows that drawing and the layer reaches, and copied elsewhere:
+// over a wire's strokes, beside them in the same rows, across the edge of
+// a band of rows the canvas is looked at in, and where the layer paints
+// nothing. Painted again over the same drawing, and over drawing changed
+// in one place, the pixels of painting it afresh, at a fractional zoom and
+// at a high resolution.
+TEST(CableRasterReplayTest, AKeptLayerOverOtherDrawingGivesThePixelsOfPaintingIt) {
+    const std::unique_ptr<CableProject> project = bench::buildLargeProject({.cableWires = 50});
+    const ProjectDrawingRequest request;
+    const std::shared_ptr<const ProductionDrawingPainter> kept = createProjectDrawingPainter(*project, request);
+    const auto layer = projectDrawingPainterOf(kept);
+    ASSERT_GE(layer->placedSingleWires().size(), 4U);
+    const QSize size(700, 500);
+    const QRectF bounds = layer->productionVisualBounds();
+    const double scale = 0.9 * std::min(size.width() / bounds.width(), size.height() / bounds.height());
+    const QTransform transform = QTransform::fromTranslate(-bounds.left(), -bounds.top()) *
+                                 QTransform::fromScale(scale, scale) * QTransform::fromTranslate(9.37, 6.71);
+    // A wire's bounds on the canvas.
+    const auto wire = [&](std::size_t index) {
+        return transform.mapRect(layer->placedSingleWires()[index]->visualBounds());
+    };
+    struct Block {
+        QRectF rect;
+        QColor colour;
+    };
+    const auto paint = [&](const std::shared_ptr<const ProductionDrawingPainter>& drawing, qreal pixelRatio,
+                           const std::vector<Block>& blocks) {
+        QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(pixelRatio);
+        image.fill(Qt::white);
+        QPainter canvas(&image);
+        for (const Block& block : blocks) canvas.fillRect(block.rect, block.colour);
+        canvas.setRenderHint(QPainter::Antialiasing);
+        canvas.setTransform(transform);
+        projectDrawingPainterOf(drawing)->paintProductionLogical(canvas);
+        return image;
+    };
+    for (const qreal pixelRatio : {1.0, 2.0}) {
+        SCOPED_TRACE(pixelRatio);
+        // The first row of a band of device rows within the wire's rows.
+        const QRectF third = wire(2);
+        const double bandEdge = std::ceil(third.center().y() * pixelRatio / 16) * 16 / pixelRatio;
+        const QColor blue(200, 230, 255);
+        const std::vector<Block> blocks = {
+            {QRectF(wire(1).center() - QPointF(6, 3), QSizeF(12, 6)), blue},
+            {QRectF(QPointF(1, wire(1).center().y()), QSizeF(3, 2)), Qt::gray},
+            {QRectF(QPointF(third.left() + 5, bandEdge - 2), QSizeF(third.width() / 2, 3)), blue},
+            {QRectF(QPointF(size.width() - 4, size.height() - 4), QSizeF(3, 3)), Qt::gray},
+        };
+        std::vector<Block> changed = blocks;
+        changed[0].rect.translate(0, 1 / pixelRatio);
+        changed[2].colour = QColor(255, 230, 200);
+        // The first paint at the view paints the layer, the second keeps
+        // its pixels, the later ones copy them.
+        const std::vector<Block>* unders[] = {&blocks, &blocks, &blocks, &blocks, &changed, &blocks};
+        for (std::size_t at = 0; at < std::size(unders); ++at) {
+            const std::vector<Block>& under = *unders[at];
+            EXPECT_EQ(paint(kept, pixelRatio, under), paint(createProjectDrawingPainter(*project, request), pixelRatio, under))
+                << "paint " << at;
+        }
+    }
+}
+
 // One painter painted on two threads at once, as a preview and an export
 // of the same drawing are: each paint gives the whole picture that painting
 // it alone gives. Every paint replays the scene (each thread alternates
