@@ -10,7 +10,6 @@
 
 #include <QHash>
 #include <QPainter>
-#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -816,28 +815,34 @@ std::optional<QImage> derivedPixels(const auto& earlier, const std::vector<QRect
 constexpr int kBandRows = 16;
 
 // Within `region` of `image`, a box round the pixels other than
-// `background` in each band of rows (counted from the image's top), top to
-// bottom, none where there are none.
-std::vector<QRect> boxesRound(const QImage& image, const QRect& region, QRgb background) {
+// `background` and those of `also` (within `region`) in each band of rows
+// (counted from the image's top), top to bottom, none where there are
+// none.
+std::vector<QRect> boxesRound(const QImage& image, const QRect& region, QRgb background, const QRect& also = {}) {
     std::vector<QRect> boxes;
     for (int band = region.top() - region.top() % kBandRows; band <= region.bottom(); band += kBandRows) {
         int left = region.right() + 1;
         int right = region.left() - 1;
         int top = -1;
         int bottom = -1;
-        for (int y = std::max(band, region.top()); y <= std::min(band + kBandRows - 1, region.bottom()); ++y) {
+        const int first = std::max(band, region.top());
+        const int last = std::min(band + kBandRows - 1, region.bottom());
+        for (int y = first; y <= last; ++y) {
             const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            int first = region.left();
-            while (first <= region.right() && row[first] == background) ++first;
-            if (first > region.right()) continue;
-            int last = region.right();
-            while (row[last] == background) --last;
-            left = std::min(left, first);
-            right = std::max(right, last);
+            int from = region.left();
+            while (from <= region.right() && row[from] == background) ++from;
+            if (from > region.right()) continue;
+            int to = region.right();
+            while (row[to] == background) --to;
+            left = std::min(left, from);
+            right = std::max(right, to);
             if (top < 0) top = y;
             bottom = y;
         }
-        if (top >= 0) boxes.emplace_back(QPoint(left, top), QPoint(right, bottom));
+        const QRect extra = also & QRect(QPoint(region.left(), first), QPoint(region.right(), last));
+        QRect box = top >= 0 ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
+        box |= extra;
+        if (!box.isEmpty()) boxes.push_back(box);
     }
     return boxes;
 }
@@ -908,9 +913,9 @@ bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& lay
     // Where the canvas shows anything but the background, the layer is
     // painted over it: the operations that meet those pixels give there what
     // painting them all would. Everywhere else its pixels are copied.
-    const std::vector<QRect> boxes = boxesRound(*image, region, view.background);
-    QRegion covered;
-    for (const QRect& box : boxes) covered += box;
+    std::vector<QRect> boxes = boxesRound(*image, region, view.background);
+    QRect covered;
+    for (const QRect& box : boxes) covered |= box;
     if (!raster && earlier && changed) {
         // Where the canvas shows the background, only the changed
         // regions' pixels are not the earlier ones.
@@ -919,9 +924,14 @@ bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& lay
             const QRectF mapped = toPixels.mapRect(rect);
             changedRegion |= isFiniteRect(mapped) ? mapped.toAlignedRect().adjusted(-2, -2, 2, 2) & region : region;
         }
-        // All painted over where the canvas shows other drawing: the
-        // earlier pixels are copied, and this layer's own made when read.
-        if ((QRegion(changedRegion) - covered).isEmpty()) raster = earlier;
+        // All within the other drawing's bounds, where painting over all
+        // that differs costs no more than making this layer's pixels: the
+        // earlier pixels are copied but where they differ, and this
+        // layer's own made when read.
+        if (covered.contains(changedRegion) || changedRegion.isEmpty()) {
+            raster = earlier;
+            if (!changedRegion.isEmpty()) boxes = boxesRound(*image, region, view.background, changedRegion);
+        }
     }
     if (!raster) {
         std::optional<QImage> pixels;
