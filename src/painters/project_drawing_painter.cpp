@@ -924,10 +924,9 @@ bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& lay
             const QRectF mapped = toPixels.mapRect(rect);
             changedRegion |= isFiniteRect(mapped) ? mapped.toAlignedRect().adjusted(-2, -2, 2, 2) & region : region;
         }
-        // All within the other drawing's bounds, where painting over all
-        // that differs costs no more than making this layer's pixels: the
-        // earlier pixels are copied but where they differ, and this
-        // layer's own made when read.
+        // All within the other drawing's bounds: the earlier pixels are
+        // copied but where they differ, which is painted over with the
+        // other drawing, and this layer's own made when read.
         if (covered.contains(changedRegion) || changedRegion.isEmpty()) {
             raster = earlier;
             if (!changedRegion.isEmpty()) boxes = boxesRound(*image, region, view.background, changedRegion);
