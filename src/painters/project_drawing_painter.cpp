@@ -337,6 +337,25 @@ struct ProjectDrawingPainter::LayerOperations {
         for (const auto& piece : pieces)
             if (!piece->operations().empty() && piece->bounds().intersects(area)) piece->replay(painter, area);
     }
+    // Each operation meeting any of `areas` once, in order: of each piece,
+    // those meeting the bounds of the areas it meets (the others among
+    // them paint outside the areas).
+    void replay(QPainter& painter, const std::vector<QRectF>& areas) const {
+        for (const auto& piece : pieces) {
+            if (piece->operations().empty()) continue;
+            std::optional<QRectF> met;
+            for (const QRectF& area : areas)
+                if (piece->bounds().intersects(area)) met = met ? rectUnion(*met, area) : area;
+            if (met) piece->replay(painter, *met);
+        }
+    }
+    // Whether an operation meets `area`: replay(area) paints something.
+    bool meet(const QRectF& area) const {
+        return std::any_of(pieces.begin(), pieces.end(), [&](const auto& piece) {
+            return !piece->operations().empty() && piece->bounds().intersects(area) &&
+                   !piece->operationsMeeting(area).empty();
+        });
+    }
 };
 
 // The painter state the layer is painted from that a recording would not
@@ -414,12 +433,28 @@ struct ProjectDrawingPainter::KeptLayer {
         QImage pixels;
     };
 
+    // Where the canvas showed other drawing the layer reaches at the last
+    // paint at a view: a box round it in a band of rows, with the canvas's
+    // pixels there before the layer was painted and after. Painting is per
+    // pixel, so over the same pixels the layer leaves the same again.
+    struct Overlaid {
+        QRect box;
+        QImage under;
+        QImage over;
+    };
+    struct Overlay {
+        View view;
+        // Top to bottom.
+        std::vector<Overlaid> boxes;
+    };
+
     std::shared_ptr<const Composition> composition;
     std::mutex mutex;
     std::optional<State> state;
     std::shared_ptr<const LayerOperations> operations;
     std::optional<EarlierLayer> earlier;
     std::shared_ptr<const Raster> raster;
+    std::shared_ptr<const Overlay> overlay;
     // The last view asked for without a raster: a raster is made at a view
     // asked for twice (an edit redrawn where the last one was), not at each
     // step of a zoom.
@@ -774,6 +809,53 @@ std::optional<QImage> derivedPixels(const auto& earlier, const std::vector<QRect
     return pixels;
 }
 
+// Rows are looked at in bands of this many: a box round the pixels showing
+// other drawing in each, so that the layer is painted over those pixels
+// and not over all between them.
+constexpr int kBandRows = 16;
+
+// Within `region` of `image`, a box round the pixels other than
+// `background` and those of `also` (within `region`) in each band of rows
+// (counted from the image's top), top to bottom, none where there are
+// none.
+std::vector<QRect> boxesRound(const QImage& image, const QRect& region, QRgb background, const QRect& also = {}) {
+    std::vector<QRect> boxes;
+    for (int band = region.top() - region.top() % kBandRows; band <= region.bottom(); band += kBandRows) {
+        int left = region.right() + 1;
+        int right = region.left() - 1;
+        int top = -1;
+        int bottom = -1;
+        const int first = std::max(band, region.top());
+        const int last = std::min(band + kBandRows - 1, region.bottom());
+        for (int y = first; y <= last; ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            int from = region.left();
+            while (from <= region.right() && row[from] == background) ++from;
+            if (from > region.right()) continue;
+            int to = region.right();
+            while (row[to] == background) --to;
+            left = std::min(left, from);
+            right = std::max(right, to);
+            if (top < 0) top = y;
+            bottom = y;
+        }
+        const QRect extra = also & QRect(QPoint(region.left(), first), QPoint(region.right(), last));
+        QRect box = top >= 0 ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
+        box |= extra;
+        if (!box.isEmpty()) boxes.push_back(box);
+    }
+    return boxes;
+}
+
+// Whether `image` holds the pixels of `pixels` in `box`.
+bool samePixels(const QImage& image, const QRect& box, const QImage& pixels) {
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        if (std::memcmp(reinterpret_cast<const QRgb*>(image.constScanLine(y)) + box.left(),
+                        pixels.constScanLine(y - box.top()), static_cast<std::size_t>(box.width()) * sizeof(QRgb)))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& layer,
@@ -812,8 +894,10 @@ bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& lay
     std::shared_ptr<const KeptLayer::Raster> raster;
     std::shared_ptr<const KeptLayer::Raster> earlier;
     std::optional<std::vector<QRectF>> changed;
+    std::shared_ptr<const KeptLayer::Overlay> overlay;
     {
         std::lock_guard lock(layer.mutex);
+        if (layer.overlay && layer.overlay->view == view) overlay = layer.overlay;
         if (layer.raster && layer.raster->view == view) {
             raster = layer.raster;
         } else if (layer.earlierRaster && layer.earlierRaster->view.sameViewAs(view)) {
@@ -829,23 +913,9 @@ bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& lay
     // Where the canvas shows anything but the background, the layer is
     // painted over it: the operations that meet those pixels give there what
     // painting them all would. Everywhere else its pixels are copied.
-    int left = region.right() + 1;
-    int right = region.left() - 1;
-    int top = region.bottom() + 1;
-    int bottom = region.top() - 1;
-    for (int y = region.top(); y <= region.bottom(); ++y) {
-        const QRgb* row = rowOf(*image, y);
-        int first = region.left();
-        while (first <= region.right() && row[first] == view.background) ++first;
-        if (first > region.right()) continue;
-        int last = region.right();
-        while (row[last] == view.background) --last;
-        left = std::min(left, first);
-        right = std::max(right, last);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-    }
-    const QRect covered = left <= right ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
+    std::vector<QRect> boxes = boxesRound(*image, region, view.background);
+    QRect covered;
+    for (const QRect& box : boxes) covered |= box;
     if (!raster && earlier && changed) {
         // Where the canvas shows the background, only the changed
         // regions' pixels are not the earlier ones.
@@ -854,9 +924,13 @@ bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& lay
             const QRectF mapped = toPixels.mapRect(rect);
             changedRegion |= isFiniteRect(mapped) ? mapped.toAlignedRect().adjusted(-2, -2, 2, 2) & region : region;
         }
-        // All painted over where the canvas shows other drawing: the
-        // earlier pixels are copied, and this layer's own made when read.
-        if (covered.contains(changedRegion) || changedRegion.isEmpty()) raster = earlier;
+        // All within the other drawing's bounds: the earlier pixels are
+        // copied but where they differ, which is painted over with the
+        // other drawing, and this layer's own made when read.
+        if (covered.contains(changedRegion) || changedRegion.isEmpty()) {
+            raster = earlier;
+            if (!changedRegion.isEmpty()) boxes = boxesRound(*image, region, view.background, changedRegion);
+        }
     }
     if (!raster) {
         std::optional<QImage> pixels;
@@ -875,20 +949,59 @@ bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& lay
         raster = std::move(made);
     }
 
-    // The pixels in the recording's coordinates, a pixel more all round.
-    if (!covered.isEmpty())
-        operations.replay(canvas, toPixels.inverted().mapRect(QRectF(covered).adjusted(-1, -1, 1, 1)));
+    const QTransform toRecording = toPixels.inverted();
+    // The box in the recording's coordinates, a pixel more all round.
+    const auto areaOf = [&](const QRect& box) { return toRecording.mapRect(QRectF(box).adjusted(-1, -1, 1, 1)); };
+    // Boxes no operation meets keep the canvas's pixels; those the last
+    // paint at this view painted over the same pixels get what it gave;
+    // the others are painted.
+    auto made = std::make_shared<KeptLayer::Overlay>();
+    made->view = view;
+    std::vector<QRectF> painted;
+    std::size_t reused = 0;
+    const std::vector<KeptLayer::Overlaid> none;
+    const std::vector<KeptLayer::Overlaid>& kept = overlay ? overlay->boxes : none;
+    std::size_t before = 0;
+    for (const QRect& box : boxes) {
+        while (before < kept.size() && kept[before].box.top() < box.top()) ++before;
+        if (before < kept.size() && kept[before].box == box && samePixels(*image, box, kept[before].under)) {
+            made->boxes.push_back(kept[before]);
+            ++reused;
+            continue;
+        }
+        const QRectF area = areaOf(box);
+        if (!operations.meet(area)) continue;
+        made->boxes.push_back({box, image->copy(box), QImage()});
+        painted.push_back(area);
+    }
+    operations.replay(canvas, painted);
+    for (KeptLayer::Overlaid& box : made->boxes) {
+        if (box.over.isNull()) {
+            box.over = image->copy(box.box);
+        } else {
+            for (int y = box.box.top(); y <= box.box.bottom(); ++y)
+                std::memcpy(reinterpret_cast<QRgb*>(image->scanLine(y)) + box.box.left(),
+                            rowOf(box.over, y - box.box.top()), static_cast<std::size_t>(box.box.width()) * sizeof(QRgb));
+        }
+    }
+    if (reused < made->boxes.size() || !overlay) {
+        std::lock_guard lock(layer.mutex);
+        layer.overlay = std::move(made);
+    }
+    // Outside the boxes, the kept pixels.
     const auto copy = [&](int y, int from, int to) {
         if (from > to) return;
         std::memcpy(reinterpret_cast<QRgb*>(image->scanLine(y)) + from, rowOf(raster->pixels, y) + from,
                     static_cast<std::size_t>(to - from + 1) * sizeof(QRgb));
     };
+    auto box = boxes.begin();
     for (int y = region.top(); y <= region.bottom(); ++y) {
-        if (y < covered.top() || y > covered.bottom()) {
+        while (box != boxes.end() && box->bottom() < y) ++box;
+        if (box == boxes.end() || box->top() > y) {
             copy(y, region.left(), region.right());
         } else {
-            copy(y, region.left(), covered.left() - 1);
-            copy(y, covered.right() + 1, region.right());
+            copy(y, region.left(), box->left() - 1);
+            copy(y, box->right() + 1, region.right());
         }
     }
     return true;

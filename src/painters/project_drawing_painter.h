@@ -154,7 +154,10 @@ private:
                                                         const EarlierLayer* earlier,
                                                         std::optional<std::vector<QRectF>>* changed) const;
     // Onto an image, copies the layer's pixels where the canvas shows the
-    // plain background they were kept over; false when it does not.
+    // plain background they were kept over, and where it shows other
+    // drawing the layer reaches, paints the layer there or copies what
+    // painting it gave over the same pixels at the last paint at the same
+    // view; false when it does not.
     static bool paintOverBackground(QPainter& canvas, KeptLayer& layer,
                                     const std::shared_ptr<const LayerOperations>& recording);
     void place(Composition& composition) const;

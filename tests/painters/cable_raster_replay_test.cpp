@@ -318,6 +318,90 @@ TEST(CableRasterReplayTest, AKeptLayerCopiedOverTheBackgroundGivesThePixelsOfPai
     }
 }
 
+// Over other drawing in a few places, a kept layer is painted where the
+// canvas shows that drawing and the layer reaches, and copied elsewhere:
+// over a wire's strokes, beside them in the same rows, across the edge of
+// a band of rows the canvas is looked at in, and where the layer paints
+// nothing. Painted again over the same drawing, over drawing changed in
+// one place, and by a successor that draws a wire anew, the pixels of
+// painting it afresh, at a fractional zoom and at a high resolution.
+TEST(CableRasterReplayTest, AKeptLayerOverOtherDrawingGivesThePixelsOfPaintingIt) {
+    const std::unique_ptr<CableProject> project = bench::buildLargeProject({.cableWires = 50});
+    const ProjectDrawingRequest request;
+    const std::shared_ptr<const ProductionDrawingPainter> kept = createProjectDrawingPainter(*project, request);
+    const auto layer = projectDrawingPainterOf(kept);
+    ASSERT_GE(layer->placedSingleWires().size(), 4U);
+    const QSize size(700, 500);
+    // Zoomed in on the third wire, a fraction of a pixel off.
+    const QPointF centre = layer->placedSingleWires()[2]->visualBounds().center();
+    const QTransform transform = QTransform::fromTranslate(-centre.x(), -centre.y()) *
+                                 QTransform::fromScale(0.0913, 0.0913) *
+                                 QTransform::fromTranslate(size.width() / 2.0 + 0.37, size.height() / 2.0 + 0.29);
+    // A wire's bounds on the canvas.
+    const auto wire = [&](std::size_t index) {
+        return transform.mapRect(layer->placedSingleWires()[index]->visualBounds());
+    };
+    struct Block {
+        QRectF rect;
+        QColor colour;
+    };
+    const auto paint = [&](const std::shared_ptr<const ProductionDrawingPainter>& drawing, qreal pixelRatio,
+                           const std::vector<Block>& blocks) {
+        QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(pixelRatio);
+        image.fill(Qt::white);
+        QPainter canvas(&image);
+        for (const Block& block : blocks) canvas.fillRect(block.rect, block.colour);
+        canvas.setRenderHint(QPainter::Antialiasing);
+        canvas.setTransform(transform);
+        projectDrawingPainterOf(drawing)->paintProductionLogical(canvas);
+        return image;
+    };
+    for (const qreal pixelRatio : {1.0, 2.0}) {
+        SCOPED_TRACE(pixelRatio);
+        // The first row of a band of device rows within the fourth wire's.
+        const QRectF fourth = wire(3);
+        const double bandEdge = std::ceil(fourth.center().y() * pixelRatio / 16) * 16 / pixelRatio;
+        const QColor blue(200, 230, 255);
+        const QPointF middle(size.width() / 2.0, size.height() / 2.0);
+        const std::vector<Block> blocks = {
+            {QRectF(middle - QPointF(6, 3), QSizeF(12, 6)), blue},
+            {QRectF(QPointF(2, middle.y()), QSizeF(3, 2)), Qt::gray},
+            {QRectF(QPointF(fourth.left() + 5, bandEdge - 2), QSizeF(fourth.width() / 2, 3)), blue},
+            {QRectF(QPointF(1, 1), QSizeF(3, 3)), Qt::gray},
+            {QRectF(QPointF(size.width() - 4, size.height() - 4), QSizeF(3, 3)), Qt::gray},
+        };
+        std::vector<Block> changed = blocks;
+        changed[0].rect.translate(0, 1 / pixelRatio);
+        changed[2].colour = QColor(255, 230, 200);
+        // The first paint at the view paints the layer, the second keeps
+        // its pixels, the later ones copy them.
+        const std::vector<Block>* unders[] = {&blocks, &blocks, &blocks, &blocks, &changed, &blocks};
+        for (std::size_t at = 0; at < std::size(unders); ++at) {
+            const std::vector<Block>& under = *unders[at];
+            EXPECT_EQ(paint(kept, pixelRatio, under), paint(createProjectDrawingPainter(*project, request), pixelRatio, under))
+                << "paint " << at;
+        }
+        // A successor drawing a wire anew, within the other drawing's bounds
+        // (round the canvas's corners) but over the background, paints it
+        // there over the pixels its predecessor kept.
+        const std::vector<Block> corners(blocks.end() - 2, blocks.end());
+        const QString wireId = layer->placedSingleWires()[3]->wire.id;
+        const QString label = project->findSingleWire(wireId)->customLabel();
+        std::shared_ptr<const ProductionDrawingPainter> previous = kept;
+        for (const QString& relabelled : {QStringLiteral("A LONGER LABEL"), label}) {
+            SCOPED_TRACE(relabelled.toStdString());
+            paint(previous, pixelRatio, corners);
+            project->updateSingleWire(wireId, project->findSingleWire(wireId)->copyWith({.customLabel = relabelled}));
+            const std::shared_ptr<const ProductionDrawingPainter> next = createProjectDrawingPainter(*project, request);
+            projectDrawingPainterOf(next)->reuseLayerOf(*projectDrawingPainterOf(previous));
+            EXPECT_EQ(paint(next, pixelRatio, corners),
+                      paint(createProjectDrawingPainter(*project, request), pixelRatio, corners));
+            previous = next;
+        }
+    }
+}
+
 // One painter painted on two threads at once, as a preview and an export
 // of the same drawing are: each paint gives the whole picture that painting
 // it alone gives. Every paint replays the scene (each thread alternates
