@@ -5,6 +5,7 @@
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
 #include "rendering/recording_paint_device.h"
+#include "rendering/region_repaint.h"
 #include "rendering/scene_raster_cache.h"
 #include "utils/enum_info.h"
 
@@ -715,33 +716,6 @@ std::optional<QImage> pixelsOf(const auto& operations, const auto& view, const Q
     return pixels;
 }
 
-// An image as large as the canvas to paint a changed region on, kept
-// from one derivation to the next: a new one would be paged in each time.
-// Taken out under the lock, so one paint at a time has it; a paint finding
-// it out makes its own.
-struct Scratch {
-    std::mutex mutex;
-    QImage image;
-};
-
-Scratch& scratch() {
-    static Scratch kept;
-    return kept;
-}
-
-QImage takeScratch(QSize size) {
-    {
-        std::lock_guard lock(scratch().mutex);
-        if (scratch().image.size() == size) return std::exchange(scratch().image, QImage());
-    }
-    return QImage(size, QImage::Format_ARGB32_Premultiplied);
-}
-
-void giveBackScratch(QImage image) {
-    std::lock_guard lock(scratch().mutex);
-    scratch().image = std::move(image);
-}
-
 // The pixels of `pixelsOf` made from an earlier layer's raster at the same
 // view, whose operations are these but where `changed` (device
 // coordinates of the recording) holds those that differ: elsewhere every
@@ -755,57 +729,23 @@ void giveBackScratch(QImage image) {
 std::optional<QImage> derivedPixels(const auto& earlier, const std::vector<QRectF>& changed, const auto& operations,
                                     const auto& view, const QTransform& toPixels) {
     QImage pixels = earlier.pixels;
-    const QRect all = pixels.rect();
-    std::vector<QRect> regions;
-    for (const QRectF& rect : changed) {
-        const QRectF mapped = toPixels.mapRect(rect);
-        if (!isFiniteRect(mapped)) return std::nullopt;
-        const QRect region = mapped.toAlignedRect().adjusted(-2, -2, 2, 2) & all;
-        if (!region.isEmpty()) regions.push_back(region);
-    }
-    // Overlapping regions are painted as one, and many as their bounds:
-    // operations meeting several are painted for each.
-    for (std::size_t i = 0; i < regions.size(); ++i) {
-        for (std::size_t j = i + 1; j < regions.size(); ++j) {
-            if (!regions[i].intersects(regions[j])) continue;
-            regions[i] |= regions[j];
-            regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));
-            j = i;
-        }
-    }
-    constexpr std::size_t kMostRegions = 8;
-    if (regions.size() > kMostRegions) {
-        QRect bounds;
-        for (const QRect& region : regions) bounds |= region;
-        regions = {bounds};
-    }
-    if (regions.empty()) return pixels;
-    // Only the regions are read back, so whatever the rest holds does not
-    // matter.
-    QImage scratch = takeScratch(all.size());
-    if (scratch.isNull()) return std::nullopt;
-    scratch.setDevicePixelRatio(view.pixelRatio);
-    scratch.setDotsPerMeterX(pixels.dotsPerMeterX());
-    scratch.setDotsPerMeterY(pixels.dotsPerMeterY());
-    for (const QRect& region : regions) {
-        for (int y = region.top(); y <= region.bottom(); ++y) {
-            QRgb* row = reinterpret_cast<QRgb*>(scratch.scanLine(y));
-            std::fill(row + region.left(), row + region.right() + 1, view.background);
-        }
-        {
-            QPainter painter(&scratch);
-            painter.setRenderHints(view.hints);
-            painter.setTransform(view.transform);
-            // The pixels in the recording's coordinates, a pixel more all
-            // round.
-            operations.replay(painter, toPixels.inverted().mapRect(QRectF(region).adjusted(-1, -1, 1, 1)));
-        }
-        for (int y = region.top(); y <= region.bottom(); ++y)
-            std::memcpy(reinterpret_cast<QRgb*>(pixels.scanLine(y)) + region.left(),
-                        reinterpret_cast<const QRgb*>(scratch.constScanLine(y)) + region.left(),
-                        static_cast<std::size_t>(region.width()) * sizeof(QRgb));
-    }
-    giveBackScratch(std::move(scratch));
+    const std::optional<std::vector<QRect>> regions = changedPixelRegions(changed, toPixels, pixels.rect());
+    if (!regions) return std::nullopt;
+    const RegionRepaint how{
+        .transform = view.transform,
+        .toPixels = toPixels,
+        .pixelRatio = view.pixelRatio,
+        .hints = view.hints,
+        .layUnder =
+            [&view](QImage& scratch, const QRect& region) {
+                for (int y = region.top(); y <= region.bottom(); ++y) {
+                    QRgb* row = reinterpret_cast<QRgb*>(scratch.scanLine(y));
+                    std::fill(row + region.left(), row + region.right() + 1, view.background);
+                }
+            },
+        .paint = [&operations](QPainter& painter, const QRectF& area) { operations.replay(painter, area); },
+    };
+    if (!repaintRegions(pixels, *regions, how)) return std::nullopt;
     return pixels;
 }
 

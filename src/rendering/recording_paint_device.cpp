@@ -144,7 +144,9 @@ bool sameStateBits(const QPainterPath& a, const QPainterPath& b) {
 // Every field of the painter state, bit for bit.
 bool sameStateBits(const RecordedPainterState& a, const RecordedPainterState& b) {
     if (&a == &b) return true;
-    return a.pen == b.pen && a.brush == b.brush && sameStateBits(a.transform, b.transform) &&
+    // A pen's custom dash offset compares fuzzily in Qt.
+    return a.pen == b.pen && sameBits(a.pen.dashOffset(), b.pen.dashOffset()) && a.brush == b.brush &&
+           sameStateBits(a.transform, b.transform) &&
            sameBits(a.opacity, b.opacity) && a.antialiased == b.antialiased &&
            a.clipEnabled == b.clipEnabled && sameStateBits(a.clipPath, b.clipPath) &&
            a.compositionMode == b.compositionMode && a.renderHints == b.renderHints &&

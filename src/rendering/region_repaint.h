@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <QRectF>
 #include <QTransform>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,11 +24,30 @@ namespace veltrion {
 std::optional<std::vector<QRect>> changedPixelRegions(const std::vector<QRectF>& changed, const QTransform& toPixels,
                                                       const QRect& all);
 
-// An image of `size` and `format` to paint regions on, kept from one
-// derivation to the next (a new one would be paged in each time): one
-// paint at a time has the kept one, another makes its own. Its pixels are
-// whatever the last user left.
-QImage takeScratchImage(QSize size, QImage::Format format);
-void giveBackScratchImage(QImage image);
+// How the regions of a raster are painted again.
+struct RegionRepaint {
+    // The painter's transform on an image of the raster's size and pixel
+    // ratio, and the one from the drawing's coordinates to its pixels.
+    QTransform transform;
+    QTransform toPixels;
+    qreal pixelRatio = 1;
+    QPainter::RenderHints hints;
+    // Lays what lies under the drawing within `region` of `scratch`.
+    std::function<void(QImage& scratch, const QRect& region)> layUnder;
+    // Paints, whole and in order, every operation of the drawing that
+    // meets `area` (the drawing's coordinates).
+    std::function<void(QPainter& painter, const QRectF& area)> paint;
+};
+
+// Paints each of `regions` of `pixels` again, one after the other: on an
+// image as large as `pixels` (kept from one repaint to the next: a new one
+// would be paged in each time) what lies under is laid, the operations
+// meeting the region (a pixel more all round) are painted, and the
+// region's pixels are copied into `pixels`. False, with `pixels` partly
+// painted, where no image could be had or the transform is not invertible.
+bool repaintRegions(QImage& pixels, const std::vector<QRect>& regions, const RegionRepaint& how);
+
+// Copies `region` of `from` into `to`, both 32-bit images of one size.
+void copyRegion(QImage& to, const QImage& from, const QRect& region);
 
 }  // namespace veltrion

@@ -64,13 +64,6 @@ bool samePixels(const QImage& underlay, const QImage& canvasImage, QPoint origin
     return true;
 }
 
-void copyRegion(QImage& to, const QImage& from, const QRect& region) {
-    const std::size_t rowBytes = std::size_t(region.width()) * 4;
-    for (int y = region.top(); y <= region.bottom(); ++y)
-        std::memcpy(to.scanLine(y) + std::size_t(region.left()) * 4,
-                    from.constScanLine(y) + std::size_t(region.left()) * 4, rowBytes);
-}
-
 }  // namespace
 
 bool SceneRasterCache::hasRaster() const {
@@ -112,34 +105,22 @@ std::shared_ptr<const SceneRasterCache::Entry> SceneRasterCache::derivedEntry(co
     made->underlay = before->underlay;
     made->image = before->image;
     made->derived = true;
-    if (regions->empty()) return made;
-    // Only the regions are read back, so whatever the rest holds does not
-    // matter.
-    QImage scratch = takeScratchImage(before->image.size(), before->image.format());
-    if (scratch.isNull()) return nullptr;
-    scratch.setDevicePixelRatio(1);
-    scratch.setDotsPerMeterX(before->image.dotsPerMeterX());
-    scratch.setDotsPerMeterY(before->image.dotsPerMeterY());
-    const QTransform toScene = toRaster.inverted();
-    for (const QRect& region : *regions) {
-        if (made->underlay.isNull()) {
-            for (int y = region.top(); y <= region.bottom(); ++y) {
-                auto* row = reinterpret_cast<QRgb*>(scratch.scanLine(y));
-                std::fill(row + region.left(), row + region.right() + 1, QRgb(0));
-            }
-        } else {
-            copyRegion(scratch, made->underlay, region);
-        }
-        {
-            QPainter painter(&scratch);
-            painter.setRenderHints(hints);
-            painter.setTransform(toRaster);
-            // The region in the scene's coordinates, a pixel more all round.
-            earlier.drawArea(painter, toScene.mapRect(QRectF(region).adjusted(-1, -1, 1, 1)));
-        }
-        copyRegion(made->image, scratch, region);
-    }
-    giveBackScratchImage(std::move(scratch));
+    const RegionRepaint how{
+        .transform = toRaster,
+        .toPixels = toRaster,
+        .pixelRatio = 1,
+        .hints = hints,
+        .layUnder =
+            [&made](QImage& scratch, const QRect& region) {
+                if (!made->underlay.isNull()) return copyRegion(scratch, made->underlay, region);
+                for (int y = region.top(); y <= region.bottom(); ++y) {
+                    auto* row = reinterpret_cast<QRgb*>(scratch.scanLine(y));
+                    std::fill(row + region.left(), row + region.right() + 1, QRgb(0));
+                }
+            },
+        .paint = earlier.drawArea,
+    };
+    if (!repaintRegions(made->image, *regions, how)) return nullptr;
     return made;
 }
 
