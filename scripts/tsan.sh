@@ -36,7 +36,7 @@ run() {
     "$build_dir/tests/$1" --gtest_filter="$2"
 }
 run veltrion_model_tests 'StableIdAllocator.*:PoolHandOverTest.*'
-run veltrion_drawing_tests 'CableRasterReplayTest.*:IndexedRecordingTest.*:DeferredReleaseTest.*:CablePainterReuseTest.*'
+run veltrion_drawing_tests 'CableRasterReplayTest.*:CableRasterDerivationTest.*:IndexedRecordingTest.*:DeferredReleaseTest.*:CablePainterReuseTest.*'
 run veltrion_documents_tests \
     'ProfessionalDrawingPdfRendererTest.*:PdfExportSettingsDialogTest.*:PngExportSettingsDialogTest.*:CompanyLogo*'
 run veltrion_ui_tests 'MainPageFileSessionTest.*:MainPageExportsTest.*:DrawingPanelTest.*:DocumentMetadataPanelTest.*'
