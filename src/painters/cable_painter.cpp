@@ -1109,12 +1109,6 @@ void replay(QPainter& canvas, const PreparedCableScene& scene, const std::option
     if (scene.afterGroupLabels) replay(canvas, *scene.afterGroupLabels, visible);
 }
 
-bool sameStrokePen(const QPen& a, const QPen& b) {
-    // A pen's own comparison takes dash offsets fuzzily.
-    return a == b && sameBits(a.widthF(), b.widthF()) && sameBits(a.miterLimit(), b.miterLimit()) &&
-           sameBits(a.dashOffset(), b.dashOffset());
-}
-
 // Where two sets of wire strokes may paint other pixels: the reach of each
 // stroke the matching leaves unmatched (see addChangedAreas).
 bool addChangedStrokes(const WireStrokes* earlier, const WireStrokes* later, std::vector<QRectF>& changed,
@@ -1124,7 +1118,8 @@ bool addChangedStrokes(const WireStrokes* earlier, const WireStrokes* later, std
     const std::vector<WireStrokes::Stroke>& a = earlier ? earlier->strokes : none;
     const std::vector<WireStrokes::Stroke>& b = later ? later->strokes : none;
     const auto same = [&](std::size_t i, std::size_t j) {
-        return samePath(a[i].path, b[j].path) && sameStrokePen(a[i].pen, b[j].pen) && sameBits(a[i].reach, b[j].reach);
+        return sameElements(a[i].path, b[j].path) && samePenBits(a[i].pen, b[j].pen) &&
+               sameBits(a[i].reach, b[j].reach);
     };
     const auto hash = [&](bool fromLater, std::size_t index) {
         const WireStrokes::Stroke& stroke = fromLater ? b[index] : a[index];

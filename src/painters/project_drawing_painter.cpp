@@ -787,15 +787,6 @@ std::vector<QRect> boxesRound(const QImage& image, const QRect& region, QRgb bac
     return boxes;
 }
 
-// Whether `image` holds the pixels of `pixels` in `box`.
-bool samePixels(const QImage& image, const QRect& box, const QImage& pixels) {
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        if (std::memcmp(reinterpret_cast<const QRgb*>(image.constScanLine(y)) + box.left(),
-                        pixels.constScanLine(y - box.top()), static_cast<std::size_t>(box.width()) * sizeof(QRgb)))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& layer,
@@ -904,7 +895,7 @@ bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& lay
     std::size_t before = 0;
     for (const QRect& box : boxes) {
         while (before < kept.size() && kept[before].box.top() < box.top()) ++before;
-        if (before < kept.size() && kept[before].box == box && samePixels(*image, box, kept[before].under)) {
+        if (before < kept.size() && kept[before].box == box && samePixelsAt(*image, box.topLeft(), kept[before].under)) {
             made->boxes.push_back(kept[before]);
             ++reused;
             continue;
@@ -919,9 +910,7 @@ bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& lay
         if (box.over.isNull()) {
             box.over = image->copy(box.box);
         } else {
-            for (int y = box.box.top(); y <= box.box.bottom(); ++y)
-                std::memcpy(reinterpret_cast<QRgb*>(image->scanLine(y)) + box.box.left(),
-                            rowOf(box.over, y - box.box.top()), static_cast<std::size_t>(box.box.width()) * sizeof(QRgb));
+            copyPixelsAt(*image, box.box.topLeft(), box.over);
         }
     }
     if (reused < made->boxes.size() || !overlay) {

@@ -1,6 +1,7 @@
 #include "rendering/recording_diff.h"
 
 #include "rendering/drawing_rect.h"
+#include "rendering/path_metrics.h"
 #include "rendering/recording_paint_device.h"
 #include "utils/same_bits.h"
 
@@ -8,21 +9,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace veltrion {
 
 namespace {
-
-// The data a path shares with its copies: a QPainterPath holds nothing but
-// the pointer to it, and there is no other way to tell a copy from an
-// equal path without reading every element.
-const void* pathData(const QPainterPath& path) {
-    static_assert(sizeof(QPainterPath) == sizeof(void*));
-    const void* data = nullptr;
-    std::memcpy(&data, &path, sizeof data);
-    return data;
-}
 
 std::size_t mixed(std::size_t seed, std::size_t value) {
     return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
@@ -43,18 +33,6 @@ bool sameImage(const QImage& a, const QImage& b) {
 bool sameLine(const QLineF& a, const QLineF& b) { return sameBits(a.p1(), b.p1()) && sameBits(a.p2(), b.p2()); }
 
 }  // namespace
-
-bool samePath(const QPainterPath& a, const QPainterPath& b) {
-    if (pathData(a) == pathData(b)) return true;
-    const int count = a.elementCount();
-    if (count != b.elementCount() || a.fillRule() != b.fillRule()) return false;
-    for (int i = 0; i < count; ++i) {
-        const QPainterPath::Element x = a.elementAt(i);
-        const QPainterPath::Element y = b.elementAt(i);
-        if (x.type != y.type || !sameBits(x.x, y.x) || !sameBits(x.y, y.y)) return false;
-    }
-    return true;
-}
 
 std::size_t pathHash(const QPainterPath& path) {
     const int count = path.elementCount();
@@ -77,7 +55,7 @@ bool sameOperation(const RecordedOperation& a, const RecordedOperation& b) {
     if (a.kind != b.kind || !sameRecordedState(a, b)) return false;
     switch (a.kind) {
     case Kind::path:
-        return samePath(a.recordedPath(), b.recordedPath());
+        return sameElements(a.recordedPath(), b.recordedPath());
     case Kind::rect:
         return sameBits(a.rect, b.rect);
     case Kind::line:
@@ -91,7 +69,7 @@ bool sameOperation(const RecordedOperation& a, const RecordedOperation& b) {
     case Kind::image:
         return sameBits(a.rect, b.rect) && sameBits(a.sourceRect, b.sourceRect) && sameImage(a.image, b.image);
     case Kind::clip:
-        return a.clipOperation == b.clipOperation && samePath(a.clipSet, b.clipSet);
+        return a.clipOperation == b.clipOperation && sameElements(a.clipSet, b.clipSet);
     }
     return false;
 }

@@ -17,14 +17,10 @@ struct RecordedOperation;
 // Comparisons of recorded operations that a raster derived from an earlier
 // scene's raster relies on: two operations compared equal paint the same
 // pixels wherever they are replayed alike. Bit for bit (Qt's own
-// comparisons of paths and points are fuzzy); where in doubt, unequal.
+// comparisons of paths and points are fuzzy; paths are compared with
+// sameElements); where in doubt, unequal.
 
-// Element types and coordinates bit for bit, and the fill rule; copies of
-// one path are equal at once. Reads the elements only (comparing paths with
-// == works out their bounds, which a path writes into the data its copies
-// share).
-bool samePath(const QPainterPath& a, const QPainterPath& b);
-// Equal for equal paths (cheap: the count and the ends).
+// Equal for paths with the same elements (cheap: the count and the ends).
 std::size_t pathHash(const QPainterPath& path);
 // Equal pens (a pen's width compared with ==, which only takes 0 for -0).
 std::size_t penHash(const QPen& pen);

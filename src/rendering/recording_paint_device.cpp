@@ -3,6 +3,7 @@
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_fonts.h"
 #include "rendering/drawing_rect.h"
+#include "rendering/path_metrics.h"
 #include "utils/same_bits.h"
 
 #include <QFontMetricsF>
@@ -129,26 +130,14 @@ bool sameStateBits(const QTransform& a, const QTransform& b) {
            sameBits(a.m31(), b.m31()) && sameBits(a.m32(), b.m32()) && sameBits(a.m33(), b.m33());
 }
 
-// Element by element: comparing paths with == works out their bounds,
-// which a path writes into the data its copies share.
-bool sameStateBits(const QPainterPath& a, const QPainterPath& b) {
-    if (a.elementCount() != b.elementCount() || a.fillRule() != b.fillRule()) return false;
-    for (int i = 0; i < a.elementCount(); ++i) {
-        const QPainterPath::Element x = a.elementAt(i);
-        const QPainterPath::Element y = b.elementAt(i);
-        if (x.type != y.type || !sameBits(x.x, y.x) || !sameBits(x.y, y.y)) return false;
-    }
-    return true;
-}
-
 // Every field of the painter state, bit for bit.
 bool sameStateBits(const RecordedPainterState& a, const RecordedPainterState& b) {
     if (&a == &b) return true;
-    // A pen's custom dash offset compares fuzzily in Qt.
-    return a.pen == b.pen && sameBits(a.pen.dashOffset(), b.pen.dashOffset()) && a.brush == b.brush &&
-           sameStateBits(a.transform, b.transform) &&
+    // Paths element by element: comparing them with == works out their
+    // bounds, which a path writes into the data its copies share.
+    return samePenBits(a.pen, b.pen) && a.brush == b.brush && sameStateBits(a.transform, b.transform) &&
            sameBits(a.opacity, b.opacity) && a.antialiased == b.antialiased &&
-           a.clipEnabled == b.clipEnabled && sameStateBits(a.clipPath, b.clipPath) &&
+           a.clipEnabled == b.clipEnabled && sameElements(a.clipPath, b.clipPath) &&
            a.compositionMode == b.compositionMode && a.renderHints == b.renderHints &&
            sameStateBits(a.brushOrigin, b.brushOrigin) &&
            a.backgroundMode == b.backgroundMode && a.background == b.background &&
@@ -156,6 +145,11 @@ bool sameStateBits(const RecordedPainterState& a, const RecordedPainterState& b)
 }
 
 }  // namespace
+
+bool samePenBits(const QPen& a, const QPen& b) {
+    return a == b && sameBits(a.widthF(), b.widthF()) && sameBits(a.miterLimit(), b.miterLimit()) &&
+           sameBits(a.dashOffset(), b.dashOffset());
+}
 
 // The state a record was drawn with; the clip number is the recording's
 // own.

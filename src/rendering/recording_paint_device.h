@@ -163,6 +163,10 @@ private:
     std::shared_ptr<const RecordedPainterState> state_ = initialState();
 };
 
+// Whether two pens are equal with their reals bit for bit (Qt compares a
+// custom dash offset fuzzily).
+bool samePenBits(const QPen& a, const QPen& b);
+
 // Whether two operations were recorded with the same painter state, bit
 // for bit, their clip numbering aside (a clip path counts as the same only
 // where both are empty or share their data).

@@ -56,6 +56,21 @@ void copyRegion(QImage& to, const QImage& from, const QRect& region) {
                     from.constScanLine(y) + std::size_t(region.left()) * 4, rowBytes);
 }
 
+bool samePixelsAt(const QImage& canvas, QPoint origin, const QImage& kept) {
+    const std::size_t rowBytes = std::size_t(kept.width()) * 4;
+    for (int y = 0; y < kept.height(); ++y)
+        if (std::memcmp(kept.constScanLine(y), canvas.constScanLine(origin.y() + y) + std::size_t(origin.x()) * 4,
+                        rowBytes) != 0)
+            return false;
+    return true;
+}
+
+void copyPixelsAt(QImage& canvas, QPoint origin, const QImage& kept) {
+    const std::size_t rowBytes = std::size_t(kept.width()) * 4;
+    for (int y = 0; y < kept.height(); ++y)
+        std::memcpy(canvas.scanLine(origin.y() + y) + std::size_t(origin.x()) * 4, kept.constScanLine(y), rowBytes);
+}
+
 bool repaintRegions(QImage& pixels, const std::vector<QRect>& regions, const RegionRepaint& how) {
     if (regions.empty()) return true;
     if (!how.toPixels.isInvertible()) return false;

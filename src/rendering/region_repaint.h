@@ -50,4 +50,10 @@ bool repaintRegions(QImage& pixels, const std::vector<QRect>& regions, const Reg
 // Copies `region` of `from` into `to`, both 32-bit images of one size.
 void copyRegion(QImage& to, const QImage& from, const QRect& region);
 
+// Whether `canvas` holds the pixels of `kept` where `kept` lies with its
+// top left at `origin`, and copies them there (32-bit images; `kept` lies
+// within `canvas`).
+bool samePixelsAt(const QImage& canvas, QPoint origin, const QImage& kept);
+void copyPixelsAt(QImage& canvas, QPoint origin, const QImage& kept);
+
 }  // namespace veltrion

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -54,16 +53,6 @@ const QImage* readableUnderlay(const QPainter& canvas) {
     return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32 ? image : nullptr;
 }
 
-bool samePixels(const QImage& underlay, const QImage& canvasImage, QPoint origin) {
-    const std::size_t rowBytes = std::size_t(underlay.width()) * 4;
-    for (int y = 0; y < underlay.height(); ++y) {
-        const uchar* kept = underlay.constScanLine(y);
-        const uchar* now = canvasImage.constScanLine(origin.y() + y) + std::size_t(origin.x()) * 4;
-        if (std::memcmp(kept, now, rowBytes) != 0) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool SceneRasterCache::hasRaster() const {
@@ -94,7 +83,7 @@ std::shared_ptr<const SceneRasterCache::Entry> SceneRasterCache::derivedEntry(co
         before = earlier.raster->entry_;
     }
     if (!before || !(before->key == key) || (canvasImage != nullptr) == before->underlay.isNull()) return nullptr;
-    if (canvasImage && !samePixels(before->underlay, *canvasImage, key.region.topLeft())) return nullptr;
+    if (canvasImage && !samePixelsAt(*canvasImage, key.region.topLeft(), before->underlay)) return nullptr;
     const std::optional<std::vector<QRectF>> changed = earlier.changed();
     if (!changed) return nullptr;
     const QTransform toRaster = key.transform * QTransform::fromTranslate(-key.region.left(), -key.region.top());
@@ -153,7 +142,7 @@ bool SceneRasterCache::paint(QPainter& canvas, const QRectF& bounds, QSizeF targ
         if (entry_ && entry_->key == key) entry = entry_;
     }
     if (entry && (canvasImage != nullptr) != !entry->underlay.isNull()) entry.reset();
-    if (entry && canvasImage && !samePixels(entry->underlay, *canvasImage, region.topLeft())) entry.reset();
+    if (entry && canvasImage && !samePixelsAt(*canvasImage, region.topLeft(), entry->underlay)) entry.reset();
     const bool hit = entry != nullptr;
     if (!hit && earlier) {
         if (std::shared_ptr<const Entry> made = derivedEntry(*earlier, key, canvasImage, canvas.renderHints())) {

@@ -4,6 +4,7 @@
 
 #include "rendering/recording_diff.h"
 
+#include "rendering/path_metrics.h"
 #include "rendering/recording_paint_device.h"
 
 #include <gtest/gtest.h>
@@ -213,20 +214,20 @@ TEST(RecordingDiffTest, ChangedAreasAreThePaintedBoundsOfTheOperationsThatDiffer
 TEST(RecordingDiffTest, PathsAreEqualBitForBit) {
     const QPainterPath path = wave(20);
     const QPainterPath copy = path;
-    EXPECT_TRUE(samePath(path, copy));
-    EXPECT_TRUE(samePath(path, wave(20)));
+    EXPECT_TRUE(sameElements(path, copy));
+    EXPECT_TRUE(sameElements(path, wave(20)));
     EXPECT_EQ(pathHash(path), pathHash(wave(20)));
-    EXPECT_FALSE(samePath(path, wave(std::nextafter(20.0, 30.0))));
-    EXPECT_FALSE(samePath(wave(0.0), wave(-0.0)));
+    EXPECT_FALSE(sameElements(path, wave(std::nextafter(20.0, 30.0))));
+    EXPECT_FALSE(sameElements(wave(0.0), wave(-0.0)));
     QPainterPath otherRule = wave(20);
     otherRule.setFillRule(Qt::WindingFill);
-    EXPECT_FALSE(samePath(path, otherRule));
+    EXPECT_FALSE(sameElements(path, otherRule));
     QPainterPath lines(QPointF(10, 10));
     lines.lineTo(QPointF(30, 0));
     lines.lineTo(QPointF(50, 40));
     lines.lineTo(QPointF(70, 20));
-    EXPECT_FALSE(samePath(path, lines));
-    EXPECT_TRUE(samePath(QPainterPath(), QPainterPath()));
+    EXPECT_FALSE(sameElements(path, lines));
+    EXPECT_TRUE(sameElements(QPainterPath(), QPainterPath()));
 }
 
 // Short random sequences of few values, matched against their longest
