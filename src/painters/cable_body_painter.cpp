@@ -215,7 +215,7 @@ std::vector<LinearDimensionLayout> CableBodyPainter::placeAnnotations(
         return layout.start.x() < r.center().x() ? 1.0 : -1.0;
     };
     for (const LinearDimensionLayout& layout :
-         jacketExposureDimensionLayouts(values_.jacketCutouts, system, laneY - 18)) {
+         jacketExposureDimensionLayouts(values_.drawingTexts, values_.jacketCutouts, system, laneY - 18)) {
         drawPlaced(withLabelBesideShortLine(layout, towardsMiddle(layout)), jacket);
     }
 

@@ -169,13 +169,15 @@ LinearDimensionLayout cableLengthDimensionLayout(const DrawingTextCatalog& drawi
         lengthMm);
 }
 
-std::vector<LinearDimensionLayout> jacketExposureDimensionLayouts(const PreparedJacketCutouts& cutouts,
+std::vector<LinearDimensionLayout> jacketExposureDimensionLayouts(const DrawingTextCatalog& drawingTexts,
+                                                                  const PreparedJacketCutouts& cutouts,
                                                                   LengthDisplaySystem lengthSystem, double y) {
     std::vector<LinearDimensionLayout> layouts;
     for (const PreparedJacketCutout& cutout : cutouts.cutouts) {
         layouts.push_back(horizontalDimension(
             QPointF(cutout.rect.left(), y), QPointF(cutout.rect.right(), y),
-            QStringLiteral("Jacket removal ") + formatDrawingDimensionNumber(lengthSystem, cutout.lengthMm),
+            drawingTexts.dimension(u"jacket_removal", QStringLiteral("Jacket removal"),
+                                   formatDrawingDimensionNumber(lengthSystem, cutout.lengthMm)),
             cutout.lengthMm));
     }
     return layouts;

@@ -109,9 +109,10 @@ LinearDimensionLayout cableLengthDimensionLayout(const DrawingTextCatalog& drawi
                                                  LengthDisplaySystem lengthSystem, double y, double lengthMm,
                                                  double leftX, double rightX);
 
-// One dimension per jacket removal, across its drawn zone. The caption
-// stays English in every language.
-std::vector<LinearDimensionLayout> jacketExposureDimensionLayouts(const PreparedJacketCutouts& cutouts,
+// One dimension per jacket removal, across its drawn zone, captioned in the
+// sheet's language like every other dimension.
+std::vector<LinearDimensionLayout> jacketExposureDimensionLayouts(const DrawingTextCatalog& drawingTexts,
+                                                                  const PreparedJacketCutouts& cutouts,
                                                                   LengthDisplaySystem lengthSystem, double y);
 
 // One dimension per window with extension lines up to the jacket top: its

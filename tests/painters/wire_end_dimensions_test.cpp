@@ -1,5 +1,6 @@
 #include "painters/wire_end_dimensions.h"
 
+#include "l10n/app_localizations_de.h"
 #include "models/wire_termination.h"
 #include "painters/part_geometry.h"
 #include "painters/wire_termination_geometry.h"
@@ -156,11 +157,16 @@ TEST(ConstructionDimensions, RawCableRemovalsAndWindows) {
     PreparedJacketCutouts cutouts;
     cutouts.cutouts = {{.side = CableSide::a, .rect = QRectF(200, 130, 50, 100), .lengthMm = 40},
                        {.side = CableSide::b, .rect = QRectF(750, 130, 50, 100), .lengthMm = nan}};
-    const auto removals = jacketExposureDimensionLayouts(cutouts, LengthDisplaySystem::metric, 260);
+    const auto removals = jacketExposureDimensionLayouts({}, cutouts, LengthDisplaySystem::metric, 260);
     ASSERT_EQ(removals.size(), 2u);
     EXPECT_EQ(removals[0].text, "Jacket removal 40");
     EXPECT_EQ(removals[0].start, QPointF(200, 260));
     EXPECT_EQ(removals[1].text, "Jacket removal Length unavailable");
+    // A German sheet names it in German.
+    const auto german = jacketExposureDimensionLayouts(
+        DrawingTextCatalog::fromLocalizations(std::make_shared<AppLocalizationsDe>()), cutouts,
+        LengthDisplaySystem::metric, 260);
+    EXPECT_EQ(german[0].text, QString::fromUtf8("Mantelentfernung 40"));
 
     const std::vector<PreparedJacketWindow> windows = {
         {.number = 1, .startOffsetMm = 100, .lengthMm = 50, .rect = QRectF(300, 130, 25, 100)}};
