@@ -1,7 +1,6 @@
 #include "gui_application.h"
 
 #include "rendering/drawing_fonts.h"
-#include "utils/heap_memory.h"
 
 #include <QApplication>
 
@@ -12,8 +11,6 @@ void ensureGuiApplication() {
     static char name[] = "veltrion_bench";
     static char* argv[] = {name, nullptr};
     if (!QGuiApplication::instance()) {
-        // As the program does at its start.
-        limitHeapArenas();
         qputenv("QT_QPA_PLATFORM", "offscreen");
         // A widget application serves the painting benchmarks too, and the
         // panel benchmarks that run after them in the same process need one.
@@ -29,8 +26,6 @@ bool ensureWidgetApplication() {
     static char name[] = "veltrion_bench";
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) {
-        // As the program does at its start.
-        limitHeapArenas();
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         // Lives until the process ends.
         new QApplication(argc, argv);

@@ -4,7 +4,6 @@
 
 #include "app/app_entry_point.h"
 #include "app/app_runtime.h"
-#include "utils/heap_memory.h"
 
 #include <QDebug>
 
@@ -33,8 +32,6 @@ void shutdown(void* appContext) { delete static_cast<veltrion::AppRuntime*>(appC
 
 extern "C" VELTRION_APP_EXPORT int veltrionAppMain(const VeltrionHostInterface* host, VeltrionAppInterface* app) {
     if (!host || !app || host->interfaceVersion != VELTRION_APP_INTERFACE_VERSION || !host->window) return 1;
-    // Before the workers first allocate.
-    veltrion::limitHeapArenas();
     try {
         veltrion::AppRuntime* runtime = veltrion::AppRuntime::start(*host);
         if (!runtime) return 1;

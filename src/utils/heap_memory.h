@@ -4,17 +4,20 @@
 // allocator keeps an arena for each thread that allocates at the same time
 // as another, and freed memory stays in it; with a pool of workers that lay
 // out and paint large drawings, that memory adds up over a working day.
-// Where the allocator allows it, the program keeps few arenas; elsewhere
-// these calls do nothing.
+// Where the allocator allows it, the program gives that memory back after a
+// project's drawing is shown; elsewhere these calls do nothing.
+//
+// The number of arenas is left as the allocator sets it (one per thread up
+// to a multiple of the cores). Fewer arenas than threads put the UI thread
+// in an arena with workers: every allocation of an edit on the UI thread
+// then waits on the workers laying out the drawing before it (at 2,000
+// wires an edit's own work varied from 2 to 18 ms with two arenas), and
+// the memory kept per arena is given back as above.
 
 #include <functional>
 #include <memory>
 
 namespace veltrion {
-
-// Bounds the allocator's arenas; called once at start-up, before worker
-// threads allocate.
-void limitHeapArenas();
 
 // Gives the free memory of the heap back to the system when there is much
 // of it (another project's drawing was let go). The allocator keeps freed
