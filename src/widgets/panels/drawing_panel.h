@@ -165,8 +165,12 @@ public:
     bool busy() const { return busy_; }
     // How long a build waits for the worker making its drawing before it
     // leaves it there and keeps the previous drawing on screen; it does not
-    // wait when the last build took the worker longer.
-    static constexpr int kSynchronousBuildMilliseconds = 8;
+    // wait when the last build took the worker longer. Short: a wait that
+    // ends without the drawing is time the UI thread stood still for
+    // nothing, and with the edit's own work, the panels' update and the
+    // paint after it, a frame's 16 ms were overrun (a note's edit at 500
+    // wires held the UI thread 9-12 ms while its drawing took 7-8 ms).
+    static constexpr int kSynchronousBuildMilliseconds = 4;
     const std::shared_ptr<const ProductionDrawingPainter>& canvasPainter() const { return canvasPainter_; }
     const std::optional<ProductionViewportTransform>& currentViewportTransform() const { return viewportTransform_; }
     const DrawingNoteInteractionController* noteController() const { return noteController_.get(); }
