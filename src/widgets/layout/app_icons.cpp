@@ -4,9 +4,12 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPen>
+#include <QPixmap>
 
 #include <algorithm>
+#include <cstddef>
 #include <initializer_list>
+#include <vector>
 
 namespace veltrion {
 
@@ -52,20 +55,39 @@ public:
 
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
         const qreal ratio = std::max<qreal>(1.0, scale);
+        // A button asks for its icon at every paint, and the buttons over the
+        // drawing are painted whenever it is: the outline is stroked once per
+        // size, mode and pixel ratio (the state does not change it).
+        for (const Rendered& each : rendered_)
+            if (each.size == size && each.mode == mode && each.ratio == ratio) return each.pixmap;
         QPixmap result(size * ratio);
         result.setDevicePixelRatio(ratio);
         // Transparent around the lines: a new pixmap holds garbage.
         result.fill(Qt::transparent);
-        QPainter painter(&result);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        {
+            QPainter painter(&result);
+            paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        }
+        if (rendered_.size() >= kKeptPixmaps) rendered_.erase(rendered_.begin());
+        rendered_.push_back({.size = size, .mode = mode, .ratio = ratio, .pixmap = result});
         return result;
     }
 
     QIconEngine* clone() const override { return new AppIconEngine(role_, color_); }
 
 private:
+    struct Rendered {
+        QSize size;
+        QIcon::Mode mode;
+        qreal ratio;
+        QPixmap pixmap;
+    };
+    // An icon is shown at a size or two, in its modes, on a screen or two.
+    static constexpr std::size_t kKeptPixmaps = 8;
+
     AppIconRole role_;
     QColor color_;
+    std::vector<Rendered> rendered_;
 };
 
 }  // namespace
