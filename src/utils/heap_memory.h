@@ -9,8 +9,8 @@
 //
 // The number of arenas is left as the allocator sets it (one per thread up
 // to a multiple of the cores). Fewer arenas than threads put the UI thread
-// in an arena with workers: every allocation of an edit on the UI thread
-// then waits on the workers laying out the drawing before it (at 2,000
+// in an arena with workers: an allocation of an edit on the UI thread then
+// waits on those of the workers laying out the drawing before it (at 2,000
 // wires an edit's own work varied from 2 to 18 ms with two arenas), and
 // the memory kept per arena is given back as above.
 
