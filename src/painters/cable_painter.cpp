@@ -1,5 +1,6 @@
 #include "painters/cable_painter.h"
 
+#include "rendering/raster_device.h"
 #include "painters/cable_body_painter.h"
 #include "painters/cable_end_markers.h"
 #include "painters/cable_heat_shrinks.h"
@@ -205,7 +206,8 @@ void uniteNonEmpty(QRectF& bounds, const QRectF& rect) {
 
 }  // namespace
 
-CablePainter::CablePainter(CablePainterValues values) : values_(std::move(values)) {
+CablePainter::CablePainter(CablePainterValues values)
+    : values_(std::move(values)), state_(std::make_unique<State>()) {
     // The snapshot holds its own copies of every mutable model object.
     for (auto& wire : values_.wires) {
         if (wire) wire = wire->copyWith();
@@ -224,7 +226,8 @@ CablePainter::CablePainter(CablePainterValues values) : values_(std::move(values
     values_.sideB = copiedEnd(values_.sideB);
 }
 
-CablePainter::CablePainter(CablePainterValues values, UnwrittenModelCopies) : values_(std::move(values)) {
+CablePainter::CablePainter(CablePainterValues values, UnwrittenModelCopies)
+    : values_(std::move(values)), state_(std::make_unique<State>()) {
     // As the copying constructor leaves them, but for the copies.
     if (!values_.innerJacket) values_.innerJacket = std::make_shared<InnerJacket>();
     completeEnd(values_.sideA);
@@ -232,40 +235,19 @@ CablePainter::CablePainter(CablePainterValues values, UnwrittenModelCopies) : va
 }
 
 CablePainter::~CablePainter() {
-    // Nobody else can reach the members now; what a successor shares (the
+    // Nobody else can reach the painter now; what a successor shares (the
     // scene, the kept run, the assemblies) lives on with it.
-    struct Held {
+    struct Released {
         CablePainterValues values;
-        std::shared_ptr<const SceneOutcome> outcome;
-        std::shared_ptr<const SceneOutcome> finishedOutcome;
-        std::shared_ptr<const SceneOutcome> earlierOutcome;
-        std::shared_ptr<const KeptWireRun> inheritedWireRun;
-        std::shared_ptr<const KeptWireRun> keptWireRun;
-        std::shared_ptr<const KeptAnnotations> inheritedAnnotations;
-        std::shared_ptr<const KeptAnnotations> keptAnnotations;
-        std::optional<CableDiagramLayout> layout;
-        std::vector<std::shared_ptr<const KeptAssemblies>> keptAssemblies;
-        std::vector<std::shared_ptr<const KeptAssemblies>> inheritedAssemblies;
+        std::unique_ptr<State> state;
     };
-    releaseLater(std::make_shared<const Held>(Held{
-        .values = std::move(values_),
-        .outcome = std::move(outcome_),
-        .finishedOutcome = std::move(finishedOutcome_),
-        .earlierOutcome = std::move(earlierOutcome_),
-        .inheritedWireRun = std::move(inheritedWireRun_),
-        .keptWireRun = std::move(keptWireRun_),
-        .inheritedAnnotations = std::move(inheritedAnnotations_),
-        .keptAnnotations = std::move(keptAnnotations_),
-        .layout = std::move(layout_),
-        .keptAssemblies = std::move(keptAssemblies_),
-        .inheritedAssemblies = std::move(inheritedAssemblies_),
-    }));
+    releaseLater(std::make_shared<const Released>(Released{std::move(values_), std::move(state_)}));
 }
 
 CableDiagramLayout CablePainter::drawingLayout() const {
     {
-        std::lock_guard lock(layoutMutex_);
-        if (layout_) return *layout_;
+        std::lock_guard lock(state_->layoutMutex);
+        if (state_->layout) return *state_->layout;
     }
     const CablePainterValues& v = values_;
     double widestReference = 0;
@@ -329,9 +311,9 @@ CableDiagramLayout CablePainter::drawingLayout() const {
         return CableDiagramLayout(v.wireCount, v.wires, v.wireLabelMode, laneCount,
                                   std::max(width, 2 * (reach + CableDiagramLayout::connectorMargin)));
     }();
-    std::lock_guard lock(layoutMutex_);
-    if (!layout_) layout_ = fitted;
-    return *layout_;
+    std::lock_guard lock(state_->layoutMutex);
+    if (!state_->layout) state_->layout = fitted;
+    return *state_->layout;
 }
 
 QRectF CablePainter::rawCableProductionBounds() const {
@@ -369,14 +351,14 @@ std::shared_ptr<const CablePainter::KeptAssemblies> CablePainter::keptConnectorA
     std::shared_ptr<const KeptAssemblies> inherited;
     std::array<bool, 2> reusable{};
     {
-        std::lock_guard lock(layoutMutex_);
-        for (const auto& kept : keptAssemblies_) {
+        std::lock_guard lock(state_->layoutMutex);
+        for (const auto& kept : state_->keptAssemblies) {
             if (kept->keptFor(size, laneYs)) return kept;
         }
-        for (const auto& kept : inheritedAssemblies_) {
+        for (const auto& kept : state_->inheritedAssemblies) {
             if (kept->keptFor(size, laneYs)) {
                 inherited = kept;
-                reusable = inheritedAssemblySides_;
+                reusable = state_->inheritedAssemblySides;
                 break;
             }
         }
@@ -384,11 +366,11 @@ std::shared_ptr<const CablePainter::KeptAssemblies> CablePainter::keptConnectorA
     std::vector<PreparedConnectorAssembly> assemblies = prepareConnectorAssemblies(layout, inherited.get(), reusable);
     auto prepared = std::make_shared<const KeptAssemblies>(
         KeptAssemblies{.size = size, .laneYs = std::move(laneYs), .assemblies = std::move(assemblies)});
-    std::lock_guard lock(layoutMutex_);
+    std::lock_guard lock(state_->layoutMutex);
     // The layout a drawing is fitted from and the fitted one.
     constexpr std::size_t keptLayouts = 2;
-    keptAssemblies_.insert(keptAssemblies_.begin(), prepared);
-    if (keptAssemblies_.size() > keptLayouts) keptAssemblies_.resize(keptLayouts);
+    state_->keptAssemblies.insert(state_->keptAssemblies.begin(), prepared);
+    if (state_->keptAssemblies.size() > keptLayouts) state_->keptAssemblies.resize(keptLayouts);
     return prepared;
 }
 
@@ -541,12 +523,12 @@ bool CablePainter::shouldRepaint(const ProductionDrawingPainter& previous) const
     // An equal painter takes over the scene its predecessor recorded.
     std::shared_ptr<const SceneOutcome> recorded;
     {
-        std::lock_guard lock(old->sceneMutex_);
-        recorded = old->outcome_;
+        std::lock_guard lock(old->state_->sceneMutex);
+        recorded = old->state_->outcome;
     }
     if (recorded && recorded->scene) {
-        std::lock_guard lock(sceneMutex_);
-        if (!outcome_) outcome_ = recorded;
+        std::lock_guard lock(state_->sceneMutex);
+        if (!state_->outcome) state_->outcome = recorded;
     }
     return false;
 }
@@ -913,17 +895,17 @@ struct CablePainter::SceneRecording {
 };
 
 const CablePainter::SceneOutcome& CablePainter::sceneOutcome() const {
-    std::lock_guard lock(sceneMutex_);
-    if (outcome_) return *outcome_;
+    std::lock_guard lock(state_->sceneMutex);
+    if (state_->outcome) return *state_->outcome;
     auto outcome = std::make_shared<SceneOutcome>();
     std::shared_ptr<const KeptWireRun> inherited;
     std::shared_ptr<const KeptAnnotations> inheritedAnnotations;
     {
-        std::lock_guard parts(partsMutex_);
-        inherited = std::move(inheritedWireRun_);
-        inheritedWireRun_.reset();
-        inheritedAnnotations = std::move(inheritedAnnotations_);
-        inheritedAnnotations_.reset();
+        std::lock_guard parts(state_->partsMutex);
+        inherited = std::move(state_->inheritedWireRun);
+        state_->inheritedWireRun.reset();
+        inheritedAnnotations = std::move(state_->inheritedAnnotations);
+        state_->inheritedAnnotations.reset();
     }
     std::shared_ptr<const KeptWireRun> run;
     std::shared_ptr<const KeptAnnotations> annotations;
@@ -962,15 +944,15 @@ const CablePainter::SceneOutcome& CablePainter::sceneOutcome() const {
         run.reset();
         annotations.reset();
     }
-    outcome_ = std::move(outcome);
+    state_->outcome = std::move(outcome);
     {
-        std::lock_guard parts(partsMutex_);
-        keptWireRun_ = run;
-        keptAnnotations_ = std::move(annotations);
-        reusedWireRun_ = reused && run;
-        if (outcome_->scene) finishedOutcome_ = outcome_;
+        std::lock_guard parts(state_->partsMutex);
+        state_->keptWireRun = run;
+        state_->keptAnnotations = std::move(annotations);
+        state_->reusedWireRun = reused && run;
+        if (state_->outcome->scene) state_->finishedOutcome = state_->outcome;
     }
-    return *outcome_;
+    return *state_->outcome;
 }
 
 void CablePainter::reusePreparedPartsOf(const CablePainter& previous) const {
@@ -985,16 +967,16 @@ void CablePainter::reusePreparedPartsOf(const CablePainter& previous) const {
         if (reusable[0] || reusable[1]) {
             std::vector<std::shared_ptr<const KeptAssemblies>> assemblies;
             {
-                std::lock_guard lock(previous.layoutMutex_);
-                assemblies = previous.keptAssemblies_;
+                std::lock_guard lock(previous.state_->layoutMutex);
+                assemblies = previous.state_->keptAssemblies;
             }
-            std::lock_guard lock(layoutMutex_);
-            if (keptAssemblies_.empty() && inheritedAssemblies_.empty()) {
+            std::lock_guard lock(state_->layoutMutex);
+            if (state_->keptAssemblies.empty() && state_->inheritedAssemblies.empty()) {
                 if (reusable[0] && reusable[1]) {
-                    keptAssemblies_ = std::move(assemblies);
+                    state_->keptAssemblies = std::move(assemblies);
                 } else {
-                    inheritedAssemblies_ = std::move(assemblies);
-                    inheritedAssemblySides_ = reusable;
+                    state_->inheritedAssemblies = std::move(assemblies);
+                    state_->inheritedAssemblySides = reusable;
                 }
             }
         }
@@ -1003,36 +985,37 @@ void CablePainter::reusePreparedPartsOf(const CablePainter& previous) const {
     std::shared_ptr<const KeptWireRun> run;
     std::shared_ptr<const KeptAnnotations> annotations;
     {
-        std::lock_guard parts(previous.partsMutex_);
-        recorded = previous.finishedOutcome_;
-        run = previous.keptWireRun_ ? previous.keptWireRun_ : previous.inheritedWireRun_;
-        annotations = previous.keptAnnotations_ ? previous.keptAnnotations_ : previous.inheritedAnnotations_;
+        std::lock_guard parts(previous.state_->partsMutex);
+        recorded = previous.state_->finishedOutcome;
+        run = previous.state_->keptWireRun ? previous.state_->keptWireRun : previous.state_->inheritedWireRun;
+        annotations = previous.state_->keptAnnotations ? previous.state_->keptAnnotations
+                                                       : previous.state_->inheritedAnnotations;
     }
     // An equal painter takes over the whole scene.
     if (recorded && sameSnapshot(previous)) {
-        std::lock_guard lock(sceneMutex_);
-        if (!outcome_) {
-            outcome_ = recorded;
-            std::lock_guard parts(partsMutex_);
-            finishedOutcome_ = recorded;
-            keptWireRun_ = run;
-            inheritedWireRun_.reset();
-            keptAnnotations_ = std::move(annotations);
-            inheritedAnnotations_.reset();
-            reusedWireRun_ = false;
+        std::lock_guard lock(state_->sceneMutex);
+        if (!state_->outcome) {
+            state_->outcome = recorded;
+            std::lock_guard parts(state_->partsMutex);
+            state_->finishedOutcome = recorded;
+            state_->keptWireRun = run;
+            state_->inheritedWireRun.reset();
+            state_->keptAnnotations = std::move(annotations);
+            state_->inheritedAnnotations.reset();
+            state_->reusedWireRun = false;
             return;
         }
     }
-    std::lock_guard parts(partsMutex_);
-    if (keptWireRun_) return;
-    if (recorded) earlierOutcome_ = std::move(recorded);
-    if (run) inheritedWireRun_ = std::move(run);
-    if (annotations) inheritedAnnotations_ = std::move(annotations);
+    std::lock_guard parts(state_->partsMutex);
+    if (state_->keptWireRun) return;
+    if (recorded) state_->earlierOutcome = std::move(recorded);
+    if (run) state_->inheritedWireRun = std::move(run);
+    if (annotations) state_->inheritedAnnotations = std::move(annotations);
 }
 
 bool CablePainter::reusedWireRun() const {
-    std::lock_guard parts(partsMutex_);
-    return reusedWireRun_;
+    std::lock_guard parts(state_->partsMutex);
+    return state_->reusedWireRun;
 }
 
 bool CablePainter::derivedRaster() const { return sceneOutcome().raster.derived(); }
@@ -1053,25 +1036,16 @@ QPainterPath unsharedStrokePath(const QPainterPath& path) {
     return copy;
 }
 
-// Whether the device paints pixels: there a replay skips what lies outside
-// the device; elsewhere (a PDF, a recording) everything is drawn.
-bool rasterDevice(const QPaintDevice* device) {
-    return device != nullptr && (device->devType() == QInternal::Image || device->devType() == QInternal::Pixmap ||
-                                 device->devType() == QInternal::Widget);
-}
-
 // What the canvas shows of the scene, in the canvas's current coordinates,
 // with a pixel more all round for antialiasing; none on a device that is
 // not raster (or when the transform cannot be inverted).
 std::optional<QRectF> visibleArea(const QPainter& canvas) {
-    const QPaintDevice* device = canvas.device();
-    if (!rasterDevice(device)) return std::nullopt;
+    const std::optional<QRect> pixels = devicePixels(canvas);
+    if (!pixels) return std::nullopt;
     bool invertible = false;
     const QTransform toLogical = canvas.deviceTransform().inverted(&invertible);
     if (!invertible) return std::nullopt;
-    // In device pixels (a widget tells its size in logical ones).
-    const double ratio = std::max(1.0, device->devicePixelRatio());
-    return toLogical.mapRect(QRectF(-2, -2, device->width() * ratio + 4, device->height() * ratio + 4));
+    return toLogical.mapRect(QRectF(*pixels).adjusted(-2, -2, 2, 2));
 }
 
 // The wire strokes kept apart, as the recording would have drawn them. A
@@ -1161,8 +1135,8 @@ void CablePainter::replayScene(QPainter& canvas, const SceneOutcome& outcome, QS
     const SceneRasterCache::Draw draw = [&scene](QPainter& target) { replay(target, scene, visibleArea(target)); };
     std::shared_ptr<const SceneOutcome> earlier;
     {
-        std::lock_guard lock(partsMutex_);
-        earlier = earlierOutcome_;
+        std::lock_guard lock(state_->partsMutex);
+        earlier = state_->earlierOutcome;
     }
     if (!earlier || !earlier->scene || earlier.get() == &outcome) {
         outcome.raster.paint(canvas, bounds, targetSize, draw);
@@ -1179,8 +1153,8 @@ void CablePainter::replayScene(QPainter& canvas, const SceneOutcome& outcome, QS
     // more, and is freed off this thread.
     std::shared_ptr<const SceneOutcome> released;
     {
-        std::lock_guard lock(partsMutex_);
-        if (earlierOutcome_ == earlier) released = std::move(earlierOutcome_);
+        std::lock_guard lock(state_->partsMutex);
+        if (state_->earlierOutcome == earlier) released = std::move(state_->earlierOutcome);
     }
     earlier.reset();
     if (released) releaseLater(std::move(released));

@@ -118,9 +118,12 @@ struct PreparedCableScene {
 };
 
 // The longitudinal production drawing of one cable run: body, wires,
-// connectors, splices, sleeves, markers and dimensions. A value snapshot;
-// the scene is laid out and recorded at the first paint or bounds query
-// and replayed afterwards. When the recording fails the painter keeps the
+// connectors, splices, sleeves, markers and dimensions. Made from a value
+// snapshot of the model that never changes; the scene is laid out and
+// recorded at the first paint or bounds query and replayed afterwards, and
+// what that works out lives in the painter's `State` (see there for what is
+// shared between threads and how). A painter may be painted on several
+// threads at once. When the recording fails the painter keeps the
 // failure: it draws nothing from then on and reports the error through
 // recordingError(); nothing escapes a paint and nothing is retried.
 // Repaints of the unchanged scene onto a raster device at the same
@@ -244,34 +247,50 @@ private:
                                                                       std::array<bool, 2> reusable) const;
 
     CablePainterValues values_;
-    mutable std::mutex sceneMutex_;
-    mutable std::shared_ptr<const SceneOutcome> outcome_;
-    // Guards the parts below up to reusedWireRun_; never held while
-    // recording.
-    mutable std::mutex partsMutex_;
-    // Taken over from a predecessor, used by the next recording.
-    mutable std::shared_ptr<const KeptWireRun> inheritedWireRun_;
-    // Made (or reused) by this painter's recording, and the recorded scene
-    // once it is complete (a copy of outcome_ that a successor may read
-    // without waiting for a recording).
-    mutable std::shared_ptr<const KeptWireRun> keptWireRun_;
-    mutable std::shared_ptr<const SceneOutcome> finishedOutcome_;
-    // A predecessor's finished scene, whose raster the first raster of
-    // this painter's scene is made from; let go once that is made.
-    mutable std::shared_ptr<const SceneOutcome> earlierOutcome_;
-    mutable bool reusedWireRun_ = false;
-    // The body's dimensions a predecessor placed, used by the next
-    // recording; and those this painter's recording placed (or reused).
-    mutable std::shared_ptr<const KeptAnnotations> inheritedAnnotations_;
-    mutable std::shared_ptr<const KeptAnnotations> keptAnnotations_;
-    // Guards the layout and the assemblies kept.
-    mutable std::mutex layoutMutex_;
-    mutable std::optional<CableDiagramLayout> layout_;
-    mutable std::vector<std::shared_ptr<const KeptAssemblies>> keptAssemblies_;
-    // A predecessor's assemblies of which only some sides were prepared
-    // from the same inputs, and which sides (A, B).
-    mutable std::vector<std::shared_ptr<const KeptAssemblies>> inheritedAssemblies_;
-    mutable std::array<bool, 2> inheritedAssemblySides_{};
+
+    // Everything the painter works out after it is made, and what it keeps
+    // for a successor. The snapshot (`values_`) never changes; this does:
+    // the const methods fill it in at the first paint or bounds query, on
+    // whichever thread asks first, each group under its own mutex. What a
+    // successor or a copy of the scene takes from here is shared and
+    // immutable (`shared_ptr<const>`), never the groups themselves. Held in
+    // one place so that the painter hands it over whole to the release
+    // thread when it goes: anything heavy a painter holds belongs here.
+    struct State {
+        // The recorded scene (or the failure that ended the recording).
+        std::mutex sceneMutex;
+        std::shared_ptr<const SceneOutcome> outcome;
+
+        // Guards the parts below up to reusedWireRun; never held while
+        // recording.
+        std::mutex partsMutex;
+        // Taken over from a predecessor, used by the next recording.
+        std::shared_ptr<const KeptWireRun> inheritedWireRun;
+        // Made (or reused) by this painter's recording, and the recorded
+        // scene once it is complete (a copy of outcome that a successor may
+        // read without waiting for a recording).
+        std::shared_ptr<const KeptWireRun> keptWireRun;
+        std::shared_ptr<const SceneOutcome> finishedOutcome;
+        // A predecessor's finished scene, whose raster the first raster of
+        // this painter's scene is made from; let go once that is made.
+        std::shared_ptr<const SceneOutcome> earlierOutcome;
+        bool reusedWireRun = false;
+        // The body's dimensions a predecessor placed, used by the next
+        // recording; and those this painter's recording placed (or reused).
+        std::shared_ptr<const KeptAnnotations> inheritedAnnotations;
+        std::shared_ptr<const KeptAnnotations> keptAnnotations;
+
+        // Guards the layout and the assemblies kept.
+        std::mutex layoutMutex;
+        std::optional<CableDiagramLayout> layout;
+        std::vector<std::shared_ptr<const KeptAssemblies>> keptAssemblies;
+        // A predecessor's assemblies of which only some sides were prepared
+        // from the same inputs, and which sides (A, B).
+        std::vector<std::shared_ptr<const KeptAssemblies>> inheritedAssemblies;
+        std::array<bool, 2> inheritedAssemblySides{};
+    };
+    // Never null while the painter lives.
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace veltrion

@@ -123,7 +123,7 @@ private:
     // The labels apart from the lines: an extension line at a line's end
     // meets the collision bounds of every dimension across that column,
     // and the labels of few of them.
-    UnorderedRectGrid labels_;
+    RectGrid labels_;
     // The placed extension lines, each as the thin rectangle it strokes.
     std::vector<QRectF> extensionLines_;
     // The same by their left and right edges: the lines at one x (those of
@@ -133,7 +133,7 @@ private:
     std::map<std::pair<double, double>, RowExtents> extensionLineColumns_;
     // The largest right minus left edge of a line.
     double widestExtensionLine_ = 0;
-    UnorderedRectGrid filed_;
+    RectGrid filed_;
     mutable KeptRowExtents keptRows_;
 };
 

@@ -36,7 +36,7 @@ PatternRule patternRule(HarnessCoveringType type) {
     return {60, 0};
 }
 
-QPainterPath linePath(QPointF from, QPointF to) {
+QPainterPath coveringStrokePath(QPointF from, QPointF to) {
     QPainterPath path(from);
     path.lineTo(to);
     return path;
@@ -109,13 +109,13 @@ std::vector<QPainterPath> prepareDetailPaths(const QRectF& bounds, HarnessCoveri
                 break;
             }
             case HarnessCoveringType::conduit:
-                paths.push_back(linePath(QPointF(cx, innerTop), QPointF(cx, innerBottom)));
+                paths.push_back(coveringStrokePath(QPointF(cx, innerTop), QPointF(cx, innerBottom)));
                 break;
             case HarnessCoveringType::spiralWrap:
-                paths.push_back(linePath(QPointF(cx - 14, innerBottom), QPointF(cx + 14, innerTop)));
+                paths.push_back(coveringStrokePath(QPointF(cx - 14, innerBottom), QPointF(cx + 14, innerTop)));
                 break;
             case HarnessCoveringType::tapeWrap: {
-                QPainterPath strokes = linePath(QPointF(cx - 18, innerBottom), QPointF(cx + 18, innerTop));
+                QPainterPath strokes = coveringStrokePath(QPointF(cx - 18, innerBottom), QPointF(cx + 18, innerTop));
                 strokes.moveTo(cx - 10, innerBottom);
                 strokes.lineTo(cx + 26, innerTop);
                 paths.push_back(strokes);

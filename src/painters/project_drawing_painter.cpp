@@ -1,5 +1,6 @@
 #include "painters/project_drawing_painter.h"
 
+#include "rendering/raster_device.h"
 #include "painters/part_geometry.h"
 #include "painters/production_viewport_transform.h"
 #include "rendering/drawing_paint.h"
@@ -611,9 +612,7 @@ std::shared_ptr<const ProjectDrawingPainter::LayerOperations> ProjectDrawingPain
 
 bool ProjectDrawingPainter::paintKeptLayer(QPainter& canvas) const {
     const QPaintDevice* device = canvas.device();
-    const bool raster = device != nullptr && (device->devType() == QInternal::Image ||
-                                              device->devType() == QInternal::Pixmap ||
-                                              device->devType() == QInternal::Widget);
+    const bool raster = paintsPixels(canvas);
     const int dpi = raster ? device->logicalDpiX() : 0;
     // Kept clips are absolute: a clipped canvas gets the layer painted.
     if (!raster || canvas.hasClipping() || dpi <= 0 || device->logicalDpiY() != dpi) return false;

@@ -1,5 +1,6 @@
 #include "rendering/drawing_text.h"
 
+#include "rendering/raster_device.h"
 #include "rendering/drawing_fonts.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_part.h"
@@ -202,13 +203,6 @@ ShapedLine shapedLineOf(const QTextLayout& layout, const QTextLine& line, const 
     shaped.positions = runs.front().positions();
     shaped.usable = true;
     return shaped;
-}
-
-// Whether the painter paints pixels: other devices (PDF, recordings) are
-// given the text itself, not only its glyphs.
-bool paintsPixels(const QPainter& painter) {
-    const QPaintEngine* engine = painter.paintEngine();
-    return engine != nullptr && engine->type() == QPaintEngine::Raster;
 }
 
 // Ascender and descender of a font file's horizontal header, as fractions

@@ -1,5 +1,6 @@
 #include "rendering/recording_paint_device.h"
 
+#include "rendering/raster_device.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_fonts.h"
 #include "rendering/drawing_rect.h"
@@ -97,21 +98,21 @@ QPen unsharedPen(const QPen& pen) {
 // The paths a line and a point stand for: from the start to the end,
 // which a path leaves out when it is the start again (always for a point)
 // or not a usable point.
-QPainterPath linePath(const QLineF& line) {
+QPainterPath recordedLinePath(const QLineF& line) {
     QPainterPath path(line.p1());
     path.lineTo(line.p2());
     return path;
 }
 
-// Whether linePath(line) reaches the end, without making the path for an
+// Whether recordedLinePath(line) reaches the end, without making the path for an
 // end of ordinary coordinates.
 bool lineReachesEnd(const QLineF& line) {
     const auto ordinary = [](double value) { return std::abs(value) < 1e100; };
     if (ordinary(line.x2()) && ordinary(line.y2())) return !(line.p2() == line.p1());
-    return linePath(line).elementCount() >= 2;
+    return recordedLinePath(line).elementCount() >= 2;
 }
 
-// controlPoints(linePath(line)), without the path.
+// controlPoints(recordedLinePath(line)), without the path.
 QRectF lineControlPoints(const QLineF& line) {
     if (!lineReachesEnd(line)) return QRectF(line.p1(), line.p1());
     return QRectF(QPointF(std::min(line.x1(), line.x2()), std::min(line.y1(), line.y2())),
@@ -175,9 +176,9 @@ QPainterPath RecordedOperation::path() const {
         return rectangle;
     }
     case Kind::line:
-        return linePath(line_);
+        return recordedLinePath(line_);
     case Kind::point:
-        return linePath(QLineF(position, position));
+        return recordedLinePath(QLineF(position, position));
     case Kind::path:
     case Kind::text:
     case Kind::image:
@@ -622,16 +623,6 @@ int RecordingPaintDevice::metric(PaintDeviceMetric metric) const {
 
 // --- Indexed recording.
 
-namespace {
-
-// Cells per side at most; an operation over more cells than this is kept
-// apart from the grid.
-constexpr int kMaximumCellsPerSide = 256;
-constexpr int kWideCells = 64;
-constexpr std::size_t kOperationsWithoutGrid = 64;
-
-}  // namespace
-
 // A text run's glyphs as the painter's own text drawing lays them out (on
 // one line, in the direction of the painter that first replayed it),
 // relative to the run's baseline origin; not usable when the run needs
@@ -798,57 +789,23 @@ IndexedRecording::IndexedRecording(std::vector<RecordedOperation> operations)
         bounds_ = bounds_.isNull() ? painted : bounds_.united(painted);
     }
     if (bounds_.isNull()) bounds_ = QRectF(0, 0, 0, 0);
-    // A few operations are found as fast by their bounds alone, and a grid
-    // over a long thin recording (a wire's own drawing spans the sheet)
-    // would be empty cells nearly all: those get a cell or two.
-    const double side = std::max(bounds_.width(), bounds_.height());
-    cellSize_ = std::max(32.0, operations_.size() <= kOperationsWithoutGrid ? side : side / kMaximumCellsPerSide);
-    columns_ = std::max(1, static_cast<int>(std::ceil(bounds_.width() / cellSize_)) + 1);
-    rows_ = std::max(1, static_cast<int>(std::ceil(bounds_.height() / cellSize_)) + 1);
-    cells_.resize(static_cast<std::size_t>(columns_) * rows_);
+    std::vector<QRectF> painting;
     for (std::size_t index = 0; index < operations_.size(); ++index) {
         if (operations_[index].kind == RecordedOperation::Kind::clip) continue;
-        const QRectF& painted = operationBounds_[index];
-        const auto entry = static_cast<std::uint32_t>(index);
-        if (!isFiniteRect(painted)) {
-            wide_.push_back(entry);
-            continue;
-        }
-        const int left = std::clamp(static_cast<int>((painted.left() - bounds_.left()) / cellSize_), 0, columns_ - 1);
-        const int right = std::clamp(static_cast<int>((painted.right() - bounds_.left()) / cellSize_), 0, columns_ - 1);
-        const int top = std::clamp(static_cast<int>((painted.top() - bounds_.top()) / cellSize_), 0, rows_ - 1);
-        const int bottom = std::clamp(static_cast<int>((painted.bottom() - bounds_.top()) / cellSize_), 0, rows_ - 1);
-        if (qint64(right - left + 1) * (bottom - top + 1) > kWideCells) {
-            wide_.push_back(entry);
-            continue;
-        }
-        for (int row = top; row <= bottom; ++row)
-            for (int column = left; column <= right; ++column)
-                cells_[static_cast<std::size_t>(row) * columns_ + column].push_back(entry);
+        indexed_.push_back(static_cast<std::uint32_t>(index));
+        painting.push_back(operationBounds_[index]);
     }
+    index_ = RectIndex(painting);
 }
 
 std::vector<std::uint32_t> IndexedRecording::operationsMeeting(const QRectF& area) const {
     std::vector<std::uint32_t> result;
     const QRectF query = area.normalized();
-    const auto take = [&](std::uint32_t index) {
-        if (meets(operationBounds_[index], query)) result.push_back(index);
-    };
-    for (const std::uint32_t index : wide_) take(index);
-    if (meets(query, bounds_)) {
-        const auto cell = [&](double offset, int count) {
-            return std::clamp(static_cast<int>(std::floor(offset / cellSize_)), 0, count - 1);
-        };
-        const int left = cell(std::max(query.left(), bounds_.left()) - bounds_.left(), columns_);
-        const int right = cell(std::min(query.right(), bounds_.right()) - bounds_.left(), columns_);
-        const int top = cell(std::max(query.top(), bounds_.top()) - bounds_.top(), rows_);
-        const int bottom = cell(std::min(query.bottom(), bounds_.bottom()) - bounds_.top(), rows_);
-        for (int row = top; row <= bottom; ++row)
-            for (int column = left; column <= right; ++column)
-                for (const std::uint32_t index : cells_[static_cast<std::size_t>(row) * columns_ + column]) take(index);
-    }
-    std::sort(result.begin(), result.end());
-    result.erase(std::unique(result.begin(), result.end()), result.end());
+    // The index hands over every operation that may meet the area, once
+    // each and in recorded order.
+    index_.forEachNear(query, 0, [&](std::size_t entry, const QRectF& painted) {
+        if (meets(painted, query)) result.push_back(indexed_[entry]);
+    });
     return result;
 }
 
@@ -873,7 +830,7 @@ void IndexedRecording::replayOperations(QPainter& painter, const std::vector<std
     const bool canvasClipped = painter.hasClipping();
     bool clipSaved = false;
     std::optional<int> clipState;
-    const bool pixels = painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Raster;
+    const bool pixels = paintsPixels(painter);
     // The fonts of this replay, copies of the recorded ones that share
     // nothing with them, as this thread draws them: a drawing alternates
     // between a few fonts, each looked up once.

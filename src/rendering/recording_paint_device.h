@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rendering/rect_index.h"
+
 #include <QBrush>
 #include <QFont>
 #include <QImage>
@@ -291,13 +293,11 @@ private:
     std::vector<QRectF> operationBounds_;
     QRectF bounds_;
     bool bounded_ = true;
-    // A uniform grid over `bounds_`; an operation spanning many cells is
-    // kept in `wide_` instead.
-    double cellSize_ = 64;
-    int columns_ = 0;
-    int rows_ = 0;
-    std::vector<std::vector<std::uint32_t>> cells_;
-    std::vector<std::uint32_t> wide_;
+    // The painted bounds of the operations that paint (all but clips),
+    // filed once, so that a question about an area looks only at the
+    // operations near it; `indexed_` names the operation of each entry.
+    RectIndex index_;
+    std::vector<std::uint32_t> indexed_;
     // For each clip state, the clip records whose paths, set one after the
     // other, give its clip: what a vector device is given, as it was drawn.
     std::unordered_map<int, std::vector<std::uint32_t>> clipSteps_;

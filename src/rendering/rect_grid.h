@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace veltrion {
@@ -56,124 +55,25 @@ inline bool clampedSpanOf(const QRectF& region, double cellSize, Span& span) {
 
 }  // namespace grid_cells
 
-// Rectangles filed by their bounds into square cells, so that a question
-// about a region looks only at what lies near it instead of at every
-// rectangle. Rectangles are kept in the order added and known by their
-// index. A rectangle with an edge that is not finite, or one spanning more
-// cells than a few, is looked at by every question.
+// Rectangles filed by their bounds into square cells as they are added, so
+// that a question about a region looks only at what lies near it instead of
+// at every rectangle: the index for a list that grows as things are placed
+// (a label placed is an obstacle for the next). RectIndex (rect_index.h) is
+// the one for a list known whole beforehand, filed once into arrays bounded
+// by the list's extent. Rectangles are known by their index in the order
+// added; questions are answered in no fixed order. The rectangles of each
+// cell are chained through one flat list instead of kept in a table of
+// lists, so that filing one costs no hashing and no allocation of its own,
+// and a grid of thousands is made and dropped cheaply. The cells cover the
+// rectangles filed so far and are laid out again, wider, when one lands
+// beyond them. A rectangle with an edge that is not finite, or one spanning
+// more cells than a few, is looked at by every question.
 //
 // Questions only read: a grid that is not being added to may be asked from
 // several threads at once.
 class RectGrid {
 public:
     explicit RectGrid(double cellSize = 64) : cellSize_(cellSize) {}
-
-    void add(const QRectF& rect) {
-        const auto index = static_cast<std::uint32_t>(rects_.size());
-        rects_.push_back(rect);
-        Span span;
-        const bool filed = spanOf(rect, span) && span.cellCount() <= maxCellsPerRect;
-        // Kept: a question that covers many cells asks it of every
-        // rectangle it passes.
-        spans_.push_back(span);
-        if (!filed) {
-            everywhere_.push_back(index);
-            return;
-        }
-        for (std::int64_t row = span.r0; row <= span.r1; ++row) {
-            for (std::int64_t column = span.c0; column <= span.c1; ++column) {
-                cells_[key(column, row)].push_back(index);
-            }
-        }
-    }
-
-    std::size_t size() const { return rects_.size(); }
-    bool empty() const { return rects_.empty(); }
-    const QRectF& operator[](std::size_t index) const { return rects_[index]; }
-
-    // Calls `visit(index, rect)` once with each rectangle that overlaps or
-    // touches `region`, and perhaps with others; in no particular order. A
-    // region with an edge that is not a number is near everything.
-    template <typename Visit>
-    void forEachNear(const QRectF& region, Visit&& visit) const {
-        for (const std::uint32_t index : everywhere_) visit(static_cast<std::size_t>(index), rects_[index]);
-        if (cells_.empty()) return;
-        Span query;
-        if (!clampedSpanOf(region, query)) {
-            for (const auto& [cell, indices] : cells_) {
-                for (const std::uint32_t index : indices) {
-                    // Each rectangle once: in the first of its cells.
-                    const Span& own = spans_[index];
-                    if (key(own.c0, own.r0) == cell) visit(static_cast<std::size_t>(index), rects_[index]);
-                }
-            }
-            return;
-        }
-        // A rectangle filed in several cells is visited in the first of its
-        // cells that the region covers.
-        const auto visitCell = [&](std::int64_t column, std::int64_t row, const std::vector<std::uint32_t>& indices) {
-            for (const std::uint32_t index : indices) {
-                const Span& own = spans_[index];
-                if (std::max(own.c0, query.c0) == column && std::max(own.r0, query.r0) == row) {
-                    visit(static_cast<std::size_t>(index), rects_[index]);
-                }
-            }
-        };
-        if (query.cellCount() > cells_.size()) {
-            // The region covers more cells than are filled: look at those.
-            for (const auto& [cell, indices] : cells_) {
-                const std::int64_t column = columnOf(cell);
-                const std::int64_t row = rowOf(cell);
-                if (column >= query.c0 && column <= query.c1 && row >= query.r0 && row <= query.r1) {
-                    visitCell(column, row, indices);
-                }
-            }
-            return;
-        }
-        for (std::int64_t row = query.r0; row <= query.r1; ++row) {
-            for (std::int64_t column = query.c0; column <= query.c1; ++column) {
-                const auto found = cells_.find(key(column, row));
-                if (found != cells_.end()) visitCell(column, row, found->second);
-            }
-        }
-    }
-
-private:
-    static constexpr std::uint64_t maxCellsPerRect = 64;
-    using Span = grid_cells::Span;
-
-    static std::uint64_t key(std::int64_t column, std::int64_t row) {
-        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(column)) << 32) |
-               static_cast<std::uint32_t>(row);
-    }
-    static std::int64_t columnOf(std::uint64_t key) { return static_cast<std::int32_t>(key >> 32); }
-    static std::int64_t rowOf(std::uint64_t key) { return static_cast<std::int32_t>(key & 0xffffffffu); }
-
-    bool spanOf(const QRectF& rect, Span& span) const { return grid_cells::spanOf(rect, cellSize_, span); }
-    bool clampedSpanOf(const QRectF& region, Span& span) const {
-        return grid_cells::clampedSpanOf(region, cellSize_, span);
-    }
-
-    double cellSize_;
-    std::vector<QRectF> rects_;
-    // The cells of each rectangle filed (those of the others are unused).
-    std::vector<Span> spans_;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
-    std::vector<std::uint32_t> everywhere_;
-};
-
-// The questions of RectGrid for a list that grows, answered in no fixed
-// order: the rectangles of each cell are chained through one flat list
-// instead of kept in a table of lists, so that filing one costs no hashing
-// and no allocation of its own, and a grid of thousands is made and dropped
-// cheaply. The cells cover the rectangles filed so far and are laid out
-// again, wider, when one lands beyond them.
-//
-// Questions only read: a grid that is not being added to may be asked from
-// several threads at once.
-class UnorderedRectGrid {
-public:
-    explicit UnorderedRectGrid(double cellSize = 64) : cellSize_(cellSize) {}
 
     void add(const QRectF& rect) {
         const auto index = static_cast<std::uint32_t>(rects_.size());

@@ -1,5 +1,6 @@
 #include "rendering/scene_raster_cache.h"
 
+#include "rendering/raster_device.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/region_repaint.h"
 
@@ -14,32 +15,6 @@
 #include <utility>
 
 namespace veltrion {
-
-namespace {
-
-// The device's pixels, for the devices whose pixels a blit may stand in
-// for; none for every other device.
-std::optional<QRect> rasterDevicePixels(const QPainter& canvas) {
-    const QPaintDevice* device = canvas.device();
-    const QPaintEngine* engine = canvas.paintEngine();
-    if (device == nullptr || engine == nullptr || engine->type() != QPaintEngine::Raster) return std::nullopt;
-    switch (device->devType()) {
-    case QInternal::Image:
-    case QInternal::Pixmap:
-        // Sized in pixels.
-        return QRect(0, 0, device->width(), device->height());
-    case QInternal::Widget: {
-        // Sized in device-independent units.
-        const qreal ratio = device->devicePixelRatio();
-        return QRect(0, 0, static_cast<int>(std::ceil(device->width() * ratio)),
-                     static_cast<int>(std::ceil(device->height() * ratio)));
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
-}  // namespace
 
 namespace {
 
@@ -115,7 +90,7 @@ std::shared_ptr<const SceneRasterCache::Entry> SceneRasterCache::derivedEntry(co
 
 bool SceneRasterCache::paint(QPainter& canvas, const QRectF& bounds, QSizeF targetSize, const Draw& draw,
                              const Earlier* earlier) const {
-    const std::optional<QRect> pixels = rasterDevicePixels(canvas);
+    const std::optional<QRect> pixels = devicePixels(canvas);
     if (!pixels || canvas.opacity() != 1 || canvas.compositionMode() != QPainter::CompositionMode_SourceOver) {
         draw(canvas);
         return false;

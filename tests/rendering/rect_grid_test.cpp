@@ -14,10 +14,9 @@
 namespace veltrion {
 namespace {
 
-
 // A grid laid out ahead for each half of its rectangles (while empty, and
 // again once filled) before they are added one by one.
-struct PreparedUnorderedRectGrid : UnorderedRectGrid {};
+struct PreparedRectGrid : RectGrid {};
 
 // Rectangles of every kind a grid files: small ones in one cell, ones over
 // several cells and on cell edges, negative places, ones landing beyond all
@@ -43,7 +42,7 @@ Grid filledGrid() {
     Grid grid;
     const std::size_t half = rects.size() / 2;
     for (std::size_t i = 0; i < rects.size(); ++i) {
-        if constexpr (std::is_same_v<Grid, PreparedUnorderedRectGrid>) {
+        if constexpr (std::is_same_v<Grid, PreparedRectGrid>) {
             if (i == 0 || i == half) {
                 grid.prepareFor(std::span(rects).subspan(i, i == 0 ? half : rects.size() - half));
             }
@@ -55,7 +54,7 @@ Grid filledGrid() {
 
 template <typename Grid>
 class RectGridTest : public testing::Test {};
-using Grids = testing::Types<RectGrid, UnorderedRectGrid, PreparedUnorderedRectGrid>;
+using Grids = testing::Types<RectGrid, PreparedRectGrid>;
 TYPED_TEST_SUITE(RectGridTest, Grids);
 
 // Every rectangle that overlaps or touches a region is visited, and none
