@@ -2,6 +2,7 @@
 
 #include "l10n/language_preferences.h"
 #include "pages/main_page_edits.h"
+#include "pages/main_page_part_hosts.h"
 #include "pages/main_page_preferences.h"
 #include "pages/main_page_unsaved_changes.h"
 #include "project_io/project_file_controller.h"
@@ -46,16 +47,6 @@ class WorkspacePanelPreferences;
 struct DrawingViewController;
 enum class EditorSection;
 
-// What a state update changed: the project (its content or the project as
-// a whole), or only the page's own view state (section, flags, display
-// choices, preferences). Views redo only what depends on it.
-enum class MainPageChange {
-    viewState = 0x1,
-    project = 0x2,
-};
-Q_DECLARE_FLAGS(MainPageChanges, MainPageChange)
-Q_DECLARE_OPERATORS_FOR_FLAGS(MainPageChanges)
-
 // Receives errors that the user does not see, with a phrase telling what
 // was being done ("while comparing persisted project state").
 using MainPageErrorReporter = std::function<void(std::exception_ptr error, const QString& context)>;
@@ -97,7 +88,11 @@ enum class KeyEventResult { handled, ignored };
 // The edit parts reach the page only through its edit path. Every change
 // runs through one state update, after which `changed` is emitted once;
 // views rebuild on the next turn of the event loop, never inside the update.
-class MainPageController : public QObject, private ProjectEditPath {
+class MainPageController : public QObject,
+                           private ProjectEditPath,
+                           public MainPagePreferencesHost,
+                           public MainPageFileSessionHost,
+                           public MainPageExportsHost {
     Q_OBJECT
 
 public:
@@ -115,27 +110,28 @@ public:
     const CableProject& project() const override { return *project_; }
     // The current project, for views that keep it alive while they show it.
     std::shared_ptr<CableProject> sharedProject() const { return project_; }
-    bool drawingShown() const { return drawingShown_; }
+    bool drawingShown() const override { return drawingShown_; }
     EditorSection selectedSection() const { return selectedSection_; }
-    bool exportInProgress() const;
-    bool fileActionInProgress() const;
+    bool exportInProgress() const override;
+    bool fileActionInProgress() const override;
     // While a file is opened the project is not edited: the opened project
     // replaces it whole when it is ready.
     bool projectOpenInProgress() const;
-    bool isDirty() const { return isDirty_; }
+    bool isDirty() const override { return isDirty_; }
     bool forceDirty() const { return forceDirty_; }
     int panelGeneration() const { return panelGeneration_; }
     const ProjectPersistenceSnapshot& cleanProjectSnapshot() const { return *cleanProjectSnapshot_; }
     DrawingViewController& drawingViewController() { return *drawingViewController_; }
+    const DrawingViewController& drawingView() const override { return *drawingViewController_; }
     const WorkspacePanelPreferences& workspacePreferences() const;
-    WireGaugeDisplaySystem wireGaugeDisplaySystem() const;
-    LengthDisplaySystem lengthDisplaySystem() const;
+    WireGaugeDisplaySystem wireGaugeDisplaySystem() const override;
+    LengthDisplaySystem lengthDisplaySystem() const override;
     bool hasCableRun() const;
 
     // --- State updates. Runs the function, then emits `changed` once with
     // what changed (nested updates emit once, at the end of the outermost).
     // Whatever the function throws goes to the caller after the signal.
-    void update(const std::function<void()>& function, MainPageChanges changes = MainPageChange::viewState);
+    void update(const std::function<void()>& function, MainPageChanges changes = MainPageChange::viewState) override;
 
     // The mutation path: runs the change on the project, then, in the same
     // update and whether or not the change threw, re-resolves the section
@@ -175,28 +171,28 @@ public:
     // fresh snapshot of the whole project compared with the clean one. A
     // snapshot that cannot be taken counts as dirty and goes to the error
     // reporter.
-    void refreshDirtyState();
+    void refreshDirtyState() override;
     // A fresh snapshot of the project; raises what the write chain raises.
-    ProjectPersistenceSnapshot captureProjectSnapshot() const;
+    ProjectPersistenceSnapshot captureProjectSnapshot() const override;
     // Makes the current project the clean one (inside an update):
     // forceDirty and isDirty become requiresMigrationSave. Raises what taking
     // the snapshot raises, changing nothing then.
-    void establishCleanBaseline(bool requiresMigrationSave = false);
+    void establishCleanBaseline(bool requiresMigrationSave = false) override;
     // Makes the snapshot of a successful save the clean one (inside an
     // update): forceDirty is cleared and the dirty flag recomputed, so that
     // changes made while the file was written keep the project dirty.
-    void adoptSavedBaseline(const ProjectPersistenceSnapshot& saved);
+    void adoptSavedBaseline(const ProjectPersistenceSnapshot& saved) override;
     // Installs another project (inside the caller's update); the caller
     // then sets a new baseline. Leaves the draft notes, the display systems,
     // the workspace preferences and the dirty flags alone.
     void replaceProject(std::unique_ptr<CableProject> project, bool showDrawing, bool markAllRunsEligible,
-                        std::optional<EditorSection> requestedSection = std::nullopt);
+                        std::optional<EditorSection> requestedSection = std::nullopt) override;
 
     // Shows the text in the page's transient message bar.
     void showProjectMessage(const QString& text) override;
     // Hands an error that the user does not see in full to the page's error
     // reporter (the log when that fails).
-    void reportError(std::exception_ptr error, const QString& context) const;
+    void reportError(std::exception_ptr error, const QString& context) const override;
 
     // --- Simple view-state setters, each one state update.
     void setSelectedSection(EditorSection section);
@@ -244,7 +240,7 @@ public:
     const MainPageFileSession& fileSession() const { return *fileSession_; }
     // The window over which the page's own dialogs open.
     void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
-    QWidget* dialogParent() const { return dialogParent_; }
+    QWidget* dialogParent() const override { return dialogParent_; }
 
     // --- Exit request and shortcuts (main_page_exit_and_shortcuts.cpp).
     // The answer to the host's request to close the application. Requests

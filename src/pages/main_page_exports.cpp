@@ -2,7 +2,6 @@
 
 #include "pages/main_page_exports.h"
 
-#include "pages/main_page_controller.h"
 #include "widgets/panels/drawing_view_controller.h"
 
 #include "document/export_text_catalog.h"
@@ -136,13 +135,13 @@ struct Delivered {
 // no message: the user stopped it. The flag is cleared on every path, once
 // the worker has stopped.
 template <typename T>
-QFuture<bool> runExport(MainPageExports& exports, MainPageController& page, const ExportMessages& messages,
+QFuture<bool> runExport(MainPageExports& exports, MainPageExportsHost& page, const ExportMessages& messages,
                         const std::function<QFuture<T>()>& start, std::function<void(const T&, Delivered)> save) {
     exports.setInProgress(true);
     const auto answer = std::make_shared<ExportAnswer>();
     // The page owns the exports: while they live, so does the page.
     const QPointer<MainPageExports> self(&exports);
-    MainPageController* const owner = &page;
+    MainPageExportsHost* const owner = &page;
     const auto fail = [self, owner, answer, messages](std::exception_ptr error) {
         if (self) {
             owner->reportError(error, messages.context);
@@ -193,7 +192,7 @@ QFuture<bool> runExport(MainPageExports& exports, MainPageController& page, cons
 
 }  // namespace
 
-MainPageExports::MainPageExports(MainPageController& page, std::shared_ptr<BinaryFileDelivery> delivery)
+MainPageExports::MainPageExports(MainPageExportsHost& page, std::shared_ptr<BinaryFileDelivery> delivery)
     : page_(page), delivery_(std::move(delivery)) {}
 
 MainPageExports::~MainPageExports() = default;
@@ -206,9 +205,10 @@ bool MainPageExports::mayStart() const { return !inProgress_ && !page_.fileActio
 
 std::shared_ptr<BinaryFileDelivery> MainPageExports::delivery() {
     if (!delivery_) {
-        const QPointer<MainPageController> page(&page_);
+        // The page owns this part: while it lives, so does the page.
+        const QPointer<MainPageExports> self(this);
         delivery_ = createNativeBinaryFileDelivery(std::make_shared<QtProjectFileDialogs>(
-            [page]() -> QWidget* { return page ? page->dialogParent() : nullptr; }));
+            [self]() -> QWidget* { return self ? self->page_.dialogParent() : nullptr; }));
     }
     return delivery_;
 }
@@ -228,9 +228,9 @@ QString MainPageExports::pngSuggestedCableId(const ProductionDrawingPainter& pai
 
 std::shared_ptr<const ProductionDrawingPainter> MainPageExports::pngPainterForCurrentView(
     const DrawingTextCatalog& catalog) const {
-    if (page_.drawingViewController().viewMode == DrawingViewMode::crossSection) {
-        if (!page_.drawingViewController().crossSectionCableRunId) return nullptr;
-        return createCableCrossSectionPainter(*page_.drawingViewController().crossSectionCableRunId, catalog, page_.project());
+    if (page_.drawingView().viewMode == DrawingViewMode::crossSection) {
+        if (!page_.drawingView().crossSectionCableRunId) return nullptr;
+        return createCableCrossSectionPainter(*page_.drawingView().crossSectionCableRunId, catalog, page_.project());
     }
     const DrawingPresentationSettings& presentation = page_.project().drawingPresentation;
     return createProjectDrawingPainter(page_.project(), ProjectDrawingRequest{

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/main_page_part_hosts.h"
 #include "utils/length_display_preferences.h"
 #include "utils/wire_gauge_display_preferences.h"
 
@@ -14,7 +15,6 @@ namespace veltrion {
 class BinaryFileDelivery;
 class DrawingTextCatalog;
 class ExportTextCatalog;
-class MainPageController;
 class ProductionDrawingPainter;
 struct PngExportSettings;
 struct ProfessionalDocumentExportSettings;
@@ -32,7 +32,7 @@ class MainPageExports final : public QObject {
 public:
     // Without a delivery the exports go through the desktop save dialog
     // (over the page's dialog parent) and the crash-safe writer.
-    MainPageExports(MainPageController& page, std::shared_ptr<BinaryFileDelivery> delivery);
+    MainPageExports(MainPageExportsHost& page, std::shared_ptr<BinaryFileDelivery> delivery);
     ~MainPageExports() override;
 
     bool inProgress() const { return inProgress_; }
@@ -66,7 +66,7 @@ public:
 private:
     std::shared_ptr<BinaryFileDelivery> delivery();
 
-    MainPageController& page_;
+    MainPageExportsHost& page_;
     std::shared_ptr<BinaryFileDelivery> delivery_;
     bool inProgress_ = false;
 };

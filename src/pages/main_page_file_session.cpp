@@ -1,6 +1,6 @@
 #include "pages/main_page_file_session.h"
 
-#include "pages/main_page_controller.h"
+#include "pages/default_projects.h"
 #include "widgets/panels/editor_section.h"
 #include "project_io/project_file_exception.h"
 #include "project_io/safe_project_file_writer.h"
@@ -47,7 +47,7 @@ QString saveFailureReason(const std::exception_ptr& error) {
 
 }  // namespace
 
-MainPageFileSession::MainPageFileSession(MainPageController& page, std::unique_ptr<ProjectFileController> controller)
+MainPageFileSession::MainPageFileSession(MainPageFileSessionHost& page, std::unique_ptr<ProjectFileController> controller)
     : page_(page), controller_(std::move(controller)) {}
 
 MainPageFileSession::~MainPageFileSession() = default;
@@ -56,8 +56,10 @@ void MainPageFileSession::start() {
     if (controller_) return;
     // The dialogs open over the page's window, which the view sets after
     // the page has started.
-    const QPointer<MainPageController> page(&page_);
-    controller_ = createProjectFileController([page]() -> QWidget* { return page ? page->dialogParent() : nullptr; });
+    // The page owns this part: while it lives, so does the page.
+    const QPointer<MainPageFileSession> self(this);
+    controller_ =
+        createProjectFileController([self]() -> QWidget* { return self ? self->page_.dialogParent() : nullptr; });
 }
 
 void MainPageFileSession::setActionInProgress(bool running) {
@@ -117,14 +119,13 @@ void MainPageFileSession::newProject() {
         if (!allowed || !self) return;
         self->chooseNewProjectTemplate([self](std::optional<NewProjectTemplate> chosen) {
             if (!self || !chosen) return;
-            MainPageController& page = self->page_;
+            MainPageFileSessionHost& page = self->page_;
             const bool individualWire = *chosen == NewProjectTemplate::individualWireHarness;
             try {
                 page.update(
                     [&] {
                         self->controller_->session().clearDocumentLocation();
-                        page.replaceProject(individualWire ? MainPageController::createDefaultIndividualWireProject()
-                                                           : MainPageController::createDefaultProject(),
+                        page.replaceProject(individualWire ? defaultIndividualWireProject() : defaultCableProject(),
                                             false, true,
                                             individualWire ? EditorSection::singleWires : EditorSection::cable);
                         page.establishCleanBaseline();

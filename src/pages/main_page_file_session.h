@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/main_page_file_dialogs.h"
+#include "pages/main_page_part_hosts.h"
 #include "project_io/project_file_controller.h"
 
 #include <QObject>
@@ -16,7 +17,6 @@ class QWidget;
 
 namespace veltrion {
 
-class MainPageController;
 
 // The main page's project file commands: new, open, save and save as, the
 // unsaved-changes question that guards the commands that discard the
@@ -36,7 +36,7 @@ class MainPageFileSession final : public QObject {
 public:
     // Without a controller the desktop one is made at the first start, with
     // its file dialogs over the page's dialog parent.
-    MainPageFileSession(MainPageController& page, std::unique_ptr<ProjectFileController> controller);
+    MainPageFileSession(MainPageFileSessionHost& page, std::unique_ptr<ProjectFileController> controller);
     ~MainPageFileSession() override;
 
     // Makes the desktop controller when none was given.
@@ -86,7 +86,7 @@ private:
     ProjectFileWorkRunner workRunner();
     void applyOpened(const ProjectFileActionResult& result, std::unique_ptr<CableProject> project);
 
-    MainPageController& page_;
+    MainPageFileSessionHost& page_;
     // Shared, so that an action's continuations keep it alive through the
     // dialogs whatever happens to the page meanwhile.
     std::shared_ptr<ProjectFileController> controller_;

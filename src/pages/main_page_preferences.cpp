@@ -3,7 +3,6 @@
 
 #include "pages/main_page_preferences.h"
 
-#include "pages/main_page_controller.h"
 #include "veltrion_version.h"
 #include "widgets/fixed_text.h"
 
@@ -12,7 +11,7 @@
 
 namespace veltrion {
 
-MainPagePreferences::MainPagePreferences(MainPageController& page, MainPagePreferenceServices services)
+MainPagePreferences::MainPagePreferences(MainPagePreferencesHost& page, MainPagePreferenceServices services)
     : page_(page),
       store_(services.store ? std::move(services.store) : std::make_shared<MemoryPreferenceKeyValueStore>()),
       workspaceStore_(store_),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/main_page_part_hosts.h"
 #include "preferences/key_value_preference_stores.h"
 #include "widgets/dialogs/info_dialog.h"
 #include "widgets/dialogs/preferences_dialog.h"
@@ -13,7 +14,6 @@
 
 namespace veltrion {
 
-class MainPageController;
 
 // The application's version as its executable carries it.
 struct AppVersionInfo {
@@ -47,7 +47,7 @@ class MainPagePreferences final : public QObject {
     Q_OBJECT
 
 public:
-    MainPagePreferences(MainPageController& page, MainPagePreferenceServices services);
+    MainPagePreferences(MainPagePreferencesHost& page, MainPagePreferenceServices services);
     ~MainPagePreferences() override;
 
     // The three loads, answered later, each in a state update of its own.
@@ -100,7 +100,7 @@ private:
     void setDialogOpen(bool open);
     static AppVersionSource programVersionSource();
 
-    MainPageController& page_;
+    MainPagePreferencesHost& page_;
     std::shared_ptr<PreferenceKeyValueStore> store_;
     KeyValueWorkspacePanelPreferenceStore workspaceStore_;
     KeyValueWireGaugeDisplayPreferenceStore wireGaugeStore_;
