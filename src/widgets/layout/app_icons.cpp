@@ -92,8 +92,10 @@ private:
 
 }  // namespace
 
-QPainterPath appIconPath(AppIconRole role) {
-    QPainterPath path;
+namespace {
+
+// The icons of the workspace's sections and documents. False for a role of another group.
+bool addSectionIconPath(QPainterPath& path, AppIconRole role) {
     switch (role) {
     case AppIconRole::cable:
         path.addRoundedRect(QRectF(2, 9, 12, 6), 2, 2);
@@ -186,6 +188,15 @@ QPainterPath appIconPath(AppIconRole role) {
         addPolyline(path, {{11, 20}, {21, 20}});
         addPolyline(path, {{4, 20}, {7, 20}});
         break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// The icons of actions: navigation, editing, exports, links. False for a role of another group.
+bool addActionIconPath(QPainterPath& path, AppIconRole role) {
+    switch (role) {
     case AppIconRole::chevronLeft:
         addPolyline(path, {{15, 5}, {8, 12}, {15, 19}});
         break;
@@ -250,6 +261,15 @@ QPainterPath appIconPath(AppIconRole role) {
         addPolyline(path, {{14, 4}, {20, 4}, {20, 10}});
         addPolyline(path, {{20, 4}, {11, 13}});
         break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// The icons of the drawing's view controls and of messages' severities. False for a role of another group.
+bool addViewAndStatusIconPath(QPainterPath& path, AppIconRole role) {
+    switch (role) {
     case AppIconRole::circle:
         addCircle(path, {12, 12}, 8);
         break;
@@ -301,7 +321,17 @@ QPainterPath appIconPath(AppIconRole role) {
         addPolyline(path, {{12, 7}, {12, 11}});
         addCircle(path, {12, 13.5}, 0.4);
         break;
+    default:
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+QPainterPath appIconPath(AppIconRole role) {
+    QPainterPath path;
+    if (!addSectionIconPath(path, role) && !addActionIconPath(path, role)) addViewAndStatusIconPath(path, role);
     return path;
 }
 
