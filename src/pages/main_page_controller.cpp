@@ -248,10 +248,25 @@ void MainPageController::updateWrittenSections(
     });
     update(
         [&] {
-            // The state before the change, while the snapshot tells it.
-            const std::optional<ProjectPersistenceSnapshot> before =
-                sectionsSinceSnapshot_ ? std::nullopt : currentSnapshot_;
-            const std::map<ProjectField, ProjectFieldValue> fieldsBefore = fieldsSinceSnapshot_;
+            // The state before the change: the snapshot of the last whole
+            // check with the fields changed alone since, while no section
+            // changed since; after a section change that snapshot no longer
+            // tells it, and the project is taken as it is now. Only a
+            // project that cannot be saved at all cannot be taken: a change
+            // failing then keeps what it wrote, as in a change of the whole
+            // project.
+            std::optional<ProjectPersistenceSnapshot> before;
+            std::map<ProjectField, ProjectFieldValue> fieldsBefore;
+            if (!sectionsSinceSnapshot_) {
+                before = currentSnapshot_;
+                fieldsBefore = fieldsSinceSnapshot_;
+            } else {
+                try {
+                    before = captureProjectSnapshot();
+                } catch (...) {
+                    reportError(std::current_exception(), QStringLiteral("while keeping the state before a change"));
+                }
+            }
             std::vector<ProjectField> written;
             try {
                 change(*project_, written);
