@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -456,6 +458,11 @@ TEST_F(MainPageUnsavedChangesTest, AChangeThatFailsAfterItWroteIsUndoneInEverySt
         {"right after the whole check", [] {}},
         {"after a field edit", [&] { page.wireEdits().setWireLabel(0, QStringLiteral("kept")); }},
         {"after a section edit", [&] { page.cableEdits().setCableLength(120); }},
+        {"after a section edit once the event loop was idle",
+         [&] {
+             page.cableEdits().setCableLength(125);
+             QCoreApplication::processEvents();
+         }},
         {"after section edits of two kinds and a field edit",
          [&] {
              page.cableEdits().setCableLength(130);
