@@ -26,8 +26,14 @@ namespace {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using veltrion::JsonFilePreferenceStore;
-    constexpr auto limit = static_cast<std::size_t>(JsonFilePreferenceStore::maxFileBytes);
-    if (size > limit) return 0;
+    // The first two bytes choose a limit of their own, so that small texts
+    // meet every form (indented, compact, refused); zero is the store's.
+    if (size < 2) return 0;
+    const std::size_t chosen = std::size_t{data[0]} << 8 | data[1];
+    const std::size_t limit = chosen ? chosen : static_cast<std::size_t>(JsonFilePreferenceStore::maxFileBytes);
+    data += 2;
+    size -= 2;
+    if (size > static_cast<std::size_t>(JsonFilePreferenceStore::maxFileBytes)) return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     std::optional<nlohmann::ordered_json> parsed = veltrion::parsePreferencesJson(bytes);
     if (!parsed || !parsed->is_object()) return 0;
