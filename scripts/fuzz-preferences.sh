@@ -16,7 +16,8 @@ clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
     -Isrc $(pkg-config --cflags Qt6Core) -fPIC \
     tests/fuzz/preferences_json_fuzz.cpp src/preferences/preferences_json.cpp \
     $(pkg-config --libs Qt6Core) -o "$build_dir/preferences_json_fuzz"
-printf '\0\200{"preferences.languageMode": "de", "workspace.navigation.width": 120.5, "recent": ["a", 1e5, [true, null]]}' \
+# The first two bytes choose the limit (here 128 bytes); the text follows.
+printf '\0\200{"preferences.languageMode": "de", "workspace.navigation.width": 120.5, "recent": ["a", 1e5, []]}' \
     > "$build_dir/preferences-corpus/seed.json"
 cd "$build_dir"
 UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}" \

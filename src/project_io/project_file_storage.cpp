@@ -116,7 +116,7 @@ QByteArray readBoundedFile(const QString& path, qint64 maxBytes, const std::func
     }
     const OpenFileDescriptor file(fd);
     struct stat status {};
-    if (::fstat(fd, &status) != 0) failReadingWithErrno(QStringLiteral("Could not read file"), path, errno);
+    if (::fstat(file.get(), &status) != 0) failReadingWithErrno(QStringLiteral("Could not read file"), path, errno);
     // A folder, a device or a pipe could hang or never end.
     if (!S_ISREG(status.st_mode)) throw NativeFileSystemError(QStringLiteral("Not a regular file"), path);
     const qint64 size = static_cast<qint64>(status.st_size);
@@ -131,7 +131,7 @@ QByteArray readBoundedFile(const QString& path, qint64 maxBytes, const std::func
     QByteArray chunk(static_cast<qsizetype>(qMin(chunkSize, maxBytes + 1)), Qt::Uninitialized);
     for (;;) {
         const qint64 wanted = qMin<qint64>(chunk.size(), maxBytes + 1 - bytes.size());
-        const ssize_t count = ::read(fd, chunk.data(), static_cast<std::size_t>(wanted));
+        const ssize_t count = ::read(file.get(), chunk.data(), static_cast<std::size_t>(wanted));
         if (count < 0) {
             if (errno == EINTR) continue;
             failReadingWithErrno(QStringLiteral("Could not read file"), path, errno);

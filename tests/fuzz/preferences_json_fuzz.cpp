@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<nlohmann::ordered_json> reread =
         veltrion::parsePreferencesJson(QByteArray(written->data(), static_cast<qsizetype>(written->size())));
     if (!reread || *reread != *parsed) failPreferencesRoundTrip("read back differently");
-    if (veltrion::writePreferencesJsonWithin(*reread, limit) != written) failPreferencesRoundTrip("written anew differently");
+    if (veltrion::writePreferencesJsonWithin(*reread, limit) != written)
+        failPreferencesRoundTrip("written anew differently");
     return 0;
 }

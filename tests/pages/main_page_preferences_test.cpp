@@ -158,7 +158,8 @@ TEST_F(MainPagePreferencesTest, PreferencesThatCannotBeStoredStayAppliedAndTheUs
 class MainPageOversizePreferencesTest : public testing_support::MainPageCommandsTest {
 protected:
     MainPageOversizePreferencesTest() {
-        fileBytes = "{\"recent\":[1e14" + QByteArray(",1e14").repeated(JsonFilePreferenceStore::maxFileBytes / 15) + "]}";
+        const qint64 count = JsonFilePreferenceStore::maxFileBytes / 15;
+        fileBytes = "{\"recent\":[1e14" + QByteArray(",1e14").repeated(count) + "]}";
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(fileBytes);
