@@ -22,6 +22,7 @@
 #include "widgets/panels/editor_section.h"
 
 #include <QDebug>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -248,10 +249,25 @@ void MainPageController::updateWrittenSections(
     });
     update(
         [&] {
-            // The state before the change, while the snapshot tells it.
-            const std::optional<ProjectPersistenceSnapshot> before =
-                sectionsSinceSnapshot_ ? std::nullopt : currentSnapshot_;
-            const std::map<ProjectField, ProjectFieldValue> fieldsBefore = fieldsSinceSnapshot_;
+            // The state before the change: the snapshot of the last whole
+            // check with the fields changed alone since, while no section
+            // changed since; after a section change that snapshot no longer
+            // tells it, and the project is taken as it is now (unless the
+            // event loop took it meanwhile, below). Only a project that
+            // cannot be saved at all cannot be taken: a change failing then
+            // keeps what it wrote, as in a change of the whole project.
+            std::optional<ProjectPersistenceSnapshot> before;
+            std::map<ProjectField, ProjectFieldValue> fieldsBefore;
+            if (!sectionsSinceSnapshot_) {
+                before = currentSnapshot_;
+                fieldsBefore = fieldsSinceSnapshot_;
+            } else {
+                try {
+                    before = captureProjectSnapshot();
+                } catch (...) {
+                    reportError(std::current_exception(), QStringLiteral("while keeping the state before a change"));
+                }
+            }
             std::vector<ProjectField> written;
             try {
                 change(*project_, written);
@@ -273,6 +289,21 @@ void MainPageController::updateWrittenSections(
                 std::rethrow_exception(failure);
             }
             sectionsSinceSnapshot_ = true;
+            // The project as it is now is what the next change is undone
+            // to. Taking it costs as much as a whole comparison: it is taken
+            // once the event loop is idle, after the edit has been shown,
+            // so that a keystroke is not held up by it. Just the snapshot:
+            // the dirty flag stays with the sections compared above.
+            QTimer::singleShot(0, this, [this] {
+                if (!sectionsSinceSnapshot_ || updateDepth_ > 0) return;
+                try {
+                    currentSnapshot_ = captureProjectSnapshot();
+                    fieldsSinceSnapshot_.clear();
+                    sectionsSinceSnapshot_ = false;
+                } catch (...) {
+                    // The next change takes it itself and reports why not.
+                }
+            });
             // A section outside those named is not judged here.
             const bool named = std::all_of(written.begin(), written.end(), [&](const ProjectField& section) {
                 return std::find(sections.begin(), sections.end(), section) != sections.end();

@@ -51,8 +51,6 @@ enum class EditorSection;
 // was being done ("while comparing persisted project state").
 using MainPageErrorReporter = std::function<void(std::exception_ptr error, const QString& context)>;
 
-// The default reporter: the error's text and the context go to the log.
-void logMainPageError(std::exception_ptr error, const QString& context);
 
 // What the page reaches on the outside. Everything is optional: missing
 // parts get the program's own (the desktop file controller, a preferences

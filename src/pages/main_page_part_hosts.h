@@ -30,6 +30,10 @@ enum class MainPageChange {
 Q_DECLARE_FLAGS(MainPageChanges, MainPageChange)
 Q_DECLARE_OPERATORS_FOR_FLAGS(MainPageChanges)
 
+// The page's default error reporter: the error's text and the context go to
+// the log.
+void logMainPageError(std::exception_ptr error, const QString& context);
+
 // The main page as each of its parts sees it: only what that part reaches,
 // so a part depends on these few calls rather than on the whole page, and a
 // test may stand in for the page. The page implements all three; each call

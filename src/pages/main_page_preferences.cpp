@@ -3,6 +3,7 @@
 
 #include "pages/main_page_preferences.h"
 
+#include "preferences/json_file_preference_store.h"
 #include "veltrion_version.h"
 #include "widgets/fixed_text.h"
 
@@ -71,6 +72,27 @@ QString MainPagePreferences::preferencesNotSavedText() {
                      QStringLiteral("Einstellungen konnten nicht gespeichert werden."));
 }
 
+QString MainPagePreferences::preferencesTooLargeText() {
+    return fixedText(QStringLiteral("Preferences could not be saved: the preferences file would be too large to be "
+                                    "read at the next start."),
+                     QStringLiteral("Einstellungen konnten nicht gespeichert werden: Die Einstellungsdatei wäre zu "
+                                    "groß, um beim nächsten Start gelesen zu werden."));
+}
+
+namespace {
+
+bool isPreferencesFileTooLarge(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const PreferencesFileTooLargeError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
 void MainPagePreferences::openPreferences() {
     if (dialogOpen_) return;
     setDialogOpen(true);
@@ -115,7 +137,8 @@ void MainPagePreferences::applyPreferences(const PreferencesDialogResult& result
     setDialogOpen(false);
     if (!failure) return;
     page_.reportError(failure, QStringLiteral("while saving preferences"));
-    page_.showProjectMessage(preferencesNotSavedText());
+    page_.showProjectMessage(isPreferencesFileTooLarge(failure) ? preferencesTooLargeText()
+                                                                : preferencesNotSavedText());
 }
 
 // --- Information.
@@ -178,7 +201,11 @@ void MainPagePreferences::saveWorkspacePreferences() {
     try {
         workspaceStore_.save(workspacePreferences_.normalized());
     } catch (...) {
-        logMainPageError(std::current_exception(), QStringLiteral("while saving the workspace preferences"));
+        const std::exception_ptr failure = std::current_exception();
+        logMainPageError(failure, QStringLiteral("while saving the workspace preferences"));
+        // Lost at the next start without a word otherwise: the file is left
+        // as it was.
+        if (isPreferencesFileTooLarge(failure)) page_.showProjectMessage(preferencesTooLargeText());
     }
 }
 

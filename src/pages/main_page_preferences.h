@@ -76,6 +76,9 @@ public:
     // is empty.
     static QString versionText(const AppVersionInfo& info);
     static QString preferencesNotSavedText();
+    // Shown when a save was refused because the file would be larger than
+    // a start reads.
+    static QString preferencesTooLargeText();
 
     // --- Workspace layout.
     // The column widths shown for the width below the header.
@@ -88,8 +91,8 @@ public:
     // Collapse or expand, then save.
     void toggleNavigationCollapsed();
     void togglePropertiesCollapsed();
-    // Hands the preferences to the store without looking at the outcome:
-    // an error is logged, never passed on.
+    // Hands the preferences to the store: an error is logged, never passed
+    // on; a save refused as too large is also shown in the message bar.
     void saveWorkspacePreferences();
 
 private:

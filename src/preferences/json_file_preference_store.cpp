@@ -39,6 +39,12 @@ void writeFileAtomically(ProjectNativeFileSystem& fileSystem, const QString& pat
     fileSystem.flushFolder(path);
 }
 
+PreferencesFileTooLargeError::PreferencesFileTooLargeError(const QString& path, qint64 byteCount)
+    : NativeFileSystemError(QStringLiteral("Preferences would be too large to be read again"), path,
+                            QStringLiteral("%1 bytes, at most %2 are read")
+                                .arg(byteCount)
+                                .arg(JsonFilePreferenceStore::maxFileBytes)) {}
+
 QString JsonFilePreferenceStore::fileName() {
     return QStringLiteral("preferences.json");
 }
@@ -79,7 +85,7 @@ void JsonFilePreferenceStore::ensureLoaded() {
             fileUnusable_ = false;
             return;
         }
-        // The kind is checked before the file is opened, and at most one
+        // What was opened is checked before it is read, and at most one
         // byte past the limit is read.
         const QByteArray bytes = readBoundedRegularFile(filePath_, maxFileBytes, [this](qint64) {
             throw NativeFileSystemError(QStringLiteral("File too large"), filePath_);
@@ -131,9 +137,12 @@ void JsonFilePreferenceStore::setValues(const std::vector<std::pair<QString, Pre
         logUnusablePreferencesFile(filePath_, QStringLiteral("Not a regular file"));
         return;
     }
-    const std::string text = writePreferencesJson(values_);
+    // What is written must be read at the next start.
+    const std::optional<std::string> text =
+        writePreferencesJsonWithin(values_, static_cast<std::size_t>(maxFileBytes));
+    if (!text) throw PreferencesFileTooLargeError(filePath_, static_cast<qint64>(values_.dump().size()));
     QDir().mkpath(QFileInfo(filePath_).absolutePath());
-    writeFileAtomically(*fileSystem_, filePath_, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    writeFileAtomically(*fileSystem_, filePath_, QByteArray(text->data(), static_cast<qsizetype>(text->size())));
 }
 
 }  // namespace veltrion

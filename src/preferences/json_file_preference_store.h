@@ -1,6 +1,7 @@
 #pragma once
 
 #include "preferences/preference_key_value_store.h"
+#include "project_io/safe_project_file_writer.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,14 +30,25 @@ void writeFileAtomically(ProjectNativeFileSystem& fileSystem, const QString& pat
 void writeFileAtomically(ProjectNativeFileSystem& fileSystem, const QString& path, const QByteArray& bytes,
                          const QString& temporaryPath, const std::function<void()>& checkTemporary);
 
+// Saving the preferences was refused because even their compact form would
+// make a file larger than a start reads (JsonFilePreferenceStore::
+// maxFileBytes): the file is left as it was, the values are kept in memory
+// for this run.
+class PreferencesFileTooLargeError final : public NativeFileSystemError {
+public:
+    PreferencesFileTooLargeError(const QString& path, qint64 byteCount);
+};
+
 // The program's preferences: one JSON object in a file (keys to strings,
 // booleans and numbers), read once at the first access and replaced
 // atomically on every write. A file that cannot be read whole or parsed is
 // never written over: the values then live in memory for this run only and
 // the problem is logged, so a damaged file stays for the user to recover.
-// Only a regular file is read (its kind is checked before it is opened, so
-// a pipe or device at the path, or a link to one, never holds the first
-// access), and one over maxFileBytes counts as damaged unread.
+// Only a regular file is read (what the path names is opened without
+// waiting and checked before a byte is read, so a pipe or device at the
+// path, or a link to one, never holds the first access), and one over
+// maxFileBytes counts as damaged unread. Every write stays within
+// maxFileBytes: indented while that fits, else compact, else refused.
 class JsonFilePreferenceStore final : public PreferenceKeyValueStore {
 public:
     // The largest file read: 1 MiB, hundreds of times any real preferences
@@ -62,8 +74,9 @@ public:
     bool fileUnusable();
 
     std::optional<PreferenceValue> value(const QString& key) override;
-    // Raises NativeFileSystemError when the file could not be replaced;
-    // the values are kept in memory either way.
+    // Raises NativeFileSystemError when the file could not be replaced,
+    // PreferencesFileTooLargeError when it would be larger than a start
+    // reads; the values are kept in memory either way.
     void setValues(const std::vector<std::pair<QString, PreferenceValue>>& values) override;
 
 private:

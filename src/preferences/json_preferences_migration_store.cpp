@@ -73,12 +73,16 @@ std::optional<PreferencesObject> JsonPreferencesMigrationStore::read(const QStri
 }
 
 void JsonPreferencesMigrationStore::writeAtomically(const QString& path, const PreferencesObject& object) const {
+    // The store reads no larger file at the next start.
+    const std::string text = object.dump();
+    if (text.size() > static_cast<std::size_t>(JsonFilePreferenceStore::maxFileBytes))
+        throw PreferencesFileTooLargeError(path, static_cast<qint64>(text.size()));
     PreferencesMigrationFileSystem& files = *fileSystem_;
     files.createFolder(QFileInfo(path).absolutePath());
     const QString temporaryPath = temporaryPathFor(path);
     bool readBack = false;
     try {
-        writeFileAtomically(files, path, QByteArray::fromStdString(object.dump()), temporaryPath, [&] {
+        writeFileAtomically(files, path, QByteArray::fromStdString(text), temporaryPath, [&] {
             try {
                 readBack = parsePreferencesContent(files.readAll(temporaryPath), temporaryPath).is_object();
             } catch (const PreferencesContentException&) {

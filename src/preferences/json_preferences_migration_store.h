@@ -92,7 +92,10 @@ public:
     std::optional<PreferencesObject> read(const QString& path) const;
 
     // Replaces the file at path with the object. On failure the file at
-    // path is as it was and no temporary file is left behind.
+    // path is as it was and no temporary file is left behind. An object
+    // whose text is larger than the preferences store reads at a start
+    // (JsonFilePreferenceStore::maxFileBytes) is refused unwritten with a
+    // PreferencesFileTooLargeError.
     void writeAtomically(const QString& path, const PreferencesObject& object) const;
 
     // Moves the damaged file at path aside under a quarantine name (never

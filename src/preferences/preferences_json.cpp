@@ -140,6 +140,16 @@ std::string writePreferencesJson(const nlohmann::ordered_json& value) {
     return text;
 }
 
+std::optional<std::string> writePreferencesJsonWithin(const nlohmann::ordered_json& value, std::size_t maxBytes) {
+    std::string indented = writePreferencesJson(value);
+    if (indented.size() <= maxBytes) return indented;
+    // Never longer than the indented form, which differs only by the
+    // spaces and line breaks between the values.
+    std::string compact = value.dump();
+    if (compact.size() <= maxBytes) return compact;
+    return std::nullopt;
+}
+
 void mergePreferencesObjects(nlohmann::ordered_json& into, const nlohmann::ordered_json& over) {
     Members& members = membersOf(into);
     std::unordered_map<std::string, std::size_t> places;

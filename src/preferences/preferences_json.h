@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,13 @@ std::optional<nlohmann::ordered_json> parsePreferencesJson(const QByteArray& byt
 // times the size of the compact form however deep the nesting (indenting
 // every level made a file nested 63 deep 60 times its size).
 std::string writePreferencesJson(const nlohmann::ordered_json& value);
+
+// The text to write for the value into a file that is read only up to
+// maxBytes: writePreferencesJson's indented form while it stays within
+// maxBytes, else the compact form (no spaces or line breaks at all), and
+// nothing when even that is larger, so that no file is ever written that
+// the next start would refuse.
+std::optional<std::string> writePreferencesJsonWithin(const nlohmann::ordered_json& value, std::size_t maxBytes);
 
 // Puts every member of the object `over` into the object `into`: a key that
 // is there already keeps its place and takes the new value, a new key is

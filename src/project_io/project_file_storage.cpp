@@ -11,6 +11,13 @@
 #include <array>
 #include <utility>
 
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace veltrion {
 
 namespace {
@@ -69,8 +76,81 @@ void checkProjectFileSize(qint64 byteCount) {
                                    QStringLiteral("Project container exceeds the 67108864 byte limit."));
 }
 
-QByteArray readBoundedRegularFile(const QString& path, qint64 maxBytes,
-                                  const std::function<void(qint64 byteCount)>& refuseSize) {
+namespace {
+
+#ifndef Q_OS_WIN
+
+// An open file of the system, closed when it goes.
+class OpenFileDescriptor {
+public:
+    explicit OpenFileDescriptor(int fd) : fd_(fd) {}
+    ~OpenFileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenFileDescriptor(const OpenFileDescriptor&) = delete;
+    OpenFileDescriptor& operator=(const OpenFileDescriptor&) = delete;
+
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void failReadingWithErrno(const QString& message, const QString& path, int code) {
+    throw NativeFileSystemError(message, path, qt_error_string(code));
+}
+
+QByteArray readBoundedFile(const QString& path, qint64 maxBytes, const std::function<void(qint64)>& refuseSize) {
+    // Opened before anything is looked at, and without waiting: a pipe put
+    // at the path opens at once instead of waiting for a writer, and what
+    // is checked below is the very file that is then read. The last link
+    // is followed, as every caller accepts a link to a regular file; the
+    // check applies to what the link names.
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int code = errno;
+        throw NativeFileSystemError(QStringLiteral("Could not open file"), path, qt_error_string(code));
+    }
+    const OpenFileDescriptor file(fd);
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) failReadingWithErrno(QStringLiteral("Could not read file"), path, errno);
+    // A folder, a device or a pipe could hang or never end.
+    if (!S_ISREG(status.st_mode)) throw NativeFileSystemError(QStringLiteral("Not a regular file"), path);
+    const qint64 size = static_cast<qint64>(status.st_size);
+    if (size > maxBytes) refuseSize(size);
+
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(qMin(size, maxBytes + 1)));
+    // Reads in chunks up to one byte past the limit, so that a file that
+    // grew after the size check is refused without reading all of it. A
+    // regular file ignores the flag that kept the open from waiting.
+    constexpr qint64 chunkSize = 1 << 20;
+    QByteArray chunk(static_cast<qsizetype>(qMin(chunkSize, maxBytes + 1)), Qt::Uninitialized);
+    for (;;) {
+        const qint64 wanted = qMin<qint64>(chunk.size(), maxBytes + 1 - bytes.size());
+        const ssize_t count = ::read(file.get(), chunk.data(), static_cast<std::size_t>(wanted));
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            failReadingWithErrno(QStringLiteral("Could not read file"), path, errno);
+        }
+        if (count == 0) break;
+        bytes.append(chunk.constData(), static_cast<qsizetype>(count));
+        if (bytes.size() > maxBytes) {
+            refuseSize(bytes.size());
+            throw NativeFileSystemError(QStringLiteral("File too large"), path);
+        }
+    }
+    return bytes;
+}
+
+#else
+
+// Windows puts no pipe or device at a path of the file system that a user
+// could swap in, so the kind is looked at before the file is opened.
+QByteArray readBoundedFile(const QString& path, qint64 maxBytes, const std::function<void(qint64)>& refuseSize) {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         throw NativeFileSystemError(QStringLiteral("Not a regular file"), path);
@@ -98,6 +178,15 @@ QByteArray readBoundedRegularFile(const QString& path, qint64 maxBytes,
         }
     }
     return bytes;
+}
+
+#endif
+
+}  // namespace
+
+QByteArray readBoundedRegularFile(const QString& path, qint64 maxBytes,
+                                  const std::function<void(qint64 byteCount)>& refuseSize) {
+    return readBoundedFile(path, maxBytes, refuseSize);
 }
 
 QByteArray readProjectFileBytes(const QString& path) {

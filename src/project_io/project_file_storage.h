@@ -156,15 +156,18 @@ void checkProjectFileSize(qint64 byteCount);
 
 // All bytes of the project file at path. Refuses anything but a regular file
 // (a folder, a device or a pipe could hang or never end) and files over the
-// container limit before reading them, and never reads more than the limit.
+// container limit before reading from them, and never reads more than the
+// limit.
 QByteArray readProjectFileBytes(const QString& path);
 
-// All bytes of the regular file at path, at most maxBytes of them. Anything
-// but a regular file is a NativeFileSystemError, like a failed open or read.
-// refuseSize is called with the file's size before reading and with the
-// count read so far while reading, and must throw when the count is over
-// maxBytes; no more than maxBytes + 1 bytes are ever read, so a file that
-// grows while it is read cannot exhaust memory.
+// All bytes of the regular file at path (a last link followed), at most
+// maxBytes of them. The path is opened without waiting and what was opened
+// is then checked, so a pipe, device or folder at the path, also one put
+// there at any moment, is a NativeFileSystemError at once, like a failed
+// open or read. refuseSize is called with the file's size before reading
+// and with the count read so far while reading, and must throw when the
+// count is over maxBytes; no more than maxBytes + 1 bytes are ever read, so
+// a file that grows while it is read cannot exhaust memory.
 QByteArray readBoundedRegularFile(const QString& path, qint64 maxBytes,
                                   const std::function<void(qint64 byteCount)>& refuseSize);
 

@@ -3,13 +3,16 @@
 #include "pages/main_page_commands_fixture.h"
 
 #include "l10n/app_localizations.h"
+#include "preferences/json_file_preference_store.h"
 #include "preferences/key_value_preference_stores.h"
 #include "widgets/dialogs/info_dialog.h"
 #include "widgets/dialogs/preferences_dialog.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QRadioButton>
 
 #include <optional>
@@ -148,6 +151,56 @@ TEST_F(MainPagePreferencesTest, PreferencesThatCannotBeStoredStayAppliedAndTheUs
     }
     testing_support::ScopedAppLocalizations german{u"de"};
     EXPECT_EQ(MainPagePreferences::preferencesNotSavedText(), u"Einstellungen konnten nicht gespeichert werden.");
+}
+
+// A preferences file of a third of what a start reads, whose every 1e14
+// would be written back as 100000000000000.0: no save of it fits.
+class MainPageOversizePreferencesTest : public testing_support::MainPageCommandsTest {
+protected:
+    MainPageOversizePreferencesTest() {
+        const qint64 count = JsonFilePreferenceStore::maxFileBytes / 15;
+        fileBytes = "{\"recent\":[1e14" + QByteArray(",1e14").repeated(count) + "]}";
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fileBytes);
+        file.close();
+        startPage(MainPageServices{.preferences = std::make_shared<JsonFilePreferenceStore>(path)});
+    }
+    QByteArray fileNow() const {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("preferences.json"));
+    QByteArray fileBytes;
+};
+
+TEST_F(MainPageOversizePreferencesTest, ASaveTooLargeToBeReadAgainIsRefusedAndTheUserIsTold) {
+    const QString told = QStringLiteral(
+        "Preferences could not be saved: the preferences file would be too large to be read at the next start.");
+    ASSERT_LE(fileBytes.size(), JsonFilePreferenceStore::maxFileBytes);
+    page->preferences().openPreferences();
+    QDialog* dialog = shownDialog(QStringLiteral("preferences-dialog"));
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QRadioButton*>(QStringLiteral("length-display-imperial"))->click();
+    click(QStringLiteral("preferences-dialog"), QStringLiteral("preferences-save"));
+    // Applied for this run, the file left as it was.
+    EXPECT_EQ(page->lengthDisplaySystem(), LengthDisplaySystem::imperial);
+    EXPECT_EQ(messages, QStringList{told});
+    EXPECT_EQ(fileNow(), fileBytes);
+
+    // A column collapsed is saved at once: refused the same way.
+    messages.clear();
+    page->preferences().toggleNavigationCollapsed();
+    EXPECT_TRUE(page->preferences().workspacePreferences().navigationCollapsed());
+    EXPECT_EQ(messages, QStringList{told});
+    EXPECT_EQ(fileNow(), fileBytes);
+
+    testing_support::ScopedAppLocalizations german{u"de"};
+    EXPECT_EQ(MainPagePreferences::preferencesTooLargeText(),
+              u"Einstellungen konnten nicht gespeichert werden: Die Einstellungsdatei wäre zu groß, um beim "
+              u"nächsten Start gelesen zu werden.");
 }
 
 // --- Information.

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -444,6 +446,85 @@ TEST_F(MainPageUnsavedChangesTest, ASectionChangeThatFailsIsUndone) {
     EXPECT_TRUE(page.isDirty());
     page.wireEdits().setWireLabel(0, QString());
     EXPECT_FALSE(page.isDirty());
+}
+
+TEST_F(MainPageUnsavedChangesTest, AChangeThatFailsAfterItWroteIsUndoneInEveryState) {
+    // The states the page can be in when a change fails: each one reached
+    // from the one before it.
+    const struct {
+        const char* name;
+        std::function<void()> reach;
+    } states[] = {
+        {"right after the whole check", [] {}},
+        {"after a field edit", [&] { page.wireEdits().setWireLabel(0, QStringLiteral("kept")); }},
+        {"after a section edit", [&] { page.cableEdits().setCableLength(120); }},
+        {"after a section edit once the event loop was idle",
+         [&] {
+             page.cableEdits().setCableLength(125);
+             QCoreApplication::processEvents();
+         }},
+        {"after section edits of two kinds and a field edit",
+         [&] {
+             page.cableEdits().setCableLength(130);
+             page.cableEndEdits().addEndMarker(CableSide::b);
+             page.documentEdits().setGeneralNotes(QStringLiteral("kept too"));
+         }},
+    };
+    // Changes that write, then raise: through each kind of the edit path.
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+    } failures[] = {
+        {"a change of a section",
+         [&] {
+             page.updateSections({ProjectField::cable(runId())}, [](CableProject& project) {
+                 project.cable()->length = 1;
+                 throw StateError(QStringLiteral("failed late"));
+             });
+         }},
+        {"a change that tells which sections it wrote",
+         [&] {
+             page.updateWrittenSections({ProjectField::cable(runId()), ProjectField::cableEnd(runId(), CableSide::a)},
+                                        [](CableProject& project, std::vector<ProjectField>&) {
+                                            project.cable()->length = 2;
+                                            project.endFor(CableSide::a)->markers.push_back(CableEndMarker());
+                                            throw StateError(QStringLiteral("failed late"));
+                                        });
+         }},
+        {"a change of a field", [&] {
+             page.updateField(ProjectField::text(ProjectField::Text::testSpecification), [](CableProject& project) {
+                 project.testSpecification = QStringLiteral("half-applied");
+                 throw StateError(QStringLiteral("failed late"));
+             });
+         }},
+        {"a change of the whole project", [&] {
+             page.updateDrawing([](CableProject& project) {
+                 project.cable()->length = 3;
+                 project.testSpecification = QStringLiteral("half-applied");
+                 throw StateError(QStringLiteral("failed late"));
+             });
+         }},
+    };
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.name);
+        state.reach();
+        for (const auto& failure : failures) {
+            SCOPED_TRACE(failure.name);
+            const ProjectPersistenceSnapshot before = ProjectPersistenceSnapshot::capture(project());
+            const bool dirty = page.isDirty();
+            EXPECT_FALSE(page.runEdit(failure.fail));
+            EXPECT_EQ(ProjectPersistenceSnapshot::capture(project()), before);
+            EXPECT_EQ(page.isDirty(), dirty);
+        }
+    }
+    EXPECT_TRUE(reported.empty());
+    // Every edit is still judged: taken back, the project is clean.
+    page.wireEdits().setWireLabel(0, QString());
+    page.cableEdits().setCableLength(100);
+    page.cableEndEdits().removeEndMarker(CableSide::b, project().endFor(CableSide::b)->markers.back().id());
+    page.documentEdits().setGeneralNotes(QString());
+    EXPECT_FALSE(page.isDirty());
+    EXPECT_FALSE(savesDifferently());
 }
 
 TEST_F(MainPageUnsavedChangesTest, TheCleanBaselineOfASaveIsTheSavedState) {

@@ -188,6 +188,65 @@ TEST_F(JsonFilePreferenceStoreTest, ADeepFileIsWrittenBackAtAboutItsOwnSize) {
     EXPECT_EQ(readFile(path()), QByteArray::fromStdString(ordinary.dump(2)));
 }
 
+// A preferences object in its compact form, `size` bytes long: the
+// language "de" and a list of `element` as often as it fits, ended by a
+// text that pads it to the size.
+QByteArray preferencesListOfSize(qint64 size, const QByteArray& element) {
+    const QByteArray start = "{\"preferences.languageMode\":\"de\",\"recent\":[";
+    const QByteArray end = "\"\"]}";
+    const qint64 count = (size - start.size() - end.size()) / (element.size() + 1);
+    const QByteArray elements = (element + ',').repeated(count);
+    return start + elements + '"' + QByteArray(size - start.size() - elements.size() - end.size(), 'x') + end.mid(1);
+}
+
+TEST_F(JsonFilePreferenceStoreTest, WhatIsWrittenIsReadAgainOrNotWrittenAtAll) {
+    const qint64 limit = JsonFilePreferenceStore::maxFileBytes;
+    const struct {
+        const char* name;
+        QByteArray file;
+        bool written;
+    } cases[] = {
+        // A list of short values grows several times over when indented.
+        {"a list of 400 KB whose indented form is over 1.4 MB", preferencesListOfSize(400000, "0"), true},
+        // Any line break would make it larger than a start reads.
+        {"the largest file read, written compact", preferencesListOfSize(limit, '"' + QByteArray(98, 'x') + '"'),
+         true},
+        // Each 1e14 is written back as 100000000000000.0: even the compact
+        // form is larger than a start reads.
+        {"the largest file read, whose compact form is larger", preferencesListOfSize(limit, "1e14"), false},
+        {"a third of the largest file, whose compact form is larger", preferencesListOfSize(limit / 3, "1e14"),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(c.file.size(), limit);
+        ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("support"))));
+        writeFileBytes(path(), c.file);
+        if (!c.written) {
+            JsonFilePreferenceStore store(path());
+            ASSERT_FALSE(store.fileUnusable());
+            EXPECT_THROW(store.setValue(preference_keys::languageMode, QStringLiteral("en")),
+                         PreferencesFileTooLargeError);
+            // Left as it was, and the value kept for this run.
+            EXPECT_EQ(readFile(path()), c.file);
+            EXPECT_EQ(store.string(preference_keys::languageMode), QStringLiteral("en"));
+            EXPECT_EQ(filesBeside(), QStringList{QStringLiteral("preferences.json")});
+            continue;
+        }
+        // Read, saved, read at the next start and saved again.
+        nlohmann::ordered_json expected = *parsePreferencesJson(c.file);
+        for (const QString& language : {QStringLiteral("en"), QStringLiteral("de")}) {
+            JsonFilePreferenceStore store(path());
+            ASSERT_FALSE(store.fileUnusable());
+            store.setValue(preference_keys::languageMode, language);
+            expected["preferences.languageMode"] = language.toStdString();
+            const QByteArray written = readFile(path());
+            EXPECT_LE(written.size(), limit);
+            EXPECT_EQ(parsePreferencesJson(written), expected);
+        }
+    }
+}
+
 #ifndef Q_OS_WIN
 
 // What the path holds, by kind and content, without ever opening a pipe or

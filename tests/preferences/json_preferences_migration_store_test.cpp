@@ -1,5 +1,6 @@
 #include "preferences/json_preferences_migration_store.h"
 
+#include "preferences/json_file_preference_store.h"
 #include "preferences/preferences_json.h"
 #include "preferences_migration_test_support.h"
 
@@ -100,6 +101,20 @@ TEST_F(JsonPreferencesMigrationStoreTest, WritesAtomicallyIntoNewFoldersAndLeave
 
     store().writeAtomically(target, PreferencesObject{{"k", 2}});
     EXPECT_EQ(fileBytes(target), QByteArray("{\"k\":2}"));
+}
+
+TEST_F(JsonPreferencesMigrationStoreTest, WritesNoFileLargerThanAStartReads) {
+    const QString target = path(QStringLiteral("p.json"));
+    // {"k":"..."} of exactly the size read, and one byte more.
+    const auto ofSize = [](qint64 size) {
+        return PreferencesObject{{"k", std::string(static_cast<std::size_t>(size) - 8, 'x')}};
+    };
+    store().writeAtomically(target, ofSize(JsonFilePreferenceStore::maxFileBytes));
+    EXPECT_EQ(fileBytes(target).size(), JsonFilePreferenceStore::maxFileBytes);
+    EXPECT_THROW(store().writeAtomically(target, ofSize(JsonFilePreferenceStore::maxFileBytes + 1)),
+                 PreferencesFileTooLargeError);
+    EXPECT_EQ(fileBytes(target).size(), JsonFilePreferenceStore::maxFileBytes);
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{QStringLiteral("p.json")});
 }
 
 TEST_F(JsonPreferencesMigrationStoreTest, AFailedWriteLeavesTheTargetAsItWasAndNoTemporaryFile) {

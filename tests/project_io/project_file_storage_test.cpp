@@ -20,7 +20,13 @@
 #endif
 #ifdef Q_OS_LINUX
 #include <sys/inotify.h>
+#endif
+#ifndef Q_OS_WIN
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <thread>
 #endif
 
 namespace veltrion {
@@ -238,22 +244,22 @@ TEST(ProjectFileReading, ReadsRegularFilesUpToTheContainerLimit) {
 }
 
 #ifdef Q_OS_LINUX
-// Whether a file was opened or read since the watch began. The kernel
-// queues the events during the system call itself, so they can be looked at
-// right after it.
-class FileOpenWatch {
+// Whether a file was read since the watch began. The kernel queues the
+// events during the system call itself, so they can be looked at right
+// after it.
+class FileReadWatch {
 public:
-    explicit FileOpenWatch(const QString& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        if (fd_ >= 0) watch_ = inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_OPEN | IN_ACCESS);
+    explicit FileReadWatch(const QString& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0) watch_ = inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_ACCESS);
     }
-    ~FileOpenWatch() {
+    ~FileReadWatch() {
         if (fd_ >= 0) ::close(fd_);
     }
-    FileOpenWatch(const FileOpenWatch&) = delete;
-    FileOpenWatch& operator=(const FileOpenWatch&) = delete;
+    FileReadWatch(const FileReadWatch&) = delete;
+    FileReadWatch& operator=(const FileReadWatch&) = delete;
 
     bool isValid() const { return fd_ >= 0 && watch_ >= 0; }
-    bool sawOpenOrRead() const {
+    bool sawRead() const {
         alignas(inotify_event) char buffer[4096];
         return ::read(fd_, buffer, sizeof buffer) > 0;
     }
@@ -273,7 +279,7 @@ TEST(ProjectFileReading, RefusesFilesOverTheLimitBeforeReadingThem) {
     ASSERT_TRUE(file.resize(maxProjectFileBytes + 1));  // sparse: takes no space
     file.close();
 #ifdef Q_OS_LINUX
-    const FileOpenWatch watch(path);
+    const FileReadWatch watch(path);
     ASSERT_TRUE(watch.isValid());
 #endif
 
@@ -283,9 +289,10 @@ TEST(ProjectFileReading, RefusesFilesOverTheLimitBeforeReadingThem) {
     f.dialogs->fileToOpen = chosenProjectFileAtPath(path);
     EXPECT_TRUE(raisesContainerLimitError([&] { f.storage.chooseProjectToOpen(); }));
 #ifdef Q_OS_LINUX
-    // The size alone refuses the file: it is not even opened. A reader that
-    // stopped at the limit would give the same error only after reading it.
-    EXPECT_FALSE(watch.sawOpenOrRead());
+    // The size of what was opened refuses the file: not a byte is read. A
+    // reader that stopped at the limit would give the same error only after
+    // reading it.
+    EXPECT_FALSE(watch.sawRead());
 #endif
 }
 
@@ -310,6 +317,101 @@ TEST(ProjectFileReading, RefusesFoldersAndDevicesWithoutReadingThem) {
         }
     }
 }
+
+#ifndef Q_OS_WIN
+
+// The outcome of one read, in words: the bytes read, or the error's message.
+QString boundedReadOutcome(const QString& path) {
+    try {
+        return QStringLiteral("read ") + QString::fromLatin1(readProjectFileBytes(path));
+    } catch (const NativeFileSystemError& error) {
+        return error.message();
+    }
+}
+
+TEST(ProjectFileReading, ALinkIsFollowedToARegularFileOnly) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("real.velt"));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write("PK content");
+    written.close();
+    const QString pipe = folder.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString toFile = folder.filePath(QStringLiteral("link.velt"));
+    ASSERT_TRUE(QFile::link(file, toFile));
+    const struct {
+        const char* name;
+        QString target;
+        const char* outcome;
+    } cases[] = {
+        {"a link to a regular file", file, "read PK content"},
+        {"a link to a link to a regular file", toFile, "read PK content"},
+        // Opening a pipe without a writer would wait for one.
+        {"a link to a pipe", pipe, "Not a regular file"},
+        {"a link to a device", QStringLiteral("/dev/zero"), "Not a regular file"},
+        {"a link to a folder", folder.path(), "Not a regular file"},
+        {"a link to nothing", folder.filePath(QStringLiteral("missing")), "Could not open file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString link = folder.filePath(QStringLiteral("chosen.velt"));
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(c.target, link));
+        EXPECT_EQ(boundedReadOutcome(link), QString::fromLatin1(c.outcome));
+    }
+}
+
+TEST(ProjectFileReading, APipeSwappedInAtAnyMomentIsRefusedAndNeverWaitedFor) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray path = QFile::encodeName(folder.filePath(QStringLiteral("swapped.velt")));
+    const QByteArray file = QFile::encodeName(folder.filePath(QStringLiteral("file")));
+    const QByteArray pipe = QFile::encodeName(folder.filePath(QStringLiteral("pipe")));
+    const QByteArray staged = QFile::encodeName(folder.filePath(QStringLiteral("staged")));
+    {
+        QFile written(QFile::decodeName(file));
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write("PK content");
+    }
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    ASSERT_EQ(::link(file.constData(), path.constData()), 0);
+
+    // The path names the file and the pipe by turns, each put in place in
+    // one step. After each turn the pipe is opened for writing and closed
+    // at once: a reader that opened it waiting for a writer goes on (and
+    // finds it empty) instead of waiting for ever, so that a fault fails
+    // the test rather than holding it.
+    std::atomic<bool> done = false;
+    std::thread swapper([&] {
+        for (bool toPipe = true; !done.load(); toPipe = !toPipe) {
+            ::unlink(staged.constData());
+            if (::link(toPipe ? pipe.constData() : file.constData(), staged.constData()) == 0)
+                ::rename(staged.constData(), path.constData());
+            const int writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0) ::close(writer);
+        }
+    });
+    const QString chosen = QFile::decodeName(path);
+    // Until the pipe was met often enough to have been met between a look
+    // at the path and its opening, or for a bounded number of reads where
+    // the swapper is rarely let run.
+    int refused = 0;
+    for (int read = 0; read < 20000 && refused < 200; ++read) {
+        const QString outcome = boundedReadOutcome(chosen);
+        if (outcome == u"Not a regular file") {
+            ++refused;
+            continue;
+        }
+        EXPECT_EQ(outcome, u"read PK content");
+        if (outcome != u"read PK content") break;
+    }
+    done = true;
+    swapper.join();
+}
+
+#endif
 
 }  // namespace
 }  // namespace veltrion
