@@ -28,6 +28,7 @@
 #include "widgets/length_editor.h"
 #include "widgets/panels/drawing_panel.h"
 #include "widgets/panels/editor_section.h"
+#include "widgets/wheel_needs_focus.h"
 
 #include <gtest/gtest.h>
 
@@ -44,15 +45,22 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <typeinfo>
 #include <vector>
 
 namespace veltrion {
@@ -521,6 +529,160 @@ TEST_F(MainPageLayoutTest, TheUnitsNoteCoversNoTextOfTheDrawing) {
                 }
             }
         }
+    }
+}
+
+// Turns the wheel by notches (positive: away from the user) over the point
+// of the top-level widget, delivered as the window system delivers a
+// turn: to the window, which hands it to the widget under the point and
+// on to that widget's parents while none accepts it.
+void turnWheelAt(QWidget& top, QPoint point, int notches) {
+    QWheelEvent wheel(QPointF(point), QPointF(top.mapToGlobal(point)), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::instance()->notify(top.windowHandle(), &wheel);
+    deliverPendingEvents();
+}
+
+// How far every scroll area around the widget has scrolled.
+int scrolledAround(const QWidget* widget) {
+    int scrolled = 0;
+    for (const QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget())
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(ancestor))
+            scrolled += area->verticalScrollBar()->value();
+    return scrolled;
+}
+
+// The outermost scroll area around the widget: the column's own.
+QScrollArea* columnScrollArea(QWidget* widget) {
+    QScrollArea* column = nullptr;
+    for (QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(ancestor)) column = area;
+    return column;
+}
+
+// Scrolls every scroll area around the widget, the innermost first, so
+// that the widget is in view.
+void scrollIntoView(QWidget* widget) {
+    for (QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(ancestor)) area->ensureWidgetVisible(widget, 0, 0);
+    deliverPendingEvents();
+}
+
+// The C++ type of a control: the dropdowns of our own carry no meta-object
+// of their own.
+QString controlKind(const QWidget& control) {
+    return QString::fromLatin1(typeid(control).name());
+}
+
+// The column's controls that the wheel would step, in the section shown.
+std::vector<QWidget*> wheelSteppedControls(QWidget* region) {
+    std::vector<QWidget*> controls;
+    for (QWidget* widget : region->findChildren<QWidget*>())
+        if (wheelChangesValue(*widget) && widget->isVisibleTo(region) && widget->isEnabled())
+            controls.push_back(widget);
+    return controls;
+}
+
+// Scrolling the properties column with the wheel never edits: over every
+// dropdown of every section (each kind, with a card of every kind shown),
+// in both languages, a wheel turn without the focus leaves the value and
+// the project as they are and scrolls the column instead. Once the user
+// has given a dropdown the focus, the wheel steps its value.
+TEST_F(MainPageLayoutTest, TheWheelScrollsTheColumnAndStepsOnlyAFocusedControl) {
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("de")}) {
+        ScopedAppLocalizations localizations(language);
+        const auto wheelOverEverySection = [&](MainPageController& page, MainPageView& view) {
+            QApplication::setActiveWindow(&view);
+            // What the sections' cards fold away is opened first.
+            const std::map<EditorSection, QString> folded{
+                {EditorSection::singleWires, QStringLiteral("-connection-connector$")},
+                {EditorSection::heatShrink, QStringLiteral("^heat-shrink-expansion-")},
+                {EditorSection::marking, QStringLiteral("^marking-side-b-toggle$")},
+            };
+            std::set<QString> kindsSeen;
+            for (const EditorSection section : availableEditorSections(true)) {
+                page.setSelectedSection(section);
+                deliverPendingEvents();
+                QWidget* region = view.panels().region();
+                ASSERT_NE(region, nullptr);
+                if (const auto opens = folded.find(section); opens != folded.end()) clickEvery(region, opens->second);
+                const std::string where = language.toStdString() + ", " + enumName(section).toStdString();
+                const std::vector<QWidget*> controls = wheelSteppedControls(region);
+                for (QWidget* control : controls) {
+                    const auto* box = qobject_cast<const QComboBox*>(control);
+                    ASSERT_NE(box, nullptr) << where << ": a control of a kind the test does not read";
+                    const std::string what = where + ", " + describe(control).toStdString();
+                    kindsSeen.insert(controlKind(*control));
+                    QScrollArea* column = columnScrollArea(control);
+                    ASSERT_NE(column, nullptr) << what;
+                    // Twice: rows placed as the column scrolls may move it.
+                    scrollIntoView(control);
+                    scrollIntoView(control);
+                    const QRect seen = control->visibleRegion().boundingRect();
+                    ASSERT_FALSE(seen.isEmpty()) << what << " is not in view";
+                    const QPoint point = control->mapTo(&view, seen.center());
+                    const QWidget* under = view.childAt(point);
+                    ASSERT_TRUE(under == control || control->isAncestorOf(under))
+                        << what << " is covered by " << (under ? describe(under).toStdString() : "nothing") << " at "
+                        << point.x() << "," << point.y() << " visible region "
+                        << control->visibleRegion().boundingRect().width() << "x"
+                        << control->visibleRegion().boundingRect().height();
+                    // Towards where the column can still go.
+                    const QScrollBar* bar = column->verticalScrollBar();
+                    const int notches = bar->value() > bar->minimum() ? 1 : -1;
+                    const bool canScroll = bar->maximum() > bar->minimum();
+                    const int index = box->currentIndex();
+                    const int scrolled = scrolledAround(control);
+                    QSignalSpy edits(&page, &MainPageController::changed);
+                    turnWheelAt(view, point, notches);
+                    EXPECT_EQ(box->currentIndex(), index) << what;
+                    EXPECT_EQ(edits.count(), 0) << what << ": the project changed";
+                    EXPECT_FALSE(control->hasFocus()) << what;
+                    if (canScroll) {
+                        EXPECT_NE(scrolledAround(control), scrolled) << what << ": the column did not scroll";
+                    }
+                }
+            }
+            // Plain and colour dropdowns.
+            EXPECT_GE(kindsSeen.size(), 2u) << language.toStdString();
+            // With the focus (tabbed into), the wheel steps the value: one
+            // dropdown of each kind, in the section that shows it first. A
+            // step may rebuild the section: its controls are looked up anew.
+            std::set<QString> kindsStepped;
+            for (const EditorSection section : availableEditorSections(true)) {
+                page.setSelectedSection(section);
+                deliverPendingEvents();
+                for (;;) {
+                    QComboBox* box = nullptr;
+                    for (QWidget* control : wheelSteppedControls(view.panels().region())) {
+                        auto* candidate = qobject_cast<QComboBox*>(control);
+                        if (candidate && candidate->count() >= 2 &&
+                            !kindsStepped.count(controlKind(*control))) {
+                            box = candidate;
+                            break;
+                        }
+                    }
+                    if (!box) break;
+                    kindsStepped.insert(controlKind(*box));
+                    const std::string what =
+                        language.toStdString() + ", " + enumName(section).toStdString() + ", " + describe(box).toStdString();
+                    scrollIntoView(box);
+                    scrollIntoView(box);
+                    box->setFocus(Qt::TabFocusReason);
+                    ASSERT_TRUE(box->hasFocus()) << what;
+                    const int index = box->currentIndex();
+                    QSignalSpy stepped(box, &QComboBox::activated);
+                    turnWheelAt(view, box->mapTo(&view, box->visibleRegion().boundingRect().center()), index > 0 ? 1 : -1);
+                    ASSERT_EQ(stepped.count(), 1) << what;
+                    EXPECT_EQ(stepped.front().front().toInt(), index > 0 ? index - 1 : index + 1) << what;
+                    view.setFocus(Qt::OtherFocusReason);
+                    deliverPendingEvents();
+                }
+            }
+            EXPECT_EQ(kindsStepped, kindsSeen) << language.toStdString();
+        };
+        withCardsShownAt(WorkspacePanelPreferences::defaultPropertiesWidth, wheelOverEverySection);
     }
 }
 
