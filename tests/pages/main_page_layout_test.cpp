@@ -25,6 +25,7 @@
 #include "support/scoped_app_localizations.h"
 #include "widgets/app_theme.h"
 #include "widgets/cross_section_editor.h"
+#include "widgets/editor_test_support.h"
 #include "widgets/length_editor.h"
 #include "widgets/panels/drawing_panel.h"
 #include "widgets/panels/editor_section.h"
@@ -392,71 +393,120 @@ TEST_P(MainPageLayoutInLanguageTest, EverySectionFitsItsPanelsWidth) {
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, MainPageLayoutInLanguageTest, ::testing::Values("en", "de"));
 
-// The largest values a field takes, as typed, by what it holds: lengths of
-// up to 100 m (the longest the issue reports cut: 12500 and 100000 mm,
-// 137.8 in), cross-sections up to 1000 mm² or AWG 0 to 40, counts of four
-// digits.
+// The longest texts a field shows for the values it takes, by what it
+// holds: lengths of up to 100 m with every decimal the field shows (six in
+// millimetres; two in inches, six below a hundredth of an inch), and the
+// lengths the issue saw cut (1480.125, 12500.25, 99999.99 and a cable of
+// 123 km, which files may hold); cross-sections up to 1000 mm² or AWG 0 to
+// 40; counts of four digits.
 QStringList largestTexts(const QWidget& editor, LengthDisplaySystem lengths, WireGaugeDisplaySystem gauges) {
     if (qobject_cast<const QComboBox*>(&editor)) return {QStringLiteral("2000")};
     if (dynamic_cast<const CrossSectionEditor*>(&editor))
         return gauges == WireGaugeDisplaySystem::metric ? QStringList{QStringLiteral("999.99"), QStringLiteral("0.0001")}
                                                         : QStringList{QStringLiteral("40")};
     return lengths == LengthDisplaySystem::metric
-               ? QStringList{QStringLiteral("100000"), QStringLiteral("12500"), QStringLiteral("99999.9")}
-               : QStringList{QStringLiteral("3937.01"), QStringLiteral("137.8")};
+               ? QStringList{QStringLiteral("100000"), QStringLiteral("99999.999999"), QStringLiteral("1480.125"),
+                             QStringLiteral("12500.25"), QStringLiteral("99999.99"), QStringLiteral("123456789")}
+               : QStringList{QStringLiteral("3937.01"), QStringLiteral("137.8"), QStringLiteral("0.003937")};
 }
 
-TEST_F(MainPageLayoutTest, EveryNumberFieldShowsTheLargestValueItTakesAtTheSmallestWidth) {
+// Every length, cross-section and count field of every section shows each
+// of those texts whole, measured where the field draws its text, with the
+// properties column at its smallest (in the narrowest window that keeps
+// it) and at its largest, in millimetres and inches, in both languages.
+TEST_F(MainPageLayoutTest, EveryNumberFieldShowsEveryValueItTakesWholeAtTheColumnsWidths) {
+    struct Width {
+        int window;
+        double column;
+    };
+    // The narrowest window whose properties column keeps its smallest width
+    // of 300 beside the 76 of the navigation and the 240 of the drawing;
+    // the usual window with the column dragged to its largest.
+    const Width widths[] = {{76 + 8 + 300 + 8 + 240, WorkspacePanelPreferences::minPropertiesWidth},
+                            {1280, WorkspacePanelPreferences::maxPropertiesWidth}};
     for (const QString& language : {QStringLiteral("en"), QStringLiteral("de")}) {
         for (const bool metric : {true, false}) {
-            const LengthDisplaySystem lengths = metric ? LengthDisplaySystem::metric : LengthDisplaySystem::imperial;
-            const WireGaugeDisplaySystem gauges = metric ? WireGaugeDisplaySystem::metric : WireGaugeDisplaySystem::awg;
-            ScopedAppLocalizations localizations(language);
-            MainPageController page;
-            page.start();
-            page.setLengthDisplaySystem(lengths);
-            page.setWireGaugeDisplaySystem(gauges);
-            addACardOfEveryKind(page);
-            MainPageView view(page);
-            // The narrowest window whose properties column keeps its
-            // smallest width of 300 beside the 76 of the navigation and the
-            // 240 of the drawing.
-            view.resize(76 + 8 + 300 + 8 + 240, 800);
-            view.show();
-            deliverPendingEvents();
-            int measured = 0;
-            for (const EditorSection section : availableEditorSections(true)) {
-                page.setSelectedSection(section);
+            for (const Width& width : widths) {
+                const LengthDisplaySystem lengths = metric ? LengthDisplaySystem::metric : LengthDisplaySystem::imperial;
+                const WireGaugeDisplaySystem gauges = metric ? WireGaugeDisplaySystem::metric : WireGaugeDisplaySystem::awg;
+                ScopedAppLocalizations localizations(language);
+                MainPageController page;
+                page.start();
+                page.setLengthDisplaySystem(lengths);
+                page.setWireGaugeDisplaySystem(gauges);
+                addACardOfEveryKind(page);
+                MainPageView view(page);
+                view.resize(width.window, 800);
+                view.show();
                 deliverPendingEvents();
-                const PropertiesPanelRegion* region = view.panels().region();
-                ASSERT_NE(region, nullptr);
-                ASSERT_EQ(region->width(), 300);
-                const QString where = language + (metric ? QStringLiteral(" metric, ") : QStringLiteral(" imperial, ")) + enumName(section);
-                std::vector<std::pair<const QWidget*, int>> fields;
-                // The editors are no QObjects of their own kind: told apart by
-                // their C++ type.
-                for (const QWidget* widget : region->findChildren<QWidget*>()) {
-                    if (!widget->isVisibleTo(region)) continue;
-                    if (const auto* length = dynamic_cast<const LengthEditorBase*>(widget))
-                        fields.emplace_back(widget, lineEditTextWidth(*length->field()));
-                    else if (const auto* size = dynamic_cast<const CrossSectionEditor*>(widget))
-                        fields.emplace_back(widget, lineEditTextWidth(*size->field()));
+                page.preferences().setWorkspacePreferences(WorkspacePanelPreferences(
+                    WorkspacePanelPreferences::defaultNavigationWidth, false, width.column, false));
+                deliverPendingEvents();
+                int measured = 0;
+                for (const EditorSection section : availableEditorSections(true)) {
+                    page.setSelectedSection(section);
+                    deliverPendingEvents();
+                    const PropertiesPanelRegion* region = view.panels().region();
+                    ASSERT_NE(region, nullptr);
+                    ASSERT_EQ(region->width(), int(width.column));
+                    const QString where = language + (metric ? QStringLiteral(" metric, ") : QStringLiteral(" imperial, ")) +
+                                          QString::number(width.column) + QStringLiteral(", ") + enumName(section);
+                    std::vector<std::pair<const QWidget*, int>> fields;
+                    // The editors are no QObjects of their own kind: told apart by
+                    // their C++ type.
+                    for (const QWidget* widget : region->findChildren<QWidget*>()) {
+                        if (!widget->isVisibleTo(region)) continue;
+                        if (const auto* length = dynamic_cast<const LengthEditorBase*>(widget))
+                            fields.emplace_back(widget, lineEditTextWidth(*length->field()));
+                        else if (const auto* size = dynamic_cast<const CrossSectionEditor*>(widget))
+                            fields.emplace_back(widget, lineEditTextWidth(*size->field()));
+                    }
+                    if (auto* count = region->findChild<QComboBox*>(QStringLiteral("wire-count")); count && count->isVisibleTo(region))
+                        fields.emplace_back(count, comboBoxTextWidth(*count));
+                    for (const auto& [editor, textWidth] : fields) {
+                        ++measured;
+                        const QWidget* field = qobject_cast<const QComboBox*>(editor) ? editor : editor->findChild<QLineEdit*>();
+                        const QFontMetricsF metrics(field->font());
+                        for (const QString& text : largestTexts(*editor, lengths, gauges))
+                            EXPECT_GE(textWidth, std::ceil(metrics.horizontalAdvance(text)))
+                                << where.toStdString() << ": " << field->objectName().toStdString() << " cuts "
+                                << text.toStdString();
+                    }
                 }
-                if (auto* count = region->findChild<QComboBox*>(QStringLiteral("wire-count")); count && count->isVisibleTo(region))
-                    fields.emplace_back(count, comboBoxTextWidth(*count));
-                for (const auto& [editor, textWidth] : fields) {
-                    ++measured;
-                    const QWidget* field = qobject_cast<const QComboBox*>(editor) ? editor : editor->findChild<QLineEdit*>();
-                    const QFontMetricsF metrics(field->font());
-                    for (const QString& text : largestTexts(*editor, lengths, gauges))
-                        EXPECT_GE(textWidth, std::ceil(metrics.horizontalAdvance(text)))
-                            << where.toStdString() << ": " << field->objectName().toStdString() << " cuts "
-                            << text.toStdString();
-                }
+                // Every section with fields was seen: cable, ends, wires, single
+                // wires, heat shrinks, markings, splices.
+                EXPECT_GE(measured, 15) << language.toStdString();
             }
-            // Every section with fields was seen: cable, ends, wires, single
-            // wires, heat shrinks, markings, splices.
-            EXPECT_GE(measured, 15) << language.toStdString();
+        }
+    }
+}
+
+// The raw cable's cut length as the user types it: each length reads whole
+// in the field after Enter and after leaving the field, in the narrowest
+// column; a length of kilometres, which a file may hold, is still taken.
+TEST_F(MainPageLayoutTest, TheCutLengthReadsWholeAfterEnterAndAfterLeavingTheField) {
+    MainPageController page;
+    page.start();
+    MainPageView view(page);
+    view.resize(76 + 8 + 300 + 8 + 240, 800);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    deliverPendingEvents();
+    page.setSelectedSection(EditorSection::cable);
+    deliverPendingEvents();
+    const auto field = [&] { return view.panels().region()->findChild<QLineEdit*>(QStringLiteral("raw-cable-length")); };
+    ASSERT_NE(field(), nullptr);
+    for (const bool leave : {false, true}) {
+        for (const QString& text : {QStringLiteral("1480.125"), QStringLiteral("12500.25"), QStringLiteral("99999.99"),
+                                    QStringLiteral("123456789"), QStringLiteral("0.000125"), QStringLiteral("123456789.125")}) {
+            const std::string what = text.toStdString() + (leave ? " and leaving" : " and Enter");
+            testing_support::typeInto(field(), text, !leave);
+            if (leave) view.setFocus(Qt::TabFocusReason);
+            deliverPendingEvents();
+            EXPECT_DOUBLE_EQ(page.project().primaryCableRun()->cable()->length, text.toDouble()) << what;
+            QLineEdit* shown = field();
+            EXPECT_EQ(shown->text(), text) << what;
+            EXPECT_GE(lineEditTextWidth(*shown), std::ceil(QFontMetricsF(shown->font()).horizontalAdvance(text))) << what;
         }
     }
 }
