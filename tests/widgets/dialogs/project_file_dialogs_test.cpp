@@ -141,8 +141,8 @@ TEST_F(ProjectFileDialogsOverAWindow, TheSaveDialogSuggestsTheNameAndAnswersTheP
 }
 
 // Save As starts where the project lies: in the folder of the file last
-// opened or saved through the dialogs, with the suggested name filled in,
-// and a cancelled dialog moves nothing.
+// opened or saved through the project's dialogs, with the suggested name
+// filled in; a cancelled dialog and an export saved elsewhere move nothing.
 TEST_F(ProjectFileDialogsOverAWindow, TheSaveDialogStartsInTheFolderOfTheLastChosenFile) {
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("opened")));
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("saved")));
@@ -154,6 +154,16 @@ TEST_F(ProjectFileDialogsOverAWindow, TheSaveDialogStartsInTheFolderOfTheLastCho
     ASSERT_NE(open, nullptr);
     open->selectFile(projectPath);
     static_cast<QDialog*>(open)->accept();
+    deleteClosedDialogs();
+    // An export saved elsewhere through dialogs of its own moves nothing.
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("exported")));
+    QtProjectFileDialogs exports(inner);
+    exports.askSavePath({projectFileTypeGroup()}, QStringLiteral("drawing.pdf"), [](std::optional<QString>) {});
+    QFileDialog* exportDialog = openDialog<QFileDialog>();
+    ASSERT_NE(exportDialog, nullptr);
+    exportDialog->setDirectory(folder.filePath(QStringLiteral("exported")));
+    exportDialog->selectFile(folder.filePath(QStringLiteral("exported/drawing.pdf")));
+    static_cast<QDialog*>(exportDialog)->accept();
     deleteClosedDialogs();
 
     // Each save dialog: how it is closed, and the folder the next one
@@ -176,11 +186,11 @@ TEST_F(ProjectFileDialogsOverAWindow, TheSaveDialogStartsInTheFolderOfTheLastCho
                             [&](std::optional<QString> path) { answers.push_back(std::move(path)); });
         QFileDialog* dialog = openDialog<QFileDialog>();
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(startsIn).canonicalPath());
+        EXPECT_EQ(QDir(dialog->directory()).canonicalPath().toStdString(), QDir(startsIn).canonicalPath().toStdString());
         ASSERT_EQ(dialog->selectedFiles().size(), 1);
         EXPECT_EQ(QFileInfo(dialog->selectedFiles().front()).fileName(), u"cable.velt");
-        EXPECT_EQ(QFileInfo(QFileInfo(dialog->selectedFiles().front()).absolutePath()).canonicalFilePath(),
-                  QDir(startsIn).canonicalPath());
+        EXPECT_EQ(QFileInfo(QFileInfo(dialog->selectedFiles().front()).absolutePath()).canonicalFilePath().toStdString(),
+                  QDir(startsIn).canonicalPath().toStdString());
         if (step.saveIn) {
             dialog->setDirectory(*step.saveIn);
             dialog->selectFile(QDir(*step.saveIn).filePath(QStringLiteral("cable.velt")));
