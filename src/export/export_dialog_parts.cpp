@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace veltrion {
 namespace {
 
@@ -33,8 +35,13 @@ DrawingImageRender rendererImageRender(CableDiagramRenderer renderer) {
 
 QLabel* makeDialogHeading(const QString& text) {
     auto* heading = new QLabel(text);
+    // The application font is set in pixels, where pointSizeF() is -1:
+    // the heading scales whichever size the font has.
     QFont font = heading->font();
-    font.setPointSizeF(font.pointSizeF() * 1.15);
+    if (font.pixelSize() > 0)
+        font.setPixelSize(int(std::lround(font.pixelSize() * 1.15)));
+    else
+        font.setPointSizeF(font.pointSizeF() * 1.15);
     font.setWeight(QFont::Medium);
     heading->setFont(font);
     return heading;

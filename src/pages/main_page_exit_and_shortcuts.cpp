@@ -2,6 +2,7 @@
 // the file session.
 
 #include "pages/main_page_controller.h"
+#include "pages/main_page_file_dialogs.h"
 #include "pages/main_page_file_session.h"
 
 #include "widgets/fixed_text.h"
@@ -67,6 +68,16 @@ QString exitWaitsText(bool exporting, bool opening) {
                        "abgeschlossen ist."));
 }
 
+// The unsaved-changes question already open over the page (asked for a new
+// project or an open), if any.
+UnsavedChangesDialog* openUnsavedChangesQuestion(QWidget* dialogParent) {
+    const QList<UnsavedChangesDialog*> questions =
+        dialogParent ? dialogParent->findChildren<UnsavedChangesDialog*>() : QList<UnsavedChangesDialog*>{};
+    for (UnsavedChangesDialog* question : questions)
+        if (question->isVisible()) return question;
+    return nullptr;
+}
+
 }  // namespace
 
 // --- Exit request.
@@ -87,6 +98,14 @@ void MainPageController::decideExit() {
         // why: the user closes it again once the work has ended.
         if (exportInProgress() || fileActionInProgress()) {
             showProjectMessage(exitWaitsText(exportInProgress(), projectOpenInProgress()));
+            return decision->answer(ExitAnswer::cancel);
+        }
+        // A question about the unsaved changes is already up: a second one
+        // over it would ask the same twice. The window stays open and the
+        // user answers the one in front of them.
+        if (UnsavedChangesDialog* question = openUnsavedChangesQuestion(dialogParent())) {
+            question->raise();
+            question->activateWindow();
             return decision->answer(ExitAnswer::cancel);
         }
         fileSession_->allowDestructiveProjectAction([decision](bool allowed) {

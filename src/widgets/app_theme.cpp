@@ -1,6 +1,7 @@
 #include "widgets/app_theme.h"
 
 #include "rendering/drawing_fonts.h"
+#include "widgets/wheel_needs_focus.h"
 
 #include <QApplication>
 #include <QColor>
@@ -65,6 +66,7 @@ void applyAppTheme(QApplication& application) {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
     QApplication::setPalette(appPalette());
     application.setStyleSheet(appStyleSheet());
+    installWheelNeedsFocus(application);
 }
 
 }  // namespace veltrion

@@ -113,7 +113,9 @@ QString appStyleSheet();
 // not yet), 14 pixels, so that the window looks the same on every machine.
 QFont appFont();
 
-// Fusion style, the palette, the style sheet and the application font.
+// Fusion style, the palette, the style sheet and the application font;
+// and the wheel edits only a control that has the focus
+// (installWheelNeedsFocus).
 void applyAppTheme(QApplication& application);
 
 }  // namespace veltrion

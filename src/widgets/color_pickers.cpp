@@ -98,8 +98,27 @@ void WireColorComboBox::setColors(std::vector<WireColor> palette) {
 void WireColorComboBox::setColor(const WireColor& color) {
     color_ = color;
     const auto found = std::find(palette_.begin(), palette_.end(), color);
-    const int index = found == palette_.end() ? -1 : int(found - palette_.begin());
+    const int paletteSize = int(palette_.size());
+    // A colour outside the palette (a file's "Red" of another shade than the
+    // list's) is shown as an entry of its own after the palette's, so the
+    // dropdown never reads blank while the wire has a colour. The entry is
+    // no choice: picking it reports nothing, and it goes once the colour
+    // is one of the palette.
+    if (found == palette_.end()) {
+        const auto l10n = AppLocalizationsContext::application().l10n();
+        const QString name = localizedWireColorName(*l10n, color);
+        if (count() > paletteSize) {
+            setItemIcon(paletteSize, wireColorSwatch(color));
+            setItemText(paletteSize, name);
+        } else {
+            addItem(wireColorSwatch(color), name);
+        }
+        if (currentIndex() != paletteSize) setCurrentIndex(paletteSize);
+        return;
+    }
+    const int index = int(found - palette_.begin());
     if (currentIndex() != index) setCurrentIndex(index);
+    while (count() > paletteSize) removeItem(count() - 1);
 }
 
 CableColorPicker::CableColorPicker(CableColorPickerArguments arguments, QWidget* parent)

@@ -29,13 +29,15 @@ QBrush colorSwatchBrush(const std::vector<QColor>& colors, const QRectF& rect);
 QBrush colorSwatchBrush(const QVariant& colors, const QRectF& rect);
 
 // A dropdown of a palette: one entry per colour (swatch and localised
-// name). The colour shown selects the entry equal to it, or none; only a
-// user's choice is reported, never a change made from the model.
+// name). The colour shown selects the entry equal to it; a colour outside
+// the palette is shown as an extra entry after it. Only a user's choice of
+// a palette entry is reported, never a change made from the model.
 class WireColorComboBox final : public QComboBox {
 public:
     WireColorComboBox(std::vector<WireColor> palette, QWidget* parent = nullptr);
 
-    // Shows the colour; a colour outside the palette selects no entry.
+    // Shows the colour; a colour outside the palette gets an entry of its
+    // own after the palette's.
     void setColor(const WireColor& color);
     void setColors(std::vector<WireColor> palette);
     void setOnChanged(std::function<void(const WireColor&)> onChanged) { onChanged_ = std::move(onChanged); }

@@ -57,6 +57,7 @@ CrossSectionEditor::CrossSectionEditor(CrossSectionEditorArguments arguments, QW
 
     connect(field_, &QLineEdit::returnPressed, this, [this] { submitted(); });
     connect(field_, &QLineEdit::textEdited, this, [this] { edited_ = true; });
+    connect(field_, &QLineEdit::textChanged, this, [this] { updateFieldWidth(); });
     field_->installEventFilter(this);
     refreshView();
     showModelText();
@@ -69,10 +70,17 @@ QStringList CrossSectionEditor::widestTexts(WireGaugeDisplaySystem system) {
     return {QStringLiteral("999.99"), QStringLiteral("0.0001")};
 }
 
+void CrossSectionEditor::updateFieldWidth() {
+    // A text longer than an area of the field's range (a stored area of
+    // thousands of mm²) widens the field, so that no value shows cut.
+    field_->setMinimumWidth(
+        lineEditWidthShowing(*field_, widestTexts(arguments_.wireGaugeDisplaySystem) << field_->text()));
+}
+
 bool CrossSectionEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == field_ && (event->type() == QEvent::Polish || event->type() == QEvent::FontChange ||
                               event->type() == QEvent::StyleChange))
-        field_->setMinimumWidth(lineEditWidthShowing(*field_, widestTexts(arguments_.wireGaugeDisplaySystem)));
+        updateFieldWidth();
     // Leaving the field commits what was typed, as Enter does; a field
     // nobody typed in reports nothing.
     if (watched == field_ && event->type() == QEvent::FocusOut && edited_ &&
@@ -118,7 +126,7 @@ void CrossSectionEditor::refreshView() {
     field_->setObjectName(arguments_.fieldKey);
     suffix_->setVisible(!awgDisplay);
     field_->setTextMargins(0, 0, awgDisplay ? 0 : suffixBoxWidth, 0);
-    field_->setMinimumWidth(lineEditWidthShowing(*field_, widestTexts(arguments_.wireGaugeDisplaySystem)));
+    updateFieldWidth();
     field_->setPlaceholderText(awgDisplay ? QStringLiteral("AWG") : QString());
     field_->setInputMethodHints(awgDisplay ? Qt::ImhDigitsOnly : Qt::ImhFormattedNumbersOnly);
     showLineText(error_, draftError_.value_or(QString()));

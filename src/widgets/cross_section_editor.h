@@ -61,6 +61,9 @@ private:
     void submitted();
     void refreshView();
     void showModelText();
+    // Wide enough for the widest texts of the display system and the text
+    // the field holds.
+    void updateFieldWidth();
 
     CrossSectionEditorArguments arguments_;
     QLabel* caption_;

@@ -62,8 +62,12 @@ std::optional<QString> atLeastZeroLengthError(LengthDisplaySystem system, double
 }
 
 QStringList widestLengthTexts(LengthDisplaySystem system) {
-    if (system == LengthDisplaySystem::imperial) return {QStringLiteral("3937.01"), QStringLiteral("999.99")};
-    return {QStringLiteral("100000"), QStringLiteral("99999.9")};
+    // A field shows a length with every decimal the model text has: up to
+    // six in millimetres, two in inches and six for what is smaller than
+    // a hundredth of an inch.
+    if (system == LengthDisplaySystem::imperial)
+        return {QStringLiteral("3937.01"), QStringLiteral("0.003937")};
+    return {QStringLiteral("100000"), QStringLiteral("99999.999999")};
 }
 
 QStyleOptionFrame lineEditFrameOption(const QLineEdit& field) {
@@ -126,6 +130,7 @@ LengthEditorBase::LengthEditorBase(QWidget* parent)
     // left); a field without a draft ignores both, so Enter followed by
     // leaving commits once.
     connect(field_, &QLineEdit::textEdited, this, [this] { typed(); });
+    connect(field_, &QLineEdit::textChanged, this, [this] { updateFieldWidth(); });
     connect(field_, &QLineEdit::returnPressed, this, [this] { submitted(); });
     field_->installEventFilter(this);
     updateFieldWidth();
@@ -203,7 +208,9 @@ QSize LengthEditorBase::sizeHint() const {
 }
 
 void LengthEditorBase::updateFieldWidth() {
-    field_->setMinimumWidth(lineEditWidthShowing(*field_, widestLengthTexts(system_)));
+    // A longer text than a length of the field's range (a stored length of
+    // kilometres) widens the field too, so that no value shows cut.
+    field_->setMinimumWidth(lineEditWidthShowing(*field_, widestLengthTexts(system_) << field_->text()));
 }
 
 void LengthEditorBase::refreshErrorLine() {

@@ -33,8 +33,9 @@ QString invalidLengthMessage();
 // display system's unit; German likewise).
 std::optional<QString> atLeastZeroLengthError(LengthDisplaySystem system, double valueMm);
 
-// The widest texts a length field shows whole, in the display system:
-// lengths up to 100 m, typed with a decimal or without.
+// The widest texts a length field shows whole at its narrowest, in the
+// display system: lengths up to 100 m with every decimal the field shows.
+// A longer text widens the field.
 QStringList widestLengthTexts(LengthDisplaySystem system);
 
 // The width the line edit needs to show each of the texts whole, in its
@@ -92,7 +93,8 @@ protected:
 
 private:
     void refreshErrorLine();
-    // The field is kept wide enough for the widest length of its system.
+    // The field is kept wide enough for the widest length of its system
+    // and for the text it holds.
     void updateFieldWidth();
 
     QLabel* caption_;

@@ -127,6 +127,45 @@ TEST_F(MainPageExitAndShortcutsTest, RequestsDuringADecisionShareItsAnswer) {
     EXPECT_TRUE(page->exitRequestPending());
 }
 
+// Closing the window while New Project or Open asks about the unsaved
+// changes stacks no second question over the first: the window stays open
+// and the question in front keeps its own answer.
+TEST_F(MainPageExitAndShortcutsTest, AnExitWhileTheQuestionIsUpAsksNoSecondTime) {
+    const auto visibleQuestions = [this] {
+        int questions = 0;
+        for (QDialog* dialog : window.findChildren<QDialog*>(QStringLiteral("unsaved-changes-dialog")))
+            questions += dialog->isVisible() ? 1 : 0;
+        return questions;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> ask;
+    };
+    for (const Case& c : {Case{"new project", [this] { page->fileSession().newProject(); }},
+                          Case{"open", [this] { page->fileSession().openProject(); }}}) {
+        SCOPED_TRACE(c.name);
+        startPage(MainPageServices{});
+        makeDirty();
+        exitAnswers.clear();
+        c.ask();
+        ASSERT_EQ(visibleQuestions(), 1);
+        requestExit();
+        requestExit();
+        EXPECT_EQ(visibleQuestions(), 1);
+        EXPECT_EQ(exitAnswers, (QList<ExitAnswer>{ExitAnswer::cancel, ExitAnswer::cancel}));
+        EXPECT_FALSE(page->exitRequestPending());
+        click(QStringLiteral("unsaved-changes-dialog"), QStringLiteral("unsaved-cancel"));
+        deliverPendingEvents();
+        EXPECT_EQ(visibleQuestions(), 0);
+        EXPECT_TRUE(page->isDirty());
+        // Once answered, closing asks again.
+        requestExit();
+        EXPECT_EQ(visibleQuestions(), 1);
+        click(QStringLiteral("unsaved-changes-dialog"), QStringLiteral("unsaved-dont-save"));
+        EXPECT_EQ(exitAnswers.last(), ExitAnswer::exit);
+    }
+}
+
 TEST_F(MainPageExitAndShortcutsTest, AQuestionClosedWithoutChoiceOrAFailingReceiverStillAnswers) {
     makeDirty();
     requestExit();

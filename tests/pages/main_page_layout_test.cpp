@@ -25,9 +25,11 @@
 #include "support/scoped_app_localizations.h"
 #include "widgets/app_theme.h"
 #include "widgets/cross_section_editor.h"
+#include "widgets/editor_test_support.h"
 #include "widgets/length_editor.h"
 #include "widgets/panels/drawing_panel.h"
 #include "widgets/panels/editor_section.h"
+#include "widgets/wheel_needs_focus.h"
 
 #include <gtest/gtest.h>
 
@@ -44,15 +46,22 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <typeinfo>
 #include <vector>
 
 namespace veltrion {
@@ -384,71 +393,120 @@ TEST_P(MainPageLayoutInLanguageTest, EverySectionFitsItsPanelsWidth) {
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, MainPageLayoutInLanguageTest, ::testing::Values("en", "de"));
 
-// The largest values a field takes, as typed, by what it holds: lengths of
-// up to 100 m (the longest the issue reports cut: 12500 and 100000 mm,
-// 137.8 in), cross-sections up to 1000 mm² or AWG 0 to 40, counts of four
-// digits.
+// The longest texts a field shows for the values it takes, by what it
+// holds: lengths of up to 100 m with every decimal the field shows (six in
+// millimetres; two in inches, six below a hundredth of an inch), and the
+// lengths the issue saw cut (1480.125, 12500.25, 99999.99 and a cable of
+// 123 km, which files may hold); cross-sections up to 1000 mm² or AWG 0 to
+// 40; counts of four digits.
 QStringList largestTexts(const QWidget& editor, LengthDisplaySystem lengths, WireGaugeDisplaySystem gauges) {
     if (qobject_cast<const QComboBox*>(&editor)) return {QStringLiteral("2000")};
     if (dynamic_cast<const CrossSectionEditor*>(&editor))
         return gauges == WireGaugeDisplaySystem::metric ? QStringList{QStringLiteral("999.99"), QStringLiteral("0.0001")}
                                                         : QStringList{QStringLiteral("40")};
     return lengths == LengthDisplaySystem::metric
-               ? QStringList{QStringLiteral("100000"), QStringLiteral("12500"), QStringLiteral("99999.9")}
-               : QStringList{QStringLiteral("3937.01"), QStringLiteral("137.8")};
+               ? QStringList{QStringLiteral("100000"), QStringLiteral("99999.999999"), QStringLiteral("1480.125"),
+                             QStringLiteral("12500.25"), QStringLiteral("99999.99"), QStringLiteral("123456789")}
+               : QStringList{QStringLiteral("3937.01"), QStringLiteral("137.8"), QStringLiteral("0.003937")};
 }
 
-TEST_F(MainPageLayoutTest, EveryNumberFieldShowsTheLargestValueItTakesAtTheSmallestWidth) {
+// Every length, cross-section and count field of every section shows each
+// of those texts whole, measured where the field draws its text, with the
+// properties column at its smallest (in the narrowest window that keeps
+// it) and at its largest, in millimetres and inches, in both languages.
+TEST_F(MainPageLayoutTest, EveryNumberFieldShowsEveryValueItTakesWholeAtTheColumnsWidths) {
+    struct Width {
+        int window;
+        double column;
+    };
+    // The narrowest window whose properties column keeps its smallest width
+    // of 300 beside the 76 of the navigation and the 240 of the drawing;
+    // the usual window with the column dragged to its largest.
+    const Width widths[] = {{76 + 8 + 300 + 8 + 240, WorkspacePanelPreferences::minPropertiesWidth},
+                            {1280, WorkspacePanelPreferences::maxPropertiesWidth}};
     for (const QString& language : {QStringLiteral("en"), QStringLiteral("de")}) {
         for (const bool metric : {true, false}) {
-            const LengthDisplaySystem lengths = metric ? LengthDisplaySystem::metric : LengthDisplaySystem::imperial;
-            const WireGaugeDisplaySystem gauges = metric ? WireGaugeDisplaySystem::metric : WireGaugeDisplaySystem::awg;
-            ScopedAppLocalizations localizations(language);
-            MainPageController page;
-            page.start();
-            page.setLengthDisplaySystem(lengths);
-            page.setWireGaugeDisplaySystem(gauges);
-            addACardOfEveryKind(page);
-            MainPageView view(page);
-            // The narrowest window whose properties column keeps its
-            // smallest width of 300 beside the 76 of the navigation and the
-            // 240 of the drawing.
-            view.resize(76 + 8 + 300 + 8 + 240, 800);
-            view.show();
-            deliverPendingEvents();
-            int measured = 0;
-            for (const EditorSection section : availableEditorSections(true)) {
-                page.setSelectedSection(section);
+            for (const Width& width : widths) {
+                const LengthDisplaySystem lengths = metric ? LengthDisplaySystem::metric : LengthDisplaySystem::imperial;
+                const WireGaugeDisplaySystem gauges = metric ? WireGaugeDisplaySystem::metric : WireGaugeDisplaySystem::awg;
+                ScopedAppLocalizations localizations(language);
+                MainPageController page;
+                page.start();
+                page.setLengthDisplaySystem(lengths);
+                page.setWireGaugeDisplaySystem(gauges);
+                addACardOfEveryKind(page);
+                MainPageView view(page);
+                view.resize(width.window, 800);
+                view.show();
                 deliverPendingEvents();
-                const PropertiesPanelRegion* region = view.panels().region();
-                ASSERT_NE(region, nullptr);
-                ASSERT_EQ(region->width(), 300);
-                const QString where = language + (metric ? QStringLiteral(" metric, ") : QStringLiteral(" imperial, ")) + enumName(section);
-                std::vector<std::pair<const QWidget*, int>> fields;
-                // The editors are no QObjects of their own kind: told apart by
-                // their C++ type.
-                for (const QWidget* widget : region->findChildren<QWidget*>()) {
-                    if (!widget->isVisibleTo(region)) continue;
-                    if (const auto* length = dynamic_cast<const LengthEditorBase*>(widget))
-                        fields.emplace_back(widget, lineEditTextWidth(*length->field()));
-                    else if (const auto* size = dynamic_cast<const CrossSectionEditor*>(widget))
-                        fields.emplace_back(widget, lineEditTextWidth(*size->field()));
+                page.preferences().setWorkspacePreferences(WorkspacePanelPreferences(
+                    WorkspacePanelPreferences::defaultNavigationWidth, false, width.column, false));
+                deliverPendingEvents();
+                int measured = 0;
+                for (const EditorSection section : availableEditorSections(true)) {
+                    page.setSelectedSection(section);
+                    deliverPendingEvents();
+                    const PropertiesPanelRegion* region = view.panels().region();
+                    ASSERT_NE(region, nullptr);
+                    ASSERT_EQ(region->width(), int(width.column));
+                    const QString where = language + (metric ? QStringLiteral(" metric, ") : QStringLiteral(" imperial, ")) +
+                                          QString::number(width.column) + QStringLiteral(", ") + enumName(section);
+                    std::vector<std::pair<const QWidget*, int>> fields;
+                    // The editors are no QObjects of their own kind: told apart by
+                    // their C++ type.
+                    for (const QWidget* widget : region->findChildren<QWidget*>()) {
+                        if (!widget->isVisibleTo(region)) continue;
+                        if (const auto* length = dynamic_cast<const LengthEditorBase*>(widget))
+                            fields.emplace_back(widget, lineEditTextWidth(*length->field()));
+                        else if (const auto* size = dynamic_cast<const CrossSectionEditor*>(widget))
+                            fields.emplace_back(widget, lineEditTextWidth(*size->field()));
+                    }
+                    if (auto* count = region->findChild<QComboBox*>(QStringLiteral("wire-count")); count && count->isVisibleTo(region))
+                        fields.emplace_back(count, comboBoxTextWidth(*count));
+                    for (const auto& [editor, textWidth] : fields) {
+                        ++measured;
+                        const QWidget* field = qobject_cast<const QComboBox*>(editor) ? editor : editor->findChild<QLineEdit*>();
+                        const QFontMetricsF metrics(field->font());
+                        for (const QString& text : largestTexts(*editor, lengths, gauges))
+                            EXPECT_GE(textWidth, std::ceil(metrics.horizontalAdvance(text)))
+                                << where.toStdString() << ": " << field->objectName().toStdString() << " cuts "
+                                << text.toStdString();
+                    }
                 }
-                if (auto* count = region->findChild<QComboBox*>(QStringLiteral("wire-count")); count && count->isVisibleTo(region))
-                    fields.emplace_back(count, comboBoxTextWidth(*count));
-                for (const auto& [editor, textWidth] : fields) {
-                    ++measured;
-                    const QWidget* field = qobject_cast<const QComboBox*>(editor) ? editor : editor->findChild<QLineEdit*>();
-                    const QFontMetricsF metrics(field->font());
-                    for (const QString& text : largestTexts(*editor, lengths, gauges))
-                        EXPECT_GE(textWidth, std::ceil(metrics.horizontalAdvance(text)))
-                            << where.toStdString() << ": " << field->objectName().toStdString() << " cuts "
-                            << text.toStdString();
-                }
+                // Every section with fields was seen: cable, ends, wires, single
+                // wires, heat shrinks, markings, splices.
+                EXPECT_GE(measured, 15) << language.toStdString();
             }
-            // Every section with fields was seen: cable, ends, wires, single
-            // wires, heat shrinks, markings, splices.
-            EXPECT_GE(measured, 15) << language.toStdString();
+        }
+    }
+}
+
+// The raw cable's cut length as the user types it: each length reads whole
+// in the field after Enter and after leaving the field, in the narrowest
+// column; a length of kilometres, which a file may hold, is still taken.
+TEST_F(MainPageLayoutTest, TheCutLengthReadsWholeAfterEnterAndAfterLeavingTheField) {
+    MainPageController page;
+    page.start();
+    MainPageView view(page);
+    view.resize(76 + 8 + 300 + 8 + 240, 800);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    deliverPendingEvents();
+    page.setSelectedSection(EditorSection::cable);
+    deliverPendingEvents();
+    const auto field = [&] { return view.panels().region()->findChild<QLineEdit*>(QStringLiteral("raw-cable-length")); };
+    ASSERT_NE(field(), nullptr);
+    for (const bool leave : {false, true}) {
+        for (const QString& text : {QStringLiteral("1480.125"), QStringLiteral("12500.25"), QStringLiteral("99999.99"),
+                                    QStringLiteral("123456789"), QStringLiteral("0.000125"), QStringLiteral("123456789.125")}) {
+            const std::string what = text.toStdString() + (leave ? " and leaving" : " and Enter");
+            testing_support::typeInto(field(), text, !leave);
+            if (leave) view.setFocus(Qt::TabFocusReason);
+            deliverPendingEvents();
+            EXPECT_DOUBLE_EQ(page.project().primaryCableRun()->cable()->length, text.toDouble()) << what;
+            QLineEdit* shown = field();
+            EXPECT_EQ(shown->text(), text) << what;
+            EXPECT_GE(lineEditTextWidth(*shown), std::ceil(QFontMetricsF(shown->font()).horizontalAdvance(text))) << what;
         }
     }
 }
@@ -521,6 +579,160 @@ TEST_F(MainPageLayoutTest, TheUnitsNoteCoversNoTextOfTheDrawing) {
                 }
             }
         }
+    }
+}
+
+// Turns the wheel by notches (positive: away from the user) over the point
+// of the top-level widget, delivered as the window system delivers a
+// turn: to the window, which hands it to the widget under the point and
+// on to that widget's parents while none accepts it.
+void turnWheelAt(QWidget& top, QPoint point, int notches) {
+    QWheelEvent wheel(QPointF(point), QPointF(top.mapToGlobal(point)), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::instance()->notify(top.windowHandle(), &wheel);
+    deliverPendingEvents();
+}
+
+// How far every scroll area around the widget has scrolled.
+int scrolledAround(const QWidget* widget) {
+    int scrolled = 0;
+    for (const QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget())
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(ancestor))
+            scrolled += area->verticalScrollBar()->value();
+    return scrolled;
+}
+
+// The outermost scroll area around the widget: the column's own.
+QScrollArea* columnScrollArea(QWidget* widget) {
+    QScrollArea* column = nullptr;
+    for (QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(ancestor)) column = area;
+    return column;
+}
+
+// Scrolls every scroll area around the widget, the innermost first, so
+// that the widget is in view.
+void scrollIntoView(QWidget* widget) {
+    for (QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(ancestor)) area->ensureWidgetVisible(widget, 0, 0);
+    deliverPendingEvents();
+}
+
+// The C++ type of a control: the dropdowns of our own carry no meta-object
+// of their own.
+QString controlKind(const QWidget& control) {
+    return QString::fromLatin1(typeid(control).name());
+}
+
+// The column's controls that the wheel would step, in the section shown.
+std::vector<QWidget*> wheelSteppedControls(QWidget* region) {
+    std::vector<QWidget*> controls;
+    for (QWidget* widget : region->findChildren<QWidget*>())
+        if (wheelChangesValue(*widget) && widget->isVisibleTo(region) && widget->isEnabled())
+            controls.push_back(widget);
+    return controls;
+}
+
+// Scrolling the properties column with the wheel never edits: over every
+// dropdown of every section (each kind, with a card of every kind shown),
+// in both languages, a wheel turn without the focus leaves the value and
+// the project as they are and scrolls the column instead. Once the user
+// has given a dropdown the focus, the wheel steps its value.
+TEST_F(MainPageLayoutTest, TheWheelScrollsTheColumnAndStepsOnlyAFocusedControl) {
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("de")}) {
+        ScopedAppLocalizations localizations(language);
+        const auto wheelOverEverySection = [&](MainPageController& page, MainPageView& view) {
+            QApplication::setActiveWindow(&view);
+            // What the sections' cards fold away is opened first.
+            const std::map<EditorSection, QString> folded{
+                {EditorSection::singleWires, QStringLiteral("-connection-connector$")},
+                {EditorSection::heatShrink, QStringLiteral("^heat-shrink-expansion-")},
+                {EditorSection::marking, QStringLiteral("^marking-side-b-toggle$")},
+            };
+            std::set<QString> kindsSeen;
+            for (const EditorSection section : availableEditorSections(true)) {
+                page.setSelectedSection(section);
+                deliverPendingEvents();
+                QWidget* region = view.panels().region();
+                ASSERT_NE(region, nullptr);
+                if (const auto opens = folded.find(section); opens != folded.end()) clickEvery(region, opens->second);
+                const std::string where = language.toStdString() + ", " + enumName(section).toStdString();
+                const std::vector<QWidget*> controls = wheelSteppedControls(region);
+                for (QWidget* control : controls) {
+                    const auto* box = qobject_cast<const QComboBox*>(control);
+                    ASSERT_NE(box, nullptr) << where << ": a control of a kind the test does not read";
+                    const std::string what = where + ", " + describe(control).toStdString();
+                    kindsSeen.insert(controlKind(*control));
+                    QScrollArea* column = columnScrollArea(control);
+                    ASSERT_NE(column, nullptr) << what;
+                    // Twice: rows placed as the column scrolls may move it.
+                    scrollIntoView(control);
+                    scrollIntoView(control);
+                    const QRect seen = control->visibleRegion().boundingRect();
+                    ASSERT_FALSE(seen.isEmpty()) << what << " is not in view";
+                    const QPoint point = control->mapTo(&view, seen.center());
+                    const QWidget* under = view.childAt(point);
+                    ASSERT_TRUE(under == control || control->isAncestorOf(under))
+                        << what << " is covered by " << (under ? describe(under).toStdString() : "nothing") << " at "
+                        << point.x() << "," << point.y() << " visible region "
+                        << control->visibleRegion().boundingRect().width() << "x"
+                        << control->visibleRegion().boundingRect().height();
+                    // Towards where the column can still go.
+                    const QScrollBar* bar = column->verticalScrollBar();
+                    const int notches = bar->value() > bar->minimum() ? 1 : -1;
+                    const bool canScroll = bar->maximum() > bar->minimum();
+                    const int index = box->currentIndex();
+                    const int scrolled = scrolledAround(control);
+                    QSignalSpy edits(&page, &MainPageController::changed);
+                    turnWheelAt(view, point, notches);
+                    EXPECT_EQ(box->currentIndex(), index) << what;
+                    EXPECT_EQ(edits.count(), 0) << what << ": the project changed";
+                    EXPECT_FALSE(control->hasFocus()) << what;
+                    if (canScroll) {
+                        EXPECT_NE(scrolledAround(control), scrolled) << what << ": the column did not scroll";
+                    }
+                }
+            }
+            // Plain and colour dropdowns.
+            EXPECT_GE(kindsSeen.size(), 2u) << language.toStdString();
+            // With the focus (tabbed into), the wheel steps the value: one
+            // dropdown of each kind, in the section that shows it first. A
+            // step may rebuild the section: its controls are looked up anew.
+            std::set<QString> kindsStepped;
+            for (const EditorSection section : availableEditorSections(true)) {
+                page.setSelectedSection(section);
+                deliverPendingEvents();
+                for (;;) {
+                    QComboBox* box = nullptr;
+                    for (QWidget* control : wheelSteppedControls(view.panels().region())) {
+                        auto* candidate = qobject_cast<QComboBox*>(control);
+                        if (candidate && candidate->count() >= 2 &&
+                            !kindsStepped.count(controlKind(*control))) {
+                            box = candidate;
+                            break;
+                        }
+                    }
+                    if (!box) break;
+                    kindsStepped.insert(controlKind(*box));
+                    const std::string what =
+                        language.toStdString() + ", " + enumName(section).toStdString() + ", " + describe(box).toStdString();
+                    scrollIntoView(box);
+                    scrollIntoView(box);
+                    box->setFocus(Qt::TabFocusReason);
+                    ASSERT_TRUE(box->hasFocus()) << what;
+                    const int index = box->currentIndex();
+                    QSignalSpy stepped(box, &QComboBox::activated);
+                    turnWheelAt(view, box->mapTo(&view, box->visibleRegion().boundingRect().center()), index > 0 ? 1 : -1);
+                    ASSERT_EQ(stepped.count(), 1) << what;
+                    EXPECT_EQ(stepped.front().front().toInt(), index > 0 ? index - 1 : index + 1) << what;
+                    view.setFocus(Qt::OtherFocusReason);
+                    deliverPendingEvents();
+                }
+            }
+            EXPECT_EQ(kindsStepped, kindsSeen) << language.toStdString();
+        };
+        withCardsShownAt(WorkspacePanelPreferences::defaultPropertiesWidth, wheelOverEverySection);
     }
 }
 

@@ -37,10 +37,27 @@ TEST(ColorPickersTest, OffersTheBasicColoursAndReportsOnlyTheUsersChoice) {
     EXPECT_EQ(box->currentText(), u"Blue");
     EXPECT_TRUE(chosen.empty());
 
-    // Outside the palette: no entry, nothing reported.
+    // Outside the palette: shown as an entry of its own after the palette's
+    // (never blank); picking it reports nothing.
     picker.setArguments({.color = WireColor(QStringLiteral("Teal"), {0xFF008080}),
                          .onChanged = [&chosen](const WireColor& color) { chosen.push_back(color); }});
-    EXPECT_EQ(box->currentIndex(), -1);
+    ASSERT_EQ(box->count(), 12);
+    EXPECT_EQ(box->currentIndex(), 11);
+    EXPECT_EQ(box->currentText(), u"Teal");
+    EXPECT_FALSE(box->itemIcon(11).isNull());
+    Q_EMIT box->activated(11);
+    EXPECT_TRUE(chosen.empty());
+    // Another colour outside takes the same entry; a palette colour drops it.
+    picker.setArguments({.color = WireColor(QStringLiteral("Orange"), {0xFFFFA500}),
+                         .onChanged = [&chosen](const WireColor& color) { chosen.push_back(color); }});
+    EXPECT_EQ(box->count(), 12);
+    EXPECT_EQ(box->currentText(), u"Orange");
+    picker.setArguments({.color = basicWireColor(u"Grey"),
+                         .onChanged = [&chosen](const WireColor& color) { chosen.push_back(color); }});
+    EXPECT_EQ(box->count(), 11);
+    EXPECT_EQ(box->currentText(), u"Grey");
+    picker.setArguments({.color = WireColor(QStringLiteral("Teal"), {0xFF008080}),
+                         .onChanged = [&chosen](const WireColor& color) { chosen.push_back(color); }});
     EXPECT_TRUE(chosen.empty());
 
     Q_EMIT box->activated(8);

@@ -33,6 +33,11 @@ std::optional<QString> chosenPath(const QFileDialog& dialog) {
     return files.front();
 }
 
+// Keeps the folder of a chosen file for the next save dialog.
+void rememberFolder(QString& folder, const std::optional<QString>& path) {
+    if (path && !path->isEmpty()) folder = QFileInfo(*path).absolutePath();
+}
+
 // Modal to its window (to the application without one), and gone once it
 // is closed and its answer given.
 void prepareOpenDialog(QDialog& dialog) {
@@ -114,21 +119,33 @@ QWidget* QtProjectFileDialogs::window() const {
     return parent ? parent->window() : nullptr;
 }
 
+void QtProjectFileDialogs::startSaveIn(QFileDialog& dialog, const QString& suggestedFileName) const {
+    // Without a folder of its own the dialog would start in the program's
+    // working folder, and a save there would quietly make a second copy
+    // away from the project.
+    if (!lastFolder_->isEmpty() && QFileInfo(suggestedFileName).isRelative()) dialog.setDirectory(*lastFolder_);
+    dialog.selectFile(suggestedFileName);
+}
+
 std::optional<ChosenProjectFile> QtProjectFileDialogs::chooseFileToOpen(
     const std::vector<ProjectFileTypeGroup>& typeGroups) {
     QFileDialog dialog(window());
     configureProjectFileDialog(dialog, typeGroups, QFileDialog::AcceptOpen);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return chosenFile(dialog);
+    std::optional<ChosenProjectFile> chosen = chosenFile(dialog);
+    if (chosen) rememberFolder(*lastFolder_, chosen->path);
+    return chosen;
 }
 
 std::optional<QString> QtProjectFileDialogs::chooseSavePath(const std::vector<ProjectFileTypeGroup>& typeGroups,
                                                             const QString& suggestedFileName) {
     QFileDialog dialog(window());
     configureProjectFileDialog(dialog, typeGroups, QFileDialog::AcceptSave);
-    dialog.selectFile(suggestedFileName);
+    startSaveIn(dialog, suggestedFileName);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return chosenPath(dialog);
+    std::optional<QString> chosen = chosenPath(dialog);
+    rememberFolder(*lastFolder_, chosen);
+    return chosen;
 }
 
 bool QtProjectFileDialogs::confirmOverwrite(const QString& path) {
@@ -142,11 +159,15 @@ void QtProjectFileDialogs::askFileToOpen(const std::vector<ProjectFileTypeGroup>
                                          std::function<void(std::optional<ChosenProjectFile>)> answer) {
     QFileDialog* dialog = openDialog<QFileDialog>(window());
     configureProjectFileDialog(*dialog, typeGroups, QFileDialog::AcceptOpen);
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, answer = std::move(answer)](int result) {
-        answerOnce(QStringLiteral("while answering the open dialog"), [&] {
-            answer(result == QDialog::Accepted ? chosenFile(*dialog) : std::nullopt);
-        });
-    });
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [dialog, folder = lastFolder_, answer = std::move(answer)](int result) {
+                         answerOnce(QStringLiteral("while answering the open dialog"), [&] {
+                             std::optional<ChosenProjectFile> chosen =
+                                 result == QDialog::Accepted ? chosenFile(*dialog) : std::nullopt;
+                             if (chosen) rememberFolder(*folder, chosen->path);
+                             answer(std::move(chosen));
+                         });
+                     });
     dialog->open();
 }
 
@@ -155,12 +176,16 @@ void QtProjectFileDialogs::askSavePath(const std::vector<ProjectFileTypeGroup>& 
                                        std::function<void(std::optional<QString>)> answer) {
     QFileDialog* dialog = openDialog<QFileDialog>(window());
     configureProjectFileDialog(*dialog, typeGroups, QFileDialog::AcceptSave);
-    dialog->selectFile(suggestedFileName);
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, answer = std::move(answer)](int result) {
-        answerOnce(QStringLiteral("while answering the save dialog"), [&] {
-            answer(result == QDialog::Accepted ? chosenPath(*dialog) : std::nullopt);
-        });
-    });
+    startSaveIn(*dialog, suggestedFileName);
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [dialog, folder = lastFolder_, answer = std::move(answer)](int result) {
+                         answerOnce(QStringLiteral("while answering the save dialog"), [&] {
+                             std::optional<QString> chosen =
+                                 result == QDialog::Accepted ? chosenPath(*dialog) : std::nullopt;
+                             rememberFolder(*folder, chosen);
+                             answer(std::move(chosen));
+                         });
+                     });
     dialog->open();
 }
 

@@ -33,6 +33,10 @@ using DialogParentSource = std::function<QWidget*()>;
 // that window (to the application without one) and return at once; the
 // answer comes from the dialog's finished signal, and the dialog deletes
 // itself once closed. The waiting forms run the dialog's own loop.
+// The save dialog starts in the folder of the file last chosen through
+// these dialogs (opened or saved: where the current project lies), with
+// the suggested name filled in; a suggested absolute path names the folder
+// itself.
 class QtProjectFileDialogs final : public ProjectFileDialogs {
 public:
     explicit QtProjectFileDialogs(QWidget* parent = nullptr);
@@ -52,8 +56,13 @@ public:
 private:
     // The window the dialogs open over; none for dialogs of their own.
     QWidget* window() const;
+    // Fills in the suggested name in the folder a save starts in.
+    void startSaveIn(QFileDialog& dialog, const QString& suggestedFileName) const;
 
     DialogParentSource parent_;
+    // The folder of the last file chosen, empty before the first; shared
+    // with the answers of dialogs still open.
+    std::shared_ptr<QString> lastFolder_ = std::make_shared<QString>();
 };
 
 // The desktop storage: Qt's file dialogs over dialogParent and the

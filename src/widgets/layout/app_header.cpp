@@ -145,12 +145,14 @@ ProjectTitle::ProjectTitle(QWidget* parent) : QLabel(parent) {
 }
 
 void ProjectTitle::setTitle(const QString& title, bool dirty) {
-    QString text = title.isEmpty() ? fixedText(QStringLiteral("Untitled"), QStringLiteral("Unbenannt")) : title;
-    if (dirty) text += QStringLiteral(" *");
+    const QString name = title.isEmpty() ? fixedText(QStringLiteral("Untitled"), QStringLiteral("Unbenannt")) : title;
+    const QString mark = dirty ? QStringLiteral(" *") : QString();
     setToolTip(dirty ? fixedText(QStringLiteral("Unsaved changes"), QStringLiteral("Ungespeicherte Änderungen"))
                      : fixedText(QStringLiteral("Current project"), QStringLiteral("Aktuelles Projekt")));
-    if (text == fullText_) return;
-    fullText_ = text;
+    if (name == name_ && mark == mark_) return;
+    name_ = name;
+    mark_ = mark;
+    fullText_ = name + mark;
     updateGeometry();
     elide();
 }
@@ -171,7 +173,15 @@ void ProjectTitle::resizeEvent(QResizeEvent* event) {
 }
 
 void ProjectTitle::elide() {
-    const QString shown = fontMetrics().elidedText(fullText_, Qt::ElideRight, std::max(0, width()));
+    // Only the name is cut: the unsaved mark after it stays whole, so a
+    // changed project never reads as saved in a narrow header.
+    const QFontMetricsF metrics(font());
+    const double available = contentsRect().width() - 2 * margin();
+    QString shown = fullText_;
+    if (metrics.horizontalAdvance(fullText_) > available) {
+        const double forName = std::max(0.0, available - metrics.horizontalAdvance(mark_));
+        shown = metrics.elidedText(name_, Qt::ElideRight, forName) + mark_;
+    }
     if (shown != text()) setText(shown);
 }
 

@@ -55,6 +55,9 @@ protected:
 private:
     void elide();
 
+    QString name_;
+    // " *" while the project has unsaved changes, else empty.
+    QString mark_;
     QString fullText_;
 };
 

@@ -584,6 +584,11 @@ void WireSettingsPanel::refreshGeneral() {
         wireCount_->removeItem(maximumWireCountChoice);
     if (beyondChoices && wireCount_->count() == maximumWireCountChoice)
         wireCount_->addItem(QString::number(count), count);
+    // Room for four digits, and for every digit of a larger count a file
+    // may hold.
+    const int countDigits = int(QString::number(std::max(count, 0)).size());
+    if (wireCount_->minimumContentsLength() != std::max(4, countDigits))
+        wireCount_->setMinimumContentsLength(std::max(4, countDigits));
     const int countIndex = count >= 1 ? wireCount_->findData(count) : -1;
     if (wireCount_->currentIndex() != countIndex) wireCount_->setCurrentIndex(countIndex);
     const int modeIndex = int(values_.wireLabelMode);

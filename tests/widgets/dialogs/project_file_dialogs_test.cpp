@@ -10,8 +10,10 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPointer>
@@ -136,6 +138,70 @@ TEST_F(ProjectFileDialogsOverAWindow, TheSaveDialogSuggestsTheNameAndAnswersTheP
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers.front(), folder.filePath(QStringLiteral("harness.velt")));
     deleteClosedDialogs();
+}
+
+// Save As starts where the project lies: in the folder of the file last
+// opened or saved through the project's dialogs, with the suggested name
+// filled in; a cancelled dialog and an export saved elsewhere move nothing.
+TEST_F(ProjectFileDialogsOverAWindow, TheSaveDialogStartsInTheFolderOfTheLastChosenFile) {
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("opened")));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("saved")));
+    const QString opened = folder.filePath(QStringLiteral("opened"));
+    const QString saved = folder.filePath(QStringLiteral("saved"));
+    const QString projectPath = writeFile(QStringLiteral("opened/project.velt"));
+    dialogs.askFileToOpen({projectFileTypeGroup()}, [](std::optional<ChosenProjectFile>) {});
+    QFileDialog* open = openDialog<QFileDialog>();
+    ASSERT_NE(open, nullptr);
+    open->selectFile(projectPath);
+    static_cast<QDialog*>(open)->accept();
+    deleteClosedDialogs();
+    // An export saved elsewhere through dialogs of its own moves nothing.
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("exported")));
+    QtProjectFileDialogs exports(inner);
+    exports.askSavePath({projectFileTypeGroup()}, QStringLiteral("drawing.pdf"), [](std::optional<QString>) {});
+    QFileDialog* exportDialog = openDialog<QFileDialog>();
+    ASSERT_NE(exportDialog, nullptr);
+    exportDialog->setDirectory(folder.filePath(QStringLiteral("exported")));
+    exportDialog->selectFile(folder.filePath(QStringLiteral("exported/drawing.pdf")));
+    static_cast<QDialog*>(exportDialog)->accept();
+    deleteClosedDialogs();
+
+    // Each save dialog: how it is closed, and the folder the next one
+    // starts in.
+    struct Step {
+        const char* name;
+        std::optional<QString> saveIn;
+        QString nextStartsIn;
+    };
+    const Step steps[] = {
+        {"after the open, saved elsewhere", saved, saved},
+        {"after the save, cancelled", std::nullopt, saved},
+        {"still there, saved back", opened, opened},
+    };
+    QString startsIn = opened;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        std::vector<std::optional<QString>> answers;
+        dialogs.askSavePath({projectFileTypeGroup()}, QStringLiteral("cable.velt"),
+                            [&](std::optional<QString> path) { answers.push_back(std::move(path)); });
+        QFileDialog* dialog = openDialog<QFileDialog>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(QDir(dialog->directory()).canonicalPath().toStdString(), QDir(startsIn).canonicalPath().toStdString());
+        ASSERT_EQ(dialog->selectedFiles().size(), 1);
+        EXPECT_EQ(QFileInfo(dialog->selectedFiles().front()).fileName(), u"cable.velt");
+        EXPECT_EQ(QFileInfo(QFileInfo(dialog->selectedFiles().front()).absolutePath()).canonicalFilePath().toStdString(),
+                  QDir(startsIn).canonicalPath().toStdString());
+        if (step.saveIn) {
+            dialog->setDirectory(*step.saveIn);
+            dialog->selectFile(QDir(*step.saveIn).filePath(QStringLiteral("cable.velt")));
+            static_cast<QDialog*>(dialog)->accept();
+        } else {
+            dialog->reject();
+        }
+        ASSERT_EQ(answers.size(), 1u);
+        deleteClosedDialogs();
+        startsIn = step.nextStartsIn;
+    }
 }
 
 TEST_F(ProjectFileDialogsOverAWindow, TheOverwriteQuestionDefaultsToNo) {

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -285,8 +286,31 @@ TEST(ProjectTitleTest, UnsavedMarkTooltipsAndUntitledInBothLanguages) {
     ProjectTitle narrow;
     narrow.resize(60, 20);
     narrow.setTitle(QStringLiteral("a rather long project file name.vtp"), true);
-    EXPECT_TRUE(narrow.text().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(narrow.text().endsWith(QStringLiteral("\u2026 *"))) << narrow.text().toStdString();
     EXPECT_EQ(narrow.fullText(), QStringLiteral("a rather long project file name.vtp *"));
+}
+
+// In a window narrower than the wide brand, the header gives the title a
+// column of its own; a long name is cut there, never the unsaved mark
+// after it, and what is shown fits the width the title is drawn in.
+TEST_F(AppHeaderTest, ANarrowHeaderCutsTheNameButKeepsTheUnsavedMark) {
+    for (const bool dirty : {true, false}) {
+        AppHeaderFields f = fields();
+        f.projectTitle = QStringLiteral("format7_full_project_with_a_long_name.vtp");
+        f.isDirty = dirty;
+        header.setFields(f);
+        header.resize(1280, AppHeader::barHeight);
+        QApplication::processEvents();
+        const auto* title = header.findChild<ProjectTitle*>(QStringLiteral("project-title"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_LE(title->width(), AppHeader::compactBrandWidth);
+        const QString shown = title->text();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("format7_"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_EQ(shown.endsWith(QStringLiteral(" *")), dirty) << shown.toStdString();
+        EXPECT_LE(QFontMetricsF(title->font()).horizontalAdvance(shown), title->contentsRect().width())
+            << shown.toStdString();
+    }
 }
 
 }  // namespace

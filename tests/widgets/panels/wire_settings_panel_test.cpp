@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -424,6 +425,45 @@ TEST_F(WireSettingsPanelOnPageTest, GroupShieldReviewAndCustomLabelsEndToEnd) {
     EXPECT_EQ(detailsField->objectName(), u"wire-label-0");
     EXPECT_EQ(detailsField->text(), u"");
     EXPECT_TRUE(controller.isDirty());
+}
+
+// A project file's colours need not be the list's: the "Red" of the older
+// files and of the other palettes is another shade than the list's red.
+// The wire's own and the common dropdown show such a colour by name and
+// swatch, never blank, in both languages, and keep it until the user
+// picks another.
+TEST(WireSettingsPanelTest, AColourOutsideTheListIsShownNotBlank) {
+    struct Case {
+        const char* language;
+        bool sameColor;
+        const char16_t* shown;
+    };
+    for (const Case& c : {Case{"en", false, u"Red"}, Case{"de", false, u"Rot"}, Case{"de", true, u"Rot"},
+                          Case{"en", true, u"Red"}}) {
+        SCOPED_TRACE(std::string(c.language) + (c.sameColor ? " common" : " own"));
+        testing_support::ScopedCatalogue catalogue(c.language);
+        MainPageController controller;
+        controller.start();
+        const WireColor fileRed = basicWireColor(u"Red");
+        ASSERT_EQ(std::count(selectableWireColors().begin(), selectableWireColors().end(), fileRed), 0);
+        controller.runEdit([&] {
+            controller.wireEdits().updateWireConfig(3, {fileRed, fileRed, paletteColor(u"Blue")}, c.sameColor);
+        });
+        deliverPendingEvents();
+        WireSettingsPanel panel(wireSettingsValues(controller), wireSettingsCallbacks(controller));
+        panel.show();
+        deliverPendingEvents();
+        const auto* picker =
+            panel.findChild<WireColorPicker*>(c.sameColor ? u"common-wire-color"_qs : u"wire-color-0"_qs);
+        ASSERT_NE(picker, nullptr);
+        const QComboBox* box = picker->comboBox();
+        EXPECT_TRUE(box->isVisibleTo(&panel));
+        EXPECT_TRUE(box->isEnabled());
+        EXPECT_EQ(box->currentText(), QString::fromUtf16(c.shown));
+        EXPECT_FALSE(box->itemIcon(box->currentIndex()).isNull());
+        // Shown, not stored: the wire keeps the file's colour.
+        EXPECT_EQ(controller.project().cable()->wires.front()->color, fileRed);
+    }
 }
 
 TEST(WireSettingsPanelTest, GermanTextsByTheActiveLanguage) {
