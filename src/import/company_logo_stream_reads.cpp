@@ -835,24 +835,28 @@ void startPngRead(png_structp png, png_infop info, LogoPngInput* input) {
     png_read_info(png, info);
 }
 
+// Sets the input up for libpng to read the stand-in (20 bytes at
+// `standIn`) in place of the image data, where the file's chunks lead to
+// image data.
+void standInForPngImageData(LogoPngInput& input, unsigned char* standIn) {
+    const std::size_t first = firstPngImageData(input.data, input.size);
+    if (first == 0) return;
+    makePngStandInImageData(standIn);
+    input.spliceAt = first;
+    input.standIn = standIn;
+    input.spliceLength = 20;
+    // Until the image data is checked, nothing after the stand-in.
+    input.resumeAt = input.size;
+}
+
 // 1 when libpng reads every row of the PNG and the chunks after them, 0
-// when it refuses the file. The image data is checked by
-// checkPngImageData where the file's chunks lead to it, the rest by libpng.
+// when it refuses the file. Where the input has a stand-in for the image
+// data, checkPngImageData checks that data and libpng the rest.
 int decodePngRows(LogoPngInput* input) {
     png_structp png = nullptr;
     png_infop info = nullptr;
     png_infop endInfo = nullptr;
     if (!createPngReader(png, info, endInfo)) return 0;
-    unsigned char standIn[20];
-    const std::size_t firstData = firstPngImageData(input->data, input->size);
-    if (firstData != 0) {
-        makePngStandInImageData(standIn);
-        input->spliceAt = firstData;
-        input->standIn = standIn;
-        input->spliceLength = sizeof standIn;
-        // Until the image data is checked, nothing after the stand-in.
-        input->resumeAt = input->size;
-    }
     png_bytep volatile row = nullptr;
     if (setjmp(png_jmpbuf(png))) {
         png_free(png, row);
@@ -866,7 +870,7 @@ int decodePngRows(LogoPngInput* input) {
         const LogoPngLayout layout{width, height, png_get_channels(png, info), png_get_bit_depth(png, info),
                                    png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7};
         std::size_t resume = 0;
-        if (checkPngImageData(input->data, input->size, firstData, layout, &resume) != 1) {
+        if (checkPngImageData(input->data, input->size, input->spliceAt, layout, &resume) != 1) {
             png_destroy_read_struct(&png, &info, &endInfo);
             return 0;
         }
@@ -1029,6 +1033,8 @@ bool jpegLogoDecodes(QByteArrayView bytes) {
 
 bool pngLogoDecodes(QByteArrayView bytes) {
     LogoPngInput input{reinterpret_cast<const unsigned char*>(bytes.data()), std::size_t(bytes.size()), 0, false, 0, nullptr, 0, 0};
+    unsigned char standIn[20];
+    standInForPngImageData(input, standIn);
     return decodePngRows(&input) == 1;
 }
 
