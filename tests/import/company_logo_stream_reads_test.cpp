@@ -133,6 +133,8 @@ TEST(CompanyLogoStreamReadsTest, APngsImageDataReadsExactlyWhenQtReadsItWhole) {
         {"the stream cut before its end", png(stream.chopped(10))},
         {"the stream without its checksum", png(stream.chopped(4))},
         {"the stream's checksum wrong", png(withByteAt(stream, stream.size() - 1, char(stream.back() ^ 0x01)))},
+        {"the stream's checksum wrong, in chunks of a byte",
+         png(withByteAt(stream, stream.size() - 3, char(stream[stream.size() - 3] ^ 0x01)), 1)},
         {"the stream damaged in its rows", png(withByteAt(stream, stream.size() / 2, '\x5A'))},
         {"a window larger than deflate's", png(withByteAt(stream, 0, '\x88'))},
         {"bytes after the stream in its chunk", png(stream + QByteArray(40, '\x11'))},
