@@ -17,9 +17,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
 #include <cstdio>  // before jpeglib.h, which uses FILE
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 extern "C" {
@@ -79,6 +85,106 @@ QByteArray arithmeticLargestCoefficients(int width, int height) {
     });
 }
 
+// A sample of an RGBA picture of small squares of many colours (of 16 bits
+// where `deep`): filtered, its rows leave varied differences for decoding
+// to undo, and even unfiltered and interlaced it stays well within the
+// file size limit.
+std::uint16_t filteredPngSample(std::uint32_t x, std::uint32_t y, int channel, bool deep) {
+    const std::uint32_t column = x / 16, row = y / 8;
+    std::uint32_t value = 0;
+    switch (channel) {
+        case 0: value = column * 3 + row; break;
+        case 1: value = row * 5 + (column & 7); break;
+        case 2: value = (column + row) * 2; break;
+        default: value = 255 - (row & 3) * 16; break;
+    }
+    return deep ? std::uint16_t((value & 0xFF) * 257) : std::uint16_t(value & 0xFF);
+}
+
+// What filter `kind` (1 Sub, 2 Up, 3 Average, 4 Paeth) leaves of a row, the
+// row above being `above` (zeros for the first row of a pass).
+void filterPngRow(int kind, const std::vector<unsigned char>& row, const std::vector<unsigned char>& above,
+                  std::size_t pixelBytes, unsigned char* out) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const int a = i >= pixelBytes ? row[i - pixelBytes] : 0;
+        const int b = above[i];
+        const int c = i >= pixelBytes ? above[i - pixelBytes] : 0;
+        int predicted = 0;
+        switch (kind) {
+            case 1: predicted = a; break;
+            case 2: predicted = b; break;
+            case 3: predicted = (a + b) / 2; break;
+            case 4: {
+                const int p = a + b - c;
+                const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+                predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+                break;
+            }
+            default: break;
+        }
+        out[i] = static_cast<unsigned char>(row[i] - predicted);
+    }
+}
+
+// An RGBA PNG of the picture above whose every row uses filter `kind`
+// (0 None to 4 Paeth), Adam7-interlaced or not. Made once per process.
+QByteArray filteredPng(std::uint32_t width, std::uint32_t height, int bitDepth, int kind, bool interlaced) {
+    static std::map<std::array<std::uint32_t, 5>, QByteArray> made;
+    QByteArray& bytes = made[{width, height, std::uint32_t(bitDepth), std::uint32_t(kind), interlaced ? 1u : 0u}];
+    if (!bytes.isEmpty()) return bytes;
+    const bool deep = bitDepth == 16;
+    const std::size_t pixelBytes = deep ? 8 : 4;
+    z_stream stream{};
+    deflateInit(&stream, 6);
+    QByteArray compressed;
+    std::vector<unsigned char> out(1 << 20);
+    const auto put = [&](const unsigned char* data, std::size_t size, int flush) {
+        stream.next_in = const_cast<unsigned char*>(data);
+        stream.avail_in = uInt(size);
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = uInt(out.size());
+            deflate(&stream, flush);
+            compressed.append(reinterpret_cast<const char*>(out.data()), qsizetype(out.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    static constexpr std::uint32_t x0[] = {0, 4, 0, 2, 0, 1, 0}, y0[] = {0, 0, 4, 0, 2, 0, 1};
+    static constexpr std::uint32_t dx[] = {8, 8, 4, 4, 2, 2, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
+    for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass) {
+        const std::uint32_t left = interlaced ? x0[pass] : 0, top = interlaced ? y0[pass] : 0;
+        const std::uint32_t stepX = interlaced ? dx[pass] : 1, stepY = interlaced ? dy[pass] : 1;
+        if (width <= left || height <= top) continue;
+        const std::uint32_t columns = (width - left + stepX - 1) / stepX;
+        std::vector<unsigned char> above(columns * pixelBytes, 0), row(columns * pixelBytes);
+        std::vector<unsigned char> filtered(row.size() + 1);
+        for (std::uint32_t y = top; y < height; y += stepY) {
+            for (std::uint32_t c = 0; c < columns; ++c)
+                for (int channel = 0; channel < 4; ++channel) {
+                    const std::uint16_t sample = filteredPngSample(left + c * stepX, y, channel, deep);
+                    if (deep) {
+                        row[c * 8 + std::size_t(channel) * 2] = static_cast<unsigned char>(sample >> 8);
+                        row[c * 8 + std::size_t(channel) * 2 + 1] = static_cast<unsigned char>(sample);
+                    } else {
+                        row[c * 4 + std::size_t(channel)] = static_cast<unsigned char>(sample);
+                    }
+                }
+            filtered[0] = static_cast<unsigned char>(kind);
+            filterPngRow(kind, row, above, pixelBytes, filtered.data() + 1);
+            put(filtered.data(), filtered.size(), Z_NO_FLUSH);
+            std::swap(above, row);
+        }
+    }
+    put(nullptr, 0, Z_FINISH);
+    deflateEnd(&stream);
+    bytes = costlyPng(width, height, bitDepth, 6, interlaced, false);
+    bytes.chop(12);  // the end chunk, put back after the data
+    // Image data in chunks of 1 MB, as encoders split it.
+    for (qsizetype at = 0; at < compressed.size(); at += 1 << 20)
+        bytes += costlyPngChunk("IDAT", compressed.mid(at, 1 << 20));
+    bytes += costlyPngChunk("IEND", {});
+    return bytes;
+}
+
 struct LogoCase {
     const char* name;
     QByteArray (*make)();
@@ -108,15 +214,39 @@ const std::vector<LogoCase>& logoCases() {
     return cases;
 }
 
+// PNGs at the limits whose rows all use one filter, each kind at both bit
+// depths (16 bits at half the pixels), interlaced or not: undoing the
+// filters costs a decoder differently for each.
+struct FilteredPngCase {
+    std::string name;
+    int kind;
+    bool deep;
+    bool interlaced;
+};
+
+const std::vector<FilteredPngCase>& filteredPngCases() {
+    static const std::vector<FilteredPngCase> cases = [] {
+        static const char* const kinds[] = {"None", "Sub", "Up", "Average", "Paeth"};
+        std::vector<FilteredPngCase> all;
+        for (const bool deep : {false, true})
+            for (const bool interlaced : {false, true})
+                for (int kind = 0; kind < 5; ++kind)
+                    all.push_back({std::string("PNG ") + (deep ? "16-bit RGBA" : "8-bit RGBA") +
+                                       (interlaced ? " interlaced" : "") + (deep ? ", half the pixels" : "") +
+                                       ", filter " + kinds[kind],
+                                   kind, deep, interlaced});
+        return all;
+    }();
+    return cases;
+}
+
 class UnusedPicker final : public CompanyLogoPicker {
 public:
     std::optional<PickedCompanyLogoFile> pickLogo() const override { return std::nullopt; }
 };
 
-void BM_ImportWorstAcceptedLogo(benchmark::State& state) {
-    const LogoCase& logoCase = logoCases().at(static_cast<std::size_t>(state.range(0)));
-    state.SetLabel(logoCase.name);
-    const QByteArray bytes = logoCase.make();
+void importLogoBytes(benchmark::State& state, const std::string& name, const QByteArray& bytes) {
+    state.SetLabel(name);
     const CompanyLogoImporter importer(std::make_shared<UnusedPicker>(), std::make_shared<EngineCompanyLogoDecoder>());
     // Counted across the runs of every case, so that a repetition never
     // meets bytes the cache holds from the one before.
@@ -134,8 +264,25 @@ void BM_ImportWorstAcceptedLogo(benchmark::State& state) {
     }
     state.counters["fileBytes"] = static_cast<double>(bytes.size());
 }
+
+void BM_ImportWorstAcceptedLogo(benchmark::State& state) {
+    const LogoCase& logoCase = logoCases().at(static_cast<std::size_t>(state.range(0)));
+    importLogoBytes(state, logoCase.name, logoCase.make());
+}
 BENCHMARK(BM_ImportWorstAcceptedLogo)
     ->DenseRange(0, 11)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+void BM_ImportFilteredPngLogo(benchmark::State& state) {
+    const FilteredPngCase& png = filteredPngCases().at(static_cast<std::size_t>(state.range(0)));
+    importLogoBytes(state, png.name,
+                    png.deep ? filteredPng(5000, 4000, 16, png.kind, png.interlaced)
+                             : filteredPng(8000, 5000, 8, png.kind, png.interlaced));
+}
+BENCHMARK(BM_ImportFilteredPngLogo)
+    ->DenseRange(0, 19)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

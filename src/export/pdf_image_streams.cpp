@@ -217,6 +217,10 @@ std::optional<StandInObject> standInAt(const QByteArray& pdf, const std::map<int
     if (pixels.size() != standInBytes ||
         std::memcmp(pixels.constData(), standInSignature.data(), standInSignature.size()) != 0)
         return std::nullopt;
+    // The image given in its place is deflated, which a dictionary without
+    // the filter does not declare: written there, it would be a damaged
+    // image, so the file is refused instead.
+    if (!deflated) failImageStreams();
     const auto byte = [&](int i) { return int(uchar(pixels[qsizetype(standInSignature.size()) + i])); };
     found.index = byte(0) << 16 | byte(1) << 8 | byte(2);
     found.end = objectEnd(pdf, data + qsizetype(size));

@@ -37,8 +37,9 @@ QImage pdfImageStandIn(int index);
 
 // The file with the image object of each stand-in `i` holding images[i]
 // (its size, its stream and the stream's length), and the cross-reference
-// table moved to match. Every stand-in must appear exactly once; a file not
-// laid out as QPdfWriter lays one out, or where that fails, raises a
+// table moved to match. Every stand-in must appear exactly once, deflated
+// (its dictionary declaring the FlateDecode filter that the image given in
+// its place needs); a file not laid out so, or where that fails, raises a
 // StateError rather than giving a damaged file.
 QByteArray replacePdfImageStandIns(const QByteArray& pdf, const std::vector<PdfImageStream>& images);
 

@@ -38,9 +38,10 @@ struct CompanyLogoImageCheck {
 // megapixel is read whole through the cache, where the views that show it
 // next find it. A larger one is read by the codec libraries directly
 // (company_logo_stream_reads.h): a JPEG decoded to the end at an eighth of
-// its size, a PNG row by row into one scratch row. Held whole, a
-// 40-megapixel logo is 160 MB of fresh memory, which costs more than all
-// of its decoding; the views decode it whole later, off the UI thread.
+// its size, a PNG's image data inflated and checked as it streams. Held
+// whole, a 40-megapixel logo is 160 MB of fresh memory, which costs more
+// than all of its decoding; the views decode it whole later, off the UI
+// thread.
 // Codec exceptions count as unreadable. Safe on any thread; it may wait
 // for another thread's decoding of the same bytes: never on the UI thread.
 CompanyLogoImageCheck checkCompanyLogoImage(const QByteArray& bytes);

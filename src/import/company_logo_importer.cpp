@@ -104,10 +104,12 @@ std::optional<CompanyLogoFormat> companyLogoFormat(QByteArrayView bytes) {
 
 bool exceedsCompanyLogoDecodeWork(const LogoHeader& header, CompanyLogoFormat format) {
     if (!header.dimensions) return false;
-    // Both factors are at most 65535 (JPEG) or 2^32 - 1 (PNG), so the
-    // products stay far inside 64 bits once the pixels are within limits.
-    const std::int64_t pixels = std::int64_t{header.dimensions->width} * header.dimensions->height;
-    if (pixels > maxCompanyLogoPixels) return true;
+    // Both factors are at most 65535 (JPEG) or 2^32 - 1 (PNG): their
+    // product always fits in 64 bits unsigned, but not signed, and a header
+    // may declare anything. Once the pixels are within the limit, the
+    // products below stay far inside 64 bits.
+    const std::uint64_t pixels = std::uint64_t{header.dimensions->width} * header.dimensions->height;
+    if (pixels > std::uint64_t{maxCompanyLogoPixels}) return true;
     switch (format) {
     case CompanyLogoFormat::jpeg:
         if (header.jpegBuffered && header.jpegSamples > maxCompanyLogoBufferedJpegSamples) return true;
@@ -115,7 +117,7 @@ bool exceedsCompanyLogoDecodeWork(const LogoHeader& header, CompanyLogoFormat fo
         return header.jpegSampleScans >
                maxCompanyLogoJpegSampleScans / (header.jpegArithmetic ? companyLogoArithmeticJpegScanWeight : 1);
     case CompanyLogoFormat::png:
-        return pixels * (header.pngBitDepth > 8 ? 8 : 4) > maxCompanyLogoDecodedBytes;
+        return pixels * (header.pngBitDepth > 8 ? 8u : 4u) > std::uint64_t{maxCompanyLogoDecodedBytes};
     }
     return false;
 }

@@ -22,6 +22,7 @@ extern "C" {
 #include <jerror.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 }
 
 // The libraries report errors by jumping back to the function that set
@@ -522,28 +523,286 @@ int decodeJpegReducedQuickly(const unsigned char* data, unsigned long size, Logo
     return decodeJpegReduced(data, size, out);
 }
 
-// A PNG's bytes as libpng reads them.
+// A PNG's bytes as libpng reads them: the file's own, or the file with the
+// image data standing in for it (see checkPngImageData below): from
+// `spliceAt`, where the first image data chunk begins, `spliceLength`
+// bytes of `standIn`, and then the file again from `resumeAt`. Positions
+// (`at`) count the bytes as libpng reads them.
 struct LogoPngInput {
     const unsigned char* data;
     std::size_t size;
     std::size_t at;
     // Past the image data: a file that lacks its final checksum gets it.
     bool readingEnd;
+    std::size_t spliceAt;
+    const unsigned char* standIn;
+    std::size_t spliceLength;  // 0: the file's own bytes
+    std::size_t resumeAt;
 };
+
+std::size_t logoPngInputSize(const LogoPngInput& input) {
+    if (input.spliceLength == 0) return input.size;
+    return input.spliceAt + input.spliceLength + (input.size - input.resumeAt);
+}
 
 void logoPngRead(png_structp png, png_bytep out, std::size_t length) {
     auto* input = static_cast<LogoPngInput*>(png_get_io_ptr(png));
-    const std::size_t remaining = input->size - input->at;
+    const std::size_t size = logoPngInputSize(*input);
+    const std::size_t remaining = size - input->at;
     if (input->readingEnd && remaining < 4 && length == 4) {
         // The checksum of an empty end chunk, as Qt's reader supplies it.
         static const unsigned char endChecksum[4] = {0xAE, 0x42, 0x60, 0x82};
         std::memcpy(out, endChecksum, 4);
-        input->at = input->size;
+        input->at = size;
         return;
     }
     if (length > remaining) png_error(png, "Read Error");
-    std::memcpy(out, input->data + input->at, length);
-    input->at += length;
+    while (length > 0) {
+        // The stretch that `at` lies in: before, in or after the stand-in.
+        const unsigned char* from = nullptr;
+        std::size_t available = 0;
+        const std::size_t at = input->at;
+        if (input->spliceLength == 0 || at < input->spliceAt) {
+            from = input->data + at;
+            available = (input->spliceLength == 0 ? input->size : input->spliceAt) - at;
+        } else if (at < input->spliceAt + input->spliceLength) {
+            from = input->standIn + (at - input->spliceAt);
+            available = input->spliceAt + input->spliceLength - at;
+        } else {
+            from = input->data + input->resumeAt + (at - input->spliceAt - input->spliceLength);
+            available = size - at;
+        }
+        const std::size_t taken = std::min(available, length);
+        std::memcpy(out, from, taken);
+        out += taken;
+        length -= taken;
+        input->at += taken;
+    }
+}
+
+// ---- A PNG's image data, as libpng's sequential reader takes it ----------
+//
+// libpng spends most of a large PNG's reading on undoing the rows' filters,
+// and more on some filters than others; whether the file reads depends on
+// none of it. The image data is checked here as the reader takes it when it
+// reads every row (decodePngRows' loop) and then the end: the same chunks
+// read in the same pieces with the same checks (chunk type and length,
+// checksum), the compressed stream inflated the same way, the rows' filter
+// types checked, and what follows the image's last row taken as the reader
+// takes it there, where only a failure to read a chunk is fatal. libpng then
+// reads the file with a short complete stream standing in for that data:
+// all that comes before and after it is read by libpng itself, exactly as
+// before.
+
+constexpr std::uint32_t logoPngImageDataType = 0x49444154;  // "IDAT"
+constexpr std::uint32_t logoPngLargestLength = 0x7FFFFFFF;
+// The pieces libpng reads image data in (pnglibconf.h: PNG_IDAT_READ_SIZE).
+constexpr std::uint32_t logoPngDataPiece = 8192;
+
+std::uint32_t logoPngBigEndian(const unsigned char* at) {
+    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
+}
+
+// Where the first image data chunk begins (its length), found by walking
+// the chunks from the signature by their lengths as libpng walks them; 0
+// where the walk finds none.
+std::size_t firstPngImageData(const unsigned char* data, std::size_t size) {
+    std::size_t at = 8;
+    while (size >= 8 && at <= size - 8) {
+        if (logoPngBigEndian(data + at + 4) == logoPngImageDataType) return at;
+        const std::uint32_t length = logoPngBigEndian(data + at);
+        if (length > logoPngLargestLength || size - at - 8 < std::size_t{length} + 4) return 0;
+        at += std::size_t{length} + 12;
+    }
+    return 0;
+}
+
+// The image as libpng lays out its data: the size, bits a pixel, and the
+// interlaced passes.
+struct LogoPngLayout {
+    std::uint32_t width;
+    std::uint32_t height;
+    int channels;
+    int bitDepth;
+    bool interlaced;
+};
+
+// The data of a pass's rows: rows, bytes a row after its filter type.
+struct LogoPngPass {
+    std::uint64_t rows;
+    std::uint64_t rowBytes;
+};
+
+// The passes that hold pixels, in order (one without interlacing).
+int logoPngPasses(const LogoPngLayout& layout, LogoPngPass* passes) {
+    const std::uint64_t pixelBits = std::uint64_t(layout.channels) * std::uint64_t(layout.bitDepth);
+    const auto rowBytes = [&](std::uint64_t columns) { return (columns * pixelBits + 7) / 8; };
+    if (!layout.interlaced) {
+        passes[0] = {layout.height, rowBytes(layout.width)};
+        return 1;
+    }
+    int count = 0;
+    for (int pass = 0; pass < 7; ++pass) {
+        const std::uint64_t columns = PNG_PASS_COLS(std::uint64_t{layout.width}, pass);
+        const std::uint64_t rows = PNG_PASS_ROWS(std::uint64_t{layout.height}, pass);
+        if (columns != 0 && rows != 0) passes[count++] = {rows, rowBytes(columns)};
+    }
+    return count;
+}
+
+// The image data chunks as libpng reads them: the current chunk's unread
+// length and its checksum so far.
+struct LogoPngChunks {
+    const unsigned char* data;
+    std::size_t size;
+    std::size_t at;
+    std::uint32_t unread;
+    uLong checksum;
+};
+
+// The next chunk's header, which must begin an image data chunk. (One
+// longer than libpng expects for the image is only warned about.)
+bool startPngImageDataChunk(LogoPngChunks& chunks) {
+    if (chunks.size - chunks.at < 8) return false;
+    const unsigned char* header = chunks.data + chunks.at;
+    const std::uint32_t length = logoPngBigEndian(header);
+    if (length > logoPngLargestLength || logoPngBigEndian(header + 4) != logoPngImageDataType) return false;
+    chunks.checksum = crc32(crc32(0, nullptr, 0), header + 4, 4);
+    chunks.at += 8;
+    chunks.unread = length;
+    return true;
+}
+
+// The rest of the current chunk and its checksum, which must match.
+bool finishPngImageDataChunk(LogoPngChunks& chunks) {
+    if (chunks.size - chunks.at < std::size_t{chunks.unread} + 4) return false;
+    chunks.checksum = crc32(chunks.checksum, chunks.data + chunks.at, chunks.unread);
+    chunks.at += chunks.unread;
+    chunks.unread = 0;
+    const std::uint32_t stored = logoPngBigEndian(chunks.data + chunks.at);
+    chunks.at += 4;
+    return stored == chunks.checksum;
+}
+
+// Gives the inflater libpng's next piece of compressed data, going on to
+// the next chunk (which must be image data) where the current one is read.
+bool nextPngImageDataPiece(LogoPngChunks& chunks, z_stream& stream) {
+    while (chunks.unread == 0)
+        if (!finishPngImageDataChunk(chunks) || !startPngImageDataChunk(chunks)) return false;
+    const std::uint32_t piece = std::min(chunks.unread, logoPngDataPiece);
+    if (chunks.size - chunks.at < piece) return false;
+    stream.next_in = const_cast<Bytef*>(chunks.data + chunks.at);
+    stream.avail_in = piece;
+    chunks.checksum = crc32(chunks.checksum, chunks.data + chunks.at, piece);
+    chunks.at += piece;
+    chunks.unread -= piece;
+    return true;
+}
+
+// Checks the rows' filter types in the next `count` bytes of image data;
+// `passes`, `pass`, `rowsLeft` and `toFilter` (bytes up to the next filter
+// type) carry the place in the rows from one stretch to the next.
+bool pngFilterTypesValid(const unsigned char* bytes, std::size_t count, const LogoPngPass* passes, int passCount,
+                         int& pass, std::uint64_t& rowsLeft, std::uint64_t& toFilter) {
+    std::size_t i = 0;
+    while (pass < passCount) {
+        if (toFilter >= count - i) {
+            toFilter -= count - i;
+            return true;
+        }
+        i += std::size_t(toFilter);
+        // Types 0 to 4: None, Sub, Up, Average, Paeth.
+        if (bytes[i] > 4) return false;
+        ++i;
+        toFilter = passes[pass].rowBytes;
+        if (--rowsLeft == 0 && ++pass < passCount) rowsLeft = passes[pass].rows;
+    }
+    return true;
+}
+
+// Inflates and checks the image data from the first image data chunk at
+// `first`, as libpng reads it for decodePngRows; 1 and, in `resume`, the
+// end of the chunk where libpng leaves the image data, when it reads, else
+// 0. Plain C++ with nothing of libpng's, so that no jump crosses it.
+int checkPngImageData(const unsigned char* data, std::size_t size, std::size_t first, const LogoPngLayout& layout,
+                      std::size_t* resume) {
+    LogoPngPass passes[7];
+    const int passCount = logoPngPasses(layout, passes);
+    std::uint64_t imageBytes = 0;
+    for (int i = 0; i < passCount; ++i) imageBytes += passes[i].rows * (passes[i].rowBytes + 1);
+    LogoPngChunks chunks{data, size, first, 0, 0};
+    if (!startPngImageDataChunk(chunks)) return 0;
+    z_stream stream{};
+    // As libpng inflates with its option for the largest window, set as
+    // Qt's reader sets it.
+    if (inflateInit2(&stream, 15) != Z_OK) return 0;
+    std::vector<unsigned char> out;
+    try {
+        out.resize(std::size_t{1} << 18);
+    } catch (const std::bad_alloc&) {
+        inflateEnd(&stream);
+        return 0;
+    }
+    int pass = 0;
+    std::uint64_t rowsLeft = passes[0].rows;
+    std::uint64_t toFilter = 0;
+    bool ended = false;
+    bool reads = true;
+    // The rows: the stream must give all of their bytes without a fault.
+    while (reads && imageBytes > 0) {
+        if (stream.avail_in == 0 && !nextPngImageDataPiece(chunks, stream)) {
+            reads = false;
+            break;
+        }
+        stream.next_out = out.data();
+        stream.avail_out = uInt(std::min<std::uint64_t>(out.size(), imageBytes));
+        const uInt given = stream.avail_out;
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        const std::size_t produced = given - stream.avail_out;
+        imageBytes -= produced;
+        reads = pngFilterTypesValid(out.data(), produced, passes, passCount, pass, rowsLeft, toFilter);
+        if (result == Z_STREAM_END) {
+            ended = true;
+            reads = reads && imageBytes == 0;
+        } else if (result != Z_OK) {
+            reads = false;
+        }
+        if (ended) break;
+    }
+    // After the last row libpng reads on until the stream ends, fails (only
+    // a warning then) or gives nothing on its first call; only running out
+    // of image data chunks first is fatal. What it gives is thrown away.
+    std::uint64_t extra = 0;
+    while (reads && !ended) {
+        if (stream.avail_in == 0 && !nextPngImageDataPiece(chunks, stream)) {
+            reads = false;
+            break;
+        }
+        stream.next_out = out.data();
+        // Its own first call has room for 1024 bytes (PNG_INFLATE_BUF_SIZE);
+        // whether a call gives any byte does not depend on the room.
+        stream.avail_out = uInt(extra == 0 ? 1024 : out.size());
+        const uInt given = stream.avail_out;
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        extra += given - stream.avail_out;
+        if (result != Z_OK || extra == 0) break;
+    }
+    inflateEnd(&stream);
+    // The rest of the chunk it stopped in is skipped, its checksum checked.
+    if (!reads || !finishPngImageDataChunk(chunks)) return 0;
+    *resume = chunks.at;
+    return 1;
+}
+
+// An image data chunk holding a complete, empty compressed stream, at
+// `chunk` (20 bytes): what libpng reads in place of the image data that
+// checkPngImageData checked.
+void makePngStandInImageData(unsigned char* chunk) {
+    static const unsigned char chunkData[] = {'\0', '\0', '\0', 8, 'I', 'D', 'A', 'T',
+                                              0x78, 0x01, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
+    std::memcpy(chunk, chunkData, sizeof chunkData);
+    const uLong checksum = crc32(crc32(0, nullptr, 0), chunk + 4, 12);
+    for (int i = 0; i < 4; ++i) chunk[16 + i] = static_cast<unsigned char>(checksum >> (24 - 8 * i));
 }
 
 void logoPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -576,8 +835,23 @@ void startPngRead(png_structp png, png_infop info, LogoPngInput* input) {
     png_read_info(png, info);
 }
 
+// Sets the input up for libpng to read the stand-in (20 bytes at
+// `standIn`) in place of the image data, where the file's chunks lead to
+// image data.
+void standInForPngImageData(LogoPngInput& input, unsigned char* standIn) {
+    const std::size_t first = firstPngImageData(input.data, input.size);
+    if (first == 0) return;
+    makePngStandInImageData(standIn);
+    input.spliceAt = first;
+    input.standIn = standIn;
+    input.spliceLength = 20;
+    // Until the image data is checked, nothing after the stand-in.
+    input.resumeAt = input.size;
+}
+
 // 1 when libpng reads every row of the PNG and the chunks after them, 0
-// when it refuses the file.
+// when it refuses the file. Where the input has a stand-in for the image
+// data, checkPngImageData checks that data and libpng the rest.
 int decodePngRows(LogoPngInput* input) {
     png_structp png = nullptr;
     png_infop info = nullptr;
@@ -592,6 +866,23 @@ int decodePngRows(LogoPngInput* input) {
     startPngRead(png, info, input);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
+    if (input->spliceLength != 0) {
+        const LogoPngLayout layout{width, height, png_get_channels(png, info), png_get_bit_depth(png, info),
+                                   png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7};
+        std::size_t resume = 0;
+        if (checkPngImageData(input->data, input->size, input->spliceAt, layout, &resume) != 1) {
+            png_destroy_read_struct(&png, &info, &endInfo);
+            return 0;
+        }
+        input->resumeAt = resume;
+        // The rows' state as after reading them, then the end: the stand-in
+        // ends its stream where the image data ended.
+        png_start_read_image(png);
+        input->readingEnd = true;
+        png_read_end(png, endInfo);
+        png_destroy_read_struct(&png, &info, &endInfo);
+        return 1;
+    }
     // Raw rows, no wider than the image's.
     row = static_cast<png_bytep>(png_malloc(png, png_get_rowbytes(png, info)));
     // Unconverted, an interlaced image comes as its passes' own rows.
@@ -718,7 +1009,7 @@ QImage reducedPngLogo(QByteArrayView bytes, QSize size) {
     const auto columns = std::uint32_t(size.width());
     const auto rows = std::uint32_t(size.height());
     std::vector<std::uint64_t> sums(std::size_t{columns} * rows * 5, 0);
-    LogoPngInput input{reinterpret_cast<const unsigned char*>(bytes.data()), std::size_t(bytes.size()), 0, false};
+    LogoPngInput input{reinterpret_cast<const unsigned char*>(bytes.data()), std::size_t(bytes.size()), 0, false, 0, nullptr, 0, 0};
     LogoPngCells cells{columns, rows, sums.data()};
     if (sumPngCells(&input, &cells) != 1) return {};
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -741,7 +1032,9 @@ bool jpegLogoDecodes(QByteArrayView bytes) {
 }
 
 bool pngLogoDecodes(QByteArrayView bytes) {
-    LogoPngInput input{reinterpret_cast<const unsigned char*>(bytes.data()), std::size_t(bytes.size()), 0, false};
+    LogoPngInput input{reinterpret_cast<const unsigned char*>(bytes.data()), std::size_t(bytes.size()), 0, false, 0, nullptr, 0, 0};
+    unsigned char standIn[20];
+    standInForPngImageData(input, standIn);
     return decodePngRows(&input) == 1;
 }
 

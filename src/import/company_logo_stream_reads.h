@@ -27,10 +27,11 @@ namespace veltrion {
 // refused or change the output, and it is most of a photograph's data.
 bool jpegLogoDecodes(QByteArrayView bytes);
 
-// Reads every row of every pass of the PNG, unconverted, into one scratch
-// row, then the chunks after the image data: every byte of compressed data
-// is inflated and every checksum checked, as a whole read checks them,
-// without holding the image.
+// Reads the PNG as libpng reads every row of every pass and then the
+// chunks after the image data, without holding the image: the image data
+// is inflated and checked as libpng takes it (every checksum, the stream,
+// each row's filter type), without undoing the filters, on which nothing
+// that is refused depends; all else libpng reads itself.
 bool pngLogoDecodes(QByteArrayView bytes);
 
 // Small renderings of a large logo for previews, read as the proofs above

@@ -159,5 +159,85 @@ TEST(PdfImageStreamsTest, AFileItCannotAccountForIsRefusedNotDamaged) {
     EXPECT_THROW(replacePdfImageStandIns(damaged, {image}), StateError);
 }
 
+// The stand-in's pixels as a PDF image stream's samples (RGB, 8 bits).
+QByteArray standInSamples(int index) {
+    const QImage standIn = pdfImageStandIn(index);
+    QByteArray samples;
+    for (int x = 0; x < standIn.width(); ++x) {
+        const QRgb rgb = standIn.pixel(x, 0);
+        samples += char(qRed(rgb));
+        samples += char(qGreen(rgb));
+        samples += char(qBlue(rgb));
+    }
+    return samples;
+}
+
+// A one-page PDF laid out by hand around a stand-in's image object (the
+// image drawn over the page), its stream stored as given under the
+// dictionary entries given, its length written directly or in an object of
+// its own; objects numbered from 1, the cross-reference table exact.
+QByteArray handLaidStandInPdf(const QByteArray& stream, const QByteArray& filterEntry, bool indirectLength) {
+    const QByteArray content = "q 100 0 0 100 0 0 cm /Im0 Do Q";
+    const QByteArray length = indirectLength ? QByteArray("6 0 R") : QByteArray::number(stream.size());
+    const std::vector<QByteArray> bodies{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R"
+        " /Resources << /XObject << /Im0 5 0 R >> >> >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /XObject /Subtype /Image /Width 4 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceRGB" +
+            filterEntry + " /Length " + length + " >>\nstream\n" + stream + "\nendstream",
+        QByteArray::number(stream.size()),
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    std::vector<qsizetype> offsets;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += QByteArray::number(qsizetype(i) + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(qsizetype(bodies.size()) + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets) pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(qsizetype(bodies.size()) + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+TEST(PdfImageStreamsTest, AStandInIsReplacedOnlyWhereItsDictionaryDeclaresTheDeflatedStream) {
+    // The image written in a stand-in's place is always deflated: under a
+    // dictionary without the filter it would be a damaged image.
+    const QByteArray samples = standInSamples(0);
+    QByteArray deflated(256, '\0');
+    uLongf deflatedSize = uLongf(deflated.size());
+    ASSERT_EQ(compress(reinterpret_cast<Bytef*>(deflated.data()), &deflatedSize,
+                       reinterpret_cast<const Bytef*>(samples.constData()), uLong(samples.size())),
+              Z_OK);
+    deflated.resize(qsizetype(deflatedSize));
+    const QImage image = patterned({30, 7}, 6);
+    const struct {
+        const char* name;
+        bool filtered;
+        bool indirectLength;
+    } cases[] = {
+        {"deflated, length in the dictionary", true, false},
+        {"deflated, length in an object of its own", true, true},
+        {"stored, length in the dictionary", false, false},
+        {"stored, length in an object of its own", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray pdf = handLaidStandInPdf(c.filtered ? deflated : samples,
+                                                  c.filtered ? " /Filter /FlateDecode" : "", c.indirectLength);
+        if (!c.filtered) {
+            EXPECT_THROW(replacePdfImageStandIns(pdf, {deflatePdfImage(image, 6)}), StateError);
+            continue;
+        }
+        const ReadBack file(replacePdfImageStandIns(pdf, {deflatePdfImage(image, 6)}));
+        const auto images = file.extracted();
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0], opaque(image));
+    }
+}
+
 }  // namespace
 }  // namespace veltrion

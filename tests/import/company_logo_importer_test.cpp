@@ -140,6 +140,58 @@ TEST(CompanyLogoImporterTest, ChecksInOrderWithFakes) {
     }
 }
 
+TEST(CompanyLogoImporterTest, AHeaderOfAnySizeIsJudgedByTheSizeItDeclares) {
+    // Header-only PNGs of a few dozen bytes through the whole import: sizes
+    // whose product leaves 32 bits, 63 bits or 64 bits signed are too large,
+    // never unreadable; no size or the largest accepted is unreadable only
+    // because no image data follows.
+    constexpr std::uint32_t most = 0xFFFFFFFFu;
+    constexpr std::uint32_t half = 0x80000000u;
+    const QString tooLarge = QStringLiteral("The selected image is too large.");
+    const QString unreadable = QStringLiteral("The selected image could not be read.");
+    const struct {
+        std::uint32_t width;
+        std::uint32_t height;
+        const QString& message;       // 8 bits a sample
+        const QString& deepMessage;   // 16 bits: half the pixels allowed
+    } cases[] = {
+        {0, 0, unreadable, unreadable},
+        {0, most, unreadable, unreadable},
+        {most, 0, unreadable, unreadable},
+        {5000, 4000, unreadable, unreadable},
+        {8000, 5000, unreadable, tooLarge},
+        {8001, 5000, tooLarge, tooLarge},
+        {half - 1, 1, tooLarge, tooLarge},
+        {half, 1, tooLarge, tooLarge},
+        {1, half + 1, tooLarge, tooLarge},
+        {most, 1, tooLarge, tooLarge},
+        {65536, 65536, tooLarge, tooLarge},
+        {half, half, tooLarge, tooLarge},
+        {most, half, tooLarge, tooLarge},
+        {half + 1, most, tooLarge, tooLarge},
+        {most - 1, most, tooLarge, tooLarge},
+        {most, most, tooLarge, tooLarge},
+    };
+    const auto decoder = std::make_shared<EngineCompanyLogoDecoder>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        for (const bool deep : {false, true}) {
+            const QByteArray bytes = costlyPng(c.width, c.height, deep ? 16 : 8, 6, false, false);
+            ASSERT_LT(bytes.size(), 100);
+            const CompanyLogoImporter importer(
+                std::make_shared<FakePicker>(PickedCompanyLogoFile{QStringLiteral("logo.png"), bytes}), decoder);
+            try {
+                importer.import();
+                ADD_FAILURE() << "accepted";
+            } catch (const CompanyLogoImportException& e) {
+                EXPECT_EQ(companyLogoImportMessage(e.error()).toStdString(),
+                          (deep ? c.deepMessage : c.message).toStdString())
+                    << (deep ? "16-bit" : "8-bit");
+            }
+        }
+    }
+}
+
 TEST(CompanyLogoImporterTest, CancelledAndImportedLogos) {
     FakeDecoder decoder({3, 2});
     const auto shared = std::shared_ptr<const CompanyLogoDecoder>(&decoder, [](auto*) {});

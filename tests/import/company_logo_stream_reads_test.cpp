@@ -47,6 +47,116 @@ TEST(CompanyLogoStreamReadsTest, WhatCannotBeReadIsRefused) {
     EXPECT_FALSE(pngLogoDecodes(header));
 }
 
+// The rows of an RGBA image (8 or 16 bits a sample), Adam7-interlaced or
+// not, each begun by its filter type: the types cycle through `filters`,
+// the samples vary so that each filter has work to undo.
+QByteArray rawPngRows(std::uint32_t width, std::uint32_t height, int bitDepth, bool interlaced,
+                      const std::vector<int>& filters) {
+    static constexpr std::uint32_t x0[] = {0, 4, 0, 2, 0, 1, 0}, y0[] = {0, 0, 4, 0, 2, 0, 1};
+    static constexpr std::uint32_t dx[] = {8, 8, 4, 4, 2, 2, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
+    QByteArray raw;
+    std::size_t row = 0;
+    for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass) {
+        const std::uint32_t left = interlaced ? x0[pass] : 0, top = interlaced ? y0[pass] : 0;
+        const std::uint32_t stepX = interlaced ? dx[pass] : 1, stepY = interlaced ? dy[pass] : 1;
+        if (width <= left || height <= top) continue;
+        const std::uint32_t columns = (width - left + stepX - 1) / stepX;
+        for (std::uint32_t y = top; y < height; y += stepY, ++row) {
+            raw += char(filters[row % filters.size()]);
+            for (std::uint32_t i = 0; i < columns * 4 * std::uint32_t(bitDepth / 8); ++i)
+                raw += char((i * 37 + y * 11 + row) % 251);
+        }
+    }
+    return raw;
+}
+
+// The zlib stream of `raw`, as one piece.
+QByteArray zlibStream(const QByteArray& raw) { return qCompress(raw).mid(4); }
+
+// A PNG of the image header given and the compressed image data cut into
+// chunks of `chunkBytes` (0: one chunk), with `between` put after the image
+// data chunk `afterChunk` (-1: none).
+QByteArray pngOfStream(std::uint32_t width, std::uint32_t height, int bitDepth, bool interlaced,
+                       const QByteArray& stream, qsizetype chunkBytes = 0, int afterChunk = -1,
+                       const QByteArray& between = {}) {
+    QByteArray bytes = testing_support::costlyPng(width, height, bitDepth, 6, interlaced, false);
+    bytes.chop(12);
+    const qsizetype step = chunkBytes > 0 ? chunkBytes : std::max<qsizetype>(stream.size(), 1);
+    int chunk = 0;
+    for (qsizetype at = 0; at < stream.size(); at += step, ++chunk) {
+        bytes += testing_support::costlyPngChunk("IDAT", stream.mid(at, step));
+        if (chunk == afterChunk) bytes += between;
+    }
+    return bytes + testing_support::costlyPngChunk("IEND", {});
+}
+
+bool qtReadsPngWhole(const QByteArray& png) {
+    QBuffer buffer;
+    buffer.setData(png);
+    return !QImageReader(&buffer, "png").read().isNull();
+}
+
+TEST(CompanyLogoStreamReadsTest, APngsImageDataReadsExactlyWhenQtReadsItWhole) {
+    const std::vector<int> everyFilter{0, 1, 2, 3, 4, 4, 3, 1};
+    const QByteArray rows = rawPngRows(37, 29, 8, false, everyFilter);
+    const QByteArray stream = zlibStream(rows);
+    const QByteArray deepRows = rawPngRows(37, 29, 16, true, everyFilter);
+    const QByteArray text = testing_support::costlyPngChunk("tEXt", QByteArray("Comment\0late", 12));
+    const auto withByteAt = [](QByteArray bytes, qsizetype at, char value) {
+        bytes[at] = value;
+        return bytes;
+    };
+    const auto png = [](const QByteArray& data, qsizetype chunkBytes = 0, int afterChunk = -1,
+                        const QByteArray& between = {}) {
+        return pngOfStream(37, 29, 8, false, data, chunkBytes, afterChunk, between);
+    };
+    // The stream with its last deflate block followed by `extra` more bytes
+    // of image data (compressed anew).
+    const QByteArray longer = zlibStream(rows + QByteArray(300, '\x07'));
+    // A chunk's checksum spoilt: the last byte of the second chunk of 64.
+    QByteArray spoilt = png(stream, 64);
+    spoilt[spoilt.indexOf("IDAT", spoilt.indexOf("IDAT") + 4) + 4 + 64 + 3] ^= 0x01;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases{
+        {"every filter", png(stream)},
+        {"every filter, 16 bits interlaced", pngOfStream(37, 29, 16, true, zlibStream(deepRows))},
+        {"every filter, in chunks of a byte", png(stream, 1)},
+        {"an empty image data chunk among them", png(stream, 50, 0, testing_support::costlyPngChunk("IDAT", {}))},
+        {"a filter type past Paeth in the last row", png(zlibStream(withByteAt(rows, rows.size() - 149, '\x05')))},
+        {"a filter type past Paeth in the last pass",
+         pngOfStream(37, 29, 16, true, zlibStream(withByteAt(deepRows, deepRows.size() - 297, '\x05')))},
+        {"a row's byte short", png(zlibStream(rows.chopped(1)))},
+        {"rows to spare", png(longer)},
+        {"the stream cut before its end", png(stream.chopped(10))},
+        {"the stream without its checksum", png(stream.chopped(4))},
+        {"the stream's checksum wrong", png(withByteAt(stream, stream.size() - 1, char(stream.back() ^ 0x01)))},
+        {"the stream's checksum wrong, in chunks of a byte",
+         png(withByteAt(stream, stream.size() - 3, char(stream[stream.size() - 3] ^ 0x01)), 1)},
+        {"the stream damaged in its rows", png(withByteAt(stream, stream.size() / 2, '\x5A'))},
+        {"a window larger than deflate's", png(withByteAt(stream, 0, '\x88'))},
+        {"bytes after the stream in its chunk", png(stream + QByteArray(40, '\x11'))},
+        {"image data chunks after the stream's end", png(stream, 0, 0, testing_support::costlyPngChunk("IDAT", "junk"))},
+        {"a text chunk amid the image data", png(stream, 64, 0, text)},
+        {"a text chunk, then an empty image data chunk", png(stream, 0, 0, text + testing_support::costlyPngChunk("IDAT", {}))},
+        {"a text chunk, then more image data", png(stream, 0, 0, text + testing_support::costlyPngChunk("IDAT", "junk"))},
+        {"an image data chunk's checksum wrong", spoilt},
+        {"the file ending in the image data", png(stream).left(png(stream).indexOf("IDAT") + 4 + stream.size() / 2)},
+        // An image data chunk longer than libpng allows for so small an image.
+        {"an image data chunk of 8 MB", png(stream + QByteArray(8000000, '\0'))},
+    };
+    int refused = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool whole = qtReadsPngWhole(c.bytes);
+        EXPECT_EQ(pngLogoDecodes(c.bytes), whole);
+        refused += whole ? 0 : 1;
+    }
+    EXPECT_GE(refused, 8);
+}
+
 // A noisy photograph as Qt writes it progressively: libjpeg's scans for
 // 4:2:0 colour, ten of them, most of the data in the AC bands; or for grey,
 // whose one component is read from its DC coefficients alone.
