@@ -1,6 +1,7 @@
 #include "rendering/recycled_images.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <utility>
