@@ -5,6 +5,7 @@
 #include "painters/production_viewport_transform.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
+#include "rendering/recycled_images.h"
 #include "rendering/recording_paint_device.h"
 #include "rendering/region_repaint.h"
 #include "rendering/scene_raster_cache.h"
@@ -702,7 +703,7 @@ namespace {
 // the canvas and under the same transform, so that every pixel is worked
 // out exactly as on the canvas.
 std::optional<QImage> pixelsOf(const auto& operations, const auto& view, const QImage& canvas) {
-    QImage pixels(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage pixels = recycledImage(canvas.size(), QImage::Format_ARGB32_Premultiplied);
     if (pixels.isNull()) return std::nullopt;
     pixels.fill(view.background);
     pixels.setDevicePixelRatio(view.pixelRatio);
@@ -727,7 +728,14 @@ std::optional<QImage> pixelsOf(const auto& operations, const auto& view, const Q
 // before the next region is painted.
 std::optional<QImage> derivedPixels(const auto& earlier, const std::vector<QRectF>& changed, const auto& operations,
                                     const auto& view, const QTransform& toPixels) {
-    QImage pixels = earlier.pixels;
+    // A copy of the earlier pixels, in a buffer at hand (the earlier ones
+    // stay with the drawing on screen).
+    QImage pixels = recycledImage(earlier.pixels.size(), earlier.pixels.format());
+    if (pixels.isNull() || pixels.bytesPerLine() != earlier.pixels.bytesPerLine()) return std::nullopt;
+    std::memcpy(pixels.bits(), earlier.pixels.constBits(), static_cast<std::size_t>(pixels.sizeInBytes()));
+    pixels.setDevicePixelRatio(earlier.pixels.devicePixelRatio());
+    pixels.setDotsPerMeterX(earlier.pixels.dotsPerMeterX());
+    pixels.setDotsPerMeterY(earlier.pixels.dotsPerMeterY());
     const std::optional<std::vector<QRect>> regions = changedPixelRegions(changed, toPixels, pixels.rect());
     if (!regions) return std::nullopt;
     const RegionRepaint how{
