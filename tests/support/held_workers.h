@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <exception>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -77,5 +79,24 @@ private:
     std::shared_ptr<State> state_;
     QList<QFuture<void>> futures_;
 };
+
+// Runs `work` on a thread of the worker pool and waits for it, never taking
+// it over on this thread (as waiting for its future may); raises its error.
+template <typename Work>
+void runOnPoolWorker(Work work) {
+    std::promise<void> ran;
+    const QFuture<void> future = startOnPool([&] {
+        try {
+            work();
+            ran.set_value();
+        } catch (...) {
+            ran.set_exception(std::current_exception());
+        }
+    });
+    std::future<void> result = ran.get_future();
+    result.wait();
+    waitForPoolWork(future);
+    result.get();
+}
 
 }  // namespace veltrion::testing_support

@@ -1,7 +1,6 @@
 #include "utils/parallel_for.h"
 
 #include "support/held_workers.h"
-#include "utils/pool_hand_over.h"
 #include "utils/worker_pools.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +8,6 @@
 #include <QThread>
 
 #include <atomic>
-#include <future>
 #include <stdexcept>
 #include <vector>
 
@@ -80,14 +78,7 @@ TEST(ParallelForTest, RunsOnTheCallerAndFreeWorkersOfThePoolHoweverBusyItIs) {
             } else {
                 const testing_support::HeldWorkers others(workerPool(),
                                                           caller == Caller::lastFreePoolWorker ? threads - 1 : 0);
-                // Waited for without taking the work over.
-                std::promise<void> ran;
-                const QFuture<void> work = startOnPool([&] {
-                    rows();
-                    ran.set_value();
-                });
-                ran.get_future().wait();
-                waitForPoolWork(work);
+                testing_support::runOnPoolWorker(rows);
                 gaveUp = others.gaveUp();
             }
             EXPECT_FALSE(gaveUp) << "waited for the held threads";

@@ -68,12 +68,9 @@ TEST(PoolHandOverTest, WorkReportsResultsAndProgressThroughItsFuture) {
 // waits on: even with every thread of that pool held, it runs.
 TEST(PoolHandOverTest, WorkRunsOnTheWorkerPoolNeverOnQtsGlobalPool) {
     const testing_support::HeldWorkers qtsPoolHeld(*QThreadPool::globalInstance());
-    // Waited for without taking the work over.
-    std::promise<bool> onWorker;
-    const QFuture<void> work =
-        startOnPool([&onWorker] { onWorker.set_value(workerPool().contains(QThread::currentThread())); });
-    EXPECT_TRUE(onWorker.get_future().get());
-    waitForPoolWork(work);
+    bool onWorker = false;
+    testing_support::runOnPoolWorker([&onWorker] { onWorker = workerPool().contains(QThread::currentThread()); });
+    EXPECT_TRUE(onWorker);
     EXPECT_FALSE(qtsPoolHeld.gaveUp());
 }
 
