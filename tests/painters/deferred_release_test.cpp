@@ -1,5 +1,5 @@
-// What is handed to the release thread is destroyed there once nobody else
-// holds it, and never while anybody does.
+// What is handed over for release is destroyed on a worker once nobody
+// else holds it, and never while anybody does.
 
 #include "painters/deferred_release.h"
 
@@ -43,9 +43,10 @@ TEST(DeferredReleaseTest, TheLastReferenceIsDroppedOnTheReleaseThreadAndASharedO
 
 // A worker that waits for the releases while every other thread of the
 // pool is busy: the pool work that would drop them has no thread to run
-// on, so the waiting worker drops them itself.
+// on, so the waiting worker drops them itself. (On a pool of one thread the
+// same fault would never end; held threads give up, so here it fails.)
 TEST(DeferredReleaseTest, AWorkerWaitingOnAFullPoolDropsWhatIsQueuedItself) {
-    for (const int threads : {1, 2, 4}) {
+    for (const int threads : {2, 4}) {
         SCOPED_TRACE(testing::Message() << threads << " threads");
         const testing_support::WorkerPoolSize size(threads);
         const testing_support::HeldWorkers others(workerPool(), threads - 1);
