@@ -9,8 +9,7 @@ namespace veltrion {
 // the caller's thread. A large painter's recorded scene and prepared parts
 // take long to free, and whoever lets go of an old painter (the UI thread
 // swapping in a new drawing, a worker making the next one) waits for
-// nothing it held. What is handed over is dropped in the order it came, by
-// one piece of pool work at a time.
+// nothing it held. What is handed over is dropped in the order it came.
 //
 // Only a reference moves to the worker: an object still shared with anyone
 // else lives on, and an object is destroyed only once nobody else holds it.

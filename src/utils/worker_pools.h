@@ -34,12 +34,13 @@ namespace veltrion {
 // started; WorkerHelpers start only on threads free at once, and joining
 // them waits only for those that started; the PDF package's raster workers
 // and parallelFor's caller take part in the work and wait only for what
-// the others hold.
+// the others hold; a worker that waits for deferred releases drops them
+// itself.
 
 // The pool for our work. It runs as many threads at once as the machine
-// gives this process (its CPU affinity), and at least two, so that one long
-// task (an export, an open) never holds every other piece of work behind it
-// (the drawing of an edit) on a single core. Its threads are joined when
+// gives this process (its CPU affinity), and at least two, so that on a
+// single core one long task (an export, an open) does not hold the next
+// piece of work (the drawing of an edit) until it ends. Its threads are joined when
 // the application object goes (before Qt tears its fonts and engines down),
 // and by waitForWorkerPools().
 QThreadPool& workerPool();
