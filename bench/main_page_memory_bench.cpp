@@ -17,6 +17,7 @@
 #include "pages/main_page_controller.h"
 #include "pages/main_page_view.h"
 #include "pages/wire_edits.h"
+#include "utils/worker_pools.h"
 #include "widgets/panels/drawing_panel.h"
 
 #include <benchmark/benchmark.h>
@@ -24,7 +25,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
-#include <QThreadPool>
 
 #include <memory>
 #include <optional>
@@ -84,7 +84,7 @@ struct ShownPage {
         drawing().canvas().repaint();
         for (int round = 0; round < 3; ++round) {
             deliverEvents();
-            QThreadPool::globalInstance()->waitForDone();
+            waitForWorkerPools();
         }
         deliverEvents();
     }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the tests of the work shared between threads with ThreadSanitizer
 # in a build folder of its own, and runs them: a painter painted on two
-# threads at once, the stable ids taken from several threads, the hand-overs
-# to Qt's thread pool, and the page's opens, saves and exports, the drawing
-# panel's recordings, the export dialogs' previews and the logo decodes,
-# which all run on that pool. A report from our code fails the run;
+# threads at once, the stable ids taken from several threads, the worker
+# pool with its hand-overs, helpers and parallel loops, a window painted
+# while every worker is held, and the page's opens, saves and exports, the
+# drawing panel's recordings, the export dialogs' previews and the logo
+# decodes, which all run on that pool. A report from our code fails the run;
 # scripts/tsan.supp silences reports whose racing access lies inside Qt's
 # own (uninstrumented) libraries. Too slow for CI: run it by hand after
 # changing code that threads share.
@@ -35,9 +36,10 @@ run() {
     echo "== $1 --gtest_filter=$2"
     "$build_dir/tests/$1" --gtest_filter="$2"
 }
-run veltrion_model_tests 'StableIdAllocator.*:PoolHandOverTest.*'
+run veltrion_model_tests 'StableIdAllocator.*:PoolHandOverTest.*:WorkerPoolsTest.*:ParallelForTest.*'
 run veltrion_drawing_tests 'CableRasterReplayTest.*:CableRasterDerivationTest.*:IndexedRecordingTest.*:DeferredReleaseTest.*:CablePainterReuseTest.*'
 run veltrion_documents_tests \
     'ProfessionalDrawingPdfRendererTest.*:PdfExportSettingsDialogTest.*:PngExportSettingsDialogTest.*:CompanyLogo*'
-run veltrion_ui_tests 'MainPageFileSessionTest.*:MainPageExportsTest.*:DrawingPanelTest.*:DocumentMetadataPanelTest.*'
+run veltrion_ui_tests \
+    'MainPageFileSessionTest.*:MainPageExportsTest.*:DrawingPanelTest.*:DocumentMetadataPanelTest.*:WindowPaintWhileWorkersBusyTest.*'
 echo "ThreadSanitizer reported nothing."

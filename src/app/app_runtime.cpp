@@ -5,6 +5,7 @@
 #include "pages/main_page_controller.h"
 #include "pages/main_page_view.h"
 #include "preferences/json_file_preference_store.h"
+#include "utils/worker_pools.h"
 #include "widgets/app_theme.h"
 
 #include <QApplication>
@@ -85,7 +86,8 @@ AppRuntime::~AppRuntime() {
     // Workers still rendering (a closed dialog's preview, say) hold copies of
     // what they read, but they run this library's code and use the
     // application's fonts: they end before the library is unloaded and the
-    // application torn down.
+    // application torn down; Qt's own pool likewise.
+    waitForWorkerPools();
     QThreadPool::globalInstance()->waitForDone();
 }
 

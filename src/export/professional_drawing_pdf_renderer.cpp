@@ -24,6 +24,7 @@
 #include "rendering/drawing_text.h"
 #include "utils/errors.h"
 #include "utils/pool_hand_over.h"
+#include "utils/worker_pools.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -33,7 +34,6 @@
 #include <QPdfWriter>
 #include <QPromise>
 #include <QScopeGuard>
-#include <QThreadPool>
 
 #include <zlib.h>
 
@@ -997,7 +997,7 @@ QByteArray renderPackage(const PackageInput& input, PackageProgress& progress) {
     const auto stopRasters = qScopeGuard([&rasters] { rasters->stop(); });
     constexpr int mostRasterWorkers = 3;
     RasterStreams::startWorkers(
-        rasters, std::clamp(QThreadPool::globalInstance()->maxThreadCount() - 1, 1, mostRasterWorkers));
+        rasters, std::clamp(workerPool().maxThreadCount() - 1, 1, mostRasterWorkers));
 
     int pagesWritten = 0;
     const auto pageWritten = [&](int counted) {

@@ -66,7 +66,7 @@ CompanyLogoImageRead cachedCompanyLogoImageRead(const QByteArray& bytes);
 // cannot be read within the limits.
 std::optional<QImage> decodeCompanyLogoImage(const QByteArray& bytes);
 
-// Decodes the bytes on a worker thread (Qt's thread pool) and hands the result
+// Decodes the bytes on a worker thread (the worker pool) and hands the result
 // to `done` on the thread of `context`, unless `context` is gone by then.
 // Callers that may start a newer decoding before an older one ends count
 // generations and drop results that arrive late.

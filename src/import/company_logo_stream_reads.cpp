@@ -1,5 +1,7 @@
 #include "import/company_logo_stream_reads.h"
 
+#include "utils/worker_pools.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -11,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <thread>
+#include <optional>
 #include <vector>
 
 #ifdef Q_OS_LINUX
@@ -84,7 +86,7 @@ struct LogoPageFaulting {
     // the arrays are covered at the pace the decoder walks them all.
     std::vector<LogoUsedMemory> chunks;
     std::atomic<std::size_t> next{0};
-    std::thread helpers[3];
+    std::optional<WorkerHelpers> helpers;
 };
 
 void faultInChunks(LogoPageFaulting* faulting) {
@@ -128,15 +130,14 @@ LogoPageFaulting* startFaultingIn(const LogoUsedMemory* used, int count) noexcep
                          [](const Placed& a, const Placed& b) { return a.fraction < b.fraction; });
         faulting->chunks.reserve(placed.size());
         for (const Placed& p : placed) faulting->chunks.push_back(p.chunk);
-        for (std::thread& helper : faulting->helpers) helper = std::thread(faultInChunks, faulting);
+        faulting->helpers.emplace(3, [faulting] { faultInChunks(faulting); });
         return faulting;
     } catch (...) {
         // No memory or no thread: whatever started is stopped, and the
         // decoder faults the pages in.
         if (faulting) {
             faulting->next = faulting->chunks.size();
-            for (std::thread& helper : faulting->helpers)
-                if (helper.joinable()) helper.join();
+            faulting->helpers.reset();
             delete faulting;
         }
         return nullptr;
@@ -152,8 +153,7 @@ LogoPageFaulting* startFaultingIn(const LogoUsedMemory* used, int count) noexcep
 void stopFaultingIn(LogoPageFaulting*& faulting) noexcept {
     if (!faulting) return;
     faulting->next = faulting->chunks.size();
-    for (std::thread& helper : faulting->helpers)
-        if (helper.joinable()) helper.join();
+    faulting->helpers.reset();
     delete faulting;
     faulting = nullptr;
 }

@@ -1,36 +1,43 @@
 #include "utils/parallel_for.h"
 
+#include "utils/worker_pools.h"
+
 #include <algorithm>
+#include <atomic>
 #include <exception>
-#include <thread>
-#include <vector>
+#include <mutex>
 
 namespace veltrion {
 
 void parallelFor(std::size_t count, const std::function<void(std::size_t)>& body, std::size_t minimumPerThread) {
+    constexpr std::size_t mostThreads = 8;
     const std::size_t threadCount = std::min<std::size_t>(
-        {std::max(1u, std::thread::hardware_concurrency()), 8, count / std::max<std::size_t>(minimumPerThread, 1)});
+        {std::size_t(machineThreadCount()), mostThreads, count / std::max<std::size_t>(minimumPerThread, 1)});
     if (threadCount <= 1) {
         for (std::size_t i = 0; i < count; ++i) body(i);
         return;
     }
-    std::vector<std::exception_ptr> errors(threadCount);
-    std::vector<std::thread> threads;
-    threads.reserve(threadCount);
-    for (std::size_t t = 0; t < threadCount; ++t) {
-        // Interleaved: neighbouring indices often cost alike.
-        threads.emplace_back([&, t] {
+    // Indices are handed out one at a time to whoever is free: how many
+    // helpers join, and when, depends on the pool.
+    std::atomic<std::size_t> next{0};
+    std::mutex errorMutex;
+    std::exception_ptr error;
+    const auto work = [&] {
+        for (std::size_t i = next++; i < count; i = next++) {
             try {
-                for (std::size_t i = t; i < count; i += threadCount) body(i);
+                body(i);
             } catch (...) {
-                errors[t] = std::current_exception();
+                const std::lock_guard lock(errorMutex);
+                if (!error) error = std::current_exception();
+                next = count;
             }
-        });
+        }
+    };
+    {
+        WorkerHelpers helpers(int(threadCount - 1), work);
+        work();
     }
-    for (std::thread& thread : threads) thread.join();
-    for (const std::exception_ptr& error : errors) {
-        if (error) std::rethrow_exception(error);
-    }
+    if (error) std::rethrow_exception(error);
 }
 
 }  // namespace veltrion

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/worker_pools.h"
+
 #include <QFuture>
 #include <QFutureInterface>
 #include <QFutureWatcher>
@@ -15,7 +17,7 @@
 
 namespace veltrion {
 
-// Work handed to Qt's thread pool, and its result handed back, cross
+// Work handed to a thread pool, and its result handed back, cross
 // threads under the pool's and the future's own locks. Those lie inside Qt,
 // whose libraries are not built with ThreadSanitizer: it cannot see them,
 // and every value handed over would read to it as a race. So each hand-over
@@ -111,10 +113,11 @@ auto startOnPool(QThreadPool& pool, Work work) {
     return future;
 }
 
-// The same on Qt's global thread pool.
+// The same on our worker pool (utils/worker_pools.h), never on Qt's
+// global pool, which Qt's own painting waits on.
 template <typename T = void, typename Work>
 auto startOnPool(Work work) {
-    return startOnPool<T>(*QThreadPool::globalInstance(), std::move(work));
+    return startOnPool<T>(workerPool(), std::move(work));
 }
 
 // Calls `done(future)` on the thread of `context` once the future has

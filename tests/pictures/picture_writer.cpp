@@ -9,6 +9,7 @@
 #include "models/stable_id_allocator.h"
 #include "support/pictures.h"
 #include "support/pinned_test_environment.h"
+#include "utils/worker_pools.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
         writer(pictures);
         ++written;
     }
+    veltrion::waitForWorkerPools();
     QThreadPool::globalInstance()->waitForDone();
     const bool failed = testing::UnitTest::GetInstance()->ad_hoc_test_result().Failed();
     std::printf("%d pictures in %s%s\n", written, qPrintable(QDir(folder).absolutePath()),

@@ -1,5 +1,6 @@
 #include "support/fresh_id_allocators.h"
 #include "support/pinned_test_environment.h"
+#include "utils/worker_pools.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     // A test may end while a worker it started still renders (a dialog's
     // preview, say); the worker uses the application's fonts, so it must
     // end before the application does.
+    veltrion::waitForWorkerPools();
     QThreadPool::globalInstance()->waitForDone();
     return result;
 }

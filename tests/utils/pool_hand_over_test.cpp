@@ -1,9 +1,11 @@
 #include "utils/pool_hand_over.h"
 
+#include "support/held_workers.h"
 #include "support/tool_runs.h"
 
 #include <gtest/gtest.h>
 
+#include <QThread>
 #include <QThreadPool>
 
 #include <atomic>
@@ -15,19 +17,7 @@
 namespace veltrion {
 namespace {
 
-// The global pool limited to `threads` for one test.
-class PoolSize {
-public:
-    explicit PoolSize(int threads) : previous_(QThreadPool::globalInstance()->maxThreadCount()) {
-        QThreadPool::globalInstance()->setMaxThreadCount(threads);
-    }
-    ~PoolSize() { QThreadPool::globalInstance()->setMaxThreadCount(previous_); }
-    PoolSize(const PoolSize&) = delete;
-    PoolSize& operator=(const PoolSize&) = delete;
-
-private:
-    int previous_;
-};
+using testing_support::WorkerPoolSize;
 
 // Plain values written by the caller are read by the worker, and the
 // worker's plain result by the caller, round after round (the hand-overs a
@@ -74,10 +64,20 @@ TEST(PoolHandOverTest, WorkReportsResultsAndProgressThroughItsFuture) {
     EXPECT_EQ(counting.progressValue(), 3);
 }
 
+// Our work never takes a thread of Qt's global pool, which Qt's painting
+// waits on: even with every thread of that pool held, it runs.
+TEST(PoolHandOverTest, WorkRunsOnTheWorkerPoolNeverOnQtsGlobalPool) {
+    const testing_support::HeldWorkers qtsPoolHeld(*QThreadPool::globalInstance());
+    bool onWorker = false;
+    testing_support::runOnPoolWorker([&onWorker] { onWorker = workerPool().contains(QThread::currentThread()); });
+    EXPECT_TRUE(onWorker);
+    EXPECT_FALSE(qtsPoolHeld.gaveUp());
+}
+
 // Work that waits for other work it started still finishes when the pool
 // has no thread left for the other work: the waiting thread runs it.
 TEST(PoolHandOverTest, WorkWaitingForWorkFinishesOnAFullPool) {
-    const PoolSize single(1);
+    const WorkerPoolSize single(1);
     QFuture<int> outer = startOnPool([] {
         QFuture<int> inner = startOnPool([] { return 7; });
         return poolResult(inner) + 1;
@@ -86,7 +86,7 @@ TEST(PoolHandOverTest, WorkWaitingForWorkFinishesOnAFullPool) {
 }
 
 TEST(PoolHandOverTest, WorkCancelledBeforeItStartsNeverRuns) {
-    const PoolSize single(1);
+    const WorkerPoolSize single(1);
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     QFuture<void> blocking = startOnPool([released] { released.wait(); });

@@ -1,0 +1,53 @@
+#include "utils/worker_pools.h"
+
+#include "support/held_workers.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <atomic>
+
+namespace veltrion {
+namespace {
+
+TEST(WorkerPoolsTest, ThePoolRunsWhatTheMachineRunsAndNeverFewerThanTwo) {
+    EXPECT_GE(machineThreadCount(), 1);
+    EXPECT_EQ(workerPool().maxThreadCount(), std::max(2, machineThreadCount()));
+    EXPECT_NE(&workerPool(), QThreadPool::globalInstance());
+}
+
+// Helpers start only on threads free at once: with every thread held none
+// starts and joining returns at once; with threads free they run on the
+// pool, and a helper that had not started by the join never runs after it.
+TEST(WorkerPoolsTest, HelpersTakeOnlyFreeThreadsAndJoiningWaitsOnlyForThoseThatStarted) {
+    for (const int threads : {1, 2, 8}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        const testing_support::WorkerPoolSize size(threads);
+        {
+            const testing_support::HeldWorkers all;
+            std::atomic<int> runs = 0;
+            WorkerHelpers helpers(3, [&] { ++runs; });
+            helpers.join();
+            EXPECT_EQ(runs.load(), 0);
+            EXPECT_FALSE(all.gaveUp());
+        }
+        std::atomic<int> runs = 0;
+        std::atomic<int> offPool = 0;
+        int runsAtJoin = 0;
+        {
+            WorkerHelpers helpers(3, [&] {
+                if (!workerPool().contains(QThread::currentThread())) ++offPool;
+                ++runs;
+            });
+            helpers.join();
+            runsAtJoin = runs;
+        }
+        waitForWorkerPools();
+        EXPECT_EQ(runs.load(), runsAtJoin) << "a helper ran after the join";
+        EXPECT_EQ(offPool.load(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace veltrion
