@@ -88,7 +88,6 @@ enum class KeyEventResult { handled, ignored };
 // views rebuild on the next turn of the event loop, never inside the update.
 class MainPageController : public QObject,
                            private ProjectEditPath,
-                           public MainPagePreferencesHost,
                            public MainPageFileSessionHost,
                            public MainPageExportsHost {
     Q_OBJECT

@@ -36,11 +36,13 @@ void logMainPageError(std::exception_ptr error, const QString& context);
 
 // The main page as each of its parts sees it: only what that part reaches,
 // so a part depends on these few calls rather than on the whole page, and a
-// test may stand in for the page. The page implements all three; each call
+// test may stand in for the page. The page implements them all; each call
 // means what the page's own declaration says.
 
-// What the preferences part reaches.
-class MainPagePreferencesHost {
+// What every part reaches: the page's state updates, the parent of its
+// dialogs, its message bar and its error reporter. The preferences part
+// needs no more.
+class MainPagePartHost {
 public:
     virtual void update(const std::function<void()>& function, MainPageChanges changes = MainPageChange::viewState) = 0;
     virtual QWidget* dialogParent() const = 0;
@@ -48,17 +50,13 @@ public:
     virtual void reportError(std::exception_ptr error, const QString& context) const = 0;
 
 protected:
-    ~MainPagePreferencesHost() = default;
+    ~MainPagePartHost() = default;
 };
 
 // What the file session reaches: the project, its clean baseline and the
 // dirty flag, which stay with the page.
-class MainPageFileSessionHost {
+class MainPageFileSessionHost : public virtual MainPagePartHost {
 public:
-    virtual void update(const std::function<void()>& function, MainPageChanges changes = MainPageChange::viewState) = 0;
-    virtual QWidget* dialogParent() const = 0;
-    virtual void showProjectMessage(const QString& text) = 0;
-    virtual void reportError(std::exception_ptr error, const QString& context) const = 0;
     virtual const CableProject& project() const = 0;
     virtual bool isDirty() const = 0;
     virtual bool exportInProgress() const = 0;
@@ -74,12 +72,8 @@ protected:
 };
 
 // What the exports read: the project as shown and the display choices.
-class MainPageExportsHost {
+class MainPageExportsHost : public virtual MainPagePartHost {
 public:
-    virtual void update(const std::function<void()>& function, MainPageChanges changes = MainPageChange::viewState) = 0;
-    virtual QWidget* dialogParent() const = 0;
-    virtual void showProjectMessage(const QString& text) = 0;
-    virtual void reportError(std::exception_ptr error, const QString& context) const = 0;
     virtual const CableProject& project() const = 0;
     virtual bool drawingShown() const = 0;
     virtual const DrawingViewController& drawingView() const = 0;

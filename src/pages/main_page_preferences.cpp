@@ -12,7 +12,7 @@
 
 namespace veltrion {
 
-MainPagePreferences::MainPagePreferences(MainPagePreferencesHost& page, MainPagePreferenceServices services)
+MainPagePreferences::MainPagePreferences(MainPagePartHost& page, MainPagePreferenceServices services)
     : page_(page),
       store_(services.store ? std::move(services.store) : std::make_shared<MemoryPreferenceKeyValueStore>()),
       workspaceStore_(store_),

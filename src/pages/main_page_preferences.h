@@ -47,7 +47,7 @@ class MainPagePreferences final : public QObject {
     Q_OBJECT
 
 public:
-    MainPagePreferences(MainPagePreferencesHost& page, MainPagePreferenceServices services);
+    MainPagePreferences(MainPagePartHost& page, MainPagePreferenceServices services);
     ~MainPagePreferences() override;
 
     // The three loads, answered later, each in a state update of its own.
@@ -103,7 +103,7 @@ private:
     void setDialogOpen(bool open);
     static AppVersionSource programVersionSource();
 
-    MainPagePreferencesHost& page_;
+    MainPagePartHost& page_;
     std::shared_ptr<PreferenceKeyValueStore> store_;
     KeyValueWorkspacePanelPreferenceStore workspaceStore_;
     KeyValueWireGaugeDisplayPreferenceStore wireGaugeStore_;

@@ -55,9 +55,8 @@ public:
     // file (a few KB), so that only a damaged file is refused. Reading costs
     // more with the number of values than with the bytes (each value is
     // built and placed), and a file of this size holds at most half a
-    // million: a fraction of a second at start-up, where a valid 3 MB file
-    // of one and a half million values held the window back for over a
-    // second.
+    // million, few enough that reading them does not hold the window back
+    // at start-up noticeably, as a file several times larger did.
     static constexpr qint64 maxFileBytes = qint64{1} << 20;
 
     // The store's file name in the application-support folder.

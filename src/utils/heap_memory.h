@@ -10,9 +10,9 @@
 // The number of arenas is left as the allocator sets it (one per thread up
 // to a multiple of the cores). Fewer arenas than threads put the UI thread
 // in an arena with workers: an allocation of an edit on the UI thread then
-// waits on those of the workers laying out the drawing before it (at 2,000
-// wires an edit's own work varied from 2 to 18 ms with two arenas), and
-// the memory kept per arena is given back as above.
+// waits on those of the workers laying out the drawing before it, so an
+// edit's own work would vary with what the workers happen to allocate; the
+// memory kept per arena is given back as above.
 
 #include <functional>
 #include <memory>
