@@ -1481,6 +1481,14 @@ WirePainterInputs wirePainterInputs(const CablePainterValues& v, const SceneBefo
         .drawingTexts = v.drawingTexts,
         .cableHeatShrinkBounds = before.cableSleeveRects,
         .labelBounds = withLaterLayerObstacles(before.groupLabelRects, v),
+        .groupBrackets = [&] {
+            std::vector<QRectF> brackets;
+            for (const WireGroupVisualLayout& group : before.groups->groupLayouts) {
+                brackets.push_back(group.bracketRectA);
+                brackets.push_back(group.bracketRectB);
+            }
+            return brackets;
+        }(),
         .markerZones = [&] {
             std::vector<QRectF> zones;
             for (const auto& [end, side] : {std::pair{&v.sideA, CableSide::a}, std::pair{&v.sideB, CableSide::b}}) {
