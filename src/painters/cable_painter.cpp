@@ -1254,6 +1254,16 @@ CableBodyParts prepareCableBodyParts(const CablePainterValues& v, QSizeF size) {
         coveringObstacles.insert(coveringObstacles.end(), covering.obstacleRects.begin(), covering.obstacleRects.end());
         coveringBands.push_back(covering.bounds);
     }
+    // The end markers' bands and the cable sleeves are laid over the jacket
+    // too.
+    for (const auto& [end, side] : {std::pair{&v.sideA, CableSide::a}, std::pair{&v.sideB, CableSide::b}}) {
+        const std::vector<QRectF> bands = cableEndMarkerBandPlaces(jacket.outerRect, end->markers, side);
+        coveringBands.insert(coveringBands.end(), bands.begin(), bands.end());
+        for (const PreparedCableHeatShrink& sleeve :
+             prepareCableHeatShrinks(jacket.outerRect, end->heatShrinks, side, v.jacketBodyLength)) {
+            coveringBands.push_back(sleeve.bounds);
+        }
+    }
     dropJacketMarkingsUnderBands(markings, coveringBands);
     coveringObstacles.insert(coveringObstacles.end(), v.laterLayerObstacles.begin(), v.laterLayerObstacles.end());
     return CableBodyParts{
