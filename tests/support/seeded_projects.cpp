@@ -153,16 +153,19 @@ std::shared_ptr<WireEnd> seededWireEnd(TerminationType type, bool stripLengths) 
 }
 
 // One cavity per cable wire; on a reversed side cavity i holds the wire
-// counted from the other end.
+// counted from the other end. The wires of a splice at this side end in
+// the splice: their cavities stay empty.
 Connector seededEndConnector(const QString& reference, CableSide side, std::size_t wires, bool reversed,
-                             bool backshell) {
+                             bool backshell, const std::vector<QString>& spliced = {}) {
     std::vector<ConnectorCavity> cavities;
     for (std::size_t i = 1; i <= wires; ++i) {
-        const std::size_t wire = reversed ? wires + 1 - i : i;
-        cavities.emplace_back(
-            QString::number(i),
-            ConnectorCavityOptions{.id = reference + QStringLiteral("-") + QString::number(i),
-                                   .endpoint = ConductorEndpointReference::cableCore(seededRunId, seededWireId(wire), side)});
+        const QString wire = seededWireId(reversed ? wires + 1 - i : i);
+        std::optional<ConductorEndpointReference> endpoint;
+        if (std::ranges::find(spliced, wire) == spliced.end())
+            endpoint = ConductorEndpointReference::cableCore(seededRunId, wire, side);
+        cavities.emplace_back(QString::number(i),
+                              ConnectorCavityOptions{.id = reference + QStringLiteral("-") + QString::number(i),
+                                                     .endpoint = std::move(endpoint)});
     }
     return Connector(reference, ConnectorOptions{.id = reference,
                                                  .cavities = std::move(cavities),
@@ -205,11 +208,13 @@ std::unique_ptr<CableProject> buildSeededProject(std::uint32_t seed) {
     std::vector<std::shared_ptr<CableJacketMarking>> prints;
     if (shape.jacketPrint) {
         prints.push_back(std::make_shared<CableJacketMarking>(CableJacketMarkingOptions{
+            .id = QStringLiteral("print_1"),
             .text = printText, .position = shape.printPosition, .placementMode = shape.printMode,
             .repeatStartMm = 100, .repeatDistanceMm = 300}));
     }
     std::vector<HarnessCovering> coverings;
-    if (shape.covering) coverings.emplace_back(HarnessCoveringType::braidedSleeve, 250, 0);
+    if (shape.covering) coverings.emplace_back(HarnessCoveringType::braidedSleeve, 250, 0,
+                                           HarnessCoveringOptions{.id = QStringLiteral("covering_1")});
     auto cable = std::make_shared<Cable>(basicWireColor(u"Grey"), shape.shieldMode, std::move(wires),
                                          shape.cableLengthMm, shape.shieldPullBackMm, shape.shieldPullBackMm,
                                          CableOptions{.cableId = QStringLiteral("W1"),
@@ -218,6 +223,9 @@ std::unique_ptr<CableProject> buildSeededProject(std::uint32_t seed) {
                                                       .overallShieldType = shape.overallShield,
                                                       .wireGroups = std::move(groups)});
 
+    // The splice joins the last two wires at side B, beside the pairs.
+    std::vector<QString> spliced;
+    if (shape.splice) spliced = {seededWireId(shape.wires - 1), seededWireId(shape.wires)};
     std::array<std::shared_ptr<CableEnd>, 2> ends;
     for (std::size_t side = 0; side < 2; ++side) {
         std::vector<std::shared_ptr<WireEnd>> wireEnds;
@@ -226,25 +234,32 @@ std::unique_ptr<CableProject> buildSeededProject(std::uint32_t seed) {
                                              shape.stripLengths));
         }
         CableEndOptions options;
+        // Every id given, so that a seed's project does not depend on what
+        // was made before it.
+        const auto endId = [&](QStringView prefix) { return prefix.toString() + (side == 0 ? u'a' : u'b'); };
         if (shape.cableSleeve[side]) {
-            options.heatShrinks.emplace_back(HeatShrinkOptions{.targetType = HeatShrinkTargetType::cable,
+            options.heatShrinks.emplace_back(HeatShrinkOptions{.id = endId(u"cable_sleeve_"),
+                                                               .targetType = HeatShrinkTargetType::cable,
                                                                .lengthMm = 40,
                                                                .label = side == 0 ? QStringLiteral("HS1") : QString()});
         }
         if (shape.marker[side]) {
-            options.markers.emplace_back(CableEndMarkerOptions{.type = shape.markerType[side],
+            options.markers.emplace_back(CableEndMarkerOptions{.id = endId(u"marker_"),
+                                                               .type = shape.markerType[side],
                                                                .text = QStringLiteral("W1"),
                                                                .color = basicWireColor(u"Yellow")});
         }
         if (shape.identification[side]) {
-            options.identifications.emplace_back(side == 0 ? QStringLiteral("-X1") : QStringLiteral("-X2"));
+            options.identifications.emplace_back(side == 0 ? QStringLiteral("-X1") : QStringLiteral("-X2"),
+                                                 CableEndIdentificationOptions{.id = endId(u"identification_")});
         }
         ends[side] = std::make_shared<CableEnd>(std::move(wireEnds), std::move(options));
     }
     CableEnd& sideA = *ends[0];
     CableEnd& sideB = *ends[1];
     if (shape.wireSleeve) {
-        sideA.heatShrinks.emplace_back(HeatShrinkOptions{.targetType = HeatShrinkTargetType::wire,
+        sideA.heatShrinks.emplace_back(HeatShrinkOptions{.id = QStringLiteral("wire_sleeve_a"),
+                                                         .targetType = HeatShrinkTargetType::wire,
                                                          .wireIds = {seededWireId(shape.wires)},
                                                          .lengthMm = 20,
                                                          .color = HeatShrinkColor::blue,
@@ -254,7 +269,8 @@ std::unique_ptr<CableProject> buildSeededProject(std::uint32_t seed) {
         // A labelled sleeve over most of the wires, the label fitted into it.
         std::vector<QString> covered;
         for (std::size_t i = 1; i <= shape.wires; ++i) covered.push_back(seededWireId(i));
-        sideA.heatShrinks.emplace_back(HeatShrinkOptions{.targetType = HeatShrinkTargetType::group,
+        sideA.heatShrinks.emplace_back(HeatShrinkOptions{.id = QStringLiteral("group_sleeve_a"),
+                                                         .targetType = HeatShrinkTargetType::group,
                                                          .wireIds = std::move(covered),
                                                          .lengthMm = 25,
                                                          .color = HeatShrinkColor::white,
@@ -262,8 +278,9 @@ std::unique_ptr<CableProject> buildSeededProject(std::uint32_t seed) {
                                                          .offsetFromCableBodyMm = 5});
     }
     if (shape.spliceSleeve) {
-        sideB.heatShrinks.emplace_back(HeatShrinkOptions{.targetType = HeatShrinkTargetType::group,
-                                                         .wireIds = {seededWireId(1), seededWireId(2)},
+        sideB.heatShrinks.emplace_back(HeatShrinkOptions{.id = QStringLiteral("splice_sleeve_b"),
+                                                         .targetType = HeatShrinkTargetType::group,
+                                                         .wireIds = spliced,
                                                          .lengthMm = 30,
                                                          .color = shape.spliceSleeveColor,
                                                          .offsetFromCableBodyMm = shape.spliceSleeveOffsetMm});
@@ -274,7 +291,8 @@ std::unique_ptr<CableProject> buildSeededProject(std::uint32_t seed) {
     }
     if (shape.connectorB) {
         sideB.setConnector(
-            seededEndConnector(QStringLiteral("X2"), CableSide::b, shape.wires, shape.reversedB, shape.backshells));
+            seededEndConnector(QStringLiteral("X2"), CableSide::b, shape.wires, shape.reversedB, shape.backshells,
+                               spliced));
     }
     auto run = std::make_shared<CableRun>(std::move(cable), ends[0], ends[1], CableRunOptions{.id = seededRunId});
     const double bodyMm = run->jacketBodyLengthMm();
@@ -303,8 +321,8 @@ std::unique_ptr<CableProject> buildSeededProject(std::uint32_t seed) {
     }
     std::vector<ElectricalSplice> splices;
     if (shape.splice) {
-        splices.emplace_back(std::vector<SpliceConnection>{SpliceConnection(CableSide::b, seededWireId(1)),
-                                                           SpliceConnection(CableSide::b, seededWireId(2))},
+        splices.emplace_back(std::vector<SpliceConnection>{SpliceConnection(CableSide::b, spliced[0]),
+                                                           SpliceConnection(CableSide::b, spliced[1])},
                              QStringLiteral("SP1"), ElectricalSpliceOptions{.id = QStringLiteral("splice_1")});
     }
     return CableProject::fromCableRuns(

@@ -5,8 +5,8 @@
 // hold. Each seed picks its own shape: a multicore cable "W1" of two to
 // eight wires with connectors at both ends (side B seated in order or in
 // reverse) or at one, twisted pairs shielded or not (with drains), a
-// splice "SP1" on side B with a group heat shrink over it beside the
-// connector, cable, wire and group sleeves, end markers, identifications,
+// splice "SP1" of the last two wires on side B with a group heat shrink
+// over it beside the connector, cable, wire and group sleeves, end markers, identifications,
 // jacket prints, windows, a harness covering, the overall shield's
 // pull-backs and single wires between small connectors. The same seed
 // gives an equal project on every run and machine.
