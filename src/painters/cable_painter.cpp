@@ -1493,9 +1493,23 @@ WirePainterInputs wirePainterInputs(const CablePainterValues& v, const SceneBefo
         .labelBounds = withLaterLayerObstacles(before.groupLabelRects, v),
         .groupBrackets = [&] {
             std::vector<QRectF> brackets;
+            const std::vector<PreparedWireGroupShield>& shields = before.groups->groupShields;
             for (const WireGroupVisualLayout& group : before.groups->groupLayouts) {
                 brackets.push_back(group.bracketRectA);
                 brackets.push_back(group.bracketRectB);
+                // The drain reference's lines run from the drain label to
+                // the drain wire beside the brackets.
+                const auto shield = std::find_if(shields.begin(), shields.end(), [&](const auto& candidate) {
+                    return candidate.groupId == group.groupId;
+                });
+                const auto reference =
+                    wireGroupDrainReferenceGeometry(group, shield == shields.end() ? nullptr : &*shield);
+                if (!reference) continue;
+                for (const WireGroupDrainReferenceSide* side : {&reference->left, &reference->right}) {
+                    for (std::size_t i = 1; i < side->polyline.size(); ++i) {
+                        brackets.push_back(QRectF(side->polyline[i - 1], side->polyline[i]).normalized());
+                    }
+                }
             }
             return brackets;
         }(),
