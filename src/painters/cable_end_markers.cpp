@@ -112,6 +112,21 @@ QRectF cableEndMarkerReach(const QRectF& jacket, CableSide side, std::size_t cou
                   QPointF(zone.right(), jacket.bottom() + reach));
 }
 
+std::vector<QRectF> cableEndMarkerBandPlaces(const QRectF& jacket, const std::vector<CableEndMarker>& markers,
+                                             CableSide side) {
+    const bool anyBand = std::any_of(markers.begin(), markers.end(), [](const CableEndMarker& marker) {
+        return marker.type() == CableEndMarkerType::wrapAround;
+    });
+    if (!anyBand) return {};
+    // As prepareCableEndMarkers places them: every band on the jacket's
+    // centre line, at one of the zone's two slots.
+    const QRectF zone = cableEndMarkerZone(jacket, side);
+    const QSizeF size(markerBandWidth, jacket.height() + 2 * markerBandOverhang);
+    const double y = jacket.center().y();
+    return {centredRect(QPointF(zone.left() + markerSlotInset, y), size),
+            centredRect(QPointF(zone.right() - markerSlotInset, y), size)};
+}
+
 DrawingTextLayout endMarkerTextPainter(const QString& text, double maxWidth) {
     return fittedText(text, {.color = argbColor(markerTextColor), .size = 11, .weight = 700, .heightFactor = std::nullopt}, maxWidth, 8);
 }

@@ -65,6 +65,14 @@ QRectF cableEndMarkerZone(const QRectF& jacket, CableSide side);
 // tag lane, with their leaders.
 QRectF cableEndMarkerReach(const QRectF& jacket, CableSide side, std::size_t count);
 
+// The places the wrap-around bands among `markers` may take at one end of
+// the jacket: a band stands at the zone's jacket end or at its inner end,
+// whichever is clear once the wires' parts are placed, so both are given
+// (none without a band). What is printed on the jacket there would be cut
+// by the band.
+std::vector<QRectF> cableEndMarkerBandPlaces(const QRectF& jacket, const std::vector<CableEndMarker>& markers,
+                                             CableSide side);
+
 // The marker text laid out at size 11 within `maxWidth`, or at size 8 when
 // that had to be cut.
 DrawingTextLayout endMarkerTextPainter(const QString& text, double maxWidth);

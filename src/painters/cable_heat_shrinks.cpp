@@ -99,7 +99,14 @@ void drawCableHeatShrinkLabels(QPainter& canvas, const QRectF& bodyRect, const s
         prepareCableHeatShrinks(bodyRect, heatShrinks, side, jacketBodyLength);
     for (std::size_t i = 0; i < sleeves.size(); ++i) {
         const DrawingPartScope part(canvas, DrawingPartKind::heatShrink, cableSleeveOwner(side, i));
-        drawHeatShrinkLabel(canvas, cableHeatShrinkLabelClearOf(sleeves[i], obstacles));
+        std::optional<PreparedHeatShrinkLabel> label = cableHeatShrinkLabelClearOf(sleeves[i], obstacles);
+        // Drawn after the wires, which leave the jacket under the sleeve: a
+        // plate of the sleeve's colour keeps the label readable where they
+        // run under it (and shows nothing where they do not).
+        if (label && !label->backgroundColor && !label->haloColor && !sleeves[i].isGreenYellow) {
+            label->backgroundColor = argbColor(sleeves[i].fillColor);
+        }
+        drawHeatShrinkLabel(canvas, label);
     }
 }
 

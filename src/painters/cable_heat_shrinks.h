@@ -70,7 +70,8 @@ std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelClearOf(const Prepare
                                                                    std::span<const QRectF> obstacles);
 
 // The labels left for later by drawCableHeatShrinks, each clear of
-// `obstacles` and marked as part of its sleeve.
+// `obstacles`, marked as part of its sleeve and, on a sleeve of one colour,
+// on a plate of that colour that hides the wires running under it.
 void drawCableHeatShrinkLabels(QPainter& canvas, const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks,
                                CableSide side, double jacketBodyLength, std::span<const QRectF> obstacles);
 

@@ -1228,6 +1228,16 @@ CableBodyParts prepareCableBodyParts(const CablePainterValues& v, QSizeF size) {
         coveringObstacles.insert(coveringObstacles.end(), covering.obstacleRects.begin(), covering.obstacleRects.end());
         coveringBands.push_back(covering.bounds);
     }
+    // The end markers' bands and the cable sleeves are laid over the jacket
+    // too.
+    for (const auto& [end, side] : {std::pair{&v.sideA, CableSide::a}, std::pair{&v.sideB, CableSide::b}}) {
+        const std::vector<QRectF> bands = cableEndMarkerBandPlaces(jacket.outerRect, end->markers, side);
+        coveringBands.insert(coveringBands.end(), bands.begin(), bands.end());
+        for (const PreparedCableHeatShrink& sleeve :
+             prepareCableHeatShrinks(jacket.outerRect, end->heatShrinks, side, v.jacketBodyLength)) {
+            coveringBands.push_back(sleeve.bounds);
+        }
+    }
     dropJacketMarkingsUnderBands(markings, coveringBands);
     coveringObstacles.insert(coveringObstacles.end(), v.laterLayerObstacles.begin(), v.laterLayerObstacles.end());
     return CableBodyParts{
@@ -1455,6 +1465,28 @@ WirePainterInputs wirePainterInputs(const CablePainterValues& v, const SceneBefo
         .drawingTexts = v.drawingTexts,
         .cableHeatShrinkBounds = before.cableSleeveRects,
         .labelBounds = withLaterLayerObstacles(before.groupLabelRects, v),
+        .groupBrackets = [&] {
+            std::vector<QRectF> brackets;
+            const std::vector<PreparedWireGroupShield>& shields = before.groups->groupShields;
+            for (const WireGroupVisualLayout& group : before.groups->groupLayouts) {
+                brackets.push_back(group.bracketRectA);
+                brackets.push_back(group.bracketRectB);
+                // The drain reference's lines run from the drain label to
+                // the drain wire beside the brackets.
+                const auto shield = std::find_if(shields.begin(), shields.end(), [&](const auto& candidate) {
+                    return candidate.groupId == group.groupId;
+                });
+                const auto reference =
+                    wireGroupDrainReferenceGeometry(group, shield == shields.end() ? nullptr : &*shield);
+                if (!reference) continue;
+                for (const WireGroupDrainReferenceSide* side : {&reference->left, &reference->right}) {
+                    for (std::size_t i = 1; i < side->polyline.size(); ++i) {
+                        brackets.push_back(QRectF(side->polyline[i - 1], side->polyline[i]).normalized());
+                    }
+                }
+            }
+            return brackets;
+        }(),
         .markerZones = [&] {
             std::vector<QRectF> zones;
             for (const auto& [end, side] : {std::pair{&v.sideA, CableSide::a}, std::pair{&v.sideB, CableSide::b}}) {
@@ -1651,6 +1683,83 @@ std::vector<LinearDimensionLayout> placeCableSleeveDimensions(const CablePainter
         CableHeatShrinkDimensionOptions{.drawingTexts = v.drawingTexts,
                                         .textObstacles = cableSleeveTextObstacles,
                                         .wireObstacles = wirePainter.wirePieceObstacles});
+}
+
+// A group sleeve's dimension stands by its sleeve, and a sleeve may lie
+// right beside a connector, which another layer may draw over the label.
+// Such a label moves along its line away from the connector, by as much as
+// it takes; where it would then meet one of `texts` (markers and
+// identifications drawn after it, the splices' references), the dimension
+// moves outwards a lane at a time, its extension lines with it, until it
+// is clear of both. Where no lane near the sleeve is clear, it keeps its
+// place.
+std::vector<LinearDimensionLayout> labelsBesideConnectors(std::vector<LinearDimensionLayout> dimensions,
+                                                          const std::vector<PreparedConnectorAssembly>& assemblies,
+                                                          const std::vector<QRectF>& texts = {}) {
+    constexpr double clearance = 2;
+    constexpr double laneSpacing = 18;
+    constexpr int lanes = 8;
+    const auto meets = [&](const QRectF& label, const QRectF& rect) {
+        return rectsOverlap(inflatedRect(label, clearance), rect);
+    };
+    // The label moved off every connector part, or none when it meets
+    // one of the texts there.
+    const auto clearOfConnectors = [&](const LinearDimensionLayout& dimension) -> std::optional<LinearDimensionLayout> {
+        const QRectF label = linearDimensionLabelBounds(dimension);
+        double shift = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const PreparedConnectorAssembly& assembly : assemblies) {
+                for (const QRectF& part : assembly.obstacles) {
+                    if (!meets(label.translated(shift, 0), part)) continue;
+                    // Away from the connector's middle: towards the cable.
+                    shift = part.center().x() > label.center().x() ? part.left() - clearance - label.right()
+                                                                   : part.right() + clearance - label.left();
+                }
+            }
+        }
+        const QRectF moved = label.translated(shift, 0);
+        for (const PreparedConnectorAssembly& assembly : assemblies) {
+            for (const QRectF& part : assembly.obstacles) {
+                if (meets(moved, part)) return std::nullopt;
+            }
+        }
+        LinearDimensionLayout result = dimension;
+        if (shift != 0) result.labelCenterX = label.center().x() + shift;
+        // Its line with the label, and each extension line.
+        std::vector<QRectF> reach{linearDimensionContentBounds(result)};
+        for (const auto& [origin, end] : {std::pair{result.startExtensionOrigin, result.start},
+                                          std::pair{result.endExtensionOrigin, result.end}}) {
+            if (origin) reach.push_back(QRectF(*origin, end).normalized());
+        }
+        for (const QRectF& piece : reach) {
+            if (std::any_of(texts.begin(), texts.end(), [&](const QRectF& text) { return meets(piece, text); })) {
+                return std::nullopt;
+            }
+        }
+        return result;
+    };
+    for (LinearDimensionLayout& dimension : dimensions) {
+        const QRectF label = linearDimensionLabelBounds(dimension);
+        if (!isFiniteRect(label)) continue;
+        const bool onConnector = std::any_of(assemblies.begin(), assemblies.end(), [&](const auto& assembly) {
+            return std::any_of(assembly.obstacles.begin(), assembly.obstacles.end(),
+                               [&](const QRectF& part) { return meets(label, part); });
+        });
+        if (!onConnector) continue;
+        const double outwards =
+            dimension.startExtensionOrigin && dimension.startExtensionOrigin->y() > dimension.lineY() ? -1 : 1;
+        for (int lane = 0; lane < lanes; ++lane) {
+            LinearDimensionLayout candidate = dimension;
+            const QPointF step(0, outwards * laneSpacing * lane);
+            candidate.start += step;
+            candidate.end += step;
+            if (const auto clear = clearOfConnectors(candidate)) {
+                dimension = *clear;
+                break;
+            }
+        }
+    }
+    return dimensions;
 }
 
 // The group shields' dimensions, placed against every dimension placed
@@ -2025,9 +2134,11 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     // dimension placed so far (measuring each): not without sleeves.
     const std::vector<LinearDimensionLayout> provisionalGroupSleeveDimensions =
         v.showDimensionLabels && !groupSleeves.empty()
-            ? groupHeatShrinkDimensionLayouts(jacketRect, v.drawingTexts, v.lengthDisplaySystem, groupObstacles,
-                                              joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
-                                              groupSleeves)
+            ? labelsBesideConnectors(
+                  groupHeatShrinkDimensionLayouts(jacketRect, v.drawingTexts, v.lengthDisplaySystem, groupObstacles,
+                                                  joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
+                                                  groupSleeves),
+                  *before.assemblies)
             : std::vector<LinearDimensionLayout>{};
     const std::vector<LinearDimensionLayout> placedGroupDimensions =
         before.groupDimensions.empty()
@@ -2081,15 +2192,21 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         joinedDimensions({&wireDimensions, &placedGroupDimensions, &cableSleeveDimensions}), heatShrinkRects,
         recording);
     std::vector<LinearDimensionLayout> groupSleeveDimensions;
+    std::vector<QRectF> spliceLabels;
+    for (const PreparedElectricalSplice& splice : wirePainter.preparedSplices) {
+        if (splice.referenceLabel()) spliceLabels.push_back(splice.referenceLabel()->rect);
+    }
     if (v.showDimensionLabels) {
         if (!groupSleeves.empty()) {
-            groupSleeveDimensions = groupHeatShrinkDimensionLayouts(
-                jacketRect, v.drawingTexts, v.lengthDisplaySystem,
-                joinedRects({&wireObstacles, &groupLabelRectList, &shieldTerminationObstacles, &coveringObstacles,
-                        &identificationBoxes, &markerBounds}),
-                joinedDimensions(
-                    {&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
-                groupSleeves);
+            groupSleeveDimensions = labelsBesideConnectors(
+                groupHeatShrinkDimensionLayouts(
+                    jacketRect, v.drawingTexts, v.lengthDisplaySystem,
+                    joinedRects({&wireObstacles, &groupLabelRectList, &shieldTerminationObstacles,
+                                 &coveringObstacles, &identificationBoxes, &markerBounds}),
+                    joinedDimensions(
+                        {&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
+                    groupSleeves),
+                *before.assemblies, joinedRects({&markerBounds, &identificationBoxes, &spliceLabels}));
         }
         drawDimensionsLinesFirst(canvas,
                                  {&annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions,

@@ -79,7 +79,7 @@ bool isCableJacketMarkingFullyVisible(const PreparedJacketCutouts& cutouts, cons
                                       const std::vector<PreparedJacketWindow>& windows);
 
 // Drops the markings that a band laid over the jacket later (a harness
-// covering) would cover even in part: the print under a sleeve is hidden on
+// covering, a cable sleeve, an end marker's band) would cover even in part: the print under a sleeve is hidden on
 // the cable, and a marking cut off at the band's edge reads as another text.
 // Like a window, a band takes the whole marking away.
 void dropJacketMarkingsUnderBands(std::vector<PreparedCableJacketMarking>& markings, std::span<const QRectF> bands);

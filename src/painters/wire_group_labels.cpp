@@ -98,12 +98,16 @@ void drawWireGroupGeometry(QPainter& canvas, const std::vector<WireGroupVisualLa
     for (const WireGroupVisualLayout& layout : layouts) {
         const QRectF& a = layout.bracketRectA;
         const QRectF& b = layout.bracketRectB;
-        canvas.setPen(bracketPen);
-        canvas.drawLine(QLineF(a.left(), a.top(), a.left(), a.bottom()));
-        canvas.drawLine(QLineF(b.right(), b.top(), b.right(), b.bottom()));
-        for (const double y : layout.memberYs) {
-            canvas.drawLine(QLineF(a.left(), y, a.right(), y));
-            canvas.drawLine(QLineF(b.left(), y, b.right(), y));
+        {
+            // The brackets belong to the group, as its name does.
+            const DrawingPartScope part(canvas, DrawingPartKind::label, QStringLiteral("group ") + layout.groupId);
+            canvas.setPen(bracketPen);
+            canvas.drawLine(QLineF(a.left(), a.top(), a.left(), a.bottom()));
+            canvas.drawLine(QLineF(b.right(), b.top(), b.right(), b.bottom()));
+            for (const double y : layout.memberYs) {
+                canvas.drawLine(QLineF(a.left(), y, a.right(), y));
+                canvas.drawLine(QLineF(b.left(), y, b.right(), y));
+            }
         }
 
         const auto shield = std::find_if(shields.begin(), shields.end(),

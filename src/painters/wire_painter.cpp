@@ -792,6 +792,7 @@ std::vector<PreparedElectricalSplice> placeSpliceReferenceLabels(
     appendNonEmpty(obstacles, labelRects);
     append(obstacles, heatShrinkBounds);
     for (const PreparedConnectorAssembly& assembly : *in.connectorAssemblies) append(obstacles, assembly.obstacles);
+    append(obstacles, in.groupBrackets);
     return prepareElectricalSpliceReferenceLabels(bodySpan, {&finals.pieces[0], &finals.pieces[1]}, obstacles,
                                                   preparedSplices, strokeWidthHash);
 }

@@ -113,6 +113,9 @@ struct WirePainterInputs {
     // Texts placed before the wires (group and drain labels): the wire
     // dimensions keep clear of them.
     std::vector<QRectF> labelBounds;
+    // The groups' brackets at both ends and their drain references' lines,
+    // drawn before the wires: the splices' references keep clear of them.
+    std::vector<QRectF> groupBrackets;
     // Where the cable's end markers, placed after the wires, may stand:
     // the reach of each side that has markers.
     std::vector<QRectF> markerZones;

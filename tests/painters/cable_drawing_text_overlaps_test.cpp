@@ -9,6 +9,7 @@
 #include "enriched_cable_drawing.h"
 #include "l10n/app_localizations.h"
 #include "models/cable_end_marker.h"
+#include "models/cable_jacket_marking.h"
 #include "painters/cable_end_markers.h"
 #include "rendering/drawing_rect.h"
 
@@ -139,6 +140,29 @@ CablePainterValues freeEndUnderItsConnector() {
     return values;
 }
 
+// A print near each end under the end markers' bands, and one cable sleeve
+// over another print: the bands and the sleeve are laid over the jacket.
+CablePainterValues printsUnderMarkerBandsAndSleeves() {
+    CablePainterValues values = cableFixture(4);
+    for (const CableJacketMarkingPosition position :
+         {CableJacketMarkingPosition::nearSideA, CableJacketMarkingPosition::nearSideB}) {
+        values.jacketMarkings.push_back(std::make_shared<CableJacketMarking>(
+            CableJacketMarkingOptions{.text = QStringLiteral("W1 4x0,5 mm² CY"), .position = position}));
+    }
+    values.jacketMarkings.push_back(std::make_shared<CableJacketMarking>(
+        CableJacketMarkingOptions{.text = QStringLiteral("W1 4x0,5 mm² CY"),
+                                  .placementMode = CableJacketMarkingPlacementMode::repeated,
+                                  .repeatStartMm = 10,
+                                  .repeatDistanceMm = 150}));
+    for (CablePainterEnd* end : {&values.sideA, &values.sideB}) {
+        end->markers.push_back(CableEndMarker({.type = CableEndMarkerType::wrapAround,
+                                               .text = QStringLiteral("W1"),
+                                               .color = basicWireColor(u"Yellow")}));
+    }
+    values.sideB.heatShrinks = {labelledCableSleeve("")};
+    return values;
+}
+
 struct Drawing {
     const char* name;
     CablePainterValues (*values)();
@@ -155,6 +179,7 @@ const Drawing smallDrawings[] = {
     {"splices, markers and identifications", &splicesMarkersAndIdentifications},
     {"single wire", &singleWireCable},
     {"free end under its connector", &freeEndUnderItsConnector},
+    {"prints under marker bands and sleeves", &printsUnderMarkerBandsAndSleeves},
 };
 
 DrawingTextCatalog catalogFor(const char* language) {

@@ -4,6 +4,7 @@
 
 #include "support/drawn_dimensions.h"
 #include "support/sample_project_container.h"
+#include "support/seeded_projects.h"
 #include "support/text_overlaps.h"
 
 #include "l10n/app_localizations.h"
@@ -318,6 +319,30 @@ TEST(SampleProjectSheetsTest, BreakoutsAtTheFirstSamplesConnectorReachTheirWires
         }
         EXPECT_EQ(breakouts, 3);
     }
+}
+
+// Projects beyond the samples, made from seeds: among them a splice under a
+// group sleeve right beside the connector at side B, a jacket print beside
+// markers and sleeves, labelled sleeves over the cable's end and the wires
+// and a splice beside a shielded pair's drain; each printed sheet, in
+// both languages, covers no text. The lister runs more of them
+// (veltrion_text_overlaps --seeded <seed> --count <n>).
+TEST(SampleProjectSheetsTest, SeededProjectsSheetsCoverNoText) {
+    constexpr std::uint32_t seeds[] = {1, 2, 3, 5, 8, 9, 11, 12, 13, 15, 17, 18, 21, 22, 27, 29, 31};
+    bool spliceSleeveBesideConnector = false;
+    for (const std::uint32_t seed : seeds) {
+        const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
+        spliceSleeveBesideConnector =
+            spliceSleeveBesideConnector || testing_support::hasGroupSleeveOverSpliceBesideConnector(*project);
+        for (const char* language : {"en", "de"}) {
+            SCOPED_TRACE(testing_support::describeSeededProject(seed).toStdString() + " " + language);
+            const auto printed = createProjectDrawingPainter(*project, requestFor(*project, language, true));
+            ASSERT_NE(printed, nullptr);
+            const auto covered = drawingOverlaps(sheetTextOverlaps(printed));
+            EXPECT_TRUE(covered.empty()) << describeTextOverlaps(covered).toStdString();
+        }
+    }
+    EXPECT_TRUE(spliceSleeveBesideConnector) << "no seed holds a group sleeve over a splice beside a connector";
 }
 
 }  // namespace

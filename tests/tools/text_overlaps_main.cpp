@@ -5,6 +5,7 @@
 //   veltrion_text_overlaps <project file or manifest .json> [--language de] [--shown]
 //   veltrion_text_overlaps --generated <wires> [--reversed] [--language de] [--shown]
 //   veltrion_text_overlaps --enriched [--reversed] [--language de]
+//   veltrion_text_overlaps --seeded <seed> [--count <n>] [--language de] [--shown]
 // With --png <file> the sheet is drawn with every covered text framed, at
 // --scale <s>, only the part --crop x,y,w,h (in the pairs' coordinates)
 // when given. With --pdf <file> a project's drawing package (A3 sheet with title block
@@ -14,12 +15,19 @@
 // the project shows it). --generated builds the benchmarks' large project
 // with that many cable wires, --enriched takes the benchmarks' 500-wire
 // cable drawing with group sleeves; --reversed seats side B reversed.
+// --seeded builds the small projects of the seeds <seed> to <seed> + n - 1
+// (tests/support/seeded_projects.h) and lists each one's pairs under a
+// line that names the seed, its shape and the language; without
+// --language each is drawn in English and in German. --png and --pdf
+// take a single seeded project (a count of 1), in English unless
+// --language says otherwise.
 // With --dimensions every dimension is listed too, with what each end of
 // its line reaches (an extension line's far end, or the tick).
 // Exits with 0 when nothing is covered, 1 when something is, 2 on errors.
 
 #include "support/drawn_dimensions.h"
 #include "support/sample_project_container.h"
+#include "support/seeded_projects.h"
 #include "support/text_overlaps.h"
 
 #include "document/export_text_catalog.h"
@@ -43,9 +51,11 @@
 #include <QTextStream>
 
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -59,6 +69,53 @@ QByteArray projectBytes(const QString& path) {
     return veltrion::testing_support::sampleProjectContainer(file.readAll());
 }
 
+veltrion::ProjectDrawingRequest drawingRequestFor(const veltrion::CableProject& project,
+                                                  const veltrion::DrawingTextCatalog& catalog, bool shown) {
+    const veltrion::DrawingPresentationSettings& presentation = project.drawingPresentation;
+    return {.catalog = catalog,
+            .includeUnitsNote = !shown,
+            .lengthDisplaySystem = veltrion::LengthDisplaySystem::metric,
+            .showDimensionLabels = presentation.showDimensionLabels,
+            .showStripTinningLengths = presentation.showStripTinningLengths,
+            .wireLabelMode = presentation.wireLabelMode};
+}
+
+std::shared_ptr<const veltrion::ProductionDrawingPainter> drawingStackFor(const veltrion::CableProject& project,
+                                                                          const veltrion::DrawingTextCatalog& catalog,
+                                                                          bool shown) {
+    const veltrion::ProjectDrawingRequest request = drawingRequestFor(project, catalog, shown);
+    return shown ? veltrion::createDrawingCompositionPainter(project, request, nullptr, QSizeF(1600, 1000))
+                 : veltrion::createProjectDrawingPainter(project, request);
+}
+
+// The seeded projects in the given languages, each with its pairs; answers
+// 0 when nothing is covered, 1 when something is.
+int listSeededProjects(std::uint32_t first, int count, const QStringList& languages, bool shown, QTextStream& out) {
+    using namespace veltrion;
+    int coveredSheets = 0;
+    int sheets = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto seed = static_cast<std::uint32_t>(first + static_cast<std::uint32_t>(i));
+        const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
+        for (const QString& language : languages) {
+            const DrawingTextCatalog catalog = DrawingTextCatalog::fromLocalizations(lookupAppLocalizations(language));
+            const auto stack = drawingStackFor(*project, catalog, shown);
+            if (!stack) continue;
+            if (const auto cable = primaryCablePainterOf(stack); cable && cable->recordingError())
+                throw std::runtime_error("the cable drawing of seed " + std::to_string(seed) +
+                                         " failed: " + cable->recordingError()->toStdString());
+            const auto covered = testing_support::drawingOverlaps(testing_support::sheetTextOverlaps(stack));
+            ++sheets;
+            if (covered.empty()) continue;
+            ++coveredSheets;
+            out << testing_support::describeSeededProject(seed) << " (" << language << ")\n";
+            for (const auto& overlap : covered) out << "  " << testing_support::describeTextOverlap(overlap) << '\n';
+        }
+    }
+    out << coveredSheets << " of " << sheets << " sheet(s) with covered text\n";
+    return coveredSheets == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,8 +125,10 @@ int main(int argc, char** argv) {
     QTextStream err(stderr);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     QString path;
-    QString language = QStringLiteral("en");
+    QString language;
     int generatedWires = 0;
+    std::optional<std::uint32_t> seed;
+    int count = 1;
     bool enriched = false;
     bool reversed = false;
     bool shown = false;
@@ -86,6 +145,13 @@ int main(int argc, char** argv) {
         } else if (argument == QStringLiteral("--generated") && i + 1 < arguments.size()) {
             generatedWires = arguments[++i].toInt();
             valid = generatedWires > 0 && generatedWires % 2 == 0;
+        } else if (argument == QStringLiteral("--seeded") && i + 1 < arguments.size()) {
+            bool number = false;
+            seed = arguments[++i].toUInt(&number);
+            valid = number;
+        } else if (argument == QStringLiteral("--count") && i + 1 < arguments.size()) {
+            count = arguments[++i].toInt();
+            valid = count > 0;
         } else if (argument == QStringLiteral("--enriched")) {
             enriched = true;
         } else if (argument == QStringLiteral("--reversed")) {
@@ -114,15 +180,24 @@ int main(int argc, char** argv) {
             valid = false;
         }
     }
-    const int sources = (path.isEmpty() ? 0 : 1) + (generatedWires > 0 ? 1 : 0) + (enriched ? 1 : 0);
-    if (!valid || sources != 1 || (enriched && !pdf.isEmpty())) {
+    const int sources =
+        (path.isEmpty() ? 0 : 1) + (generatedWires > 0 ? 1 : 0) + (enriched ? 1 : 0) + (seed ? 1 : 0);
+    const bool pictures = !picture.isEmpty() || !pdf.isEmpty();
+    if (!valid || sources != 1 || (enriched && !pdf.isEmpty()) || (count > 1 && (!seed || pictures))) {
         err << "usage: veltrion_text_overlaps <project file> | --generated <even wire count> | --enriched\n"
+               "       | --seeded <seed> [--count <n>]\n"
                "       [--reversed] [--language en|de] [--shown] [--png <file> [--scale <s>] [--crop x,y,w,h]]\n"
                "       [--pdf <file>] [--dimensions]\n";
         return 2;
     }
     using namespace veltrion;
     try {
+        if (seed && (count > 1 || language.isEmpty()) && !pictures) {
+            const QStringList languages =
+                language.isEmpty() ? QStringList{QStringLiteral("en"), QStringLiteral("de")} : QStringList{language};
+            return listSeededProjects(*seed, count, languages, shown, out);
+        }
+        if (language.isEmpty()) language = QStringLiteral("en");
         const DrawingTextCatalog catalog = DrawingTextCatalog::fromLocalizations(lookupAppLocalizations(language));
         std::shared_ptr<const ProductionDrawingPainter> stack;
         if (enriched) {
@@ -133,18 +208,13 @@ int main(int argc, char** argv) {
             if (generatedWires > 0) {
                 project = bench::buildLargeProject(
                     {.cableWires = static_cast<std::size_t>(generatedWires), .sideBReversed = reversed});
+            } else if (seed) {
+                project = testing_support::buildSeededProject(*seed);
             } else {
                 project = VeltProjectFileFormat().readProject(projectBytes(path)).project;
             }
-            const DrawingPresentationSettings& presentation = project->drawingPresentation;
-            const ProjectDrawingRequest request{.catalog = catalog,
-                                                .includeUnitsNote = !shown,
-                                                .lengthDisplaySystem = LengthDisplaySystem::metric,
-                                                .showDimensionLabels = presentation.showDimensionLabels,
-                                                .showStripTinningLengths = presentation.showStripTinningLengths,
-                                                .wireLabelMode = presentation.wireLabelMode};
-            stack = shown ? createDrawingCompositionPainter(*project, request, nullptr, QSizeF(1600, 1000))
-                          : createProjectDrawingPainter(*project, request);
+            const ProjectDrawingRequest request = drawingRequestFor(*project, catalog, shown);
+            stack = drawingStackFor(*project, catalog, shown);
             if (!pdf.isEmpty() && stack) {
                 const ExportTextCatalog texts = ExportTextCatalog::fromLocalizations(lookupAppLocalizations(language));
                 const ProfessionalDocumentExportSettings settings{.format = ProfessionalSheetFormat::a3Landscape,
