@@ -9,6 +9,7 @@
 #include <QLineF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -54,5 +55,21 @@ std::vector<DimensionEndReach> dimensionEndReach(const DrawnDimension& dimension
 
 // One line: "\"Breakout 40\" [x y w h] line (x1 y1)-(x2 y2): left ext to (x y) meets wire w1; right ...".
 QString describeDimensionReach(const DrawnDimension& dimension, const std::vector<DimensionEndReach>& ends);
+
+// The dimensions a reader cannot follow to what they measure: an end of
+// the line without an extension line whose tick has nothing drawn (but
+// dimensions, texts, labels and notes) within `reach` straight above or
+// below it (three dimension lanes by default), or an extension line whose
+// far end meets nothing. One line each, as describeDimensionReach gives
+// it; in the order of `dimensions`.
+QStringList floatingDimensions(const std::vector<DrawnDimension>& dimensions,
+                               const std::vector<RecordedOperation>& operations, double reach = 3 * 18.0);
+
+// The leaders (lines of labels and markers: an identification's leader, a
+// marker's, a drain reference) that cross a dimension's line or tick, or
+// run along one of its extension lines so that the two read as one. One
+// line each: "leader (x1 y1)-(x2 y2) of <owner> crosses a tick of \"Schirm 10 mm\"".
+QStringList leadersAcrossDimensions(const std::vector<DrawnDimension>& dimensions,
+                                    const std::vector<RecordedOperation>& operations);
 
 }  // namespace veltrion::testing_support
