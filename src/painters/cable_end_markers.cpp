@@ -255,8 +255,9 @@ struct LeaderGeometry {
 // dimension. Where the leader from the box at `left` meets one of
 // `dimensionLines`, the box moves sideways to the nearest place, in steps
 // of 4 and outward first, where its leader meets none and crosses no text
-// (`crossesText`): outward no further than twice the leader's rise, inward no
-// further than the side's half of the jacket. Where no place is clear, the
+// (`crossesText`): outward no further than twice the leader's rise or
+// sixteen dimension lanes, inward no further than the side's half of the
+// jacket. Where no place is clear, the
 // box keeps its place.
 template <typename CrossesText>
 double leaderClearOfDimensionLines(double left, const LeaderGeometry& leader,
@@ -283,7 +284,9 @@ double leaderClearOfDimensionLines(double left, const LeaderGeometry& leader,
     const auto inside = [&](double boxLeft) {
         return leader.sideA ? boxLeft + leader.boxWidth <= leader.innerLimit : boxLeft >= leader.innerLimit;
     };
-    for (double shift = step; shift <= 2 * rise; shift += step) {
+    // A box moved further would stand apart from the end it names.
+    const double furthest = std::min(2 * rise, 16 * 18.0);
+    for (double shift = step; shift <= furthest; shift += step) {
         for (const double direction : {outward, -outward}) {
             const double candidate = left + direction * shift;
             if (direction != outward && !inside(candidate)) continue;

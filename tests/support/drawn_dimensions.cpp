@@ -14,6 +14,8 @@ namespace veltrion::testing_support {
 
 namespace {
 
+// How far a label's plate reaches beyond its text.
+constexpr double labelPlateMargin = 5;
 // Device units within which two ends are one point.
 constexpr double samePoint = 0.05;
 // How near an end must come to a drawn shape to reach it, in device units:
@@ -35,6 +37,23 @@ std::optional<QLineF> deviceLine(const RecordedOperation& op) {
 }
 
 bool near(const QPointF& a, const QPointF& b) { return QLineF(a, b).length() < samePoint; }
+
+// A line no clip cuts, or cut only under texts' plates.
+bool wholeToTheReader(const RecordedOperation& op, const QRectF& thin, const std::vector<QRectF>& plates) {
+    if (!op.clipEnabled() || op.clipPath().contains(thin)) return true;
+    QPainterPath under;
+    under.setFillRule(Qt::WindingFill);
+    for (const QRectF& plate : plates) {
+        if (plate.intersects(thin)) under.addRect(plate.intersected(thin));
+    }
+    QPainterPath shown = op.clipPath().united(under.simplified());
+    // Along the line, every piece of it is shown or under a plate.
+    const QPointF middle = thin.center();
+    for (double y = thin.top(); y <= thin.bottom(); y += 0.5) {
+        if (!shown.contains(QPointF(middle.x(), y))) return false;
+    }
+    return true;
+}
 
 // What a reader takes for the thing a dimension measures: anything drawn
 // but dimensions, texts, labels and notes.
@@ -141,6 +160,14 @@ std::vector<DrawnDimension> drawnDimensions(const std::vector<RecordedOperation>
         std::vector<DrawnExtensionLine> vertical;
     };
     std::map<QString, Gathered> byOwner;
+    // Where texts stand on their plates: a clip that hides an extension
+    // line there leaves it whole to the reader, as a plate over it would.
+    std::vector<QRectF> plates;
+    for (const RecordedOperation& op : operations) {
+        if (op.kind != RecordedOperation::Kind::text || op.text.trimmed().isEmpty()) continue;
+        plates.push_back(op.transform().mapRect(op.rect).adjusted(-labelPlateMargin, -labelPlateMargin,
+                                                                  labelPlateMargin, labelPlateMargin));
+    }
     for (std::size_t index = 0; index < operations.size(); ++index) {
         const RecordedOperation& op = operations[index];
         if (!op.part || op.part->kind != DrawingPartKind::dimension) continue;
@@ -160,7 +187,7 @@ std::vector<DrawnDimension> drawnDimensions(const std::vector<RecordedOperation>
             gathered.horizontal.push_back(*line);
         } else if (std::abs(line->dx()) < samePoint) {
             const QRectF thin = QRectF(line->p1(), line->p2()).normalized().adjusted(-0.1, -0.01, 0.1, 0.01);
-            gathered.vertical.push_back({*line, !op.clipEnabled() || op.clipPath().contains(thin)});
+            gathered.vertical.push_back({*line, wholeToTheReader(op, thin, plates)});
         }
     }
     std::vector<std::pair<std::size_t, DrawnDimension>> ordered;
@@ -258,7 +285,8 @@ QStringList floatingDimensions(const std::vector<DrawnDimension>& dimensions,
     QStringList floating;
     for (const DrawnDimension& dimension : dimensions) {
         std::vector<DimensionEndReach> ends;
-        bool floats = false;
+        bool extensionToNothing = false;
+        bool tied = false;
         for (const QPointF& end : {dimension.line.p1(), dimension.line.p2()}) {
             DimensionEndReach described;
             described.reached = end;
@@ -277,10 +305,11 @@ QStringList floatingDimensions(const std::vector<DrawnDimension>& dimensions,
             }
             described.meetsDrawing = anyFeatureMeets(shapes, operations, probe);
             described.met = described.meetsDrawing ? QStringLiteral("something") : QString();
-            floats = floats || !described.meetsDrawing;
+            extensionToNothing = extensionToNothing || (described.extension && !described.meetsDrawing);
+            tied = tied || described.meetsDrawing;
             ends.push_back(described);
         }
-        if (floats) floating << describeDimensionReach(dimension, ends);
+        if (extensionToNothing || !tied) floating << describeDimensionReach(dimension, ends);
     }
     return floating;
 }

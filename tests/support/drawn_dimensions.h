@@ -19,7 +19,8 @@ namespace veltrion::testing_support {
 struct DrawnExtensionLine {
     // From the dimension line's end to the far end, in device coordinates.
     QLineF line;
-    // Drawn in one piece: no clip cuts it.
+    // Drawn in one piece: no clip cuts it, but where it passes under a
+    // text's plate.
     bool whole = true;
 };
 
@@ -56,12 +57,15 @@ std::vector<DimensionEndReach> dimensionEndReach(const DrawnDimension& dimension
 // One line: "\"Breakout 40\" [x y w h] line (x1 y1)-(x2 y2): left ext to (x y) meets wire w1; right ...".
 QString describeDimensionReach(const DrawnDimension& dimension, const std::vector<DimensionEndReach>& ends);
 
-// The dimensions a reader cannot follow to what they measure: an end of
-// the line without an extension line whose tick has nothing drawn (but
-// dimensions, texts, labels and notes) within `reach` straight above or
-// below it (three dimension lanes by default), or an extension line whose
-// far end meets nothing. One line each, as describeDimensionReach gives
-// it; in the order of `dimensions`.
+// The dimensions a reader cannot follow to what they measure: those tied
+// to nothing at either end, and those with an extension line whose far end
+// meets nothing. An end is tied by an extension line whose far end meets
+// something drawn (but dimensions, texts, labels and notes), or, without
+// one, by such a drawing within `reach` (three dimension lanes by default)
+// straight above or below its tick: a dimension standing by one end of what
+// it measures (a breakout by its wire's row) is followed from there. One
+// line each, as describeDimensionReach gives it; in the order of
+// `dimensions`.
 QStringList floatingDimensions(const std::vector<DrawnDimension>& dimensions,
                                const std::vector<RecordedOperation>& operations, double reach = 3 * 18.0);
 
