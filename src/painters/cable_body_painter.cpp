@@ -9,6 +9,10 @@
 
 #include <QPainter>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace veltrion {
 
 CableBodyPainter::CableBodyPainter(CableBodyPainterValues values) : values_(std::move(values)) {}
@@ -85,30 +89,38 @@ std::vector<LinearDimensionLayout> CableBodyPainter::paintAnnotations(
     return placed;
 }
 
-std::vector<LinearDimensionLayout> CableBodyPainter::placeAnnotations(
-    const PreparedOuterJacket& outerJacket, std::span<const QRectF> obstacleRects,
-    std::span<const LinearDimensionLayout> existingDimensions, std::span<const QRectF> heatShrinkRects,
-    std::optional<double> shieldDimensionLaneY) const {
-    const QRectF r = outerJacket.outerRect;
-    std::vector<LinearDimensionLayout> placed;
-    if (!values_.showDimensionLabels) return placed;
+namespace {
 
-    std::vector<QRectF> obstacles(obstacleRects.begin(), obstacleRects.end());
-    std::optional<QRectF> identification;
-    if (values_.showCableIdOnDrawing && !isBlank(values_.cableId)) {
-        identification = cableIdentificationBounds(values_.cableId, r, obstacleRects);
-        obstacles.push_back(*identification);
+// A dimension measures a feature that spans [top, bottom] at both ends of
+// its line.
+struct BodyFeature {
+    double top;
+    double bottom;
+};
+
+// Places the body's dimensions one after another, each clear of what was
+// placed before it, and keeps them tied to what they measure.
+class BodyDimensionPlacer {
+public:
+    BodyDimensionPlacer(std::vector<QRectF> obstacles, std::span<const LinearDimensionLayout> existingDimensions,
+                        std::span<const QRectF> heatShrinkRects)
+        : obstacles_(std::move(obstacles)), avoided_(existingDimensions), heatShrinkRects_(heatShrinkRects) {}
+
+    // Places `layout` near `feature` (see place) and keeps it.
+    void add(const LinearDimensionLayout& layout, const BodyFeature& feature, double preferredLaneDirection = 1,
+             bool otherSideFirst = false) {
+        LinearDimensionLayout placed = place(layout, feature, preferredLaneDirection, otherSideFirst);
+        avoided_.add(placed);
+        placed_.push_back(std::move(placed));
     }
-    PlacedDimensions avoided(existingDimensions);
-    // A dimension measures a feature that spans [top, bottom] at both ends
-    // of its line. Standing above or below it, the dimension reaches it
-    // with extension lines to its nearer edge, wherever placement takes
-    // the line; standing across it, the line lies on it and needs none.
-    struct Feature {
-        double top;
-        double bottom;
-    };
-    const auto reaching = [](LinearDimensionLayout layout, const Feature& feature) {
+
+    std::vector<LinearDimensionLayout> take() { return std::move(placed_); }
+
+private:
+    // Standing above or below the feature, the dimension reaches it with
+    // extension lines to its nearer edge, wherever placement takes the
+    // line; standing across it, the line lies on it and needs none.
+    static LinearDimensionLayout reaching(LinearDimensionLayout layout, const BodyFeature& feature) {
         const double y = layout.lineY();
         layout.startExtensionOrigin.reset();
         layout.endExtensionOrigin.reset();
@@ -118,30 +130,37 @@ std::vector<LinearDimensionLayout> CableBodyPainter::placeAnnotations(
             layout.endExtensionOrigin = QPointF(layout.end.x(), edge);
         }
         return layout;
-    };
-    const auto placedReaching = [&](const LinearDimensionLayout& layout, const Feature& feature,
-                                    double preferredLaneDirection) {
+    }
+
+    static int sideOf(double y, const BodyFeature& feature) {
+        return y < feature.top ? -1 : y > feature.bottom ? 1 : 0;
+    }
+
+    // The dimension placed clear of everything, with extension lines where
+    // they run whole to the feature past every text.
+    LinearDimensionLayout placedReaching(const LinearDimensionLayout& layout, const BodyFeature& feature,
+                                         double preferredLaneDirection) const {
         const LinearDimensionLayout natural = reaching(layout, feature);
-        LinearDimensionLayout moved = placeDimensionClearOfHeatShrinks(natural, obstacles, avoided, heatShrinkRects,
-                                                                       preferredLaneDirection, obstacles);
+        LinearDimensionLayout moved = placeDimensionClearOfHeatShrinks(natural, obstacles_, avoided_, heatShrinkRects_,
+                                                                       preferredLaneDirection, obstacles_);
         // Driven across the cable by what lies only beside the line's ends
         // (the margins around its ticks), the dimension is placed again
         // without that: it stays on its side of the cable, where a reader
         // looks for it, and what stands beside its ends does not touch it.
-        const auto side = [&](double y) { return y < feature.top ? -1 : y > feature.bottom ? 1 : 0; };
-        if (side(natural.lineY()) != 0 && side(moved.lineY()) != side(natural.lineY())) {
+        const int naturalSide = sideOf(natural.lineY(), feature);
+        if (naturalSide != 0 && sideOf(moved.lineY(), feature) != naturalSide) {
             const double left = std::min(natural.start.x(), natural.end.x());
             const double right = std::max(natural.start.x(), natural.end.x());
             const QRectF label = linearDimensionLabelBounds(natural);
             std::vector<QRectF> over;
-            for (const QRectF& rect : obstacles) {
+            for (const QRectF& rect : obstacles_) {
                 const bool beside = (rect.right() <= left || rect.left() >= right) &&
                                     (rect.right() <= label.left() || rect.left() >= label.right());
                 if (!beside) over.push_back(rect);
             }
             const LinearDimensionLayout again = placeDimensionClearOfHeatShrinks(
-                natural, over, avoided, heatShrinkRects, preferredLaneDirection, over);
-            if (side(again.lineY()) == side(natural.lineY())) moved = again;
+                natural, over, avoided_, heatShrinkRects_, preferredLaneDirection, over);
+            if (sideOf(again.lineY(), feature) == naturalSide) moved = again;
         }
         // Without room for whole extension lines, placement left them out.
         if (natural.startExtensionOrigin && !moved.startExtensionOrigin) {
@@ -150,14 +169,56 @@ std::vector<LinearDimensionLayout> CableBodyPainter::placeAnnotations(
             moved = reaching(moved, feature);
         }
         return moved;
-    };
-    // `otherSideFirst`: the feature's other side is tried first.
-    const auto drawPlaced = [&](const LinearDimensionLayout& layout, const Feature& feature,
-                                double preferredLaneDirection = 1, bool otherSideFirst = false) {
-        // Where its extension lines find no way through to the feature on
-        // one side (a marker or an identification standing over the
-        // feature), the dimension is measured from the feature's other side,
-        // when it finds a place near the feature there.
+    }
+
+    // Where nothing lets extension lines pass clear of every text near
+    // the feature, the dimension stands in the first lane clear on its own
+    // side and still reaches the feature with whole extension lines: they
+    // pass under the plates of the labels in their way, as the leaders do,
+    // and the labels keep their texts readable. A dimension that a reader
+    // cannot follow to what it measures tells nothing.
+    // The lanes where an extension line would cross an obstacle (a marker,
+    // an identification's box or leader) are passed over, for a few lanes.
+    LinearDimensionLayout placedUnderLabels(const LinearDimensionLayout& layout, const BodyFeature& feature,
+                                            double preferredLaneDirection) const {
+        LinearDimensionLayout bare = layout;
+        bare.startExtensionOrigin.reset();
+        bare.endExtensionOrigin.reset();
+        constexpr int lanesPassedOver = 24;
+        std::vector<QRectF> passedOver(heatShrinkRects_.begin(), heatShrinkRects_.end());
+        std::optional<LinearDimensionLayout> first;
+        for (int attempt = 0; attempt <= lanesPassedOver; ++attempt) {
+            const LinearDimensionLayout placed = reaching(
+                placeDimensionClearOfHeatShrinks(bare, obstacles_, avoided_, passedOver, preferredLaneDirection),
+                feature);
+            if (!extensionLinesCrossObstacles(placed)) return placed;
+            if (!first) first = placed;
+            // Grown by the obstacle inflation, it blocks just that lane.
+            passedOver.push_back(linearDimensionCollisionBounds(placed).adjusted(
+                dimensionObstacleInflation, dimensionObstacleInflation + 0.5, -dimensionObstacleInflation,
+                -dimensionObstacleInflation - 0.5));
+        }
+        return *first;
+    }
+
+    bool extensionLinesCrossObstacles(const LinearDimensionLayout& layout) const {
+        for (const auto& [end, origin] : {std::pair{layout.start, layout.startExtensionOrigin},
+                                          std::pair{layout.end, layout.endExtensionOrigin}}) {
+            if (!origin) continue;
+            const QRectF line = inflatedRect(spannedRect(end, *origin), 0.5);
+            for (const QRectF& rect : obstacles_) {
+                if (isFiniteRect(rect) && rectsOverlap(line, rect) && !rect.contains(*origin)) return true;
+            }
+        }
+        return false;
+    }
+
+    // Where its extension lines find no way through to the feature on one
+    // side (a marker or an identification standing over the feature), the
+    // dimension is measured from the feature's other side, when it finds a
+    // place near the feature there; `otherSideFirst` tries that side first.
+    LinearDimensionLayout place(const LinearDimensionLayout& layout, const BodyFeature& feature,
+                                double preferredLaneDirection, bool otherSideFirst) const {
         const double y = layout.lineY();
         const auto distance = [&](const LinearDimensionLayout& l) {
             return std::max(feature.top - l.lineY(), l.lineY() - feature.bottom);
@@ -167,46 +228,55 @@ std::vector<LinearDimensionLayout> CableBodyPainter::placeAnnotations(
             return placed.startExtensionOrigin && distance(placed) <= distance(natural) + nearReach;
         };
         const LinearDimensionLayout mirrored = shiftLinearDimension(layout, feature.top + feature.bottom - 2 * y);
-        const bool across = !(y < feature.top || y > feature.bottom);
-        std::optional<LinearDimensionLayout> moved;
+        const bool across = sideOf(y, feature) == 0;
         for (const bool other : {otherSideFirst, !otherSideFirst}) {
             if (other && across) continue;
             const LinearDimensionLayout& natural = other ? mirrored : layout;
             LinearDimensionLayout candidate =
                 placedReaching(natural, feature, other ? -preferredLaneDirection : preferredLaneDirection);
-            const bool onFeature = !(candidate.lineY() < feature.top || candidate.lineY() > feature.bottom);
-            if ((across && onFeature) || reachesNear(candidate, natural)) {
-                moved = std::move(candidate);
-                break;
-            }
+            const bool onFeature = sideOf(candidate.lineY(), feature) == 0;
+            if ((across && onFeature) || reachesNear(candidate, natural)) return candidate;
         }
-        // Found near the feature on neither side, it stands where placement
-        // puts it on its own side, without extension lines: lines across a
-        // whole crowded drawing would tell a reader nothing.
-        if (!moved) {
-            moved = placedReaching(layout, feature, preferredLaneDirection);
-            moved->startExtensionOrigin.reset();
-            moved->endExtensionOrigin.reset();
-        }
-        placed.push_back(*moved);
-        avoided.add(*moved);
-    };
+        return placedUnderLabels(layout, feature, preferredLaneDirection);
+    }
+
+    std::vector<QRectF> obstacles_;
+    PlacedDimensions avoided_;
+    std::span<const QRectF> heatShrinkRects_;
+    std::vector<LinearDimensionLayout> placed_;
+};
+
+}  // namespace
+
+std::vector<LinearDimensionLayout> CableBodyPainter::placeAnnotations(
+    const PreparedOuterJacket& outerJacket, std::span<const QRectF> obstacleRects,
+    std::span<const LinearDimensionLayout> existingDimensions, std::span<const QRectF> heatShrinkRects,
+    std::optional<double> shieldDimensionLaneY) const {
+    const QRectF r = outerJacket.outerRect;
+    if (!values_.showDimensionLabels) return {};
+
+    std::vector<QRectF> obstacles(obstacleRects.begin(), obstacleRects.end());
+    std::optional<QRectF> identification;
+    if (values_.showCableIdOnDrawing && !isBlank(values_.cableId)) {
+        identification = cableIdentificationBounds(values_.cableId, r, obstacleRects);
+        obstacles.push_back(*identification);
+    }
+    BodyDimensionPlacer placer(std::move(obstacles), existingDimensions, heatShrinkRects);
 
     const LengthDisplaySystem system = values_.lengthDisplaySystem;
     const double laneY = shieldDimensionLaneY.value_or(r.top() - 22);
     // The jacket's ends are rounded: its edge at an end runs between the
     // corners' arcs.
     const double corner = std::min(outerJacket.roundedRectRadius, r.height() / 2);
-    const Feature jacket{r.top() + corner, r.bottom() - corner};
+    const BodyFeature jacket{r.top() + corner, r.bottom() - corner};
     for (const LinearDimensionLayout& layout :
          jacketWindowDimensionLayouts(values_.drawingTexts, r, system, values_.jacketWindows, laneY - 36)) {
         // The cable identification stands just above the jacket's middle:
         // a window beneath it is measured below the jacket where it finds a
         // place near it, its extension lines clear of the identification.
-        const bool underIdentification =
-            identification && ((layout.start.x() > identification->left() && layout.start.x() < identification->right()) ||
-                               (layout.end.x() > identification->left() && layout.end.x() < identification->right()));
-        drawPlaced(layout, jacket, -1, underIdentification);
+        const auto beneath = [&](double x) { return x > identification->left() && x < identification->right(); };
+        const bool underIdentification = identification && (beneath(layout.start.x()) || beneath(layout.end.x()));
+        placer.add(layout, jacket, -1, underIdentification);
     }
     // A removal is drawn narrower than its text: the text stands beside the
     // line, towards the cable's middle, so that the line shows what it
@@ -216,7 +286,7 @@ std::vector<LinearDimensionLayout> CableBodyPainter::placeAnnotations(
     };
     for (const LinearDimensionLayout& layout :
          jacketExposureDimensionLayouts(values_.drawingTexts, values_.jacketCutouts, system, laneY - 18)) {
-        drawPlaced(withLabelBesideShortLine(layout, towardsMiddle(layout)), jacket);
+        placer.add(withLabelBesideShortLine(layout, towardsMiddle(layout)), jacket);
     }
 
     const PreparedOverallShield& shield = values_.overallShield;
@@ -233,8 +303,8 @@ std::vector<LinearDimensionLayout> CableBodyPainter::placeAnnotations(
             layout.labelOffset = 0;
             // The shield's material is drawn with corners rounded by 8.
             const double rounded = std::min(8.0, region->rect.height() / 2);
-            drawPlaced(withLabelBesideShortLine(layout, towardsMiddle(layout)),
-                       Feature{region->rect.top() + rounded, region->rect.bottom() - rounded});
+            placer.add(withLabelBesideShortLine(layout, towardsMiddle(layout)),
+                       BodyFeature{region->rect.top() + rounded, region->rect.bottom() - rounded});
         };
         shieldDimension(CableSide::a, values_.shieldLeftLengthMm);
         shieldDimension(CableSide::b, values_.shieldRightLengthMm);
@@ -242,11 +312,11 @@ std::vector<LinearDimensionLayout> CableBodyPainter::placeAnnotations(
 
     const std::optional<PreparedJacketCutout> cutoutA = values_.jacketCutouts.cutoutFor(CableSide::a);
     const std::optional<PreparedJacketCutout> cutoutB = values_.jacketCutouts.cutoutFor(CableSide::b);
-    drawPlaced(cableLengthDimensionLayout(values_.drawingTexts, system, r.bottom() + 22, values_.cableLengthMm,
+    placer.add(cableLengthDimensionLayout(values_.drawingTexts, system, r.bottom() + 22, values_.cableLengthMm,
                                           cutoutA ? cutoutA->rect.left() : r.left(),
                                           cutoutB ? cutoutB->rect.right() : r.right()),
                jacket);
-    return placed;
+    return placer.take();
 }
 
 }  // namespace veltrion

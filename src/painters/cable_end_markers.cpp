@@ -252,9 +252,71 @@ void drawCableEndMarkers(QPainter& canvas, const std::vector<PreparedCableEndMar
     }
 }
 
+namespace {
+
+// Where a box's leader runs: from the box's bottom corner towards the
+// cable's middle, at height y, down to the anchor.
+struct LeaderGeometry {
+    bool sideA = true;
+    QPointF anchor;
+    double y = 0;
+    double boxWidth = 0;
+    // The x that the box's inner edge stays on its side of.
+    double innerLimit = 0;
+};
+
+// A leader keeps clear of the dimensions' lines and ticks as it keeps clear
+// of texts: a reader would take a leader across a tick for a piece of the
+// dimension. Where the leader from the box at `left` meets one of
+// `dimensionLines`, the box moves sideways to the nearest place, in steps
+// of 4 and outward first, where its leader meets none and crosses no text
+// (`crossesText`): outward no further than twice the leader's rise or
+// sixteen dimension lanes, inward no further than the side's half of the
+// jacket. Where no place is clear, the
+// box keeps its place.
+template <typename CrossesText>
+double leaderClearOfDimensionLines(double left, const LeaderGeometry& leader,
+                                   std::span<const QRectF> dimensionLines, CrossesText&& crossesText) {
+    constexpr double step = 4;
+    // Every leader meets what stands on the anchor itself: the leader is
+    // tested down to this far above it, where leaders of any slant but the
+    // steepest have left a line through the anchor.
+    constexpr double besideAnchor = 8;
+    const double rise = leader.anchor.y() - leader.y;
+    if (!(rise > besideAnchor)) return left;
+    std::vector<QRectF> lines;
+    for (const QRectF& line : dimensionLines) {
+        if (isFiniteRect(line) && line.bottom() >= leader.y && line.top() <= leader.anchor.y()) lines.push_back(line);
+    }
+    const auto meetsLine = [&](double boxLeft) {
+        const QPointF start(leader.sideA ? boxLeft + leader.boxWidth : boxLeft, leader.y);
+        const QPointF end = leader.anchor + (start - leader.anchor) * (besideAnchor / rise);
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const QRectF& line) { return segmentMeetsRect(start, end, line); });
+    };
+    if (lines.empty() || !meetsLine(left)) return left;
+    const double outward = leader.sideA ? -1 : 1;
+    const auto inside = [&](double boxLeft) {
+        return leader.sideA ? boxLeft + leader.boxWidth <= leader.innerLimit : boxLeft >= leader.innerLimit;
+    };
+    // A box moved further would stand apart from the end it names.
+    const double furthest = std::min(2 * rise, 16 * 18.0);
+    for (double shift = step; shift <= furthest; shift += step) {
+        for (const double direction : {outward, -outward}) {
+            const double candidate = left + direction * shift;
+            if (direction != outward && !inside(candidate)) continue;
+            if (!meetsLine(candidate) && !crossesText(candidate)) return candidate;
+        }
+    }
+    return left;
+}
+
+}  // namespace
+
 std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
     const QRectF& jacket, const std::vector<CableEndIdentification>& identifications,
-    const std::vector<QRectF>& obstacles, CableSide side, std::span<const QRectF> placedTexts) {
+    const std::vector<QRectF>& obstacles, CableSide side, std::span<const QRectF> placedTexts,
+    std::span<const QRectF> dimensionLines) {
     std::vector<QString> texts;
     for (const CableEndIdentification& identification : identifications) {
         if (!isBlank(identification.text())) texts.push_back(trimmed(identification.text()));
@@ -334,6 +396,16 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
             }
             if (!moved) break;
         }
+        boxLeft = leaderClearOfDimensionLines(boxLeft, LeaderGeometry{.sideA = sideA,
+                                                                      .anchor = anchor,
+                                                                      .y = y,
+                                                                      .boxWidth = boxWidth,
+                                                                      .innerLimit = jacket.center().x()},
+                                              dimensionLines, [&](double left) {
+                                                  return std::any_of(passed.begin(), passed.end(), [&](const QRectF& clear) {
+                                                      return crosses(left, clear);
+                                                  });
+                                              });
         const QRectF box(QPointF(boxLeft, y - h - 2 * identificationPaddingY), QPointF(boxLeft + boxWidth, y));
         const QPointF leaderStart = sideA ? box.bottomRight() : box.bottomLeft();
         prepared.push_back({.boxRect = box,

@@ -94,10 +94,14 @@ void drawCableEndMarkers(QPainter& canvas, const std::vector<PreparedCableEndMar
 // box's leader passes beside the boxes below it and beside `texts` (those
 // of its half placed before it): where it would cross one, the box moves
 // outward as far as that takes; where it crosses none, the box keeps its
-// place.
+// place. Nor does the leader meet `dimensionLines` (the lines and ticks of
+// the dimensions placed before it, as thin rectangles):
+// where it would, the box moves sideways to the nearest place, outward
+// first, where its leader meets none and crosses no text.
 std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
     const QRectF& jacket, const std::vector<CableEndIdentification>& identifications,
-    const std::vector<QRectF>& obstacles, CableSide side, std::span<const QRectF> texts = {});
+    const std::vector<QRectF>& obstacles, CableSide side, std::span<const QRectF> texts = {},
+    std::span<const QRectF> dimensionLines = {});
 
 // The boxes with their texts and, unless `leaders` is false, their leader
 // lines first.

@@ -1858,10 +1858,22 @@ std::vector<PreparedCableEndIdentification> placeCableEndIdentifications(
             }
         }
     }
-    std::vector<PreparedCableEndIdentification> identifications = prepareCableEndIdentifications(
-        jacketRect, v.sideA.identifications, identificationObstacles, CableSide::a, identificationLeaderTexts);
-    for (PreparedCableEndIdentification& identification : prepareCableEndIdentifications(
-             jacketRect, v.sideB.identifications, identificationObstacles, CableSide::b, identificationLeaderTexts)) {
+    // Nor do the leaders meet the lines and ticks of those dimensions.
+    std::vector<QRectF> dimensionLines;
+    if (!(v.sideA.identifications.empty() && v.sideB.identifications.empty())) {
+        for (DimensionList list : std::initializer_list<DimensionList>{&run.wireDimensions, &placedGroupDimensions,
+                                                                       &cableSleeveDimensions}) {
+            for (const LinearDimensionLayout& dimension : *list) {
+                for (const QRectF& rect : linearDimensionLineAndTickRects(dimension, 1)) dimensionLines.push_back(rect);
+            }
+        }
+    }
+    std::vector<PreparedCableEndIdentification> identifications =
+        prepareCableEndIdentifications(jacketRect, v.sideA.identifications, identificationObstacles, CableSide::a,
+                                       identificationLeaderTexts, dimensionLines);
+    for (PreparedCableEndIdentification& identification :
+         prepareCableEndIdentifications(jacketRect, v.sideB.identifications, identificationObstacles, CableSide::b,
+                                        identificationLeaderTexts, dimensionLines)) {
         identifications.push_back(std::move(identification));
     }
     return identifications;
@@ -2208,10 +2220,15 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                     groupSleeves),
                 *before.assemblies, joinedRects({&markerBounds, &identificationBoxes, &spliceLabels}));
         }
+        // A body dimension that found no place near what it measures
+        // reaches it past the wires' dimension labels drawn before, under
+        // them as under the labels among the lanes.
+        std::vector<QRectF> wireLabels = wireDimensionLabelsAmongLanes(wireDimensions, laneYs, false);
+        wireLabels.insert(wireLabels.end(), wireLabelsAmongLanes.begin(), wireLabelsAmongLanes.end());
         drawDimensionsLinesFirst(canvas,
                                  {&annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions,
                                   &groupSleeveDimensions},
-                                 wireLabelsAmongLanes);
+                                 wireLabels);
     }
     if (!recording || !recording->recordGroupLabels(canvas, *before.groups)) drawWireGroupLabels(canvas, groupLayouts);
     drawCableEndMarkers(canvas, markers);

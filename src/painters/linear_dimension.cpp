@@ -191,6 +191,17 @@ LinearDimensionLayout shiftLinearDimension(const LinearDimensionLayout& layout, 
     return shifted;
 }
 
+std::vector<QRectF> linearDimensionLineAndTickRects(const LinearDimensionLayout& layout, double grow) {
+    const double y = layout.lineY();
+    std::vector<QRectF> rects{inflatedRect(spannedRect(layout.start, layout.end), grow)};
+    for (const QPointF& end : {layout.start, layout.end}) {
+        rects.push_back(inflatedRect(spannedRect(QPointF(end.x(), y - linearDimensionTickHalfLength),
+                                                 QPointF(end.x(), y + linearDimensionTickHalfLength)),
+                                     grow));
+    }
+    return rects;
+}
+
 LinearDimensionLayout moveLinearDimensionLine(const LinearDimensionLayout& layout, double dy) {
     LinearDimensionLayout moved = shiftLinearDimension(layout, dy);
     moved.startExtensionOrigin = layout.startExtensionOrigin;

@@ -89,6 +89,10 @@ inline constexpr double linearDimensionCollisionInflation = 2;
 // dimensions are placed clear of one another.
 QRectF linearDimensionCollisionBounds(const LinearDimensionLayout& layout);
 QRectF linearDimensionBounds(const LinearDimensionLayout& layout);
+// The dimension's line and its two ticks as thin rectangles grown by
+// `grow` on every side: a leader that keeps off them does not seem to
+// belong to the dimension.
+std::vector<QRectF> linearDimensionLineAndTickRects(const LinearDimensionLayout& layout, double grow);
 
 // Moved vertically by dy: the line and the extension origins move, the
 // text, value and label placement stay.

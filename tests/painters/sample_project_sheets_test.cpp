@@ -139,10 +139,10 @@ TEST(SampleProjectSheetsTest, EveryDimensionLabelStandsInItsLinesGap) {
 // the dimension measures. The feature is found on the sheet as printed:
 // the line's far end must touch a stroke or fill of something drawn that
 // is neither a dimension, a text, a label nor a note (a wire, a shield,
-// the jacket, a sleeve, a connector), no clip may cut the line, and no
-// other text may lie over it (a label's plate would hide a piece of it).
-// A dimension moved off its feature by placement keeps its extension
-// origins on the feature.
+// the jacket, a sleeve, a connector), no clip may cut the line but where
+// it passes under a label's plate, and no other text but a label's on its
+// plate may lie over it. A dimension moved off its feature by placement
+// keeps its extension origins on the feature.
 TEST(SampleProjectSheetsTest, EveryExtensionLineOfTheFullSampleRunsWholeToItsFeature) {
     // The dimensions of each sample that may still stand off what they
     // measure with nothing the sheet shows leading to it (each listed by
@@ -158,18 +158,16 @@ TEST(SampleProjectSheetsTest, EveryExtensionLineOfTheFullSampleRunsWholeToItsFea
     };
     const std::vector<Sample> samples{
         {"format7_full_project.json",
-         {"Breakout ", "Drahtisolierung ", "Strip ", "Abisolierung ", "Tin ", "Verzinnung ", "Shield 15",
-          "Schirm 15", "Shield 10", "Schirm 10", "Group shield ", "Gruppenschirm ", "Heat shrink ",
-          "Schrumpfschlauch ", "Raw cable ", "Kabelmantel ", "120"}},
+         {"Breakout ", "Drahtisolierung ", "Strip ", "Abisolierung ", "Tin ", "Verzinnung ", "Shield 10",
+          "Schirm 10", "Group shield ", "Gruppenschirm ", "Heat shrink ", "Schrumpfschlauch ", "120"}},
         {"format1_full_project.json",
-         {"Breakout ", "Drahtisolierung ", "Shield 15", "Schirm 15", "Group shield ", "Gruppenschirm ",
-          "Heat shrink ", "Schrumpfschlauch ", "Raw cable "}},
+         {"Breakout ", "Drahtisolierung ", "Group shield ", "Gruppenschirm ", "Heat shrink ", "Schrumpfschlauch "}},
     };
     // An extension line longer than this no longer ties its dimension to
-    // what it measures: sixteen lanes, about the height of a connector and
-    // the fan entering it, which the stack of a connector's breakouts
-    // stands beyond.
-    constexpr double nearReach = 16 * 18;
+    // what it measures: twenty lanes, about the height of a connector and
+    // the fan entering it, which the stack of a connector's breakouts and
+    // the body's dimensions placed above that stack stand beyond.
+    constexpr double nearReach = 20 * 18;
     int reached = 0;
     for (const Sample& sample : samples) {
         const std::unique_ptr<CableProject> project = openSample(QString::fromLatin1(sample.file));
@@ -207,7 +205,11 @@ TEST(SampleProjectSheetsTest, EveryExtensionLineOfTheFullSampleRunsWholeToItsFea
                                             .normalized()
                                             .adjusted(-0.5, 0, 0.5, 0);
                     for (const auto& [owner, text] : texts) {
-                        EXPECT_FALSE(owner != dimension.owner && line.intersects(text))
+                        // A label's text stands on its plate, which the
+                        // line passes under as leaders do.
+                        const bool onPlate = owner.startsWith(u"dimension ") || owner.startsWith(u"group ") ||
+                                             owner.startsWith(u"drain of ");
+                        EXPECT_FALSE(owner != dimension.owner && !onPlate && line.intersects(text))
                             << described << " runs under a text of " << owner.toStdString() << " at [" << text.x()
                             << " " << text.y() << " " << text.width() << " " << text.height() << "]";
                     }

@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace veltrion::testing_support {
 
 namespace {
 
+// How far a label's plate reaches beyond its text.
+constexpr double labelPlateMargin = 5;
 // Device units within which two ends are one point.
 constexpr double samePoint = 0.05;
 // How near an end must come to a drawn shape to reach it, in device units:
@@ -34,6 +37,23 @@ std::optional<QLineF> deviceLine(const RecordedOperation& op) {
 }
 
 bool near(const QPointF& a, const QPointF& b) { return QLineF(a, b).length() < samePoint; }
+
+// A line no clip cuts, or cut only under texts' plates.
+bool wholeToTheReader(const RecordedOperation& op, const QRectF& thin, const std::vector<QRectF>& plates) {
+    if (!op.clipEnabled() || op.clipPath().contains(thin)) return true;
+    QPainterPath under;
+    under.setFillRule(Qt::WindingFill);
+    for (const QRectF& plate : plates) {
+        if (plate.intersects(thin)) under.addRect(plate.intersected(thin));
+    }
+    QPainterPath shown = op.clipPath().united(under.simplified());
+    // Along the line, every piece of it is shown or under a plate.
+    const QPointF middle = thin.center();
+    for (double y = thin.top(); y <= thin.bottom(); y += 0.5) {
+        if (!shown.contains(QPointF(middle.x(), y))) return false;
+    }
+    return true;
+}
 
 // What a reader takes for the thing a dimension measures: anything drawn
 // but dimensions, texts, labels and notes.
@@ -73,6 +93,62 @@ QString describePart(const RecordedOperation& op) {
 
 QString point(const QPointF& p) { return QStringLiteral("(%1 %2)").arg(p.x(), 0, 'f', 1).arg(p.y(), 0, 'f', 1); }
 
+// What is drawn and counts as a feature, each with the rectangle it may
+// reach, so that a probe looks closely only at the few shapes near it.
+struct FeatureShape {
+    QRectF reach;
+    std::size_t index;
+};
+
+std::vector<FeatureShape> featureShapes(const std::vector<RecordedOperation>& operations) {
+    std::vector<FeatureShape> shapes;
+    for (std::size_t index = 0; index < operations.size(); ++index) {
+        const RecordedOperation& op = operations[index];
+        if (!countsAsDrawing(op)) continue;
+        const double scale = std::sqrt(std::abs(op.transform().determinant()));
+        const double reach = strokes(op) ? op.pen().widthF() * scale / 2 + 1 : 0;
+        const QRectF bounds = op.transform().map(op.path()).controlPointRect().adjusted(-reach, -reach, reach, reach);
+        shapes.push_back({bounds, index});
+    }
+    return shapes;
+}
+
+bool anyFeatureMeets(const std::vector<FeatureShape>& shapes, const std::vector<RecordedOperation>& operations,
+                     const QRectF& probe) {
+    return std::any_of(shapes.begin(), shapes.end(), [&](const FeatureShape& shape) {
+        return shape.reach.intersects(probe) && meets(operations[shape.index], probe);
+    });
+}
+
+// The part of the segment from a to b that lies inside `rect`, as the
+// fractions [t0, t1] of its length; none where it misses the rectangle.
+std::optional<std::pair<double, double>> segmentInside(const QPointF& a, const QPointF& b, const QRectF& rect) {
+    double t0 = 0;
+    double t1 = 1;
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {a.x() - rect.left(), rect.right() - a.x(), a.y() - rect.top(), rect.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return std::nullopt;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+    }
+    if (t0 > t1) return std::nullopt;
+    return std::pair{t0, t1};
+}
+
+QRectF thinRect(const QLineF& line, double half) {
+    return QRectF(line.p1(), line.p2()).normalized().adjusted(-half, -half, half, half);
+}
+
 }  // namespace
 
 std::vector<DrawnDimension> drawnDimensions(const std::vector<RecordedOperation>& operations) {
@@ -84,6 +160,14 @@ std::vector<DrawnDimension> drawnDimensions(const std::vector<RecordedOperation>
         std::vector<DrawnExtensionLine> vertical;
     };
     std::map<QString, Gathered> byOwner;
+    // Where texts stand on their plates: a clip that hides an extension
+    // line there leaves it whole to the reader, as a plate over it would.
+    std::vector<QRectF> plates;
+    for (const RecordedOperation& op : operations) {
+        if (op.kind != RecordedOperation::Kind::text || op.text.trimmed().isEmpty()) continue;
+        plates.push_back(op.transform().mapRect(op.rect).adjusted(-labelPlateMargin, -labelPlateMargin,
+                                                                  labelPlateMargin, labelPlateMargin));
+    }
     for (std::size_t index = 0; index < operations.size(); ++index) {
         const RecordedOperation& op = operations[index];
         if (!op.part || op.part->kind != DrawingPartKind::dimension) continue;
@@ -103,7 +187,7 @@ std::vector<DrawnDimension> drawnDimensions(const std::vector<RecordedOperation>
             gathered.horizontal.push_back(*line);
         } else if (std::abs(line->dx()) < samePoint) {
             const QRectF thin = QRectF(line->p1(), line->p2()).normalized().adjusted(-0.1, -0.01, 0.1, 0.01);
-            gathered.vertical.push_back({*line, !op.clipEnabled() || op.clipPath().contains(thin)});
+            gathered.vertical.push_back({*line, wholeToTheReader(op, thin, plates)});
         }
     }
     std::vector<std::pair<std::size_t, DrawnDimension>> ordered;
@@ -193,6 +277,88 @@ QString describeDimensionReach(const DrawnDimension& dimension, const std::vecto
         line += end.meetsDrawing ? QStringLiteral(" meets ") + end.met : QStringLiteral(" meets nothing");
     }
     return line;
+}
+
+QStringList floatingDimensions(const std::vector<DrawnDimension>& dimensions,
+                               const std::vector<RecordedOperation>& operations, double reach) {
+    const std::vector<FeatureShape> shapes = featureShapes(operations);
+    QStringList floating;
+    for (const DrawnDimension& dimension : dimensions) {
+        std::vector<DimensionEndReach> ends;
+        bool extensionToNothing = false;
+        bool tied = false;
+        for (const QPointF& end : {dimension.line.p1(), dimension.line.p2()}) {
+            DimensionEndReach described;
+            described.reached = end;
+            QRectF probe;
+            for (const DrawnExtensionLine& extension : dimension.extensionLines) {
+                if (near(extension.line.p1(), end) && extension.line.length() >= samePoint) described.extension = extension;
+            }
+            if (described.extension) {
+                described.reached = described.extension->line.p2();
+                probe = QRectF(described.reached, described.reached)
+                            .adjusted(-reachTolerance, -reachTolerance, reachTolerance, reachTolerance);
+            } else {
+                // Straight above or below the tick, where an extension line
+                // would run to.
+                probe = QRectF(end, end).adjusted(-reachTolerance, -reach, reachTolerance, reach);
+            }
+            described.meetsDrawing = anyFeatureMeets(shapes, operations, probe);
+            described.met = described.meetsDrawing ? QStringLiteral("something") : QString();
+            extensionToNothing = extensionToNothing || (described.extension && !described.meetsDrawing);
+            tied = tied || described.meetsDrawing;
+            ends.push_back(described);
+        }
+        if (extensionToNothing || !tied) floating << describeDimensionReach(dimension, ends);
+    }
+    return floating;
+}
+
+QStringList leadersAcrossDimensions(const std::vector<DrawnDimension>& dimensions,
+                                    const std::vector<RecordedOperation>& operations) {
+    // Within this of a dimension's line or tick a leader touches it.
+    constexpr double touching = 1.0;
+    // A leader this near an extension line, over this length, runs along it
+    // (a leader that leaves an extension line's origin at a slant parts from
+    // it sooner).
+    constexpr double alongDistance = 1.5;
+    constexpr double alongLength = 12;
+    QStringList crossings;
+    for (const RecordedOperation& op : operations) {
+        if (!op.part || (op.part->kind != DrawingPartKind::label && op.part->kind != DrawingPartKind::marker)) continue;
+        const std::optional<QLineF> leader = deviceLine(op);
+        if (!leader || !strokes(op) || leader->length() < samePoint) continue;
+        const QRectF leaderBounds = thinRect(*leader, alongDistance);
+        // The piece of the leader inside `rect`, where it shows (a clip may
+        // hide a leader under a label's plate).
+        const auto shownInside = [&](const QRectF& rect) -> std::optional<double> {
+            if (!leaderBounds.intersects(rect)) return std::nullopt;
+            const auto inside = segmentInside(leader->p1(), leader->p2(), rect);
+            if (!inside) return std::nullopt;
+            const QPointF middle = leader->pointAt((inside->first + inside->second) / 2);
+            if (op.clipEnabled() && !op.clipPath().intersects(QRectF(middle, middle).adjusted(-0.5, -0.5, 0.5, 0.5))) {
+                return std::nullopt;
+            }
+            return (inside->second - inside->first) * leader->length();
+        };
+        for (const DrawnDimension& dimension : dimensions) {
+            QString what;
+            if (shownInside(thinRect(dimension.line, touching))) {
+                what = QStringLiteral("crosses the line");
+            }
+            for (const QLineF& tick : dimension.ticks) {
+                if (what.isEmpty() && shownInside(thinRect(tick, touching))) what = QStringLiteral("crosses a tick");
+            }
+            for (const DrawnExtensionLine& extension : dimension.extensionLines) {
+                const std::optional<double> along = shownInside(thinRect(extension.line, alongDistance));
+                if (what.isEmpty() && along && *along > alongLength) what = QStringLiteral("runs along an extension line");
+            }
+            if (what.isEmpty()) continue;
+            crossings << QStringLiteral("leader %1-%2 of %3 %4 of \"%5\"")
+                             .arg(point(leader->p1()), point(leader->p2()), op.part->owner, what, dimension.text);
+        }
+    }
+    return crossings;
 }
 
 }  // namespace veltrion::testing_support

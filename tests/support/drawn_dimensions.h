@@ -9,6 +9,7 @@
 #include <QLineF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -18,7 +19,8 @@ namespace veltrion::testing_support {
 struct DrawnExtensionLine {
     // From the dimension line's end to the far end, in device coordinates.
     QLineF line;
-    // Drawn in one piece: no clip cuts it.
+    // Drawn in one piece: no clip cuts it, but where it passes under a
+    // text's plate.
     bool whole = true;
 };
 
@@ -54,5 +56,24 @@ std::vector<DimensionEndReach> dimensionEndReach(const DrawnDimension& dimension
 
 // One line: "\"Breakout 40\" [x y w h] line (x1 y1)-(x2 y2): left ext to (x y) meets wire w1; right ...".
 QString describeDimensionReach(const DrawnDimension& dimension, const std::vector<DimensionEndReach>& ends);
+
+// The dimensions a reader cannot follow to what they measure: those tied
+// to nothing at either end, and those with an extension line whose far end
+// meets nothing. An end is tied by an extension line whose far end meets
+// something drawn (but dimensions, texts, labels and notes), or, without
+// one, by such a drawing within `reach` (three dimension lanes by default)
+// straight above or below its tick: a dimension standing by one end of what
+// it measures (a breakout by its wire's row) is followed from there. One
+// line each, as describeDimensionReach gives it; in the order of
+// `dimensions`.
+QStringList floatingDimensions(const std::vector<DrawnDimension>& dimensions,
+                               const std::vector<RecordedOperation>& operations, double reach = 3 * 18.0);
+
+// The leaders (lines of labels and markers: an identification's leader, a
+// marker's, a drain reference) that cross a dimension's line or tick, or
+// run along one of its extension lines so that the two read as one. One
+// line each: "leader (x1 y1)-(x2 y2) of <owner> crosses a tick of \"Schirm 10 mm\"".
+QStringList leadersAcrossDimensions(const std::vector<DrawnDimension>& dimensions,
+                                    const std::vector<RecordedOperation>& operations);
 
 }  // namespace veltrion::testing_support

@@ -22,7 +22,9 @@
 // take a single seeded project (a count of 1), in English unless
 // --language says otherwise.
 // With --dimensions every dimension is listed too, with what each end of
-// its line reaches (an extension line's far end, or the tick).
+// its line reaches (an extension line's far end, or the tick), then the
+// dimensions standing more than three lanes off what they measure without
+// an extension line to it and the leaders crossing a dimension.
 // Exits with 0 when nothing is covered, 1 when something is, 2 on errors.
 
 #include "support/drawn_dimensions.h"
@@ -252,11 +254,18 @@ int main(int argc, char** argv) {
             for (const auto& overlap : notes) out << "  " << testing_support::describeTextOverlap(overlap) << '\n';
         }
         if (dimensions) {
-            for (const auto& dimension : testing_support::drawnDimensions(recorded.operations)) {
+            const auto drawn = testing_support::drawnDimensions(recorded.operations);
+            for (const auto& dimension : drawn) {
                 out << testing_support::describeDimensionReach(
                            dimension, testing_support::dimensionEndReach(dimension, recorded.operations))
                     << '\n';
             }
+            const QStringList floating = testing_support::floatingDimensions(drawn, recorded.operations);
+            out << floating.size() << " dimension(s) off what they measure without an extension line to it\n";
+            for (const QString& line : floating) out << "  " << line << '\n';
+            const QStringList leaders = testing_support::leadersAcrossDimensions(drawn, recorded.operations);
+            out << leaders.size() << " leader(s) across a dimension\n";
+            for (const QString& line : leaders) out << "  " << line << '\n';
         }
         if (!picture.isEmpty()) {
             // The sheet with every covered text framed in red and what

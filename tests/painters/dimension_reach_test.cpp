@@ -1,0 +1,162 @@
+// Every dimension of a sheet as printed can be followed to what it
+// measures: its ticks stand within three lanes of it, or whole extension
+// lines run to it; and no leader crosses a dimension's line or tick or runs
+// along one of its extension lines. Checked on the full samples, the
+// generated 50- and 500-wire projects (both seatings) and the 500-wire
+// drawing with group sleeves, in English and German.
+
+#include "support/drawn_dimensions.h"
+#include "support/sample_project_container.h"
+#include "support/text_overlaps.h"
+
+#include "enriched_cable_drawing.h"
+#include "large_project_generator.h"
+#include "l10n/app_localizations.h"
+#include "l10n/drawing_text_catalog.h"
+#include "models/cable_project.h"
+#include "painters/cable_painter.h"
+#include "painters/cable_painter_factory.h"
+#include "project_io/velt_project_file_format.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace veltrion {
+namespace {
+
+using namespace testing_support;
+
+DrawingTextCatalog reachCatalogFor(const std::string& language) {
+    return DrawingTextCatalog::fromLocalizations(lookupAppLocalizations(QString::fromStdString(language)));
+}
+
+std::shared_ptr<const ProductionDrawingPainter> printedSheetOf(const CableProject& project,
+                                                               const std::string& language) {
+    const DrawingPresentationSettings& presentation = project.drawingPresentation;
+    return createProjectDrawingPainter(project, {.catalog = reachCatalogFor(language),
+                                                 .includeUnitsNote = true,
+                                                 .showDimensionLabels = presentation.showDimensionLabels,
+                                                 .showStripTinningLengths = presentation.showStripTinningLengths,
+                                                 .wireLabelMode = presentation.wireLabelMode});
+}
+
+// `stillOff`: captions of dimensions that may still stand off what they
+// measure on that sheet.
+void expectEveryDimensionFollowed(const std::vector<RecordedOperation>& operations,
+                                  const std::vector<QString>& stillOff = {}, bool leadersMayCross = false) {
+    const std::vector<DrawnDimension> dimensions = drawnDimensions(operations);
+    EXPECT_FALSE(dimensions.empty());
+    QStringList floating = floatingDimensions(dimensions, operations);
+    floating.removeIf([&](const QString& line) {
+        return std::any_of(stillOff.begin(), stillOff.end(),
+                           [&](const QString& caption) { return line.startsWith(u'"' + caption); });
+    });
+    EXPECT_TRUE(floating.empty()) << floating.size() << " dimension(s) off what they measure:\n"
+                                  << floating.join(u'\n').toStdString();
+    if (leadersMayCross) return;
+    const QStringList leaders = leadersAcrossDimensions(dimensions, operations);
+    EXPECT_TRUE(leaders.empty()) << leaders.join(u'\n').toStdString();
+}
+
+// One sheet: a sample file, a generated project or the drawing with group
+// sleeves, in one language.
+struct ReachCase {
+    std::string name = {};
+    std::string language = {};
+    std::string sample = {};  // a manifest of the project file tests
+    std::size_t generatedWires = 0;
+    bool reversed = false;
+    bool enriched = false;
+    // Captions that may still stand off what they measure there.
+    std::vector<QString> stillOff = {};
+    // The identifications' leaders may still cross dimensions there: those
+    // rising past the whole fan, and the German full sample's, which finds
+    // no clear place within reach of its end.
+    bool leadersMayCross = false;
+
+    friend void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DimensionReachTest : public ::testing::TestWithParam<ReachCase> {};
+
+TEST_P(DimensionReachTest, EveryDimensionCanBeFollowedToWhatItMeasures) {
+    const ReachCase& c = GetParam();
+    const auto seating = c.reversed ? bench::SideBSeating::reversed : bench::SideBSeating::inOrder;
+    if (c.enriched) {
+        const CablePainter painter(bench::enrichedDrawingValues(true, seating, reachCatalogFor(c.language)));
+        ASSERT_FALSE(painter.recordingError());
+        expectEveryDimensionFollowed(recordedCableParts(painter), c.stillOff, c.leadersMayCross);
+        return;
+    }
+    std::unique_ptr<CableProject> project;
+    if (c.generatedWires > 0) {
+        project = bench::buildLargeProject({.cableWires = c.generatedWires, .sideBReversed = c.reversed});
+    } else {
+        QFile file(QStringLiteral(VELTRION_PROJECT_IO_FIXTURES_DIR "/") + QString::fromStdString(c.sample));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.sample;
+        project = VeltProjectFileFormat().readProject(sampleProjectContainer(file.readAll())).project;
+    }
+    ASSERT_NE(project, nullptr);
+    const auto sheet = printedSheetOf(*project, c.language);
+    ASSERT_NE(sheet, nullptr);
+    expectEveryDimensionFollowed(recordedSheet(sheet).operations, c.stillOff, c.leadersMayCross);
+}
+
+std::vector<ReachCase> reachCases() {
+    std::vector<ReachCase> cases;
+    for (const std::string language : {"en", "de"}) {
+        const bool german = language == "de";
+        const auto caption = [&](const char* english, const char* deutsch) {
+            return QString::fromUtf8(german ? deutsch : english);
+        };
+        // At the full sample's side A: the strip and tin lengths of the end
+        // under the connector and the shield of a wire stacked above the
+        // fan, the breakouts placed below the connector; on its sheet, the
+        // single wire's length, whose extension line at a routed end stops
+        // on the wire's straight line rather than on its route.
+        cases.push_back({.name = "format7_" + language,
+                         .language = language,
+                         .sample = "format7_full_project.json",
+                         .stillOff = {caption("Strip ", "Abisolierung "), caption("Tin ", "Verzinnung "),
+                                      caption("Shield 10", "Schirm 10"), caption("Breakout ", "Drahtisolierung "),
+                                      QStringLiteral("120")},
+                         .leadersMayCross = german});
+        cases.push_back({.name = "format1_" + language, .language = language, .sample = "format1_full_project.json"});
+        // The 500-wire project takes long to draw: each seating once, in
+        // one language each.
+        for (const bool reversed : {false, true}) {
+            for (const std::size_t wires : {std::size_t{50}, std::size_t{500}}) {
+                if (wires == 500 && reversed != german) continue;
+                cases.push_back({.name = "generated" + std::to_string(wires) + (reversed ? "_reversed_" : "_") +
+                                         language,
+                                 .language = language,
+                                 .generatedWires = wires,
+                                 .reversed = reversed});
+            }
+        }
+        // The group shields' dimensions stacked above the connectors, and
+        // the group sleeves in the fan, whose extension lines end at the
+        // corners of the sleeves' bounds, which their rounded outlines
+        // leave empty.
+        cases.push_back({.name = "enriched_" + language,
+                         .language = language,
+                         .enriched = true,
+                         .stillOff = {caption("Group shield ", "Gruppenschirm "),
+                                      caption("Heat shrink ", "Schrumpfschlauch ")},
+                         .leadersMayCross = true});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, DimensionReachTest, ::testing::ValuesIn(reachCases()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace veltrion
