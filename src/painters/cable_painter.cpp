@@ -2063,6 +2063,74 @@ std::vector<LinearDimensionLayout> placedBodyAnnotations(const CableBodyPainter&
     return kept->placed;
 }
 
+// The groups' geometry for the scene: an edit that leaves them alone (a
+// termination, a sleeve, a splice, a cavity) keeps the predecessor's whole;
+// one that reaches some groups (a wire's breakout, a lay length) prepares
+// those groups' twisted paths alone.
+std::shared_ptr<const KeptGroupGeometry> groupGeometryTakenOverOrPrepared(
+    const CablePainterValues& v, QSizeF size, const std::vector<double>& laneYs, const QRectF& jacketRect,
+    const std::vector<PreparedConnectorAssembly>& assemblies, const CablePainter::KeptWireRun* inherited) {
+    const bool sameLanes = inherited && inherited->key.size.width() == size.width() &&
+                           inherited->key.size.height() == size.height() && sameReals(inherited->key.laneYs, laneYs);
+    if (sameLanes && inherited->groups && sameValuesForGroupGeometry(inherited->values, v) &&
+        sameAssemblyOutlines(inherited->groups->assemblyOutlines, assemblyOutlines(assemblies))) {
+        return inherited->groups;
+    }
+    return prepareGroupGeometry(v, size, laneYs, jacketRect, assemblies,
+                                inherited && inherited->groups ? inherited->groups.get() : nullptr,
+                                sameLanes && sameValuesForGroupLayouts(inherited->values, v));
+}
+
+// What the cable's end markers keep clear of: the sleeves, the wires, the
+// shield terminations and what a later layer draws; the group shields'
+// dimensions placed before them (a marker drawn later would cut their
+// texts); and the wires' dimensions that stand by their feature rather than
+// in a place kept free of markers (a wire's own shield beside it), or over
+// the jacket, where the markers stand, where placement could not keep them
+// by their feature.
+std::vector<QRectF> markerObstaclesOf(const CablePainterValues& v, const QRectF& jacketRect,
+                                      const std::vector<QRectF>& cableSleeveRects, const WireRunObstacles& run,
+                                      const std::vector<LinearDimensionLayout>& placedGroupDimensions) {
+    std::vector<QRectF> obstacles = joinedRects(
+        {&cableSleeveRects, &run.wireObstacles, &run.shieldTerminationObstacles, &v.laterLayerObstacles});
+    for (const LinearDimensionLayout& dimension : placedGroupDimensions) {
+        obstacles.push_back(linearDimensionContentBounds(dimension));
+    }
+    for (const LinearDimensionLayout& dimension : run.wireDimensions) {
+        const QRectF content = linearDimensionContentBounds(dimension);
+        if (dimension.startExtensionOrigin || dimension.endExtensionOrigin ||
+            (content.right() > jacketRect.left() && content.left() < jacketRect.right())) {
+            obstacles.push_back(content);
+        }
+    }
+    return obstacles;
+}
+
+// Unites the bounds of the connectors (where the cable draws them), the
+// splices, their routes and the `placed` rectangles (markers,
+// identifications) with `bounds`, skipping empty rectangles.
+void uniteBoundsOfPartsAfterWires(QRectF& bounds, const CablePainterValues& v, const SceneBeforeWires& before,
+                                  const WirePainter& wirePainter,
+                                  std::initializer_list<const std::vector<QRectF>*> placed) {
+    if (v.drawConnectors) {
+        for (const PreparedConnectorAssembly& assembly : *before.assemblies) uniteNonEmpty(bounds, assembly.bounds);
+    }
+    for (const PreparedElectricalSplice& splice : wirePainter.preparedSplices) uniteNonEmpty(bounds, splice.bounds());
+    for (const QRectF& rect : wirePainter.spliceRouteObstacles) uniteNonEmpty(bounds, rect);
+    for (const std::vector<QRectF>* rects : placed) {
+        for (const QRectF& rect : *rects) uniteNonEmpty(bounds, rect);
+    }
+}
+
+// Where the splices' reference labels stand.
+std::vector<QRectF> spliceReferenceLabelRects(const WirePainter& wirePainter) {
+    std::vector<QRectF> rects;
+    for (const PreparedElectricalSplice& splice : wirePainter.preparedSplices) {
+        if (splice.referenceLabel()) rects.push_back(splice.referenceLabel()->rect);
+    }
+    return rects;
+}
+
 }  // namespace
 
 QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLayout& layout,
@@ -2081,21 +2149,8 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     const KeptWireRun* const inherited = recording ? recording->inherited.get() : nullptr;
     const bool wireShapesKept = inherited && inherited->groups && sameValuesForWires(inherited->values, v, false);
     const bool wireValuesKept = wireShapesKept && inherited->values.wireColors == v.wireColors;
-    // An edit that leaves them alone (a termination, a sleeve, a splice,
-    // a cavity) keeps them whole; one that reaches some groups (a wire's
-    // breakout, a lay length) prepares those groups' twisted paths alone.
-    const bool groupsKept = inherited && inherited->groups && sameValuesForGroupGeometry(inherited->values, v) &&
-                            inherited->key.size.width() == size.width() &&
-                            inherited->key.size.height() == size.height() && sameReals(inherited->key.laneYs, laneYs) &&
-                            sameAssemblyOutlines(inherited->groups->assemblyOutlines, assemblyOutlines(assemblies));
     std::shared_ptr<const KeptGroupGeometry> groups =
-        groupsKept ? inherited->groups
-                   : prepareGroupGeometry(v, size, laneYs, jacketRect, assemblies,
-                                          inherited && inherited->groups ? inherited->groups.get() : nullptr,
-                                          inherited && sameValuesForGroupLayouts(inherited->values, v) &&
-                                              inherited->key.size.width() == size.width() &&
-                                              inherited->key.size.height() == size.height() &&
-                                              sameReals(inherited->key.laneYs, laneYs));
+        groupGeometryTakenOverOrPrepared(v, size, laneYs, jacketRect, assemblies, inherited);
     std::vector<LinearDimensionLayout> groupDimensions = groupShieldDimensions(groups->groupLayouts);
     std::vector<QRectF> groupLabelRects = groupLabelRectsOf(groups->groupLayouts);
     const SceneBeforeWires before{
@@ -2159,25 +2214,8 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                   before.groupDimensions,
                   joinedDimensions({&cableSleeveDimensions, &wireDimensions, &provisionalGroupSleeveDimensions}),
                   groupObstacles, jacketRect, wirePainter);
-    // The markers keep clear of the group shields' dimensions placed before
-    // them too: a marker drawn later would cut their texts.
-    std::vector<QRectF> markerObstacles =
-        joinedRects({&cableSleeveRects, &wireObstacles, &shieldTerminationObstacles, &v.laterLayerObstacles});
-    for (const LinearDimensionLayout& dimension : placedGroupDimensions) {
-        markerObstacles.push_back(linearDimensionContentBounds(dimension));
-    }
-    // So do the wires' dimensions that stand by their feature rather than
-    // in a place kept free of markers (a wire's own shield beside it).
-    // And so do those over the jacket, where the markers stand, that placement
-    // could not keep by their feature.
-    for (const LinearDimensionLayout& dimension : wireDimensions) {
-        const QRectF content = linearDimensionContentBounds(dimension);
-        if (dimension.startExtensionOrigin || dimension.endExtensionOrigin ||
-            (content.right() > jacketRect.left() && content.left() < jacketRect.right())) {
-            markerObstacles.push_back(content);
-        }
-    }
-    const std::vector<PreparedCableEndMarker> markers = placeCableEndMarkers(v, jacketRect, markerObstacles);
+    const std::vector<PreparedCableEndMarker> markers = placeCableEndMarkers(
+        v, jacketRect, markerObstaclesOf(v, jacketRect, cableSleeveRects, run, placedGroupDimensions));
     std::vector<QRectF> markerBounds;
     for (const PreparedCableEndMarker& marker : markers) markerBounds.push_back(marker.bounds);
     const std::vector<PreparedCableEndIdentification> identifications = placeCableEndIdentifications(
@@ -2204,10 +2242,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         joinedDimensions({&wireDimensions, &placedGroupDimensions, &cableSleeveDimensions}), heatShrinkRects,
         recording);
     std::vector<LinearDimensionLayout> groupSleeveDimensions;
-    std::vector<QRectF> spliceLabels;
-    for (const PreparedElectricalSplice& splice : wirePainter.preparedSplices) {
-        if (splice.referenceLabel()) spliceLabels.push_back(splice.referenceLabel()->rect);
-    }
+    const std::vector<QRectF> spliceLabels = spliceReferenceLabelRects(wirePainter);
     if (v.showDimensionLabels) {
         if (!groupSleeves.empty()) {
             groupSleeveDimensions = labelsBesideConnectors(
@@ -2241,13 +2276,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         for (const LinearDimensionLayout& dimension : *list) uniteNonEmpty(bounds, linearDimensionBounds(dimension));
     }
     uniteWireAndSleeveBounds(bounds, run, groupSleeves, groupShields);
-    if (v.drawConnectors) {
-        for (const PreparedConnectorAssembly& assembly : *before.assemblies) uniteNonEmpty(bounds, assembly.bounds);
-    }
-    for (const PreparedElectricalSplice& splice : wirePainter.preparedSplices) uniteNonEmpty(bounds, splice.bounds());
-    for (const QRectF& rect : wirePainter.spliceRouteObstacles) uniteNonEmpty(bounds, rect);
-    for (const QRectF& rect : markerBounds) uniteNonEmpty(bounds, rect);
-    for (const QRectF& rect : identificationBounds) uniteNonEmpty(bounds, rect);
+    uniteBoundsOfPartsAfterWires(bounds, v, before, wirePainter, {&markerBounds, &identificationBounds});
     uniteGroupBounds(bounds, groupLayouts, groupShields);
     if (v.showCableIdOnDrawing) {
         uniteNonEmpty(bounds, cableIdentificationBounds(v.cableId, jacketRect, annotationObstacles));
