@@ -127,8 +127,12 @@ struct DrawingPanel::BuildJob {
     QTransform matrix;
     QSize canvasSize;
     qreal pixelRatio = 1;
-    // False while a note is dragged: its preview is read by the painters.
+    // False while a note is dragged: the build is then made on the UI
+    // thread, and the drag's frames are painted there.
     bool renderImage = false;
+    // The note preview as it was when the build started: the worker paints
+    // it in place of the notifier the UI thread writes during a drag.
+    std::optional<PreparedDrawingNotes> preview;
     // Made by the worker.
     std::shared_ptr<const ProductionDrawingPainter> crossSection;
     std::shared_ptr<const ProductionDrawingPainter> composition;
@@ -203,6 +207,7 @@ struct DrawingPanel::BuildJob {
             if (!error && renderImage && !stale && !canvasSize.isEmpty()) {
                 try {
                     const std::lock_guard painting(*paintMutex);
+                    const DrawingNotePreviewCapture captured(request.drawingNotePreview.get(), preview);
                     image = paintCanvasImage(*composition, matrix, canvasSize, pixelRatio);
                 } catch (...) {
                     image = QImage();
@@ -228,6 +233,10 @@ struct DrawingPanel::SharpFrameJob {
     QSize size;
     qreal pixelRatio = 1;
     std::shared_ptr<std::mutex> paintMutex;
+    // The note preview as it was when the view was asked for, painted in
+    // place of the notifier the UI thread writes.
+    const DrawingNotePreviewNotifier* previewNotifier = nullptr;
+    std::optional<PreparedDrawingNotes> preview;
     std::atomic<bool> superseded = false;
     QImage image;
     std::exception_ptr error;
@@ -236,6 +245,7 @@ struct DrawingPanel::SharpFrameJob {
         try {
             const std::lock_guard painting(*paintMutex);
             if (superseded) return;
+            const DrawingNotePreviewCapture captured(previewNotifier, preview);
             image = paintCanvasImage(*painter, matrix, size, pixelRatio);
             // No memory for the image: asked for again, it would fail again.
             if (image.isNull()) throw std::bad_alloc();
@@ -626,6 +636,7 @@ void DrawingPanel::build() {
                             .wireGaugeDisplaySystem = config_.wireGaugeDisplaySystem,
                             .wireLabelMode = config_.wireLabelMode,
                             .drawingNotePreview = drawingNotePreview_};
+            job->preview = drawingNotePreview_->value();
             job->logo = logoImage_;
             job->factory = compositionFactory_;
             // The new drawing reuses what the last ones prepared of the
@@ -1042,6 +1053,8 @@ void DrawingPanel::paintSharpFrameOnPool(const QTransform& matrix, QSize size, q
     job->size = size;
     job->pixelRatio = pixelRatio;
     job->paintMutex = workerPaintMutex_;
+    job->previewNotifier = drawingNotePreview_.get();
+    job->preview = drawingNotePreview_->value();
     sharpFrame_ = job;
     std::erase_if(runningPaints_, [](const QFuture<void>& future) { return future.isFinished(); });
     // The watcher below keeps the job, and with it the painter, alive on
