@@ -665,8 +665,9 @@ void DrawingPanel::build() {
     job->renderImage = true;
     QFuture<void> future = startOnPool([job]() mutable {
         job->work();
-        // The UI thread keeps its own reference until the future finishes,
-        // so the job is never released here.
+        // The UI thread keeps its own reference until the future finishes
+        // (also when it took the drawing within its wait), so the job is
+        // never released here.
         job.reset();
     });
     runningBuilds_.push_back(future);
@@ -677,6 +678,9 @@ void DrawingPanel::build() {
         if (job->finished.wait_for(lock, std::chrono::milliseconds(kSynchronousBuildMilliseconds),
                                    [&] { return job->done; })) {
             lock.unlock();
+            // The worker still holds the job as it leaves: the UI thread
+            // lets go of it once the pool reports it finished.
+            onPoolWorkFinished(this, future, [job](const QFuture<void>&) {});
             return applyBuild(*job);
         }
     }

@@ -168,8 +168,7 @@ public:
     // wait when the last build took the worker longer. Short: a wait that
     // ends without the drawing is time the UI thread stood still for
     // nothing, and with the edit's own work, the panels' update and the
-    // paint after it, a frame's 16 ms were overrun (a note's edit at 500
-    // wires held the UI thread 9-12 ms while its drawing took 7-8 ms).
+    // paint after it, a frame would be overrun.
     static constexpr int kSynchronousBuildMilliseconds = 4;
     const std::shared_ptr<const ProductionDrawingPainter>& canvasPainter() const { return canvasPainter_; }
     const std::optional<ProductionViewportTransform>& currentViewportTransform() const { return viewportTransform_; }
@@ -346,8 +345,10 @@ private:
     // The view being painted whole on a worker.
     std::shared_ptr<SharpFrameJob> sharpFrame_;
     std::vector<QFuture<void>> runningPaints_;
-    // Painters share recorded pictures, which replay through one buffer:
-    // workers painting (a build's image, a view) take turns.
+    // Workers paint one picture at a time (a build's image, a view): a view
+    // superseded while it waits for its turn is then left unpainted instead
+    // of being painted beside the newest one, which would share the cores
+    // with it and keep another full-size image in memory meanwhile.
     std::shared_ptr<std::mutex> workerPaintMutex_ = std::make_shared<std::mutex>();
     bool sharpFramePending_ = false;
 
