@@ -40,4 +40,5 @@ run veltrion_drawing_tests 'CableRasterReplayTest.*:CableRasterDerivationTest.*:
 run veltrion_documents_tests \
     'ProfessionalDrawingPdfRendererTest.*:PdfExportSettingsDialogTest.*:PngExportSettingsDialogTest.*:CompanyLogo*'
 run veltrion_ui_tests 'MainPageFileSessionTest.*:MainPageExportsTest.*:DrawingPanelTest.*:DocumentMetadataPanelTest.*'
+run veltrion_ui_tests 'DrawingBuildOrchestratorTest.*:DrawingSharpFramesTest.*'
 echo "ThreadSanitizer reported nothing."
