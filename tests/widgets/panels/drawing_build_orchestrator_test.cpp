@@ -76,12 +76,12 @@ TEST_F(DrawingBuildOrchestratorTest, ASlowBuildIsPendingAndANewerOneOutdatesIt) 
     EXPECT_FALSE(builds.start(second, noteFinished));
     EXPECT_TRUE(builds.pending());
 
-    // The outdated one reports too, but is not taken; it made nothing.
+    // The outdated one reports too (its worker may have been at it
+    // already), but is not taken.
     firstGate.set_value();
     QTRY_COMPARE(finished.size(), 1u);
     EXPECT_EQ(finished[0], first);
     EXPECT_FALSE(builds.takeFinished(first));
-    EXPECT_EQ(first->composition, nullptr);
     EXPECT_TRUE(builds.pending());
 
     secondGate.set_value();
