@@ -42,4 +42,5 @@ run veltrion_documents_tests \
     'ProfessionalDrawingPdfRendererTest.*:PdfExportSettingsDialogTest.*:PngExportSettingsDialogTest.*:CompanyLogo*'
 run veltrion_ui_tests \
     'MainPageFileSessionTest.*:MainPageExportsTest.*:DrawingPanelTest.*:DocumentMetadataPanelTest.*:WindowPaintWhileWorkersBusyTest.*'
+run veltrion_ui_tests 'DrawingBuildOrchestratorTest.*:DrawingSharpFramesTest.*'
 echo "ThreadSanitizer reported nothing."

@@ -221,8 +221,30 @@ DrawingNotePainter::DrawingNotePainter(std::shared_ptr<const ProductionDrawingPa
     Q_ASSERT(inner_);
 }
 
+namespace {
+// The innermost preview capture of this thread.
+thread_local const DrawingNotePreviewCapture* innermostNotePreviewCapture = nullptr;
+}  // namespace
+
+DrawingNotePreviewCapture::DrawingNotePreviewCapture(const DrawingNotePreviewNotifier* notifier,
+                                                     std::optional<PreparedDrawingNotes> notes)
+    : notifier_(notifier), notes_(std::move(notes)), outer_(innermostNotePreviewCapture) {
+    innermostNotePreviewCapture = this;
+}
+
+DrawingNotePreviewCapture::~DrawingNotePreviewCapture() { innermostNotePreviewCapture = outer_; }
+
+const DrawingNotePreviewCapture* DrawingNotePreviewCapture::of(const DrawingNotePreviewNotifier* notifier) {
+    for (const DrawingNotePreviewCapture* capture = innermostNotePreviewCapture; capture; capture = capture->outer_)
+        if (capture->notifier_ == notifier) return capture;
+    return nullptr;
+}
+
 const PreparedDrawingNotes& DrawingNotePainter::effectivePreparedNotes() const {
-    if (drawingNotePreview_ && drawingNotePreview_->value()) return *drawingNotePreview_->value();
+    if (!drawingNotePreview_) return preparedNotes_;
+    if (const DrawingNotePreviewCapture* captured = DrawingNotePreviewCapture::of(drawingNotePreview_.get()))
+        return captured->notes() ? *captured->notes() : preparedNotes_;
+    if (drawingNotePreview_->value()) return *drawingNotePreview_->value();
     return preparedNotes_;
 }
 

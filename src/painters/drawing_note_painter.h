@@ -100,6 +100,30 @@ private:
     std::optional<PreparedDrawingNotes> value_;
 };
 
+// What the note layers of one preview notifier show when painted on the
+// thread that holds this, for as long as it lives: `notes` in place of the
+// notifier's value (the layers' own prepared notes when none). The UI
+// thread writes the preview on every move of a drag; work it hands to
+// another thread captures the preview as it was when the work started and
+// paints under this, so that the worker never reads the notifier.
+// Scopes nest; the innermost one of a notifier counts.
+class DrawingNotePreviewCapture final {
+public:
+    DrawingNotePreviewCapture(const DrawingNotePreviewNotifier* notifier, std::optional<PreparedDrawingNotes> notes);
+    ~DrawingNotePreviewCapture();
+    DrawingNotePreviewCapture(const DrawingNotePreviewCapture&) = delete;
+    DrawingNotePreviewCapture& operator=(const DrawingNotePreviewCapture&) = delete;
+
+    // The innermost capture of `notifier` on this thread, if any.
+    static const DrawingNotePreviewCapture* of(const DrawingNotePreviewNotifier* notifier);
+    const std::optional<PreparedDrawingNotes>& notes() const { return notes_; }
+
+private:
+    const DrawingNotePreviewNotifier* notifier_;
+    std::optional<PreparedDrawingNotes> notes_;
+    const DrawingNotePreviewCapture* outer_;
+};
+
 // The layer that adds the drawing notes on top of the layer below.
 class DrawingNotePainter final : public ProductionDrawingPainter {
 public:
@@ -114,7 +138,8 @@ public:
     const PreparedDrawingNotes& preparedNotes() const { return preparedNotes_; }
     const std::shared_ptr<DrawingNotePreviewNotifier>& drawingNotePreview() const { return drawingNotePreview_; }
 
-    // The preview's notes while it holds a list, else the prepared ones.
+    // The preview's notes while it holds a list, else the prepared ones;
+    // under a capture of the preview on this thread, what it captured.
     const PreparedDrawingNotes& effectivePreparedNotes() const;
 
     void paint(QPainter& canvas, QSizeF size) const override;

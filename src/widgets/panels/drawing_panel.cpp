@@ -14,39 +14,24 @@
 #include "painters/project_drawing_painter.h"
 #include "rendering/drawing_paint.h"
 #include "utils/errors.h"
-#include "utils/heap_memory.h"
-#include "utils/pool_hand_over.h"
 #include "utils/text.h"
 #include "widgets/app_theme.h"
 #include "widgets/fixed_text.h"
-#include "widgets/layout/app_icons.h"
 #include "widgets/pan_zoom_viewer.h"
 #include "widgets/panels/viewer_controls.h"
 
 #include <QPalette>
-#include <QButtonGroup>
-#include <QFutureWatcher>
-#include <QComboBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <limits>
-#include <mutex>
-#include <new>
 
 namespace veltrion {
 
@@ -59,30 +44,10 @@ constexpr int kBusyIndicatorSide = 32;
 
 bool finite(QPointF point) { return std::isfinite(point.x()) && std::isfinite(point.y()); }
 
-QTransform viewportMatrix(const ProductionViewportTransform& transform) {
-    return QTransform::fromScale(transform.scale(), transform.scale()) *
-           QTransform::fromTranslate(transform.offset().x(), transform.offset().y());
-}
-
 QString drawingFailureText(const QString& message) {
     return fixedText(QStringLiteral("The drawing could not be shown."),
                      QStringLiteral("Die Zeichnung konnte nicht angezeigt werden.")) +
            u'\n' + message;
-}
-
-// The drawing painted under `matrix` on the canvas's background; errors
-// of the painter propagate. Safe off the UI thread.
-QImage paintCanvasImage(const ProductionDrawingPainter& drawing, const QTransform& matrix, QSize size,
-                        qreal pixelRatio) {
-    QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) return image;
-    image.setDevicePixelRatio(pixelRatio);
-    image.fill(QColor::fromRgba(appLightColorScheme.surfaceContainerLowest));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setTransform(matrix, true);
-    drawing.paint(painter, QSizeF(size));
-    return image;
 }
 
 std::shared_ptr<CableRun> firstRun(const CableProject* project) {
@@ -100,151 +65,6 @@ std::vector<DrawingRunChoice> runChoices(const CableProject& project, const Draw
                                                   index, runs.size(), runs[index]->cable()->cableId, catalog)});
     return choices;
 }
-
-// One build: what the UI thread copied out of the project and the panel,
-// and what a worker makes of it. The worker reads only those copies and
-// the painters it is handed (immutable but for their own guarded caches),
-// and writes only the results; the UI thread reads them once `done` is set.
-struct DrawingPanel::BuildJob {
-    std::uint64_t generation = 0;
-    // Read on the UI thread.
-    bool shown = false;
-    std::optional<QString> run;
-    DrawingTextCatalog texts = DrawingTextCatalog::none();
-    // What the longitudinal drawing is made from, when it is asked for.
-    std::shared_ptr<const ProjectDrawingInputs> inputs;
-    ProjectDrawingRequest request;
-    std::shared_ptr<const QImage> logo;
-    CompositionPainterFactory factory;
-    // The drawings made before, whose prepared parts the new one takes over
-    // where an edit left them alone.
-    std::vector<std::shared_ptr<const CablePainter>> previousCables;
-    std::vector<std::shared_ptr<const ProjectDrawingPainter>> previousLayers;
-    // What the cross-section is made from, when it is asked for.
-    std::shared_ptr<const CableCrossSectionProjection> projection;
-    // The worker's input: the viewer and the canvas as they were.
-    QSizeF viewerSize;
-    QTransform matrix;
-    QSize canvasSize;
-    qreal pixelRatio = 1;
-    // False while a note is dragged: its preview is read by the painters.
-    bool renderImage = false;
-    // Made by the worker.
-    std::shared_ptr<const ProductionDrawingPainter> crossSection;
-    std::shared_ptr<const ProductionDrawingPainter> composition;
-    std::shared_ptr<const DrawingNotePainter> notePainter;
-    std::shared_ptr<const CablePainter> cablePainter;
-    std::vector<DrawingNote> notes;
-    std::optional<QString> primaryRunId;
-    double cutLength = std::numeric_limits<double>::quiet_NaN();
-    std::exception_ptr error;
-    std::optional<ProductionViewportTransform> viewportTransform;
-    QRectF rawCableBounds;
-    QImage image;
-    // Set when a newer build took over: a worker not yet at it skips.
-    std::atomic<bool> stale = false;
-    // Until the job is let go of: what it made is then in use or retired.
-    std::shared_ptr<void> heapReturnHold;
-    // Held while a worker paints (see workerPaintMutex_).
-    std::shared_ptr<std::mutex> paintMutex;
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    // How long the worker took, when it made the drawing and painted it.
-    std::optional<std::chrono::steady_clock::duration> workTime;
-
-    // Whether the worker has anything to make.
-    bool makesDrawing() const { return inputs || projection; }
-
-    // Makes the painters from the copies.
-    void make() {
-        try {
-            if (projection) crossSection = createCableCrossSectionPainter(*projection, texts);
-            if (inputs) {
-                // The layers take over from their predecessors as they are
-                // made, before the factory lays any of them out.
-                ProjectDrawingRequest madeAfter = request;
-                madeAfter.previousCables = std::move(previousCables);
-                madeAfter.previousLayers = std::move(previousLayers);
-                composition = factory(*inputs, madeAfter, logo, viewerSize);
-                if (composition) {
-                    notePainter = drawingNotePainterOf(composition);
-                    cablePainter = primaryCablePainterOf(composition);
-                    notes = inputs->drawingNotes;
-                    if (inputs->primaryRun) {
-                        primaryRunId = inputs->primaryRun->id;
-                        cutLength = inputs->primaryRun->rawCableCutLengthMm.value_or(cutLength);
-                    }
-                }
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }
-
-    // Makes the painters, records the scene (the fit needs its bounds) and
-    // paints it at the view the build started with, so the swap is a blit.
-    void work() {
-        const auto start = std::chrono::steady_clock::now();
-        if (!stale) make();
-        // Neither the copies nor the drawings before are needed any more:
-        // let go of them here, not on the UI thread.
-        inputs.reset();
-        previousCables.clear();
-        previousLayers.clear();
-        if (!stale && composition && !error) {
-            try {
-                viewportTransform = ProductionViewportTransform::resolve(
-                    composition->productionVisualBounds(), viewerSize, kMaximumViewportScale, kViewportPadding);
-                if (cablePainter) rawCableBounds = cablePainter->rawCableProductionBounds();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            if (!error && renderImage && !stale && !canvasSize.isEmpty()) {
-                try {
-                    const std::lock_guard painting(*paintMutex);
-                    image = paintCanvasImage(*composition, matrix, canvasSize, pixelRatio);
-                } catch (...) {
-                    image = QImage();
-                }
-            }
-        }
-        if (!stale) workTime = std::chrono::steady_clock::now() - start;
-        {
-            const std::lock_guard lock(mutex);
-            done = true;
-        }
-        finished.notify_all();
-    }
-};
-
-// The view painted directly from the painters, off the UI thread. A view
-// superseded before its worker got to paint it (the view moved on, another
-// drawing came) is left unpainted, so that the newest view never waits
-// behind views no longer shown.
-struct DrawingPanel::SharpFrameJob {
-    std::shared_ptr<const ProductionDrawingPainter> painter;
-    QTransform matrix;
-    QSize size;
-    qreal pixelRatio = 1;
-    std::shared_ptr<std::mutex> paintMutex;
-    std::atomic<bool> superseded = false;
-    QImage image;
-    std::exception_ptr error;
-
-    void paint() {
-        try {
-            const std::lock_guard painting(*paintMutex);
-            if (superseded) return;
-            image = paintCanvasImage(*painter, matrix, size, pixelRatio);
-            // No memory for the image: asked for again, it would fail again.
-            if (image.isNull()) throw std::bad_alloc();
-        } catch (...) {
-            image = QImage();
-            error = std::current_exception();
-        }
-    }
-};
 
 // The canvas: the drawing through the view matrix, or the failure message.
 class DrawingPanel::Canvas final : public QWidget {
@@ -327,72 +147,15 @@ private:
 };
 
 DrawingPanel::DrawingPanel(QWidget* parent)
-    : QWidget(parent), drawingNotePreview_(std::make_shared<DrawingNotePreviewNotifier>()) {
+    : QWidget(parent), sharpFrames_(*this, workerPaintMutex_), builds_(*this, workerPaintMutex_),
+      drawingNotePreview_(std::make_shared<DrawingNotePreviewNotifier>()) {
     setObjectName(QStringLiteral("drawing-panel"));
-    const QColor iconColor = QColor::fromRgba(appLightColorScheme.onSurfaceVariant);
 
     // Toolbar: the view switch and, for the cross-section, the run.
-    toolbarScroll_ = new QScrollArea(this);
-    toolbarScroll_->setFrameShape(QFrame::NoFrame);
-    toolbarScroll_->setWidgetResizable(true);
-    toolbarScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    toolbarScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    toolbarScroll_->setMinimumHeight(kToolbarHeight);
-    toolbarScroll_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    toolbar_ = new QWidget;
-    toolbar_->setObjectName(QStringLiteral("drawing-view-toolbar"));
-    toolbar_->setMinimumHeight(kToolbarHeight);
-    auto* toolbarLayout = new QHBoxLayout(toolbar_);
-    toolbarLayout->setContentsMargins(kToolbarMargin, 6, kToolbarMargin, 6);
-    toolbarLayout->setSpacing(0);
-    auto* modeBox = new QWidget(toolbar_);
-    modeBox->setObjectName(QStringLiteral("drawing-view-mode"));
-    auto* modeLayout = new QHBoxLayout(modeBox);
-    modeLayout->setContentsMargins(0, 0, 0, 0);
-    modeLayout->setSpacing(0);
-    modeGroup_ = new QButtonGroup(this);
-    modeGroup_->setExclusive(true);
-    const auto segment = [&](const char* key, const QString& text, AppIconRole icon, DrawingViewMode mode) {
-        auto* button = new QToolButton(modeBox);
-        button->setObjectName(QLatin1String(key));
-        button->setProperty("englishText", text);
-        button->setIcon(appIcon(icon, iconColor));
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setCheckable(true);
-        button->setMinimumHeight(36);
-        modeGroup_->addButton(button, int(mode));
-        modeLayout->addWidget(button);
-        return button;
-    };
-    longitudinalButton_ = segment("drawing-view-mode-longitudinal", QStringLiteral("Longitudinal"),
-                                  AppIconRole::scaleWithMarks, DrawingViewMode::longitudinal);
-    crossSectionButton_ = segment("drawing-view-mode-crossSection", QStringLiteral("Cross-section"),
-                                  AppIconRole::circle, DrawingViewMode::crossSection);
-    longitudinalButton_->setChecked(true);
-    connect(modeGroup_, &QButtonGroup::idClicked, this, [this](int id) {
-        if (!updatingToolbar_) selectView(DrawingViewMode(id));
-    });
-    toolbarLayout->addWidget(modeBox);
-    runSelectorBox_ = new QWidget(toolbar_);
-    auto* runLayout = new QHBoxLayout(runSelectorBox_);
-    runLayout->setContentsMargins(12, 0, 0, 0);
-    runLayout->setSpacing(8);
-    runLabel_ = new QLabel(runSelectorBox_);
-    QLabel* runLabel = runLabel_;
-    runSelector_ = new QComboBox(runSelectorBox_);
-    runSelector_->setObjectName(QStringLiteral("cross-section-run-selector"));
-    runSelector_->setFixedWidth(kRunSelectorWidth);
-    runSelector_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    runLabel->setBuddy(runSelector_);
-    runLayout->addWidget(runLabel);
-    runLayout->addWidget(runSelector_);
-    connect(runSelector_, &QComboBox::activated, this, [this](int index) {
-        if (!updatingToolbar_ && index >= 0) selectCableRun(runSelector_->itemData(index).toString());
-    });
-    runSelectorBox_->hide();
-    toolbarLayout->addWidget(runSelectorBox_);
-    toolbarLayout->addStretch(1);
-    toolbarScroll_->setWidget(toolbar_);
+    toolbar_ = new DrawingPanelToolbar(this);
+    connect(toolbar_, &DrawingPanelToolbar::viewChosen, this, &DrawingPanel::selectView);
+    connect(toolbar_, &DrawingPanelToolbar::runChosen, this,
+            [this](const QString& runId) { selectCableRun(runId); });
 
     // The drawing: canvas and note layer in the viewer, overlays on top.
     stack_ = new QWidget(this);
@@ -411,6 +174,7 @@ DrawingPanel::DrawingPanel(QWidget* parent)
     viewer_->setKeyHandler([this](QKeyEvent* event) { return handleInteractionKey(event); });
     canvas_ = new Canvas(*this, viewer_);
     noteLayer_ = new NoteLayer(*this, viewer_);
+    noteDrag_ = std::make_unique<DrawingNoteDrag>(*viewer_, *transform_);
     noteLayer_->hide();
     connect(transform_, &ViewTransformController::changed, this, &DrawingPanel::handleTransformationChanged);
     settleTimer_ = new QTimer(this);
@@ -445,7 +209,7 @@ DrawingPanel::DrawingPanel(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(toolbarScroll_);
+    layout->addWidget(toolbar_);
     layout->addWidget(stack_, 1);
     applyTexts();
     updateControls();
@@ -456,10 +220,12 @@ DrawingPanel::~DrawingPanel() {
     ++logoGeneration_;
     // A recording still in flight is dropped; its painters are released
     // here, not on the worker.
-    if (pendingBuild_) pendingBuild_->stale = true;
-    for (const QFuture<void>& future : runningBuilds_) waitForPoolWork(future);
+    builds_.stop();
     waitForWorkerPaints();
     disconnect(transform_, nullptr, this, nullptr);
+    // A grab of the note layer ends here, while the drag's state is still
+    // there: the window's closing hides the layer only once it is gone.
+    noteLayer_->hide();
 }
 
 QWidget& DrawingPanel::canvas() const { return *canvas_; }
@@ -468,11 +234,7 @@ QWidget& DrawingPanel::noteLayer() const { return *noteLayer_; }
 
 // --- Configuration and lifecycle.
 
-void DrawingPanel::setToolbarLeadingInset(int inset) {
-    QMargins margins = toolbar_->layout()->contentsMargins();
-    margins.setLeft(std::max(kToolbarMargin, inset));
-    toolbar_->layout()->setContentsMargins(margins);
-}
+void DrawingPanel::setToolbarLeadingInset(int inset) { toolbar_->setLeadingInset(inset); }
 
 void DrawingPanel::setConfig(DrawingPanelConfig config, bool projectContentChanged) {
     if (!started_) {
@@ -560,11 +322,8 @@ QString DrawingPanel::currentLanguage() {
 
 void DrawingPanel::applyTexts() {
     textsLanguage_ = currentLanguage();
+    toolbar_->applyTexts();
     const AppLocalizationsContext texts = AppLocalizationsContext::application();
-    for (QToolButton* button : {longitudinalButton_, crossSectionButton_})
-        button->setText(texts.technicalText(button->property("englishText").toString()));
-    runLabel_->setText(texts.technicalText(QStringLiteral("CableRun")));
-    runSelector_->setAccessibleName(runLabel_->text());
     emptyState_->setText(texts.technicalText(QStringLiteral("No CableRuns available.")));
     controls_->applyTexts();
 }
@@ -598,20 +357,12 @@ void DrawingPanel::build() {
         if (dragging()) cancelTextBoxDrag();
     }
     lastViewerSize_ = size;
-    // This build outdates one still recording.
-    if (pendingBuild_) pendingBuild_->stale = true;
-    pendingBuild_.reset();
-    std::erase_if(runningBuilds_, [](const QFuture<void>& future) { return future.isFinished(); });
-
-    auto job = std::make_shared<BuildJob>();
-    job->generation = ++buildGeneration_;
-    job->heapReturnHold = heapReturn_.hold();
+    const std::shared_ptr<DrawingBuildJob> job = builds_.newJob();
     const CableProject* project = config_.project;
     job->run = resolvedCableRunId();
     job->shown = config_.drawingShown && project;
     job->texts = catalog();
     job->viewerSize = size;
-    job->paintMutex = workerPaintMutex_;
     // Only copies of the project go to the worker: the project changes on
     // this thread while the drawing is made.
     try {
@@ -626,6 +377,7 @@ void DrawingPanel::build() {
                             .wireGaugeDisplaySystem = config_.wireGaugeDisplaySystem,
                             .wireLabelMode = config_.wireLabelMode,
                             .drawingNotePreview = drawingNotePreview_};
+            job->preview = drawingNotePreview_->value();
             job->logo = logoImage_;
             job->factory = compositionFactory_;
             // The new drawing reuses what the last ones prepared of the
@@ -649,55 +401,16 @@ void DrawingPanel::build() {
         job->work();
         return applyBuild(*job);
     }
-    // Making and recording a large drawing takes long: a worker does it
-    // while the previous drawing stays on screen.
-    job->renderImage = true;
-    QFuture<void> future = startOnPool([job]() mutable {
-        job->work();
-        // The UI thread keeps its own reference until the future finishes,
-        // so the job is never released here.
-        job.reset();
-    });
-    runningBuilds_.push_back(future);
-    // A drawing whose last build took longer than the wait would only hold
-    // the UI thread up: it goes to the worker at once.
-    if (!lastWorkTime_ || *lastWorkTime_ <= std::chrono::milliseconds(kSynchronousBuildMilliseconds)) {
-        std::unique_lock lock(job->mutex);
-        if (job->finished.wait_for(lock, std::chrono::milliseconds(kSynchronousBuildMilliseconds),
-                                   [&] { return job->done; })) {
-            lock.unlock();
-            return applyBuild(*job);
-        }
-    }
-    pendingBuild_ = job;
+    if (builds_.start(job, [this](const std::shared_ptr<DrawingBuildJob>& finished) { finishPendingBuild(finished); }))
+        return applyBuild(*job);
     // Another project's drawing never stands beside its panels.
     if (awaitingProject_) setBusy(true);
-    onPoolWorkFinished(this, future, [this, job](const QFuture<void>&) { finishPendingBuild(job); });
 }
 
-// What the panel let go of when a new drawing took its place.
-struct DrawingPanel::RetiredDrawing {
-    std::shared_ptr<const ProductionDrawingPainter> composition;
-    std::shared_ptr<const ProductionDrawingPainter> canvas;
-    std::shared_ptr<const DrawingNotePainter> notes;
-    std::shared_ptr<const CablePainter> cable;
-    std::shared_ptr<const ProjectDrawingPainter> layer;
-    std::array<QImage, 3> images;
-};
-
-void DrawingPanel::retireOnPool(std::shared_ptr<RetiredDrawing> retired) {
-    std::erase_if(runningBuilds_, [](const QFuture<void>& future) { return future.isFinished(); });
-    // Waited for with the builds, so nothing outlives the panel.
-    runningBuilds_.push_back(startOnPool([retired = std::move(retired), hold = heapReturn_.hold()]() mutable {
-        retired.reset();
-        hold.reset();
-    }));
-}
-
-void DrawingPanel::finishPendingBuild(const std::shared_ptr<BuildJob>& job) {
+void DrawingPanel::finishPendingBuild(const std::shared_ptr<DrawingBuildJob>& job) {
     // A result whose build was followed by another is dropped, on a worker.
-    if (job != pendingBuild_ || job->generation != buildGeneration_) {
-        retireOnPool(std::make_shared<RetiredDrawing>(RetiredDrawing{
+    if (!builds_.takeFinished(job)) {
+        builds_.retireOnPool(std::make_shared<DrawingRetiredDrawing>(DrawingRetiredDrawing{
             .composition = std::move(job->composition),
             .canvas = std::move(job->crossSection),
             .notes = std::move(job->notePainter),
@@ -707,7 +420,6 @@ void DrawingPanel::finishPendingBuild(const std::shared_ptr<BuildJob>& job) {
         }));
         return;
     }
-    pendingBuild_.reset();
     applyBuild(*job);
 }
 
@@ -728,11 +440,11 @@ void DrawingPanel::setBusy(bool busy) {
     canvas_->update();
 }
 
-void DrawingPanel::applyBuild(BuildJob& job) {
+void DrawingPanel::applyBuild(DrawingBuildJob& job) {
     awaitingProject_ = false;
     setBusy(false);
     ++buildCount_;
-    if (job.workTime) lastWorkTime_ = job.workTime;
+    builds_.tookEffect(job);
     buildFailure_.reset();
     paintFailure_.reset();
     // The layers the next build may reuse: the newest ones made.
@@ -747,21 +459,17 @@ void DrawingPanel::applyBuild(BuildJob& job) {
     // drawing's painters and images take long to free, and the UI thread
     // does not wait for it. Whatever a worker still reads (a view being
     // painted) keeps its own hold.
-    retireOnPool(std::make_shared<RetiredDrawing>(RetiredDrawing{
+    // Painted images belong to the painters they came from.
+    builds_.retireOnPool(std::make_shared<DrawingRetiredDrawing>(DrawingRetiredDrawing{
         .composition = std::move(compositionPainter_),
         .canvas = std::move(canvasPainter_),
         .notes = std::move(notePainter_),
         .cable = std::move(replacedCable),
         .layer = std::move(replacedLayer),
-        .images = {std::move(sharpImage_.image), std::move(fittedImage_.image), std::move(dragBaseImage_.image)},
+        .images = images_.takeImages(),
     }));
-    // Painted images belong to the painters they came from.
-    sharpImage_ = {};
-    fittedImage_ = {};
-    dragBaseImage_ = {};
     // So does a view still being painted from them.
-    if (sharpFrame_) sharpFrame_->superseded = true;
-    sharpFrame_.reset();
+    sharpFrames_.supersede();
     sharpFramePending_ = false;
     compositionPainter_ = job.composition;
     notePainter_ = job.notePainter;
@@ -791,8 +499,7 @@ void DrawingPanel::applyBuild(BuildJob& job) {
     // A painting that failed on the worker fails again at the canvas's
     // paint, which shows its message.
     if (canvasPainter_ && canvasPainter_ == compositionPainter_ && !job.image.isNull()) {
-        sharpImage_ = {std::move(job.image), canvasPainter_.get(), job.matrix, job.canvasSize, job.pixelRatio, {}};
-        if (job.matrix.isIdentity()) fittedImage_ = sharpImage_;
+        images_.setSharp({std::move(job.image), canvasPainter_.get(), job.matrix, job.canvasSize, job.pixelRatio, {}});
     }
     noteLayer_->setVisible(noteController_ && notePainter_ && viewportTransform_);
     viewer_->setInteractive(interactive_);
@@ -805,10 +512,7 @@ void DrawingPanel::applyBuild(BuildJob& job) {
     placeOverlays();
     canvas_->update();
 
-    if (pendingSnapshot_ && snapshotAwaitsBuild_) {
-        snapshotAwaitsBuild_ = false;
-        schedulePendingCommitTransform();
-    }
+    if (commitTransform_.takeBuildWait()) schedulePendingCommitTransform();
     // Once the new project's drawing is shown, the previous project's is
     // let go and so is what laying the new one out used in passing: that
     // memory goes back to the system rather than staying with the program
@@ -817,34 +521,17 @@ void DrawingPanel::applyBuild(BuildJob& job) {
     // page by page each time.)
     if (memoryToReturn_ && compositionPainter_) {
         memoryToReturn_ = false;
-        heapReturn_.request();
+        builds_.returnHeapMemory();
     }
     Q_EMIT drawingReady();
 }
 
 void DrawingPanel::updateToolbar(const std::optional<QString>& resolvedRun) {
-    updatingToolbar_ = true;
-    const bool enabled = config_.drawingShown;
-    longitudinalButton_->setEnabled(enabled);
-    crossSectionButton_->setEnabled(enabled);
-    (viewMode_ == DrawingViewMode::longitudinal ? longitudinalButton_ : crossSectionButton_)->setChecked(true);
     const bool showRuns = viewMode_ == DrawingViewMode::crossSection && config_.project &&
                           config_.project->cableRuns().size() >= 2;
-    if (showRuns) {
-        const auto choices = runChoices(*config_.project, catalog());
-        runSelector_->clear();
-        const QFontMetrics metrics(runSelector_->font());
-        for (const DrawingRunChoice& choice : choices) {
-            QString label = choice.label;
-            label.replace(u'\n', u' ');
-            runSelector_->addItem(metrics.elidedText(label, Qt::ElideRight, kRunSelectorWidth - 40), choice.runId);
-            runSelector_->setItemData(runSelector_->count() - 1, choice.label, Qt::ToolTipRole);
-        }
-        runSelector_->setCurrentIndex(resolvedRun ? runSelector_->findData(*resolvedRun) : -1);
-        runSelector_->setEnabled(enabled);
-    }
-    runSelectorBox_->setVisible(showRuns);
-    updatingToolbar_ = false;
+    toolbar_->showState(viewMode_, config_.drawingShown,
+                        showRuns ? runChoices(*config_.project, catalog()) : std::vector<DrawingRunChoice>{},
+                        resolvedRun);
 }
 
 int DrawingPanel::zoomPercentage() const { return int(std::lround(zoom_ * 100)); }
@@ -946,24 +633,17 @@ void DrawingPanel::paintCanvas(QPainter& painter) {
     }
 }
 
-bool DrawingPanel::CanvasImage::matches(const ProductionDrawingPainter* painter, const QTransform& matrix, QSize size,
-                                        qreal pixelRatio, const QString& omittedNoteId) const {
-    return !image.isNull() && this->painter == painter && this->matrix == matrix && this->size == size &&
-           this->pixelRatio == pixelRatio && this->omittedNoteId == omittedNoteId;
-}
-
-bool DrawingPanel::renderCanvasImage(CanvasImage& target, const QTransform& matrix, QSize size, qreal pixelRatio,
-                                     const QString& omittedNoteId) {
+std::optional<DrawingCanvasImage> DrawingPanel::renderCanvasImage(const QTransform& matrix, QSize size,
+                                                                  qreal pixelRatio, const QString& omittedNoteId) {
     QImage image;
     try {
-        image = paintCanvasImage(*canvasPainter_, matrix, size, pixelRatio);
-        if (image.isNull()) return false;
+        image = paintDrawingCanvasImage(*canvasPainter_, matrix, size, pixelRatio);
+        if (image.isNull()) return std::nullopt;
     } catch (...) {
         paintFailure_ = drawingFailureText(userErrorMessage(std::current_exception()));
-        return false;
+        return std::nullopt;
     }
-    target = {std::move(image), canvasPainter_.get(), matrix, size, pixelRatio, omittedNoteId};
-    return true;
+    return DrawingCanvasImage{std::move(image), canvasPainter_.get(), matrix, size, pixelRatio, omittedNoteId};
 }
 
 void DrawingPanel::paintCanvasFromCache(QPainter& painter) {
@@ -978,10 +658,10 @@ void DrawingPanel::paintCanvasFromCache(QPainter& painter) {
     if (drawingNotePreview_->value()) return paintCanvas(painter);
     const ProductionDrawingPainter* current = canvasPainter_.get();
     const QTransform matrix = transform_->value();
-    if (sharpImage_.matches(current, matrix, size, pixelRatio)) {
+    if (images_.sharp().matches(current, matrix, size, pixelRatio)) {
         if (std::exchange(sharpFramePending_, false))
             QMetaObject::invokeMethod(this, &DrawingPanel::sharpFrameReady, Qt::QueuedConnection);
-        painter.drawImage(QPointF(0, 0), sharpImage_.image);
+        painter.drawImage(QPointF(0, 0), images_.sharp().image);
         return;
     }
     const bool moving = settleTimer_->isActive();
@@ -992,96 +672,62 @@ void DrawingPanel::paintCanvasFromCache(QPainter& painter) {
     if (canvasPainter_ == compositionPainter_) {
         if (!moving) paintSharpFrameOnPool(matrix, size, pixelRatio);
         sharpFramePending_ = true;
-        paintPreview(painter, matrix, size, pixelRatio);
+        images_.paintPreview(painter, current, matrix, size, pixelRatio);
         return;
     }
-    if (moving && sharpImage_.painter == current && sharpImage_.size == size && sharpImage_.pixelRatio == pixelRatio &&
-        sharpImage_.omittedNoteId.isEmpty()) {
+    const DrawingCanvasImage& sharp = images_.sharp();
+    if (moving && sharp.painter == current && sharp.size == size && sharp.pixelRatio == pixelRatio &&
+        sharp.omittedNoteId.isEmpty()) {
         // The view moves: the fitted drawing and the last sharp one,
         // scaled, until the pointer rests.
-        if (!fittedImage_.matches(current, QTransform(), size, pixelRatio) &&
-            !renderCanvasImage(fittedImage_, QTransform(), size, pixelRatio))
-            return paintCanvas(painter);
-        paintPreview(painter, matrix, size, pixelRatio);
+        if (!images_.fitted().matches(current, QTransform(), size, pixelRatio)) {
+            std::optional<DrawingCanvasImage> fitted = renderCanvasImage(QTransform(), size, pixelRatio);
+            if (!fitted) return paintCanvas(painter);
+            images_.setFitted(std::move(*fitted));
+        }
+        images_.paintPreview(painter, current, matrix, size, pixelRatio);
         return;
     }
-    if (!renderCanvasImage(sharpImage_, matrix, size, pixelRatio)) return paintCanvas(painter);
-    if (matrix.isIdentity()) fittedImage_ = sharpImage_;
-    painter.drawImage(QPointF(0, 0), sharpImage_.image);
-}
-
-bool DrawingPanel::paintPreview(QPainter& painter, const QTransform& matrix, QSize size, qreal pixelRatio) {
-    const ProductionDrawingPainter* current = canvasPainter_.get();
-    const bool fitted = fittedImage_.matches(current, QTransform(), size, pixelRatio);
-    const bool sharp = sharpImage_.painter == current && !sharpImage_.image.isNull() && sharpImage_.size == size &&
-                       sharpImage_.pixelRatio == pixelRatio && sharpImage_.omittedNoteId.isEmpty();
-    {
-        const PainterStateScope state(painter);
-        if (!fitted) painter.fillRect(QRect(QPoint(0, 0), size), QColor::fromRgba(appLightColorScheme.surfaceContainerLowest));
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (fitted) {
-            painter.setTransform(matrix);
-            painter.drawImage(QPointF(0, 0), fittedImage_.image);
-        }
-        if (sharp) {
-            painter.setTransform(sharpImage_.matrix.inverted() * matrix);
-            painter.drawImage(QPointF(0, 0), sharpImage_.image);
-        }
-    }
-    return fitted || sharp;
+    std::optional<DrawingCanvasImage> rendered = renderCanvasImage(matrix, size, pixelRatio);
+    if (!rendered) return paintCanvas(painter);
+    images_.setSharp(std::move(*rendered));
+    painter.drawImage(QPointF(0, 0), images_.sharp().image);
 }
 
 void DrawingPanel::paintSharpFrameOnPool(const QTransform& matrix, QSize size, qreal pixelRatio) {
-    if (sharpFrame_ && sharpFrame_->painter == canvasPainter_ && sharpFrame_->matrix == matrix &&
-        sharpFrame_->size == size && sharpFrame_->pixelRatio == pixelRatio)
-        return;
-    if (sharpFrame_) sharpFrame_->superseded = true;
-    auto job = std::make_shared<SharpFrameJob>();
-    job->painter = canvasPainter_;
-    job->matrix = matrix;
-    job->size = size;
-    job->pixelRatio = pixelRatio;
-    job->paintMutex = workerPaintMutex_;
-    sharpFrame_ = job;
-    std::erase_if(runningPaints_, [](const QFuture<void>& future) { return future.isFinished(); });
-    // The watcher below keeps the job, and with it the painter, alive on
-    // the UI thread until it is done.
-    SharpFrameJob* worker = job.get();
-    QFuture<void> future = startOnPool([worker] { worker->paint(); });
-    runningPaints_.push_back(future);
-    onPoolWorkFinished(this, future, [this, job](const QFuture<void>&) {
-        if (job != sharpFrame_) {
-            // A frame of a drawing replaced meanwhile: freed on a worker.
-            retireOnPool(std::make_shared<RetiredDrawing>(RetiredDrawing{
-                .composition = std::move(job->painter),
-                .canvas = nullptr,
-                .notes = nullptr,
-                .cable = nullptr,
-                .layer = nullptr,
-                .images = {std::move(job->image), QImage(), QImage()},
-            }));
-            return;
-        }
-        sharpFrame_.reset();
-        const bool current = job->painter == canvasPainter_ && job->size == canvas_->size() &&
-                             job->pixelRatio == canvas_->devicePixelRatioF();
-        if (!current) return;
-        if (job->error) {
-            // Not tried again until something the drawing depends on
-            // changes.
-            paintFailure_ = drawingFailureText(userErrorMessage(job->error));
-        } else if (!job->image.isNull() && job->matrix == transform_->value()) {
-            sharpImage_ = {std::move(job->image), job->painter.get(), job->matrix, job->size, job->pixelRatio, {}};
-            if (job->matrix.isIdentity()) fittedImage_ = sharpImage_;
-        }
-        canvas_->update();
-    });
+    sharpFrames_.request(canvasPainter_, matrix, size, pixelRatio, drawingNotePreview_.get(),
+                         [this](const std::shared_ptr<DrawingSharpFrame>& frame, bool latest) {
+                             takeSharpFrame(frame, latest);
+                         });
 }
 
-void DrawingPanel::waitForWorkerPaints() {
-    for (const QFuture<void>& future : runningPaints_) waitForPoolWork(future);
-    runningPaints_.clear();
+void DrawingPanel::takeSharpFrame(const std::shared_ptr<DrawingSharpFrame>& job, bool latest) {
+    if (!latest) {
+        // A frame of a drawing replaced meanwhile: freed on a worker.
+        builds_.retireOnPool(std::make_shared<DrawingRetiredDrawing>(DrawingRetiredDrawing{
+            .composition = std::move(job->painter),
+            .canvas = nullptr,
+            .notes = nullptr,
+            .cable = nullptr,
+            .layer = nullptr,
+            .images = {std::move(job->image), QImage(), QImage()},
+        }));
+        return;
+    }
+    const bool current = job->painter == canvasPainter_ && job->size == canvas_->size() &&
+                         job->pixelRatio == canvas_->devicePixelRatioF();
+    if (!current) return;
+    if (job->error) {
+        // Not tried again until something the drawing depends on
+        // changes.
+        paintFailure_ = drawingFailureText(userErrorMessage(job->error));
+    } else if (!job->image.isNull() && job->matrix == transform_->value()) {
+        images_.setSharp({std::move(job->image), job->painter.get(), job->matrix, job->size, job->pixelRatio, {}});
+    }
+    canvas_->update();
 }
+
+void DrawingPanel::waitForWorkerPaints() { sharpFrames_.waitForPaints(); }
 
 void DrawingPanel::settleView() {
     settleTimer_->stop();
@@ -1089,7 +735,7 @@ void DrawingPanel::settleView() {
 }
 
 bool DrawingPanel::paintDragFrame(QPainter& painter, QSize size, qreal pixelRatio) {
-    if (!dragging() || !dragPreparedNotes_ || !viewportTransform_) return false;
+    if (!dragging() || !noteDrag_->hasPreviewBase() || !viewportTransform_) return false;
     const QString noteId = noteController_->dragState()->noteId;
     const auto& preview = *drawingNotePreview_->value();
     const auto moved = std::find_if(preview.begin(), preview.end(),
@@ -1098,22 +744,23 @@ bool DrawingPanel::paintDragFrame(QPainter& painter, QSize size, qreal pixelRati
     // A copy: the preview's list is swapped below.
     const std::shared_ptr<const PreparedDrawingNote> movedNote = *moved;
     const QTransform matrix = transform_->value();
-    if (!dragBaseImage_.matches(canvasPainter_.get(), matrix, size, pixelRatio, noteId)) {
+    if (!images_.dragBase().matches(canvasPainter_.get(), matrix, size, pixelRatio, noteId)) {
         // The drawing without the dragged note, painted once per drag.
         PreparedDrawingNotes others;
         for (const auto& entry : preview)
             if (entry->noteId != noteId) others.push_back(entry);
         auto full = drawingNotePreview_->value();
-        bool rendered = false;
+        std::optional<DrawingCanvasImage> rendered;
         {
             const QSignalBlocker blocker(drawingNotePreview_.get());
             drawingNotePreview_->setValue(std::move(others));
-            rendered = renderCanvasImage(dragBaseImage_, matrix, size, pixelRatio, noteId);
+            rendered = renderCanvasImage(matrix, size, pixelRatio, noteId);
             drawingNotePreview_->setValue(std::move(full));
         }
         if (!rendered) return false;
+        images_.setDragBase(std::move(*rendered));
     }
-    painter.drawImage(QPointF(0, 0), dragBaseImage_.image);
+    painter.drawImage(QPointF(0, 0), images_.dragBase().image);
     // The moved note on top, fitted as the drawing is.
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(matrix);
@@ -1173,7 +820,7 @@ void DrawingPanel::fitDrawing() {
 void DrawingPanel::setViewMatrix(const QTransform& matrix) { transform_->setValue(matrix); }
 
 void DrawingPanel::handleTransformationChanged() {
-    if (!applyingCommitTransform_ && pendingSnapshot_) invalidateCommitTransform();
+    if (!commitTransform_.applying() && commitTransform_.pending()) invalidateCommitTransform();
     if (dragging()) cancelTextBoxDrag();
     const double scale = transform_->scale();
     if (std::abs(scale - zoom_) >= 0.001) {
@@ -1196,7 +843,7 @@ bool DrawingPanel::canDrag(const QString& noteId) const {
 
 bool DrawingPanel::noteLayerHitTest(QPointF viewerPosition) const {
     // A drag never starts on a drawing about to be replaced.
-    if (!noteController_ || !viewportTransform_ || pendingBuild_) return false;
+    if (!noteController_ || !viewportTransform_ || builds_.pending()) return false;
     const QPointF scene = transform_->value().inverted().map(viewerPosition);
     if (!finite(scene)) return false;
     const QPointF production = viewportTransform_->previewToProduction(scene);
@@ -1205,164 +852,57 @@ bool DrawingPanel::noteLayerHitTest(QPointF viewerPosition) const {
     return hit && canDrag(hit->noteId);
 }
 
-std::optional<QPointF> DrawingPanel::productionPointFromGlobal(QPointF globalPosition,
-                                                               const ProductionViewportTransform& transform) const {
-    if (!viewer_->isVisible() || viewer_->width() <= 0 || viewer_->height() <= 0) return std::nullopt;
-    const QPointF local = viewer_->mapFromGlobal(globalPosition);
-    bool invertible = false;
-    const QTransform inverse = transform_->value().inverted(&invertible);
-    if (!invertible) return std::nullopt;
-    const QPointF scene = inverse.map(local);
-    const QPointF production = (scene - transform.offset()) / transform.scale();
-    if (!finite(production)) return std::nullopt;
-    return production;
-}
-
-std::optional<QRectF> DrawingPanel::visibleProductionRect(const ProductionViewportTransform& transform) const {
-    const double width = viewer_->width();
-    const double height = viewer_->height();
-    if (!viewer_->isVisible() || !(width > 0) || !(height > 0)) return std::nullopt;
-    bool invertible = false;
-    const QTransform inverse = transform_->value().inverted(&invertible);
-    if (!invertible) return std::nullopt;
-    double left = std::numeric_limits<double>::infinity(), top = left;
-    double right = -left, bottom = -left;
-    for (const QPointF corner : {QPointF(0, 0), QPointF(width, 0), QPointF(0, height), QPointF(width, height)}) {
-        const QPointF production = (inverse.map(corner) - transform.offset()) / transform.scale();
-        if (!finite(production)) return std::nullopt;
-        left = std::min(left, production.x());
-        right = std::max(right, production.x());
-        top = std::min(top, production.y());
-        bottom = std::max(bottom, production.y());
-    }
-    return QRectF(QPointF(left, top), QPointF(right, bottom));
-}
-
 void DrawingPanel::handleDrawingNotePointerDown(int pointerId, Qt::MouseButtons buttons, QPointF globalPosition) {
-    if (buttons != Qt::LeftButton || pendingPointer_) return;
+    if (buttons != Qt::LeftButton || noteDrag_->pointerDown()) return;
     invalidateCommitTransform();
-    if (!noteController_ || !viewportTransform_ || pendingBuild_) return;
+    if (!noteController_ || !viewportTransform_ || builds_.pending()) return;
     const ProductionViewportTransform transform = *viewportTransform_;
-    const std::optional<QPointF> point = productionPointFromGlobal(globalPosition, transform);
+    const std::optional<QPointF> point = noteDrag_->productionPointFromGlobal(globalPosition, transform);
     if (!point) return;
     const auto hit = noteController_->hitTest(*point, transform, zoom_);
     if (!hit || !canDrag(hit->noteId)) return;
-    pendingPointer_ = pointerId;
-    pendingNoteId_ = hit->noteId;
-    pendingHitType_ = hit->type;
-    pointerDownPosition_ = globalPosition;
-    productionStartPoint_ = point;
-    dragPreparedNotes_ = noteController_->preparedNotes();
-    dragViewportTransform_ = transform;
+    noteDrag_->press(pointerId, *hit, globalPosition, *point, noteController_->preparedNotes(), transform);
 }
 
 void DrawingPanel::handleDrawingNotePointerMove(int pointerId, QPointF globalPosition) {
-    if (!noteController_ || pendingPointer_ != pointerId) return;
+    if (!noteController_ || !noteDrag_->holds(pointerId)) return;
     if (!dragging()) {
-        if (!pendingNoteId_ || !pendingHitType_ || !pointerDownPosition_ || !productionStartPoint_) return;
-        const QPointF moved = globalPosition - *pointerDownPosition_;
-        if (std::hypot(moved.x(), moved.y()) < kDragThreshold) return;
-        // The drag's preview changes what the painters read: a view still
-        // being painted from them finishes first.
+        const std::optional<DrawingNoteDrag::Start> start = noteDrag_->startAt(globalPosition);
+        if (!start) return;
+        // The drag's frames paint the painters on the UI thread: a view
+        // still being painted from them on a worker finishes first.
         waitForWorkerPaints();
-        if (!noteController_->beginDrag(*pendingNoteId_, *productionStartPoint_, *pendingHitType_)) {
-            clearPendingPointer();
+        if (!noteController_->beginDrag(start->noteId, start->productionPoint, start->hitType)) {
+            noteDrag_->releasePointer();
             return;
         }
         viewer_->setFocus(Qt::OtherFocusReason);
     }
-    if (!dragViewportTransform_) return;
-    const std::optional<QPointF> point = productionPointFromGlobal(globalPosition, *dragViewportTransform_);
+    const std::optional<QPointF> point = noteDrag_->dragPoint(*noteController_, globalPosition);
     if (!point) return;
-    const auto& state = noteController_->dragState();
-    const std::optional<QPointF> constrained = state->hitType == DrawingNoteHitType::anchor
-                                                   ? anchorDragProductionPoint(*point)
-                                                   : textBoxDragProductionPoint(*point);
-    if (!constrained) return;
-    const std::optional<DrawingNote> note = noteController_->updateDrag(*constrained);
+    const std::optional<DrawingNote> note = noteController_->updateDrag(*point);
     if (!note || !noteController_->dragState()) return;
-    if (!dragPreparedNotes_) return;
-    const DrawingNoteDragState& drag = *noteController_->dragState();
-    const std::vector<DrawingNote> single{*note};
-    PreparedDrawingNotes prepared =
-        prepareDrawingNotes(single, note->cableRunId(), drag.rawCableBounds, drag.rawCutLengthMm);
-    if (prepared.size() != 1) return;
-    PreparedDrawingNotes preview = *dragPreparedNotes_;
-    for (auto& entry : preview)
-        if (entry->noteId == note->id()) entry = prepared.front();
+    std::optional<PreparedDrawingNotes> preview = noteDrag_->preview(*note, *noteController_->dragState());
+    if (!preview) return;
     drawingNotePreview_->setValue(std::move(preview));
-}
-
-std::optional<QPointF> DrawingPanel::anchorDragProductionPoint(QPointF point) const {
-    const auto& state = noteController_->dragState();
-    if (!state || state->hitType != DrawingNoteHitType::anchor) return point;
-    if (!dragViewportTransform_) return std::nullopt;
-    const std::optional<QRectF> visible = visibleProductionRect(*dragViewportTransform_);
-    if (!visible) return std::nullopt;
-    const QPointF anchor = state->preparedNote->anchor;
-    const QPointF start = state->startPoint;
-    const QPointF moved = anchor + (point - start);
-    if (!finite(moved)) return std::nullopt;
-    const QPointF clamped(std::clamp(moved.x(), visible->left(), visible->right()),
-                          std::clamp(moved.y(), visible->top(), visible->bottom()));
-    const QPointF result = start + clamped - anchor;
-    if (!finite(result)) return std::nullopt;
-    return result;
 }
 
 double DrawingPanel::constrainTextBoxAxis(double delta, double low, double high, double shift, double visibleLow,
                                           double visibleHigh) {
-    const double span = high - low;
-    if (!std::isfinite(span)) return 0;
-    const double visibleSpan = visibleHigh - visibleLow;
-    if (!std::isfinite(visibleSpan) || visibleSpan < span) return 0;
-    const double currentLow = low + shift;
-    const double currentHigh = high + shift;
-    const bool lowInside = currentLow >= visibleLow && currentLow <= visibleHigh;
-    const bool highInside = currentHigh >= visibleLow && currentHigh <= visibleHigh;
-    if (lowInside && highInside) return std::clamp(delta, visibleLow - low, visibleHigh - high);
-    // An end outside: the box may come back in but not leave further. The
-    // limits are ordered so that a box already past a limit stays put.
-    const auto clampOrdered = [](double value, double a, double b) {
-        return std::clamp(value, std::min(a, b), std::max(a, b));
-    };
-    if (currentLow < visibleLow) return clampOrdered(delta, 0.0, visibleHigh - high);
-    return clampOrdered(delta, visibleLow - low, 0.0);
-}
-
-std::optional<QPointF> DrawingPanel::textBoxDragProductionPoint(QPointF point) const {
-    const auto& state = noteController_->dragState();
-    if (!state || state->hitType != DrawingNoteHitType::textBox) return point;
-    if (!dragViewportTransform_) return std::nullopt;
-    const std::optional<QRectF> visible = visibleProductionRect(*dragViewportTransform_);
-    const std::optional<double> unitsPerMm = noteController_->productionUnitsPerMm();
-    if (!visible || !unitsPerMm) return std::nullopt;
-    const QRectF box = state->preparedNote->boxRect.adjusted(-0.5, -0.5, 0.5, 0.5);
-    const QPointF start = state->startPoint;
-    const QPointF delta = point - start;
-    const QPointF shift((state->currentNote.textBoxOffsetXMm() - state->initialNote.textBoxOffsetXMm()) * *unitsPerMm,
-                        (state->currentNote.textBoxOffsetYMm() - state->initialNote.textBoxOffsetYMm()) * *unitsPerMm);
-    if (!finite(delta) || !finite(shift)) return std::nullopt;
-    const double dx =
-        constrainTextBoxAxis(delta.x(), box.left(), box.right(), shift.x(), visible->left(), visible->right());
-    const double dy =
-        constrainTextBoxAxis(delta.y(), box.top(), box.bottom(), shift.y(), visible->top(), visible->bottom());
-    const QPointF result = start + QPointF(dx, dy);
-    if (!finite(result)) return std::nullopt;
-    return result;
+    return DrawingNoteDrag::constrainTextBoxAxis(delta, low, high, shift, visibleLow, visibleHigh);
 }
 
 void DrawingPanel::handleDrawingNotePointerUp(int pointerId) {
-    if (pendingPointer_ != pointerId) return;
+    if (!noteDrag_->holds(pointerId)) return;
     if (dragging())
         finishTextBoxDrag();
     else
         clearTextBoxPreview();
-    clearPendingPointer();
+    noteDrag_->releasePointer();
 }
 
 void DrawingPanel::handleDrawingNotePointerCancel(int pointerId) {
-    if (pendingPointer_ != pointerId) return;
+    if (!noteDrag_->holds(pointerId)) return;
     cancelTextBoxDrag();
 }
 
@@ -1375,32 +915,19 @@ bool DrawingPanel::handleInteractionKey(QKeyEvent* event) {
 void DrawingPanel::cancelTextBoxDrag() {
     if (noteController_) noteController_->cancelDrag();
     clearTextBoxPreview();
-    clearPendingPointer();
+    noteDrag_->releasePointer();
 }
 
 void DrawingPanel::clearTextBoxPreview() {
-    dragPreparedNotes_.reset();
-    dragViewportTransform_.reset();
+    noteDrag_->clearPreviewBase();
     if (drawingNotePreview_->value()) drawingNotePreview_->setValue(std::nullopt);
 }
 
-void DrawingPanel::clearPendingPointer() {
-    pendingPointer_.reset();
-    pendingNoteId_.reset();
-    pendingHitType_.reset();
-    pointerDownPosition_.reset();
-    productionStartPoint_.reset();
-}
-
-void DrawingPanel::invalidateCommitTransform() {
-    ++commitGeneration_;
-    pendingSnapshot_.reset();
-    snapshotAwaitsBuild_ = false;
-}
+void DrawingPanel::invalidateCommitTransform() { commitTransform_.invalidate(); }
 
 void DrawingPanel::finishTextBoxDrag() {
     const std::optional<DrawingNoteDragState> state = noteController_ ? noteController_->dragState() : std::nullopt;
-    const std::optional<ProductionViewportTransform> dragTransform = dragViewportTransform_;
+    const std::optional<ProductionViewportTransform> dragTransform = noteDrag_->viewportTransform();
     const QTransform matrix = transform_->value();
     std::optional<QSizeF> size;
     if (viewer_->width() > 0 && viewer_->height() > 0) size = viewerSize();
@@ -1430,70 +957,28 @@ void DrawingPanel::finishTextBoxDrag() {
     const QString noteId = state->noteId;
     if (config_.onUpdateDrawingNote) config_.onUpdateDrawingNote(noteId, *note);
     const bool movedBox = state->hitType == DrawingNoteHitType::textBox;
-    bool holdsNote = false;
-    if (config_.project)
-        for (const DrawingNote& stored : config_.project->drawingNotes())
-            if (stored.id() == noteId) {
-                holdsNote = stored == *note;
-                break;
-            }
+    const bool holdsNote = DrawingNoteCommitTransform::holdsNote(config_.project, noteId, *note);
     if (movedBox && dragTransform && size && holdsNote) {
-        ++commitGeneration_;
-        pendingSnapshot_ = std::make_shared<const DrawingNoteCommitTransformSnapshot>(DrawingNoteCommitTransformSnapshot{
-            commitGeneration_, *dragTransform, matrix, *size, viewMode_, config_.project, noteId, *note});
         // The re-basing needs the drawing with the moved note: after the
         // build that draws it, or now when the callback built already.
-        snapshotAwaitsBuild_ = buildCount_ == buildsBefore;
-        if (!snapshotAwaitsBuild_) schedulePendingCommitTransform();
+        const bool awaitsBuild = buildCount_ == buildsBefore;
+        commitTransform_.hold({0, *dragTransform, matrix, *size, viewMode_, config_.project, noteId, *note},
+                              awaitsBuild);
+        if (!awaitsBuild) schedulePendingCommitTransform();
         return;
     }
     invalidateCommitTransform();
 }
 
 void DrawingPanel::schedulePendingCommitTransform() {
-    std::shared_ptr<const DrawingNoteCommitTransformSnapshot> snapshot = pendingSnapshot_;
+    std::shared_ptr<const DrawingNoteCommitTransformSnapshot> snapshot = commitTransform_.snapshot();
     QTimer::singleShot(0, this, [this, snapshot] { applyPendingCommitTransform(snapshot); });
 }
 
 void DrawingPanel::applyPendingCommitTransform(
     const std::shared_ptr<const DrawingNoteCommitTransformSnapshot>& snapshot) {
-    if (!snapshot || snapshot != pendingSnapshot_ || snapshot->generation != commitGeneration_ ||
-        config_.project != snapshot->project || viewMode_ != snapshot->viewMode)
-        return;
-    if (viewerSize() != snapshot->viewerSize) return;
-    bool holdsNote = false;
-    if (config_.project)
-        for (const DrawingNote& stored : config_.project->drawingNotes())
-            if (stored.id() == snapshot->noteId) {
-                holdsNote = stored == snapshot->note;
-                break;
-            }
-    if (!holdsNote || !viewportTransform_) {
-        invalidateCommitTransform();
-        return;
-    }
-    // Keeps every production point where it was on screen at the commit:
-    // production -> old fit -> old view equals production -> new fit -> new
-    // view.
-    const QTransform rebased =
-        viewportMatrix(*viewportTransform_).inverted() * viewportMatrix(snapshot->dragViewportTransform) *
-        snapshot->viewMatrix;
-    const qreal entries[] = {rebased.m11(), rebased.m12(), rebased.m13(), rebased.m21(), rebased.m22(),
-                             rebased.m23(), rebased.m31(), rebased.m32(), rebased.m33()};
-    for (const qreal entry : entries)
-        if (!std::isfinite(entry)) {
-            invalidateCommitTransform();
-            return;
-        }
-    pendingSnapshot_.reset();
-    applyingCommitTransform_ = true;
-    try {
-        setViewMatrix(rebased);
-    } catch (...) {
-        applyingCommitTransform_ = false;
-        throw;
-    }
-    applyingCommitTransform_ = false;
+    commitTransform_.apply(snapshot, {config_.project, viewMode_, viewerSize(), viewportTransform_},
+                           [this](const QTransform& matrix) { setViewMatrix(matrix); });
 }
 
 }  // namespace veltrion

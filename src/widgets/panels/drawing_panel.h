@@ -6,14 +6,18 @@
 #include "models/drawing_note.h"
 #include "painters/drawing_note_painter.h"
 #include "painters/production_viewport_transform.h"
-#include "utils/heap_memory.h"
 #include "utils/length_display_preferences.h"
 #include "utils/wire_gauge_display_preferences.h"
 #include "painters/cable_painter_factory.h"
 #include "utils/wire_label_display.h"
+#include "widgets/panels/drawing_build_orchestrator.h"
+#include "widgets/panels/drawing_image_cache.h"
+#include "widgets/panels/drawing_note_commit_transform.h"
+#include "widgets/panels/drawing_note_drag.h"
+#include "widgets/panels/drawing_panel_toolbar.h"
+#include "widgets/panels/drawing_sharp_frames.h"
 #include "widgets/panels/drawing_view_controller.h"
 
-#include <QFuture>
 #include <QImage>
 #include <QPointF>
 #include <QSizeF>
@@ -21,22 +25,16 @@
 #include <QTransform>
 #include <QWidget>
 
-#include <chrono>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
-class QButtonGroup;
-class QComboBox;
 class QKeyEvent;
 class QLabel;
-class QScrollArea;
 class QTimer;
-class QToolButton;
 
 namespace veltrion {
 
@@ -69,31 +67,10 @@ struct DrawingPanelConfig {
     std::function<bool(const QString& noteId)> canDragDrawingNote{};
 };
 
-// One entry of the toolbar's run list.
-struct DrawingRunChoice {
-    QString runId;
-    QString label;
-
-    friend bool operator==(const DrawingRunChoice&, const DrawingRunChoice&) = default;
-};
-
 // One entry per cable run in project order; with two runs or more the
 // label is the catalogue's cable-run word, the position from 1 and the
 // trimmed cable ID in parentheses when it has one.
 std::vector<DrawingRunChoice> runChoices(const CableProject& project, const DrawingTextCatalog& catalog);
-
-// The state of a text box commit kept until the frame after it, to re-base
-// the view so the drawing stays where it was on screen.
-struct DrawingNoteCommitTransformSnapshot {
-    std::uint64_t generation = 0;
-    ProductionViewportTransform dragViewportTransform;
-    QTransform viewMatrix;
-    QSizeF viewerSize;
-    DrawingViewMode viewMode = DrawingViewMode::longitudinal;
-    const CableProject* project = nullptr;
-    QString noteId;
-    DrawingNote note;
-};
 
 // The central drawing of the main page: the first run's drawing with its
 // sheet, or the cross-section of a chosen run, in a pan-and-zoom viewer
@@ -103,6 +80,9 @@ struct DrawingNoteCommitTransformSnapshot {
 // makes the painter chain, the viewport transform and the note controller
 // anew from the configuration; a pan or zoom only repaints and updates the
 // controls, and a drag previews through the note preview notifier.
+// The panel composes its parts: the toolbar, the builds off the UI thread,
+// the pictures the canvas paints from, the views painted sharp on workers,
+// the note drag and the view's re-basing after a text box commit.
 class DrawingPanel final : public QWidget {
     Q_OBJECT
 
@@ -110,19 +90,18 @@ public:
     static constexpr double kMinimumZoom = 1.0;
     static constexpr double kMaximumZoom = 4.0;
     static constexpr double kZoomStep = 1.2;
-    static constexpr double kMaximumViewportScale = 1.5;
-    static constexpr double kViewportPadding = 12;
-    static constexpr double kDragThreshold = 18;
-    static constexpr int kToolbarHeight = 48;
-    static constexpr int kToolbarMargin = 12;
-    static constexpr int kRunSelectorWidth = 280;
+    static constexpr double kMaximumViewportScale = DrawingBuildJob::kMaximumViewportScale;
+    static constexpr double kViewportPadding = DrawingBuildJob::kViewportPadding;
+    static constexpr double kDragThreshold = DrawingNoteDrag::kThreshold;
+    static constexpr int kToolbarHeight = DrawingPanelToolbar::kHeight;
+    static constexpr int kToolbarMargin = DrawingPanelToolbar::kMargin;
+    static constexpr int kRunSelectorWidth = DrawingPanelToolbar::kRunSelectorWidth;
 
     // Makes the longitudinal drawing; createDrawingCompositionPainter
     // unless replaced (tests replace it with failing painters).
     // It is called on a worker thread, with a copy of what it needs of the
     // project.
-    using CompositionPainterFactory = std::function<std::shared_ptr<const ProductionDrawingPainter>(
-        const ProjectDrawingInputs&, const ProjectDrawingRequest&, std::shared_ptr<const QImage>, QSizeF)>;
+    using CompositionPainterFactory = DrawingCompositionPainterFactory;
 
     explicit DrawingPanel(QWidget* parent = nullptr);
     ~DrawingPanel() override;
@@ -158,19 +137,14 @@ public:
     // Whether a newer drawing is still being made and recorded off the UI
     // thread (from a copy of the project taken at the build); until
     // drawingReady() the previous one stays on screen.
-    bool drawingPending() const { return pendingBuild_ != nullptr; }
+    bool drawingPending() const { return builds_.pending(); }
     // Whether the panel shows its busy state: another project's drawing is
     // being recorded, and the previous project's is no longer shown (an
     // empty sheet with a busy indicator in its place).
     bool busy() const { return busy_; }
-    // How long a build waits for the worker making its drawing before it
-    // leaves it there and keeps the previous drawing on screen; it does not
-    // wait when the last build took the worker longer. Short: a wait that
-    // ends without the drawing is time the UI thread stood still for
-    // nothing, and with the edit's own work, the panels' update and the
-    // paint after it, a frame's 16 ms were overrun (a note's edit at 500
-    // wires held the UI thread 9-12 ms while its drawing took 7-8 ms).
-    static constexpr int kSynchronousBuildMilliseconds = 4;
+    // How long a build waits for the worker making its drawing (see
+    // DrawingBuildOrchestrator).
+    static constexpr int kSynchronousBuildMilliseconds = DrawingBuildOrchestrator::kSynchronousMilliseconds;
     const std::shared_ptr<const ProductionDrawingPainter>& canvasPainter() const { return canvasPainter_; }
     const std::optional<ProductionViewportTransform>& currentViewportTransform() const { return viewportTransform_; }
     const DrawingNoteInteractionController* noteController() const { return noteController_.get(); }
@@ -180,7 +154,7 @@ public:
     // it failed; cleared by the next build.
     std::optional<QString> failureText() const;
     bool dragging() const;
-    bool commitTransformPending() const { return pendingSnapshot_ != nullptr; }
+    bool commitTransformPending() const { return commitTransform_.pending(); }
     // The title block on screen (viewer coordinates), when drawn.
     std::optional<QRectF> titleBlockOnScreen() const;
 
@@ -205,7 +179,7 @@ public:
     // matrix, or the failure message.
     void paintCanvas(QPainter& painter);
     // How the canvas widget paints: from cached images where the drawing
-    // did not change (see CanvasImage).
+    // did not change (see DrawingImageCache).
     void paintCanvasFromCache(QPainter& painter);
     // How long after the last pan or zoom the drawing is painted sharp again.
     static constexpr int kSettleMilliseconds = 120;
@@ -234,48 +208,25 @@ protected:
 private:
     class Canvas;
     class NoteLayer;
-    struct BuildJob;
 
-    // The drawing as painted for one painter, view matrix and canvas size.
-    // The sharp image answers unchanged repaints; while the view moves, the
-    // fitted image and the last sharp one are drawn scaled until it
-    // settles; while a note is dragged, the drawing without that note is
-    // drawn once and the moved note painted over it on every frame.
-    struct CanvasImage {
-        QImage image;
-        const ProductionDrawingPainter* painter = nullptr;
-        QTransform matrix;
-        QSize size;
-        qreal pixelRatio = 1;
-        QString omittedNoteId;
-
-        bool matches(const ProductionDrawingPainter* painter, const QTransform& matrix, QSize size,
-                     qreal pixelRatio, const QString& omittedNoteId = {}) const;
-    };
-    // Paints the painter chain into `target` at the matrix; false when
-    // painting failed (the failure is recorded).
-    bool renderCanvasImage(CanvasImage& target, const QTransform& matrix, QSize size, qreal pixelRatio,
-                           const QString& omittedNoteId = {});
+    // Paints the painter chain at the matrix; none when painting failed
+    // (the failure is recorded).
+    std::optional<DrawingCanvasImage> renderCanvasImage(const QTransform& matrix, QSize size, qreal pixelRatio,
+                                                        const QString& omittedNoteId = {});
     bool paintDragFrame(QPainter& painter, QSize size, qreal pixelRatio);
-    // The fitted drawing and the last sharp one, scaled to the view, on the
-    // canvas's background; false when neither is at hand.
-    bool paintPreview(QPainter& painter, const QTransform& matrix, QSize size, qreal pixelRatio);
     // Waits for every view still being painted from the painters (a note
-    // drag is about to change what they read).
+    // drag is about to paint them on the UI thread).
     void waitForWorkerPaints();
-    struct SharpFrameJob;
     // Paints the view whole off the UI thread, unless that is being done;
     // the sharp image once it is ready. A view asked for before supersedes
     // this one.
     void paintSharpFrameOnPool(const QTransform& matrix, QSize size, qreal pixelRatio);
+    void takeSharpFrame(const std::shared_ptr<DrawingSharpFrame>& frame, bool latest);
 
     void build();
     // Takes a finished build's painters, fit and image into the panel.
-    void applyBuild(BuildJob& job);
-    void finishPendingBuild(const std::shared_ptr<BuildJob>& job);
-    struct RetiredDrawing;
-    // Frees what a replaced drawing held on a worker.
-    void retireOnPool(std::shared_ptr<RetiredDrawing> retired);
+    void applyBuild(DrawingBuildJob& job);
+    void finishPendingBuild(const std::shared_ptr<DrawingBuildJob>& job);
     void setBusy(bool busy);
     void synchronizeViewController();
     // Answers whether the logo image was dropped at once (a rebuild is due).
@@ -300,15 +251,9 @@ private:
 
     void invalidateCommitTransform();
     void clearTextBoxPreview();
-    void clearPendingPointer();
     void finishTextBoxDrag();
     void schedulePendingCommitTransform();
     void applyPendingCommitTransform(const std::shared_ptr<const DrawingNoteCommitTransformSnapshot>& snapshot);
-    std::optional<QPointF> productionPointFromGlobal(QPointF globalPosition,
-                                                     const ProductionViewportTransform& transform) const;
-    std::optional<QRectF> visibleProductionRect(const ProductionViewportTransform& transform) const;
-    std::optional<QPointF> anchorDragProductionPoint(QPointF point) const;
-    std::optional<QPointF> textBoxDragProductionPoint(QPointF point) const;
     bool canDrag(const QString& noteId) const;
 
     DrawingPanelConfig config_;
@@ -319,14 +264,7 @@ private:
             createDrawingCompositionPainter);
 
     // Widgets.
-    QScrollArea* toolbarScroll_;
-    QWidget* toolbar_;
-    QButtonGroup* modeGroup_;
-    QToolButton* longitudinalButton_;
-    QToolButton* crossSectionButton_;
-    QWidget* runSelectorBox_;
-    QLabel* runLabel_;
-    QComboBox* runSelector_;
+    DrawingPanelToolbar* toolbar_;
     QString textsLanguage_;
     QWidget* stack_;
     ViewTransformController* transform_;
@@ -338,17 +276,15 @@ private:
     BusyIndicator* busyIndicator_;
     QWidget* controlsOverlay_;
     ViewerControls* controls_;
-    bool updatingToolbar_ = false;
     QTimer* settleTimer_;
-    CanvasImage sharpImage_;
-    CanvasImage fittedImage_;
-    CanvasImage dragBaseImage_;
-    // The view being painted whole on a worker.
-    std::shared_ptr<SharpFrameJob> sharpFrame_;
-    std::vector<QFuture<void>> runningPaints_;
-    // Painters share recorded pictures, which replay through one buffer:
-    // workers painting (a build's image, a view) take turns.
+    DrawingImageCache images_;
+    // Workers paint one picture at a time (a build's image, a view): a view
+    // superseded while it waits for its turn is then left unpainted instead
+    // of being painted beside the newest one, which would share the cores
+    // with it and keep another full-size image in memory meanwhile.
     std::shared_ptr<std::mutex> workerPaintMutex_ = std::make_shared<std::mutex>();
+    // The views being painted whole on workers.
+    DrawingSharpFrames sharpFrames_;
     bool sharpFramePending_ = false;
 
     // View.
@@ -359,12 +295,7 @@ private:
 
     // Build results.
     int buildCount_ = 0;
-    // Raised by every build: a recording finished for an older one is
-    // dropped.
-    std::uint64_t buildGeneration_ = 0;
-    std::shared_ptr<BuildJob> pendingBuild_;
-    // How long the worker took for the last build shown.
-    std::optional<std::chrono::steady_clock::duration> lastWorkTime_;
+    DrawingBuildOrchestrator builds_;
     // Set when the project is replaced, until a build for the new one takes
     // effect; busy_ while such a build is recorded off the UI thread.
     bool awaitingProject_ = false;
@@ -373,8 +304,6 @@ private:
     // the heap's free memory goes back to the system, once the builds and
     // the drawings let go of meanwhile have been freed (each holds it back).
     bool memoryToReturn_ = false;
-    HeapReturnAfterWork heapReturn_;
-    std::vector<QFuture<void>> runningBuilds_;
     std::optional<QSizeF> lastViewerSize_;
     std::shared_ptr<const ProductionDrawingPainter> canvasPainter_;
     std::shared_ptr<const ProductionDrawingPainter> compositionPainter_;
@@ -396,19 +325,8 @@ private:
     // Note placement.
     std::shared_ptr<DrawingNotePreviewNotifier> drawingNotePreview_;
     std::unique_ptr<DrawingNoteInteractionController> noteController_;
-    std::optional<int> pendingPointer_;
-    std::optional<QString> pendingNoteId_;
-    std::optional<DrawingNoteHitType> pendingHitType_;
-    std::optional<QPointF> pointerDownPosition_;
-    std::optional<QPointF> productionStartPoint_;
-    std::optional<PreparedDrawingNotes> dragPreparedNotes_;
-    std::optional<ProductionViewportTransform> dragViewportTransform_;
-    std::uint64_t commitGeneration_ = 0;
-    std::shared_ptr<const DrawingNoteCommitTransformSnapshot> pendingSnapshot_;
-    // Whether the pending snapshot still waits for the build that draws the
-    // committed note.
-    bool snapshotAwaitsBuild_ = false;
-    bool applyingCommitTransform_ = false;
+    std::unique_ptr<DrawingNoteDrag> noteDrag_;
+    DrawingNoteCommitTransform commitTransform_;
 };
 
 }  // namespace veltrion

@@ -808,6 +808,59 @@ void expectSharpAsPaintedDirectly(DrawingPanel& panel, const char* step) {
     EXPECT_EQ(difference.differing, 0) << "largest " << difference.largest;
 }
 
+// A build that starts after a note was pressed (here a resize) is made on a
+// worker while the drag that follows writes the note preview on every move:
+// the worker paints the preview as it was when the build started, never the
+// one being written (the ThreadSanitizer run checks that they share
+// nothing), so the picture it leaves on screen shows no drag once the drag
+// is cancelled.
+TEST_F(DrawingPanelTest, ANoteDraggedWhileABuildStartsSharesNothingWithIt) {
+    // Then released and committed, or cancelled with Escape (nothing
+    // rebuilds after it: the build's own picture stays on screen).
+    for (const bool committed : {true, false}) {
+        SCOPED_TRACE(committed ? "committed" : "cancelled");
+        commits.clear();
+        std::promise<void> gate;
+        const std::shared_future<void> opened = gate.get_future().share();
+        // Held until the drag is about to start, so that the build is still
+        // being made off the UI thread when the preview is written.
+        panel.setCompositionPainterFactory(
+            [opened](const ProjectDrawingInputs& inputs, const ProjectDrawingRequest& request,
+                     std::shared_ptr<const QImage> logo, QSizeF size) {
+                opened.wait();
+                return createDrawingCompositionPainter(inputs, request, std::move(logo), size);
+            });
+        QWindow* window = panel.window()->windowHandle();
+        ASSERT_NE(window, nullptr);
+        const auto at = [&](QPoint point) { return panel.viewer().mapTo(panel.window(), point); };
+        const DrawingNote before = *noteIn(*project, QStringLiteral("n1"));
+        const QPoint box = boxCentre(QStringLiteral("n1"));
+
+        QTest::mousePress(window, Qt::LeftButton, {}, at(box));
+        panel.resize(panel.width() + (committed ? -40 : 40), panel.height());
+        ASSERT_TRUE(panel.drawingPending());
+        gate.set_value();
+        for (int step = 1; step <= 2; ++step) QTest::mouseMove(window, at(box + QPoint(15, 8) * step));
+        ASSERT_TRUE(panel.dragging());
+        // The build takes effect during the drag, which goes on.
+        waitForDrawing(panel);
+        for (int step = 3; step <= 4; ++step) QTest::mouseMove(window, at(box + QPoint(15, 8) * step));
+        EXPECT_TRUE(panel.dragging());
+        if (!committed) QTest::keyClick(&panel.viewer(), Qt::Key_Escape);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(box + QPoint(60, 32)));
+        settle();
+
+        EXPECT_FALSE(panel.dragging());
+        EXPECT_EQ(panel.failureText(), std::nullopt);
+        ASSERT_EQ(commits.size(), committed ? 1u : 0u);
+        if (committed)
+            EXPECT_GT(noteIn(*project, QStringLiteral("n1"))->textBoxOffsetXMm(), before.textBoxOffsetXMm());
+        else
+            EXPECT_EQ(*noteIn(*project, QStringLiteral("n1")), before);
+        expectSharpAsPaintedDirectly(panel, "after the drag");
+    }
+}
+
 // Zooms in twice, pans, zooms out, then rebuilds the drawing (as an edit
 // does, when `edit` is given) and zooms again: every view's sharp picture
 // has the direct paint's pixels.
