@@ -2,6 +2,7 @@
 
 #include "rendering/drawing_paint.h"
 #include "rendering/production_drawing_painter.h"
+#include "rendering/recycled_images.h"
 #include "widgets/app_theme.h"
 
 #include <QColor>
@@ -19,7 +20,10 @@ bool DrawingCanvasImage::matches(const ProductionDrawingPainter* painter, const 
 
 QImage paintDrawingCanvasImage(const ProductionDrawingPainter& drawing, const QTransform& matrix, QSize size,
                                qreal pixelRatio) {
-    QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    // Made for every drawing an edit brings, often on another worker than
+    // the last: a buffer given back by an earlier canvas spares the first
+    // touch of fresh pages.
+    QImage image = recycledImage(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return image;
     image.setDevicePixelRatio(pixelRatio);
     image.fill(QColor::fromRgba(appLightColorScheme.surfaceContainerLowest));
