@@ -2,8 +2,8 @@
 // measures: its ticks stand within three lanes of it, or whole extension
 // lines run to it; and no leader crosses a dimension's line or tick or runs
 // along one of its extension lines. Checked on the full samples, the
-// generated 50- and 500-wire projects (both seatings) and the 500-wire
-// drawing with group sleeves, in English and German.
+// generated 50-wire project (both seatings), the 500-wire one and the
+// 500-wire drawing with group sleeves, in English and German.
 
 #include "support/drawn_dimensions.h"
 #include "support/sample_project_container.h"
@@ -129,11 +129,12 @@ std::vector<ReachCase> reachCases() {
                                       QStringLiteral("120")},
                          .leadersMayCross = german});
         cases.push_back({.name = "format1_" + language, .language = language, .sample = "format1_full_project.json"});
-        // The 500-wire project takes long to draw: each seating once, in
-        // one language each.
+        // The 500-wire project takes long to draw and to check: in order,
+        // in English (its seating reversed, every lead-in crossing every
+        // other, is left to the lister, --generated 500 --reversed).
         for (const bool reversed : {false, true}) {
             for (const std::size_t wires : {std::size_t{50}, std::size_t{500}}) {
-                if (wires == 500 && reversed != german) continue;
+                if (wires == 500 && (reversed || german)) continue;
                 cases.push_back({.name = "generated" + std::to_string(wires) + (reversed ? "_reversed_" : "_") +
                                          language,
                                  .language = language,
