@@ -326,6 +326,10 @@ QStringList leadersAcrossDimensions(const std::vector<DrawnDimension>& dimension
     QStringList crossings;
     for (const RecordedOperation& op : operations) {
         if (!op.part || (op.part->kind != DrawingPartKind::label && op.part->kind != DrawingPartKind::marker)) continue;
+        // A group's brackets are marked as the group's, as its name is, but
+        // they outline the group's rows, which its wires' dimensions cross
+        // by design: they lead nowhere.
+        if (op.part->owner.startsWith(QLatin1String("group "))) continue;
         const std::optional<QLineF> leader = deviceLine(op);
         if (!leader || !strokes(op) || leader->length() < samePoint) continue;
         const QRectF leaderBounds = thinRect(*leader, alongDistance);
