@@ -822,8 +822,8 @@ TEST_F(DrawingPanelTest, ANoteDraggedWhileABuildStartsSharesNothingWithIt) {
         commits.clear();
         std::promise<void> gate;
         const std::shared_future<void> opened = gate.get_future().share();
-        // Held until the drag is about to start, so that the build is still
-        // being made off the UI thread when the preview is written.
+        // Held until the drag has started, so that the build is made off the
+        // UI thread while the preview is written.
         panel.setCompositionPainterFactory(
             [opened](const ProjectDrawingInputs& inputs, const ProjectDrawingRequest& request,
                      std::shared_ptr<const QImage> logo, QSizeF size) {
@@ -839,12 +839,13 @@ TEST_F(DrawingPanelTest, ANoteDraggedWhileABuildStartsSharesNothingWithIt) {
         QTest::mousePress(window, Qt::LeftButton, {}, at(box));
         panel.resize(panel.width() + (committed ? -40 : 40), panel.height());
         ASSERT_TRUE(panel.drawingPending());
-        gate.set_value();
         for (int step = 1; step <= 2; ++step) QTest::mouseMove(window, at(box + QPoint(15, 8) * step));
         ASSERT_TRUE(panel.dragging());
+        gate.set_value();
+        QTest::mouseMove(window, at(box + QPoint(15, 8) * 3));
         // The build takes effect during the drag, which goes on.
         waitForDrawing(panel);
-        for (int step = 3; step <= 4; ++step) QTest::mouseMove(window, at(box + QPoint(15, 8) * step));
+        QTest::mouseMove(window, at(box + QPoint(15, 8) * 4));
         EXPECT_TRUE(panel.dragging());
         if (!committed) QTest::keyClick(&panel.viewer(), Qt::Key_Escape);
         QTest::mouseRelease(window, Qt::LeftButton, {}, at(box + QPoint(60, 32)));
