@@ -15,6 +15,7 @@
 #include "export/xlsx_openxml_writer.h"
 #include "l10n/app_localizations_context.h"
 #include "models/cable.h"
+#include "models/cable_project.h"
 #include "models/cable_run.h"
 #include "painters/cable_cross_section_painter.h"
 #include "painters/cable_painter_factory.h"

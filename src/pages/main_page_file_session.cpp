@@ -1,6 +1,7 @@
 #include "pages/main_page_file_session.h"
 
 #include "pages/default_projects.h"
+#include "models/cable_project.h"
 #include "widgets/panels/editor_section.h"
 #include "project_io/project_file_exception.h"
 #include "project_io/safe_project_file_writer.h"
