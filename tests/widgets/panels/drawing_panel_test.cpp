@@ -59,11 +59,13 @@ void processEvents() {
     QCoreApplication::processEvents();
 }
 
-// A large drawing is recorded off the UI thread: until it is shown.
+// A large drawing is recorded off the UI thread: until it is shown. The
+// wait ends as soon as it is; its bound is for a machine of one busy core,
+// where the 500-wire drawings take several seconds.
 void waitForDrawing(DrawingPanel& panel) {
     if (!panel.drawingPending()) return;
     QSignalSpy ready(&panel, &DrawingPanel::drawingReady);
-    ASSERT_TRUE(ready.wait(10000));
+    ASSERT_TRUE(ready.wait(60000));
 }
 
 class DrawingPanelTest : public ::testing::Test {
