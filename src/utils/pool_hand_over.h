@@ -113,8 +113,21 @@ auto startOnPool(QThreadPool& pool, Work work) {
     return future;
 }
 
-// The same on our worker pool (utils/worker_pools.h), never on Qt's
-// global pool, which Qt's own painting waits on.
+// The same on our worker pool (utils/worker_pools.h), whose share of
+// Qt's pool never takes the threads Qt's own painting waits on. A thread of
+// the worker pool that waits for the future before the work has started
+// runs queued work itself until it has finished.
+template <typename T = void, typename Work>
+auto startOnPool(WorkerPool& pool, Work work) {
+    using Result = typename pool_hand_over_detail::PoolResult<T, Work>::type;
+    auto* task = new pool_hand_over_detail::PoolTask<Result, Work>(std::move(work));
+    task->future().reportStarted();
+    QFuture<Result> future = task->future().future();
+    handOverToPool();
+    pool.start(task);
+    return future;
+}
+
 template <typename T = void, typename Work>
 auto startOnPool(Work work) {
     return startOnPool<T>(workerPool(), std::move(work));
@@ -138,6 +151,10 @@ void onPoolWorkFinished(QObject* context, QFuture<T> future, Done done) {
 // the worker's error.
 template <typename T>
 void waitForPoolWork(QFuture<T> future) {
+    // On a thread of the worker pool the work may still be queued behind
+    // this very thread: run queued work meanwhile.
+    while (!future.isFinished() && workerPool().runQueuedTask()) {
+    }
     try {
         future.waitForFinished();
     } catch (...) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QThreadPool>
+#include <QRunnable>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -9,14 +10,22 @@ namespace veltrion {
 
 // The one owner of the program's worker threads.
 //
-// Our work off the UI thread runs on a pool of our own, never on Qt's
-// global pool (QThreadPool::globalInstance()), which stays Qt's alone: Qt's
-// raster engine hands parts of large fills and image transforms to that
-// pool and the painting thread waits for them. Long work of ours there (an
-// open or a save, a drawing build, page images and tiles, an export, a
-// logo decode) would hold a window's paint until it ended whenever it took
-// the pool's last thread, and on a machine with one or two cores it takes
-// all of them.
+// Qt's painting must never wait behind our work. Qt's raster engine hands
+// parts of large fills and image transforms to Qt's global thread pool
+// (QThreadPool::globalInstance()) and the painting thread waits for them;
+// long work of ours (an open or a save, a drawing build, page images and
+// tiles, an export, a logo decode) that took the pool's last thread would
+// hold a window's paint until it ended, and on a machine with one or two
+// cores it takes all of them.
+//
+// Yet our work runs on threads of that very pool, in a share of its own:
+// the raster engine splits a fill over the pool only when the painting
+// thread is not one of the pool's, so painting on threads of our own would
+// hand every large fill of a drawing build to Qt's pool in slices and
+// wait for them, many times slower than painting it on the spot. So the
+// worker pool keeps its work in a queue of its own and runs at most
+// maxThreadCount() tasks at once on Qt's pool, which it widens by as many
+// threads: Qt keeps every thread it had for itself, however busy we are.
 //
 // Every thread of ours comes from here:
 // - startOnPool (utils/pool_hand_over.h) runs its work on workerPool()
@@ -29,28 +38,60 @@ namespace veltrion {
 //
 // Work on the pool that waits for other work of the pool must never wait
 // for work that has not started yet: with every thread taken, that work
-// would wait for the waiter. The forms used here never do: a thread that
-// waits for a future of startOnPool runs the work itself when it has not
-// started; WorkerHelpers start only on threads free at once, and joining
-// them waits only for those that started; the PDF package's raster workers
-// and parallelFor's caller take part in the work and wait only for what
-// the others hold; a worker that waits for deferred releases drops them
-// itself.
+// would wait for the waiter. The forms used here never do: a thread of
+// the pool that waits for a future of startOnPool runs queued work itself
+// until the future has finished; WorkerHelpers start only on threads free
+// at once, and joining them waits only for those that started; the PDF
+// package's raster workers and parallelFor's caller take part in the work
+// and wait only for what the others hold; a worker that waits for
+// deferred releases drops them itself.
+class WorkerPool {
+public:
+    WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
 
-// The pool for our work. It runs as many threads at once as the machine
+    // Runs `task` as soon as fewer than maxThreadCount() tasks run, in the
+    // order handed over; deletes it after its run when it auto-deletes.
+    void start(QRunnable* task);
+    // Runs `work` only if a thread is free at once.
+    bool tryStart(std::function<void()> work);
+
+    // Whether `thread` is running work of this pool right now.
+    bool contains(const QThread* thread) const;
+
+    // How many tasks run at once at most (at least one); lowering it lets
+    // running tasks end, raising it starts queued ones.
+    int maxThreadCount() const;
+    void setMaxThreadCount(int threads);
+
+    // Runs the task queued first on the calling thread, if the thread is
+    // running work of this pool and a task is queued; answers whether it
+    // ran one.
+    bool runQueuedTask();
+
+    // Waits until no work is queued or running.
+    void waitForDone();
+
+private:
+    struct State;
+    State* state_;
+};
+
+// The pool for our work. It runs as many tasks at once as the machine
 // gives this process (its CPU affinity), and at least two, so that on a
 // single core one long task (an export, an open) does not hold the next
-// piece of work (the drawing of an edit) until it ends. Its threads are joined when
-// the application object goes (before Qt tears its fonts and engines down),
-// and by waitForWorkerPools().
-QThreadPool& workerPool();
+// piece of work (the drawing of an edit) until it ends. Its work is waited
+// for when the application object goes (before Qt tears its fonts and
+// engines down), and by waitForWorkerPools().
+WorkerPool& workerPool();
 
 // How many threads the machine runs this process's work on at once (at
 // least one): what work split over threads gains from.
 int machineThreadCount();
 
-// Waits until the pool has no work left, queued or running, and joins its
-// threads (it starts new ones for later work). Not from a thread of the
+// Waits until the pool has no work left, queued or running, and joins the
+// threads it ran on (later work starts new ones). Not from a thread of the
 // pool, whose own work it would wait for.
 void waitForWorkerPools();
 

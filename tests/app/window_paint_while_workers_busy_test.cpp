@@ -1,7 +1,7 @@
 // A window paints while every thread of our worker pool is busy: Qt's
 // raster engine hands parts of a large fill to Qt's own thread pool and the
-// painting thread waits for them, so our long work must never sit on that
-// pool.
+// painting thread waits for them, so our long work must never take the
+// threads Qt has for itself.
 
 #include "support/held_workers.h"
 

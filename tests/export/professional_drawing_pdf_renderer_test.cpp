@@ -267,7 +267,7 @@ TEST(ProfessionalDrawingPdfRendererTest, CancelledWhileRunningStopsBeforeTheNext
     // would otherwise run after the test. The gate outlives the test with
     // the tasks that share it, which are handed over as the product's work
     // is, for the thread sanitizer to see.
-    QThreadPool& pool = workerPool();
+    WorkerPool& pool = workerPool();
     const auto gate = std::make_shared<QSemaphore>();
     const auto held = std::make_shared<QSemaphore>();
     const int workers = pool.maxThreadCount();

@@ -30,14 +30,16 @@ private:
     int previous_;
 };
 
-// `count` threads of `pool` (every thread of the worker pool unless given)
+// `count` threads of `pool` (every thread of the worker pool unless given;
+// any pool startOnPool takes)
 // held by work that waits until this object goes. The work gives up after
 // `patience`, so that a fault that waits for the held threads ends a test
 // as a failure (gaveUp()) instead of never.
 class HeldWorkers {
 public:
-    explicit HeldWorkers(QThreadPool& pool = workerPool(), int count = -1,
-                         std::chrono::seconds patience = std::chrono::seconds(30))
+    HeldWorkers() : HeldWorkers(workerPool()) {}
+    template <typename Pool>
+    explicit HeldWorkers(Pool& pool, int count = -1, std::chrono::seconds patience = std::chrono::seconds(30))
         : state_(std::make_shared<State>()) {
         if (count < 0) count = pool.maxThreadCount();
         for (int i = 0; i < count; ++i) {

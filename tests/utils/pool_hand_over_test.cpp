@@ -64,16 +64,6 @@ TEST(PoolHandOverTest, WorkReportsResultsAndProgressThroughItsFuture) {
     EXPECT_EQ(counting.progressValue(), 3);
 }
 
-// Our work never takes a thread of Qt's global pool, which Qt's painting
-// waits on: even with every thread of that pool held, it runs.
-TEST(PoolHandOverTest, WorkRunsOnTheWorkerPoolNeverOnQtsGlobalPool) {
-    const testing_support::HeldWorkers qtsPoolHeld(*QThreadPool::globalInstance());
-    bool onWorker = false;
-    testing_support::runOnPoolWorker([&onWorker] { onWorker = workerPool().contains(QThread::currentThread()); });
-    EXPECT_TRUE(onWorker);
-    EXPECT_FALSE(qtsPoolHeld.gaveUp());
-}
-
 // Work that waits for other work it started still finishes when the pool
 // has no thread left for the other work: the waiting thread runs it.
 TEST(PoolHandOverTest, WorkWaitingForWorkFinishesOnAFullPool) {

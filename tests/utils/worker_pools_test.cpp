@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
 
@@ -14,7 +15,30 @@ namespace {
 TEST(WorkerPoolsTest, ThePoolRunsWhatTheMachineRunsAndNeverFewerThanTwo) {
     EXPECT_GE(machineThreadCount(), 1);
     EXPECT_EQ(workerPool().maxThreadCount(), std::max(2, machineThreadCount()));
-    EXPECT_NE(&workerPool(), QThreadPool::globalInstance());
+}
+
+// Our work runs on threads of Qt's pool (so that painting there stays on
+// the painting thread), in a share of its own: with every thread of ours
+// held, Qt's pool still has every thread it had for itself, and our work
+// queues rather than take one.
+TEST(WorkerPoolsTest, HeldWorkLeavesQtsPoolEveryThreadItHadAndQueuesTheRest) {
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        const testing_support::WorkerPoolSize size(threads);
+        QThreadPool& qts = *QThreadPool::globalInstance();
+        std::atomic<bool> queuedRan = false;
+        QFuture<void> queued;
+        {
+            const testing_support::HeldWorkers all;
+            EXPECT_GE(qts.maxThreadCount() - qts.activeThreadCount(), machineThreadCount());
+            queued = startOnPool([&queuedRan] { queuedRan = true; });
+            EXPECT_GE(qts.maxThreadCount() - qts.activeThreadCount(), machineThreadCount());
+            EXPECT_FALSE(queuedRan.load());
+            EXPECT_FALSE(all.gaveUp());
+        }
+        waitForPoolWork(queued);
+        EXPECT_TRUE(queuedRan.load());
+    }
 }
 
 // Helpers start only on threads free at once: with every thread held none
