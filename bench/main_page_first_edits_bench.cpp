@@ -26,13 +26,13 @@
 #include "pages/main_page_controller.h"
 #include "pages/main_page_view.h"
 #include "pages/wire_edits.h"
+#include "utils/worker_pools.h"
 #include "widgets/panels/drawing_panel.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThreadPool>
 
 #include <sys/resource.h>
 
@@ -84,7 +84,7 @@ void settleAfterOpen(DrawingPanel& drawing) {
     drawing.canvas().repaint();
     for (int round = 0; round < 3; ++round) {
         deliverEvents();
-        QThreadPool::globalInstance()->waitForDone();
+        workerPool().waitForDone();
     }
     deliverEvents();
 }
@@ -128,7 +128,7 @@ void BM_MainPageFirstEdits(benchmark::State& state) {
         // Closing the page is not part of the next open.
         state.PauseTiming();
         view.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        workerPool().waitForDone();
         deliverEvents();
         state.ResumeTiming();
     }

@@ -1,9 +1,11 @@
 #include "rendering/recycled_images.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,11 @@ struct RecycledBuffers {
         return nullptr;
     }
 
+    std::size_t keptOf(std::size_t bytes) {
+        const std::lock_guard lock(mutex);
+        return std::size_t(std::count_if(kept.begin(), kept.end(), [bytes](const Buffer& b) { return b.bytes == bytes; }));
+    }
+
     void giveBack(Buffer buffer) {
         Buffer dropped;
         {
@@ -71,16 +78,26 @@ void giveBufferBack(void* info) {
     delete owner;
 }
 
-}  // namespace
+// Less than any page the system gives.
+constexpr std::size_t touchStride = 4096;
 
-QImage recycledImage(QSize size, QImage::Format format) {
-    if (size.isEmpty() || format == QImage::Format_Invalid) return QImage();
-    // Rows as QImage lays them out for itself: whole 32-bit words.
+// Rows as QImage lays them out for itself: whole 32-bit words. None when
+// the image is empty or too large to address.
+std::optional<qsizetype> bytesPerLineOf(QSize size, QImage::Format format) {
+    if (size.isEmpty() || format == QImage::Format_Invalid) return std::nullopt;
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
     const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) / 32) * 4;
     const qsizetype total = bytesPerLine * size.height();
-    if (total <= 0 || total / bytesPerLine != size.height()) return QImage();
-    const auto bytes = static_cast<std::size_t>(total);
+    if (total <= 0 || total / bytesPerLine != size.height()) return std::nullopt;
+    return bytesPerLine;
+}
+
+}  // namespace
+
+QImage recycledImage(QSize size, QImage::Format format) {
+    const std::optional<qsizetype> bytesPerLine = bytesPerLineOf(size, format);
+    if (!bytesPerLine) return QImage();
+    const auto bytes = static_cast<std::size_t>(*bytesPerLine * size.height());
 
     void* data = recycledBuffers().take(bytes);
     if (!data) data = std::malloc(bytes);
@@ -91,12 +108,30 @@ QImage recycledImage(QSize size, QImage::Format format) {
         return QImage();
     }
     try {
-        return QImage(static_cast<uchar*>(data), size.width(), size.height(), bytesPerLine, format, giveBufferBack,
+        return QImage(static_cast<uchar*>(data), size.width(), size.height(), *bytesPerLine, format, giveBufferBack,
                       owner);
     } catch (...) {
         delete owner;
         std::free(data);
         throw;
+    }
+}
+
+void reserveRecycledImages(QSize size, QImage::Format format, std::size_t count) {
+    const std::optional<qsizetype> bytesPerLine = bytesPerLineOf(size, format);
+    if (!bytesPerLine) return;
+    const auto bytes = static_cast<std::size_t>(*bytesPerLine * size.height());
+    RecycledBuffers& buffers = recycledBuffers();
+    for (std::size_t kept = buffers.keptOf(bytes); kept < std::min(count, kKeptBuffers); ++kept) {
+        void* data = std::malloc(bytes);
+        if (!data) return;
+        // Every page in place now, not at the first fill: one write per
+        // page, through a volatile pointer so that it is not left out (a
+        // fresh allocation set to zero may be taken for one already zero,
+        // whose pages are then never touched).
+        auto* const bytesOf = static_cast<volatile unsigned char*>(data);
+        for (std::size_t at = 0; at < bytes; at += touchStride) bytesOf[at] = 0;
+        buffers.giveBack({data, bytes});
     }
 }
 

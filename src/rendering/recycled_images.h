@@ -24,6 +24,14 @@ namespace veltrion {
 // Safe from any thread. A null image where no memory is left.
 QImage recycledImage(QSize size, QImage::Format format);
 
+// Makes sure that `count` buffers for images of `size` and `format` are
+// kept (at most as many as are kept at all), their pages touched: the
+// images the next drawings need while the one on screen keeps its own then
+// start on memory already in place. Made where nothing waits for them
+// (after an open, once its drawing is shown), not by the drawing that
+// needs them.
+void reserveRecycledImages(QSize size, QImage::Format format, std::size_t count);
+
 // What the buffers kept for reuse hold, and how many buffers were made
 // anew rather than reused, since the process started.
 struct RecycledImageCounts {

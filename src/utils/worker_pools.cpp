@@ -7,6 +7,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -32,47 +33,97 @@ int qtsOwnThreadCount() {
 }  // namespace
 
 struct WorkerPool::State {
+    // One thread of Qt's pool that runs our work: busy with a task, or idle
+    // and waiting for the next.
+    struct Carrier {
+        std::condition_variable wake;
+        QRunnable* task = nullptr;
+        bool retire = false;
+    };
+
     mutable std::mutex mutex;
-    std::condition_variable done;
+    std::condition_variable changed;
     std::deque<QRunnable*> queue;
+    // Idle carriers, the one that became idle last at the back: work goes to
+    // it first, so that it runs on a thread whose heap and font caches the
+    // work before warmed, and the others retire in time.
+    std::vector<Carrier*> idle;
     // Threads of Qt's pool running our work, each with how many carriers it runs.
     std::unordered_map<const QThread*, int> carriers;
-    int running = 0;
+    // Carriers alive, busy or idle: each holds a thread of Qt's pool.
+    int alive = 0;
     int maxThreads = 1;
 
-    // Hands one carrier to Qt's pool, which runs `first` and then what is
-    // queued while the pool is not over its count. Counted as running by
-    // the caller.
+    int busy() const { return alive - int(idle.size()); }
+
+    // Gives `task` to an idle carrier or to a new one while the count
+    // allows; false, changing nothing, when neither can take it. With the
+    // lock held; `launched` is set when a new carrier is to be launched
+    // once the lock is released.
+    bool place(QRunnable* task, QRunnable*& launched) {
+        if (!idle.empty()) {
+            Carrier* carrier = idle.back();
+            idle.pop_back();
+            carrier->task = task;
+            carrier->wake.notify_one();
+            return true;
+        }
+        if (alive >= maxThreads) return false;
+        ++alive;
+        launched = task;
+        return true;
+    }
+
+    // Hands one carrier to Qt's pool, which runs `first` and then what
+    // comes. Counted as alive by the caller.
     void launch(const WorkerPool* pool, QRunnable* first) {
-        // The carrier and what it reaches are the worker's to read.
-        handOverToPool();
-        QThreadPool::globalInstance()->start([this, pool, first] {
+        std::function<void()> carrier = [this, pool, first] {
             takeOverFromPool();
             carry(pool, first);
-        });
+        };
+        // The carrier and what it reaches are the worker's to read.
+        handOverToPool();
+        QThreadPool::globalInstance()->start(std::move(carrier));
     }
 
     void carry(const WorkerPool* pool, QRunnable* task) {
         const WorkerPool* const outer = std::exchange(carriedPool, pool);
         const QThread* const thread = QThread::currentThread();
-        {
-            const std::lock_guard lock(mutex);
-            ++carriers[thread];
-        }
+        Carrier carrier;
+        std::unique_lock lock(mutex);
+        ++carriers[thread];
         while (task != nullptr) {
+            lock.unlock();
             runTask(task);
-            const std::lock_guard lock(mutex);
-            if (queue.empty() || running > maxThreads) {
-                --running;
-                if (--carriers[thread] == 0) carriers.erase(thread);
-                task = nullptr;
-                if (running == 0 && queue.empty()) done.notify_all();
-            } else {
-                task = queue.front();
-                queue.pop_front();
-            }
+            lock.lock();
+            task = nextTask(carrier, lock);
         }
+        --alive;
+        if (--carriers[thread] == 0) carriers.erase(thread);
+        changed.notify_all();
+        lock.unlock();
         carriedPool = outer;
+    }
+
+    // What the carrier runs next: queued work, else work handed to it while
+    // idle; none when it is to end (the count lowered, idle too long, or
+    // the pool joined).
+    QRunnable* nextTask(Carrier& carrier, std::unique_lock<std::mutex>& lock) {
+        if (alive > maxThreads) return nullptr;
+        if (!queue.empty()) {
+            QRunnable* task = queue.front();
+            queue.pop_front();
+            return task;
+        }
+        carrier.retire = false;
+        idle.push_back(&carrier);
+        changed.notify_all();
+        const bool woken = carrier.wake.wait_for(lock, idleExpiry, [&] { return carrier.task || carrier.retire; });
+        if (!woken || carrier.retire) {
+            // Still idle unless handed work at the last moment.
+            std::erase(idle, &carrier);
+        }
+        return std::exchange(carrier.task, nullptr);
     }
 
     static void runTask(QRunnable* task) {
@@ -81,44 +132,44 @@ struct WorkerPool::State {
         if (autoDelete) delete task;
     }
 
-    // Starts carriers for queued work while the count allows, with the
-    // lock held; answers the tasks to launch once it is released.
-    std::vector<QRunnable*> takeStartable() {
-        std::vector<QRunnable*> startable;
-        while (!queue.empty() && running < maxThreads) {
-            ++running;
-            startable.push_back(queue.front());
-            queue.pop_front();
+    // Lets every idle carrier end. With the lock held.
+    void retireIdle() {
+        for (Carrier* carrier : idle) {
+            carrier->retire = true;
+            carrier->wake.notify_one();
         }
-        return startable;
+        idle.clear();
     }
+
+    // As long as Qt keeps an idle thread of its own.
+    static constexpr std::chrono::seconds idleExpiry{30};
 };
 
 WorkerPool::WorkerPool() : state_(new State) { setMaxThreadCount(std::max(2, machineThreadCount())); }
 
 void WorkerPool::start(QRunnable* task) {
+    QRunnable* launched = nullptr;
     {
         const std::lock_guard lock(state_->mutex);
-        if (state_->running >= state_->maxThreads) {
+        if (!state_->place(task, launched)) {
             state_->queue.push_back(task);
             return;
         }
-        ++state_->running;
     }
-    state_->launch(this, task);
+    if (launched) state_->launch(this, launched);
 }
 
 bool WorkerPool::tryStart(std::function<void()> work) {
     QRunnable* const task = QRunnable::create(std::move(work));
+    QRunnable* launched = nullptr;
     {
         const std::lock_guard lock(state_->mutex);
-        if (state_->running >= state_->maxThreads) {
+        if (!state_->place(task, launched)) {
             delete task;
             return false;
         }
-        ++state_->running;
     }
-    state_->launch(this, task);
+    if (launched) state_->launch(this, launched);
     return true;
 }
 
@@ -135,15 +186,23 @@ int WorkerPool::maxThreadCount() const {
 
 void WorkerPool::setMaxThreadCount(int threads) {
     threads = std::max(1, threads);
-    std::vector<QRunnable*> startable;
+    std::vector<QRunnable*> launched;
     {
         const std::lock_guard lock(state_->mutex);
         state_->maxThreads = threads;
         // Qt keeps every thread it had for itself beside ours.
         QThreadPool::globalInstance()->setMaxThreadCount(qtsOwnThreadCount() + threads);
-        startable = state_->takeStartable();
+        // Carriers over the count end as their work does; idle ones now.
+        if (state_->alive > threads) state_->retireIdle();
+        while (!state_->queue.empty()) {
+            QRunnable* task = state_->queue.front();
+            QRunnable* launch = nullptr;
+            if (!state_->place(task, launch)) break;
+            state_->queue.pop_front();
+            if (launch) launched.push_back(launch);
+        }
     }
-    for (QRunnable* task : startable) state_->launch(this, task);
+    for (QRunnable* task : launched) state_->launch(this, task);
 }
 
 bool WorkerPool::runQueuedTask() {
@@ -161,7 +220,16 @@ bool WorkerPool::runQueuedTask() {
 
 void WorkerPool::waitForDone() {
     std::unique_lock lock(state_->mutex);
-    state_->done.wait(lock, [this] { return state_->running == 0 && state_->queue.empty(); });
+    state_->changed.wait(lock, [this] { return state_->busy() == 0 && state_->queue.empty(); });
+}
+
+void WorkerPool::join() {
+    std::unique_lock lock(state_->mutex);
+    state_->changed.wait(lock, [this] {
+        if (state_->busy() != 0 || !state_->queue.empty()) return false;
+        state_->retireIdle();
+        return state_->alive == 0;
+    });
 }
 
 namespace {
@@ -182,7 +250,7 @@ void joinWorkersAtExit() {
         const std::lock_guard lock(joinAtExitMutex);
         joinedAtExit = false;
     }
-    ownWorkerPool().waitForDone();
+    ownWorkerPool().join();
 }
 
 // The application object may come after the pool's first use, and another
@@ -212,7 +280,7 @@ void waitForWorkerPools() {
         const std::lock_guard lock(joinAtExitMutex);
         if (joinedAtExit.exchange(false)) qRemovePostRoutine(&joinWorkersAtExit);
     }
-    ownWorkerPool().waitForDone();
+    ownWorkerPool().join();
     // The threads our work ran on are Qt's pool's: joined with Qt's own
     // short work.
     QThreadPool::globalInstance()->waitForDone();

@@ -26,6 +26,9 @@ namespace veltrion {
 // worker pool keeps its work in a queue of its own and runs at most
 // maxThreadCount() tasks at once on Qt's pool, which it widens by as many
 // threads: Qt keeps every thread it had for itself, however busy we are.
+// A thread that ran our work waits a while for more before it lets go, and
+// the one that waited least is given work first: the next drawing is built
+// on a thread whose heap and font caches the last one warmed.
 //
 // Every thread of ours comes from here:
 // - startOnPool (utils/pool_hand_over.h) runs its work on workerPool()
@@ -72,6 +75,10 @@ public:
 
     // Waits until no work is queued or running.
     void waitForDone();
+    // Waits until no work is queued or running and every thread that ran
+    // work of this pool has let go of it (later work takes threads anew).
+    // Not from a thread running work of the pool.
+    void join();
 
 private:
     struct State;

@@ -5,6 +5,11 @@
 #include <QColor>
 #include <QImage>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -68,6 +73,34 @@ TEST(RecycledImages, CopiesShareTheBufferUntilTheLastIsLetGo) {
     shared = QImage();
     const QImage afterLast = recycledImage(recycledTestSize, QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(afterLast.constBits(), buffer);
+}
+
+// How many pages of the image's pixels are in memory.
+std::size_t residentPages(const QImage& image) {
+    const auto pageSize = std::size_t(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(image.constBits()) / pageSize * pageSize;
+    const auto end = reinterpret_cast<std::uintptr_t>(image.constBits()) + std::size_t(image.sizeInBytes());
+    std::vector<unsigned char> resident((end - begin + pageSize - 1) / pageSize);
+    if (mincore(reinterpret_cast<void*>(begin), end - begin, resident.data()) != 0) return 0;
+    return std::size_t(std::count_if(resident.begin(), resident.end(), [](unsigned char page) { return page & 1; }));
+}
+
+// Buffers reserved are taken by the next images of their size, with every
+// page already in memory (a buffer merely allocated has none), and a
+// reserve already kept makes none anew.
+TEST(RecycledImages, ReservedBuffersAreTakenWithTheirPagesInPlace) {
+    const QSize size(1021, 509);
+    reserveRecycledImages(size, QImage::Format_ARGB32_Premultiplied, 2);
+    const std::size_t made = recycledImageCounts().buffersMade;
+    reserveRecycledImages(size, QImage::Format_ARGB32_Premultiplied, 2);
+    std::vector<QImage> images;
+    for (int i = 0; i < 2; ++i) {
+        images.push_back(recycledImage(size, QImage::Format_ARGB32_Premultiplied));
+        ASSERT_FALSE(images.back().isNull());
+        const auto pages = std::size_t(images.back().sizeInBytes()) / std::size_t(sysconf(_SC_PAGESIZE));
+        EXPECT_GE(residentPages(images.back()), pages) << "image " << i;
+    }
+    EXPECT_EQ(recycledImageCounts().buffersMade, made);
 }
 
 // However many images are let go of, only a few buffers are kept.

@@ -4,6 +4,7 @@
 #include "painters/cable_painter_factory.h"
 #include "painters/project_drawing_painter.h"
 #include "rendering/production_drawing_painter.h"
+#include "rendering/recycled_images.h"
 #include "utils/pool_hand_over.h"
 #include "widgets/panels/drawing_image_cache.h"
 
@@ -134,6 +135,16 @@ void DrawingBuildOrchestrator::retireOnPool(std::shared_ptr<DrawingRetiredDrawin
     runningBuilds_.push_back(startOnPool([retired = std::move(retired), hold = heapReturn_.hold()]() mutable {
         retired.reset();
         hold.reset();
+    }));
+}
+
+void DrawingBuildOrchestrator::reserveCanvasImages(QSize pixels) {
+    std::erase_if(runningBuilds_, [](const QFuture<void>& future) { return future.isFinished(); });
+    // The canvas image and the kept layer's pixels, and one let go of that
+    // may still be on its way back.
+    constexpr std::size_t imagesPerBuild = 3;
+    runningBuilds_.push_back(startOnPool([pixels] {
+        reserveRecycledImages(pixels, QImage::Format_ARGB32_Premultiplied, imagesPerBuild);
     }));
 }
 

@@ -165,6 +165,9 @@ public:
     // The heap's free memory goes back to the system once every build and
     // drawing let go of meanwhile has been freed.
     void returnHeapMemory() { heapReturn_.request(); }
+    // Keeps buffers at hand, on a worker, for the images of canvas size
+    // the next build paints while the drawing shown keeps its own.
+    void reserveCanvasImages(QSize pixels);
     // Outdates the build being made and waits for every worker (its
     // painters are then released on the calling thread).
     void stop();

@@ -277,6 +277,7 @@ void DrawingPanel::setConfig(DrawingPanelConfig config, bool projectContentChang
     if (projectReplaced) {
         awaitingProject_ = true;
         memoryToReturn_ = true;
+        imagesToReserve_ = true;
         invalidateCommitTransform();
         selectedRunId_ = firstRunId;
         fitDrawing();
@@ -522,6 +523,14 @@ void DrawingPanel::applyBuild(DrawingBuildJob& job) {
     if (memoryToReturn_ && compositionPainter_) {
         memoryToReturn_ = false;
         builds_.returnHeapMemory();
+    }
+    // The next edit's drawing needs canvas-sized images while this one
+    // keeps its own: they are made now, while the user looks at the new
+    // project, rather than by its first edit on pages never touched.
+    const QSize canvasPixels = canvas_->size() * canvas_->devicePixelRatioF();
+    if (imagesToReserve_ && shown && compositionPainter_ && !canvasPixels.isEmpty()) {
+        imagesToReserve_ = false;
+        builds_.reserveCanvasImages(canvasPixels);
     }
     Q_EMIT drawingReady();
 }

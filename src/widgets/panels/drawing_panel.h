@@ -304,6 +304,9 @@ private:
     // the heap's free memory goes back to the system, once the builds and
     // the drawings let go of meanwhile have been freed (each holds it back).
     bool memoryToReturn_ = false;
+    // The first drawing shown of the panel's first project, and of each
+    // that replaces it, is followed by buffers kept for the next images.
+    bool imagesToReserve_ = true;
     std::optional<QSizeF> lastViewerSize_;
     std::shared_ptr<const ProductionDrawingPainter> canvasPainter_;
     std::shared_ptr<const ProductionDrawingPainter> compositionPainter_;
