@@ -63,13 +63,14 @@ inline constexpr std::int64_t maxCompanyLogoJpegSampleScans = 10 * maxCompanyLog
 // those without data (refinements by end-of-band runs). Arithmetic coding
 // can make the decoder take some thirty decisions on a coefficient for a
 // few bits: coefficients of the largest magnitude, as libjpeg's own
-// encoder codes them, cost it a few hundred times what such a Huffman scan
-// costs a sample. That ratio, rounded to a power of two, is the weight, so
-// an arithmetic image within the sum (at most 1.5625 million sample-scans:
-// a megapixel of 4:2:0 colour in one scan, a fifth of one in libjpeg's
-// progressive script) costs about what a Huffman-coded image at the sum's
-// limit does. The same coefficients Huffman-coded cost several times less,
-// and arithmetic scans without data only somewhat more than Huffman's.
+// encoder codes them, cost it a few hundred times as much a sample as
+// such a Huffman scan does. That ratio, rounded to a power of two, is the
+// weight, so an arithmetic image within the sum (at most 1.5625 million
+// sample-scans: a megapixel of 4:2:0 colour in one scan, a fifth of one in
+// libjpeg's progressive script) costs about what a Huffman-coded image at
+// the sum's limit does. The same coefficients Huffman-coded cost several
+// times less, and arithmetic scans without data only somewhat more than
+// Huffman's.
 // bench/company_logo_bench.cpp measures these images.
 inline constexpr std::int64_t companyLogoArithmeticJpegScanWeight = 256;
 // PNG: the decoded image's bytes, 4 a pixel or 8 for 16-bit samples, so a
