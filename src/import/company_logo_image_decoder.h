@@ -52,7 +52,8 @@ CompanyLogoImageCheck checkCompanyLogoImage(const QByteArray& bytes);
 // import's check reads it (checkCompanyLogoImage), a JPEG at a reduced DCT
 // scale and a PNG row by row, so that no preview costs more than that
 // check: Qt's reader decodes a large PNG whole, and a progressive JPEG's
-// coefficients into fresh memory, for seconds. Safe on any thread.
+// coefficients into fresh memory, which costs many times the check. Safe
+// on any thread.
 QImage readCompanyLogoPreview(const QByteArray& bytes, QSize box);
 
 // readCompanyLogoImage through a small process-wide cache of the logos

@@ -59,24 +59,26 @@ inline constexpr std::int64_t maxCompanyLogoBufferedJpegSamples = 3 * maxCompany
 inline constexpr std::int64_t maxCompanyLogoJpegSampleScans = 10 * maxCompanyLogoPixels;
 // An arithmetic-coded scan counts this many times in that sum. Huffman
 // coding spends at least a bit on every coefficient it decodes, so the
-// file size limit caps what its data can cost, and its costliest scans
-// without data (refinements by end-of-band runs) take about 0.5 to 0.7 ns
-// a sample. Arithmetic coding can make the decoder take some thirty
-// decisions on a coefficient for a few bits: coefficients of the largest
-// magnitude, as libjpeg's own encoder codes them, take it 130 to 150 ns a
-// sample (1.4 MB for 1.56 megapixels of grey). That is the weight, the
-// ratio rounded to a power of two: an arithmetic image of at most 1.5625
-// million sample-scans (a megapixel of 4:2:0 colour in one scan, a fifth
-// of one in libjpeg's progressive script) costs at most about 0.2 s. The
-// same coefficients Huffman-coded cost 3 to 8 times less, and arithmetic
-// scans without data 1.3 to 3 times more than Huffman's.
+// file size limit caps what its data can cost, and its costliest scans are
+// those without data (refinements by end-of-band runs). Arithmetic coding
+// can make the decoder take some thirty decisions on a coefficient for a
+// few bits: coefficients of the largest magnitude, as libjpeg's own
+// encoder codes them, cost it a few hundred times as much a sample as
+// such a Huffman scan does. That ratio, rounded to a power of two, is the
+// weight, so an arithmetic image within the sum (at most 1.5625 million
+// sample-scans: a megapixel of 4:2:0 colour in one scan, a fifth of one in
+// libjpeg's progressive script) costs about what a Huffman-coded image at
+// the sum's limit does. The same coefficients Huffman-coded cost several
+// times less, and arithmetic scans without data only somewhat more than
+// Huffman's.
+// bench/company_logo_bench.cpp measures these images.
 inline constexpr std::int64_t companyLogoArithmeticJpegScanWeight = 256;
 // PNG: the decoded image's bytes, 4 a pixel or 8 for 16-bit samples, so a
 // logo holds at most what an 8-bit colour image at the pixel limit holds
 // (160 MB), and its decoding, which goes with those bytes, costs about as
-// much. Interlacing adds to the decoding measured a seventh (8-bit) to a
-// half (16-bit): a 16-bit image, held to half the pixels, stays within
-// what an 8-bit image at the limit costs.
+// much. Interlacing adds to the decoding, a 16-bit image's most, but less
+// than halving its pixels takes off: a 16-bit image, held to half the
+// pixels, stays within what an 8-bit image at the limit costs.
 inline constexpr std::int64_t maxCompanyLogoDecodedBytes = 4 * maxCompanyLogoPixels;
 
 // The one file type the logo dialog offers: "Company logo", PNG and JPEG.
