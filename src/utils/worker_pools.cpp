@@ -92,11 +92,18 @@ struct WorkerPool::State {
         Carrier carrier;
         std::unique_lock lock(mutex);
         ++carriers[thread];
-        while (task != nullptr) {
-            lock.unlock();
-            runTask(task);
-            lock.lock();
-            task = nextTask(carrier, lock);
+        for (;;) {
+            while (task != nullptr) {
+                lock.unlock();
+                runTask(task);
+                lock.lock();
+                task = nextTask(carrier, lock);
+            }
+            // Work queued while carriers over the count were ending: the
+            // last one within it stays for it.
+            if (queue.empty() || alive > maxThreads) break;
+            task = queue.front();
+            queue.pop_front();
         }
         --alive;
         if (--carriers[thread] == 0) carriers.erase(thread);

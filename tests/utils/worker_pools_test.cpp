@@ -8,6 +8,8 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <chrono>
+#include <set>
 
 namespace veltrion {
 namespace {
@@ -39,6 +41,39 @@ TEST(WorkerPoolsTest, HeldWorkLeavesQtsPoolEveryThreadItHadAndQueuesTheRest) {
         waitForPoolWork(queued);
         EXPECT_TRUE(queuedRan.load());
     }
+}
+
+// Work that follows work runs on the thread that ran the work before (its
+// heap and font caches warm), not on whichever thread of Qt's pool waited
+// longest; joining the pool lets every such thread go.
+TEST(WorkerPoolsTest, WorkRunsOnTheThreadLastUsedAndJoiningLetsTheThreadsGo) {
+    waitForWorkerPools();
+    std::set<QThread*> threads;
+    for (int i = 0; i < 6; ++i) {
+        waitForPoolWork(startOnPool([&threads] { threads.insert(QThread::currentThread()); }));
+        workerPool().waitForDone();
+        // Qt's own work meanwhile, on threads of its pool.
+        const testing_support::HeldWorkers qts(*QThreadPool::globalInstance(), 3);
+    }
+    EXPECT_EQ(threads.size(), 1u);
+    waitForWorkerPools();
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
+}
+
+// Work handed over while the pool shrinks, its threads over the new count
+// still ending, runs all the same.
+TEST(WorkerPoolsTest, WorkStartedWhileThePoolShrinksStillRuns) {
+    const testing_support::WorkerPoolSize three(3);
+    {
+        // Three threads of the pool, idle once let go.
+        const testing_support::HeldWorkers all;
+    }
+    const testing_support::WorkerPoolSize one(1);
+    const QFuture<int> future = startOnPool([] { return 7; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!future.isFinished() && std::chrono::steady_clock::now() < deadline) QThread::yieldCurrentThread();
+    ASSERT_TRUE(future.isFinished()) << "the work never ran";
+    EXPECT_EQ(poolResult(future), 7);
 }
 
 // Helpers start only on threads free at once: with every thread held none
