@@ -1826,72 +1826,63 @@ private:
 
 }  // namespace
 
-std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF size,
-                                                        const std::vector<double>& wireYPositions) {
+std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF size,
+                                                   const std::vector<double>& wireYPositions) {
     const WirePainterInputs& in = inputs_;
     // The wires' dimensions repeat a few texts many times over.
     const TextLayoutReuseScope reusedTexts;
-    placedDimensions.clear();
-    wireObstacleBounds.clear();
-    heatShrinkBounds.clear();
-    wirePieceObstacles = {};
-    preparedSplices.clear();
-    spliceRouteObstacles.clear();
-    spliceConnectionAnchors.clear();
-    wirePathsBySide.clear();
-    freeWireIdsBySide.clear();
-    preparedShieldTerminations.clear();
-    preparedIndividualShields.clear();
+    auto result = std::make_shared<WirePaint>();
+    WirePaint& out = *result;
 
     // Everything is placed before anything is drawn but the wires, whose
     // sleeves, ends and dimensions are drawn wire by wire.
     const PaintedWireRun run = resolveWireRun(in, size, wireYPositions);
     const SideRects labelRects = wireLabelRects(run);
-    appendNonEmpty(wireObstacleBounds, labelRects);
+    appendNonEmpty(out.wireObstacleBounds, labelRects);
 
     // What an earlier painter made is read by this paint only.
     const std::shared_ptr<const WireShapes> earlier = std::move(earlierShapes_);
     earlierShapes_.reset();
     const std::shared_ptr<const IndexedRecording> earlierRecording = std::move(earlierRecording_);
     earlierRecording_.reset();
-    shapes_.reset();
     auto made = std::make_shared<WireShapes>();
 
     BaseWirePaths base = baseWirePaths(run, earlier ? earlier->basePaths : nullptr, made->basePaths);
     leadIntoConnectorCavities(run, base.pathsA, base.pathsB, earlier.get(), *made);
     const QRectF bodySpan(QPointF(in.jacketLeft, 0), QPointF(in.jacketRight, size.height()));
-    preparedSplices = prepareSplices(run, bodySpan, base.pathsA, base.pathsB);
+    out.preparedSplices = prepareSplices(run, bodySpan, base.pathsA, base.pathsB);
 
-    SplicedWireRoutes routes = routeWiresToSplices(in, base, preparedSplices);
-    spliceRouteObstacles = std::move(routes.obstacles);
-    spliceConnectionAnchors = std::move(routes.anchors);
-    wirePathsBySide = std::move(routes.pathsBySide);
-    const WirePathMap& finalA = *wirePathsBySide.find(CableSide::a);
-    const WirePathMap& finalB = *wirePathsBySide.find(CableSide::b);
+    SplicedWireRoutes routes = routeWiresToSplices(in, base, out.preparedSplices);
+    out.spliceRouteObstacles = std::move(routes.obstacles);
+    out.spliceConnectionAnchors = std::move(routes.anchors);
+    out.wirePathsBySide = std::move(routes.pathsBySide);
+    const WirePathMap& finalA = *out.wirePathsBySide.find(CableSide::a);
+    const WirePathMap& finalB = *out.wirePathsBySide.find(CableSide::b);
     // Every final path measured once, side by side, for the group sleeves,
     // the strokes and the pieces that labels and dimensions keep clear of.
-    finalPieces_.reset(new const std::array<WirePathPieces, 2>{WirePathPieces(finalA), WirePathPieces(finalB)});
-    const FinalWirePaths finals{finalA, finalB, *finalPieces_};
+    out.finalPieces.reset(new const std::array<WirePathPieces, 2>{WirePathPieces(finalA), WirePathPieces(finalB)});
+    const FinalWirePaths finals{finalA, finalB, *out.finalPieces};
     for (std::size_t s = 0; s < 2; ++s) finals.pieces[s].measureAll(earlier ? &earlier->measures[s] : nullptr);
 
-    preparedIndividualShields = prepareIndividualShields(run, finals);
-    preparedShieldTerminations = prepareBothShieldTerminations(in, finals);
-    const SideWireIds consumedIds = spliceConsumedWireIds(preparedSplices);
-    std::vector<PreparedGroupHeatShrink> groupHeatShrinks = prepareGroupSleeves(run, finals);
-    heatShrinkBounds = allHeatShrinkBounds(run, finals, groupHeatShrinks);
-    preparedSplices = placeSpliceReferenceLabels(in, bodySpan, finals, labelRects, heatShrinkBounds, preparedSplices,
-                                                 base.strokeWidthHash);
+    out.preparedIndividualShields = prepareIndividualShields(run, finals);
+    out.preparedShieldTerminations = prepareBothShieldTerminations(in, finals);
+    const SideWireIds consumedIds = spliceConsumedWireIds(out.preparedSplices);
+    out.groupSleeves = prepareGroupSleeves(run, finals);
+    const std::vector<PreparedGroupHeatShrink>& groupHeatShrinks = out.groupSleeves;
+    out.heatShrinkBounds = allHeatShrinkBounds(run, finals, groupHeatShrinks);
+    out.preparedSplices = placeSpliceReferenceLabels(in, bodySpan, finals, labelRects, out.heatShrinkBounds,
+                                                     out.preparedSplices, base.strokeWidthHash);
 
     const WireSideObstacles obstacles =
-        wireSideObstacles(run, finals, base.strokeWidths, preparedSplices, preparedShieldTerminations,
+        wireSideObstacles(run, finals, base.strokeWidths, out.preparedSplices, out.preparedShieldTerminations,
                           earlier.get(), *made);
     for (std::size_t s = 0; s < 2; ++s) {
-        wirePieceObstacles[s] =
+        out.wirePieceObstacles[s] =
             obstacles.connectorWirePieces[s] ? obstacles.connectorWirePieces[s] : obstacles.looseWirePieces[s];
     }
     const SideRects freeHardware = freeEndHardwareBounds(run, consumedIds);
-    append(wireObstacleBounds, obstacles.spliceObstacles[0]);
-    append(wireObstacleBounds, obstacles.spliceObstacles[1]);
+    append(out.wireObstacleBounds, obstacles.spliceObstacles[0]);
+    append(out.wireObstacleBounds, obstacles.spliceObstacles[1]);
 
     {
         std::vector<WireStretches> stretches =
@@ -1899,14 +1890,14 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         strokeWireStretches(canvas, in, stretches);
     }
     for (std::size_t s = 0; s < 2; ++s) made->measures[s] = finals.pieces[s].measures();
-    for (const PreparedIndividualWireShield& shield : preparedIndividualShields) drawIndividualWireShield(canvas, shield);
+    for (const PreparedIndividualWireShield& shield : out.preparedIndividualShields) drawIndividualWireShield(canvas, shield);
     drawGroupSleevesWithRoutedWires(canvas, groupHeatShrinks, base.pens);
 
     const WireEndDimensionCandidates laidOut =
         wireEndDimensionCandidates(run, labelRects, consumedIds, earlier ? &earlier->wireEnds : nullptr, made->wireEnds);
     const WireDimensionGroups groups = homogeneousDimensionGroups(laidOut.candidates);
-    WireDimensionPlacer placer(in, obstacles, groups, finals, base.strokeWidths, heatShrinkBounds, size,
-                               placedDimensions, earlier ? &earlier->dimensionFilings : nullptr,
+    WireDimensionPlacer placer(in, obstacles, groups, finals, base.strokeWidths, out.heatShrinkBounds, size,
+                               out.placedDimensions, earlier ? &earlier->dimensionFilings : nullptr,
                                made->dimensionFilings);
     const WireDimensionCaptions captions(in.drawingTexts);
     DimensionRecorder dimensions(canvas, earlier ? &earlier->dimensions : nullptr, earlierRecording.get());
@@ -1924,9 +1915,9 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         const WireEnds ends = wireEndsOf(run, i, consumedIds);
         for (const CableSide side : bothSides) {
             if (!ends.free[sideIndex(side)]) continue;
-            QSet<QString>* ids = freeWireIdsBySide.find(side);
+            QSet<QString>* ids = out.freeWireIdsBySide.find(side);
             if (ids == nullptr) {
-                freeWireIdsBySide.insert(side, QSet<QString>{wire.id});
+                out.freeWireIdsBySide.insert(side, QSet<QString>{wire.id});
             } else {
                 ids->insert(wire.id);
             }
@@ -1935,7 +1926,7 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         if (!in.showDimensionLabels) continue;
         std::vector<std::optional<LinearDimensionLayout>> toDraw = placeWireEndDimensions(
             run, i, ends, laidOut, groups, obstacles, freeHardware, captions, placer);
-        placeIndividualShieldDimensions(run, wire, y, preparedIndividualShields, wireObstacleBounds, obstacles,
+        placeIndividualShieldDimensions(run, wire, y, out.preparedIndividualShields, out.wireObstacleBounds, obstacles,
                                         captions, placer, toDraw);
         for (const std::optional<LinearDimensionLayout>& dimension : toDraw) {
             if (dimension) dimensions.draw(canvas, *dimension);
@@ -1943,11 +1934,11 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
     }
 
     // The splices' reference labels come later in the scene.
-    for (const PreparedElectricalSplice& splice : preparedSplices) drawPreparedElectricalSplice(canvas, splice);
+    for (const PreparedElectricalSplice& splice : out.preparedSplices) drawPreparedElectricalSplice(canvas, splice);
     made->dimensions = dimensions.finish(canvas);
-    shapes_ = std::move(made);
+    out.shapes = std::move(made);
 
-    return groupHeatShrinks;
+    return result;
 }
 
 }  // namespace veltrion
