@@ -1510,16 +1510,48 @@ public:
         return result;
     }
 
+    // A dimension whose extension lines mark its feature keeps them
+    // wherever it is placed: placement drops them where no lane near its
+    // first clear one lets them run free of every label, but a dimension
+    // moved away from its feature without them measures nothing a reader
+    // can find. They may pass under the plates of labels, as leaders do.
+    LinearDimensionLayout placeKeepingExtensionLines(const LinearDimensionLayout& layout,
+                                                     const std::vector<QRectF>& occupied, double direction,
+                                                     const SharedDimensionObstacles& shared) {
+        LinearDimensionLayout result =
+            placeDimensionClearOfHeatShrinks(layout, shared, occupied, placed_, heatShrinkBounds_, direction);
+        if (!result.startExtensionOrigin && !result.endExtensionOrigin) {
+            result.startExtensionOrigin = layout.startExtensionOrigin;
+            result.endExtensionOrigin = layout.endExtensionOrigin;
+        }
+        placed_.add(result);
+        placedDimensions_.push_back(result);
+        return result;
+    }
+
+    // The stack of a wire end's core, strip and tin dimensions; each one
+    // that placement takes farther from the wire at `targetY` than a lane
+    // or two beyond its own row reaches the wire with extension lines from
+    // both ends of its line (it measures a stretch of the wire's end).
     std::vector<LinearDimensionLayout> placeGroup(const std::vector<LinearDimensionLayout>& dimensions,
                                                   const std::vector<std::vector<QRectF>>& occupied, double targetY) {
         std::vector<LinearDimensionLayout> result;
         if (dimensions.empty()) return result;
         if (dimensions.size() == 1) {
-            result.push_back(place(dimensions.front(), occupied.front(), 1, noSharedObstacles_));
-            return result;
+            result.push_back(placeDimensionClearOfHeatShrinks(dimensions.front(), noSharedObstacles_,
+                                                              occupied.front(), placed_, heatShrinkBounds_, 1));
+        } else {
+            result = placeWireEndDimensionGroup(dimensions, occupied, placed_, heatShrinkBounds_,
+                                                QRectF(QPointF(0, 0), size_), targetY);
         }
-        result = placeWireEndDimensionGroup(dimensions, occupied, placed_, heatShrinkBounds_,
-                                            QRectF(QPointF(0, 0), size_), targetY);
+        for (std::size_t k = 0; k < result.size() && k < dimensions.size(); ++k) {
+            LinearDimensionLayout& placed = result[k];
+            if (placed.startExtensionOrigin || placed.endExtensionOrigin) continue;
+            const double natural = std::abs(dimensions[k].lineY() - targetY);
+            if (!(std::abs(placed.lineY() - targetY) > natural + wireRowReach)) continue;
+            placed.startExtensionOrigin = QPointF(placed.start.x(), targetY);
+            placed.endExtensionOrigin = QPointF(placed.end.x(), targetY);
+        }
         placed_.add(result);
         append(placedDimensions_, result);
         return result;
@@ -1746,8 +1778,44 @@ void placeIndividualShieldDimensions(const PaintedWireRun& run, const WireView& 
         const std::size_t s = sideIndex(shield.side);
         append(occupied, obstacles.spliceObstacles[s]);
         append(occupied, obstacles.shieldTerminationObstacles[s]);
-        toDraw.push_back(placer.place(layout, occupied, k, placer.connectorShared(s)));
+        toDraw.push_back(placer.placeKeepingExtensionLines(layout, occupied, k, placer.connectorShared(s)));
     }
+}
+
+// Where the dimension's extension lines run under one of `labelsOver`:
+// what of it is shown, the dimension whole but for the stretches of its
+// extension lines under those labels. None where no label lies over them.
+std::optional<QPainterPath> extensionLinesShown(const LinearDimensionLayout& layout,
+                                                std::span<const QRectF> labelsOver) {
+    if (!layout.startExtensionOrigin && !layout.endExtensionOrigin) return std::nullopt;
+    QPainterPath shown;
+    shown.setFillRule(Qt::WindingFill);
+    bool hidden = false;
+    shown.addRect(inflatedRect(linearDimensionContentBounds(layout), 2));
+    for (const auto& [from, to] : {std::pair{layout.start, layout.startExtensionOrigin},
+                                   std::pair{layout.end, layout.endExtensionOrigin}}) {
+        if (!to) continue;
+        // Extension lines run straight up or down.
+        const QRectF line = inflatedRect(spannedRect(from, *to), 0.5);
+        std::vector<std::pair<double, double>> under;
+        for (const QRectF& label : labelsOver) {
+            if (isFiniteRect(label) && rectsOverlap(line, label)) under.emplace_back(label.top(), label.bottom());
+        }
+        if (under.empty()) {
+            shown.addRect(line);
+            continue;
+        }
+        hidden = true;
+        std::sort(under.begin(), under.end());
+        double top = line.top();
+        for (const auto& [labelTop, labelBottom] : under) {
+            if (labelTop > top) shown.addRect(QRectF(QPointF(line.left() - 1, top), QPointF(line.right() + 1, labelTop)));
+            top = std::max(top, labelBottom);
+        }
+        if (line.bottom() > top) shown.addRect(QRectF(QPointF(line.left() - 1, top), QPointF(line.right() + 1, line.bottom())));
+    }
+    if (!hidden) return std::nullopt;
+    return shown;
 }
 
 // Draws the wires' dimensions. On a plain recording, a dimension laid out
@@ -1768,7 +1836,20 @@ public:
         }
     }
 
-    void draw(QPainter& canvas, const LinearDimensionLayout& layout) {
+    // `labelsOver`: the texts drawn before, which the dimension's extension
+    // lines pass under rather than cross.
+    void draw(QPainter& canvas, const LinearDimensionLayout& layout, std::span<const QRectF> labelsOver) {
+        if (std::optional<QPainterPath> shown = extensionLinesShown(layout, labelsOver)) {
+            // Drawn as it is each time: what an earlier paint recorded of it
+            // is not taken over.
+            {
+                const PainterStateScope clipped(canvas);
+                canvas.setClipPath(*shown, Qt::IntersectClip);
+                drawLinearDimensionLines(canvas, layout);
+            }
+            drawLinearDimensionLabel(canvas, layout);
+            return;
+        }
         if (device_ == nullptr || canvas.device() != device_) {
             if (device_ != nullptr) whole_ = false;
             drawLinearDimension(canvas, layout);
@@ -1901,6 +1982,9 @@ std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF siz
                                made->dimensionFilings);
     const WireDimensionCaptions captions(in.drawingTexts);
     DimensionRecorder dimensions(canvas, earlier ? &earlier->dimensions : nullptr, earlierRecording.get());
+    // The labels of the dimensions drawn so far, which a later dimension's
+    // extension lines pass under.
+    std::vector<QRectF> labelsDrawn;
     if (!in.heatShrinksA.empty() || !in.heatShrinksB.empty()) {
         for (int i = 0; i < run.wireCount; ++i) {
             const WireView& wire = run.wireAt[i];
@@ -1929,7 +2013,9 @@ std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF siz
         placeIndividualShieldDimensions(run, wire, y, out.preparedIndividualShields, out.wireObstacleBounds, obstacles,
                                         captions, placer, toDraw);
         for (const std::optional<LinearDimensionLayout>& dimension : toDraw) {
-            if (dimension) dimensions.draw(canvas, *dimension);
+            if (!dimension) continue;
+            dimensions.draw(canvas, *dimension, labelsDrawn);
+            labelsDrawn.push_back(linearDimensionLabelBounds(*dimension));
         }
     }
 
