@@ -116,13 +116,9 @@ std::vector<ReachCase> reachCases() {
         const auto caption = [&](const char* english, const char* deutsch) {
             return QString::fromUtf8(german ? deutsch : english);
         };
-        // On the full sample's sheet, the single wire's length, whose
-        // extension line at a routed end stops on the wire's straight line
-        // rather than on its route.
         cases.push_back({.name = "format7_" + language,
                          .language = language,
                          .sample = "format7_full_project.json",
-                         .stillOff = {QStringLiteral("120")},
                          .leadersMayCross = german});
         cases.push_back({.name = "format1_" + language, .language = language, .sample = "format1_full_project.json"});
         // The 500-wire project takes long to draw and to check: in order,
