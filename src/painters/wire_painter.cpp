@@ -12,6 +12,7 @@
 #include "painters/wire_paths.h"
 #include "painters/wire_termination_geometry.h"
 #include "rendering/drawing_paint.h"
+#include "rendering/drawing_rect.h"
 #include "rendering/path_metrics.h"
 #include "rendering/rect_index.h"
 #include "rendering/recording_paint_device.h"
@@ -1691,7 +1692,7 @@ std::optional<LinearDimensionLayout> firstWithPrefix(const std::vector<LinearDim
 std::vector<std::optional<LinearDimensionLayout>> placeWireEndDimensions(
     const PaintedWireRun& run, int i, const WireEnds& ends, const WireEndDimensionCandidates& laidOut,
     const WireDimensionGroups& groups, const WireSideObstacles& obstacles, const SideRects& freeHardwareBounds,
-    const WireDimensionCaptions& captions, WireDimensionPlacer& placer) {
+    const SideRects& labelRects, const WireDimensionCaptions& captions, WireDimensionPlacer& placer) {
     const WirePainterInputs& in = run.in;
     const double y = run.yAt(i);
     std::vector<std::optional<LinearDimensionLayout>> toDraw;
@@ -1723,13 +1724,25 @@ std::vector<std::optional<LinearDimensionLayout>> placeWireEndDimensions(
         }
         std::vector<LinearDimensionLayout> placedGroup;
         if (ends.free[s]) {
+            // A text standing for several wires is wider than the wire's
+            // own, and the tin's label lies under the wire's end too: the
+            // labels below the wire's end keep clear of its label, as the
+            // strip's own does.
+            const QRectF& wireLabel = labelRects[s][static_cast<std::size_t>(i)];
+            const auto keptClear = [&](std::optional<LinearDimensionLayout> dimension) {
+                if (dimension && !isEmptyRect(wireLabel)) {
+                    dimension = placeDimensionLabelClearOfWireLabel(*dimension, wireLabel, labelRects[s],
+                                                                    side == CableSide::a ? -1 : 1);
+                }
+                return dimension;
+            };
             std::vector<LinearDimensionLayout> dimensions;
             for (const std::optional<LinearDimensionLayout>& dimension :
                  {selectedWireDimension(in, groups, i, side, WireDimensionKind::core, layout->core),
-                  selectedWireDimension(in, groups, i, side,
-                                        stripDimensionKind(ends.preparations[s], *ends.terminations[s]),
-                                        layout->strip),
-                  selectedWireDimension(in, groups, i, side, WireDimensionKind::tin, layout->tin)}) {
+                  keptClear(selectedWireDimension(in, groups, i, side,
+                                                  stripDimensionKind(ends.preparations[s], *ends.terminations[s]),
+                                                  layout->strip)),
+                  keptClear(selectedWireDimension(in, groups, i, side, WireDimensionKind::tin, layout->tin))}) {
                 if (dimension) dimensions.push_back(*dimension);
             }
             std::vector<QRectF> occupied = obstacles.shieldTerminationObstacles[s];
@@ -2009,7 +2022,7 @@ std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF siz
         drawWireEnds(canvas, run, wire, y, ends);
         if (!in.showDimensionLabels) continue;
         std::vector<std::optional<LinearDimensionLayout>> toDraw = placeWireEndDimensions(
-            run, i, ends, laidOut, groups, obstacles, freeHardware, captions, placer);
+            run, i, ends, laidOut, groups, obstacles, freeHardware, labelRects, captions, placer);
         placeIndividualShieldDimensions(run, wire, y, out.preparedIndividualShields, out.wireObstacleBounds, obstacles,
                                         captions, placer, toDraw);
         for (const std::optional<LinearDimensionLayout>& dimension : toDraw) {
