@@ -1795,11 +1795,45 @@ void placeIndividualShieldDimensions(const PaintedWireRun& run, const WireView& 
     }
 }
 
+// The labels of the dimensions drawn so far, which a later dimension's
+// extension lines pass under. A label is measured (its text laid out) only
+// where an extension line comes near it.
+class DrawnDimensionLabels {
+public:
+    void add(const LinearDimensionLayout& layout) {
+        layouts_.push_back(layout);
+        measured_.emplace_back();
+    }
+
+    // Calls `visit` with each label overlapping `rect`.
+    template <typename Visit>
+    void forEachOverlapping(const QRectF& rect, Visit&& visit) {
+        for (std::size_t i = 0; i < layouts_.size(); ++i) {
+            const LinearDimensionLayout& layout = layouts_[i];
+            // A label's size follows its one line of text in the dimension
+            // style: no glyph is wider or taller than these.
+            constexpr double reachY = 16;
+            constexpr double widestGlyph = 12;
+            const double centreY = layout.lineY() + layout.labelOffset;
+            if (!(centreY + reachY > rect.top() && centreY - reachY < rect.bottom())) continue;
+            const double centreX = layout.labelCenterX.value_or((layout.start.x() + layout.end.x()) / 2);
+            const double halfWidth = static_cast<double>(layout.text.size()) * widestGlyph / 2 + 4;
+            if (!(centreX + halfWidth > rect.left() && centreX - halfWidth < rect.right())) continue;
+            if (!measured_[i]) measured_[i] = linearDimensionLabelBounds(layout);
+            if (isFiniteRect(*measured_[i]) && rectsOverlap(rect, *measured_[i])) visit(*measured_[i]);
+        }
+    }
+
+private:
+    std::vector<LinearDimensionLayout> layouts_;
+    std::vector<std::optional<QRectF>> measured_;
+};
+
 // Where the dimension's extension lines run under one of `labelsOver`:
 // what of it is shown, the dimension whole but for the stretches of its
 // extension lines under those labels. None where no label lies over them.
 std::optional<QPainterPath> extensionLinesShown(const LinearDimensionLayout& layout,
-                                                std::span<const QRectF> labelsOver) {
+                                                DrawnDimensionLabels& labelsOver) {
     if (!layout.startExtensionOrigin && !layout.endExtensionOrigin) return std::nullopt;
     QPainterPath shown;
     shown.setFillRule(Qt::WindingFill);
@@ -1811,9 +1845,7 @@ std::optional<QPainterPath> extensionLinesShown(const LinearDimensionLayout& lay
         // Extension lines run straight up or down.
         const QRectF line = inflatedRect(spannedRect(from, *to), 0.5);
         std::vector<std::pair<double, double>> under;
-        for (const QRectF& label : labelsOver) {
-            if (isFiniteRect(label) && rectsOverlap(line, label)) under.emplace_back(label.top(), label.bottom());
-        }
+        labelsOver.forEachOverlapping(line, [&](const QRectF& label) { under.emplace_back(label.top(), label.bottom()); });
         if (under.empty()) {
             shown.addRect(line);
             continue;
@@ -1851,7 +1883,7 @@ public:
 
     // `labelsOver`: the texts drawn before, which the dimension's extension
     // lines pass under rather than cross.
-    void draw(QPainter& canvas, const LinearDimensionLayout& layout, std::span<const QRectF> labelsOver) {
+    void draw(QPainter& canvas, const LinearDimensionLayout& layout, DrawnDimensionLabels& labelsOver) {
         if (std::optional<QPainterPath> shown = extensionLinesShown(layout, labelsOver)) {
             // Drawn as it is each time: what an earlier paint recorded of it
             // is not taken over.
@@ -1995,9 +2027,7 @@ std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF siz
                                made->dimensionFilings);
     const WireDimensionCaptions captions(in.drawingTexts);
     DimensionRecorder dimensions(canvas, earlier ? &earlier->dimensions : nullptr, earlierRecording.get());
-    // The labels of the dimensions drawn so far, which a later dimension's
-    // extension lines pass under.
-    std::vector<QRectF> labelsDrawn;
+    DrawnDimensionLabels labelsDrawn;
     if (!in.heatShrinksA.empty() || !in.heatShrinksB.empty()) {
         for (int i = 0; i < run.wireCount; ++i) {
             const WireView& wire = run.wireAt[i];
@@ -2028,7 +2058,7 @@ std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF siz
         for (const std::optional<LinearDimensionLayout>& dimension : toDraw) {
             if (!dimension) continue;
             dimensions.draw(canvas, *dimension, labelsDrawn);
-            labelsDrawn.push_back(linearDimensionLabelBounds(*dimension));
+            labelsDrawn.add(*dimension);
         }
     }
 
