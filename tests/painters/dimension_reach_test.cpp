@@ -48,9 +48,9 @@ std::shared_ptr<const ProductionDrawingPainter> printedSheetOf(const CableProjec
                                                  .wireLabelMode = presentation.wireLabelMode});
 }
 
-// The lines of dimensions drawn across the text of another dimension's
-// label drawn before them: a line runs under a label (hidden by a clip, or
-// drawn before it), never over its text. One line each.
+// The lines of dimensions drawn across a text drawn before them (another
+// dimension's label, a group's name): a line runs under a text (hidden by
+// a clip, or drawn before it), never over it. One line each.
 QStringList reachLinesOverEarlierLabels(const std::vector<RecordedOperation>& operations) {
     using Kind = RecordedOperation::Kind;
     struct Label {
@@ -60,12 +60,12 @@ QStringList reachLinesOverEarlierLabels(const std::vector<RecordedOperation>& op
     std::vector<Label> labels;
     QStringList found;
     for (const RecordedOperation& op : operations) {
-        if (!op.part || op.part->kind != DrawingPartKind::dimension) continue;
         if (op.kind == Kind::text) {
-            labels.push_back({op.transform().mapRect(op.inkRect.isValid() ? op.inkRect : op.rect), op.part->owner});
+            labels.push_back({op.transform().mapRect(op.inkRect.isValid() ? op.inkRect : op.rect),
+                              op.part ? op.part->owner : QString()});
             continue;
         }
-        if (op.kind != Kind::line) continue;
+        if (op.kind != Kind::line || !op.part || op.part->kind != DrawingPartKind::dimension) continue;
         const QRectF line = op.deviceBounds();
         for (const Label& label : labels) {
             if (label.owner == op.part->owner) continue;
@@ -78,7 +78,7 @@ QStringList reachLinesOverEarlierLabels(const std::vector<RecordedOperation>& op
                          .arg(line.top())
                          .arg(line.right())
                          .arg(line.bottom())
-                         .arg(op.part->owner, label.owner);
+                         .arg(op.part->owner, label.owner.isEmpty() ? QStringLiteral("a text") : label.owner);
         }
     }
     return found;
