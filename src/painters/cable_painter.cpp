@@ -683,15 +683,15 @@ struct CablePainter::KeptWireRun {
     CablePainterValues values;
     WireRunKey key;
     std::shared_ptr<const KeptGroupGeometry> groups;
-    std::shared_ptr<const WirePainter> painter;
-    std::vector<PreparedGroupHeatShrink> groupSleeves;
+    // What the wire painter's paint made.
+    std::shared_ptr<const WirePaint> wires;
     std::shared_ptr<const WireStrokes> strokes;
     std::shared_ptr<const IndexedRecording> overWires;
     CarriedState stateAfter;
     // linearDimensionBounds of each of the painter's placed dimensions.
     std::shared_ptr<const std::vector<QRectF>> wireDimensionBounds;
     // Held by a recording drawing the rest of its scene with the run: the
-    // painter's wire pieces are worked out as placements look, one at a
+    // paint's wire pieces are worked out as placements look, one at a
     // time.
     std::shared_ptr<std::mutex> inUse = std::make_shared<std::mutex>();
 };
@@ -753,7 +753,7 @@ std::shared_ptr<const CablePainter::KeptWireRun> recolouredWireRun(const CablePa
         pens.insert(wire.id(), wireStrokePen(colour, wireInsulationStrokeWidth(wire), jacketRect.left() - wireEndOffset,
                                              jacketRect.right() + wireEndOffset, y));
     }
-    for (const PreparedGroupHeatShrink& sleeve : run.groupSleeves) {
+    for (const PreparedGroupHeatShrink& sleeve : run.wires->groupSleeves) {
         for (const PreparedGroupWireRouting& routing : sleeve.wireRoutings) {
             if (pens.contains(routing.wireId)) return nullptr;
         }
@@ -1508,8 +1508,7 @@ std::shared_ptr<const std::vector<QRectF>> measuredDimensions(const std::vector<
 
 // What the rest of the scene reads of the wire painter's run.
 struct DrawnWireRun {
-    std::shared_ptr<const WirePainter> painter;
-    std::vector<PreparedGroupHeatShrink> groupSleeves;
+    std::shared_ptr<const WirePaint> wires;
     std::shared_ptr<const std::vector<QRectF>> dimensionBounds;
     // Held while the scene reads a reused run's painter: its wire pieces
     // are worked out as placements look, one at a time.
@@ -1543,28 +1542,24 @@ DrawnWireRun drawWireRun(QPainter& canvas, const CablePainterValues& v, const Sc
     if (reusable) {
         drawn.inUse = std::unique_lock(*reusable->inUse);
         recording->takeOverRun(canvas, reusable);
-        drawn.painter = reusable->painter;
-        drawn.groupSleeves = reusable->groupSleeves;
+        drawn.wires = reusable->wires;
         drawn.dimensionBounds = reusable->wireDimensionBounds;
         return drawn;
     }
     std::shared_ptr<WireStrokes> keptStrokes;
-    auto wirePainter = std::make_shared<WirePainter>(
-        wirePainterInputs(v, before, recording ? recording->strokeKeeper(keptStrokes) : nullptr));
+    WirePainter wirePainter(wirePainterInputs(v, before, recording ? recording->strokeKeeper(keptStrokes) : nullptr));
     // What the edit did not reach is shared with the predecessor's wires.
-    if (recording && recording->inherited && recording->inherited->painter)
-        wirePainter->shareShapesOf(recording->inherited->painter->shapes(), recording->inherited->overWires);
-    drawn.groupSleeves = wirePainter->paint(canvas, size, laneYs);
-    drawn.painter = wirePainter;
-    drawn.dimensionBounds = measuredDimensions(wirePainter->placedDimensions);
+    if (recording && recording->inherited && recording->inherited->wires)
+        wirePainter.shareShapesOf(recording->inherited->wires->shapes, recording->inherited->overWires);
+    drawn.wires = wirePainter.paint(canvas, size, laneYs);
+    drawn.dimensionBounds = measuredDimensions(drawn.wires->placedDimensions);
     if (recording) {
         recording->keepRun(canvas, [&](std::shared_ptr<const IndexedRecording> overWires, const CarriedState& after) {
             return CablePainter::KeptWireRun{
                 .values = v,
                 .key = wireRunKey,
                 .groups = before.groups,
-                .painter = wirePainter,
-                .groupSleeves = drawn.groupSleeves,
+                .wires = drawn.wires,
                 .strokes = keptStrokes,
                 .overWires = std::move(overWires),
                 .stateAfter = after,
@@ -1599,16 +1594,16 @@ QRectF frameWithoutLanes(QSizeF size, std::size_t wireCount) {
 }
 
 // The first phase of the bounds takes every rectangle, empty or not.
-QRectF boundsOfPartsBeforeTexts(const SceneBeforeWires& before, const WirePainter& wirePainter,
+QRectF boundsOfPartsBeforeTexts(const SceneBeforeWires& before, const WirePaint& wires,
                                 const std::vector<QRectF>& wireDimensionBounds) {
     QRectF bounds = frameWithoutLanes(before.size, before.laneYs.size());
-    for (const PreparedIndividualWireShield& shield : wirePainter.preparedIndividualShields) {
+    for (const PreparedIndividualWireShield& shield : wires.preparedIndividualShields) {
         bounds = rectUnion(bounds, shield.bounds);
     }
     for (const QRectF& rect : wireDimensionBounds) bounds = rectUnion(bounds, rect);
     uniteAll(bounds, before.cableSleeveRects);
     for (const PreparedHarnessCovering& covering : before.body.coverings) bounds = rectUnion(bounds, covering.bounds);
-    for (const PreparedShieldTermination& termination : wirePainter.preparedShieldTerminations) {
+    for (const PreparedShieldTermination& termination : wires.preparedShieldTerminations) {
         bounds = rectUnion(bounds, termination.bounds);
     }
     return bounds;
@@ -1616,14 +1611,14 @@ QRectF boundsOfPartsBeforeTexts(const SceneBeforeWires& before, const WirePainte
 
 // Connectors, shield terminations, splice references.
 void drawWireEndHardware(QPainter& canvas, const CablePainterValues& v,
-                         const std::vector<PreparedConnectorAssembly>& assemblies, const WirePainter& wirePainter) {
+                         const std::vector<PreparedConnectorAssembly>& assemblies, const WirePaint& wires) {
     if (v.drawConnectors) {
         for (const PreparedConnectorAssembly& assembly : assemblies) drawPreparedConnectorAssembly(canvas, assembly);
     }
-    for (const PreparedShieldTermination& termination : wirePainter.preparedShieldTerminations) {
+    for (const PreparedShieldTermination& termination : wires.preparedShieldTerminations) {
         drawPreparedShieldTermination(canvas, termination);
     }
-    for (const PreparedElectricalSplice& splice : wirePainter.preparedSplices) {
+    for (const PreparedElectricalSplice& splice : wires.preparedSplices) {
         drawPreparedElectricalSpliceReference(canvas, splice);
     }
 }
@@ -1651,10 +1646,10 @@ struct WireRunObstacles {
     std::vector<QRectF> shieldTerminationObstacles;
 };
 
-WireRunObstacles wireRunObstacles(const WirePainter& wirePainter) {
-    WireRunObstacles obstacles{wirePainter.placedDimensions, wirePainter.wireObstacleBounds,
-                               wirePainter.heatShrinkBounds, {}};
-    for (const PreparedShieldTermination& termination : wirePainter.preparedShieldTerminations) {
+WireRunObstacles wireRunObstacles(const WirePaint& wires) {
+    WireRunObstacles obstacles{wires.placedDimensions, wires.wireObstacleBounds,
+                               wires.heatShrinkBounds, {}};
+    for (const PreparedShieldTermination& termination : wires.preparedShieldTerminations) {
         obstacles.shieldTerminationObstacles.insert(obstacles.shieldTerminationObstacles.end(),
                                                     termination.obstacleRects.begin(), termination.obstacleRects.end());
     }
@@ -1665,7 +1660,7 @@ WireRunObstacles wireRunObstacles(const WirePainter& wirePainter) {
 // placed before them.
 std::vector<LinearDimensionLayout> placeCableSleeveDimensions(const CablePainterValues& v,
                                                               const SceneBeforeWires& before,
-                                                              const WirePainter& wirePainter,
+                                                              const WirePaint& wires,
                                                               const WireRunObstacles& run) {
     if (!v.showDimensionLabels) return {};
     std::vector<QRectF> cableSleeveTextObstacles =
@@ -1682,7 +1677,7 @@ std::vector<LinearDimensionLayout> placeCableSleeveDimensions(const CablePainter
         before.jacketRect(), v.lengthDisplaySystem, v.sideA.heatShrinks, v.sideB.heatShrinks, v.jacketBodyLength,
         CableHeatShrinkDimensionOptions{.drawingTexts = v.drawingTexts,
                                         .textObstacles = cableSleeveTextObstacles,
-                                        .wireObstacles = wirePainter.wirePieceObstacles});
+                                        .wireObstacles = wires.wirePieceObstacles});
 }
 
 // A group sleeve's dimension stands by its sleeve, and a sleeve may lie
@@ -1766,15 +1761,15 @@ std::vector<LinearDimensionLayout> labelsBesideConnectors(std::vector<LinearDime
 // before them, each away from the cable's centre.
 std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
     const std::vector<LinearDimensionLayout>& groupDimensions, std::vector<LinearDimensionLayout> placedBefore,
-    const std::vector<QRectF>& groupObstacles, const QRectF& jacketRect, const WirePainter& wirePainter) {
+    const std::vector<QRectF>& groupObstacles, const QRectF& jacketRect, const WirePaint& wires) {
     std::vector<LinearDimensionLayout> placedGroupDimensions;
     PlacedDimensions placed(placedBefore);
     const double jacketCentreY = jacketRect.center().y();
     // The wires of the dimension's own side, where they fan out to the
     // connector beside the group's shield.
     const std::array<SharedDimensionObstacles, 2> sideWires{
-        SharedDimensionObstacles({}, wirePainter.wirePieceObstacles[0]),
-        SharedDimensionObstacles({}, wirePainter.wirePieceObstacles[1])};
+        SharedDimensionObstacles({}, wires.wirePieceObstacles[0]),
+        SharedDimensionObstacles({}, wires.wirePieceObstacles[1])};
     for (const LinearDimensionLayout& dimension : groupDimensions) {
         const double startY = dimension.start.y();
         const double direction =
@@ -2110,22 +2105,22 @@ std::vector<QRectF> markerObstaclesOf(const CablePainterValues& v, const QRectF&
 // splices, their routes and the `placed` rectangles (markers,
 // identifications) with `bounds`, skipping empty rectangles.
 void uniteBoundsOfPartsAfterWires(QRectF& bounds, const CablePainterValues& v, const SceneBeforeWires& before,
-                                  const WirePainter& wirePainter,
+                                  const WirePaint& wires,
                                   std::initializer_list<const std::vector<QRectF>*> placed) {
     if (v.drawConnectors) {
         for (const PreparedConnectorAssembly& assembly : *before.assemblies) uniteNonEmpty(bounds, assembly.bounds);
     }
-    for (const PreparedElectricalSplice& splice : wirePainter.preparedSplices) uniteNonEmpty(bounds, splice.bounds());
-    for (const QRectF& rect : wirePainter.spliceRouteObstacles) uniteNonEmpty(bounds, rect);
+    for (const PreparedElectricalSplice& splice : wires.preparedSplices) uniteNonEmpty(bounds, splice.bounds());
+    for (const QRectF& rect : wires.spliceRouteObstacles) uniteNonEmpty(bounds, rect);
     for (const std::vector<QRectF>* rects : placed) {
         for (const QRectF& rect : *rects) uniteNonEmpty(bounds, rect);
     }
 }
 
 // Where the splices' reference labels stand.
-std::vector<QRectF> spliceReferenceLabelRects(const WirePainter& wirePainter) {
+std::vector<QRectF> spliceReferenceLabelRects(const WirePaint& wires) {
     std::vector<QRectF> rects;
-    for (const PreparedElectricalSplice& splice : wirePainter.preparedSplices) {
+    for (const PreparedElectricalSplice& splice : wires.preparedSplices) {
         if (splice.referenceLabel()) rects.push_back(splice.referenceLabel()->rect);
     }
     return rects;
@@ -2181,20 +2176,20 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     drawWireGroupShields(canvas, groupShields);
     drawWireGroupGeometry(canvas, groupLayouts, groupShields);
     const DrawnWireRun wireRun = drawWireRun(canvas, v, before, recording, wireShapesKept, wireValuesKept);
-    const WirePainter& wirePainter = *wireRun.painter;
-    const std::vector<PreparedGroupHeatShrink>& groupSleeves = wireRun.groupSleeves;
-    const WireRunObstacles run = wireRunObstacles(wirePainter);
+    const WirePaint& wires = *wireRun.wires;
+    const std::vector<PreparedGroupHeatShrink>& groupSleeves = wires.groupSleeves;
+    const WireRunObstacles run = wireRunObstacles(wires);
     const std::vector<LinearDimensionLayout>& wireDimensions = run.wireDimensions;
     const std::vector<QRectF>& wireObstacles = run.wireObstacles;
     const std::vector<QRectF>& heatShrinkRects = run.heatShrinkRects;
     const std::vector<QRectF>& shieldTerminationObstacles = run.shieldTerminationObstacles;
     drawLaterCableSleeveLabels(canvas, v, jacketRect, cableSleeveRects, heatShrinkRects);
-    QRectF bounds = boundsOfPartsBeforeTexts(before, wirePainter, *wireRun.dimensionBounds);
-    drawWireEndHardware(canvas, v, *before.assemblies, wirePainter);
+    QRectF bounds = boundsOfPartsBeforeTexts(before, wires, *wireRun.dimensionBounds);
+    drawWireEndHardware(canvas, v, *before.assemblies, wires);
 
     // Dimensions, markers and identifications, placed.
     const std::vector<LinearDimensionLayout> cableSleeveDimensions =
-        placeCableSleeveDimensions(v, before, wirePainter, run);
+        placeCableSleeveDimensions(v, before, wires, run);
     const std::vector<QRectF> groupObstacles =
         joinedRects({&wireObstacles, &groupLabelRectList, &shieldTerminationObstacles, &coveringObstacles});
     // The group sleeve dimensions, one per sleeve, are placed against every
@@ -2213,7 +2208,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
             : placeGroupShieldDimensions(
                   before.groupDimensions,
                   joinedDimensions({&cableSleeveDimensions, &wireDimensions, &provisionalGroupSleeveDimensions}),
-                  groupObstacles, jacketRect, wirePainter);
+                  groupObstacles, jacketRect, wires);
     const std::vector<PreparedCableEndMarker> markers = placeCableEndMarkers(
         v, jacketRect, markerObstaclesOf(v, jacketRect, cableSleeveRects, run, placedGroupDimensions));
     std::vector<QRectF> markerBounds;
@@ -2242,7 +2237,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         joinedDimensions({&wireDimensions, &placedGroupDimensions, &cableSleeveDimensions}), heatShrinkRects,
         recording);
     std::vector<LinearDimensionLayout> groupSleeveDimensions;
-    const std::vector<QRectF> spliceLabels = spliceReferenceLabelRects(wirePainter);
+    const std::vector<QRectF> spliceLabels = spliceReferenceLabelRects(wires);
     if (v.showDimensionLabels) {
         if (!groupSleeves.empty()) {
             groupSleeveDimensions = labelsBesideConnectors(
@@ -2276,7 +2271,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         for (const LinearDimensionLayout& dimension : *list) uniteNonEmpty(bounds, linearDimensionBounds(dimension));
     }
     uniteWireAndSleeveBounds(bounds, run, groupSleeves, groupShields);
-    uniteBoundsOfPartsAfterWires(bounds, v, before, wirePainter, {&markerBounds, &identificationBounds});
+    uniteBoundsOfPartsAfterWires(bounds, v, before, wires, {&markerBounds, &identificationBounds});
     uniteGroupBounds(bounds, groupLayouts, groupShields);
     if (v.showCableIdOnDrawing) {
         uniteNonEmpty(bounds, cableIdentificationBounds(v.cableId, jacketRect, annotationObstacles));

@@ -60,7 +60,18 @@ void SingleWirePainter::paint(QPainter& canvas, const PreparedSingleWire& wire, 
     }
     part.reset();
     if (wire.showsDimensions) {
-        paintDimension(canvas, wire.lengthDimension);
+        // An attached end's wire stops short where its route takes over,
+        // and the route leaves it bending away towards the cavity: the
+        // length's extension line at that end reaches the wire where it is
+        // drawn straight, at the joint with the route.
+        PreparedSingleWireDimension length = wire.lengthDimension;
+        if (attachedA) length.start = insulation.elementAt(0);
+        if (attachedB) length.end = insulation.elementAt(1);
+        // The label stays in the middle of the line.
+        length.labelRect.translate(
+            ((length.start.x() + length.end.x()) - (wire.lengthDimension.start.x() + wire.lengthDimension.end.x())) / 2,
+            0);
+        paintDimension(canvas, length);
         for (const PreparedSingleWireDimension& dimension : wire.preparationDimensions) {
             const bool attached = dimension.side == CableSide::a ? attachedA : attachedB;
             if (!attached) paintDimension(canvas, dimension);

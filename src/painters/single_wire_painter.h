@@ -16,7 +16,8 @@ public:
     // wire shows dimensions, its length dimension and the strip and tinning
     // dimensions of its unattached ends. An attached end stops 36 short of
     // its anchor, where the route to the connector takes over, and shows no
-    // termination.
+    // termination; the length dimension's extension line there reaches the
+    // wire where it stops.
     void paint(QPainter& canvas, const PreparedSingleWire& wire, bool attachedA, bool attachedB) const;
 
     // The route from an attached end to its connector cavity, in the wire's

@@ -12,6 +12,7 @@
 #include "painters/wire_paths.h"
 #include "painters/wire_termination_geometry.h"
 #include "rendering/drawing_paint.h"
+#include "rendering/drawing_rect.h"
 #include "rendering/path_metrics.h"
 #include "rendering/rect_index.h"
 #include "rendering/recording_paint_device.h"
@@ -1510,16 +1511,48 @@ public:
         return result;
     }
 
+    // A dimension whose extension lines mark its feature keeps them
+    // wherever it is placed: placement drops them where no lane near its
+    // first clear one lets them run free of every label, but a dimension
+    // moved away from its feature without them measures nothing a reader
+    // can find. They may pass under the plates of labels, as leaders do.
+    LinearDimensionLayout placeKeepingExtensionLines(const LinearDimensionLayout& layout,
+                                                     const std::vector<QRectF>& occupied, double direction,
+                                                     const SharedDimensionObstacles& shared) {
+        LinearDimensionLayout result =
+            placeDimensionClearOfHeatShrinks(layout, shared, occupied, placed_, heatShrinkBounds_, direction);
+        if (!result.startExtensionOrigin && !result.endExtensionOrigin) {
+            result.startExtensionOrigin = layout.startExtensionOrigin;
+            result.endExtensionOrigin = layout.endExtensionOrigin;
+        }
+        placed_.add(result);
+        placedDimensions_.push_back(result);
+        return result;
+    }
+
+    // The stack of a wire end's core, strip and tin dimensions; each one
+    // that placement takes farther from the wire at `targetY` than a lane
+    // or two beyond its own row reaches the wire with extension lines from
+    // both ends of its line (it measures a stretch of the wire's end).
     std::vector<LinearDimensionLayout> placeGroup(const std::vector<LinearDimensionLayout>& dimensions,
                                                   const std::vector<std::vector<QRectF>>& occupied, double targetY) {
         std::vector<LinearDimensionLayout> result;
         if (dimensions.empty()) return result;
         if (dimensions.size() == 1) {
-            result.push_back(place(dimensions.front(), occupied.front(), 1, noSharedObstacles_));
-            return result;
+            result.push_back(placeDimensionClearOfHeatShrinks(dimensions.front(), noSharedObstacles_,
+                                                              occupied.front(), placed_, heatShrinkBounds_, 1));
+        } else {
+            result = placeWireEndDimensionGroup(dimensions, occupied, placed_, heatShrinkBounds_,
+                                                QRectF(QPointF(0, 0), size_), targetY);
         }
-        result = placeWireEndDimensionGroup(dimensions, occupied, placed_, heatShrinkBounds_,
-                                            QRectF(QPointF(0, 0), size_), targetY);
+        for (std::size_t k = 0; k < result.size() && k < dimensions.size(); ++k) {
+            LinearDimensionLayout& placed = result[k];
+            if (placed.startExtensionOrigin || placed.endExtensionOrigin) continue;
+            const double natural = std::abs(dimensions[k].lineY() - targetY);
+            if (!(std::abs(placed.lineY() - targetY) > natural + wireRowReach)) continue;
+            placed.startExtensionOrigin = QPointF(placed.start.x(), targetY);
+            placed.endExtensionOrigin = QPointF(placed.end.x(), targetY);
+        }
         placed_.add(result);
         append(placedDimensions_, result);
         return result;
@@ -1659,7 +1692,7 @@ std::optional<LinearDimensionLayout> firstWithPrefix(const std::vector<LinearDim
 std::vector<std::optional<LinearDimensionLayout>> placeWireEndDimensions(
     const PaintedWireRun& run, int i, const WireEnds& ends, const WireEndDimensionCandidates& laidOut,
     const WireDimensionGroups& groups, const WireSideObstacles& obstacles, const SideRects& freeHardwareBounds,
-    const WireDimensionCaptions& captions, WireDimensionPlacer& placer) {
+    const SideRects& labelRects, const WireDimensionCaptions& captions, WireDimensionPlacer& placer) {
     const WirePainterInputs& in = run.in;
     const double y = run.yAt(i);
     std::vector<std::optional<LinearDimensionLayout>> toDraw;
@@ -1691,13 +1724,25 @@ std::vector<std::optional<LinearDimensionLayout>> placeWireEndDimensions(
         }
         std::vector<LinearDimensionLayout> placedGroup;
         if (ends.free[s]) {
+            // A text standing for several wires is wider than the wire's
+            // own, and the tin's label lies under the wire's end too: the
+            // labels below the wire's end keep clear of its label, as the
+            // strip's own does.
+            const QRectF& wireLabel = labelRects[s][static_cast<std::size_t>(i)];
+            const auto keptClear = [&](std::optional<LinearDimensionLayout> dimension) {
+                if (dimension && !isEmptyRect(wireLabel)) {
+                    dimension = placeDimensionLabelClearOfWireLabel(*dimension, wireLabel, labelRects[s],
+                                                                    side == CableSide::a ? -1 : 1);
+                }
+                return dimension;
+            };
             std::vector<LinearDimensionLayout> dimensions;
             for (const std::optional<LinearDimensionLayout>& dimension :
                  {selectedWireDimension(in, groups, i, side, WireDimensionKind::core, layout->core),
-                  selectedWireDimension(in, groups, i, side,
-                                        stripDimensionKind(ends.preparations[s], *ends.terminations[s]),
-                                        layout->strip),
-                  selectedWireDimension(in, groups, i, side, WireDimensionKind::tin, layout->tin)}) {
+                  keptClear(selectedWireDimension(in, groups, i, side,
+                                                  stripDimensionKind(ends.preparations[s], *ends.terminations[s]),
+                                                  layout->strip)),
+                  keptClear(selectedWireDimension(in, groups, i, side, WireDimensionKind::tin, layout->tin))}) {
                 if (dimension) dimensions.push_back(*dimension);
             }
             std::vector<QRectF> occupied = obstacles.shieldTerminationObstacles[s];
@@ -1746,8 +1791,76 @@ void placeIndividualShieldDimensions(const PaintedWireRun& run, const WireView& 
         const std::size_t s = sideIndex(shield.side);
         append(occupied, obstacles.spliceObstacles[s]);
         append(occupied, obstacles.shieldTerminationObstacles[s]);
-        toDraw.push_back(placer.place(layout, occupied, k, placer.connectorShared(s)));
+        toDraw.push_back(placer.placeKeepingExtensionLines(layout, occupied, k, placer.connectorShared(s)));
     }
+}
+
+// The labels of the dimensions drawn so far, which a later dimension's
+// extension lines pass under. A label is measured (its text laid out) only
+// where an extension line comes near it.
+class DrawnDimensionLabels {
+public:
+    void add(const LinearDimensionLayout& layout) {
+        layouts_.push_back(layout);
+        measured_.emplace_back();
+    }
+
+    // Calls `visit` with each label overlapping `rect`.
+    template <typename Visit>
+    void forEachOverlapping(const QRectF& rect, Visit&& visit) {
+        for (std::size_t i = 0; i < layouts_.size(); ++i) {
+            const LinearDimensionLayout& layout = layouts_[i];
+            // A label's size follows its one line of text in the dimension
+            // style: no glyph is wider or taller than these.
+            constexpr double reachY = 16;
+            constexpr double widestGlyph = 12;
+            const double centreY = layout.lineY() + layout.labelOffset;
+            if (!(centreY + reachY > rect.top() && centreY - reachY < rect.bottom())) continue;
+            const double centreX = layout.labelCenterX.value_or((layout.start.x() + layout.end.x()) / 2);
+            const double halfWidth = static_cast<double>(layout.text.size()) * widestGlyph / 2 + 4;
+            if (!(centreX + halfWidth > rect.left() && centreX - halfWidth < rect.right())) continue;
+            if (!measured_[i]) measured_[i] = linearDimensionLabelBounds(layout);
+            if (isFiniteRect(*measured_[i]) && rectsOverlap(rect, *measured_[i])) visit(*measured_[i]);
+        }
+    }
+
+private:
+    std::vector<LinearDimensionLayout> layouts_;
+    std::vector<std::optional<QRectF>> measured_;
+};
+
+// Where the dimension's extension lines run under one of `labelsOver`:
+// what of it is shown, the dimension whole but for the stretches of its
+// extension lines under those labels. None where no label lies over them.
+std::optional<QPainterPath> extensionLinesShown(const LinearDimensionLayout& layout,
+                                                DrawnDimensionLabels& labelsOver) {
+    if (!layout.startExtensionOrigin && !layout.endExtensionOrigin) return std::nullopt;
+    QPainterPath shown;
+    shown.setFillRule(Qt::WindingFill);
+    bool hidden = false;
+    shown.addRect(inflatedRect(linearDimensionContentBounds(layout), 2));
+    for (const auto& [from, to] : {std::pair{layout.start, layout.startExtensionOrigin},
+                                   std::pair{layout.end, layout.endExtensionOrigin}}) {
+        if (!to) continue;
+        // Extension lines run straight up or down.
+        const QRectF line = inflatedRect(spannedRect(from, *to), 0.5);
+        std::vector<std::pair<double, double>> under;
+        labelsOver.forEachOverlapping(line, [&](const QRectF& label) { under.emplace_back(label.top(), label.bottom()); });
+        if (under.empty()) {
+            shown.addRect(line);
+            continue;
+        }
+        hidden = true;
+        std::sort(under.begin(), under.end());
+        double top = line.top();
+        for (const auto& [labelTop, labelBottom] : under) {
+            if (labelTop > top) shown.addRect(QRectF(QPointF(line.left() - 1, top), QPointF(line.right() + 1, labelTop)));
+            top = std::max(top, labelBottom);
+        }
+        if (line.bottom() > top) shown.addRect(QRectF(QPointF(line.left() - 1, top), QPointF(line.right() + 1, line.bottom())));
+    }
+    if (!hidden) return std::nullopt;
+    return shown;
 }
 
 // Draws the wires' dimensions. On a plain recording, a dimension laid out
@@ -1768,7 +1881,20 @@ public:
         }
     }
 
-    void draw(QPainter& canvas, const LinearDimensionLayout& layout) {
+    // `labelsOver`: the texts drawn before, which the dimension's extension
+    // lines pass under rather than cross.
+    void draw(QPainter& canvas, const LinearDimensionLayout& layout, DrawnDimensionLabels& labelsOver) {
+        if (std::optional<QPainterPath> shown = extensionLinesShown(layout, labelsOver)) {
+            // Drawn as it is each time: what an earlier paint recorded of it
+            // is not taken over.
+            {
+                const PainterStateScope clipped(canvas);
+                canvas.setClipPath(*shown, Qt::IntersectClip);
+                drawLinearDimensionLines(canvas, layout);
+            }
+            drawLinearDimensionLabel(canvas, layout);
+            return;
+        }
         if (device_ == nullptr || canvas.device() != device_) {
             if (device_ != nullptr) whole_ = false;
             drawLinearDimension(canvas, layout);
@@ -1826,72 +1952,63 @@ private:
 
 }  // namespace
 
-std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF size,
-                                                        const std::vector<double>& wireYPositions) {
+std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF size,
+                                                   const std::vector<double>& wireYPositions) {
     const WirePainterInputs& in = inputs_;
     // The wires' dimensions repeat a few texts many times over.
     const TextLayoutReuseScope reusedTexts;
-    placedDimensions.clear();
-    wireObstacleBounds.clear();
-    heatShrinkBounds.clear();
-    wirePieceObstacles = {};
-    preparedSplices.clear();
-    spliceRouteObstacles.clear();
-    spliceConnectionAnchors.clear();
-    wirePathsBySide.clear();
-    freeWireIdsBySide.clear();
-    preparedShieldTerminations.clear();
-    preparedIndividualShields.clear();
+    auto result = std::make_shared<WirePaint>();
+    WirePaint& out = *result;
 
     // Everything is placed before anything is drawn but the wires, whose
     // sleeves, ends and dimensions are drawn wire by wire.
     const PaintedWireRun run = resolveWireRun(in, size, wireYPositions);
     const SideRects labelRects = wireLabelRects(run);
-    appendNonEmpty(wireObstacleBounds, labelRects);
+    appendNonEmpty(out.wireObstacleBounds, labelRects);
 
     // What an earlier painter made is read by this paint only.
     const std::shared_ptr<const WireShapes> earlier = std::move(earlierShapes_);
     earlierShapes_.reset();
     const std::shared_ptr<const IndexedRecording> earlierRecording = std::move(earlierRecording_);
     earlierRecording_.reset();
-    shapes_.reset();
     auto made = std::make_shared<WireShapes>();
 
     BaseWirePaths base = baseWirePaths(run, earlier ? earlier->basePaths : nullptr, made->basePaths);
     leadIntoConnectorCavities(run, base.pathsA, base.pathsB, earlier.get(), *made);
     const QRectF bodySpan(QPointF(in.jacketLeft, 0), QPointF(in.jacketRight, size.height()));
-    preparedSplices = prepareSplices(run, bodySpan, base.pathsA, base.pathsB);
+    out.preparedSplices = prepareSplices(run, bodySpan, base.pathsA, base.pathsB);
 
-    SplicedWireRoutes routes = routeWiresToSplices(in, base, preparedSplices);
-    spliceRouteObstacles = std::move(routes.obstacles);
-    spliceConnectionAnchors = std::move(routes.anchors);
-    wirePathsBySide = std::move(routes.pathsBySide);
-    const WirePathMap& finalA = *wirePathsBySide.find(CableSide::a);
-    const WirePathMap& finalB = *wirePathsBySide.find(CableSide::b);
+    SplicedWireRoutes routes = routeWiresToSplices(in, base, out.preparedSplices);
+    out.spliceRouteObstacles = std::move(routes.obstacles);
+    out.spliceConnectionAnchors = std::move(routes.anchors);
+    out.wirePathsBySide = std::move(routes.pathsBySide);
+    const WirePathMap& finalA = *out.wirePathsBySide.find(CableSide::a);
+    const WirePathMap& finalB = *out.wirePathsBySide.find(CableSide::b);
     // Every final path measured once, side by side, for the group sleeves,
     // the strokes and the pieces that labels and dimensions keep clear of.
-    finalPieces_.reset(new const std::array<WirePathPieces, 2>{WirePathPieces(finalA), WirePathPieces(finalB)});
-    const FinalWirePaths finals{finalA, finalB, *finalPieces_};
+    out.finalPieces.reset(new const std::array<WirePathPieces, 2>{WirePathPieces(finalA), WirePathPieces(finalB)});
+    const FinalWirePaths finals{finalA, finalB, *out.finalPieces};
     for (std::size_t s = 0; s < 2; ++s) finals.pieces[s].measureAll(earlier ? &earlier->measures[s] : nullptr);
 
-    preparedIndividualShields = prepareIndividualShields(run, finals);
-    preparedShieldTerminations = prepareBothShieldTerminations(in, finals);
-    const SideWireIds consumedIds = spliceConsumedWireIds(preparedSplices);
-    std::vector<PreparedGroupHeatShrink> groupHeatShrinks = prepareGroupSleeves(run, finals);
-    heatShrinkBounds = allHeatShrinkBounds(run, finals, groupHeatShrinks);
-    preparedSplices = placeSpliceReferenceLabels(in, bodySpan, finals, labelRects, heatShrinkBounds, preparedSplices,
-                                                 base.strokeWidthHash);
+    out.preparedIndividualShields = prepareIndividualShields(run, finals);
+    out.preparedShieldTerminations = prepareBothShieldTerminations(in, finals);
+    const SideWireIds consumedIds = spliceConsumedWireIds(out.preparedSplices);
+    out.groupSleeves = prepareGroupSleeves(run, finals);
+    const std::vector<PreparedGroupHeatShrink>& groupHeatShrinks = out.groupSleeves;
+    out.heatShrinkBounds = allHeatShrinkBounds(run, finals, groupHeatShrinks);
+    out.preparedSplices = placeSpliceReferenceLabels(in, bodySpan, finals, labelRects, out.heatShrinkBounds,
+                                                     out.preparedSplices, base.strokeWidthHash);
 
     const WireSideObstacles obstacles =
-        wireSideObstacles(run, finals, base.strokeWidths, preparedSplices, preparedShieldTerminations,
+        wireSideObstacles(run, finals, base.strokeWidths, out.preparedSplices, out.preparedShieldTerminations,
                           earlier.get(), *made);
     for (std::size_t s = 0; s < 2; ++s) {
-        wirePieceObstacles[s] =
+        out.wirePieceObstacles[s] =
             obstacles.connectorWirePieces[s] ? obstacles.connectorWirePieces[s] : obstacles.looseWirePieces[s];
     }
     const SideRects freeHardware = freeEndHardwareBounds(run, consumedIds);
-    append(wireObstacleBounds, obstacles.spliceObstacles[0]);
-    append(wireObstacleBounds, obstacles.spliceObstacles[1]);
+    append(out.wireObstacleBounds, obstacles.spliceObstacles[0]);
+    append(out.wireObstacleBounds, obstacles.spliceObstacles[1]);
 
     {
         std::vector<WireStretches> stretches =
@@ -1899,17 +2016,18 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         strokeWireStretches(canvas, in, stretches);
     }
     for (std::size_t s = 0; s < 2; ++s) made->measures[s] = finals.pieces[s].measures();
-    for (const PreparedIndividualWireShield& shield : preparedIndividualShields) drawIndividualWireShield(canvas, shield);
+    for (const PreparedIndividualWireShield& shield : out.preparedIndividualShields) drawIndividualWireShield(canvas, shield);
     drawGroupSleevesWithRoutedWires(canvas, groupHeatShrinks, base.pens);
 
     const WireEndDimensionCandidates laidOut =
         wireEndDimensionCandidates(run, labelRects, consumedIds, earlier ? &earlier->wireEnds : nullptr, made->wireEnds);
     const WireDimensionGroups groups = homogeneousDimensionGroups(laidOut.candidates);
-    WireDimensionPlacer placer(in, obstacles, groups, finals, base.strokeWidths, heatShrinkBounds, size,
-                               placedDimensions, earlier ? &earlier->dimensionFilings : nullptr,
+    WireDimensionPlacer placer(in, obstacles, groups, finals, base.strokeWidths, out.heatShrinkBounds, size,
+                               out.placedDimensions, earlier ? &earlier->dimensionFilings : nullptr,
                                made->dimensionFilings);
     const WireDimensionCaptions captions(in.drawingTexts);
     DimensionRecorder dimensions(canvas, earlier ? &earlier->dimensions : nullptr, earlierRecording.get());
+    DrawnDimensionLabels labelsDrawn;
     if (!in.heatShrinksA.empty() || !in.heatShrinksB.empty()) {
         for (int i = 0; i < run.wireCount; ++i) {
             const WireView& wire = run.wireAt[i];
@@ -1924,9 +2042,9 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         const WireEnds ends = wireEndsOf(run, i, consumedIds);
         for (const CableSide side : bothSides) {
             if (!ends.free[sideIndex(side)]) continue;
-            QSet<QString>* ids = freeWireIdsBySide.find(side);
+            QSet<QString>* ids = out.freeWireIdsBySide.find(side);
             if (ids == nullptr) {
-                freeWireIdsBySide.insert(side, QSet<QString>{wire.id});
+                out.freeWireIdsBySide.insert(side, QSet<QString>{wire.id});
             } else {
                 ids->insert(wire.id);
             }
@@ -1934,20 +2052,22 @@ std::vector<PreparedGroupHeatShrink> WirePainter::paint(QPainter& canvas, QSizeF
         drawWireEnds(canvas, run, wire, y, ends);
         if (!in.showDimensionLabels) continue;
         std::vector<std::optional<LinearDimensionLayout>> toDraw = placeWireEndDimensions(
-            run, i, ends, laidOut, groups, obstacles, freeHardware, captions, placer);
-        placeIndividualShieldDimensions(run, wire, y, preparedIndividualShields, wireObstacleBounds, obstacles,
+            run, i, ends, laidOut, groups, obstacles, freeHardware, labelRects, captions, placer);
+        placeIndividualShieldDimensions(run, wire, y, out.preparedIndividualShields, out.wireObstacleBounds, obstacles,
                                         captions, placer, toDraw);
         for (const std::optional<LinearDimensionLayout>& dimension : toDraw) {
-            if (dimension) dimensions.draw(canvas, *dimension);
+            if (!dimension) continue;
+            dimensions.draw(canvas, *dimension, labelsDrawn);
+            labelsDrawn.add(*dimension);
         }
     }
 
     // The splices' reference labels come later in the scene.
-    for (const PreparedElectricalSplice& splice : preparedSplices) drawPreparedElectricalSplice(canvas, splice);
+    for (const PreparedElectricalSplice& splice : out.preparedSplices) drawPreparedElectricalSplice(canvas, splice);
     made->dimensions = dimensions.finish(canvas);
-    shapes_ = std::move(made);
+    out.shapes = std::move(made);
 
-    return groupHeatShrinks;
+    return result;
 }
 
 }  // namespace veltrion

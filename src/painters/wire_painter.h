@@ -22,6 +22,7 @@
 #include "painters/wire_end_dimensions.h"
 #include "painters/wire_group_shields.h"
 #include "painters/wire_path_map.h"
+#include "painters/wire_path_pieces.h"
 #include "utils/length_display_formatter.h"
 #include "utils/ordered_map.h"
 #include "utils/wire_label_display.h"
@@ -128,11 +129,47 @@ struct WirePainterInputs {
 // share (see WirePainter::shareShapesOf); read only once made.
 struct WireShapes;
 
+// Everything one paint of the wire painter made, for the rest of the scene
+// and for a later painter. Made whole by WirePainter::paint and handed out
+// as a shared, const value; it never moves, because the wire pieces point
+// into its own wire paths. Every field is read only once made, but for the
+// pieces behind `wirePieceObstacles`, which are worked out as texts look:
+// those may be asked by one reader at a time (the scene guards a kept run
+// with its own lock).
+struct WirePaint {
+    WirePaint() = default;
+    WirePaint(const WirePaint&) = delete;
+    WirePaint& operator=(const WirePaint&) = delete;
+
+    // The group sleeves of side A, then of side B.
+    std::vector<PreparedGroupHeatShrink> groupSleeves;
+    std::vector<LinearDimensionLayout> placedDimensions;
+    std::vector<QRectF> wireObstacleBounds;
+    std::vector<QRectF> heatShrinkBounds;
+    std::vector<PreparedElectricalSplice> preparedSplices;
+    std::vector<QRectF> spliceRouteObstacles;
+    SpliceAnchorMap spliceConnectionAnchors;
+    InsertionOrderedMap<CableSide, WirePathMap> wirePathsBySide;
+    InsertionOrderedMap<CableSide, QSet<QString>> freeWireIdsBySide;
+    std::vector<PreparedShieldTermination> preparedShieldTerminations;
+    std::vector<PreparedIndividualWireShield> preparedIndividualShields;
+    // The pieces of each side's wires (A, then B), for texts placed after
+    // the wires; worked out only where a text looks.
+    std::array<std::shared_ptr<const DeferredDimensionObstacles>, 2> wirePieceObstacles;
+    // The final paths' pieces of sides A and B: wirePieceObstacles point
+    // into them, and they into wirePathsBySide.
+    std::unique_ptr<const std::array<WirePathPieces, 2>> finalPieces;
+    // What a later painter's paint may share; read only.
+    std::shared_ptr<const WireShapes> shapes;
+};
+
 // Everything of the individual conductors of the cable drawing: breakouts,
 // lead-ins into cavities and splices, wire shields, wire and group sleeves,
 // terminations, labels and the wire-end and wire-shield dimensions. Every
 // wire part is prepared before anything is drawn; what the rest of the
-// scene needs is left in the public outputs. Not for two paints at once.
+// scene needs is returned by the paint as one value. The painter holds its
+// inputs, which never change, and what it was handed to share with its
+// next paint (let go by that paint); nothing of a paint stays in it.
 class WirePainter {
 public:
     explicit WirePainter(WirePainterInputs inputs);
@@ -140,20 +177,16 @@ public:
     const WirePainterInputs& inputs() const { return inputs_; }
 
     // Prepares and draws; `size` is the cable drawing's logical size and
-    // `wireYPositions` the lane y of each wire by index. Returns the group
-    // sleeves of side A, then of side B. Errors of the dimension placement
-    // are not caught.
-    std::vector<PreparedGroupHeatShrink> paint(QPainter& canvas, QSizeF size, const std::vector<double>& wireYPositions);
+    // `wireYPositions` the lane y of each wire by index. Errors of the
+    // dimension placement are not caught.
+    std::shared_ptr<const WirePaint> paint(QPainter& canvas, QSizeF size, const std::vector<double>& wireYPositions);
 
     // The wire end x of a side: 100 outside the jacket edge.
     double wireEndX(CableSide side) const;
 
-    // What the last paint made that a later painter may share; none before
-    // a paint.
-    const std::shared_ptr<const WireShapes>& shapes() const { return shapes_; }
-    // Lets the next paint take over from `earlier` (what another painter's
-    // paint made) the crossing lead-ins of a connector whose entries are
-    // the same, and the measures and stroked stretches of a final path
+    // Lets the next paint take over from `earlier` (the shapes of another
+    // painter's paint) the crossing lead-ins of a connector whose entries
+    // are the same, and the measures and stroked stretches of a final path
     // that came out the same: they share their elements instead of being
     // made again, so the drawings before and after an edit hold one copy
     // of what the edit did not reach. Only the next paint reads it and
@@ -168,32 +201,14 @@ public:
         earlierRecording_ = std::move(earlierRecording);
     }
 
-    // Outputs of the last paint.
-    std::vector<LinearDimensionLayout> placedDimensions;
-    std::vector<QRectF> wireObstacleBounds;
-    std::vector<QRectF> heatShrinkBounds;
-    std::vector<PreparedElectricalSplice> preparedSplices;
-    std::vector<QRectF> spliceRouteObstacles;
-    SpliceAnchorMap spliceConnectionAnchors;
-    InsertionOrderedMap<CableSide, WirePathMap> wirePathsBySide;
-    InsertionOrderedMap<CableSide, QSet<QString>> freeWireIdsBySide;
-    std::vector<PreparedShieldTermination> preparedShieldTerminations;
-    std::vector<PreparedIndividualWireShield> preparedIndividualShields;
-    // The pieces of each side's wires (A, then B), for texts placed after
-    // the wires; worked out only where a text looks.
-    std::array<std::shared_ptr<const DeferredDimensionObstacles>, 2> wirePieceObstacles;
-
     std::vector<GroupHeatShrinkBundleGeometry> groupHeatShrinkBundleGeometries(CableSide side) const;
     std::vector<GroupHeatShrinkShieldGeometry> groupHeatShrinkShieldGeometries(CableSide side) const;
 
 private:
     WirePainterInputs inputs_;
-    // The final paths' pieces of the last paint: wirePieceObstacles point
-    // into them, so they live as long as the painter's outputs.
-    std::unique_ptr<const std::array<WirePathPieces, 2>> finalPieces_;
+    // Handed over for the next paint only.
     std::shared_ptr<const WireShapes> earlierShapes_;
     std::shared_ptr<const IndexedRecording> earlierRecording_;
-    std::shared_ptr<const WireShapes> shapes_;
 };
 
 // Strokes the path's first contour outside the intervals the routings

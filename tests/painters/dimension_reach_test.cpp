@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <memory>
@@ -47,6 +48,42 @@ std::shared_ptr<const ProductionDrawingPainter> printedSheetOf(const CableProjec
                                                  .wireLabelMode = presentation.wireLabelMode});
 }
 
+// The lines of dimensions drawn across a text drawn before them (another
+// dimension's label, a group's name): a line runs under a text (hidden by
+// a clip, or drawn before it), never over it. One line each.
+QStringList reachLinesOverEarlierLabels(const std::vector<RecordedOperation>& operations) {
+    using Kind = RecordedOperation::Kind;
+    struct Label {
+        QRectF text;
+        QString owner;
+    };
+    std::vector<Label> labels;
+    QStringList found;
+    for (const RecordedOperation& op : operations) {
+        if (op.kind == Kind::text) {
+            labels.push_back({op.transform().mapRect(op.inkRect.isValid() ? op.inkRect : op.rect),
+                              op.part ? op.part->owner : QString()});
+            continue;
+        }
+        if (op.kind != Kind::line || !op.part || op.part->kind != DrawingPartKind::dimension) continue;
+        const QRectF line = op.deviceBounds();
+        for (const Label& label : labels) {
+            if (label.owner == op.part->owner) continue;
+            const QRectF inner = label.text.adjusted(1, 1, -1, -1);
+            const QRectF across = line.adjusted(-0.01, -0.01, 0.01, 0.01).intersected(inner);
+            if (across.isNull() || !(inner.width() > 0) || !(inner.height() > 0)) continue;
+            if (op.clipEnabled() && !op.clipPath().contains(across.center())) continue;
+            found << QStringLiteral("line (%1 %2)-(%3 %4) of %5 over the label of %6")
+                         .arg(line.left())
+                         .arg(line.top())
+                         .arg(line.right())
+                         .arg(line.bottom())
+                         .arg(op.part->owner, label.owner.isEmpty() ? QStringLiteral("a text") : label.owner);
+        }
+    }
+    return found;
+}
+
 // `stillOff`: captions of dimensions that may still stand off what they
 // measure on that sheet.
 void expectEveryDimensionFollowed(const std::vector<RecordedOperation>& operations,
@@ -60,6 +97,8 @@ void expectEveryDimensionFollowed(const std::vector<RecordedOperation>& operatio
     });
     EXPECT_TRUE(floating.empty()) << floating.size() << " dimension(s) off what they measure:\n"
                                   << floating.join(u'\n').toStdString();
+    const QStringList over = reachLinesOverEarlierLabels(operations);
+    EXPECT_TRUE(over.empty()) << over.join(u'\n').toStdString();
     if (leadersMayCross) return;
     const QStringList leaders = leadersAcrossDimensions(dimensions, operations);
     EXPECT_TRUE(leaders.empty()) << leaders.join(u'\n').toStdString();
@@ -116,17 +155,9 @@ std::vector<ReachCase> reachCases() {
         const auto caption = [&](const char* english, const char* deutsch) {
             return QString::fromUtf8(german ? deutsch : english);
         };
-        // At the full sample's side A: the strip and tin lengths of the end
-        // under the connector and the shield of a wire stacked above the
-        // fan, the breakouts placed below the connector; on its sheet, the
-        // single wire's length, whose extension line at a routed end stops
-        // on the wire's straight line rather than on its route.
         cases.push_back({.name = "format7_" + language,
                          .language = language,
                          .sample = "format7_full_project.json",
-                         .stillOff = {caption("Strip ", "Abisolierung "), caption("Tin ", "Verzinnung "),
-                                      caption("Shield 10", "Schirm 10"), caption("Breakout ", "Drahtisolierung "),
-                                      QStringLiteral("120")},
                          .leadersMayCross = german});
         cases.push_back({.name = "format1_" + language, .language = language, .sample = "format1_full_project.json"});
         // The 500-wire project takes long to draw and to check: in order,

@@ -325,12 +325,13 @@ TEST(SampleProjectSheetsTest, BreakoutsAtTheFirstSamplesConnectorReachTheirWires
 
 // Projects beyond the samples, made from seeds: among them a splice under a
 // group sleeve right beside the connector at side B, a jacket print beside
-// markers and sleeves, labelled sleeves over the cable's end and the wires
-// and a splice beside a shielded pair's drain; each printed sheet, in
+// markers and sleeves, labelled sleeves over the cable's end and the wires,
+// a splice beside a shielded pair's drain and strip and tin lengths shared
+// by six wires beside a large wire label; each printed sheet, in
 // both languages, covers no text. The lister runs more of them
 // (veltrion_text_overlaps --seeded <seed> --count <n>).
 TEST(SampleProjectSheetsTest, SeededProjectsSheetsCoverNoText) {
-    constexpr std::uint32_t seeds[] = {1, 2, 3, 5, 8, 9, 11, 12, 13, 15, 17, 18, 21, 22, 27, 29, 31};
+    constexpr std::uint32_t seeds[] = {1, 2, 3, 5, 8, 9, 11, 12, 13, 15, 17, 18, 21, 22, 27, 29, 31, 33};
     bool spliceSleeveBesideConnector = false;
     for (const std::uint32_t seed : seeds) {
         const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);

@@ -84,6 +84,39 @@ TEST(SingleWirePainter, AttachedEndsStop36ShortAndDrawNoTermination) {
     }
 }
 
+// The length dimension's extension lines end on the wire as drawn: at a
+// free end on its conductor's end, at an attached end where the insulation
+// stops for the route.
+TEST(SingleWirePainter, LengthExtensionLinesEndWhereTheWireIsDrawn) {
+    struct Case {
+        bool attachedA;
+        bool attachedB;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.attachedA << c.attachedB);
+        const PreparedSingleWire wire = prepared(basicWireColor(u"Red"), {.attachedA = c.attachedA, .attachedB = c.attachedB});
+        const auto operations = paint(wire, c.attachedA, c.attachedB);
+        const QPainterPath insulation = operations[0].path();
+        const double left = c.attachedA ? insulation.elementAt(0).x : 0;
+        const double right = c.attachedB ? insulation.elementAt(1).x : wire.lengthDimension.end.x();
+        // The length dimension's two extension lines come first among the
+        // dimension's lines, each from the wire down to the line.
+        std::vector<QRectF> verticals;
+        for (const RecordedOperation& op : operations) {
+            if (op.kind != Kind::line || !op.part || op.part->kind != DrawingPartKind::dimension) continue;
+            verticals.push_back(op.path().boundingRect());
+            if (verticals.size() == 2) break;
+        }
+        ASSERT_EQ(verticals.size(), 2u);
+        for (const auto& [extension, x] : {std::pair{verticals[0], left}, std::pair{verticals[1], right}}) {
+            EXPECT_DOUBLE_EQ(extension.left(), x);
+            EXPECT_DOUBLE_EQ(extension.width(), 0);
+            EXPECT_DOUBLE_EQ(extension.top(), wire.start.y());
+            EXPECT_DOUBLE_EQ(extension.bottom(), wire.lengthDimension.lineY);
+        }
+    }
+}
+
 TEST(SingleWirePainter, SeveralColoursRepeatAlongTheWire) {
     const WireColor greenYellow(QStringLiteral("Green / Yellow"), {0xFF2E7D32, 0xFFFFEB3B});
     const PreparedSingleWire wire = prepared(greenYellow);

@@ -55,21 +55,21 @@ WirePainterInputs inputs(int count) {
 
 struct Painted {
     std::vector<RecordedOperation> operations;
-    std::vector<PreparedGroupHeatShrink> groupHeatShrinks;
+    std::shared_ptr<const WirePaint> wires;
 };
 
 Painted paintWires(WirePainter& painter, int count) {
     Painted result;
     result.operations = test::recordedDrawing([&](QPainter& canvas) {
-        result.groupHeatShrinks = painter.paint(canvas, wireDrawingSize, wireLanes(count));
+        result.wires = painter.paint(canvas, wireDrawingSize, wireLanes(count));
     });
     return result;
 }
 
-std::vector<const LinearDimensionLayout*> dimensionsOnSide(const WirePainter& painter, CableSide side,
+std::vector<const LinearDimensionLayout*> dimensionsOnSide(const WirePaint& painted, CableSide side,
                                                             const QString& prefix) {
     std::vector<const LinearDimensionLayout*> found;
-    for (const LinearDimensionLayout& layout : painter.placedDimensions) {
+    for (const LinearDimensionLayout& layout : painted.placedDimensions) {
         const bool onA = layout.start.x() < 500;
         if (onA == (side == CableSide::a) && layout.text.startsWith(prefix)) found.push_back(&layout);
     }
@@ -83,8 +83,8 @@ TEST(WirePainterTest, EqualBreakoutsShowOneDimensionAtTheMiddleRepresentative) {
     };
     for (const Case& c : {Case{2, 1}, Case{3, 1}, Case{4, 2}}) {
         WirePainter painter(inputs(c.count));
-        paintWires(painter, c.count);
-        const auto breakouts = dimensionsOnSide(painter, CableSide::a, QStringLiteral("Breakout"));
+        const Painted painted = paintWires(painter, c.count);
+        const auto breakouts = dimensionsOnSide(*painted.wires, CableSide::a, QStringLiteral("Breakout"));
         ASSERT_EQ(breakouts.size(), 1u) << c.count;
         EXPECT_TRUE(breakouts.front()->text.contains(QStringLiteral("%1× ").arg(c.count))) << breakouts.front()->text.toStdString();
         // The dimension stands below its representative wire's lane, moved
@@ -100,8 +100,8 @@ TEST(WirePainterTest, ADifferingBreakoutKeepsEveryWiresOwnDimension) {
     WirePainterInputs in = inputs(3);
     in.wires[1]->left = 55;
     WirePainter painter(std::move(in));
-    paintWires(painter, 3);
-    const auto breakouts = dimensionsOnSide(painter, CableSide::a, QStringLiteral("Breakout"));
+    const Painted painted = paintWires(painter, 3);
+    const auto breakouts = dimensionsOnSide(*painted.wires, CableSide::a, QStringLiteral("Breakout"));
     ASSERT_EQ(breakouts.size(), 3u);
     for (const LinearDimensionLayout* layout : breakouts) EXPECT_FALSE(layout->text.contains(u'×'));
 }
@@ -113,19 +113,19 @@ TEST(WirePainterTest, ADifferingTerminationLengthSeparatesCoresButNotBreakouts) 
     }
     in.terminationLengthsA = {15, 15, 18};
     WirePainter painter(std::move(in));
-    paintWires(painter, 3);
-    EXPECT_EQ(dimensionsOnSide(painter, CableSide::a, QStringLiteral("Breakout")).size(), 1u);
-    EXPECT_EQ(dimensionsOnSide(painter, CableSide::a, QStringLiteral("Core")).size(), 3u);
+    const Painted painted = paintWires(painter, 3);
+    EXPECT_EQ(dimensionsOnSide(*painted.wires, CableSide::a, QStringLiteral("Breakout")).size(), 1u);
+    EXPECT_EQ(dimensionsOnSide(*painted.wires, CableSide::a, QStringLiteral("Core")).size(), 3u);
 }
 
 TEST(WirePainterTest, WithoutDimensionLabelsNothingIsPlaced) {
     WirePainterInputs in = inputs(4);
     in.showDimensionLabels = false;
     WirePainter painter(std::move(in));
-    paintWires(painter, 4);
-    EXPECT_TRUE(painter.placedDimensions.empty());
-    ASSERT_NE(painter.freeWireIdsBySide.find(CableSide::a), nullptr);
-    EXPECT_EQ(painter.freeWireIdsBySide.find(CableSide::a)->size(), 4);
+    const Painted painted = paintWires(painter, 4);
+    EXPECT_TRUE(painted.wires->placedDimensions.empty());
+    ASSERT_NE(painted.wires->freeWireIdsBySide.find(CableSide::a), nullptr);
+    EXPECT_EQ(painted.wires->freeWireIdsBySide.find(CableSide::a)->size(), 4);
 }
 
 TEST(WirePainterTest, MissingWiresAndColoursTakeTheFallbacks) {
@@ -134,15 +134,15 @@ TEST(WirePainterTest, MissingWiresAndColoursTakeTheFallbacks) {
     in.wireColors = {basicWireColor(u"Red"), basicWireColor(u"Blue")};
     const auto idsBefore = Wire::ids().nextNumber();
     WirePainter painter(std::move(in));
-    paintWires(painter, 3);
+    const Painted painted = paintWires(painter, 3);
     EXPECT_EQ(Wire::ids().nextNumber(), idsBefore);
-    EXPECT_FALSE(Wire::ids().isReserved(painter.wirePathsBySide.find(CableSide::a)->at(2).first));
+    EXPECT_FALSE(Wire::ids().isReserved(painted.wires->wirePathsBySide.find(CableSide::a)->at(2).first));
     // Every wire has a path on both sides, the two fallback wires with
     // breakout 80 (shown once for both) and core 15.
-    EXPECT_EQ(painter.wirePathsBySide.find(CableSide::a)->size(), 3u);
-    EXPECT_EQ(painter.wirePathsBySide.find(CableSide::b)->size(), 3u);
+    EXPECT_EQ(painted.wires->wirePathsBySide.find(CableSide::a)->size(), 3u);
+    EXPECT_EQ(painted.wires->wirePathsBySide.find(CableSide::b)->size(), 3u);
     bool found80 = false;
-    for (const LinearDimensionLayout& layout : painter.placedDimensions) found80 |= layout.value == 80;
+    for (const LinearDimensionLayout& layout : painted.wires->placedDimensions) found80 |= layout.value == 80;
     EXPECT_TRUE(found80);
 }
 
@@ -151,17 +151,17 @@ TEST(WirePainterTest, ASplicedEndHasNoLabelTerminationOrDimensionsThere) {
     in.splices = {ElectricalSplice({SpliceConnection(CableSide::b, painterWireId(0)), SpliceConnection(CableSide::b, painterWireId(1))},
                                    QStringLiteral("SP1"))};
     WirePainter painter(std::move(in));
-    paintWires(painter, 3);
-    ASSERT_EQ(painter.preparedSplices.size(), 1u);
-    const QSet<QString>* freeB = painter.freeWireIdsBySide.find(CableSide::b);
+    const Painted painted = paintWires(painter, 3);
+    ASSERT_EQ(painted.wires->preparedSplices.size(), 1u);
+    const QSet<QString>* freeB = painted.wires->freeWireIdsBySide.find(CableSide::b);
     ASSERT_NE(freeB, nullptr);
     EXPECT_EQ(*freeB, QSet<QString>{painterWireId(2)});
-    EXPECT_EQ(painter.freeWireIdsBySide.find(CableSide::a)->size(), 3);
+    EXPECT_EQ(painted.wires->freeWireIdsBySide.find(CableSide::a)->size(), 3);
     // Side B keeps the breakout of the free wire only.
-    const auto breakoutsB = dimensionsOnSide(painter, CableSide::b, QStringLiteral("Breakout"));
+    const auto breakoutsB = dimensionsOnSide(*painted.wires, CableSide::b, QStringLiteral("Breakout"));
     ASSERT_EQ(breakoutsB.size(), 1u);
     EXPECT_FALSE(breakoutsB.front()->text.contains(u'×'));
-    EXPECT_EQ(painter.spliceConnectionAnchors.size(), 2u);
+    EXPECT_EQ(painted.wires->spliceConnectionAnchors.size(), 2u);
 }
 
 // Side B ends in a four-cavity housing that seats wp0 and wp1; wp2 has no
@@ -208,7 +208,7 @@ TEST(WirePainterTest, AWireWithoutCavityStaysOutsideTheHousing) {
     }
     EXPECT_GT(drawnOnB, 0);
     EXPECT_TRUE(labelledOnA);
-    const QPainterPath* pathB = painter.wirePathsBySide.find(CableSide::b)->find(painterWireId(2));
+    const QPainterPath* pathB = painted.wires->wirePathsBySide.find(CableSide::b)->find(painterWireId(2));
     ASSERT_NE(pathB, nullptr);
     EXPECT_NEAR(pathB->currentPosition().x(), 788, 0.01);
 }
@@ -224,9 +224,10 @@ TEST(WirePainterTest, IndividualShieldDimensionSitsOnTheSideAwayFromTheCentre) {
             IndividualWireShieldMaterial::braid, IndividualWireShieldEnd(IndividualWireShieldMode::exposed, 30),
             IndividualWireShieldEnd(IndividualWireShieldMode::normal, 0))};
         WirePainter painter(std::move(in));
-        test::recordedDrawing([&](QPainter& canvas) { painter.paint(canvas, wireDrawingSize, {c.y}); });
-        ASSERT_EQ(painter.preparedIndividualShields.size(), 1u);
-        const auto shields = dimensionsOnSide(painter, CableSide::a, QStringLiteral("Shield"));
+        std::shared_ptr<const WirePaint> painted;
+        test::recordedDrawing([&](QPainter& canvas) { painted = painter.paint(canvas, wireDrawingSize, {c.y}); });
+        ASSERT_EQ(painted->preparedIndividualShields.size(), 1u);
+        const auto shields = dimensionsOnSide(*painted, CableSide::a, QStringLiteral("Shield"));
         ASSERT_EQ(shields.size(), 1u) << c.y;
         const double offset = shields.front()->lineY() - c.y;
         // Moved only away from the wire, lane by lane.
@@ -292,11 +293,12 @@ PreparedConnector reversedHousing(int count) {
                             }});
 }
 
-QByteArray pictureOf(WirePainter& painter, int count) {
+QByteArray pictureOf(WirePainter& painter, int count, std::shared_ptr<const WirePaint>* made = nullptr) {
     QPicture picture;
     {
         QPainter canvas(&picture);
-        painter.paint(canvas, wireDrawingSize, wireLanes(count));
+        std::shared_ptr<const WirePaint> painted = painter.paint(canvas, wireDrawingSize, wireLanes(count));
+        if (made) *made = std::move(painted);
     }
     return QByteArray(picture.data(), picture.size());
 }
@@ -445,19 +447,22 @@ TEST(WirePainterTest, SharingAnEarlierPaintsShapesDrawsWhatAFreshPaintDraws) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WirePainter earlier(inputsWith(c.both));
-        pictureOf(earlier, count);
-        ASSERT_NE(earlier.shapes(), nullptr);
+        std::shared_ptr<const WirePaint> earlierPaint;
+        pictureOf(earlier, count, &earlierPaint);
+        ASSERT_NE(earlierPaint->shapes, nullptr);
         const Change afterEdit = [&](WirePainterInputs& in) {
             c.both(in);
             c.edit(in);
         };
         WirePainter fresh(inputsWith(afterEdit));
         WirePainter sharing(inputsWith(afterEdit));
-        sharing.shareShapesOf(earlier.shapes());
-        EXPECT_EQ(pictureOf(sharing, count), pictureOf(fresh, count));
+        sharing.shareShapesOf(earlierPaint->shapes);
+        std::shared_ptr<const WirePaint> sharingPaint;
+        std::shared_ptr<const WirePaint> freshPaint;
+        EXPECT_EQ(pictureOf(sharing, count, &sharingPaint), pictureOf(fresh, count, &freshPaint));
         for (const CableSide side : {CableSide::a, CableSide::b}) {
-            const WirePathMap& shared = *sharing.wirePathsBySide.find(side);
-            const WirePathMap& own = *fresh.wirePathsBySide.find(side);
+            const WirePathMap& shared = *sharingPaint->wirePathsBySide.find(side);
+            const WirePathMap& own = *freshPaint->wirePathsBySide.find(side);
             ASSERT_EQ(shared.keys(), own.keys());
             for (const auto& [id, path] : own) EXPECT_TRUE(sameElements(*shared.find(id), path)) << id.toStdString();
         }
@@ -466,11 +471,13 @@ TEST(WirePainterTest, SharingAnEarlierPaintsShapesDrawsWhatAFreshPaintDraws) {
 
 // A paint recorded on a plain recording, as a scene records the wires.
 std::shared_ptr<const IndexedRecording> recordedPaint(WirePainter& painter, int count,
-                                                      const std::function<void(QPainter&)>& setUp) {
+                                                      const std::function<void(QPainter&)>& setUp,
+                                                      std::shared_ptr<const WirePaint>* made = nullptr) {
     PlainRecordingPaintDevice device;
     QPainter canvas(&device);
     setUp(canvas);
-    painter.paint(canvas, wireDrawingSize, wireLanes(count));
+    std::shared_ptr<const WirePaint> painted = painter.paint(canvas, wireDrawingSize, wireLanes(count));
+    if (made) *made = std::move(painted);
     canvas.end();
     return std::make_shared<const IndexedRecording>(device.takeOperations());
 }
@@ -513,7 +520,8 @@ TEST(WirePainterTest, TakingOverAnEarlierPaintsDimensionsRecordsWhatAFreshPaintR
         canvas.scale(2, 2);
     };
     WirePainter first(inputsWith([](WirePainterInputs&) {}));
-    const std::shared_ptr<const IndexedRecording> firstRecording = recordedPaint(first, count, scaled);
+    std::shared_ptr<const WirePaint> firstPaint;
+    const std::shared_ptr<const IndexedRecording> firstRecording = recordedPaint(first, count, scaled, &firstPaint);
     struct Case {
         const char* name;
         std::function<void(WirePainterInputs&)> change;
@@ -541,7 +549,7 @@ TEST(WirePainterTest, TakingOverAnEarlierPaintsDimensionsRecordsWhatAFreshPaintR
         SCOPED_TRACE(c.name);
         WirePainter fresh(inputsWith(c.change));
         WirePainter taking(inputsWith(c.change));
-        taking.shareShapesOf(first.shapes(), firstRecording);
+        taking.shareShapesOf(firstPaint->shapes, firstRecording);
         const std::shared_ptr<const IndexedRecording> taken = recordedPaint(taking, count, c.setUp);
         EXPECT_EQ(digestOf(*taken), digestOf(*recordedPaint(fresh, count, c.setUp)));
         EXPECT_EQ(takesOverATextOf(*taken, *firstRecording), c.takenOver);
