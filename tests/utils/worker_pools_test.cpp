@@ -52,8 +52,9 @@ TEST(WorkerPoolsTest, WorkRunsOnTheThreadLastUsedAndJoiningLetsTheThreadsGo) {
     for (int i = 0; i < 6; ++i) {
         waitForPoolWork(startOnPool([&threads] { threads.insert(QThread::currentThread()); }));
         workerPool().waitForDone();
-        // Qt's own work meanwhile, on threads of its pool.
-        const testing_support::HeldWorkers qts(*QThreadPool::globalInstance(), 3);
+        // Qt's own work meanwhile, on as many threads of its pool as it
+        // keeps for itself.
+        const testing_support::HeldWorkers qts(*QThreadPool::globalInstance(), machineThreadCount());
     }
     EXPECT_EQ(threads.size(), 1u);
     waitForWorkerPools();
