@@ -826,6 +826,10 @@ struct CablePainter::SceneRecording {
             keptStrokes = std::make_shared<WireStrokes>();
             scene.wires = keptStrokes;
             goOnIn(canvas, overWires, CarriedState::of(canvas));
+            // Most of what the run draws over its strokes is what the run
+            // before drew there: room for as much, so that the piece does
+            // not move itself into larger memory again and again.
+            if (inherited && inherited->overWires) overWires->reserveOperations(inherited->overWires->operations().size());
             return keptStrokes.get();
         };
     }

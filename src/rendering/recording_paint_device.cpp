@@ -589,6 +589,8 @@ RecordedOperation PlainRecordingPaintDevice::recordingState() const {
     return recording_.engine_->recordingState();
 }
 
+void PlainRecordingPaintDevice::reserveOperations(std::size_t count) { recording_.engine_->operations.reserve(count); }
+
 bool PlainRecordingPaintDevice::appendRecorded(std::span<const RecordedOperation> operations,
                                                const RecordedOperation& from) {
     return recording_.engine_->appendRecorded(operations, from);

@@ -226,6 +226,9 @@ public:
     QPaintEngine* paintEngine() const override { return recording_.paintEngine(); }
     // Hands the recorded operations over, leaving none.
     std::vector<RecordedOperation> takeOperations() { return recording_.takeOperations(); }
+    // Room for `count` operations in all, made at once: a recording about
+    // as long as an earlier one then grows without moving what it holds.
+    void reserveOperations(std::size_t count);
 
     // Where the recording stands: how many operations it holds, and the
     // state the next one is recorded with, as the painter last passed it on
