@@ -1354,6 +1354,7 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
         previous ? previous->twisted : nullptr, base, &twisted);
     std::vector<PreparedWireGroupShield> groupShields = prepareWireGroupShields(
         groupLayouts, replacements->envelopesByGroupIdA, replacements->envelopesByGroupIdB, laneYs);
+    placeGroupShieldDimensionsByShields(groupLayouts, groupShields);
     return std::make_shared<const KeptGroupGeometry>(KeptGroupGeometry{
         .shieldLaneY = shieldLaneY,
         .assemblyOutlines = std::move(outlines),
@@ -1779,7 +1780,13 @@ std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
         const double startY = dimension.start.y();
         const double direction =
             (startY > jacketCentreY || std::isnan(startY) || std::isnan(jacketCentreY)) ? 1 : -1;
-        const SharedDimensionObstacles& wires = sideWires[dimension.start.x() < jacketRect.center().x() ? 0 : 1];
+        // A dimension by its shield crosses its own group's wires, which
+        // run through the shield; its label stands past the jacket's edge,
+        // clear of the wires fanning out from it.
+        static const SharedDimensionObstacles noWires;
+        const bool byShield = dimension.startExtensionOrigin.has_value();
+        const SharedDimensionObstacles& wires =
+            byShield ? noWires : sideWires[dimension.start.x() < jacketRect.center().x() ? 0 : 1];
         const LinearDimensionLayout result =
             placeDimensionClearOfHeatShrinks(dimension, wires, groupObstacles, placed, {}, direction);
         placed.add(result);

@@ -112,6 +112,14 @@ std::vector<PreparedWireGroupShield> prepareWireGroupShields(const std::vector<W
                                                              const WireGroupEnvelopeMap& envelopesB,
                                                              const std::vector<double>& laneYsByWireIndex);
 
+// The shield dimensions of the layouts that stand by their shields
+// (`shieldDimensionByShield`) moved onto the shields that follow the
+// twist: each spans its side's rectangle, just above it, with extension
+// lines from its top edge. The dimensions of straight shields already
+// stand there; doing it again changes nothing.
+void placeGroupShieldDimensionsByShields(std::vector<WireGroupVisualLayout>& layouts,
+                                         const std::vector<PreparedWireGroupShield>& shields);
+
 // Every rectangle of side A, then of side B, of every shield.
 void drawWireGroupShields(QPainter& canvas, const std::vector<PreparedWireGroupShield>& shields);
 

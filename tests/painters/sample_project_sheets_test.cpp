@@ -147,8 +147,8 @@ TEST(SampleProjectSheetsTest, EveryExtensionLineOfTheFullSampleRunsWholeToItsFea
     // The dimensions of each sample that may still stand off what they
     // measure with nothing the sheet shows leading to it (each listed by
     // its caption in both languages): the stripped end hidden under the
-    // connector, the group shields and sleeves measured in their lanes
-    // above the cable, and what the fan and the route rising into the
+    // connector, the group sleeves and the shields of drained groups
+    // measured in their lanes above the cable, and what the fan and the route rising into the
     // connector leave no near place to. Every other dimension reaches what
     // it measures; the breakouts of the wires entering the connector reach
     // them with extension lines from the stack above it.
@@ -159,7 +159,7 @@ TEST(SampleProjectSheetsTest, EveryExtensionLineOfTheFullSampleRunsWholeToItsFea
     const std::vector<Sample> samples{
         {"format7_full_project.json",
          {"Breakout ", "Drahtisolierung ", "Strip ", "Abisolierung ", "Tin ", "Verzinnung ", "Shield 10",
-          "Schirm 10", "Group shield ", "Gruppenschirm ", "Heat shrink ", "Schrumpfschlauch ", "120"}},
+          "Schirm 10", "Heat shrink ", "Schrumpfschlauch ", "120"}},
         {"format1_full_project.json",
          {"Breakout ", "Drahtisolierung ", "Group shield ", "Gruppenschirm ", "Heat shrink ", "Schrumpfschlauch "}},
     };
