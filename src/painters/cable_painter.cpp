@@ -1764,10 +1764,12 @@ std::vector<LinearDimensionLayout> labelsBesideConnectors(std::vector<LinearDime
 }
 
 // The group shields' dimensions, placed against every dimension placed
-// before them, each away from the cable's centre.
+// before them, each away from the cable's centre; those by their shields
+// keep clear of the sleeves too.
 std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
     const std::vector<LinearDimensionLayout>& groupDimensions, std::vector<LinearDimensionLayout> placedBefore,
-    const std::vector<QRectF>& groupObstacles, const QRectF& jacketRect, const WirePainter& wirePainter) {
+    const std::vector<QRectF>& groupObstacles, const std::vector<QRectF>& sleeveRects, const QRectF& jacketRect,
+    const WirePainter& wirePainter) {
     std::vector<LinearDimensionLayout> placedGroupDimensions;
     PlacedDimensions placed(placedBefore);
     const double jacketCentreY = jacketRect.center().y();
@@ -1787,8 +1789,9 @@ std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
         const bool byShield = dimension.startExtensionOrigin.has_value();
         const SharedDimensionObstacles& wires =
             byShield ? noWires : sideWires[dimension.start.x() < jacketRect.center().x() ? 0 : 1];
-        const LinearDimensionLayout result =
-            placeDimensionClearOfHeatShrinks(dimension, wires, groupObstacles, placed, {}, direction);
+        const LinearDimensionLayout result = placeDimensionClearOfHeatShrinks(
+            dimension, wires, groupObstacles, placed, byShield ? std::span<const QRectF>(sleeveRects) : std::span<const QRectF>(),
+            direction);
         placed.add(result);
         placedGroupDimensions.push_back(result);
     }
@@ -2220,7 +2223,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
             : placeGroupShieldDimensions(
                   before.groupDimensions,
                   joinedDimensions({&cableSleeveDimensions, &wireDimensions, &provisionalGroupSleeveDimensions}),
-                  groupObstacles, jacketRect, wirePainter);
+                  groupObstacles, heatShrinkRects, jacketRect, wirePainter);
     const std::vector<PreparedCableEndMarker> markers = placeCableEndMarkers(
         v, jacketRect, markerObstaclesOf(v, jacketRect, cableSleeveRects, run, placedGroupDimensions));
     std::vector<QRectF> markerBounds;
