@@ -1354,7 +1354,7 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
         previous ? previous->twisted : nullptr, base, &twisted);
     std::vector<PreparedWireGroupShield> groupShields = prepareWireGroupShields(
         groupLayouts, replacements->envelopesByGroupIdA, replacements->envelopesByGroupIdB, laneYs);
-    placeGroupShieldDimensionsByShields(groupLayouts, groupShields);
+    placeGroupShieldDimensionsByShields(groupLayouts, groupShields, jacketRect.center().y());
     return std::make_shared<const KeptGroupGeometry>(KeptGroupGeometry{
         .shieldLaneY = shieldLaneY,
         .assemblyOutlines = std::move(outlines),
@@ -1765,11 +1765,12 @@ std::vector<LinearDimensionLayout> labelsBesideConnectors(std::vector<LinearDime
 
 // The group shields' dimensions, placed against every dimension placed
 // before them, each away from the cable's centre; those by their shields
-// keep clear of the sleeves too.
+// keep clear of the sleeves too, and reach their shield from the side
+// they end up on.
 std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
     const std::vector<LinearDimensionLayout>& groupDimensions, std::vector<LinearDimensionLayout> placedBefore,
     const std::vector<QRectF>& groupObstacles, const std::vector<QRectF>& sleeveRects, const QRectF& jacketRect,
-    const WirePainter& wirePainter) {
+    const WirePainter& wirePainter, const std::vector<PreparedWireGroupShield>& groupShields) {
     std::vector<LinearDimensionLayout> placedGroupDimensions;
     PlacedDimensions placed(placedBefore);
     const double jacketCentreY = jacketRect.center().y();
@@ -1789,9 +1790,9 @@ std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
         const bool byShield = dimension.startExtensionOrigin.has_value();
         const SharedDimensionObstacles& wires =
             byShield ? noWires : sideWires[dimension.start.x() < jacketRect.center().x() ? 0 : 1];
-        const LinearDimensionLayout result = placeDimensionClearOfHeatShrinks(
-            dimension, wires, groupObstacles, placed, byShield ? std::span<const QRectF>(sleeveRects) : std::span<const QRectF>(),
-            direction);
+        const std::span<const QRectF> sleeves = byShield ? std::span<const QRectF>(sleeveRects) : std::span<const QRectF>();
+        const LinearDimensionLayout result = groupShieldDimensionFromItsSide(
+            placeDimensionClearOfHeatShrinks(dimension, wires, groupObstacles, placed, sleeves, direction), groupShields);
         placed.add(result);
         placedGroupDimensions.push_back(result);
     }
@@ -2223,7 +2224,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
             : placeGroupShieldDimensions(
                   before.groupDimensions,
                   joinedDimensions({&cableSleeveDimensions, &wireDimensions, &provisionalGroupSleeveDimensions}),
-                  groupObstacles, heatShrinkRects, jacketRect, wirePainter);
+                  groupObstacles, heatShrinkRects, jacketRect, wirePainter, groupShields);
     const std::vector<PreparedCableEndMarker> markers = placeCableEndMarkers(
         v, jacketRect, markerObstaclesOf(v, jacketRect, cableSleeveRects, run, placedGroupDimensions));
     std::vector<QRectF> markerBounds;

@@ -547,18 +547,22 @@ std::vector<PreparedWireGroupShield> prepareWireGroupShields(const std::vector<W
 }
 
 void placeGroupShieldDimensionsByShields(std::vector<WireGroupVisualLayout>& layouts,
-                                         const std::vector<PreparedWireGroupShield>& shields) {
-    // As far above the shield as the layout sets a straight shield's line.
+                                         const std::vector<PreparedWireGroupShield>& shields, double cableCentreY) {
+    // As far off the shield as the layout sets a straight shield's line.
     constexpr double standOff = 6;
     // The line spans the shield's drawn extent outside the jacket (the
     // whole rectangle of a twisted shield; a straight one reaches into the
-    // jacket too), just above its first rectangle. A label wider than its
+    // jacket too), just off its first rectangle on the side away from the
+    // cable's centre, where placement looks first. A label wider than its
     // line stands beside it towards the cable's middle, past the jacket's
     // edge: the wires fanning out from the jacket's end fill the room
     // between the shield and that edge.
-    const auto byShield = [](LinearDimensionLayout& dimension, const QRectF& rect, double left, double right,
-                             double edge, double towards) {
-        const double lineY = rect.top() - standOff;
+    const auto byShield = [cableCentreY](LinearDimensionLayout& dimension, const QRectF& rect, double left,
+                                         double right, double edge, double towards) {
+        const bool below = rect.center().y() > cableCentreY;
+        const double side = below ? rect.bottom() : rect.top();
+        const double outwards = below ? 1 : -1;
+        const double lineY = side + outwards * standOff;
         dimension.start = QPointF(left, lineY);
         dimension.end = QPointF(right, lineY);
         // The outline's corners are rounded: there the lines end where
@@ -566,7 +570,7 @@ void placeGroupShieldDimensionsByShields(std::vector<WireGroupVisualLayout>& lay
         const double corner = groupShieldCornerRadius(rect);
         const auto origin = [&](double x) {
             const bool inCorner = x < rect.left() + corner || x > rect.right() - corner;
-            return QPointF(x, rect.top() + (inCorner ? corner : 0));
+            return QPointF(x, side - outwards * (inCorner ? corner : 0));
         };
         dimension.startExtensionOrigin = origin(left);
         dimension.endExtensionOrigin = origin(right);
@@ -593,6 +597,31 @@ void placeGroupShieldDimensionsByShields(std::vector<WireGroupVisualLayout>& lay
                      rect.right(), layout.jacketRight, -1);
         }
     }
+}
+
+LinearDimensionLayout groupShieldDimensionFromItsSide(const LinearDimensionLayout& dimension,
+                                                      const std::vector<PreparedWireGroupShield>& shields) {
+    if (!dimension.startExtensionOrigin || !dimension.endExtensionOrigin) return dimension;
+    const QPointF& start = *dimension.startExtensionOrigin;
+    const QPointF& end = *dimension.endExtensionOrigin;
+    for (const PreparedWireGroupShield& shield : shields) {
+        for (const std::vector<QRectF>* rects : {&shield.runRectsA, &shield.runRectsB}) {
+            for (const QRectF& rect : *rects) {
+                const auto onOutline = [&](const QPointF& point) {
+                    return rect.left() <= point.x() && point.x() <= rect.right() && rect.top() <= point.y() &&
+                           point.y() <= rect.bottom();
+                };
+                if (!onOutline(start) || !onOutline(end)) continue;
+                const double middle = rect.center().y();
+                if ((dimension.lineY() < middle) == (start.y() < middle)) return dimension;
+                LinearDimensionLayout mirrored = dimension;
+                mirrored.startExtensionOrigin = QPointF(start.x(), 2 * middle - start.y());
+                mirrored.endExtensionOrigin = QPointF(end.x(), 2 * middle - end.y());
+                return mirrored;
+            }
+        }
+    }
+    return dimension;
 }
 
 void drawWireGroupShields(QPainter& canvas, const std::vector<PreparedWireGroupShield>& shields) {
