@@ -2101,11 +2101,12 @@ std::shared_ptr<const KeptGroupGeometry> groupGeometryTakenOverOrPrepared(
 // by their feature.
 std::vector<QRectF> markerObstaclesOf(const CablePainterValues& v, const QRectF& jacketRect,
                                       const std::vector<QRectF>& cableSleeveRects, const WireRunObstacles& run,
-                                      const std::vector<LinearDimensionLayout>& placedGroupDimensions) {
+                                      const std::vector<LinearDimensionLayout>& placedGroupDimensions,
+                                      const std::vector<LinearDimensionLayout>& cableSleeveDimensions) {
     std::vector<QRectF> obstacles = joinedRects(
         {&cableSleeveRects, &run.wireObstacles, &run.shieldTerminationObstacles, &v.laterLayerObstacles});
-    for (const LinearDimensionLayout& dimension : placedGroupDimensions) {
-        obstacles.push_back(linearDimensionContentBounds(dimension));
+    for (DimensionList list : std::initializer_list<DimensionList>{&placedGroupDimensions, &cableSleeveDimensions}) {
+        for (const LinearDimensionLayout& dimension : *list) obstacles.push_back(linearDimensionContentBounds(dimension));
     }
     for (const LinearDimensionLayout& dimension : run.wireDimensions) {
         const QRectF content = linearDimensionContentBounds(dimension);
@@ -2226,7 +2227,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                   joinedDimensions({&cableSleeveDimensions, &wireDimensions, &provisionalGroupSleeveDimensions}),
                   groupObstacles, heatShrinkRects, jacketRect, wirePainter, groupShields);
     const std::vector<PreparedCableEndMarker> markers = placeCableEndMarkers(
-        v, jacketRect, markerObstaclesOf(v, jacketRect, cableSleeveRects, run, placedGroupDimensions));
+        v, jacketRect, markerObstaclesOf(v, jacketRect, cableSleeveRects, run, placedGroupDimensions, cableSleeveDimensions));
     std::vector<QRectF> markerBounds;
     for (const PreparedCableEndMarker& marker : markers) markerBounds.push_back(marker.bounds);
     const std::vector<PreparedCableEndIdentification> identifications = placeCableEndIdentifications(
