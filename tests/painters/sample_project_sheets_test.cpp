@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -330,9 +331,13 @@ TEST(SampleProjectSheetsTest, BreakoutsAtTheFirstSamplesConnectorReachTheirWires
 // both languages, covers no text. The lister runs more of them
 // (veltrion_text_overlaps --seeded <seed> --count <n>).
 TEST(SampleProjectSheetsTest, SeededProjectsSheetsCoverNoText) {
-    constexpr std::uint32_t seeds[] = {1, 2, 3, 5, 8, 9, 11, 12, 13, 15, 17, 18, 21, 22, 27, 29, 31};
+    // The first fifty seeds but those whose sheets still cover a text: a
+    // wire's breakout over a sleeve's dimension (6, 19) and the strip and
+    // tin lengths over a wire end (33, 38).
+    constexpr std::uint32_t stillCovered[] = {6, 19, 33, 38};
     bool spliceSleeveBesideConnector = false;
-    for (const std::uint32_t seed : seeds) {
+    for (std::uint32_t seed = 1; seed <= 50; ++seed) {
+        if (std::find(std::begin(stillCovered), std::end(stillCovered), seed) != std::end(stillCovered)) continue;
         const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
         spliceSleeveBesideConnector =
             spliceSleeveBesideConnector || testing_support::hasGroupSleeveOverSpliceBesideConnector(*project);
