@@ -1790,9 +1790,11 @@ std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
         const bool byShield = dimension.startExtensionOrigin.has_value();
         const SharedDimensionObstacles& wires =
             byShield ? noWires : sideWires[dimension.start.x() < jacketRect.center().x() ? 0 : 1];
-        const std::span<const QRectF> sleeves = byShield ? std::span<const QRectF>(sleeveRects) : std::span<const QRectF>();
+        const std::span<const QRectF> sleeves =
+            byShield ? std::span<const QRectF>(sleeveRects) : std::span<const QRectF>();
         const LinearDimensionLayout result = groupShieldDimensionFromItsSide(
-            placeDimensionClearOfHeatShrinks(dimension, wires, groupObstacles, placed, sleeves, direction), groupShields);
+            placeDimensionClearOfHeatShrinks(dimension, wires, groupObstacles, placed, sleeves, direction),
+            groupShields);
         placed.add(result);
         placedGroupDimensions.push_back(result);
     }
@@ -2106,7 +2108,9 @@ std::vector<QRectF> markerObstaclesOf(const CablePainterValues& v, const QRectF&
     std::vector<QRectF> obstacles = joinedRects(
         {&cableSleeveRects, &run.wireObstacles, &run.shieldTerminationObstacles, &v.laterLayerObstacles});
     for (DimensionList list : std::initializer_list<DimensionList>{&placedGroupDimensions, &cableSleeveDimensions}) {
-        for (const LinearDimensionLayout& dimension : *list) obstacles.push_back(linearDimensionContentBounds(dimension));
+        for (const LinearDimensionLayout& dimension : *list) {
+            obstacles.push_back(linearDimensionContentBounds(dimension));
+        }
     }
     for (const LinearDimensionLayout& dimension : run.wireDimensions) {
         const QRectF content = linearDimensionContentBounds(dimension);
@@ -2227,7 +2231,8 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                   joinedDimensions({&cableSleeveDimensions, &wireDimensions, &provisionalGroupSleeveDimensions}),
                   groupObstacles, heatShrinkRects, jacketRect, wirePainter, groupShields);
     const std::vector<PreparedCableEndMarker> markers = placeCableEndMarkers(
-        v, jacketRect, markerObstaclesOf(v, jacketRect, cableSleeveRects, run, placedGroupDimensions, cableSleeveDimensions));
+        v, jacketRect,
+        markerObstaclesOf(v, jacketRect, cableSleeveRects, run, placedGroupDimensions, cableSleeveDimensions));
     std::vector<QRectF> markerBounds;
     for (const PreparedCableEndMarker& marker : markers) markerBounds.push_back(marker.bounds);
     const std::vector<PreparedCableEndIdentification> identifications = placeCableEndIdentifications(

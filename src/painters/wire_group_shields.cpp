@@ -1,6 +1,7 @@
 #include "painters/wire_group_shields.h"
 
 #include "models/wire.h"
+#include "painters/linear_dimension.h"
 #include "painters/rounded_rect.h"
 #include "painters/twisted_group_geometry.h"
 #include "rendering/drawing_paint.h"

@@ -233,13 +233,13 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
         const bool shieldDimensionByShield = shielded && !drainIndex;
         const std::optional<GroupNameBeside> beside =
             drainIndex ? std::nullopt
-                                   : groupNameBeside({.firstLaneY = yFirst,
-                                                      .stackBottom = laneBottom,
-                                                      .width = nameWidth,
-                                                      .height = nameHeight,
-                                                      .bracketA = xa,
-                                                      .bracketB = xb},
-                                                     laneYsByWireIndex, besideLabels, besideObstacles);
+                       : groupNameBeside({.firstLaneY = yFirst,
+                                          .stackBottom = laneBottom,
+                                          .width = nameWidth,
+                                          .height = nameHeight,
+                                          .bracketA = xa,
+                                          .bracketB = xb},
+                                         laneYsByWireIndex, besideLabels, besideObstacles);
         const double nameBottom = drainIndex ? drainTop - labelGap
                                   : beside   ? beside->bottom
                                              : std::min(yFirst - nameAboveFirstLane, laneBottom);

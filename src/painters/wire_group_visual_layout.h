@@ -78,8 +78,9 @@ DrawingTextLayout wireGroupDrainLabelPainter(const QString& text);
 // drain label has its name just above its first lane instead, beside its
 // brackets, where that place lies below the lane above it and clear of
 // the names placed there before and of `besideObstacles` at both sides; a
-// shielded group without a drain label has its shield dimensions just
-// above its shield, and takes no lane for them.
+// shielded group without a drain label has its shield dimensions by its
+// shield (see placeGroupShieldDimensionsByShields), and takes no lane for
+// them.
 std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> cableShieldDimensionY,
                                                           const DrawingTextCatalog& drawingTexts,
                                                           const std::vector<std::shared_ptr<WireGroup>>& groups,

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -127,9 +128,10 @@ std::vector<TextOverlap> textOverlaps(const std::vector<RecordedOperation>& oper
             const QRectF ink = op.transform().mapRect(op.inkRect.isValid() ? op.inkRect : op.rect);
             const QRectF shrunk = ink.adjusted(tolerance, tolerance, -tolerance, -tolerance);
             if (shrunk.isEmpty() || clippedAway(op, shrunk)) continue;
+            const QRectF local = op.inkRect.isValid() ? op.inkRect : op.rect;
             QPainterPath glyphs;
-            glyphs.addPolygon(op.transform().map(
-                QPolygonF((op.inkRect.isValid() ? op.inkRect : op.rect).adjusted(tolerance, tolerance, -tolerance, -tolerance))));
+            glyphs.addPolygon(
+                op.transform().map(QPolygonF(local.adjusted(tolerance, tolerance, -tolerance, -tolerance))));
             glyphs.closeSubpath();
             texts.push_back({&op, index, shrunk, glyphs});
             // Cut: by a clip that holds only part of the glyphs, by the
