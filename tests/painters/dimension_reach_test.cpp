@@ -118,15 +118,13 @@ std::vector<ReachCase> reachCases() {
         };
         // At the full sample's side A: the strip and tin lengths of the end
         // under the connector and the shield of a wire stacked above the
-        // fan, the breakouts placed below the connector; on its sheet, the
-        // single wire's length, whose extension line at a routed end stops
+        // fan; on its sheet, the single wire's length, whose extension line at a routed end stops
         // on the wire's straight line rather than on its route.
         cases.push_back({.name = "format7_" + language,
                          .language = language,
                          .sample = "format7_full_project.json",
                          .stillOff = {caption("Strip ", "Abisolierung "), caption("Tin ", "Verzinnung "),
-                                      caption("Shield 10", "Schirm 10"), caption("Breakout ", "Drahtisolierung "),
-                                      QStringLiteral("120")},
+                                      caption("Shield 10", "Schirm 10"), QStringLiteral("120")},
                          .leadersMayCross = german});
         cases.push_back({.name = "format1_" + language, .language = language, .sample = "format1_full_project.json"});
         // The 500-wire project takes long to draw and to check: in order,
