@@ -114,6 +114,13 @@ public:
         placed_.push_back(std::move(placed));
     }
 
+    // As add, the dimension kept clear of `outline` too (and only it).
+    void addClearOf(const LinearDimensionLayout& layout, const BodyFeature& feature, const QRectF& outline) {
+        obstacles_.push_back(outline);
+        add(layout, feature);
+        obstacles_.pop_back();
+    }
+
     std::vector<LinearDimensionLayout> take() { return std::move(placed_); }
 
 private:
@@ -303,8 +310,11 @@ std::vector<LinearDimensionLayout> CableBodyPainter::placeAnnotations(
             layout.labelOffset = 0;
             // The shield's material is drawn with corners rounded by 8.
             const double rounded = std::min(8.0, region->rect.height() / 2);
-            placer.add(withLabelBesideShortLine(layout, towardsMiddle(layout)),
-                       BodyFeature{region->rect.top() + rounded, region->rect.bottom() - rounded});
+            // Its label, beside the line towards the middle, keeps off the
+            // jacket's outline: standing on the jacket's corner, its plate
+            // would cut a notch into it.
+            placer.addClearOf(withLabelBesideShortLine(layout, towardsMiddle(layout)),
+                              BodyFeature{region->rect.top() + rounded, region->rect.bottom() - rounded}, r);
         };
         shieldDimension(CableSide::a, values_.shieldLeftLengthMm);
         shieldDimension(CableSide::b, values_.shieldRightLengthMm);

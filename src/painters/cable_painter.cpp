@@ -1358,6 +1358,7 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
         previous ? previous->twisted : nullptr, base, &twisted);
     std::vector<PreparedWireGroupShield> groupShields = prepareWireGroupShields(
         groupLayouts, replacements->envelopesByGroupIdA, replacements->envelopesByGroupIdB, laneYs);
+    placeGroupShieldDimensionsByShields(groupLayouts, groupShields, jacketRect.center().y());
     return std::make_shared<const KeptGroupGeometry>(KeptGroupGeometry{
         .shieldLaneY = shieldLaneY,
         .assemblyOutlines = std::move(outlines),
@@ -1762,10 +1763,13 @@ std::vector<LinearDimensionLayout> labelsBesideConnectors(std::vector<LinearDime
 }
 
 // The group shields' dimensions, placed against every dimension placed
-// before them, each away from the cable's centre.
+// before them, each away from the cable's centre; those by their shields
+// keep clear of the sleeves too, and reach their shield from the side
+// they end up on.
 std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
     const std::vector<LinearDimensionLayout>& groupDimensions, std::vector<LinearDimensionLayout> placedBefore,
-    const std::vector<QRectF>& groupObstacles, const QRectF& jacketRect, const WirePaint& wires) {
+    const std::vector<QRectF>& groupObstacles, const std::vector<QRectF>& sleeveRects, const QRectF& jacketRect,
+    const WirePaint& wires, const std::vector<PreparedWireGroupShield>& groupShields) {
     std::vector<LinearDimensionLayout> placedGroupDimensions;
     PlacedDimensions placed(placedBefore);
     const double jacketCentreY = jacketRect.center().y();
@@ -1778,9 +1782,18 @@ std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
         const double startY = dimension.start.y();
         const double direction =
             (startY > jacketCentreY || std::isnan(startY) || std::isnan(jacketCentreY)) ? 1 : -1;
-        const SharedDimensionObstacles& wires = sideWires[dimension.start.x() < jacketRect.center().x() ? 0 : 1];
-        const LinearDimensionLayout result =
-            placeDimensionClearOfHeatShrinks(dimension, wires, groupObstacles, placed, {}, direction);
+        // A dimension by its shield crosses its own group's wires, which
+        // run through the shield; its label stands past the jacket's edge,
+        // clear of the wires fanning out from it.
+        static const SharedDimensionObstacles noWires;
+        const bool byShield = dimension.startExtensionOrigin.has_value();
+        const SharedDimensionObstacles& wires =
+            byShield ? noWires : sideWires[dimension.start.x() < jacketRect.center().x() ? 0 : 1];
+        const std::span<const QRectF> sleeves =
+            byShield ? std::span<const QRectF>(sleeveRects) : std::span<const QRectF>();
+        const LinearDimensionLayout result = groupShieldDimensionFromItsSide(
+            placeDimensionClearOfHeatShrinks(dimension, wires, groupObstacles, placed, sleeves, direction),
+            groupShields);
         placed.add(result);
         placedGroupDimensions.push_back(result);
     }
@@ -2089,11 +2102,14 @@ std::shared_ptr<const KeptGroupGeometry> groupGeometryTakenOverOrPrepared(
 // by their feature.
 std::vector<QRectF> markerObstaclesOf(const CablePainterValues& v, const QRectF& jacketRect,
                                       const std::vector<QRectF>& cableSleeveRects, const WireRunObstacles& run,
-                                      const std::vector<LinearDimensionLayout>& placedGroupDimensions) {
+                                      const std::vector<LinearDimensionLayout>& placedGroupDimensions,
+                                      const std::vector<LinearDimensionLayout>& cableSleeveDimensions) {
     std::vector<QRectF> obstacles = joinedRects(
         {&cableSleeveRects, &run.wireObstacles, &run.shieldTerminationObstacles, &v.laterLayerObstacles});
-    for (const LinearDimensionLayout& dimension : placedGroupDimensions) {
-        obstacles.push_back(linearDimensionContentBounds(dimension));
+    for (DimensionList list : std::initializer_list<DimensionList>{&placedGroupDimensions, &cableSleeveDimensions}) {
+        for (const LinearDimensionLayout& dimension : *list) {
+            obstacles.push_back(linearDimensionContentBounds(dimension));
+        }
     }
     for (const LinearDimensionLayout& dimension : run.wireDimensions) {
         const QRectF content = linearDimensionContentBounds(dimension);
@@ -2212,9 +2228,10 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
             : placeGroupShieldDimensions(
                   before.groupDimensions,
                   joinedDimensions({&cableSleeveDimensions, &wireDimensions, &provisionalGroupSleeveDimensions}),
-                  groupObstacles, jacketRect, wires);
+                  groupObstacles, heatShrinkRects, jacketRect, wires, groupShields);
     const std::vector<PreparedCableEndMarker> markers = placeCableEndMarkers(
-        v, jacketRect, markerObstaclesOf(v, jacketRect, cableSleeveRects, run, placedGroupDimensions));
+        v, jacketRect,
+        markerObstaclesOf(v, jacketRect, cableSleeveRects, run, placedGroupDimensions, cableSleeveDimensions));
     std::vector<QRectF> markerBounds;
     for (const PreparedCableEndMarker& marker : markers) markerBounds.push_back(marker.bounds);
     const std::vector<PreparedCableEndIdentification> identifications = placeCableEndIdentifications(

@@ -1,6 +1,7 @@
 #include "painters/wire_group_shields.h"
 
 #include "models/wire.h"
+#include "painters/linear_dimension.h"
 #include "painters/rounded_rect.h"
 #include "painters/twisted_group_geometry.h"
 #include "rendering/drawing_paint.h"
@@ -27,6 +28,12 @@ constexpr double insideJacket = 8;
 constexpr double twistedShieldMargin = 5;
 
 constexpr double maximumCornerRadius = 5;
+
+// The radius of a shield rectangle's rounded corners.
+double groupShieldCornerRadius(const QRectF& rect) {
+    return std::min(std::min(rect.width(), rect.height()) / 2, maximumCornerRadius);
+}
+
 constexpr std::uint32_t foilFillColor = 0xFF90A4AE;
 constexpr double foilFillOpacity = 0.18;
 constexpr std::uint32_t foilHatchColor = 0xFF78909C;
@@ -540,6 +547,84 @@ std::vector<PreparedWireGroupShield> prepareWireGroupShields(const std::vector<W
     return shields;
 }
 
+void placeGroupShieldDimensionsByShields(std::vector<WireGroupVisualLayout>& layouts,
+                                         const std::vector<PreparedWireGroupShield>& shields, double cableCentreY) {
+    // As far off the shield as the layout sets a straight shield's line.
+    constexpr double standOff = 6;
+    // The line spans the shield's drawn extent outside the jacket (the
+    // whole rectangle of a twisted shield; a straight one reaches into the
+    // jacket too), just off its first rectangle on the side away from the
+    // cable's centre, where placement looks first. A label wider than its
+    // line stands beside it towards the cable's middle, past the jacket's
+    // edge: the wires fanning out from the jacket's end fill the room
+    // between the shield and that edge.
+    const auto byShield = [cableCentreY](LinearDimensionLayout& dimension, const QRectF& rect, double left,
+                                         double right, double edge, double towards) {
+        const bool below = rect.center().y() > cableCentreY;
+        const double side = below ? rect.bottom() : rect.top();
+        const double outwards = below ? 1 : -1;
+        const double lineY = side + outwards * standOff;
+        dimension.start = QPointF(left, lineY);
+        dimension.end = QPointF(right, lineY);
+        // The outline's corners are rounded: there the lines end where
+        // its sides begin.
+        const double corner = groupShieldCornerRadius(rect);
+        const auto origin = [&](double x) {
+            const bool inCorner = x < rect.left() + corner || x > rect.right() - corner;
+            return QPointF(x, side - outwards * (inCorner ? corner : 0));
+        };
+        dimension.startExtensionOrigin = origin(left);
+        dimension.endExtensionOrigin = origin(right);
+        dimension.labelCenterX = std::nullopt;
+        const double width = linearDimensionLabelBounds(dimension).width();
+        if (width + 2 * dimensionLabelShortestArm <= right - left) return;
+        dimension.labelCenterX = towards > 0 ? std::max(right, edge) + dimensionLabelBesideGap + width / 2
+                                             : std::min(left, edge) - dimensionLabelBesideGap - width / 2;
+    };
+    for (WireGroupVisualLayout& layout : layouts) {
+        if (!layout.shieldDimensionByShield) continue;
+        const auto shield = std::find_if(shields.begin(), shields.end(), [&](const PreparedWireGroupShield& s) {
+            return s.groupId == layout.groupId;
+        });
+        if (shield == shields.end()) continue;
+        if (layout.shieldDimensionA && !shield->runRectsA.empty()) {
+            const QRectF& rect = shield->runRectsA.front();
+            byShield(*layout.shieldDimensionA, rect, rect.left(),
+                     shield->followsTwist ? rect.right() : layout.jacketLeft, layout.jacketLeft, 1);
+        }
+        if (layout.shieldDimensionB && !shield->runRectsB.empty()) {
+            const QRectF& rect = shield->runRectsB.front();
+            byShield(*layout.shieldDimensionB, rect, shield->followsTwist ? rect.left() : layout.jacketRight,
+                     rect.right(), layout.jacketRight, -1);
+        }
+    }
+}
+
+LinearDimensionLayout groupShieldDimensionFromItsSide(const LinearDimensionLayout& dimension,
+                                                      const std::vector<PreparedWireGroupShield>& shields) {
+    if (!dimension.startExtensionOrigin || !dimension.endExtensionOrigin) return dimension;
+    const QPointF& start = *dimension.startExtensionOrigin;
+    const QPointF& end = *dimension.endExtensionOrigin;
+    for (const PreparedWireGroupShield& shield : shields) {
+        for (const std::vector<QRectF>* rects : {&shield.runRectsA, &shield.runRectsB}) {
+            for (const QRectF& rect : *rects) {
+                const auto onOutline = [&](const QPointF& point) {
+                    return rect.left() <= point.x() && point.x() <= rect.right() && rect.top() <= point.y() &&
+                           point.y() <= rect.bottom();
+                };
+                if (!onOutline(start) || !onOutline(end)) continue;
+                const double middle = rect.center().y();
+                if ((dimension.lineY() < middle) == (start.y() < middle)) return dimension;
+                LinearDimensionLayout mirrored = dimension;
+                mirrored.startExtensionOrigin = QPointF(start.x(), 2 * middle - start.y());
+                mirrored.endExtensionOrigin = QPointF(end.x(), 2 * middle - end.y());
+                return mirrored;
+            }
+        }
+    }
+    return dimension;
+}
+
 void drawWireGroupShields(QPainter& canvas, const std::vector<PreparedWireGroupShield>& shields) {
     for (const PreparedWireGroupShield& shield : shields) {
         for (const QRectF& rect : shield.runRectsA) {
@@ -554,7 +639,7 @@ void drawWireGroupShields(QPainter& canvas, const std::vector<PreparedWireGroupS
 void drawGroupShieldPattern(QPainter& canvas, const QRectF& rect, GroupShieldType type, bool followsTwist) {
     if (isEmptyRect(rect) || type == GroupShieldType::none) return;
     const GroupShieldPatternLayers layers = groupShieldPatternLayers(type);
-    const double radius = std::min(std::min(rect.width(), rect.height()) / 2, maximumCornerRadius);
+    const double radius = groupShieldCornerRadius(rect);
     const QPainterPath outline = RoundedRect{.rect = rect, .radius = radius}.toPath();
 
     if (layers.foilLayer) canvas.fillPath(outline, withOpacity(foilFillColor, foilFillOpacity));

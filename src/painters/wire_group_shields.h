@@ -112,6 +112,22 @@ std::vector<PreparedWireGroupShield> prepareWireGroupShields(const std::vector<W
                                                              const WireGroupEnvelopeMap& envelopesB,
                                                              const std::vector<double>& laneYsByWireIndex);
 
+// The shield dimensions of the layouts that stand by their shields
+// (`shieldDimensionByShield`) moved onto their shields: each spans the
+// shield's drawn extent outside the jacket, just above its first
+// rectangle (below it when the rectangle lies below `cableCentreY`), with
+// extension lines from its outline. Doing it again changes nothing.
+void placeGroupShieldDimensionsByShields(std::vector<WireGroupVisualLayout>& layouts,
+                                         const std::vector<PreparedWireGroupShield>& shields, double cableCentreY);
+
+// A shield dimension that placement moved across its shield, its line now
+// on the other side of the shield's rectangle from its extension origins,
+// reaches the near side instead: the origins mirrored about the
+// rectangle's middle, so that the extension lines do not cross the shield.
+// Any other dimension comes back unchanged.
+LinearDimensionLayout groupShieldDimensionFromItsSide(const LinearDimensionLayout& dimension,
+                                                      const std::vector<PreparedWireGroupShield>& shields);
+
 // Every rectangle of side A, then of side B, of every shield.
 void drawWireGroupShields(QPainter& canvas, const std::vector<PreparedWireGroupShield>& shields);
 

@@ -29,6 +29,12 @@ constexpr double nameAboveFirstLane = 8;
 constexpr double besideShiftStep = 6;
 constexpr double maximumShieldVisualLength = 70;
 constexpr double dimensionLaneGap = 6;
+// The margin a straight group shield keeps around a run of several wires,
+// and around a single wire.
+constexpr double shieldRunMargin = 7;
+constexpr double shieldSingleWireMargin = 5;
+// How far a group shield's dimension line stands off the shield's outline.
+constexpr double shieldDimensionStandOff = 6;
 // The cable's shield dimension lies this far below the topmost wire lane
 // when the caller gives none: measured with the texts of a typical shield
 // and breakout dimension, which are never shown.
@@ -220,17 +226,21 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
         const double drainTop = shieldLineY - shieldTextLaneHeight / 2 - labelGap - drainHeight;
         const double nameWidth = name.width() + groupLabelPaddingX;
         const double nameHeight = name.height() + groupLabelPaddingY;
+        // A group with a drain label keeps its labels and its shield
+        // dimension on the stack, from where the drain reference leads down
+        // to the drain wire; every other group has its name by its brackets
+        // where it fits, and its shield dimension by its shield.
+        const bool shieldDimensionByShield = shielded && !drainIndex;
         const std::optional<GroupNameBeside> beside =
-            drainIndex || shielded ? std::nullopt
-                                   : groupNameBeside({.firstLaneY = yFirst,
-                                                      .stackBottom = laneBottom,
-                                                      .width = nameWidth,
-                                                      .height = nameHeight,
-                                                      .bracketA = xa,
-                                                      .bracketB = xb},
-                                                     laneYsByWireIndex, besideLabels, besideObstacles);
+            drainIndex ? std::nullopt
+                       : groupNameBeside({.firstLaneY = yFirst,
+                                          .stackBottom = laneBottom,
+                                          .width = nameWidth,
+                                          .height = nameHeight,
+                                          .bracketA = xa,
+                                          .bracketB = xb},
+                                         laneYsByWireIndex, besideLabels, besideObstacles);
         const double nameBottom = drainIndex ? drainTop - labelGap
-                                  : shielded ? shieldLineY - shieldTextLaneHeight / 2 - labelGap
                                   : beside   ? beside->bottom
                                              : std::min(yFirst - nameAboveFirstLane, laneBottom);
         const double nameShift = beside ? beside->shift : 0;
@@ -247,17 +257,26 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
         layout.shieldVisualLengthA = groupShieldVisualLength(group.shieldLengthLeft);
         layout.shieldVisualLengthB = groupShieldVisualLength(group.shieldLengthRight);
         if (shielded) {
-            // The drawn extent is capped; the text and value keep the real length.
+            // The drawn extent is capped; the text and value keep the real
+            // length. By the shield, the line stands just above the outline
+            // of the shield's first run, with extension lines from it, so
+            // that it still reaches the shield when placement moves it.
+            const double shieldTop =
+                yFirst - (layout.memberRuns.front().size() > 1 ? shieldRunMargin : shieldSingleWireMargin);
+            const double lineY = shieldDimensionByShield ? shieldTop - shieldDimensionStandOff : shieldLineY;
             const auto dimension = [&](double startX, double endX, double lengthMm) {
+                const auto origin = [&](double x) {
+                    return shieldDimensionByShield ? std::optional<QPointF>(QPointF(x, shieldTop)) : std::nullopt;
+                };
                 return LinearDimensionLayout{
-                    .start = QPointF(startX, shieldLineY),
-                    .end = QPointF(endX, shieldLineY),
+                    .start = QPointF(startX, lineY),
+                    .end = QPointF(endX, lineY),
                     .text = groupShieldDimensionText(drawingTexts, lengthSystem, lengthMm),
                     .value = lengthMm,
                     .labelOffset = 0,
                     .labelCenterX = std::nullopt,
-                    .startExtensionOrigin = std::nullopt,
-                    .endExtensionOrigin = std::nullopt,
+                    .startExtensionOrigin = origin(startX),
+                    .endExtensionOrigin = origin(endX),
                 };
             };
             layout.shieldDimensionA =
@@ -269,6 +288,7 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
         for (const int index : memberIndexes) {
             layout.memberYs.push_back(laneYsByWireIndex[static_cast<std::size_t>(index)]);
         }
+        layout.shieldDimensionByShield = shieldDimensionByShield;
         if (beside) {
             besideLabels.push_back(layout.nameLabelRectA);
         } else {

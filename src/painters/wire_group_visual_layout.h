@@ -56,6 +56,10 @@ struct WireGroupVisualLayout {
     // state the real lengths.
     std::optional<LinearDimensionLayout> shieldDimensionA;
     std::optional<LinearDimensionLayout> shieldDimensionB;
+    // The shield dimensions stand by the shield, with extension lines from
+    // its outline, rather than on the stack above the wires: for every
+    // shielded group without a drain label.
+    bool shieldDimensionByShield = false;
 
     friend bool operator==(const WireGroupVisualLayout&, const WireGroupVisualLayout&) = default;
 };
@@ -71,9 +75,12 @@ DrawingTextLayout wireGroupDrainLabelPainter(const QString& text);
 // group without drawn members takes no lane but keeps its index and its
 // place among the groups of its type. Member ids that name no wire, or a
 // wire without a lane, drop out. A group below the first lanes without a
-// shield or drain has its name just above its first lane instead, beside
-// its brackets, where that place lies below the lane above it and clear of
-// the names placed there before and of `besideObstacles` at both sides.
+// drain label has its name just above its first lane instead, beside its
+// brackets, where that place lies below the lane above it and clear of
+// the names placed there before and of `besideObstacles` at both sides; a
+// shielded group without a drain label has its shield dimensions by its
+// shield (see placeGroupShieldDimensionsByShields), and takes no lane for
+// them.
 std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> cableShieldDimensionY,
                                                           const DrawingTextCatalog& drawingTexts,
                                                           const std::vector<std::shared_ptr<WireGroup>>& groups,

@@ -199,6 +199,9 @@ TEST(CableBodyAnnotations, WindowsRemovalsShieldEndsAndRawCableInTheirRows) {
     EXPECT_EQ(placed[3].text, QStringLiteral("Shield 30 mm"));
     EXPECT_EQ(placed[3].start.x(), 744);
     EXPECT_EQ(placed[3].end.x(), 804);
+    // Its label, beside the line towards the middle, keeps off the
+    // jacket's outline.
+    EXPECT_FALSE(linearDimensionLabelBounds(placed[3]).intersects(bodyJacket.outerRect));
     EXPECT_EQ(placed[4].text, QStringLiteral("Raw cable 1040"));
     // The raw cable stays below the jacket, from the jacket's side A end to
     // the end of side B's cut-out; its label keeps off the extension lines
@@ -242,9 +245,10 @@ TEST(CableBodyAnnotations, TheShieldLaneAndExistingDimensionsMoveTheRows) {
     existing.end = QPointF(800, 252);
     existing.text = QStringLiteral("Raw cable 1040");
     const auto pushed = annotate(CableBodyPainter(annotatedBody(true)), texts, {existing});
-    // Its label needs more than one lane of room: two lanes down (the lane
-    // above, nearer the jacket, is tried in between and is blocked too).
-    EXPECT_EQ(pushed.back().lineY(), 252 + 2 * 18);
+    // Its label needs more than one lane of room: two lanes off it (the
+    // lanes next to it are blocked), here towards the jacket, where the
+    // shield dimension, clear of the jacket's outline, leaves room.
+    EXPECT_EQ(pushed.back().lineY(), 252 - 2 * 18);
 }
 
 // The whole body as the drawing shows it: a braid pulled back at side A, a

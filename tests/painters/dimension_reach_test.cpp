@@ -173,15 +173,13 @@ std::vector<ReachCase> reachCases() {
                                  .reversed = reversed});
             }
         }
-        // The group shields' dimensions stacked above the connectors, and
-        // the group sleeves in the fan, whose extension lines end at the
+        // The group sleeves in the fan, whose extension lines end at the
         // corners of the sleeves' bounds, which their rounded outlines
         // leave empty.
         cases.push_back({.name = "enriched_" + language,
                          .language = language,
                          .enriched = true,
-                         .stillOff = {caption("Group shield ", "Gruppenschirm "),
-                                      caption("Heat shrink ", "Schrumpfschlauch ")},
+                         .stillOff = {caption("Heat shrink ", "Schrumpfschlauch ")},
                          .leadersMayCross = true});
     }
     return cases;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -147,8 +148,8 @@ TEST(SampleProjectSheetsTest, EveryExtensionLineOfTheFullSampleRunsWholeToItsFea
     // The dimensions of each sample that may still stand off what they
     // measure with nothing the sheet shows leading to it (each listed by
     // its caption in both languages): the stripped end hidden under the
-    // connector, the group shields and sleeves measured in their lanes
-    // above the cable, and what the fan and the route rising into the
+    // connector, the group sleeves and the shields of drained groups
+    // measured in their lanes above the cable, and what the fan and the route rising into the
     // connector leave no near place to. Every other dimension reaches what
     // it measures; the breakouts of the wires entering the connector reach
     // them with extension lines from the stack above it.
@@ -159,7 +160,7 @@ TEST(SampleProjectSheetsTest, EveryExtensionLineOfTheFullSampleRunsWholeToItsFea
     const std::vector<Sample> samples{
         {"format7_full_project.json",
          {"Breakout ", "Drahtisolierung ", "Strip ", "Abisolierung ", "Tin ", "Verzinnung ", "Shield 10",
-          "Schirm 10", "Group shield ", "Gruppenschirm ", "Heat shrink ", "Schrumpfschlauch ", "120"}},
+          "Schirm 10", "Heat shrink ", "Schrumpfschlauch ", "120"}},
         {"format1_full_project.json",
          {"Breakout ", "Drahtisolierung ", "Group shield ", "Gruppenschirm ", "Heat shrink ", "Schrumpfschlauch "}},
     };
@@ -331,9 +332,12 @@ TEST(SampleProjectSheetsTest, BreakoutsAtTheFirstSamplesConnectorReachTheirWires
 // both languages, covers no text. The lister runs more of them
 // (veltrion_text_overlaps --seeded <seed> --count <n>).
 TEST(SampleProjectSheetsTest, SeededProjectsSheetsCoverNoText) {
-    constexpr std::uint32_t seeds[] = {1, 2, 3, 5, 8, 9, 11, 12, 13, 15, 17, 18, 21, 22, 27, 29, 31, 33};
+    // The first fifty seeds but those whose sheets still cover a text: a
+    // wire's breakout over a sleeve's dimension (6, 19).
+    constexpr std::uint32_t stillCovered[] = {6, 19};
     bool spliceSleeveBesideConnector = false;
-    for (const std::uint32_t seed : seeds) {
+    for (std::uint32_t seed = 1; seed <= 50; ++seed) {
+        if (std::find(std::begin(stillCovered), std::end(stillCovered), seed) != std::end(stillCovered)) continue;
         const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
         spliceSleeveBesideConnector =
             spliceSleeveBesideConnector || testing_support::hasGroupSleeveOverSpliceBesideConnector(*project);

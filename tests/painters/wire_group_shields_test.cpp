@@ -314,6 +314,101 @@ TEST(WireGroupShields, StraightOnBothSidesWhenTwistedOnOneOnly) {
     EXPECT_EQ(scene.shields[0].runRectsB, (std::vector<QRectF>{QRectF(QPointF(692, 193), QPointF(720, 275))}));
 }
 
+// The shield dimensions of a group without drain label stand just above
+// its shield (below it, below the cable's centre), with extension lines from the shield's outline (where its
+// corners are rounded, from where its sides begin): along the twist, they
+// span the shield's rectangle and their labels stand past the jacket's
+// edge; a straight shield keeps the span outside the jacket. Placing them
+// again changes nothing; a drained group's stay on the stack.
+TEST(WireGroupShields, DimensionsStandByTheirShields) {
+    auto wires = makeWires(3);
+    const auto twisted = makeGroup({.shieldType = GroupShieldType::foil,
+                                    .shieldLengthLeft = 20,
+                                    .shieldLengthRight = 20,
+                                    .wireIds = {QStringLiteral("w0"), QStringLiteral("w1")}});
+    GroupShieldScene scene(wires, {twisted});
+    ASSERT_TRUE(scene.shields.at(0).followsTwist);
+    placeGroupShieldDimensionsByShields(scene.layouts, scene.shields, 1000);
+    const std::vector<WireGroupVisualLayout> placed = scene.layouts;
+    const QRectF a = scene.shields[0].runRectsA.at(0);
+    const QRectF b = scene.shields[0].runRectsB.at(0);
+    const double corner = std::min(std::min(a.width(), a.height()) / 2, 5.0);
+    const LinearDimensionLayout& dimensionA = *placed[0].shieldDimensionA;
+    const LinearDimensionLayout& dimensionB = *placed[0].shieldDimensionB;
+    EXPECT_EQ(dimensionA.start, QPointF(a.left(), a.top() - 6));
+    EXPECT_EQ(dimensionA.end, QPointF(a.right(), a.top() - 6));
+    EXPECT_EQ(dimensionA.startExtensionOrigin, QPointF(a.left(), a.top() + corner));
+    EXPECT_EQ(dimensionA.endExtensionOrigin, QPointF(a.right(), a.top() + corner));
+    EXPECT_EQ(dimensionB.start, QPointF(b.left(), b.top() - 6));
+    EXPECT_EQ(dimensionB.end, QPointF(b.right(), b.top() - 6));
+    EXPECT_GT(linearDimensionLabelBounds(dimensionA).left(), jacketLeft);
+    EXPECT_LT(linearDimensionLabelBounds(dimensionB).right(), jacketRight);
+    placeGroupShieldDimensionsByShields(scene.layouts, scene.shields, 1000);
+    EXPECT_EQ(scene.layouts, placed);
+    // Below the cable's centre, they stand below the shield.
+    placeGroupShieldDimensionsByShields(scene.layouts, scene.shields, 0);
+    const LinearDimensionLayout& belowA = *scene.layouts[0].shieldDimensionA;
+    EXPECT_EQ(belowA.start, QPointF(a.left(), a.bottom() + 6));
+    EXPECT_EQ(belowA.end, QPointF(a.right(), a.bottom() + 6));
+    EXPECT_EQ(belowA.startExtensionOrigin, QPointF(a.left(), a.bottom() - corner));
+
+    wires[1]->right = 0;
+    const auto drained = makeGroup({.shieldType = GroupShieldType::braid,
+                                    .drainWireId = QStringLiteral("w2"),
+                                    .wireIds = {QStringLiteral("w0"), QStringLiteral("w1")}});
+    GroupShieldScene straight(wires, {twisted, drained});
+    ASSERT_FALSE(straight.shields.at(0).followsTwist);
+    const std::vector<WireGroupVisualLayout> before = straight.layouts;
+    placeGroupShieldDimensionsByShields(straight.layouts, straight.shields, 1000);
+    const QRectF run = straight.shields[0].runRectsA.at(0);
+    const LinearDimensionLayout& straightA = *straight.layouts[0].shieldDimensionA;
+    EXPECT_EQ(straightA.start, QPointF(jacketLeft - 20, run.top() - 6));
+    EXPECT_EQ(straightA.end, QPointF(jacketLeft, run.top() - 6));
+    EXPECT_EQ(straightA.startExtensionOrigin, QPointF(jacketLeft - 20, run.top() + 5));
+    EXPECT_EQ(straightA.endExtensionOrigin, QPointF(jacketLeft, run.top()));
+    EXPECT_EQ(straight.layouts[1], before[1]);
+}
+
+// A shield dimension moved across its shield reaches it from the side its
+// line ends up on; one on the side of its origins, or one that measures
+// no shield, stays as it is.
+TEST(WireGroupShields, AMovedDimensionReachesItsShieldFromItsSide) {
+    PreparedWireGroupShield shield;
+    shield.runRectsB = {QRectF(QPointF(700, 100), QPointF(740, 140))};
+    const auto dimension = [](double lineY, double originY) {
+        LinearDimensionLayout layout;
+        layout.start = QPointF(700, lineY);
+        layout.end = QPointF(740, lineY);
+        layout.text = QStringLiteral("Group shield 20 mm");
+        layout.startExtensionOrigin = QPointF(700, originY);
+        layout.endExtensionOrigin = QPointF(740, originY);
+        return layout;
+    };
+    struct Case {
+        const char* name;
+        LinearDimensionLayout placed;
+        std::optional<double> reachedY;  // none: unchanged
+    };
+    LinearDimensionLayout unrelated = dimension(90, 95);
+    unrelated.startExtensionOrigin = QPointF(10, 95);
+    const Case cases[] = {
+        {"above, as placed", dimension(90, 105), std::nullopt},
+        {"moved below", dimension(160, 105), 135.0},
+        {"moved above", dimension(60, 135), 105.0},
+        {"no shield there", unrelated, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const LinearDimensionLayout reached = groupShieldDimensionFromItsSide(c.placed, {shield});
+        if (!c.reachedY) {
+            EXPECT_EQ(reached, c.placed) << c.name;
+            continue;
+        }
+        EXPECT_EQ(reached.start, c.placed.start) << c.name;
+        EXPECT_EQ(reached.startExtensionOrigin, QPointF(700, *c.reachedY)) << c.name;
+        EXPECT_EQ(reached.endExtensionOrigin, QPointF(740, *c.reachedY)) << c.name;
+    }
+}
+
 std::vector<RecordedOperation> drawPattern(const QRectF& rect, GroupShieldType type, bool followsTwist) {
     RecordingPaintDevice device;
     QPainter painter(&device);

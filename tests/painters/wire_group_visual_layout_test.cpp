@@ -133,27 +133,49 @@ TEST(WireGroupVisualLayout, NameSitsEightAboveAFirstLaneAboveTheLaneBottom) {
                          dimensionTextHeight(QStringLiteral("Breakout 80")) / 2 + 6);
 }
 
-// Below the first lanes, a name label without shield or drain is matched to
+// Below the first lanes, a name label without a drain label is matched to
 // its group by standing just above its first lane, centred on its brackets,
 // where it fits under the lane above clear of the names placed before;
-// otherwise it takes the next place on the stack.
-TEST(WireGroupVisualLayout, AnUnshieldedNameStandsAboveItsGroupWhereItFits) {
-    const auto wires = makeWires(8);
+// otherwise it takes the next place on the stack. A shielded group's
+// shield dimension stands just above its shield, with extension lines
+// from the shield's outline.
+TEST(WireGroupVisualLayout, ANameWithoutDrainStandsAboveItsGroupWhereItFits) {
+    const auto wires = makeWires(9);
     std::vector<std::shared_ptr<WireGroup>> groups;
-    for (int first : {0, 2, 4}) {
+    for (int first : {0, 2}) {
         groups.push_back(makeGroup({.mode = WireGroupConstructionMode::none,
                                     .wireIds = {QStringLiteral("w%1").arg(first), QStringLiteral("w%1").arg(first + 1)}}));
     }
-    // A shielded group keeps its place on the stack.
+    groups.push_back(makeGroup({.shieldType = GroupShieldType::foil,
+                                .shieldLengthLeft = 20,
+                                .shieldLengthRight = 30,
+                                .wireIds = {QStringLiteral("w4"), QStringLiteral("w5")}}));
+    // A shielded group with a drain label keeps its place on the stack.
     groups.push_back(makeGroup({.shieldType = GroupShieldType::braid,
                                 .shieldLengthLeft = 20,
                                 .shieldLengthRight = 20,
+                                .drainWireId = QStringLiteral("w8"),
                                 .wireIds = {QStringLiteral("w6"), QStringLiteral("w7")}}));
     const auto layouts = layoutsOf(groups, wires);
     ASSERT_EQ(layouts.size(), 4u);
-    // The top group's name is on the stack, as is the shielded group's.
+    // The top group's name is on the stack, as is the drained group's.
     EXPECT_LT(layouts[0].nameLabelRectA.bottom(), laneY(0));
     EXPECT_LT(layouts[3].nameLabelRectA.bottom(), layouts[0].nameLabelRectA.top());
+    EXPECT_FALSE(layouts[3].shieldDimensionByShield);
+    EXPECT_LT(layouts[3].shieldDimensionA->lineY(), layouts[0].nameLabelRectA.top());
+    EXPECT_FALSE(layouts[3].shieldDimensionA->startExtensionOrigin.has_value());
+    // The shielded group's dimensions just above its shield, 7 above its
+    // first lane, reaching it with extension lines.
+    const WireGroupVisualLayout& shielded = layouts[2];
+    ASSERT_TRUE(shielded.shieldDimensionByShield);
+    const double shieldTop = laneY(4) - 7;
+    EXPECT_EQ(shielded.shieldDimensionA->start, QPointF(jacketLeft - 20, shieldTop - 6));
+    EXPECT_EQ(shielded.shieldDimensionA->end, QPointF(jacketLeft, shieldTop - 6));
+    EXPECT_EQ(shielded.shieldDimensionA->startExtensionOrigin, QPointF(jacketLeft - 20, shieldTop));
+    EXPECT_EQ(shielded.shieldDimensionA->endExtensionOrigin, QPointF(jacketLeft, shieldTop));
+    EXPECT_EQ(shielded.shieldDimensionB->start, QPointF(jacketRight, shieldTop - 6));
+    EXPECT_EQ(shielded.shieldDimensionB->end, QPointF(jacketRight + 30, shieldTop - 6));
+    EXPECT_EQ(shielded.shieldDimensionB->endExtensionOrigin, QPointF(jacketRight + 30, shieldTop));
     for (std::size_t i : {1u, 2u}) {
         SCOPED_TRACE(i);
         const double firstLane = laneY(static_cast<int>(2 * i));
@@ -243,10 +265,13 @@ TEST(WireGroupVisualLayout, DrainLabelNeedsAShieldAndADrainOutsideTheGroup) {
         EXPECT_EQ(layout.drainLabelRectB.has_value(), c.text.has_value()) << c.name;
         EXPECT_EQ(layout.drainWireY.has_value(), c.text.has_value()) << c.name;
         EXPECT_EQ(layout.shieldDimensionA.has_value(), c.shield != GroupShieldType::none) << c.name;
-        if (!c.text && c.shield != GroupShieldType::none) {
-            // The name follows the shield dimension directly.
-            const double hs = dimensionTextHeight(layout.shieldDimensionA->text);
-            EXPECT_DOUBLE_EQ(layout.nameLabelRectA.bottom(), layout.shieldDimensionA->lineY() - hs / 2 - 6) << c.name;
+        // Without a drain label the shield dimension stands by the shield;
+        // with one it stands on the stack, below the drain label.
+        EXPECT_EQ(layout.shieldDimensionByShield, !c.text && c.shield != GroupShieldType::none) << c.name;
+        if (layout.shieldDimensionByShield) {
+            EXPECT_DOUBLE_EQ(layout.shieldDimensionA->lineY(), laneY(0) - 7 - 6) << c.name;
+            EXPECT_EQ(layout.shieldDimensionA->startExtensionOrigin, QPointF(jacketLeft - 20, laneY(0) - 7))
+                << c.name;
         }
     }
 }

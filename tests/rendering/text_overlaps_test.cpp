@@ -58,6 +58,15 @@ void plate(QPainter& canvas, const QString& owner, QRectF rect) {
 
 const QLineF throughLabel(90, 108, 160, 108);
 
+// A band stroked along the label, of the label's own part (a sleeve over a
+// wire, its label on it): opaque, or with a pattern that shows through.
+void band(QPainter& canvas, double width, Qt::BrushStyle style) {
+    const DrawingPartScope part(canvas, DrawingPartKind::label, QStringLiteral("label"));
+    QPainterPath along(QPointF(95, 108));
+    along.lineTo(145, 108);
+    canvas.strokePath(along, QPen(QBrush(Qt::blue, style), width, Qt::SolidLine, Qt::RoundCap));
+}
+
 struct Case {
     const char* name;
     std::function<void(QPainter&)> paint;
@@ -172,6 +181,27 @@ TEST(TextOverlapsTest, FindsEveryKindOfCoveredTextAndOnlyThose) {
          [](QPainter& c) {
              stroke(c, DrawingPartKind::wire, QStringLiteral("w2"), throughLabel);
              plate(c, QStringLiteral("label"), QRectF(98, 100, 20, 16));
+             label(c);
+         },
+         "wire w2"},
+        {"a text on its own opaque band over a wire drawn before",
+         [](QPainter& c) {
+             stroke(c, DrawingPartKind::wire, QStringLiteral("w2"), throughLabel);
+             band(c, 20, Qt::SolidPattern);
+             label(c);
+         },
+         nullptr},
+        {"a band too narrow for the glyphs",
+         [](QPainter& c) {
+             stroke(c, DrawingPartKind::wire, QStringLiteral("w2"), throughLabel);
+             band(c, 6, Qt::SolidPattern);
+             label(c);
+         },
+         "wire w2"},
+        {"a band that shows what lies under it",
+         [](QPainter& c) {
+             stroke(c, DrawingPartKind::wire, QStringLiteral("w2"), throughLabel);
+             band(c, 20, Qt::Dense4Pattern);
              label(c);
          },
          "wire w2"},

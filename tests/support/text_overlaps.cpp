@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,8 @@ struct Text {
     const RecordedOperation* op;
     std::size_t index;  // in drawing order
     QRectF bounds;
+    // The shrunk glyph box as drawn, turned with the text.
+    QPainterPath glyphs;
 };
 
 struct Shape {
@@ -77,15 +80,27 @@ bool shapeMeets(const Shape& shape, const QRectF& rect) {
     return false;
 }
 
-// A text's plate: a fill of the text's own part, drawn before the text and
-// (nearly) opaque, that holds the text's whole glyph box. What was drawn
-// before the plate does not show through it.
-bool isPlateFor(const RecordedOperation& plate, const RecordedOperation& text, const QRectF& glyphs) {
+// A text's plate: a fill of the text's own part, or a band it strokes
+// (a sleeve over a wire, its label along it), drawn before the text and
+// (nearly) opaque, that holds the text's whole glyph box as drawn. What
+// was drawn before the plate does not show through it.
+bool isPlateFor(const RecordedOperation& plate, const RecordedOperation& text, const QPainterPath& glyphs) {
     if (plate.kind != RecordedOperation::Kind::rect && plate.kind != RecordedOperation::Kind::path) return false;
-    if (!sameOwner(plate, text) || plate.brush().style() != Qt::SolidPattern) return false;
-    if (plate.brush().color().alphaF() * plate.opacity() < 0.9) return false;
-    if (plate.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
-    return plate.transform().map(plate.path()).contains(glyphs);
+    if (!sameOwner(plate, text) || plate.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
+    if (plate.brush().style() == Qt::SolidPattern && plate.brush().color().alphaF() * plate.opacity() >= 0.9 &&
+        plate.transform().map(plate.path()).contains(glyphs)) {
+        return true;
+    }
+    const QPen& pen = plate.pen();
+    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.isCosmetic() ||
+        pen.color().alphaF() * plate.opacity() < 0.9) {
+        return false;
+    }
+    QPainterPathStroker stroker;
+    stroker.setWidth(pen.widthF());
+    stroker.setCapStyle(pen.capStyle());
+    stroker.setJoinStyle(pen.joinStyle());
+    return plate.transform().map(stroker.createStroke(plate.path()).simplified()).contains(glyphs);
 }
 
 QString quoted(const QString& text) { return u'"' + text + u'"'; }
@@ -103,7 +118,7 @@ QString box(const QRectF& r) {
 std::vector<TextOverlap> textOverlaps(const std::vector<RecordedOperation>& operations, std::optional<QRectF> sheet) {
     std::vector<Text> texts;
     std::vector<Shape> shapes;
-    std::vector<std::size_t> fills;  // candidates for plates
+    std::vector<std::size_t> fills;  // candidates for plates: fills and bands
     std::vector<TextOverlap> result;
     for (std::size_t index = 0; index < operations.size(); ++index) {
         const RecordedOperation& op = operations[index];
@@ -113,7 +128,12 @@ std::vector<TextOverlap> textOverlaps(const std::vector<RecordedOperation>& oper
             const QRectF ink = op.transform().mapRect(op.inkRect.isValid() ? op.inkRect : op.rect);
             const QRectF shrunk = ink.adjusted(tolerance, tolerance, -tolerance, -tolerance);
             if (shrunk.isEmpty() || clippedAway(op, shrunk)) continue;
-            texts.push_back({&op, index, shrunk});
+            const QRectF local = op.inkRect.isValid() ? op.inkRect : op.rect;
+            QPainterPath glyphs;
+            glyphs.addPolygon(
+                op.transform().map(QPolygonF(local.adjusted(tolerance, tolerance, -tolerance, -tolerance))));
+            glyphs.closeSubpath();
+            texts.push_back({&op, index, shrunk, glyphs});
             // Cut: by a clip that holds only part of the glyphs, by the
             // sheet's edge.
             if (op.clipEnabled() && !op.clipPath().contains(shrunk)) {
@@ -131,7 +151,8 @@ std::vector<TextOverlap> textOverlaps(const std::vector<RecordedOperation>& oper
             shapes.push_back({&op, index,
                               op.transform().map(op.path()).controlPointRect().adjusted(-reach, -reach, reach, reach),
                               std::nullopt, std::nullopt});
-            if (op.kind != RecordedOperation::Kind::line && op.brush().style() == Qt::SolidPattern) {
+            if (op.kind != RecordedOperation::Kind::line &&
+                (op.brush().style() == Qt::SolidPattern || op.pen().style() == Qt::SolidLine)) {
                 fills.push_back(index);
             }
         }
@@ -145,7 +166,7 @@ std::vector<TextOverlap> textOverlaps(const std::vector<RecordedOperation>& oper
             --fill;
             const RecordedOperation& plate = operations[*fill];
             if (!sameOwner(plate, *text.op)) continue;
-            if (isPlateFor(plate, *text.op, text.bounds)) {
+            if (isPlateFor(plate, *text.op, text.glyphs)) {
                 hiddenBefore = *fill;
                 break;
             }
