@@ -138,14 +138,28 @@ void DrawingBuildOrchestrator::retireOnPool(std::shared_ptr<DrawingRetiredDrawin
     }));
 }
 
-void DrawingBuildOrchestrator::reserveCanvasImages(QSize pixels) {
+void DrawingBuildOrchestrator::prepareForEdits(std::shared_ptr<const ProductionDrawingPainter> drawing,
+                                               const QTransform& matrix, QSize size, qreal pixelRatio) {
     std::erase_if(runningBuilds_, [](const QFuture<void>& future) { return future.isFinished(); });
-    // The canvas image and the kept layer's pixels, and one let go of that
-    // may still be on its way back.
-    constexpr std::size_t imagesPerBuild = 3;
-    runningBuilds_.push_back(startOnPool([pixels] {
-        reserveRecycledImages(pixels, QImage::Format_ARGB32_Premultiplied, imagesPerBuild);
-    }));
+    runningBuilds_.push_back(
+        startOnPool([drawing = std::move(drawing), matrix, size, pixelRatio, paintMutex = paintMutex_] {
+            {
+                // Painted once more as the canvas shows it, the drawing's
+                // layers keep their pixels: the first edit's drawing is made
+                // from them where it differs, as every later one is, instead
+                // of painted whole.
+                const std::lock_guard painting(*paintMutex);
+                try {
+                    (void)paintDrawingCanvasImage(*drawing, matrix, size, pixelRatio);
+                } catch (...) {
+                    // Only a head start: the edit paints what it needs itself.
+                }
+            }
+            // Each of the next edits paints a canvas image and its layer's
+            // pixels while the last ones are still held.
+            constexpr std::size_t imagesAtHand = 4;
+            reserveRecycledImages(size * pixelRatio, QImage::Format_ARGB32_Premultiplied, imagesAtHand);
+        }));
 }
 
 void DrawingBuildOrchestrator::stop() {

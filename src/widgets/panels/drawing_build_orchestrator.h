@@ -165,9 +165,12 @@ public:
     // The heap's free memory goes back to the system once every build and
     // drawing let go of meanwhile has been freed.
     void returnHeapMemory() { heapReturn_.request(); }
-    // Keeps buffers at hand, on a worker, for the images of canvas size
-    // the next build paints while the drawing shown keeps its own.
-    void reserveCanvasImages(QSize pixels);
+    // Readies, on a worker, what the first edit of a drawing just shown
+    // would otherwise make on its way to the screen: buffers for the
+    // canvas-sized images it paints while the drawing shown keeps its own,
+    // and the pixels the drawing's layers keep at the canvas's view.
+    void prepareForEdits(std::shared_ptr<const ProductionDrawingPainter> drawing, const QTransform& matrix,
+                         QSize size, qreal pixelRatio);
     // Outdates the build being made and waits for every worker (its
     // painters are then released on the calling thread).
     void stop();

@@ -277,7 +277,7 @@ void DrawingPanel::setConfig(DrawingPanelConfig config, bool projectContentChang
     if (projectReplaced) {
         awaitingProject_ = true;
         memoryToReturn_ = true;
-        imagesToReserve_ = true;
+        editsToPrepare_ = true;
         invalidateCommitTransform();
         selectedRunId_ = firstRunId;
         fitDrawing();
@@ -524,13 +524,11 @@ void DrawingPanel::applyBuild(DrawingBuildJob& job) {
         memoryToReturn_ = false;
         builds_.returnHeapMemory();
     }
-    // The next edit's drawing needs canvas-sized images while this one
-    // keeps its own: they are made now, while the user looks at the new
-    // project, rather than by its first edit on pages never touched.
-    const QSize canvasPixels = canvas_->size() * canvas_->devicePixelRatioF();
-    if (imagesToReserve_ && shown && compositionPainter_ && !canvasPixels.isEmpty()) {
-        imagesToReserve_ = false;
-        builds_.reserveCanvasImages(canvasPixels);
+    // What the first edit of a new project would make on its way to the
+    // screen is made now, while the user looks at the project.
+    if (editsToPrepare_ && shown && compositionPainter_ && !job.canvasSize.isEmpty()) {
+        editsToPrepare_ = false;
+        builds_.prepareForEdits(compositionPainter_, job.matrix, job.canvasSize, job.pixelRatio);
     }
     Q_EMIT drawingReady();
 }

@@ -305,8 +305,8 @@ private:
     // the drawings let go of meanwhile have been freed (each holds it back).
     bool memoryToReturn_ = false;
     // The first drawing shown of the panel's first project, and of each
-    // that replaces it, is followed by buffers kept for the next images.
-    bool imagesToReserve_ = true;
+    // that replaces it, is readied for its first edit.
+    bool editsToPrepare_ = true;
     std::optional<QSizeF> lastViewerSize_;
     std::shared_ptr<const ProductionDrawingPainter> canvasPainter_;
     std::shared_ptr<const ProductionDrawingPainter> compositionPainter_;
