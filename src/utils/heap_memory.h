@@ -38,7 +38,7 @@ void returnFreeHeapMemory();
 // started when the last hold ends, by the thread that lets go of it.
 class HeapReturnAfterWork {
 public:
-    // The return is made on a worker of Qt's global thread pool.
+    // The return is made on a worker of our pool (utils/worker_pools.h).
     HeapReturnAfterWork();
     // `startReturn` starts the return off the thread that calls it, which
     // may be any thread (the UI thread too).

@@ -139,16 +139,22 @@ void DrawingBuildOrchestrator::retireOnPool(std::shared_ptr<DrawingRetiredDrawin
 }
 
 void DrawingBuildOrchestrator::prepareForEdits(std::shared_ptr<const ProductionDrawingPainter> drawing,
-                                               const QTransform& matrix, QSize size, qreal pixelRatio) {
+                                               const QTransform& matrix, QSize size, qreal pixelRatio,
+                                               std::shared_ptr<const DrawingNotePreviewNotifier> previewNotifier) {
     std::erase_if(runningBuilds_, [](const QFuture<void>& future) { return future.isFinished(); });
-    runningBuilds_.push_back(
-        startOnPool([drawing = std::move(drawing), matrix, size, pixelRatio, paintMutex = paintMutex_] {
+    // The note preview as it is now: the worker never reads what a drag
+    // writes meanwhile.
+    std::optional<PreparedDrawingNotes> preview = previewNotifier ? previewNotifier->value() : std::nullopt;
+    runningBuilds_.push_back(startOnPool(
+        [drawing = std::move(drawing), matrix, size, pixelRatio, paintMutex = paintMutex_,
+         previewNotifier = std::move(previewNotifier), preview = std::move(preview)] {
             {
                 // Painted once more as the canvas shows it, the drawing's
                 // layers keep their pixels: the first edit's drawing is made
                 // from them where it differs, as every later one is, instead
                 // of painted whole.
                 const std::lock_guard painting(*paintMutex);
+                const DrawingNotePreviewCapture captured(previewNotifier.get(), preview);
                 try {
                     (void)paintDrawingCanvasImage(*drawing, matrix, size, pixelRatio);
                 } catch (...) {

@@ -170,7 +170,8 @@ public:
     // canvas-sized images it paints while the drawing shown keeps its own,
     // and the pixels the drawing's layers keep at the canvas's view.
     void prepareForEdits(std::shared_ptr<const ProductionDrawingPainter> drawing, const QTransform& matrix,
-                         QSize size, qreal pixelRatio);
+                         QSize size, qreal pixelRatio,
+                         std::shared_ptr<const DrawingNotePreviewNotifier> previewNotifier);
     // Outdates the build being made and waits for every worker (its
     // painters are then released on the calling thread).
     void stop();

@@ -528,7 +528,7 @@ void DrawingPanel::applyBuild(DrawingBuildJob& job) {
     // screen is made now, while the user looks at the project.
     if (editsToPrepare_ && shown && compositionPainter_ && !job.canvasSize.isEmpty()) {
         editsToPrepare_ = false;
-        builds_.prepareForEdits(compositionPainter_, job.matrix, job.canvasSize, job.pixelRatio);
+        builds_.prepareForEdits(compositionPainter_, job.matrix, job.canvasSize, job.pixelRatio, drawingNotePreview_);
     }
     Q_EMIT drawingReady();
 }
