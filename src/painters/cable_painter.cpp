@@ -1673,9 +1673,11 @@ std::vector<LinearDimensionLayout> placeCableSleeveDimensions(const CablePainter
             ? joinedRects({&run.heatShrinkRects, &run.wireObstacles, &before.groupLabelRects,
                       &run.shieldTerminationObstacles, &before.body.coveringObstacles})
             : std::vector<QRectF>{};
+    // Of the wires' dimensions only the labels: their lines pass under the
+    // sleeves' labels as under other plates.
     if (!cableSleeveTextObstacles.empty()) {
         for (const LinearDimensionLayout& dimension : run.wireDimensions) {
-            cableSleeveTextObstacles.push_back(linearDimensionCollisionBounds(dimension));
+            cableSleeveTextObstacles.push_back(linearDimensionLabelBounds(dimension));
         }
     }
     return cableHeatShrinkDimensionLayouts(

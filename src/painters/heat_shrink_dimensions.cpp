@@ -9,9 +9,16 @@
 #include "rendering/rect_grid.h"
 #include "utils/drawing_dimension_formatter.h"
 
+#include <QList>
+#include <QPainterPath>
+#include <QPolygonF>
+
 #include <algorithm>
-#include <limits>
+#include <array>
+#include <cmath>
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace veltrion {
 
@@ -48,10 +55,6 @@ constexpr int maximumFreeRound = 1 << 20;
 // How many rounds the search for a free one looks at at once.
 constexpr int freeRoundWindow = 256;
 
-bool overlapsAny(const QRectF& rect, const std::vector<QRectF>& others) {
-    return std::any_of(others.begin(), others.end(), [&](const QRectF& other) { return rectsOverlap(rect, other); });
-}
-
 // Finite rectangles filed by place: a drawing places thousands of
 // dimensions and wire pieces, and each candidate only meets those near it.
 class FiledRects {
@@ -83,8 +86,53 @@ void addFinite(std::vector<QRectF>& rects, const QRectF& rect) {
     if (isFiniteRect(rect)) rects.push_back(rect);
 }
 
+// Where a vertical line at `x` first meets the sleeve's outline coming
+// from the side of `direction` (+1 below, -1 above): the outline's lowest
+// or highest point at that x, none where the line misses it.
+std::optional<double> sleeveOutlineYAt(const QList<QPolygonF>& outline, double x, double direction) {
+    constexpr double onEnd = 1e-6;
+    std::optional<double> reached;
+    for (const QPolygonF& polygon : outline) {
+        for (qsizetype i = 0; i < polygon.size(); ++i) {
+            const QPointF& p = polygon[i];
+            const QPointF& q = polygon[(i + 1) % polygon.size()];
+            if (p.x() == q.x()) continue;
+            if (x < std::min(p.x(), q.x()) - onEnd || x > std::max(p.x(), q.x()) + onEnd) continue;
+            const double t = std::clamp((x - p.x()) / (q.x() - p.x()), 0.0, 1.0);
+            const double y = p.y() + t * (q.y() - p.y());
+            if (!std::isfinite(y)) continue;
+            if (!reached || (direction > 0 ? y > *reached : y < *reached)) reached = y;
+        }
+    }
+    return reached;
+}
+
+// Where the extension lines at the sleeve's two ends begin, for a line
+// below (index 0) and above (index 1) it: on the drawn outline, whose
+// rounded ends leave the corners of its bounds empty; 2 off the bounds
+// where the outline is not met at that x.
+struct SleeveExtensionOrigins {
+    std::array<double, 2> start{};
+    std::array<double, 2> end{};
+
+    static std::size_t index(double direction) { return direction > 0 ? 0 : 1; }
+};
+
+SleeveExtensionOrigins sleeveExtensionOrigins(const PreparedGroupHeatShrink& sleeve) {
+    const QList<QPolygonF> outline = sleeve.sleevePath.toSubpathPolygons();
+    SleeveExtensionOrigins origins;
+    for (const double direction : {1.0, -1.0}) {
+        const double base = (direction > 0 ? sleeve.sleeveBounds.bottom() : sleeve.sleeveBounds.top()) +
+                            extensionGap * direction;
+        const std::size_t i = SleeveExtensionOrigins::index(direction);
+        origins.start[i] = sleeveOutlineYAt(outline, sleeve.minX, direction).value_or(base);
+        origins.end[i] = sleeveOutlineYAt(outline, sleeve.maxX, direction).value_or(base);
+    }
+    return origins;
+}
+
 LinearDimensionLayout groupSleeveDimension(const PreparedGroupHeatShrink& sleeve, const QString& text, double direction,
-                                           int round) {
+                                           int round, const SleeveExtensionOrigins& origins) {
     const QRectF& s = sleeve.sleeveBounds;
     const double base = direction > 0 ? s.bottom() : s.top();
     const double y = base + direction * (groupHeatShrinkDimensionDistance + groupDimensionRoundSpacing * round);
@@ -93,8 +141,9 @@ LinearDimensionLayout groupSleeveDimension(const PreparedGroupHeatShrink& sleeve
     layout.end = QPointF(sleeve.maxX, y);
     layout.text = text;
     layout.value = sleeve.lengthMm;
-    layout.startExtensionOrigin = QPointF(sleeve.minX, base + extensionGap * direction);
-    layout.endExtensionOrigin = QPointF(sleeve.maxX, base + extensionGap * direction);
+    const std::size_t i = SleeveExtensionOrigins::index(direction);
+    layout.startExtensionOrigin = QPointF(sleeve.minX, origins.start[i]);
+    layout.endExtensionOrigin = QPointF(sleeve.maxX, origins.end[i]);
     return layout;
 }
 
@@ -144,20 +193,25 @@ std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF&
     });
 
     // Finite obstacles only: one that is not finite would take every lane.
-    // Texts only move up their sleeve's column, so only what lies in one of
-    // the columns above the body's bottom is kept.
-    std::vector<QRectF> columns;
+    // Texts only move up their sleeve's column, so only what reaches above
+    // the body's bottom in one of the columns is kept. The columns are x
+    // ranges: a rectangle reaching up without end would lose its bottom to
+    // rounding.
+    std::vector<std::pair<double, double>> columns;
     for (const GatheredCableSleeve& entry : gathered) {
         const QRectF text = prepareLinearDimension(laidOut(entry, 0)).labelRect;
         if (!isFiniteRect(text)) continue;
-        columns.push_back(QRectF(QPointF(text.left() - testInflation, -std::numeric_limits<double>::max() / 4),
-                                 QPointF(text.right() + testInflation, bodyRect.bottom())));
+        columns.emplace_back(text.left() - testInflation, text.right() + testInflation);
     }
+    const auto inAColumn = [&](const QRectF& rect) {
+        return rect.top() < bodyRect.bottom() &&
+               std::any_of(columns.begin(), columns.end(), [&](const std::pair<double, double>& column) {
+                   return rect.right() > column.first && column.second > rect.left();
+               });
+    };
     FiledRects textObstacles;
-    if (!columns.empty()) {
-        for (const QRectF& rect : options.textObstacles) {
-            if (isFiniteRect(rect) && overlapsAny(rect, columns)) textObstacles.add(rect);
-        }
+    for (const QRectF& rect : options.textObstacles) {
+        if (isFiniteRect(rect) && inAColumn(rect)) textObstacles.add(rect);
     }
     const auto textCovers = [&](const LinearDimensionLayout& layout) {
         const QRectF text = inflatedRect(prepareLinearDimension(layout).labelRect, testInflation);
@@ -174,6 +228,7 @@ std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF&
     result.reserve(gathered.size());
     for (const std::size_t index : order) {
         const GatheredCableSleeve& entry = gathered[index];
+        bool lifted = false;
         for (int lane = 0;; ++lane) {
             LinearDimensionLayout layout = laidOut(entry, lane);
             const QRectF bounds = linearDimensionBounds(layout);
@@ -185,7 +240,20 @@ std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF&
             }
             // The obstacles are finite, so a lane above them all is free of
             // them; the bound only guards against a runaway search.
-            if (lane < maximumObstacleLanes && textCovers(layout)) continue;
+            if (lane < maximumObstacleLanes && textCovers(layout)) {
+                lifted = true;
+                continue;
+            }
+            // Lifted past what its text would cover, the line stands well
+            // off the sleeve: its extension lines run down to the sleeve's
+            // outline, where its rounded corners begin, under the plates of
+            // the labels in their way.
+            if (lifted) {
+                const RoundedRect& outline = entry.sleeve.sleeveRRect;
+                const double top = outline.rect.top() + std::min(outline.radius, outline.rect.height() / 2);
+                layout.startExtensionOrigin = QPointF(layout.start.x(), top);
+                layout.endExtensionOrigin = QPointF(layout.end.x(), top);
+            }
             occupied.push_back(bounds);
             result.push_back(std::move(layout));
             break;
@@ -228,6 +296,7 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
             if (j != i) addFinite(otherSleeves, inflatedRect(sleeves[j].sleeveBounds, testInflation));
         }
         const double d0 = sleeve.sleeveBounds.center().y() > bodyRect.center().y() ? 1.0 : -1.0;
+        const SleeveExtensionOrigins origins = sleeveExtensionOrigins(sleeve);
         const QString text = drawingTexts.dimension(u"heat_shrink", QStringLiteral("Heat shrink"),
                                                     formatDrawingDimensionNumber(lengthSystem, sleeve.lengthMm));
 
@@ -255,7 +324,7 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
         // of them, found with one look into the indexes per window.
         const auto firstFreeRound = [&](double direction) {
             const PreparedLinearDimension first =
-                prepareLinearDimension(groupSleeveDimension(sleeve, text, direction, 0));
+                prepareLinearDimension(groupSleeveDimension(sleeve, text, direction, 0, origins));
             const QRectF content = inflatedRect(first.contentBounds, testInflation);
             const double spacing = direction * groupDimensionRoundSpacing;
             std::vector<int> blockedFrom(freeRoundWindow + 1);
@@ -291,7 +360,7 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
             return maximumFreeRound;
         };
 
-        LinearDimensionLayout winner = groupSleeveDimension(sleeve, text, d0, 0);
+        LinearDimensionLayout winner = groupSleeveDimension(sleeve, text, d0, 0, origins);
         if (isFiniteRect(linearDimensionBounds(winner))) {
             // The first round in which either direction is admissible
             // decides; when both are, the lower penalty wins, on equal
@@ -299,9 +368,9 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
             const int preferredRound = firstFreeRound(d0);
             const int otherRound = firstFreeRound(-d0);
             const int round = std::min(preferredRound, otherRound);
-            winner = groupSleeveDimension(sleeve, text, preferredRound == round ? d0 : -d0, round);
+            winner = groupSleeveDimension(sleeve, text, preferredRound == round ? d0 : -d0, round, origins);
             if (preferredRound == otherRound) {
-                LinearDimensionLayout other = groupSleeveDimension(sleeve, text, -d0, round);
+                LinearDimensionLayout other = groupSleeveDimension(sleeve, text, -d0, round, origins);
                 const PreparedLinearDimension a = prepareLinearDimension(winner);
                 const PreparedLinearDimension b = prepareLinearDimension(other);
                 if (penaltyOf(inflatedRect(b.contentBounds, testInflation), b.labelRect) <

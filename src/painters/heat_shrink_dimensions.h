@@ -49,7 +49,8 @@ LinearDimensionLayout cableHeatShrinkDimensionLayout(const DrawingTextCatalog& d
                                                      double offsetFromCableBodyMm);
 
 // One dimension per group sleeve, in their order, with extension lines
-// from 2 off the sleeve: 14 beyond it on the side away from the body's
+// from the sleeve's drawn outline at its two ends (its rounded ends leave
+// the corners of its bounds empty): 14 beyond it on the side away from the body's
 // centre line when that is free, else on the other side, else a lane
 // further out, the first lane in which either side is free. Of the free
 // positions of that lane the one crossing the fewest routed wires and

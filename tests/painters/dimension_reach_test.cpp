@@ -152,9 +152,6 @@ std::vector<ReachCase> reachCases() {
     std::vector<ReachCase> cases;
     for (const std::string language : {"en", "de"}) {
         const bool german = language == "de";
-        const auto caption = [&](const char* english, const char* deutsch) {
-            return QString::fromUtf8(german ? deutsch : english);
-        };
         cases.push_back({.name = "format7_" + language,
                          .language = language,
                          .sample = "format7_full_project.json",
@@ -173,13 +170,11 @@ std::vector<ReachCase> reachCases() {
                                  .reversed = reversed});
             }
         }
-        // The group sleeves in the fan, whose extension lines end at the
-        // corners of the sleeves' bounds, which their rounded outlines
-        // leave empty.
+        // With group sleeves in the fan, their extension lines running to
+        // the sleeves' rounded outlines.
         cases.push_back({.name = "enriched_" + language,
                          .language = language,
                          .enriched = true,
-                         .stillOff = {caption("Heat shrink ", "Schrumpfschlauch ")},
                          .leadersMayCross = true});
     }
     return cases;

@@ -1,9 +1,17 @@
 #include "painters/heat_shrink_dimensions.h"
 
+#include "painters/group_heat_shrinks.h"
 #include "painters/wire_group_visual_layout.h"
 #include "rendering/drawing_rect.h"
 
 #include <gtest/gtest.h>
+
+#include <QPainterPath>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace veltrion {
 namespace {
@@ -137,6 +145,56 @@ TEST(GroupHeatShrinkDimensions, WiresUnderTheTextDoNotPushItAway) {
     ASSERT_EQ(layouts.size(), 1u);
     EXPECT_EQ(layouts[0].lineY(), 270 + 14);
     EXPECT_EQ(layouts[0].startExtensionOrigin, QPointF(800.625, 272));
+}
+
+// A sleeve drawn along its axis from `a0` to `a1`, as a twisted group's
+// is, below the body's centre line.
+PreparedGroupHeatShrink sleeveAlongAxis(QPointF a0, QPointF a1) {
+    PreparedGroupHeatShrink sleeve;
+    sleeve.side = CableSide::b;
+    sleeve.sleevePath = roundedSleeveAlongAxis(a0, a1, 10);
+    sleeve.sleeveBounds = inflatedRect(sleeve.sleevePath.boundingRect(), 0.625);
+    sleeve.minX = std::min(a0.x(), a1.x());
+    sleeve.maxX = std::max(a0.x(), a1.x());
+    sleeve.lengthMm = 40;
+    return sleeve;
+}
+
+// The rounded ends leave the corners of a sleeve's bounds empty: the
+// extension lines run on to the outline at each end, below the sleeve and,
+// with that side blocked, above it, on a straight and a slanting sleeve.
+TEST(GroupHeatShrinkDimensions, ExtensionLinesReachTheDrawnOutline) {
+    struct Case {
+        const char* name;
+        QPointF a0;
+        QPointF a1;
+    };
+    for (const Case& c : {Case{"straight", {810, 260}, {990, 260}}, Case{"slanting", {810, 252}, {990, 268}}}) {
+        for (const bool blockedBelow : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (blockedBelow ? " above" : " below"));
+            const PreparedGroupHeatShrink sleeve = sleeveAlongAxis(c.a0, c.a1);
+            std::vector<QRectF> obstacles;
+            if (blockedBelow) obstacles.push_back(QRectF(850, sleeve.sleeveBounds.bottom() + 10, 20, 4));
+            const auto layouts = groupDimensions({sleeve}, obstacles);
+            ASSERT_EQ(layouts.size(), 1u);
+            const double direction = blockedBelow ? -1 : 1;
+            EXPECT_EQ(layouts[0].lineY() > sleeve.sleeveBounds.center().y(), !blockedBelow);
+            ASSERT_TRUE(layouts[0].startExtensionOrigin && layouts[0].endExtensionOrigin);
+            // Just inside the sleeve's end: beyond the origin lies nothing
+            // of the sleeve, short of it the sleeve.
+            for (const auto& [origin, inwards] : {std::pair{*layouts[0].startExtensionOrigin, 0.05},
+                                                  std::pair{*layouts[0].endExtensionOrigin, -0.05}}) {
+                const QPointF probe(origin.x() + inwards, origin.y());
+                EXPECT_FALSE(sleeve.sleevePath.contains(probe + QPointF(0, 1.5 * direction))) << origin.y();
+                EXPECT_TRUE(sleeve.sleevePath.contains(probe - QPointF(0, 1.5 * direction))) << origin.y();
+            }
+            if (c.a0.y() == c.a1.y()) {
+                // Where the straight sides begin, past the corners' radius.
+                EXPECT_DOUBLE_EQ(layouts[0].startExtensionOrigin->y(), 260 + 6 * direction);
+                EXPECT_DOUBLE_EQ(layouts[0].endExtensionOrigin->y(), 260 + 6 * direction);
+            }
+        }
+    }
 }
 
 TEST(GroupHeatShrinkDimensions, LaterSleevesAvoidEarlierDimensionsAndNonFiniteObstaclesAreIgnored) {

@@ -332,12 +332,11 @@ TEST(SampleProjectSheetsTest, BreakoutsAtTheFirstSamplesConnectorReachTheirWires
 // both languages, covers no text. The lister runs more of them
 // (veltrion_text_overlaps --seeded <seed> --count <n>).
 TEST(SampleProjectSheetsTest, SeededProjectsSheetsCoverNoText) {
-    // The first fifty seeds but those whose sheets still cover a text: a
-    // wire's breakout over a sleeve's dimension (6, 19).
-    constexpr std::uint32_t stillCovered[] = {6, 19};
+    // The first fifty seeds: among them a wire's breakout whose German
+    // label stands beside its line in the lane of a cable sleeve's
+    // dimension (6, 19).
     bool spliceSleeveBesideConnector = false;
     for (std::uint32_t seed = 1; seed <= 50; ++seed) {
-        if (std::find(std::begin(stillCovered), std::end(stillCovered), seed) != std::end(stillCovered)) continue;
         const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
         spliceSleeveBesideConnector =
             spliceSleeveBesideConnector || testing_support::hasGroupSleeveOverSpliceBesideConnector(*project);
