@@ -4,6 +4,7 @@
 
 #include "models/cable_project.h"
 #include "pages/main_page_controller.h"
+#include "pages/main_page_view.h"
 #include "widgets/panels/drawing_panel.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,15 @@ void loadLargeProjectIntoPage(MainPageController& page, const LargeProjectShape&
         page.replaceProject(buildLargeProject(shape), false, true);
         page.establishCleanBaseline();
     });
+}
+
+std::unique_ptr<MainPageView> showLargeProjectPage(MainPageController& page, const LargeProjectShape& shape) {
+    loadLargeProjectIntoPage(page, shape);
+    auto view = std::make_unique<MainPageView>(page);
+    view->resize(1600, 1000);
+    view->show();
+    page.setDrawingShown(true);
+    return view;
 }
 
 void deliverEvents() {

@@ -250,11 +250,7 @@ void BM_MainPageEditKinds(benchmark::State& state) {
                        .arg(shape.reversed ? QStringLiteral(" reversed") : QString())
                        .toStdString());
     MainPageController page;
-    bench::loadLargeProjectIntoPage(page, {.cableWires = shape.wires, .sideBReversed = shape.reversed});
-    auto view = std::make_unique<MainPageView>(page);
-    view->resize(1600, 1000);
-    view->show();
-    page.setDrawingShown(true);
+    auto view = bench::showLargeProjectPage(page, {.cableWires = shape.wires, .sideBReversed = shape.reversed});
     deliverEvents();
     DrawingPanel& drawing = view->drawingPanel();
     waitForDrawing(drawing);

@@ -45,12 +45,8 @@ QLineEdit* cableLengthField(const MainPageView& view) {
 void BM_MainPageEditUntilDrawn(benchmark::State& state) {
     if (!bench::ensureWidgetApplication()) return state.SkipWithError("needs a widget application");
     MainPageController page;
-    bench::loadLargeProjectIntoPage(page, {.cableWires = static_cast<std::size_t>(state.range(0)),
-                                           .sideBReversed = state.range(1) != 0});
-    auto view = std::make_unique<MainPageView>(page);
-    view->resize(1600, 1000);
-    view->show();
-    page.setDrawingShown(true);
+    auto view = bench::showLargeProjectPage(page, {.cableWires = static_cast<std::size_t>(state.range(0)),
+                                                   .sideBReversed = state.range(1) != 0});
     page.selectEditorSection(EditorSection::cable);
     deliverEvents();
     DrawingPanel& drawing = view->drawingPanel();

@@ -99,11 +99,7 @@ void BM_MainPageFirstEdits(benchmark::State& state) {
     std::array<EditCost, firstEditsCount> costs{};
     for (auto _ : state) {
         MainPageController page;
-        bench::loadLargeProjectIntoPage(page, {.cableWires = shape.wires, .sideBReversed = shape.reversed});
-        auto view = std::make_unique<MainPageView>(page);
-        view->resize(1600, 1000);
-        view->show();
-        page.setDrawingShown(true);
+        auto view = bench::showLargeProjectPage(page, {.cableWires = shape.wires, .sideBReversed = shape.reversed});
         DrawingPanel& drawing = view->drawingPanel();
         settleAfterOpen(drawing);
 

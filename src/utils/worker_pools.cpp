@@ -12,7 +12,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -48,8 +48,8 @@ struct WorkerPool::State {
     // it first, so that it runs on a thread whose heap and font caches the
     // work before warmed, and the others retire in time.
     std::vector<Carrier*> idle;
-    // Threads of Qt's pool running our work, each with how many carriers it runs.
-    std::unordered_map<const QThread*, int> carriers;
+    // Threads of Qt's pool running our work (one carrier each).
+    std::unordered_set<const QThread*> carriers;
     // Carriers alive, busy or idle: each holds a thread of Qt's pool.
     int alive = 0;
     int maxThreads = 1;
@@ -91,7 +91,7 @@ struct WorkerPool::State {
         const QThread* const thread = QThread::currentThread();
         Carrier carrier;
         std::unique_lock lock(mutex);
-        ++carriers[thread];
+        carriers.insert(thread);
         for (;;) {
             while (task != nullptr) {
                 lock.unlock();
@@ -106,7 +106,7 @@ struct WorkerPool::State {
             queue.pop_front();
         }
         --alive;
-        if (--carriers[thread] == 0) carriers.erase(thread);
+        carriers.erase(thread);
         changed.notify_all();
         lock.unlock();
         carriedPool = outer;
