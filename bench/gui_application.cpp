@@ -1,12 +1,16 @@
 #include "gui_application.h"
 
 #include "rendering/drawing_fonts.h"
+#include "utils/heap_memory.h"
 
 #include <QApplication>
 
 namespace veltrion::bench {
 
 void ensureGuiApplication() {
+    // As the application does at start.
+    static const bool settled = (settleHeapThresholds(), true);
+    (void)settled;
     static int argc = 1;
     static char name[] = "veltrion_bench";
     static char* argv[] = {name, nullptr};
@@ -22,6 +26,8 @@ void ensureGuiApplication() {
 }
 
 bool ensureWidgetApplication() {
+    static const bool settled = (settleHeapThresholds(), true);
+    (void)settled;
     static int argc = 1;
     static char name[] = "veltrion_bench";
     static char* argv[] = {name, nullptr};

@@ -36,7 +36,7 @@ public:
             if (std::exchange(draining_, true)) return true;
         }
         try {
-            startOnPool([this] { drain(); });
+            startOnPool(workerPool(), [this] { drain(); }, WorkerTaskKind::cleanup);
         } catch (...) {
             // No memory to start it: dropped here.
             drain();

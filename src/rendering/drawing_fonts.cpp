@@ -1,5 +1,6 @@
 #include "rendering/drawing_fonts.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 
@@ -22,9 +23,16 @@ bool ensureDrawingFontsRegistered() {
     static std::once_flag once;
     static bool registered = false;
     std::call_once(once, [] {
+        // Registered as bytes read once, not by their resource paths: each
+        // thread keeps font faces of its own, and a face registered by path
+        // reads its whole file anew on every thread that first draws text
+        // (each drawing build on a fresh worker did), while registered bytes
+        // are shared by every face made of them.
         bool all = true;
         for (const char* file : kFontFiles) {
-            all = QFontDatabase::addApplicationFont(QString::fromLatin1(file)) >= 0 && all;
+            QFile font(QString::fromLatin1(file));
+            const QByteArray bytes = font.open(QIODevice::ReadOnly) ? font.readAll() : QByteArray();
+            all = !bytes.isEmpty() && QFontDatabase::addApplicationFontFromData(bytes) >= 0 && all;
         }
         registered = all;
     });

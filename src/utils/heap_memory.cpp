@@ -2,7 +2,9 @@
 
 #include "utils/pool_hand_over.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -11,6 +13,52 @@
 #endif
 
 namespace veltrion {
+
+namespace {
+
+#if defined(__GLIBC__)
+// The largest block served from a heap, and how much free top a heap keeps:
+// the ceilings the allocator's own adjustment reaches (on 64-bit systems).
+constexpr std::size_t heapBlockCeiling = std::size_t{32} << 20;
+constexpr std::size_t keptHeapTop = 2 * heapBlockCeiling;
+#endif
+
+}  // namespace
+
+void settleHeapThresholds() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(heapBlockCeiling));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(keptHeapTop));
+#endif
+}
+
+std::optional<std::size_t> heapBytesInUse() {
+#if defined(__GLIBC__)
+    return mallinfo2().uordblks;
+#else
+    return std::nullopt;
+#endif
+}
+
+HeapReserve::HeapReserve(std::size_t bytes) {
+#if defined(__GLIBC__)
+    // Larger blocks would be mapped on their own and unmapped when freed.
+    bytes = std::min(bytes, heapBlockCeiling - (std::size_t{1} << 20));
+    if (bytes == 0) return;
+    block_ = std::malloc(bytes);
+    if (block_ == nullptr) return;
+    size_ = bytes;
+    // One write per page, through a volatile pointer, so that it is not
+    // left out.
+    auto* const pages = static_cast<volatile unsigned char*>(block_);
+    constexpr std::size_t pageStride = 4096;
+    for (std::size_t at = 0; at < bytes; at += pageStride) pages[at] = 0;
+#else
+    (void)bytes;
+#endif
+}
+
+HeapReserve::~HeapReserve() { std::free(block_); }
 
 void returnFreeHeapMemory() {
 #if defined(__GLIBC__)
@@ -41,7 +89,7 @@ struct HeapReturnAfterWork::State {
 };
 
 HeapReturnAfterWork::HeapReturnAfterWork()
-    : HeapReturnAfterWork([] { startOnPool([] { returnFreeHeapMemory(); }); }) {}
+    : HeapReturnAfterWork([] { startOnPool(workerPool(), [] { returnFreeHeapMemory(); }, WorkerTaskKind::cleanup); }) {}
 
 HeapReturnAfterWork::HeapReturnAfterWork(std::function<void()> startReturn) : state_(std::make_shared<State>()) {
     state_->startReturn = std::move(startReturn);

@@ -14,10 +14,46 @@
 // edit's own work would vary with what the workers happen to allocate; the
 // memory kept per arena is given back as above.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace veltrion {
+
+// Sets how the allocator serves and keeps large blocks to what it settles
+// at by itself after a while, from the start. By default it maps every
+// block of more than a small size anew from the system until blocks that
+// large have been freed, and hands back the free top of a heap beyond a
+// small size at each free: the first drawings' large vectors and images
+// then cost a page fault for every page, drawing after drawing, until the
+// allocator has adjusted. Call once at start, before other threads run.
+void settleHeapThresholds();
+
+// How much the heap has handed out and not taken back, over every thread;
+// none where the allocator does not tell.
+std::optional<std::size_t> heapBytesInUse();
+
+// Memory taken from the heap of the thread that makes it, every page
+// touched, and held until the reserve goes: freed then, on the thread that
+// will allocate next (the same one), it is at hand for that work instead of
+// taken from the system page by page. Held, not freed at once, so that a
+// return of free memory to the system meanwhile leaves it be. Capped below
+// the size the allocator serves outside the heap; empty where the
+// allocator is not known.
+class HeapReserve {
+public:
+    explicit HeapReserve(std::size_t bytes);
+    ~HeapReserve();
+    HeapReserve(const HeapReserve&) = delete;
+    HeapReserve& operator=(const HeapReserve&) = delete;
+
+    std::size_t size() const { return size_; }
+
+private:
+    void* block_ = nullptr;
+    std::size_t size_ = 0;
+};
 
 // Gives the free memory of the heap back to the system when there is much
 // of it (another project's drawing was let go). The allocator keeps freed

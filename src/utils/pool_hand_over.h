@@ -116,15 +116,16 @@ auto startOnPool(QThreadPool& pool, Work work) {
 // The same on our worker pool (utils/worker_pools.h), whose share of
 // Qt's pool never takes the threads Qt's own painting waits on. A thread of
 // the worker pool that waits for the future before the work has started
-// runs queued work itself until it has finished.
+// runs queued work itself until it has finished. Cleanup is started as
+// WorkerTaskKind::cleanup.
 template <typename T = void, typename Work>
-auto startOnPool(WorkerPool& pool, Work work) {
+auto startOnPool(WorkerPool& pool, Work work, WorkerTaskKind kind = WorkerTaskKind::work) {
     using Result = typename pool_hand_over_detail::PoolResult<T, Work>::type;
     auto* task = new pool_hand_over_detail::PoolTask<Result, Work>(std::move(work));
     task->future().reportStarted();
     QFuture<Result> future = task->future().future();
     handOverToPool();
-    pool.start(task);
+    pool.start(task, kind);
     return future;
 }
 

@@ -11,7 +11,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <iterator>
 #include <mutex>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -38,15 +40,21 @@ struct WorkerPool::State {
     struct Carrier {
         std::condition_variable wake;
         QRunnable* task = nullptr;
+        WorkerTaskKind kind = WorkerTaskKind::work;
         bool retire = false;
+    };
+    struct Queued {
+        QRunnable* task;
+        WorkerTaskKind kind;
     };
 
     mutable std::mutex mutex;
     std::condition_variable changed;
-    std::deque<QRunnable*> queue;
-    // Idle carriers, the one that became idle last at the back: work goes to
-    // it first, so that it runs on a thread whose heap and font caches the
-    // work before warmed, and the others retire in time.
+    std::deque<Queued> queue;
+    // Idle carriers, the one whose work ended last at the back: work goes
+    // to it first, so that it runs on a thread whose heap and font caches
+    // the work before warmed, and the others retire in time. Cleanup goes
+    // to the front one and leaves it there.
     std::vector<Carrier*> idle;
     // Threads of Qt's pool running our work (one carrier each).
     std::unordered_set<const QThread*> carriers;
@@ -60,23 +68,25 @@ struct WorkerPool::State {
     // allows; false, changing nothing, when neither can take it. With the
     // lock held; `launched` is set when a new carrier is to be launched
     // once the lock is released.
-    bool place(QRunnable* task, QRunnable*& launched) {
+    bool place(Queued queued, std::optional<Queued>& launched) {
         if (!idle.empty()) {
-            Carrier* carrier = idle.back();
-            idle.pop_back();
-            carrier->task = task;
+            const auto at = queued.kind == WorkerTaskKind::cleanup ? idle.begin() : std::prev(idle.end());
+            Carrier* carrier = *at;
+            idle.erase(at);
+            carrier->task = queued.task;
+            carrier->kind = queued.kind;
             carrier->wake.notify_one();
             return true;
         }
         if (alive >= maxThreads) return false;
         ++alive;
-        launched = task;
+        launched = queued;
         return true;
     }
 
     // Hands one carrier to Qt's pool, which runs `first` and then what
     // comes. Counted as alive by the caller.
-    void launch(const WorkerPool* pool, QRunnable* first) {
+    void launch(const WorkerPool* pool, Queued first) {
         std::function<void()> carrier = [this, pool, first] {
             takeOverFromPool();
             carry(pool, first);
@@ -86,10 +96,12 @@ struct WorkerPool::State {
         QThreadPool::globalInstance()->start(std::move(carrier));
     }
 
-    void carry(const WorkerPool* pool, QRunnable* task) {
+    void carry(const WorkerPool* pool, Queued first) {
         const WorkerPool* const outer = std::exchange(carriedPool, pool);
         const QThread* const thread = QThread::currentThread();
         Carrier carrier;
+        QRunnable* task = first.task;
+        bool warmed = first.kind == WorkerTaskKind::work;
         std::unique_lock lock(mutex);
         carriers.insert(thread);
         for (;;) {
@@ -97,12 +109,13 @@ struct WorkerPool::State {
                 lock.unlock();
                 runTask(task);
                 lock.lock();
-                task = nextTask(carrier, lock);
+                task = nextTask(carrier, warmed, lock);
             }
             // Work queued while carriers over the count were ending: the
             // last one within it stays for it.
             if (queue.empty() || alive > maxThreads) break;
-            task = queue.front();
+            task = queue.front().task;
+            warmed = warmed || queue.front().kind == WorkerTaskKind::work;
             queue.pop_front();
         }
         --alive;
@@ -114,22 +127,29 @@ struct WorkerPool::State {
 
     // What the carrier runs next: queued work, else work handed to it while
     // idle; none when it is to end (the count lowered, idle too long, or
-    // the pool joined).
-    QRunnable* nextTask(Carrier& carrier, std::unique_lock<std::mutex>& lock) {
+    // the pool joined). `warmed` tells whether it ran work other than
+    // cleanup since it was idle last: then it waits at the back, else at
+    // the front as before.
+    QRunnable* nextTask(Carrier& carrier, bool& warmed, std::unique_lock<std::mutex>& lock) {
         if (alive > maxThreads) return nullptr;
         if (!queue.empty()) {
-            QRunnable* task = queue.front();
+            const Queued next = queue.front();
             queue.pop_front();
-            return task;
+            warmed = warmed || next.kind == WorkerTaskKind::work;
+            return next.task;
         }
         carrier.retire = false;
-        idle.push_back(&carrier);
+        if (warmed)
+            idle.push_back(&carrier);
+        else
+            idle.insert(idle.begin(), &carrier);
         changed.notify_all();
         const bool woken = carrier.wake.wait_for(lock, idleExpiry, [&] { return carrier.task || carrier.retire; });
         if (!woken || carrier.retire) {
             // Still idle unless handed work at the last moment.
             std::erase(idle, &carrier);
         }
+        warmed = carrier.kind == WorkerTaskKind::work;
         return std::exchange(carrier.task, nullptr);
     }
 
@@ -154,29 +174,29 @@ struct WorkerPool::State {
 
 WorkerPool::WorkerPool() : state_(new State) { setMaxThreadCount(std::max(2, machineThreadCount())); }
 
-void WorkerPool::start(QRunnable* task) {
-    QRunnable* launched = nullptr;
+void WorkerPool::start(QRunnable* task, WorkerTaskKind kind) {
+    std::optional<State::Queued> launched;
     {
         const std::lock_guard lock(state_->mutex);
-        if (!state_->place(task, launched)) {
-            state_->queue.push_back(task);
+        if (!state_->place({task, kind}, launched)) {
+            state_->queue.push_back({task, kind});
             return;
         }
     }
-    if (launched) state_->launch(this, launched);
+    if (launched) state_->launch(this, *launched);
 }
 
 bool WorkerPool::tryStart(std::function<void()> work) {
     QRunnable* const task = QRunnable::create(std::move(work));
-    QRunnable* launched = nullptr;
+    std::optional<State::Queued> launched;
     {
         const std::lock_guard lock(state_->mutex);
-        if (!state_->place(task, launched)) {
+        if (!state_->place({task, WorkerTaskKind::work}, launched)) {
             delete task;
             return false;
         }
     }
-    if (launched) state_->launch(this, launched);
+    if (launched) state_->launch(this, *launched);
     return true;
 }
 
@@ -193,7 +213,7 @@ int WorkerPool::maxThreadCount() const {
 
 void WorkerPool::setMaxThreadCount(int threads) {
     threads = std::max(1, threads);
-    std::vector<QRunnable*> launched;
+    std::vector<State::Queued> launched;
     {
         const std::lock_guard lock(state_->mutex);
         state_->maxThreads = threads;
@@ -202,14 +222,13 @@ void WorkerPool::setMaxThreadCount(int threads) {
         // Carriers over the count end as their work does; idle ones now.
         if (state_->alive > threads) state_->retireIdle();
         while (!state_->queue.empty()) {
-            QRunnable* task = state_->queue.front();
-            QRunnable* launch = nullptr;
-            if (!state_->place(task, launch)) break;
+            std::optional<State::Queued> launch;
+            if (!state_->place(state_->queue.front(), launch)) break;
             state_->queue.pop_front();
-            if (launch) launched.push_back(launch);
+            if (launch) launched.push_back(*launch);
         }
     }
-    for (QRunnable* task : launched) state_->launch(this, task);
+    for (const State::Queued& task : launched) state_->launch(this, task);
 }
 
 bool WorkerPool::runQueuedTask() {
@@ -218,7 +237,7 @@ bool WorkerPool::runQueuedTask() {
     {
         const std::lock_guard lock(state_->mutex);
         if (state_->queue.empty()) return false;
-        task = state_->queue.front();
+        task = state_->queue.front().task;
         state_->queue.pop_front();
     }
     State::runTask(task);

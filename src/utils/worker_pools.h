@@ -48,6 +48,13 @@ namespace veltrion {
 // package's raster workers and parallelFor's caller take part in the work
 // and wait only for what the others hold; a worker that waits for
 // deferred releases drops them itself.
+// How a task takes a thread. Ordinary work takes the thread whose work
+// ended last, which it warmed. Cleanup (freeing what drawings let go of,
+// giving memory back) takes the thread idle longest and leaves it there:
+// run on the warm one, it would leave the thread that ran it, cold for
+// text and drawing, the one the next drawing is built on.
+enum class WorkerTaskKind { work, cleanup };
+
 class WorkerPool {
 public:
     WorkerPool();
@@ -56,7 +63,7 @@ public:
 
     // Runs `task` as soon as fewer than maxThreadCount() tasks run, in the
     // order handed over; deletes it after its run when it auto-deletes.
-    void start(QRunnable* task);
+    void start(QRunnable* task, WorkerTaskKind kind = WorkerTaskKind::work);
     // Runs `work` only if a thread is free at once.
     bool tryStart(std::function<void()> work);
 

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <set>
 
 namespace veltrion {
@@ -59,6 +60,46 @@ TEST(WorkerPoolsTest, WorkRunsOnTheThreadLastUsedAndJoiningLetsTheThreadsGo) {
     EXPECT_EQ(threads.size(), 1u);
     waitForWorkerPools();
     EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
+}
+
+// Cleanup (freeing what a drawing let go of) takes the thread idle
+// longest and leaves it there: work after it still runs on the thread the
+// work before ran on, even where the cleanup ended last.
+TEST(WorkerPoolsTest, CleanupLeavesTheNextWorkOnTheThreadTheWorkBeforeRanOn) {
+    waitForWorkerPools();
+    const testing_support::WorkerPoolSize two(2);
+    {
+        // Two threads of the pool, idle once let go.
+        const testing_support::HeldWorkers all;
+    }
+    std::promise<void> workGate;
+    std::promise<void> cleanupGate;
+    const std::shared_future<void> workMayEnd = workGate.get_future().share();
+    const std::shared_future<void> cleanupMayEnd = cleanupGate.get_future().share();
+    std::atomic<QThread*> workThread = nullptr;
+    std::atomic<QThread*> cleanupThread = nullptr;
+    const QFuture<void> work = startOnPool([&] {
+        workThread = QThread::currentThread();
+        workMayEnd.wait();
+    });
+    const QFuture<void> cleanup = startOnPool(
+        workerPool(),
+        [&] {
+            cleanupThread = QThread::currentThread();
+            cleanupMayEnd.wait();
+        },
+        WorkerTaskKind::cleanup);
+    // The work ends first, the cleanup after it.
+    workGate.set_value();
+    waitForPoolWork(work);
+    cleanupGate.set_value();
+    waitForPoolWork(cleanup);
+    workerPool().waitForDone();
+    ASSERT_NE(cleanupThread.load(), workThread.load());
+
+    QThread* nextThread = nullptr;
+    waitForPoolWork(startOnPool([&nextThread] { nextThread = QThread::currentThread(); }));
+    EXPECT_EQ(nextThread, workThread.load());
 }
 
 // Work handed over while the pool shrinks, its threads over the new count

@@ -5,6 +5,7 @@
 #include "painters/project_drawing_painter.h"
 #include "rendering/production_drawing_painter.h"
 #include "rendering/recycled_images.h"
+#include "utils/heap_memory.h"
 #include "utils/pool_hand_over.h"
 #include "widgets/panels/drawing_image_cache.h"
 
@@ -38,7 +39,10 @@ void DrawingBuildJob::make() {
 }
 
 void DrawingBuildJob::work() {
+    // What was set aside for this drawing is at hand for it from here.
+    if (heapReserve) heapReserve->release();
     const auto start = std::chrono::steady_clock::now();
+    const std::optional<std::size_t> heapBefore = measureHeap ? heapBytesInUse() : std::nullopt;
     if (!stale) make();
     // Neither the copies nor the drawings before are needed any more:
     // let go of them here, not on the UI thread.
@@ -64,6 +68,10 @@ void DrawingBuildJob::work() {
         }
     }
     if (!stale) workTime = std::chrono::steady_clock::now() - start;
+    if (heapBefore) {
+        const std::optional<std::size_t> heapAfter = heapBytesInUse();
+        if (heapAfter && *heapAfter > *heapBefore) heapGrowth = *heapAfter - *heapBefore;
+    }
     {
         const std::lock_guard lock(mutex);
         done = true;
@@ -85,6 +93,7 @@ std::shared_ptr<DrawingBuildJob> DrawingBuildOrchestrator::newJob() {
     job->generation = ++generation_;
     job->heapReturnHold = heapReturn_.hold();
     job->paintMutex = paintMutex_;
+    job->heapReserve = heapReserve_;
     return job;
 }
 
@@ -132,22 +141,27 @@ void DrawingBuildOrchestrator::tookEffect(const DrawingBuildJob& job) {
 void DrawingBuildOrchestrator::retireOnPool(std::shared_ptr<DrawingRetiredDrawing> retired) {
     std::erase_if(runningBuilds_, [](const QFuture<void>& future) { return future.isFinished(); });
     // Waited for with the builds, so nothing outlives the panel.
-    runningBuilds_.push_back(startOnPool([retired = std::move(retired), hold = heapReturn_.hold()]() mutable {
-        retired.reset();
-        hold.reset();
-    }));
+    runningBuilds_.push_back(startOnPool(
+        workerPool(),
+        [retired = std::move(retired), hold = heapReturn_.hold()]() mutable {
+            retired.reset();
+            hold.reset();
+        },
+        WorkerTaskKind::cleanup));
 }
 
 void DrawingBuildOrchestrator::prepareForEdits(std::shared_ptr<const ProductionDrawingPainter> drawing,
                                                const QTransform& matrix, QSize size, qreal pixelRatio,
-                                               std::shared_ptr<const DrawingNotePreviewNotifier> previewNotifier) {
+                                               std::shared_ptr<const DrawingNotePreviewNotifier> previewNotifier,
+                                               std::optional<std::size_t> builtHeapGrowth) {
     std::erase_if(runningBuilds_, [](const QFuture<void>& future) { return future.isFinished(); });
     // The note preview as it is now: the worker never reads what a drag
     // writes meanwhile.
     std::optional<PreparedDrawingNotes> preview = previewNotifier ? previewNotifier->value() : std::nullopt;
     runningBuilds_.push_back(startOnPool(
         [drawing = std::move(drawing), matrix, size, pixelRatio, paintMutex = paintMutex_,
-         previewNotifier = std::move(previewNotifier), preview = std::move(preview)] {
+         previewNotifier = std::move(previewNotifier), preview = std::move(preview), builtHeapGrowth,
+         heapReserve = heapReserve_] {
             {
                 // Painted once more as the canvas shows it, the drawing's
                 // layers keep their pixels: the first edit's drawing is made
@@ -165,6 +179,12 @@ void DrawingBuildOrchestrator::prepareForEdits(std::shared_ptr<const ProductionD
             // pixels while the last ones are still held.
             constexpr std::size_t imagesAtHand = 4;
             reserveRecycledImages(size * pixelRatio, QImage::Format_ARGB32_Premultiplied, imagesAtHand);
+            // An edit's drawing takes over what the edit left alone, yet
+            // makes its pieces anew beside those of the drawing shown,
+            // which keeps its own: about a third of what the whole drawing
+            // took, all from memory the heap never held. Set aside on this
+            // thread, which the next drawing is built on.
+            if (builtHeapGrowth) heapReserve->hold(std::make_unique<HeapReserve>(*builtHeapGrowth / 3));
         }));
 }
 

@@ -46,6 +46,28 @@ using DrawingCompositionPainterFactory = std::function<std::shared_ptr<const Pro
 // and what a worker makes of it. The worker reads only those copies and
 // the painters it is handed (immutable but for their own guarded caches),
 // and writes only the results; the UI thread reads them once `done` is set.
+// Heap set aside after a project's drawing is shown for the first edit's
+// drawing (see DrawingBuildOrchestrator::prepareForEdits), until the next
+// build lets go of it as it starts, on its worker. Shared by the worker that
+// sets it aside and the builds.
+class DrawingHeapReserveSlot {
+public:
+    void hold(std::unique_ptr<HeapReserve> reserve) {
+        const std::lock_guard lock(mutex_);
+        reserve_ = std::move(reserve);
+    }
+    // Frees what is held, on the calling thread.
+    void release() {
+        std::unique_ptr<HeapReserve> released;
+        const std::lock_guard lock(mutex_);
+        released = std::move(reserve_);
+    }
+
+private:
+    std::mutex mutex_;
+    std::unique_ptr<HeapReserve> reserve_;
+};
+
 struct DrawingBuildJob {
     // The fit of the drawing in the viewer.
     static constexpr double kMaximumViewportScale = 1.5;
@@ -101,6 +123,12 @@ struct DrawingBuildJob {
     bool done = false;
     // How long the worker took, when it made the drawing and painted it.
     std::optional<std::chrono::steady_clock::duration> workTime;
+    // Whether the worker measures how much the heap grew while it made and
+    // painted the drawing; what it measured, where the heap tells.
+    bool measureHeap = false;
+    std::optional<std::size_t> heapGrowth;
+    // Let go of as the worker starts.
+    std::shared_ptr<DrawingHeapReserveSlot> heapReserve;
 
     // Whether the worker has anything to make.
     bool makesDrawing() const { return inputs || projection; }
@@ -168,10 +196,12 @@ public:
     // Readies, on a worker, what the first edit of a drawing just shown
     // would otherwise make on its way to the screen: buffers for the
     // canvas-sized images it paints while the drawing shown keeps its own,
-    // and the pixels the drawing's layers keep at the canvas's view.
+    // the pixels the drawing's layers keep at the canvas's view, and heap
+    // for its pieces (`builtHeapGrowth`: how much the drawing's build took).
     void prepareForEdits(std::shared_ptr<const ProductionDrawingPainter> drawing, const QTransform& matrix,
                          QSize size, qreal pixelRatio,
-                         std::shared_ptr<const DrawingNotePreviewNotifier> previewNotifier);
+                         std::shared_ptr<const DrawingNotePreviewNotifier> previewNotifier,
+                         std::optional<std::size_t> builtHeapGrowth);
     // Outdates the build being made and waits for every worker (its
     // painters are then released on the calling thread).
     void stop();
@@ -186,6 +216,7 @@ private:
     // How long the worker took for the last build shown.
     std::optional<std::chrono::steady_clock::duration> lastWorkTime_;
     HeapReturnAfterWork heapReturn_;
+    std::shared_ptr<DrawingHeapReserveSlot> heapReserve_ = std::make_shared<DrawingHeapReserveSlot>();
     std::vector<QFuture<void>> runningBuilds_;
 };
 

@@ -364,6 +364,9 @@ void DrawingPanel::build() {
     job->shown = config_.drawingShown && project;
     job->texts = catalog();
     job->viewerSize = size;
+    // The first drawing of a project tells how much heap its edits' drawings
+    // will take anew (see prepareForEdits).
+    job->measureHeap = editsToPrepare_;
     // Only copies of the project go to the worker: the project changes on
     // this thread while the drawing is made.
     try {
@@ -528,7 +531,8 @@ void DrawingPanel::applyBuild(DrawingBuildJob& job) {
     // screen is made now, while the user looks at the project.
     if (editsToPrepare_ && shown && compositionPainter_ && !job.canvasSize.isEmpty()) {
         editsToPrepare_ = false;
-        builds_.prepareForEdits(compositionPainter_, job.matrix, job.canvasSize, job.pixelRatio, drawingNotePreview_);
+        builds_.prepareForEdits(compositionPainter_, job.matrix, job.canvasSize, job.pixelRatio, drawingNotePreview_,
+                                job.heapGrowth);
     }
     Q_EMIT drawingReady();
 }
