@@ -1,5 +1,7 @@
 #include "rendering/recycled_images.h"
 
+#include "utils/heap_memory.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
@@ -78,9 +80,6 @@ void giveBufferBack(void* info) {
     delete owner;
 }
 
-// Less than any page the system gives.
-constexpr std::size_t touchStride = 4096;
-
 // Rows as QImage lays them out for itself: whole 32-bit words. None when
 // the image is empty or too large to address.
 std::optional<qsizetype> bytesPerLineOf(QSize size, QImage::Format format) {
@@ -125,12 +124,8 @@ void reserveRecycledImages(QSize size, QImage::Format format, std::size_t count)
     for (std::size_t kept = buffers.keptOf(bytes); kept < std::min(count, kKeptBuffers); ++kept) {
         void* data = std::malloc(bytes);
         if (!data) return;
-        // Every page in place now, not at the first fill: one write per
-        // page, through a volatile pointer so that it is not left out (a
-        // fresh allocation set to zero may be taken for one already zero,
-        // whose pages are then never touched).
-        auto* const bytesOf = static_cast<volatile unsigned char*>(data);
-        for (std::size_t at = 0; at < bytes; at += touchStride) bytesOf[at] = 0;
+        // Every page in place now, not at the first fill.
+        touchEveryPage(data, bytes);
         buffers.giveBack({data, bytes});
     }
 }

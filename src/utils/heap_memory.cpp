@@ -40,6 +40,13 @@ std::optional<std::size_t> heapBytesInUse() {
 #endif
 }
 
+void touchEveryPage(void* data, std::size_t bytes) {
+    // Less than any page the system gives.
+    constexpr std::size_t pageStride = 4096;
+    auto* const pages = static_cast<volatile unsigned char*>(data);
+    for (std::size_t at = 0; at < bytes; at += pageStride) pages[at] = 0;
+}
+
 HeapReserve::HeapReserve(std::size_t bytes) {
 #if defined(__GLIBC__)
     // Larger blocks would be mapped on their own and unmapped when freed.
@@ -48,11 +55,7 @@ HeapReserve::HeapReserve(std::size_t bytes) {
     block_ = std::malloc(bytes);
     if (block_ == nullptr) return;
     size_ = bytes;
-    // One write per page, through a volatile pointer, so that it is not
-    // left out.
-    auto* const pages = static_cast<volatile unsigned char*>(block_);
-    constexpr std::size_t pageStride = 4096;
-    for (std::size_t at = 0; at < bytes; at += pageStride) pages[at] = 0;
+    touchEveryPage(block_, bytes);
 #else
     (void)bytes;
 #endif

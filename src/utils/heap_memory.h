@@ -34,6 +34,12 @@ void settleHeapThresholds();
 // none where the allocator does not tell.
 std::optional<std::size_t> heapBytesInUse();
 
+// Writes once to every page of `bytes` at `data`, so that each is in place
+// now rather than at its first use: through a volatile pointer, so that no
+// write is left out (a fresh allocation set to zero may be taken for one
+// already zero, whose pages are then never touched).
+void touchEveryPage(void* data, std::size_t bytes);
+
 // Memory taken from the heap of the thread that makes it, every page
 // touched, and held until the reserve goes: freed then, on the thread that
 // will allocate next (the same one), it is at hand for that work instead of
