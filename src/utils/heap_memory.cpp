@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <new>
 #include <mutex>
 #include <utility>
 
@@ -49,19 +50,29 @@ void touchEveryPage(void* data, std::size_t bytes) {
 
 HeapReserve::HeapReserve(std::size_t bytes) {
 #if defined(__GLIBC__)
-    // Larger blocks would be mapped on their own and unmapped when freed.
-    bytes = std::min(bytes, heapBlockCeiling - (std::size_t{1} << 20));
-    if (bytes == 0) return;
-    block_ = std::malloc(bytes);
-    if (block_ == nullptr) return;
-    size_ = bytes;
-    touchEveryPage(block_, bytes);
+    constexpr std::size_t largestReserve = std::size_t{48} << 20;
+    constexpr std::size_t blockSize = std::size_t{256} << 10;
+    bytes = std::min(bytes, largestReserve);
+    try {
+        blocks_.reserve(bytes / blockSize + 1);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    while (size_ < bytes) {
+        void* block = std::malloc(blockSize);
+        if (block == nullptr) break;
+        blocks_.push_back(block);
+        touchEveryPage(block, blockSize);
+        size_ += blockSize;
+    }
 #else
     (void)bytes;
 #endif
 }
 
-HeapReserve::~HeapReserve() { std::free(block_); }
+HeapReserve::~HeapReserve() {
+    for (void* block : blocks_) std::free(block);
+}
 
 void returnFreeHeapMemory() {
 #if defined(__GLIBC__)

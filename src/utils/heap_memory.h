@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace veltrion {
 
@@ -43,10 +44,11 @@ void touchEveryPage(void* data, std::size_t bytes);
 // Memory taken from the heap of the thread that makes it, every page
 // touched, and held until the reserve goes: freed then, on the thread that
 // will allocate next (the same one), it is at hand for that work instead of
-// taken from the system page by page. Held, not freed at once, so that a
-// return of free memory to the system meanwhile leaves it be. Capped below
-// the size the allocator serves outside the heap; empty where the
-// allocator is not known.
+// taken from the system page by page. Taken in blocks of a moderate size,
+// as the work's own pieces are, so that it fills the heap's free gaps
+// (whose pages the system may have taken back) before the heap grows.
+// Held, not freed at once, so that a return of free memory to the system
+// meanwhile leaves it be. Capped; empty where the allocator is not known.
 class HeapReserve {
 public:
     explicit HeapReserve(std::size_t bytes);
@@ -57,7 +59,7 @@ public:
     std::size_t size() const { return size_; }
 
 private:
-    void* block_ = nullptr;
+    std::vector<void*> blocks_;
     std::size_t size_ = 0;
 };
 

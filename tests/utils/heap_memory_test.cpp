@@ -50,6 +50,31 @@ TEST(HeapMemory, FreeMemoryBetweenBlocksInUseGoesBackToTheSystem) {
 #endif
 }
 
+// A reserve holds what it was asked for, its pages in place, up to a cap
+// that a wrong estimate cannot pass.
+TEST(HeapMemory, AReserveHoldsItsPagesUpToItsCap) {
+#if defined(__GLIBC__) && defined(__linux__)
+    constexpr std::size_t mb = std::size_t{1} << 20;
+    {
+        const HeapReserve none(0);
+        EXPECT_EQ(none.size(), 0u);
+    }
+    {
+        const double before = residentMegabytes();
+        const HeapReserve some(16 * mb);
+        EXPECT_GE(some.size(), 16 * mb);
+        EXPECT_GT(residentMegabytes(), before + 15);
+    }
+    {
+        const HeapReserve huge(std::size_t{1} << 40);
+        EXPECT_GT(huge.size(), 0u);
+        EXPECT_LE(huge.size(), 64 * mb);
+    }
+#else
+    GTEST_SKIP() << "only where the allocator is known";
+#endif
+}
+
 // The return waits for the work that frees memory: made once, when the
 // last hold ends, however the holds and the asking interleave.
 TEST(HeapMemory, ReturnAskedForIsMadeOnceWhenTheLastHoldEnds) {
