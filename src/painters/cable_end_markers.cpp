@@ -265,6 +265,7 @@ struct IdentificationPlace {
 // surroundings near the jacket end once.
 struct IdentificationNeighbourhood {
     std::vector<QRectF> lines;
+    std::vector<QRectF> extensionLines;
     // What neither the box nor its leader meets.
     std::vector<QRectF> solids;
     // Texts the leader may pass under where nothing else is clear.
@@ -274,7 +275,8 @@ struct IdentificationNeighbourhood {
 };
 
 // Every leader meets what stands on the anchor itself (the jacket, the
-// dimension of its end): the leader is tested down to this far from it.
+// sleeve or shield at its end): the leader is tested against parts and
+// texts down to this far from it.
 constexpr double leaderTestEnd = 8;
 
 // The leader from `start` to `anchor` without its last stretch.
@@ -285,14 +287,42 @@ std::pair<QPointF, QPointF> testedLeader(QPointF start, QPointF anchor) {
     return {start, anchor + delta * (leaderTestEnd / length)};
 }
 
-// Whether the leader of `place` meets one of `dimensionLines`.
-bool leaderMeetsLines(const IdentificationPlace& place, std::span<const QRectF> dimensionLines) {
-    const auto [from, to] = testedLeader(place.leaderStart, place.anchor);
-    if (from == to) return false;
-    const QRectF reach = spannedRect(from, to);
-    return std::any_of(dimensionLines.begin(), dimensionLines.end(), [&](const QRectF& line) {
-        return isFiniteRect(line) && rectsOverlap(inflatedRect(reach, 1), line) && segmentMeetsRect(from, to, line);
-    });
+// How long a stretch of the segment from a to b lies within the rectangle.
+double segmentLengthInside(QPointF a, QPointF b, const QRectF& rect) {
+    double t0 = 0;
+    double t1 = 1;
+    const QPointF d = b - a;
+    const auto clip = [&](double from, double delta, double low, double high) {
+        if (delta == 0) return low <= from && from <= high;
+        double ta = (low - from) / delta;
+        double tb = (high - from) / delta;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        return t0 <= t1;
+    };
+    if (!clip(a.x(), d.x(), rect.left(), rect.right()) || !clip(a.y(), d.y(), rect.top(), rect.bottom())) return 0;
+    return (t1 - t0) * std::hypot(d.x(), d.y());
+}
+
+// Whether a leader from `from` to `to` meets a dimension's line or tick, or
+// runs along one of its extension lines (given as rectangles reaching a
+// little to either side), where a reader would take the two for one line.
+bool leaderMeetsDimensions(QPointF from, QPointF to, std::span<const QRectF> lines,
+                           std::span<const QRectF> extensionLines) {
+    constexpr double alongLength = 8;
+    const QRectF reach = inflatedRect(spannedRect(from, to), 2);
+    const auto near = [&](const QRectF& rect) { return isFiniteRect(rect) && rectsOverlap(reach, rect); };
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const QRectF& line) { return near(line) && segmentMeetsRect(from, to, line); }) ||
+           std::any_of(extensionLines.begin(), extensionLines.end(), [&](const QRectF& extension) {
+               return near(extension) && segmentLengthInside(from, to, extension) > alongLength;
+           });
+}
+
+bool leaderMeetsDimensions(const IdentificationPlace& place, std::span<const QRectF> lines,
+                           std::span<const QRectF> extensionLines) {
+    return leaderMeetsDimensions(place.leaderStart, place.anchor, lines, extensionLines);
 }
 
 // A leader keeps clear of the dimensions' lines and ticks as it keeps clear
@@ -376,12 +406,13 @@ std::optional<IdentificationPlace> nearestClearIdentificationPlace(const QRectF&
         const QRectF box = inflatedRect(place.box, identificationLeaderClearance);
         const auto boxMeets = [&](const QRectF& rect) { return rectsOverlap(box, rect); };
         if (meetsAny(near.solids, boxMeets) || meetsAny(near.plates, boxMeets) || meetsAny(near.lines, boxMeets) ||
-            meetsAny(near.boxOnly, boxMeets)) {
+            meetsAny(near.extensionLines, boxMeets) || meetsAny(near.boxOnly, boxMeets)) {
             continue;
         }
+        if (leaderMeetsDimensions(place, near.lines, near.extensionLines)) continue;
         const auto [from, to] = testedLeader(place.leaderStart, place.anchor);
         const auto leaderMeets = [&](const QRectF& rect) { return segmentMeetsRect(from, to, rect); };
-        if (meetsAny(near.lines, leaderMeets) || meetsAny(near.solids, leaderMeets)) continue;
+        if (meetsAny(near.solids, leaderMeets)) continue;
         const bool besideTexts = !meetsAny(near.plates, leaderMeets);
         if (!besideTexts && underPlates) continue;
         if (around.wiresUnder && around.wiresUnder(box)) continue;
@@ -394,7 +425,6 @@ std::optional<IdentificationPlace> nearestClearIdentificationPlace(const QRectF&
 // The surroundings of the jacket end that a moved box may meet, inflated
 // where a leader passes beside them.
 IdentificationNeighbourhood identificationNeighbourhood(const QRectF& jacket, bool sideA,
-                                                        const std::vector<QRectF>& obstacles,
                                                         std::span<const QRectF> boxesBelow,
                                                         const IdentificationSurroundings& around) {
     constexpr double margin = 16 * 18.0 + 200;
@@ -407,6 +437,9 @@ IdentificationNeighbourhood identificationNeighbourhood(const QRectF& jacket, bo
     for (const QRectF& line : around.dimensionLines) {
         if (isFiniteRect(line) && rectsOverlap(line, region)) near.lines.push_back(line);
     }
+    for (const QRectF& line : around.extensionLines) {
+        if (isFiniteRect(line) && rectsOverlap(line, region)) near.extensionLines.push_back(line);
+    }
     for (std::span<const QRectF> texts : {around.texts, around.plates}) {
         for (const QRectF& text : texts) {
             if (nearby(text)) near.plates.push_back(inflatedRect(text, identificationLeaderClearance));
@@ -417,7 +450,7 @@ IdentificationNeighbourhood identificationNeighbourhood(const QRectF& jacket, bo
     for (const QRectF& solid : around.solids) {
         if (nearby(solid)) near.solids.push_back(solid);
     }
-    for (const QRectF& obstacle : obstacles) {
+    for (const QRectF& obstacle : around.boxObstacles) {
         if (nearby(obstacle)) near.boxOnly.push_back(obstacle);
     }
     return near;
@@ -510,12 +543,13 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
         }
         QRectF box(QPointF(boxLeft, y - h - 2 * identificationPaddingY), QPointF(boxLeft + boxWidth, y));
         const double stackTop = box.top();
-        IdentificationPlace place{.box = box, .leaderStart = sideA ? box.bottomRight() : box.bottomLeft(), .anchor = anchor};
-        if (leaderMeetsLines(place, around.dimensionLines)) {
+        IdentificationPlace place{
+            .box = box, .leaderStart = sideA ? box.bottomRight() : box.bottomLeft(), .anchor = anchor};
+        if (leaderMeetsDimensions(place, around.dimensionLines, around.extensionLines)) {
             std::vector<QRectF> boxesBelow;
             for (const PreparedCableEndIdentification& below : prepared) boxesBelow.push_back(below.boxRect);
             const IdentificationNeighbourhood near =
-                identificationNeighbourhood(jacket, sideA, obstacles, boxesBelow, around);
+                identificationNeighbourhood(jacket, sideA, boxesBelow, around);
             if (const std::optional<IdentificationPlace> clear =
                     nearestClearIdentificationPlace(jacket, sideA, box.size(), y, near, around)) {
                 place = *clear;

@@ -101,6 +101,9 @@ struct IdentificationSurroundings {
     // The lines and ticks of the dimensions placed before, as thin
     // rectangles, which a leader never meets.
     std::span<const QRectF> dimensionLines = {};
+    // Their extension lines, as rectangles reaching a little to either
+    // side: a leader may cross one, not run along it.
+    std::span<const QRectF> extensionLines = {};
     // What neither a moved box nor its leader may meet (connectors,
     // markers, splices, sleeves, texts drawn over nothing); the jacket is
     // one of them anyway.
@@ -109,6 +112,10 @@ struct IdentificationSurroundings {
     // passing under them: a moved box keeps off them, and its leader passes
     // beside them where it can.
     std::span<const QRectF> plates = {};
+    // What else a moved box may not cover (the wires' labels and end
+    // hardware), where its leader may pass. The dimensions count by their
+    // lines, extension lines and labels, not by the rectangles they span.
+    std::span<const QRectF> boxObstacles = {};
     // Whether a wire passes under a rectangle, which a moved box then
     // would hide.
     std::function<bool(const QRectF&)> wiresUnder = {};

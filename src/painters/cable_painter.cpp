@@ -1874,11 +1874,17 @@ std::vector<PreparedCableEndIdentification> placeCableEndIdentifications(
     }
     // Nor do the leaders meet the lines and ticks of those dimensions.
     std::vector<QRectF> dimensionLines;
+    std::vector<QRectF> extensionLines;
     if (!(v.sideA.identifications.empty() && v.sideB.identifications.empty())) {
         for (DimensionList list : std::initializer_list<DimensionList>{&run.wireDimensions, &placedGroupDimensions,
                                                                        &cableSleeveDimensions}) {
             for (const LinearDimensionLayout& dimension : *list) {
                 for (const QRectF& rect : linearDimensionLineAndTickRects(dimension, 1)) dimensionLines.push_back(rect);
+                // Nor does a leader run along one of their extension lines.
+                for (const auto& [origin, end] : {std::pair{dimension.startExtensionOrigin, dimension.start},
+                                                  std::pair{dimension.endExtensionOrigin, dimension.end}}) {
+                    if (origin) extensionLines.push_back(inflatedRect(spannedRect(*origin, end), 2));
+                }
             }
         }
     }
@@ -1888,7 +1894,9 @@ std::vector<PreparedCableEndIdentification> placeCableEndIdentifications(
     // them, cover a leader passing under them with their plates.
     std::vector<QRectF> solids;
     std::vector<QRectF> plates;
+    std::vector<QRectF> boxObstacles;
     if (!(v.sideA.identifications.empty() && v.sideB.identifications.empty())) {
+        boxObstacles = joinedRects({&run.wireObstacles, &v.laterLayerObstacles});
         solids = joinedRects({&markerBounds, &before.cableSleeveRects, &run.shieldTerminationObstacles,
                               &run.heatShrinkRects});
         for (const PreparedConnectorAssembly& assembly : *before.assemblies) solids.push_back(assembly.bounds);
@@ -1911,8 +1919,10 @@ std::vector<PreparedCableEndIdentification> placeCableEndIdentifications(
     const IdentificationSurroundings around{
         .texts = identificationLeaderTexts,
         .dimensionLines = dimensionLines,
+        .extensionLines = extensionLines,
         .solids = solids,
         .plates = plates,
+        .boxObstacles = boxObstacles,
         .wiresUnder = [&wires](const QRectF& rect) {
             return std::any_of(wires.wirePieceObstacles.begin(), wires.wirePieceObstacles.end(),
                                [&](const auto& pieces) { return pieces && pieces->anyOverlapping(rect); });
