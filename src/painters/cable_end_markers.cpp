@@ -254,69 +254,214 @@ void drawCableEndMarkers(QPainter& canvas, const std::vector<PreparedCableEndMar
 
 namespace {
 
-// Where a box's leader runs: from the box's bottom corner towards the
-// cable's middle, at height y, down to the anchor.
-struct LeaderGeometry {
-    bool sideA = true;
+// A box and its leader, where the leader meets the jacket at `anchor`.
+struct IdentificationPlace {
+    QRectF box;
+    QPointF leaderStart;
     QPointF anchor;
-    double y = 0;
-    double boxWidth = 0;
-    // The x that the box's inner edge stays on its side of.
-    double innerLimit = 0;
 };
+
+// What a moved box and its leader keep clear of, taken from the
+// surroundings near the jacket end once.
+struct IdentificationNeighbourhood {
+    std::vector<QRectF> lines;
+    std::vector<QRectF> extensionLines;
+    // What neither the box nor its leader meets.
+    std::vector<QRectF> solids;
+    // Texts the leader may pass under where nothing else is clear.
+    std::vector<QRectF> plates;
+    // What the box keeps off, the leader not.
+    std::vector<QRectF> boxOnly;
+};
+
+// Every leader meets what stands on the anchor itself (the jacket, the
+// sleeve or shield at its end): the leader is tested against parts and
+// texts down to this far from it.
+constexpr double leaderTestEnd = 8;
+
+// The leader from `start` to `anchor` without its last stretch.
+std::pair<QPointF, QPointF> testedLeader(QPointF start, QPointF anchor) {
+    const QPointF delta = start - anchor;
+    const double length = std::hypot(delta.x(), delta.y());
+    if (!(length > leaderTestEnd)) return {start, start};
+    return {start, anchor + delta * (leaderTestEnd / length)};
+}
+
+// How long a stretch of the segment from a to b lies within the rectangle.
+double segmentLengthInside(QPointF a, QPointF b, const QRectF& rect) {
+    double t0 = 0;
+    double t1 = 1;
+    const QPointF d = b - a;
+    const auto clip = [&](double from, double delta, double low, double high) {
+        if (delta == 0) return low <= from && from <= high;
+        double ta = (low - from) / delta;
+        double tb = (high - from) / delta;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        return t0 <= t1;
+    };
+    if (!clip(a.x(), d.x(), rect.left(), rect.right()) || !clip(a.y(), d.y(), rect.top(), rect.bottom())) return 0;
+    return (t1 - t0) * std::hypot(d.x(), d.y());
+}
+
+// Whether a leader from `from` to `to` meets a dimension's line or tick, or
+// runs along one of its extension lines (given as rectangles reaching a
+// little to either side), where a reader would take the two for one line.
+bool leaderMeetsDimensions(QPointF from, QPointF to, std::span<const QRectF> lines,
+                           std::span<const QRectF> extensionLines) {
+    constexpr double alongLength = 8;
+    const QRectF reach = inflatedRect(spannedRect(from, to), 2);
+    const auto near = [&](const QRectF& rect) { return isFiniteRect(rect) && rectsOverlap(reach, rect); };
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const QRectF& line) { return near(line) && segmentMeetsRect(from, to, line); }) ||
+           std::any_of(extensionLines.begin(), extensionLines.end(), [&](const QRectF& extension) {
+               return near(extension) && segmentLengthInside(from, to, extension) > alongLength;
+           });
+}
+
+bool leaderMeetsDimensions(const IdentificationPlace& place, std::span<const QRectF> lines,
+                           std::span<const QRectF> extensionLines) {
+    return leaderMeetsDimensions(place.leaderStart, place.anchor, lines, extensionLines);
+}
 
 // A leader keeps clear of the dimensions' lines and ticks as it keeps clear
 // of texts: a reader would take a leader across a tick for a piece of the
-// dimension. Where the leader from the box at `left` meets one of
-// `dimensionLines`, the box moves sideways to the nearest place, in steps
-// of 4 and outward first, where its leader meets none and crosses no text
-// (`crossesText`): outward no further than twice the leader's rise or
-// sixteen dimension lanes, inward no further than the side's half of the
-// jacket. Where no place is clear, the
-// box keeps its place.
-template <typename CrossesText>
-double leaderClearOfDimensionLines(double left, const LeaderGeometry& leader,
-                                   std::span<const QRectF> dimensionLines, CrossesText&& crossesText) {
+// dimension. Where the box's own place has its leader meet one, the box
+// takes the nearest place around the jacket's end (the shortest leader)
+// where neither it nor its leader meets a dimension line, a text, a wire or
+// a part: above the end with its leader to the jacket's top corner, or,
+// where the way down to that corner is barred, below the end with its
+// leader to the bottom corner. The box stands outward or inward of where
+// its leader leaves it, the leader from its nearer corner; it moves no
+// further than sixteen dimension lanes, and inward no further than the
+// side's half of the jacket. Where no place is clear, the box keeps its own.
+std::optional<IdentificationPlace> nearestClearIdentificationPlace(const QRectF& jacket, bool sideA, QSizeF boxSize,
+                                                                   double stackBottom,
+                                                                   const IdentificationNeighbourhood& near,
+                                                                   const IdentificationSurroundings& around) {
     constexpr double step = 4;
-    // Every leader meets what stands on the anchor itself: the leader is
-    // tested down to this far above it, where leaders of any slant but the
-    // steepest have left a line through the anchor.
-    constexpr double besideAnchor = 8;
-    const double rise = leader.anchor.y() - leader.y;
-    if (!(rise > besideAnchor)) return left;
-    std::vector<QRectF> lines;
-    for (const QRectF& line : dimensionLines) {
-        if (isFiniteRect(line) && line.bottom() >= leader.y && line.top() <= leader.anchor.y()) lines.push_back(line);
-    }
-    const auto meetsLine = [&](double boxLeft) {
-        const QPointF start(leader.sideA ? boxLeft + leader.boxWidth : boxLeft, leader.y);
-        const QPointF end = leader.anchor + (start - leader.anchor) * (besideAnchor / rise);
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const QRectF& line) { return segmentMeetsRect(start, end, line); });
+    constexpr double reach = 16 * 18.0;
+    constexpr double minimumLeaderRun = 8;
+    const double outward = sideA ? -1 : 1;
+    const double w = boxSize.width();
+    const double h = boxSize.height();
+    // A candidate: the leader's length, then which of the four kinds of
+    // place (above or below, the box outward or inward of the leader's
+    // start), and how far its start stands from the anchor.
+    struct Candidate {
+        double length = 0;
+        int kind = 0;
+        double rise = 0;
+        double shift = 0;
     };
-    if (lines.empty() || !meetsLine(left)) return left;
-    const double outward = leader.sideA ? -1 : 1;
-    const auto inside = [&](double boxLeft) {
-        return leader.sideA ? boxLeft + leader.boxWidth <= leader.innerLimit : boxLeft >= leader.innerLimit;
+    const auto anchorOf = [&](bool above) {
+        return above ? (sideA ? jacket.topLeft() : jacket.topRight())
+                     : (sideA ? jacket.bottomLeft() : jacket.bottomRight());
     };
-    // A box moved further would stand apart from the end it names.
-    const double furthest = std::min(2 * rise, 16 * 18.0);
-    for (double shift = step; shift <= furthest; shift += step) {
-        for (const double direction : {outward, -outward}) {
-            const double candidate = left + direction * shift;
-            if (direction != outward && !inside(candidate)) continue;
-            if (!meetsLine(candidate) && !crossesText(candidate)) return candidate;
+    std::vector<Candidate> candidates;
+    candidates.reserve(4 * static_cast<std::size_t>(reach / step + 1) * static_cast<std::size_t>(2 * reach / step + 1));
+    for (const bool above : {true, false}) {
+        // How far from the anchor the box's edge towards the jacket stands.
+        const double furthestRise =
+            above ? std::min(reach, std::max(anchorOf(true).y() - stackBottom, identificationGap)) : reach;
+        for (double rise = identificationGap; rise <= furthestRise; rise += step) {
+            for (double shift = -reach; shift <= reach; shift += step) {
+                // A leader straight along the jacket's end would read as
+                // an extension line of it.
+                if (std::abs(shift) < minimumLeaderRun) continue;
+                // Inward no further than the side's half of the jacket.
+                const double startX = anchorOf(above).x() + outward * shift;
+                if (sideA ? startX > jacket.center().x() : startX < jacket.center().x()) continue;
+                const double length = std::hypot(shift, rise);
+                for (const int inner : {0, 1}) {
+                    candidates.push_back(
+                        {.length = length, .kind = (above ? 0 : 2) + inner, .rise = rise, .shift = shift});
+                }
+            }
         }
     }
-    return left;
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.length < b.length || (a.length == b.length && a.kind < b.kind);
+    });
+    const auto placeOf = [&](const Candidate& candidate) {
+        const bool above = candidate.kind < 2;
+        const bool outer = candidate.kind % 2 == 0;
+        const QPointF anchor = anchorOf(above);
+        const QPointF start(anchor.x() + outward * candidate.shift, anchor.y() + (above ? -1 : 1) * candidate.rise);
+        // The box outward of the leader's start, or inward of it.
+        const double boxLeft = (outer == sideA) ? start.x() - w : start.x();
+        return IdentificationPlace{
+            .box = QRectF(boxLeft, above ? start.y() - h : start.y(), w, h), .leaderStart = start, .anchor = anchor};
+    };
+    const auto meetsAny = [](const std::vector<QRectF>& rects, const auto& meets) {
+        return std::any_of(rects.begin(), rects.end(), meets);
+    };
+    // The nearest place whose leader passes beside every text; else the
+    // nearest whose leader passes under the plates of labels drawn over it,
+    // as extension lines do.
+    std::optional<IdentificationPlace> underPlates;
+    for (const Candidate& candidate : candidates) {
+        const IdentificationPlace place = placeOf(candidate);
+        const QRectF box = inflatedRect(place.box, identificationLeaderClearance);
+        const auto boxMeets = [&](const QRectF& rect) { return rectsOverlap(box, rect); };
+        if (meetsAny(near.solids, boxMeets) || meetsAny(near.plates, boxMeets) || meetsAny(near.lines, boxMeets) ||
+            meetsAny(near.extensionLines, boxMeets) || meetsAny(near.boxOnly, boxMeets)) {
+            continue;
+        }
+        if (leaderMeetsDimensions(place, near.lines, near.extensionLines)) continue;
+        const auto [from, to] = testedLeader(place.leaderStart, place.anchor);
+        const auto leaderMeets = [&](const QRectF& rect) { return segmentMeetsRect(from, to, rect); };
+        if (meetsAny(near.solids, leaderMeets)) continue;
+        const bool besideTexts = !meetsAny(near.plates, leaderMeets);
+        if (!besideTexts && underPlates) continue;
+        if (around.wiresUnder && around.wiresUnder(box)) continue;
+        if (besideTexts) return place;
+        underPlates = place;
+    }
+    return underPlates;
+}
+
+// The surroundings of the jacket end that a moved box may meet, inflated
+// where a leader passes beside them.
+IdentificationNeighbourhood identificationNeighbourhood(const QRectF& jacket, bool sideA,
+                                                        std::span<const QRectF> boxesBelow,
+                                                        const IdentificationSurroundings& around) {
+    constexpr double margin = 16 * 18.0 + 200;
+    const double x = sideA ? jacket.left() : jacket.right();
+    const QRectF region(QPointF(x - margin, jacket.top() - margin), QPointF(x + margin, jacket.bottom() + margin));
+    const auto nearby = [&](const QRectF& rect) {
+        return isFiniteRect(rect) && !rect.isEmpty() && rectsOverlap(rect, region);
+    };
+    IdentificationNeighbourhood near;
+    for (const QRectF& line : around.dimensionLines) {
+        if (isFiniteRect(line) && rectsOverlap(line, region)) near.lines.push_back(line);
+    }
+    for (const QRectF& line : around.extensionLines) {
+        if (isFiniteRect(line) && rectsOverlap(line, region)) near.extensionLines.push_back(line);
+    }
+    for (std::span<const QRectF> texts : {around.texts, around.plates}) {
+        for (const QRectF& text : texts) {
+            if (nearby(text)) near.plates.push_back(inflatedRect(text, identificationLeaderClearance));
+        }
+    }
+    for (const QRectF& box : boxesBelow) near.solids.push_back(inflatedRect(box, identificationLeaderClearance));
+    near.solids.push_back(jacket);
+    for (const QRectF& solid : around.solids) {
+        if (nearby(solid)) near.solids.push_back(solid);
+    }
+    for (const QRectF& obstacle : around.boxObstacles) {
+        if (nearby(obstacle)) near.boxOnly.push_back(obstacle);
+    }
+    return near;
 }
 
 }  // namespace
 
 std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
     const QRectF& jacket, const std::vector<CableEndIdentification>& identifications,
-    const std::vector<QRectF>& obstacles, CableSide side, std::span<const QRectF> placedTexts,
-    std::span<const QRectF> dimensionLines) {
+    const std::vector<QRectF>& obstacles, CableSide side, const IdentificationSurroundings& around) {
+    const std::span<const QRectF> placedTexts = around.texts;
     std::vector<QString> texts;
     for (const CableEndIdentification& identification : identifications) {
         if (!isBlank(identification.text())) texts.push_back(trimmed(identification.text()));
@@ -396,25 +541,31 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
             }
             if (!moved) break;
         }
-        boxLeft = leaderClearOfDimensionLines(boxLeft, LeaderGeometry{.sideA = sideA,
-                                                                      .anchor = anchor,
-                                                                      .y = y,
-                                                                      .boxWidth = boxWidth,
-                                                                      .innerLimit = jacket.center().x()},
-                                              dimensionLines, [&](double left) {
-                                                  return std::any_of(passed.begin(), passed.end(), [&](const QRectF& clear) {
-                                                      return crosses(left, clear);
-                                                  });
-                                              });
-        const QRectF box(QPointF(boxLeft, y - h - 2 * identificationPaddingY), QPointF(boxLeft + boxWidth, y));
-        const QPointF leaderStart = sideA ? box.bottomRight() : box.bottomLeft();
+        QRectF box(QPointF(boxLeft, y - h - 2 * identificationPaddingY), QPointF(boxLeft + boxWidth, y));
+        const double stackTop = box.top();
+        IdentificationPlace place{
+            .box = box, .leaderStart = sideA ? box.bottomRight() : box.bottomLeft(), .anchor = anchor};
+        if (leaderMeetsDimensions(place, around.dimensionLines, around.extensionLines)) {
+            std::vector<QRectF> boxesBelow;
+            for (const PreparedCableEndIdentification& below : prepared) boxesBelow.push_back(below.boxRect);
+            const IdentificationNeighbourhood near =
+                identificationNeighbourhood(jacket, sideA, boxesBelow, around);
+            if (const std::optional<IdentificationPlace> clear =
+                    nearestClearIdentificationPlace(jacket, sideA, box.size(), y, near, around)) {
+                place = *clear;
+                box = place.box;
+                boxLeft = box.left();
+            }
+        }
+        const QPointF leaderStart = place.leaderStart;
         prepared.push_back({.boxRect = box,
                             .textRect = QRectF(boxLeft + identificationPaddingX, box.top() + identificationPaddingY, w, h),
                             .leaderStart = leaderStart,
-                            .anchor = anchor,
-                            .bounds = inflatedRect(rectUnion(box, spannedRect(leaderStart, anchor)), 0.5),
+                            .anchor = place.anchor,
+                            .bounds = inflatedRect(rectUnion(box, spannedRect(leaderStart, place.anchor)), 0.5),
                             .textLayout = std::move(layout)});
-        y = box.top() - identificationSpacing;
+        // The next box stacks above this one's own place, moved or not.
+        y = stackTop - identificationSpacing;
     }
     return prepared;
 }

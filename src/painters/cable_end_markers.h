@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -40,13 +41,16 @@ struct PreparedCableEndMarker {
 };
 
 // A boxed identification text stacked above one end of the jacket with a
-// leader to the jacket's top corner.
+// leader to the jacket's top corner (or, moved clear of dimension lines,
+// near that end).
 struct PreparedCableEndIdentification {
     QRectF boxRect;
     QRectF textRect;
-    // The box's bottom corner towards the cable's middle.
+    // The box's bottom corner towards the cable's middle (a moved box: the
+    // corner nearest the jacket's end, on the side towards the jacket).
     QPointF leaderStart;
-    // The jacket's top corner at that side.
+    // The jacket's top corner at that side (a box moved below the jacket:
+    // its bottom corner).
     QPointF anchor;
     // The box and the leader, inflated by 0.5.
     QRectF bounds;
@@ -89,19 +93,47 @@ std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
 
 void drawCableEndMarkers(QPainter& canvas, const std::vector<PreparedCableEndMarker>& markers);
 
+// What stands around a jacket end when its identifications are placed.
+struct IdentificationSurroundings {
+    // The texts placed before (those of the side's half), which a leader
+    // passes beside.
+    std::span<const QRectF> texts = {};
+    // The lines and ticks of the dimensions placed before, as thin
+    // rectangles, which a leader never meets.
+    std::span<const QRectF> dimensionLines = {};
+    // Their extension lines, as rectangles reaching a little to either
+    // side: a leader may cross one, not run along it.
+    std::span<const QRectF> extensionLines = {};
+    // What neither a moved box nor its leader may meet (connectors,
+    // markers, splices, sleeves, texts drawn over nothing); the jacket is
+    // one of them anyway.
+    std::span<const QRectF> solids = {};
+    // Labels drawn over the leaders on their plates, which hide a leader
+    // passing under them: a moved box keeps off them, and its leader passes
+    // beside them where it can.
+    std::span<const QRectF> plates = {};
+    // What else a moved box may not cover (the wires' labels and end
+    // hardware), where its leader may pass. The dimensions count by their
+    // lines, extension lines and labels, not by the rectangles they span.
+    std::span<const QRectF> boxObstacles = {};
+    // Whether a wire passes under a rectangle, which a moved box then
+    // would hide.
+    std::function<bool(const QRectF&)> wiresUnder = {};
+};
+
 // The identifications with text, stacked upward from 14 above the highest
 // obstacle of the side's half of the drawing (or the jacket's top). A
-// box's leader passes beside the boxes below it and beside `texts` (those
-// of its half placed before it): where it would cross one, the box moves
+// box's leader passes beside the boxes below it and beside the texts of
+// its half placed before it: where it would cross one, the box moves
 // outward as far as that takes; where it crosses none, the box keeps its
-// place. Nor does the leader meet `dimensionLines` (the lines and ticks of
-// the dimensions placed before it, as thin rectangles):
-// where it would, the box moves sideways to the nearest place, outward
-// first, where its leader meets none and crosses no text.
+// place. Nor does the leader meet a dimension's line or tick: where it
+// would, the box takes the nearest place around the jacket's end where
+// neither it nor its leader meets one, a text, a wire or a part (above the
+// end, or below it with its leader to the jacket's bottom corner); where
+// none is clear, it keeps its place.
 std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
     const QRectF& jacket, const std::vector<CableEndIdentification>& identifications,
-    const std::vector<QRectF>& obstacles, CableSide side, std::span<const QRectF> texts = {},
-    std::span<const QRectF> dimensionLines = {});
+    const std::vector<QRectF>& obstacles, CableSide side, const IdentificationSurroundings& around = {});
 
 // The boxes with their texts and, unless `leaders` is false, their leader
 // lines first.

@@ -1831,7 +1831,7 @@ std::vector<QRectF> wireDimensionLabelsAmongLanes(const std::vector<LinearDimens
 // The identifications keep clear of everything placed before them; their
 // leaders pass beside the group and drain labels and the dimension texts.
 std::vector<PreparedCableEndIdentification> placeCableEndIdentifications(
-    const CablePainterValues& v, const SceneBeforeWires& before, const WireRunObstacles& run,
+    const CablePainterValues& v, const SceneBeforeWires& before, const WirePaint& wires, const WireRunObstacles& run,
     const std::vector<QRectF>& wireDimensionBounds, const std::vector<LinearDimensionLayout>& placedGroupDimensions,
     const std::vector<LinearDimensionLayout>& cableSleeveDimensions, const std::vector<QRectF>& markerBounds) {
     const QRectF& jacketRect = before.jacketRect();
@@ -1874,20 +1874,65 @@ std::vector<PreparedCableEndIdentification> placeCableEndIdentifications(
     }
     // Nor do the leaders meet the lines and ticks of those dimensions.
     std::vector<QRectF> dimensionLines;
+    std::vector<QRectF> extensionLines;
     if (!(v.sideA.identifications.empty() && v.sideB.identifications.empty())) {
         for (DimensionList list : std::initializer_list<DimensionList>{&run.wireDimensions, &placedGroupDimensions,
                                                                        &cableSleeveDimensions}) {
             for (const LinearDimensionLayout& dimension : *list) {
                 for (const QRectF& rect : linearDimensionLineAndTickRects(dimension, 1)) dimensionLines.push_back(rect);
+                // Nor does a leader run along one of their extension lines.
+                for (const auto& [origin, end] : {std::pair{dimension.startExtensionOrigin, dimension.start},
+                                                  std::pair{dimension.endExtensionOrigin, dimension.end}}) {
+                    if (origin) extensionLines.push_back(inflatedRect(spannedRect(*origin, end), 2));
+                }
             }
         }
     }
+    // A box moved clear of those lines keeps off the parts and texts drawn
+    // before it, and its leader with it; nor does the box hide a wire. The
+    // labels drawn after the leaders, and those among the lanes that hide
+    // them, cover a leader passing under them with their plates.
+    std::vector<QRectF> solids;
+    std::vector<QRectF> plates;
+    std::vector<QRectF> boxObstacles;
+    if (!(v.sideA.identifications.empty() && v.sideB.identifications.empty())) {
+        boxObstacles = joinedRects({&run.wireObstacles, &v.laterLayerObstacles});
+        solids = joinedRects({&markerBounds, &before.cableSleeveRects, &run.shieldTerminationObstacles,
+                              &run.heatShrinkRects});
+        for (const PreparedConnectorAssembly& assembly : *before.assemblies) solids.push_back(assembly.bounds);
+        for (const PreparedElectricalSplice& splice : wires.preparedSplices) solids.push_back(splice.bounds());
+        for (const QRectF& label : wireDimensionLabelsAmongLanes(run.wireDimensions, before.laneYs, false)) {
+            solids.push_back(label);
+        }
+        plates = before.groupLabelRects;
+        for (const WireGroupVisualLayout& group : before.groups->groupLayouts) {
+            plates.push_back(group.bracketRectA);
+            plates.push_back(group.bracketRectB);
+        }
+        for (const QRectF& label : wireDimensionLabelsAmongLanes(run.wireDimensions, before.laneYs, true)) {
+            plates.push_back(label);
+        }
+        for (DimensionList list : std::initializer_list<DimensionList>{&placedGroupDimensions, &cableSleeveDimensions}) {
+            for (const LinearDimensionLayout& dimension : *list) plates.push_back(linearDimensionLabelBounds(dimension));
+        }
+    }
+    const IdentificationSurroundings around{
+        .texts = identificationLeaderTexts,
+        .dimensionLines = dimensionLines,
+        .extensionLines = extensionLines,
+        .solids = solids,
+        .plates = plates,
+        .boxObstacles = boxObstacles,
+        .wiresUnder = [&wires](const QRectF& rect) {
+            return std::any_of(wires.wirePieceObstacles.begin(), wires.wirePieceObstacles.end(),
+                               [&](const auto& pieces) { return pieces && pieces->anyOverlapping(rect); });
+        }};
     std::vector<PreparedCableEndIdentification> identifications =
         prepareCableEndIdentifications(jacketRect, v.sideA.identifications, identificationObstacles, CableSide::a,
-                                       identificationLeaderTexts, dimensionLines);
+                                       around);
     for (PreparedCableEndIdentification& identification :
          prepareCableEndIdentifications(jacketRect, v.sideB.identifications, identificationObstacles, CableSide::b,
-                                        identificationLeaderTexts, dimensionLines)) {
+                                        around)) {
         identifications.push_back(std::move(identification));
     }
     return identifications;
@@ -2237,7 +2282,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     std::vector<QRectF> markerBounds;
     for (const PreparedCableEndMarker& marker : markers) markerBounds.push_back(marker.bounds);
     const std::vector<PreparedCableEndIdentification> identifications = placeCableEndIdentifications(
-        v, before, run, *wireRun.dimensionBounds, placedGroupDimensions, cableSleeveDimensions, markerBounds);
+        v, before, wires, run, *wireRun.dimensionBounds, placedGroupDimensions, cableSleeveDimensions, markerBounds);
     const IdentificationRects identificationRects = identificationRectsOf(identifications);
     const std::vector<QRectF>& identificationBounds = identificationRects.bounds;
     const std::vector<QRectF>& identificationCover = identificationRects.cover;

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -255,7 +257,7 @@ TEST(CableEndIdentifications, TheLeaderPassesBesideTheTextsOfItsHalf) {
         ASSERT_EQ(crossing.size(), 1u);
         ASSERT_TRUE(leaderCrosses(crossing[0].leaderStart, crossing[0].anchor, text)) << "the case shows nothing";
         const std::vector<QRectF> texts{text, other};
-        const auto clear = prepareCableEndIdentifications(J, identifications({"=A1+B2-W1"}), obstacles, side, texts);
+        const auto clear = prepareCableEndIdentifications(J, identifications({"=A1+B2-W1"}), obstacles, side, {.texts = texts});
         EXPECT_FALSE(leaderCrosses(clear[0].leaderStart, clear[0].anchor, inflatedRect(text, 1)));
         EXPECT_EQ(clear[0].boxRect.bottom(), crossing[0].boxRect.bottom());
         EXPECT_EQ(clear[0].anchor, crossing[0].anchor);
@@ -269,11 +271,84 @@ TEST(CableEndIdentifications, ATextTheLeaderPassesAnywayLeavesTheBoxInItsPlace) 
         const double x = side == A ? 100 : 780;
         const std::vector<QRectF> texts{QRectF(x, 118, 60, 8)};
         const auto plain = prepareCableEndIdentifications(J, identifications({"=A1+B2-W1"}), {}, side);
-        const auto passing = prepareCableEndIdentifications(J, identifications({"=A1+B2-W1"}), {}, side, texts);
+        const auto passing = prepareCableEndIdentifications(J, identifications({"=A1+B2-W1"}), {}, side, {.texts = texts});
         ASSERT_EQ(passing.size(), 1u);
         ASSERT_FALSE(leaderCrosses(plain[0].leaderStart, plain[0].anchor, inflatedRect(texts[0], 2)))
             << "the case shows nothing";
         EXPECT_EQ(passing[0].boxRect, plain[0].boxRect);
+    }
+}
+
+// Three dimension lines over side A's jacket end (mirrored for side B),
+// reaching past the corner as wire dimensions do, their labels beyond.
+std::vector<QRectF> linesOverTheEnd(CableSide side) {
+    std::vector<QRectF> lines;
+    for (const double y : {90.0, 100.0, 110.0}) {
+        lines.push_back(side == A ? QRectF(150, y - 1, 180, 2) : QRectF(670, y - 1, 180, 2));
+    }
+    return lines;
+}
+
+TEST(CableEndIdentifications, ALeaderBarredByDimensionLinesTakesTheNearestClearPlace) {
+    enum class Expect { below, aboveInward, ownPlace };
+    struct Case {
+        const char* name;
+        // Besides the lines: what neither box nor leader may meet.
+        std::vector<QRectF> solids;
+        Expect expect;
+    };
+    for (const CableSide side : {A, B}) {
+        const bool sideA = side == A;
+        const QPointF top = sideA ? J.topLeft() : J.topRight();
+        const QPointF bottom = sideA ? J.bottomLeft() : J.bottomRight();
+        const std::vector<Case> cases{
+            {"the way below the end is free", {}, Expect::below},
+            {"a part below the end", {QRectF(0, 232, 1000, 300)}, Expect::aboveInward},
+            {"parts all around", {QRectF(-1000, 80, 3000, 1000)}, Expect::ownPlace},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(sideA ? "side A, " : "side B, ") + c.name);
+            const std::vector<QRectF> lines = linesOverTheEnd(side);
+            // The lines' dimensions lift the box's own place as any
+            // obstacle of the half does.
+            const auto placed = prepareCableEndIdentifications(
+                J, identifications({"=A1+B2-W1"}), lines, side, {.dimensionLines = lines, .solids = c.solids});
+            ASSERT_EQ(placed.size(), 1u);
+            const PreparedCableEndIdentification& id = placed[0];
+            const QRectF ownBox = prepareCableEndIdentifications(J, identifications({"=A1+B2-W1"}), lines, side)[0].boxRect;
+            ASSERT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QRectF& line) {
+                return leaderCrosses(ownBox.bottomRight() + QPointF(sideA ? 0 : -ownBox.width(), 0), top, line);
+            })) << "the case shows nothing";
+            if (c.expect == Expect::ownPlace) {
+                EXPECT_EQ(id.boxRect, ownBox);
+                continue;
+            }
+            for (const QRectF& line : lines) {
+                EXPECT_FALSE(leaderCrosses(id.leaderStart, id.anchor, line));
+                EXPECT_FALSE(rectsOverlap(id.boxRect, line));
+            }
+            for (const QRectF& solid : c.solids) EXPECT_FALSE(rectsOverlap(id.boxRect, solid));
+            EXPECT_FALSE(rectsOverlap(id.boxRect, J));
+            // Near its end: a short leader from a corner of the box.
+            EXPECT_LT(QLineF(id.leaderStart, id.anchor).length(), 100);
+            const bool fromCorner = id.leaderStart == id.boxRect.topLeft() || id.leaderStart == id.boxRect.topRight() ||
+                                    id.leaderStart == id.boxRect.bottomLeft() ||
+                                    id.leaderStart == id.boxRect.bottomRight();
+            EXPECT_TRUE(fromCorner);
+            EXPECT_EQ(id.textRect.topLeft(), id.boxRect.topLeft() + QPointF(8, 4));
+            EXPECT_TRUE(id.bounds.contains(id.boxRect) && id.bounds.contains(id.anchor));
+            if (c.expect == Expect::below) {
+                EXPECT_EQ(id.anchor, bottom);
+                EXPECT_GE(id.boxRect.top(), J.bottom() + 14);
+                EXPECT_EQ(id.leaderStart.y(), id.boxRect.top());
+            } else {
+                EXPECT_EQ(id.anchor, top);
+                EXPECT_LE(id.boxRect.bottom(), J.top() - 14);
+                // Inward of the corner, its leader from its outer corner.
+                EXPECT_EQ(id.leaderStart, sideA ? id.boxRect.bottomLeft() : id.boxRect.bottomRight());
+                EXPECT_TRUE(sideA ? id.boxRect.left() > top.x() : id.boxRect.right() < top.x());
+            }
+        }
     }
 }
 

@@ -87,7 +87,7 @@ QStringList reachLinesOverEarlierLabels(const std::vector<RecordedOperation>& op
 // `stillOff`: captions of dimensions that may still stand off what they
 // measure on that sheet.
 void expectEveryDimensionFollowed(const std::vector<RecordedOperation>& operations,
-                                  const std::vector<QString>& stillOff = {}, bool leadersMayCross = false) {
+                                  const std::vector<QString>& stillOff = {}) {
     const std::vector<DrawnDimension> dimensions = drawnDimensions(operations);
     EXPECT_FALSE(dimensions.empty());
     QStringList floating = floatingDimensions(dimensions, operations);
@@ -99,7 +99,6 @@ void expectEveryDimensionFollowed(const std::vector<RecordedOperation>& operatio
                                   << floating.join(u'\n').toStdString();
     const QStringList over = reachLinesOverEarlierLabels(operations);
     EXPECT_TRUE(over.empty()) << over.join(u'\n').toStdString();
-    if (leadersMayCross) return;
     const QStringList leaders = leadersAcrossDimensions(dimensions, operations);
     EXPECT_TRUE(leaders.empty()) << leaders.join(u'\n').toStdString();
 }
@@ -115,10 +114,6 @@ struct ReachCase {
     bool enriched = false;
     // Captions that may still stand off what they measure there.
     std::vector<QString> stillOff = {};
-    // The identifications' leaders may still cross dimensions there: those
-    // rising past the whole fan, and the German full sample's, which finds
-    // no clear place within reach of its end.
-    bool leadersMayCross = false;
 
     friend void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -131,7 +126,7 @@ TEST_P(DimensionReachTest, EveryDimensionCanBeFollowedToWhatItMeasures) {
     if (c.enriched) {
         const CablePainter painter(bench::enrichedDrawingValues(true, seating, reachCatalogFor(c.language)));
         ASSERT_FALSE(painter.recordingError());
-        expectEveryDimensionFollowed(recordedCableParts(painter), c.stillOff, c.leadersMayCross);
+        expectEveryDimensionFollowed(recordedCableParts(painter), c.stillOff);
         return;
     }
     std::unique_ptr<CableProject> project;
@@ -145,17 +140,15 @@ TEST_P(DimensionReachTest, EveryDimensionCanBeFollowedToWhatItMeasures) {
     ASSERT_NE(project, nullptr);
     const auto sheet = printedSheetOf(*project, c.language);
     ASSERT_NE(sheet, nullptr);
-    expectEveryDimensionFollowed(recordedSheet(sheet).operations, c.stillOff, c.leadersMayCross);
+    expectEveryDimensionFollowed(recordedSheet(sheet).operations, c.stillOff);
 }
 
 std::vector<ReachCase> reachCases() {
     std::vector<ReachCase> cases;
     for (const std::string language : {"en", "de"}) {
         const bool german = language == "de";
-        cases.push_back({.name = "format7_" + language,
-                         .language = language,
-                         .sample = "format7_full_project.json",
-                         .leadersMayCross = german});
+        cases.push_back(
+            {.name = "format7_" + language, .language = language, .sample = "format7_full_project.json"});
         cases.push_back({.name = "format1_" + language, .language = language, .sample = "format1_full_project.json"});
         // The 500-wire project takes long to draw and to check: in order,
         // in English (its seating reversed, every lead-in crossing every
@@ -172,10 +165,7 @@ std::vector<ReachCase> reachCases() {
         }
         // With group sleeves in the fan, their extension lines running to
         // the sleeves' rounded outlines.
-        cases.push_back({.name = "enriched_" + language,
-                         .language = language,
-                         .enriched = true,
-                         .leadersMayCross = true});
+        cases.push_back({.name = "enriched_" + language, .language = language, .enriched = true});
     }
     return cases;
 }

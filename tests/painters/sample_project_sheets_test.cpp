@@ -35,6 +35,7 @@ using testing_support::describeTextOverlaps;
 using testing_support::dimensionEndReach;
 using testing_support::drawnDimensions;
 using testing_support::drawingOverlaps;
+using testing_support::leadersAcrossDimensions;
 using testing_support::recordedSheet;
 using testing_support::sheetTextOverlaps;
 
@@ -328,9 +329,11 @@ TEST(SampleProjectSheetsTest, BreakoutsAtTheFirstSamplesConnectorReachTheirWires
 // group sleeve right beside the connector at side B, a jacket print beside
 // markers and sleeves, labelled sleeves over the cable's end and the wires,
 // a splice beside a shielded pair's drain and strip and tin lengths shared
-// by six wires beside a large wire label; each printed sheet, in
-// both languages, covers no text. The lister runs more of them
-// (veltrion_text_overlaps --seeded <seed> --count <n>).
+// by six wires beside a large wire label, identified cable ends whose
+// corners the breakouts' dimensions crowd; each printed sheet, in both
+// languages, covers no text, and no cable end's identification has its
+// leader cross a dimension. The lister runs more of them
+// (veltrion_text_overlaps --seeded <seed> --count <n> --dimensions).
 TEST(SampleProjectSheetsTest, SeededProjectsSheetsCoverNoText) {
     // The first fifty seeds: among them a wire's breakout whose German
     // label stands beside its line in the lane of a cable sleeve's
@@ -346,6 +349,11 @@ TEST(SampleProjectSheetsTest, SeededProjectsSheetsCoverNoText) {
             ASSERT_NE(printed, nullptr);
             const auto covered = drawingOverlaps(sheetTextOverlaps(printed));
             EXPECT_TRUE(covered.empty()) << describeTextOverlaps(covered).toStdString();
+            // The identifications are drawn as parts named by their number.
+            const std::vector<RecordedOperation> operations = recordedSheet(printed).operations;
+            QStringList leaders = leadersAcrossDimensions(drawnDimensions(operations), operations);
+            leaders.removeIf([](const QString& line) { return !line.contains(QLatin1String(" of #")); });
+            EXPECT_TRUE(leaders.empty()) << leaders.join(u'\n').toStdString();
         }
     }
     EXPECT_TRUE(spliceSleeveBesideConnector) << "no seed holds a group sleeve over a splice beside a connector";

@@ -90,12 +90,16 @@ std::shared_ptr<const veltrion::ProductionDrawingPainter> drawingStackFor(const 
                  : veltrion::createProjectDrawingPainter(project, request);
 }
 
-// The seeded projects in the given languages, each with its pairs; answers
-// 0 when nothing is covered, 1 when something is.
-int listSeededProjects(std::uint32_t first, int count, const QStringList& languages, bool shown, QTextStream& out) {
+// The seeded projects in the given languages, each with its pairs and,
+// under `dimensions`, the dimensions off what they measure and the leaders
+// crossing one; answers 0 when nothing is covered, 1 when something is.
+int listSeededProjects(std::uint32_t first, int count, const QStringList& languages, bool shown, bool dimensions,
+                       QTextStream& out) {
     using namespace veltrion;
     int coveredSheets = 0;
     int sheets = 0;
+    qsizetype floatingCount = 0;
+    qsizetype leaderCount = 0;
     for (int i = 0; i < count; ++i) {
         const auto seed = static_cast<std::uint32_t>(first + static_cast<std::uint32_t>(i));
         const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
@@ -107,14 +111,29 @@ int listSeededProjects(std::uint32_t first, int count, const QStringList& langua
                 throw std::runtime_error("the cable drawing of seed " + std::to_string(seed) +
                                          " failed: " + cable->recordingError()->toStdString());
             const auto covered = testing_support::drawingOverlaps(testing_support::sheetTextOverlaps(stack));
+            QStringList found;
+            for (const auto& overlap : covered) found << testing_support::describeTextOverlap(overlap);
+            if (dimensions) {
+                const testing_support::RecordedSheet recorded = testing_support::recordedSheet(stack);
+                const auto drawn = testing_support::drawnDimensions(recorded.operations);
+                const QStringList floating = testing_support::floatingDimensions(drawn, recorded.operations);
+                const QStringList leaders = testing_support::leadersAcrossDimensions(drawn, recorded.operations);
+                floatingCount += floating.size();
+                leaderCount += leaders.size();
+                found << floating << leaders;
+            }
             ++sheets;
-            if (covered.empty()) continue;
-            ++coveredSheets;
+            if (!covered.empty()) ++coveredSheets;
+            if (found.empty()) continue;
             out << testing_support::describeSeededProject(seed) << " (" << language << ")\n";
-            for (const auto& overlap : covered) out << "  " << testing_support::describeTextOverlap(overlap) << '\n';
+            for (const QString& line : found) out << "  " << line << '\n';
         }
     }
     out << coveredSheets << " of " << sheets << " sheet(s) with covered text\n";
+    if (dimensions) {
+        out << floatingCount << " dimension(s) off what they measure without an extension line to it\n";
+        out << leaderCount << " leader(s) across a dimension\n";
+    }
     return coveredSheets == 0 ? 0 : 1;
 }
 
@@ -197,7 +216,7 @@ int main(int argc, char** argv) {
         if (seed && (count > 1 || language.isEmpty()) && !pictures) {
             const QStringList languages =
                 language.isEmpty() ? QStringList{QStringLiteral("en"), QStringLiteral("de")} : QStringList{language};
-            return listSeededProjects(*seed, count, languages, shown, out);
+            return listSeededProjects(*seed, count, languages, shown, dimensions, out);
         }
         if (language.isEmpty()) language = QStringLiteral("en");
         const DrawingTextCatalog catalog = DrawingTextCatalog::fromLocalizations(lookupAppLocalizations(language));
