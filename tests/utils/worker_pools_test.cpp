@@ -72,6 +72,9 @@ TEST(WorkerPoolsTest, CleanupLeavesTheNextWorkOnTheThreadTheWorkBeforeRanOn) {
         // Two threads of the pool, idle once let go.
         const testing_support::HeldWorkers all;
     }
+    // Both waiting for work, so that the cleanup finds one free beside the
+    // work's (on one core the second may not be back yet).
+    workerPool().waitForDone();
     std::promise<void> workGate;
     std::promise<void> cleanupGate;
     const std::shared_future<void> workMayEnd = workGate.get_future().share();
