@@ -42,10 +42,6 @@ class ProjectDrawingPainter;
 using DrawingCompositionPainterFactory = std::function<std::shared_ptr<const ProductionDrawingPainter>(
     const ProjectDrawingInputs&, const ProjectDrawingRequest&, std::shared_ptr<const QImage>, QSizeF)>;
 
-// One build: what the UI thread copied out of the project and the panel,
-// and what a worker makes of it. The worker reads only those copies and
-// the painters it is handed (immutable but for their own guarded caches),
-// and writes only the results; the UI thread reads them once `done` is set.
 // Heap set aside after a project's drawing is shown for the first edit's
 // drawing (see DrawingBuildOrchestrator::prepareForEdits), until the next
 // build lets go of it as it starts, on its worker. Shared by the worker that
@@ -56,7 +52,7 @@ public:
         const std::lock_guard lock(mutex_);
         reserve_ = std::move(reserve);
     }
-    // Frees what is held, on the calling thread.
+    // Frees what is held, on the calling thread, once the lock is let go.
     void release() {
         std::unique_ptr<HeapReserve> released;
         const std::lock_guard lock(mutex_);
@@ -68,6 +64,10 @@ private:
     std::unique_ptr<HeapReserve> reserve_;
 };
 
+// One build: what the UI thread copied out of the project and the panel,
+// and what a worker makes of it. The worker reads only those copies and
+// the painters it is handed (immutable but for their own guarded caches),
+// and writes only the results; the UI thread reads them once `done` is set.
 struct DrawingBuildJob {
     // The fit of the drawing in the viewer.
     static constexpr double kMaximumViewportScale = 1.5;
