@@ -49,6 +49,9 @@ constexpr double individualShieldDimensionDistance = 22;
 // How far placement may move a wire-end dimension off its first row before
 // it no longer reads as its wire's: two lanes.
 constexpr double wireRowReach = 36;
+// How far below or above its wire a stacked wire-end dimension still reads
+// as the wire's without extension lines: three lanes.
+constexpr double stackReach = 3 * dimensionLaneHeight;
 // The longest extension lines a breakout keeps from the lane placement gave
 // it: about the height of a connector and the fan entering it. Longer ones
 // run across other wires' rows and tie the dimension to nothing a reader
@@ -1532,8 +1535,9 @@ public:
 
     // The stack of a wire end's core, strip and tin dimensions; each one
     // that placement takes farther from the wire at `targetY` than a lane
-    // or two beyond its own row reaches the wire with extension lines from
-    // both ends of its line (it measures a stretch of the wire's end).
+    // or two beyond its own row, or farther than a reader follows a stack
+    // to its wire, reaches the wire with extension lines from both ends of
+    // its line (it measures a stretch of the wire's end).
     std::vector<LinearDimensionLayout> placeGroup(const std::vector<LinearDimensionLayout>& dimensions,
                                                   const std::vector<std::vector<QRectF>>& occupied, double targetY) {
         std::vector<LinearDimensionLayout> result;
@@ -1549,7 +1553,8 @@ public:
             LinearDimensionLayout& placed = result[k];
             if (placed.startExtensionOrigin || placed.endExtensionOrigin) continue;
             const double natural = std::abs(dimensions[k].lineY() - targetY);
-            if (!(std::abs(placed.lineY() - targetY) > natural + wireRowReach)) continue;
+            const double distance = std::abs(placed.lineY() - targetY);
+            if (!(distance > natural + wireRowReach) && !(distance > stackReach)) continue;
             placed.startExtensionOrigin = QPointF(placed.start.x(), targetY);
             placed.endExtensionOrigin = QPointF(placed.end.x(), targetY);
         }
@@ -1712,10 +1717,10 @@ std::vector<std::optional<LinearDimensionLayout>> placeWireEndDimensions(
             std::vector<QRectF> occupied = obstacles.spliceObstacles[s];
             append(occupied, obstacles.shieldTerminationObstacles[s]);
             const bool shared = groups[s][static_cast<std::size_t>(WireDimensionKind::breakout)].has_value();
-            // A dimension standing for several wires measures none of them
-            // alone: it reaches no wire.
-            const std::optional<WireReach> reach =
-                shared ? std::nullopt : std::optional<WireReach>(WireReach{.leavingY = run.centreY, .endY = y});
+            // A dimension standing for several wires is shown at one of
+            // them: taken off the rows, it reaches that one, so that a reader
+            // can still tell which breakouts it measures.
+            const WireReach reach{.leavingY = run.centreY, .endY = y};
             breakout = !shared && ends.connected[s]
                            ? placer.placeBesideConnectedWire(*breakout, occupied, s, reach)
                            : placer.place(*breakout, occupied, 1, placer.breakoutShared(s, shared), reach);
