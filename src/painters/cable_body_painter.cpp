@@ -9,6 +9,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 #include <optional>
 #include <utility>
 #include <vector>
@@ -92,10 +95,26 @@ std::vector<LinearDimensionLayout> CableBodyPainter::paintAnnotations(
 namespace {
 
 // A dimension measures a feature that spans [top, bottom] at both ends of
-// its line.
+// its line. At the x of an entry of `ends` (an empty cut-out's outer end,
+// where only the wires show) it is the wires crossing there at the entry's
+// ys: an extension line ends on the one nearest the feature's edge.
 struct BodyFeature {
     double top;
     double bottom;
+    std::vector<std::pair<double, const std::vector<double>*>> ends{};
+
+    // Where an extension line from a line above (or below) the feature
+    // meets it at `x`.
+    double edgeAt(double x, bool above) const {
+        const double edge = above ? top : bottom;
+        for (const auto& [endX, wireYs] : ends) {
+            if (!(std::abs(endX - x) < 1e-9) || wireYs->empty()) continue;
+            return *std::min_element(wireYs->begin(), wireYs->end(), [&](double a, double b) {
+                return std::abs(a - edge) < std::abs(b - edge);
+            });
+        }
+        return edge;
+    }
 };
 
 // Places the body's dimensions one after another, each clear of what was
@@ -132,9 +151,9 @@ private:
         layout.startExtensionOrigin.reset();
         layout.endExtensionOrigin.reset();
         if (y < feature.top || y > feature.bottom) {
-            const double edge = y < feature.top ? feature.top : feature.bottom;
-            layout.startExtensionOrigin = QPointF(layout.start.x(), edge);
-            layout.endExtensionOrigin = QPointF(layout.end.x(), edge);
+            const bool above = y < feature.top;
+            layout.startExtensionOrigin = QPointF(layout.start.x(), feature.edgeAt(layout.start.x(), above));
+            layout.endExtensionOrigin = QPointF(layout.end.x(), feature.edgeAt(layout.end.x(), above));
         }
         return layout;
     }
@@ -258,7 +277,7 @@ private:
 std::vector<LinearDimensionLayout> CableBodyPainter::placeAnnotations(
     const PreparedOuterJacket& outerJacket, std::span<const QRectF> obstacleRects,
     std::span<const LinearDimensionLayout> existingDimensions, std::span<const QRectF> heatShrinkRects,
-    std::optional<double> shieldDimensionLaneY) const {
+    std::optional<double> shieldDimensionLaneY, const WireSpansAtCuts& wiresAtCuts) const {
     const QRectF r = outerJacket.outerRect;
     if (!values_.showDimensionLabels) return {};
 
@@ -275,7 +294,13 @@ std::vector<LinearDimensionLayout> CableBodyPainter::placeAnnotations(
     // The jacket's ends are rounded: its edge at an end runs between the
     // corners' arcs.
     const double corner = std::min(outerJacket.roundedRectRadius, r.height() / 2);
-    const BodyFeature jacket{r.top() + corner, r.bottom() - corner};
+    BodyFeature jacket{r.top() + corner, r.bottom() - corner};
+    const std::optional<PreparedJacketCutout> cutoutA = values_.jacketCutouts.cutoutFor(CableSide::a);
+    const std::optional<PreparedJacketCutout> cutoutB = values_.jacketCutouts.cutoutFor(CableSide::b);
+    if (exposedConstructionLayer() == ExposedConstructionLayer::none) {
+        if (cutoutA) jacket.ends.emplace_back(cutoutA->rect.left(), &wiresAtCuts.a);
+        if (cutoutB) jacket.ends.emplace_back(cutoutB->rect.right(), &wiresAtCuts.b);
+    }
     for (const LinearDimensionLayout& layout :
          jacketWindowDimensionLayouts(values_.drawingTexts, r, system, values_.jacketWindows, laneY - 36)) {
         // The cable identification stands just above the jacket's middle:
@@ -320,8 +345,6 @@ std::vector<LinearDimensionLayout> CableBodyPainter::placeAnnotations(
         shieldDimension(CableSide::b, values_.shieldRightLengthMm);
     }
 
-    const std::optional<PreparedJacketCutout> cutoutA = values_.jacketCutouts.cutoutFor(CableSide::a);
-    const std::optional<PreparedJacketCutout> cutoutB = values_.jacketCutouts.cutoutFor(CableSide::b);
     placer.add(cableLengthDimensionLayout(values_.drawingTexts, system, r.bottom() + 22, values_.cableLengthMm,
                                           cutoutA ? cutoutA->rect.left() : r.left(),
                                           cutoutB ? cutoutB->rect.right() : r.right()),

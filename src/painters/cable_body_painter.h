@@ -56,6 +56,15 @@ struct CableBodyPainterValues {
 // its markings, and the shield ends folded back over the jacket on top; in a
 // later pass, once the rest of the scene is placed, its annotations. Holds
 // only prepared, immutable values.
+// The ys at which the wires cross the outer end of the jacket cut-out of
+// side A and of side B; none where a side has no cut-out.
+struct WireSpansAtCuts {
+    std::vector<double> a;
+    std::vector<double> b;
+
+    friend bool operator==(const WireSpansAtCuts&, const WireSpansAtCuts&) = default;
+};
+
 class CableBodyPainter {
 public:
     explicit CableBodyPainter(CableBodyPainterValues values);
@@ -87,11 +96,15 @@ public:
                                                         bool paintDimensions = true) const;
     // The body's dimensions as paintAnnotations places them, in the same
     // order, with nothing drawn (the cable identification neither).
+    // `wiresAtCuts`: where the wires cross the outer end of each side's
+    // jacket cut-out; a cut-out that shows nothing but the wires is
+    // measured to them there.
     std::vector<LinearDimensionLayout> placeAnnotations(const PreparedOuterJacket& outerJacket,
                                                         std::span<const QRectF> obstacleRects,
                                                         std::span<const LinearDimensionLayout> existingDimensions,
                                                         std::span<const QRectF> heatShrinkRects,
-                                                        std::optional<double> shieldDimensionLaneY) const;
+                                                        std::optional<double> shieldDimensionLaneY,
+                                                        const WireSpansAtCuts& wiresAtCuts = {}) const;
 
 private:
     CableBodyPainterValues values_;

@@ -720,6 +720,7 @@ struct CablePainter::KeptAnnotations {
     std::vector<LinearDimensionLayout> existingDimensions;
     std::vector<QRectF> heatShrinkRects;
     std::optional<double> shieldLaneY;
+    WireSpansAtCuts wiresAtCuts;
     std::vector<LinearDimensionLayout> placed;
 };
 
@@ -2052,7 +2053,7 @@ void uniteGroupBounds(QRectF& bounds, const std::vector<WireGroupVisualLayout>& 
 CablePainter::KeptAnnotations annotationInputs(const CablePainterValues& v, QSizeF size, std::vector<QRectF> obstacles,
                                                std::vector<LinearDimensionLayout> existingDimensions,
                                                const std::vector<QRectF>& heatShrinkRects,
-                                               std::optional<double> shieldLaneY) {
+                                               std::optional<double> shieldLaneY, const WireSpansAtCuts& wiresAtCuts) {
     const auto exposure = [](const std::shared_ptr<JacketExposure>& e) {
         return std::pair{e->enabled, e->lengthMm()};
     };
@@ -2075,6 +2076,7 @@ CablePainter::KeptAnnotations annotationInputs(const CablePainterValues& v, QSiz
         .existingDimensions = std::move(existingDimensions),
         .heatShrinkRects = heatShrinkRects,
         .shieldLaneY = shieldLaneY,
+        .wiresAtCuts = wiresAtCuts,
         .placed = {},
     };
 }
@@ -2092,7 +2094,50 @@ bool sameAnnotationInputs(const CablePainter::KeptAnnotations& a, const CablePai
            a.shieldMode == b.shieldMode && a.overallShieldType == b.overallShieldType &&
            a.lengthDisplaySystem == b.lengthDisplaySystem && sameTexts(a.drawingTexts, b.drawingTexts) &&
            sameRects(a.obstacles, b.obstacles) && sameList(a.existingDimensions, b.existingDimensions, SameLinearDimensionBits{}) &&
-           sameRects(a.heatShrinkRects, b.heatShrinkRects) && optionalRealsEqual(a.shieldLaneY, b.shieldLaneY);
+           sameRects(a.heatShrinkRects, b.heatShrinkRects) && optionalRealsEqual(a.shieldLaneY, b.shieldLaneY) &&
+           a.wiresAtCuts == b.wiresAtCuts;
+}
+
+// The ys at which the wires of `paths` cross the vertical line at `x`.
+std::vector<double> wiresCrossing(const WirePathMap& paths, double x) {
+    std::vector<double> ys;
+    for (const auto& [id, path] : paths) {
+        const QRectF reach = path.controlPointRect();
+        if (!(reach.left() <= x && x <= reach.right())) continue;
+        for (const QPolygonF& polygon : path.toSubpathPolygons()) {
+            for (qsizetype i = 1; i < polygon.size(); ++i) {
+                const QPointF& p = polygon[i - 1];
+                const QPointF& q = polygon[i];
+                if (!(std::min(p.x(), q.x()) <= x && x <= std::max(p.x(), q.x()))) continue;
+                if (p.x() == q.x()) {
+                    ys.push_back(p.y());
+                    ys.push_back(q.y());
+                } else {
+                    ys.push_back(p.y() + (q.y() - p.y()) * (x - p.x()) / (q.x() - p.x()));
+                }
+            }
+        }
+    }
+    return ys;
+}
+
+// Where the wires cross the outer end of each side's jacket cut-out, where
+// the body measures them: only where a cut-out shows nothing but them.
+WireSpansAtCuts wireSpansAtCuts(const CablePainterValues& v, const CableBodyPainter& body, const WirePaint& wires) {
+    WireSpansAtCuts spans;
+    if (!v.showDimensionLabels || body.exposedConstructionLayer() != ExposedConstructionLayer::none) return spans;
+    const PreparedJacketCutouts& cutouts = body.values().jacketCutouts;
+    const auto at = [&](CableSide side, double x) {
+        const WirePathMap* paths = wires.wirePathsBySide.find(side);
+        return paths ? wiresCrossing(*paths, x) : std::vector<double>{};
+    };
+    if (const std::optional<PreparedJacketCutout> a = cutouts.cutoutFor(CableSide::a)) {
+        spans.a = at(CableSide::a, a->rect.left());
+    }
+    if (const std::optional<PreparedJacketCutout> b = cutouts.cutoutFor(CableSide::b)) {
+        spans.b = at(CableSide::b, b->rect.right());
+    }
+    return spans;
 }
 
 // The body's dimensions placed against everything placed before them: a
@@ -2103,20 +2148,22 @@ std::vector<LinearDimensionLayout> placedBodyAnnotations(const CableBodyPainter&
                                                          const std::vector<QRectF>& obstacles,
                                                          std::vector<LinearDimensionLayout> existingDimensions,
                                                          const std::vector<QRectF>& heatShrinkRects,
+                                                         const WireSpansAtCuts& wiresAtCuts,
                                                          CablePainter::SceneRecording* recording) {
     const std::optional<double> shieldLaneY = before.groups->shieldLaneY;
     if (!recording) {
-        return body.placeAnnotations(before.body.jacket, obstacles, existingDimensions, heatShrinkRects, shieldLaneY);
+        return body.placeAnnotations(before.body.jacket, obstacles, existingDimensions, heatShrinkRects, shieldLaneY,
+                                     wiresAtCuts);
     }
-    CablePainter::KeptAnnotations inputs =
-        annotationInputs(v, before.size, obstacles, std::move(existingDimensions), heatShrinkRects, shieldLaneY);
+    CablePainter::KeptAnnotations inputs = annotationInputs(v, before.size, obstacles, std::move(existingDimensions),
+                                                            heatShrinkRects, shieldLaneY, wiresAtCuts);
     const std::shared_ptr<const CablePainter::KeptAnnotations>& inherited = recording->inheritedAnnotations;
     if (inherited && sameAnnotationInputs(*inherited, inputs)) {
         recording->annotations = inherited;
         return inherited->placed;
     }
     inputs.placed = body.placeAnnotations(before.body.jacket, inputs.obstacles, inputs.existingDimensions,
-                                          inputs.heatShrinkRects, shieldLaneY);
+                                          inputs.heatShrinkRects, shieldLaneY, wiresAtCuts);
     auto kept = std::make_shared<const CablePainter::KeptAnnotations>(std::move(inputs));
     recording->annotations = kept;
     return kept->placed;
@@ -2303,7 +2350,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     const std::vector<LinearDimensionLayout> annotationDimensions = placedBodyAnnotations(
         body, v, before, annotationObstacles,
         joinedDimensions({&wireDimensions, &placedGroupDimensions, &cableSleeveDimensions}), heatShrinkRects,
-        recording);
+        wireSpansAtCuts(v, body, wires), recording);
     std::vector<LinearDimensionLayout> groupSleeveDimensions;
     const std::vector<QRectF> spliceLabels = spliceReferenceLabelRects(wires);
     if (v.showDimensionLabels) {
