@@ -325,6 +325,16 @@ bool leaderMeetsDimensions(const IdentificationPlace& place, std::span<const QRe
     return leaderMeetsDimensions(place.leaderStart, place.anchor, lines, extensionLines);
 }
 
+// Whether the leader, short of its last stretch (where it meets what
+// stands on the anchor), crosses a part: a connector, a marker, a splice or
+// a sleeve it would run through.
+bool leaderCrossesParts(const IdentificationPlace& place, std::span<const QRectF> solids) {
+    const auto [from, to] = testedLeader(place.leaderStart, place.anchor);
+    return std::any_of(solids.begin(), solids.end(), [&](const QRectF& solid) {
+        return isFiniteRect(solid) && segmentMeetsRect(from, to, solid);
+    });
+}
+
 // A leader keeps clear of the dimensions' lines and ticks as it keeps clear
 // of texts: a reader would take a leader across a tick for a piece of the
 // dimension. Where the box's own place has its leader meet one, the box
@@ -545,7 +555,8 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
         const double stackTop = box.top();
         IdentificationPlace place{
             .box = box, .leaderStart = sideA ? box.bottomRight() : box.bottomLeft(), .anchor = anchor};
-        if (leaderMeetsDimensions(place, around.dimensionLines, around.extensionLines)) {
+        if (leaderMeetsDimensions(place, around.dimensionLines, around.extensionLines) ||
+            leaderCrossesParts(place, around.solids)) {
             std::vector<QRectF> boxesBelow;
             for (const PreparedCableEndIdentification& below : prepared) boxesBelow.push_back(below.boxRect);
             const IdentificationNeighbourhood near =

@@ -126,8 +126,9 @@ struct IdentificationSurroundings {
 // box's leader passes beside the boxes below it and beside the texts of
 // its half placed before it: where it would cross one, the box moves
 // outward as far as that takes; where it crosses none, the box keeps its
-// place. Nor does the leader meet a dimension's line or tick: where it
-// would, the box takes the nearest place around the jacket's end where
+// place. Nor does the leader meet a dimension's line or tick, nor run
+// through a part: where it would, the box takes the nearest place around
+// the jacket's end where
 // neither it nor its leader meets one, a text, a wire or a part (above the
 // end, or below it with its leader to the jacket's bottom corner); where
 // none is clear, it keeps its place.

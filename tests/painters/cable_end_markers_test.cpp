@@ -352,6 +352,28 @@ TEST(CableEndIdentifications, ALeaderBarredByDimensionLinesTakesTheNearestClearP
     }
 }
 
+// A leader running through a part (a connector beside the jacket's end)
+// reads as a line of the part: the box takes the nearest clear place too.
+TEST(CableEndIdentifications, ALeaderThroughAPartTakesTheNearestClearPlace) {
+    for (const CableSide side : {A, B}) {
+        SCOPED_TRACE(side == A ? "side A" : "side B");
+        const bool sideA = side == A;
+        // An obstacle of the half lifts the box's own place far above the
+        // end; a part lies across the way down.
+        const std::vector<QRectF> obstacles{sideA ? QRectF(260, -60, 20, 10) : QRectF(720, -60, 20, 10)};
+        const std::vector<QRectF> solids{sideA ? QRectF(200, 40, 100, 30) : QRectF(700, 40, 100, 30)};
+        const auto own = prepareCableEndIdentifications(J, identifications({"-X1"}), obstacles, side);
+        ASSERT_EQ(own.size(), 1u);
+        ASSERT_TRUE(leaderCrosses(own[0].leaderStart, own[0].anchor, solids[0])) << "the case shows nothing";
+        const auto moved =
+            prepareCableEndIdentifications(J, identifications({"-X1"}), obstacles, side, {.solids = solids});
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_FALSE(leaderCrosses(moved[0].leaderStart, moved[0].anchor, solids[0]));
+        EXPECT_FALSE(rectsOverlap(moved[0].boxRect, solids[0]));
+        EXPECT_LT(QLineF(moved[0].leaderStart, moved[0].anchor).length(), 100);
+    }
+}
+
 TEST(CableEndIdentifications, LongTextsAreLaidOutAgainAtSize10AndDrawnBoxed) {
     const auto ids = prepareCableEndIdentifications(
         J, identifications({"AN IDENTIFICATION TEXT FAR TOO LONG FOR ITS BOX"}), {}, A);
