@@ -1794,9 +1794,28 @@ std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
             byShield ? noWires : sideWires[dimension.start.x() < jacketRect.center().x() ? 0 : 1];
         const std::span<const QRectF> sleeves =
             byShield ? std::span<const QRectF>(sleeveRects) : std::span<const QRectF>();
-        const LinearDimensionLayout result = groupShieldDimensionFromItsSide(
-            placeDimensionClearOfHeatShrinks(dimension, wires, groupObstacles, placed, sleeves, direction),
-            groupShields);
+        LinearDimensionLayout result =
+            placeDimensionClearOfHeatShrinks(dimension, wires, groupObstacles, placed, sleeves, direction);
+        // Where no lane on its side lets its extension lines run whole to
+        // the shield, the dimension is measured from the shield's other
+        // side when it finds such a lane there; else, within a connector's
+        // height of its shield, it keeps them, passing under the labels in
+        // their way as leaders do: moved off its shield without them, it
+        // would measure nothing a reader can find.
+        if (byShield && !result.startExtensionOrigin) {
+            if (const std::optional<LinearDimensionLayout> other =
+                    groupShieldDimensionOnOtherSide(dimension, groupShields)) {
+                const LinearDimensionLayout there =
+                    placeDimensionClearOfHeatShrinks(*other, wires, groupObstacles, placed, sleeves, -direction);
+                if (there.startExtensionOrigin) result = there;
+            }
+            constexpr double keptReach = 16 * dimensionLaneHeight;
+            if (!result.startExtensionOrigin && std::abs(result.lineY() - dimension.lineY()) <= keptReach) {
+                result.startExtensionOrigin = dimension.startExtensionOrigin;
+                result.endExtensionOrigin = dimension.endExtensionOrigin;
+            }
+        }
+        result = groupShieldDimensionFromItsSide(result, groupShields);
         placed.add(result);
         placedGroupDimensions.push_back(result);
     }

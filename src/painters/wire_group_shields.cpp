@@ -600,11 +600,13 @@ void placeGroupShieldDimensionsByShields(std::vector<WireGroupVisualLayout>& lay
     }
 }
 
-LinearDimensionLayout groupShieldDimensionFromItsSide(const LinearDimensionLayout& dimension,
-                                                      const std::vector<PreparedWireGroupShield>& shields) {
-    if (!dimension.startExtensionOrigin || !dimension.endExtensionOrigin) return dimension;
-    const QPointF& start = *dimension.startExtensionOrigin;
-    const QPointF& end = *dimension.endExtensionOrigin;
+namespace {
+
+// The middle y of the shield rectangle that holds both extension origins
+// of `dimension`; none where no rectangle does.
+std::optional<double> shieldMiddleOf(const LinearDimensionLayout& dimension,
+                                     const std::vector<PreparedWireGroupShield>& shields) {
+    if (!dimension.startExtensionOrigin || !dimension.endExtensionOrigin) return std::nullopt;
     for (const PreparedWireGroupShield& shield : shields) {
         for (const std::vector<QRectF>* rects : {&shield.runRectsA, &shield.runRectsB}) {
             for (const QRectF& rect : *rects) {
@@ -612,17 +614,41 @@ LinearDimensionLayout groupShieldDimensionFromItsSide(const LinearDimensionLayou
                     return rect.left() <= point.x() && point.x() <= rect.right() && rect.top() <= point.y() &&
                            point.y() <= rect.bottom();
                 };
-                if (!onOutline(start) || !onOutline(end)) continue;
-                const double middle = rect.center().y();
-                if ((dimension.lineY() < middle) == (start.y() < middle)) return dimension;
-                LinearDimensionLayout mirrored = dimension;
-                mirrored.startExtensionOrigin = QPointF(start.x(), 2 * middle - start.y());
-                mirrored.endExtensionOrigin = QPointF(end.x(), 2 * middle - end.y());
-                return mirrored;
+                if (onOutline(*dimension.startExtensionOrigin) && onOutline(*dimension.endExtensionOrigin)) {
+                    return rect.center().y();
+                }
             }
         }
     }
+    return std::nullopt;
+}
+
+LinearDimensionLayout withOriginsMirrored(LinearDimensionLayout dimension, double middle) {
+    const QPointF start = *dimension.startExtensionOrigin;
+    const QPointF end = *dimension.endExtensionOrigin;
+    dimension.startExtensionOrigin = QPointF(start.x(), 2 * middle - start.y());
+    dimension.endExtensionOrigin = QPointF(end.x(), 2 * middle - end.y());
     return dimension;
+}
+
+}  // namespace
+
+std::optional<LinearDimensionLayout> groupShieldDimensionOnOtherSide(
+    const LinearDimensionLayout& dimension, const std::vector<PreparedWireGroupShield>& shields) {
+    const std::optional<double> middle = shieldMiddleOf(dimension, shields);
+    if (!middle) return std::nullopt;
+    LinearDimensionLayout mirrored = withOriginsMirrored(dimension, *middle);
+    mirrored.start.setY(2 * *middle - dimension.start.y());
+    mirrored.end.setY(2 * *middle - dimension.end.y());
+    return mirrored;
+}
+
+LinearDimensionLayout groupShieldDimensionFromItsSide(const LinearDimensionLayout& dimension,
+                                                      const std::vector<PreparedWireGroupShield>& shields) {
+    const std::optional<double> middle = shieldMiddleOf(dimension, shields);
+    if (!middle) return dimension;
+    if ((dimension.lineY() < *middle) == (dimension.startExtensionOrigin->y() < *middle)) return dimension;
+    return withOriginsMirrored(dimension, *middle);
 }
 
 void drawWireGroupShields(QPainter& canvas, const std::vector<PreparedWireGroupShield>& shields) {

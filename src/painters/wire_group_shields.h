@@ -125,6 +125,12 @@ void placeGroupShieldDimensionsByShields(std::vector<WireGroupVisualLayout>& lay
 // reaches the near side instead: the origins mirrored about the
 // rectangle's middle, so that the extension lines do not cross the shield.
 // Any other dimension comes back unchanged.
+// The shield dimension measured from the shield's other side: its line and
+// its extension origins mirrored about the middle of the shield's
+// rectangle; none for a dimension without origins on a shield.
+std::optional<LinearDimensionLayout> groupShieldDimensionOnOtherSide(
+    const LinearDimensionLayout& dimension, const std::vector<PreparedWireGroupShield>& shields);
+
 LinearDimensionLayout groupShieldDimensionFromItsSide(const LinearDimensionLayout& dimension,
                                                       const std::vector<PreparedWireGroupShield>& shields);
 
