@@ -1463,7 +1463,12 @@ public:
             labelBounds_);
         if (!result.startExtensionOrigin || !result.endExtensionOrigin ||
             std::abs(result.lineY() - wireY) > std::abs(placed.lineY() - wireY)) {
-            return reachesInPlace ? inPlace : placed;
+            // Where no lane lets them run clear of every label, they still
+            // run from where placement took it, under the plates of the
+            // labels in their way as leaders do, while they are short
+            // enough to read as its own: off its rows without them, it
+            // would measure no wire a reader can find.
+            return reachesInPlace || extensionLinesShortEnough(inPlace) ? inPlace : placed;
         }
         if (reachesInPlace && std::abs(placed.lineY() - wireY) <= std::abs(result.lineY() - wireY)) return inPlace;
         return result;
@@ -1473,11 +1478,16 @@ public:
     // enough to read as its own, pass under no text placed before the wires
     // and no placed dimension's label, and no placed extension line lies
     // under its label.
-    bool extensionLinesRunWhole(const LinearDimensionLayout& layout) const {
+    static bool extensionLinesShortEnough(const LinearDimensionLayout& layout) {
         for (const auto& [end, origin] : {std::pair{layout.start, layout.startExtensionOrigin},
                                           std::pair{layout.end, layout.endExtensionOrigin}}) {
             if (origin && !(std::abs(origin->y() - end.y()) <= breakoutInPlaceReach)) return false;
         }
+        return true;
+    }
+
+    bool extensionLinesRunWhole(const LinearDimensionLayout& layout) const {
+        if (!extensionLinesShortEnough(layout)) return false;
         if (placed_.crossesExtensionLines(layout, linearDimensionLabelBounds(layout), 0)) return false;
         for (const auto& [end, origin] : {std::pair{layout.start, layout.startExtensionOrigin},
                                           std::pair{layout.end, layout.endExtensionOrigin}}) {
