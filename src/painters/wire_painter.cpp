@@ -1968,7 +1968,8 @@ private:
 }  // namespace
 
 std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF size,
-                                                   const std::vector<double>& wireYPositions) {
+                                                   const std::vector<double>& wireYPositions,
+                                                   const UnderWires& underWires) {
     const WirePainterInputs& in = inputs_;
     // The wires' dimensions repeat a few texts many times over.
     const TextLayoutReuseScope reusedTexts;
@@ -2025,6 +2026,30 @@ std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF siz
     append(out.wireObstacleBounds, obstacles.spliceObstacles[0]);
     append(out.wireObstacleBounds, obstacles.spliceObstacles[1]);
 
+    // The wires' dimensions, each placed against those before it, wire by
+    // wire: all of them are known before anything is drawn, so that what
+    // lies under the wires can give way to them.
+    std::vector<std::vector<std::optional<LinearDimensionLayout>>> dimensionsByWire;
+    if (in.showDimensionLabels) {
+        const WireEndDimensionCandidates laidOut = wireEndDimensionCandidates(
+            run, labelRects, consumedIds, earlier ? &earlier->wireEnds : nullptr, made->wireEnds);
+        const WireDimensionGroups groups = homogeneousDimensionGroups(laidOut.candidates);
+        WireDimensionPlacer placer(in, obstacles, groups, finals, base.strokeWidths, out.heatShrinkBounds, size,
+                                   out.placedDimensions, earlier ? &earlier->dimensionFilings : nullptr,
+                                   made->dimensionFilings);
+        const WireDimensionCaptions captions(in.drawingTexts);
+        dimensionsByWire.reserve(static_cast<std::size_t>(run.wireCount));
+        for (int i = 0; i < run.wireCount; ++i) {
+            const WireEnds ends = wireEndsOf(run, i, consumedIds);
+            std::vector<std::optional<LinearDimensionLayout>> toDraw = placeWireEndDimensions(
+                run, i, ends, laidOut, groups, obstacles, freeHardware, labelRects, captions, placer);
+            placeIndividualShieldDimensions(run, run.wireAt[i], run.yAt(i), out.preparedIndividualShields,
+                                            out.wireObstacleBounds, obstacles, captions, placer, toDraw);
+            dimensionsByWire.push_back(std::move(toDraw));
+        }
+    }
+    if (underWires) underWires(canvas, out.placedDimensions);
+
     {
         std::vector<WireStretches> stretches =
             cutWireStretches(finals, base.pens, groupRoutingsByWire(groupHeatShrinks), earlier.get(), *made);
@@ -2034,13 +2059,6 @@ std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF siz
     for (const PreparedIndividualWireShield& shield : out.preparedIndividualShields) drawIndividualWireShield(canvas, shield);
     drawGroupSleevesWithRoutedWires(canvas, groupHeatShrinks, base.pens);
 
-    const WireEndDimensionCandidates laidOut =
-        wireEndDimensionCandidates(run, labelRects, consumedIds, earlier ? &earlier->wireEnds : nullptr, made->wireEnds);
-    const WireDimensionGroups groups = homogeneousDimensionGroups(laidOut.candidates);
-    WireDimensionPlacer placer(in, obstacles, groups, finals, base.strokeWidths, out.heatShrinkBounds, size,
-                               out.placedDimensions, earlier ? &earlier->dimensionFilings : nullptr,
-                               made->dimensionFilings);
-    const WireDimensionCaptions captions(in.drawingTexts);
     DimensionRecorder dimensions(canvas, earlier ? &earlier->dimensions : nullptr, earlierRecording.get());
     DrawnDimensionLabels labelsDrawn;
     if (!in.heatShrinksA.empty() || !in.heatShrinksB.empty()) {
@@ -2066,11 +2084,7 @@ std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF siz
         }
         drawWireEnds(canvas, run, wire, y, ends);
         if (!in.showDimensionLabels) continue;
-        std::vector<std::optional<LinearDimensionLayout>> toDraw = placeWireEndDimensions(
-            run, i, ends, laidOut, groups, obstacles, freeHardware, labelRects, captions, placer);
-        placeIndividualShieldDimensions(run, wire, y, out.preparedIndividualShields, out.wireObstacleBounds, obstacles,
-                                        captions, placer, toDraw);
-        for (const std::optional<LinearDimensionLayout>& dimension : toDraw) {
+        for (const std::optional<LinearDimensionLayout>& dimension : dimensionsByWire[static_cast<std::size_t>(i)]) {
             if (!dimension) continue;
             dimensions.draw(canvas, *dimension, labelsDrawn);
             labelsDrawn.add(*dimension);

@@ -38,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QPainter;
@@ -176,10 +177,15 @@ public:
 
     const WirePainterInputs& inputs() const { return inputs_; }
 
+    // What is drawn under the wires, handed the wires' dimensions that will
+    // be drawn over it, once they are placed.
+    using UnderWires = std::function<void(QPainter&, std::span<const LinearDimensionLayout> dimensionsOver)>;
+
     // Prepares and draws; `size` is the cable drawing's logical size and
-    // `wireYPositions` the lane y of each wire by index. Errors of the
-    // dimension placement are not caught.
-    std::shared_ptr<const WirePaint> paint(QPainter& canvas, QSizeF size, const std::vector<double>& wireYPositions);
+    // `wireYPositions` the lane y of each wire by index. `underWires`, when
+    // given, draws first. Errors of the dimension placement are not caught.
+    std::shared_ptr<const WirePaint> paint(QPainter& canvas, QSizeF size, const std::vector<double>& wireYPositions,
+                                           const UnderWires& underWires = {});
 
     // The wire end x of a side: 100 outside the jacket edge.
     double wireEndX(CableSide side) const;
