@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <span>
 #include <exception>
@@ -1575,6 +1576,96 @@ DrawnWireRun drawWireRun(QPainter& canvas, const CablePainterValues& v, const Sc
     return drawn;
 }
 
+// A device that draws nothing: the wire painter run on it only places
+// what it would draw.
+class DiscardingPaintDevice final : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 1000;
+        case PdmWidthMM:
+        case PdmHeightMM:
+            return qRound(1000 * 25.4 / 96);
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        }
+        return QPaintDevice::metric(metric);
+    }
+
+private:
+    class Engine final : public QPaintEngine {
+    public:
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawEllipse(const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPoints(const QPointF*, int) override {}
+        void drawTextItem(const QPointF&, const QTextItem&) override {}
+        Type type() const override { return QPaintEngine::User; }
+    };
+    mutable Engine engine_;
+};
+
+// The dimensions the wire painter will draw over the drain references,
+// known before the references are drawn under the wires, so that they
+// pass behind them: none where no group has a drain reference; a
+// predecessor's where its run was laid out from the same wires on the
+// same geometry; else the wire painter's placement, run without drawing.
+std::vector<LinearDimensionLayout> wireDimensionsOverDrainReferences(const CablePainterValues& v,
+                                                                     const SceneBeforeWires& before,
+                                                                     const CablePainter::KeptWireRun* inherited,
+                                                                     bool wireShapesKept) {
+    const std::vector<PreparedWireGroupShield>& shields = before.groups->groupShields;
+    const bool anyReference =
+        std::any_of(before.groups->groupLayouts.begin(), before.groups->groupLayouts.end(), [&](const auto& group) {
+            const auto shield = std::find_if(shields.begin(), shields.end(),
+                                             [&](const auto& candidate) { return candidate.groupId == group.groupId; });
+            return wireGroupDrainReferenceGeometry(group, shield == shields.end() ? nullptr : &*shield).has_value();
+        });
+    if (!anyReference || !v.showDimensionLabels) return {};
+    if (wireShapesKept && inherited->wires) {
+        WireRunKey key = inherited->key;
+        const bool sameGeometry =
+            key.size == before.size && sameReals(key.laneYs, before.laneYs) &&
+            key.jacketCutLeft == before.body.cutouts.jacketRect.left() &&
+            key.jacketCutRight == before.body.cutouts.jacketRect.right() &&
+            sameList(key.cableSleeveRects, before.cableSleeveRects, [](const QRectF& a, const QRectF& b) {
+                return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+            });
+        if (sameGeometry) return inherited->wires->placedDimensions;
+    }
+    DiscardingPaintDevice device;
+    QPainter canvas(&device);
+    canvas.setRenderHints(sceneHints);
+    WirePainter placer(wirePainterInputs(v, before, nullptr));
+    if (inherited && inherited->wires) placer.shareShapesOf(inherited->wires->shapes);
+    return placer.paint(canvas, before.size, before.laneYs)->placedDimensions;
+}
+
 // The cable sleeves' labels, placed once the wire and group sleeves (which
 // follow the cable sleeves in the list) are known.
 void drawLaterCableSleeveLabels(QPainter& canvas, const CablePainterValues& v, const QRectF& jacketRect,
@@ -2241,7 +2332,8 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     drawCableHeatShrinks(canvas, jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength,
                          CableHeatShrinkLabels::later);
     drawWireGroupShields(canvas, groupShields);
-    drawWireGroupGeometry(canvas, groupLayouts, groupShields);
+    drawWireGroupGeometry(canvas, groupLayouts, groupShields,
+                          wireDimensionsOverDrainReferences(v, before, inherited, wireShapesKept));
     const DrawnWireRun wireRun = drawWireRun(canvas, v, before, recording, wireShapesKept, wireValuesKept);
     const WirePaint& wires = *wireRun.wires;
     const std::vector<PreparedGroupHeatShrink>& groupSleeves = wires.groupSleeves;
