@@ -1526,7 +1526,8 @@ struct DrawnWireRun {
 // same (its strokes recoloured where only colours differ); else the run is
 // prepared and kept for a successor.
 DrawnWireRun drawWireRun(QPainter& canvas, const CablePainterValues& v, const SceneBeforeWires& before,
-                         CablePainter::SceneRecording* recording, bool wireShapesKept, bool wireValuesKept) {
+                         CablePainter::SceneRecording* recording, bool wireShapesKept, bool wireValuesKept,
+                         std::shared_ptr<const WireShapes> shapesPlacedAhead) {
     const QSizeF size = before.size;
     const std::vector<double>& laneYs = before.laneYs;
     const QRectF& jacketRect = before.jacketRect();
@@ -1555,8 +1556,13 @@ DrawnWireRun drawWireRun(QPainter& canvas, const CablePainterValues& v, const Sc
     std::shared_ptr<WireStrokes> keptStrokes;
     WirePainter wirePainter(wirePainterInputs(v, before, recording ? recording->strokeKeeper(keptStrokes) : nullptr));
     // What the edit did not reach is shared with the predecessor's wires.
-    if (recording && recording->inherited && recording->inherited->wires)
+    if (recording && recording->inherited && recording->inherited->wires) {
         wirePainter.shareShapesOf(recording->inherited->wires->shapes, recording->inherited->overWires);
+    } else if (shapesPlacedAhead) {
+        // What the placement ahead of the drain references made of these
+        // same wires.
+        wirePainter.shareShapesOf(std::move(shapesPlacedAhead));
+    }
     drawn.wires = wirePainter.paint(canvas, size, laneYs);
     drawn.dimensionBounds = measuredDimensions(drawn.wires->placedDimensions);
     if (recording) {
@@ -1635,10 +1641,15 @@ private:
 // pass behind them: none where no group has a drain reference; a
 // predecessor's where its run was laid out from the same wires on the
 // same geometry; else the wire painter's placement, run without drawing.
-std::vector<LinearDimensionLayout> wireDimensionsOverDrainReferences(const CablePainterValues& v,
-                                                                     const SceneBeforeWires& before,
-                                                                     const CablePainter::KeptWireRun* inherited,
-                                                                     bool wireShapesKept) {
+struct WireDimensionsAhead {
+    std::vector<LinearDimensionLayout> dimensions;
+    // The shapes of the placement run, which the drawing run takes over.
+    std::shared_ptr<const WireShapes> shapes;
+};
+
+WireDimensionsAhead wireDimensionsOverDrainReferences(const CablePainterValues& v, const SceneBeforeWires& before,
+                                                      const CablePainter::KeptWireRun* inherited,
+                                                      bool wireShapesKept) {
     const std::vector<PreparedWireGroupShield>& shields = before.groups->groupShields;
     const bool anyReference =
         std::any_of(before.groups->groupLayouts.begin(), before.groups->groupLayouts.end(), [&](const auto& group) {
@@ -1656,14 +1667,15 @@ std::vector<LinearDimensionLayout> wireDimensionsOverDrainReferences(const Cable
             sameList(key.cableSleeveRects, before.cableSleeveRects, [](const QRectF& a, const QRectF& b) {
                 return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
             });
-        if (sameGeometry) return inherited->wires->placedDimensions;
+        if (sameGeometry) return {.dimensions = inherited->wires->placedDimensions, .shapes = nullptr};
     }
     DiscardingPaintDevice device;
     QPainter canvas(&device);
     canvas.setRenderHints(sceneHints);
     WirePainter placer(wirePainterInputs(v, before, nullptr));
     if (inherited && inherited->wires) placer.shareShapesOf(inherited->wires->shapes);
-    return placer.paint(canvas, before.size, before.laneYs)->placedDimensions;
+    const std::shared_ptr<const WirePaint> placed = placer.paint(canvas, before.size, before.laneYs);
+    return {.dimensions = placed->placedDimensions, .shapes = placed->shapes};
 }
 
 // The cable sleeves' labels, placed once the wire and group sleeves (which
@@ -2332,9 +2344,10 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     drawCableHeatShrinks(canvas, jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength,
                          CableHeatShrinkLabels::later);
     drawWireGroupShields(canvas, groupShields);
-    drawWireGroupGeometry(canvas, groupLayouts, groupShields,
-                          wireDimensionsOverDrainReferences(v, before, inherited, wireShapesKept));
-    const DrawnWireRun wireRun = drawWireRun(canvas, v, before, recording, wireShapesKept, wireValuesKept);
+    WireDimensionsAhead placedAhead = wireDimensionsOverDrainReferences(v, before, inherited, wireShapesKept);
+    drawWireGroupGeometry(canvas, groupLayouts, groupShields, placedAhead.dimensions);
+    const DrawnWireRun wireRun =
+        drawWireRun(canvas, v, before, recording, wireShapesKept, wireValuesKept, std::move(placedAhead.shapes));
     const WirePaint& wires = *wireRun.wires;
     const std::vector<PreparedGroupHeatShrink>& groupSleeves = wires.groupSleeves;
     const WireRunObstacles run = wireRunObstacles(wires);
