@@ -1512,76 +1512,6 @@ std::shared_ptr<const std::vector<QRectF>> measuredDimensions(const std::vector<
     return std::shared_ptr<const std::vector<QRectF>>(std::move(measured));
 }
 
-// What the rest of the scene reads of the wire painter's run.
-struct DrawnWireRun {
-    std::shared_ptr<const WirePaint> wires;
-    std::shared_ptr<const std::vector<QRectF>> dimensionBounds;
-    // Held while the scene reads a reused run's painter: its wire pieces
-    // are worked out as placements look, one at a time.
-    std::unique_lock<std::mutex> inUse;
-};
-
-// The wire painter's run. While the scene is recorded for keeps, the run
-// of a predecessor is drawn again when everything it was made from is the
-// same (its strokes recoloured where only colours differ); else the run is
-// prepared and kept for a successor.
-DrawnWireRun drawWireRun(QPainter& canvas, const CablePainterValues& v, const SceneBeforeWires& before,
-                         CablePainter::SceneRecording* recording, bool wireShapesKept, bool wireValuesKept,
-                         std::shared_ptr<const WireShapes> shapesPlacedAhead) {
-    const QSizeF size = before.size;
-    const std::vector<double>& laneYs = before.laneYs;
-    const QRectF& jacketRect = before.jacketRect();
-    const WireRunKey wireRunKey{
-        .size = size,
-        .laneYs = laneYs,
-        .jacketCutLeft = before.body.cutouts.jacketRect.left(),
-        .jacketCutRight = before.body.cutouts.jacketRect.right(),
-        .cableSleeveRects = before.cableSleeveRects,
-        .state = CarriedState::of(canvas),
-    };
-    DrawnWireRun drawn;
-    std::shared_ptr<const CablePainter::KeptWireRun> reusable;
-    if (wireShapesKept && recording->splittable(canvas) && recording->inherited->strokes &&
-        recording->inherited->key == wireRunKey) {
-        reusable = wireValuesKept ? recording->inherited
-                                  : recolouredWireRun(*recording->inherited, v, jacketRect, laneYs, size.height() / 2);
-    }
-    if (reusable) {
-        drawn.inUse = std::unique_lock(*reusable->inUse);
-        recording->takeOverRun(canvas, reusable);
-        drawn.wires = reusable->wires;
-        drawn.dimensionBounds = reusable->wireDimensionBounds;
-        return drawn;
-    }
-    std::shared_ptr<WireStrokes> keptStrokes;
-    WirePainter wirePainter(wirePainterInputs(v, before, recording ? recording->strokeKeeper(keptStrokes) : nullptr));
-    // What the edit did not reach is shared with the predecessor's wires.
-    if (recording && recording->inherited && recording->inherited->wires) {
-        wirePainter.shareShapesOf(recording->inherited->wires->shapes, recording->inherited->overWires);
-    } else if (shapesPlacedAhead) {
-        // What the placement ahead of the drain references made of these
-        // same wires.
-        wirePainter.shareShapesOf(std::move(shapesPlacedAhead));
-    }
-    drawn.wires = wirePainter.paint(canvas, size, laneYs);
-    drawn.dimensionBounds = measuredDimensions(drawn.wires->placedDimensions);
-    if (recording) {
-        recording->keepRun(canvas, [&](std::shared_ptr<const IndexedRecording> overWires, const CarriedState& after) {
-            return CablePainter::KeptWireRun{
-                .values = v,
-                .key = wireRunKey,
-                .groups = before.groups,
-                .wires = drawn.wires,
-                .strokes = keptStrokes,
-                .overWires = std::move(overWires),
-                .stateAfter = after,
-                .wireDimensionBounds = drawn.dimensionBounds,
-            };
-        });
-    }
-    return drawn;
-}
-
 // A device that draws nothing: the wire painter run on it only places
 // what it would draw.
 class DiscardingPaintDevice final : public QPaintDevice {
@@ -1636,17 +1566,18 @@ private:
     mutable Engine engine_;
 };
 
-// The dimensions the wire painter will draw over the drain references,
-// known before the references are drawn under the wires, so that they
-// pass behind them: none where no group has a drain reference; a
-// predecessor's where its run was laid out from the same wires on the
-// same geometry; else the wire painter's placement, run without drawing.
+// What the wire painter places ahead of its drawing run.
 struct WireDimensionsAhead {
     std::vector<LinearDimensionLayout> dimensions;
     // The shapes of the placement run, which the drawing run takes over.
     std::shared_ptr<const WireShapes> shapes;
 };
 
+// The dimensions the wire painter will draw over the drain references,
+// known before the references are drawn under the wires, so that they
+// pass behind them: none where no group has a drain reference; a
+// predecessor's where its run was laid out from the same wires on the
+// same geometry; else the wire painter's placement, run without drawing.
 WireDimensionsAhead wireDimensionsOverDrainReferences(const CablePainterValues& v, const SceneBeforeWires& before,
                                                       const CablePainter::KeptWireRun* inherited,
                                                       bool wireShapesKept) {
@@ -1676,6 +1607,81 @@ WireDimensionsAhead wireDimensionsOverDrainReferences(const CablePainterValues& 
     if (inherited && inherited->wires) placer.shareShapesOf(inherited->wires->shapes);
     const std::shared_ptr<const WirePaint> placed = placer.paint(canvas, before.size, before.laneYs);
     return {.dimensions = placed->placedDimensions, .shapes = placed->shapes};
+}
+
+// What the rest of the scene reads of the wire painter's run.
+struct DrawnWireRun {
+    std::shared_ptr<const WirePaint> wires;
+    std::shared_ptr<const std::vector<QRectF>> dimensionBounds;
+    // Held while the scene reads a reused run's painter: its wire pieces
+    // are worked out as placements look, one at a time.
+    std::unique_lock<std::mutex> inUse;
+};
+
+// The groups' brackets and drain references, then the wire painter's run
+// over them. While the scene is recorded for keeps, the run of a
+// predecessor is drawn again when everything it was made from is the same
+// (its strokes recoloured where only colours differ); else the run is
+// prepared and kept for a successor.
+DrawnWireRun drawWireRun(QPainter& canvas, const CablePainterValues& v, const SceneBeforeWires& before,
+                         CablePainter::SceneRecording* recording, bool wireShapesKept, bool wireValuesKept) {
+    // The groups' brackets and drain references lie under the wires; the
+    // references pass behind the dimensions the run draws over them.
+    WireDimensionsAhead placedAhead = wireDimensionsOverDrainReferences(
+        v, before, recording ? recording->inherited.get() : nullptr, wireShapesKept);
+    drawWireGroupGeometry(canvas, before.groups->groupLayouts, before.groups->groupShields, placedAhead.dimensions);
+    const QSizeF size = before.size;
+    const std::vector<double>& laneYs = before.laneYs;
+    const QRectF& jacketRect = before.jacketRect();
+    const WireRunKey wireRunKey{
+        .size = size,
+        .laneYs = laneYs,
+        .jacketCutLeft = before.body.cutouts.jacketRect.left(),
+        .jacketCutRight = before.body.cutouts.jacketRect.right(),
+        .cableSleeveRects = before.cableSleeveRects,
+        .state = CarriedState::of(canvas),
+    };
+    DrawnWireRun drawn;
+    std::shared_ptr<const CablePainter::KeptWireRun> reusable;
+    if (wireShapesKept && recording->splittable(canvas) && recording->inherited->strokes &&
+        recording->inherited->key == wireRunKey) {
+        reusable = wireValuesKept ? recording->inherited
+                                  : recolouredWireRun(*recording->inherited, v, jacketRect, laneYs, size.height() / 2);
+    }
+    if (reusable) {
+        drawn.inUse = std::unique_lock(*reusable->inUse);
+        recording->takeOverRun(canvas, reusable);
+        drawn.wires = reusable->wires;
+        drawn.dimensionBounds = reusable->wireDimensionBounds;
+        return drawn;
+    }
+    std::shared_ptr<WireStrokes> keptStrokes;
+    WirePainter wirePainter(wirePainterInputs(v, before, recording ? recording->strokeKeeper(keptStrokes) : nullptr));
+    // What the edit did not reach is shared with the predecessor's wires.
+    if (recording && recording->inherited && recording->inherited->wires) {
+        wirePainter.shareShapesOf(recording->inherited->wires->shapes, recording->inherited->overWires);
+    } else if (placedAhead.shapes) {
+        // What the placement ahead of the drain references made of these
+        // same wires.
+        wirePainter.shareShapesOf(std::move(placedAhead.shapes));
+    }
+    drawn.wires = wirePainter.paint(canvas, size, laneYs);
+    drawn.dimensionBounds = measuredDimensions(drawn.wires->placedDimensions);
+    if (recording) {
+        recording->keepRun(canvas, [&](std::shared_ptr<const IndexedRecording> overWires, const CarriedState& after) {
+            return CablePainter::KeptWireRun{
+                .values = v,
+                .key = wireRunKey,
+                .groups = before.groups,
+                .wires = drawn.wires,
+                .strokes = keptStrokes,
+                .overWires = std::move(overWires),
+                .stateAfter = after,
+                .wireDimensionBounds = drawn.dimensionBounds,
+            };
+        });
+    }
+    return drawn;
 }
 
 // The cable sleeves' labels, placed once the wire and group sleeves (which
@@ -2344,10 +2350,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     drawCableHeatShrinks(canvas, jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength,
                          CableHeatShrinkLabels::later);
     drawWireGroupShields(canvas, groupShields);
-    WireDimensionsAhead placedAhead = wireDimensionsOverDrainReferences(v, before, inherited, wireShapesKept);
-    drawWireGroupGeometry(canvas, groupLayouts, groupShields, placedAhead.dimensions);
-    const DrawnWireRun wireRun =
-        drawWireRun(canvas, v, before, recording, wireShapesKept, wireValuesKept, std::move(placedAhead.shapes));
+    const DrawnWireRun wireRun = drawWireRun(canvas, v, before, recording, wireShapesKept, wireValuesKept);
     const WirePaint& wires = *wireRun.wires;
     const std::vector<PreparedGroupHeatShrink>& groupSleeves = wires.groupSleeves;
     const WireRunObstacles run = wireRunObstacles(wires);
