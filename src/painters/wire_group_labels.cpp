@@ -105,8 +105,8 @@ void appendPiecesOutside(std::vector<QLineF>& pieces, QPointF origin, QPointF un
 // The rectangles of `crossed` near the polyline, where it may pass behind
 // a dimension.
 std::vector<QRectF> rectsNearPolyline(std::span<const QPointF> polyline, std::span<const QRectF> crossed) {
-    std::vector<QRectF> near;
-    if (crossed.empty() || polyline.empty()) return near;
+    std::vector<QRectF> nearby;
+    if (crossed.empty() || polyline.empty()) return nearby;
     // Min and max by hand: a union of empty rectangles stays empty.
     double left = polyline.front().x();
     double right = left;
@@ -120,10 +120,10 @@ std::vector<QRectF> rectsNearPolyline(std::span<const QPointF> polyline, std::sp
     }
     for (const QRectF& rect : crossed) {
         if (rect.left() <= right && left <= rect.right() && rect.top() <= bottom && top <= rect.bottom()) {
-            near.push_back(rect);
+            nearby.push_back(rect);
         }
     }
-    return near;
+    return nearby;
 }
 
 WireGroupDrainReferenceSide sideGeometry(const QRectF& labelBounds, double direction, CableSide side, double referenceY,
