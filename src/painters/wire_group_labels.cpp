@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace veltrion {
 
@@ -28,6 +30,101 @@ constexpr double dashLength = 4;
 constexpr double dashPeriod = 7;
 constexpr double groupLabelBackgroundOpacity = 0.94;
 constexpr QPointF labelTextInset(3, 2);
+// A piece a gap leaves shorter than this would show as a speck.
+constexpr double shortestPieceBesideGap = 1;
+// A line inside a dimension's grown line or tick over more than this runs
+// along it rather than across it.
+constexpr double longestCrossing = 12;
+
+using LineSpan = std::pair<double, double>;
+
+// Where `line` lies inside `rect`, as distances from its start; none where
+// it misses the rectangle or only touches it.
+std::optional<LineSpan> spanInsideRect(const QLineF& line, const QRectF& rect) {
+    const QPointF delta = line.p2() - line.p1();
+    double first = 0;
+    double last = 1;
+    // Keeps the part where step * t <= limit.
+    const auto keep = [&](double step, double limit) {
+        if (step == 0) return limit >= 0;
+        const double t = limit / step;
+        if (step < 0) {
+            first = std::max(first, t);
+        } else {
+            last = std::min(last, t);
+        }
+        return first < last;
+    };
+    if (!keep(-delta.x(), line.p1().x() - rect.left()) || !keep(delta.x(), rect.right() - line.p1().x()) ||
+        !keep(-delta.y(), line.p1().y() - rect.top()) || !keep(delta.y(), rect.bottom() - line.p1().y())) {
+        return std::nullopt;
+    }
+    const double length = line.length();
+    return LineSpan{first * length, last * length};
+}
+
+// The gaps `line` leaves where it crosses `crossed`, ordered and joined.
+std::vector<LineSpan> gapsAlong(const QLineF& line, std::span<const QRectF> crossed) {
+    std::vector<LineSpan> gaps;
+    for (const QRectF& rect : crossed) {
+        const std::optional<LineSpan> inside = spanInsideRect(line, rect);
+        if (inside && inside->second - inside->first <= longestCrossing) gaps.push_back(*inside);
+    }
+    std::sort(gaps.begin(), gaps.end());
+    std::vector<LineSpan> joined;
+    for (const LineSpan& gap : gaps) {
+        if (!joined.empty() && gap.first <= joined.back().second) {
+            joined.back().second = std::max(joined.back().second, gap.second);
+        } else {
+            joined.push_back(gap);
+        }
+    }
+    return joined;
+}
+
+// The parts of [from, to] outside `gaps` (ordered, disjoint), as lines
+// along `unit` from `origin`; a part a gap shortened below the shortest
+// piece is left out.
+void appendPiecesOutside(std::vector<QLineF>& pieces, QPointF origin, QPointF unit, double from, double to,
+                         const std::vector<LineSpan>& gaps) {
+    double start = from;
+    const auto append = [&](double a, double b) {
+        const bool cut = a != from || b != to;
+        if (b > a && (!cut || b - a >= shortestPieceBesideGap)) pieces.emplace_back(origin + unit * a, origin + unit * b);
+    };
+    for (const LineSpan& gap : gaps) {
+        if (gap.second <= start) continue;
+        if (gap.first >= to) break;
+        append(start, std::min(gap.first, to));
+        start = gap.second;
+        if (start >= to) return;
+    }
+    append(start, to);
+}
+
+// The rectangles of `crossed` near the polyline, where it may pass behind
+// a dimension.
+std::vector<QRectF> rectsNearPolyline(std::span<const QPointF> polyline, std::span<const QRectF> crossed) {
+    std::vector<QRectF> nearby;
+    if (crossed.empty() || polyline.empty()) return nearby;
+    // Min and max by hand: a union of empty rectangles stays empty.
+    double left = polyline.front().x();
+    double right = left;
+    double top = polyline.front().y();
+    double bottom = top;
+    for (const QPointF& point : polyline) {
+        left = std::min(left, point.x());
+        right = std::max(right, point.x());
+        top = std::min(top, point.y());
+        bottom = std::max(bottom, point.y());
+    }
+    for (const QRectF& rect : crossed) {
+        if (rect.left() <= right && left <= rect.right() && rect.top() <= bottom && top <= rect.bottom()) {
+            nearby.push_back(rect);
+        }
+    }
+    return nearby;
+}
 
 WireGroupDrainReferenceSide sideGeometry(const QRectF& labelBounds, double direction, CableSide side, double referenceY,
                                          double stagger, const PreparedWireGroupShield* shield) {
@@ -47,10 +144,23 @@ WireGroupDrainReferenceSide sideGeometry(const QRectF& labelBounds, double direc
     return geometry;
 }
 
-void drawDrainReference(QPainter& canvas, const WireGroupDrainReferenceSide& side, const QPen& pen) {
+void drawDrainReference(QPainter& canvas, const WireGroupDrainReferenceSide& side, const QPen& pen,
+                        std::span<const QRectF> dimensionLines) {
+    const std::vector<QRectF> crossed = rectsNearPolyline(side.polyline, dimensionLines);
     canvas.setPen(pen);
-    canvas.drawLine(QLineF(side.polyline[0], side.polyline[1]));
-    drawDashedPolyline(canvas, std::span<const QPointF>(side.polyline).subspan(1), pen);
+    for (const QLineF& piece : linePiecesPassingBehind(QLineF(side.polyline[0], side.polyline[1]), crossed)) {
+        canvas.drawLine(piece);
+    }
+    if (crossed.empty()) {
+        drawDashedPolyline(canvas, std::span<const QPointF>(side.polyline).subspan(1), pen);
+    } else {
+        for (std::size_t i = 2; i < side.polyline.size(); ++i) {
+            canvas.setPen(pen);
+            for (const QLineF& dash : dashesPassingBehind(side.polyline[i - 1], side.polyline[i], crossed)) {
+                canvas.drawLine(dash);
+            }
+        }
+    }
     canvas.setPen(pen);
     canvas.setBrush(Qt::NoBrush);
     canvas.drawEllipse(side.markerCenter, groupMarkerRadius, groupMarkerRadius);
@@ -76,6 +186,39 @@ std::optional<WireGroupDrainReferenceGeometry> wireGroupDrainReferenceGeometry(c
     };
 }
 
+std::vector<QRectF> dimensionLinesPassedBehind(std::span<const LinearDimensionLayout> dimensions) {
+    std::vector<QRectF> rects;
+    rects.reserve(dimensions.size() * 3);
+    for (const LinearDimensionLayout& dimension : dimensions) {
+        for (const QRectF& rect : linearDimensionLineAndTickRects(dimension, drainReferenceGapHalfWidth)) {
+            rects.push_back(rect);
+        }
+    }
+    return rects;
+}
+
+std::vector<QLineF> linePiecesPassingBehind(QLineF line, std::span<const QRectF> crossed) {
+    const std::vector<LineSpan> gaps = gapsAlong(line, crossed);
+    const double length = line.length();
+    if (gaps.empty() || !(length > 0)) return {line};
+    std::vector<QLineF> pieces;
+    appendPiecesOutside(pieces, line.p1(), (line.p2() - line.p1()) / length, 0, length, gaps);
+    return pieces;
+}
+
+std::vector<QLineF> dashesPassingBehind(QPointF from, QPointF to, std::span<const QRectF> crossed) {
+    const QPointF delta = to - from;
+    const double length = std::hypot(delta.x(), delta.y());
+    std::vector<QLineF> dashes;
+    if (!(length > 0)) return dashes;
+    const QPointF unit = delta / length;
+    const std::vector<LineSpan> gaps = gapsAlong(QLineF(from, to), crossed);
+    for (double t = 0; t < length; t += dashPeriod) {
+        appendPiecesOutside(dashes, from, unit, t, std::min(t + dashLength, length), gaps);
+    }
+    return dashes;
+}
+
 void drawDashedLine(QPainter& canvas, QPointF from, QPointF to, const QPen& paint) {
     const QPointF delta = to - from;
     const double length = std::hypot(delta.x(), delta.y());
@@ -92,7 +235,9 @@ void drawDashedPolyline(QPainter& canvas, std::span<const QPointF> points, const
 }
 
 void drawWireGroupGeometry(QPainter& canvas, const std::vector<WireGroupVisualLayout>& layouts,
-                           const std::vector<PreparedWireGroupShield>& shields) {
+                           const std::vector<PreparedWireGroupShield>& shields,
+                           std::span<const LinearDimensionLayout> dimensionsOver) {
+    const std::vector<QRectF> dimensionLines = dimensionLinesPassedBehind(dimensionsOver);
     const QPen bracketPen = strokePen(argbColor(geometryColor), bracketStrokeWidth);
     const QPen referencePen = strokePen(argbColor(geometryColor), referenceStrokeWidth);
     for (const WireGroupVisualLayout& layout : layouts) {
@@ -116,8 +261,8 @@ void drawWireGroupGeometry(QPainter& canvas, const std::vector<WireGroupVisualLa
             wireGroupDrainReferenceGeometry(layout, shield == shields.end() ? nullptr : &*shield);
         if (!reference) continue;
         const DrawingPartScope part(canvas, DrawingPartKind::label, QStringLiteral("drain of ") + layout.groupId);
-        drawDrainReference(canvas, reference->left, referencePen);
-        drawDrainReference(canvas, reference->right, referencePen);
+        drawDrainReference(canvas, reference->left, referencePen, dimensionLines);
+        drawDrainReference(canvas, reference->right, referencePen, dimensionLines);
     }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "models/conductor_endpoint_reference.h"
+#include "painters/linear_dimension.h"
 #include "painters/prepared_cable_body.h"
 #include "painters/wire_group_visual_layout.h"
 
+#include <QLineF>
 #include <QPen>
 #include <QPointF>
+#include <QRectF>
 
 #include <optional>
 #include <span>
@@ -43,8 +46,29 @@ std::optional<WireGroupDrainReferenceGeometry> wireGroupDrainReferenceGeometry(c
 
 // Brackets of every group at both cable ends, and the drain references of
 // groups with a drain label (anchored on twisted group shields).
+// `dimensionsOver` are the dimensions drawn later, over the references: a
+// reference crossing one of their lines or ticks leaves a gap there, so
+// that it reads as passing behind the dimension rather than joining it.
 void drawWireGroupGeometry(QPainter& canvas, const std::vector<WireGroupVisualLayout>& layouts,
-                           const std::vector<PreparedWireGroupShield>& shields);
+                           const std::vector<PreparedWireGroupShield>& shields,
+                           std::span<const LinearDimensionLayout> dimensionsOver = {});
+
+// How far the pieces of a reference keep from the middle of a dimension's
+// line or tick it passes behind.
+inline constexpr double drainReferenceGapHalfWidth = 2;
+
+// The rectangles a drain reference leaves free where it crosses a
+// dimension drawn over it: each dimension's line and ticks grown by the
+// gap's half width.
+std::vector<QRectF> dimensionLinesPassedBehind(std::span<const LinearDimensionLayout> dimensions);
+
+// The parts of `line` outside every rectangle of `crossed` that it passes
+// through (a rectangle it runs along, inside it over more than a crossing's
+// length, leaves no gap: the line would vanish). Pieces too short to show
+// are left out; no rectangle crossed gives the line whole.
+std::vector<QLineF> linePiecesPassingBehind(QLineF line, std::span<const QRectF> crossed);
+// The dashes drawDashedLine lays from `from` to `to`, cut the same way.
+std::vector<QLineF> dashesPassingBehind(QPointF from, QPointF to, std::span<const QRectF> crossed);
 
 // Dashes of 4 with gaps of 3 from `from` towards `to`, drawn as separate
 // lines with `paint`; nothing for a line of length 0.

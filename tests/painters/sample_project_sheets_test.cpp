@@ -331,8 +331,9 @@ TEST(SampleProjectSheetsTest, BreakoutsAtTheFirstSamplesConnectorReachTheirWires
 // a splice beside a shielded pair's drain and strip and tin lengths shared
 // by six wires beside a large wire label, identified cable ends whose
 // corners the breakouts' dimensions crowd; each printed sheet, in both
-// languages, covers no text, and no cable end's identification has its
-// leader cross a dimension. The lister runs more of them
+// languages, covers no text, and neither a cable end's identification nor
+// a shielded pair's drain reference has its leader cross a dimension line
+// or tick (a drain reference passes behind one in a gap). The lister runs more of them
 // (veltrion_text_overlaps --seeded <seed> --count <n> --dimensions).
 TEST(SampleProjectSheetsTest, SeededProjectsSheetsCoverNoText) {
     // The first fifty seeds: among them a wire's breakout whose German
@@ -349,10 +350,13 @@ TEST(SampleProjectSheetsTest, SeededProjectsSheetsCoverNoText) {
             ASSERT_NE(printed, nullptr);
             const auto covered = drawingOverlaps(sheetTextOverlaps(printed));
             EXPECT_TRUE(covered.empty()) << describeTextOverlaps(covered).toStdString();
-            // The identifications are drawn as parts named by their number.
+            // The identifications are drawn as parts named by their number,
+            // the shielded pairs' drain references as "drain of" the pair.
             const std::vector<RecordedOperation> operations = recordedSheet(printed).operations;
             QStringList leaders = leadersAcrossDimensions(drawnDimensions(operations), operations);
-            leaders.removeIf([](const QString& line) { return !line.contains(QLatin1String(" of #")); });
+            leaders.removeIf([](const QString& line) {
+                return !line.contains(QLatin1String(" of #")) && !line.contains(QLatin1String(" of drain of "));
+            });
             EXPECT_TRUE(leaders.empty()) << leaders.join(u'\n').toStdString();
         }
     }

@@ -1,7 +1,9 @@
 #include "painters/wire_group_labels.h"
 
+#include "painters/linear_dimension.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/recording_paint_device.h"
+#include "support/drawn_dimensions.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +175,60 @@ TEST(WireGroupGeometry, BracketsThenDrainReferences) {
     const QLineF towardsAnchor(QPointF(800, 292), QPointF(750, 234));
     EXPECT_NEAR(QLineF(lastDash.p1(), towardsAnchor.pointAt(70 / towardsAnchor.length())).length(), 0, 1e-9);
     EXPECT_NEAR(QLineF(lastDash.p2(), towardsAnchor.pointAt(74 / towardsAnchor.length())).length(), 0, 1e-9);
+}
+
+// A dimension drawn over a drain reference (as the wires' dimensions are)
+// crosses it in a gap: the reference reads as passing behind the line and
+// the ticks, and no leader of it touches them; the reference loses no more
+// than the gaps.
+TEST(WireGroupGeometry, DrainReferencePassesBehindDimensionsDrawnOverIt) {
+    struct Case {
+        const char* what;
+        LinearDimensionLayout dimension;
+    };
+    const auto dimension = [](QPointF start, QPointF end) {
+        LinearDimensionLayout layout;
+        layout.start = start;
+        layout.end = end;
+        layout.text = QStringLiteral("Breakout 40");
+        return layout;
+    };
+    // Side A's reference runs down at x 117 from y 134 to 292, then out to
+    // its marker at x 105.
+    const Case cases[] = {
+        {"line across the run", dimension(QPointF(100, 200), QPointF(140, 200))},
+        {"line across the run, tick across the marker's way", dimension(QPointF(111, 286), QPointF(140, 286))},
+    };
+    const auto drawnLength = [](const std::vector<RecordedOperation>& operations) {
+        double length = 0;
+        for (const RecordedOperation& op : operations) {
+            if (op.kind == Kind::line && op.part && op.part->owner.startsWith(QLatin1String("drain of "))) {
+                length += QLineF(op.path().elementAt(0), op.path().elementAt(1)).length();
+            }
+        }
+        return length;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto drawn = [&](bool gaps) {
+            RecordingPaintDevice device;
+            QPainter painter(&device);
+            drawWireGroupGeometry(painter, {drainedLayout(1)}, {},
+                                  gaps ? std::span<const LinearDimensionLayout>(&c.dimension, 1)
+                                       : std::span<const LinearDimensionLayout>());
+            drawLinearDimension(painter, c.dimension);
+            painter.end();
+            return device.operations();
+        };
+        const std::vector<RecordedOperation> without = drawn(false);
+        const std::vector<RecordedOperation> with = drawn(true);
+        EXPECT_FALSE(
+            testing_support::leadersAcrossDimensions(testing_support::drawnDimensions(without), without).empty());
+        const QStringList across = testing_support::leadersAcrossDimensions(testing_support::drawnDimensions(with), with);
+        EXPECT_TRUE(across.empty()) << across.join(u'\n').toStdString();
+        EXPECT_LT(drawnLength(with), drawnLength(without));
+        EXPECT_GT(drawnLength(with), drawnLength(without) - 9);
+    }
 }
 
 TEST(WireGroupLabels, NameAndDrainOnWhiteBackgrounds) {
