@@ -37,7 +37,6 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cmath>
 #include <span>
 #include <exception>
@@ -1513,103 +1512,6 @@ std::shared_ptr<const std::vector<QRectF>> measuredDimensions(const std::vector<
     return std::shared_ptr<const std::vector<QRectF>>(std::move(measured));
 }
 
-// A device that draws nothing: the wire painter run on it only places
-// what it would draw.
-class DiscardingPaintDevice final : public QPaintDevice {
-public:
-    QPaintEngine* paintEngine() const override { return &engine_; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override {
-        switch (metric) {
-        case PdmWidth:
-        case PdmHeight:
-            return 1000;
-        case PdmWidthMM:
-        case PdmHeightMM:
-            return qRound(1000 * 25.4 / 96);
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDepth:
-            return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return static_cast<int>(devicePixelRatioFScale());
-        }
-        return QPaintDevice::metric(metric);
-    }
-
-private:
-    class Engine final : public QPaintEngine {
-    public:
-        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
-        void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawLines(const QLineF*, int) override {}
-        void drawRects(const QRectF*, int) override {}
-        void drawEllipse(const QRectF&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawPoints(const QPointF*, int) override {}
-        void drawTextItem(const QPointF&, const QTextItem&) override {}
-        Type type() const override { return QPaintEngine::User; }
-    };
-    mutable Engine engine_;
-};
-
-// What the wire painter places ahead of its drawing run.
-struct WireDimensionsAhead {
-    std::vector<LinearDimensionLayout> dimensions;
-    // The shapes of the placement run, which the drawing run takes over.
-    std::shared_ptr<const WireShapes> shapes;
-};
-
-// The dimensions the wire painter will draw over the drain references,
-// known before the references are drawn under the wires, so that they
-// pass behind them: none where no group has a drain reference; a
-// predecessor's where its run was laid out from the same wires on the
-// same geometry; else the wire painter's placement, run without drawing.
-WireDimensionsAhead wireDimensionsOverDrainReferences(const CablePainterValues& v, const SceneBeforeWires& before,
-                                                      const CablePainter::KeptWireRun* inherited,
-                                                      bool wireShapesKept) {
-    const std::vector<PreparedWireGroupShield>& shields = before.groups->groupShields;
-    const bool anyReference =
-        std::any_of(before.groups->groupLayouts.begin(), before.groups->groupLayouts.end(), [&](const auto& group) {
-            const auto shield = std::find_if(shields.begin(), shields.end(),
-                                             [&](const auto& candidate) { return candidate.groupId == group.groupId; });
-            return wireGroupDrainReferenceGeometry(group, shield == shields.end() ? nullptr : &*shield).has_value();
-        });
-    if (!anyReference || !v.showDimensionLabels) return {};
-    if (wireShapesKept && inherited->wires) {
-        WireRunKey key = inherited->key;
-        const bool sameGeometry =
-            key.size == before.size && sameReals(key.laneYs, before.laneYs) &&
-            key.jacketCutLeft == before.body.cutouts.jacketRect.left() &&
-            key.jacketCutRight == before.body.cutouts.jacketRect.right() &&
-            sameList(key.cableSleeveRects, before.cableSleeveRects, [](const QRectF& a, const QRectF& b) {
-                return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
-            });
-        if (sameGeometry) return {.dimensions = inherited->wires->placedDimensions, .shapes = nullptr};
-    }
-    DiscardingPaintDevice device;
-    QPainter canvas(&device);
-    canvas.setRenderHints(sceneHints);
-    WirePainter placer(wirePainterInputs(v, before, nullptr));
-    if (inherited && inherited->wires) placer.shareShapesOf(inherited->wires->shapes);
-    const std::shared_ptr<const WirePaint> placed = placer.paint(canvas, before.size, before.laneYs);
-    return {.dimensions = placed->placedDimensions, .shapes = placed->shapes};
-}
-
 // What the rest of the scene reads of the wire painter's run.
 struct DrawnWireRun {
     std::shared_ptr<const WirePaint> wires;
@@ -1627,10 +1529,11 @@ struct DrawnWireRun {
 DrawnWireRun drawWireRun(QPainter& canvas, const CablePainterValues& v, const SceneBeforeWires& before,
                          CablePainter::SceneRecording* recording, bool wireShapesKept, bool wireValuesKept) {
     // The groups' brackets and drain references lie under the wires; the
-    // references pass behind the dimensions the run draws over them.
-    WireDimensionsAhead placedAhead = wireDimensionsOverDrainReferences(
-        v, before, recording ? recording->inherited.get() : nullptr, wireShapesKept);
-    drawWireGroupGeometry(canvas, before.groups->groupLayouts, before.groups->groupShields, placedAhead.dimensions);
+    // references pass behind the dimensions the run draws over them, which
+    // the run places before it draws.
+    const auto drawGroupGeometry = [&](QPainter& on, std::span<const LinearDimensionLayout> dimensionsOver) {
+        drawWireGroupGeometry(on, before.groups->groupLayouts, before.groups->groupShields, dimensionsOver);
+    };
     const QSizeF size = before.size;
     const std::vector<double>& laneYs = before.laneYs;
     const QRectF& jacketRect = before.jacketRect();
@@ -1651,6 +1554,7 @@ DrawnWireRun drawWireRun(QPainter& canvas, const CablePainterValues& v, const Sc
     }
     if (reusable) {
         drawn.inUse = std::unique_lock(*reusable->inUse);
+        drawGroupGeometry(canvas, reusable->wires->placedDimensions);
         recording->takeOverRun(canvas, reusable);
         drawn.wires = reusable->wires;
         drawn.dimensionBounds = reusable->wireDimensionBounds;
@@ -1661,12 +1565,8 @@ DrawnWireRun drawWireRun(QPainter& canvas, const CablePainterValues& v, const Sc
     // What the edit did not reach is shared with the predecessor's wires.
     if (recording && recording->inherited && recording->inherited->wires) {
         wirePainter.shareShapesOf(recording->inherited->wires->shapes, recording->inherited->overWires);
-    } else if (placedAhead.shapes) {
-        // What the placement ahead of the drain references made of these
-        // same wires.
-        wirePainter.shareShapesOf(std::move(placedAhead.shapes));
     }
-    drawn.wires = wirePainter.paint(canvas, size, laneYs);
+    drawn.wires = wirePainter.paint(canvas, size, laneYs, drawGroupGeometry);
     drawn.dimensionBounds = measuredDimensions(drawn.wires->placedDimensions);
     if (recording) {
         recording->keepRun(canvas, [&](std::shared_ptr<const IndexedRecording> overWires, const CarriedState& after) {
