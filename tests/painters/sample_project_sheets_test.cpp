@@ -33,8 +33,9 @@ namespace {
 using testing_support::describeDimensionReach;
 using testing_support::describeTextOverlaps;
 using testing_support::dimensionEndReach;
-using testing_support::drawnDimensions;
 using testing_support::drawingOverlaps;
+using testing_support::drawnDimensions;
+using testing_support::floatingDimensions;
 using testing_support::leadersAcrossDimensions;
 using testing_support::recordedSheet;
 using testing_support::sheetTextOverlaps;
@@ -333,7 +334,10 @@ TEST(SampleProjectSheetsTest, BreakoutsAtTheFirstSamplesConnectorReachTheirWires
 // corners the breakouts' dimensions crowd; each printed sheet, in both
 // languages, covers no text, and neither a cable end's identification nor
 // a shielded pair's drain reference has its leader cross a dimension line
-// or tick (a drain reference passes behind one in a gap). The lister runs more of them
+// or tick (a drain reference passes behind one in a gap); every dimension
+// reaches what it measures: a breakout shared by several wires or a strip
+// length stacked far below its wire (2, 30, 46), a jacket removal whose
+// cut-out shows only the wires (14). The lister runs more of them
 // (veltrion_text_overlaps --seeded <seed> --count <n> --dimensions).
 TEST(SampleProjectSheetsTest, SeededProjectsSheetsCoverNoText) {
     // The first fifty seeds: among them a wire's breakout whose German
@@ -353,7 +357,10 @@ TEST(SampleProjectSheetsTest, SeededProjectsSheetsCoverNoText) {
             // The identifications are drawn as parts named by their number,
             // the shielded pairs' drain references as "drain of" the pair.
             const std::vector<RecordedOperation> operations = recordedSheet(printed).operations;
-            QStringList leaders = leadersAcrossDimensions(drawnDimensions(operations), operations);
+            const std::vector<testing_support::DrawnDimension> dimensions = drawnDimensions(operations);
+            const QStringList floating = floatingDimensions(dimensions, operations);
+            EXPECT_TRUE(floating.empty()) << floating.join(u'\n').toStdString();
+            QStringList leaders = leadersAcrossDimensions(dimensions, operations);
             leaders.removeIf([](const QString& line) {
                 return !line.contains(QLatin1String(" of #")) && !line.contains(QLatin1String(" of drain of "));
             });
@@ -361,6 +368,21 @@ TEST(SampleProjectSheetsTest, SeededProjectsSheetsCoverNoText) {
         }
     }
     EXPECT_TRUE(spliceSleeveBesideConnector) << "no seed holds a group sleeve over a splice beside a connector";
+}
+
+// Breakouts that placement takes below the connector, past the labels of
+// the rows between, still reach their wires: their extension lines pass
+// under those labels' plates.
+TEST(SampleProjectSheetsTest, BreakoutsTakenPastTheLabelsOfTheirRowsReachTheirWires) {
+    for (const std::uint32_t seed : {52u, 147u}) {
+        const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
+        SCOPED_TRACE(testing_support::describeSeededProject(seed).toStdString());
+        const auto printed = createProjectDrawingPainter(*project, requestFor(*project, "en", true));
+        ASSERT_NE(printed, nullptr);
+        const std::vector<RecordedOperation> operations = recordedSheet(printed).operations;
+        const QStringList floating = floatingDimensions(drawnDimensions(operations), operations);
+        EXPECT_TRUE(floating.empty()) << floating.join(u'\n').toStdString();
+    }
 }
 
 }  // namespace
