@@ -1777,11 +1777,13 @@ std::vector<LinearDimensionLayout> labelsBesideConnectors(std::vector<LinearDime
 // The group shields' dimensions, placed against every dimension placed
 // before them, each away from the cable's centre; those by their shields
 // keep clear of the sleeves too, and reach their shield from the side
-// they end up on.
+// they end up on; one that placement moved far, past every lane of the
+// wires, reaches its shield with extension lines.
 std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
     const std::vector<LinearDimensionLayout>& groupDimensions, std::vector<LinearDimensionLayout> placedBefore,
     const std::vector<QRectF>& groupObstacles, const std::vector<QRectF>& sleeveRects, const QRectF& jacketRect,
-    const WirePaint& wires, const std::vector<PreparedWireGroupShield>& groupShields) {
+    const WirePaint& wires, const std::vector<PreparedWireGroupShield>& groupShields,
+    const std::vector<WireGroupVisualLayout>& groupLayouts, const std::vector<double>& laneYs) {
     std::vector<LinearDimensionLayout> placedGroupDimensions;
     PlacedDimensions placed(placedBefore);
     const double jacketCentreY = jacketRect.center().y();
@@ -1790,6 +1792,23 @@ std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
     const std::array<SharedDimensionObstacles, 2> sideWires{
         SharedDimensionObstacles({}, wires.wirePieceObstacles[0]),
         SharedDimensionObstacles({}, wires.wirePieceObstacles[1])};
+    // The shield of each dimension, in the order groupShieldDimensions
+    // gives them: those of side A, then those of side B.
+    std::vector<const PreparedWireGroupShield*> shieldsInOrder;
+    const auto shieldOf = [&](const WireGroupVisualLayout& layout) -> const PreparedWireGroupShield* {
+        const auto found = std::find_if(groupShields.begin(), groupShields.end(),
+                                        [&](const PreparedWireGroupShield& s) { return s.groupId == layout.groupId; });
+        return found == groupShields.end() ? nullptr : &*found;
+    };
+    for (const WireGroupVisualLayout& layout : groupLayouts) {
+        if (layout.shieldDimensionA) shieldsInOrder.push_back(shieldOf(layout));
+    }
+    const std::size_t shieldsOfSideA = shieldsInOrder.size();
+    for (const WireGroupVisualLayout& layout : groupLayouts) {
+        if (layout.shieldDimensionB) shieldsInOrder.push_back(shieldOf(layout));
+    }
+    if (shieldsInOrder.size() != groupDimensions.size()) shieldsInOrder.clear();
+    std::size_t index = 0;
     for (const LinearDimensionLayout& dimension : groupDimensions) {
         const double startY = dimension.start.y();
         const double direction =
@@ -1825,6 +1844,15 @@ std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
             }
         }
         result = groupShieldDimensionFromItsSide(result, groupShields);
+        // Among the wires' lanes a tick stands by the rows it passes; past
+        // every lane it stands by nothing.
+        const bool pastTheLanes =
+            !laneYs.empty() && (result.lineY() < laneYs.front() || result.lineY() > laneYs.back());
+        if (pastTheLanes && index < shieldsInOrder.size() && shieldsInOrder[index]) {
+            result = groupShieldDimensionReachingItsShield(result, dimension, *shieldsInOrder[index],
+                                                           index < shieldsOfSideA);
+        }
+        ++index;
         placed.add(result);
         placedGroupDimensions.push_back(result);
     }
@@ -2349,7 +2377,8 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
             : placeGroupShieldDimensions(
                   before.groupDimensions,
                   joinedDimensions({&cableSleeveDimensions, &wireDimensions, &provisionalGroupSleeveDimensions}),
-                  groupObstacles, heatShrinkRects, jacketRect, wires, groupShields);
+                  groupObstacles, heatShrinkRects, jacketRect, wires, groupShields, before.groups->groupLayouts,
+                  before.laneYs);
     const std::vector<PreparedCableEndMarker> markers = placeCableEndMarkers(
         v, jacketRect,
         markerObstaclesOf(v, jacketRect, cableSleeveRects, run, placedGroupDimensions, cableSleeveDimensions));

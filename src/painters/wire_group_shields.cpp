@@ -651,6 +651,42 @@ LinearDimensionLayout groupShieldDimensionFromItsSide(const LinearDimensionLayou
     return withOriginsMirrored(dimension, *middle);
 }
 
+LinearDimensionLayout groupShieldDimensionReachingItsShield(const LinearDimensionLayout& placed,
+                                                            const LinearDimensionLayout& natural,
+                                                            const PreparedWireGroupShield& shield, bool sideA) {
+    constexpr double farLanes = 3;
+    constexpr double laneHeight = 18;
+    if (placed.startExtensionOrigin || placed.endExtensionOrigin) return placed;
+    const double lineY = placed.lineY();
+    if (!(std::abs(lineY - natural.lineY()) > farLanes * laneHeight)) return placed;
+    const QRectF* nearest = nullptr;
+    double nearestDistance = 0;
+    for (const QRectF& rect : sideA ? shield.runRectsA : shield.runRectsB) {
+        if (isEmptyRect(rect)) continue;
+        const double distance = std::min(std::abs(rect.top() - lineY), std::abs(rect.bottom() - lineY));
+        if (!nearest || distance < nearestDistance) {
+            nearest = &rect;
+            nearestDistance = distance;
+        }
+    }
+    if (!nearest) return placed;
+    const QRectF& rect = *nearest;
+    const bool below = lineY > rect.center().y();
+    const double side = below ? rect.bottom() : rect.top();
+    const double outwards = below ? 1 : -1;
+    // The outline's corners are rounded: there the lines end where its
+    // sides begin.
+    const double corner = groupShieldCornerRadius(rect);
+    const auto origin = [&](double x) {
+        const bool inCorner = x < rect.left() + corner || x > rect.right() - corner;
+        return QPointF(x, side - outwards * (inCorner ? corner : 0));
+    };
+    LinearDimensionLayout reaching = placed;
+    reaching.startExtensionOrigin = origin(placed.start.x());
+    reaching.endExtensionOrigin = origin(placed.end.x());
+    return reaching;
+}
+
 void drawWireGroupShields(QPainter& canvas, const std::vector<PreparedWireGroupShield>& shields) {
     for (const PreparedWireGroupShield& shield : shields) {
         for (const QRectF& rect : shield.runRectsA) {

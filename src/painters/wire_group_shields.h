@@ -134,6 +134,15 @@ std::optional<LinearDimensionLayout> groupShieldDimensionOnOtherSide(
 LinearDimensionLayout groupShieldDimensionFromItsSide(const LinearDimensionLayout& dimension,
                                                       const std::vector<PreparedWireGroupShield>& shields);
 
+// A shield dimension without extension lines that placement moved more
+// than three dimension lanes from where it stood (`natural`) would float
+// far from its shield: it reaches the nearest outline of the shield's
+// rectangles on its side (side A when `sideA`) with extension lines, as a
+// dimension by its shield does. Any other comes back unchanged.
+LinearDimensionLayout groupShieldDimensionReachingItsShield(const LinearDimensionLayout& placed,
+                                                            const LinearDimensionLayout& natural,
+                                                            const PreparedWireGroupShield& shield, bool sideA);
+
 // Every rectangle of side A, then of side B, of every shield.
 void drawWireGroupShields(QPainter& canvas, const std::vector<PreparedWireGroupShield>& shields);
 

@@ -3,7 +3,8 @@
 // lines run to it; and no leader crosses a dimension's line or tick or runs
 // along one of its extension lines. Checked on the full samples, the
 // generated 50-wire project (both seatings), the 500-wire one and the
-// 500-wire drawing with group sleeves, in English and German.
+// 500-wire drawing with group sleeves (seated in reverse in German only),
+// in English and German.
 
 #include "support/drawn_dimensions.h"
 #include "support/sample_project_container.h"
@@ -87,7 +88,8 @@ QStringList reachLinesOverEarlierLabels(const std::vector<RecordedOperation>& op
 // `stillOff`: captions of dimensions that may still stand off what they
 // measure on that sheet.
 void expectEveryDimensionFollowed(const std::vector<RecordedOperation>& operations,
-                                  const std::vector<QString>& stillOff = {}) {
+                                  const std::vector<QString>& stillOff = {},
+                                  const std::vector<QString>& leadersStillAcross = {}) {
     const std::vector<DrawnDimension> dimensions = drawnDimensions(operations);
     EXPECT_FALSE(dimensions.empty());
     QStringList floating = floatingDimensions(dimensions, operations);
@@ -99,7 +101,11 @@ void expectEveryDimensionFollowed(const std::vector<RecordedOperation>& operatio
                                   << floating.join(u'\n').toStdString();
     const QStringList over = reachLinesOverEarlierLabels(operations);
     EXPECT_TRUE(over.empty()) << over.join(u'\n').toStdString();
-    const QStringList leaders = leadersAcrossDimensions(dimensions, operations);
+    QStringList leaders = leadersAcrossDimensions(dimensions, operations);
+    leaders.removeIf([&](const QString& line) {
+        return std::any_of(leadersStillAcross.begin(), leadersStillAcross.end(),
+                           [&](const QString& owner) { return line.contains(QStringLiteral(" of ") + owner + u' '); });
+    });
     EXPECT_TRUE(leaders.empty()) << leaders.join(u'\n').toStdString();
 }
 
@@ -114,6 +120,11 @@ struct ReachCase {
     bool enriched = false;
     // Captions that may still stand off what they measure there.
     std::vector<QString> stillOff = {};
+    // Owners whose leaders may still cross a dimension there (side B's
+    // identification in the reversed drawing with group sleeves, which
+    // finds no clear place by the jacket's end and keeps its place on top
+    // of the stack).
+    std::vector<QString> leadersStillAcross = {};
 
     friend void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -126,7 +137,7 @@ TEST_P(DimensionReachTest, EveryDimensionCanBeFollowedToWhatItMeasures) {
     if (c.enriched) {
         const CablePainter painter(bench::enrichedDrawingValues(true, seating, reachCatalogFor(c.language)));
         ASSERT_FALSE(painter.recordingError());
-        expectEveryDimensionFollowed(recordedCableParts(painter), c.stillOff);
+        expectEveryDimensionFollowed(recordedCableParts(painter), c.stillOff, c.leadersStillAcross);
         return;
     }
     std::unique_ptr<CableProject> project;
@@ -140,7 +151,7 @@ TEST_P(DimensionReachTest, EveryDimensionCanBeFollowedToWhatItMeasures) {
     ASSERT_NE(project, nullptr);
     const auto sheet = printedSheetOf(*project, c.language);
     ASSERT_NE(sheet, nullptr);
-    expectEveryDimensionFollowed(recordedSheet(sheet).operations, c.stillOff);
+    expectEveryDimensionFollowed(recordedSheet(sheet).operations, c.stillOff, c.leadersStillAcross);
 }
 
 std::vector<ReachCase> reachCases() {
@@ -164,8 +175,18 @@ std::vector<ReachCase> reachCases() {
             }
         }
         // With group sleeves in the fan, their extension lines running to
-        // the sleeves' rounded outlines.
+        // the sleeves' rounded outlines; in reverse, the shield dimensions
+        // of side B pushed past the last lane reach their shields.
         cases.push_back({.name = "enriched_" + language, .language = language, .enriched = true});
+        // Seated in reverse it takes long to draw and to check: in German,
+        // whose wider labels crowd it most.
+        if (german) {
+            cases.push_back({.name = "enriched_reversed_" + language,
+                             .language = language,
+                             .reversed = true,
+                             .enriched = true,
+                             .leadersStillAcross = {QStringLiteral("#84")}});
+        }
     }
     return cases;
 }

@@ -6,6 +6,7 @@
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -69,23 +70,6 @@ bool countsAsDrawing(const RecordedOperation& op) {
     return strokes(op) || fills(op);
 }
 
-bool meets(const RecordedOperation& op, const QRectF& probe) {
-    if (op.clipEnabled() && !op.clipPath().intersects(probe)) return false;
-    const QPainterPath shape = op.transform().map(op.path());
-    const double scale = std::sqrt(std::abs(op.transform().determinant()));
-    const double reach = strokes(op) ? op.pen().widthF() * scale / 2 + 1 : 0;
-    if (!shape.controlPointRect().adjusted(-reach, -reach, reach, reach).intersects(probe)) return false;
-    if (fills(op) && shape.intersects(probe)) return true;
-    if (strokes(op)) {
-        QPainterPathStroker stroker;
-        stroker.setWidth(std::max(op.pen().isCosmetic() ? op.pen().widthF() : op.pen().widthF() * scale, 0.5));
-        stroker.setCapStyle(op.pen().capStyle());
-        stroker.setJoinStyle(Qt::BevelJoin);
-        if (stroker.createStroke(shape).intersects(probe)) return true;
-    }
-    return false;
-}
-
 QString describePart(const RecordedOperation& op) {
     if (!op.part) return QStringLiteral("unmarked");
     return drawingPartKindName(op.part->kind) + u' ' + op.part->owner;
@@ -94,31 +78,130 @@ QString describePart(const RecordedOperation& op) {
 QString point(const QPointF& p) { return QStringLiteral("(%1 %2)").arg(p.x(), 0, 'f', 1).arg(p.y(), 0, 'f', 1); }
 
 // What is drawn and counts as a feature, each with the rectangle it may
-// reach, so that a probe looks closely only at the few shapes near it.
-struct FeatureShape {
-    QRectF reach;
-    std::size_t index;
-};
-
-std::vector<FeatureShape> featureShapes(const std::vector<RecordedOperation>& operations) {
-    std::vector<FeatureShape> shapes;
-    for (std::size_t index = 0; index < operations.size(); ++index) {
-        const RecordedOperation& op = operations[index];
-        if (!countsAsDrawing(op)) continue;
-        const double scale = std::sqrt(std::abs(op.transform().determinant()));
-        const double reach = strokes(op) ? op.pen().widthF() * scale / 2 + 1 : 0;
-        const QRectF bounds = op.transform().map(op.path()).controlPointRect().adjusted(-reach, -reach, reach, reach);
-        shapes.push_back({bounds, index});
+// reach, so that a probe looks closely only at the few shapes near it. A
+// stroked shape is looked at piece by piece (its lines and curves, each
+// with the rectangle its stroke may cover), and only the pieces near a
+// probe are stroked: a long wire runs near many probes, and stroking it
+// whole for each would be costly.
+class FeatureShapes {
+public:
+    explicit FeatureShapes(const std::vector<RecordedOperation>& operations) : operations_(operations) {
+        for (std::size_t index = 0; index < operations.size(); ++index) {
+            const RecordedOperation& op = operations[index];
+            if (!countsAsDrawing(op)) continue;
+            const double scale = std::sqrt(std::abs(op.transform().determinant()));
+            const double reach = strokes(op) ? op.pen().widthF() * scale / 2 + 1 : 0;
+            const QRectF bounds = op.transform().map(op.path()).controlPointRect();
+            shapes_.push_back({bounds.adjusted(-reach, -reach, reach, reach), index, {}, {}});
+        }
     }
-    return shapes;
-}
 
-bool anyFeatureMeets(const std::vector<FeatureShape>& shapes, const std::vector<RecordedOperation>& operations,
-                     const QRectF& probe) {
-    return std::any_of(shapes.begin(), shapes.end(), [&](const FeatureShape& shape) {
-        return shape.reach.intersects(probe) && meets(operations[shape.index], probe);
-    });
-}
+    // The first marked feature `probe` meets in drawing order, else the
+    // last unmarked one; none where it meets nothing.
+    const RecordedOperation* met(const QRectF& probe) {
+        const RecordedOperation* found = nullptr;
+        for (Shape& shape : shapes_) {
+            if (!shape.reach.intersects(probe) || !meets(shape, probe)) continue;
+            found = &operations_[shape.index];
+            // A marked part tells more than the body under it.
+            if (found->part) break;
+        }
+        return found;
+    }
+
+    bool anyMeets(const QRectF& probe) {
+        return std::any_of(shapes_.begin(), shapes_.end(),
+                           [&](Shape& shape) { return shape.reach.intersects(probe) && meets(shape, probe); });
+    }
+
+private:
+    // A line (two points) or a cubic curve (four) of a shape's outline, in
+    // device coordinates, and whether it continues the piece before it.
+    struct Piece {
+        std::array<QPointF, 4> points;
+        bool curve = false;
+        bool continues = false;
+        QRectF reach;
+    };
+
+    struct Shape {
+        QRectF reach;
+        std::size_t index;
+        std::optional<QPainterPath> filled;
+        std::optional<std::vector<Piece>> pieces;
+    };
+
+    static std::vector<Piece> piecesOf(const QPainterPath& path, double reach) {
+        std::vector<Piece> pieces;
+        QPointF last;
+        bool started = false;
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element element = path.elementAt(i);
+            if (element.isMoveTo()) {
+                last = element;
+                started = false;
+                continue;
+            }
+            Piece piece;
+            piece.continues = started;
+            if (element.isCurveTo() && i + 2 < path.elementCount()) {
+                piece.curve = true;
+                piece.points = {last, element, path.elementAt(i + 1), path.elementAt(i + 2)};
+                i += 2;
+            } else {
+                piece.points = {last, element, QPointF(), QPointF()};
+            }
+            QRectF bounds(piece.points[0], piece.points[1]);
+            if (piece.curve) {
+                bounds = bounds.normalized().united(QRectF(piece.points[2], piece.points[3]).normalized());
+            }
+            piece.reach = bounds.normalized().adjusted(-reach, -reach, reach, reach);
+            last = piece.curve ? piece.points[3] : piece.points[1];
+            started = true;
+            pieces.push_back(piece);
+        }
+        return pieces;
+    }
+
+    // As the reader sees it: the shape's fill or its stroke touches `probe`.
+    bool meets(Shape& shape, const QRectF& probe) {
+        const RecordedOperation& op = operations_[shape.index];
+        if (op.clipEnabled() && !op.clipPath().intersects(probe)) return false;
+        if (fills(op)) {
+            if (!shape.filled) shape.filled = op.transform().map(op.path());
+            if (shape.filled->intersects(probe)) return true;
+        }
+        if (!strokes(op)) return false;
+        const double scale = std::sqrt(std::abs(op.transform().determinant()));
+        const double width = std::max(op.pen().isCosmetic() ? op.pen().widthF() : op.pen().widthF() * scale, 0.5);
+        if (!shape.pieces) shape.pieces = piecesOf(op.transform().map(op.path()), width / 2 + 1);
+        // The pieces near the probe, joined where they follow each other.
+        QPainterPath nearby;
+        bool joined = false;
+        for (const Piece& piece : *shape.pieces) {
+            if (!piece.reach.intersects(probe)) {
+                joined = false;
+                continue;
+            }
+            if (!joined || !piece.continues) nearby.moveTo(piece.points[0]);
+            if (piece.curve) {
+                nearby.cubicTo(piece.points[1], piece.points[2], piece.points[3]);
+            } else {
+                nearby.lineTo(piece.points[1]);
+            }
+            joined = true;
+        }
+        if (nearby.isEmpty()) return false;
+        QPainterPathStroker stroker;
+        stroker.setWidth(width);
+        stroker.setCapStyle(op.pen().capStyle());
+        stroker.setJoinStyle(Qt::BevelJoin);
+        return stroker.createStroke(nearby).intersects(probe);
+    }
+
+    const std::vector<RecordedOperation>& operations_;
+    std::vector<Shape> shapes_;
+};
 
 // The part of the segment from a to b that lies inside `rect`, as the
 // fractions [t0, t1] of its length; none where it misses the rectangle.
@@ -228,8 +311,9 @@ std::vector<DrawnDimension> drawnDimensions(const std::vector<RecordedOperation>
     return result;
 }
 
-std::vector<DimensionEndReach> dimensionEndReach(const DrawnDimension& dimension,
-                                                 const std::vector<RecordedOperation>& operations) {
+namespace {
+
+std::vector<DimensionEndReach> endReach(const DrawnDimension& dimension, FeatureShapes& features) {
     std::vector<DimensionEndReach> ends;
     for (const QPointF& end : {dimension.line.p1(), dimension.line.p2()}) {
         DimensionEndReach reach;
@@ -249,16 +333,30 @@ std::vector<DimensionEndReach> dimensionEndReach(const DrawnDimension& dimension
             probe = QRectF(end, end).adjusted(-reachTolerance, -linearDimensionTickHalfLength,
                                               reachTolerance, linearDimensionTickHalfLength);
         }
-        for (const RecordedOperation& op : operations) {
-            if (!countsAsDrawing(op) || !meets(op, probe)) continue;
+        if (const RecordedOperation* met = features.met(probe)) {
             reach.meetsDrawing = true;
-            reach.met = describePart(op);
-            // A marked part tells more than the body under it.
-            if (op.part) break;
+            reach.met = describePart(*met);
         }
         ends.push_back(reach);
     }
     return ends;
+}
+
+}  // namespace
+
+std::vector<DimensionEndReach> dimensionEndReach(const DrawnDimension& dimension,
+                                                 const std::vector<RecordedOperation>& operations) {
+    FeatureShapes features(operations);
+    return endReach(dimension, features);
+}
+
+std::vector<std::vector<DimensionEndReach>> dimensionEndReaches(const std::vector<DrawnDimension>& dimensions,
+                                                                const std::vector<RecordedOperation>& operations) {
+    FeatureShapes features(operations);
+    std::vector<std::vector<DimensionEndReach>> reaches;
+    reaches.reserve(dimensions.size());
+    for (const DrawnDimension& dimension : dimensions) reaches.push_back(endReach(dimension, features));
+    return reaches;
 }
 
 QString describeDimensionReach(const DrawnDimension& dimension, const std::vector<DimensionEndReach>& ends) {
@@ -281,7 +379,7 @@ QString describeDimensionReach(const DrawnDimension& dimension, const std::vecto
 
 QStringList floatingDimensions(const std::vector<DrawnDimension>& dimensions,
                                const std::vector<RecordedOperation>& operations, double reach) {
-    const std::vector<FeatureShape> shapes = featureShapes(operations);
+    FeatureShapes features(operations);
     QStringList floating;
     for (const DrawnDimension& dimension : dimensions) {
         std::vector<DimensionEndReach> ends;
@@ -303,7 +401,7 @@ QStringList floatingDimensions(const std::vector<DrawnDimension>& dimensions,
                 // would run to.
                 probe = QRectF(end, end).adjusted(-reachTolerance, -reach, reachTolerance, reach);
             }
-            described.meetsDrawing = anyFeatureMeets(shapes, operations, probe);
+            described.meetsDrawing = features.anyMeets(probe);
             described.met = described.meetsDrawing ? QStringLiteral("something") : QString();
             extensionToNothing = extensionToNothing || (described.extension && !described.meetsDrawing);
             tied = tied || described.meetsDrawing;

@@ -54,6 +54,11 @@ struct DimensionEndReach {
 std::vector<DimensionEndReach> dimensionEndReach(const DrawnDimension& dimension,
                                                  const std::vector<RecordedOperation>& operations);
 
+// The ends of every dimension of `dimensions`, in their order: as
+// dimensionEndReach gives them, with the drawing looked at once for all.
+std::vector<std::vector<DimensionEndReach>> dimensionEndReaches(const std::vector<DrawnDimension>& dimensions,
+                                                                const std::vector<RecordedOperation>& operations);
+
 // One line: "\"Breakout 40\" [x y w h] line (x1 y1)-(x2 y2): left ext to (x y) meets wire w1; right ...".
 QString describeDimensionReach(const DrawnDimension& dimension, const std::vector<DimensionEndReach>& ends);
 

@@ -274,10 +274,9 @@ int main(int argc, char** argv) {
         }
         if (dimensions) {
             const auto drawn = testing_support::drawnDimensions(recorded.operations);
-            for (const auto& dimension : drawn) {
-                out << testing_support::describeDimensionReach(
-                           dimension, testing_support::dimensionEndReach(dimension, recorded.operations))
-                    << '\n';
+            const auto reaches = testing_support::dimensionEndReaches(drawn, recorded.operations);
+            for (std::size_t i = 0; i < drawn.size(); ++i) {
+                out << testing_support::describeDimensionReach(drawn[i], reaches[i]) << '\n';
             }
             const QStringList floating = testing_support::floatingDimensions(drawn, recorded.operations);
             out << floating.size() << " dimension(s) off what they measure without an extension line to it\n";
