@@ -2326,13 +2326,15 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     const std::vector<QRectF> groupObstacles =
         joinedRects({&wireObstacles, &groupLabelRectList, &shieldTerminationObstacles, &coveringObstacles});
     // The group sleeve dimensions, one per sleeve, are placed against every
-    // dimension placed so far (measuring each): not without sleeves.
+    // dimension placed so far (measuring each): not without sleeves. Their
+    // extension lines keep off the splices' references.
+    const std::vector<QRectF> spliceLabels = spliceReferenceLabelRects(wires);
     const std::vector<LinearDimensionLayout> provisionalGroupSleeveDimensions =
         v.showDimensionLabels && !groupSleeves.empty()
             ? labelsBesideConnectors(
                   groupHeatShrinkDimensionLayouts(jacketRect, v.drawingTexts, v.lengthDisplaySystem, groupObstacles,
                                                   joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
-                                                  groupSleeves),
+                                                  groupSleeves, spliceLabels),
                   *before.assemblies)
             : std::vector<LinearDimensionLayout>{};
     const std::vector<LinearDimensionLayout> placedGroupDimensions =
@@ -2371,7 +2373,6 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         joinedDimensions({&wireDimensions, &placedGroupDimensions, &cableSleeveDimensions}), heatShrinkRects,
         wireSpansAtCuts(v, body, wires), recording);
     std::vector<LinearDimensionLayout> groupSleeveDimensions;
-    const std::vector<QRectF> spliceLabels = spliceReferenceLabelRects(wires);
     if (v.showDimensionLabels) {
         if (!groupSleeves.empty()) {
             groupSleeveDimensions = labelsBesideConnectors(
@@ -2381,7 +2382,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                                  &coveringObstacles, &identificationBoxes, &markerBounds}),
                     joinedDimensions(
                         {&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
-                    groupSleeves),
+                    groupSleeves, spliceLabels),
                 *before.assemblies, joinedRects({&markerBounds, &identificationBoxes, &spliceLabels}));
         }
         // A body dimension that found no place near what it measures
