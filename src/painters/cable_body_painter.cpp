@@ -287,13 +287,6 @@ std::vector<LinearDimensionLayout> CableBodyPainter::placeAnnotations(
         identification = cableIdentificationBounds(values_.cableId, r, obstacleRects);
         obstacles.push_back(*identification);
     }
-    // The print on the jacket is read like any other text: a dimension
-    // laid across the jacket keeps its label and line off it.
-    for (const PreparedCableJacketMarking& marking : values_.jacketMarkings) {
-        if (isCableJacketMarkingFullyVisible(values_.jacketCutouts, marking, outerJacket, values_.jacketWindows)) {
-            obstacles.push_back(marking.visualBounds());
-        }
-    }
     BodyDimensionPlacer placer(std::move(obstacles), existingDimensions, heatShrinkRects);
 
     const LengthDisplaySystem system = values_.lengthDisplaySystem;

@@ -2368,8 +2368,16 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                                                             &coveringObstacles, &identificationCover, &markerBounds,
                                                             &groupLabelRectList});
     if (v.showCableIdOnDrawing) drawCableIdentification(canvas, v.cableId, jacketRect, annotationObstacles);
+    // The print on the jacket is read like any other text: a body dimension
+    // laid across the jacket keeps its label and line off it.
+    std::vector<QRectF> bodyDimensionObstacles = annotationObstacles;
+    for (const PreparedCableJacketMarking& marking : before.body.markings) {
+        if (isCableJacketMarkingFullyVisible(before.body.cutouts, marking, before.body.jacket, before.body.windows)) {
+            bodyDimensionObstacles.push_back(marking.visualBounds());
+        }
+    }
     const std::vector<LinearDimensionLayout> annotationDimensions = placedBodyAnnotations(
-        body, v, before, annotationObstacles,
+        body, v, before, bodyDimensionObstacles,
         joinedDimensions({&wireDimensions, &placedGroupDimensions, &cableSleeveDimensions}), heatShrinkRects,
         wireSpansAtCuts(v, body, wires), recording);
     std::vector<LinearDimensionLayout> groupSleeveDimensions;
