@@ -2250,6 +2250,18 @@ void uniteBoundsOfPartsAfterWires(QRectF& bounds, const CablePainterValues& v, c
     }
 }
 
+// The print on the jacket is read like any other text: a body dimension
+// laid across the jacket keeps its label and line off it, as off the
+// `obstacles`.
+std::vector<QRectF> withJacketPrint(std::vector<QRectF> obstacles, const CableBodyParts& body) {
+    for (const PreparedCableJacketMarking& marking : body.markings) {
+        if (isCableJacketMarkingFullyVisible(body.cutouts, marking, body.jacket, body.windows)) {
+            obstacles.push_back(marking.visualBounds());
+        }
+    }
+    return obstacles;
+}
+
 // Where the splices' reference labels stand.
 std::vector<QRectF> spliceReferenceLabelRects(const WirePaint& wires) {
     std::vector<QRectF> rects;
@@ -2326,8 +2338,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     const std::vector<QRectF> groupObstacles =
         joinedRects({&wireObstacles, &groupLabelRectList, &shieldTerminationObstacles, &coveringObstacles});
     // The group sleeve dimensions, one per sleeve, are placed against every
-    // dimension placed so far (measuring each): not without sleeves. Their
-    // extension lines keep off the splices' references.
+    // dimension placed so far (measuring each) and the splices' references.
     const std::vector<QRectF> spliceLabels = spliceReferenceLabelRects(wires);
     const std::vector<LinearDimensionLayout> provisionalGroupSleeveDimensions =
         v.showDimensionLabels && !groupSleeves.empty()
@@ -2368,16 +2379,8 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                                                             &coveringObstacles, &identificationCover, &markerBounds,
                                                             &groupLabelRectList});
     if (v.showCableIdOnDrawing) drawCableIdentification(canvas, v.cableId, jacketRect, annotationObstacles);
-    // The print on the jacket is read like any other text: a body dimension
-    // laid across the jacket keeps its label and line off it.
-    std::vector<QRectF> bodyDimensionObstacles = annotationObstacles;
-    for (const PreparedCableJacketMarking& marking : before.body.markings) {
-        if (isCableJacketMarkingFullyVisible(before.body.cutouts, marking, before.body.jacket, before.body.windows)) {
-            bodyDimensionObstacles.push_back(marking.visualBounds());
-        }
-    }
     const std::vector<LinearDimensionLayout> annotationDimensions = placedBodyAnnotations(
-        body, v, before, bodyDimensionObstacles,
+        body, v, before, withJacketPrint(annotationObstacles, before.body),
         joinedDimensions({&wireDimensions, &placedGroupDimensions, &cableSleeveDimensions}), heatShrinkRects,
         wireSpansAtCuts(v, body, wires), recording);
     std::vector<LinearDimensionLayout> groupSleeveDimensions;

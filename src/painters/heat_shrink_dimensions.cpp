@@ -133,6 +133,31 @@ SleeveExtensionOrigins sleeveExtensionOrigins(const PreparedGroupHeatShrink& sle
     return origins;
 }
 
+// The first round in `direction` whose extension lines would run through
+// one of `texts`: it and every round beyond it would strike the text out
+// (a round past the last one when none would).
+int firstRoundThroughText(const PreparedGroupHeatShrink& sleeve, const SleeveExtensionOrigins& origins,
+                          std::span<const QRectF> texts, double direction) {
+    const std::size_t side = SleeveExtensionOrigins::index(direction);
+    const double base = direction > 0 ? sleeve.sleeveBounds.bottom() : sleeve.sleeveBounds.top();
+    int first = maximumFreeRound;
+    for (const QRectF& rect : texts) {
+        if (!isFiniteRect(rect)) continue;
+        const QRectF textRect = inflatedRect(rect, extensionTextClearance);
+        const auto crossed = [&](double x, double originY) {
+            const bool beyond = direction > 0 ? textRect.bottom() > originY : textRect.top() < originY;
+            return textRect.left() < x && x < textRect.right() && beyond;
+        };
+        if (!crossed(sleeve.minX, origins.start[side]) && !crossed(sleeve.maxX, origins.end[side])) continue;
+        // The line passes the text's near edge from this round on.
+        const double nearEdge = direction > 0 ? textRect.top() - base : base - textRect.bottom();
+        const double reach = (nearEdge - groupHeatShrinkDimensionDistance) / groupDimensionRoundSpacing;
+        const int round = reach < 0 ? 0 : static_cast<int>(std::min(std::floor(reach) + 1, double(first)));
+        first = std::min(first, round);
+    }
+    return first;
+}
+
 LinearDimensionLayout groupSleeveDimension(const PreparedGroupHeatShrink& sleeve, const QString& text, double direction,
                                            int round, const SleeveExtensionOrigins& origins) {
     const QRectF& s = sleeve.sleeveBounds;
@@ -362,30 +387,6 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
             return maximumFreeRound;
         };
 
-        // The first round in `direction` whose extension lines would run
-        // through one of the texts: it and every round beyond it would
-        // strike the text out.
-        const auto firstRoundThroughText = [&](double direction) {
-            const std::size_t side = SleeveExtensionOrigins::index(direction);
-            const double base = direction > 0 ? sleeve.sleeveBounds.bottom() : sleeve.sleeveBounds.top();
-            int first = maximumFreeRound;
-            for (const QRectF& rect : texts) {
-                if (!isFiniteRect(rect)) continue;
-                const QRectF textRect = inflatedRect(rect, extensionTextClearance);
-                const auto crossed = [&](double x, double originY) {
-                    const bool beyond = direction > 0 ? textRect.bottom() > originY : textRect.top() < originY;
-                    return textRect.left() < x && x < textRect.right() && beyond;
-                };
-                if (!crossed(sleeve.minX, origins.start[side]) && !crossed(sleeve.maxX, origins.end[side])) continue;
-                // The line passes the text's near edge from this round on.
-                const double nearEdge = direction > 0 ? textRect.top() - base : base - textRect.bottom();
-                const double reach = (nearEdge - groupHeatShrinkDimensionDistance) / groupDimensionRoundSpacing;
-                const int round = reach < 0 ? 0 : static_cast<int>(std::min(std::floor(reach) + 1, double(first)));
-                first = std::min(first, round);
-            }
-            return first;
-        };
-
         LinearDimensionLayout winner = groupSleeveDimension(sleeve, text, d0, 0, origins);
         if (isFiniteRect(linearDimensionBounds(winner))) {
             // The first round in which either direction is admissible
@@ -395,8 +396,8 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
             // other one has a free round clear of the texts.
             int preferredRound = firstFreeRound(d0);
             int otherRound = firstFreeRound(-d0);
-            const bool preferredCrosses = preferredRound >= firstRoundThroughText(d0);
-            const bool otherCrosses = otherRound >= firstRoundThroughText(-d0);
+            const bool preferredCrosses = preferredRound >= firstRoundThroughText(sleeve, origins, texts, d0);
+            const bool otherCrosses = otherRound >= firstRoundThroughText(sleeve, origins, texts, -d0);
             if (preferredCrosses && !otherCrosses) preferredRound = maximumFreeRound + 1;
             if (otherCrosses && !preferredCrosses) otherRound = maximumFreeRound + 1;
             const int round = std::min(preferredRound, otherRound);
