@@ -2287,6 +2287,18 @@ void uniteBoundsOfPartsAfterWires(QRectF& bounds, const CablePainterValues& v, c
     }
 }
 
+// The print on the jacket is read like any other text: a body dimension
+// laid across the jacket keeps its label and line off it, as off the
+// `obstacles`.
+std::vector<QRectF> withJacketPrint(std::vector<QRectF> obstacles, const CableBodyParts& body) {
+    for (const PreparedCableJacketMarking& marking : body.markings) {
+        if (isCableJacketMarkingFullyVisible(body.cutouts, marking, body.jacket, body.windows)) {
+            obstacles.push_back(marking.visualBounds());
+        }
+    }
+    return obstacles;
+}
+
 // Where the splices' reference labels stand.
 std::vector<QRectF> spliceReferenceLabelRects(const WirePaint& wires) {
     std::vector<QRectF> rects;
@@ -2362,13 +2374,14 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     const std::vector<QRectF> groupObstacles =
         joinedRects({&wireObstacles, &groupLabelRectList, &shieldTerminationObstacles, &coveringObstacles});
     // The group sleeve dimensions, one per sleeve, are placed against every
-    // dimension placed so far (measuring each): not without sleeves.
+    // dimension placed so far (measuring each) and the splices' references.
+    const std::vector<QRectF> spliceLabels = spliceReferenceLabelRects(wires);
     const std::vector<LinearDimensionLayout> provisionalGroupSleeveDimensions =
         v.showDimensionLabels && !groupSleeves.empty()
             ? labelsBesideConnectors(
                   groupHeatShrinkDimensionLayouts(jacketRect, v.drawingTexts, v.lengthDisplaySystem, groupObstacles,
                                                   joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
-                                                  groupSleeves),
+                                                  groupSleeves, spliceLabels),
                   *before.assemblies)
             : std::vector<LinearDimensionLayout>{};
     const std::vector<LinearDimensionLayout> placedGroupDimensions =
@@ -2404,11 +2417,10 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                                                             &groupLabelRectList});
     if (v.showCableIdOnDrawing) drawCableIdentification(canvas, v.cableId, jacketRect, annotationObstacles);
     const std::vector<LinearDimensionLayout> annotationDimensions = placedBodyAnnotations(
-        body, v, before, annotationObstacles,
+        body, v, before, withJacketPrint(annotationObstacles, before.body),
         joinedDimensions({&wireDimensions, &placedGroupDimensions, &cableSleeveDimensions}), heatShrinkRects,
         wireSpansAtCuts(v, body, wires), recording);
     std::vector<LinearDimensionLayout> groupSleeveDimensions;
-    const std::vector<QRectF> spliceLabels = spliceReferenceLabelRects(wires);
     if (v.showDimensionLabels) {
         if (!groupSleeves.empty()) {
             groupSleeveDimensions = labelsBesideConnectors(
@@ -2418,7 +2430,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                                  &coveringObstacles, &identificationBoxes, &markerBounds}),
                     joinedDimensions(
                         {&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
-                    groupSleeves),
+                    groupSleeves, spliceLabels),
                 *before.assemblies, joinedRects({&markerBounds, &identificationBoxes, &spliceLabels}));
         }
         // A body dimension that found no place near what it measures

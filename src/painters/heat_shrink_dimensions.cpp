@@ -45,6 +45,8 @@ void addSide(std::vector<GatheredCableSleeve>& gathered, const QRectF& bodyRect,
 
 constexpr double groupDimensionRoundSpacing = dimensionLaneHeight;
 constexpr double extensionGap = 2;
+// How far an extension line keeps off a text it passes.
+constexpr double extensionTextClearance = 1;
 constexpr double testInflation = 2;
 constexpr int labelPenalty = 10;
 constexpr int contentPenalty = 1;
@@ -129,6 +131,31 @@ SleeveExtensionOrigins sleeveExtensionOrigins(const PreparedGroupHeatShrink& sle
         origins.end[i] = sleeveOutlineYAt(outline, sleeve.maxX, direction).value_or(base);
     }
     return origins;
+}
+
+// The first round in `direction` whose extension lines would run through
+// one of `texts`: it and every round beyond it would strike the text out
+// (a round past the last one when none would).
+int firstRoundThroughText(const PreparedGroupHeatShrink& sleeve, const SleeveExtensionOrigins& origins,
+                          std::span<const QRectF> texts, double direction) {
+    const std::size_t side = SleeveExtensionOrigins::index(direction);
+    const double base = direction > 0 ? sleeve.sleeveBounds.bottom() : sleeve.sleeveBounds.top();
+    int first = maximumFreeRound;
+    for (const QRectF& rect : texts) {
+        if (!isFiniteRect(rect)) continue;
+        const QRectF textRect = inflatedRect(rect, extensionTextClearance);
+        const auto crossed = [&](double x, double originY) {
+            const bool beyond = direction > 0 ? textRect.bottom() > originY : textRect.top() < originY;
+            return textRect.left() < x && x < textRect.right() && beyond;
+        };
+        if (!crossed(sleeve.minX, origins.start[side]) && !crossed(sleeve.maxX, origins.end[side])) continue;
+        // The line passes the text's near edge from this round on.
+        const double nearEdge = direction > 0 ? textRect.top() - base : base - textRect.bottom();
+        const double reach = (nearEdge - groupHeatShrinkDimensionDistance) / groupDimensionRoundSpacing;
+        const int round = reach < 0 ? 0 : static_cast<int>(std::min(std::floor(reach) + 1, double(first)));
+        first = std::min(first, round);
+    }
+    return first;
 }
 
 LinearDimensionLayout groupSleeveDimension(const PreparedGroupHeatShrink& sleeve, const QString& text, double direction,
@@ -265,7 +292,7 @@ std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF&
 std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
     const QRectF& bodyRect, const DrawingTextCatalog& drawingTexts, LengthDisplaySystem lengthSystem,
     std::span<const QRectF> obstacles, std::span<const LinearDimensionLayout> placedBefore,
-    const std::vector<PreparedGroupHeatShrink>& sleeves) {
+    const std::vector<PreparedGroupHeatShrink>& sleeves, std::span<const QRectF> texts) {
     // Everything a candidate is tested against, computed once and filed by
     // place.
     FiledRects placedCollisions;
@@ -364,9 +391,15 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
         if (isFiniteRect(linearDimensionBounds(winner))) {
             // The first round in which either direction is admissible
             // decides; when both are, the lower penalty wins, on equal
-            // penalties the preferred direction.
-            const int preferredRound = firstFreeRound(d0);
-            const int otherRound = firstFreeRound(-d0);
+            // penalties the preferred direction. A direction whose
+            // extension lines would cross a text is passed over while the
+            // other one has a free round clear of the texts.
+            int preferredRound = firstFreeRound(d0);
+            int otherRound = firstFreeRound(-d0);
+            const bool preferredCrosses = preferredRound >= firstRoundThroughText(sleeve, origins, texts, d0);
+            const bool otherCrosses = otherRound >= firstRoundThroughText(sleeve, origins, texts, -d0);
+            if (preferredCrosses && !otherCrosses) preferredRound = maximumFreeRound + 1;
+            if (otherCrosses && !preferredCrosses) otherRound = maximumFreeRound + 1;
             const int round = std::min(preferredRound, otherRound);
             winner = groupSleeveDimension(sleeve, text, preferredRound == round ? d0 : -d0, round, origins);
             if (preferredRound == otherRound) {

@@ -58,11 +58,14 @@ LinearDimensionLayout cableHeatShrinkDimensionLayout(const DrawingTextCatalog& d
 // dimensions, the obstacles, the other sleeves and the dimensions chosen
 // before it; where its text lies over wires, its label's plate keeps it
 // readable. Rectangles that are not finite take no part, and a sleeve whose
-// own geometry is not finite gets its first candidate.
+// own geometry is not finite gets its first candidate. A side where the
+// extension lines would run through one of `texts` (a splice's reference
+// beside the sleeve) is passed over when the other side has a free
+// position; with none on either side, the first free one is taken.
 std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
     const QRectF& bodyRect, const DrawingTextCatalog& drawingTexts, LengthDisplaySystem lengthSystem,
     std::span<const QRectF> obstacles, std::span<const LinearDimensionLayout> placedBefore,
-    const std::vector<PreparedGroupHeatShrink>& sleeves);
+    const std::vector<PreparedGroupHeatShrink>& sleeves, std::span<const QRectF> texts = {});
 
 // The y of the cable's own shield dimension line: at least 22 above the
 // body, and higher still when the breakout dimension near the first wire

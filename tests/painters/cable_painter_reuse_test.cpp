@@ -9,6 +9,7 @@
 #include "rendering/recording_paint_device.h"
 
 #include "large_project_generator.h"
+#include "support/seeded_projects.h"
 #include "models/cable_end.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
@@ -115,6 +116,22 @@ TEST(CablePainterReuseTest, EveryEditRecordsTheSceneAFreshPainterRecords) {
     };
 
     expectEachSuccessorRecordsWhatAFreshPainterRecords(*project, edits, true);
+}
+
+// The body's dimensions keep off the print on the jacket: an edit of the
+// print alone places them again (a project whose raw cable dimension was
+// moved across the jacket, beside the print).
+TEST(CablePainterReuseTest, AnEditOfTheJacketPrintPlacesTheBodyDimensionsAgain) {
+    const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(51);
+    const std::vector<ReuseEdit> edits{
+        {"print removed", [](CableProject& p) { p.cable()->jacketMarkings.clear(); }, true},
+        {"print back",
+         [](CableProject& p) {
+             p.cable()->jacketMarkings = testing_support::buildSeededProject(51)->cable()->jacketMarkings;
+         },
+         true},
+    };
+    expectEachSuccessorRecordsWhatAFreshPainterRecords(*project, edits, false);
 }
 
 // One wire's, one group's or one end's edit, as the panels make them, each

@@ -116,6 +116,32 @@ TEST(GroupHeatShrinkDimensions, BlockedSideGivesWayToTheOther) {
     EXPECT_EQ(next[0].lineY(), 270 + 14 + 18);
 }
 
+// A text beside the sleeve (a splice's reference) where an extension line
+// runs: the side whose free round would have its extension lines run
+// through the text gives way to the other side; where both sides would,
+// the first free round is kept.
+TEST(GroupHeatShrinkDimensions, ExtensionLinesKeepOffTexts) {
+    const QRectF underStart(795, 276, 16, 8);
+    const QRectF overStart(795, 236, 16, 8);
+    const std::vector<QRectF> bothFirstRoundsBlocked{QRectF(850, 280, 20, 4), QRectF(850, 232, 20, 4)};
+    const auto lineY = [&](std::vector<QRectF> obstacles, std::vector<QRectF> texts) {
+        return groupHeatShrinkDimensionLayouts(body, {}, LengthDisplaySystem::metric, obstacles, {},
+                                               {looseSleeve(lowSleeve)}, texts)[0]
+            .lineY();
+    };
+    EXPECT_EQ(lineY({}, {underStart}), 250 - 14);
+    // Under the end's extension line, past the first round: the second
+    // round below crosses it, the second above does not.
+    EXPECT_EQ(lineY(bothFirstRoundsBlocked, {QRectF(990, 290, 16, 8)}), 250 - 14 - 18);
+    // Beyond the free round, off the extension lines' x, or on the
+    // sleeve's other side, a text does not count.
+    EXPECT_EQ(lineY({}, {QRectF(795, 330, 16, 8)}), 270 + 14);
+    EXPECT_EQ(lineY(bothFirstRoundsBlocked, {QRectF(850, 300, 16, 8)}), 270 + 14 + 18);
+    EXPECT_EQ(lineY(bothFirstRoundsBlocked, {overStart}), 270 + 14 + 18);
+    // Through a text on both sides: the first free round.
+    EXPECT_EQ(lineY({}, {underStart, overStart}), 270 + 14);
+}
+
 TEST(GroupHeatShrinkDimensions, FewestCrossedWiresWin) {
     PreparedGroupHeatShrink sleeve = looseSleeve(lowSleeve);
     PreparedGroupWireRouting routing;
