@@ -2155,23 +2155,45 @@ bool sameAnnotationInputs(const CablePainter::KeptAnnotations& a, const CablePai
 }
 
 // The ys at which the wires of `paths` cross the vertical line at `x`.
+// Only the pieces of a path whose control points reach `x` are flattened
+// (as the whole path would flatten them), not whole paths.
 std::vector<double> wiresCrossing(const WirePathMap& paths, double x) {
     std::vector<double> ys;
+    const auto crossings = [&](const QPolygonF& polygon) {
+        for (qsizetype i = 1; i < polygon.size(); ++i) {
+            const QPointF& p = polygon[i - 1];
+            const QPointF& q = polygon[i];
+            if (!(std::min(p.x(), q.x()) <= x && x <= std::max(p.x(), q.x()))) continue;
+            if (p.x() == q.x()) {
+                ys.push_back(p.y());
+                ys.push_back(q.y());
+            } else {
+                ys.push_back(p.y() + (q.y() - p.y()) * (x - p.x()) / (q.x() - p.x()));
+            }
+        }
+    };
     for (const auto& [id, path] : paths) {
         const QRectF reach = path.controlPointRect();
         if (!(reach.left() <= x && x <= reach.right())) continue;
-        for (const QPolygonF& polygon : path.toSubpathPolygons()) {
-            for (qsizetype i = 1; i < polygon.size(); ++i) {
-                const QPointF& p = polygon[i - 1];
-                const QPointF& q = polygon[i];
-                if (!(std::min(p.x(), q.x()) <= x && x <= std::max(p.x(), q.x()))) continue;
-                if (p.x() == q.x()) {
-                    ys.push_back(p.y());
-                    ys.push_back(q.y());
-                } else {
-                    ys.push_back(p.y() + (q.y() - p.y()) * (x - p.x()) / (q.x() - p.x()));
-                }
+        QPointF at;
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element element = path.elementAt(i);
+            if (element.isMoveTo()) {
+                at = element;
+                continue;
             }
+            QPainterPath piece(at);
+            if (element.isLineTo()) {
+                piece.lineTo(element);
+            } else if (element.isCurveTo() && i + 2 < path.elementCount()) {
+                piece.cubicTo(element, path.elementAt(i + 1), path.elementAt(i + 2));
+                i += 2;
+            } else {
+                continue;
+            }
+            at = piece.currentPosition();
+            const QRectF pieceReach = piece.controlPointRect();
+            if (pieceReach.left() <= x && x <= pieceReach.right()) crossings(piece.toSubpathPolygons().front());
         }
     }
     return ys;

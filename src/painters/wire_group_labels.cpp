@@ -151,16 +151,7 @@ void drawDrainReference(QPainter& canvas, const WireGroupDrainReferenceSide& sid
     for (const QLineF& piece : linePiecesPassingBehind(QLineF(side.polyline[0], side.polyline[1]), crossed)) {
         canvas.drawLine(piece);
     }
-    if (crossed.empty()) {
-        drawDashedPolyline(canvas, std::span<const QPointF>(side.polyline).subspan(1), pen);
-    } else {
-        for (std::size_t i = 2; i < side.polyline.size(); ++i) {
-            canvas.setPen(pen);
-            for (const QLineF& dash : dashesPassingBehind(side.polyline[i - 1], side.polyline[i], crossed)) {
-                canvas.drawLine(dash);
-            }
-        }
-    }
+    drawDashedPolyline(canvas, std::span<const QPointF>(side.polyline).subspan(1), pen, crossed);
     canvas.setPen(pen);
     canvas.setBrush(Qt::NoBrush);
     canvas.drawEllipse(side.markerCenter, groupMarkerRadius, groupMarkerRadius);
@@ -219,19 +210,16 @@ std::vector<QLineF> dashesPassingBehind(QPointF from, QPointF to, std::span<cons
     return dashes;
 }
 
-void drawDashedLine(QPainter& canvas, QPointF from, QPointF to, const QPen& paint) {
+void drawDashedLine(QPainter& canvas, QPointF from, QPointF to, const QPen& paint, std::span<const QRectF> crossed) {
     const QPointF delta = to - from;
-    const double length = std::hypot(delta.x(), delta.y());
-    if (!(length > 0)) return;
-    const QPointF unit = delta / length;
+    if (!(std::hypot(delta.x(), delta.y()) > 0)) return;
     canvas.setPen(paint);
-    for (double t = 0; t < length; t += dashPeriod) {
-        canvas.drawLine(QLineF(from + unit * t, from + unit * std::min(t + dashLength, length)));
-    }
+    for (const QLineF& dash : dashesPassingBehind(from, to, crossed)) canvas.drawLine(dash);
 }
 
-void drawDashedPolyline(QPainter& canvas, std::span<const QPointF> points, const QPen& paint) {
-    for (std::size_t i = 1; i < points.size(); ++i) drawDashedLine(canvas, points[i - 1], points[i], paint);
+void drawDashedPolyline(QPainter& canvas, std::span<const QPointF> points, const QPen& paint,
+                        std::span<const QRectF> crossed) {
+    for (std::size_t i = 1; i < points.size(); ++i) drawDashedLine(canvas, points[i - 1], points[i], paint, crossed);
 }
 
 void drawWireGroupGeometry(QPainter& canvas, const std::vector<WireGroupVisualLayout>& layouts,

@@ -67,14 +67,17 @@ std::vector<QRectF> dimensionLinesPassedBehind(std::span<const LinearDimensionLa
 // length, leaves no gap: the line would vanish). Pieces too short to show
 // are left out; no rectangle crossed gives the line whole.
 std::vector<QLineF> linePiecesPassingBehind(QLineF line, std::span<const QRectF> crossed);
-// The dashes drawDashedLine lays from `from` to `to`, cut the same way.
+// The dashes of 4 with gaps of 3 from `from` to `to`, cut the same way.
 std::vector<QLineF> dashesPassingBehind(QPointF from, QPointF to, std::span<const QRectF> crossed);
 
 // Dashes of 4 with gaps of 3 from `from` towards `to`, drawn as separate
-// lines with `paint`; nothing for a line of length 0.
-void drawDashedLine(QPainter& canvas, QPointF from, QPointF to, const QPen& paint);
+// lines with `paint`, passing behind `crossed` as dashesPassingBehind cuts
+// them; nothing for a line of length 0.
+void drawDashedLine(QPainter& canvas, QPointF from, QPointF to, const QPen& paint,
+                    std::span<const QRectF> crossed = {});
 // Dashed lines between consecutive points.
-void drawDashedPolyline(QPainter& canvas, std::span<const QPointF> points, const QPen& paint);
+void drawDashedPolyline(QPainter& canvas, std::span<const QPointF> points, const QPen& paint,
+                        std::span<const QRectF> crossed = {});
 
 // The name and drain labels of every group on their white backgrounds.
 void drawWireGroupLabels(QPainter& canvas, const std::vector<WireGroupVisualLayout>& layouts);

@@ -1474,10 +1474,8 @@ public:
         return result;
     }
 
-    // Whether the extension lines of `layout` where it stands are short
-    // enough to read as its own, pass under no text placed before the wires
-    // and no placed dimension's label, and no placed extension line lies
-    // under its label.
+    // Whether the extension lines of `layout` are short enough to read as
+    // its own.
     static bool extensionLinesShortEnough(const LinearDimensionLayout& layout) {
         for (const auto& [end, origin] : {std::pair{layout.start, layout.startExtensionOrigin},
                                           std::pair{layout.end, layout.endExtensionOrigin}}) {
@@ -1486,6 +1484,10 @@ public:
         return true;
     }
 
+    // Whether the extension lines of `layout` where it stands are short
+    // enough to read as its own, pass under no text placed before the wires
+    // and no placed dimension's label, and no placed extension line lies
+    // under its label.
     bool extensionLinesRunWhole(const LinearDimensionLayout& layout) const {
         if (!extensionLinesShortEnough(layout)) return false;
         if (placed_.crossesExtensionLines(layout, linearDimensionLabelBounds(layout), 0)) return false;
