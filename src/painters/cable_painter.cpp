@@ -1774,16 +1774,27 @@ std::vector<LinearDimensionLayout> labelsBesideConnectors(std::vector<LinearDime
     return dimensions;
 }
 
+// The sleeves no taller than `reach`.
+std::vector<QRectF> sleevesNoTallerThan(std::span<const QRectF> sleeves, double reach) {
+    std::vector<QRectF> ending;
+    for (const QRectF& sleeve : sleeves) {
+        if (!(sleeve.height() > reach)) ending.push_back(sleeve);
+    }
+    return ending;
+}
+
 // The group shields' dimensions, placed against every dimension placed
 // before them, each away from the cable's centre; those by their shields
 // keep clear of the sleeves too, and reach their shield from the side
 // they end up on; one that placement moved far, past every lane of the
-// wires, reaches its shield with extension lines.
+// wires, reaches its shield with extension lines. Their extension lines
+// keep off the `texts` drawn before them (the splices' references).
 std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
     const std::vector<LinearDimensionLayout>& groupDimensions, std::vector<LinearDimensionLayout> placedBefore,
     const std::vector<QRectF>& groupObstacles, const std::vector<QRectF>& sleeveRects, const QRectF& jacketRect,
     const WirePaint& wires, const std::vector<PreparedWireGroupShield>& groupShields,
-    const std::vector<WireGroupVisualLayout>& groupLayouts, const std::vector<double>& laneYs) {
+    const std::vector<WireGroupVisualLayout>& groupLayouts, const std::vector<double>& laneYs,
+    std::span<const QRectF> texts) {
     std::vector<LinearDimensionLayout> placedGroupDimensions;
     PlacedDimensions placed(placedBefore);
     const double jacketCentreY = jacketRect.center().y();
@@ -1823,7 +1834,22 @@ std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
         const std::span<const QRectF> sleeves =
             byShield ? std::span<const QRectF>(sleeveRects) : std::span<const QRectF>();
         LinearDimensionLayout result =
-            placeDimensionClearOfHeatShrinks(dimension, wires, groupObstacles, placed, sleeves, direction);
+            placeDimensionClearOfHeatShrinks(dimension, wires, groupObstacles, placed, sleeves, direction, texts);
+        constexpr double keptReach = 16 * dimensionLaneHeight;
+        const auto farFromShield = [&](const LinearDimensionLayout& placedLayout) {
+            return !(std::abs(placedLayout.lineY() - dimension.lineY()) <= keptReach);
+        };
+        // Sleeves along wires that run by the shield for longer than the
+        // lanes within reach of it can leave no lane there to stand on: the
+        // label's plate may lie over them, as over the wires they cover.
+        if (byShield && farFromShield(result)) {
+            const std::vector<QRectF> shortSleeves = sleevesNoTallerThan(sleeves, keptReach);
+            if (shortSleeves.size() < sleeves.size()) {
+                const LinearDimensionLayout overSleeves = placeDimensionClearOfHeatShrinks(
+                    dimension, wires, groupObstacles, placed, shortSleeves, direction, texts);
+                if (!farFromShield(overSleeves)) result = overSleeves;
+            }
+        }
         // Where no lane on its side lets its extension lines run whole to
         // the shield, the dimension is measured from the shield's other
         // side when it finds such a lane there; else, within a connector's
@@ -1834,11 +1860,10 @@ std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
             if (const std::optional<LinearDimensionLayout> other =
                     groupShieldDimensionOnOtherSide(dimension, groupShields)) {
                 const LinearDimensionLayout there =
-                    placeDimensionClearOfHeatShrinks(*other, wires, groupObstacles, placed, sleeves, -direction);
+                    placeDimensionClearOfHeatShrinks(*other, wires, groupObstacles, placed, sleeves, -direction, texts);
                 if (there.startExtensionOrigin) result = there;
             }
-            constexpr double keptReach = 16 * dimensionLaneHeight;
-            if (!result.startExtensionOrigin && std::abs(result.lineY() - dimension.lineY()) <= keptReach) {
+            if (!result.startExtensionOrigin && !farFromShield(result)) {
                 result.startExtensionOrigin = dimension.startExtensionOrigin;
                 result.endExtensionOrigin = dimension.endExtensionOrigin;
             }
@@ -2412,8 +2437,8 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
             : placeGroupShieldDimensions(
                   before.groupDimensions,
                   joinedDimensions({&cableSleeveDimensions, &wireDimensions, &provisionalGroupSleeveDimensions}),
-                  groupObstacles, heatShrinkRects, jacketRect, wires, groupShields, before.groups->groupLayouts,
-                  before.laneYs);
+                  withJacketPrint(groupObstacles, before.body), heatShrinkRects, jacketRect, wires, groupShields,
+                  before.groups->groupLayouts, before.laneYs, spliceLabels);
     const std::vector<PreparedCableEndMarker> markers = placeCableEndMarkers(
         v, jacketRect,
         markerObstaclesOf(v, jacketRect, cableSleeveRects, run, placedGroupDimensions, cableSleeveDimensions));
@@ -2457,13 +2482,15 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         }
         // A body dimension that found no place near what it measures
         // reaches it past the wires' dimension labels drawn before, under
-        // them as under the labels among the lanes.
-        std::vector<QRectF> wireLabels = wireDimensionLabelsAmongLanes(wireDimensions, laneYs, false);
-        wireLabels.insert(wireLabels.end(), wireLabelsAmongLanes.begin(), wireLabelsAmongLanes.end());
+        // them as under the labels among the lanes; a group shield's
+        // dimension kept by its shield passes under the splices' references.
+        std::vector<QRectF> labelsBefore = wireDimensionLabelsAmongLanes(wireDimensions, laneYs, false);
+        labelsBefore.insert(labelsBefore.end(), wireLabelsAmongLanes.begin(), wireLabelsAmongLanes.end());
+        labelsBefore.insert(labelsBefore.end(), spliceLabels.begin(), spliceLabels.end());
         drawDimensionsLinesFirst(canvas,
                                  {&annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions,
                                   &groupSleeveDimensions},
-                                 wireLabels);
+                                 labelsBefore);
     }
     if (!recording || !recording->recordGroupLabels(canvas, *before.groups)) drawWireGroupLabels(canvas, groupLayouts);
     drawCableEndMarkers(canvas, markers);

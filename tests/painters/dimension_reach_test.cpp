@@ -109,6 +109,26 @@ void expectEveryDimensionFollowed(const std::vector<RecordedOperation>& operatio
     EXPECT_TRUE(leaders.empty()) << leaders.join(u'\n').toStdString();
 }
 
+// The group shields' dimensions that do not reach their shield with both
+// extension lines. In the drawing with group sleeves every one can: one
+// that stands lanes away among the fan, its ticks meeting whatever wires
+// pass there, is followed to nothing.
+QStringList groupShieldDimensionsWithoutReach(const std::vector<DrawnDimension>& dimensions,
+                                              const std::string& language) {
+    const QString caption = language == "de" ? QStringLiteral("Gruppenschirm ") : QStringLiteral("Group shield ");
+    QStringList found;
+    for (const DrawnDimension& dimension : dimensions) {
+        if (!dimension.text.startsWith(caption) || dimension.extensionLines.size() == 2) continue;
+        found << QStringLiteral("\"%1\" line (%2 %3)-(%4 %5)")
+                     .arg(dimension.text)
+                     .arg(dimension.line.x1())
+                     .arg(dimension.line.y1())
+                     .arg(dimension.line.x2())
+                     .arg(dimension.line.y2());
+    }
+    return found;
+}
+
 // One sheet: a sample file, a generated project or the drawing with group
 // sleeves, in one language.
 struct ReachCase {
@@ -137,7 +157,10 @@ TEST_P(DimensionReachTest, EveryDimensionCanBeFollowedToWhatItMeasures) {
     if (c.enriched) {
         const CablePainter painter(bench::enrichedDrawingValues(true, seating, reachCatalogFor(c.language)));
         ASSERT_FALSE(painter.recordingError());
-        expectEveryDimensionFollowed(recordedCableParts(painter), c.stillOff, c.leadersStillAcross);
+        const std::vector<RecordedOperation> operations = recordedCableParts(painter);
+        expectEveryDimensionFollowed(operations, c.stillOff, c.leadersStillAcross);
+        const QStringList apart = groupShieldDimensionsWithoutReach(drawnDimensions(operations), c.language);
+        EXPECT_TRUE(apart.empty()) << apart.join(u'\n').toStdString();
         return;
     }
     std::unique_ptr<CableProject> project;
