@@ -1433,8 +1433,7 @@ struct SceneBeforeWires {
 };
 
 // Where the print on the jacket shows. It is read like any other text:
-// a dimension laid across the jacket, the wires' own as the body's, keeps
-// its label and line off it.
+// the wires' dimensions keep off it as off the labels placed before them.
 std::vector<QRectF> jacketPrintRects(const CableBodyParts& body) {
     std::vector<QRectF> rects;
     for (const PreparedCableJacketMarking& marking : body.markings) {
@@ -1443,12 +1442,6 @@ std::vector<QRectF> jacketPrintRects(const CableBodyParts& body) {
         }
     }
     return rects;
-}
-
-std::vector<QRectF> withJacketPrint(std::vector<QRectF> obstacles, const CableBodyParts& body) {
-    const std::vector<QRectF> print = jacketPrintRects(body);
-    obstacles.insert(obstacles.end(), print.begin(), print.end());
-    return obstacles;
 }
 
 WirePainterInputs wirePainterInputs(const CablePainterValues& v, const SceneBeforeWires& before,
@@ -1491,7 +1484,12 @@ WirePainterInputs wirePainterInputs(const CablePainterValues& v, const SceneBefo
         .lengthSystem = v.lengthDisplaySystem,
         .drawingTexts = v.drawingTexts,
         .cableHeatShrinkBounds = before.cableSleeveRects,
-        .labelBounds = withJacketPrint(withLaterLayerObstacles(before.groupLabelRects, v), before.body),
+        .labelBounds = [&] {
+            std::vector<QRectF> labels = withLaterLayerObstacles(before.groupLabelRects, v);
+            const std::vector<QRectF> print = jacketPrintRects(before.body);
+            labels.insert(labels.end(), print.begin(), print.end());
+            return labels;
+        }(),
         .groupBrackets = [&] {
             std::vector<QRectF> brackets;
             const std::vector<PreparedWireGroupShield>& shields = before.groups->groupShields;
@@ -2329,6 +2327,15 @@ void uniteBoundsOfPartsAfterWires(QRectF& bounds, const CablePainterValues& v, c
     for (const std::vector<QRectF>* rects : placed) {
         for (const QRectF& rect : *rects) uniteNonEmpty(bounds, rect);
     }
+}
+
+// The print on the jacket is read like any other text: a body dimension
+// laid across the jacket keeps its label and line off it, as off the
+// `obstacles`.
+std::vector<QRectF> withJacketPrint(std::vector<QRectF> obstacles, const CableBodyParts& body) {
+    const std::vector<QRectF> print = jacketPrintRects(body);
+    obstacles.insert(obstacles.end(), print.begin(), print.end());
+    return obstacles;
 }
 
 // Where the splices' reference labels stand.
