@@ -610,6 +610,8 @@ struct WireRunKey {
     double jacketCutLeft = 0;
     double jacketCutRight = 0;
     std::vector<QRectF> cableSleeveRects;
+    // The wires' dimensions keep off the print on the jacket.
+    std::vector<QRectF> jacketPrint;
     CarriedState state;
 
     bool operator==(const WireRunKey& other) const {
@@ -621,7 +623,7 @@ struct WireRunKey {
         return size.width() == other.size.width() && size.height() == other.size.height() &&
                sameReals(laneYs, other.laneYs) && jacketCutLeft == other.jacketCutLeft &&
                jacketCutRight == other.jacketCutRight && sameList(cableSleeveRects, other.cableSleeveRects, sameRect) &&
-               state == other.state;
+               sameList(jacketPrint, other.jacketPrint, sameRect) && state == other.state;
     }
 };
 
@@ -1430,6 +1432,18 @@ struct SceneBeforeWires {
     const QRectF& jacketRect() const { return body.jacket.outerRect; }
 };
 
+// Where the print on the jacket shows. It is read like any other text:
+// the wires' dimensions keep off it as off the labels placed before them.
+std::vector<QRectF> jacketPrintRects(const CableBodyParts& body) {
+    std::vector<QRectF> rects;
+    for (const PreparedCableJacketMarking& marking : body.markings) {
+        if (isCableJacketMarkingFullyVisible(body.cutouts, marking, body.jacket, body.windows)) {
+            rects.push_back(marking.visualBounds());
+        }
+    }
+    return rects;
+}
+
 WirePainterInputs wirePainterInputs(const CablePainterValues& v, const SceneBeforeWires& before,
                                     std::function<WireStrokes*(QPainter&)> keepApart) {
     std::vector<PreparedConnector> connectors;
@@ -1470,7 +1484,12 @@ WirePainterInputs wirePainterInputs(const CablePainterValues& v, const SceneBefo
         .lengthSystem = v.lengthDisplaySystem,
         .drawingTexts = v.drawingTexts,
         .cableHeatShrinkBounds = before.cableSleeveRects,
-        .labelBounds = withLaterLayerObstacles(before.groupLabelRects, v),
+        .labelBounds = [&] {
+            std::vector<QRectF> labels = withLaterLayerObstacles(before.groupLabelRects, v);
+            const std::vector<QRectF> print = jacketPrintRects(before.body);
+            labels.insert(labels.end(), print.begin(), print.end());
+            return labels;
+        }(),
         .groupBrackets = [&] {
             std::vector<QRectF> brackets;
             const std::vector<PreparedWireGroupShield>& shields = before.groups->groupShields;
@@ -1543,6 +1562,7 @@ DrawnWireRun drawWireRun(QPainter& canvas, const CablePainterValues& v, const Sc
         .jacketCutLeft = before.body.cutouts.jacketRect.left(),
         .jacketCutRight = before.body.cutouts.jacketRect.right(),
         .cableSleeveRects = before.cableSleeveRects,
+        .jacketPrint = jacketPrintRects(before.body),
         .state = CarriedState::of(canvas),
     };
     DrawnWireRun drawn;
@@ -2338,11 +2358,8 @@ void uniteBoundsOfPartsAfterWires(QRectF& bounds, const CablePainterValues& v, c
 // laid across the jacket keeps its label and line off it, as off the
 // `obstacles`.
 std::vector<QRectF> withJacketPrint(std::vector<QRectF> obstacles, const CableBodyParts& body) {
-    for (const PreparedCableJacketMarking& marking : body.markings) {
-        if (isCableJacketMarkingFullyVisible(body.cutouts, marking, body.jacket, body.windows)) {
-            obstacles.push_back(marking.visualBounds());
-        }
-    }
+    const std::vector<QRectF> print = jacketPrintRects(body);
+    obstacles.insert(obstacles.end(), print.begin(), print.end());
     return obstacles;
 }
 

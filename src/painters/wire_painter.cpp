@@ -1764,6 +1764,9 @@ std::vector<std::optional<LinearDimensionLayout>> placeWireEndDimensions(
             }
             std::vector<QRectF> occupied = obstacles.shieldTerminationObstacles[s];
             append(occupied, freeHardwareBounds[s]);
+            // The splices and their references were placed before: a stack
+            // beside a free end keeps off them as the breakout does.
+            append(occupied, obstacles.spliceObstacles[s]);
             append(occupied, in.labelBounds);
             // The free end of a side with a connector lies under it.
             append(occupied, obstacles.connectorObstacles[s]);

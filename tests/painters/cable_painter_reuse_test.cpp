@@ -9,6 +9,7 @@
 #include "rendering/recording_paint_device.h"
 
 #include "large_project_generator.h"
+#include "l10n/app_localizations_de.h"
 #include "support/seeded_projects.h"
 #include "models/cable_end.h"
 #include "models/cable_project.h"
@@ -32,8 +33,9 @@
 namespace veltrion {
 namespace {
 
-std::shared_ptr<CablePainter> reusePainterOf(const CableProject& project) {
-    return createProjectCablePainter(project, DrawingTextCatalog::none(), LengthDisplaySystem::metric);
+std::shared_ptr<CablePainter> reusePainterOf(const CableProject& project,
+                                             const DrawingTextCatalog& texts = DrawingTextCatalog::none()) {
+    return createProjectCablePainter(project, texts, LengthDisplaySystem::metric);
 }
 
 struct ReuseEdit {
@@ -51,17 +53,19 @@ struct ReuseEdit {
 // taking over from its predecessor records the scene a fresh painter
 // records, and shows the edit where the project shows it. With
 // `checkWiresKept`, whether the wires' run was taken over is checked too.
+// The captions are `texts`'.
 void expectEachSuccessorRecordsWhatAFreshPainterRecords(CableProject& project, const std::vector<ReuseEdit>& edits,
-                                                        bool checkWiresKept) {
-    std::shared_ptr<CablePainter> previous = reusePainterOf(project);
+                                                        bool checkWiresKept,
+                                                        const DrawingTextCatalog& texts = DrawingTextCatalog::none()) {
+    std::shared_ptr<CablePainter> previous = reusePainterOf(project, texts);
     QString previousDigest = testing_support::replayedSceneDigest(*previous);
     for (const ReuseEdit& edit : edits) {
         SCOPED_TRACE(edit.name);
         edit.apply(project);
-        const std::shared_ptr<CablePainter> incremental = reusePainterOf(project);
+        const std::shared_ptr<CablePainter> incremental = reusePainterOf(project, texts);
         incremental->reusePreparedPartsOf(*previous);
         const QString digest = testing_support::replayedSceneDigest(*incremental);
-        EXPECT_EQ(digest, testing_support::replayedSceneDigest(*reusePainterOf(project)));
+        EXPECT_EQ(digest, testing_support::replayedSceneDigest(*reusePainterOf(project, texts)));
         if (edit.shows) {
             EXPECT_NE(digest, previousDigest) << "the edit changed nothing drawn";
         }
@@ -118,20 +122,31 @@ TEST(CablePainterReuseTest, EveryEditRecordsTheSceneAFreshPainterRecords) {
     expectEachSuccessorRecordsWhatAFreshPainterRecords(*project, edits, true);
 }
 
-// The body's dimensions keep off the print on the jacket: an edit of the
-// print alone places them again (a project whose raw cable dimension was
-// moved across the jacket, beside the print).
+// The body's dimensions and the wires' keep off the print on the jacket:
+// an edit of the print alone places them again (projects whose raw cable
+// dimension was moved across the jacket, beside the print (51), and whose
+// wire's breakout label beside the jacket was moved off the print in
+// German (289)).
 TEST(CablePainterReuseTest, AnEditOfTheJacketPrintPlacesTheBodyDimensionsAgain) {
-    const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(51);
-    const std::vector<ReuseEdit> edits{
-        {"print removed", [](CableProject& p) { p.cable()->jacketMarkings.clear(); }, true},
-        {"print back",
-         [](CableProject& p) {
-             p.cable()->jacketMarkings = testing_support::buildSeededProject(51)->cable()->jacketMarkings;
-         },
-         true},
+    const DrawingTextCatalog german = DrawingTextCatalog::fromLocalizations(std::make_shared<AppLocalizationsDe>());
+    struct PrintCase {
+        std::uint32_t seed;
+        const DrawingTextCatalog* texts;
     };
-    expectEachSuccessorRecordsWhatAFreshPainterRecords(*project, edits, false);
+    for (const PrintCase& printCase : {PrintCase{51, &DrawingTextCatalog::none()}, PrintCase{289, &german}}) {
+        const std::uint32_t seed = printCase.seed;
+        SCOPED_TRACE(seed);
+        const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
+        const std::vector<ReuseEdit> edits{
+            {"print removed", [](CableProject& p) { p.cable()->jacketMarkings.clear(); }, true},
+            {"print back",
+             [seed](CableProject& p) {
+                 p.cable()->jacketMarkings = testing_support::buildSeededProject(seed)->cable()->jacketMarkings;
+             },
+             true},
+        };
+        expectEachSuccessorRecordsWhatAFreshPainterRecords(*project, edits, false, *printCase.texts);
+    }
 }
 
 // One wire's, one group's or one end's edit, as the panels make them, each

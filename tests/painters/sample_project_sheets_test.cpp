@@ -408,17 +408,30 @@ TEST(SampleProjectSheetsTest, SeededProjectsWithGroupShieldsBySplicesCoverNoText
 }
 
 // Seeds beyond the first fifty whose texts were covered, one per kind of
-// crowding: a body dimension laid across the jacket's print (51, 117, 143;
-// 113 in English), a group sleeve's dimension whose extension lines ran
-// through the reference of the splice beside the sleeve (128).
+// crowding: a body dimension laid across the jacket's print (51, 113, 117,
+// 143), a group sleeve's dimension whose extension lines ran through the
+// reference of the splice beside the sleeve (128).
 TEST(SampleProjectSheetsTest, SeededProjectsWithCrowdedBodyAndSleevesCoverNoText) {
     for (const std::uint32_t seed : {51u, 113u, 117u, 128u, 143u}) {
         const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
         for (const char* language : {"en", "de"}) {
-            // In German the wire's own breakout label beside the jacket
-            // still meets the print: the wire's dimensions are placed
-            // before the body's.
-            if (seed == 113 && std::strcmp(language, "de") == 0) continue;
+            SCOPED_TRACE(testing_support::describeSeededProject(seed).toStdString() + " " + language);
+            const auto printed = createProjectDrawingPainter(*project, requestFor(*project, language, true));
+            ASSERT_NE(printed, nullptr);
+            const auto covered = drawingOverlaps(sheetTextOverlaps(printed));
+            EXPECT_TRUE(covered.empty()) << describeTextOverlaps(covered).toStdString();
+        }
+    }
+}
+
+// Seeds whose wires' own dimensions covered what was placed before them,
+// in German: a wire's breakout label beside the jacket lying on the
+// jacket's print (289, 318), the strip and tin lengths stacked beside a
+// free wire end lying on a splice and its reference (145, 146, 396).
+TEST(SampleProjectSheetsTest, SeededProjectsWithWireDimensionsBesideSplicesAndJacketPrintCoverNoText) {
+    for (const std::uint32_t seed : {145u, 146u, 289u, 318u, 396u}) {
+        const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
+        for (const char* language : {"en", "de"}) {
             SCOPED_TRACE(testing_support::describeSeededProject(seed).toStdString() + " " + language);
             const auto printed = createProjectDrawingPainter(*project, requestFor(*project, language, true));
             ASSERT_NE(printed, nullptr);
