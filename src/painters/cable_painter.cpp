@@ -2068,40 +2068,20 @@ IdentificationRects identificationRectsOf(const std::vector<PreparedCableEndIden
 // labels, hidden beneath them as their plates hide the wires there.
 void drawDimensionsLinesFirst(QPainter& canvas, std::initializer_list<DimensionList> dimensionLists,
                               std::span<const QRectF> labelsOver = {}) {
+    const auto textsOver = [&](const QRectF& region, const std::function<void(const QRectF&)>& visit) {
+        for (const QRectF& label : labelsOver) {
+            if (rectsOverlap(region, label)) visit(label);
+        }
+    };
     for (DimensionList list : dimensionLists) {
         for (const LinearDimensionLayout& dimension : *list) {
-            // The extension lines run straight up or down: each is shown
-            // where no label lies over it, the rest of the dimension whole.
-            QPainterPath shown;
-            shown.setFillRule(Qt::WindingFill);
-            bool hidden = false;
-            const QRectF lines = inflatedRect(linearDimensionContentBounds(dimension), 2);
-            shown.addRect(lines);
-            for (const auto& [from, to] : {std::pair{dimension.start, dimension.startExtensionOrigin},
-                                           std::pair{dimension.end, dimension.endExtensionOrigin}}) {
-                if (!to) continue;
-                const QRectF line = inflatedRect(spannedRect(from, *to), 0.5);
-                std::vector<std::pair<double, double>> under;
-                for (const QRectF& label : labelsOver) {
-                    if (rectsOverlap(line, label)) under.emplace_back(label.top(), label.bottom());
-                }
-                hidden = hidden || !under.empty();
-                std::sort(under.begin(), under.end());
-                double top = line.top();
-                for (const auto& [labelTop, labelBottom] : under) {
-                    if (labelTop > top) shown.addRect(QRectF(QPointF(line.left() - 1, top), QPointF(line.right() + 1, labelTop)));
-                    top = std::max(top, labelBottom);
-                }
-                if (line.bottom() > top) {
-                    shown.addRect(QRectF(QPointF(line.left() - 1, top), QPointF(line.right() + 1, line.bottom())));
-                }
-            }
-            if (!hidden) {
+            const std::optional<QPainterPath> shown = linearDimensionShownUnderTexts(dimension, textsOver);
+            if (!shown) {
                 drawLinearDimensionLines(canvas, dimension);
                 continue;
             }
             const PainterStateScope clipped(canvas);
-            canvas.setClipPath(shown, Qt::IntersectClip);
+            canvas.setClipPath(*shown, Qt::IntersectClip);
             drawLinearDimensionLines(canvas, dimension);
         }
     }
