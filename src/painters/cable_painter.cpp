@@ -1879,9 +1879,23 @@ std::vector<QRectF> markerLeaderObstaclesOf(const std::vector<QRectF>& groupLabe
     return obstacles;
 }
 
-std::vector<PreparedCableEndMarker> placeCableEndMarkers(const CablePainterValues& v, const QRectF& jacketRect,
-                                                         const std::vector<QRectF>& markerObstacles,
-                                                         const std::vector<QRectF>& leaderObstacles) {
+std::vector<QRectF> markerObstaclesOf(const CablePainterValues& v, const QRectF& jacketRect,
+                                      const std::vector<QRectF>& cableSleeveRects, const WireRunObstacles& run,
+                                      const std::vector<LinearDimensionLayout>& placedGroupDimensions,
+                                      const std::vector<LinearDimensionLayout>& cableSleeveDimensions);
+
+// The markers of both sides, clear of what was placed before them, their
+// leaders clear of the texts and the dimensions' lines.
+std::vector<PreparedCableEndMarker> placeCableEndMarkers(
+    const CablePainterValues& v, const QRectF& jacketRect, const std::vector<QRectF>& cableSleeveRects,
+    const WireRunObstacles& run, const std::vector<QRectF>& groupLabelRects,
+    const std::vector<LinearDimensionLayout>& placedGroupDimensions,
+    const std::vector<LinearDimensionLayout>& cableSleeveDimensions) {
+    if (v.sideA.markers.empty() && v.sideB.markers.empty()) return {};
+    const std::vector<QRectF> markerObstacles =
+        markerObstaclesOf(v, jacketRect, cableSleeveRects, run, placedGroupDimensions, cableSleeveDimensions);
+    const std::vector<QRectF> leaderObstacles =
+        markerLeaderObstaclesOf(groupLabelRects, {&run.wireDimensions, &placedGroupDimensions, &cableSleeveDimensions});
     std::vector<PreparedCableEndMarker> markers =
         prepareCableEndMarkers(jacketRect, v.sideA.markers, markerObstacles, CableSide::a, leaderObstacles);
     for (PreparedCableEndMarker& marker :
@@ -2457,12 +2471,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                   groupObstacles, heatShrinkRects, jacketRect, wires, groupShields, before.groups->groupLayouts,
                   before.laneYs);
     const std::vector<PreparedCableEndMarker> markers = placeCableEndMarkers(
-        v, jacketRect,
-        markerObstaclesOf(v, jacketRect, cableSleeveRects, run, placedGroupDimensions, cableSleeveDimensions),
-        v.sideA.markers.empty() && v.sideB.markers.empty()
-            ? std::vector<QRectF>{}
-            : markerLeaderObstaclesOf(groupLabelRectList,
-                                      {&wireDimensions, &placedGroupDimensions, &cableSleeveDimensions}));
+        v, jacketRect, cableSleeveRects, run, groupLabelRectList, placedGroupDimensions, cableSleeveDimensions);
     std::vector<QRectF> markerBounds;
     for (const PreparedCableEndMarker& marker : markers) markerBounds.push_back(marker.bounds);
     const std::vector<PreparedCableEndIdentification> identifications = placeCableEndIdentifications(
