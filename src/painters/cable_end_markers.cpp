@@ -198,7 +198,8 @@ std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
         // dimension's line reads as part of it: such a place gives way to
         // the next one, nearest the jacket first, at either end of the
         // zone, whose body and leader are both clear. Where none is near,
-        // the marker keeps its place.
+        // the marker keeps its place and its leader passes under the labels
+        // drawn later.
         bool leaderUnderLabels = false;
         if (!band && leaderMeets(candidate)) {
             const double firstX = slot % 2 == 0 ? outerX : innerX;
