@@ -33,6 +33,9 @@ constexpr double markerTextPadding = 10;
 constexpr double leaderHalfWidth = 0.75;
 constexpr double attachmentRadius = 2.5;
 constexpr double attachmentBoxSize = 6.2;
+// How many lanes past its own a marker whose leader is barred looks for a
+// clear place.
+constexpr int leaderSearchLanes = 8;
 
 constexpr ArgbColor markerTextColor = 0xFF172027;
 constexpr ArgbColor markerOutlineColor = 0xFF263238;
@@ -133,7 +136,8 @@ DrawingTextLayout endMarkerTextPainter(const QString& text, double maxWidth) {
 
 std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
                                                            const std::vector<CableEndMarker>& markers,
-                                                           const std::vector<QRectF>& obstacles, CableSide side) {
+                                                           const std::vector<QRectF>& obstacles, CableSide side,
+                                                           std::span<const QRectF> leaderObstacles) {
     const QRectF zone = cableEndMarkerZone(jacket, side);
     std::array<int, 3> counters{0, 0, 0};
 
@@ -146,6 +150,21 @@ std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
     const auto conflicts = [&](const QRectF& candidate) {
         return std::any_of(blocked.begin(), blocked.end(),
                            [&](const QRectF& rect) { return plainOverlap(rect, candidate); });
+    };
+    std::vector<QRectF> leaderBlocked;
+    for (const QRectF& rect : leaderObstacles) {
+        if (isFiniteRect(rect) && !rect.isEmpty()) leaderBlocked.push_back(rect);
+    }
+    // The leader of a flag above the jacket or of a tag below it, from the
+    // body to the jacket's edge.
+    const auto leaderMeets = [&](const QRectF& candidate) {
+        if (leaderBlocked.empty()) return false;
+        const bool above = candidate.center().y() < jacket.center().y();
+        const double cx = candidate.center().x();
+        const QRectF leader(QPointF(cx - leaderHalfWidth, above ? candidate.bottom() : jacket.bottom()),
+                            QPointF(cx + leaderHalfWidth, above ? jacket.top() : candidate.top()));
+        return std::any_of(leaderBlocked.begin(), leaderBlocked.end(),
+                           [&](const QRectF& rect) { return plainOverlap(rect, leader); });
     };
 
     std::vector<PreparedCableEndMarker> prepared;
@@ -175,11 +194,35 @@ std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
         if (!band) {
             while (conflicts(candidate)) candidate = centredRect(QPointF(x, centerYForLane(++lane)), size);
         }
+        // A leader across a text would strike it out, and one across a
+        // dimension's line reads as part of it: such a place gives way to
+        // the next one, nearest the jacket first, at either end of the
+        // zone, whose body and leader are both clear. Where none is near,
+        // the marker keeps its place and its leader passes under the labels
+        // drawn later.
+        bool leaderUnderLabels = false;
+        if (!band && leaderMeets(candidate)) {
+            const double firstX = slot % 2 == 0 ? outerX : innerX;
+            const double otherX = firstX == outerX ? innerX : outerX;
+            const int firstLane = slot / 2;
+            bool found = false;
+            for (int k = firstLane; k <= lane + leaderSearchLanes && !found; ++k) {
+                for (const double at : {firstX, otherX}) {
+                    const QRectF next = centredRect(QPointF(at, centerYForLane(k)), size);
+                    if (conflicts(next) || leaderMeets(next)) continue;
+                    candidate = next;
+                    found = true;
+                    break;
+                }
+            }
+            leaderUnderLabels = !found;
+        }
 
         PreparedCableEndMarker result;
         result.type = type;
         result.color = marker.color();
         result.rect = candidate;
+        result.leaderUnderLabels = leaderUnderLabels;
         result.path.addRoundedRect(candidate, endMarkerRadius, endMarkerRadius);
         const double cx = candidate.center().x();
         switch (type) {
@@ -218,21 +261,36 @@ std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
     return prepared;
 }
 
+namespace {
+
+void drawCableEndMarkerLeader(QPainter& canvas, const PreparedCableEndMarker& marker) {
+    if (marker.type == CableEndMarkerType::wrapAround) return;
+    canvas.setPen(strokePen(argbColor(markerLeaderColor), 1.5));
+    canvas.drawLine(marker.leaderStart, marker.anchor);
+    if (marker.type == CableEndMarkerType::tag) {
+        canvas.setPen(strokePen(argbColor(markerOutlineColor), 1.2));
+        canvas.setBrush(Qt::NoBrush);
+        canvas.drawEllipse(marker.anchor, attachmentRadius, attachmentRadius);
+    }
+}
+
+}  // namespace
+
+void drawCableEndMarkerLeadersUnderLabels(QPainter& canvas, const std::vector<PreparedCableEndMarker>& markers) {
+    const PainterStateScope state(canvas);
+    for (const PreparedCableEndMarker& marker : markers) {
+        if (!marker.leaderUnderLabels) continue;
+        const DrawingPartScope part(canvas, DrawingPartKind::marker);
+        drawCableEndMarkerLeader(canvas, marker);
+    }
+}
+
 void drawCableEndMarkers(QPainter& canvas, const std::vector<PreparedCableEndMarker>& markers) {
     const QPen outlinePen = strokePen(argbColor(markerOutlineColor), 1.2);
-    const QPen leaderPen = strokePen(argbColor(markerLeaderColor), 1.5);
     const PainterStateScope state(canvas);
     for (const PreparedCableEndMarker& marker : markers) {
         const DrawingPartScope part(canvas, DrawingPartKind::marker);
-        if (marker.type != CableEndMarkerType::wrapAround) {
-            canvas.setPen(leaderPen);
-            canvas.drawLine(marker.leaderStart, marker.anchor);
-            if (marker.type == CableEndMarkerType::tag) {
-                canvas.setPen(outlinePen);
-                canvas.setBrush(Qt::NoBrush);
-                canvas.drawEllipse(marker.anchor, attachmentRadius, attachmentRadius);
-            }
-        }
+        if (!marker.leaderUnderLabels) drawCableEndMarkerLeader(canvas, marker);
         const std::vector<ArgbColor>& values = marker.color.colors();
         canvas.setPen(Qt::NoPen);
         if (values.size() >= 2) {
@@ -266,6 +324,7 @@ struct IdentificationPlace {
 struct IdentificationNeighbourhood {
     std::vector<QRectF> lines;
     std::vector<QRectF> extensionLines;
+    std::vector<QRectF> laterExtensionLines;
     // What neither the box nor its leader meets.
     std::vector<QRectF> solids;
     // Texts the leader may pass under where nothing else is clear.
@@ -349,7 +408,8 @@ bool leaderCrossesParts(const IdentificationPlace& place, std::span<const QRectF
 std::optional<IdentificationPlace> nearestClearIdentificationPlace(const QRectF& jacket, bool sideA, QSizeF boxSize,
                                                                    double stackBottom,
                                                                    const IdentificationNeighbourhood& near,
-                                                                   const IdentificationSurroundings& around) {
+                                                                   const IdentificationSurroundings& around,
+                                                                   bool mayGoBelow = true) {
     constexpr double step = 4;
     constexpr double reach = 16 * 18.0;
     constexpr double minimumLeaderRun = 8;
@@ -372,6 +432,7 @@ std::optional<IdentificationPlace> nearestClearIdentificationPlace(const QRectF&
     std::vector<Candidate> candidates;
     candidates.reserve(4 * static_cast<std::size_t>(reach / step + 1) * static_cast<std::size_t>(2 * reach / step + 1));
     for (const bool above : {true, false}) {
+        if (!above && !mayGoBelow) continue;
         // How far from the anchor the box's edge towards the jacket stands.
         const double furthestRise =
             above ? std::min(reach, std::max(anchorOf(true).y() - stackBottom, identificationGap)) : reach;
@@ -419,7 +480,10 @@ std::optional<IdentificationPlace> nearestClearIdentificationPlace(const QRectF&
             meetsAny(near.extensionLines, boxMeets) || meetsAny(near.boxOnly, boxMeets)) {
             continue;
         }
-        if (leaderMeetsDimensions(place, near.lines, near.extensionLines)) continue;
+        if (leaderMeetsDimensions(place, near.lines, near.extensionLines) ||
+            leaderMeetsDimensions(place, {}, near.laterExtensionLines)) {
+            continue;
+        }
         const auto [from, to] = testedLeader(place.leaderStart, place.anchor);
         const auto leaderMeets = [&](const QRectF& rect) { return segmentMeetsRect(from, to, rect); };
         if (meetsAny(near.solids, leaderMeets)) continue;
@@ -446,6 +510,9 @@ IdentificationNeighbourhood identificationNeighbourhood(const QRectF& jacket, bo
     IdentificationNeighbourhood near;
     for (const QRectF& line : around.dimensionLines) {
         if (isFiniteRect(line) && rectsOverlap(line, region)) near.lines.push_back(line);
+    }
+    for (const QRectF& line : around.laterExtensionLines) {
+        if (isFiniteRect(line) && rectsOverlap(line, region)) near.laterExtensionLines.push_back(line);
     }
     for (const QRectF& line : around.extensionLines) {
         if (isFiniteRect(line) && rectsOverlap(line, region)) near.extensionLines.push_back(line);
@@ -555,14 +622,18 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
         const double stackTop = box.top();
         IdentificationPlace place{
             .box = box, .leaderStart = sideA ? box.bottomRight() : box.bottomLeft(), .anchor = anchor};
-        if (leaderMeetsDimensions(place, around.dimensionLines, around.extensionLines) ||
-            leaderCrossesParts(place, around.solids)) {
+        const bool barred = leaderMeetsDimensions(place, around.dimensionLines, around.extensionLines) ||
+                            leaderCrossesParts(place, around.solids);
+        // A box whose leader would only run along a later dimension's
+        // extension line stays above the jacket: below it, it would bar
+        // the body's own dimensions from their lanes.
+        if (barred || leaderMeetsDimensions(place, {}, around.laterExtensionLines)) {
             std::vector<QRectF> boxesBelow;
             for (const PreparedCableEndIdentification& below : prepared) boxesBelow.push_back(below.boxRect);
             const IdentificationNeighbourhood near =
                 identificationNeighbourhood(jacket, sideA, boxesBelow, around);
             if (const std::optional<IdentificationPlace> clear =
-                    nearestClearIdentificationPlace(jacket, sideA, box.size(), y, near, around)) {
+                    nearestClearIdentificationPlace(jacket, sideA, box.size(), y, near, around, barred)) {
                 place = *clear;
                 box = place.box;
                 boxLeft = box.left();

@@ -38,6 +38,10 @@ struct PreparedCableEndMarker {
     QRectF textRect;
     // Everything painted; an obstacle for later placements.
     QRectF bounds;
+    // Whether the leader, with no clear place near, crosses one of the
+    // texts or lines it was to keep clear of: it is then drawn before the
+    // labels placed after the markers, whose plates keep those readable.
+    bool leaderUnderLabels = false;
 };
 
 // A boxed identification text stacked above one end of the jacket with a
@@ -87,11 +91,22 @@ DrawingTextLayout endMarkerTextPainter(const QString& text, double maxWidth);
 // side (grown by 3) tries the zone's other end; flags then climb and tags
 // descend lane by lane (34 apart) until clear. Obstacles with an edge that
 // is not finite are left out of the test, so the search always ends.
+// Where a flag's or tag's leader would then meet one of `leaderObstacles`
+// (texts and dimension lines placed before), the marker takes the nearest
+// lane, at either end of the zone, where neither its body nor its leader
+// meets anything, and keeps its place where no lane near is clear (its
+// leader then passes under the labels drawn later).
 std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
                                                            const std::vector<CableEndMarker>& markers,
-                                                           const std::vector<QRectF>& obstacles, CableSide side);
+                                                           const std::vector<QRectF>& obstacles, CableSide side,
+                                                           std::span<const QRectF> leaderObstacles = {});
 
+// Every marker with its leader, but for the leaders that pass under labels
+// (drawn before by `drawCableEndMarkerLeadersUnderLabels`).
 void drawCableEndMarkers(QPainter& canvas, const std::vector<PreparedCableEndMarker>& markers);
+// The leaders (and a tag's attachment circle) of the markers whose leaders
+// pass under labels: drawn before those labels.
+void drawCableEndMarkerLeadersUnderLabels(QPainter& canvas, const std::vector<PreparedCableEndMarker>& markers);
 
 // What stands around a jacket end when its identifications are placed.
 struct IdentificationSurroundings {
@@ -104,6 +119,13 @@ struct IdentificationSurroundings {
     // Their extension lines, as rectangles reaching a little to either
     // side: a leader may cross one, not run along it.
     std::span<const QRectF> extensionLines = {};
+    // Where the extension lines of dimensions placed after the boxes will
+    // rise, fixed by what they measure: a leader does not run along them
+    // either (a box whose leader would takes the nearest clear place above
+    // the jacket's end, where it leaves the lanes below to the body's
+    // dimensions), but a box may stand on them (the dimension then finds
+    // another place).
+    std::span<const QRectF> laterExtensionLines = {};
     // What neither a moved box nor its leader may meet (connectors,
     // markers, splices, sleeves, texts drawn over nothing); the jacket is
     // one of them anyway.

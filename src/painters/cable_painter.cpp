@@ -1904,12 +1904,47 @@ std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
     return placedGroupDimensions;
 }
 
-std::vector<PreparedCableEndMarker> placeCableEndMarkers(const CablePainterValues& v, const QRectF& jacketRect,
-                                                         const std::vector<QRectF>& markerObstacles) {
+// What a marker's leader keeps clear of: the texts placed before it, which
+// it would strike out, and the dimensions' lines, ticks and extension
+// lines, which it would be read as part of.
+std::vector<QRectF> markerLeaderObstaclesOf(const std::vector<QRectF>& groupLabelRects,
+                                            std::initializer_list<const std::vector<LinearDimensionLayout>*> placed) {
+    std::vector<QRectF> obstacles;
+    for (const QRectF& label : groupLabelRects) obstacles.push_back(inflatedRect(label, 1));
+    for (DimensionList list : placed) {
+        for (const LinearDimensionLayout& dimension : *list) {
+            obstacles.push_back(inflatedRect(linearDimensionLabelBounds(dimension), 1));
+            for (const QRectF& rect : linearDimensionLineAndTickRects(dimension, 1)) obstacles.push_back(rect);
+            for (const auto& [origin, end] : {std::pair{dimension.startExtensionOrigin, dimension.start},
+                                              std::pair{dimension.endExtensionOrigin, dimension.end}}) {
+                if (origin) obstacles.push_back(inflatedRect(spannedRect(*origin, end), 2));
+            }
+        }
+    }
+    return obstacles;
+}
+
+std::vector<QRectF> markerObstaclesOf(const CablePainterValues& v, const QRectF& jacketRect,
+                                      const std::vector<QRectF>& cableSleeveRects, const WireRunObstacles& run,
+                                      const std::vector<LinearDimensionLayout>& placedGroupDimensions,
+                                      const std::vector<LinearDimensionLayout>& cableSleeveDimensions);
+
+// The markers of both sides, clear of what was placed before them, their
+// leaders clear of the texts and the dimensions' lines.
+std::vector<PreparedCableEndMarker> placeCableEndMarkers(
+    const CablePainterValues& v, const QRectF& jacketRect, const std::vector<QRectF>& cableSleeveRects,
+    const WireRunObstacles& run, const std::vector<QRectF>& groupLabelRects,
+    const std::vector<LinearDimensionLayout>& placedGroupDimensions,
+    const std::vector<LinearDimensionLayout>& cableSleeveDimensions) {
+    if (v.sideA.markers.empty() && v.sideB.markers.empty()) return {};
+    const std::vector<QRectF> markerObstacles =
+        markerObstaclesOf(v, jacketRect, cableSleeveRects, run, placedGroupDimensions, cableSleeveDimensions);
+    const std::vector<QRectF> leaderObstacles =
+        markerLeaderObstaclesOf(groupLabelRects, {&run.wireDimensions, &placedGroupDimensions, &cableSleeveDimensions});
     std::vector<PreparedCableEndMarker> markers =
-        prepareCableEndMarkers(jacketRect, v.sideA.markers, markerObstacles, CableSide::a);
+        prepareCableEndMarkers(jacketRect, v.sideA.markers, markerObstacles, CableSide::a, leaderObstacles);
     for (PreparedCableEndMarker& marker :
-         prepareCableEndMarkers(jacketRect, v.sideB.markers, markerObstacles, CableSide::b)) {
+         prepareCableEndMarkers(jacketRect, v.sideB.markers, markerObstacles, CableSide::b, leaderObstacles)) {
         markers.push_back(std::move(marker));
     }
     return markers;
@@ -1990,6 +2025,26 @@ std::vector<PreparedCableEndIdentification> placeCableEndIdentifications(
             }
         }
     }
+    // The body's shield dimensions are placed after the boxes, but where
+    // their extension lines rise is fixed by the shield: from its exposed
+    // ends up to the shield's dimension lane. A leader keeps from running
+    // along them as along those placed before; as the dimension may yet
+    // stand elsewhere, only a leader on the line itself (within its width)
+    // counts.
+    std::vector<QRectF> laterExtensionLines;
+    if (v.showDimensionLabels && !(v.sideA.identifications.empty() && v.sideB.identifications.empty())) {
+        const PreparedOverallShield& shield = before.body.overallShield;
+        const double laneY = before.groups->shieldLaneY.value_or(jacketRect.top() - 22);
+        for (const auto& [side, lengthMm] :
+             {std::pair{CableSide::a, v.shieldLeftLength}, std::pair{CableSide::b, v.shieldRightLength}}) {
+            const std::optional<PreparedOverallShieldRegion> region = shield.regionFor(side);
+            if (!region || !(lengthMm > 0)) continue;
+            for (const double x : {region->rect.left(), region->rect.right()}) {
+                laterExtensionLines.push_back(
+                    inflatedRect(spannedRect(QPointF(x, laneY), QPointF(x, region->rect.top())), 1));
+            }
+        }
+    }
     // A box moved clear of those lines keeps off the parts and texts drawn
     // before it, and its leader with it; nor does the box hide a wire. The
     // labels drawn after the leaders, and those among the lanes that hide
@@ -2022,6 +2077,7 @@ std::vector<PreparedCableEndIdentification> placeCableEndIdentifications(
         .texts = identificationLeaderTexts,
         .dimensionLines = dimensionLines,
         .extensionLines = extensionLines,
+        .laterExtensionLines = laterExtensionLines,
         .solids = solids,
         .plates = plates,
         .boxObstacles = boxObstacles,
@@ -2437,8 +2493,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                   withJacketPrint(groupObstacles, before.body), heatShrinkRects, jacketRect, wires, groupShields,
                   before.groups->groupLayouts, before.laneYs, spliceLabels);
     const std::vector<PreparedCableEndMarker> markers = placeCableEndMarkers(
-        v, jacketRect,
-        markerObstaclesOf(v, jacketRect, cableSleeveRects, run, placedGroupDimensions, cableSleeveDimensions));
+        v, jacketRect, cableSleeveRects, run, groupLabelRectList, placedGroupDimensions, cableSleeveDimensions);
     std::vector<QRectF> markerBounds;
     for (const PreparedCableEndMarker& marker : markers) markerBounds.push_back(marker.bounds);
     const std::vector<PreparedCableEndIdentification> identifications = placeCableEndIdentifications(
@@ -2454,6 +2509,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     // the leaders and the extension lines pass under them.
     const std::vector<QRectF> wireLabelsAmongLanes = wireDimensionLabelsAmongLanes(wireDimensions, laneYs, true);
     drawCableEndIdentificationLeaders(canvas, identifications, wireLabelsAmongLanes);
+    drawCableEndMarkerLeadersUnderLabels(canvas, markers);
 
     // Annotations and the remaining dimensions.
     const std::vector<QRectF> annotationObstacles = joinedRects({&wireObstacles, &shieldTerminationObstacles,

@@ -135,6 +135,45 @@ TEST(CableEndMarkers, ObstaclesMoveAMarkerToTheOtherEndThenUpward) {
     EXPECT_EQ(close[0].rect.center().x(), 412);
 }
 
+// A leader that would strike out a text placed before takes the marker to
+// the nearest lane, at either end of the zone, where body and leader are
+// clear; where none is, the marker keeps its place and its leader is drawn
+// apart, before the labels whose plates then hide it.
+TEST(CableEndMarkers, ALeaderAcrossATextTakesTheNearestClearLaneOrPassesUnderIt) {
+    // Blocks the first flag's place at the jacket's end: it stands at the
+    // zone's inner end, (412, 105).
+    const QRectF nearEnd(QPointF(260, 95), QPointF(280, 100));
+    struct Case {
+        const char* name;
+        MarkerType type;
+        std::vector<QRectF> obstacles;
+        std::vector<QRectF> texts;
+        QPointF centre;
+        bool underLabels;
+    };
+    const std::vector<Case> cases{
+        {"a text beside the leader", MarkerType::flag, {nearEnd}, {QRectF(300, 121, 30, 6)}, QPointF(412, 105), false},
+        {"a text across the leader: a lane up at the jacket's end", MarkerType::flag, {nearEnd},
+         {QRectF(400, 121, 30, 6)}, QPointF(298, 71), false},
+        {"a tag's leader across a text: the zone's inner end", MarkerType::tag, {}, {QRectF(290, 232, 20, 6)},
+         QPointF(412, 255), false},
+        {"a text across every leader to the jacket", MarkerType::flag, {}, {QRectF(250, 122, 220, 6)},
+         QPointF(298, 105), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto placed = prepareCableEndMarkers(J, {marker(c.type)}, c.obstacles, A, c.texts);
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_EQ(placed[0].rect.center(), c.centre);
+        EXPECT_EQ(placed[0].leaderUnderLabels, c.underLabels);
+        const auto isLine = [](const RecordedOperation& op) { return op.kind == RecordedOperation::Kind::line; };
+        const auto drawn = recordedDrawing([&](QPainter& p) { drawCableEndMarkers(p, placed); });
+        const auto leaderFirst = recordedDrawing([&](QPainter& p) { drawCableEndMarkerLeadersUnderLabels(p, placed); });
+        EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), isLine), c.underLabels ? 0 : 1);
+        EXPECT_EQ(std::count_if(leaderFirst.begin(), leaderFirst.end(), isLine), c.underLabels ? 1 : 0);
+    }
+}
+
 TEST(CableEndMarkers, ObstaclesWithAnEdgeThatIsNotFiniteAreLeftOut) {
     // Such an obstacle would keep a flag climbing for ever.
     const std::vector<QRectF> obstacles{QRectF(QPointF(200, -inf), QPointF(800, 120)),
@@ -348,6 +387,51 @@ TEST(CableEndIdentifications, ALeaderBarredByDimensionLinesTakesTheNearestClearP
                 EXPECT_EQ(id.leaderStart, sideA ? id.boxRect.bottomLeft() : id.boxRect.bottomRight());
                 EXPECT_TRUE(sideA ? id.boxRect.left() > top.x() : id.boxRect.right() < top.x());
             }
+        }
+    }
+}
+
+// The extension lines of a dimension placed after the boxes, where they
+// will rise: a leader that would run along one takes another place above
+// the jacket, a box standing on one keeps its own (the dimension finds
+// another).
+TEST(CableEndIdentifications, ALeaderAlongALaterExtensionLineTakesAnotherPlace) {
+    // Lifts the box well above side B's end, so its leader runs steeply.
+    const std::vector<QRectF> obstacles{QRectF(700, -200, 10, 10)};
+    const PreparedCableEndIdentification own =
+        prepareCableEndIdentifications(J, identifications({"=A1+B2-W1"}), obstacles, B)[0];
+    // How long a stretch of the leader lies within the rectangle.
+    const auto lengthInside = [](QPointF from, QPointF to, const QRectF& rect) {
+        constexpr int steps = 2000;
+        int inside = 0;
+        for (int i = 0; i < steps; ++i) inside += rect.contains(from + (to - from) * ((i + 0.5) / steps)) ? 1 : 0;
+        return QLineF(from, to).length() * inside / steps;
+    };
+    const auto lineAt = [](double x) { return QRectF(QPointF(x - 2, -300), QPointF(x + 2, J.top())); };
+    struct Case {
+        const char* name;
+        QRectF line;
+        bool moved;
+    };
+    const std::vector<Case> cases{
+        {"a line the leader runs along", lineAt(J.right() - 3), true},
+        {"a line under the box", lineAt(own.boxRect.center().x()).adjusted(0, 0, 0, own.boxRect.bottom() - J.top()),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<QRectF> later{c.line};
+        const auto placed = prepareCableEndIdentifications(J, identifications({"=A1+B2-W1"}), obstacles, B,
+                                                           {.laterExtensionLines = later});
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_EQ(placed[0].boxRect != own.boxRect, c.moved);
+        if (c.moved) {
+            ASSERT_GT(lengthInside(own.leaderStart, own.anchor, c.line), 8) << "the case shows nothing";
+            EXPECT_LE(lengthInside(placed[0].leaderStart, placed[0].anchor, c.line), 8);
+            // Above the jacket still: below it, the box would bar the
+            // body's own dimensions from their lanes.
+            EXPECT_EQ(placed[0].anchor, J.topRight());
+            EXPECT_LE(placed[0].boxRect.bottom(), J.top());
         }
     }
 }

@@ -441,5 +441,26 @@ TEST(SampleProjectSheetsTest, SeededProjectsWithWireDimensionsBesideSplicesAndJa
     }
 }
 
+// Seeds whose end markers and identifications met the dimensions around
+// them: a flag whose zone had no lane its leader could reach the jacket
+// from past a sleeve's dimension text (70, 124, 251, 376, in German), and
+// identifications whose leaders ran along the extension line of the
+// body's shield dimension placed after them (123, 189, 231).
+TEST(SampleProjectSheetsTest, SeededProjectsWithMarkerAndIdentificationLeadersKeepClearOfDimensions) {
+    for (const std::uint32_t seed : {70u, 123u, 124u, 189u, 231u, 251u, 376u}) {
+        const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
+        for (const char* language : {"en", "de"}) {
+            SCOPED_TRACE(testing_support::describeSeededProject(seed).toStdString() + " " + language);
+            const auto printed = createProjectDrawingPainter(*project, requestFor(*project, language, true));
+            ASSERT_NE(printed, nullptr);
+            const auto covered = drawingOverlaps(sheetTextOverlaps(printed));
+            EXPECT_TRUE(covered.empty()) << describeTextOverlaps(covered).toStdString();
+            const std::vector<RecordedOperation> operations = recordedSheet(printed).operations;
+            const QStringList leaders = leadersAcrossDimensions(drawnDimensions(operations), operations);
+            EXPECT_TRUE(leaders.empty()) << leaders.join(u'\n').toStdString();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace veltrion
