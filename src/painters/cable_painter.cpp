@@ -1970,8 +1970,10 @@ std::vector<QRectF> wireDimensionLabelsAmongLanes(const std::vector<LinearDimens
 std::vector<PreparedCableEndIdentification> placeCableEndIdentifications(
     const CablePainterValues& v, const SceneBeforeWires& before, const WirePaint& wires, const WireRunObstacles& run,
     const std::vector<QRectF>& wireDimensionBounds, const std::vector<LinearDimensionLayout>& placedGroupDimensions,
-    const std::vector<LinearDimensionLayout>& cableSleeveDimensions, const std::vector<QRectF>& markerBounds) {
+    const std::vector<LinearDimensionLayout>& cableSleeveDimensions, const std::vector<PreparedCableEndMarker>& markers) {
     const QRectF& jacketRect = before.jacketRect();
+    std::vector<QRectF> markerBounds;
+    for (const PreparedCableEndMarker& marker : markers) markerBounds.push_back(marker.bounds);
     std::vector<QRectF> identificationObstacles =
         joinedRects({&run.wireObstacles, &run.heatShrinkRects, &v.laterLayerObstacles});
     identificationObstacles.insert(identificationObstacles.end(), wireDimensionBounds.begin(),
@@ -2053,15 +2055,18 @@ std::vector<PreparedCableEndIdentification> placeCableEndIdentifications(
     std::vector<QRectF> plates;
     std::vector<QRectF> boxObstacles;
     if (!(v.sideA.identifications.empty() && v.sideB.identifications.empty())) {
-        boxObstacles = joinedRects({&run.wireObstacles, &v.laterLayerObstacles});
-        solids = joinedRects({&markerBounds, &before.cableSleeveRects, &run.shieldTerminationObstacles,
-                              &run.heatShrinkRects});
+        // The markers are drawn over the leaders: a leader may pass under
+        // a marker's body as under a label's plate, where the markers take
+        // both corners of the jacket's end.
+        boxObstacles = joinedRects({&run.wireObstacles, &v.laterLayerObstacles, &markerBounds});
+        solids = joinedRects({&before.cableSleeveRects, &run.shieldTerminationObstacles, &run.heatShrinkRects});
         for (const PreparedConnectorAssembly& assembly : *before.assemblies) solids.push_back(assembly.bounds);
         for (const PreparedElectricalSplice& splice : wires.preparedSplices) solids.push_back(splice.bounds());
         for (const QRectF& label : wireDimensionLabelsAmongLanes(run.wireDimensions, before.laneYs, false)) {
             solids.push_back(label);
         }
         plates = before.groupLabelRects;
+        for (const PreparedCableEndMarker& marker : markers) plates.push_back(marker.rect);
         for (const WireGroupVisualLayout& group : before.groups->groupLayouts) {
             plates.push_back(group.bracketRectA);
             plates.push_back(group.bracketRectB);
@@ -2497,7 +2502,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     std::vector<QRectF> markerBounds;
     for (const PreparedCableEndMarker& marker : markers) markerBounds.push_back(marker.bounds);
     const std::vector<PreparedCableEndIdentification> identifications = placeCableEndIdentifications(
-        v, before, wires, run, *wireRun.dimensionBounds, placedGroupDimensions, cableSleeveDimensions, markerBounds);
+        v, before, wires, run, *wireRun.dimensionBounds, placedGroupDimensions, cableSleeveDimensions, markers);
     const IdentificationRects identificationRects = identificationRectsOf(identifications);
     const std::vector<QRectF>& identificationBounds = identificationRects.bounds;
     const std::vector<QRectF>& identificationCover = identificationRects.cover;

@@ -85,27 +85,15 @@ QStringList reachLinesOverEarlierLabels(const std::vector<RecordedOperation>& op
     return found;
 }
 
-// `stillOff`: captions of dimensions that may still stand off what they
-// measure on that sheet.
-void expectEveryDimensionFollowed(const std::vector<RecordedOperation>& operations,
-                                  const std::vector<QString>& stillOff = {},
-                                  const std::vector<QString>& leadersStillAcross = {}) {
+void expectEveryDimensionFollowed(const std::vector<RecordedOperation>& operations) {
     const std::vector<DrawnDimension> dimensions = drawnDimensions(operations);
     EXPECT_FALSE(dimensions.empty());
-    QStringList floating = floatingDimensions(dimensions, operations);
-    floating.removeIf([&](const QString& line) {
-        return std::any_of(stillOff.begin(), stillOff.end(),
-                           [&](const QString& caption) { return line.startsWith(u'"' + caption); });
-    });
+    const QStringList floating = floatingDimensions(dimensions, operations);
     EXPECT_TRUE(floating.empty()) << floating.size() << " dimension(s) off what they measure:\n"
                                   << floating.join(u'\n').toStdString();
     const QStringList over = reachLinesOverEarlierLabels(operations);
     EXPECT_TRUE(over.empty()) << over.join(u'\n').toStdString();
-    QStringList leaders = leadersAcrossDimensions(dimensions, operations);
-    leaders.removeIf([&](const QString& line) {
-        return std::any_of(leadersStillAcross.begin(), leadersStillAcross.end(),
-                           [&](const QString& owner) { return line.contains(QStringLiteral(" of ") + owner + u' '); });
-    });
+    const QStringList leaders = leadersAcrossDimensions(dimensions, operations);
     EXPECT_TRUE(leaders.empty()) << leaders.join(u'\n').toStdString();
 }
 
@@ -138,13 +126,6 @@ struct ReachCase {
     std::size_t generatedWires = 0;
     bool reversed = false;
     bool enriched = false;
-    // Captions that may still stand off what they measure there.
-    std::vector<QString> stillOff = {};
-    // Owners whose leaders may still cross a dimension there (side B's
-    // identification in the reversed drawing with group sleeves, which
-    // finds no clear place by the jacket's end and keeps its place on top
-    // of the stack).
-    std::vector<QString> leadersStillAcross = {};
 
     friend void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -158,7 +139,7 @@ TEST_P(DimensionReachTest, EveryDimensionCanBeFollowedToWhatItMeasures) {
         const CablePainter painter(bench::enrichedDrawingValues(true, seating, reachCatalogFor(c.language)));
         ASSERT_FALSE(painter.recordingError());
         const std::vector<RecordedOperation> operations = recordedCableParts(painter);
-        expectEveryDimensionFollowed(operations, c.stillOff, c.leadersStillAcross);
+        expectEveryDimensionFollowed(operations);
         const QStringList apart = groupShieldDimensionsWithoutReach(drawnDimensions(operations), c.language);
         EXPECT_TRUE(apart.empty()) << apart.join(u'\n').toStdString();
         return;
@@ -174,7 +155,7 @@ TEST_P(DimensionReachTest, EveryDimensionCanBeFollowedToWhatItMeasures) {
     ASSERT_NE(project, nullptr);
     const auto sheet = printedSheetOf(*project, c.language);
     ASSERT_NE(sheet, nullptr);
-    expectEveryDimensionFollowed(recordedSheet(sheet).operations, c.stillOff, c.leadersStillAcross);
+    expectEveryDimensionFollowed(recordedSheet(sheet).operations);
 }
 
 std::vector<ReachCase> reachCases() {
@@ -207,8 +188,7 @@ std::vector<ReachCase> reachCases() {
             cases.push_back({.name = "enriched_reversed_" + language,
                              .language = language,
                              .reversed = true,
-                             .enriched = true,
-                             .leadersStillAcross = {QStringLiteral("#84")}});
+                             .enriched = true});
         }
     }
     return cases;
