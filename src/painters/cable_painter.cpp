@@ -2321,6 +2321,21 @@ std::vector<QRectF> withJacketPrint(std::vector<QRectF> obstacles, const CableBo
     return obstacles;
 }
 
+// The group sleeves' dimensions, clear of the `obstacles` and the jacket's
+// print (read like any other text), of `placedBefore` and, with their
+// extension lines, of the splices' labels; each label then moved off the
+// connectors beside its sleeve and clear of the `texts` drawn after it.
+std::vector<LinearDimensionLayout> placeGroupSleeveDimensions(
+    const CablePainterValues& v, const SceneBeforeWires& before, const std::vector<PreparedGroupHeatShrink>& sleeves,
+    const std::vector<QRectF>& obstacles, const std::vector<LinearDimensionLayout>& placedBefore,
+    const std::vector<QRectF>& spliceLabels, const std::vector<QRectF>& texts = {}) {
+    if (!v.showDimensionLabels || sleeves.empty()) return {};
+    return labelsBesideConnectors(
+        groupHeatShrinkDimensionLayouts(before.jacketRect(), v.drawingTexts, v.lengthDisplaySystem,
+                                        withJacketPrint(obstacles, before.body), placedBefore, sleeves, spliceLabels),
+        *before.assemblies, texts);
+}
+
 // Where the splices' reference labels stand.
 std::vector<QRectF> spliceReferenceLabelRects(const WirePaint& wires) {
     std::vector<QRectF> rects;
@@ -2398,14 +2413,9 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     // The group sleeve dimensions, one per sleeve, are placed against every
     // dimension placed so far (measuring each) and the splices' references.
     const std::vector<QRectF> spliceLabels = spliceReferenceLabelRects(wires);
-    const std::vector<LinearDimensionLayout> provisionalGroupSleeveDimensions =
-        v.showDimensionLabels && !groupSleeves.empty()
-            ? labelsBesideConnectors(
-                  groupHeatShrinkDimensionLayouts(jacketRect, v.drawingTexts, v.lengthDisplaySystem, groupObstacles,
-                                                  joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
-                                                  groupSleeves, spliceLabels),
-                  *before.assemblies)
-            : std::vector<LinearDimensionLayout>{};
+    const std::vector<LinearDimensionLayout> provisionalGroupSleeveDimensions = placeGroupSleeveDimensions(
+        v, before, groupSleeves, groupObstacles, joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
+        spliceLabels);
     const std::vector<LinearDimensionLayout> placedGroupDimensions =
         before.groupDimensions.empty()
             ? std::vector<LinearDimensionLayout>{}
@@ -2444,17 +2454,10 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         wireSpansAtCuts(v, body, wires), recording);
     std::vector<LinearDimensionLayout> groupSleeveDimensions;
     if (v.showDimensionLabels) {
-        if (!groupSleeves.empty()) {
-            groupSleeveDimensions = labelsBesideConnectors(
-                groupHeatShrinkDimensionLayouts(
-                    jacketRect, v.drawingTexts, v.lengthDisplaySystem,
-                    joinedRects({&wireObstacles, &groupLabelRectList, &shieldTerminationObstacles,
-                                 &coveringObstacles, &identificationBoxes, &markerBounds}),
-                    joinedDimensions(
-                        {&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
-                    groupSleeves, spliceLabels),
-                *before.assemblies, joinedRects({&markerBounds, &identificationBoxes, &spliceLabels}));
-        }
+        groupSleeveDimensions = placeGroupSleeveDimensions(
+            v, before, groupSleeves, joinedRects({&groupObstacles, &identificationBoxes, &markerBounds}),
+            joinedDimensions({&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
+            spliceLabels, joinedRects({&markerBounds, &identificationBoxes, &spliceLabels}));
         // A body dimension that found no place near what it measures
         // reaches it past the wires' dimension labels drawn before, under
         // them as under the labels among the lanes.
