@@ -75,4 +75,10 @@ std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelClearOf(const Prepare
 void drawCableHeatShrinkLabels(QPainter& canvas, const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks,
                                CableSide side, double jacketBodyLength, std::span<const QRectF> obstacles);
 
+// Where those labels stand, in the sleeves' order (a sleeve without a label
+// has none): what is placed after them keeps clear of them.
+std::vector<QRectF> cableHeatShrinkLabelRects(const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks,
+                                              CableSide side, double jacketBodyLength,
+                                              std::span<const QRectF> obstacles);
+
 }  // namespace veltrion

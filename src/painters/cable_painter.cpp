@@ -721,6 +721,7 @@ struct CablePainter::KeptAnnotations {
     std::vector<QRectF> heatShrinkRects;
     std::optional<double> shieldLaneY;
     WireSpansAtCuts wiresAtCuts;
+    std::vector<QRectF> marks;
     std::vector<LinearDimensionLayout> placed;
 };
 
@@ -1598,6 +1599,20 @@ void drawLaterCableSleeveLabels(QPainter& canvas, const CablePainterValues& v, c
                               laterSleeves);
 }
 
+// Where drawLaterCableSleeveLabels puts the labels.
+std::vector<QRectF> laterCableSleeveLabelRects(const CablePainterValues& v, const QRectF& jacketRect,
+                                               const std::vector<QRectF>& cableSleeveRects,
+                                               const std::vector<QRectF>& heatShrinkRects) {
+    const std::span<const QRectF> laterSleeves =
+        std::span(heatShrinkRects).subspan(std::min(cableSleeveRects.size(), heatShrinkRects.size()));
+    std::vector<QRectF> rects =
+        cableHeatShrinkLabelRects(jacketRect, v.sideA.heatShrinks, CableSide::a, v.jacketBodyLength, laterSleeves);
+    const std::vector<QRectF> b =
+        cableHeatShrinkLabelRects(jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength, laterSleeves);
+    rects.insert(rects.end(), b.begin(), b.end());
+    return rects;
+}
+
 // The drawing's frame without the lanes its size sets aside above and below
 // the wires for what may be placed there: what is placed in them joins the
 // bounds as it is drawn, and no room is left where nothing is.
@@ -2109,7 +2124,8 @@ void uniteGroupBounds(QRectF& bounds, const std::vector<WireGroupVisualLayout>& 
 CablePainter::KeptAnnotations annotationInputs(const CablePainterValues& v, QSizeF size, std::vector<QRectF> obstacles,
                                                std::vector<LinearDimensionLayout> existingDimensions,
                                                const std::vector<QRectF>& heatShrinkRects,
-                                               std::optional<double> shieldLaneY, const WireSpansAtCuts& wiresAtCuts) {
+                                               std::optional<double> shieldLaneY, const WireSpansAtCuts& wiresAtCuts,
+                                               std::vector<QRectF> marks) {
     const auto exposure = [](const std::shared_ptr<JacketExposure>& e) {
         return std::pair{e->enabled, e->lengthMm()};
     };
@@ -2133,6 +2149,7 @@ CablePainter::KeptAnnotations annotationInputs(const CablePainterValues& v, QSiz
         .heatShrinkRects = heatShrinkRects,
         .shieldLaneY = shieldLaneY,
         .wiresAtCuts = wiresAtCuts,
+        .marks = std::move(marks),
         .placed = {},
     };
 }
@@ -2151,7 +2168,7 @@ bool sameAnnotationInputs(const CablePainter::KeptAnnotations& a, const CablePai
            a.lengthDisplaySystem == b.lengthDisplaySystem && sameTexts(a.drawingTexts, b.drawingTexts) &&
            sameRects(a.obstacles, b.obstacles) && sameList(a.existingDimensions, b.existingDimensions, SameLinearDimensionBits{}) &&
            sameRects(a.heatShrinkRects, b.heatShrinkRects) && optionalRealsEqual(a.shieldLaneY, b.shieldLaneY) &&
-           a.wiresAtCuts == b.wiresAtCuts;
+           a.wiresAtCuts == b.wiresAtCuts && sameRects(a.marks, b.marks);
 }
 
 // The ys at which the wires of `paths` cross the vertical line at `x`.
@@ -2227,21 +2244,23 @@ std::vector<LinearDimensionLayout> placedBodyAnnotations(const CableBodyPainter&
                                                          std::vector<LinearDimensionLayout> existingDimensions,
                                                          const std::vector<QRectF>& heatShrinkRects,
                                                          const WireSpansAtCuts& wiresAtCuts,
+                                                         std::vector<QRectF> marks,
                                                          CablePainter::SceneRecording* recording) {
     const std::optional<double> shieldLaneY = before.groups->shieldLaneY;
     if (!recording) {
         return body.placeAnnotations(before.body.jacket, obstacles, existingDimensions, heatShrinkRects, shieldLaneY,
-                                     wiresAtCuts);
+                                     wiresAtCuts, marks);
     }
     CablePainter::KeptAnnotations inputs = annotationInputs(v, before.size, obstacles, std::move(existingDimensions),
-                                                            heatShrinkRects, shieldLaneY, wiresAtCuts);
+                                                            heatShrinkRects, shieldLaneY, wiresAtCuts,
+                                                            std::move(marks));
     const std::shared_ptr<const CablePainter::KeptAnnotations>& inherited = recording->inheritedAnnotations;
     if (inherited && sameAnnotationInputs(*inherited, inputs)) {
         recording->annotations = inherited;
         return inherited->placed;
     }
     inputs.placed = body.placeAnnotations(before.body.jacket, inputs.obstacles, inputs.existingDimensions,
-                                          inputs.heatShrinkRects, shieldLaneY, wiresAtCuts);
+                                          inputs.heatShrinkRects, shieldLaneY, wiresAtCuts, inputs.marks);
     auto kept = std::make_shared<const CablePainter::KeptAnnotations>(std::move(inputs));
     recording->annotations = kept;
     return kept->placed;
@@ -2448,10 +2467,16 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                                                             &coveringObstacles, &identificationCover, &markerBounds,
                                                             &groupLabelRectList});
     if (v.showCableIdOnDrawing) drawCableIdentification(canvas, v.cableId, jacketRect, annotationObstacles);
+    // Drawn before them, the cable sleeves' labels and the drain references
+    // stay whole: no body dimension, nor its extension lines, crosses them.
+    std::vector<QRectF> bodyDimensionMarks =
+        laterCableSleeveLabelRects(v, jacketRect, cableSleeveRects, heatShrinkRects);
+    const std::vector<QRectF> drainReferences = drainReferenceCover(groupLayouts, groupShields);
+    bodyDimensionMarks.insert(bodyDimensionMarks.end(), drainReferences.begin(), drainReferences.end());
     const std::vector<LinearDimensionLayout> annotationDimensions = placedBodyAnnotations(
         body, v, before, withJacketPrint(annotationObstacles, before.body),
         joinedDimensions({&wireDimensions, &placedGroupDimensions, &cableSleeveDimensions}), heatShrinkRects,
-        wireSpansAtCuts(v, body, wires), recording);
+        wireSpansAtCuts(v, body, wires), std::move(bodyDimensionMarks), recording);
     std::vector<LinearDimensionLayout> groupSleeveDimensions;
     if (v.showDimensionLabels) {
         groupSleeveDimensions = placeGroupSleeveDimensions(
