@@ -257,8 +257,8 @@ void drawWireGroupGeometry(QPainter& canvas, const std::vector<WireGroupVisualLa
 
 std::vector<QRectF> drainReferenceCover(const std::vector<WireGroupVisualLayout>& layouts,
                                         const std::vector<PreparedWireGroupShield>& shields) {
-    // Short pieces: the bounds of a slanting line's piece hold little
-    // beside it.
+    // A slanting line in short pieces: the bounds of each hold little
+    // beside it. An upright or level line is its own bounds.
     constexpr double pieceLength = 6;
     constexpr double reach = referenceStrokeWidth / 2;
     std::vector<QRectF> cover;
@@ -274,7 +274,8 @@ std::vector<QRectF> drainReferenceCover(const std::vector<WireGroupVisualLayout>
                 const QPointF delta = side->polyline[i] - from;
                 const double length = std::hypot(delta.x(), delta.y());
                 if (!std::isfinite(length)) continue;
-                const int pieces = std::max(1, static_cast<int>(std::ceil(length / pieceLength)));
+                const bool slanting = delta.x() != 0 && delta.y() != 0;
+                const int pieces = slanting ? std::max(1, static_cast<int>(std::ceil(length / pieceLength))) : 1;
                 for (int k = 0; k < pieces; ++k) {
                     const QPointF a = from + delta * (static_cast<double>(k) / pieces);
                     const QPointF b = from + delta * (static_cast<double>(k + 1) / pieces);
