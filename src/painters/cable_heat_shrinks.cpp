@@ -127,18 +127,20 @@ void drawCableHeatShrinkLabels(QPainter& canvas, const QRectF& bodyRect, const s
     }
 }
 
+QRectF heatShrinkLabelRect(const PreparedHeatShrinkLabel& label) {
+    QTransform turned;
+    turned.translate(label.position.x(), label.position.y());
+    turned.rotateRadians(label.angleRadians);
+    return inflatedRect(turned.mapRect(label.localBounds()), label.haloColor ? label.haloWidth / 2 : 0);
+}
+
 std::vector<QRectF> cableHeatShrinkLabelRects(const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks,
                                               CableSide side, double jacketBodyLength,
                                               std::span<const QRectF> obstacles) {
     std::vector<QRectF> rects;
     for (const std::optional<PreparedHeatShrinkLabel>& label :
          laterCableSleeveLabels(prepareCableHeatShrinks(bodyRect, heatShrinks, side, jacketBodyLength), obstacles)) {
-        if (!label) continue;
-        QTransform turned;
-        turned.translate(label->position.x(), label->position.y());
-        turned.rotateRadians(label->angleRadians);
-        const QRectF text = turned.mapRect(label->localBounds());
-        rects.push_back(inflatedRect(text, label->haloColor ? label->haloWidth / 2 : 0));
+        if (label) rects.push_back(heatShrinkLabelRect(*label));
     }
     return rects;
 }

@@ -18,6 +18,7 @@
 #include "painters/wire_group_labels.h"
 #include "painters/wire_group_shields.h"
 #include "painters/wire_group_visual_layout.h"
+#include "painters/wire_heat_shrinks.h"
 #include "painters/wire_painter.h"
 #include "painters/wire_paths.h"
 #include "rendering/drawing_paint.h"
@@ -2340,18 +2341,46 @@ std::vector<QRectF> withJacketPrint(std::vector<QRectF> obstacles, const CableBo
     return obstacles;
 }
 
-// The group sleeves' dimensions, clear of the `obstacles` and the jacket's
-// print (read like any other text), of `placedBefore` and, with their
-// extension lines, of the splices' labels; each label then moved off the
-// connectors beside its sleeve and clear of the `texts` drawn after it.
+// Where the labels on the wires' own sleeves, drawn with the wires, stand.
+std::vector<QRectF> wireSleeveLabelRects(const CablePainterValues& v, const WirePaint& wires) {
+    std::vector<QRectF> rects;
+    for (const auto& [heatShrinks, side] :
+         {std::pair{&v.sideA.heatShrinks, CableSide::a}, std::pair{&v.sideB.heatShrinks, CableSide::b}}) {
+        const WirePathMap* paths = wires.wirePathsBySide.find(side);
+        if (heatShrinks->empty() || !paths) continue;
+        for (const std::shared_ptr<Wire>& wire : v.wires) {
+            const QPainterPath* path = wire ? paths->find(wire->id()) : nullptr;
+            if (!path) continue;
+            for (const PreparedWireHeatShrink& sleeve : prepareWireHeatShrinksForWire(
+                     *heatShrinks, wire->id(), *path, side == CableSide::a ? wire->left : wire->right)) {
+                if (sleeve.label) rects.push_back(heatShrinkLabelRect(*sleeve.label));
+            }
+        }
+    }
+    return rects;
+}
+
+// The group sleeves' dimensions, clear of the `obstacles`, the jacket's
+// print (read like any other text), the labels of the wires' and the
+// cable's sleeves and `placedBefore`; their extension lines pass those
+// labels and the splices' labels by where they can. Each label is then
+// moved off the connectors beside its sleeve and clear of the `texts`
+// drawn after it.
 std::vector<LinearDimensionLayout> placeGroupSleeveDimensions(
-    const CablePainterValues& v, const SceneBeforeWires& before, const std::vector<PreparedGroupHeatShrink>& sleeves,
+    const CablePainterValues& v, const SceneBeforeWires& before, const WirePaint& wires,
+    const std::vector<PreparedGroupHeatShrink>& sleeves,
     const std::vector<QRectF>& obstacles, const std::vector<LinearDimensionLayout>& placedBefore,
     const std::vector<QRectF>& spliceLabels, const std::vector<QRectF>& texts = {}) {
     if (!v.showDimensionLabels || sleeves.empty()) return {};
+    std::vector<QRectF> sleeveLabels = wireSleeveLabelRects(v, wires);
+    const std::vector<QRectF> cableSleeveLabels =
+        laterCableSleeveLabelRects(v, before.jacketRect(), before.cableSleeveRects, wires.heatShrinkBounds);
+    sleeveLabels.insert(sleeveLabels.end(), cableSleeveLabels.begin(), cableSleeveLabels.end());
+    const std::vector<QRectF> clearOf = joinedRects({&obstacles, &sleeveLabels});
+    const std::vector<QRectF> crossedByNone = joinedRects({&spliceLabels, &sleeveLabels});
     return labelsBesideConnectors(
         groupHeatShrinkDimensionLayouts(before.jacketRect(), v.drawingTexts, v.lengthDisplaySystem,
-                                        withJacketPrint(obstacles, before.body), placedBefore, sleeves, spliceLabels),
+                                        withJacketPrint(clearOf, before.body), placedBefore, sleeves, crossedByNone),
         *before.assemblies, texts);
 }
 
@@ -2433,7 +2462,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     // dimension placed so far (measuring each) and the splices' references.
     const std::vector<QRectF> spliceLabels = spliceReferenceLabelRects(wires);
     const std::vector<LinearDimensionLayout> provisionalGroupSleeveDimensions = placeGroupSleeveDimensions(
-        v, before, groupSleeves, groupObstacles, joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
+        v, before, wires, groupSleeves, groupObstacles, joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
         spliceLabels);
     const std::vector<LinearDimensionLayout> placedGroupDimensions =
         before.groupDimensions.empty()
@@ -2480,7 +2509,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     std::vector<LinearDimensionLayout> groupSleeveDimensions;
     if (v.showDimensionLabels) {
         groupSleeveDimensions = placeGroupSleeveDimensions(
-            v, before, groupSleeves, joinedRects({&groupObstacles, &identificationBoxes, &markerBounds}),
+            v, before, wires, groupSleeves, joinedRects({&groupObstacles, &identificationBoxes, &markerBounds}),
             joinedDimensions({&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
             spliceLabels, joinedRects({&markerBounds, &identificationBoxes, &spliceLabels}));
         // A body dimension that found no place near what it measures
