@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainterPathStroker>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
@@ -422,12 +423,16 @@ namespace {
 // it: a body dimension's extension line across a cable sleeve's label on
 // the shield's end (169, 210), a body dimension's line across a shielded
 // pair's drain reference (86, 193, 299), a group sleeve's dimension under
-// the jacket's print (223, German). No sleeve label and no print covers
-// anything, and no drain reference crosses a dimension. What else these
-// sheets show (a splice's label by a group shield's dimension, a single
-// wire's label drawn over the cable) is another layer's.
+// the jacket's print (223, German) or over the label of a wire's own
+// sleeve (200, German; 342). No sleeve label on the cable and no print
+// covers anything, nothing covers a group sleeve's dimension, and no drain
+// reference crosses a dimension. What else these sheets show (a splice's
+// label by a group shield's dimension, a wire sleeve's label by a German
+// group name) is another layer's.
 TEST(SampleProjectSheetsTest, SeededProjectsWithSleeveLabelsDrainReferencesAndPrintUnderNoDimension) {
-    for (const std::uint32_t seed : {86u, 169u, 193u, 210u, 223u, 299u}) {
+    // A group sleeve's dimension gives its length alone.
+    const QRegularExpression groupSleeveDimension(QStringLiteral("(Heat shrink|Schrumpfschlauch) \\d+\"?$"));
+    for (const std::uint32_t seed : {86u, 169u, 193u, 200u, 210u, 223u, 299u, 342u}) {
         const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
         for (const char* language : {"en", "de"}) {
             SCOPED_TRACE(testing_support::describeSeededProject(seed).toStdString() + " " + language);
@@ -436,8 +441,9 @@ TEST(SampleProjectSheetsTest, SeededProjectsWithSleeveLabelsDrainReferencesAndPr
             // The sleeves' labels belong to their sleeves; the print to no
             // part.
             std::vector<testing_support::TextOverlap> covered = drawingOverlaps(sheetTextOverlaps(printed));
-            std::erase_if(covered, [](const testing_support::TextOverlap& overlap) {
-                return !overlap.textOwner.isEmpty() && !overlap.textOwner.startsWith(QLatin1String("cable sleeve"));
+            std::erase_if(covered, [&](const testing_support::TextOverlap& overlap) {
+                return !overlap.textOwner.isEmpty() && !overlap.textOwner.startsWith(QLatin1String("cable sleeve")) &&
+                       !overlap.other.contains(groupSleeveDimension) && !overlap.text.contains(groupSleeveDimension);
             });
             EXPECT_TRUE(covered.empty()) << describeTextOverlaps(covered).toStdString();
             const std::vector<RecordedOperation> operations = recordedSheet(printed).operations;
