@@ -723,6 +723,7 @@ struct CablePainter::KeptAnnotations {
     std::optional<double> shieldLaneY;
     WireSpansAtCuts wiresAtCuts;
     std::vector<QRectF> marks;
+    std::vector<QRectF> leaders;
     std::vector<LinearDimensionLayout> placed;
 };
 
@@ -2126,7 +2127,7 @@ CablePainter::KeptAnnotations annotationInputs(const CablePainterValues& v, QSiz
                                                std::vector<LinearDimensionLayout> existingDimensions,
                                                const std::vector<QRectF>& heatShrinkRects,
                                                std::optional<double> shieldLaneY, const WireSpansAtCuts& wiresAtCuts,
-                                               std::vector<QRectF> marks) {
+                                               std::vector<QRectF> marks, std::vector<QRectF> leaders) {
     const auto exposure = [](const std::shared_ptr<JacketExposure>& e) {
         return std::pair{e->enabled, e->lengthMm()};
     };
@@ -2151,6 +2152,7 @@ CablePainter::KeptAnnotations annotationInputs(const CablePainterValues& v, QSiz
         .shieldLaneY = shieldLaneY,
         .wiresAtCuts = wiresAtCuts,
         .marks = std::move(marks),
+        .leaders = std::move(leaders),
         .placed = {},
     };
 }
@@ -2169,7 +2171,7 @@ bool sameAnnotationInputs(const CablePainter::KeptAnnotations& a, const CablePai
            a.lengthDisplaySystem == b.lengthDisplaySystem && sameTexts(a.drawingTexts, b.drawingTexts) &&
            sameRects(a.obstacles, b.obstacles) && sameList(a.existingDimensions, b.existingDimensions, SameLinearDimensionBits{}) &&
            sameRects(a.heatShrinkRects, b.heatShrinkRects) && optionalRealsEqual(a.shieldLaneY, b.shieldLaneY) &&
-           a.wiresAtCuts == b.wiresAtCuts && sameRects(a.marks, b.marks);
+           a.wiresAtCuts == b.wiresAtCuts && sameRects(a.marks, b.marks) && sameRects(a.leaders, b.leaders);
 }
 
 // The ys at which the wires of `paths` cross the vertical line at `x`.
@@ -2245,23 +2247,24 @@ std::vector<LinearDimensionLayout> placedBodyAnnotations(const CableBodyPainter&
                                                          std::vector<LinearDimensionLayout> existingDimensions,
                                                          const std::vector<QRectF>& heatShrinkRects,
                                                          const WireSpansAtCuts& wiresAtCuts,
-                                                         std::vector<QRectF> marks,
+                                                         std::vector<QRectF> marks, std::vector<QRectF> leaders,
                                                          CablePainter::SceneRecording* recording) {
     const std::optional<double> shieldLaneY = before.groups->shieldLaneY;
     if (!recording) {
         return body.placeAnnotations(before.body.jacket, obstacles, existingDimensions, heatShrinkRects, shieldLaneY,
-                                     wiresAtCuts, marks);
+                                     wiresAtCuts, marks, leaders);
     }
     CablePainter::KeptAnnotations inputs = annotationInputs(v, before.size, obstacles, std::move(existingDimensions),
                                                             heatShrinkRects, shieldLaneY, wiresAtCuts,
-                                                            std::move(marks));
+                                                            std::move(marks), std::move(leaders));
     const std::shared_ptr<const CablePainter::KeptAnnotations>& inherited = recording->inheritedAnnotations;
     if (inherited && sameAnnotationInputs(*inherited, inputs)) {
         recording->annotations = inherited;
         return inherited->placed;
     }
     inputs.placed = body.placeAnnotations(before.body.jacket, inputs.obstacles, inputs.existingDimensions,
-                                          inputs.heatShrinkRects, shieldLaneY, wiresAtCuts, inputs.marks);
+                                          inputs.heatShrinkRects, shieldLaneY, wiresAtCuts, inputs.marks,
+                                          inputs.leaders);
     auto kept = std::make_shared<const CablePainter::KeptAnnotations>(std::move(inputs));
     recording->annotations = kept;
     return kept->placed;
@@ -2497,15 +2500,13 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                                                             &groupLabelRectList});
     if (v.showCableIdOnDrawing) drawCableIdentification(canvas, v.cableId, jacketRect, annotationObstacles);
     // Drawn before them, the cable sleeves' labels and the drain references
-    // stay whole: no body dimension, nor its extension lines, crosses them.
-    std::vector<QRectF> bodyDimensionMarks =
-        laterCableSleeveLabelRects(v, jacketRect, cableSleeveRects, heatShrinkRects);
-    const std::vector<QRectF> drainReferences = drainReferenceCover(groupLayouts, groupShields);
-    bodyDimensionMarks.insert(bodyDimensionMarks.end(), drainReferences.begin(), drainReferences.end());
+    // stay whole: no body dimension's line or label crosses them, and no
+    // extension line a sleeve's label.
     const std::vector<LinearDimensionLayout> annotationDimensions = placedBodyAnnotations(
         body, v, before, withJacketPrint(annotationObstacles, before.body),
         joinedDimensions({&wireDimensions, &placedGroupDimensions, &cableSleeveDimensions}), heatShrinkRects,
-        wireSpansAtCuts(v, body, wires), std::move(bodyDimensionMarks), recording);
+        wireSpansAtCuts(v, body, wires), laterCableSleeveLabelRects(v, jacketRect, cableSleeveRects, heatShrinkRects),
+        drainReferenceCover(groupLayouts, groupShields), recording);
     std::vector<LinearDimensionLayout> groupSleeveDimensions;
     if (v.showDimensionLabels) {
         groupSleeveDimensions = placeGroupSleeveDimensions(
