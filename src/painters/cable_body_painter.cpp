@@ -121,9 +121,19 @@ struct BodyFeature {
 // placed before it, and keeps them tied to what they measure.
 class BodyDimensionPlacer {
 public:
-    BodyDimensionPlacer(std::vector<QRectF> obstacles, std::span<const LinearDimensionLayout> existingDimensions,
+    // `marks` are obstacles too; no extension line crosses one, even where
+    // it lies on the feature's edge. `leaders` keep clear of the line, its
+    // ticks and its label only: extension lines cross them as they cross
+    // the wires.
+    BodyDimensionPlacer(std::vector<QRectF> obstacles, std::span<const QRectF> marks,
+                        std::span<const QRectF> leaders, std::span<const LinearDimensionLayout> existingDimensions,
                         std::span<const QRectF> heatShrinkRects)
-        : obstacles_(std::move(obstacles)), avoided_(existingDimensions), heatShrinkRects_(heatShrinkRects) {}
+        : extensionObstacles_(std::move(obstacles)), marks_(marks), avoided_(existingDimensions),
+          heatShrinkRects_(heatShrinkRects) {
+        extensionObstacles_.insert(extensionObstacles_.end(), marks.begin(), marks.end());
+        obstacles_ = extensionObstacles_;
+        obstacles_.insert(obstacles_.end(), leaders.begin(), leaders.end());
+    }
 
     // Places `layout` near `feature` (see place) and keeps it.
     void add(const LinearDimensionLayout& layout, const BodyFeature& feature, double preferredLaneDirection = 1,
@@ -136,8 +146,10 @@ public:
     // As add, the dimension kept clear of `outline` too (and only it).
     void addClearOf(const LinearDimensionLayout& layout, const BodyFeature& feature, const QRectF& outline) {
         obstacles_.push_back(outline);
+        extensionObstacles_.push_back(outline);
         add(layout, feature);
         obstacles_.pop_back();
+        extensionObstacles_.pop_back();
     }
 
     std::vector<LinearDimensionLayout> take() { return std::move(placed_); }
@@ -168,7 +180,7 @@ private:
                                          double preferredLaneDirection) const {
         const LinearDimensionLayout natural = reaching(layout, feature);
         LinearDimensionLayout moved = placeDimensionClearOfHeatShrinks(natural, obstacles_, avoided_, heatShrinkRects_,
-                                                                       preferredLaneDirection, obstacles_);
+                                                                       preferredLaneDirection, extensionObstacles_);
         // Driven across the cable by what lies only beside the line's ends
         // (the margins around its ticks), the dimension is placed again
         // without that: it stays on its side of the cable, where a reader
@@ -178,14 +190,18 @@ private:
             const double left = std::min(natural.start.x(), natural.end.x());
             const double right = std::max(natural.start.x(), natural.end.x());
             const QRectF label = linearDimensionLabelBounds(natural);
-            std::vector<QRectF> over;
-            for (const QRectF& rect : obstacles_) {
-                const bool beside = (rect.right() <= left || rect.left() >= right) &&
-                                    (rect.right() <= label.left() || rect.left() >= label.right());
-                if (!beside) over.push_back(rect);
-            }
+            const auto over = [&](const std::vector<QRectF>& rects) {
+                std::vector<QRectF> kept;
+                for (const QRectF& rect : rects) {
+                    const bool beside = (rect.right() <= left || rect.left() >= right) &&
+                                        (rect.right() <= label.left() || rect.left() >= label.right());
+                    if (!beside) kept.push_back(rect);
+                }
+                return kept;
+            };
             const LinearDimensionLayout again = placeDimensionClearOfHeatShrinks(
-                natural, over, avoided_, heatShrinkRects_, preferredLaneDirection, over);
+                natural, over(obstacles_), avoided_, heatShrinkRects_, preferredLaneDirection,
+                over(extensionObstacles_));
             if (sideOf(again.lineY(), feature) == naturalSide) moved = again;
         }
         // Without room for whole extension lines, placement left them out.
@@ -232,8 +248,23 @@ private:
                                           std::pair{layout.end, layout.endExtensionOrigin}}) {
             if (!origin) continue;
             const QRectF line = inflatedRect(spannedRect(end, *origin), 0.5);
-            for (const QRectF& rect : obstacles_) {
+            for (const QRectF& rect : extensionObstacles_) {
                 if (isFiniteRect(rect) && rectsOverlap(line, rect) && !rect.contains(*origin)) return true;
+            }
+        }
+        return extensionLinesCrossMarks(layout);
+    }
+
+    // An obstacle holding an extension line's origin is taken for the
+    // feature itself; a mark there is not: a label standing on the
+    // feature's edge, or a leader passing it.
+    bool extensionLinesCrossMarks(const LinearDimensionLayout& layout) const {
+        for (const auto& [end, origin] : {std::pair{layout.start, layout.startExtensionOrigin},
+                                          std::pair{layout.end, layout.endExtensionOrigin}}) {
+            if (!origin) continue;
+            const QRectF line = inflatedRect(spannedRect(end, *origin), 0.5);
+            for (const QRectF& rect : marks_) {
+                if (isFiniteRect(rect) && rectsOverlap(line, rect)) return true;
             }
         }
         return false;
@@ -251,7 +282,8 @@ private:
         };
         const auto reachesNear = [&](const LinearDimensionLayout& placed, const LinearDimensionLayout& natural) {
             constexpr double nearReach = 8 * dimensionLaneHeight;
-            return placed.startExtensionOrigin && distance(placed) <= distance(natural) + nearReach;
+            return placed.startExtensionOrigin && distance(placed) <= distance(natural) + nearReach &&
+                   !extensionLinesCrossMarks(placed);
         };
         const LinearDimensionLayout mirrored = shiftLinearDimension(layout, feature.top + feature.bottom - 2 * y);
         const bool across = sideOf(y, feature) == 0;
@@ -263,10 +295,34 @@ private:
             const bool onFeature = sideOf(candidate.lineY(), feature) == 0;
             if ((across && onFeature) || reachesNear(candidate, natural)) return candidate;
         }
-        return placedUnderLabels(layout, feature, preferredLaneDirection);
+        return stoppedShortOfMarks(placedUnderLabels(layout, feature, preferredLaneDirection));
     }
 
+    // Where a mark stands on the feature's edge (a sleeve's label over a
+    // shield's end) and neither side leaves the extension lines a way past
+    // it, they end just short of the mark rather than run across its text;
+    // unless a mark further along would still be crossed.
+    LinearDimensionLayout stoppedShortOfMarks(const LinearDimensionLayout& layout) const {
+        constexpr double gap = 1;
+        LinearDimensionLayout stopped = layout;
+        for (auto [end, origin] : {std::pair{stopped.start, &stopped.startExtensionOrigin},
+                                   std::pair{stopped.end, &stopped.endExtensionOrigin}}) {
+            if (!*origin) continue;
+            const bool above = end.y() < (*origin)->y();
+            for (const QRectF& rect : marks_) {
+                if (!isFiniteRect(rect) || !inflatedRect(rect, 0.5).contains(**origin)) continue;
+                const double y = above ? rect.top() - gap : rect.bottom() + gap;
+                if (above ? y > end.y() : y < end.y()) (*origin)->setY(y);
+            }
+        }
+        return extensionLinesCrossMarks(stopped) ? layout : stopped;
+    }
+
+    // What the line, the ticks and the label keep clear of, and what the
+    // extension lines do.
     std::vector<QRectF> obstacles_;
+    std::vector<QRectF> extensionObstacles_;
+    std::span<const QRectF> marks_;
     PlacedDimensions avoided_;
     std::span<const QRectF> heatShrinkRects_;
     std::vector<LinearDimensionLayout> placed_;
@@ -277,7 +333,8 @@ private:
 std::vector<LinearDimensionLayout> CableBodyPainter::placeAnnotations(
     const PreparedOuterJacket& outerJacket, std::span<const QRectF> obstacleRects,
     std::span<const LinearDimensionLayout> existingDimensions, std::span<const QRectF> heatShrinkRects,
-    std::optional<double> shieldDimensionLaneY, const WireSpansAtCuts& wiresAtCuts) const {
+    std::optional<double> shieldDimensionLaneY, const WireSpansAtCuts& wiresAtCuts,
+    std::span<const QRectF> marks, std::span<const QRectF> leaders) const {
     const QRectF r = outerJacket.outerRect;
     if (!values_.showDimensionLabels) return {};
 
@@ -287,7 +344,7 @@ std::vector<LinearDimensionLayout> CableBodyPainter::placeAnnotations(
         identification = cableIdentificationBounds(values_.cableId, r, obstacleRects);
         obstacles.push_back(*identification);
     }
-    BodyDimensionPlacer placer(std::move(obstacles), existingDimensions, heatShrinkRects);
+    BodyDimensionPlacer placer(std::move(obstacles), marks, leaders, existingDimensions, heatShrinkRects);
 
     const LengthDisplaySystem system = values_.lengthDisplaySystem;
     const double laneY = shieldDimensionLaneY.value_or(r.top() - 22);

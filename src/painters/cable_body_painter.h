@@ -98,13 +98,20 @@ public:
     // order, with nothing drawn (the cable identification neither).
     // `wiresAtCuts`: where the wires cross the outer end of each side's
     // jacket cut-out; a cut-out that shows nothing but the wires is
-    // measured to them there.
+    // measured to them there. `marks`: labels drawn before the dimensions
+    // (a sleeve's label on a shield's end): obstacles that no extension
+    // line crosses either, even where one lies on the edge of what the
+    // dimension measures. `leaders` drawn before them (the drain
+    // references) keep clear of the dimensions' lines, ticks and labels;
+    // extension lines cross them as they cross the wires.
     std::vector<LinearDimensionLayout> placeAnnotations(const PreparedOuterJacket& outerJacket,
                                                         std::span<const QRectF> obstacleRects,
                                                         std::span<const LinearDimensionLayout> existingDimensions,
                                                         std::span<const QRectF> heatShrinkRects,
                                                         std::optional<double> shieldDimensionLaneY,
-                                                        const WireSpansAtCuts& wiresAtCuts = {}) const;
+                                                        const WireSpansAtCuts& wiresAtCuts = {},
+                                                        std::span<const QRectF> marks = {},
+                                                        std::span<const QRectF> leaders = {}) const;
 
 private:
     CableBodyPainterValues values_;

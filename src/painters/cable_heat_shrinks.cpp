@@ -8,6 +8,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -93,21 +94,55 @@ std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelClearOf(const Prepare
     }
 }
 
-void drawCableHeatShrinkLabels(QPainter& canvas, const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks,
-                               CableSide side, double jacketBodyLength, std::span<const QRectF> obstacles) {
-    const std::vector<PreparedCableHeatShrink> sleeves =
-        prepareCableHeatShrinks(bodyRect, heatShrinks, side, jacketBodyLength);
-    for (std::size_t i = 0; i < sleeves.size(); ++i) {
-        const DrawingPartScope part(canvas, DrawingPartKind::heatShrink, cableSleeveOwner(side, i));
-        std::optional<PreparedHeatShrinkLabel> label = cableHeatShrinkLabelClearOf(sleeves[i], obstacles);
+namespace {
+
+// The labels left for later, each placed clear of `obstacles` and, on a
+// sleeve of one colour, on a plate of that colour.
+std::vector<std::optional<PreparedHeatShrinkLabel>> laterCableSleeveLabels(
+    const std::vector<PreparedCableHeatShrink>& sleeves, std::span<const QRectF> obstacles) {
+    std::vector<std::optional<PreparedHeatShrinkLabel>> labels;
+    labels.reserve(sleeves.size());
+    for (const PreparedCableHeatShrink& sleeve : sleeves) {
+        std::optional<PreparedHeatShrinkLabel> label = cableHeatShrinkLabelClearOf(sleeve, obstacles);
         // Drawn after the wires, which leave the jacket under the sleeve: a
         // plate of the sleeve's colour keeps the label readable where they
         // run under it (and shows nothing where they do not).
-        if (label && !label->backgroundColor && !label->haloColor && !sleeves[i].isGreenYellow) {
-            label->backgroundColor = argbColor(sleeves[i].fillColor);
+        if (label && !label->backgroundColor && !label->haloColor && !sleeve.isGreenYellow) {
+            label->backgroundColor = argbColor(sleeve.fillColor);
         }
-        drawHeatShrinkLabel(canvas, label);
+        labels.push_back(std::move(label));
     }
+    return labels;
+}
+
+}  // namespace
+
+void drawCableHeatShrinkLabels(QPainter& canvas, const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks,
+                               CableSide side, double jacketBodyLength, std::span<const QRectF> obstacles) {
+    const std::vector<std::optional<PreparedHeatShrinkLabel>> labels =
+        laterCableSleeveLabels(prepareCableHeatShrinks(bodyRect, heatShrinks, side, jacketBodyLength), obstacles);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const DrawingPartScope part(canvas, DrawingPartKind::heatShrink, cableSleeveOwner(side, i));
+        drawHeatShrinkLabel(canvas, labels[i]);
+    }
+}
+
+QRectF heatShrinkLabelRect(const PreparedHeatShrinkLabel& label) {
+    QTransform turned;
+    turned.translate(label.position.x(), label.position.y());
+    turned.rotateRadians(label.angleRadians);
+    return inflatedRect(turned.mapRect(label.localBounds()), label.haloColor ? label.haloWidth / 2 : 0);
+}
+
+std::vector<QRectF> cableHeatShrinkLabelRects(const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks,
+                                              CableSide side, double jacketBodyLength,
+                                              std::span<const QRectF> obstacles) {
+    std::vector<QRectF> rects;
+    for (const std::optional<PreparedHeatShrinkLabel>& label :
+         laterCableSleeveLabels(prepareCableHeatShrinks(bodyRect, heatShrinks, side, jacketBodyLength), obstacles)) {
+        if (label) rects.push_back(heatShrinkLabelRect(*label));
+    }
+    return rects;
 }
 
 void drawCableHeatShrinks(QPainter& canvas, const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks,

@@ -75,4 +75,13 @@ std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelClearOf(const Prepare
 void drawCableHeatShrinkLabels(QPainter& canvas, const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks,
                                CableSide side, double jacketBodyLength, std::span<const QRectF> obstacles);
 
+// Where a sleeve's label stands: its text turned with it, with its halo.
+QRectF heatShrinkLabelRect(const PreparedHeatShrinkLabel& label);
+
+// Where those labels stand, in the sleeves' order (a sleeve without a label
+// has none): what is placed after them keeps clear of them.
+std::vector<QRectF> cableHeatShrinkLabelRects(const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks,
+                                              CableSide side, double jacketBodyLength,
+                                              std::span<const QRectF> obstacles);
+
 }  // namespace veltrion

@@ -18,6 +18,7 @@
 #include "painters/wire_group_labels.h"
 #include "painters/wire_group_shields.h"
 #include "painters/wire_group_visual_layout.h"
+#include "painters/wire_heat_shrinks.h"
 #include "painters/wire_painter.h"
 #include "painters/wire_paths.h"
 #include "rendering/drawing_paint.h"
@@ -723,6 +724,8 @@ struct CablePainter::KeptAnnotations {
     std::vector<QRectF> heatShrinkRects;
     std::optional<double> shieldLaneY;
     WireSpansAtCuts wiresAtCuts;
+    std::vector<QRectF> marks;
+    std::vector<QRectF> leaders;
     std::vector<LinearDimensionLayout> placed;
 };
 
@@ -1618,6 +1621,20 @@ void drawLaterCableSleeveLabels(QPainter& canvas, const CablePainterValues& v, c
                               laterSleeves);
 }
 
+// Where drawLaterCableSleeveLabels puts the labels.
+std::vector<QRectF> laterCableSleeveLabelRects(const CablePainterValues& v, const QRectF& jacketRect,
+                                               const std::vector<QRectF>& cableSleeveRects,
+                                               const std::vector<QRectF>& heatShrinkRects) {
+    const std::span<const QRectF> laterSleeves =
+        std::span(heatShrinkRects).subspan(std::min(cableSleeveRects.size(), heatShrinkRects.size()));
+    std::vector<QRectF> rects =
+        cableHeatShrinkLabelRects(jacketRect, v.sideA.heatShrinks, CableSide::a, v.jacketBodyLength, laterSleeves);
+    const std::vector<QRectF> b =
+        cableHeatShrinkLabelRects(jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength, laterSleeves);
+    rects.insert(rects.end(), b.begin(), b.end());
+    return rects;
+}
+
 // The drawing's frame without the lanes its size sets aside above and below
 // the wires for what may be placed there: what is placed in them joins the
 // bounds as it is drawn, and no room is left where nothing is.
@@ -2195,7 +2212,8 @@ void uniteGroupBounds(QRectF& bounds, const std::vector<WireGroupVisualLayout>& 
 CablePainter::KeptAnnotations annotationInputs(const CablePainterValues& v, QSizeF size, std::vector<QRectF> obstacles,
                                                std::vector<LinearDimensionLayout> existingDimensions,
                                                const std::vector<QRectF>& heatShrinkRects,
-                                               std::optional<double> shieldLaneY, const WireSpansAtCuts& wiresAtCuts) {
+                                               std::optional<double> shieldLaneY, const WireSpansAtCuts& wiresAtCuts,
+                                               std::vector<QRectF> marks, std::vector<QRectF> leaders) {
     const auto exposure = [](const std::shared_ptr<JacketExposure>& e) {
         return std::pair{e->enabled, e->lengthMm()};
     };
@@ -2219,6 +2237,8 @@ CablePainter::KeptAnnotations annotationInputs(const CablePainterValues& v, QSiz
         .heatShrinkRects = heatShrinkRects,
         .shieldLaneY = shieldLaneY,
         .wiresAtCuts = wiresAtCuts,
+        .marks = std::move(marks),
+        .leaders = std::move(leaders),
         .placed = {},
     };
 }
@@ -2237,7 +2257,7 @@ bool sameAnnotationInputs(const CablePainter::KeptAnnotations& a, const CablePai
            a.lengthDisplaySystem == b.lengthDisplaySystem && sameTexts(a.drawingTexts, b.drawingTexts) &&
            sameRects(a.obstacles, b.obstacles) && sameList(a.existingDimensions, b.existingDimensions, SameLinearDimensionBits{}) &&
            sameRects(a.heatShrinkRects, b.heatShrinkRects) && optionalRealsEqual(a.shieldLaneY, b.shieldLaneY) &&
-           a.wiresAtCuts == b.wiresAtCuts;
+           a.wiresAtCuts == b.wiresAtCuts && sameRects(a.marks, b.marks) && sameRects(a.leaders, b.leaders);
 }
 
 // The ys at which the wires of `paths` cross the vertical line at `x`.
@@ -2313,21 +2333,24 @@ std::vector<LinearDimensionLayout> placedBodyAnnotations(const CableBodyPainter&
                                                          std::vector<LinearDimensionLayout> existingDimensions,
                                                          const std::vector<QRectF>& heatShrinkRects,
                                                          const WireSpansAtCuts& wiresAtCuts,
+                                                         std::vector<QRectF> marks, std::vector<QRectF> leaders,
                                                          CablePainter::SceneRecording* recording) {
     const std::optional<double> shieldLaneY = before.groups->shieldLaneY;
     if (!recording) {
         return body.placeAnnotations(before.body.jacket, obstacles, existingDimensions, heatShrinkRects, shieldLaneY,
-                                     wiresAtCuts);
+                                     wiresAtCuts, marks, leaders);
     }
     CablePainter::KeptAnnotations inputs = annotationInputs(v, before.size, obstacles, std::move(existingDimensions),
-                                                            heatShrinkRects, shieldLaneY, wiresAtCuts);
+                                                            heatShrinkRects, shieldLaneY, wiresAtCuts,
+                                                            std::move(marks), std::move(leaders));
     const std::shared_ptr<const CablePainter::KeptAnnotations>& inherited = recording->inheritedAnnotations;
     if (inherited && sameAnnotationInputs(*inherited, inputs)) {
         recording->annotations = inherited;
         return inherited->placed;
     }
     inputs.placed = body.placeAnnotations(before.body.jacket, inputs.obstacles, inputs.existingDimensions,
-                                          inputs.heatShrinkRects, shieldLaneY, wiresAtCuts);
+                                          inputs.heatShrinkRects, shieldLaneY, wiresAtCuts, inputs.marks,
+                                          inputs.leaders);
     auto kept = std::make_shared<const CablePainter::KeptAnnotations>(std::move(inputs));
     recording->annotations = kept;
     return kept->placed;
@@ -2402,6 +2425,49 @@ std::vector<QRectF> withJacketPrint(std::vector<QRectF> obstacles, const CableBo
     const std::vector<QRectF> print = jacketPrintRects(body);
     obstacles.insert(obstacles.end(), print.begin(), print.end());
     return obstacles;
+}
+
+// Where the labels on the wires' own sleeves, drawn with the wires, stand.
+std::vector<QRectF> wireSleeveLabelRects(const CablePainterValues& v, const WirePaint& wires) {
+    std::vector<QRectF> rects;
+    for (const auto& [heatShrinks, side] :
+         {std::pair{&v.sideA.heatShrinks, CableSide::a}, std::pair{&v.sideB.heatShrinks, CableSide::b}}) {
+        const WirePathMap* paths = wires.wirePathsBySide.find(side);
+        if (heatShrinks->empty() || !paths) continue;
+        for (const std::shared_ptr<Wire>& wire : v.wires) {
+            const QPainterPath* path = wire ? paths->find(wire->id()) : nullptr;
+            if (!path) continue;
+            for (const PreparedWireHeatShrink& sleeve : prepareWireHeatShrinksForWire(
+                     *heatShrinks, wire->id(), *path, side == CableSide::a ? wire->left : wire->right)) {
+                if (sleeve.label) rects.push_back(heatShrinkLabelRect(*sleeve.label));
+            }
+        }
+    }
+    return rects;
+}
+
+// The group sleeves' dimensions, clear of the `obstacles`, the jacket's
+// print (read like any other text), the labels of the wires' and the
+// cable's sleeves and `placedBefore`; their extension lines pass those
+// labels and the splices' labels by where they can. Each label is then
+// moved off the connectors beside its sleeve and clear of the `texts`
+// drawn after it.
+std::vector<LinearDimensionLayout> placeGroupSleeveDimensions(
+    const CablePainterValues& v, const SceneBeforeWires& before, const WirePaint& wires,
+    const std::vector<PreparedGroupHeatShrink>& sleeves,
+    const std::vector<QRectF>& obstacles, const std::vector<LinearDimensionLayout>& placedBefore,
+    const std::vector<QRectF>& spliceLabels, const std::vector<QRectF>& texts = {}) {
+    if (!v.showDimensionLabels || sleeves.empty()) return {};
+    std::vector<QRectF> sleeveLabels = wireSleeveLabelRects(v, wires);
+    const std::vector<QRectF> cableSleeveLabels =
+        laterCableSleeveLabelRects(v, before.jacketRect(), before.cableSleeveRects, wires.heatShrinkBounds);
+    sleeveLabels.insert(sleeveLabels.end(), cableSleeveLabels.begin(), cableSleeveLabels.end());
+    const std::vector<QRectF> clearOf = joinedRects({&obstacles, &sleeveLabels});
+    const std::vector<QRectF> crossedByNone = joinedRects({&spliceLabels, &sleeveLabels});
+    return labelsBesideConnectors(
+        groupHeatShrinkDimensionLayouts(before.jacketRect(), v.drawingTexts, v.lengthDisplaySystem,
+                                        withJacketPrint(clearOf, before.body), placedBefore, sleeves, crossedByNone),
+        *before.assemblies, texts);
 }
 
 // Where the splices' reference labels stand.
@@ -2481,14 +2547,9 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     // The group sleeve dimensions, one per sleeve, are placed against every
     // dimension placed so far (measuring each) and the splices' references.
     const std::vector<QRectF> spliceLabels = spliceReferenceLabelRects(wires);
-    const std::vector<LinearDimensionLayout> provisionalGroupSleeveDimensions =
-        v.showDimensionLabels && !groupSleeves.empty()
-            ? labelsBesideConnectors(
-                  groupHeatShrinkDimensionLayouts(jacketRect, v.drawingTexts, v.lengthDisplaySystem, groupObstacles,
-                                                  joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
-                                                  groupSleeves, spliceLabels),
-                  *before.assemblies)
-            : std::vector<LinearDimensionLayout>{};
+    const std::vector<LinearDimensionLayout> provisionalGroupSleeveDimensions = placeGroupSleeveDimensions(
+        v, before, wires, groupSleeves, groupObstacles, joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
+        spliceLabels);
     const std::vector<LinearDimensionLayout> placedGroupDimensions =
         before.groupDimensions.empty()
             ? std::vector<LinearDimensionLayout>{}
@@ -2521,23 +2582,20 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                                                             &coveringObstacles, &identificationCover, &markerBounds,
                                                             &groupLabelRectList});
     if (v.showCableIdOnDrawing) drawCableIdentification(canvas, v.cableId, jacketRect, annotationObstacles);
+    // Drawn before them, the cable sleeves' labels and the drain references
+    // stay whole: no body dimension's line or label crosses them, and no
+    // extension line a sleeve's label.
     const std::vector<LinearDimensionLayout> annotationDimensions = placedBodyAnnotations(
         body, v, before, withJacketPrint(annotationObstacles, before.body),
         joinedDimensions({&wireDimensions, &placedGroupDimensions, &cableSleeveDimensions}), heatShrinkRects,
-        wireSpansAtCuts(v, body, wires), recording);
+        wireSpansAtCuts(v, body, wires), laterCableSleeveLabelRects(v, jacketRect, cableSleeveRects, heatShrinkRects),
+        drainReferenceCover(groupLayouts, groupShields), recording);
     std::vector<LinearDimensionLayout> groupSleeveDimensions;
     if (v.showDimensionLabels) {
-        if (!groupSleeves.empty()) {
-            groupSleeveDimensions = labelsBesideConnectors(
-                groupHeatShrinkDimensionLayouts(
-                    jacketRect, v.drawingTexts, v.lengthDisplaySystem,
-                    joinedRects({&wireObstacles, &groupLabelRectList, &shieldTerminationObstacles,
-                                 &coveringObstacles, &identificationBoxes, &markerBounds}),
-                    joinedDimensions(
-                        {&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
-                    groupSleeves, spliceLabels),
-                *before.assemblies, joinedRects({&markerBounds, &identificationBoxes, &spliceLabels}));
-        }
+        groupSleeveDimensions = placeGroupSleeveDimensions(
+            v, before, wires, groupSleeves, joinedRects({&groupObstacles, &identificationBoxes, &markerBounds}),
+            joinedDimensions({&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
+            spliceLabels, joinedRects({&markerBounds, &identificationBoxes, &spliceLabels}));
         // A body dimension that found no place near what it measures
         // reaches it past the wires' dimension labels drawn before, under
         // them as under the labels among the lanes; a group shield's

@@ -3,6 +3,7 @@
 #include "rendering/drawing_part.h"
 
 #include "rendering/drawing_paint.h"
+#include "rendering/drawing_rect.h"
 
 #include <QLineF>
 #include <QPainter>
@@ -252,6 +253,40 @@ void drawWireGroupGeometry(QPainter& canvas, const std::vector<WireGroupVisualLa
         drawDrainReference(canvas, reference->left, referencePen, dimensionLines);
         drawDrainReference(canvas, reference->right, referencePen, dimensionLines);
     }
+}
+
+std::vector<QRectF> drainReferenceCover(const std::vector<WireGroupVisualLayout>& layouts,
+                                        const std::vector<PreparedWireGroupShield>& shields) {
+    // A slanting line in short pieces: the bounds of each hold little
+    // beside it. An upright or level line is its own bounds.
+    constexpr double pieceLength = 6;
+    constexpr double reach = referenceStrokeWidth / 2;
+    std::vector<QRectF> cover;
+    for (const WireGroupVisualLayout& layout : layouts) {
+        const auto shield = std::find_if(shields.begin(), shields.end(),
+                                         [&](const PreparedWireGroupShield& s) { return s.groupId == layout.groupId; });
+        const std::optional<WireGroupDrainReferenceGeometry> reference =
+            wireGroupDrainReferenceGeometry(layout, shield == shields.end() ? nullptr : &*shield);
+        if (!reference) continue;
+        for (const WireGroupDrainReferenceSide* side : {&reference->left, &reference->right}) {
+            for (std::size_t i = 1; i < side->polyline.size(); ++i) {
+                const QPointF from = side->polyline[i - 1];
+                const QPointF delta = side->polyline[i] - from;
+                const double length = std::hypot(delta.x(), delta.y());
+                if (!std::isfinite(length)) continue;
+                const bool slanting = delta.x() != 0 && delta.y() != 0;
+                const int pieces = slanting ? std::max(1, static_cast<int>(std::ceil(length / pieceLength))) : 1;
+                for (int k = 0; k < pieces; ++k) {
+                    const QPointF a = from + delta * (static_cast<double>(k) / pieces);
+                    const QPointF b = from + delta * (static_cast<double>(k + 1) / pieces);
+                    cover.push_back(inflatedRect(QRectF(a, b).normalized(), reach));
+                }
+            }
+            const double marker = std::max(groupMarkerRadius, markerTickHalfLength) + reach;
+            cover.push_back(QRectF(side->markerCenter - QPointF(marker, marker), QSizeF(2 * marker, 2 * marker)));
+        }
+    }
+    return cover;
 }
 
 void drawWireGroupLabels(QPainter& canvas, const std::vector<WireGroupVisualLayout>& layouts) {

@@ -53,6 +53,12 @@ void drawWireGroupGeometry(QPainter& canvas, const std::vector<WireGroupVisualLa
                            const std::vector<PreparedWireGroupShield>& shields,
                            std::span<const LinearDimensionLayout> dimensionsOver = {});
 
+// What the groups' drain references cover: their lines in short pieces,
+// each piece's bounds grown by half the stroke, and their markers. What is
+// placed after the references keeps clear of them.
+std::vector<QRectF> drainReferenceCover(const std::vector<WireGroupVisualLayout>& layouts,
+                                        const std::vector<PreparedWireGroupShield>& shields);
+
 // How far the pieces of a reference keep from the middle of a dimension's
 // line or tick it passes behind.
 inline constexpr double drainReferenceGapHalfWidth = 2;

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainterPathStroker>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
@@ -457,6 +458,47 @@ TEST(SampleProjectSheetsTest, SeededProjectsWithMarkerAndIdentificationLeadersKe
             EXPECT_TRUE(covered.empty()) << describeTextOverlaps(covered).toStdString();
             const std::vector<RecordedOperation> operations = recordedSheet(printed).operations;
             const QStringList leaders = leadersAcrossDimensions(drawnDimensions(operations), operations);
+            EXPECT_TRUE(leaders.empty()) << leaders.join(u'\n').toStdString();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+// Seeds where a dimension placed after them ran over what was drawn before
+// it: a body dimension's extension line across a cable sleeve's label on
+// the shield's end (169, 210), a body dimension's line across a shielded
+// pair's drain reference (86, 193, 299), a group sleeve's dimension under
+// the jacket's print (223, German) or over the label of a wire's own
+// sleeve (200, German; 342). No sleeve label on the cable and no print
+// covers anything, nothing covers a group sleeve's dimension, and no drain
+// reference crosses a dimension. What else these sheets show (a splice's
+// label by a group shield's dimension, a wire sleeve's label by a German
+// group name) is another layer's.
+TEST(SampleProjectSheetsTest, SeededProjectsWithSleeveLabelsDrainReferencesAndPrintUnderNoDimension) {
+    // A group sleeve's dimension gives its length alone.
+    const QRegularExpression groupSleeveDimension(QStringLiteral("(Heat shrink|Schrumpfschlauch) \\d+\"?$"));
+    for (const std::uint32_t seed : {86u, 169u, 193u, 200u, 210u, 223u, 299u, 342u}) {
+        const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
+        for (const char* language : {"en", "de"}) {
+            SCOPED_TRACE(testing_support::describeSeededProject(seed).toStdString() + " " + language);
+            const auto printed = createProjectDrawingPainter(*project, requestFor(*project, language, true));
+            ASSERT_NE(printed, nullptr);
+            // The sleeves' labels belong to their sleeves; the print to no
+            // part.
+            std::vector<testing_support::TextOverlap> covered = drawingOverlaps(sheetTextOverlaps(printed));
+            std::erase_if(covered, [&](const testing_support::TextOverlap& overlap) {
+                return !overlap.textOwner.isEmpty() && !overlap.textOwner.startsWith(QLatin1String("cable sleeve")) &&
+                       !overlap.other.contains(groupSleeveDimension) && !overlap.text.contains(groupSleeveDimension);
+            });
+            EXPECT_TRUE(covered.empty()) << describeTextOverlaps(covered).toStdString();
+            const std::vector<RecordedOperation> operations = recordedSheet(printed).operations;
+            QStringList leaders = leadersAcrossDimensions(drawnDimensions(operations), operations);
+            leaders.removeIf([](const QString& line) { return !line.contains(QLatin1String(" of drain of ")); });
             EXPECT_TRUE(leaders.empty()) << leaders.join(u'\n').toStdString();
         }
     }
