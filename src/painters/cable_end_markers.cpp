@@ -470,16 +470,22 @@ std::optional<IdentificationPlace> nearestClearIdentificationPlace(const QRectF&
     };
     // The nearest place whose leader passes beside every text; else the
     // nearest whose leader passes under the plates of labels drawn over it,
-    // as extension lines do.
+    // as extension lines do; else the nearest whose box lies over
+    // extension lines, which pass under it as under a label's plate (the
+    // box is drawn over them), where they fence off the jacket's end.
     std::optional<IdentificationPlace> underPlates;
+    std::optional<IdentificationPlace> overLinesBesideTexts;
+    std::optional<IdentificationPlace> overLines;
     for (const Candidate& candidate : candidates) {
         const IdentificationPlace place = placeOf(candidate);
         const QRectF box = inflatedRect(place.box, identificationLeaderClearance);
         const auto boxMeets = [&](const QRectF& rect) { return rectsOverlap(box, rect); };
         if (meetsAny(near.solids, boxMeets) || meetsAny(near.plates, boxMeets) || meetsAny(near.lines, boxMeets) ||
-            meetsAny(near.extensionLines, boxMeets) || meetsAny(near.boxOnly, boxMeets)) {
+            meetsAny(near.boxOnly, boxMeets)) {
             continue;
         }
+        const bool boxOverExtensionLines = meetsAny(near.extensionLines, boxMeets);
+        if (boxOverExtensionLines && underPlates) continue;
         if (leaderMeetsDimensions(place, near.lines, near.extensionLines) ||
             leaderMeetsDimensions(place, {}, near.laterExtensionLines)) {
             continue;
@@ -490,10 +496,16 @@ std::optional<IdentificationPlace> nearestClearIdentificationPlace(const QRectF&
         const bool besideTexts = !meetsAny(near.plates, leaderMeets);
         if (!besideTexts && underPlates) continue;
         if (around.wiresUnder && around.wiresUnder(box)) continue;
+        if (boxOverExtensionLines) {
+            std::optional<IdentificationPlace>& kept = besideTexts ? overLinesBesideTexts : overLines;
+            if (!kept) kept = place;
+            continue;
+        }
         if (besideTexts) return place;
         underPlates = place;
     }
-    return underPlates;
+    if (underPlates) return underPlates;
+    return overLinesBesideTexts ? overLinesBesideTexts : overLines;
 }
 
 // The surroundings of the jacket end that a moved box may meet, inflated

@@ -1811,16 +1811,27 @@ std::vector<LinearDimensionLayout> labelsBesideConnectors(std::vector<LinearDime
     return dimensions;
 }
 
+// The sleeves no taller than `reach`.
+std::vector<QRectF> sleevesNoTallerThan(std::span<const QRectF> sleeves, double reach) {
+    std::vector<QRectF> ending;
+    for (const QRectF& sleeve : sleeves) {
+        if (!(sleeve.height() > reach)) ending.push_back(sleeve);
+    }
+    return ending;
+}
+
 // The group shields' dimensions, placed against every dimension placed
 // before them, each away from the cable's centre; those by their shields
 // keep clear of the sleeves too, and reach their shield from the side
 // they end up on; one that placement moved far, past every lane of the
-// wires, reaches its shield with extension lines.
+// wires, reaches its shield with extension lines. Their extension lines
+// keep off the `texts` drawn before them (the splices' references).
 std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
     const std::vector<LinearDimensionLayout>& groupDimensions, std::vector<LinearDimensionLayout> placedBefore,
     const std::vector<QRectF>& groupObstacles, const std::vector<QRectF>& sleeveRects, const QRectF& jacketRect,
     const WirePaint& wires, const std::vector<PreparedWireGroupShield>& groupShields,
-    const std::vector<WireGroupVisualLayout>& groupLayouts, const std::vector<double>& laneYs) {
+    const std::vector<WireGroupVisualLayout>& groupLayouts, const std::vector<double>& laneYs,
+    std::span<const QRectF> texts) {
     std::vector<LinearDimensionLayout> placedGroupDimensions;
     PlacedDimensions placed(placedBefore);
     const double jacketCentreY = jacketRect.center().y();
@@ -1860,7 +1871,22 @@ std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
         const std::span<const QRectF> sleeves =
             byShield ? std::span<const QRectF>(sleeveRects) : std::span<const QRectF>();
         LinearDimensionLayout result =
-            placeDimensionClearOfHeatShrinks(dimension, wires, groupObstacles, placed, sleeves, direction);
+            placeDimensionClearOfHeatShrinks(dimension, wires, groupObstacles, placed, sleeves, direction, texts);
+        constexpr double keptReach = 16 * dimensionLaneHeight;
+        const auto farFromShield = [&](const LinearDimensionLayout& placedLayout) {
+            return !(std::abs(placedLayout.lineY() - dimension.lineY()) <= keptReach);
+        };
+        // Sleeves along wires that run by the shield for longer than the
+        // lanes within reach of it can leave no lane there to stand on: the
+        // label's plate may lie over them, as over the wires they cover.
+        if (byShield && farFromShield(result)) {
+            const std::vector<QRectF> shortSleeves = sleevesNoTallerThan(sleeves, keptReach);
+            if (shortSleeves.size() < sleeves.size()) {
+                const LinearDimensionLayout overSleeves = placeDimensionClearOfHeatShrinks(
+                    dimension, wires, groupObstacles, placed, shortSleeves, direction, texts);
+                if (!farFromShield(overSleeves)) result = overSleeves;
+            }
+        }
         // Where no lane on its side lets its extension lines run whole to
         // the shield, the dimension is measured from the shield's other
         // side when it finds such a lane there; else, within a connector's
@@ -1871,11 +1897,10 @@ std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
             if (const std::optional<LinearDimensionLayout> other =
                     groupShieldDimensionOnOtherSide(dimension, groupShields)) {
                 const LinearDimensionLayout there =
-                    placeDimensionClearOfHeatShrinks(*other, wires, groupObstacles, placed, sleeves, -direction);
+                    placeDimensionClearOfHeatShrinks(*other, wires, groupObstacles, placed, sleeves, -direction, texts);
                 if (there.startExtensionOrigin) result = there;
             }
-            constexpr double keptReach = 16 * dimensionLaneHeight;
-            if (!result.startExtensionOrigin && std::abs(result.lineY() - dimension.lineY()) <= keptReach) {
+            if (!result.startExtensionOrigin && !farFromShield(result)) {
                 result.startExtensionOrigin = dimension.startExtensionOrigin;
                 result.endExtensionOrigin = dimension.endExtensionOrigin;
             }
@@ -1962,8 +1987,10 @@ std::vector<QRectF> wireDimensionLabelsAmongLanes(const std::vector<LinearDimens
 std::vector<PreparedCableEndIdentification> placeCableEndIdentifications(
     const CablePainterValues& v, const SceneBeforeWires& before, const WirePaint& wires, const WireRunObstacles& run,
     const std::vector<QRectF>& wireDimensionBounds, const std::vector<LinearDimensionLayout>& placedGroupDimensions,
-    const std::vector<LinearDimensionLayout>& cableSleeveDimensions, const std::vector<QRectF>& markerBounds) {
+    const std::vector<LinearDimensionLayout>& cableSleeveDimensions, const std::vector<PreparedCableEndMarker>& markers) {
     const QRectF& jacketRect = before.jacketRect();
+    std::vector<QRectF> markerBounds;
+    for (const PreparedCableEndMarker& marker : markers) markerBounds.push_back(marker.bounds);
     std::vector<QRectF> identificationObstacles =
         joinedRects({&run.wireObstacles, &run.heatShrinkRects, &v.laterLayerObstacles});
     identificationObstacles.insert(identificationObstacles.end(), wireDimensionBounds.begin(),
@@ -2045,15 +2072,18 @@ std::vector<PreparedCableEndIdentification> placeCableEndIdentifications(
     std::vector<QRectF> plates;
     std::vector<QRectF> boxObstacles;
     if (!(v.sideA.identifications.empty() && v.sideB.identifications.empty())) {
-        boxObstacles = joinedRects({&run.wireObstacles, &v.laterLayerObstacles});
-        solids = joinedRects({&markerBounds, &before.cableSleeveRects, &run.shieldTerminationObstacles,
-                              &run.heatShrinkRects});
+        // The markers are drawn over the leaders: a leader may pass under
+        // a marker's body as under a label's plate, where the markers take
+        // both corners of the jacket's end.
+        boxObstacles = joinedRects({&run.wireObstacles, &v.laterLayerObstacles, &markerBounds});
+        solids = joinedRects({&before.cableSleeveRects, &run.shieldTerminationObstacles, &run.heatShrinkRects});
         for (const PreparedConnectorAssembly& assembly : *before.assemblies) solids.push_back(assembly.bounds);
         for (const PreparedElectricalSplice& splice : wires.preparedSplices) solids.push_back(splice.bounds());
         for (const QRectF& label : wireDimensionLabelsAmongLanes(run.wireDimensions, before.laneYs, false)) {
             solids.push_back(label);
         }
         plates = before.groupLabelRects;
+        for (const PreparedCableEndMarker& marker : markers) plates.push_back(marker.rect);
         for (const WireGroupVisualLayout& group : before.groups->groupLayouts) {
             plates.push_back(group.bracketRectA);
             plates.push_back(group.bracketRectB);
@@ -2116,40 +2146,20 @@ IdentificationRects identificationRectsOf(const std::vector<PreparedCableEndIden
 // labels, hidden beneath them as their plates hide the wires there.
 void drawDimensionsLinesFirst(QPainter& canvas, std::initializer_list<DimensionList> dimensionLists,
                               std::span<const QRectF> labelsOver = {}) {
+    const auto textsOver = [&](const QRectF& region, const std::function<void(const QRectF&)>& visit) {
+        for (const QRectF& label : labelsOver) {
+            if (rectsOverlap(region, label)) visit(label);
+        }
+    };
     for (DimensionList list : dimensionLists) {
         for (const LinearDimensionLayout& dimension : *list) {
-            // The extension lines run straight up or down: each is shown
-            // where no label lies over it, the rest of the dimension whole.
-            QPainterPath shown;
-            shown.setFillRule(Qt::WindingFill);
-            bool hidden = false;
-            const QRectF lines = inflatedRect(linearDimensionContentBounds(dimension), 2);
-            shown.addRect(lines);
-            for (const auto& [from, to] : {std::pair{dimension.start, dimension.startExtensionOrigin},
-                                           std::pair{dimension.end, dimension.endExtensionOrigin}}) {
-                if (!to) continue;
-                const QRectF line = inflatedRect(spannedRect(from, *to), 0.5);
-                std::vector<std::pair<double, double>> under;
-                for (const QRectF& label : labelsOver) {
-                    if (rectsOverlap(line, label)) under.emplace_back(label.top(), label.bottom());
-                }
-                hidden = hidden || !under.empty();
-                std::sort(under.begin(), under.end());
-                double top = line.top();
-                for (const auto& [labelTop, labelBottom] : under) {
-                    if (labelTop > top) shown.addRect(QRectF(QPointF(line.left() - 1, top), QPointF(line.right() + 1, labelTop)));
-                    top = std::max(top, labelBottom);
-                }
-                if (line.bottom() > top) {
-                    shown.addRect(QRectF(QPointF(line.left() - 1, top), QPointF(line.right() + 1, line.bottom())));
-                }
-            }
-            if (!hidden) {
+            const std::optional<QPainterPath> shown = linearDimensionShownUnderTexts(dimension, textsOver);
+            if (!shown) {
                 drawLinearDimensionLines(canvas, dimension);
                 continue;
             }
             const PainterStateScope clipped(canvas);
-            canvas.setClipPath(shown, Qt::IntersectClip);
+            canvas.setClipPath(*shown, Qt::IntersectClip);
             drawLinearDimensionLines(canvas, dimension);
         }
     }
@@ -2546,14 +2556,14 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
             : placeGroupShieldDimensions(
                   before.groupDimensions,
                   joinedDimensions({&cableSleeveDimensions, &wireDimensions, &provisionalGroupSleeveDimensions}),
-                  groupObstacles, heatShrinkRects, jacketRect, wires, groupShields, before.groups->groupLayouts,
-                  before.laneYs);
+                  withJacketPrint(groupObstacles, before.body), heatShrinkRects, jacketRect, wires, groupShields,
+                  before.groups->groupLayouts, before.laneYs, spliceLabels);
     const std::vector<PreparedCableEndMarker> markers = placeCableEndMarkers(
         v, jacketRect, cableSleeveRects, run, groupLabelRectList, placedGroupDimensions, cableSleeveDimensions);
     std::vector<QRectF> markerBounds;
     for (const PreparedCableEndMarker& marker : markers) markerBounds.push_back(marker.bounds);
     const std::vector<PreparedCableEndIdentification> identifications = placeCableEndIdentifications(
-        v, before, wires, run, *wireRun.dimensionBounds, placedGroupDimensions, cableSleeveDimensions, markerBounds);
+        v, before, wires, run, *wireRun.dimensionBounds, placedGroupDimensions, cableSleeveDimensions, markers);
     const IdentificationRects identificationRects = identificationRectsOf(identifications);
     const std::vector<QRectF>& identificationBounds = identificationRects.bounds;
     const std::vector<QRectF>& identificationCover = identificationRects.cover;
@@ -2588,13 +2598,15 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
             spliceLabels, joinedRects({&markerBounds, &identificationBoxes, &spliceLabels}));
         // A body dimension that found no place near what it measures
         // reaches it past the wires' dimension labels drawn before, under
-        // them as under the labels among the lanes.
-        std::vector<QRectF> wireLabels = wireDimensionLabelsAmongLanes(wireDimensions, laneYs, false);
-        wireLabels.insert(wireLabels.end(), wireLabelsAmongLanes.begin(), wireLabelsAmongLanes.end());
+        // them as under the labels among the lanes; a group shield's
+        // dimension kept by its shield passes under the splices' references.
+        std::vector<QRectF> labelsBefore = wireDimensionLabelsAmongLanes(wireDimensions, laneYs, false);
+        labelsBefore.insert(labelsBefore.end(), wireLabelsAmongLanes.begin(), wireLabelsAmongLanes.end());
+        labelsBefore.insert(labelsBefore.end(), spliceLabels.begin(), spliceLabels.end());
         drawDimensionsLinesFirst(canvas,
                                  {&annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions,
                                   &groupSleeveDimensions},
-                                 wireLabels);
+                                 labelsBefore);
     }
     if (!recording || !recording->recordGroupLabels(canvas, *before.groups)) drawWireGroupLabels(canvas, groupLayouts);
     drawCableEndMarkers(canvas, markers);

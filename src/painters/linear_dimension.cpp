@@ -260,6 +260,37 @@ void drawLinearDimensionLabel(QPainter& canvas, const LinearDimensionLayout& lay
                                               center.y() - prepared.textLayout.height() / 2));
 }
 
+std::optional<QPainterPath> linearDimensionShownUnderTexts(const LinearDimensionLayout& layout,
+                                                           const TextsOverlapping& textsOver) {
+    if (!layout.startExtensionOrigin && !layout.endExtensionOrigin) return std::nullopt;
+    QPainterPath shown;
+    shown.setFillRule(Qt::WindingFill);
+    bool hidden = false;
+    shown.addRect(inflatedRect(linearDimensionContentBounds(layout), 2));
+    for (const auto& [from, to] : {std::pair{layout.start, layout.startExtensionOrigin},
+                                   std::pair{layout.end, layout.endExtensionOrigin}}) {
+        if (!to) continue;
+        // Extension lines run straight up or down.
+        const QRectF line = inflatedRect(spannedRect(from, *to), 0.5);
+        std::vector<std::pair<double, double>> under;
+        textsOver(line, [&](const QRectF& text) { under.emplace_back(text.top(), text.bottom()); });
+        if (under.empty()) {
+            shown.addRect(line);
+            continue;
+        }
+        hidden = true;
+        std::sort(under.begin(), under.end());
+        double top = line.top();
+        for (const auto& [textTop, textBottom] : under) {
+            if (textTop > top) shown.addRect(QRectF(QPointF(line.left() - 1, top), QPointF(line.right() + 1, textTop)));
+            top = std::max(top, textBottom);
+        }
+        if (line.bottom() > top) shown.addRect(QRectF(QPointF(line.left() - 1, top), QPointF(line.right() + 1, line.bottom())));
+    }
+    if (!hidden) return std::nullopt;
+    return shown;
+}
+
 void drawLinearDimension(QPainter& canvas, const LinearDimensionLayout& layout) {
     const DrawingPartScope part(canvas, DrawingPartKind::dimension, dimensionPartOwner(canvas, layout));
     drawLinearDimensionLines(canvas, layout);

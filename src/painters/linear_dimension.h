@@ -3,12 +3,14 @@
 #include "rendering/drawing_text.h"
 #include "rendering/rect_grid.h"
 
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -113,6 +115,16 @@ inline constexpr double dimensionLabelShortestArm = 8;
 // with arms of dimensionLabelShortestArm either side, or one placed along
 // its line before, stays.
 LinearDimensionLayout withLabelBesideShortLine(const LinearDimensionLayout& layout, double towards);
+
+// Calls `visit` with each text rectangle drawn before that overlaps `region`.
+using TextsOverlapping =
+    std::function<void(const QRectF& region, const std::function<void(const QRectF&)>& visit)>;
+// Where texts drawn before lie over the dimension's extension lines, which
+// pass under them as leaders do: what of the dimension is shown, all of it
+// but the stretches of its extension lines under those texts. None where
+// no text lies over them.
+std::optional<QPainterPath> linearDimensionShownUnderTexts(const LinearDimensionLayout& layout,
+                                                           const TextsOverlapping& textsOver);
 
 void drawLinearDimension(QPainter& canvas, const LinearDimensionLayout& layout);
 // The two halves of drawLinearDimension: the line, ticks and extension

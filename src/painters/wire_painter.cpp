@@ -1849,40 +1849,6 @@ private:
     std::vector<std::optional<QRectF>> measured_;
 };
 
-// Where the dimension's extension lines run under one of `labelsOver`:
-// what of it is shown, the dimension whole but for the stretches of its
-// extension lines under those labels. None where no label lies over them.
-std::optional<QPainterPath> extensionLinesShown(const LinearDimensionLayout& layout,
-                                                DrawnDimensionLabels& labelsOver) {
-    if (!layout.startExtensionOrigin && !layout.endExtensionOrigin) return std::nullopt;
-    QPainterPath shown;
-    shown.setFillRule(Qt::WindingFill);
-    bool hidden = false;
-    shown.addRect(inflatedRect(linearDimensionContentBounds(layout), 2));
-    for (const auto& [from, to] : {std::pair{layout.start, layout.startExtensionOrigin},
-                                   std::pair{layout.end, layout.endExtensionOrigin}}) {
-        if (!to) continue;
-        // Extension lines run straight up or down.
-        const QRectF line = inflatedRect(spannedRect(from, *to), 0.5);
-        std::vector<std::pair<double, double>> under;
-        labelsOver.forEachOverlapping(line, [&](const QRectF& label) { under.emplace_back(label.top(), label.bottom()); });
-        if (under.empty()) {
-            shown.addRect(line);
-            continue;
-        }
-        hidden = true;
-        std::sort(under.begin(), under.end());
-        double top = line.top();
-        for (const auto& [labelTop, labelBottom] : under) {
-            if (labelTop > top) shown.addRect(QRectF(QPointF(line.left() - 1, top), QPointF(line.right() + 1, labelTop)));
-            top = std::max(top, labelBottom);
-        }
-        if (line.bottom() > top) shown.addRect(QRectF(QPointF(line.left() - 1, top), QPointF(line.right() + 1, line.bottom())));
-    }
-    if (!hidden) return std::nullopt;
-    return shown;
-}
-
 // Draws the wires' dimensions. On a plain recording, a dimension laid out
 // bit for bit as one an earlier paint recorded, started from the same
 // state, records what that one recorded: its operations are copied from
@@ -1904,7 +1870,10 @@ public:
     // `labelsOver`: the texts drawn before, which the dimension's extension
     // lines pass under rather than cross.
     void draw(QPainter& canvas, const LinearDimensionLayout& layout, DrawnDimensionLabels& labelsOver) {
-        if (std::optional<QPainterPath> shown = extensionLinesShown(layout, labelsOver)) {
+        const auto textsOver = [&](const QRectF& region, const std::function<void(const QRectF&)>& visit) {
+            labelsOver.forEachOverlapping(region, visit);
+        };
+        if (std::optional<QPainterPath> shown = linearDimensionShownUnderTexts(layout, textsOver)) {
             // Drawn as it is each time: what an earlier paint recorded of it
             // is not taken over.
             {

@@ -85,28 +85,36 @@ QStringList reachLinesOverEarlierLabels(const std::vector<RecordedOperation>& op
     return found;
 }
 
-// `stillOff`: captions of dimensions that may still stand off what they
-// measure on that sheet.
-void expectEveryDimensionFollowed(const std::vector<RecordedOperation>& operations,
-                                  const std::vector<QString>& stillOff = {},
-                                  const std::vector<QString>& leadersStillAcross = {}) {
+void expectEveryDimensionFollowed(const std::vector<RecordedOperation>& operations) {
     const std::vector<DrawnDimension> dimensions = drawnDimensions(operations);
     EXPECT_FALSE(dimensions.empty());
-    QStringList floating = floatingDimensions(dimensions, operations);
-    floating.removeIf([&](const QString& line) {
-        return std::any_of(stillOff.begin(), stillOff.end(),
-                           [&](const QString& caption) { return line.startsWith(u'"' + caption); });
-    });
+    const QStringList floating = floatingDimensions(dimensions, operations);
     EXPECT_TRUE(floating.empty()) << floating.size() << " dimension(s) off what they measure:\n"
                                   << floating.join(u'\n').toStdString();
     const QStringList over = reachLinesOverEarlierLabels(operations);
     EXPECT_TRUE(over.empty()) << over.join(u'\n').toStdString();
-    QStringList leaders = leadersAcrossDimensions(dimensions, operations);
-    leaders.removeIf([&](const QString& line) {
-        return std::any_of(leadersStillAcross.begin(), leadersStillAcross.end(),
-                           [&](const QString& owner) { return line.contains(QStringLiteral(" of ") + owner + u' '); });
-    });
+    const QStringList leaders = leadersAcrossDimensions(dimensions, operations);
     EXPECT_TRUE(leaders.empty()) << leaders.join(u'\n').toStdString();
+}
+
+// The group shields' dimensions that do not reach their shield with both
+// extension lines. In the drawing with group sleeves every one can: one
+// that stands lanes away among the fan, its ticks meeting whatever wires
+// pass there, is followed to nothing.
+QStringList groupShieldDimensionsWithoutReach(const std::vector<DrawnDimension>& dimensions,
+                                              const std::string& language) {
+    const QString caption = language == "de" ? QStringLiteral("Gruppenschirm ") : QStringLiteral("Group shield ");
+    QStringList found;
+    for (const DrawnDimension& dimension : dimensions) {
+        if (!dimension.text.startsWith(caption) || dimension.extensionLines.size() == 2) continue;
+        found << QStringLiteral("\"%1\" line (%2 %3)-(%4 %5)")
+                     .arg(dimension.text)
+                     .arg(dimension.line.x1())
+                     .arg(dimension.line.y1())
+                     .arg(dimension.line.x2())
+                     .arg(dimension.line.y2());
+    }
+    return found;
 }
 
 // One sheet: a sample file, a generated project or the drawing with group
@@ -118,13 +126,6 @@ struct ReachCase {
     std::size_t generatedWires = 0;
     bool reversed = false;
     bool enriched = false;
-    // Captions that may still stand off what they measure there.
-    std::vector<QString> stillOff = {};
-    // Owners whose leaders may still cross a dimension there (side B's
-    // identification in the reversed drawing with group sleeves, which
-    // finds no clear place by the jacket's end and keeps its place on top
-    // of the stack).
-    std::vector<QString> leadersStillAcross = {};
 
     friend void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -137,7 +138,10 @@ TEST_P(DimensionReachTest, EveryDimensionCanBeFollowedToWhatItMeasures) {
     if (c.enriched) {
         const CablePainter painter(bench::enrichedDrawingValues(true, seating, reachCatalogFor(c.language)));
         ASSERT_FALSE(painter.recordingError());
-        expectEveryDimensionFollowed(recordedCableParts(painter), c.stillOff, c.leadersStillAcross);
+        const std::vector<RecordedOperation> operations = recordedCableParts(painter);
+        expectEveryDimensionFollowed(operations);
+        const QStringList apart = groupShieldDimensionsWithoutReach(drawnDimensions(operations), c.language);
+        EXPECT_TRUE(apart.empty()) << apart.join(u'\n').toStdString();
         return;
     }
     std::unique_ptr<CableProject> project;
@@ -151,7 +155,7 @@ TEST_P(DimensionReachTest, EveryDimensionCanBeFollowedToWhatItMeasures) {
     ASSERT_NE(project, nullptr);
     const auto sheet = printedSheetOf(*project, c.language);
     ASSERT_NE(sheet, nullptr);
-    expectEveryDimensionFollowed(recordedSheet(sheet).operations, c.stillOff, c.leadersStillAcross);
+    expectEveryDimensionFollowed(recordedSheet(sheet).operations);
 }
 
 std::vector<ReachCase> reachCases() {
@@ -184,8 +188,7 @@ std::vector<ReachCase> reachCases() {
             cases.push_back({.name = "enriched_reversed_" + language,
                              .language = language,
                              .reversed = true,
-                             .enriched = true,
-                             .leadersStillAcross = {QStringLiteral("#84")}});
+                             .enriched = true});
         }
     }
     return cases;

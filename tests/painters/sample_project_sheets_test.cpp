@@ -392,6 +392,22 @@ TEST(SampleProjectSheetsTest, BreakoutsTakenPastTheLabelsOfTheirRowsReachTheirWi
 namespace veltrion {
 namespace {
 
+// Seeds whose group shield dimension covered a text drawn before it: its
+// extension line ran through the reference of a splice by the shield's end
+// (61, 221, 276), its label over the jacket's print (281).
+TEST(SampleProjectSheetsTest, SeededProjectsWithGroupShieldsBySplicesCoverNoText) {
+    for (const std::uint32_t seed : {61u, 221u, 276u, 281u}) {
+        const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
+        for (const char* language : {"en", "de"}) {
+            SCOPED_TRACE(testing_support::describeSeededProject(seed).toStdString() + " " + language);
+            const auto printed = createProjectDrawingPainter(*project, requestFor(*project, language, true));
+            ASSERT_NE(printed, nullptr);
+            const auto covered = drawingOverlaps(sheetTextOverlaps(printed));
+            EXPECT_TRUE(covered.empty()) << describeTextOverlaps(covered).toStdString();
+        }
+    }
+}
+
 // Seeds beyond the first fifty whose texts were covered, one per kind of
 // crowding: a body dimension laid across the jacket's print (51, 113, 117,
 // 143), a group sleeve's dimension whose extension lines ran through the
