@@ -1825,7 +1825,8 @@ std::vector<QRectF> sleevesNoTallerThan(std::span<const QRectF> sleeves, double 
 // keep clear of the sleeves too, and reach their shield from the side
 // they end up on; one that placement moved far, past every lane of the
 // wires, reaches its shield with extension lines. Their extension lines
-// keep off the `texts` drawn before them (the splices' references).
+// keep off the `texts` drawn before them (the splices' references, the
+// sleeves' labels).
 std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
     const std::vector<LinearDimensionLayout>& groupDimensions, std::vector<LinearDimensionLayout> placedBefore,
     const std::vector<QRectF>& groupObstacles, const std::vector<QRectF>& sleeveRects, const QRectF& jacketRect,
@@ -2446,22 +2447,30 @@ std::vector<QRectF> wireSleeveLabelRects(const CablePainterValues& v, const Wire
     return rects;
 }
 
-// The group sleeves' dimensions, clear of the `obstacles`, the jacket's
-// print (read like any other text), the labels of the wires' and the
-// cable's sleeves and `placedBefore`; their extension lines pass those
-// labels and the splices' labels by where they can. Each label is then
-// moved off the connectors beside its sleeve and clear of the `texts`
-// drawn after it.
-std::vector<LinearDimensionLayout> placeGroupSleeveDimensions(
-    const CablePainterValues& v, const SceneBeforeWires& before, const WirePaint& wires,
-    const std::vector<PreparedGroupHeatShrink>& sleeves,
-    const std::vector<QRectF>& obstacles, const std::vector<LinearDimensionLayout>& placedBefore,
-    const std::vector<QRectF>& spliceLabels, const std::vector<QRectF>& texts = {}) {
-    if (!v.showDimensionLabels || sleeves.empty()) return {};
+// The labels of the wires', the groups' and the cable's sleeves.
+std::vector<QRectF> sleeveLabelRects(const CablePainterValues& v, const SceneBeforeWires& before,
+                                     const WirePaint& wires) {
     std::vector<QRectF> sleeveLabels = wireSleeveLabelRects(v, wires);
+    for (const PreparedGroupHeatShrink& sleeve : wires.groupSleeves) {
+        if (sleeve.label) sleeveLabels.push_back(heatShrinkLabelRect(*sleeve.label));
+    }
     const std::vector<QRectF> cableSleeveLabels =
         laterCableSleeveLabelRects(v, before.jacketRect(), before.cableSleeveRects, wires.heatShrinkBounds);
     sleeveLabels.insert(sleeveLabels.end(), cableSleeveLabels.begin(), cableSleeveLabels.end());
+    return sleeveLabels;
+}
+
+// The group sleeves' dimensions, clear of the `obstacles`, the jacket's
+// print (read like any other text), the `sleeveLabels` and `placedBefore`;
+// their extension lines pass those labels and the splices' labels by
+// where they can. Each label is then moved off the connectors beside its
+// sleeve and clear of the `texts` drawn after it.
+std::vector<LinearDimensionLayout> placeGroupSleeveDimensions(
+    const CablePainterValues& v, const SceneBeforeWires& before, const std::vector<PreparedGroupHeatShrink>& sleeves,
+    const std::vector<QRectF>& obstacles, const std::vector<LinearDimensionLayout>& placedBefore,
+    const std::vector<QRectF>& spliceLabels, const std::vector<QRectF>& sleeveLabels,
+    const std::vector<QRectF>& texts = {}) {
+    if (!v.showDimensionLabels || sleeves.empty()) return {};
     const std::vector<QRectF> clearOf = joinedRects({&obstacles, &sleeveLabels});
     const std::vector<QRectF> crossedByNone = joinedRects({&spliceLabels, &sleeveLabels});
     return labelsBesideConnectors(
@@ -2547,17 +2556,19 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     // The group sleeve dimensions, one per sleeve, are placed against every
     // dimension placed so far (measuring each) and the splices' references.
     const std::vector<QRectF> spliceLabels = spliceReferenceLabelRects(wires);
+    const std::vector<QRectF> sleeveLabels = sleeveLabelRects(v, before, wires);
     const std::vector<LinearDimensionLayout> provisionalGroupSleeveDimensions = placeGroupSleeveDimensions(
-        v, before, wires, groupSleeves, groupObstacles, joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
-        spliceLabels);
+        v, before, groupSleeves, groupObstacles, joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
+        spliceLabels, sleeveLabels);
     const std::vector<LinearDimensionLayout> placedGroupDimensions =
         before.groupDimensions.empty()
             ? std::vector<LinearDimensionLayout>{}
             : placeGroupShieldDimensions(
                   before.groupDimensions,
                   joinedDimensions({&cableSleeveDimensions, &wireDimensions, &provisionalGroupSleeveDimensions}),
-                  withJacketPrint(groupObstacles, before.body), heatShrinkRects, jacketRect, wires, groupShields,
-                  before.groups->groupLayouts, before.laneYs, spliceLabels);
+                  withJacketPrint(joinedRects({&groupObstacles, &sleeveLabels}), before.body), heatShrinkRects,
+                  jacketRect, wires, groupShields, before.groups->groupLayouts, before.laneYs,
+                  joinedRects({&spliceLabels, &sleeveLabels}));
     const std::vector<PreparedCableEndMarker> markers = placeCableEndMarkers(
         v, jacketRect, cableSleeveRects, run, groupLabelRectList, placedGroupDimensions, cableSleeveDimensions);
     std::vector<QRectF> markerBounds;
@@ -2593,16 +2604,18 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     std::vector<LinearDimensionLayout> groupSleeveDimensions;
     if (v.showDimensionLabels) {
         groupSleeveDimensions = placeGroupSleeveDimensions(
-            v, before, wires, groupSleeves, joinedRects({&groupObstacles, &identificationBoxes, &markerBounds}),
+            v, before, groupSleeves, joinedRects({&groupObstacles, &identificationBoxes, &markerBounds}),
             joinedDimensions({&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
-            spliceLabels, joinedRects({&markerBounds, &identificationBoxes, &spliceLabels}));
+            spliceLabels, sleeveLabels, joinedRects({&markerBounds, &identificationBoxes, &spliceLabels}));
         // A body dimension that found no place near what it measures
         // reaches it past the wires' dimension labels drawn before, under
         // them as under the labels among the lanes; a group shield's
-        // dimension kept by its shield passes under the splices' references.
+        // dimension kept by its shield passes under the splices' references
+        // and the sleeves' labels.
         std::vector<QRectF> labelsBefore = wireDimensionLabelsAmongLanes(wireDimensions, laneYs, false);
         labelsBefore.insert(labelsBefore.end(), wireLabelsAmongLanes.begin(), wireLabelsAmongLanes.end());
         labelsBefore.insert(labelsBefore.end(), spliceLabels.begin(), spliceLabels.end());
+        labelsBefore.insert(labelsBefore.end(), sleeveLabels.begin(), sleeveLabels.end());
         drawDimensionsLinesFirst(canvas,
                                  {&annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions,
                                   &groupSleeveDimensions},

@@ -394,9 +394,10 @@ namespace {
 
 // Seeds whose group shield dimension covered a text drawn before it: its
 // extension line ran through the reference of a splice by the shield's end
-// (61, 221, 276), its label over the jacket's print (281).
-TEST(SampleProjectSheetsTest, SeededProjectsWithGroupShieldsBySplicesCoverNoText) {
-    for (const std::uint32_t seed : {61u, 221u, 276u, 281u}) {
+// (61, 221, 276) or the label of a wire's or a group's sleeve (63, 278,
+// 380, 426), its label over the jacket's print (281).
+TEST(SampleProjectSheetsTest, SeededProjectsWithGroupShieldsBySplicesAndSleevesCoverNoText) {
+    for (const std::uint32_t seed : {61u, 63u, 221u, 276u, 278u, 281u, 380u, 426u}) {
         const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
         for (const char* language : {"en", "de"}) {
             SCOPED_TRACE(testing_support::describeSeededProject(seed).toStdString() + " " + language);
