@@ -1740,11 +1740,15 @@ std::vector<LinearDimensionLayout> placeCableSleeveDimensions(const CablePainter
 // it takes; where it would then meet one of `texts` (markers and
 // identifications drawn after it, the splices' references), the dimension
 // moves outwards a lane at a time, its extension lines with it, until it
-// is clear of both. Where no lane near the sleeve is clear, it keeps its
-// place.
+// is clear of both, and of the `labels` of the dimensions placed before and
+// the `lines` drawn before (drain references) where a lane near the
+// sleeve is, else of the labels at least. Where no lane near the sleeve is
+// clear, it keeps its place.
 std::vector<LinearDimensionLayout> labelsBesideConnectors(std::vector<LinearDimensionLayout> dimensions,
                                                           const std::vector<PreparedConnectorAssembly>& assemblies,
-                                                          const std::vector<QRectF>& texts = {}) {
+                                                          const std::vector<QRectF>& texts = {},
+                                                          const std::vector<QRectF>& labels = {},
+                                                          const std::vector<QRectF>& lines = {}) {
     constexpr double clearance = 2;
     constexpr double laneSpacing = 18;
     constexpr int lanes = 8;
@@ -1753,7 +1757,8 @@ std::vector<LinearDimensionLayout> labelsBesideConnectors(std::vector<LinearDime
     };
     // The label moved off every connector part, or none when it meets
     // one of the texts there.
-    const auto clearOfConnectors = [&](const LinearDimensionLayout& dimension) -> std::optional<LinearDimensionLayout> {
+    const auto clearOfConnectors = [&](const LinearDimensionLayout& dimension,
+                                       std::span<const QRectF> clearOf) -> std::optional<LinearDimensionLayout> {
         const QRectF label = linearDimensionLabelBounds(dimension);
         double shift = 0;
         for (int pass = 0; pass < 2; ++pass) {
@@ -1781,7 +1786,7 @@ std::vector<LinearDimensionLayout> labelsBesideConnectors(std::vector<LinearDime
             if (origin) reach.push_back(QRectF(*origin, end).normalized());
         }
         for (const QRectF& piece : reach) {
-            if (std::any_of(texts.begin(), texts.end(), [&](const QRectF& text) { return meets(piece, text); })) {
+            if (std::any_of(clearOf.begin(), clearOf.end(), [&](const QRectF& text) { return meets(piece, text); })) {
                 return std::nullopt;
             }
         }
@@ -1797,13 +1802,19 @@ std::vector<LinearDimensionLayout> labelsBesideConnectors(std::vector<LinearDime
         if (!onConnector) continue;
         const double outwards =
             dimension.startExtensionOrigin && dimension.startExtensionOrigin->y() > dimension.lineY() ? -1 : 1;
-        for (int lane = 0; lane < lanes; ++lane) {
-            LinearDimensionLayout candidate = dimension;
-            const QPointF step(0, outwards * laneSpacing * lane);
-            candidate.start += step;
-            candidate.end += step;
-            if (const auto clear = clearOfConnectors(candidate)) {
-                dimension = *clear;
+        const std::vector<QRectF> textsAndLabels = joinedRects({&texts, &labels});
+        const std::vector<QRectF> all = joinedRects({&textsAndLabels, &lines});
+        for (const std::vector<QRectF>* clearOf : {&all, &textsAndLabels, &texts}) {
+            std::optional<LinearDimensionLayout> found;
+            for (int lane = 0; lane < lanes && !found; ++lane) {
+                LinearDimensionLayout candidate = dimension;
+                const QPointF step(0, outwards * laneSpacing * lane);
+                candidate.start += step;
+                candidate.end += step;
+                found = clearOfConnectors(candidate, *clearOf);
+            }
+            if (found) {
+                dimension = *found;
                 break;
             }
         }
@@ -2464,7 +2475,8 @@ std::vector<QRectF> sleeveLabelRects(const CablePainterValues& v, const SceneBef
 // print (read like any other text), the `sleeveLabels` and `placedBefore`;
 // their extension lines pass those labels and the splices' labels by
 // where they can. Each label is then moved off the connectors beside its
-// sleeve and clear of the `texts` drawn after it.
+// sleeve and clear of the `texts` drawn after it, and of the labels of
+// `placedBefore` and the drain references where it can.
 std::vector<LinearDimensionLayout> placeGroupSleeveDimensions(
     const CablePainterValues& v, const SceneBeforeWires& before, const std::vector<PreparedGroupHeatShrink>& sleeves,
     const std::vector<QRectF>& obstacles, const std::vector<LinearDimensionLayout>& placedBefore,
@@ -2473,10 +2485,15 @@ std::vector<LinearDimensionLayout> placeGroupSleeveDimensions(
     if (!v.showDimensionLabels || sleeves.empty()) return {};
     const std::vector<QRectF> clearOf = joinedRects({&obstacles, &sleeveLabels});
     const std::vector<QRectF> crossedByNone = joinedRects({&spliceLabels, &sleeveLabels});
+    std::vector<QRectF> labelsBefore;
+    for (const LinearDimensionLayout& dimension : placedBefore) {
+        labelsBefore.push_back(linearDimensionLabelBounds(dimension));
+    }
     return labelsBesideConnectors(
         groupHeatShrinkDimensionLayouts(before.jacketRect(), v.drawingTexts, v.lengthDisplaySystem,
                                         withJacketPrint(clearOf, before.body), placedBefore, sleeves, crossedByNone),
-        *before.assemblies, texts);
+        *before.assemblies, texts, labelsBefore,
+        drainReferenceCover(before.groups->groupLayouts, before.groups->groupShields));
 }
 
 // Where the splices' reference labels stand.
