@@ -2411,11 +2411,18 @@ std::shared_ptr<const KeptGroupGeometry> groupGeometryTakenOverOrPrepared(
     const std::vector<PreparedConnectorAssembly>& assemblies, const CablePainter::KeptWireRun* inherited) {
     const bool sameLanes = inherited && inherited->key.size.width() == size.width() &&
                            inherited->key.size.height() == size.height() && sameReals(inherited->key.laneYs, laneYs);
-    // Where sleeves carry labels, the names' obstacles follow the sleeves,
-    // which the values compared here leave out.
+    // The names beside their groups keep clear of the sleeves' labels,
+    // which the values compared here leave out: taken over only where no
+    // sleeve's label was in their way and none can be now.
+    const auto noNameMeetsASleeveLabel = [&] {
+        const std::vector<WireGroupVisualLayout>& layouts = inherited->groups->groupLayouts;
+        return !hasLabelledWireSleeves(v) || std::none_of(layouts.begin(), layouts.end(), [](const auto& layout) {
+                   return layout.nameBesideGroup;
+               });
+    };
     if (sameLanes && inherited->groups && sameValuesForGroupGeometry(inherited->values, v) &&
-        !hasLabelledWireSleeves(v) &&
-        sameAssemblyOutlines(inherited->groups->nameObstacles, assemblyOutlines(assemblies))) {
+        sameAssemblyOutlines(inherited->groups->nameObstacles, assemblyOutlines(assemblies)) &&
+        noNameMeetsASleeveLabel()) {
         return inherited->groups;
     }
     return prepareGroupGeometry(v, size, laneYs, jacketRect, assemblies,
