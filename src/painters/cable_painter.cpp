@@ -28,6 +28,7 @@
 #include "utils/drawing_dimension_formatter.h"
 #include "utils/errors.h"
 #include "utils/same_bits.h"
+#include "utils/text.h"
 #include "utils/wire_gauge_conversion.h"
 
 #include <QHash>
