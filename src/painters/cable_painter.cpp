@@ -29,6 +29,7 @@
 #include "utils/drawing_dimension_formatter.h"
 #include "utils/errors.h"
 #include "utils/same_bits.h"
+#include "utils/text.h"
 #include "utils/wire_gauge_conversion.h"
 
 #include <QHash>
@@ -666,8 +667,9 @@ struct GroupBasePaths {
 // alone).
 struct KeptGroupGeometry {
     std::optional<double> shieldLaneY;
-    // The connector outlines the groups' names were placed beside.
-    std::vector<QPainterPath> assemblyOutlines;
+    // What the groups' names were placed clear of: the connector outlines,
+    // then the sleeves' labels that a name beside its group would hide.
+    std::vector<QPainterPath> nameObstacles;
     std::vector<WireGroupVisualLayout> groupLayouts;
     // Shared with the twisted preparations and their successors.
     std::shared_ptr<const PreparedTwistedPathReplacements> replacements;
@@ -1284,6 +1286,61 @@ CableBodyPainter cableBodyPainter(const CablePainterValues& v, const CableBodyPa
     });
 }
 
+// Whether a sleeve over wires or a group carries a label: the groups'
+// names beside their brackets keep clear of those labels.
+bool hasLabelledWireSleeves(const CablePainterValues& v) {
+    for (const std::vector<HeatShrink>* list : {&v.sideA.heatShrinks, &v.sideB.heatShrinks}) {
+        for (const HeatShrink& sleeve : *list) {
+            if (sleeve.targetType() != HeatShrinkTargetType::cable && !trimmed(sleeve.label()).isEmpty()) return true;
+        }
+    }
+    return false;
+}
+
+// Where the wire painter will put the labels of the group and wire sleeves:
+// their places follow from the wires' final paths, which the groups'
+// twisted paths and shields, the connectors and the splices shape.
+std::vector<QRectF> sleeveLabelRectsBeforeWires(const CablePainterValues& v, QSizeF size,
+                                                const std::vector<double>& laneYs, const QRectF& jacketRect,
+                                                const std::vector<PreparedConnectorAssembly>& assemblies,
+                                                std::shared_ptr<const PreparedTwistedPathReplacements> replacements,
+                                                const std::vector<PreparedWireGroupShield>& groupShields) {
+    std::vector<PreparedConnector> connectors;
+    connectors.reserve(assemblies.size());
+    for (const PreparedConnectorAssembly& assembly : assemblies) connectors.push_back(assembly.housing);
+    // Only what shapes the wires' paths and their sleeves.
+    WirePainterInputs inputs;
+    inputs.wireCount = v.wireCount;
+    inputs.wireColors = v.wireColors;
+    inputs.labelMode = v.wireLabelMode;
+    inputs.wires = v.wires;
+    inputs.heatShrinksA = v.sideA.heatShrinks;
+    inputs.heatShrinksB = v.sideB.heatShrinks;
+    inputs.wireGroups = v.wireGroups;
+    inputs.twistedReplacements = std::move(replacements);
+    inputs.groupShields = groupShields;
+    inputs.connectors = std::move(connectors);
+    // Read during this call only.
+    inputs.connectorAssemblies =
+        std::shared_ptr<const std::vector<PreparedConnectorAssembly>>(std::shared_ptr<const void>(), &assemblies);
+    inputs.splices = v.electricalSplices;
+    inputs.jacketLeft = jacketRect.left();
+    inputs.jacketRight = jacketRect.right();
+    const WirePainter painter(std::move(inputs));
+    return painter.sleeveLabelRects(size, laneYs);
+}
+
+// Whether a name placed beside its group lies over one of the rectangles.
+bool besideNameMeetsAny(const std::vector<WireGroupVisualLayout>& layouts, const std::vector<QRectF>& rects) {
+    for (const WireGroupVisualLayout& layout : layouts) {
+        if (!layout.nameBesideGroup) continue;
+        for (const QRectF& rect : rects) {
+            if (rect.intersects(layout.nameLabelRectA) || rect.intersects(layout.nameLabelRectB)) return true;
+        }
+    }
+    return false;
+}
+
 // The groups' layouts, the twisted groups' paths and the group shields;
 // the twisted paths of `previous` where a group's inputs are unchanged.
 std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainterValues& v, QSizeF size,
@@ -1306,20 +1363,6 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
                                                std::max(v.wires.front()->left, v.wires.front()->right)));
         shieldLaneY = cableShieldDimensionLaneY(jacketRect, shieldText, breakoutText, laneYs.front());
     }
-    // The layouts, and the labels recorded from them, of `previous` when
-    // it was laid out from the same values (its wire ids and labels) on the
-    // same lanes below the same shield dimension, beside the same connector
-    // outlines (the groups' names keep clear of them).
-    std::vector<QPainterPath> outlines = assemblyOutlines(assemblies);
-    const bool layoutsKept = previous && layoutsComparable &&
-                             optionalRealsEqual(previous->shieldLaneY, shieldLaneY) &&
-                             sameAssemblyOutlines(previous->assemblyOutlines, outlines);
-    std::vector<WireGroupVisualLayout> groupLayouts =
-        layoutsKept ? previous->groupLayouts
-                    : wireGroupVisualLayouts(shieldLaneY, v.drawingTexts, v.wireGroups, v.lengthDisplaySystem,
-                                             v.wireLabelMode, laneYs, jacketRect.left(), jacketRect.right(), v.wires,
-                                             outlines);
-
     // The twisted groups take the paths of the wires they hold; lanes
     // beyond the wire list hold no group member and the wire painter draws
     // them with the fallback lengths.
@@ -1362,12 +1405,49 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
     std::shared_ptr<const PreparedTwistedPathReplacements> replacements = prepareTwistedPathReplacements(
         v.wireGroups, base->basePathsA, base->basePathsB, base->strokeWidthById, base->laneYById, drawnWires,
         previous ? previous->twisted : nullptr, base, &twisted);
-    std::vector<PreparedWireGroupShield> groupShields = prepareWireGroupShields(
-        groupLayouts, replacements->envelopesByGroupIdA, replacements->envelopesByGroupIdB, laneYs);
+    // The layouts, and the labels recorded from them, of `previous` when
+    // it was laid out from the same values (its wire ids and labels) on the
+    // same lanes below the same shield dimension, clear of the same
+    // obstacles: the connector outlines, and the sleeves' labels where a
+    // name beside its group would hide one. The sleeves do not follow the
+    // names, so they are found from the layouts placed beside the outlines.
+    const bool layoutsComparableHere =
+        previous && layoutsComparable && optionalRealsEqual(previous->shieldLaneY, shieldLaneY);
+    std::vector<QPainterPath> nameObstacles = assemblyOutlines(assemblies);
+    const auto layOut = [&] {
+        if (layoutsComparableHere && sameAssemblyOutlines(previous->nameObstacles, nameObstacles)) {
+            return previous->groupLayouts;
+        }
+        return wireGroupVisualLayouts(shieldLaneY, v.drawingTexts, v.wireGroups, v.lengthDisplaySystem,
+                                      v.wireLabelMode, laneYs, jacketRect.left(), jacketRect.right(), v.wires,
+                                      nameObstacles);
+    };
+    const auto shieldsOf = [&](const std::vector<WireGroupVisualLayout>& layouts) {
+        return prepareWireGroupShields(layouts, replacements->envelopesByGroupIdA, replacements->envelopesByGroupIdB,
+                                       laneYs);
+    };
+    std::vector<WireGroupVisualLayout> groupLayouts = layOut();
+    std::vector<PreparedWireGroupShield> groupShields = shieldsOf(groupLayouts);
+    if (hasLabelledWireSleeves(v) && std::any_of(groupLayouts.begin(), groupLayouts.end(), [](const auto& layout) {
+            return layout.nameBesideGroup;
+        })) {
+        const std::vector<QRectF> sleeveLabels =
+            sleeveLabelRectsBeforeWires(v, size, laneYs, jacketRect, assemblies, replacements, groupShields);
+        if (besideNameMeetsAny(groupLayouts, sleeveLabels)) {
+            for (const QRectF& rect : sleeveLabels) {
+                QPainterPath path;
+                path.addRect(rect);
+                nameObstacles.push_back(std::move(path));
+            }
+            groupLayouts = layOut();
+            groupShields = shieldsOf(groupLayouts);
+        }
+    }
+    const bool layoutsKept = layoutsComparableHere && sameAssemblyOutlines(previous->nameObstacles, nameObstacles);
     placeGroupShieldDimensionsByShields(groupLayouts, groupShields, jacketRect.center().y());
     return std::make_shared<const KeptGroupGeometry>(KeptGroupGeometry{
         .shieldLaneY = shieldLaneY,
-        .assemblyOutlines = std::move(outlines),
+        .nameObstacles = std::move(nameObstacles),
         .groupLayouts = std::move(groupLayouts),
         .replacements = std::move(replacements),
         .groupShields = std::move(groupShields),
@@ -2377,8 +2457,18 @@ std::shared_ptr<const KeptGroupGeometry> groupGeometryTakenOverOrPrepared(
     const std::vector<PreparedConnectorAssembly>& assemblies, const CablePainter::KeptWireRun* inherited) {
     const bool sameLanes = inherited && inherited->key.size.width() == size.width() &&
                            inherited->key.size.height() == size.height() && sameReals(inherited->key.laneYs, laneYs);
+    // The names beside their groups keep clear of the sleeves' labels,
+    // which the values compared here leave out: taken over only where no
+    // sleeve's label was in their way and none can be now.
+    const auto noNameMeetsASleeveLabel = [&] {
+        const std::vector<WireGroupVisualLayout>& layouts = inherited->groups->groupLayouts;
+        return !hasLabelledWireSleeves(v) || std::none_of(layouts.begin(), layouts.end(), [](const auto& layout) {
+                   return layout.nameBesideGroup;
+               });
+    };
     if (sameLanes && inherited->groups && sameValuesForGroupGeometry(inherited->values, v) &&
-        sameAssemblyOutlines(inherited->groups->assemblyOutlines, assemblyOutlines(assemblies))) {
+        sameAssemblyOutlines(inherited->groups->nameObstacles, assemblyOutlines(assemblies)) &&
+        noNameMeetsASleeveLabel()) {
         return inherited->groups;
     }
     return prepareGroupGeometry(v, size, laneYs, jacketRect, assemblies,

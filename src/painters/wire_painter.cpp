@@ -20,6 +20,7 @@
 #include "utils/same_bits.h"
 
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 #include <array>
@@ -1940,6 +1941,43 @@ private:
 };
 
 }  // namespace
+
+std::vector<QRectF> WirePainter::sleeveLabelRects(QSizeF size, const std::vector<double>& wireYPositions) const {
+    const WirePainterInputs& in = inputs_;
+    std::vector<QRectF> rects;
+    const PaintedWireRun run = resolveWireRun(in, size, wireYPositions);
+    WireShapes made;
+    BaseWirePaths base = baseWirePaths(run, nullptr, made.basePaths);
+    leadIntoConnectorCavities(run, base.pathsA, base.pathsB, nullptr, made);
+    const QRectF bodySpan(QPointF(in.jacketLeft, 0), QPointF(in.jacketRight, size.height()));
+    const SplicedWireRoutes routes =
+        routeWiresToSplices(in, base, prepareSplices(run, bodySpan, base.pathsA, base.pathsB));
+    const WirePathMap& finalA = *routes.pathsBySide.find(CableSide::a);
+    const WirePathMap& finalB = *routes.pathsBySide.find(CableSide::b);
+    const std::array<WirePathPieces, 2> pieces{WirePathPieces(finalA), WirePathPieces(finalB)};
+    const FinalWirePaths finals{finalA, finalB, pieces};
+    const auto add = [&](const std::optional<PreparedHeatShrinkLabel>& label) {
+        if (!label) return;
+        QTransform placed;
+        placed.translate(label->position.x(), label->position.y());
+        placed.rotateRadians(label->angleRadians);
+        rects.push_back(placed.mapRect(label->localBounds()));
+    };
+    for (const PreparedGroupHeatShrink& sleeve : prepareGroupSleeves(run, finals)) add(sleeve.label);
+    for (const CableSide side : bothSides) {
+        const std::vector<HeatShrink>& heatShrinks = side == CableSide::a ? in.heatShrinksA : in.heatShrinksB;
+        if (heatShrinks.empty()) continue;
+        for (const WireView& wire : run.wireAt) {
+            const QPainterPath* path = finals.of(side).find(wire.id);
+            if (path == nullptr) continue;
+            for (const PreparedWireHeatShrink& sleeve : prepareWireHeatShrinksForWire(
+                     heatShrinks, wire.id, *path, side == CableSide::a ? wire.left : wire.right)) {
+                add(sleeve.label);
+            }
+        }
+    }
+    return rects;
+}
 
 std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF size,
                                                    const std::vector<double>& wireYPositions,

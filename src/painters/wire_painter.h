@@ -207,6 +207,11 @@ public:
         earlierRecording_ = std::move(earlierRecording);
     }
 
+    // Where the labels of the group and wire sleeves stand, as a paint
+    // with the same size and lanes prepares them: the group names, placed
+    // before the wires and drawn over them, keep clear of these.
+    std::vector<QRectF> sleeveLabelRects(QSizeF size, const std::vector<double>& wireYPositions) const;
+
     std::vector<GroupHeatShrinkBundleGeometry> groupHeatShrinkBundleGeometries(CableSide side) const;
     std::vector<GroupHeatShrinkShieldGeometry> groupHeatShrinkShieldGeometries(CableSide side) const;
 

@@ -26,6 +26,7 @@
 
 #include <QPainter>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -147,6 +148,40 @@ TEST(CablePainterReuseTest, AnEditOfTheJacketPrintPlacesTheBodyDimensionsAgain) 
         };
         expectEachSuccessorRecordsWhatAFreshPainterRecords(*project, edits, false, *printCase.texts);
     }
+}
+
+// A group's name beside its brackets keeps clear of the labels of the
+// sleeves on its wires, which the values of the groups leave out: an edit
+// of those sleeves alone places the names again (a project whose German
+// pair name went to the stack, off a wire sleeve's label (147)).
+TEST(CablePainterReuseTest, AnEditOfTheWireSleevesPlacesTheGroupNamesAgain) {
+    const DrawingTextCatalog german = DrawingTextCatalog::fromLocalizations(std::make_shared<AppLocalizationsDe>());
+    const std::uint32_t seed = 147;
+    const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
+    const auto sleevesOf = [](CableProject& p) {
+        return std::array{&p.primaryCableRunOrNull()->sideA()->heatShrinks,
+                          &p.primaryCableRunOrNull()->sideB()->heatShrinks};
+    };
+    const std::vector<ReuseEdit> edits{
+        {"wire and group sleeves removed",
+         [&](CableProject& p) {
+             for (std::vector<HeatShrink>* sleeves : sleevesOf(p)) {
+                 std::erase_if(*sleeves, [](const HeatShrink& sleeve) {
+                     return sleeve.targetType() != HeatShrinkTargetType::cable;
+                 });
+             }
+         },
+         false},
+        {"sleeves back",
+         [&](CableProject& p) {
+             const std::unique_ptr<CableProject> seeded = testing_support::buildSeededProject(seed);
+             const auto from = sleevesOf(*seeded);
+             const auto to = sleevesOf(p);
+             for (std::size_t s = 0; s < to.size(); ++s) *to[s] = *from[s];
+         },
+         false},
+    };
+    expectEachSuccessorRecordsWhatAFreshPainterRecords(*project, edits, false, german);
 }
 
 // One wire's, one group's or one end's edit, as the panels make them, each

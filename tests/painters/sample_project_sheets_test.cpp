@@ -464,6 +464,23 @@ TEST(SampleProjectSheetsTest, SeededProjectsWithMarkerAndIdentificationLeadersKe
     }
 }
 
+// Seeds whose group name, placed beside its group, hid the label of a
+// sleeve drawn under it (mostly the wider German name): on a wire's sleeve
+// (147, 149), on a group's sleeve (185, 446, 565), on both (316), on a
+// group's sleeve over a splice (438) and beside a shielded pair (522).
+TEST(SampleProjectSheetsTest, SeededProjectsWithGroupNamesBesideSleeveLabelsCoverNoText) {
+    for (const std::uint32_t seed : {147u, 149u, 185u, 316u, 438u, 446u, 522u, 565u}) {
+        const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
+        for (const char* language : {"en", "de"}) {
+            SCOPED_TRACE(testing_support::describeSeededProject(seed).toStdString() + " " + language);
+            const auto printed = createProjectDrawingPainter(*project, requestFor(*project, language, true));
+            ASSERT_NE(printed, nullptr);
+            const auto covered = drawingOverlaps(sheetTextOverlaps(printed));
+            EXPECT_TRUE(covered.empty()) << describeTextOverlaps(covered).toStdString();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace veltrion
 
