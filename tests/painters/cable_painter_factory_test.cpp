@@ -1,6 +1,7 @@
 #include "painters/cable_painter_factory.h"
 
 #include "../models/project_fixtures.h"
+#include "painters/cable_painter_fixtures.h"
 #include "l10n/app_localizations_de.h"
 #include "models/cable.h"
 #include "models/cable_run.h"
