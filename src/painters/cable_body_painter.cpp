@@ -244,27 +244,28 @@ private:
     }
 
     bool extensionLinesCrossObstacles(const LinearDimensionLayout& layout) const {
-        for (const auto& [end, origin] : {std::pair{layout.start, layout.startExtensionOrigin},
-                                          std::pair{layout.end, layout.endExtensionOrigin}}) {
-            if (!origin) continue;
-            const QRectF line = inflatedRect(spannedRect(end, *origin), 0.5);
-            for (const QRectF& rect : extensionObstacles_) {
-                if (isFiniteRect(rect) && rectsOverlap(line, rect) && !rect.contains(*origin)) return true;
-            }
-        }
-        return extensionLinesCrossMarks(layout);
+        return extensionLinesCross(layout, extensionObstacles_, true) || extensionLinesCrossMarks(layout);
     }
 
     // An obstacle holding an extension line's origin is taken for the
     // feature itself; a mark there is not: a label standing on the
     // feature's edge, or a leader passing it.
     bool extensionLinesCrossMarks(const LinearDimensionLayout& layout) const {
+        return extensionLinesCross(layout, marks_, false);
+    }
+
+    // Whether an extension line of `layout` runs across one of `rects`;
+    // with `featureAtOrigin`, one holding the line's origin is passed over.
+    static bool extensionLinesCross(const LinearDimensionLayout& layout, std::span<const QRectF> rects,
+                                    bool featureAtOrigin) {
         for (const auto& [end, origin] : {std::pair{layout.start, layout.startExtensionOrigin},
                                           std::pair{layout.end, layout.endExtensionOrigin}}) {
             if (!origin) continue;
             const QRectF line = inflatedRect(spannedRect(end, *origin), 0.5);
-            for (const QRectF& rect : marks_) {
-                if (isFiniteRect(rect) && rectsOverlap(line, rect)) return true;
+            for (const QRectF& rect : rects) {
+                if (isFiniteRect(rect) && rectsOverlap(line, rect) && !(featureAtOrigin && rect.contains(*origin))) {
+                    return true;
+                }
             }
         }
         return false;

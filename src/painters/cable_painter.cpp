@@ -18,7 +18,6 @@
 #include "painters/wire_group_labels.h"
 #include "painters/wire_group_shields.h"
 #include "painters/wire_group_visual_layout.h"
-#include "painters/wire_heat_shrinks.h"
 #include "painters/wire_painter.h"
 #include "painters/wire_paths.h"
 #include "rendering/drawing_paint.h"
@@ -2529,34 +2528,11 @@ std::vector<QRectF> withJacketPrint(std::vector<QRectF> obstacles, const CableBo
     return obstacles;
 }
 
-// Where the labels on the wires' own sleeves, drawn with the wires, stand.
-std::vector<QRectF> wireSleeveLabelRects(const CablePainterValues& v, const WirePaint& wires) {
-    std::vector<QRectF> rects;
-    for (const auto& [heatShrinks, side] :
-         {std::pair{&v.sideA.heatShrinks, CableSide::a}, std::pair{&v.sideB.heatShrinks, CableSide::b}}) {
-        const WirePathMap* paths = wires.wirePathsBySide.find(side);
-        if (heatShrinks->empty() || !paths) continue;
-        for (const std::shared_ptr<Wire>& wire : v.wires) {
-            const QPainterPath* path = wire ? paths->find(wire->id()) : nullptr;
-            if (!path) continue;
-            for (const PreparedWireHeatShrink& sleeve : prepareWireHeatShrinksForWire(
-                     *heatShrinks, wire->id(), *path, side == CableSide::a ? wire->left : wire->right)) {
-                if (sleeve.label) rects.push_back(heatShrinkLabelRect(*sleeve.label));
-            }
-        }
-    }
-    return rects;
-}
-
 // The labels of the wires', the groups' and the cable's sleeves.
-std::vector<QRectF> sleeveLabelRects(const CablePainterValues& v, const SceneBeforeWires& before,
-                                     const WirePaint& wires) {
-    std::vector<QRectF> sleeveLabels = wireSleeveLabelRects(v, wires);
-    for (const PreparedGroupHeatShrink& sleeve : wires.groupSleeves) {
-        if (sleeve.label) sleeveLabels.push_back(heatShrinkLabelRect(*sleeve.label));
-    }
-    const std::vector<QRectF> cableSleeveLabels =
-        laterCableSleeveLabelRects(v, before.jacketRect(), before.cableSleeveRects, wires.heatShrinkBounds);
+std::vector<QRectF> sleeveLabelRects(const WirePaint& wires, const std::vector<QRectF>& cableSleeveLabels) {
+    std::vector<QRectF> sleeveLabels;
+    sleeveLabels.reserve(wires.sleeveLabels.size() + cableSleeveLabels.size());
+    for (const PreparedHeatShrinkLabel& label : wires.sleeveLabels) sleeveLabels.push_back(heatShrinkLabelRect(label));
     sleeveLabels.insert(sleeveLabels.end(), cableSleeveLabels.begin(), cableSleeveLabels.end());
     return sleeveLabels;
 }
@@ -2566,12 +2542,12 @@ std::vector<QRectF> sleeveLabelRects(const CablePainterValues& v, const SceneBef
 // their extension lines pass those labels and the splices' labels by
 // where they can. Each label is then moved off the connectors beside its
 // sleeve and clear of the `texts` drawn after it, and of the labels of
-// `placedBefore` and the drain references where it can.
+// `placedBefore` and the `drainReferences` where it can.
 std::vector<LinearDimensionLayout> placeGroupSleeveDimensions(
     const CablePainterValues& v, const SceneBeforeWires& before, const std::vector<PreparedGroupHeatShrink>& sleeves,
     const std::vector<QRectF>& obstacles, const std::vector<LinearDimensionLayout>& placedBefore,
     const std::vector<QRectF>& spliceLabels, const std::vector<QRectF>& sleeveLabels,
-    const std::vector<QRectF>& texts = {}) {
+    const std::vector<QRectF>& drainReferences, const std::vector<QRectF>& texts = {}) {
     if (!v.showDimensionLabels || sleeves.empty()) return {};
     const std::vector<QRectF> clearOf = joinedRects({&obstacles, &sleeveLabels});
     const std::vector<QRectF> crossedByNone = joinedRects({&spliceLabels, &sleeveLabels});
@@ -2582,8 +2558,7 @@ std::vector<LinearDimensionLayout> placeGroupSleeveDimensions(
     return labelsBesideConnectors(
         groupHeatShrinkDimensionLayouts(before.jacketRect(), v.drawingTexts, v.lengthDisplaySystem,
                                         withJacketPrint(clearOf, before.body), placedBefore, sleeves, crossedByNone),
-        *before.assemblies, texts, labelsBefore,
-        drainReferenceCover(before.groups->groupLayouts, before.groups->groupShields));
+        *before.assemblies, texts, labelsBefore, drainReferences);
 }
 
 // Where the splices' reference labels stand.
@@ -2663,10 +2638,12 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     // The group sleeve dimensions, one per sleeve, are placed against every
     // dimension placed so far (measuring each) and the splices' references.
     const std::vector<QRectF> spliceLabels = spliceReferenceLabelRects(wires);
-    const std::vector<QRectF> sleeveLabels = sleeveLabelRects(v, before, wires);
+    const auto cableSleeveLabels = laterCableSleeveLabelRects(v, jacketRect, cableSleeveRects, heatShrinkRects);
+    const std::vector<QRectF> sleeveLabels = sleeveLabelRects(wires, cableSleeveLabels);
+    const std::vector<QRectF> drainReferences = drainReferenceCover(groupLayouts, groupShields);
     const std::vector<LinearDimensionLayout> provisionalGroupSleeveDimensions = placeGroupSleeveDimensions(
         v, before, groupSleeves, groupObstacles, joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
-        spliceLabels, sleeveLabels);
+        spliceLabels, sleeveLabels, drainReferences);
     const std::vector<LinearDimensionLayout> placedGroupDimensions =
         before.groupDimensions.empty()
             ? std::vector<LinearDimensionLayout>{}
@@ -2706,14 +2683,14 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
     const std::vector<LinearDimensionLayout> annotationDimensions = placedBodyAnnotations(
         body, v, before, withJacketPrint(annotationObstacles, before.body),
         joinedDimensions({&wireDimensions, &placedGroupDimensions, &cableSleeveDimensions}), heatShrinkRects,
-        wireSpansAtCuts(v, body, wires), laterCableSleeveLabelRects(v, jacketRect, cableSleeveRects, heatShrinkRects),
-        drainReferenceCover(groupLayouts, groupShields), recording);
+        wireSpansAtCuts(v, body, wires), cableSleeveLabels, drainReferences, recording);
     std::vector<LinearDimensionLayout> groupSleeveDimensions;
     if (v.showDimensionLabels) {
         groupSleeveDimensions = placeGroupSleeveDimensions(
             v, before, groupSleeves, joinedRects({&groupObstacles, &identificationBoxes, &markerBounds}),
             joinedDimensions({&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
-            spliceLabels, sleeveLabels, joinedRects({&markerBounds, &identificationBoxes, &spliceLabels}));
+            spliceLabels, sleeveLabels, drainReferences,
+            joinedRects({&markerBounds, &identificationBoxes, &spliceLabels}));
         // A body dimension that found no place near what it measures
         // reaches it past the wires' dimension labels drawn before, under
         // them as under the labels among the lanes; a group shield's

@@ -789,6 +789,30 @@ std::vector<QRectF> allHeatShrinkBounds(const PaintedWireRun& run, const FinalWi
     return heatShrinkBounds;
 }
 
+// The labels of the group sleeves, then of the wires' own sleeves, side by
+// side, on the wires' final paths.
+std::vector<PreparedHeatShrinkLabel> sleeveLabelsOn(const PaintedWireRun& run, const FinalWirePaths& finals,
+                                                   const std::vector<PreparedGroupHeatShrink>& groupSleeves) {
+    const WirePainterInputs& in = run.in;
+    std::vector<PreparedHeatShrinkLabel> labels;
+    for (const PreparedGroupHeatShrink& sleeve : groupSleeves) {
+        if (sleeve.label) labels.push_back(*sleeve.label);
+    }
+    for (const CableSide side : bothSides) {
+        const std::vector<HeatShrink>& heatShrinks = side == CableSide::a ? in.heatShrinksA : in.heatShrinksB;
+        if (heatShrinks.empty()) continue;
+        for (const WireView& wire : run.wireAt) {
+            const QPainterPath* path = finals.of(side).find(wire.id);
+            if (path == nullptr) continue;
+            for (const PreparedWireHeatShrink& sleeve : prepareWireHeatShrinksForWire(
+                     heatShrinks, wire.id, *path, side == CableSide::a ? wire.left : wire.right)) {
+                if (sleeve.label) labels.push_back(*sleeve.label);
+            }
+        }
+    }
+    return labels;
+}
+
 std::vector<PreparedElectricalSplice> placeSpliceReferenceLabels(
     const WirePainterInputs& in, const QRectF& bodySpan, const FinalWirePaths& finals, const SideRects& labelRects,
     const std::vector<QRectF>& heatShrinkBounds, const std::vector<PreparedElectricalSplice>& preparedSplices,
@@ -1944,7 +1968,6 @@ private:
 
 std::vector<QRectF> WirePainter::sleeveLabelRects(QSizeF size, const std::vector<double>& wireYPositions) const {
     const WirePainterInputs& in = inputs_;
-    std::vector<QRectF> rects;
     const PaintedWireRun run = resolveWireRun(in, size, wireYPositions);
     WireShapes made;
     BaseWirePaths base = baseWirePaths(run, nullptr, made.basePaths);
@@ -1956,25 +1979,12 @@ std::vector<QRectF> WirePainter::sleeveLabelRects(QSizeF size, const std::vector
     const WirePathMap& finalB = *routes.pathsBySide.find(CableSide::b);
     const std::array<WirePathPieces, 2> pieces{WirePathPieces(finalA), WirePathPieces(finalB)};
     const FinalWirePaths finals{finalA, finalB, pieces};
-    const auto add = [&](const std::optional<PreparedHeatShrinkLabel>& label) {
-        if (!label) return;
+    std::vector<QRectF> rects;
+    for (const PreparedHeatShrinkLabel& label : sleeveLabelsOn(run, finals, prepareGroupSleeves(run, finals))) {
         QTransform placed;
-        placed.translate(label->position.x(), label->position.y());
-        placed.rotateRadians(label->angleRadians);
-        rects.push_back(placed.mapRect(label->localBounds()));
-    };
-    for (const PreparedGroupHeatShrink& sleeve : prepareGroupSleeves(run, finals)) add(sleeve.label);
-    for (const CableSide side : bothSides) {
-        const std::vector<HeatShrink>& heatShrinks = side == CableSide::a ? in.heatShrinksA : in.heatShrinksB;
-        if (heatShrinks.empty()) continue;
-        for (const WireView& wire : run.wireAt) {
-            const QPainterPath* path = finals.of(side).find(wire.id);
-            if (path == nullptr) continue;
-            for (const PreparedWireHeatShrink& sleeve : prepareWireHeatShrinksForWire(
-                     heatShrinks, wire.id, *path, side == CableSide::a ? wire.left : wire.right)) {
-                add(sleeve.label);
-            }
-        }
+        placed.translate(label.position.x(), label.position.y());
+        placed.rotateRadians(label.angleRadians);
+        rects.push_back(placed.mapRect(label.localBounds()));
     }
     return rects;
 }
@@ -2022,6 +2032,7 @@ std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF siz
     out.preparedShieldTerminations = prepareBothShieldTerminations(in, finals);
     const SideWireIds consumedIds = spliceConsumedWireIds(out.preparedSplices);
     out.groupSleeves = prepareGroupSleeves(run, finals);
+    out.sleeveLabels = sleeveLabelsOn(run, finals, out.groupSleeves);
     const std::vector<PreparedGroupHeatShrink>& groupHeatShrinks = out.groupSleeves;
     out.heatShrinkBounds = allHeatShrinkBounds(run, finals, groupHeatShrinks);
     out.preparedSplices = placeSpliceReferenceLabels(in, bodySpan, finals, labelRects, out.heatShrinkBounds,

@@ -11,6 +11,7 @@
 #include "models/wire_group.h"
 #include "models/wire_termination.h"
 #include "painters/group_heat_shrinks.h"
+#include "painters/heat_shrink_label.h"
 #include "painters/individual_wire_shield.h"
 #include "painters/linear_dimension.h"
 #include "painters/prepared_cable_body.h"
@@ -144,6 +145,8 @@ struct WirePaint {
 
     // The group sleeves of side A, then of side B.
     std::vector<PreparedGroupHeatShrink> groupSleeves;
+    // The labels of the group sleeves, then of the wires' own sleeves.
+    std::vector<PreparedHeatShrinkLabel> sleeveLabels;
     std::vector<LinearDimensionLayout> placedDimensions;
     std::vector<QRectF> wireObstacleBounds;
     std::vector<QRectF> heatShrinkBounds;

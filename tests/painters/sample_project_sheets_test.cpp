@@ -392,21 +392,32 @@ TEST(SampleProjectSheetsTest, BreakoutsTakenPastTheLabelsOfTheirRowsReachTheirWi
 namespace veltrion {
 namespace {
 
-// Seeds whose group shield dimension covered a text drawn before it: its
-// extension line ran through the reference of a splice by the shield's end
-// (61, 221, 276) or the label of a wire's or a group's sleeve (63, 278,
-// 380, 426), its label over the jacket's print (281).
-TEST(SampleProjectSheetsTest, SeededProjectsWithGroupShieldsBySplicesAndSleevesCoverNoText) {
-    for (const std::uint32_t seed : {61u, 63u, 221u, 276u, 278u, 281u, 380u, 426u}) {
+// Each seed's project as printed, in English and German, handed to
+// `check`.
+template <typename Check>
+void forEachPrintedSeededSheet(std::initializer_list<std::uint32_t> seeds, Check&& check) {
+    for (const std::uint32_t seed : seeds) {
         const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
         for (const char* language : {"en", "de"}) {
             SCOPED_TRACE(testing_support::describeSeededProject(seed).toStdString() + " " + language);
             const auto printed = createProjectDrawingPainter(*project, requestFor(*project, language, true));
             ASSERT_NE(printed, nullptr);
-            const auto covered = drawingOverlaps(sheetTextOverlaps(printed));
-            EXPECT_TRUE(covered.empty()) << describeTextOverlaps(covered).toStdString();
+            check(printed);
         }
     }
+}
+
+void expectNoCoveredText(const std::shared_ptr<const ProductionDrawingPainter>& printed) {
+    const auto covered = drawingOverlaps(sheetTextOverlaps(printed));
+    EXPECT_TRUE(covered.empty()) << describeTextOverlaps(covered).toStdString();
+}
+
+// Seeds whose group shield dimension covered a text drawn before it: its
+// extension line ran through the reference of a splice by the shield's end
+// (61, 221, 276) or the label of a wire's or a group's sleeve (63, 278,
+// 380, 426), its label over the jacket's print (281).
+TEST(SampleProjectSheetsTest, SeededProjectsWithGroupShieldsBySplicesAndSleevesCoverNoText) {
+    forEachPrintedSeededSheet({61u, 63u, 221u, 276u, 278u, 281u, 380u, 426u}, expectNoCoveredText);
 }
 
 // Seeds beyond the first fifty whose texts were covered, one per kind of
@@ -414,16 +425,7 @@ TEST(SampleProjectSheetsTest, SeededProjectsWithGroupShieldsBySplicesAndSleevesC
 // 143), a group sleeve's dimension whose extension lines ran through the
 // reference of the splice beside the sleeve (128).
 TEST(SampleProjectSheetsTest, SeededProjectsWithCrowdedBodyAndSleevesCoverNoText) {
-    for (const std::uint32_t seed : {51u, 113u, 117u, 128u, 143u}) {
-        const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
-        for (const char* language : {"en", "de"}) {
-            SCOPED_TRACE(testing_support::describeSeededProject(seed).toStdString() + " " + language);
-            const auto printed = createProjectDrawingPainter(*project, requestFor(*project, language, true));
-            ASSERT_NE(printed, nullptr);
-            const auto covered = drawingOverlaps(sheetTextOverlaps(printed));
-            EXPECT_TRUE(covered.empty()) << describeTextOverlaps(covered).toStdString();
-        }
-    }
+    forEachPrintedSeededSheet({51u, 113u, 117u, 128u, 143u}, expectNoCoveredText);
 }
 
 // Seeds whose wires' own dimensions covered what was placed before them,
@@ -431,16 +433,7 @@ TEST(SampleProjectSheetsTest, SeededProjectsWithCrowdedBodyAndSleevesCoverNoText
 // jacket's print (289, 318), the strip and tin lengths stacked beside a
 // free wire end lying on a splice and its reference (145, 146, 396).
 TEST(SampleProjectSheetsTest, SeededProjectsWithWireDimensionsBesideSplicesAndJacketPrintCoverNoText) {
-    for (const std::uint32_t seed : {145u, 146u, 289u, 318u, 396u}) {
-        const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
-        for (const char* language : {"en", "de"}) {
-            SCOPED_TRACE(testing_support::describeSeededProject(seed).toStdString() + " " + language);
-            const auto printed = createProjectDrawingPainter(*project, requestFor(*project, language, true));
-            ASSERT_NE(printed, nullptr);
-            const auto covered = drawingOverlaps(sheetTextOverlaps(printed));
-            EXPECT_TRUE(covered.empty()) << describeTextOverlaps(covered).toStdString();
-        }
-    }
+    forEachPrintedSeededSheet({145u, 146u, 289u, 318u, 396u}, expectNoCoveredText);
 }
 
 // Seeds whose end markers and identifications met the dimensions around
@@ -449,19 +442,12 @@ TEST(SampleProjectSheetsTest, SeededProjectsWithWireDimensionsBesideSplicesAndJa
 // identifications whose leaders ran along the extension line of the
 // body's shield dimension placed after them (123, 189, 231).
 TEST(SampleProjectSheetsTest, SeededProjectsWithMarkerAndIdentificationLeadersKeepClearOfDimensions) {
-    for (const std::uint32_t seed : {70u, 123u, 124u, 189u, 231u, 251u, 376u}) {
-        const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
-        for (const char* language : {"en", "de"}) {
-            SCOPED_TRACE(testing_support::describeSeededProject(seed).toStdString() + " " + language);
-            const auto printed = createProjectDrawingPainter(*project, requestFor(*project, language, true));
-            ASSERT_NE(printed, nullptr);
-            const auto covered = drawingOverlaps(sheetTextOverlaps(printed));
-            EXPECT_TRUE(covered.empty()) << describeTextOverlaps(covered).toStdString();
-            const std::vector<RecordedOperation> operations = recordedSheet(printed).operations;
-            const QStringList leaders = leadersAcrossDimensions(drawnDimensions(operations), operations);
-            EXPECT_TRUE(leaders.empty()) << leaders.join(u'\n').toStdString();
-        }
-    }
+    forEachPrintedSeededSheet({70u, 123u, 124u, 189u, 231u, 251u, 376u}, [&](const auto& printed) {
+        expectNoCoveredText(printed);
+        const std::vector<RecordedOperation> operations = recordedSheet(printed).operations;
+        const QStringList leaders = leadersAcrossDimensions(drawnDimensions(operations), operations);
+        EXPECT_TRUE(leaders.empty()) << leaders.join(u'\n').toStdString();
+    });
 }
 
 // Seeds whose group name, placed beside its group, hid the label of a
@@ -469,23 +455,8 @@ TEST(SampleProjectSheetsTest, SeededProjectsWithMarkerAndIdentificationLeadersKe
 // (147, 149), on a group's sleeve (185, 446, 565), on both (316), on a
 // group's sleeve over a splice (438) and beside a shielded pair (522).
 TEST(SampleProjectSheetsTest, SeededProjectsWithGroupNamesBesideSleeveLabelsCoverNoText) {
-    for (const std::uint32_t seed : {147u, 149u, 185u, 316u, 438u, 446u, 522u, 565u}) {
-        const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
-        for (const char* language : {"en", "de"}) {
-            SCOPED_TRACE(testing_support::describeSeededProject(seed).toStdString() + " " + language);
-            const auto printed = createProjectDrawingPainter(*project, requestFor(*project, language, true));
-            ASSERT_NE(printed, nullptr);
-            const auto covered = drawingOverlaps(sheetTextOverlaps(printed));
-            EXPECT_TRUE(covered.empty()) << describeTextOverlaps(covered).toStdString();
-        }
-    }
+    forEachPrintedSeededSheet({147u, 149u, 185u, 316u, 438u, 446u, 522u, 565u}, expectNoCoveredText);
 }
-
-}  // namespace
-}  // namespace veltrion
-
-namespace veltrion {
-namespace {
 
 // Seeds where a dimension placed after them ran over what was drawn before
 // it: a body dimension's extension line across a cable sleeve's label on
@@ -500,26 +471,20 @@ namespace {
 TEST(SampleProjectSheetsTest, SeededProjectsWithSleeveLabelsDrainReferencesAndPrintUnderNoDimension) {
     // A group sleeve's dimension gives its length alone.
     const QRegularExpression groupSleeveDimension(QStringLiteral("(Heat shrink|Schrumpfschlauch) \\d+\"?$"));
-    for (const std::uint32_t seed : {86u, 169u, 193u, 200u, 210u, 223u, 299u, 342u}) {
-        const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
-        for (const char* language : {"en", "de"}) {
-            SCOPED_TRACE(testing_support::describeSeededProject(seed).toStdString() + " " + language);
-            const auto printed = createProjectDrawingPainter(*project, requestFor(*project, language, true));
-            ASSERT_NE(printed, nullptr);
-            // The sleeves' labels belong to their sleeves; the print to no
-            // part.
-            std::vector<testing_support::TextOverlap> covered = drawingOverlaps(sheetTextOverlaps(printed));
-            std::erase_if(covered, [&](const testing_support::TextOverlap& overlap) {
-                return !overlap.textOwner.isEmpty() && !overlap.textOwner.startsWith(QLatin1String("cable sleeve")) &&
-                       !overlap.other.contains(groupSleeveDimension) && !overlap.text.contains(groupSleeveDimension);
-            });
-            EXPECT_TRUE(covered.empty()) << describeTextOverlaps(covered).toStdString();
-            const std::vector<RecordedOperation> operations = recordedSheet(printed).operations;
-            QStringList leaders = leadersAcrossDimensions(drawnDimensions(operations), operations);
-            leaders.removeIf([](const QString& line) { return !line.contains(QLatin1String(" of drain of ")); });
-            EXPECT_TRUE(leaders.empty()) << leaders.join(u'\n').toStdString();
-        }
-    }
+    forEachPrintedSeededSheet({86u, 169u, 193u, 200u, 210u, 223u, 299u, 342u}, [&](const auto& printed) {
+        // The sleeves' labels belong to their sleeves; the print to no
+        // part.
+        std::vector<testing_support::TextOverlap> covered = drawingOverlaps(sheetTextOverlaps(printed));
+        std::erase_if(covered, [&](const testing_support::TextOverlap& overlap) {
+            return !overlap.textOwner.isEmpty() && !overlap.textOwner.startsWith(QLatin1String("cable sleeve")) &&
+                   !overlap.other.contains(groupSleeveDimension) && !overlap.text.contains(groupSleeveDimension);
+        });
+        EXPECT_TRUE(covered.empty()) << describeTextOverlaps(covered).toStdString();
+        const std::vector<RecordedOperation> operations = recordedSheet(printed).operations;
+        QStringList leaders = leadersAcrossDimensions(drawnDimensions(operations), operations);
+        leaders.removeIf([](const QString& line) { return !line.contains(QLatin1String(" of drain of ")); });
+        EXPECT_TRUE(leaders.empty()) << leaders.join(u'\n').toStdString();
+    });
 }
 
 }  // namespace
