@@ -248,7 +248,11 @@ TEST(DrawingNotePainterTest, MemoisedNoteTextsAreThoseOfFreshLayouts) {
     base.weight = 500;
     base.heightFactor = 1.25;
     const QString text = QStringLiteral("Mark pairs with heat-shrink labels at 90 mm before crimping");
-    const auto with = [&](const auto& change) {
+    // The changes are plain function pointers: with `with` a template over
+    // each lambda's own type, GCC 12 stops with an internal compiler error
+    // when inlining this table at -O1 and above.
+    using Change = void (*)(DrawingTextStyle&);
+    const auto with = [&base](Change change) {
         DrawingTextStyle changed = base;
         change(changed);
         return changed;
@@ -256,14 +260,14 @@ TEST(DrawingNotePainterTest, MemoisedNoteTextsAreThoseOfFreshLayouts) {
     const std::vector<Key> keys{
         {"base", text, base, 240},
         {"text", text + QStringLiteral(" now"), base, 240},
-        {"colour", text, with([](auto& s) { s.color = QColor(0xFF24313C); }), 240},
-        {"size", text, with([](auto& s) { s.size = 12.5; }), 240},
-        {"weight", text, with([](auto& s) { s.weight = 700; }), 240},
-        {"italic", text, with([](auto& s) { s.italic = true; }), 240},
-        {"letter spacing", text, with([](auto& s) { s.letterSpacing = 0.3; }), 240},
-        {"height factor", text, with([](auto& s) { s.heightFactor = 1.5; }), 240},
-        {"own line height", text, with([](auto& s) { s.heightFactor.reset(); }), 240},
-        {"unshaped", text, with([](auto& s) { s.shaped = false; }), 240},
+        {"colour", text, with([](DrawingTextStyle& s) { s.color = QColor(0xFF24313C); }), 240},
+        {"size", text, with([](DrawingTextStyle& s) { s.size = 12.5; }), 240},
+        {"weight", text, with([](DrawingTextStyle& s) { s.weight = 700; }), 240},
+        {"italic", text, with([](DrawingTextStyle& s) { s.italic = true; }), 240},
+        {"letter spacing", text, with([](DrawingTextStyle& s) { s.letterSpacing = 0.3; }), 240},
+        {"height factor", text, with([](DrawingTextStyle& s) { s.heightFactor = 1.5; }), 240},
+        {"own line height", text, with([](DrawingTextStyle& s) { s.heightFactor.reset(); }), 240},
+        {"unshaped", text, with([](DrawingTextStyle& s) { s.shaped = false; }), 240},
         {"width", text, base, 150},
     };
     const auto bits = [](double value) { return std::bit_cast<quint64>(value); };
