@@ -157,7 +157,10 @@ std::vector<FingerprintValue> cableFingerprint(const Cable& cable) {
         // be stored in a project file.
         const std::optional<double> area =
             effectiveCrossSectionMm2(wire->awg(), wire->useAwg(), wire->crossSectionMm2);
-        values.push_back(area ? FingerprintValue(*area) : FingerprintValue());
+        if (area)
+            values.emplace_back(*area);
+        else
+            values.emplace_back();
     }
     values.emplace_back(static_cast<long long>(construction.internalElements.size()));
     for (const auto& element : construction.internalElements) {

@@ -267,8 +267,12 @@ TEST(SampleProjectSheetsTest, SingleWireRoutesRunClearOfEveryTextAndCableDimensi
                     QPainterPath other;
                     other.addRect(rect);
                     const QRectF met = outline.intersected(other).boundingRect().translated(-shift);
-                    return "[" + std::to_string(met.x()) + " " + std::to_string(met.y()) + " " +
-                           std::to_string(met.width()) + " " + std::to_string(met.height()) + "]";
+                    return QStringLiteral("[%1 %2 %3 %4]")
+                        .arg(met.x())
+                        .arg(met.y())
+                        .arg(met.width())
+                        .arg(met.height())
+                        .toStdString();
                 };
                 for (const RecordedOperation& op : sheet.operations) {
                     if (op.part && op.part->owner == route.endpoint.memberId) continue;

@@ -42,7 +42,9 @@ void DrawingBuildJob::work() {
     // What was set aside for this drawing is at hand for it from here.
     if (heapReserve) heapReserve->release();
     const auto start = std::chrono::steady_clock::now();
-    const std::optional<std::size_t> heapBefore = measureHeap ? heapBytesInUse() : std::nullopt;
+    // A plain number, not an optional: GCC 12 takes an optional kept across
+    // the work below for one that may be read uninitialised.
+    const std::size_t heapBefore = measureHeap ? heapBytesInUse().value_or(0) : 0;
     if (!stale) make();
     // Neither the copies nor the drawings before are needed any more:
     // let go of them here, not on the UI thread.
@@ -68,9 +70,9 @@ void DrawingBuildJob::work() {
         }
     }
     if (!stale) workTime = std::chrono::steady_clock::now() - start;
-    if (heapBefore) {
+    if (heapBefore > 0) {
         const std::optional<std::size_t> heapAfter = heapBytesInUse();
-        if (heapAfter && *heapAfter > *heapBefore) heapGrowth = *heapAfter - *heapBefore;
+        if (heapAfter && *heapAfter > heapBefore) heapGrowth = *heapAfter - heapBefore;
     }
     {
         const std::lock_guard lock(mutex);
