@@ -1,8 +1,11 @@
 #include "pages/cable_edits.h"
 
 #include "models/cable_run.h"
+#include "models/drawing_note.h"
 #include "pages/default_projects.h"
 #include "pages/main_page_edits.h"
+#include "utils/errors.h"
+#include "widgets/jacket_length_messages.h"
 
 #include <cmath>
 
@@ -55,6 +58,14 @@ void CableEdits::removeInternalElement(const QString& elementId) {
 }
 
 void CableEdits::setCableLength(double lengthMm) {
+    // A raw length that leaves no room for the jacket removals and windows
+    // would be saved to a file that no longer opens: refused before
+    // anything changes.
+    if (!(lengthMm > 0) || !std::isfinite(lengthMm))
+        throw StateError(QStringLiteral("Length must be greater than zero."));
+    if (const std::shared_ptr<CableRun> run = path_.project().primaryCableRunOrNull())
+        if (const std::optional<QString> error = rawCableLengthRuleError(*run, path_.lengthDisplaySystem(), lengthMm))
+            throw StateError(*error);
     updateFirstCable(path_, [&](Cable& cable) { cable.length = lengthMm; });
 }
 
@@ -106,6 +117,13 @@ void CableEdits::removePrimaryCable() {
         const std::shared_ptr<CableRun> run = project.primaryCableRunOrNull();
         if (!run) return;
         project.removeCableRun(run->id());
+        // The drawing notes stood on the removed cable's drawing: kept, they
+        // would name a run that is no longer the first, and the project
+        // could no longer be saved.
+        std::vector<QString> notes;
+        for (const DrawingNote& note : project.drawingNotes())
+            if (note.cableRunId() == run->id()) notes.push_back(note.id());
+        for (const QString& note : notes) project.removeDrawingNote(note);
         eligibility_.forgetRun(run->id());
     });
 }

@@ -3,8 +3,11 @@
 #include "models/cable.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
+#include "models/jacket_length_rules.h"
 #include "pages/main_page_edits.h"
 #include "utils/errors.h"
+#include "widgets/jacket_length_messages.h"
+#include "widgets/length_editor.h"
 #include "widgets/panels/global_lengths.h"
 
 #include <cmath>
@@ -14,16 +17,15 @@ namespace veltrion {
 CableEndEdits::CableEndEdits(ProjectEditPath& path, BreakoutEligibility& eligibility, GlobalLengths& globalLengths)
     : path_(path), eligibility_(eligibility), globalLengths_(globalLengths) {}
 
-QString CableEndEdits::jacketRemovalsExceedCableText() {
-    return QStringLiteral("Jacket removals exceed the raw cable length.");
+bool CableEndEdits::isValidJacketExposure(CableSide side, double lengthMm) const {
+    return jacketRemovalFits(*path_.project().primaryCableRun(), side, lengthMm);
 }
 
-bool CableEndEdits::isValidJacketExposure(CableSide side, double lengthMm) const {
-    const CableProject& project = path_.project();
-    const CableRun& run = *project.primaryCableRun();
-    const JacketExposure& other = *project.endFor(side == CableSide::a ? CableSide::b : CableSide::a)->jacketExposure;
-    const double otherLength = other.enabled ? other.lengthMm() : 0.0;
-    return std::isfinite(lengthMm) && lengthMm >= 0 && lengthMm + otherLength <= run.cable()->length;
+QString CableEndEdits::jacketRemovalRefusalText(CableSide side, double lengthMm) const {
+    const LengthDisplaySystem system = path_.lengthDisplaySystem();
+    const std::optional<QString> rule =
+        jacketRemovalRuleError(*path_.project().primaryCableRun(), side, system, lengthMm);
+    return rule.value_or(atLeastZeroLengthError(system, lengthMm).value_or(QString()));
 }
 
 void CableEndEdits::setConnector(CableSide side, const std::optional<Connector>& connector) {
@@ -33,7 +35,8 @@ void CableEndEdits::setConnector(CableSide side, const std::optional<Connector>&
 
 void CableEndEdits::setJacketExposureEnabled(CableSide side, bool enabled) {
     if (enabled && !isValidJacketExposure(side, path_.project().endFor(side)->jacketExposure->lengthMm())) {
-        path_.showProjectMessage(jacketRemovalsExceedCableText());
+        path_.showProjectMessage(jacketRemovalNotSwitchedOnText(*path_.project().primaryCableRun(), side,
+                                                                path_.lengthDisplaySystem()));
         return;
     }
     updateFirstRunEnd(path_, side, [&](CableEnd& end) { end.jacketExposure->enabled = enabled; });
@@ -41,7 +44,7 @@ void CableEndEdits::setJacketExposureEnabled(CableSide side, bool enabled) {
 
 void CableEndEdits::setJacketExposureLength(CableSide side, double lengthMm) {
     if (path_.project().endFor(side)->jacketExposure->enabled && !isValidJacketExposure(side, lengthMm)) {
-        path_.showProjectMessage(jacketRemovalsExceedCableText());
+        path_.showProjectMessage(jacketRemovalRefusalText(side, lengthMm));
         return;
     }
     updateRunSections(path_, runEndSection(side) | runWiring, {}, [&](CableProject& project) {

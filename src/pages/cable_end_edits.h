@@ -59,11 +59,11 @@ public:
     void removeEndMarker(CableSide side, const QString& markerId);
 
     // Whether a jacket removal of the length fits at the side beside the
-    // other end's enabled removal (first run).
+    // other end's enabled removal and the jacket windows (first run).
     bool isValidJacketExposure(CableSide side, double lengthMm) const;
-    // The refusal shown for a jacket removal that does not fit (English in
-    // both languages).
-    static QString jacketRemovalsExceedCableText();
+    // The refusal shown for a jacket removal of the length at the side that
+    // does not fit, with the longest that does, in the window's language.
+    QString jacketRemovalRefusalText(CableSide side, double lengthMm) const;
 
 private:
     void applyToWireEnd(CableSide side, int wireIndex, const std::function<void(WireEnd&)>& change);

@@ -3,6 +3,7 @@
 #include "models/cable_end.h"
 #include "models/cable_project.h"
 #include "pages/main_page_unsaved_changes.h"
+#include "utils/length_display_preferences.h"
 
 #include <QString>
 
@@ -53,6 +54,8 @@ public:
     virtual void updateBesideEditPath(const std::function<void(CableProject&)>& change) = 0;
     // Shows the text in the page's transient message bar.
     virtual void showProjectMessage(const QString& text) = 0;
+    // The unit lengths are shown in, for the messages of refused lengths.
+    virtual LengthDisplaySystem lengthDisplaySystem() const = 0;
 
 protected:
     ~ProjectEditPath() = default;

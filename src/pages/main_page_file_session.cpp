@@ -9,6 +9,7 @@
 #include "utils/pool_hand_over.h"
 #include "widgets/dialogs/project_file_dialogs.h"
 #include "widgets/fixed_text.h"
+#include "widgets/jacket_length_messages.h"
 
 #include <utility>
 
@@ -44,6 +45,36 @@ QString saveFailureReason(const std::exception_ptr& error) {
     } catch (...) {
         return userErrorMessage(std::current_exception());
     }
+}
+
+// What to change in a project that the file format refused, in the
+// window's language and without the file layers' own words: the rule the
+// project breaks where it is known; none for a failure of another kind.
+std::optional<QString> refusedProjectReason(const std::exception_ptr& error, const CableProject& project,
+                                            LengthDisplaySystem system) {
+    if (!error) return std::nullopt;
+    bool unreadable = false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const UnreadableProjectFileError&) {
+        unreadable = true;
+    } catch (const ProjectFileException&) {
+    } catch (...) {
+        return std::nullopt;
+    }
+    if (std::optional<QString> jacket = jacketLengthsMismatchText(project, system)) return jacket;
+    const QString unchanged = fixedText(
+        QStringLiteral("Nothing was written, and the file saved before is unchanged. Check the values changed last "
+                       "and save again."),
+        QStringLiteral("Es wurde nichts geschrieben, die zuvor gespeicherte Datei ist unverändert. Prüfen Sie die "
+                       "zuletzt geänderten Werte und speichern Sie erneut."));
+    if (unreadable)
+        return fixedText(QStringLiteral("The file would not open again."),
+                         QStringLiteral("Die Datei ließe sich nicht wieder öffnen.")) +
+               u' ' + unchanged;
+    return fixedText(QStringLiteral("The project holds a value that a project file does not take."),
+                     QStringLiteral("Das Projekt enthält einen Wert, den eine Projektdatei nicht aufnimmt.")) +
+           u' ' + unchanged;
 }
 
 }  // namespace
@@ -198,17 +229,14 @@ void MainPageFileSession::saveProject(bool saveAs, std::function<void(const Proj
     };
     if (page_.exportInProgress() || actionInProgress_) return reply(ProjectFileActionResult::busyResult());
     // The state being saved: what becomes clean once the write succeeded,
-    // whatever is edited while the file is written.
+    // whatever is edited while the file is written. A project whose state
+    // cannot be taken cannot be written either: the save still runs, so
+    // that Save As shows its dialog, and fails with the writer's reason.
     std::shared_ptr<const ProjectPersistenceSnapshot> saved;
     try {
         saved = std::make_shared<const ProjectPersistenceSnapshot>(page_.captureProjectSnapshot());
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        page_.reportError(error, QStringLiteral("while saving the project"));
-        page_.showProjectMessage(projectSaveFailureMessage(error));
-        reply(ProjectFileActionResult::failed(error));
-        Q_EMIT actionFinished();
-        return;
+        page_.reportError(std::current_exception(), QStringLiteral("while saving the project"));
     }
 
     setActionInProgress(true);
@@ -224,13 +252,17 @@ void MainPageFileSession::saveProject(bool saveAs, std::function<void(const Proj
                         const bool succeeded = result.status() == ProjectFileActionStatus::succeeded;
                         session.page_.update([&] {
                             session.actionInProgress_ = false;
-                            if (succeeded) session.page_.adoptSavedBaseline(*saved);
+                            if (succeeded && saved)
+                                session.page_.adoptSavedBaseline(*saved);
+                            else if (succeeded)
+                                session.page_.refreshDirtyState();
                         });
                         if (succeeded)
                             session.page_.showProjectMessage(
                                 fixedText(QStringLiteral("Project saved."), QStringLiteral("Projekt gespeichert.")));
                         else if (result.status() == ProjectFileActionStatus::failed)
-                            session.page_.showProjectMessage(projectSaveFailureMessage(result.error()));
+                            session.page_.showProjectMessage(projectSaveFailureMessage(
+                                result.error(), session.page_.project(), session.page_.lengthDisplaySystem()));
                     });
                     reply(result);
                     if (self && result.status() != ProjectFileActionStatus::busy) Q_EMIT self->actionFinished();
@@ -255,8 +287,10 @@ QString MainPageFileSession::projectOpenFailureMessage(const std::exception_ptr&
     }
 }
 
-QString MainPageFileSession::projectSaveFailureMessage(const std::exception_ptr& error) {
-    const QString reason = saveFailureReason(error).trimmed();
+QString MainPageFileSession::projectSaveFailureMessage(const std::exception_ptr& error, const CableProject& project,
+                                                      LengthDisplaySystem system) {
+    const QString reason = refusedProjectReason(error, project, system)
+                               .value_or(saveFailureReason(error).trimmed());
     return reason.isEmpty() ? saveFailedText() : saveFailedText() + u'\n' + reason;
 }
 

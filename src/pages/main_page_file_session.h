@@ -70,9 +70,13 @@ public:
     // The message of a failed open by the kind of the error.
     static QString projectOpenFailureMessage(const std::exception_ptr& error);
     // The message of a failed save: the fixed text, then on a line of its
-    // own the reason the system gave (the file system's own words when it
-    // gave them), when there is one.
-    static QString projectSaveFailureMessage(const std::exception_ptr& error);
+    // own the reason. For a project the file format refused (its writer, or
+    // the reader the written bytes were read back with), what to change in
+    // the project, in the window's language; otherwise the reason the system
+    // gave (the file system's own words when it gave them), when there is
+    // one.
+    static QString projectSaveFailureMessage(const std::exception_ptr& error, const CableProject& project,
+                                             LengthDisplaySystem system);
 
 Q_SIGNALS:
     // An open or a save has ended and its outcome is applied and shown

@@ -62,6 +62,7 @@ public:
     virtual bool exportInProgress() const = 0;
     virtual void refreshDirtyState() = 0;
     virtual ProjectPersistenceSnapshot captureProjectSnapshot() const = 0;
+    virtual LengthDisplaySystem lengthDisplaySystem() const = 0;
     virtual void establishCleanBaseline(bool requiresMigrationSave = false) = 0;
     virtual void adoptSavedBaseline(const ProjectPersistenceSnapshot& saved) = 0;
     virtual void replaceProject(std::unique_ptr<CableProject> project, bool showDrawing, bool markAllRunsEligible,

@@ -87,6 +87,24 @@ bool ProjectFileActionResult::isUnsupportedFormatVersion() const {
     return projectFileError_ && projectFileError_->kind() == ProjectFileErrorKind::unsupportedFormatVersion;
 }
 
+// --- UnreadableProjectFileError
+
+UnreadableProjectFileError::UnreadableProjectFileError(std::exception_ptr readerError)
+    : readerError_(std::move(readerError)) {
+    cacheText();
+}
+
+QString UnreadableProjectFileError::toString() const {
+    QString reader = QStringLiteral("Unknown error");
+    try {
+        std::rethrow_exception(readerError_);
+    } catch (const std::exception& error) {
+        reader = errorText(error);
+    } catch (...) {
+    }
+    return QStringLiteral("Written project could not be read back: ") + reader;
+}
+
 // --- ProjectFileSession
 
 void ProjectFileSession::setDocumentLocation(QString fileName, ProjectNativeLocation location) {
@@ -208,79 +226,120 @@ void ProjectFileController::saveWith(const CableProject& project, bool saveAs, c
     if (session_.busy_) return done(ProjectFileActionResult::busyResult());
     session_.busy_ = true;
     try {
-        const std::shared_ptr<const PreparedProjectFile> prepared = format_->prepareProject(project);
+        // Taken now: the save writes what the project holds at the call,
+        // whenever the place is chosen.
+        std::shared_ptr<const PreparedProjectFile> prepared;
+        std::exception_ptr refused;
+        try {
+            prepared = format_->prepareProject(project);
+        } catch (...) {
+            refused = std::current_exception();
+        }
         const QString suggested = suggestedFileName(project);
-        const auto bytes = std::make_shared<QByteArray>();
-        const auto encoding = std::make_shared<WorkOutcome>();
-        // Encoded before any dialog: a project that cannot be written fails
-        // without asking the user for a place first.
-        run(
-            [prepared, bytes, encoding] {
-                try {
-                    *bytes = prepared->encode();
-                } catch (...) {
-                    encoding->error = std::current_exception();
-                }
-            },
-            [this, saveAs, bytes, encoding, suggested, run, done, waitForDialogs] {
-                if (encoding->error) return finish(done, ProjectFileActionResult::failed(encoding->error));
-                if (saveAs || !session_.location_) return saveBytesAs(bytes, suggested, run, done, waitForDialogs);
-                // A copy: the session may be cleared while the write waits.
-                const ProjectNativeLocation location = *session_.location_;
-                const auto writing = std::make_shared<WorkOutcome>();
-                run(
-                    [storage = storage_, bytes, location, writing] {
-                        try {
-                            storage->saveProjectToLocation(*bytes, location);
-                        } catch (...) {
-                            writing->error = std::current_exception();
-                        }
-                    },
-                    [this, writing, done] {
-                        finish(done, writing->error ? ProjectFileActionResult::failed(writing->error)
-                                                    : ProjectFileActionResult::succeededResult());
-                    });
-            });
+        const bool asksWhere = saveAs || !session_.location_;
+        if (asksWhere && storage_->choosesSaveLocationApart())
+            return askThenSave(std::move(prepared), refused, suggested, run, done, waitForDialogs);
+        if (refused) std::rethrow_exception(refused);
+        if (asksWhere)
+            return encodeThen(std::move(prepared), run, done,
+                              [this, suggested, done](std::shared_ptr<const QByteArray> bytes) {
+                                  saveBytesAs(std::move(bytes), suggested, done);
+                              });
+        // A copy: the session may be cleared while the write waits.
+        const ProjectNativeLocation location = *session_.location_;
+        encodeThen(std::move(prepared), run, done,
+                   [this, location, run, done](std::shared_ptr<const QByteArray> bytes) {
+                       const auto writing = std::make_shared<WorkOutcome>();
+                       run(
+                           [storage = storage_, bytes, location, writing] {
+                               try {
+                                   storage->saveProjectToLocation(*bytes, location);
+                               } catch (...) {
+                                   writing->error = std::current_exception();
+                               }
+                           },
+                           [this, writing, done] {
+                               finish(done, writing->error ? ProjectFileActionResult::failed(writing->error)
+                                                           : ProjectFileActionResult::succeededResult());
+                           });
+                   });
     } catch (...) {
         finish(done, ProjectFileActionResult::failed(std::current_exception()));
     }
 }
 
-void ProjectFileController::saveBytesAs(std::shared_ptr<const QByteArray> bytes, const QString& suggestedFileName,
+void ProjectFileController::encodeThen(std::shared_ptr<const PreparedProjectFile> prepared,
+                                       const ProjectFileWorkRunner& run, SaveDone done,
+                                       std::function<void(std::shared_ptr<const QByteArray>)> next) {
+    const auto bytes = std::make_shared<QByteArray>();
+    const auto encoding = std::make_shared<WorkOutcome>();
+    run(
+        [prepared, format = format_, bytes, encoding] {
+            try {
+                *bytes = prepared->encode();
+            } catch (...) {
+                encoding->error = std::current_exception();
+                return;
+            }
+            // A file is replaced only by one that opens again: the bytes go
+            // through the reader that opens projects first.
+            try {
+                format->readProject(*bytes);
+            } catch (...) {
+                encoding->error = std::make_exception_ptr(UnreadableProjectFileError(std::current_exception()));
+            }
+        },
+        [this, bytes, encoding, done, next = std::move(next)] {
+            if (encoding->error) return finish(done, ProjectFileActionResult::failed(encoding->error));
+            try {
+                next(bytes);
+            } catch (...) {
+                finish(done, ProjectFileActionResult::failed(std::current_exception()));
+            }
+        });
+}
+
+void ProjectFileController::askThenSave(std::shared_ptr<const PreparedProjectFile> prepared,
+                                        std::exception_ptr refused, const QString& suggestedFileName,
                                         const ProjectFileWorkRunner& run, SaveDone done, bool waitForDialogs) {
+    // The dialog answers once; a failure of the call after its answer must
+    // not end the action a second time.
+    const auto answered = std::make_shared<bool>(false);
     try {
-        if (!storage_->choosesSaveLocationApart()) {
-            std::optional<ProjectFileSaveResult> saved = storage_->saveProjectAs(*bytes, suggestedFileName);
-            if (!saved) return finish(done, ProjectFileActionResult::cancelledResult());
-            // Recorded even when the write then failed: the chosen file
-            // holds the new content, and the next save must go there.
-            session_.setDocumentLocation(std::move(saved->fileName), std::move(saved->location));
-            return finish(done, saved->writeError ? ProjectFileActionResult::failed(saved->writeError)
-                                                  : ProjectFileActionResult::succeededResult());
-        }
-        const auto answered = std::make_shared<bool>(false);
-        try {
-            askSaveLocation(waitForDialogs, suggestedFileName, [this, answered, bytes, run, done](
-                                                                   std::optional<ProjectFileSaveLocation> chosen,
-                                                                   std::exception_ptr error) {
-                if (*answered) return;
-                *answered = true;
-                try {
-                    if (error) std::rethrow_exception(error);
-                    if (!chosen) return finish(done, ProjectFileActionResult::cancelledResult());
-                    writeTo(bytes, std::make_shared<ProjectFileSaveLocation>(std::move(*chosen)), run, done);
-                } catch (...) {
-                    finish(done, ProjectFileActionResult::failed(std::current_exception()));
-                }
-            });
-        } catch (...) {
-            if (*answered) return;
-            *answered = true;
-            throw;
-        }
+        askSaveLocation(waitForDialogs, suggestedFileName,
+                        [this, answered, prepared = std::move(prepared), refused, run, done](
+                            std::optional<ProjectFileSaveLocation> chosen, std::exception_ptr error) {
+                            if (*answered) return;
+                            *answered = true;
+                            try {
+                                if (error) std::rethrow_exception(error);
+                                if (!chosen) return finish(done, ProjectFileActionResult::cancelledResult());
+                                if (refused) std::rethrow_exception(refused);
+                                const auto target = std::make_shared<ProjectFileSaveLocation>(std::move(*chosen));
+                                encodeThen(prepared, run, done,
+                                           [this, target, run, done](std::shared_ptr<const QByteArray> bytes) {
+                                               writeTo(std::move(bytes), target, run, done);
+                                           });
+                            } catch (...) {
+                                finish(done, ProjectFileActionResult::failed(std::current_exception()));
+                            }
+                        });
     } catch (...) {
+        if (*answered) return;
+        *answered = true;
         finish(done, ProjectFileActionResult::failed(std::current_exception()));
     }
+}
+
+void ProjectFileController::saveBytesAs(std::shared_ptr<const QByteArray> bytes, const QString& suggestedFileName,
+                                        SaveDone done) {
+    std::optional<ProjectFileSaveResult> saved = storage_->saveProjectAs(*bytes, suggestedFileName);
+    if (!saved) return finish(done, ProjectFileActionResult::cancelledResult());
+    // Recorded even when the write then failed: the chosen file holds the
+    // new content, and the next save must go there.
+    session_.setDocumentLocation(std::move(saved->fileName), std::move(saved->location));
+    finish(done, saved->writeError ? ProjectFileActionResult::failed(saved->writeError)
+                                   : ProjectFileActionResult::succeededResult());
 }
 
 void ProjectFileController::writeTo(std::shared_ptr<const QByteArray> bytes,

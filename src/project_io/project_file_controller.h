@@ -73,6 +73,20 @@ private:
     std::optional<QString> errorText_;
 };
 
+// A save refused because the reader that opens projects refused the bytes
+// the save would have written: the file would not have opened again.
+// Nothing was written. Holds the reader's error.
+class UnreadableProjectFileError : public ModelError {
+public:
+    explicit UnreadableProjectFileError(std::exception_ptr readerError);
+    const std::exception_ptr& readerError() const { return readerError_; }
+    // "Written project could not be read back: " and the reader's error.
+    QString toString() const override;
+
+private:
+    std::exception_ptr readerError_;
+};
+
 // Which file the current project belongs to and whether a file action is
 // running. Lives as long as its controller; the controller alone marks it
 // busy.
@@ -178,9 +192,13 @@ public:
     // and writing through the runner, and `done` gets the outcome on the
     // calling thread (an opened project with a succeeded result). The
     // session stays busy and names a new file only when `done` runs; the
-    // runner must call `done` while the controller lives. A save encodes
-    // before it asks where to save, so a project that cannot be written
-    // fails without a dialog; it writes what the project held at the call.
+    // runner must call `done` while the controller lives. A save writes
+    // what the project held at the call, and only bytes that the reader
+    // of projects takes back: what it refuses fails with an
+    // UnreadableProjectFileError and leaves the file as it was. Save as
+    // (and a save to no file yet) always shows its dialog first, with a
+    // storage that asks for the place apart; a project that cannot be
+    // written then fails once a place is chosen.
     using OpenDone = std::function<void(const ProjectFileActionResult&, std::unique_ptr<CableProject>)>;
     using SaveDone = std::function<void(const ProjectFileActionResult&)>;
     void open(const ProjectFileWorkRunner& run, OpenDone done);
@@ -192,10 +210,17 @@ public:
     QString suggestedFileName(const CableProject& project) const;
 
 private:
-    // Asks for a location for the encoded bytes and writes there; `done`
-    // gets the result.
-    void saveBytesAs(std::shared_ptr<const QByteArray> bytes, const QString& suggestedFileName,
-                     const ProjectFileWorkRunner& run, SaveDone done, bool waitForDialogs);
+    // Encodes the prepared file and reads the bytes back through the
+    // runner, then hands them to `next`; `done` gets a failure.
+    void encodeThen(std::shared_ptr<const PreparedProjectFile> prepared, const ProjectFileWorkRunner& run,
+                    SaveDone done, std::function<void(std::shared_ptr<const QByteArray>)> next);
+    // Asks for a location, then encodes the prepared file (or fails with
+    // the error that preparing it raised) and writes there.
+    void askThenSave(std::shared_ptr<const PreparedProjectFile> prepared, std::exception_ptr refused,
+                     const QString& suggestedFileName, const ProjectFileWorkRunner& run, SaveDone done,
+                     bool waitForDialogs);
+    // Hands the encoded bytes to a storage whose dialog writes them itself.
+    void saveBytesAs(std::shared_ptr<const QByteArray> bytes, const QString& suggestedFileName, SaveDone done);
     // The actions with their dialogs either waited for (the waiting forms
     // above, which return the outcome) or answered later.
     void saveWith(const CableProject& project, bool saveAs, const ProjectFileWorkRunner& run, SaveDone done,

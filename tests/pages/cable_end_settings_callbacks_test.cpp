@@ -138,12 +138,19 @@ TEST_F(CableEndSettingsCallbacksTest, JacketRemovalAppliedToAllWiresAndRefusedWh
     click(sideA.get(), u"a-apply-jacket-exposure-to-wires"_qs);
     for (const auto& wire : page.project().cable()->wires) EXPECT_EQ(wire->left, 30);
 
+    // A removal longer than the raw cable leaves is refused in the field,
+    // which names the longest that fits; nothing reaches the page.
     QSignalSpy messages(&page, &MainPageController::projectMessageRequested);
     typeInto(section->lengthEditor()->field(), u"100000"_qs);
     deliverPendingEvents();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages.front().front().toString(), CableEndEdits::jacketRemovalsExceedCableText());
+    EXPECT_EQ(messages.size(), 0);
+    EXPECT_EQ(section->lengthEditor()->shownError(),
+              page.cableEndEdits().jacketRemovalRefusalText(CableSide::a, 100000));
+    EXPECT_TRUE(section->lengthEditor()->shownError().startsWith(u"Enter a length of at most "))
+        << section->lengthEditor()->shownError().toStdString();
     EXPECT_EQ(end(CableSide::a).jacketExposure->lengthMm(), 30);
+    typeInto(section->lengthEditor()->field(), u"30"_qs);
+    deliverPendingEvents();
     EXPECT_TRUE(section->applyButton()->isEnabled());
 
     // Switching on a removal that does not fit beside the other end's is
@@ -154,7 +161,9 @@ TEST_F(CableEndSettingsCallbacksTest, JacketRemovalAppliedToAllWiresAndRefusedWh
     page.cableEndEdits().setJacketExposureLength(CableSide::b, 90);
     deliverPendingEvents();
     click(sideA.get(), u"a-jacket-exposure-enabled"_qs);
-    EXPECT_EQ(messages.size(), 2);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().front().toString().startsWith(u"The jacket removal of 30\u00A0mm was not switched on:"))
+        << messages.front().front().toString().toStdString();
     EXPECT_FALSE(end(CableSide::a).jacketExposure->enabled);
     EXPECT_FALSE(child<QCheckBox>(sideA.get(), u"a-jacket-exposure-enabled"_qs)->isChecked());
     EXPECT_FALSE(section->applyButton()->isVisibleTo(sideA.get()));

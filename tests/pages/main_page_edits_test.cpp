@@ -294,7 +294,9 @@ TEST_F(MainPageEditsTest, ARemovalThatDoesNotFitIsRefusedWithTheMessage) {
 
     cableEndEdits().setJacketExposureEnabled(CableSide::b, true);
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.front().front().toString(), u"Jacket removals exceed the raw cable length.");
+    EXPECT_EQ(messages.front().front().toString(),
+              u"The jacket removal of 50\u00A0mm was not switched on: the raw cable (100\u00A0mm) must also hold "
+              u"the jacket removal at the other end (60\u00A0mm), which leaves at most 40\u00A0mm.");
     EXPECT_FALSE(end(CableSide::b).jacketExposure->enabled);
     EXPECT_EQ(changed.count(), 0);
 
@@ -314,7 +316,6 @@ TEST_F(MainPageEditsTest, ARemovalThatDoesNotFitIsRefusedWithTheMessage) {
         EXPECT_EQ(end(CableSide::a).jacketExposure->lengthMm(), 60);
     }
     // Switching off is always accepted.
-    cableEdits().setCableLength(50);
     cableEndEdits().setJacketExposureEnabled(CableSide::a, false);
     EXPECT_FALSE(end(CableSide::a).jacketExposure->enabled);
     EXPECT_EQ(messages.count(), 5);
@@ -695,6 +696,7 @@ public:
         change(*project_);
     }
     void showProjectMessage(const QString& text) override { messages.push_back(text); }
+    LengthDisplaySystem lengthDisplaySystem() const override { return LengthDisplaySystem::metric; }
 
     std::unique_ptr<CableProject> project_ = defaultCableProject();
     bool opening = false;
@@ -751,7 +753,7 @@ TEST_F(EditPartAloneTest, CableEndEditsRefuseThroughThePathAndWriteTheLengthsThe
     end(CableSide::a).jacketExposure->setLengthMm(20);
     end(CableSide::a).jacketExposure->enabled = true;
     ends.setJacketExposureLength(CableSide::a, 400);
-    EXPECT_EQ(path.messages, std::vector<QString>{CableEndEdits::jacketRemovalsExceedCableText()});
+    EXPECT_EQ(path.messages, std::vector<QString>{ends.jacketRemovalRefusalText(CableSide::a, 400)});
     ends.setJacketExposureLength(CableSide::a, 30);
     ends.applyJacketExposureToAllWires(CableSide::a);
     EXPECT_EQ(globalLengths.wireLeft, 30);

@@ -75,6 +75,12 @@ protected:
 
     CableProject& project() { return page.project(); }
     QString runId() { return project().primaryCableRun()->id(); }
+    // The raw length written as a change of the cable section, as the cable
+    // panel's edit writes it, without that edit's refusals.
+    void writeRawLength(double lengthMm) {
+        page.updateSections({ProjectField::cable(runId())},
+                            [&](CableProject& changed) { changed.cable()->length = lengthMm; });
+    }
     // What the whole check says: the project saves differently from the
     // clean one.
     bool savesDifferently() {
@@ -366,12 +372,12 @@ TEST_F(MainPageUnsavedChangesTest, ValuesThatSaveDifferentlyAreChanges) {
     page.cableEndEdits().updateEndIdentification(CableSide::a, identification, QStringLiteral("X"));
     EXPECT_TRUE(page.isDirty());
     // And -0 differs from 0 there, too: the raw cable length.
-    page.cableEdits().setCableLength(0.0);
+    writeRawLength(0.0);
     page.update([&] { page.establishCleanBaseline(); });
-    page.cableEdits().setCableLength(-0.0);
+    writeRawLength(-0.0);
     EXPECT_TRUE(page.isDirty());
     EXPECT_TRUE(savesDifferently());
-    page.cableEdits().setCableLength(0.0);
+    writeRawLength(0.0);
     EXPECT_FALSE(page.isDirty());
     DocumentMetadata metadata = project().documentMetadata;
     metadata.title = QString(QChar(0xD800));
@@ -399,20 +405,20 @@ TEST_F(MainPageUnsavedChangesTest, AValueTheFileCannotHoldIsAChangeAndReported) 
 
 TEST_F(MainPageUnsavedChangesTest, ASectionEditTheFileCannotHoldIsAChangeAndReported) {
     // A value of the section itself.
-    page.cableEdits().setCableLength(std::numeric_limits<double>::infinity());
+    writeRawLength(std::numeric_limits<double>::infinity());
     EXPECT_TRUE(page.isDirty());
     EXPECT_EQ(reported.size(), 1u);
-    page.cableEdits().setCableLength(100);
+    writeRawLength(100);
     EXPECT_FALSE(page.isDirty());
     // A jacket window that the shorter cable no longer holds: the section
     // saves, the project does not.
     page.cableEdits().addJacketWindow(JacketWindow(40, 5));
     page.update([&] { page.establishCleanBaseline(); });
-    page.cableEdits().setCableLength(30);
+    writeRawLength(30);
     EXPECT_TRUE(page.isDirty());
     ASSERT_EQ(reported.size(), 2u);
     EXPECT_TRUE(reported.back().text.contains(u"jacket-window"));
-    page.cableEdits().setCableLength(100);
+    writeRawLength(100);
     EXPECT_FALSE(page.isDirty());
 }
 

@@ -9,6 +9,7 @@
 #include "preferences/preference_test_stores.h"
 #include "support/pictures.h"
 #include "widgets/panels/editor_section.h"
+#include "widgets/editor_test_support.h"
 #include "widgets/project_message_bar.h"
 
 #include <gtest/gtest.h>
@@ -68,8 +69,8 @@ TEST_F(MainPageViewTest, EditsMakeThePageDirtyTheirUndoingCleanAndARefusalShowsI
 }
 
 // What a user types into a field is kept when the focus leaves it, and a
-// value the page refuses gives way to the stored one with the page's
-// message.
+// value that would not fit beside the others is refused in the field,
+// the stored one kept.
 TEST_F(MainPageViewTest, LeavingALengthFieldCommitsItAndARefusedValueShowsTheStoredOne) {
     QApplication::setActiveWindow(view.get());
     deliverPendingEvents();
@@ -112,8 +113,8 @@ TEST_F(MainPageViewTest, LeavingALengthFieldCommitsItAndARefusedValueShowsTheSto
     ASSERT_NE(otherField, nullptr);
     typeAndLeave(removalField(), otherField, QStringLiteral("100000"));
     EXPECT_EQ(controller.project().endFor(CableSide::a)->jacketExposure->lengthMm(), 25);
-    EXPECT_EQ(shownMessage(), CableEndEdits::jacketRemovalsExceedCableText());
-    EXPECT_EQ(removalField()->text(), u"25");
+    EXPECT_EQ(testing_support::lengthErrorOf(view.get(), removalField()->objectName()),
+              controller.cableEndEdits().jacketRemovalRefusalText(CableSide::a, 100000));
 }
 
 // For looking at: the page with a message.

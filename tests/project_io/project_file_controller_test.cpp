@@ -67,7 +67,8 @@ private:
     }
 };
 
-// A format that reads by a configurable function and writes a fixed text.
+// A format that reads by a configurable function (without one, every read
+// gives a fixture project) and writes a fixed text.
 class FakeProjectFileFormat final : public ProjectFileFormat {
 public:
     std::function<LoadedProjectFile(const QByteArray&)> read;
@@ -79,6 +80,7 @@ public:
 
     LoadedProjectFile readProject(const QByteArray& bytes) const override {
         readInputs.push_back(bytes);
+        if (!read) return LoadedProjectFile{.project = fixtureProject()};
         return read(bytes);
     }
     QByteArray writeProject(const CableProject& project) const override {
@@ -581,15 +583,15 @@ TEST(ProjectFileControllerStaged, FileWorkRunsThroughTheRunnerAndTheSessionChang
     DeferredWork deferred;
     const std::unique_ptr<CableProject> project = fixtureProject({.wireCount = 2});
 
-    // Save as: encoding first, then the dialog, then the write.
+    // Save as: the dialog first, then encoding and reading back, then the
+    // write.
     dialogs->path = QStringLiteral("/w/new");
     std::optional<ProjectFileActionResult> saved;
     controller.save(*project, true, deferred.runner(), [&](const ProjectFileActionResult& result) { saved = result; });
-    EXPECT_EQ(dialogs->saveDialogs, 0);
+    EXPECT_EQ(dialogs->saveDialogs, 1);
     EXPECT_TRUE(controller.session().busy());
     EXPECT_EQ(controller.saveAs(*project).status(), ProjectFileActionStatus::busy);
-    deferred.runNext();  // encoded; the dialog asks
-    EXPECT_EQ(dialogs->saveDialogs, 1);
+    deferred.runNext();  // encoded and read back
     EXPECT_TRUE(fileSystem->files.empty());
     EXPECT_FALSE(saved.has_value());
     deferred.runNext();  // written
@@ -636,6 +638,46 @@ TEST(ProjectFileControllerStaged, FileWorkRunsThroughTheRunnerAndTheSessionChang
     EXPECT_EQ(controller.session().location(), ProjectNativeLocation{QStringLiteral("/w/kept.velt")});
     EXPECT_FALSE(controller.session().busy());
     EXPECT_TRUE(deferred.queued.empty());
+}
+
+// A save replaces a file only with bytes that the reader of projects takes
+// back; what it refuses (or what the writer refuses) fails, after the
+// dialog where there is one, and leaves every file as it was.
+TEST(ProjectFileControllerStaged, OnlyBytesThatReadBackAreWrittenAndSaveAsAlwaysAsks) {
+    auto dialogs = std::make_shared<ScriptedSaveDialogs>();
+    auto fileSystem = std::make_shared<testing_support::FakeProjectNativeFileSystem>();
+    auto format = std::make_shared<FakeProjectFileFormat>();
+    ProjectFileController controller(
+        std::make_shared<NativeProjectFileStorage>(dialogs, SafeProjectFileWriter(fileSystem, [] { return QStringLiteral("t"); })),
+        format);
+    const std::unique_ptr<CableProject> project = fixtureProject();
+    dialogs->path = QStringLiteral("/w/kept.velt");
+    ASSERT_EQ(controller.saveAs(*project).status(), ProjectFileActionStatus::succeeded);
+    const std::map<QString, QByteArray> before = fileSystem->files;
+
+    format->written = QByteArrayLiteral("bytes the reader refuses");
+    format->read = [](const QByteArray&) -> LoadedProjectFile { throw corruptContainer(); };
+    for (const bool saveAs : {false, true}) {
+        const int shown = dialogs->saveDialogs;
+        const ProjectFileActionResult result = saveAs ? controller.saveAs(*project) : controller.save(*project);
+        EXPECT_EQ(result.status(), ProjectFileActionStatus::failed) << saveAs;
+        EXPECT_EQ(dialogs->saveDialogs, shown + (saveAs ? 1 : 0)) << saveAs;
+        EXPECT_THROW(std::rethrow_exception(result.error()), UnreadableProjectFileError) << saveAs;
+        EXPECT_EQ(format->readInputs.back(), format->written) << saveAs;
+        EXPECT_EQ(fileSystem->files, before) << saveAs;
+        EXPECT_EQ(controller.session().location(), ProjectNativeLocation{QStringLiteral("/w/kept.velt")});
+    }
+
+    format->read = nullptr;
+    format->writeError = std::make_exception_ptr(corruptContainer());
+    const int shown = dialogs->saveDialogs;
+    const ProjectFileActionResult refused = controller.saveAs(*project);
+    EXPECT_EQ(refused.status(), ProjectFileActionStatus::failed);
+    EXPECT_EQ(dialogs->saveDialogs, shown + 1);
+    ASSERT_TRUE(refused.projectFileError().has_value());
+    EXPECT_EQ(refused.projectFileError()->kind(), ProjectFileErrorKind::corruptContainer);
+    EXPECT_EQ(fileSystem->files, before);
+    EXPECT_FALSE(controller.session().busy());
 }
 
 }  // namespace

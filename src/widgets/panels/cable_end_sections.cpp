@@ -1,9 +1,12 @@
 #include "widgets/panels/cable_end_sections.h"
 
 #include "models/cable_end.h"
+#include "models/cable_project.h"
+#include "models/cable_run.h"
 #include "widgets/color_pickers.h"
 #include "widgets/editor_text.h"
 #include "widgets/fixed_text.h"
+#include "widgets/jacket_length_messages.h"
 #include "widgets/length_editor.h"
 #include "widgets/panels/cable_end_settings_panel.h"
 #include "widgets/panels/panel_parts.h"
@@ -46,6 +49,13 @@ QPushButton* makeRemoveButton(const QString& key, QWidget* parent) {
     button->setObjectName(key);
     button->setFlat(true);
     return button;
+}
+
+// The run whose jacket the panel's removal takes a part of; none without
+// a project (a panel shown on its own).
+std::shared_ptr<const CableRun> removalRun(const CableEndSettingsPanelArguments& arguments) {
+    if (!arguments.project || !arguments.cableRunId) return nullptr;
+    return arguments.project->findCableRun(*arguments.cableRunId);
 }
 
 }  // namespace
@@ -102,7 +112,11 @@ void JacketExposureSection::refresh() {
             .onChanged = [this](double value) { controller_.setJacketExposureLength(value); },
             .label = QStringLiteral("Jacket removal"),
             .fieldKey = controller_.sideKey() + QStringLiteral("-jacket-exposure-length"),
-            .validator = [system](double value) { return atLeastZeroLengthError(system, value); },
+            .validator = [system, run = removalRun(arguments), side = controller_.side()](
+                             double value) -> std::optional<QString> {
+                if (std::optional<QString> error = atLeastZeroLengthError(system, value)) return error;
+                return run ? jacketRemovalRuleError(*run, side, system, value) : std::nullopt;
+            },
             .onDraftChanged =
                 [this](bool open) {
                     // Only the button depends on the draft.

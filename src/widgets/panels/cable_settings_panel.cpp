@@ -8,6 +8,7 @@
 #include "widgets/dialogs/confirmation_dialog.h"
 #include "widgets/editor_text.h"
 #include "widgets/fixed_text.h"
+#include "widgets/jacket_length_messages.h"
 #include "widgets/jacket_windows_section.h"
 #include "widgets/keyed_widget_list.h"
 #include "widgets/length_editor.h"
@@ -54,6 +55,10 @@ CableSettingsValues cableSettingsValues(const CableProject& project, LengthDispl
         .shieldLeftLengthMm = cable.shieldLeftLength,
         .shieldRightLengthMm = cable.shieldRightLength,
         .hasIndividualWires = !project.singleWires().empty(),
+    };
+    // Judged against the run as it is when the value is typed.
+    values.rawCableLengthRuleError = [run, lengthDisplaySystem](double lengthMm) {
+        return rawCableLengthRuleError(*run, lengthDisplaySystem, lengthMm);
     };
     values.internalElements.assign(construction.internalElements.begin(), construction.internalElements.end());
     return values;
@@ -379,7 +384,11 @@ void CableSettingsPanel::refresh() {
             if (callbacks_.setCableLength) callbacks_.setCableLength(value);
         },
         .fieldKey = QStringLiteral("raw-cable-length"),
-        .validator = HarnessCoveringBox::positiveLengthValidator(),
+        .validator = [positive = HarnessCoveringBox::positiveLengthValidator(),
+                      rule = values_.rawCableLengthRuleError](double value) -> std::optional<QString> {
+            if (std::optional<QString> error = positive(value)) return error;
+            return rule ? rule(value) : std::nullopt;
+        },
     });
     jacketBodyLength_->setText(formatLengthDisplay(system, values_.jacketBodyLengthMm));
 

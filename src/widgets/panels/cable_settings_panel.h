@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -46,6 +47,10 @@ struct CableSettingsValues {
     // jacket removals, in mm.
     double cableLengthMm = 0;
     double jacketBodyLengthMm = 0;
+    // The refusal of a raw length greater than 0 that leaves no room for
+    // the jacket removals and windows, in the window's language; none
+    // accepts every such length.
+    std::function<std::optional<QString>(double)> rawCableLengthRuleError{};
     LengthDisplaySystem lengthDisplaySystem = LengthDisplaySystem::metric;
     double shieldLeftLengthMm = 0;
     double shieldRightLengthMm = 0;

@@ -17,6 +17,7 @@
 #include "utils/text.h"
 #include "widgets/app_theme.h"
 #include "widgets/fixed_text.h"
+#include "widgets/jacket_length_messages.h"
 #include "widgets/pan_zoom_viewer.h"
 #include "widgets/panels/viewer_controls.h"
 
@@ -373,6 +374,10 @@ void DrawingPanel::build() {
         if (job->shown && viewMode_ == DrawingViewMode::crossSection && job->run)
             job->projection = cableCrossSectionProjectionOf(*job->run, job->texts, *project);
         if (job->shown && viewMode_ == DrawingViewMode::longitudinal) {
+            // A jacket whose removals and windows do not fit its raw cable
+            // cannot be drawn to scale: the drawing area says why instead.
+            if (std::optional<QString> mismatch = jacketLengthsMismatchText(*project, config_.lengthDisplaySystem))
+                throw StateError(*mismatch);
             job->inputs = std::make_shared<const ProjectDrawingInputs>(captureProjectDrawingInputs(*project));
             job->request = {.catalog = job->texts,
                             .lengthDisplaySystem = config_.lengthDisplaySystem,
