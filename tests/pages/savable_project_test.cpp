@@ -1,20 +1,23 @@
-// The raw cable, its jacket removals and its jacket windows hang together:
-// no value typed into one of them may leave a project that cannot be saved
-// or opened again, and a project that breaks the rule all the same (made so
-// in the model) is neither written nor drawn, with the reason in the
-// window's language.
+// No edit leaves a project that cannot be saved or opened again. The raw
+// cable, its jacket removals and its jacket windows hang together: no value
+// typed into one of them may break that, and a project that breaks it all
+// the same (made so in the model) is neither written nor drawn, with the
+// reason in the window's language.
 
 #include "models/cable.h"
 #include "models/cable_end.h"
 #include "models/cable_project.h"
 #include "models/cable_run.h"
+#include "models/drawing_note.h"
 #include "models/jacket_window.h"
 #include "pages/cable_edits.h"
+#include "pages/drawing_note_edits.h"
 #include "pages/main_page_controller.h"
 #include "pages/main_page_file_session.h"
 #include "pages/main_page_panels.h"
 #include "pages/main_page_commands_fixture.h"
 #include "pages/main_page_view.h"
+#include "pages/single_wire_edits.h"
 #include "project_io/project_file_controller.h"
 #include "project_io/velt_project_file_format.h"
 #include "support/scoped_app_localizations.h"
@@ -303,6 +306,20 @@ TEST_F(JacketLengthsTest, AProjectThatBreaksTheRuleIsNeitherWrittenNorDrawn) {
         EXPECT_FALSE(view->drawingPanel().failureText().has_value());
         page->setDrawingShown(false);
     }
+}
+
+// Removing the cable takes its drawing notes along: kept, they would name a
+// run that is no longer the first, and the project would no longer save.
+TEST_F(JacketLengthsTest, RemovingTheCableTakesItsDrawingNotesAlong) {
+    page->singleWireEdits().addSingleWire();
+    page->drawingNoteEdits().addDrawingNote(
+        DrawingNote(project().primaryCableRun()->id(), {.text = QStringLiteral("Check the braid")}));
+    page->cableEdits().removePrimaryCable();
+    EXPECT_TRUE(project().cableRuns().empty());
+    EXPECT_TRUE(project().drawingNotes().empty());
+    EXPECT_TRUE(savesAndOpens());
+    page->cableEdits().addCable();
+    EXPECT_TRUE(savesAndOpens());
 }
 
 }  // namespace
