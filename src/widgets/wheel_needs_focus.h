@@ -10,11 +10,13 @@ namespace veltrion {
 bool wheelChangesValue(const QWidget& widget);
 
 // From now on a dropdown, spin box or slider changes by the wheel only
-// once the user has given it the focus (clicked or tabbed into it): turned
-// over one without the focus, the wheel scrolls what holds it, so a column
-// scrolled past its fields never edits them. Such controls no longer take
-// the focus from the wheel itself. Installed once per application; a
-// second call does nothing.
+// while the user works in it: once they have clicked or tabbed into it,
+// until a choice from its popup or a wheel turn with the pointer off it.
+// Turned over any other, the wheel scrolls what holds it, so a column or
+// dialog scrolled past its fields never edits them, not even the dropdown
+// that kept the focus after a choice. Such controls no longer take the
+// focus from the wheel itself. Installed once per application; a second
+// call does nothing.
 void installWheelNeedsFocus(QApplication& application);
 
 }  // namespace veltrion
