@@ -4,6 +4,8 @@
 #include "document/generated_description_formatter.h"
 #include "document/professional_table_document.h"
 #include "l10n/color_name_localization.h"
+#include "utils/length_display_formatter.h"
+#include "utils/number_text.h"
 #include "utils/text.h"
 #include "utils/wire_gauge_display_formatter.h"
 #include "wiring_table/wiring_termination_label.h"
@@ -207,6 +209,17 @@ XlsxWorksheet cutList(const EngineeringExportSnapshot& snapshot, LengthDisplaySy
     return sheet;
 }
 
+// A length quantity as the PDF's parts list shows it: rounded to the
+// decimals of its length text (two in inches), so that the cell reads the
+// same and fits its column in any spreadsheet; unrounded, an inch value
+// shows fifteen decimals in the column's format.
+XlsxCell shownQuantity(double millimetres, LengthDisplaySystem lengthSystem) {
+    const std::optional<QString> text = formatLengthNumber(lengthSystem, millimetres);
+    const std::optional<double> shown = text ? parseDouble(*text) : std::nullopt;
+    if (!shown) return XlsxBlankCell{};
+    return XlsxDoubleCell{*shown};
+}
+
 QString bomCategoryText(BomItemCategory category, const ExportTextCatalog& texts) {
     // Parts lists call single wires individual wires, as the project does.
     if (category == BomItemCategory::singleWire) return texts.label(u"Individual Wire"_s);
@@ -257,10 +270,7 @@ XlsxWorksheet partsList(const EngineeringExportSnapshot& snapshot, LengthDisplay
             assigned(&PurchasedPartAssignment::supplier),
             assigned(&PurchasedPartAssignment::supplierPartNumber),
             assigned(&PurchasedPartAssignment::internalPartNumber),
-            pieces ? integer(static_cast<std::int64_t>(std::trunc(value)))
-                   : XlsxCell{XlsxDoubleCell{lengthSystem == LengthDisplaySystem::imperial
-                                                 ? value / millimetresPerInch
-                                                 : value}},
+            pieces ? integer(static_cast<std::int64_t>(std::trunc(value))) : shownQuantity(value, lengthSystem),
             text(pieces ? piecesText : unitText(lengthSystem)),
             integer(static_cast<std::int64_t>(item.sources().size())),
             item.needsReview() ? text(reviewText) : XlsxCell{XlsxBlankCell{}},

@@ -5,10 +5,16 @@
 #include "export/xlsx_test_support.h"
 #include "l10n/app_localizations_de.h"
 #include "large_project_generator.h"
+#include "models/cable_project.h"
 #include "models/project_fixtures.h"
 #include "support/german_export_texts.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace veltrion {
 namespace {
@@ -119,6 +125,60 @@ TEST(EngineeringXlsxWorkbookMapperTest, ImperialLengthsAreInchesWithFifteenDecim
     EXPECT_EQ(textOf(imperialCuts.rows[0].cells[4]), u"in"_s);
     EXPECT_DOUBLE_EQ(std::get<XlsxDoubleCell>(imperialCuts.rows[0].cells[3]).value,
                      std::get<XlsxDoubleCell>(metricCuts.rows[0].cells[3]).value / 25.4);
+}
+
+// Parts-list quantities in inches are rounded as the PDF's parts list shows
+// them, and read whole at their column's width: read back by openpyxl, and
+// as LibreOffice lays the sheet out (an unrounded 98.4251968503937 showed
+// "###" there).
+TEST(EngineeringXlsxWorkbookMapperTest, QuantitiesInInchesAreRoundedAsThePdfShowsThem) {
+    const auto project = CableProject::fromCableRuns({fixtureRun({.lengthMm = 2500})});
+    const XlsxWorkbook workbook = mapped(*project, LengthDisplaySystem::imperial);
+    const XlsxTableSection& parts = workbook.worksheets[3].sections[0];
+    ASSERT_EQ(textOf(parts.rows[0].cells[1]), u"Cable"_s);
+    EXPECT_EQ(std::get<XlsxDoubleCell>(parts.rows[0].cells[9]).value, 98.43);
+    EXPECT_EQ(std::get<XlsxDoubleCell>(mapped(*project, LengthDisplaySystem::metric)
+                                           .worksheets[3]
+                                           .sections[0]
+                                           .rows[0]
+                                           .cells[9])
+                  .value,
+              2500);
+    const QByteArray bytes = XlsxOpenXmlWriter::write(workbook);
+
+    const auto read = runPythonReader(bytes, uR"(
+import sys
+try:
+    import openpyxl
+except ImportError:
+    sys.exit(77)
+print(repr(openpyxl.load_workbook(sys.argv[1])['Parts List']['J2'].value))
+)"_s);
+    if (read) {
+        EXPECT_EQ(read->trimmed(), u"98.43"_s);
+    }
+
+    const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
+    if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(u"book.xlsx"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    environment.insert(u"LANG"_s, u"C.UTF-8"_s);
+    process.setProcessEnvironment(environment);
+    process.start(soffice, {u"-env:UserInstallation=file://"_s + dir.filePath(u"profile"_s), u"--headless"_s,
+                            u"--convert-to"_s, u"pdf"_s, u"--outdir"_s, dir.path(), file.fileName()});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    process.start(u"pdftotext"_s, {u"-layout"_s, dir.filePath(u"book.pdf"_s), u"-"_s});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString laidOut = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_TRUE(laidOut.contains(u"98.43 in"_s)) << laidOut.toStdString();
+    EXPECT_FALSE(laidOut.contains(u"###"_s)) << laidOut.toStdString();
 }
 
 TEST(EngineeringXlsxWorkbookMapperTest, CellRules) {
