@@ -128,8 +128,9 @@ QString GeneratedDescriptionFormatter::bomItem(const BomItem& item, const CableP
     case BomItemCategory::connector: {
         const auto connector = project.connectorById(source.objectId());
         if (!connector) break;
-        return phrase(english, u"Connector, ", u"Steckverbinder, ") +
-               generatedEnumText(texts, connector->type().label());
+        // The type's name as the window shows it: the connector types'
+        // German names are in the screens' catalogues.
+        return phrase(english, u"Connector, ", u"Steckverbinder, ") + technicalText(texts, connector->type().label());
     }
     case BomItemCategory::contact: break;
     case BomItemCategory::backshell:

@@ -34,13 +34,17 @@ std::vector<QStringView> wordsOf(QStringView paragraph) {
 }
 
 // Where a word too wide for its cell is cut, given the longest prefix that
-// fits: just after the last underscore of that prefix, so that the
-// underscore ends the line like a hyphen and tells the reader the code goes
-// on (a line starting with "_" reads like a code of its own); the prefix
-// itself when it holds no underscore after its first character.
-qsizetype underscoreCut(const QString& word, qsizetype fitting) {
-    const qsizetype underscore = word.lastIndexOf(u'_', fitting - 1);
-    return underscore > 0 ? underscore + 1 : fitting;
+// fits: just after the last underscore, slash or hyphen of that prefix, so
+// that the mark ends the line and tells the reader the word goes on (a code
+// breaks between its words, "Green/Yellow" between its colours; a line
+// starting with the mark reads like a word of its own); the prefix itself
+// when it holds none of them after its first character.
+qsizetype joiningMarkCut(const QString& word, qsizetype fitting) {
+    for (qsizetype at = std::min(fitting, word.size()) - 1; at > 0; --at) {
+        const QChar c = word[at];
+        if (c == u'_' || c == u'/' || c == u'-') return at + 1;
+    }
+    return fitting;
 }
 
 // The name of a section in the too-tall message: the two lists by their
@@ -231,11 +235,12 @@ QStringList ProfessionalTablePaginator::breakCellText(const QString& text, doubl
             }
             current = word.toString();
             // A word wider than the cell is cut where the longest part that
-            // fits ends, or after the last underscore within that part: a
-            // code such as SHIELD_DESTINATION_MISSING_BACKSHELL then breaks
-            // between its words. What is left stays open for the next word.
+            // fits ends, or after the last underscore, slash or hyphen within
+            // that part: a code such as SHIELD_DESTINATION_MISSING_BACKSHELL
+            // then breaks between its words, a colour such as Green/Yellow
+            // between its colours. What is left stays open for the next word.
             while (ProfessionalPdfTextMeasure::width(current, fontSize) > width) {
-                const qsizetype cut = underscoreCut(
+                const qsizetype cut = joiningMarkCut(
                     current, ProfessionalPdfTextMeasure::longestFittingPrefix(current, fontSize, width));
                 lines.push_back(current.left(cut));
                 current.remove(0, cut);

@@ -72,9 +72,10 @@ public:
 
     // The lines of a cell text within a width at a font size, at least one:
     // paragraphs at line feeds, words at runs of white space joined by one
-    // blank, a word wider than the cell cut after the last underscore of
-    // the longest part that fits, or where that part ends (between code
-    // points) when it holds no underscore. An empty paragraph adds no line.
+    // blank, a word wider than the cell cut after the last underscore, slash
+    // or hyphen of the longest part that fits, or where that part ends
+    // (between code points) when it holds none. An empty paragraph adds no
+    // line.
     static QStringList breakCellText(const QString& text, double width, double fontSize);
 };
 

@@ -6,18 +6,35 @@
 #include "utils/enum_info.h"
 #include "utils/text.h"
 
+#include <QList>
+
+#include <algorithm>
 #include <unordered_set>
 
 namespace veltrion {
 namespace {
 
-bool isPaletteColor(const WireColor& color) {
-    static const std::unordered_set<WireColor> palette = [] {
-        std::unordered_set<WireColor> colors(din47100WireColors().begin(), din47100WireColors().end());
-        colors.insert(basicWireColors().begin(), basicWireColors().end());
-        return colors;
+// The parts of a colour name split at "/", each trimmed.
+QList<QStringView> nameParts(const QString& name) {
+    QList<QStringView> parts = QStringView(name).split(u'/');
+    for (QStringView& part : parts) part = trimmedView(part);
+    return parts;
+}
+
+// Whether every part of the name is a colour word of the built-in palettes
+// (in any case): a name the palettes know, whatever colour values a file
+// stored with it.
+bool isPaletteColorName(const QString& name) {
+    static const std::unordered_set<QString> words = [] {
+        std::unordered_set<QString> known;
+        for (const auto* palette : {&din47100WireColors(), &basicWireColors()})
+            for (const WireColor& color : *palette)
+                for (const QStringView part : nameParts(color.name())) known.insert(toLowerCase(part));
+        return known;
     }();
-    return palette.contains(color);
+    const QList<QStringView> parts = nameParts(name);
+    return std::all_of(parts.begin(), parts.end(),
+                       [](QStringView part) { return words.contains(toLowerCase(part)); });
 }
 
 }  // namespace
@@ -27,12 +44,12 @@ QString localizedColorPart(const AppLocalizations& localizations, QStringView pa
 }
 
 QString localizedWireColorName(const AppLocalizations& localizations, const WireColor& color) {
-    if (!isPaletteColor(color)) return color.name();
+    if (!isPaletteColorName(color.name())) return color.name();
     QString result;
-    const QList<QStringView> parts = QStringView(color.name()).split(u'/');
+    const QList<QStringView> parts = nameParts(color.name());
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (i > 0) result += QStringLiteral(" / ");
-        result += localizedColorPart(localizations, trimmedView(parts[i]));
+        result += localizedColorPart(localizations, parts[i]);
     }
     return result;
 }

@@ -9,11 +9,13 @@ class AppLocalizations;
 class WireColor;
 enum class HeatShrinkColor;
 
-// The name of a wire colour in the catalogue's language. Only colours of the
-// built-in palettes (DIN 47100 and the basic colours), compared by name and
-// values, are translated: each part of the name split at "/" is trimmed and
-// translated, and the parts are joined with " / " ("White/Green" gives
-// "Weiß / Grün"). Any other colour keeps its stored name in every language.
+// The name of a wire colour in the catalogue's language. Names that the
+// built-in palettes (DIN 47100 and the basic colours) know are translated,
+// whatever colour values were stored with them (a file may hold its own):
+// when every part of the name split at "/" is, trimmed and in any case, a
+// colour word of the palettes, each part is translated and the parts are
+// joined with " / " ("White/Green" gives "Weiß / Grün"). Any other name is
+// kept as stored in every language.
 QString localizedWireColorName(const AppLocalizations& localizations, const WireColor& color);
 
 // One colour word: generatedTechnicalEnum of the word in lower case, with

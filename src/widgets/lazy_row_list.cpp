@@ -25,6 +25,15 @@ void LazyRowPlacement::setCount(int count) {
     if (rows_->minimumHeight() != height || rows_->maximumHeight() != height) rows_->setFixedHeight(height);
 }
 
+void LazyRowPlacement::setRowGeometry(int pitch, int height) {
+    pitch = std::max(pitch, 1);
+    if (pitch == pitch_ && height == height_) return;
+    pitch_ = pitch;
+    height_ = height;
+    setCount(count_);
+    viewChanged();
+}
+
 std::pair<int, int> LazyRowPlacement::wantedRange() const {
     if (count_ == 0) return {0, 0};
     // Before the first layout the viewport may still be empty, or as tall

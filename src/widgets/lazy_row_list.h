@@ -31,6 +31,9 @@ public:
     int rowHeight() const { return height_; }
     // The rows' count sets the rows widget's height.
     void setCount(int count);
+    // Another pitch and row height: the rows widget takes its new height
+    // and the owner is told, to place its rows anew.
+    void setRowGeometry(int pitch, int height);
     int count() const { return count_; }
     // The rows worth having: [first, last).
     std::pair<int, int> wantedRange() const;

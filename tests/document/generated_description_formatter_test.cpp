@@ -70,7 +70,7 @@ TEST_F(GeneratedDescriptionFormatterTest, PartsListLinesInBothLanguages) {
         {line(BomItemCategory::singleWire, Source::singleWire(u"S1"_s)), u"Single wire, 1 mm², Red"_s,
          u"Einzelleitung, 1 mm², Rot"_s},
         {line(BomItemCategory::connector, Source::connector(u"J1"_s, {.projectConnectorId = u"J1"_s})),
-         u"Connector, Generic rectangular"_s, u"Steckverbinder, Generic rectangular"_s},
+         u"Connector, Generic rectangular"_s, u"Steckverbinder, Allgemein rechteckig"_s},
         {line(BomItemCategory::contact, Source::contact(u"c1"_s, u"J1"_s)), u"Stored description"_s,
          u"Stored description"_s},
         {line(BomItemCategory::backshell, Source::backshell(u"b1"_s, {.projectConnectorId = u"J1"_s}),

@@ -103,9 +103,10 @@ TEST(ProfessionalTablePaginatorTest, CellTextsBreakAtWordsAndInsideWordsTooWideF
 }
 
 // A code too wide for its cell breaks after an underscore, never inside a
-// word of the code; one that fits, or fits once its neighbours move to the
-// next line, stays whole.
-TEST(ProfessionalTablePaginatorTest, LongCodesBreakAfterTheirUnderscores) {
+// word of the code, and a name after its slash or hyphen ("Green/Yellow"
+// between its colours); one that fits, or fits once its neighbours move to
+// the next line, stays whole.
+TEST(ProfessionalTablePaginatorTest, LongCodesAndNamesBreakAfterTheirJoiningMarks) {
     const double size = 7;
     const auto width = [&](const QString& text) { return ProfessionalPdfTextMeasure::width(text, size); };
     const QString code = u"SHIELD_DESTINATION_MISSING_BACKSHELL"_s;
@@ -127,6 +128,9 @@ TEST(ProfessionalTablePaginatorTest, LongCodesBreakAfterTheirUnderscores) {
          {u"AB_"_s, u"DESTIN"_s, u"ATION"_s}},
         {"a leading underscore is no break", u"_DESTINATION"_s, width(u"_DESTIN"_s),
          {u"_DESTIN"_s, u"ATION"_s}},
+        {"a colour breaks after its slash", u"Green/Yellow · 0.25 mm²"_s, width(u"Green/Yello"_s),
+         {u"Green/"_s, u"Yellow ·"_s, u"0.25 mm²"_s}},
+        {"a name after its hyphen", u"Schirm-Beidraht"_s, width(u"Schirm-Beidr"_s), {u"Schirm-"_s, u"Beidraht"_s}},
     };
     for (const auto& c : cases) {
         const QStringList lines = TablePaginator::breakCellText(c.text, c.cell, size);

@@ -43,18 +43,27 @@ TEST(LocalizedWireColorName, EveryPaletteColourWordHasAnEntry) {
                 << color.name().toStdString();
 }
 
-TEST(LocalizedWireColorName, OtherColoursKeepTheirNames) {
-    // Same name as the palette's white, another value.
-    EXPECT_EQ(localizedWireColorName(germanTexts, WireColor(QStringLiteral("White"), {0xFFFEFEFE})), QStringLiteral("White"));
-    // The DIN green and the basic green differ in value; both are palette
-    // colours, a third green is not.
-    EXPECT_EQ(localizedWireColorName(germanTexts, WireColor(QStringLiteral("Green"), {0xFF4CAF50})), u8("Grün"));
-    EXPECT_EQ(localizedWireColorName(germanTexts, WireColor(QStringLiteral("Green"), {0xFF008000})), u8("Grün"));
-    EXPECT_EQ(localizedWireColorName(germanTexts, WireColor(QStringLiteral("Green"), {0xFF4CAF51})), QStringLiteral("Green"));
-    EXPECT_EQ(localizedWireColorName(germanTexts, WireColor(QStringLiteral("Red/Blue"), {0xFFF44336})),
-              QStringLiteral("Red/Blue"));
-    EXPECT_EQ(localizedWireColorName(germanTexts, WireColor(QStringLiteral("Signal orange"), {0xFFFF8000})),
-              QStringLiteral("Signal orange"));
+// A name the palettes know is translated whatever values a file stored with
+// it (format-1 files hold their own greens); any other name is kept.
+TEST(LocalizedWireColorName, NamesThePalettesKnowAreTranslatedOthersKept) {
+    const struct {
+        const char* name;
+        ArgbColor value;
+        QString german;
+    } cases[] = {
+        {"White", 0xFFFEFEFE, u8("Weiß")},
+        {"Green", 0xFF4CAF51, u8("Grün")},
+        {"Green/Yellow", 0xFF00FF00, u8("Grün / Gelb")},
+        {"green / YELLOW", 0xFF00FF00, u8("Grün / Gelb")},
+        {"Red/Blue", 0xFFF44336, u8("Rot / Blau")},
+        {"Signal orange", 0xFFFF8000, u8("Signal orange")},
+        {"Green/Turquoise", 0xFF00FF00, u8("Green/Turquoise")},
+        {"", 0xFF000000, QString()},
+    };
+    for (const auto& c : cases) {
+        const WireColor color(QString::fromUtf8(c.name), {c.value});
+        EXPECT_EQ(localizedWireColorName(germanTexts, color), c.german) << c.name;
+    }
 }
 
 TEST(LocalizedColorPart, LooksUpTheLowerCaseWordWithTheWordAsFallback) {

@@ -1,5 +1,7 @@
 #include "widgets/panels/cable_end_settings_panel.h"
 
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_context.h"
 #include "models/wire.h"
 #include "models/wire_group.h"
 #include "utils/length_display_formatter.h"
@@ -23,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace veltrion {
@@ -67,7 +70,10 @@ std::optional<QString> connectorPartLengthError(LengthDisplaySystem system, doub
 }
 
 QString connectorCavityCountText(std::size_t count) {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" cavity") : QStringLiteral(" cavities"));
+    const auto l10n = AppLocalizationsContext::application().l10n();
+    const int n = static_cast<int>(std::min<std::size_t>(count, INT_MAX));
+    if (isEnglish(*l10n)) return pluralText(l10n->localeName(), n, {}, u"1 cavity", u" cavities");
+    return pluralText(l10n->localeName(), n, {}, u"1 Steckerkammer", u" Steckerkammern");
 }
 
 // --- Controller.

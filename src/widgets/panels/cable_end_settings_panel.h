@@ -101,8 +101,8 @@ struct CableEndSettingsPanelState {
 // not finite and greater than 0, or none.
 std::optional<QString> connectorPartLengthError(LengthDisplaySystem system, double lengthMm);
 
-// The connector's cavity count, English in both languages ("1 cavity",
-// "0 cavities").
+// The connector's cavity count in the window's language ("1 cavity",
+// "0 cavities"; "1 Steckerkammer", "0 Steckerkammern").
 QString connectorCavityCountText(std::size_t count);
 
 // The panel's state and everything it reports, without widgets: the view

@@ -22,10 +22,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QIcon>
 #include <QStyle>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -428,7 +430,56 @@ QIcon wireGroupEditIcon(const QStyle* style) {
 
 }  // namespace
 
-// One group: its name, a summary line, and the edit and delete buttons.
+// A text in at most two lines at the label's width, wrapped at words: the
+// group summary stays whole in the narrowest column. Only a text that
+// needs more than two lines there ends the second in an ellipsis.
+class TwoLineLabel final : public QLabel {
+public:
+    TwoLineLabel() {
+        setTextFormat(Qt::PlainText);
+        // Its text never widens the row; the width decides the lines.
+        setMinimumWidth(1);
+    }
+
+    void setFullText(const QString& text) {
+        if (text == full_ && !text.isEmpty()) return;
+        full_ = text;
+        refit();
+    }
+    const QString& fullText() const { return full_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        refit();
+    }
+
+private:
+    void refit() {
+        const int width = contentsRect().width();
+        if (width <= 1) return setText(full_);
+        QTextLayout layout(full_, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine first = layout.createLine();
+        qsizetype firstEnd = full_.size();
+        if (first.isValid()) {
+            first.setLineWidth(width);
+            firstEnd = first.textStart() + first.textLength();
+        }
+        layout.endLayout();
+        if (firstEnd >= full_.size()) return setText(full_);
+        setText(full_.left(firstEnd).trimmed() + u'\n' +
+                fontMetrics().elidedText(full_.mid(firstEnd).trimmed(), Qt::ElideRight, width));
+    }
+
+    QString full_;
+};
+
+// One group: its name, a summary of up to two lines, and the edit and
+// delete buttons.
 class WireGroupRow : public QFrame {
 public:
     WireGroupRow(const QString& groupId, WireGroupsSection* section) {
@@ -437,8 +488,7 @@ public:
         auto* row = new QHBoxLayout(this);
         auto* lines = new QVBoxLayout;
         name_ = makeSemiBoldLabel(QString());
-        summary_ = new QLabel;
-        summary_->setWordWrap(true);
+        summary_ = new TwoLineLabel;
         lines->addWidget(name_);
         lines->addWidget(summary_);
         row->addLayout(lines, 1);
@@ -463,13 +513,13 @@ public:
     void present(std::shared_ptr<WireGroup> group, const QString& name, const QString& summary) {
         group_ = std::move(group);
         name_->setText(name);
-        summary_->setText(summary);
+        summary_->setFullText(summary);
     }
 
 private:
     std::shared_ptr<WireGroup> group_;
     QLabel* name_;
-    QLabel* summary_;
+    TwoLineLabel* summary_;
 };
 
 WireGroupsSection::WireGroupsSection(WireGroupsSectionArguments arguments, QWidget* parent)
@@ -499,13 +549,13 @@ WireGroupsSection::WireGroupsSection(WireGroupsSectionArguments arguments, QWidg
     list_->setFrameShape(QFrame::NoFrame);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->viewport()->setAutoFillBackground(false);
-    // Every row is as high as one with a line of text in each label, styled
-    // as the rows inside this card are.
+    // Every row is as high as one with a line of name and two of summary,
+    // styled as the rows inside this card are.
     int rowHeight = 0;
     {
         WireGroupRow sample(QString(), this);
         sample.setParent(this);
-        sample.present(nullptr, QStringLiteral("X"), QStringLiteral("X"));
+        sample.present(nullptr, QStringLiteral("X"), QStringLiteral("X\nX"));
         sample.ensurePolished();
         rowHeight = sample.sizeHint().height();
     }

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -117,6 +118,63 @@ std::optional<QString> nonNegativeLengthValidation(double valueMm) {
 
 // --- A row of the wire list
 
+// A row of the wire list with its colour under the label field: the field,
+// a gap, and a colour name over its size.
+constexpr int wireListStackedRowHeight = 76;
+
+// A wire's colour name and its size, side by side where both fit the width
+// they are given, else the size under the name: in a narrow column the name
+// is never cut ("Green/" reads as another colour).
+class ColorNameAndSize final : public QWidget {
+public:
+    explicit ColorNameAndSize(QWidget* parent) : QWidget(parent) {
+        name_ = new QLabel(this);
+        name_->setTextFormat(Qt::PlainText);
+        name_->setMinimumWidth(1);
+        size_ = new QLabel(this);
+        size_->setTextFormat(Qt::PlainText);
+        size_->setMinimumWidth(1);
+        QFont small = size_->font();
+        small.setPixelSize(12);
+        size_->setFont(small);
+        layout_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        layout_->setContentsMargins(0, 0, 0, 0);
+        layout_->setSpacing(sideBySideGap);
+        layout_->addWidget(name_, 1);
+        layout_->addWidget(size_);
+        setMinimumWidth(1);
+    }
+
+    void setTexts(const QString& name, const QString& size) {
+        setTextIfChanged(name_, name);
+        setTextIfChanged(size_, size);
+        arrange();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        arrange();
+    }
+
+private:
+    static constexpr int sideBySideGap = 10;
+
+    void arrange() {
+        const bool sideBySide =
+            name_->sizeHint().width() + sideBySideGap + size_->sizeHint().width() <= width();
+        const QBoxLayout::Direction direction = sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (layout_->direction() == direction) return;
+        layout_->setDirection(direction);
+        layout_->setSpacing(sideBySide ? sideBySideGap : 0);
+        size_->setAlignment(sideBySide ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+    QLabel* name_;
+    QLabel* size_;
+    QBoxLayout* layout_;
+};
+
 // One wire in the list: its label (a text field in custom mode), colour
 // swatch, colour name and size. Kept per wire ID, so that the label field
 // keeps its cursor and focus; updated in place, and only what changed.
@@ -124,11 +182,16 @@ class WireListRow final : public QFrame {
 public:
     WireListRow(const QString& wireId, WireSettingsPanel* panel, QWidget* parent)
         : QFrame(parent), wireId_(wireId), panel_(panel) {
-        setFixedHeight(wireListRowHeight);
         setAutoFillBackground(true);
-        auto* layout = new QHBoxLayout(this);
+        auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(12, 0, 12, 0);
-        layout->setSpacing(10);
+        layout->setSpacing(stackedLineGap);
+        first_ = new QHBoxLayout;
+        first_->setSpacing(rowGap);
+        second_ = new QHBoxLayout;
+        second_->setSpacing(rowGap);
+        layout->addLayout(first_, 1);
+        layout->addLayout(second_);
         field_ = new QLineEdit(this);
         field_->setObjectName(QStringLiteral("wire-custom-label-") + wireId);
         // The theme's field padding is made for full-height fields.
@@ -144,24 +207,39 @@ public:
         label_->setFixedWidth(76);
         swatch_ = new QLabel(this);
         swatch_->setFixedSize(16, 16);
-        colorName_ = new QLabel(this);
-        colorName_->setTextFormat(Qt::PlainText);
-        colorName_->setMinimumWidth(1);
-        size_ = new QLabel(this);
-        size_->setTextFormat(Qt::PlainText);
-        QFont small = size_->font();
-        small.setPixelSize(12);
-        size_->setFont(small);
-        layout->addWidget(field_);
-        layout->addWidget(label_);
-        layout->addWidget(swatch_);
-        layout->addWidget(colorName_, 1);
-        layout->addWidget(size_);
+        colorText_ = new ColorNameAndSize(this);
+        first_->addWidget(field_, 0, Qt::AlignLeft);
+        first_->addWidget(label_, 0, Qt::AlignLeft);
+        setStacked(false);
         QObject::connect(field_, &QLineEdit::textEdited, this,
                          [this](const QString& text) { panel_->changeWireLabel(wireId_, text); });
     }
 
     QLineEdit* field() const { return field_; }
+
+    // The least row width that keeps the colour beside the label field with
+    // room for a colour name and size: a narrower row in the custom label
+    // mode puts the colour on a line of its own under the field.
+    int widthKeepingColourBesideField() const {
+        const QMargins margins = layout()->contentsMargins();
+        return margins.left() + field_->width() + rowGap + swatch_->width() + rowGap + colourTextRoom +
+               margins.right();
+    }
+
+    // The colour (swatch, name and size) under the label field, or beside it.
+    void setStacked(bool stacked) {
+        if (stacked_ == stacked) return;
+        stacked_ = stacked;
+        QHBoxLayout* colourLine = stacked ? second_ : first_;
+        for (QWidget* part : std::initializer_list<QWidget*>{swatch_, colorText_}) {
+            first_->removeWidget(part);
+            second_->removeWidget(part);
+        }
+        colourLine->addWidget(swatch_);
+        colourLine->addWidget(colorText_, 1);
+        layout()->setContentsMargins(12, stacked ? 4 : 0, 12, stacked ? 4 : 0);
+        setFixedHeight(stacked ? wireListStackedRowHeight : wireListRowHeight);
+    }
 
     // The field's text follows the custom label, keeping the cursor.
     void synchronizeField(const QString& customLabel) {
@@ -204,10 +282,8 @@ public:
         if (!shown_ || shown_->color != view.color) {
             swatch_->setPixmap(wireColorSwatch(view.color).pixmap(16, 16));
         }
-        if (!shown_ || shown_->color != view.color || shown_->localizations != view.localizations) {
-            setTextIfChanged(colorName_, localizedWireColorName(*view.localizations, view.color));
-        }
-        setTextIfChanged(size_, formatWireGaugeDisplay(view.system, view.areaMm2, view.awg, view.useAwg));
+        colorText_->setTexts(localizedWireColorName(*view.localizations, view.color),
+                             formatWireGaugeDisplay(view.system, view.areaMm2, view.awg, view.useAwg));
         index_ = view.index;
         shown_ = view;
     }
@@ -226,15 +302,22 @@ protected:
     }
 
 private:
+    static constexpr int rowGap = 10;
+    static constexpr int stackedLineGap = 2;
+    // What a colour name and its size need at least, one under the other.
+    static constexpr int colourTextRoom = 100;
+
     QString wireId_;
     WireSettingsPanel* panel_;
     int index_ = 0;
     std::optional<View> shown_;
+    QHBoxLayout* first_;
+    QHBoxLayout* second_;
+    std::optional<bool> stacked_;
     QLineEdit* field_;
     QLabel* label_;
     QLabel* swatch_;
-    QLabel* colorName_;
-    QLabel* size_;
+    ColorNameAndSize* colorText_;
 };
 
 // --- The editors of the selected wire
@@ -410,8 +493,14 @@ void WireSettingsPanel::buildWireList(QVBoxLayout* column) {
     // thousands of wires opens as fast as one of ten.
     rows_ = std::make_unique<LazyKeyedRowList<WireListRow>>(
         *wireList_, wireListRowHeight, wireListRowHeight,
-        [this](const QString& id, QWidget* parent) { return new WireListRow(id, this, parent); },
+        [this](const QString& id, QWidget* parent) {
+            auto* row = new WireListRow(id, this, parent);
+            row->setStacked(wireRowsStacked_);
+            return row;
+        },
         [this](WireListRow& row, int index) { presentWireListRow(row, index); });
+    // A narrower list arranges its rows anew.
+    wireList_->viewport()->installEventFilter(this);
     // The card shows through between the rows.
     wireList_->viewport()->setAutoFillBackground(false);
     rows_->placement().rows().setAutoFillBackground(false);
@@ -675,7 +764,28 @@ void WireSettingsPanel::refreshCrossSection() {
 
 void WireSettingsPanel::refreshWireList() {
     wireListSection_->setTrailingText(QString::number(values_.wireCount));
-    wireList_->setFixedHeight(wireListBoxHeight(std::size_t(std::max(values_.wireCount, 0))));
+    arrangeWireListRows();
+}
+
+void WireSettingsPanel::arrangeWireListRows() {
+    // Label fields take their width whether or not a row is made yet: a
+    // row made for the measure alone is dropped at once.
+    const std::vector<WireListRow*> made = rows_->madeRows();
+    std::unique_ptr<WireListRow> measure;
+    if (made.empty()) measure = std::make_unique<WireListRow>(QString(), this, nullptr);
+    const WireListRow& sample = made.empty() ? *measure : *made.front();
+    const bool stacked = values_.wireLabelMode == WireLabelMode::custom &&
+                         wireList_->viewport()->width() < sample.widthKeepingColourBesideField();
+    const int pitch = stacked ? wireListStackedRowHeight : wireListRowHeight;
+    for (WireListRow* row : made) row->setStacked(stacked);
+    wireRowsStacked_ = stacked;
+    rows_->placement().setRowGeometry(pitch, pitch);
+    wireList_->setFixedHeight(pitch * int(std::clamp(values_.wireCount, 1, int(wireListVisibleRows))));
+}
+
+bool WireSettingsPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (wireList_ && watched == wireList_->viewport() && event->type() == QEvent::Resize) arrangeWireListRows();
+    return QWidget::eventFilter(watched, event);
 }
 
 void WireSettingsPanel::refreshGroups() {

@@ -146,6 +146,9 @@ public:
     IndividualShieldEditor* individualShieldEditor() const;
     LengthDisplaySystemValue* lengthDisplaySystemValue() const { return lengthUnit_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct GlobalLengthRow {
         QCheckBox* same = nullptr;
@@ -162,6 +165,9 @@ private:
     void refreshGlobalLengths();
     void refreshCrossSection();
     void refreshWireList();
+    // The rows with their colour beside the label field, or under it where
+    // the list is too narrow for both (custom labels).
+    void arrangeWireListRows();
     void refreshGroups();
     void refreshDetails();
     void synchronizeWireLabelController();
@@ -190,6 +196,7 @@ private:
     SettingsSection* wireListSection_ = nullptr;
     QScrollArea* wireList_ = nullptr;
     std::unique_ptr<LazyKeyedRowList<WireListRow>> rows_;
+    bool wireRowsStacked_ = false;
     WireGroupsSection* groups_ = nullptr;
     SettingsSection* details_ = nullptr;
     QLineEdit* detailsLabel_ = nullptr;

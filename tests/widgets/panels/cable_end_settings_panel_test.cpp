@@ -323,12 +323,21 @@ TEST_F(CableEndSettingsPanelTest, BootLengthFollowsTheRuleAndTheUnit) {
     EXPECT_EQ(connectorPartLengthError(LengthDisplaySystem::metric, 0.1), std::nullopt);
 }
 
-TEST_F(CableEndSettingsPanelTest, CavityCountIsEnglishInBothLanguages) {
-    for (const char* language : {"en", "de"}) {
-        ScopedCatalogue catalogue(language);
-        EXPECT_EQ(connectorCavityCountText(0), u"0 cavities");
-        EXPECT_EQ(connectorCavityCountText(1), u"1 cavity");
-        EXPECT_EQ(connectorCavityCountText(2), u"2 cavities");
+TEST_F(CableEndSettingsPanelTest, CavityCountIsInTheWindowsLanguage) {
+    const struct {
+        const char* language;
+        const char16_t* none;
+        const char16_t* one;
+        const char16_t* many;
+    } cases[] = {
+        {"en", u"0 cavities", u"1 cavity", u"500 cavities"},
+        {"de", u"0 Steckerkammern", u"1 Steckerkammer", u"500 Steckerkammern"},
+    };
+    for (const auto& c : cases) {
+        ScopedCatalogue catalogue(c.language);
+        EXPECT_EQ(connectorCavityCountText(0), c.none);
+        EXPECT_EQ(connectorCavityCountText(1), c.one);
+        EXPECT_EQ(connectorCavityCountText(500), c.many);
     }
 }
 
