@@ -587,7 +587,7 @@ void drawSleeves(std::uint32_t seed, RandomShape& shape) {
         SideShape& end = shape.sides[side];
         {
             Draw draw(seed, Feature::cableSleeves, side);
-            const std::size_t count = draw.weighted(std::array<std::size_t, 3>{12, 6, 2});
+            const std::size_t count = draw.weighted(std::array<std::size_t, 4>{12, 5, 2, 1});
             for (std::size_t k = 0; k < count; ++k) {
                 SleeveShape sleeve;
                 sleeve.lengthMm = sleeveLength(draw);
@@ -660,7 +660,8 @@ void drawSleeves(std::uint32_t seed, RandomShape& shape) {
             } else if (mode == 2 && !shape.groups.empty()) {
                 const GroupShape& group = shape.groups[draw.below(shape.groups.size())];
                 const bool labelled = draw.chance(3, 4);
-                const QString prefix = shape.cableId.isEmpty() ? QStringLiteral("W1") : shape.cableId.section(u' ', 0, 0);
+                // Numbered after the cable, as "W1.1" and "W1.2".
+                const QString prefix = shape.cableId.isEmpty() || shape.cableId.size() > 5 ? QStringLiteral("W1") : shape.cableId;
                 for (std::size_t i = 0; i < group.size; ++i) {
                     sleeved.emplace_back(group.first + i,
                                          labelled ? prefix + u'.' + QString::number(i + 1) : QString());
