@@ -31,8 +31,8 @@
 #include <numeric>
 #include <optional>
 #include <random>
-#include <stdexcept>
 #include <set>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 

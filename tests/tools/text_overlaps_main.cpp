@@ -206,7 +206,10 @@ int listProjects(std::uint32_t first, int count, const QStringList& languages, b
         out.flush();
     };
     // Each thread takes the next seed; the results are printed in seed
-    // order as soon as those before them are.
+    // order as soon as those before them are. The threads are the lister's
+    // own, not the worker pool's: the drawing hands its own work to the
+    // pool (measuring wires, releasing what a painter kept), which a pool
+    // busy with whole projects would leave no thread for.
     std::vector<std::optional<std::vector<ListedSheet>>> results(static_cast<std::size_t>(count));
     std::atomic<int> next{0};
     std::mutex printing;
