@@ -901,7 +901,8 @@ void startPage(QPdfWriter& writer, QPainter& canvas, bool& started, Professional
     canvas.setRenderHint(QPainter::LosslessImageRendering);
 }
 
-// The decoded logo, or none when there is none or it cannot be read.
+// The decoded logo, or none when there is none or it cannot be read: the
+// image the views hold, where they do.
 std::optional<QImage> logoImageOf(const CompanyIdentity& identity) {
     const auto& companyLogo = identity.logo();
     if (!companyLogo) return std::nullopt;
