@@ -6,6 +6,8 @@
 // gigabytes or take memory by a declared length: refused at import, and
 // not shown from a project that carries them, each well within 0.5 s.
 
+#include "gui_application.h"
+#include "large_project_generator.h"
 #include "support/costly_logo_files.h"
 #include "support/libjpeg_encoding.h"
 #include "support/process_memory.h"
@@ -15,8 +17,11 @@
 #include "models/cable_project.h"
 #include "models/project_fixtures.h"
 #include "project_io/velt_project_file_format.h"
+#include "utils/worker_pools.h"
+#include "widgets/panels/drawing_panel.h"
 
 #include <QBuffer>
+#include <QEventLoop>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -390,5 +395,59 @@ BENCHMARK(BM_OpenProjectWithCostlyPngLogo)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+// A switch of the drawing panel to the cross-section view of the large
+// project (500 wires) until it is drawn, with the worker pool free (0) and
+// while a logo of 40 megapixels decodes (1): one logo's decoding holds one
+// worker, never all of them. Widgets need a widget application: run it on
+// its own (--benchmark_filter=ViewSwitch), pinned to one core to see the
+// single-core case.
+void BM_ViewSwitchWhileTheLogoDecodes(benchmark::State& state) {
+    if (!bench::ensureWidgetApplication()) return state.SkipWithError("no widget application");
+    const bool decoding = state.range(0) != 0;
+    const std::unique_ptr<CableProject> project = bench::buildLargeProject();
+    DrawingViewController viewController;
+    DrawingPanel panel;
+    panel.resize(850, 650);
+    panel.show();
+    panel.setConfig({.project = project.get(), .viewController = &viewController, .onUpdateDrawingNote = {},
+                     .canDragDrawingNote = {}});
+    const auto waitForDrawing = [&] {
+        if (!panel.drawingPending()) return;
+        QEventLoop loop;
+        QObject::connect(&panel, &DrawingPanel::drawingReady, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    waitForDrawing();
+    const QByteArray logo = costlyPng(8000, 5000, 8, 6, true, true);
+    QObject context;
+    int iteration = 0;
+    const auto config = [&]() -> DrawingPanelConfig {
+        return {.project = project.get(), .viewController = &viewController, .onUpdateDrawingNote = {},
+                .canDragDrawingNote = {}};
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        // An edit, so that the cross-section is made anew.
+        panel.selectView(DrawingViewMode::longitudinal);
+        project->cable()->length += 1;
+        panel.setConfig(config(), true);
+        waitForDrawing();
+        std::shared_ptr<const CompanyLogoImage> held;
+        if (decoding) {
+            held = CompanyLogoImage::of(logo + QByteArray::number(++iteration));
+            held->whenDecoded(&context, [](const std::shared_ptr<const QImage>&) {});
+        }
+        state.ResumeTiming();
+        panel.selectView(DrawingViewMode::crossSection);
+        waitForDrawing();
+        state.PauseTiming();
+        held.reset();
+        workerPool().waitForDone();
+        state.ResumeTiming();
+    }
+    state.SetLabel(decoding ? "while a 40-megapixel logo decodes" : "workers free");
+}
+BENCHMARK(BM_ViewSwitchWhileTheLogoDecodes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -2,11 +2,14 @@
 # Fuzzes the logo import (tests/fuzz/company_logo_import_fuzz.cpp) with
 # libFuzzer under the address and undefined-behaviour sanitizers; any
 # finding, a unit slower than a second among them, stops the run and
-# leaves its input in the build folder. Needs clang with libFuzzer and a
-# build folder with the documents library built (default build/).
+# leaves its input in the build folder. Needs a build folder with the
+# documents library built (default build/); clang with libFuzzer comes from
+# install-deps.sh.
 #   scripts/fuzz-company-logo.sh [<seconds>=300] [libFuzzer options ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh fuzz
 
 build_dir=${VELTRION_FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${1:-300}
