@@ -1047,8 +1047,7 @@ void drawWireStrokes(QPainter& canvas, const WireStrokes& wires, const std::opti
     canvas.setBrush(Qt::NoBrush);
     for (const WireStrokes::Stroke& stroke : wires.strokes) {
         if (visible && !visible->intersects(stroke.reach)) continue;
-        canvas.setPen(stroke.pen);
-        canvas.drawPath(unsharedStrokePath(stroke.path));
+        strokeWirePath(canvas, unsharedStrokePath(stroke.path), stroke.pen);
     }
 }
 

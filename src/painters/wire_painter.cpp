@@ -160,6 +160,50 @@ QPen wireStrokePen(const WireColor& color, double width, double startX, double e
     return strokePen(plain, width, Qt::RoundCap);
 }
 
+namespace {
+
+// The outline colour of single wires, and how far a light wire's edge
+// reaches beyond its stroke on either side: half a unit, which shows on
+// paper and leaves a thin wire its colour.
+constexpr ArgbColor lightWireEdgeColor = 0xFF263238;
+constexpr double lightWireEdgeWidth = 0.5;
+
+// Whether a colour hardly stands out on white paper: a contrast with white
+// below 1.6 (white 1, yellow 1.07, a mid green 3.4), or mostly see-through.
+bool hardlyShowsOnPaper(const QColor& color) {
+    if (color.alphaF() < 0.5) return true;
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
+                             0.0722 * linear(color.blueF());
+    return 1.05 / (luminance + 0.05) < 1.6;
+}
+
+bool hardlyShowsOnPaper(const QPen& pen) {
+    const QBrush brush = pen.brush();
+    if (const QGradient* gradient = brush.gradient()) {
+        const QGradientStops stops = gradient->stops();
+        return std::any_of(stops.begin(), stops.end(),
+                           [](const QGradientStop& stop) { return hardlyShowsOnPaper(stop.second); });
+    }
+    return hardlyShowsOnPaper(brush.color());
+}
+
+}  // namespace
+
+void strokeWirePath(QPainter& canvas, const QPainterPath& path, const QPen& pen) {
+    if (hardlyShowsOnPaper(pen)) {
+        QPen edge = pen;
+        edge.setBrush(argbColor(lightWireEdgeColor));
+        edge.setWidthF(pen.widthF() + 2 * lightWireEdgeWidth);
+        canvas.setPen(edge);
+        canvas.drawPath(path);
+    }
+    canvas.setPen(pen);
+    canvas.drawPath(path);
+}
+
 std::optional<std::vector<QPainterPath>> normalPathStretchesOutsideRoutings(
     const QPainterPath& path, const std::vector<const PreparedGroupWireRouting*>& routings) {
     const std::optional<PathContour> contour = firstPathContour(path);
@@ -220,9 +264,8 @@ namespace {
 void drawStretches(QPainter& canvas, const std::optional<std::vector<QPainterPath>>& stretches, const QPen& pen) {
     if (!stretches) return;
     const PainterStateScope state(canvas);
-    canvas.setPen(pen);
     canvas.setBrush(Qt::NoBrush);
-    for (const QPainterPath& stretch : *stretches) canvas.drawPath(stretch);
+    for (const QPainterPath& stretch : *stretches) strokeWirePath(canvas, stretch, pen);
 }
 
 }  // namespace
@@ -1058,8 +1101,9 @@ void strokeWireStretches(QPainter& canvas, const WirePainterInputs& in, std::vec
         const auto keep = [&](std::optional<std::vector<QPainterPath>>& stretches, const QPen& pen,
                               const QString& id) {
             if (!stretches) return;
-            // Joins reach out to the miter limit times half the width.
-            const double reach = pen.widthF() / 2 * std::max(1.0, pen.miterLimit()) + 1;
+            // Joins reach out to the miter limit times half the width (of
+            // the edge, where a light wire has one).
+            const double reach = (pen.widthF() / 2 + lightWireEdgeWidth) * std::max(1.0, pen.miterLimit()) + 1;
             for (QPainterPath& stretch : *stretches) {
                 const QRectF bounds = stretch.controlPointRect().adjusted(-reach, -reach, reach, reach);
                 kept->strokes.push_back({std::move(stretch), pen, bounds, id});
@@ -1087,9 +1131,8 @@ void drawGroupSleevesWithRoutedWires(QPainter& canvas, const std::vector<Prepare
             if (pen == pens.constEnd()) continue;
             const DrawingPartScope part(canvas, DrawingPartKind::wire, routing.wireId);
             const PainterStateScope state(canvas);
-            canvas.setPen(*pen);
             canvas.setBrush(Qt::NoBrush);
-            canvas.drawPath(routing.path);
+            strokeWirePath(canvas, routing.path, *pen);
         }
     }
     drawGroupHeatShrinks(canvas, groupHeatShrinks);

@@ -245,4 +245,11 @@ void drawNormalPathOutsideRoutings(QPainter& canvas, const QPainterPath& path, c
 // repeating gradient of 12 bands of all of them between the two wire ends.
 QPen wireStrokePen(const WireColor& color, double width, double startX, double endX, double y);
 
+// Strokes a wire's path with its pen. A wire of a colour that hardly stands
+// out on white paper (white, yellow, a light band of several colours) is
+// first stroked half a unit wider on either side in the outline colour of
+// single wires, so that it shows an edge and reads as one with what its
+// ends carry.
+void strokeWirePath(QPainter& canvas, const QPainterPath& path, const QPen& pen);
+
 }  // namespace veltrion

@@ -273,6 +273,34 @@ TEST(WirePainterTest, ATwoColourWireCarriesTwentyFourAlternatingStops) {
     EXPECT_EQ(pen.capStyle(), Qt::RoundCap);
 }
 
+// A wire that hardly shows on white paper (white, yellow, a band of white)
+// is stroked first half a unit wider on either side in the outline colour
+// of single wires, then in its own colour; any other wire once, in its own.
+TEST(WirePainterTest, AWireThatHardlyShowsOnPaperHasAnEdge) {
+    WirePainterInputs in = inputs(4);
+    in.wireColors = {basicWireColor(u"White"), basicWireColor(u"Red"), basicWireColor(u"Yellow"),
+                     WireColor(QStringLiteral("White/Blue"), {0xFFFFFFFF, 0xFF0000FF})};
+    WirePainter painter(std::move(in));
+    const Painted painted = paintWires(painter, 4);
+    const bool edged[] = {true, false, true, true};
+    for (const CableSide side : {CableSide::a, CableSide::b}) {
+        for (const auto& [id, path] : *painted.wires->wirePathsBySide.find(side)) {
+            const int i = id.mid(2).toInt();
+            std::vector<const RecordedOperation*> strokes;
+            for (const RecordedOperation& op : painted.operations)
+                if (op.kind == RecordedOperation::Kind::path && op.path() == path) strokes.push_back(&op);
+            ASSERT_EQ(strokes.size(), edged[i] ? 2u : 1u) << id.toStdString();
+            const QPen& wire = strokes.back()->pen();
+            EXPECT_NE(wire.color(), QColor(0xFF263238)) << id.toStdString();
+            if (!edged[i]) continue;
+            const QPen& edge = strokes.front()->pen();
+            EXPECT_EQ(edge.color(), QColor(0xFF263238)) << id.toStdString();
+            EXPECT_DOUBLE_EQ(edge.widthF(), wire.widthF() + 1) << id.toStdString();
+            EXPECT_EQ(edge.capStyle(), wire.capStyle()) << id.toStdString();
+        }
+    }
+}
+
 // A housing at side B that seats the wires in reverse order: every lead-in
 // crosses every other.
 PreparedConnector reversedHousing(int count) {
