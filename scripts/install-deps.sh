@@ -17,7 +17,7 @@ run_packages=(
 
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  unzip python3 python3-openpyxl poppler-utils
+  unzip python3 python3-openpyxl poppler-utils libreoffice-calc-nogui
   g++-mingw-w64-x86-64-posix
 )
 
