@@ -497,6 +497,11 @@ void ProjectDrawingPainter::reuseLayerOf(const ProjectDrawingPainter& previous) 
     if (!layer_) inheritedLayer_ = std::move(kept);
 }
 
+void ProjectDrawingPainter::keepPixelsOfEveryView() const {
+    std::lock_guard lock(layerMutex_);
+    keepEveryView_ = true;
+}
+
 bool ProjectDrawingPainter::reusedLayer() const {
     std::lock_guard lock(layerMutex_);
     return reusedLayer_;
@@ -693,7 +698,12 @@ bool ProjectDrawingPainter::paintKeptLayer(QPainter& canvas) const {
             layer->lastAsked.reset();
         }
     }
-    if (!paintOverBackground(canvas, *layer, operations)) operations->replayAll(canvas);
+    bool keepEveryView = false;
+    {
+        std::lock_guard lock(layerMutex_);
+        keepEveryView = keepEveryView_;
+    }
+    if (!paintOverBackground(canvas, *layer, operations, keepEveryView)) operations->replayAll(canvas);
     return true;
 }
 
@@ -797,7 +807,8 @@ std::vector<QRect> boxesRound(const QImage& image, const QRect& region, QRgb bac
 }  // namespace
 
 bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& layer,
-                                                const std::shared_ptr<const LayerOperations>& recording) {
+                                                const std::shared_ptr<const LayerOperations>& recording,
+                                                bool keepEveryView) {
     const LayerOperations& operations = *recording;
     // Only on an image, mapped from the world without a view between, and
     // blended plainly.
@@ -841,7 +852,8 @@ bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& lay
         } else if (layer.earlierRaster && layer.earlierRaster->view.sameViewAs(view)) {
             earlier = layer.earlierRaster;
             changed = layer.changed;
-        } else if (layer.lastAsked != view && !(layer.earlierAsked && layer.earlierAsked->sameViewAs(view))) {
+        } else if (!keepEveryView && layer.lastAsked != view &&
+                   !(layer.earlierAsked && layer.earlierAsked->sameViewAs(view))) {
             // Neither asked for twice nor an edit redrawn where the layer
             // before it was.
             layer.lastAsked = view;

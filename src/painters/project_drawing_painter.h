@@ -101,6 +101,10 @@ public:
     // wires, routes and connectors, when both place them alike. Vector
     // devices always get the layer painted.
     void reuseLayerOf(const ProjectDrawingPainter& previous) const;
+    // Raster paints keep the layer's pixels at every view they paint, not
+    // only at a view asked for twice (a step of a zoom is not worth
+    // keeping): for a drawing whose first edit is to be made from them.
+    void keepPixelsOfEveryView() const;
     // Whether raster paints draw the layer a predecessor kept (tests).
     bool reusedLayer() const;
     // How many of the layer's pieces (single wires, routes, connectors) its
@@ -159,7 +163,7 @@ private:
     // painting it gave over the same pixels at the last paint at the same
     // view; false when it does not.
     static bool paintOverBackground(QPainter& canvas, KeptLayer& layer,
-                                    const std::shared_ptr<const LayerOperations>& recording);
+                                    const std::shared_ptr<const LayerOperations>& recording, bool keepEveryView);
     void place(Composition& composition) const;
     void prepareSharedConnectorComposition(Composition& composition) const;
 
@@ -174,6 +178,7 @@ private:
     mutable std::shared_ptr<KeptLayer> layer_;
     mutable std::shared_ptr<KeptLayer> inheritedLayer_;
     mutable bool reusedLayer_ = false;
+    mutable bool keepEveryView_ = false;
 };
 
 }  // namespace veltrion

@@ -22,8 +22,10 @@ namespace veltrion {
 
 namespace {
 
-// The pool whose work the current thread is running, if any.
+// The pool whose work the current thread is running, if any, and the
+// thread's own state in it (WorkerPool::State::Carrier).
 thread_local const WorkerPool* carriedPool = nullptr;
+thread_local void* currentCarrier = nullptr;
 
 // Qt's pool, which our work runs on: how many threads it had for itself
 // before we widened it.
@@ -38,10 +40,13 @@ struct WorkerPool::State {
     // One thread of Qt's pool that runs our work: busy with a task, or idle
     // and waiting for the next.
     struct Carrier {
+        const QThread* thread = nullptr;
         std::condition_variable wake;
         QRunnable* task = nullptr;
         WorkerTaskKind kind = WorkerTaskKind::work;
         bool retire = false;
+        // Run on this thread before anything else once its task ends.
+        std::deque<QRunnable*> next;
     };
     struct Queued {
         QRunnable* task;
@@ -68,9 +73,14 @@ struct WorkerPool::State {
     // allows; false, changing nothing, when neither can take it. With the
     // lock held; `launched` is set when a new carrier is to be launched
     // once the lock is released.
-    bool place(Queued queued, std::optional<Queued>& launched) {
+    bool place(Queued queued, std::optional<Queued>& launched, const QThread* preferred = nullptr) {
         if (!idle.empty()) {
-            const auto at = queued.kind == WorkerTaskKind::cleanup ? idle.begin() : std::prev(idle.end());
+            auto at = queued.kind == WorkerTaskKind::cleanup ? idle.begin() : std::prev(idle.end());
+            if (preferred != nullptr) {
+                const auto own = std::find_if(idle.begin(), idle.end(),
+                                              [preferred](const Carrier* idler) { return idler->thread == preferred; });
+                if (own != idle.end()) at = own;
+            }
             Carrier* carrier = *at;
             idle.erase(at);
             carrier->task = queued.task;
@@ -100,6 +110,8 @@ struct WorkerPool::State {
         const WorkerPool* const outer = std::exchange(carriedPool, pool);
         const QThread* const thread = QThread::currentThread();
         Carrier carrier;
+        carrier.thread = thread;
+        void* const outerCarrier = std::exchange(currentCarrier, &carrier);
         QRunnable* task = first.task;
         bool warmed = first.kind == WorkerTaskKind::work;
         std::unique_lock lock(mutex);
@@ -123,6 +135,7 @@ struct WorkerPool::State {
         changed.notify_all();
         lock.unlock();
         carriedPool = outer;
+        currentCarrier = outerCarrier;
     }
 
     // What the carrier runs next: queued work, else work handed to it while
@@ -131,6 +144,11 @@ struct WorkerPool::State {
     // cleanup since it was idle last: then it waits at the back, else at
     // the front as before.
     QRunnable* nextTask(Carrier& carrier, bool& warmed, std::unique_lock<std::mutex>& lock) {
+        if (!carrier.next.empty()) {
+            QRunnable* const follow = carrier.next.front();
+            carrier.next.pop_front();
+            return follow;
+        }
         if (alive > maxThreads) return nullptr;
         if (!queue.empty()) {
             const Queued next = queue.front();
@@ -174,16 +192,24 @@ struct WorkerPool::State {
 
 WorkerPool::WorkerPool() : state_(new State) { setMaxThreadCount(std::max(2, machineThreadCount())); }
 
-void WorkerPool::start(QRunnable* task, WorkerTaskKind kind) {
+void WorkerPool::start(QRunnable* task, WorkerTaskKind kind, const QThread* preferred) {
     std::optional<State::Queued> launched;
     {
         const std::lock_guard lock(state_->mutex);
-        if (!state_->place({task, kind}, launched)) {
+        if (!state_->place({task, kind}, launched, preferred)) {
             state_->queue.push_back({task, kind});
             return;
         }
     }
     if (launched) state_->launch(this, *launched);
+}
+
+bool WorkerPool::startNextHere(QRunnable* task) {
+    if (carriedPool != this || currentCarrier == nullptr) return false;
+    auto* const carrier = static_cast<State::Carrier*>(currentCarrier);
+    const std::lock_guard lock(state_->mutex);
+    carrier->next.push_back(task);
+    return true;
 }
 
 bool WorkerPool::tryStart(std::function<void()> work) {

@@ -63,7 +63,15 @@ public:
 
     // Runs `task` as soon as fewer than maxThreadCount() tasks run, in the
     // order handed over; deletes it after its run when it auto-deletes.
-    void start(QRunnable* task, WorkerTaskKind kind = WorkerTaskKind::work);
+    // Given a `preferred` thread that waits for work of this pool, the task
+    // runs there (work that needs what earlier work left in the thread's
+    // own heap); otherwise as without.
+    void start(QRunnable* task, WorkerTaskKind kind = WorkerTaskKind::work, const QThread* preferred = nullptr);
+    // From a task of this pool: runs `task` on the calling thread as soon
+    // as the task running there ends, before any other (work that follows
+    // on what the task left in the thread's heap). False, changing nothing,
+    // on a thread not running work of this pool.
+    bool startNextHere(QRunnable* task);
     // Runs `work` only if a thread is free at once.
     bool tryStart(std::function<void()> work);
 

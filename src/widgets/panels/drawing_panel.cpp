@@ -364,9 +364,9 @@ void DrawingPanel::build() {
     job->shown = config_.drawingShown && project;
     job->texts = catalog();
     job->viewerSize = size;
-    // The first drawing of a project tells how much heap its edits' drawings
-    // will take anew (see prepareForEdits).
-    job->measureHeap = editsToPrepare_;
+    // The first drawing of a project readies its worker for the first edit
+    // (see DrawingBuildJob::readyForEdits).
+    job->preparesEdits = editsToPrepare_;
     // Only copies of the project go to the worker: the project changes on
     // this thread while the drawing is made.
     try {
@@ -527,13 +527,9 @@ void DrawingPanel::applyBuild(DrawingBuildJob& job) {
         memoryToReturn_ = false;
         builds_.returnHeapMemory();
     }
-    // What the first edit of a new project would make on its way to the
-    // screen is made now, while the user looks at the project.
-    if (editsToPrepare_ && shown && compositionPainter_ && !job.canvasSize.isEmpty()) {
-        editsToPrepare_ = false;
-        builds_.prepareForEdits(compositionPainter_, job.matrix, job.canvasSize, job.pixelRatio, drawingNotePreview_,
-                                job.heapGrowth);
-    }
+    // The worker that made a new project's drawing has readied what its
+    // first edit would make on its way to the screen.
+    if (job.preparesEdits && shown && compositionPainter_ && !job.canvasSize.isEmpty()) editsToPrepare_ = false;
     Q_EMIT drawingReady();
 }
 
