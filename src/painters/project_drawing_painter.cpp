@@ -812,12 +812,10 @@ bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& lay
     const LayerOperations& operations = *recording;
     // Only on an image, mapped from the world without a view between, and
     // blended plainly.
-    QPaintDevice* device = canvas.device();
-    if (device->devType() != QInternal::Image || canvas.paintEngine() == nullptr ||
-        canvas.paintEngine()->type() != QPaintEngine::Raster || canvas.viewTransformEnabled() ||
-        canvas.opacity() != 1 || canvas.compositionMode() != QPainter::CompositionMode_SourceOver)
+    QImage* image = paintedImage(canvas);
+    if (image == nullptr || canvas.viewTransformEnabled() || canvas.opacity() != 1 ||
+        canvas.compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
-    auto* image = static_cast<QImage*>(device);
     if (image->isNull() || image->format() != QImage::Format_ARGB32_Premultiplied ||
         qint64(image->width()) * image->height() > SceneRasterCache::maximumPixels)
         return false;
