@@ -1,0 +1,95 @@
+#pragma once
+
+#include "painters/cable_body_painter.h"
+#include "painters/cable_painter.h"
+#include "painters/jacket_markings.h"
+#include "painters/shield_material.h"
+#include "painters/linear_dimension.h"
+#include "painters/outer_jacket.h"
+#include "painters/prepared_cable_body.h"
+#include "painters/prepared_connector_assembly.h"
+#include "painters/prepared_harness_covering.h"
+#include "painters/twisted_group_geometry.h"
+#include "painters/wire_group_shields.h"
+#include "painters/wire_group_visual_layout.h"
+#include "painters/wire_painter.h"
+
+#include <QRectF>
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace veltrion {
+
+// The parts of the cable drawing laid out before its annotations: the
+// body, the groups' geometry and what the wire painter is made from.
+
+// The cable body's parts prepared for a drawing's size.
+struct CableBodyParts {
+    PreparedOuterJacket jacket;
+    PreparedOverallShield overallShield;
+    PreparedInnerJacket innerJacket;
+    std::vector<PreparedCableInternalElement> internalElements;
+    std::vector<PreparedCableJacketMarking> markings;
+    PreparedJacketCutouts cutouts;
+    std::vector<PreparedJacketWindow> windows;
+    std::vector<PreparedHarnessCovering> coverings;
+    std::vector<QRectF> coveringObstacles;
+};
+
+CableBodyParts prepareCableBodyParts(const CablePainterValues& v, QSizeF size);
+CableBodyPainter cableBodyPainter(const CablePainterValues& v, const CableBodyParts& parts);
+
+// The groups' geometry as the scene reads it: their layouts, the twisted
+// groups' paths and the group shields, laid out before the wires.
+struct CableGroupGeometry {
+    std::optional<double> shieldLaneY;
+    std::vector<WireGroupVisualLayout> groupLayouts;
+    // Shared with the twisted preparations and their successors.
+    std::shared_ptr<const PreparedTwistedPathReplacements> replacements;
+    std::vector<PreparedWireGroupShield> groupShields;
+};
+
+// The group shields' dimensions, those of side A first, each text beside
+// its short line towards the cable's middle.
+std::vector<LinearDimensionLayout> groupShieldDimensions(const std::vector<WireGroupVisualLayout>& groupLayouts);
+// The group and drain labels of every group.
+std::vector<QRectF> groupLabelRectsOf(const std::vector<WireGroupVisualLayout>& groupLayouts);
+// The cable sleeves' outer rectangles, those of side A first.
+std::vector<QRectF> cableSleeveRectsOf(const CablePainterValues& v, const QRectF& jacketRect);
+
+// What the scene laid out before the wires: the wire painter and
+// everything placed after it read it.
+struct SceneBeforeWires {
+    QSizeF size;
+    std::vector<double> laneYs;
+    CableBodyParts body;
+    // Shared with the painter's kept assemblies.
+    std::shared_ptr<const std::vector<PreparedConnectorAssembly>> assemblies;
+    std::shared_ptr<const CableGroupGeometry> groups;
+    std::vector<LinearDimensionLayout> groupDimensions;
+    std::vector<QRectF> groupLabelRects;
+    std::vector<QRectF> cableSleeveRects;
+
+    const QRectF& jacketRect() const { return body.jacket.outerRect; }
+};
+
+// Where the print on the jacket shows: it is read like any other text.
+std::vector<QRectF> jacketPrintRects(const CableBodyParts& body);
+
+// What the wire painter is made from; `keepApart` tells it where to keep
+// its strokes (see WirePainterInputs::keepWireStrokesApart).
+WirePainterInputs wirePainterInputs(const CablePainterValues& v, const SceneBeforeWires& before,
+                                    std::function<WireStrokes*(QPainter&)> keepApart);
+
+// Connectors (where the cable draws them), shield terminations, splice
+// references.
+void drawWireEndHardware(QPainter& canvas, const CablePainterValues& v,
+                         const std::vector<PreparedConnectorAssembly>& assemblies, const WirePaint& wires);
+
+}  // namespace veltrion

@@ -1,0 +1,163 @@
+#include "painters/placement_board.h"
+
+#include "rendering/drawing_rect.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace veltrion {
+
+BoardOwner boardOwnerOf(QStringView kind, QStringView id) {
+    // Never 0, which belongs to nothing.
+    const auto hash = static_cast<BoardOwner>(qHash(id, qHash(kind, 0x5bd1e995U)));
+    return hash == 0 ? 1 : hash;
+}
+
+PlacementBoard::PlacementBoard() = default;
+
+void PlacementBoard::enter(const BoardEntry& entry) {
+    const auto index = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back(entry);
+    Layer& layer = byKind_[static_cast<std::size_t>(entry.kind)];
+    layer.grid.add(entry.rect);
+    layer.entries.push_back(index);
+}
+
+void PlacementBoard::enterSource(BoardKind kind, SceneLayer layer, std::shared_ptr<const BoardSource> source,
+                                 BoardOwner owner) {
+    if (source) sources_.push_back(Source{kind, layer, owner, std::move(source)});
+}
+
+bool PlacementBoard::meets(const QRectF& region, BoardKinds kinds, double grow, BoardOwner except) const {
+    return firstMeeting(region, kinds, grow, except).has_value();
+}
+
+std::optional<QRectF> PlacementBoard::firstMeeting(const QRectF& region, BoardKinds kinds, double grow,
+                                                   BoardOwner except) const {
+    const QRectF reach = inflatedRect(region, grow);
+    for (std::size_t k = 0; k < boardKindCount; ++k) {
+        if (!kinds.has(static_cast<BoardKind>(k))) continue;
+        const Layer& layer = byKind_[k];
+        std::optional<QRectF> found;
+        layer.grid.anyNear(reach, [&](std::size_t filed, const QRectF& rect) {
+            const BoardEntry& entry = entries_[layer.entries[filed]];
+            if (except != 0 && entry.owner == except) return false;
+            const QRectF grown = inflatedRect(rect, grow);
+            if (!rectsOverlap(region, grown)) return false;
+            found = grown;
+            return true;
+        });
+        if (found) return found;
+    }
+    for (const Source& source : sources_) {
+        if (!kinds.has(source.kind) || (except != 0 && source.owner == except)) continue;
+        // A source's rectangles are asked as they are: grown, the region
+        // meets them where the region grown meets them.
+        if (source.source->anyOverlapping(reach)) return reach;
+    }
+    return std::nullopt;
+}
+
+void PlacementBoard::forEachNear(const QRectF& region, BoardKinds kinds, double grow,
+                                 const std::function<void(const QRectF&, BoardKind)>& visit,
+                                 BoardOwner except) const {
+    const QRectF reach = inflatedRect(region, grow);
+    for (std::size_t k = 0; k < boardKindCount; ++k) {
+        const auto kind = static_cast<BoardKind>(k);
+        if (!kinds.has(kind)) continue;
+        const Layer& layer = byKind_[k];
+        layer.grid.forEachNear(reach, [&](std::size_t filed, const QRectF& rect) {
+            const BoardEntry& entry = entries_[layer.entries[filed]];
+            if (except != 0 && entry.owner == except) return;
+            visit(rect, kind);
+        });
+    }
+    for (const Source& source : sources_) {
+        if (!kinds.has(source.kind) || (except != 0 && source.owner == except)) continue;
+        source.source->forEachNear(reach, [&](const QRectF& rect) { visit(rect, source.kind); });
+    }
+}
+
+namespace {
+
+// Whether the thing drawn in `layer` is drawn after what lies in `other`:
+// of two in the same layer, the one placed later is drawn later.
+bool drawnAfter(SceneLayer layer, SceneLayer other) { return layer >= other; }
+
+// Whether a text of `textKind` is hidden by, or lies on, a shape of
+// `shapeKind` that it meets: a shape drawn later
+// covers it; a text drawn later covers the shape unless its plate hides
+// what lies under it.
+bool textSuffers(BoardKind textKind, BoardKind shapeKind, bool shapeIsLater) {
+    if (shapeKind == BoardKind::reserved) return false;
+    if (carriesText(shapeKind)) return true;
+    if (shapeIsLater) return true;
+    return textKind == BoardKind::text;
+}
+
+}  // namespace
+
+bool PlacementBoard::hidesOrIsHidden(std::span<const Piece> pieces, SceneLayer layer, BoardOwner owner) const {
+    for (const Piece& piece : pieces) {
+        if (piece.kind == BoardKind::reserved || !isFiniteRect(piece.rect)) continue;
+        const bool pieceText = carriesText(piece.kind);
+        // What on the board could suffer or make the piece suffer: every
+        // text; for a text, every shape too.
+        const BoardKinds asked = pieceText ? board_kinds::drawn : board_kinds::texts;
+        bool found = false;
+        for (std::size_t k = 0; k < boardKindCount && !found; ++k) {
+            const auto kind = static_cast<BoardKind>(k);
+            if (!asked.has(kind)) continue;
+            const Layer& filed = byKind_[k];
+            found = filed.grid.anyNear(piece.rect, [&](std::size_t index, const QRectF& rect) {
+                const BoardEntry& entry = entries_[filed.entries[index]];
+                if (owner != 0 && entry.owner == owner) return false;
+                if (!rectsOverlap(piece.rect, rect)) return false;
+                const bool pieceLater = drawnAfter(layer, entry.layer);
+                if (pieceText) return textSuffers(piece.kind, entry.kind, !pieceLater);
+                // A shape meeting a text on the board.
+                return textSuffers(entry.kind, piece.kind, pieceLater);
+            });
+        }
+        if (found) return true;
+        if (!pieceText) continue;
+        for (const Source& source : sources_) {
+            if (owner != 0 && source.owner == owner) continue;
+            if (!textSuffers(piece.kind, source.kind, !drawnAfter(layer, source.layer))) {
+                continue;
+            }
+            if (source.source->anyOverlapping(piece.rect)) return true;
+        }
+    }
+    return false;
+}
+
+std::vector<PlacementBoard::Conflict> PlacementBoard::conflicts() const {
+    std::vector<Conflict> found;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const BoardEntry& text = entries_[i];
+        if (!carriesText(text.kind) || !isFiniteRect(text.rect)) continue;
+        for (std::size_t k = 0; k < boardKindCount; ++k) {
+            const Layer& filed = byKind_[k];
+            filed.grid.forEachNear(text.rect, [&](std::size_t index, const QRectF& rect) {
+                const std::uint32_t j = filed.entries[index];
+                if (j == i) return;
+                const BoardEntry& other = entries_[j];
+                if (text.owner != 0 && other.owner == text.owner) return;
+                if (!rectsOverlap(text.rect, rect)) return;
+                // Two texts meeting count once.
+                if (carriesText(other.kind) && j < i) return;
+                // Of two in one layer the one entered later is drawn later.
+                const bool otherLater =
+                    other.layer != text.layer ? other.layer > text.layer : j > static_cast<std::size_t>(i);
+                if (textSuffers(text.kind, other.kind, otherLater)) {
+                    found.push_back(Conflict{text, other});
+                }
+            });
+        }
+    }
+    return found;
+}
+
+}  // namespace veltrion

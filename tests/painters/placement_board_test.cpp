@@ -1,0 +1,139 @@
+#include "painters/placement_board.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace veltrion {
+namespace {
+
+using Piece = PlacementBoard::Piece;
+
+// A few rectangles known whole, asked as a wire source is.
+class ListSource : public BoardSource {
+public:
+    explicit ListSource(std::vector<QRectF> rects) : rects_(std::move(rects)) {}
+    void forEachNear(const QRectF& region, const std::function<void(const QRectF&)>& visit) const override {
+        for (const QRectF& rect : rects_) {
+            if (rect.intersects(region)) visit(rect);
+        }
+    }
+    bool anyOverlapping(const QRectF& region) const override {
+        for (const QRectF& rect : rects_) {
+            if (rect.intersects(region)) return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<QRectF> rects_;
+};
+
+TEST(PlacementBoard, AnswersOnlyForTheKindsAskedAndLeavesTheOwnersOwnOut) {
+    PlacementBoard board;
+    board.enter(BoardKind::plate, QRectF(0, 0, 10, 10), SceneLayer::dimensionLabels, 7);
+    board.enter(BoardKind::wire, QRectF(20, 0, 10, 10), SceneLayer::wires);
+    const QRectF onPlate(5, 5, 2, 2);
+    EXPECT_TRUE(board.meets(onPlate, BoardKind::plate));
+    EXPECT_FALSE(board.meets(onPlate, BoardKind::wire));
+    EXPECT_FALSE(board.meets(onPlate, BoardKind::plate, 0, 7));
+    EXPECT_TRUE(board.meets(onPlate, board_kinds::texts));
+    // Touching is no meeting; grown, it is.
+    const QRectF beside(10, 0, 5, 5);
+    EXPECT_FALSE(board.meets(beside, BoardKind::plate));
+    EXPECT_TRUE(board.meets(beside, BoardKind::plate, 1));
+    EXPECT_EQ(board.firstMeeting(beside, BoardKind::plate, 1), QRectF(-1, -1, 12, 12));
+    // A region with an edge that is not a number meets what it is near.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(board.meets(QRectF(QPointF(1, 1), QPointF(nan, 2)), BoardKind::plate));
+}
+
+TEST(PlacementBoard, SourcesAnswerForTheirKind) {
+    PlacementBoard board;
+    board.enterSource(BoardKind::wire, SceneLayer::wires,
+                      std::make_shared<ListSource>(std::vector<QRectF>{QRectF(0, 0, 100, 1)}));
+    EXPECT_TRUE(board.meets(QRectF(50, -1, 5, 5), BoardKind::wire));
+    EXPECT_FALSE(board.meets(QRectF(50, -1, 5, 5), BoardKind::part));
+    int visited = 0;
+    board.forEachNear(QRectF(50, -1, 5, 5), BoardKind::wire, 0, [&](const QRectF&, BoardKind kind) {
+        EXPECT_EQ(kind, BoardKind::wire);
+        ++visited;
+    });
+    EXPECT_EQ(visited, 1);
+}
+
+// Which things hide a text or are hidden, by their kinds and layers.
+TEST(PlacementBoard, ATextIsHiddenByWhatIsDrawnOverItOrLiesUnderItWithoutAPlate) {
+    struct Case {
+        const char* what;
+        BoardEntry onBoard;
+        Piece candidate;
+        SceneLayer layer;
+        bool hides;
+    };
+    const QRectF here(0, 0, 20, 10);
+    const QRectF over(5, 5, 20, 10);
+    const Case cases[] = {
+        {"a label over a label", {here, BoardKind::plate, SceneLayer::dimensionLabels},
+         {over, BoardKind::plate}, SceneLayer::groupLabels, true},
+        {"a label under a label drawn later", {here, BoardKind::plate, SceneLayer::groupLabels},
+         {over, BoardKind::plate}, SceneLayer::dimensionLabels, true},
+        {"a label on its plate over a wire", {here, BoardKind::wire, SceneLayer::wires},
+         {over, BoardKind::plate}, SceneLayer::dimensionLabels, false},
+        {"a bare text over a wire", {here, BoardKind::wire, SceneLayer::wires},
+         {over, BoardKind::text}, SceneLayer::spliceReferences, true},
+        {"a label under a connector drawn later", {here, BoardKind::part, SceneLayer::connectors},
+         {over, BoardKind::plate}, SceneLayer::wireDimensions, true},
+        {"a line drawn over a label", {here, BoardKind::plate, SceneLayer::wireDimensions},
+         {over, BoardKind::extensionLine}, SceneLayer::dimensionLines, true},
+        {"a line passing under a label on its plate", {here, BoardKind::plate, SceneLayer::groupLabels},
+         {over, BoardKind::leader}, SceneLayer::leaders, false},
+        {"a line under a bare text drawn later", {here, BoardKind::text, SceneLayer::spliceReferences},
+         {over, BoardKind::dimensionLine}, SceneLayer::wireDimensions, true},
+        {"two lines", {here, BoardKind::dimensionLine, SceneLayer::wireDimensions},
+         {over, BoardKind::leader}, SceneLayer::leaders, false},
+        {"room kept for later", {here, BoardKind::reserved, SceneLayer::markers},
+         {over, BoardKind::plate}, SceneLayer::wireDimensions, false},
+        {"apart", {here, BoardKind::plate, SceneLayer::dimensionLabels},
+         {QRectF(20, 0, 5, 5), BoardKind::plate}, SceneLayer::dimensionLabels, false},
+    };
+    for (const Case& c : cases) {
+        PlacementBoard board;
+        board.enter(c.onBoard);
+        EXPECT_EQ(board.hidesOrIsHidden({c.candidate}, c.layer), c.hides) << c.what;
+        // The same owner's things may lie on one another.
+        board = PlacementBoard();
+        BoardEntry owned = c.onBoard;
+        owned.owner = 3;
+        board.enter(owned);
+        EXPECT_FALSE(board.hidesOrIsHidden({c.candidate}, c.layer, 3)) << c.what;
+    }
+}
+
+TEST(PlacementBoard, ABareTextOnAWireSourceIsHiddenALabelIsNot) {
+    PlacementBoard board;
+    board.enterSource(BoardKind::wire, SceneLayer::wires,
+                      std::make_shared<ListSource>(std::vector<QRectF>{QRectF(0, 0, 100, 1)}));
+    EXPECT_TRUE(board.hidesOrIsHidden({{QRectF(10, -3, 8, 6), BoardKind::text}}, SceneLayer::spliceReferences));
+    EXPECT_FALSE(board.hidesOrIsHidden({{QRectF(10, -3, 8, 6), BoardKind::plate}}, SceneLayer::dimensionLabels));
+}
+
+TEST(PlacementBoard, ConflictsListEveryHiddenTextOnce) {
+    PlacementBoard board;
+    board.enter(BoardKind::plate, QRectF(0, 0, 20, 10), SceneLayer::dimensionLabels, 1);
+    board.enter(BoardKind::plate, QRectF(10, 5, 20, 10), SceneLayer::dimensionLabels, 2);
+    board.enter(BoardKind::dimensionLine, QRectF(0, 4, 20, 1), SceneLayer::dimensionLines, 1);
+    board.enter(BoardKind::part, QRectF(50, 0, 10, 10), SceneLayer::connectors, 4);
+    board.enter(BoardKind::plate, QRectF(55, 5, 10, 10), SceneLayer::wireDimensions, 5);
+    const std::vector<PlacementBoard::Conflict> conflicts = board.conflicts();
+    ASSERT_EQ(conflicts.size(), 2U);
+    EXPECT_EQ(conflicts[0].text.owner, 1U);
+    EXPECT_EQ(conflicts[0].other.owner, 2U);
+    EXPECT_EQ(conflicts[1].text.owner, 5U);
+    EXPECT_EQ(conflicts[1].other.kind, BoardKind::part);
+}
+
+}  // namespace
+}  // namespace veltrion
