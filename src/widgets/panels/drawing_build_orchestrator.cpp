@@ -22,8 +22,7 @@ void DrawingBuildJob::make() {
             // The layers take over from their predecessors as they are
             // made, before the factory lays any of them out.
             ProjectDrawingRequest madeAfter = request;
-            madeAfter.previousCables = std::move(previousCables);
-            madeAfter.previousLayers = std::move(previousLayers);
+            madeAfter.predecessors = std::move(predecessors);
             composition = factory(*inputs, madeAfter, logo, viewerSize);
             if (composition) {
                 notePainter = drawingNotePainterOf(composition);
@@ -50,8 +49,7 @@ void DrawingBuildJob::work() {
     // Neither the copies nor the drawings before are needed any more:
     // let go of them here, not on the UI thread.
     inputs.reset();
-    previousCables.clear();
-    previousLayers.clear();
+    predecessors = {};
     if (!stale && composition && !error) {
         try {
             viewportTransform = ProductionViewportTransform::resolve(

@@ -64,8 +64,7 @@ struct DrawingBuildJob {
     DrawingCompositionPainterFactory factory;
     // The drawings made before, whose prepared parts the new one takes over
     // where an edit left them alone.
-    std::vector<std::shared_ptr<const CablePainter>> previousCables;
-    std::vector<std::shared_ptr<const ProjectDrawingPainter>> previousLayers;
+    DrawingPredecessors predecessors;
     // What the cross-section is made from, when it is asked for.
     std::shared_ptr<const CableCrossSectionProjection> projection;
     // The worker's input: the viewer and the canvas as they were.

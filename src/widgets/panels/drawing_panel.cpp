@@ -385,10 +385,9 @@ void DrawingPanel::build() {
             job->logo = logoImage_;
             job->factory = compositionFactory_;
             // The new drawing reuses what the last ones prepared of the
-            // parts an edit left alone: that of the drawing on screen, and
-            // that of the last one made, when it has some.
-            job->previousCables = {primaryCablePainterOf(compositionPainter_), lastCablePainter_};
-            job->previousLayers = {projectDrawingPainterOf(compositionPainter_), lastProjectPainter_};
+            // parts an edit left alone.
+            job->predecessors =
+                DrawingPredecessors::ofPanel(compositionPainter_, lastCablePainter_, lastProjectPainter_);
         }
     } catch (...) {
         job->error = std::current_exception();
