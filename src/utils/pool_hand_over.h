@@ -67,6 +67,9 @@ public:
             }
         }
         handOverToPool();
+        // Work that prefers this thread, started once the result is taken,
+        // waits for it rather than going elsewhere.
+        workerPool().taskEndsHere();
         future.reportFinished();
         beginUncheckedRelease();
         future_.reset();

@@ -45,6 +45,8 @@ struct WorkerPool::State {
         QRunnable* task = nullptr;
         WorkerTaskKind kind = WorkerTaskKind::work;
         bool retire = false;
+        // Its task has handed its result over and is about to end.
+        bool ending = false;
         // Run on this thread before anything else once its task ends.
         std::deque<QRunnable*> next;
     };
@@ -63,6 +65,8 @@ struct WorkerPool::State {
     std::vector<Carrier*> idle;
     // Threads of Qt's pool running our work (one carrier each).
     std::unordered_set<const QThread*> carriers;
+    // Every carrier alive, busy or idle.
+    std::vector<Carrier*> all;
     // Carriers alive, busy or idle: each holds a thread of Qt's pool.
     int alive = 0;
     int maxThreads = 1;
@@ -81,6 +85,7 @@ struct WorkerPool::State {
                                               [preferred](const Carrier* idler) { return idler->thread == preferred; });
                 if (own != idle.end()) at = own;
             }
+            if (handedToEnding(queued, preferred)) return true;
             Carrier* carrier = *at;
             idle.erase(at);
             carrier->task = queued.task;
@@ -88,9 +93,25 @@ struct WorkerPool::State {
             carrier->wake.notify_one();
             return true;
         }
+        if (handedToEnding(queued, preferred)) return true;
         if (alive >= maxThreads) return false;
         ++alive;
         launched = queued;
+        return true;
+    }
+
+    // Hands `queued` to the preferred thread when that thread is not idle
+    // yet but its task has already handed its result over: it runs it next,
+    // as soon as it is free, rather than another thread (whose heap holds
+    // none of what the work needs). With the lock held.
+    bool handedToEnding(Queued queued, const QThread* preferred) {
+        if (preferred == nullptr) return false;
+        if (std::any_of(idle.begin(), idle.end(), [preferred](const Carrier* idler) { return idler->thread == preferred; }))
+            return false;
+        const auto own =
+            std::find_if(all.begin(), all.end(), [preferred](const Carrier* each) { return each->thread == preferred; });
+        if (own == all.end() || !(*own)->ending) return false;
+        (*own)->next.push_back(queued.task);
         return true;
     }
 
@@ -116,6 +137,7 @@ struct WorkerPool::State {
         bool warmed = first.kind == WorkerTaskKind::work;
         std::unique_lock lock(mutex);
         carriers.insert(thread);
+        all.push_back(&carrier);
         for (;;) {
             while (task != nullptr) {
                 lock.unlock();
@@ -132,6 +154,7 @@ struct WorkerPool::State {
         }
         --alive;
         carriers.erase(thread);
+        std::erase(all, &carrier);
         changed.notify_all();
         lock.unlock();
         carriedPool = outer;
@@ -144,6 +167,7 @@ struct WorkerPool::State {
     // cleanup since it was idle last: then it waits at the back, else at
     // the front as before.
     QRunnable* nextTask(Carrier& carrier, bool& warmed, std::unique_lock<std::mutex>& lock) {
+        carrier.ending = false;
         if (!carrier.next.empty()) {
             QRunnable* const follow = carrier.next.front();
             carrier.next.pop_front();
@@ -210,6 +234,12 @@ bool WorkerPool::startNextHere(QRunnable* task) {
     const std::lock_guard lock(state_->mutex);
     carrier->next.push_back(task);
     return true;
+}
+
+void WorkerPool::taskEndsHere() {
+    if (carriedPool != this || currentCarrier == nullptr) return;
+    const std::lock_guard lock(state_->mutex);
+    static_cast<State::Carrier*>(currentCarrier)->ending = true;
 }
 
 bool WorkerPool::tryStart(std::function<void()> work) {

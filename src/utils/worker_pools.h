@@ -72,6 +72,12 @@ public:
     // on what the task left in the thread's heap). False, changing nothing,
     // on a thread not running work of this pool.
     bool startNextHere(QRunnable* task);
+    // From a task of this pool that has handed its result over and is about
+    // to end: work started meanwhile that prefers this thread is handed to
+    // it, to run as soon as it is free (a thread may be held up between
+    // handing its result over and taking the next task, and the work is
+    // often started by whoever took that result). Nothing elsewhere.
+    void taskEndsHere();
     // Runs `work` only if a thread is free at once.
     bool tryStart(std::function<void()> work);
 

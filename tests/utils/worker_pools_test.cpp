@@ -143,6 +143,38 @@ TEST(WorkerPoolsTest, WorkRunsOnTheThreadItPrefers) {
     EXPECT_EQ(preferring, other);
 }
 
+// Work preferring a thread whose task has handed its result over but not
+// yet ended waits for that thread, though another one is idle: the result's
+// taker often starts the work that follows on it before the thread is back.
+TEST(WorkerPoolsTest, WorkPreferringAThreadAboutToBeFreeWaitsForIt) {
+    waitForWorkerPools();
+    const testing_support::WorkerPoolSize two(2);
+    {
+        // Two threads of the pool, idle once let go.
+        const testing_support::HeldWorkers all;
+    }
+    workerPool().waitForDone();
+    std::promise<void> ended;
+    std::promise<void> gate;
+    const std::shared_future<void> mayReturn = gate.get_future().share();
+    std::atomic<QThread*> ending = nullptr;
+    const QFuture<void> task = startOnPool([&] {
+        ending = QThread::currentThread();
+        // As a task of the pool does once its result is handed over.
+        workerPool().taskEndsHere();
+        ended.set_value();
+        mayReturn.wait();
+    });
+    ended.get_future().wait();
+    QThread* ran = nullptr;
+    const QFuture<void> preferring = startOnPool(
+        workerPool(), [&] { ran = QThread::currentThread(); }, WorkerTaskKind::work, ending.load());
+    gate.set_value();
+    waitForPoolWork(preferring);
+    waitForPoolWork(task);
+    EXPECT_EQ(ran, ending.load());
+}
+
 // Work started from a task to run next on its thread runs there right after
 // the task, ahead of work queued before it ended.
 TEST(WorkerPoolsTest, AFollowUpRunsOnItsTasksThreadRightAfterIt) {
