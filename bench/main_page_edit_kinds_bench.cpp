@@ -22,6 +22,18 @@
 // waits at most; "edit_turn_ms", "rebuild_turn_ms", "later_turn_ms" and
 // "paint_ms" are the longest of each kind.
 //
+// What stays on the UI thread, which owns the project (two cores, at 2,000
+// wires; at 500 about a quarter): the edit itself with the unsaved-changes
+// check of the parts it changed (up to some 5 ms); on the next turn the
+// page's rebuild, 5 to 8 ms (the panels' values, the copy of what the
+// drawing needs of the project, about 1 ms, and the start of its build,
+// which waits up to 4 ms for a worker only when the last build was that
+// quick), and after a section change the mapping of the project to its
+// file's values for the state a failing change is undone to, 6 to 9 ms
+// (its text, three times that, is written on a worker); then the drawing
+// taken over and painted, a blit of about 1 ms. The longest turn measured
+// so: 12.5 ms at 500 wires, 22.5 ms at 2,000.
+//
 // Widgets need a widget application: run these on their own
 // (--benchmark_filter=MainPageEditKinds).
 

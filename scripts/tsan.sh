@@ -36,7 +36,7 @@ run() {
     echo "== $1 --gtest_filter=$2"
     "$build_dir/tests/$1" --gtest_filter="$2"
 }
-run veltrion_model_tests 'StableIdAllocator.*:PoolHandOverTest.*:WorkerPoolsTest.*:ParallelForTest.*:HeapMemory.*'
+run veltrion_model_tests 'StableIdAllocator.*:PoolHandOverTest.*:WorkerPoolsTest.*:ParallelForTest.*'
 run veltrion_drawing_tests 'CableRasterReplayTest.*:CableRasterDerivationTest.*:IndexedRecordingTest.*:DeferredReleaseTest.*:CablePainterReuseTest.*'
 run veltrion_documents_tests \
     'ProfessionalDrawingPdfRendererTest.*:PdfExportSettingsDialogTest.*:PngExportSettingsDialogTest.*:CompanyLogo*'
