@@ -1,16 +1,27 @@
 // Importing the costliest logos the import accepts: for each way a logo can
 // make decoding costly, the worst file within the bounds, against ordinary
-// photographs at the pixel limit. Each iteration imports bytes the cache
-// has not seen (a different byte after the image's end), so every one is
-// decoded.
+// photographs at the pixel limit. Each iteration imports bytes that no
+// view holds decoded (a different byte after the image's end), so every
+// one is decoded. Then the files that would make a reader inflate
+// gigabytes or take memory by a declared length: refused at import, and
+// not shown from a project that carries them, each well within 0.5 s.
 
+#include "gui_application.h"
+#include "large_project_generator.h"
 #include "support/costly_logo_files.h"
 #include "support/libjpeg_encoding.h"
+#include "support/process_memory.h"
 
 #include "import/company_logo_image_decoder.h"
 #include "import/company_logo_importer.h"
+#include "models/cable_project.h"
+#include "models/project_fixtures.h"
+#include "project_io/velt_project_file_format.h"
+#include "utils/worker_pools.h"
+#include "widgets/panels/drawing_panel.h"
 
 #include <QBuffer>
+#include <QEventLoop>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -23,6 +34,7 @@
 #include <array>
 #include <cstdio>  // before jpeglib.h, which uses FILE
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -249,7 +261,7 @@ void importLogoBytes(benchmark::State& state, const std::string& name, const QBy
     state.SetLabel(name);
     const CompanyLogoImporter importer(std::make_shared<UnusedPicker>(), std::make_shared<EngineCompanyLogoDecoder>());
     // Counted across the runs of every case, so that a repetition never
-    // meets bytes the cache holds from the one before.
+    // meets bytes decoded by the one before.
     static int iteration = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -287,14 +299,15 @@ BENCHMARK(BM_ImportFilteredPngLogo)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
-// The document panel's preview of the same logos: a small image decoded
-// from the bytes (previews keep no cache), fitted into the panel's box.
+// The title-block section's preview of the same logos: the logo decoded
+// whole into its shared image (which the drawing shows too), scaled into
+// the panel's box. No view holds the image, so each iteration decodes.
 void BM_PreviewWorstAcceptedLogo(benchmark::State& state) {
     const LogoCase& logoCase = logoCases().at(static_cast<std::size_t>(state.range(0)));
     state.SetLabel(logoCase.name);
     const QByteArray bytes = logoCase.make();
     for (auto _ : state) {
-        const QImage preview = readCompanyLogoPreview(bytes, QSize(376, 60));
+        const QImage preview = CompanyLogoImage::of(bytes)->preview(QSize(376, 60));
         if (preview.isNull()) {
             state.SkipWithError("no preview");
             break;
@@ -306,5 +319,135 @@ BENCHMARK(BM_PreviewWorstAcceptedLogo)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+const std::vector<CostlyPngLogo>& costlyPngs() {
+    static const std::vector<CostlyPngLogo> logos = costlyPngLogos();
+    return logos;
+}
+
+// The peak growth of the process's memory over one run, as a counter.
+void countPeakMemory(benchmark::State& state, const std::function<void()>& run) {
+#ifdef Q_OS_LINUX
+    state.counters["peakKB"] = static_cast<double>(peakGrowthKilobytes(run));
+#else
+    (void)state;
+    run();
+#endif
+}
+
+// The import's answer to the files that cost a reader gigabytes: refused,
+// or accepted where they lie at the bounds.
+void BM_ImportCostlyPngLogo(benchmark::State& state) {
+    const CostlyPngLogo& logo = costlyPngs().at(static_cast<std::size_t>(state.range(0)));
+    state.SetLabel(logo.name);
+    const CompanyLogoImporter importer(std::make_shared<UnusedPicker>(), std::make_shared<EngineCompanyLogoDecoder>());
+    const PickedCompanyLogoFile picked{QStringLiteral("logo.png"), logo.bytes};
+    const auto import = [&] {
+        try {
+            benchmark::DoNotOptimize(importer.logoFromFile(picked));
+            return !logo.refused;
+        } catch (const CompanyLogoImportException&) {
+            return logo.refused;
+        }
+    };
+    countPeakMemory(state, [&] { (void)import(); });
+    for (auto _ : state) {
+        if (!import()) {
+            state.SkipWithError("not the expected answer");
+            break;
+        }
+    }
+    state.counters["fileBytes"] = static_cast<double>(logo.bytes.size());
+}
+BENCHMARK(BM_ImportCostlyPngLogo)
+    ->DenseRange(0, 14)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// A project carrying such a logo, opened and its logo shown as the
+// drawing shows it: the project opens, and the logo shows exactly where
+// the import would accept it.
+void BM_OpenProjectWithCostlyPngLogo(benchmark::State& state) {
+    const CostlyPngLogo& logo = costlyPngs().at(static_cast<std::size_t>(state.range(0)));
+    state.SetLabel(logo.name);
+    auto project = testing_support::fixtureProject();
+    project->companyIdentity = CompanyIdentity(
+        QStringLiteral("ACME"), {.logo = CompanyLogo(logo.bytes, CompanyLogoFormat::png, int(costlyPngWidth),
+                                                     int(costlyPngHeight))});
+    const VeltProjectFileFormat format;
+    const QByteArray file = format.writeProject(*project);
+    const auto open = [&] {
+        const LoadedProjectFile opened = format.readProject(file);
+        const bool shown = CompanyLogoImage::of(opened.project->companyIdentity.logo()->bytes())->image() != nullptr;
+        return shown != logo.refused;
+    };
+    countPeakMemory(state, [&] { (void)open(); });
+    for (auto _ : state) {
+        if (!open()) {
+            state.SkipWithError("not the expected answer");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_OpenProjectWithCostlyPngLogo)
+    ->DenseRange(0, 14)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// A switch of the drawing panel to the cross-section view of the large
+// project (500 wires) until it is drawn, with the worker pool free (0) and
+// while a logo of 40 megapixels decodes (1): one logo's decoding holds one
+// worker, never all of them. Widgets need a widget application: run it on
+// its own (--benchmark_filter=ViewSwitch), pinned to one core to see the
+// single-core case.
+void BM_ViewSwitchWhileTheLogoDecodes(benchmark::State& state) {
+    if (!bench::ensureWidgetApplication()) return state.SkipWithError("no widget application");
+    const bool decoding = state.range(0) != 0;
+    const std::unique_ptr<CableProject> project = bench::buildLargeProject();
+    DrawingViewController viewController;
+    DrawingPanel panel;
+    panel.resize(850, 650);
+    panel.show();
+    panel.setConfig({.project = project.get(), .viewController = &viewController, .onUpdateDrawingNote = {},
+                     .canDragDrawingNote = {}});
+    const auto waitForDrawing = [&] {
+        if (!panel.drawingPending()) return;
+        QEventLoop loop;
+        QObject::connect(&panel, &DrawingPanel::drawingReady, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    waitForDrawing();
+    const QByteArray logo = costlyPng(8000, 5000, 8, 6, true, true);
+    QObject context;
+    int iteration = 0;
+    const auto config = [&]() -> DrawingPanelConfig {
+        return {.project = project.get(), .viewController = &viewController, .onUpdateDrawingNote = {},
+                .canDragDrawingNote = {}};
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        // An edit, so that the cross-section is made anew.
+        panel.selectView(DrawingViewMode::longitudinal);
+        project->cable()->length += 1;
+        panel.setConfig(config(), true);
+        waitForDrawing();
+        std::shared_ptr<const CompanyLogoImage> held;
+        if (decoding) {
+            held = CompanyLogoImage::of(logo + QByteArray::number(++iteration));
+            held->whenDecoded(&context, [](const std::shared_ptr<const QImage>&) {});
+        }
+        state.ResumeTiming();
+        panel.selectView(DrawingViewMode::crossSection);
+        waitForDrawing();
+        state.PauseTiming();
+        held.reset();
+        workerPool().waitForDone();
+        state.ResumeTiming();
+    }
+    state.SetLabel(decoding ? "while a 40-megapixel logo decodes" : "workers free");
+}
+BENCHMARK(BM_ViewSwitchWhileTheLogoDecodes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

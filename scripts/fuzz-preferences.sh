@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Fuzzes the preferences file's reading and writing (tests/fuzz/
 # preferences_json_fuzz.cpp) with libFuzzer under the address and
-# undefined-behaviour sanitizers; any finding stops the run and leaves its
-# input in the build folder. Needs clang with libFuzzer.
+# undefined-behaviour sanitizers; any finding, a unit slower than a second
+# among them, stops the run and leaves its input in the build folder.
+# clang with libFuzzer comes from install-deps.sh.
 #   scripts/fuzz-preferences.sh [<seconds>=300] [libFuzzer options ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh fuzz
 
 build_dir=${VELTRION_FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${1:-300}
@@ -21,4 +24,5 @@ printf '\0\200{"preferences.languageMode": "de", "workspace.navigation.width": 1
     > "$build_dir/preferences-corpus/seed.json"
 cd "$build_dir"
 UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}" \
-    ./preferences_json_fuzz -max_total_time="$seconds" -max_len=1048576 -rss_limit_mb=4096 "$@" preferences-corpus
+    ./preferences_json_fuzz -max_total_time="$seconds" -timeout=1 -max_len=1048576 -rss_limit_mb=4096 "$@" \
+    preferences-corpus

@@ -2,9 +2,10 @@
 # Installs the Debian 12 packages Veltrion needs, but only those that are
 # missing. "run" (the default of run.sh) takes what building and running the
 # program needs; "test" (the default) adds what the tests, benchmarks and the
-# Windows syntax check need.
+# Windows syntax check need; "fuzz" adds clang with libFuzzer for the fuzz
+# scripts.
 #
-#   ./scripts/install-deps.sh [run|test]
+#   ./scripts/install-deps.sh [run|test|fuzz]
 set -euo pipefail
 
 run_packages=(
@@ -20,11 +21,16 @@ test_packages=(
   g++-mingw-w64-x86-64-posix
 )
 
+fuzz_packages=(
+  clang libclang-rt-dev
+)
+
 case "${1:-test}" in
   run) packages=("${run_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  fuzz) packages=("${run_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}") ;;
   *)
-    echo "usage: $0 [run|test]" >&2
+    echo "usage: $0 [run|test|fuzz]" >&2
     exit 2
     ;;
 esac

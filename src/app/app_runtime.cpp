@@ -2,6 +2,7 @@
 
 #include "app/app_startup.h"
 #include "app/application_root.h"
+#include "import/company_logo_image_decoder.h"
 #include "pages/main_page_controller.h"
 #include "pages/main_page_view.h"
 #include "preferences/json_file_preference_store.h"
@@ -79,6 +80,9 @@ AppRuntime* AppRuntime::start(const VeltrionHostInterface& host) {
 }
 
 AppRuntime::~AppRuntime() {
+    // A logo's decoding or an import's check under way stops at its next
+    // row or chunk, rather than be waited for below.
+    stopCompanyLogoDecoding();
     channels_.removeHandler(systemChannelName);
     root_.reset();
     // Objects handed to deleteLater go now, while their code is loaded.

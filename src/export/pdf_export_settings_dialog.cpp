@@ -378,10 +378,11 @@ void PdfExportSettingsDialog::decodeLogo() {
     const std::uint64_t generation = ++logoGeneration_;
     // The same bounded, header-checked decoding as the logo import: a
     // project file may carry any bytes. A logo that cannot be read is left
-    // out of the preview.
-    decodeCompanyLogoImageAsync(logo->bytes(), this, [this, generation](std::optional<QImage> image) {
+    // out of the preview. The drawing has decoded it already as a rule.
+    logoHold_ = CompanyLogoImage::of(logo->bytes());
+    logoHold_->whenDecoded(this, [this, generation](const std::shared_ptr<const QImage>& image) {
         if (isClosed() || generation != logoGeneration_ || !image) return;
-        logo_ = std::move(image);
+        logo_ = *image;
         refresh();
         Q_EMIT logoChanged();
     });
@@ -397,6 +398,7 @@ void PdfExportSettingsDialog::dispose() {
     ++previewGeneration_;
     ++logoGeneration_;
     preview_.reset();
+    logoHold_.reset();
     logo_.reset();
     refresh();
 }

@@ -28,6 +28,7 @@ class QPainter;
 namespace veltrion {
 
 class CableProject;
+class CompanyLogoImage;
 class ExportTextCatalog;
 class ProductionDrawingPainter;
 
@@ -161,6 +162,9 @@ private:
     bool previewFailed_ = false;
     std::uint64_t previewGeneration_ = 0;
     std::optional<CableDiagramRenderResult> preview_;
+    // The project's logo, held decoded (shared with the other views that
+    // show it) while the dialog is open.
+    std::shared_ptr<const CompanyLogoImage> logoHold_;
     std::optional<QImage> logo_;
     std::uint64_t logoGeneration_ = 0;
     ProfessionalDocumentPlan plan_;

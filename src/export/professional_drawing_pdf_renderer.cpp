@@ -24,6 +24,7 @@
 #include "rendering/drawing_text.h"
 #include "utils/errors.h"
 #include "utils/pool_hand_over.h"
+#include "utils/shared_indices.h"
 #include "utils/worker_pools.h"
 
 #include <QBuffer>
@@ -43,7 +44,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
@@ -349,7 +349,8 @@ PdfImageStream paintedRasterStream(const RasterJob& job, RasterBuffer& buffer) {
 // end (with an error, or cancelled) before a queued worker ever starts.
 class RasterStreams {
 public:
-    explicit RasterStreams(std::vector<RasterJob> jobs) : jobs_(std::move(jobs)), streams_(jobs_.size()) {}
+    explicit RasterStreams(std::vector<RasterJob> jobs)
+        : jobs_(std::move(jobs)), streams_(jobs_.size()), indices_(jobs_.size()) {}
 
     std::size_t size() const { return jobs_.size(); }
 
@@ -389,6 +390,7 @@ public:
 
     // No raster is taken any more; waits for those being painted.
     void stop() {
+        indices_.stop();
         std::unique_lock lock(mutex_);
         stopped_ = true;
         changed_.wait(lock, [this] { return busy_ == 0; });
@@ -408,9 +410,7 @@ private:
             }
             changed_.notify_all();
         });
-        for (;;) {
-            const std::size_t index = next_.fetch_add(1);
-            if (index >= jobs_.size()) return;
+        indices_.work([&](std::size_t index) {
             std::exception_ptr error;
             PdfImageStream stream;
             try {
@@ -425,18 +425,20 @@ private:
                 if (error && !error_) error_ = error;
                 done = ++done_;
                 if (stopped_ || error_) {
+                    // No raster is taken any more, by any painter.
+                    indices_.stop();
                     changed_.notify_all();
                     return;
                 }
             }
             changed_.notify_all();
             if (progress) progress(done);
-        }
+        });
     }
 
     const std::vector<RasterJob> jobs_;
     std::vector<PdfImageStream> streams_;
-    std::atomic<std::size_t> next_{0};
+    SharedIndices indices_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::size_t done_ = 0;
@@ -899,7 +901,8 @@ void startPage(QPdfWriter& writer, QPainter& canvas, bool& started, Professional
     canvas.setRenderHint(QPainter::LosslessImageRendering);
 }
 
-// The decoded logo, or none when there is none or it cannot be read.
+// The decoded logo, or none when there is none or it cannot be read: the
+// image the views hold, where they do.
 std::optional<QImage> logoImageOf(const CompanyIdentity& identity) {
     const auto& companyLogo = identity.logo();
     if (!companyLogo) return std::nullopt;

@@ -12,10 +12,10 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <future>
 #include <mutex>
 #include <vector>
 
@@ -68,145 +68,193 @@ std::optional<CompanyLogoImportError> refusedByHeader(const CompanyLogoImageRead
     return std::nullopt;
 }
 
+CompanyLogoImageRead stoppedRead() { return {{}, CompanyLogoImportError::unreadable, true}; }
+
+// Raised by stopCompanyLogoDecoding: a decoding or check started under an
+// earlier value stops.
+std::atomic<std::uint64_t> decodingEpoch{0};
+
+std::atomic<int> decodingsStarted{0};
+
 }  // namespace
 
-CompanyLogoImageRead readCompanyLogoImage(const QByteArray& bytes) {
-    CompanyLogoImageReader logo(bytes);
+CompanyLogoImageRead readCompanyLogoImage(const QByteArray& bytes, const std::function<bool()>& stopped) {
+    CompanyLogoImageReader logo(bytes, CompanyLogoImageReader::ImageData::counted, stopped);
+    if (logo.stopped()) return stoppedRead();
     if (const auto refused = refusedByHeader(logo)) return {{}, refused};
     const QSize size = logo.size();
     QImage image = hugePageDecodeTarget(logo.reader(), size);
-    if (!logo.reader().read(&image) || image.isNull() || image.size() != size)
-        return {{}, CompanyLogoImportError::unreadable};
+    const bool read = logo.reader().read(&image);
+    // A JPEG codec takes a stopped read for data that ended early and
+    // decodes the rest from nothing.
+    if (logo.stopped()) return stoppedRead();
+    if (!read || image.isNull() || image.size() != size) return {{}, CompanyLogoImportError::unreadable};
     return {std::move(image), std::nullopt};
 }
 
 namespace {
 
-CompanyLogoImageRead readCatchingCodecErrors(const QByteArray& bytes) {
+CompanyLogoImageRead readCatchingCodecErrors(const QByteArray& bytes, const std::function<bool()>& stopped) {
     try {
-        return readCompanyLogoImage(bytes);
+        return readCompanyLogoImage(bytes, stopped);
     } catch (...) {
         // A codec that throws counts as unreadable data.
         return {{}, CompanyLogoImportError::unreadable};
     }
 }
 
-// The reads of the last few logos, newest first. An entry holds the logo's
-// bytes (shared, not copied) to recognise them, and the read, pending while
-// the thread that inserted it decodes. A decoded logo is at most 160 MB,
-// so only a few are kept: the project's logo and the one it replaced.
-class CompanyLogoImageCache {
-public:
-    CompanyLogoImageRead read(const QByteArray& bytes) {
-        std::promise<CompanyLogoImageRead> promise;
-        std::shared_future<CompanyLogoImageRead> pending;
-        bool decodeHere = false;
-        {
-            std::lock_guard lock(mutex_);
-            const auto found = std::find_if(entries_.begin(), entries_.end(),
-                                            [&](const Entry& entry) { return sameBytes(entry.bytes, bytes); });
-            if (found != entries_.end()) {
-                std::rotate(entries_.begin(), found, found + 1);
-                pending = entries_.front().read;
-            } else {
-                pending = promise.get_future().share();
-                entries_.insert(entries_.begin(), Entry{bytes, pending});
-                if (entries_.size() > capacity) entries_.pop_back();
-                decodeHere = true;
-            }
-        }
-        if (decodeHere) promise.set_value(readCatchingCodecErrors(bytes));
-        return pending.get();
-    }
+// Whether two byte arrays hold the same logo: shared bytes without
+// comparing up to 10 MB.
+bool sameLogoBytes(const QByteArray& a, const QByteArray& b) {
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
 
-private:
-    static constexpr std::size_t capacity = 2;
-
-    struct Entry {
-        QByteArray bytes;
-        std::shared_future<CompanyLogoImageRead> read;
-    };
-
-    static bool sameBytes(const QByteArray& a, const QByteArray& b) {
-        return a.size() == b.size() && (a.constData() == b.constData() || a == b);
-    }
-
-    std::mutex mutex_;
-    std::vector<Entry> entries_;
+// The images of the logos held now. An image is found here while a holder
+// lives; the list keeps none alive. An image's going never takes the
+// list's lock (it may go while of() holds it), so the expired are dropped
+// on the next look.
+struct HeldLogoImages {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<const CompanyLogoImage>> images;
 };
 
-CompanyLogoImageCache& logoImageCache() {
-    static CompanyLogoImageCache cache;
-    return cache;
+HeldLogoImages& heldLogoImages() {
+    static HeldLogoImages* const held = new HeldLogoImages;
+    return *held;
 }
 
 }  // namespace
 
-CompanyLogoImageRead cachedCompanyLogoImageRead(const QByteArray& bytes) { return logoImageCache().read(bytes); }
+// What the decoding reaches: the bytes and whether it is still wanted. The
+// decoding holds this, never the image's holder, so that the last holder's
+// going stops it.
+struct CompanyLogoImage::State {
+    explicit State(const QByteArray& logoBytes) : bytes(logoBytes) {}
+
+    const QByteArray bytes;
+    std::atomic<bool> unwanted{false};
+    std::mutex mutex;
+    // Started on first need.
+    std::optional<QFuture<std::shared_ptr<const QImage>>> decoding;
+    QSize previewBox;
+    QImage previewImage;
+
+    // The decoding, started on the worker pool unless under way.
+    QFuture<std::shared_ptr<const QImage>> decoded(const std::shared_ptr<State>& self) {
+        const std::lock_guard lock(mutex);
+        if (!decoding) {
+            const std::uint64_t epoch = decodingEpoch.load();
+            decoding = startOnPool([self, epoch]() -> std::shared_ptr<const QImage> {
+                const std::function<bool()> stopped = [state = self.get(), epoch] {
+                    return state->unwanted.load(std::memory_order_relaxed) ||
+                           decodingEpoch.load(std::memory_order_relaxed) != epoch;
+                };
+                if (stopped()) return nullptr;
+                ++decodingsStarted;
+                CompanyLogoImageRead read = readCatchingCodecErrors(self->bytes, stopped);
+                if (read.error) return nullptr;
+                return std::make_shared<const QImage>(std::move(read.image));
+            });
+        }
+        return *decoding;
+    }
+};
+
+std::shared_ptr<const CompanyLogoImage> CompanyLogoImage::of(const QByteArray& bytes) {
+    HeldLogoImages& held = heldLogoImages();
+    // Released after the lock: the last holder of an image found expiring
+    // here is this one.
+    std::vector<std::shared_ptr<const CompanyLogoImage>> seen;
+    const std::lock_guard lock(held.mutex);
+    std::erase_if(held.images, [](const std::weak_ptr<const CompanyLogoImage>& image) { return image.expired(); });
+    for (const std::weak_ptr<const CompanyLogoImage>& weak : held.images) {
+        std::shared_ptr<const CompanyLogoImage> image = weak.lock();
+        if (image && image->isOf(bytes)) return image;
+        seen.push_back(std::move(image));
+    }
+    auto image = std::make_shared<const CompanyLogoImage>(Private{}, bytes);
+    held.images.push_back(image);
+    return image;
+}
+
+CompanyLogoImage::CompanyLogoImage(Private, const QByteArray& bytes) : state_(std::make_shared<State>(bytes)) {}
+
+CompanyLogoImage::~CompanyLogoImage() { state_->unwanted = true; }
+
+const QByteArray& CompanyLogoImage::bytes() const { return state_->bytes; }
+
+bool CompanyLogoImage::isOf(const QByteArray& bytes) const { return sameLogoBytes(state_->bytes, bytes); }
+
+std::shared_ptr<const QImage> CompanyLogoImage::image() const { return poolResult(state_->decoded(state_)); }
+
+void CompanyLogoImage::whenDecoded(QObject* context, std::function<void(std::shared_ptr<const QImage>)> done) const {
+    onPoolWorkFinished(context, state_->decoded(state_),
+                       [done = std::move(done)](const QFuture<std::shared_ptr<const QImage>>& decoded) {
+                           done(decoded.resultCount() > 0 ? decoded.result() : nullptr);
+                       });
+}
+
+QImage CompanyLogoImage::preview(QSize box) const {
+    {
+        const std::lock_guard lock(state_->mutex);
+        if (state_->previewBox == box && !state_->previewImage.isNull()) return state_->previewImage;
+    }
+    const std::shared_ptr<const QImage> whole = image();
+    if (!whole || box.isEmpty()) return {};
+    const QSize size = whole->size();
+    QImage scaled = size.width() <= box.width() && size.height() <= box.height()
+                        ? *whole
+                        : whole->scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const std::lock_guard lock(state_->mutex);
+    state_->previewBox = box;
+    state_->previewImage = scaled;
+    return scaled;
+}
+
+std::optional<QImage> decodeCompanyLogoImage(const QByteArray& bytes) {
+    const std::shared_ptr<const QImage> image = CompanyLogoImage::of(bytes)->image();
+    if (!image) return std::nullopt;
+    return *image;
+}
+
+void stopCompanyLogoDecoding() { ++decodingEpoch; }
+
+int companyLogoDecodingCount() { return decodingsStarted.load(); }
 
 namespace {
 
 // Logos up to this size cost little to decode whole (4 MB of 8-bit colour).
 constexpr std::int64_t wholeCheckedLogoPixels = 1000000;
 
-CompanyLogoImageCheck checkReducedOrWhole(const QByteArray& bytes) {
-    CompanyLogoImageReader logo(bytes);
+CompanyLogoImageCheck checkReducedOrWhole(const QByteArray& bytes, const std::function<bool()>& stopped) {
+    // The image data is inflated by the read below, within the same bound.
+    CompanyLogoImageReader logo(bytes, CompanyLogoImageReader::ImageData::checkedByCaller, stopped);
     if (const auto refused = refusedByHeader(logo)) return {{}, refused};
     const QSize size = logo.size();
     if (std::int64_t(size.width()) * size.height() <= wholeCheckedLogoPixels) {
-        const CompanyLogoImageRead read = cachedCompanyLogoImageRead(bytes);
-        return {read.image.size(), read.error};
+        const std::shared_ptr<const QImage> image = CompanyLogoImage::of(bytes)->image();
+        if (!image) return {{}, CompanyLogoImportError::unreadable};
+        return {image->size(), std::nullopt};
     }
-    const bool decodes = logo.format() == CompanyLogoFormat::jpeg ? jpegLogoDecodes(bytes) : pngLogoDecodes(bytes);
+    const bool decodes = logo.format() == CompanyLogoFormat::jpeg ? jpegLogoDecodes(bytes, stopped)
+                                                                  : pngLogoDecodes(bytes, stopped);
     if (!decodes) return {{}, CompanyLogoImportError::unreadable};
     return {size, std::nullopt};
 }
 
 }  // namespace
 
-QImage readCompanyLogoPreview(const QByteArray& bytes, QSize box) {
-    try {
-        CompanyLogoImageReader logo(bytes);
-        const QSize size = logo.size();
-        if (size.isEmpty() || logo.exceedsDecodeLimits()) return {};
-        const double scale =
-            std::min({1.0, double(box.width()) / size.width(), double(box.height()) / size.height()});
-        const QSize scaled(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale)));
-        if (std::int64_t(size.width()) * size.height() <= wholeCheckedLogoPixels) {
-            logo.reader().setScaledSize(scaled);
-            return logo.reader().read();
-        }
-        if (logo.format() == CompanyLogoFormat::png) return reducedPngLogo(bytes, scaled);
-        const QImage reduced = reducedJpegLogo(bytes, scaled);
-        if (reduced.isNull() || reduced.size() == scaled) return reduced;
-        return reduced.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    } catch (...) {
-        // A codec that throws counts as unreadable data.
-        return {};
-    }
-}
-
 CompanyLogoImageCheck checkCompanyLogoImage(const QByteArray& bytes) {
+    const std::uint64_t epoch = decodingEpoch.load();
+    const std::function<bool()> stopped = [epoch] { return decodingEpoch.load(std::memory_order_relaxed) != epoch; };
     try {
-        return checkReducedOrWhole(bytes);
+        const CompanyLogoImageCheck check = checkReducedOrWhole(bytes, stopped);
+        if (stopped()) return {{}, CompanyLogoImportError::unreadable};
+        return check;
     } catch (...) {
         // A codec that throws counts as unreadable data.
         return {{}, CompanyLogoImportError::unreadable};
     }
-}
-
-std::optional<QImage> decodeCompanyLogoImage(const QByteArray& bytes) {
-    CompanyLogoImageRead read = cachedCompanyLogoImageRead(bytes);
-    if (read.error) return std::nullopt;
-    return std::move(read.image);
-}
-
-void decodeCompanyLogoImageAsync(QByteArray bytes, QObject* context,
-                                 std::function<void(std::optional<QImage>)> done) {
-    onPoolWorkFinished(context, startOnPool([bytes = std::move(bytes)] { return decodeCompanyLogoImage(bytes); }),
-                       [done = std::move(done)](const QFuture<std::optional<QImage>>& decoded) {
-                           done(decoded.result());
-                       });
 }
 
 }  // namespace veltrion

@@ -1,15 +1,17 @@
 #include "import/company_logo_importer.h"
 
 #include "import/company_logo_image_decoder.h"
-
+#include "import/company_logo_stream_reads.h"
 #include "project_io/company_logo_checks.h"
 #include "project_io/project_file_storage.h"
 #include "utils/enum_info.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+
+#include <algorithm>
+#include <cstring>
 
 namespace veltrion {
 
@@ -122,12 +124,61 @@ bool exceedsCompanyLogoDecodeWork(const LogoHeader& header, CompanyLogoFormat fo
     return false;
 }
 
-CompanyLogoImageReader::CompanyLogoImageReader(const QByteArray& bytes) : bytes_(bytes), buffer_(&bytes_) {
-    buffer_.open(QIODevice::ReadOnly);
-    reader_.setDevice(&buffer_);
+namespace {
+
+// The logo's bytes for the codec to read, which it reads a piece at a time
+// (a PNG chunk's data, a JPEG's next few kilobytes): asked before each
+// piece, `stopped` can end a read under way. Once stopped, every read
+// fails, which the PNG codec takes for a damaged file at once and the JPEG
+// codec for the end of its data. Not a QBuffer: Qt's JPEG reader takes a
+// buffer's memory whole and never asks for a piece.
+class LogoBytesDevice final : public QIODevice {
+public:
+    LogoBytesDevice(const QByteArray& bytes, const std::function<bool()>& stopped)
+        : bytes_(bytes), stopped_(stopped) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return bytes_.size(); }
+    bool wasStopped() const { return wasStopped_; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (wasStopped_ || (stopped_ && stopped_())) {
+            wasStopped_ = true;
+            return -1;
+        }
+        const qint64 at = pos();
+        const qint64 count = std::min(maxSize, bytes_.size() - at);
+        if (count <= 0) return 0;
+        std::memcpy(data, bytes_.constData() + at, std::size_t(count));
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray& bytes_;
+    const std::function<bool()>& stopped_;
+    bool wasStopped_ = false;
+};
+
+}  // namespace
+
+CompanyLogoImageReader::CompanyLogoImageReader(const QByteArray& bytes, ImageData imageData,
+                                               std::function<bool()> stopped)
+    : bytes_(bytes), stopped_(std::move(stopped)), device_(std::make_unique<LogoBytesDevice>(bytes_, stopped_)) {
+    reader_.setDevice(device_.get());
     reader_.setAllocationLimit(0);
     format_ = companyLogoFormat(bytes_);
     if (!format_) return;
+    // Nothing the codec meets may make it allocate or inflate beyond the
+    // bounds: a PNG's chunks are walked before it reads any.
+    if (*format_ == CompanyLogoFormat::png) {
+        const PngLogoBounds bounds = pngLogoBounds(bytes_, imageData == ImageData::counted, stopped_);
+        if (bounds == PngLogoBounds::stopped) walkStopped_ = true;
+        if (bounds != PngLogoBounds::within) return;
+    }
     const LogoHeader header = readLogoHeader(bytes_, *format_);
     if (!header.dimensions || header.jpegScans > maxCompanyLogoJpegScans) return;
     exceedsDecodeWork_ = exceedsCompanyLogoDecodeWork(header, *format_);
@@ -137,6 +188,15 @@ CompanyLogoImageReader::CompanyLogoImageReader(const QByteArray& bytes) : bytes_
         std::uint32_t(size.width()) == header.dimensions->width &&
         std::uint32_t(size.height()) == header.dimensions->height)
         size_ = size;
+}
+
+CompanyLogoImageReader::~CompanyLogoImageReader() {
+    // The codec lets go of the device before it goes.
+    reader_.setDevice(nullptr);
+}
+
+bool CompanyLogoImageReader::stopped() const {
+    return walkStopped_ || static_cast<const LogoBytesDevice&>(*device_).wasStopped();
 }
 
 CompanyLogoDimensions EngineCompanyLogoDecoder::decode(const QByteArray& bytes) const {

@@ -6,7 +6,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QBuffer>
+#include <QIODevice>
 #include <QImageReader>
 #include <QSize>
 #include <QString>
@@ -80,6 +80,23 @@ inline constexpr std::int64_t companyLogoArithmeticJpegScanWeight = 256;
 // than halving its pixels takes off: a 16-bit image, held to half the
 // pixels, stays within what an 8-bit image at the limit costs.
 inline constexpr std::int64_t maxCompanyLogoDecodedBytes = 4 * maxCompanyLogoPixels;
+// PNG: what the file's chunks may make a reader inflate and hold besides
+// the image, judged by walking them before any reader meets them
+// (pngLogoBounds, company_logo_stream_reads.h), as a reader would
+// otherwise take memory by what a chunk declares and inflate whatever the
+// file holds. A chunk must fit in the bytes the file has left.
+// The image data may inflate to this many bytes past the rows the header
+// lays out (encoders write none; a reader inflates and throws away all
+// there is, so a file of 10 MB can hide 10 GB there).
+inline constexpr std::int64_t maxCompanyLogoPngExtraImageData = 65536;
+// Ancillary chunks (texts, colour profile, palettes and the like):
+// encoders write a handful; a reader keeps each text, and storing many
+// costs it more than their bytes.
+inline constexpr std::int64_t maxCompanyLogoPngAncillaryChunks = 1000;
+// Their bytes, with every compressed text and colour profile inflated (a
+// profile counted at least at the length it declares, which a reader
+// takes memory for): room for the largest metadata editors write.
+inline constexpr std::int64_t maxCompanyLogoPngAncillaryBytes = std::int64_t{16} << 20;
 
 // The one file type the logo dialog offers: "Company logo", PNG and JPEG.
 const ProjectFileTypeGroup& companyLogoFileTypeGroup();
@@ -175,16 +192,29 @@ bool exceedsCompanyLogoDecodeWork(const LogoHeader& header, CompanyLogoFormat fo
 // checks from the header first (exceedsDecodeLimits); Qt's allocation limit
 // must not turn an allowed size into a read failure.
 // The reader declares no size, so that nothing is decoded, unless the
-// bytes are PNG or JPEG, the header walk that opening a saved project
-// applies finds the same size as the codec, and a JPEG holds no more than
-// maxCompanyLogoJpegScans scans.
+// bytes are PNG or JPEG, a PNG's chunks are within the bounds above (walked
+// before the codec reads anything), the header walk that opening a saved
+// project applies finds the same size as the codec, and a JPEG holds no
+// more than maxCompanyLogoJpegScans scans.
+// `stopped`, where given, is asked at every chunk the walk meets and every
+// piece of data the codec reads; once it answers true the reader reads
+// nothing more, and a read under way fails at its next row or chunk.
 class CompanyLogoImageReader {
 public:
-    explicit CompanyLogoImageReader(const QByteArray& bytes);
+    // Whether the walk over a PNG's chunks inflates its image data to
+    // bound it, or leaves that to a caller that reads the image data
+    // itself within the same bound (pngLogoDecodes).
+    enum class ImageData { counted, checkedByCaller };
+
+    explicit CompanyLogoImageReader(const QByteArray& bytes, ImageData imageData = ImageData::counted,
+                                    std::function<bool()> stopped = {});
+    ~CompanyLogoImageReader();
     CompanyLogoImageReader(const CompanyLogoImageReader&) = delete;
     CompanyLogoImageReader& operator=(const CompanyLogoImageReader&) = delete;
 
     QImageReader& reader() { return reader_; }
+    // Whether `stopped` ended the walk or a read.
+    bool stopped() const;
     // The size the header declares; empty when it declares none.
     QSize size() const { return size_; }
     // Over the pixel limit, or costlier to decode than the work bounds allow.
@@ -196,11 +226,13 @@ public:
 
 private:
     QByteArray bytes_;
-    QBuffer buffer_;
+    std::function<bool()> stopped_;
+    std::unique_ptr<QIODevice> device_;
     QImageReader reader_;
     QSize size_;
     std::optional<CompanyLogoFormat> format_;
     bool exceedsDecodeWork_ = false;
+    bool walkStopped_ = false;
 };
 
 // Decodes with the image codecs. The pixel size comes from the header

@@ -1,5 +1,7 @@
 #include "import/company_logo_stream_reads.h"
 
+#include "import/company_logo_importer.h"
+#include "utils/shared_indices.h"
 #include "utils/worker_pools.h"
 
 #include <QtGlobal>
@@ -12,6 +14,7 @@
 #include <cstdio>  // before jpeglib.h, which uses FILE
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <optional>
 #include <vector>
@@ -35,6 +38,8 @@ extern "C" {
 namespace veltrion {
 
 namespace {
+
+bool stopRequested(const std::function<bool()>& stopped) { return stopped && stopped(); }
 
 // Memory handed out already zeroed, for a whole-image coefficient array.
 struct LogoZeroedRegion {
@@ -82,20 +87,24 @@ struct LogoUsedMemory {
 // decoder. The reader holds it through a pointer, so that the frame the
 // library jumps back to keeps only plain data.
 struct LogoPageFaulting {
+    explicit LogoPageFaulting(std::vector<LogoUsedMemory> taken) : chunks(std::move(taken)), next(chunks.size()) {}
+
     // Large pages, ordered by how far into its array each begins, so that
     // the arrays are covered at the pace the decoder walks them all.
-    std::vector<LogoUsedMemory> chunks;
-    std::atomic<std::size_t> next{0};
+    const std::vector<LogoUsedMemory> chunks;
+    SharedIndices next;
     std::optional<WorkerHelpers> helpers;
 };
 
 void faultInChunks(LogoPageFaulting* faulting) {
 #if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
-    for (std::size_t at = faulting->next++; at < faulting->chunks.size(); at = faulting->next++) {
+    faulting->next.work([faulting](std::size_t at) {
         const LogoUsedMemory chunk = faulting->chunks[at];
-        // Refused (a kernel without the request): the decoder faults them.
-        if (madvise(chunk.begin, std::size_t(chunk.end - chunk.begin), MADV_POPULATE_WRITE) != 0) return;
-    }
+        // Refused (a kernel without the request): the decoder faults them,
+        // and no helper asks again.
+        if (madvise(chunk.begin, std::size_t(chunk.end - chunk.begin), MADV_POPULATE_WRITE) != 0)
+            faulting->next.stop();
+    });
 #else
     Q_UNUSED(faulting);
 #endif
@@ -113,7 +122,6 @@ LogoPageFaulting* startFaultingIn(const LogoUsedMemory* used, int count) noexcep
     if (total < worthBytes) return nullptr;
     LogoPageFaulting* faulting = nullptr;
     try {
-        faulting = new LogoPageFaulting;
         struct Placed {
             double fraction;
             LogoUsedMemory chunk;
@@ -128,15 +136,17 @@ LogoPageFaulting* startFaultingIn(const LogoUsedMemory* used, int count) noexcep
         }
         std::stable_sort(placed.begin(), placed.end(),
                          [](const Placed& a, const Placed& b) { return a.fraction < b.fraction; });
-        faulting->chunks.reserve(placed.size());
-        for (const Placed& p : placed) faulting->chunks.push_back(p.chunk);
+        std::vector<LogoUsedMemory> chunks;
+        chunks.reserve(placed.size());
+        for (const Placed& p : placed) chunks.push_back(p.chunk);
+        faulting = new LogoPageFaulting(std::move(chunks));
         faulting->helpers.emplace(3, [faulting] { faultInChunks(faulting); });
         return faulting;
     } catch (...) {
         // No memory or no thread: whatever started is stopped, and the
         // decoder faults the pages in.
         if (faulting) {
-            faulting->next = faulting->chunks.size();
+            faulting->next.stop();
             faulting->helpers.reset();
             delete faulting;
         }
@@ -152,7 +162,7 @@ LogoPageFaulting* startFaultingIn(const LogoUsedMemory* used, int count) noexcep
 // Waits for the threads, if any, before the memory they fault in is given back.
 void stopFaultingIn(LogoPageFaulting*& faulting) noexcept {
     if (!faulting) return;
-    faulting->next = faulting->chunks.size();
+    faulting->next.stop();
     faulting->helpers.reset();
     delete faulting;
     faulting = nullptr;
@@ -276,6 +286,18 @@ void logoJpegErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<LogoJ
 // Warnings (data ended early, corrupt data skipped) do not stop a read.
 void logoJpegMessage(j_common_ptr) {}
 
+// Asked by the library at every row of blocks it decodes and every row it
+// puts out: a read no longer wanted ends there, as a fault does.
+struct LogoJpegProgress {
+    jpeg_progress_mgr library;
+    const std::function<bool()>* stopped;
+};
+
+void logoJpegProgress(j_common_ptr cinfo) {
+    const auto* progress = reinterpret_cast<const LogoJpegProgress*>(cinfo->progress);
+    if (stopRequested(*progress->stopped)) cinfo->err->error_exit(cinfo);
+}
+
 // A fault ends the read at `errors.jump` (set by the caller); warnings are
 // let pass.
 void attachLogoJpegErrors(jpeg_decompress_struct& cinfo, LogoJpegErrors& errors) {
@@ -284,24 +306,10 @@ void attachLogoJpegErrors(jpeg_decompress_struct& cinfo, LogoJpegErrors& errors)
     errors.library.output_message = logoJpegMessage;
 }
 
-// Where a reduced read of a JPEG leaves its pixels: rows of `components`
-// bytes a pixel (grey, RGB or CMYK as the library puts them out), taken
-// with malloc and freed by the caller, whatever the outcome.
-struct LogoJpegPixels {
-    unsigned minWidth;
-    unsigned minHeight;
-    unsigned char* pixels;
-    JDIMENSION width;
-    JDIMENSION height;
-    int components;
-};
-
 // Starts a read of the JPEG for decodeJpegReduced and jpegComponentsFromDc:
-// the header, and the scale, at an eighth of the size without `out`, else
-// the smallest no smaller than out's least size. Called under the caller's
-// jump target.
-void startReducedJpegRead(jpeg_decompress_struct& cinfo, const unsigned char* data, unsigned long size,
-                          const LogoJpegPixels* out) {
+// the header, and the scale of an eighth of the size. Called under the
+// caller's jump target.
+void startReducedJpegRead(jpeg_decompress_struct& cinfo, const unsigned char* data, unsigned long size) {
     // Data ended early gets a fake end-of-image marker, as Qt's reader's.
     jpeg_mem_src(&cinfo, data, size);
     // The segments Qt's reader keeps (comments, Exif, colour profile): kept
@@ -314,22 +322,19 @@ void startReducedJpegRead(jpeg_decompress_struct& cinfo, const unsigned char* da
     cinfo.scale_denom = 8;
     cinfo.do_block_smoothing = FALSE;
     jpeg_calc_output_dimensions(&cinfo);
-    while (out && cinfo.scale_num < 8 &&
-           (cinfo.output_width < out->minWidth || cinfo.output_height < out->minHeight)) {
-        ++cinfo.scale_num;
-        jpeg_calc_output_dimensions(&cinfo);
-    }
 }
 
-// 1 when the library reads the JPEG through to its end, 0 when it refuses
-// it. Without `out` it reads at an eighth of the size and keeps nothing;
-// with it, at the smallest scale no smaller than out's least size, and
-// the pixels are kept there.
-int decodeJpegReduced(const unsigned char* data, unsigned long size, LogoJpegPixels* out) {
+// 1 when the library reads the JPEG through to its end, at an eighth of
+// its size and keeping nothing, 0 when it refuses it or `stopped` ends the
+// read.
+int decodeJpegReduced(const unsigned char* data, unsigned long size, const std::function<bool()>* stopped) {
     jpeg_decompress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);
     LogoJpegErrors errors;
     LogoJpegMemory memory{};
+    LogoJpegProgress progress{};
+    progress.library.progress_monitor = logoJpegProgress;
+    progress.stopped = stopped;
     attachLogoJpegErrors(cinfo, errors);
     if (setjmp(errors.jump)) {
         // Frees the library's pools and, through the hooks, the arrays.
@@ -344,7 +349,8 @@ int decodeJpegReduced(const unsigned char* data, unsigned long size, LogoJpegPix
     cinfo.mem->access_virt_barray = logoAccessCoefficients;
     cinfo.mem->free_pool = logoFreePool;
     cinfo.mem->self_destruct = logoSelfDestruct;
-    startReducedJpegRead(cinfo, data, size, out);
+    cinfo.progress = &progress.library;
+    startReducedJpegRead(cinfo, data, size);
     // Grey, colour and CMYK only, as Qt's reader.
     if (cinfo.output_components != 1 && cinfo.output_components != 3 && cinfo.output_components != 4) {
         jpeg_destroy_decompress(&cinfo);
@@ -353,18 +359,6 @@ int decodeJpegReduced(const unsigned char* data, unsigned long size, LogoJpegPix
     JSAMPARRAY row = cinfo.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                              cinfo.output_width * JDIMENSION(cinfo.output_components), 1);
     jpeg_start_decompress(&cinfo);
-    if (out) {
-        const std::size_t rowBytes = std::size_t{cinfo.output_width} * std::size_t(cinfo.output_components);
-        out->pixels = static_cast<unsigned char*>(std::malloc(rowBytes * cinfo.output_height));
-        if (!out->pixels) ERREXIT1(&cinfo, JERR_OUT_OF_MEMORY, 101);
-        out->width = cinfo.output_width;
-        out->height = cinfo.output_height;
-        out->components = cinfo.output_components;
-        while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW target = out->pixels + rowBytes * cinfo.output_scanline;
-            jpeg_read_scanlines(&cinfo, &target, 1);
-        }
-    }
     while (cinfo.output_scanline < cinfo.output_height) jpeg_read_scanlines(&cinfo, row, 1);
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
@@ -400,7 +394,7 @@ int decodeJpegReduced(const unsigned char* data, unsigned long size, LogoJpegPix
 // coefficients alone, as true in `dcAlone` (indexed by identifier; an
 // identifier two components share only where both are read so): 1 when
 // the header reads and names one, else 0.
-int jpegComponentsFromDc(const unsigned char* data, unsigned long size, const LogoJpegPixels* out, bool* dcAlone) {
+int jpegComponentsFromDc(const unsigned char* data, unsigned long size, bool* dcAlone) {
     jpeg_decompress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);
     LogoJpegErrors errors;
@@ -410,7 +404,7 @@ int jpegComponentsFromDc(const unsigned char* data, unsigned long size, const Lo
         return 0;
     }
     jpeg_create_decompress(&cinfo);
-    startReducedJpegRead(cinfo, data, size, out);
+    startReducedJpegRead(cinfo, data, size);
     // Only a progressive Huffman-coded frame; an identifier that
     // components share only where each of them is scaled 1 x 1.
     const bool progressiveHuffman = cinfo.progressive_mode && !cinfo.arith_code;
@@ -509,18 +503,18 @@ std::vector<unsigned char> progressiveJpegWithoutAcData(const unsigned char* dat
 
 // As decodeJpegReduced, without the AC data that it does not need where
 // that reads the same. Without memory for the copy, it reads all of it.
-int decodeJpegReducedQuickly(const unsigned char* data, unsigned long size, LogoJpegPixels* out) {
+int decodeJpegReducedQuickly(const unsigned char* data, unsigned long size, const std::function<bool()>* stopped) {
     bool dcAlone[256] = {};
-    if (jpegComponentsFromDc(data, size, out, dcAlone) == 1) {
+    if (jpegComponentsFromDc(data, size, dcAlone) == 1) {
         std::vector<unsigned char> kept;
         try {
             kept = progressiveJpegWithoutAcData(data, size, dcAlone);
         } catch (const std::bad_alloc&) {
             kept.clear();
         }
-        if (!kept.empty()) return decodeJpegReduced(kept.data(), static_cast<unsigned long>(kept.size()), out);
+        if (!kept.empty()) return decodeJpegReduced(kept.data(), static_cast<unsigned long>(kept.size()), stopped);
     }
-    return decodeJpegReduced(data, size, out);
+    return decodeJpegReduced(data, size, stopped);
 }
 
 // A PNG's bytes as libpng reads them: the file's own, or the file with the
@@ -538,6 +532,8 @@ struct LogoPngInput {
     const unsigned char* standIn;
     std::size_t spliceLength;  // 0: the file's own bytes
     std::size_t resumeAt;
+    // Asked before every read: a read no longer wanted fails there.
+    const std::function<bool()>* stopped;
 };
 
 std::size_t logoPngInputSize(const LogoPngInput& input) {
@@ -547,6 +543,7 @@ std::size_t logoPngInputSize(const LogoPngInput& input) {
 
 void logoPngRead(png_structp png, png_bytep out, std::size_t length) {
     auto* input = static_cast<LogoPngInput*>(png_get_io_ptr(png));
+    if (stopRequested(*input->stopped)) png_error(png, "Stopped");
     const std::size_t size = logoPngInputSize(*input);
     const std::size_t remaining = size - input->at;
     if (input->readingEnd && remaining < 4 && length == 4) {
@@ -699,6 +696,204 @@ bool nextPngImageDataPiece(LogoPngChunks& chunks, z_stream& stream) {
     return true;
 }
 
+// ---- What a PNG makes its reader inflate and hold ---------------------------
+//
+// A small file can make a PNG reader work for minutes or take gigabytes:
+// a chunk that declares more bytes than the file holds (the reader
+// allocates by the declaration before it finds the bytes missing),
+// compressed texts and colour profiles that inflate to gigabytes, image
+// data that inflates far past the image's last row (the reader inflates
+// all of it and throws it away), or chunks by the hundred thousand. Qt's
+// reader lifts libpng's own limits, so the file's chunks are walked before
+// any reader meets them, and the file is read only when they are within
+// bounds (company_logo_importer.h).
+
+// Bytes the image data's stream must give for every row, filter types
+// included.
+std::uint64_t pngImageDataBytes(const LogoPngLayout& layout) {
+    LogoPngPass passes[7];
+    const int passCount = logoPngPasses(layout, passes);
+    std::uint64_t bytes = 0;
+    for (int i = 0; i < passCount; ++i) bytes += passes[i].rows * (passes[i].rowBytes + 1);
+    return bytes;
+}
+
+// The largest stream of image data the bounds allow.
+std::uint64_t mostPngImageDataBytes(const LogoPngLayout& layout) {
+    return pngImageDataBytes(layout) + std::uint64_t(maxCompanyLogoPngExtraImageData);
+}
+
+// Inflates `stream` from its next input on, where `more` gives further
+// input when the stream has used what it has (false: there is none), and
+// answers what it gives, counted to its end, to a fault, to the end of its
+// input, or to one byte past `most`; nothing where `stopped` asks to stop
+// first. The output is thrown away.
+template <typename More>
+std::optional<std::uint64_t> inflatedBytes(z_stream& stream, std::uint64_t most, More more,
+                                           const std::function<bool()>& stopped) {
+    unsigned char out[16384];
+    std::uint64_t given = 0;
+    while (given <= most) {
+        if (stream.avail_in == 0 && !more()) break;
+        if (stopRequested(stopped)) return std::nullopt;
+        stream.next_out = out;
+        stream.avail_out = uInt(std::min<std::uint64_t>(sizeof out, most - given + 1));
+        const uInt room = stream.avail_out;
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        given += room - stream.avail_out;
+        if (result != Z_OK) break;
+    }
+    return given;
+}
+
+// What the image data's stream inflates to, counted as inflatedBytes
+// counts, from the run of image data chunks that begins at `first`, the
+// one libpng reads.
+std::optional<std::uint64_t> pngImageDataInflated(const unsigned char* data, std::size_t size, std::size_t first,
+                                                  std::uint64_t most, const std::function<bool()>& stopped) {
+    LogoPngChunks chunks{data, size, first, 0, 0};
+    if (!startPngImageDataChunk(chunks)) return 0;
+    z_stream stream{};
+    // A stream whose header understates its window is read as libpng reads
+    // it for Qt's reader, with the largest window.
+    if (inflateInit2(&stream, 15) != Z_OK) return 0;
+    const std::optional<std::uint64_t> given =
+        inflatedBytes(stream, most, [&] { return nextPngImageDataPiece(chunks, stream); }, stopped);
+    inflateEnd(&stream);
+    return given;
+}
+
+// The image's layout from its header chunk, where it is one libpng reads.
+std::optional<LogoPngLayout> pngLayout(const unsigned char* data, std::size_t size) {
+    if (size < 29 || logoPngBigEndian(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0) return std::nullopt;
+    const std::uint32_t width = logoPngBigEndian(data + 16);
+    const std::uint32_t height = logoPngBigEndian(data + 20);
+    const int bitDepth = data[24];
+    const bool wholeBytes = bitDepth == 8 || bitDepth == 16;
+    const bool smallSamples = bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
+    int channels = 0;
+    switch (data[25]) {
+        case 0: channels = smallSamples || bitDepth == 16 ? 1 : 0; break;  // grey
+        case 2: channels = wholeBytes ? 3 : 0; break;                        // colour
+        case 3: channels = smallSamples ? 1 : 0; break;                      // palette
+        case 4: channels = wholeBytes ? 2 : 0; break;                        // grey and alpha
+        case 6: channels = wholeBytes ? 4 : 0; break;                        // colour and alpha
+        default: break;
+    }
+    // libpng refuses any other header; a size beyond the pixel limit is
+    // refused by it before any data is read.
+    if (channels == 0 || width == 0 || height == 0 || data[28] > 1 ||
+        std::uint64_t{width} * height > std::uint64_t(maxCompanyLogoPixels))
+        return std::nullopt;
+    return LogoPngLayout{width, height, channels, bitDepth, data[28] == 1};
+}
+
+bool isPngChunk(const unsigned char* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
+
+// What an ancillary chunk's compressed part inflates to (counted as
+// inflatedBytes counts), for the kinds libpng inflates as it reads them:
+// texts (zTXt, and iTXt where flagged compressed) and the colour profile
+// (iCCP, whose own header may declare more than it inflates to: libpng
+// takes memory for the declaration); 0 for others.
+std::optional<std::uint64_t> pngAncillaryInflated(const unsigned char* type, const unsigned char* chunk,
+                                                  std::size_t length, std::uint64_t most,
+                                                  const std::function<bool()>& stopped) {
+    const bool text = isPngChunk(type, "zTXt");
+    const bool international = isPngChunk(type, "iTXt");
+    const bool profile = isPngChunk(type, "iCCP");
+    if (!text && !international && !profile) return 0;
+    // A keyword of 1 to 79 characters and its terminator come first.
+    const auto* keywordEnd = static_cast<const unsigned char*>(std::memchr(chunk, 0, std::min<std::size_t>(length, 80)));
+    if (!keywordEnd) return 0;
+    std::size_t at = std::size_t(keywordEnd - chunk) + 1;
+    if (international) {
+        // Compression flag and method, then the language tag and the
+        // translated keyword, each ended by a zero.
+        if (length - at < 2 || chunk[at] != 1) return 0;
+        at += 2;
+        for (int field = 0; field < 2; ++field) {
+            const void* end = at < length ? std::memchr(chunk + at, 0, length - at) : nullptr;
+            if (!end) return 0;
+            at = std::size_t(static_cast<const unsigned char*>(end) - chunk) + 1;
+        }
+    } else {
+        // The compression method.
+        if (at >= length) return 0;
+        ++at;
+    }
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return 0;
+    stream.next_in = const_cast<Bytef*>(chunk + at);
+    stream.avail_in = uInt(length - at);
+    std::uint64_t declared = 0;
+    std::optional<std::uint64_t> given;
+    if (profile) {
+        // The profile's first four bytes declare its length.
+        unsigned char head[4];
+        stream.next_out = head;
+        stream.avail_out = 4;
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        const uInt taken = 4 - stream.avail_out;
+        if (taken == 4) declared = logoPngBigEndian(head);
+        given = result == Z_OK && taken == 4 ? inflatedBytes(stream, most, [] { return false; }, stopped)
+                                             : std::optional<std::uint64_t>(0);
+        if (given) *given += taken;
+    } else {
+        given = inflatedBytes(stream, most, [] { return false; }, stopped);
+    }
+    inflateEnd(&stream);
+    if (!given) return std::nullopt;
+    return std::max(*given, declared);
+}
+
+// Walks the chunks from the signature to the end chunk as libpng meets
+// them, judging each as company_logo_importer.h bounds them; the image
+// data's stream is inflated (and counted) only where `countImageData`.
+PngLogoBounds walkPngChunks(const unsigned char* data, std::size_t size, bool countImageData,
+                            const std::function<bool()>& stopped) {
+    const std::optional<LogoPngLayout> layout = pngLayout(data, size);
+    std::size_t at = 8;
+    std::int64_t ancillaryChunks = 0;
+    std::uint64_t ancillaryBytes = 0;
+    bool imageDataMet = false;
+    while (size >= 8 && at <= size - 8) {
+        if (stopRequested(stopped)) return PngLogoBounds::stopped;
+        const unsigned char* type = data + at + 4;
+        const std::uint32_t length = logoPngBigEndian(data + at);
+        if (length > logoPngLargestLength) return PngLogoBounds::beyond;
+        if (size - at - 8 < std::size_t{length} + 4) {
+            // The readers supply the checksum of an empty end chunk that a
+            // file lacks; any other chunk claims more than the file holds.
+            return isPngChunk(type, "IEND") && length == 0 && size - at - 8 < 4 ? PngLogoBounds::within
+                                                                                 : PngLogoBounds::beyond;
+        }
+        if (logoPngBigEndian(type) == logoPngImageDataType) {
+            // libpng reads the first run of image data chunks; any later
+            // one it passes over.
+            if (!imageDataMet && countImageData && layout) {
+                const std::uint64_t most = mostPngImageDataBytes(*layout);
+                const std::optional<std::uint64_t> given = pngImageDataInflated(data, size, at, most, stopped);
+                if (!given) return PngLogoBounds::stopped;
+                if (*given > most) return PngLogoBounds::beyond;
+            }
+            imageDataMet = true;
+        } else if (type[0] & 0x20) {
+            // Ancillary (its first letter lower case).
+            if (++ancillaryChunks > maxCompanyLogoPngAncillaryChunks) return PngLogoBounds::beyond;
+            ancillaryBytes += length;
+            if (ancillaryBytes > std::uint64_t(maxCompanyLogoPngAncillaryBytes)) return PngLogoBounds::beyond;
+            const std::optional<std::uint64_t> inflated = pngAncillaryInflated(
+                type, data + at + 8, length, std::uint64_t(maxCompanyLogoPngAncillaryBytes) - ancillaryBytes, stopped);
+            if (!inflated) return PngLogoBounds::stopped;
+            ancillaryBytes += *inflated;
+            if (ancillaryBytes > std::uint64_t(maxCompanyLogoPngAncillaryBytes)) return PngLogoBounds::beyond;
+        }
+        at += std::size_t{length} + 12;
+        if (isPngChunk(type, "IEND")) break;
+    }
+    return PngLogoBounds::within;
+}
+
 // Checks the rows' filter types in the next `count` bytes of image data;
 // `passes`, `pass`, `rowsLeft` and `toFilter` (bytes up to the next filter
 // type) carry the place in the rows from one stretch to the next.
@@ -725,11 +920,10 @@ bool pngFilterTypesValid(const unsigned char* bytes, std::size_t count, const Lo
 // end of the chunk where libpng leaves the image data, when it reads, else
 // 0. Plain C++ with nothing of libpng's, so that no jump crosses it.
 int checkPngImageData(const unsigned char* data, std::size_t size, std::size_t first, const LogoPngLayout& layout,
-                      std::size_t* resume) {
+                      std::size_t* resume, const std::function<bool()>& stopped) {
     LogoPngPass passes[7];
     const int passCount = logoPngPasses(layout, passes);
-    std::uint64_t imageBytes = 0;
-    for (int i = 0; i < passCount; ++i) imageBytes += passes[i].rows * (passes[i].rowBytes + 1);
+    std::uint64_t imageBytes = pngImageDataBytes(layout);
     LogoPngChunks chunks{data, size, first, 0, 0};
     if (!startPngImageDataChunk(chunks)) return 0;
     z_stream stream{};
@@ -750,7 +944,7 @@ int checkPngImageData(const unsigned char* data, std::size_t size, std::size_t f
     bool reads = true;
     // The rows: the stream must give all of their bytes without a fault.
     while (reads && imageBytes > 0) {
-        if (stream.avail_in == 0 && !nextPngImageDataPiece(chunks, stream)) {
+        if (stream.avail_in == 0 && (stopRequested(stopped) || !nextPngImageDataPiece(chunks, stream))) {
             reads = false;
             break;
         }
@@ -774,7 +968,7 @@ int checkPngImageData(const unsigned char* data, std::size_t size, std::size_t f
     // of image data chunks first is fatal. What it gives is thrown away.
     std::uint64_t extra = 0;
     while (reads && !ended) {
-        if (stream.avail_in == 0 && !nextPngImageDataPiece(chunks, stream)) {
+        if (stream.avail_in == 0 && (stopRequested(stopped) || !nextPngImageDataPiece(chunks, stream))) {
             reads = false;
             break;
         }
@@ -785,9 +979,25 @@ int checkPngImageData(const unsigned char* data, std::size_t size, std::size_t f
         const uInt given = stream.avail_out;
         const int result = inflate(&stream, Z_NO_FLUSH);
         extra += given - stream.avail_out;
-        if (result != Z_OK || extra == 0) break;
+        ended = result == Z_STREAM_END;
+        if (result != Z_OK || extra == 0) {
+            // A stream that libpng leaves neither ended nor failed still
+            // counts whole toward the bound.
+            if (result == Z_OK && extra <= std::uint64_t(maxCompanyLogoPngExtraImageData)) {
+                LogoPngChunks after = chunks;
+                const std::uint64_t most = std::uint64_t(maxCompanyLogoPngExtraImageData) - extra;
+                const std::optional<std::uint64_t> rest =
+                    inflatedBytes(stream, most, [&] { return nextPngImageDataPiece(after, stream); }, stopped);
+                if (!rest) reads = false;
+                extra += rest.value_or(0);
+            }
+            break;
+        }
+        if (extra > std::uint64_t(maxCompanyLogoPngExtraImageData)) break;
     }
     inflateEnd(&stream);
+    // Data past the last row beyond the small margin the bounds allow.
+    if (extra > std::uint64_t(maxCompanyLogoPngExtraImageData)) return 0;
     // The rest of the chunk it stopped in is skipped, its checksum checked.
     if (!reads || !finishPngImageDataChunk(chunks)) return 0;
     *resume = chunks.at;
@@ -821,6 +1031,11 @@ bool createPngReader(png_structp& png, png_infop& info, png_infop& endInfo) {
         png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
         return false;
     }
+    // The library's own limits, as the bounds set them, so that a chunk the
+    // walk over the file would let pass still costs no more: memory for one
+    // chunk, and ancillary chunks kept.
+    png_set_chunk_malloc_max(png, png_alloc_size_t(maxCompanyLogoPngAncillaryBytes));
+    png_set_chunk_cache_max(png, png_uint_32(maxCompanyLogoPngAncillaryChunks));
     return true;
 }
 
@@ -870,7 +1085,7 @@ int decodePngRows(LogoPngInput* input) {
         const LogoPngLayout layout{width, height, png_get_channels(png, info), png_get_bit_depth(png, info),
                                    png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7};
         std::size_t resume = 0;
-        if (checkPngImageData(input->data, input->size, input->spliceAt, layout, &resume) != 1) {
+        if (checkPngImageData(input->data, input->size, input->spliceAt, layout, &resume, *input->stopped) != 1) {
             png_destroy_read_struct(&png, &info, &endInfo);
             return 0;
         }
@@ -901,138 +1116,29 @@ int decodePngRows(LogoPngInput* input) {
     return 1;
 }
 
-// Sums of a PNG's pixels by the cell of a small grid each falls in:
-// colour weighted by alpha, alpha and the count, 5 values a cell.
-struct LogoPngCells {
-    std::uint32_t columns;
-    std::uint32_t rows;
-    std::uint64_t* sums;
-};
-
-// As decodePngRows, with every pixel, as 8-bit RGBA, added to its cell.
-int sumPngCells(LogoPngInput* input, LogoPngCells* cells) {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    png_infop endInfo = nullptr;
-    if (!createPngReader(png, info, endInfo)) return 0;
-    png_bytep volatile row = nullptr;
-    if (setjmp(png_jmpbuf(png))) {
-        png_free(png, row);
-        png_destroy_read_struct(&png, &info, &endInfo);
-        return 0;
-    }
-    startPngRead(png, info, input);
-    const png_uint_32 width = png_get_image_width(png, info);
-    const png_uint_32 height = png_get_image_height(png, info);
-    const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
-    // Every kind as 8-bit RGBA; an interlaced image still comes as its
-    // passes' own rows, each pixel at its place in the image.
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_read_update_info(png, info);
-    row = static_cast<png_bytep>(png_malloc(png, std::size_t{width} * 4));
-    for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass) {
-        const png_uint_32 columns = interlaced ? PNG_PASS_COLS(width, pass) : width;
-        const png_uint_32 rows = interlaced ? PNG_PASS_ROWS(height, pass) : height;
-        if (columns == 0) continue;
-        for (png_uint_32 r = 0; r < rows; ++r) {
-            png_read_row(png, row, nullptr);
-            const std::uint64_t y = interlaced ? PNG_ROW_FROM_PASS_ROW(r, pass) : r;
-            std::uint64_t* const cellRow =
-                cells->sums + std::size_t(y * cells->rows / height) * cells->columns * 5;
-            // Pixels come left to right: the cell advances, never divides.
-            std::uint32_t cellColumn = 0;
-            for (png_uint_32 c = 0; c < columns; ++c) {
-                const std::uint64_t x = interlaced ? PNG_COL_FROM_PASS_COL(c, pass) : c;
-                // The cell of x is the last whose first pixel,
-                // ceil(cell × width / columns), is not past it.
-                while (cellColumn + 1 < cells->columns &&
-                       (std::uint64_t{cellColumn} + 1) * width <= x * cells->columns)
-                    ++cellColumn;
-                std::uint64_t* const cell = cellRow + std::size_t{cellColumn} * 5;
-                const png_bytep pixel = row + std::size_t{c} * 4;
-                cell[0] += std::uint64_t{pixel[0]} * pixel[3];
-                cell[1] += std::uint64_t{pixel[1]} * pixel[3];
-                cell[2] += std::uint64_t{pixel[2]} * pixel[3];
-                cell[3] += pixel[3];
-                cell[4] += 1;
-            }
-        }
-    }
-    input->readingEnd = true;
-    png_read_end(png, endInfo);
-    png_free(png, row);
-    row = nullptr;
-    png_destroy_read_struct(&png, &info, &endInfo);
-    return 1;
-}
-
 }  // namespace
 
-QImage reducedJpegLogo(QByteArrayView bytes, QSize leastSize) {
-    if (bytes.isEmpty()) return {};
-    LogoJpegPixels out{unsigned(std::max(1, leastSize.width())), unsigned(std::max(1, leastSize.height())),
-                       nullptr, 0, 0, 0};
-    const int read = decodeJpegReducedQuickly(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                              static_cast<unsigned long>(bytes.size()), &out);
-    QImage image;
-    if (read == 1 && out.pixels) {
-        const int width = int(out.width);
-        const int height = int(out.height);
-        const QImage::Format format = out.components == 1 ? QImage::Format_Grayscale8
-                                      : out.components == 3 ? QImage::Format_RGB888
-                                                            : QImage::Format_RGB32;
-        image = QImage(width, height, format);
-        for (int y = 0; !image.isNull() && y < height; ++y) {
-            const unsigned char* in = out.pixels + std::size_t(y) * std::size_t(width) * std::size_t(out.components);
-            if (out.components != 4) {
-                std::memcpy(image.scanLine(y), in, std::size_t(width) * std::size_t(out.components));
-                continue;
-            }
-            // CMYK as Qt's reader turns it into colour (inverted, as
-            // Adobe's applications write it).
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < width; ++x, in += 4) {
-                const int k = in[3];
-                line[x] = qRgb(k * in[0] / 255, k * in[1] / 255, k * in[2] / 255);
-            }
-        }
-    }
-    std::free(out.pixels);
-    return image;
-}
-
-QImage reducedPngLogo(QByteArrayView bytes, QSize size) {
-    if (size.isEmpty()) return {};
-    const auto columns = std::uint32_t(size.width());
-    const auto rows = std::uint32_t(size.height());
-    std::vector<std::uint64_t> sums(std::size_t{columns} * rows * 5, 0);
-    LogoPngInput input{reinterpret_cast<const unsigned char*>(bytes.data()), std::size_t(bytes.size()), 0, false, 0, nullptr, 0, 0};
-    LogoPngCells cells{columns, rows, sums.data()};
-    if (sumPngCells(&input, &cells) != 1) return {};
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    for (std::uint32_t y = 0; !image.isNull() && y < rows; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
-        for (std::uint32_t x = 0; x < columns; ++x) {
-            const std::uint64_t* cell = sums.data() + (std::size_t{y} * columns + x) * 5;
-            const std::uint64_t count = std::max<std::uint64_t>(cell[4], 1);
-            line[x] = qRgba(int(cell[0] / (255 * count)), int(cell[1] / (255 * count)), int(cell[2] / (255 * count)),
-                            int(cell[3] / count));
-        }
-    }
-    return image;
-}
-
-bool jpegLogoDecodes(QByteArrayView bytes) {
+bool jpegLogoDecodes(QByteArrayView bytes, const std::function<bool()>& stopped) {
     if (bytes.isEmpty()) return false;
     return decodeJpegReducedQuickly(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                    static_cast<unsigned long>(bytes.size()), nullptr) == 1;
+                                    static_cast<unsigned long>(bytes.size()), &stopped) == 1;
 }
 
-bool pngLogoDecodes(QByteArrayView bytes) {
-    LogoPngInput input{reinterpret_cast<const unsigned char*>(bytes.data()), std::size_t(bytes.size()), 0, false, 0, nullptr, 0, 0};
+PngLogoBounds pngLogoBounds(QByteArrayView bytes, bool countImageData, const std::function<bool()>& stopped) {
+    return walkPngChunks(reinterpret_cast<const unsigned char*>(bytes.data()), std::size_t(bytes.size()),
+                         countImageData, stopped);
+}
+
+bool pngLogoDecodes(QByteArrayView bytes, const std::function<bool()>& stopped) {
+    LogoPngInput input{reinterpret_cast<const unsigned char*>(bytes.data()),
+                       std::size_t(bytes.size()),
+                       0,
+                       false,
+                       0,
+                       nullptr,
+                       0,
+                       0,
+                       &stopped};
     unsigned char standIn[20];
     standInForPngImageData(input, standIn);
     return decodePngRows(&input) == 1;

@@ -1,9 +1,9 @@
 #include "utils/parallel_for.h"
 
+#include "utils/shared_indices.h"
 #include "utils/worker_pools.h"
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <mutex>
 
@@ -19,19 +19,19 @@ void parallelFor(std::size_t count, const std::function<void(std::size_t)>& body
     }
     // Indices are handed out one at a time to whoever is free: how many
     // helpers join, and when, depends on the pool.
-    std::atomic<std::size_t> next{0};
+    SharedIndices indices(count);
     std::mutex errorMutex;
     std::exception_ptr error;
     const auto work = [&] {
-        for (std::size_t i = next++; i < count; i = next++) {
+        indices.work([&](std::size_t i) {
             try {
                 body(i);
             } catch (...) {
                 const std::lock_guard lock(errorMutex);
                 if (!error) error = std::current_exception();
-                next = count;
+                indices.stop();
             }
-        }
+        });
     };
     {
         WorkerHelpers helpers(int(threadCount - 1), work);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/thread_hand_over.h"
 #include "utils/worker_pools.h"
 
 #include <QFuture>
@@ -17,20 +18,11 @@
 
 namespace veltrion {
 
-// Work handed to a thread pool, and its result handed back, cross
-// threads under the pool's and the future's own locks. Those lie inside Qt,
-// whose libraries are not built with ThreadSanitizer: it cannot see them,
-// and every value handed over would read to it as a race. So each hand-over
-// also passes through one atomic, released by the thread that hands over
-// and acquired by the thread that takes over: real synchronisation that the
-// sanitizer sees and that costs one atomic operation.
-//
-// Work started with startOnPool makes both moves on the worker's side
-// (takes its inputs over as it starts, hands its result over before its
-// future finishes). Whoever reads the result calls takeOverFromPool()
-// first: onPoolWorkFinished does, as does poolResult.
-void handOverToPool() noexcept;
-void takeOverFromPool() noexcept;
+// Work started with startOnPool makes both hand-overs of
+// utils/thread_hand_over.h on the worker's side (takes its inputs over as it
+// starts, hands its result over before its future finishes). Whoever reads
+// the result calls takeOverFromPool() first: onPoolWorkFinished does, as
+// does poolResult.
 
 namespace pool_hand_over_detail {
 

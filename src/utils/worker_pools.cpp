@@ -1,6 +1,6 @@
 #include "utils/worker_pools.h"
 
-#include "utils/pool_hand_over.h"
+#include "utils/thread_hand_over.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -2,17 +2,20 @@
 
 #include "app/application_root.h"
 #include "app/platform_channel.h"
+#include "import/company_logo_image_decoder.h"
 #include "models/cable.h"
 #include "models/cable_run.h"
 #include "models/wire.h"
 #include "pages/main_page_controller.h"
 #include "pages/main_page_view.h"
 #include "preferences/preference_test_stores.h"
+#include "support/costly_logo_files.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QStyle>
 #include <QPushButton>
@@ -138,6 +141,33 @@ TEST_F(AppRuntimeTest, AValueStillInItsFieldLandsInTheProjectBeforeTheExitQuesti
     QTest::mouseClick(questions.front()->findChild<QPushButton*>(QStringLiteral("unsaved-cancel")), Qt::LeftButton);
     ASSERT_EQ(replies.size(), 1);
     EXPECT_FALSE(replyApprovesAppExit(replies[0].toStdString()));
+}
+
+TEST_F(AppRuntimeTest, ClosingWhileTheLogoDecodesEndsWithoutWaitingForIt) {
+    ASSERT_TRUE(runtime);
+    // A logo of 40 megapixels, interlaced: its decoding holds a worker for
+    // the better part of a second.
+    const QByteArray bytes = testing_support::costlyPng(8000, 5000, 8, 6, true, true);
+    auto project = MainPageController::createDefaultProject();
+    project->companyIdentity =
+        CompanyIdentity(QStringLiteral("ACME"), {.logo = CompanyLogo(bytes, CompanyLogoFormat::png, 8000, 5000)});
+    page().update(
+        [&] {
+            page().replaceProject(std::move(project), true, true);
+            page().establishCleanBaseline();
+        },
+        MainPageChange::project | MainPageChange::viewState);
+    deliverPendingEvents();
+    const int decodings = companyLogoDecodingCount();
+    QElapsedTimer clock;
+    clock.start();
+    runtime.reset();
+    const qint64 closing = clock.elapsed();
+    // The drawing had asked for the logo; it was decoding, or was to be.
+    EXPECT_LE(companyLogoDecodingCount() - decodings, 1);
+    clock.restart();
+    ASSERT_TRUE(CompanyLogoImage::of(bytes)->image());
+    EXPECT_LT(closing, clock.elapsed() / 2) << "the close waited for the decoding";
 }
 
 }  // namespace

@@ -6,12 +6,13 @@
 # build folder (default build/, built with the documents library).
 #
 #   tests/fuzz/build_company_logo_fuzz.sh [build folder]
-#   mkdir -p corpus && VELTRION_FUZZ_SEEDS=corpus build-fuzz/company_logo_import_fuzz -runs=0
-#   build-fuzz/company_logo_import_fuzz -max_total_time=300 -max_len=65536 -rss_limit_mb=4096 corpus
+#
+# into build-fuzz/ (or $VELTRION_FUZZ_BUILD_DIR); scripts/fuzz-company-logo.sh
+# builds it and runs it.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
-out=$root/build-fuzz
+out=${VELTRION_FUZZ_BUILD_DIR:-$root/build-fuzz}
 mkdir -p "$out"
 libs=$build/src
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \

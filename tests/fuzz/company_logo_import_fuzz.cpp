@@ -1,12 +1,15 @@
 // A fuzz target (libFuzzer) for the logo import: hostile bytes through the
-// header checks, the import's decoding and the preview. A PNG or JPEG small
-// enough to read whole quickly must also be refused by the import's
-// streamed proofs (the ones that read large logos) exactly when Qt's whole
-// read refuses it; a difference aborts.
+// header checks, the walk over a PNG's chunks and the import's decoding
+// (which decodes a logo of up to a megapixel whole, as the views do). A
+// PNG or JPEG small enough to read whole quickly and within the bounds
+// must also be refused by the import's streamed proofs (the ones that read
+// large logos) exactly when Qt's whole read refuses it; a difference
+// aborts.
 //
-// Built and run by build_company_logo_fuzz.sh beside this file. With
-// VELTRION_FUZZ_SEEDS=<folder> it first writes a few small logos of every
-// kind there, as a starting corpus.
+// Built by build_company_logo_fuzz.sh beside this file and run by
+// scripts/fuzz-company-logo.sh, which fails on a unit slower than a
+// second. With VELTRION_FUZZ_SEEDS=<folder> it first writes a few small
+// logos of every kind there, as a starting corpus.
 
 #include "import/company_logo_image_decoder.h"
 #include "import/company_logo_importer.h"
@@ -91,11 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)importer.logoFromFile({QStringLiteral("logo"), bytes});
     } catch (const CompanyLogoImportException&) {
     }
-    (void)readCompanyLogoPreview(bytes, QSize(60, 40));
 
-    // The streamed proofs against Qt's whole read, on small images only.
+    // The streamed proofs against Qt's whole read, on small images within
+    // the bounds only (beyond them, Qt's reader is never asked).
     const std::optional<CompanyLogoFormat> format = companyLogoFormat(bytes);
     if (!format) return 0;
+    if (*format == CompanyLogoFormat::png && pngLogoBounds(bytes, true) != PngLogoBounds::within) return 0;
     const CompanyLogoImageReader logo(bytes);
     const QSize declared = logo.size();
     if (declared.isEmpty() || logo.exceedsDecodeLimits() || std::int64_t(declared.width()) * declared.height() > 65536)

@@ -322,19 +322,21 @@ TEST(EngineCompanyLogoDecoderTest, AJpegWithMoreScansThanEncodersWriteIsRefusedB
     }
 }
 
-TEST(CompanyLogoImageCacheTest, ALogoIsDecodedOnceForEveryViewAndThread) {
+TEST(CompanyLogoImageTest, ALogoIsDecodedOnceWhileItIsHeldByAnyViewOrThread) {
+    const int before = companyLogoDecodingCount();
     const QByteArray png = encodedImage(31, 7, "PNG");
-    const std::optional<QImage> first = decodeCompanyLogoImage(png);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->size(), QSize(31, 7));
+    std::shared_ptr<const CompanyLogoImage> held = CompanyLogoImage::of(png);
     // Equal bytes in storage of their own are the same logo.
     const QByteArray copy(png.constData(), png.size());
-    const std::optional<QImage> again = decodeCompanyLogoImage(copy);
-    ASSERT_TRUE(again);
-    EXPECT_EQ(again->cacheKey(), first->cacheKey());
+    EXPECT_EQ(CompanyLogoImage::of(copy), held);
+    const std::shared_ptr<const QImage> first = held->image();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->size(), QSize(31, 7));
+    EXPECT_EQ(decodeCompanyLogoImage(copy)->cacheKey(), first->cacheKey());
 
-    // Threads that ask for a new logo at once share one decoding.
+    // Threads that ask for a held logo at once share one decoding.
     const QByteArray jpeg = encodedImage(29, 11, "JPEG");
+    const std::shared_ptr<const CompanyLogoImage> heldJpeg = CompanyLogoImage::of(jpeg);
     std::vector<QFuture<std::optional<QImage>>> reads;
     for (int i = 0; i < 6; ++i) reads.push_back(startOnPool([jpeg] { return decodeCompanyLogoImage(jpeg); }));
     std::set<qint64> keys;
@@ -344,14 +346,35 @@ TEST(CompanyLogoImageCacheTest, ALogoIsDecodedOnceForEveryViewAndThread) {
         keys.insert(image->cacheKey());
     }
     EXPECT_EQ(keys.size(), 1u);
-    // A small logo is decoded whole by the import and kept for the views
-    // that show it next.
+    EXPECT_EQ(companyLogoDecodingCount() - before, 2);
+
+    // Let go by its last holder, the image goes: the next one decodes anew.
+    held.reset();
+    EXPECT_NE(decodeCompanyLogoImage(png)->cacheKey(), first->cacheKey());
+    EXPECT_EQ(companyLogoDecodingCount() - before, 3);
+
+    // A small logo is decoded whole by the import, into the image held
+    // for it, which the views that show it next find.
     const QByteArray imported = encodedImage(23, 5, "PNG");
+    const std::shared_ptr<const CompanyLogoImage> chosen = CompanyLogoImage::of(imported);
     EXPECT_EQ(EngineCompanyLogoDecoder().decode(imported), (CompanyLogoDimensions{23, 5}));
-    EXPECT_EQ(decodeCompanyLogoImage(imported)->cacheKey(), decodeCompanyLogoImage(imported)->cacheKey());
+    EXPECT_EQ(companyLogoDecodingCount() - before, 4);
+    EXPECT_EQ(CompanyLogoImage::of(QByteArray(imported.constData(), imported.size()))->image()->size(), QSize(23, 5));
+    EXPECT_EQ(companyLogoDecodingCount() - before, 4);
+
     // Unreadable bytes answer nothing, every time.
     EXPECT_EQ(decodeCompanyLogoImage(QByteArray("\xFF\xD8\xFF\x00", 4)), std::nullopt);
     EXPECT_EQ(decodeCompanyLogoImage(QByteArray("\xFF\xD8\xFF\x00", 4)), std::nullopt);
+}
+
+TEST(CompanyLogoImageTest, APreviewIsTheImageScaledToFitNeverEnlargedAndKept) {
+    const QByteArray jpeg = encodedImage(1501, 1000, "JPEG");
+    const std::shared_ptr<const CompanyLogoImage> logo = CompanyLogoImage::of(jpeg);
+    const QImage preview = logo->preview(QSize(376, 60));
+    EXPECT_TRUE(preview == logo->image()->scaled(QSize(376, 60), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    EXPECT_EQ(logo->preview(QSize(376, 60)).cacheKey(), preview.cacheKey());
+    EXPECT_EQ(CompanyLogoImage::of(encodedImage(30, 20, "PNG"))->preview(QSize(376, 60)).size(), QSize(30, 20));
+    EXPECT_TRUE(CompanyLogoImage::of(jpeg.left(100))->preview(QSize(376, 60)).isNull());
 }
 
 // A photo-like picture, filled a line at a time.
@@ -503,119 +526,6 @@ TEST(CompanyLogoImageCacheTest, ALargeLogoDecodesToTheCodecsOwnPixels) {
         EXPECT_EQ(read.image.format(), expected.format());
         EXPECT_TRUE(read.image == expected);
     }
-}
-
-// The image's colour channels and a constant fourth written as a CMYK
-// JPEG by libjpeg (Qt writes none).
-QByteArray cmykJpeg(const QImage& image) {
-    return testing_support::libjpegEncoded(
-        image.width(), image.height(), 4, JCS_CMYK, [&image](jpeg_compress_struct& cinfo) {
-            jpeg_set_defaults(&cinfo);
-            jpeg_start_compress(&cinfo, TRUE);
-            std::vector<JSAMPLE> row(std::size_t(image.width()) * 4);
-            for (int y = 0; y < image.height(); ++y) {
-                for (int x = 0; x < image.width(); ++x) {
-                    const QRgb pixel = image.pixel(x, y);
-                    row[std::size_t(x) * 4 + 0] = JSAMPLE(qRed(pixel));
-                    row[std::size_t(x) * 4 + 1] = JSAMPLE(qGreen(pixel));
-                    row[std::size_t(x) * 4 + 2] = JSAMPLE(qBlue(pixel));
-                    row[std::size_t(x) * 4 + 3] = 200;
-                }
-                JSAMPROW rows[1] = {row.data()};
-                jpeg_write_scanlines(&cinfo, rows, 1);
-            }
-        });
-}
-
-// The image as an Adam7-interlaced 8-bit RGBA PNG written by libpng (Qt
-// writes none).
-QByteArray interlacedPng(const QImage& image) {
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    QByteArray bytes;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &bytes,
-        [](png_structp writer, png_bytep data, std::size_t length) {
-            static_cast<QByteArray*>(png_get_io_ptr(writer))->append(reinterpret_cast<const char*>(data),
-                                                                     qsizetype(length));
-        },
-        nullptr);
-    png_set_IHDR(png, info, png_uint_32(rgba.width()), png_uint_32(rgba.height()), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    std::vector<png_bytep> rows;
-    for (int y = 0; y < rgba.height(); ++y) rows.push_back(const_cast<png_bytep>(rgba.constScanLine(y)));
-    png_set_rows(png, info, rows.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return bytes;
-}
-
-// The mean difference of two images' channels, 0 to 255, as 8-bit ARGB.
-double meanChannelDifference(const QImage& a, const QImage& b) {
-    const QImage first = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage second = b.convertToFormat(QImage::Format_ARGB32);
-    double sum = 0;
-    for (int y = 0; y < first.height(); ++y)
-        for (int x = 0; x < first.width(); ++x) {
-            const QRgb p = first.pixel(x, y);
-            const QRgb q = second.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) +
-                   std::abs(qAlpha(p) - qAlpha(q));
-        }
-    return sum / (4.0 * first.width() * first.height());
-}
-
-TEST(CompanyLogoImageCacheTest, APreviewOfALargeLogoShowsWhatQtsReaderShowsAtThatSize) {
-    // Over a megapixel a preview is read as the import's check reads the
-    // logo; it must look as the whole image does at that size.
-    const QImage photo = photoImage(1501, 1000);
-
-    struct Case {
-        const char* name;
-        QByteArray bytes;
-    };
-    const std::vector<Case> cases{
-        {"baseline JPEG", written(photo, "jpeg")},
-        {"progressive JPEG", written(photo, "jpeg", true)},
-        {"grey JPEG", written(photo.convertToFormat(QImage::Format_Grayscale8), "jpeg")},
-        {"CMYK JPEG", cmykJpeg(photo)},
-        {"8-bit RGBA PNG", written(photo, "png")},
-        {"16-bit RGBA PNG", written(photo.convertToFormat(QImage::Format_RGBA64), "png")},
-        {"interlaced RGBA PNG", interlacedPng(photo)},
-        {"palette PNG", written(photo.convertToFormat(QImage::Format_Indexed8), "png")},
-        {"grey PNG", written(photo.convertToFormat(QImage::Format_Grayscale8), "png")},
-    };
-    for (const QSize box : {QSize(376, 60), QSize(100, 100)}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.name << " in " << box.width() << " x " << box.height());
-            const QImage preview = readCompanyLogoPreview(c.bytes, box);
-            QBuffer buffer;
-            buffer.setData(c.bytes);
-            QImageReader reader(&buffer);
-            const QSize scaled = QSize(1501, 1000).scaled(box, Qt::KeepAspectRatio);
-            ASSERT_EQ(preview.size(), QSize(std::max(1, int(1501 * std::min(double(box.width()) / 1501, double(box.height()) / 1000))),
-                                            std::max(1, int(1000 * std::min(double(box.width()) / 1501, double(box.height()) / 1000)))));
-            EXPECT_LE(std::abs(preview.width() - scaled.width()) + std::abs(preview.height() - scaled.height()), 1);
-            // The whole image as Qt reads it, scaled smoothly.
-            const QImage expected = reader.read().convertToFormat(QImage::Format_ARGB32).scaled(
-                preview.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            ASSERT_FALSE(expected.isNull());
-            EXPECT_LT(meanChannelDifference(preview, expected), 4.0);
-        }
-    }
-    // What the check refuses shows nothing; a small logo is Qt's own read.
-    const QByteArray png = written(photo, "png");
-    EXPECT_TRUE(readCompanyLogoPreview(png.left(png.size() / 2), QSize(376, 60)).isNull());
-    const QByteArray jpeg = written(photo, "jpeg");
-    EXPECT_TRUE(readCompanyLogoPreview(withByte(jpeg, jpeg.indexOf("\xFF\xC4") + 4, '\x7F'), QSize(376, 60)).isNull());
-    EXPECT_TRUE(readCompanyLogoPreview(costlyJpeg(0xC9, 8000, 5000, 3, 1), QSize(376, 60)).isNull());
-    const QByteArray small = written(photoImage(300, 200), "png");
-    QBuffer buffer;
-    buffer.setData(small);
-    QImageReader reader(&buffer);
-    reader.setScaledSize(QSize(90, 60));
-    EXPECT_TRUE(readCompanyLogoPreview(small, QSize(376, 60)) == reader.read());
 }
 
 // A segment: marker, big-endian length (itself included), payload.

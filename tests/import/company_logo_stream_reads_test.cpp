@@ -2,6 +2,7 @@
 
 #include "support/costly_logo_files.h"
 #include "support/libjpeg_encoding.h"
+#include "support/process_memory.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -305,21 +306,14 @@ TEST(CompanyLogoStreamReadsTest, AProgressiveJpegReadsAndRefusesAsWithAllItsScan
         EXPECT_EQ(jpegLogoDecodes(c.bytes), c.read);
         EXPECT_EQ(qtReadsWhole(c.bytes), c.read);
         EXPECT_EQ(jpegLogoDecodes(readWithAllData(c.bytes)), c.read);
-        // The same pixels at an eighth of the size, and at larger scales,
-        // which take all the data.
-        for (const QSize least : {QSize(1, 1), QSize(30, 20), QSize(160, 120)}) {
-            const QImage reduced = reducedJpegLogo(c.bytes, least);
-            EXPECT_EQ(reduced.isNull(), !c.read);
-            EXPECT_TRUE(reduced == reducedJpegLogo(readWithAllData(c.bytes), least));
-        }
     }
 }
 
 TEST(CompanyLogoStreamReadsTest, ADamagedProgressiveJpegReadsAndRefusesAsWithAllItsScansData) {
     // Bytes changed anywhere, to anything, to a marker's first byte or to
     // a stuffed zero, and files cut anywhere: the read that leaves the AC
-    // scans' data out accepts, refuses and shows what the read of all
-    // the data does.
+    // scans' data out accepts and refuses what the read of all the data
+    // does.
     const QByteArray photo = noisyProgressivePhoto(96, 64);
     const QByteArray restarts = progressiveWithRestarts(96, 64, 1);
     const QByteArray grey = noisyProgressivePhoto(96, 64, true);
@@ -343,7 +337,6 @@ TEST(CompanyLogoStreamReadsTest, ADamagedProgressiveJpegReadsAndRefusesAsWithAll
             SCOPED_TRACE(testing::Message() << "change " << i << " at " << at);
             const bool read = jpegLogoDecodes(bytes);
             ASSERT_EQ(read, jpegLogoDecodes(readWithAllData(bytes)));
-            ASSERT_TRUE(reducedJpegLogo(bytes, QSize(1, 1)) == reducedJpegLogo(readWithAllData(bytes), QSize(1, 1)));
             refused += read ? 0 : 1;
             ++tried;
         }
@@ -354,17 +347,8 @@ TEST(CompanyLogoStreamReadsTest, ADamagedProgressiveJpegReadsAndRefusesAsWithAll
 }
 
 #ifdef Q_OS_LINUX
-// The process's mapped memory in kB.
-// A figure of the process's memory from its status, in kilobytes.
-qint64 statusKilobytes(const QByteArray& field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-qint64 mappedKilobytes() { return statusKilobytes("VmSize:"); }
+// The process's mapped memory in kilobytes.
+qint64 mappedKilobytes() { return testing_support::statusKilobytes("VmSize:"); }
 
 TEST(CompanyLogoStreamReadsTest, AProgressiveJpegRefusedAfterItsCoefficientsWereTakenLeavesNoMemoryBehind) {
     // Every coefficient is kept (here 12 MB or more), then the last scan's band is
@@ -394,13 +378,13 @@ TEST(CompanyLogoStreamReadsTest, CoefficientsWhosePagesThreadsFaultInAreReadOrRe
     // Memory in use, not address space: the threads' stacks and the
     // allocator's arenas reserve address space of their own, as any thread
     // does, and the system keeps them for the next threads.
-    const qint64 before = statusKilobytes("RssAnon:");
+    const qint64 before = testing_support::statusKilobytes("RssAnon:");
     ASSERT_GT(before, 0);
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(jpegLogoDecodes(read));
         EXPECT_FALSE(jpegLogoDecodes(refused));
     }
-    EXPECT_LT(statusKilobytes("RssAnon:") - before, 16 * 1024);
+    EXPECT_LT(testing_support::statusKilobytes("RssAnon:") - before, 16 * 1024);
 }
 #endif
 

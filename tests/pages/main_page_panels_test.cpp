@@ -28,9 +28,11 @@
 #include "widgets/editor_test_support.h"
 #include "utils/length_display_formatter.h"
 #include "cut_list/cut_source_reference.h"
+#include "import/company_logo_image_decoder.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
@@ -280,6 +282,42 @@ TEST_F(MainPagePanelsTest, ASectionOfGeneratedDataReopensAsLeftUnlessSomethingCh
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(view->findChildren<CardPanel*>().size(), 1);
     AppLocalizationsContext::setApplicationLocalizations(lookupAppLocalizations(u"en"));
+}
+
+TEST_F(MainPagePanelsTest, AProjectsLogoIsDecodedOnceHoweverOftenItsSectionsAreShown) {
+    QImage picture(120, 40, QImage::Format_ARGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    auto project = MainPageController::createDefaultProject();
+    project->companyIdentity =
+        CompanyIdentity(QStringLiteral("ACME"), {.logo = CompanyLogo(bytes, CompanyLogoFormat::png, 120, 40)});
+    const int before = companyLogoDecodingCount();
+    install(std::move(project));
+    QTRY_VERIFY(view->drawingPanel().logoImage() != nullptr);
+    // The title-block section shown again and again, in either language:
+    // its preview comes from the image the drawing shows.
+    const auto previewShown = [&] {
+        const auto* metadata = dynamic_cast<DocumentMetadataPanel*>(panel());
+        return metadata && !metadata->logoPreview().isNull();
+    };
+    for (const QString& language : {u"en"_qs, u"de"_qs, u"en"_qs}) {
+        AppLocalizationsContext::setApplicationLocalizations(lookupAppLocalizations(language));
+        for (int visit = 0; visit < 2; ++visit) {
+            click(EditorSection::document);
+            QTRY_VERIFY(previewShown());
+            click(EditorSection::generalNotes);
+        }
+    }
+    EXPECT_EQ(companyLogoDecodingCount() - before, 1);
+    // Another project: nobody holds the logo any more, and its image goes.
+    install(MainPageController::createDefaultProject());
+    deliverPendingEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(CompanyLogoImage::of(bytes)->image());
+    EXPECT_EQ(companyLogoDecodingCount() - before, 2);
 }
 
 TEST_F(MainPagePanelsTest, CableSectionsShowTheSettingsColumnKeptAcrossEdits) {

@@ -7,6 +7,7 @@
 #include "models/connector_cavity.h"
 #include "models/wire_group.h"
 #include "painters/cable_painter.h"
+#include "painters/cable_painter_factory.h"
 #include "painters/scene_hasher.h"
 #include "rendering/recording_paint_device.h"
 
@@ -18,6 +19,11 @@
 namespace veltrion::testing_support {
 
 inline const QString cableFixtureRunId = QStringLiteral("R1");
+
+// The project's cable painter with no texts of a language, lengths in mm.
+inline std::shared_ptr<CablePainter> metricCablePainterOf(const CableProject& project) {
+    return createProjectCablePainter(project, DrawingTextCatalog::none(), LengthDisplaySystem::metric);
+}
 
 inline QString cableFixtureWireId(int index) { return QStringLiteral("cw%1").arg(index); }
 

@@ -4,6 +4,7 @@
 
 #include "painters/cable_painter.h"
 #include "painters/cable_painter_factory.h"
+#include "painters/cable_painter_fixtures.h"
 #include "rendering/recording_paint_device.h"
 
 #include "large_project_generator.h"
@@ -29,10 +30,6 @@
 
 namespace veltrion {
 namespace {
-
-std::shared_ptr<CablePainter> painterOf(const CableProject& project) {
-    return createProjectCablePainter(project, DrawingTextCatalog::none(), LengthDisplaySystem::metric);
-}
 
 struct View {
     const char* name;
@@ -146,17 +143,17 @@ TEST(CableRasterDerivationTest, ARasterMadeFromAPredecessorsGivesThePixelsOfPain
              [&] { wires[3]->customLabel = QStringLiteral("A VERY LONG LABEL OF A WIRE"); }, false, false},
             {"after a fresh raster", [&] { wires[middle]->left += 2; }},
         };
-        std::shared_ptr<CablePainter> previous = painterOf(*project);
+        std::shared_ptr<CablePainter> previous = testing_support::metricCablePainterOf(*project);
         ASSERT_TRUE(hasClip(*previous));
         QImage before = paintedAt(*previous, view);
         for (const Edit& edit : edits) {
             SCOPED_TRACE(edit.name);
             edit.apply();
-            const std::shared_ptr<CablePainter> next = painterOf(*project);
+            const std::shared_ptr<CablePainter> next = testing_support::metricCablePainterOf(*project);
             next->reusePreparedPartsOf(*previous);
             const QImage after = paintedAt(*next, view);
             EXPECT_EQ(next->derivedRaster(), edit.derived);
-            EXPECT_EQ(after, paintedAt(*painterOf(*project), view));
+            EXPECT_EQ(after, paintedAt(*testing_support::metricCablePainterOf(*project), view));
             if (edit.shows) {
                 EXPECT_NE(after, before) << "the edit changed nothing painted";
             }
@@ -171,12 +168,12 @@ TEST(CableRasterDerivationTest, ARasterMadeFromAPredecessorsGivesThePixelsOfPain
 TEST(CableRasterDerivationTest, PaintsOnSeveralThreadsAtOnceGiveWholePictures) {
     const View view{"fitted", QSize(700, 450), QTransform(), 1};
     const std::unique_ptr<CableProject> project = bench::buildLargeProject({.cableWires = 40});
-    const std::shared_ptr<CablePainter> previous = painterOf(*project);
+    const std::shared_ptr<CablePainter> previous = testing_support::metricCablePainterOf(*project);
     const QImage before = paintedAt(*previous, view);
     project->cable()->wires[20]->left += 1;
-    const QImage expected = paintedAt(*painterOf(*project), view);
+    const QImage expected = paintedAt(*testing_support::metricCablePainterOf(*project), view);
     for (int round = 0; round < 3; ++round) {
-        const std::shared_ptr<CablePainter> next = painterOf(*project);
+        const std::shared_ptr<CablePainter> next = testing_support::metricCablePainterOf(*project);
         next->reusePreparedPartsOf(*previous);
         QImage painted[2];
         std::thread other([&] { painted[1] = paintedAt(*next, view); });

@@ -6,6 +6,7 @@
 
 #include "painters/cable_painter.h"
 #include "painters/cable_painter_factory.h"
+#include "painters/cable_painter_fixtures.h"
 #include "painters/project_drawing_painter.h"
 
 #include "large_project_generator.h"
@@ -31,10 +32,6 @@
 
 namespace veltrion {
 namespace {
-
-std::shared_ptr<CablePainter> painterOf(const CableProject& project) {
-    return createProjectCablePainter(project, DrawingTextCatalog::none(), LengthDisplaySystem::metric);
-}
 
 struct Canvas {
     // Through a clip of the whole image, which takes the pictures.
@@ -92,19 +89,19 @@ TEST(CableRasterReplayTest, ReplaysOfKeptPiecesGiveThePixelsOfThePicture) {
         {"small", QSize(500, 300), QTransform()},
     };
     // One painter replays at every view in turn from its decoded pieces.
-    const std::shared_ptr<CablePainter> replayed = painterOf(*project);
+    const std::shared_ptr<CablePainter> replayed = testing_support::metricCablePainterOf(*project);
     for (const RasterView& view : views) {
         SCOPED_TRACE(view.name);
         const QImage decoded = rendered(*replayed, view.size, view.view);
-        EXPECT_EQ(decoded, rendered(*painterOf(*project), view.size, view.view, {.reference = true}));
+        EXPECT_EQ(decoded, rendered(*testing_support::metricCablePainterOf(*project), view.size, view.view, {.reference = true}));
     }
     // A successor after an edit that keeps the wires replays the pieces it
     // took over decoded, the rest from its own pictures.
     project->cable()->length += 100;
-    const std::shared_ptr<CablePainter> successor = painterOf(*project);
+    const std::shared_ptr<CablePainter> successor = testing_support::metricCablePainterOf(*project);
     successor->reusePreparedPartsOf(*replayed);
     EXPECT_EQ(rendered(*successor, QSize(1400, 900)),
-              rendered(*painterOf(*project), QSize(1400, 900), {}, {.reference = true}));
+              rendered(*testing_support::metricCablePainterOf(*project), QSize(1400, 900), {}, {.reference = true}));
     EXPECT_TRUE(successor->reusedWireRun());
 }
 
@@ -484,12 +481,12 @@ TEST(CableRasterReplayTest, AChainOfSuccessorsRecordsAndPaintsOnSeveralThreadsAt
         [](CableProject& p) { p.cable()->wires[7]->color = selectableWireColors().front(); },
         [](CableProject& p) { p.cable()->length -= 100; },
     };
-    std::vector<std::shared_ptr<CablePainter>> chain{painterOf(*project)};
-    std::vector<std::shared_ptr<CablePainter>> fresh{painterOf(*project)};
+    std::vector<std::shared_ptr<CablePainter>> chain{testing_support::metricCablePainterOf(*project)};
+    std::vector<std::shared_ptr<CablePainter>> fresh{testing_support::metricCablePainterOf(*project)};
     for (const auto& edit : edits) {
         edit(*project);
-        chain.push_back(painterOf(*project));
-        fresh.push_back(painterOf(*project));
+        chain.push_back(testing_support::metricCablePainterOf(*project));
+        fresh.push_back(testing_support::metricCablePainterOf(*project));
     }
     std::vector<QImage> expected;
     for (const auto& painter : fresh) expected.push_back(rendered(*painter, size));

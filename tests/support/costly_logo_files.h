@@ -3,10 +3,16 @@
 // Logos that are costly to decode, as small files: headers and as little
 // data as a decoder takes. Shared by the logo tests and the benchmark.
 
+#include "import/company_logo_importer.h"
+
 #include <QByteArray>
 #include <QtEndian>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace veltrion::testing_support {
 
@@ -145,6 +151,160 @@ inline QByteArray costlyPng(std::uint32_t width, std::uint32_t height, int bitDe
         bytes += costlyPngChunk("IDAT", qCompress(QByteArray(raw, '\0')).mid(4));
     }
     return bytes + costlyPngChunk("IEND", {});
+}
+
+// Deflates `data` into `stream` with `flush`, appending what it gives.
+inline void costlyDeflate(z_stream& stream, QByteArrayView data, int flush, QByteArray& out) {
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = uInt(data.size());
+    char piece[1 << 16];
+    do {
+        stream.next_out = reinterpret_cast<Bytef*>(piece);
+        stream.avail_out = sizeof piece;
+        deflate(&stream, flush);
+        out.append(piece, qsizetype(sizeof piece - stream.avail_out));
+    } while (stream.avail_out == 0);
+}
+
+// A zlib stream of `leading` zero bytes and then `hidden` more, made
+// without holding them: past the leading bytes, zeros come in blocks of
+// 16 MiB, each compressed once (after a full flush each block stands
+// alone, so the same compressed bytes stand for every one of them), which
+// puts about 1030 zero bytes in each byte of the stream.
+inline QByteArray costlyZeroStream(std::uint64_t leading, std::uint64_t hidden) {
+    constexpr std::uint64_t block = std::uint64_t{1} << 24;
+    const QByteArray zeros(1 << 20, '\0');
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    QByteArray out;
+    const auto putZeros = [&](std::uint64_t count, int lastFlush, QByteArray& into) {
+        while (count > std::uint64_t(zeros.size())) {
+            costlyDeflate(stream, zeros, Z_NO_FLUSH, into);
+            count -= std::uint64_t(zeros.size());
+        }
+        costlyDeflate(stream, QByteArrayView(zeros).first(qsizetype(count)), lastFlush, into);
+    };
+    putZeros(leading, Z_FULL_FLUSH, out);
+    QByteArray compressedBlock;
+    if (hidden >= block) putZeros(block, Z_FULL_FLUSH, compressedBlock);
+    out += compressedBlock.repeated(qsizetype(hidden / block));
+    putZeros(hidden % block, Z_FINISH, out);
+    deflateEnd(&stream);
+    // The stream's checksum covers every byte; deflate saw one block only.
+    uLong checksum = adler32(0, nullptr, 0);
+    const auto addZeros = [&](std::uint64_t count) {
+        for (; count > 0; count -= std::min<std::uint64_t>(count, std::uint64_t(zeros.size())))
+            checksum = adler32_combine(checksum, adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(zeros.data()),
+                                                         uInt(std::min<std::uint64_t>(count, zeros.size()))),
+                                       z_off_t(std::min<std::uint64_t>(count, zeros.size())));
+    };
+    addZeros(leading);
+    uLong blockChecksum = adler32(0, nullptr, 0);
+    for (int i = 0; i < int(block / std::uint64_t(zeros.size())); ++i)
+        blockChecksum = adler32_combine(blockChecksum,
+                                        adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(zeros.data()),
+                                                uInt(zeros.size())),
+                                        z_off_t(zeros.size()));
+    for (std::uint64_t i = 0; i < hidden / block; ++i) checksum = adler32_combine(checksum, blockChecksum, z_off_t(block));
+    addZeros(hidden % block);
+    qToBigEndian(std::uint32_t(checksum), out.data() + out.size() - 4);
+    return out;
+}
+
+// A chunk whose length field declares `declared` bytes, whatever it holds.
+inline QByteArray costlyPngChunkDeclaring(const char* type, const QByteArray& data, std::uint32_t declared) {
+    QByteArray chunk = costlyPngChunk(type, data);
+    qToBigEndian(declared, chunk.data());
+    return chunk;
+}
+
+// The size in pixels of the PNGs below (8-bit RGBA, every pixel zero) and
+// the bytes their rows take, filter types included.
+inline constexpr std::uint32_t costlyPngWidth = 200;
+inline constexpr std::uint32_t costlyPngHeight = 80;
+inline constexpr std::uint64_t costlyPngRowBytes = std::uint64_t{costlyPngHeight} * (costlyPngWidth * 4 + 1);
+
+// A 200 x 80 PNG whose image data's stream holds `hidden` zero bytes more
+// after its last row, in image data chunks of 1 MiB, and `beforeData`
+// (chunks) between its header and its image data. A reader inflates the
+// hidden bytes and throws them away: 10 GiB fit in a file of 10 MB.
+inline QByteArray pngWithHiddenData(std::uint64_t hidden, const QByteArray& beforeData = {}) {
+    QByteArray bytes = costlyPng(costlyPngWidth, costlyPngHeight, 8, 6, false, false);
+    bytes.chop(12);  // the end chunk, put back after the data
+    bytes += beforeData;
+    const QByteArray stream = costlyZeroStream(costlyPngRowBytes, hidden);
+    for (qsizetype at = 0; at < stream.size(); at += 1 << 20) bytes += costlyPngChunk("IDAT", stream.mid(at, 1 << 20));
+    return bytes + costlyPngChunk("IEND", {});
+}
+
+// The 200 x 80 PNG's header and then a chunk of `type` that declares
+// `declared` bytes but holds `held` of them (and no checksum): a reader
+// takes memory by the declaration before it finds the bytes missing. With
+// 5 bytes held the file is 46 bytes long.
+inline QByteArray pngWithLongChunk(const char* type, std::uint32_t declared, int held = 5) {
+    QByteArray bytes = costlyPng(costlyPngWidth, costlyPngHeight, 8, 6, false, false);
+    bytes.chop(12);
+    QByteArray header(4, '\0');
+    qToBigEndian(declared, header.data());
+    return bytes + header + QByteArray(type, 4) + QByteArray(held, 'a');
+}
+
+// A compressed text chunk (zTXt, or iTXt flagged compressed) whose text
+// inflates to `inflated` zero bytes.
+inline QByteArray costlyCompressedTextChunk(const char* type, std::uint64_t inflated) {
+    const QByteArray head = QByteArray(type, 4) == "zTXt" ? QByteArray("Comment\0\0", 9)   // keyword, method
+                                                           : QByteArray("Comment\0\1\0\0\0", 12);  // flag, method,
+                                                                                                // language, keyword
+    return costlyPngChunk(type, head + costlyZeroStream(0, inflated));
+}
+
+// A colour profile chunk whose profile declares `declared` bytes in its
+// own header (and holds 132: a header's worth).
+inline QByteArray costlyProfileChunk(std::uint32_t declared) {
+    QByteArray profile(132, '\0');
+    qToBigEndian(declared, profile.data());
+    return costlyPngChunk("iCCP", QByteArray("ICC\0\0", 5) + qCompress(profile).mid(4));
+}
+
+// PNG logos that would make a reader inflate gigabytes or take memory by
+// what a chunk declares, and the same kinds at the bounds, with whether
+// the bounds refuse them: a hidden stream of 1 GiB in about 1 MB and of
+// 10 GiB in about 10 MB (within the import's file size limit); chunks
+// declaring the longest length a chunk may have, of every kind a reader
+// takes memory for by the declaration; compressed texts and a colour
+// profile inflating to or declaring gigabytes.
+struct CostlyPngLogo {
+    const char* name;
+    QByteArray bytes;
+    bool refused;
+};
+
+inline std::vector<CostlyPngLogo> costlyPngLogos() {
+    constexpr std::uint64_t gib = std::uint64_t{1} << 30;
+    constexpr std::uint32_t longest = 0x7FFFFFFF;
+    constexpr std::uint64_t extra = std::uint64_t(maxCompanyLogoPngExtraImageData);
+    constexpr auto ancillaryChunks = qsizetype(maxCompanyLogoPngAncillaryChunks);
+    const auto withChunks = [](const QByteArray& chunks) { return pngWithHiddenData(0, chunks); };
+    const QByteArray text = costlyPngChunk("tEXt", QByteArray("Comment\0words", 13));
+    return {
+        {"1 GiB hidden after the rows", pngWithHiddenData(gib), true},
+        {"10 GiB hidden after the rows", pngWithHiddenData(10 * gib), true},
+        {"the margin after the rows", pngWithHiddenData(extra), false},
+        {"a byte more", pngWithHiddenData(extra + 1), true},
+        {"a text declaring 2 GiB", pngWithLongChunk("tEXt", longest), true},
+        {"a compressed text declaring 2 GiB", pngWithLongChunk("zTXt", longest), true},
+        {"an international text declaring 2 GiB", pngWithLongChunk("iTXt", longest), true},
+        {"a suggested palette declaring 2 GiB", pngWithLongChunk("sPLT", longest), true},
+        {"a text declaring a byte more than the file holds",
+         withChunks(costlyPngChunkDeclaring("tEXt", QByteArray("Comment\0words", 13), 14)).left(33 + 25), true},
+        {"as many ancillary chunks as the bound", withChunks(text.repeated(ancillaryChunks)), false},
+        {"one more", withChunks(text.repeated(ancillaryChunks + 1)), true},
+        {"a compressed text of 1 GiB", withChunks(costlyCompressedTextChunk("zTXt", gib)), true},
+        {"ten compressed texts of 1 GiB", withChunks(costlyCompressedTextChunk("iTXt", gib).repeated(10)), true},
+        {"a compressed text of half the bound",
+         withChunks(costlyCompressedTextChunk("zTXt", std::uint64_t(maxCompanyLogoPngAncillaryBytes) / 2)), false},
+        {"a colour profile declaring 4 GiB", withChunks(costlyProfileChunk(0xFFFFFFFFu)), true},
+    };
 }
 
 }  // namespace veltrion::testing_support

@@ -6,6 +6,7 @@
 //   veltrion_text_overlaps --generated <wires> [--reversed] [--language de] [--shown]
 //   veltrion_text_overlaps --enriched [--reversed] [--language de]
 //   veltrion_text_overlaps --seeded <seed> [--count <n>] [--language de] [--shown]
+//   veltrion_text_overlaps --random <seed> [--count <n>] [--jobs <n>] [--language de] [--shown]
 // With --png <file> the sheet is drawn with every covered text framed, at
 // --scale <s>, only the part --crop x,y,w,h (in the pairs' coordinates)
 // when given. With --pdf <file> a project's drawing package (A3 sheet with title block
@@ -16,18 +17,28 @@
 // with that many cable wires, --enriched takes the benchmarks' 500-wire
 // cable drawing with group sleeves; --reversed seats side B reversed.
 // --seeded builds the small projects of the seeds <seed> to <seed> + n - 1
-// (tests/support/seeded_projects.h) and lists each one's pairs under a
-// line that names the seed, its shape and the language; without
-// --language each is drawn in English and in German. --png and --pdf
-// take a single seeded project (a count of 1), in English unless
-// --language says otherwise.
+// (tests/support/seeded_projects.h), --random the random projects as wide
+// as the model (tests/support/random_projects.h), and lists each sheet's
+// findings under a line that names the seed, its shape and the language
+// (sheets without findings are only counted); without --language each is
+// drawn in English and in German. --jobs <n> lists that many projects at
+// once, on threads of their own; the output is the same, in seed order.
+// A long run can also be split over processes by seed ranges:
+// scripts/list-random-sheets.sh <first> <count> [jobs] does so and adds up
+// their counts. --png and --pdf take a single project (a count of 1), in
+// English unless --language says otherwise.
 // With --dimensions every dimension is listed too, with what each end of
 // its line reaches (an extension line's far end, or the tick), then the
 // dimensions standing more than three lanes off what they measure without
 // an extension line to it and the leaders crossing a dimension.
-// Exits with 0 when nothing is covered, 1 when something is, 2 on errors.
+// A list of seeds ends with the counts: sheets with covered text, the
+// dimensions off what they measure and the leaders across a dimension
+// with the sheets they are on, and the projects that could not be built
+// or drawn. Exits with 0 when nothing is covered, 1 when something is, 2 on
+// errors (a project of a list that could not be built or drawn among them).
 
 #include "support/drawn_dimensions.h"
+#include "support/random_projects.h"
 #include "support/sample_project_container.h"
 #include "support/seeded_projects.h"
 #include "support/text_overlaps.h"
@@ -52,12 +63,20 @@
 #include <QPainter>
 #include <QTextStream>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -90,50 +109,137 @@ std::shared_ptr<const veltrion::ProductionDrawingPainter> drawingStackFor(const 
                  : veltrion::createProjectDrawingPainter(project, request);
 }
 
-// The seeded projects in the given languages, each with its pairs and,
+// What the lister found on one sheet of a project made from a seed.
+struct ListedSheet {
+    QString header;
+    QStringList findings;
+    bool covered = false;
+    qsizetype floating = 0;
+    qsizetype leaders = 0;
+    bool failed = false;
+};
+
+// The sheets of one project, one per language, each with its pairs and,
 // under `dimensions`, the dimensions off what they measure and the leaders
-// crossing one; answers 0 when nothing is covered, 1 when something is.
-int listSeededProjects(std::uint32_t first, int count, const QStringList& languages, bool shown, bool dimensions,
-                       QTextStream& out) {
+// crossing one. A project the generator or the drawing fails on is one
+// failed sheet that says why.
+std::vector<ListedSheet> listProject(const std::function<std::unique_ptr<veltrion::CableProject>()>& build,
+                                     const QString& description,
+                                     const std::vector<std::pair<QString, veltrion::DrawingTextCatalog>>& catalogs,
+                                     bool shown, bool dimensions) {
     using namespace veltrion;
-    int coveredSheets = 0;
-    int sheets = 0;
-    qsizetype floatingCount = 0;
-    qsizetype leaderCount = 0;
-    for (int i = 0; i < count; ++i) {
-        const auto seed = static_cast<std::uint32_t>(first + static_cast<std::uint32_t>(i));
-        const std::unique_ptr<CableProject> project = testing_support::buildSeededProject(seed);
-        for (const QString& language : languages) {
-            const DrawingTextCatalog catalog = DrawingTextCatalog::fromLocalizations(lookupAppLocalizations(language));
+    std::vector<ListedSheet> sheets;
+    std::unique_ptr<CableProject> project;
+    try {
+        project = build();
+    } catch (const std::exception& error) {
+        sheets.push_back({description, {QStringLiteral("the project could not be built: ") + QString::fromUtf8(error.what())},
+                          false, 0, 0, true});
+        return sheets;
+    }
+    for (const auto& [language, catalog] : catalogs) {
+        ListedSheet sheet{description + QStringLiteral(" (") + language + u')', {}, false, 0, 0, false};
+        try {
             const auto stack = drawingStackFor(*project, catalog, shown);
             if (!stack) continue;
-            if (const auto cable = primaryCablePainterOf(stack); cable && cable->recordingError())
-                throw std::runtime_error("the cable drawing of seed " + std::to_string(seed) +
-                                         " failed: " + cable->recordingError()->toStdString());
-            const auto covered = testing_support::drawingOverlaps(testing_support::sheetTextOverlaps(stack));
-            QStringList found;
-            for (const auto& overlap : covered) found << testing_support::describeTextOverlap(overlap);
+            if (const auto cable = primaryCablePainterOf(stack); cable && cable->recordingError()) {
+                sheet.failed = true;
+                sheet.findings << QStringLiteral("the cable drawing failed: ") + *cable->recordingError();
+                sheets.push_back(std::move(sheet));
+                continue;
+            }
+            const testing_support::RecordedSheet recorded = testing_support::recordedSheet(stack);
+            const auto covered =
+                testing_support::drawingOverlaps(testing_support::textOverlaps(recorded.operations, recorded.sheet));
+            for (const auto& overlap : covered) sheet.findings << testing_support::describeTextOverlap(overlap);
+            sheet.covered = !covered.empty();
             if (dimensions) {
-                const testing_support::RecordedSheet recorded = testing_support::recordedSheet(stack);
                 const auto drawn = testing_support::drawnDimensions(recorded.operations);
                 const QStringList floating = testing_support::floatingDimensions(drawn, recorded.operations);
                 const QStringList leaders = testing_support::leadersAcrossDimensions(drawn, recorded.operations);
-                floatingCount += floating.size();
-                leaderCount += leaders.size();
-                found << floating << leaders;
+                sheet.floating = floating.size();
+                sheet.leaders = leaders.size();
+                sheet.findings << floating << leaders;
             }
-            ++sheets;
-            if (!covered.empty()) ++coveredSheets;
-            if (found.empty()) continue;
-            out << testing_support::describeSeededProject(seed) << " (" << language << ")\n";
-            for (const QString& line : found) out << "  " << line << '\n';
+        } catch (const std::exception& error) {
+            sheet.failed = true;
+            sheet.findings << QStringLiteral("the drawing could not be listed: ") + QString::fromUtf8(error.what());
         }
+        sheets.push_back(std::move(sheet));
     }
+    return sheets;
+}
+
+// The projects of the seeds `first` to `first` + `count` - 1 in the given
+// languages, on `jobs` threads (the drawing is made and recorded on any
+// thread), printed in seed order: under a line naming the seed, what its
+// project holds and the language, the findings of each sheet that has
+// some; then the counts. Answers 0 when nothing is covered, 1 when
+// something is, 2 when a project could not be built or drawn.
+int listProjects(std::uint32_t first, int count, const QStringList& languages, bool shown, bool dimensions, int jobs,
+                 const std::function<std::unique_ptr<veltrion::CableProject>(std::uint32_t)>& build,
+                 const std::function<QString(std::uint32_t)>& describe, QTextStream& out) {
+    using namespace veltrion;
+    std::vector<std::pair<QString, DrawingTextCatalog>> catalogs;
+    for (const QString& language : languages)
+        catalogs.emplace_back(language, DrawingTextCatalog::fromLocalizations(lookupAppLocalizations(language)));
+    int sheets = 0;
+    int coveredSheets = 0;
+    int floatingSheets = 0;
+    int leaderSheets = 0;
+    int failedSheets = 0;
+    qsizetype floatingCount = 0;
+    qsizetype leaderCount = 0;
+    const auto print = [&](const std::vector<ListedSheet>& listed) {
+        for (const ListedSheet& sheet : listed) {
+            ++sheets;
+            coveredSheets += sheet.covered ? 1 : 0;
+            floatingSheets += sheet.floating > 0 ? 1 : 0;
+            leaderSheets += sheet.leaders > 0 ? 1 : 0;
+            failedSheets += sheet.failed ? 1 : 0;
+            floatingCount += sheet.floating;
+            leaderCount += sheet.leaders;
+            if (sheet.findings.isEmpty()) continue;
+            out << sheet.header << '\n';
+            for (const QString& line : sheet.findings) out << "  " << line << '\n';
+        }
+        out.flush();
+    };
+    // Each thread takes the next seed; the results are printed in seed
+    // order as soon as those before them are. The threads are the lister's
+    // own, not the worker pool's: the drawing hands its own work to the
+    // pool (measuring wires, releasing what a painter kept), which a pool
+    // busy with whole projects would leave no thread for.
+    std::vector<std::optional<std::vector<ListedSheet>>> results(static_cast<std::size_t>(count));
+    std::atomic<int> next{0};
+    std::mutex printing;
+    std::size_t printed = 0;
+    const auto work = [&] {
+        for (int i = next++; i < count; i = next++) {
+            const auto seed = static_cast<std::uint32_t>(first + static_cast<std::uint32_t>(i));
+            std::vector<ListedSheet> listed =
+                listProject([&] { return build(seed); }, describe(seed), catalogs, shown, dimensions);
+            const std::lock_guard lock(printing);
+            results[static_cast<std::size_t>(i)] = std::move(listed);
+            for (; printed < results.size() && results[printed]; ++printed) {
+                print(*results[printed]);
+                results[printed]->clear();
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int j = 1; j < std::min(jobs, count); ++j) helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers) helper.join();
+
     out << coveredSheets << " of " << sheets << " sheet(s) with covered text\n";
     if (dimensions) {
-        out << floatingCount << " dimension(s) off what they measure without an extension line to it\n";
-        out << leaderCount << " leader(s) across a dimension\n";
+        out << floatingCount << " dimension(s) off what they measure without an extension line to it, on "
+            << floatingSheets << " sheet(s)\n";
+        out << leaderCount << " leader(s) across a dimension, on " << leaderSheets << " sheet(s)\n";
     }
+    if (failedSheets > 0) out << failedSheets << " project sheet(s) not drawn\n";
+    if (failedSheets > 0) return 2;
     return coveredSheets == 0 ? 0 : 1;
 }
 
@@ -149,7 +255,9 @@ int main(int argc, char** argv) {
     QString language;
     int generatedWires = 0;
     std::optional<std::uint32_t> seed;
+    std::optional<std::uint32_t> randomSeed;
     int count = 1;
+    int jobs = 1;
     bool enriched = false;
     bool reversed = false;
     bool shown = false;
@@ -170,9 +278,16 @@ int main(int argc, char** argv) {
             bool number = false;
             seed = arguments[++i].toUInt(&number);
             valid = number;
+        } else if (argument == QStringLiteral("--random") && i + 1 < arguments.size()) {
+            bool number = false;
+            randomSeed = arguments[++i].toUInt(&number);
+            valid = number;
         } else if (argument == QStringLiteral("--count") && i + 1 < arguments.size()) {
             count = arguments[++i].toInt();
             valid = count > 0;
+        } else if (argument == QStringLiteral("--jobs") && i + 1 < arguments.size()) {
+            jobs = arguments[++i].toInt();
+            valid = jobs > 0 && jobs <= 256;
         } else if (argument == QStringLiteral("--enriched")) {
             enriched = true;
         } else if (argument == QStringLiteral("--reversed")) {
@@ -201,22 +316,28 @@ int main(int argc, char** argv) {
             valid = false;
         }
     }
-    const int sources =
-        (path.isEmpty() ? 0 : 1) + (generatedWires > 0 ? 1 : 0) + (enriched ? 1 : 0) + (seed ? 1 : 0);
+    const int sources = (path.isEmpty() ? 0 : 1) + (generatedWires > 0 ? 1 : 0) + (enriched ? 1 : 0) + (seed ? 1 : 0) +
+                        (randomSeed ? 1 : 0);
     const bool pictures = !picture.isEmpty() || !pdf.isEmpty();
-    if (!valid || sources != 1 || (enriched && !pdf.isEmpty()) || (count > 1 && (!seed || pictures))) {
+    const bool seeds = seed || randomSeed;
+    if (!valid || sources != 1 || (enriched && !pdf.isEmpty()) || (count > 1 && (!seeds || pictures))) {
         err << "usage: veltrion_text_overlaps <project file> | --generated <even wire count> | --enriched\n"
-               "       | --seeded <seed> [--count <n>]\n"
+               "       | --seeded <seed> [--count <n>] | --random <seed> [--count <n>] [--jobs <n>]\n"
                "       [--reversed] [--language en|de] [--shown] [--png <file> [--scale <s>] [--crop x,y,w,h]]\n"
                "       [--pdf <file>] [--dimensions]\n";
         return 2;
     }
     using namespace veltrion;
     try {
-        if (seed && (count > 1 || language.isEmpty()) && !pictures) {
+        if (seeds && (count > 1 || language.isEmpty()) && !pictures) {
             const QStringList languages =
                 language.isEmpty() ? QStringList{QStringLiteral("en"), QStringLiteral("de")} : QStringList{language};
-            return listSeededProjects(*seed, count, languages, shown, dimensions, out);
+            if (randomSeed) {
+                return listProjects(*randomSeed, count, languages, shown, dimensions, jobs,
+                                    testing_support::buildRandomProject, testing_support::describeRandomProject, out);
+            }
+            return listProjects(*seed, count, languages, shown, dimensions, jobs, testing_support::buildSeededProject,
+                                testing_support::describeSeededProject, out);
         }
         if (language.isEmpty()) language = QStringLiteral("en");
         const DrawingTextCatalog catalog = DrawingTextCatalog::fromLocalizations(lookupAppLocalizations(language));
@@ -231,6 +352,8 @@ int main(int argc, char** argv) {
                     {.cableWires = static_cast<std::size_t>(generatedWires), .sideBReversed = reversed});
             } else if (seed) {
                 project = testing_support::buildSeededProject(*seed);
+            } else if (randomSeed) {
+                project = testing_support::buildRandomProject(*randomSeed);
             } else {
                 project = VeltProjectFileFormat().readProject(projectBytes(path)).project;
             }

@@ -12,13 +12,11 @@
 #include "widgets/panels/panel_header.h"
 #include "widgets/wrapping_check_box.h"
 
-#include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFuture>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -36,11 +34,6 @@ const QString logoImportContext = QStringLiteral("while importing a company logo
 
 // The checked logo, or the error that refused it.
 using LogoImportOutcome = std::pair<std::optional<CompanyLogo>, std::exception_ptr>;
-
-// The logo scaled into the preview box (its padding off), decoded at the
-// reduced size where the codec can, so a large logo costs the worker and
-// never the UI thread. A null image when the bytes cannot be decoded.
-QImage decodeLogoPreview(const QByteArray& bytes, QSize box) { return readCompanyLogoPreview(bytes, box); }
 
 // Identity equality that does not compare a logo's bytes with themselves:
 // the page hands the same shared bytes on every rebuild, and a logo may be
@@ -305,6 +298,7 @@ void DocumentMetadataPanel::refresh() {
 void DocumentMetadataPanel::refreshLogoPreview() {
     const std::optional<CompanyLogo>& logo = config_.companyIdentity.logo();
     if (!logo) {
+        logoHold_.reset();
         if (!previewBytes_.isNull()) {
             previewBytes_ = QByteArray();
             previewImage_ = QImage();
@@ -314,6 +308,10 @@ void DocumentMetadataPanel::refreshLogoPreview() {
         return;
     }
     const QByteArray bytes = logo->bytes();
+    // The logo's shared image, held while it is configured: the image an
+    // import just decoded, or the one the drawing shows.
+    if (!logoHold_ || !logoHold_->isOf(bytes)) logoHold_ = CompanyLogoImage::of(bytes);
+    if (logoHold_ == importedHold_) importedHold_.reset();
     // Shared bytes are the same logo without comparing 10 MB.
     if (!previewBytes_.isNull() && (bytes.constData() == previewBytes_.constData() || bytes == previewBytes_)) return;
     previewBytes_ = bytes;
@@ -323,12 +321,20 @@ void DocumentMetadataPanel::refreshLogoPreview() {
     const qreal ratio = devicePixelRatioF();
     const QSize box = QSize(panelWidth - 32 - 12, logoPreviewHeight - 12) * ratio;
     const QPointer<DocumentMetadataPanel> self(this);
-    // Always on a later turn of the UI thread's event loop.
-    onPoolWorkFinished(QCoreApplication::instance(), startOnPool([bytes, box] { return decodeLogoPreview(bytes, box); }),
-                       [self, generation, ratio](const QFuture<QImage>& decoded) {
-                           if (self && decoded.resultCount() > 0)
-                               self->showLogoPreview(generation, ratio, decoded.result());
-                       });
+    // Not held by the wait: a logo replaced meanwhile stops its decoding.
+    const std::weak_ptr<const CompanyLogoImage> held = logoHold_;
+    logoHold_->whenDecoded(this, [self, held, generation, ratio, box](const std::shared_ptr<const QImage>& image) {
+        const std::shared_ptr<const CompanyLogoImage> shared = held.lock();
+        if (!self || !shared) return;
+        if (!image) return self->showLogoPreview(generation, ratio, QImage());
+        // Scaled off the UI thread, once per logo and box: the image may
+        // hold 40 megapixels. Always on a later turn of the event loop.
+        onPoolWorkFinished(self.data(), startOnPool([shared, box] { return shared->preview(box); }),
+                           [self, generation, ratio](const QFuture<QImage>& preview) {
+                               if (self && preview.resultCount() > 0)
+                                   self->showLogoPreview(generation, ratio, preview.result());
+                           });
+    });
 }
 
 void DocumentMetadataPanel::showLogoPreview(int generation, qreal ratio, const QImage& image) {
@@ -348,7 +354,8 @@ void DocumentMetadataPanel::showLogoPreview(int generation, qreal ratio, const Q
 void DocumentMetadataPanel::deliverLogoImport(const QPointer<DocumentMetadataPanel>& self,
                                               const DocumentMetadataPanelConfig& config,
                                               const std::function<void(std::exception_ptr)>& report,
-                                              const std::pair<std::optional<CompanyLogo>, std::exception_ptr>& outcome) {
+                                              const std::pair<std::optional<CompanyLogo>, std::exception_ptr>& outcome,
+                                              const std::shared_ptr<const CompanyLogoImage>& chosen) {
     QString message;
     std::optional<CompanyLogo> logo;
     try {
@@ -360,6 +367,9 @@ void DocumentMetadataPanel::deliverLogoImport(const QPointer<DocumentMetadataPan
         report(std::current_exception());
         message = companyLogoImportMessage(CompanyLogoImportError::unreadable);
     }
+    // The chosen file's image, which the import's check may have decoded,
+    // is held until the panel is handed the logo.
+    if (logo && self) self->importedHold_ = chosen;
     if (logo) {
         // The identity of now, not of when the import started: the name may
         // have been typed meanwhile, and another project may have been
@@ -409,6 +419,8 @@ void DocumentMetadataPanel::chooseLogo() {
         if (!self) return;
         if (!file) return self->finishLogoImport(QString());
         const std::shared_ptr<const CompanyLogoImporter> importer = config.logoImporter;
+        // Held through the check, which decodes a small logo whole into it.
+        const std::shared_ptr<const CompanyLogoImage> chosen = CompanyLogoImage::of(file->bytes);
         // The worker hands its error over as a value. The outcome comes back
         // on the UI thread, and always on a later turn of its event loop,
         // even when the worker was done at once.
@@ -420,8 +432,8 @@ void DocumentMetadataPanel::chooseLogo() {
                                    return {std::nullopt, std::current_exception()};
                                }
                            }),
-                           [self, config, report](const QFuture<LogoImportOutcome>& outcome) {
-                               deliverLogoImport(self, config, report, outcome.result());
+                           [self, config, report, chosen](const QFuture<LogoImportOutcome>& outcome) {
+                               deliverLogoImport(self, config, report, outcome.result(), chosen);
                            });
     };
     try {

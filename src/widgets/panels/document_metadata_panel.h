@@ -27,6 +27,7 @@ class QPushButton;
 
 namespace veltrion {
 
+class CompanyLogoImage;
 class CompanyLogoImporter;
 
 // What the main page hands the document metadata panel on every build.
@@ -103,7 +104,8 @@ private:
     // panel may be gone by then.
     static void deliverLogoImport(const QPointer<DocumentMetadataPanel>& self, const DocumentMetadataPanelConfig& config,
                                   const std::function<void(std::exception_ptr)>& report,
-                                  const std::pair<std::optional<CompanyLogo>, std::exception_ptr>& outcome);
+                                  const std::pair<std::optional<CompanyLogo>, std::exception_ptr>& outcome,
+                                  const std::shared_ptr<const CompanyLogoImage>& chosen);
     void finishLogoImport(const QString& message);
     // The captioned field of a metadata text, its key "document-" + field key.
     QWidget* addMetadataField(const QString& english, const QString& german, const QString& fieldKey,
@@ -133,8 +135,14 @@ private:
     QLabel* unitsLabel_ = nullptr;
     QLabel* unitsValue_ = nullptr;
 
-    // The preview is decoded once per logo, keyed by its bytes; a result
-    // for other bytes than the configured ones is dropped.
+    // The configured logo's shared image (company_logo_image_decoder.h),
+    // held while it is configured. The preview is made from it once per
+    // logo, keyed by its bytes; a result for other bytes than the
+    // configured ones is dropped.
+    std::shared_ptr<const CompanyLogoImage> logoHold_;
+    // The image of a logo just imported (the import's check decodes a
+    // small one whole), held until the panel is handed that logo.
+    std::shared_ptr<const CompanyLogoImage> importedHold_;
     QByteArray previewBytes_;
     QImage previewImage_;
     int previewGeneration_ = 0;

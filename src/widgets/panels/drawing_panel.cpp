@@ -303,15 +303,20 @@ bool DrawingPanel::synchronizeLogo() {
     lastLogo_ = logo;
     const std::uint64_t generation = ++logoGeneration_;
     if (!logo) {
+        // A decoding of the logo before stops unless another view holds it.
+        logoHold_.reset();
         logoImage_.reset();
         return true;
     }
-    decodeCompanyLogoImageAsync(logo->bytes(), this, [this, generation](std::optional<QImage> image) {
+    // The new logo is held before the old one is let go: the same bytes
+    // keep their image.
+    logoHold_ = CompanyLogoImage::of(logo->bytes());
+    logoHold_->whenDecoded(this, [this, generation](std::shared_ptr<const QImage> image) {
         // A result whose logo has been replaced since is dropped here.
         if (generation != logoGeneration_) return;
         // A failed decoding leaves no logo; with none before, nothing changes.
         if (!image && !logoImage_) return;
-        logoImage_ = image ? std::make_shared<const QImage>(std::move(*image)) : nullptr;
+        logoImage_ = std::move(image);
         build();
     });
     return false;

@@ -41,6 +41,7 @@ namespace veltrion {
 class CableCrossSectionPainter;
 class CablePainter;
 class CableProject;
+class CompanyLogoImage;
 class PanZoomViewer;
 class ProductionDrawingPainter;
 class BusyIndicator;
@@ -320,8 +321,10 @@ private:
     std::optional<QString> buildFailure_;
     mutable std::optional<QString> paintFailure_;
 
-    // Logo.
+    // Logo: the project's, held decoded (shared with the other views that
+    // show it) while the project holds it.
     std::optional<CompanyLogo> lastLogo_;
+    std::shared_ptr<const CompanyLogoImage> logoHold_;
     std::shared_ptr<const QImage> logoImage_;
     std::uint64_t logoGeneration_ = 0;
 

@@ -1,5 +1,6 @@
 #include "widgets/panels/document_metadata_panel.h"
 
+#include "import/company_logo_image_decoder.h"
 #include "import/company_logo_importer.h"
 #include "models/cable_project.h"
 #include "pages/document_edits.h"
@@ -344,8 +345,18 @@ TEST_F(DocumentMetadataPanelTest, LateResultJoinsTheIdentityOfItsArrival) {
 TEST_F(DocumentMetadataPanelTest, PreviewIsDecodedOncePerLogoAndEmptyWhenUndecodable) {
     pickFile(pngBytes(400, 100));
     QSignalSpy previews(panel.get(), &DocumentMetadataPanel::logoPreviewFinished);
-    importLogo("choose-company-logo");
+    const int decodings = companyLogoDecodingCount();
+    QSignalSpy finished(panel.get(), &DocumentMetadataPanel::logoImportFinished);
+    button("choose-company-logo")->click();
+    ASSERT_TRUE(finished.count() == 1 || finished.wait(10000));
+    // Handed the logo on a later turn, as the page's rebuild hands it, once
+    // the import's own work is gone.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    sync();
     ASSERT_TRUE(previews.count() == 1 || previews.wait(10000));
+    // The import's check decoded the small logo whole; the preview is made
+    // from that image.
+    EXPECT_EQ(companyLogoDecodingCount() - decodings, 1);
     ASSERT_FALSE(panel->logoPreview().isNull());
     EXPECT_LE(panel->logoPreview().height(), DocumentMetadataPanel::logoPreviewHeight * panel->devicePixelRatioF());
     for (int round = 0; round < 5; ++round) {

@@ -726,9 +726,10 @@ TEST_F(DrawingPanelTest, TheLogoIsDecodedOffTheUiThreadAndOnlyTheLastOneCounts) 
     broken.truncate(30);
     project->companyIdentity = identityWithLogo(broken);
     panel.setConfig(makeConfig(), true);
-    const int builds = panel.buildCount();
-    QTRY_VERIFY(panel.buildCount() > builds);
-    EXPECT_EQ(panel.logoImage(), nullptr);
+    // The edit's own drawing may come first; the failed decoding drops the
+    // logo and draws again.
+    QTRY_VERIFY(panel.logoImage() == nullptr);
+    waitForDrawing(panel);
     EXPECT_EQ(panel.failureText(), std::nullopt);
 }
 
