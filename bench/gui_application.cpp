@@ -1,16 +1,20 @@
 #include "gui_application.h"
 
 #include "rendering/drawing_fonts.h"
-#include "utils/heap_memory.h"
+#include "utils/heap_thresholds.h"
 
 #include <QApplication>
 
 namespace veltrion::bench {
 
+namespace {
+
+// As the program does, before main() and so before any thread runs.
+[[maybe_unused]] const bool heapThresholdsSettled = (settleHeapThresholds(), true);
+
+}  // namespace
+
 void ensureGuiApplication() {
-    // As the application does at start.
-    static const bool settled = (settleHeapThresholds(), true);
-    (void)settled;
     static int argc = 1;
     static char name[] = "veltrion_bench";
     static char* argv[] = {name, nullptr};
@@ -26,8 +30,6 @@ void ensureGuiApplication() {
 }
 
 bool ensureWidgetApplication() {
-    static const bool settled = (settleHeapThresholds(), true);
-    (void)settled;
     static int argc = 1;
     static char name[] = "veltrion_bench";
     static char* argv[] = {name, nullptr};

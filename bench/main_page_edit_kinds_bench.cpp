@@ -12,7 +12,27 @@
 // (counter "wrong_px", expected 0). Besides wall time and CPU summed over
 // every thread, "ui_ms" is the mean and "ui_max_ms" the longest time the
 // UI thread spent before it was free again after the edit (the page's
-// update, the panels and the drawing panel's build).
+// update, the panels and the drawing panel's build, over the turns of the
+// event loop they take). After measuring, a few more edits are taken turn
+// by turn, as the event loop runs them, the time between turns spent
+// waiting for the worker: "turn_max_ms" is the longest turn of the UI
+// thread from the edit until its drawing is painted (the edit's own turn,
+// the page's rebuild with the panels and the drawing's inputs, the
+// drawing taken over, the paint), which is how long a click or a key
+// waits at most; "edit_turn_ms", "rebuild_turn_ms", "later_turn_ms" and
+// "paint_ms" are the longest of each kind.
+//
+// What stays on the UI thread, which owns the project (two cores, at 2,000
+// wires; at 500 about a quarter): the edit itself with the unsaved-changes
+// check of the parts it changed (up to some 5 ms); on the next turn the
+// page's rebuild, 5 to 8 ms (the panels' values, the copy of what the
+// drawing needs of the project, about 1 ms, and the start of its build,
+// which waits up to 4 ms for a worker only when the last build was that
+// quick), and after a section change the mapping of the project to its
+// file's values for the state a failing change is undone to, 6 to 9 ms
+// (its text, three times that, is written on a worker); then the drawing
+// taken over and painted, a blit of about 1 ms. The longest turn measured
+// so: 12.5 ms at 500 wires, 22.5 ms at 2,000.
 //
 // Widgets need a widget application: run these on their own
 // (--benchmark_filter=MainPageEditKinds).
@@ -50,6 +70,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -286,6 +307,43 @@ void BM_MainPageEditKinds(benchmark::State& state) {
     }
     state.counters["ui_ms"] = uiTotal / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["ui_max_ms"] = uiMax;
+
+    // Turn by turn: the edit as a field's callback runs it, then each turn
+    // of the event loop on its own until the drawing is in place, then its
+    // paint.
+    const auto timed = [](const std::function<void()>& work) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        return double(clock.nsecsElapsed()) / 1e6;
+    };
+    double editTurn = 0;
+    double rebuildTurn = 0;
+    double laterTurn = 0;
+    double paint = 0;
+    constexpr int turnEdits = 4;
+    for (int edit = 0; edit < turnEdits; ++edit) {
+        second = !second;
+        bool applied = false;
+        editTurn = std::max(editTurn, timed([&] { applied = applyEdit(page, kind, second); }));
+        if (!applied) return state.SkipWithError("the edit was refused");
+        // The rebuild the edit scheduled, with whatever it runs on the same
+        // turn (events posted before it).
+        rebuildTurn = std::max(rebuildTurn, timed([] { QCoreApplication::processEvents(); }));
+        QElapsedTimer patience;
+        patience.start();
+        while ((drawing.drawingPending() || patience.elapsed() < 2) && patience.elapsed() < 60000) {
+            laterTurn = std::max(laterTurn, timed([] { QCoreApplication::processEvents(); }));
+            // Waiting for the worker is not a turn of the UI thread.
+            QThread::usleep(100);
+        }
+        paint = std::max(paint, timed([&] { drawing.canvas().repaint(); }));
+    }
+    state.counters["edit_turn_ms"] = editTurn;
+    state.counters["rebuild_turn_ms"] = rebuildTurn;
+    state.counters["later_turn_ms"] = laterTurn;
+    state.counters["paint_ms"] = paint;
+    state.counters["turn_max_ms"] = std::max({editTurn, rebuildTurn, laterTurn, paint});
     if (drawing.failureText()) state.SkipWithError("the drawing failed");
 }
 BENCHMARK(BM_MainPageEditKinds)

@@ -41,6 +41,6 @@ run veltrion_drawing_tests 'CableRasterReplayTest.*:CableRasterDerivationTest.*:
 run veltrion_documents_tests \
     'ProfessionalDrawingPdfRendererTest.*:PdfExportSettingsDialogTest.*:PngExportSettingsDialogTest.*:CompanyLogo*'
 run veltrion_ui_tests \
-    'MainPageFileSessionTest.*:MainPageExportsTest.*:DrawingPanelTest.*:DocumentMetadataPanelTest.*:WindowPaintWhileWorkersBusyTest.*'
+    'MainPageFileSessionTest.*:MainPageExportsTest.*:MainPageUnsavedChangesTest.*:DrawingPanelTest.*:DocumentMetadataPanelTest.*:WindowPaintWhileWorkersBusyTest.*'
 run veltrion_ui_tests 'DrawingBuildOrchestratorTest.*:DrawingSharpFramesTest.*'
 echo "ThreadSanitizer reported nothing."

@@ -6,7 +6,6 @@
 #include "pages/main_page_controller.h"
 #include "pages/main_page_view.h"
 #include "preferences/json_file_preference_store.h"
-#include "utils/heap_memory.h"
 #include "utils/worker_pools.h"
 #include "widgets/app_theme.h"
 
@@ -47,8 +46,6 @@ void handleSystemMessage(MyAppState& root, const QByteArray& message, const Plat
 AppRuntime* AppRuntime::start(const VeltrionHostInterface& host) {
     auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!application) return nullptr;
-    // Before the first project's drawings are made.
-    settleHeapThresholds();
     applyAppTheme(*application);
 
     // Settled before anything is shown or any preference is read.

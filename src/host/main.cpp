@@ -7,6 +7,7 @@
 #include "host/display_check.h"
 #include "host/engine_window.h"
 #include "host/host_platform.h"
+#include "utils/heap_thresholds.h"
 #include "veltrion_version.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@
 using namespace veltrion::host;
 
 int main(int argc, char** argv) {
+    // Before any thread runs: the application object starts some.
+    veltrion::settleHeapThresholds();
     const std::unique_ptr<HostPlatform> platform = createHostPlatform();
     platform->prepareConsole();
 

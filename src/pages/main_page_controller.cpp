@@ -17,6 +17,7 @@
 #include "project_io/v7/project_file_mapper_v7.h"
 #include "project_io/v7/project_file_v7.h"
 #include "utils/errors.h"
+#include "utils/pool_hand_over.h"
 #include "widgets/fixed_text.h"
 #include "widgets/panels/drawing_view_controller.h"
 #include "widgets/panels/editor_section.h"
@@ -151,6 +152,7 @@ void MainPageController::update(const std::function<void()>& function, MainPageC
         }
     };
     ++updateDepth_;
+    ++updates_;
     pendingChanges_ |= changes;
     Finish finish{*this};
     function();
@@ -290,20 +292,15 @@ void MainPageController::updateWrittenSections(
             }
             sectionsSinceSnapshot_ = true;
             // The project as it is now is what the next change is undone
-            // to. Taking it costs as much as a whole comparison: it is taken
-            // once the event loop is idle, after the edit has been shown,
-            // so that a keystroke is not held up by it. Just the snapshot:
-            // the dirty flag stays with the sections compared above.
-            QTimer::singleShot(0, this, [this] {
-                if (!sectionsSinceSnapshot_ || updateDepth_ > 0) return;
-                try {
-                    currentSnapshot_ = captureProjectSnapshot();
-                    fieldsSinceSnapshot_.clear();
-                    sectionsSinceSnapshot_ = false;
-                } catch (...) {
-                    // The next change takes it itself and reports why not.
-                }
-            });
+            // to. Taking it costs as much as a whole comparison: it is
+            // mapped on the next turn of the event loop, after the edit has
+            // been shown, so that a keystroke is not held up by it, and its
+            // text written on a worker (at 2,000 wires the mapping takes
+            // some 7 ms, the text three times that). Taken only while
+            // nothing changed meanwhile; a change before that takes it
+            // itself. Just the snapshot: the dirty flag stays with the
+            // sections compared above.
+            QTimer::singleShot(0, this, [this] { takeSnapshotOffTheUiThread(); });
             // A section outside those named is not judged here.
             const bool named = std::all_of(written.begin(), written.end(), [&](const ProjectField& section) {
                 return std::find(sections.begin(), sections.end(), section) != sections.end();
@@ -320,6 +317,32 @@ void MainPageController::updateWrittenSections(
                 refreshDirtyState();
         },
         MainPageChange::project | MainPageChange::viewState);
+}
+
+void MainPageController::takeSnapshotOffTheUiThread() {
+    if (!sectionsSinceSnapshot_ || updateDepth_ > 0) return;
+    std::shared_ptr<const ProjectFileBundleV7> mapped;
+    try {
+        mapped = std::make_shared<const ProjectFileBundleV7>(ProjectFileMapperV7::toFile(*project_));
+    } catch (...) {
+        // The next change takes it itself and reports why not.
+        return;
+    }
+    const std::uint64_t mappedAt = updates_;
+    // The mapped file is a value of its own: the project may change meanwhile.
+    QFuture<ProjectPersistenceSnapshot> written = startOnPool([mapped = std::move(mapped)] {
+        return ProjectPersistenceSnapshot::fromManifestUtf8(mapped->file().encodeUtf8(), mapped->assets());
+    });
+    onPoolWorkFinished(this, written, [this, mappedAt](const QFuture<ProjectPersistenceSnapshot>& future) {
+        if (mappedAt != updates_ || !sectionsSinceSnapshot_ || updateDepth_ > 0) return;
+        try {
+            currentSnapshot_ = future.result();
+            fieldsSinceSnapshot_.clear();
+            sectionsSinceSnapshot_ = false;
+        } catch (...) {
+            // As above.
+        }
+    });
 }
 
 void MainPageController::updateEditState(const std::function<void()>& change) {

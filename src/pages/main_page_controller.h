@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <exception>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -279,6 +280,10 @@ private:
     // Dirty check of refreshDirtyState; keeps the snapshot it took as the
     // state the next change starts from.
     void compareWithCleanSnapshot();
+    // After a section change: the project mapped to its file here, its text
+    // written on a worker and kept as the state the next change starts
+    // from, unless the project changed meanwhile.
+    void takeSnapshotOffTheUiThread();
     // Puts the project back to the state of the snapshot.
     void restoreProject(const ProjectPersistenceSnapshot& snapshot);
     void decideExit();
@@ -319,6 +324,9 @@ private:
     // Whether a section changed since that check: the snapshot then no
     // longer tells the state before the next change.
     bool sectionsSinceSnapshot_ = false;
+    // Raised by every update: a snapshot finished on a worker is taken only
+    // when nothing changed since it was mapped.
+    std::uint64_t updates_ = 0;
     UnsavedChangeTracker unsavedChanges_;
 
     bool started_ = false;

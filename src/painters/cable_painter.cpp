@@ -654,6 +654,8 @@ struct KeptGroupGeometry : CableGroupGeometry {
     // What the twisted paths were prepared from, group by group.
     std::shared_ptr<const TwistedGroupPreparations> twisted;
     std::shared_ptr<const GroupBasePaths> basePaths;
+    // The wire shapes the sleeves' labels were found from, if they were.
+    std::shared_ptr<const WireShapes> sleeveShapes;
     struct LabelsSlot {
         std::mutex mutex;
         std::shared_ptr<const KeptGroupLabels> labels;
@@ -1202,7 +1204,9 @@ std::vector<QRectF> sleeveLabelRectsBeforeWires(const CablePainterValues& v, QSi
                                                 const std::vector<double>& laneYs, const QRectF& jacketRect,
                                                 const std::vector<PreparedConnectorAssembly>& assemblies,
                                                 std::shared_ptr<const PreparedTwistedPathReplacements> replacements,
-                                                const std::vector<PreparedWireGroupShield>& groupShields) {
+                                                const std::vector<PreparedWireGroupShield>& groupShields,
+                                                std::shared_ptr<const WireShapes> earlier,
+                                                std::shared_ptr<const WireShapes>* made) {
     std::vector<PreparedConnector> connectors;
     connectors.reserve(assemblies.size());
     for (const PreparedConnectorAssembly& assembly : assemblies) connectors.push_back(assembly.housing);
@@ -1224,8 +1228,11 @@ std::vector<QRectF> sleeveLabelRectsBeforeWires(const CablePainterValues& v, QSi
     inputs.splices = v.electricalSplices;
     inputs.jacketLeft = jacketRect.left();
     inputs.jacketRight = jacketRect.right();
-    const WirePainter painter(std::move(inputs));
-    return painter.sleeveLabelRects(size, laneYs);
+    WirePainter painter(std::move(inputs));
+    // The lead-ins the pass before an edit made where their entries are the
+    // same (crossing ones are costly to route).
+    painter.shareShapesOf(std::move(earlier));
+    return painter.sleeveLabelRects(size, laneYs, made);
 }
 
 // Whether a name placed beside its group lies over one of the rectangles.
@@ -1326,11 +1333,13 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
     };
     std::vector<WireGroupVisualLayout> groupLayouts = layOut();
     std::vector<PreparedWireGroupShield> groupShields = shieldsOf(groupLayouts);
+    std::shared_ptr<const WireShapes> sleeveShapes;
     if (hasLabelledWireSleeves(v) && std::any_of(groupLayouts.begin(), groupLayouts.end(), [](const auto& layout) {
             return layout.nameBesideGroup;
         })) {
         const std::vector<QRectF> sleeveLabels =
-            sleeveLabelRectsBeforeWires(v, size, laneYs, jacketRect, assemblies, replacements, groupShields);
+            sleeveLabelRectsBeforeWires(v, size, laneYs, jacketRect, assemblies, replacements, groupShields,
+                                        previous ? previous->sleeveShapes : nullptr, &sleeveShapes);
         if (besideNameMeetsAny(groupLayouts, sleeveLabels)) {
             for (const QRectF& rect : sleeveLabels) {
                 QPainterPath path;
@@ -1351,6 +1360,7 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
     kept->nameObstacles = std::move(nameObstacles);
     kept->twisted = std::move(twisted);
     kept->basePaths = std::move(base);
+    kept->sleeveShapes = std::move(sleeveShapes);
     if (layoutsKept) kept->labels = previous->labels;
     return kept;
 }

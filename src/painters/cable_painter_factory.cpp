@@ -18,7 +18,6 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
-#include <type_traits>
 #include <unordered_set>
 
 namespace veltrion {
@@ -48,18 +47,6 @@ double enabledExposure(const CableEnd& end) {
 
 // How often a cable is laid out again clear of the routes above it.
 constexpr int kCableRelayoutsForRoutes = 2;
-
-// `layer` taking over what the painters before it prepared.
-template <typename Layer, typename Earlier>
-void takeOverFrom(const Layer& layer, const std::vector<std::shared_ptr<const Earlier>>& earlier) {
-    for (const std::shared_ptr<const Earlier>& previous : earlier) {
-        if (!previous) continue;
-        if constexpr (std::is_same_v<Layer, CablePainter>)
-            layer.reusePreparedPartsOf(*previous);
-        else
-            layer.reuseLayerOf(*previous);
-    }
-}
 
 // Exactly equal (QRectF's own comparison is fuzzy).
 bool sameRectangle(const QRectF& x, const QRectF& y) {
@@ -247,10 +234,7 @@ std::shared_ptr<const ProductionDrawingPainter> createProjectDrawingPainter(cons
         values.showDimensionLabels = request.showDimensionLabels;
         values.showStripTinningLengths = request.showStripTinningLengths;
         values.wireLabelMode = request.wireLabelMode;
-        // The captured copies are shared, not copied again.
-        auto made = std::make_shared<CablePainter>(std::move(values), CablePainter::UnwrittenModelCopies{});
-        takeOverFrom(*made, request.previousCables);
-        cableLayer = std::move(made);
+        cableLayer = succeedingCableLayer(std::move(values), request.predecessors);
     }
 
     std::shared_ptr<const ProductionDrawingPainter> layer = cableLayer;
@@ -266,8 +250,8 @@ std::shared_ptr<const ProductionDrawingPainter> createProjectDrawingPainter(cons
                                                      .attachedB = wire.attachedB,
                                                  }));
         }
-        auto projectLayer = std::make_shared<ProjectDrawingPainter>(cableLayer, inputs.connectors, prepared);
-        takeOverFrom(*projectLayer, request.previousLayers);
+        std::shared_ptr<const ProjectDrawingPainter> projectLayer =
+            succeedingProjectLayer(cableLayer, inputs.connectors, prepared, request.predecessors);
         // Routes that rise into the cable-end connectors cross the cable's
         // dimensions: the cable is laid out again clear of them. Where that
         // moves the cable's bounds, and with them the wires and routes below,
@@ -288,13 +272,8 @@ std::shared_ptr<const ProductionDrawingPainter> createProjectDrawingPainter(cons
             if (!grown) break;
             CablePainterValues values = cableLayer->values();
             values.laterLayerObstacles = std::move(obstacles);
-            auto relaidOut = std::make_shared<CablePainter>(std::move(values), CablePainter::UnwrittenModelCopies{});
-            // The layout before this one is the latest to take over from.
-            takeOverFrom(*relaidOut, request.previousCables);
-            relaidOut->reusePreparedPartsOf(*cableLayer);
-            cableLayer = std::move(relaidOut);
-            projectLayer = std::make_shared<ProjectDrawingPainter>(cableLayer, inputs.connectors, prepared);
-            takeOverFrom(*projectLayer, request.previousLayers);
+            cableLayer = succeedingCableLayer(std::move(values), request.predecessors, cableLayer.get());
+            projectLayer = succeedingProjectLayer(cableLayer, inputs.connectors, prepared, request.predecessors);
         }
         layer = projectLayer;
     }

@@ -14,6 +14,7 @@
 #include "painters/cable_cross_section_painter.h"
 #include "painters/cable_painter.h"
 #include "painters/drawing_note_painter.h"
+#include "painters/drawing_succession.h"
 #include "rendering/production_drawing_painter.h"
 #include "utils/length_display_formatter.h"
 #include "utils/wire_gauge_display_formatter.h"
@@ -71,11 +72,10 @@ struct ProjectDrawingRequest {
     // The notes shown while one is dragged; also the note layer's repaint
     // notifier.
     std::shared_ptr<DrawingNotePreviewNotifier> drawingNotePreview = {};
-    // Drawings made before of the same project (any may be null): each new
-    // layer takes over what they prepared of the parts whose inputs are
-    // equal as soon as it is made, before anything of it is laid out.
-    std::vector<std::shared_ptr<const CablePainter>> previousCables = {};
-    std::vector<std::shared_ptr<const ProjectDrawingPainter>> previousLayers = {};
+    // Drawings made before of the same project: each new layer takes over
+    // what they prepared of the parts whose inputs are equal as soon as it
+    // is made, before anything of it is laid out (drawing_succession.h).
+    DrawingPredecessors predecessors = {};
 };
 
 // What the drawing of a project is made from, copied out of the project

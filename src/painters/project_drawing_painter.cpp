@@ -1,5 +1,6 @@
 #include "painters/project_drawing_painter.h"
 
+#include "painters/deferred_release.h"
 #include "rendering/raster_device.h"
 #include "painters/part_geometry.h"
 #include "painters/production_viewport_transform.h"
@@ -34,10 +35,26 @@ QString endpointKey(const ConductorEndpointReference& endpoint) {
 ProjectDrawingPainter::ProjectDrawingPainter(std::shared_ptr<const CablePainter> cablePainter,
                                              std::vector<Connector> connectors,
                                              const std::vector<PreparedSingleWire>& singleWires)
-    : cablePainter_(std::move(cablePainter)), connectors_(std::move(connectors)), singleWires_(singleWires) {}
+    : cablePainter_(std::move(cablePainter)),
+      connectors_(std::move(connectors)),
+      singleWires_(singleWires),
+      state_(std::make_unique<State>()) {}
+
+ProjectDrawingPainter::~ProjectDrawingPainter() {
+    // Nobody else can reach the painter now; what a successor shares (the
+    // kept layer) lives on with it.
+    struct Released {
+        std::shared_ptr<const CablePainter> cable;
+        std::vector<Connector> connectors;
+        std::vector<PreparedSingleWire> singleWires;
+        std::unique_ptr<State> state;
+    };
+    releaseLater(std::make_shared<const Released>(
+        Released{std::move(cablePainter_), std::move(connectors_), std::move(singleWires_), std::move(state_)}));
+}
 
 const ProjectDrawingPainter::Composition& ProjectDrawingPainter::composition() const {
-    std::call_once(compositionOnce_, [this] {
+    std::call_once(state_->compositionOnce, [this] {
         Composition composition;
         place(composition);
         prepareSharedConnectorComposition(composition);
@@ -66,9 +83,9 @@ const ProjectDrawingPainter::Composition& ProjectDrawingPainter::composition() c
         for (const auto& visual : composition.connectorVisuals)
             bounds = bounds ? rectUnion(*bounds, visual.assembly->bounds) : visual.assembly->bounds;
         composition.bounds = bounds.value_or(QRectF());
-        composition_ = std::make_shared<const Composition>(std::move(composition));
+        state_->composition = std::make_shared<const Composition>(std::move(composition));
     });
-    return *composition_;
+    return *state_->composition;
 }
 
 void ProjectDrawingPainter::place(Composition& composition) const {
@@ -474,6 +491,13 @@ struct ProjectDrawingPainter::KeptLayer {
     // Whether `raster` was ever made from `earlierRaster`.
     bool derived = false;
 
+    // The layer a painter keeps after what its predecessor kept: that very
+    // layer when both place their pieces alike, else a new one that records
+    // only the pieces that differ and makes its pixels from the earlier
+    // ones where it can.
+    static std::shared_ptr<KeptLayer> succeeding(const std::shared_ptr<KeptLayer>& inherited,
+                                                 const std::shared_ptr<const Composition>& composition);
+
     bool placesAlike(const Composition& other) const {
         const Composition& own = *composition;
         return &own == &other ||
@@ -485,29 +509,67 @@ struct ProjectDrawingPainter::KeptLayer {
     }
 };
 
+std::shared_ptr<ProjectDrawingPainter::KeptLayer> ProjectDrawingPainter::KeptLayer::succeeding(
+    const std::shared_ptr<KeptLayer>& inherited, const std::shared_ptr<const Composition>& composition) {
+    if (inherited && inherited->placesAlike(*composition)) return inherited;
+    auto made = std::make_shared<KeptLayer>();
+    made->composition = composition;
+    if (!inherited) return made;
+    KeptLayer& before = *inherited;
+    std::lock_guard lock(before.mutex);
+    if (before.operations && before.state) {
+        made->earlier = EarlierLayer{before.composition, *before.state, before.operations};
+        if (before.raster) {
+            made->earlierRaster = before.raster;
+            made->changed.emplace();
+            made->earlierAsked = before.raster->view;
+        } else {
+            // It painted from pixels kept before it, never making its own.
+            if (before.earlierRaster && before.changed) {
+                made->earlierRaster = before.earlierRaster;
+                made->changed = before.changed;
+            }
+            made->earlierAsked = before.lastAsked;
+            if (!made->earlierAsked && before.earlierRaster) made->earlierAsked = before.earlierRaster->view;
+        }
+    } else {
+        // Never painted: what it took over is handed on.
+        made->earlier = before.earlier;
+        made->earlierRaster = before.earlierRaster;
+        made->changed = before.changed;
+        made->earlierAsked = before.earlierAsked;
+    }
+    return made;
+}
+
 void ProjectDrawingPainter::reuseLayerOf(const ProjectDrawingPainter& previous) const {
     if (&previous == this) return;
     std::shared_ptr<KeptLayer> kept;
     {
-        std::lock_guard lock(previous.layerMutex_);
-        kept = previous.layer_ ? previous.layer_ : previous.inheritedLayer_;
+        std::lock_guard lock(previous.state_->layerMutex);
+        kept = previous.state_->layer ? previous.state_->layer : previous.state_->inheritedLayer;
     }
     if (!kept) return;
-    std::lock_guard lock(layerMutex_);
-    if (!layer_) inheritedLayer_ = std::move(kept);
+    std::lock_guard lock(state_->layerMutex);
+    if (!state_->layer) state_->inheritedLayer = std::move(kept);
+}
+
+void ProjectDrawingPainter::keepPixelsOfEveryView() const {
+    std::lock_guard lock(state_->layerMutex);
+    state_->keepEveryView = true;
 }
 
 bool ProjectDrawingPainter::reusedLayer() const {
-    std::lock_guard lock(layerMutex_);
-    return reusedLayer_;
+    std::lock_guard lock(state_->layerMutex);
+    return state_->reusedLayer;
 }
 
 std::optional<std::size_t> ProjectDrawingPainter::piecesRecorded() const {
     std::shared_ptr<KeptLayer> layer;
     {
-        std::lock_guard lock(layerMutex_);
-        if (reusedLayer_) return 0;
-        layer = layer_;
+        std::lock_guard lock(state_->layerMutex);
+        if (state_->reusedLayer) return 0;
+        layer = state_->layer;
     }
     if (!layer) return std::nullopt;
     std::lock_guard lock(layer->mutex);
@@ -518,8 +580,8 @@ std::optional<std::size_t> ProjectDrawingPainter::piecesRecorded() const {
 bool ProjectDrawingPainter::derivedKeptPixels() const {
     std::shared_ptr<KeptLayer> layer;
     {
-        std::lock_guard lock(layerMutex_);
-        layer = layer_;
+        std::lock_guard lock(state_->layerMutex);
+        layer = state_->layer;
     }
     if (!layer) return false;
     std::lock_guard lock(layer->mutex);
@@ -619,45 +681,13 @@ bool ProjectDrawingPainter::paintKeptLayer(QPainter& canvas) const {
     if (!raster || canvas.hasClipping() || dpi <= 0 || device->logicalDpiY() != dpi) return false;
     std::shared_ptr<KeptLayer> layer;
     {
-        std::lock_guard lock(layerMutex_);
-        if (!layer_) {
-            reusedLayer_ = inheritedLayer_ && inheritedLayer_->placesAlike(*composition_);
-            if (reusedLayer_) {
-                layer_ = inheritedLayer_;
-            } else {
-                layer_ = std::make_shared<KeptLayer>();
-                layer_->composition = composition_;
-                if (inheritedLayer_) {
-                    std::lock_guard inherited(inheritedLayer_->mutex);
-                    if (inheritedLayer_->operations && inheritedLayer_->state) {
-                        layer_->earlier = EarlierLayer{inheritedLayer_->composition, *inheritedLayer_->state,
-                                                       inheritedLayer_->operations};
-                        if (inheritedLayer_->raster) {
-                            layer_->earlierRaster = inheritedLayer_->raster;
-                            layer_->changed.emplace();
-                            layer_->earlierAsked = inheritedLayer_->raster->view;
-                        } else {
-                            // It painted from pixels kept before it, never
-                            // making its own.
-                            if (inheritedLayer_->earlierRaster && inheritedLayer_->changed) {
-                                layer_->earlierRaster = inheritedLayer_->earlierRaster;
-                                layer_->changed = inheritedLayer_->changed;
-                            }
-                            layer_->earlierAsked = inheritedLayer_->lastAsked;
-                            if (!layer_->earlierAsked && inheritedLayer_->earlierRaster)
-                                layer_->earlierAsked = inheritedLayer_->earlierRaster->view;
-                        }
-                    } else {
-                        layer_->earlier = inheritedLayer_->earlier;
-                        layer_->earlierRaster = inheritedLayer_->earlierRaster;
-                        layer_->changed = inheritedLayer_->changed;
-                        layer_->earlierAsked = inheritedLayer_->earlierAsked;
-                    }
-                }
-            }
-            inheritedLayer_.reset();
+        std::lock_guard lock(state_->layerMutex);
+        if (!state_->layer) {
+            state_->layer = KeptLayer::succeeding(state_->inheritedLayer, state_->composition);
+            state_->reusedLayer = state_->layer == state_->inheritedLayer;
+            state_->inheritedLayer.reset();
         }
-        layer = layer_;
+        layer = state_->layer;
     }
     const KeptLayer::State state = KeptLayer::State::of(canvas, dpi);
     std::shared_ptr<const LayerOperations> operations;
@@ -693,7 +723,12 @@ bool ProjectDrawingPainter::paintKeptLayer(QPainter& canvas) const {
             layer->lastAsked.reset();
         }
     }
-    if (!paintOverBackground(canvas, *layer, operations)) operations->replayAll(canvas);
+    bool keepEveryView = false;
+    {
+        std::lock_guard lock(state_->layerMutex);
+        keepEveryView = state_->keepEveryView;
+    }
+    if (!paintOverBackground(canvas, *layer, operations, keepEveryView)) operations->replayAll(canvas);
     return true;
 }
 
@@ -797,16 +832,15 @@ std::vector<QRect> boxesRound(const QImage& image, const QRect& region, QRgb bac
 }  // namespace
 
 bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& layer,
-                                                const std::shared_ptr<const LayerOperations>& recording) {
+                                                const std::shared_ptr<const LayerOperations>& recording,
+                                                bool keepEveryView) {
     const LayerOperations& operations = *recording;
     // Only on an image, mapped from the world without a view between, and
     // blended plainly.
-    QPaintDevice* device = canvas.device();
-    if (device->devType() != QInternal::Image || canvas.paintEngine() == nullptr ||
-        canvas.paintEngine()->type() != QPaintEngine::Raster || canvas.viewTransformEnabled() ||
-        canvas.opacity() != 1 || canvas.compositionMode() != QPainter::CompositionMode_SourceOver)
+    QImage* image = paintedImage(canvas);
+    if (image == nullptr || canvas.viewTransformEnabled() || canvas.opacity() != 1 ||
+        canvas.compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
-    auto* image = static_cast<QImage*>(device);
     if (image->isNull() || image->format() != QImage::Format_ARGB32_Premultiplied ||
         qint64(image->width()) * image->height() > SceneRasterCache::maximumPixels)
         return false;
@@ -841,7 +875,8 @@ bool ProjectDrawingPainter::paintOverBackground(QPainter& canvas, KeptLayer& lay
         } else if (layer.earlierRaster && layer.earlierRaster->view.sameViewAs(view)) {
             earlier = layer.earlierRaster;
             changed = layer.changed;
-        } else if (layer.lastAsked != view && !(layer.earlierAsked && layer.earlierAsked->sameViewAs(view))) {
+        } else if (!keepEveryView && layer.lastAsked != view &&
+                   !(layer.earlierAsked && layer.earlierAsked->sameViewAs(view))) {
             // Neither asked for twice nor an edit redrawn where the layer
             // before it was.
             layer.lastAsked = view;

@@ -71,6 +71,10 @@ public:
     // project order.
     ProjectDrawingPainter(std::shared_ptr<const CablePainter> cablePainter, std::vector<Connector> connectors,
                           const std::vector<PreparedSingleWire>& singleWires);
+    // Hands what it holds to the release thread (painters/deferred_release.h).
+    ~ProjectDrawingPainter() override;
+    ProjectDrawingPainter(const ProjectDrawingPainter&) = delete;
+    ProjectDrawingPainter& operator=(const ProjectDrawingPainter&) = delete;
 
     const std::shared_ptr<const CablePainter>& cablePainter() const { return cablePainter_; }
     const std::vector<Connector>& connectors() const { return connectors_; }
@@ -101,6 +105,10 @@ public:
     // wires, routes and connectors, when both place them alike. Vector
     // devices always get the layer painted.
     void reuseLayerOf(const ProjectDrawingPainter& previous) const;
+    // Raster paints keep the layer's pixels at every view they paint, not
+    // only at a view asked for twice (a step of a zoom is not worth
+    // keeping): for a drawing whose first edit is to be made from them.
+    void keepPixelsOfEveryView() const;
     // Whether raster paints draw the layer a predecessor kept (tests).
     bool reusedLayer() const;
     // How many of the layer's pieces (single wires, routes, connectors) its
@@ -159,7 +167,7 @@ private:
     // painting it gave over the same pixels at the last paint at the same
     // view; false when it does not.
     static bool paintOverBackground(QPainter& canvas, KeptLayer& layer,
-                                    const std::shared_ptr<const LayerOperations>& recording);
+                                    const std::shared_ptr<const LayerOperations>& recording, bool keepEveryView);
     void place(Composition& composition) const;
     void prepareSharedConnectorComposition(Composition& composition) const;
 
@@ -167,13 +175,27 @@ private:
     std::vector<Connector> connectors_;
     std::vector<PreparedSingleWire> singleWires_;
     SingleWirePainter singleWirePainter_;
-    mutable std::once_flag compositionOnce_;
-    mutable std::shared_ptr<const Composition> composition_;
-    // Guards the kept layers.
-    mutable std::mutex layerMutex_;
-    mutable std::shared_ptr<KeptLayer> layer_;
-    mutable std::shared_ptr<KeptLayer> inheritedLayer_;
-    mutable bool reusedLayer_ = false;
+
+    // Everything the painter works out after it is made, and what it keeps
+    // for a successor: filled in at the first query or paint, on whichever
+    // thread asks first. What a successor takes from here is shared
+    // (`KeptLayer`), never the state itself. Held in one place so that the
+    // painter hands it over whole to the release thread when it goes.
+    struct State {
+        std::once_flag compositionOnce;
+        std::shared_ptr<const Composition> composition;
+        // Guards the rest.
+        std::mutex layerMutex;
+        // What raster paints keep of the layer, and what a predecessor kept
+        // that the first raster paint takes over (or is made from).
+        std::shared_ptr<KeptLayer> layer;
+        std::shared_ptr<KeptLayer> inheritedLayer;
+        bool reusedLayer = false;
+        // Keep the pixels of every view painted (keepPixelsOfEveryView).
+        bool keepEveryView = false;
+    };
+    // Never null while the painter lives.
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace veltrion

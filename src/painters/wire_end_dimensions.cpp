@@ -239,102 +239,25 @@ constexpr double reachTolerance = 1e-6;
 ConnectorWirePieceObstacles::ConnectorWirePieceObstacles(const WirePathPieces& wirePieces,
                                                          const WireValueMap& strokeWidths)
     : pieces_(&wirePieces) {
-    double left = std::numeric_limits<double>::infinity();
-    double top = left;
-    double right = -left;
-    double bottom = -left;
     std::size_t spanCount = 0;
     for (const auto& entry : wirePieces.paths()) spanCount += wirePieces.spansOf(entry.first).size();
     runs_.reserve(spanCount);
+    // Filed by their reach; a run whose reach is not finite is looked at
+    // every time (filed as a rectangle without finite edges).
+    std::vector<QRectF> reaches;
+    reaches.reserve(spanCount);
+    constexpr double unbounded = std::numeric_limits<double>::infinity();
     for (const auto& entry : wirePieces.paths()) {
         const double* width = strokeWidths.find(entry.first);
         const double half = (width ? *width : 0) / 2;
         for (const WirePathPieces::Span& span : wirePieces.spansOf(entry.first)) {
             runs_.push_back({&span, half, reachOf(span.run(), half)});
             const QRectF& reach = runs_.back().reach;
-            if (!span.run().finiteReach || !isFiniteRect(reach)) continue;
-            left = std::min(left, reach.left());
-            top = std::min(top, reach.top());
-            right = std::max(right, reach.right());
-            bottom = std::max(bottom, reach.bottom());
+            const bool filed = span.run().finiteReach && isFiniteRect(reach);
+            reaches.push_back(filed ? reach : QRectF(QPointF(-unbounded, -unbounded), QPointF(unbounded, unbounded)));
         }
     }
-    visitedIn_.assign(runs_.size(), 0);
-    if (!(left <= right && top <= bottom)) {
-        for (std::size_t i = 0; i < runs_.size(); ++i) everywhere_.push_back(static_cast<std::uint32_t>(i));
-        return;
-    }
-    left_ = left;
-    top_ = top;
-    // Levels of cells, each four times the size of the one below: 64 units
-    // at the bottom (larger where the runs spread so far that the grid
-    // would grow large), up to one cell holding everything. A run on a long
-    // curve reaches far (its reach holds the curve's control points), so
-    // each run is filed at the lowest level where it spans a few cells
-    // only: a question looks at the runs near it on every level.
-    constexpr double maxCells = 1 << 20;
-    for (double cellSize = std::max(64.0, std::sqrt((right - left) * (bottom - top) / maxCells));;
-         cellSize *= 4) {
-        Level level;
-        level.cellSize = cellSize;
-        level.columns = static_cast<std::size_t>((right - left) / cellSize) + 1;
-        level.rows = static_cast<std::size_t>((bottom - top) / cellSize) + 1;
-        level.cellStart.assign(level.columns * level.rows + 1, 0);
-        levels_.push_back(std::move(level));
-        if (levels_.back().columns == 1 && levels_.back().rows == 1) break;
-    }
-    // Filed by a counting sort per level: the runs of each cell counted,
-    // then placed.
-    constexpr std::size_t maxCellsPerRun = 16;
-    struct Span {
-        std::size_t level = 0, c0 = 1, c1 = 0, r0 = 0, r1 = 0;
-    };
-    const auto spanOf = [&](const Run& run) {
-        const QRectF& reach = run.reach;
-        if (!run.span->run().finiteReach || !isFiniteRect(reach)) return Span{};
-        for (std::size_t l = 0; l < levels_.size(); ++l) {
-            const Level& level = levels_[l];
-            const auto c0 = static_cast<std::size_t>((reach.left() - left_) / level.cellSize);
-            const auto c1 =
-                std::min(level.columns - 1, static_cast<std::size_t>((reach.right() - left_) / level.cellSize));
-            const auto r0 = static_cast<std::size_t>((reach.top() - top_) / level.cellSize);
-            const auto r1 =
-                std::min(level.rows - 1, static_cast<std::size_t>((reach.bottom() - top_) / level.cellSize));
-            if ((c1 - c0 + 1) * (r1 - r0 + 1) <= maxCellsPerRun || l + 1 == levels_.size()) {
-                return Span{l, c0, c1, r0, r1};
-            }
-        }
-        return Span{};
-    };
-    std::vector<Span> spans(runs_.size());
-    for (std::size_t i = 0; i < runs_.size(); ++i) {
-        const Span span = spans[i] = spanOf(runs_[i]);
-        if (span.c0 > span.c1) {
-            everywhere_.push_back(static_cast<std::uint32_t>(i));
-            continue;
-        }
-        Level& level = levels_[span.level];
-        for (std::size_t r = span.r0; r <= span.r1; ++r) {
-            for (std::size_t c = span.c0; c <= span.c1; ++c) ++level.cellStart[r * level.columns + c + 1];
-        }
-    }
-    std::vector<std::vector<std::uint32_t>> cursors(levels_.size());
-    for (std::size_t l = 0; l < levels_.size(); ++l) {
-        std::vector<std::uint32_t>& starts = levels_[l].cellStart;
-        for (std::size_t c = 1; c < starts.size(); ++c) starts[c] += starts[c - 1];
-        levels_[l].cellRuns.resize(starts.back());
-        cursors[l].assign(starts.begin(), starts.end() - 1);
-    }
-    for (std::size_t i = 0; i < runs_.size(); ++i) {
-        const Span& span = spans[i];
-        if (span.c0 > span.c1) continue;
-        Level& level = levels_[span.level];
-        for (std::size_t r = span.r0; r <= span.r1; ++r) {
-            for (std::size_t c = span.c0; c <= span.c1; ++c) {
-                level.cellRuns[cursors[span.level][r * level.columns + c]++] = static_cast<std::uint32_t>(i);
-            }
-        }
-    }
+    reaches_ = RectIndex(reaches);
 }
 
 QRectF ConnectorWirePieceObstacles::reachOf(const WirePathPieces::Chunk& chunk, double half) {
@@ -356,41 +279,11 @@ const std::vector<QRectF>& ConnectorWirePieceObstacles::obstaclesOf(const WirePa
 
 template <typename Use, typename Done>
 void ConnectorWirePieceObstacles::forEachSpanNear(const QRectF& region, Use&& use, Done&& done) const {
-    ++query_;
-    auto consider = [&](std::size_t run) {
-        if (visitedIn_[run] == query_ || done()) return;
-        visitedIn_[run] = query_;
+    if (done()) return;
+    reaches_.findNear(region, 0, [&](std::size_t run, const QRectF&) {
         if (rectsTouch(runs_[run].reach, region)) use(runs_[run]);
-    };
-    for (const std::uint32_t run : everywhere_) consider(run);
-    if (levels_.empty()) return;
-    const double edges[] = {region.left(), region.top(), region.right(), region.bottom()};
-    if (std::any_of(std::begin(edges), std::end(edges), [](double edge) { return std::isnan(edge); })) {
-        for (std::size_t run = 0; run < runs_.size(); ++run) consider(run);
-        return;
-    }
-    for (const Level& level : levels_) {
-        // Infinite edges reach the last cell on their side.
-        const double lastColumn = static_cast<double>(level.columns - 1);
-        const double lastRow = static_cast<double>(level.rows - 1);
-        const double c0 = std::floor((region.left() - left_) / level.cellSize);
-        const double c1 = std::floor((region.right() - left_) / level.cellSize);
-        const double r0 = std::floor((region.top() - top_) / level.cellSize);
-        const double r1 = std::floor((region.bottom() - top_) / level.cellSize);
-        if (c1 < 0 || r1 < 0 || c0 > lastColumn || r0 > lastRow) continue;
-        const auto fromColumn = static_cast<std::size_t>(std::max(c0, 0.0));
-        const auto toColumn = static_cast<std::size_t>(std::min(c1, lastColumn));
-        const auto fromRow = static_cast<std::size_t>(std::max(r0, 0.0));
-        const auto toRow = static_cast<std::size_t>(std::min(r1, lastRow));
-        for (std::size_t r = fromRow; r <= toRow; ++r) {
-            for (std::size_t c = fromColumn; c <= toColumn; ++c) {
-                const std::size_t cell = r * level.columns + c;
-                for (std::uint32_t k = level.cellStart[cell]; k < level.cellStart[cell + 1]; ++k) {
-                    consider(level.cellRuns[k]);
-                }
-            }
-        }
-    }
+        return done();
+    });
 }
 
 template <typename Use, typename Done>

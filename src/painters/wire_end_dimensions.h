@@ -9,6 +9,7 @@
 #include "painters/prepared_connector.h"
 #include "painters/wire_path_map.h"
 #include "painters/wire_path_pieces.h"
+#include "rendering/rect_index.h"
 #include "utils/length_display_preferences.h"
 #include "utils/enum_info.h"
 
@@ -175,26 +176,10 @@ private:
 
     const WirePathPieces* pieces_;
     std::vector<Run> runs_;
-    // Spans filed by their reach into grids of cells, each level's cells
-    // four times the size of the level's below; spans whose reach is not
-    // finite are looked at every time.
-    struct Level {
-        double cellSize = 64;
-        std::size_t columns = 0;
-        std::size_t rows = 0;
-        // The spans of cell c are cellRuns[cellStart[c]] up to
-        // cellRuns[cellStart[c + 1]].
-        std::vector<std::uint32_t> cellStart;
-        std::vector<std::uint32_t> cellRuns;
-    };
-    double left_ = 0;
-    double top_ = 0;
-    std::vector<Level> levels_;
-    std::vector<std::uint32_t> everywhere_;
+    // The runs' reaches, in the order of runs_.
+    RectIndex reaches_;
     // The runs worked out so far: few of them.
     mutable std::unordered_map<const WirePathPieces::Chunk*, std::vector<QRectF>> obstacles_;
-    mutable std::vector<std::uint32_t> visitedIn_;
-    mutable std::uint32_t query_ = 0;
 };
 
 }  // namespace veltrion

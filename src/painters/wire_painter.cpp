@@ -2009,12 +2009,16 @@ private:
 
 }  // namespace
 
-std::vector<QRectF> WirePainter::sleeveLabelRects(QSizeF size, const std::vector<double>& wireYPositions) const {
+std::vector<QRectF> WirePainter::sleeveLabelRects(QSizeF size, const std::vector<double>& wireYPositions,
+                                                  std::shared_ptr<const WireShapes>* madeShapes) const {
     const WirePainterInputs& in = inputs_;
     const PaintedWireRun run = resolveWireRun(in, size, wireYPositions);
-    WireShapes made;
-    BaseWirePaths base = baseWirePaths(run, nullptr, made.basePaths);
-    leadIntoConnectorCavities(run, base.pathsA, base.pathsB, nullptr, made);
+    const WireShapes* earlier = earlierShapes_.get();
+    auto shapes = std::make_shared<WireShapes>();
+    WireShapes& made = *shapes;
+    BaseWirePaths base = baseWirePaths(run, earlier ? earlier->basePaths : nullptr, made.basePaths);
+    leadIntoConnectorCavities(run, base.pathsA, base.pathsB, earlier, made);
+    if (madeShapes) *madeShapes = shapes;
     const QRectF bodySpan(QPointF(in.jacketLeft, 0), QPointF(in.jacketRight, size.height()));
     const SplicedWireRoutes routes =
         routeWiresToSplices(in, base, prepareSplices(run, bodySpan, base.pathsA, base.pathsB));
@@ -2022,6 +2026,11 @@ std::vector<QRectF> WirePainter::sleeveLabelRects(QSizeF size, const std::vector
     const WirePathMap& finalB = *routes.pathsBySide.find(CableSide::b);
     const std::array<WirePathPieces, 2> pieces{WirePathPieces(finalA), WirePathPieces(finalB)};
     const FinalWirePaths finals{finalA, finalB, pieces};
+    // Each path measured once, the measures of the same paths shared.
+    for (std::size_t s = 0; s < 2; ++s) {
+        pieces[s].measureAll(earlier ? &earlier->measures[s] : nullptr);
+        made.measures[s] = pieces[s].measures();
+    }
     std::vector<QRectF> rects;
     for (const PreparedHeatShrinkLabel& label : sleeveLabelsOn(run, finals, prepareGroupSleeves(run, finals))) {
         QTransform placed;

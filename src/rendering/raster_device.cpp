@@ -1,5 +1,6 @@
 #include "rendering/raster_device.h"
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -10,6 +11,15 @@ namespace veltrion {
 
 bool paintsPixels(const QPainter& painter) {
     return devicePixels(painter).has_value();
+}
+
+QImage* paintedImage(const QPainter& painter) {
+    QPaintDevice* device = painter.device();
+    const QPaintEngine* engine = painter.paintEngine();
+    if (device == nullptr || engine == nullptr || engine->type() != QPaintEngine::Raster ||
+        device->devType() != QInternal::Image)
+        return nullptr;
+    return static_cast<QImage*>(device);
 }
 
 std::optional<QRect> devicePixels(const QPainter& painter) {

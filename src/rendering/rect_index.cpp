@@ -60,22 +60,33 @@ RectIndex::RectIndex(std::span<const QRectF> rects) : rects_(rects.begin(), rect
     }
     left_ = left;
     top_ = top;
-    cellSize_ = cellSize;
-    columns_ = static_cast<std::size_t>(columns);
-    rows_ = static_cast<std::size_t>(rows);
     maxMagnitude_ = std::max({std::abs(left), std::abs(top), std::abs(right), std::abs(bottom), width, height});
+    // Levels of cells four times as large as the ones below, up to one cell
+    // holding everything.
+    constexpr std::size_t maxLevels = 16;
+    std::vector<Level> levels;
+    for (;;) {
+        Level level;
+        level.cellSize = cellSize;
+        level.columns = static_cast<std::size_t>(std::floor(width / cellSize)) + 1;
+        level.rows = static_cast<std::size_t>(std::floor(height / cellSize)) + 1;
+        levels.push_back(std::move(level));
+        if ((levels.back().columns == 1 && levels.back().rows == 1) || levels.size() == maxLevels) break;
+        cellSize *= 4;
+    }
 
-    // Filed by a counting sort: the rectangles of each cell counted, then
-    // placed in the order of the list.
-    const auto cellOf = [&](double edge, double origin, std::size_t last) {
-        const double cell = std::floor((edge - origin) / cellSize_);
+    // Filed by a counting sort per level: the rectangles of each cell
+    // counted, then placed in the order of the list.
+    const auto cellOf = [&](double edge, double origin, double size, std::size_t last) {
+        const double cell = std::floor((edge - origin) / size);
         return static_cast<std::size_t>(std::clamp(cell, 0.0, static_cast<double>(last)));
     };
+    firstLevel_.assign(count, 0);
     firstColumn_.assign(count, 0);
     firstRow_.assign(count, 0);
     std::vector<std::uint32_t> lastColumn(count, 0);
     std::vector<std::uint32_t> lastRow(count, 0);
-    cellStart_.assign(columns_ * rows_ + 1, 0);
+    for (Level& level : levels) level.cellStart.assign(level.columns * level.rows + 1, 0);
     for (std::size_t i = 0; i < count; ++i) {
         const QRectF& rect = rects_[i];
         const auto index = static_cast<std::uint32_t>(i);
@@ -83,42 +94,62 @@ RectIndex::RectIndex(std::span<const QRectF> rects) : rects_(rects.begin(), rect
             everywhere_.push_back(index);
             continue;
         }
-        const std::size_t c0 = cellOf(rect.left(), left_, columns_ - 1);
-        const std::size_t c1 = cellOf(rect.right(), left_, columns_ - 1);
-        const std::size_t r0 = cellOf(rect.top(), top_, rows_ - 1);
-        const std::size_t r1 = cellOf(rect.bottom(), top_, rows_ - 1);
-        if ((c1 - c0 + 1) * (r1 - r0 + 1) > maxCellsPerRect) {
-            everywhere_.push_back(index);
-            continue;
+        bool filed = false;
+        for (std::size_t l = 0; l < levels.size() && !filed; ++l) {
+            Level& level = levels[l];
+            const std::size_t c0 = cellOf(rect.left(), left_, level.cellSize, level.columns - 1);
+            const std::size_t c1 = cellOf(rect.right(), left_, level.cellSize, level.columns - 1);
+            const std::size_t r0 = cellOf(rect.top(), top_, level.cellSize, level.rows - 1);
+            const std::size_t r1 = cellOf(rect.bottom(), top_, level.cellSize, level.rows - 1);
+            if ((c1 - c0 + 1) * (r1 - r0 + 1) > maxCellsPerRect) continue;
+            filed = true;
+            firstLevel_[i] = static_cast<std::uint8_t>(l);
+            firstColumn_[i] = static_cast<std::uint32_t>(c0);
+            firstRow_[i] = static_cast<std::uint32_t>(r0);
+            lastColumn[i] = static_cast<std::uint32_t>(c1);
+            lastRow[i] = static_cast<std::uint32_t>(r1);
+            for (std::size_t r = r0; r <= r1; ++r) {
+                for (std::size_t c = c0; c <= c1; ++c) ++level.cellStart[r * level.columns + c + 1];
+            }
         }
-        filed_.push_back(index);
-        firstColumn_[i] = static_cast<std::uint32_t>(c0);
-        firstRow_[i] = static_cast<std::uint32_t>(r0);
-        lastColumn[i] = static_cast<std::uint32_t>(c1);
-        lastRow[i] = static_cast<std::uint32_t>(r1);
-        for (std::size_t r = r0; r <= r1; ++r) {
-            for (std::size_t c = c0; c <= c1; ++c) ++cellStart_[r * columns_ + c + 1];
-        }
+        // Wider than the coarsest level's few cells (only where the levels
+        // were too many to reach one cell).
+        (filed ? filed_ : everywhere_).push_back(index);
     }
-    std::partial_sum(cellStart_.begin(), cellStart_.end(), cellStart_.begin());
-    cellItems_.resize(cellStart_.back());
-    std::vector<std::uint32_t> cursor(cellStart_.begin(), cellStart_.end() - 1);
+    for (Level& level : levels) {
+        std::partial_sum(level.cellStart.begin(), level.cellStart.end(), level.cellStart.begin());
+        level.cellItems.resize(level.cellStart.back());
+    }
+    std::vector<std::vector<std::uint32_t>> cursors;
+    cursors.reserve(levels.size());
+    for (const Level& level : levels) cursors.emplace_back(level.cellStart.begin(), level.cellStart.end() - 1);
     for (const std::uint32_t index : filed_) {
+        Level& level = levels[firstLevel_[index]];
+        std::vector<std::uint32_t>& cursor = cursors[firstLevel_[index]];
         for (std::size_t r = firstRow_[index]; r <= lastRow[index]; ++r) {
             for (std::size_t c = firstColumn_[index]; c <= lastColumn[index]; ++c) {
-                cellItems_[cursor[r * columns_ + c]++] = index;
+                level.cellItems[cursor[r * level.columns + c]++] = index;
             }
         }
     }
+    // Only the levels that hold rectangles are asked (and the finest).
+    std::vector<std::uint8_t> kept(levels.size(), 0);
+    for (std::size_t l = 0; l < levels.size(); ++l) {
+        if (l > 0 && levels[l].cellItems.empty()) continue;
+        kept[l] = static_cast<std::uint8_t>(levels_.size());
+        levels_.push_back(std::move(levels[l]));
+    }
+    for (const std::uint32_t index : filed_) firstLevel_[index] = kept[firstLevel_[index]];
 }
 
-bool RectIndex::cellsOf(double left, double top, double right, double bottom, double reach, Cells& cells) const {
+bool RectIndex::cellsOf(const Level& level, double left, double top, double right, double bottom, double reach,
+                        Cells& cells) const {
     cells = Cells{};
     if (std::isnan(left) || std::isnan(top) || std::isnan(right) || std::isnan(bottom) || std::isnan(reach)) {
         cells.everything = true;
         return false;
     }
-    if (columns_ == 0) return false;
+    if (level.columns == 0) return false;
     // A box turned inside out meets only what spans it: its edges in order.
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
@@ -127,12 +158,12 @@ bool RectIndex::cellsOf(double left, double top, double right, double bottom, do
     const auto room = [&](double edge) {
         return std::abs(reach) + 1e-7 * (std::abs(edge) + std::abs(reach) + maxMagnitude_ + 1);
     };
-    const double c0 = std::floor((left - room(left) - left_) / cellSize_);
-    const double c1 = std::floor((right + room(right) - left_) / cellSize_);
-    const double r0 = std::floor((top - room(top) - top_) / cellSize_);
-    const double r1 = std::floor((bottom + room(bottom) - top_) / cellSize_);
-    const double lastColumn = static_cast<double>(columns_ - 1);
-    const double lastRow = static_cast<double>(rows_ - 1);
+    const double c0 = std::floor((left - room(left) - left_) / level.cellSize);
+    const double c1 = std::floor((right + room(right) - left_) / level.cellSize);
+    const double r0 = std::floor((top - room(top) - top_) / level.cellSize);
+    const double r1 = std::floor((bottom + room(bottom) - top_) / level.cellSize);
+    const double lastColumn = static_cast<double>(level.columns - 1);
+    const double lastRow = static_cast<double>(level.rows - 1);
     if (!(c1 >= 0 && r1 >= 0 && c0 <= lastColumn && r0 <= lastRow)) return false;
     cells.c0 = static_cast<std::size_t>(std::max(c0, 0.0));
     cells.c1 = static_cast<std::size_t>(std::min(c1, lastColumn));
@@ -143,34 +174,37 @@ bool RectIndex::cellsOf(double left, double top, double right, double bottom, do
 
 void RectIndex::gather(double left, double top, double right, double bottom, double reach,
                        std::vector<std::uint32_t>& found) const {
-    Cells cells;
-    const bool near = cellsOf(left, top, right, bottom, reach, cells);
-    if (cells.everything) {
-        found.resize(rects_.size());
-        std::iota(found.begin(), found.end(), 0u);
-        return;
-    }
     found = everywhere_;
-    if (!near) return;
     // Room for a few cells' worth at once rather than growing step by step.
     found.reserve(found.size() + 32);
     const std::size_t fromEverywhere = found.size();
-    for (std::size_t row = cells.r0; row <= cells.r1; ++row) {
-        for (std::size_t column = cells.c0; column <= cells.c1; ++column) {
-            const std::size_t cell = row * columns_ + column;
-            for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
-                const std::uint32_t index = cellItems_[k];
-                // Once: in the first of its cells that the box covers.
-                if (std::max<std::size_t>(firstColumn_[index], cells.c0) == column &&
-                    std::max<std::size_t>(firstRow_[index], cells.r0) == row) {
-                    found.push_back(index);
+    bool several = false;
+    for (std::size_t l = 0; l < levels_.size(); ++l) {
+        const Level& level = levels_[l];
+        Cells cells;
+        const bool near = cellsOf(level, left, top, right, bottom, reach, cells);
+        if (cells.everything) {
+            found.resize(rects_.size());
+            std::iota(found.begin(), found.end(), 0u);
+            return;
+        }
+        if (!near) continue;
+        several = several || found.size() > fromEverywhere || cells.r0 != cells.r1 || cells.c0 != cells.c1;
+        for (std::size_t row = cells.r0; row <= cells.r1; ++row) {
+            for (std::size_t column = cells.c0; column <= cells.c1; ++column) {
+                const std::size_t cell = row * level.columns + column;
+                for (std::uint32_t k = level.cellStart[cell]; k < level.cellStart[cell + 1]; ++k) {
+                    const std::uint32_t index = level.cellItems[k];
+                    // Once: in the first of its cells that the box covers.
+                    if (std::max<std::size_t>(firstColumn_[index], cells.c0) == column &&
+                        std::max<std::size_t>(firstRow_[index], cells.r0) == row) {
+                        found.push_back(index);
+                    }
                 }
             }
         }
     }
-    if (found.size() > fromEverywhere && (fromEverywhere > 0 || cells.r0 != cells.r1 || cells.c0 != cells.c1)) {
-        std::sort(found.begin(), found.end());
-    }
+    if (found.size() > fromEverywhere && (fromEverywhere > 0 || several)) std::sort(found.begin(), found.end());
 }
 
 }  // namespace veltrion

@@ -21,9 +21,16 @@ namespace veltrion {
 // handed with the very comparison a scan of the list would make, so every
 // answer is the scan's. A rectangle is handed over whenever it may touch
 // the box grown by the reach the question gives (the caller's inflation),
-// with room for rounding. Rectangles with an edge that is not finite, ones
-// turned inside out and ones spanning many cells are handed to every
-// question, as a box with an edge that is not a number is near everything.
+// with room for rounding. Rectangles with an edge that is not finite and
+// ones turned inside out are handed to every question, as a box with an
+// edge that is not a number is near everything.
+//
+// The cells come in levels, each four times as large as the one below, up
+// to one cell holding the list's whole extent: a rectangle is filed at the
+// finest level where it spans a few cells only, so that a long one (a
+// curve's reach across a connector) is not handed to every question, nor
+// filed into hundreds of small cells. A question looks at the cells it
+// covers on every level that holds rectangles.
 //
 // RectGrid (rect_grid.h) is the index to use for a list that grows as
 // things are placed; this one is for a list known whole beforehand, filed
@@ -47,17 +54,18 @@ public:
     // others. Edges may be infinite (a band across the whole plane).
     template <typename Visit>
     void forEachNear(double left, double top, double right, double bottom, double reach, Visit&& visit) const {
-        if (everywhere_.empty()) {
+        if (everywhere_.empty() && levels_.size() == 1) {
             // Most questions meet a single cell, whose rectangles are in the
             // order of the list already: handed over as they lie, without
             // gathering them first.
+            const Level& level = levels_.front();
             Cells cells;
-            if (!cellsOf(left, top, right, bottom, reach, cells)) {
+            if (!cellsOf(level, left, top, right, bottom, reach, cells)) {
                 if (!cells.everything) return;
             } else if (cells.r0 == cells.r1 && cells.c0 == cells.c1) {
-                const std::size_t cell = cells.r0 * columns_ + cells.c0;
-                for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
-                    visit(static_cast<std::size_t>(cellItems_[k]), rects_[cellItems_[k]]);
+                const std::size_t cell = cells.r0 * level.columns + cells.c0;
+                for (std::uint32_t k = level.cellStart[cell]; k < level.cellStart[cell + 1]; ++k) {
+                    visit(static_cast<std::size_t>(level.cellItems[k]), rects_[level.cellItems[k]]);
                 }
                 return;
             }
@@ -80,19 +88,59 @@ public:
         for (const std::uint32_t index : everywhere_) {
             if (test(rects_[index])) return true;
         }
-        Cells cells;
-        if (!cellsOf(box.left(), box.top(), box.right(), box.bottom(), reach, cells)) {
-            if (cells.everything) {
+        for (const Level& level : levels_) {
+            Cells cells;
+            if (!cellsOf(level, box.left(), box.top(), box.right(), box.bottom(), reach, cells)) {
+                if (!cells.everything) continue;
                 for (const std::uint32_t index : filed_) {
                     if (test(rects_[index])) return true;
                 }
+                return false;
             }
-            return false;
+            for (std::size_t row = cells.r0; row <= cells.r1; ++row) {
+                const std::size_t first = row * level.columns;
+                for (std::uint32_t k = level.cellStart[first + cells.c0];
+                     k < level.cellStart[first + cells.c1 + 1]; ++k) {
+                    if (test(rects_[level.cellItems[k]])) return true;
+                }
+            }
         }
-        for (std::size_t row = cells.r0; row <= cells.r1; ++row) {
-            const std::size_t first = row * columns_;
-            for (std::uint32_t k = cellStart_[first + cells.c0]; k < cellStart_[first + cells.c1 + 1]; ++k) {
-                if (test(rects_[cellItems_[k]])) return true;
+        return false;
+    }
+
+    // Calls `test(index, rect)` once with each rectangle that may touch the
+    // box grown by `reach` (and perhaps with others), until it answers
+    // true; answers whether it did. In a fixed order, that of no list: the
+    // rectangles handed to every question first, then level by level, the
+    // finest first, cell by cell. Asks nothing of the heap.
+    template <typename Test>
+    bool findNear(const QRectF& box, double reach, Test&& test) const {
+        for (const std::uint32_t index : everywhere_) {
+            if (test(static_cast<std::size_t>(index), rects_[index])) return true;
+        }
+        for (const Level& level : levels_) {
+            Cells cells;
+            if (!cellsOf(level, box.left(), box.top(), box.right(), box.bottom(), reach, cells)) {
+                if (!cells.everything) continue;
+                for (const std::uint32_t index : filed_) {
+                    if (test(static_cast<std::size_t>(index), rects_[index])) return true;
+                }
+                return false;
+            }
+            const auto levelIndex = static_cast<std::uint8_t>(&level - levels_.data());
+            for (std::size_t row = cells.r0; row <= cells.r1; ++row) {
+                for (std::size_t column = cells.c0; column <= cells.c1; ++column) {
+                    const std::size_t cell = row * level.columns + column;
+                    for (std::uint32_t k = level.cellStart[cell]; k < level.cellStart[cell + 1]; ++k) {
+                        const std::uint32_t index = level.cellItems[k];
+                        // Once: in the first of its cells that the box covers.
+                        if (firstLevel_[index] == levelIndex &&
+                            std::max<std::size_t>(firstColumn_[index], cells.c0) == column &&
+                            std::max<std::size_t>(firstRow_[index], cells.r0) == row &&
+                            test(static_cast<std::size_t>(index), rects_[index]))
+                            return true;
+                    }
+                }
             }
         }
         return false;
@@ -106,19 +154,32 @@ public:
     }
 
 private:
-    // Filed rectangles spanning more cells than this are handed to every
-    // question.
+    // A rectangle is filed at the finest level where it spans no more cells
+    // than this (at the coarsest, one cell holds everything).
     static constexpr std::size_t maxCellsPerRect = 32;
 
+    // One grid of cells over the list's extent.
+    struct Level {
+        double cellSize = 1;
+        std::size_t columns = 0;
+        std::size_t rows = 0;
+        // The rectangles of cell c (row by row) are cellItems[cellStart[c]]
+        // up to cellItems[cellStart[c + 1]], in the order of the list; the
+        // cells of a row follow one another, so a run of cells in a row is
+        // one run of items.
+        std::vector<std::uint32_t> cellStart;
+        std::vector<std::uint32_t> cellItems;
+    };
     struct Cells {
         std::size_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
         // The box's edges did not all compare: every filed rectangle is near.
         bool everything = false;
     };
-    // The cells that a box grown by `reach` (and by room for rounding)
-    // covers, clamped to the grid; false when it misses the grid or is near
-    // everything.
-    bool cellsOf(double left, double top, double right, double bottom, double reach, Cells& cells) const;
+    // The cells of `level` that a box grown by `reach` (and by room for
+    // rounding) covers, clamped to the grid; false when it misses the grid
+    // or is near everything.
+    bool cellsOf(const Level& level, double left, double top, double right, double bottom, double reach,
+                 Cells& cells) const;
     void gather(double left, double top, double right, double bottom, double reach,
                 std::vector<std::uint32_t>& found) const;
 
@@ -129,20 +190,16 @@ private:
     std::vector<std::uint32_t> filed_;
     double left_ = 0;
     double top_ = 0;
-    double cellSize_ = 1;
     // The largest magnitude among the filed edges and extents: rounding in
     // the caller's comparisons grows with it.
     double maxMagnitude_ = 0;
-    std::size_t columns_ = 0;
-    std::size_t rows_ = 0;
-    // The rectangles of cell c (row by row) are cellItems_[cellStart_[c]]
-    // up to cellItems_[cellStart_[c + 1]], in the order of the list; the
-    // cells of a row follow one another, so a run of cells in a row is one
-    // run of items.
-    std::vector<std::uint32_t> cellStart_;
-    std::vector<std::uint32_t> cellItems_;
-    // The first cell of each filed rectangle (its column and row), so that
-    // one filed in several cells a question covers is handed over once.
+    // The finest first; only levels that hold rectangles (the finest is
+    // kept even when empty, for its cells' size).
+    std::vector<Level> levels_;
+    // The level of each filed rectangle, and its first cell there (column
+    // and row), so that one filed in several cells a question covers is
+    // handed over once.
+    std::vector<std::uint8_t> firstLevel_;
     std::vector<std::uint32_t> firstColumn_;
     std::vector<std::uint32_t> firstRow_;
 };

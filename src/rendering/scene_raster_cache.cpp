@@ -6,7 +6,6 @@
 
 
 #include <QPaintDevice>
-#include <QPaintEngine>
 
 
 #include <algorithm>
@@ -21,9 +20,8 @@ namespace {
 // The image a painter draws into, when its pixels can be read in a format a
 // scene drawn over them keeps exactly; none for every other device.
 const QImage* readableUnderlay(const QPainter& canvas) {
-    const QPaintDevice* device = canvas.device();
-    if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
-    const auto* image = static_cast<const QImage*>(device);
+    const QImage* image = paintedImage(canvas);
+    if (image == nullptr) return nullptr;
     const QImage::Format format = image->format();
     return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32 ? image : nullptr;
 }

@@ -15,24 +15,6 @@
 
 namespace veltrion {
 
-namespace {
-
-#if defined(__GLIBC__)
-// The largest block served from a heap, and how much free top a heap keeps:
-// the ceilings the allocator's own adjustment reaches (on 64-bit systems).
-constexpr std::size_t heapBlockCeiling = std::size_t{32} << 20;
-constexpr std::size_t keptHeapTop = 2 * heapBlockCeiling;
-#endif
-
-}  // namespace
-
-void settleHeapThresholds() {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, static_cast<int>(heapBlockCeiling));
-    mallopt(M_TRIM_THRESHOLD, static_cast<int>(keptHeapTop));
-#endif
-}
-
 std::optional<std::size_t> heapBytesInUse() {
 #if defined(__GLIBC__)
     return mallinfo2().uordblks;
@@ -72,6 +54,24 @@ HeapReserve::HeapReserve(std::size_t bytes) {
 
 HeapReserve::~HeapReserve() {
     for (void* block : blocks_) std::free(block);
+}
+
+namespace {
+
+// Freed with the thread, into the thread's own arena.
+thread_local std::unique_ptr<HeapReserve> reserveOfThisThread;
+
+}  // namespace
+
+void setHeapAsideForThisThread(std::size_t bytes) {
+    // The old reserve goes first: the new one may take its memory.
+    reserveOfThisThread.reset();
+    if (bytes > 0) reserveOfThisThread = std::make_unique<HeapReserve>(bytes);
+}
+
+std::size_t takeHeapSetAsideForThisThread() {
+    const std::unique_ptr<HeapReserve> taken = std::move(reserveOfThisThread);
+    return taken ? taken->size() : 0;
 }
 
 void returnFreeHeapMemory() {

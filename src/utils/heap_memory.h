@@ -22,14 +22,7 @@
 
 namespace veltrion {
 
-// Sets how the allocator serves and keeps large blocks to what it settles
-// at by itself after a while, from the start. By default it maps every
-// block of more than a small size anew from the system until blocks that
-// large have been freed, and hands back the free top of a heap beyond a
-// small size at each free: the first drawings' large vectors and images
-// then cost a page fault for every page, drawing after drawing, until the
-// allocator has adjusted. Call once at start, before other threads run.
-void settleHeapThresholds();
+// The allocator's settings of the program are in utils/heap_thresholds.h.
 
 // How much the heap has handed out and not taken back, over every thread;
 // none where the allocator does not tell.
@@ -41,14 +34,18 @@ std::optional<std::size_t> heapBytesInUse();
 // already zero, whose pages are then never touched).
 void touchEveryPage(void* data, std::size_t bytes);
 
-// Memory taken from the heap of the thread that makes it, every page
-// touched, and held until the reserve goes: freed then, on the thread that
-// will allocate next (the same one), it is at hand for that work instead of
-// taken from the system page by page. Taken in blocks of a moderate size,
-// as the work's own pieces are, so that it fills the heap's free gaps
-// (whose pages the system may have taken back) before the heap grows.
+// Memory taken from the heap of the calling thread, every page touched,
+// and held until the reserve goes: freed then, on the same thread, it is
+// at hand for that thread's next work instead of taken from the system
+// page by page. Each thread allocates from a heap arena of its own, and
+// memory freed goes back to the arena it came from: freed on another
+// thread, or while another thread does the work, it serves nothing (see
+// setHeapAsideForThisThread). Taken in blocks of a moderate size, as the
+// work's own pieces are, so that it fills the heap's free gaps first
+// (their pages still in place when the thread's last work freed them).
 // Held, not freed at once, so that a return of free memory to the system
-// meanwhile leaves it be. Capped; empty where the allocator is not known.
+// meanwhile leaves it be. Capped, so that a wrong estimate cannot hold
+// much; empty where the allocator is not known.
 class HeapReserve {
 public:
     explicit HeapReserve(std::size_t bytes);
@@ -62,6 +59,18 @@ private:
     std::vector<void*> blocks_;
     std::size_t size_ = 0;
 };
+
+// Sets `bytes` of heap aside for the next work the calling thread runs (a
+// HeapReserve the thread holds), in place of what it set aside before. The
+// work lets go of it as it starts (takeHeapSetAsideForThisThread); a thread
+// that ends first lets go of it as it ends, so nothing stays held for a
+// thread that no longer runs.
+void setHeapAsideForThisThread(std::size_t bytes);
+
+// Frees what the calling thread set aside, for the work it runs now to
+// allocate from; answers how much that was (0 when nothing was set aside
+// on this thread).
+std::size_t takeHeapSetAsideForThisThread();
 
 // Gives the free memory of the heap back to the system when there is much
 // of it (another project's drawing was let go). The allocator keeps freed

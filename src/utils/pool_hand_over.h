@@ -59,6 +59,9 @@ public:
             }
         }
         handOverToPool();
+        // Work that prefers this thread, started once the result is taken,
+        // waits for it rather than going elsewhere.
+        workerPool().taskEndsHere();
         future.reportFinished();
         beginUncheckedRelease();
         future_.reset();
@@ -109,15 +112,32 @@ auto startOnPool(QThreadPool& pool, Work work) {
 // Qt's pool never takes the threads Qt's own painting waits on. A thread of
 // the worker pool that waits for the future before the work has started
 // runs queued work itself until it has finished. Cleanup is started as
-// WorkerTaskKind::cleanup.
+// WorkerTaskKind::cleanup; work that needs what earlier work left in a
+// thread's own heap names that thread as `preferred` (it runs there when
+// the thread waits for work, see WorkerPool::start).
 template <typename T = void, typename Work>
-auto startOnPool(WorkerPool& pool, Work work, WorkerTaskKind kind = WorkerTaskKind::work) {
+auto startOnPool(WorkerPool& pool, Work work, WorkerTaskKind kind = WorkerTaskKind::work,
+                 const QThread* preferred = nullptr) {
     using Result = typename pool_hand_over_detail::PoolResult<T, Work>::type;
     auto* task = new pool_hand_over_detail::PoolTask<Result, Work>(std::move(work));
     task->future().reportStarted();
     QFuture<Result> future = task->future().future();
     handOverToPool();
-    pool.start(task, kind);
+    pool.start(task, kind, preferred);
+    return future;
+}
+
+// From work of the worker pool: runs `work` on the calling thread right
+// after the work running there ends (WorkerPool::startNextHere); elsewhere
+// as startOnPool does.
+template <typename T = void, typename Work>
+auto startNextOnThisWorker(Work work) {
+    using Result = typename pool_hand_over_detail::PoolResult<T, Work>::type;
+    auto* task = new pool_hand_over_detail::PoolTask<Result, Work>(std::move(work));
+    task->future().reportStarted();
+    QFuture<Result> future = task->future().future();
+    handOverToPool();
+    if (!workerPool().startNextHere(task)) workerPool().start(task);
     return future;
 }
 

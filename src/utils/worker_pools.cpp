@@ -22,8 +22,10 @@ namespace veltrion {
 
 namespace {
 
-// The pool whose work the current thread is running, if any.
+// The pool whose work the current thread is running, if any, and the
+// thread's own state in it (WorkerPool::State::Carrier).
 thread_local const WorkerPool* carriedPool = nullptr;
+thread_local void* currentCarrier = nullptr;
 
 // Qt's pool, which our work runs on: how many threads it had for itself
 // before we widened it.
@@ -38,10 +40,15 @@ struct WorkerPool::State {
     // One thread of Qt's pool that runs our work: busy with a task, or idle
     // and waiting for the next.
     struct Carrier {
+        const QThread* thread = nullptr;
         std::condition_variable wake;
         QRunnable* task = nullptr;
         WorkerTaskKind kind = WorkerTaskKind::work;
         bool retire = false;
+        // Its task has handed its result over and is about to end.
+        bool ending = false;
+        // Run on this thread before anything else once its task ends.
+        std::deque<QRunnable*> next;
     };
     struct Queued {
         QRunnable* task;
@@ -58,6 +65,8 @@ struct WorkerPool::State {
     std::vector<Carrier*> idle;
     // Threads of Qt's pool running our work (one carrier each).
     std::unordered_set<const QThread*> carriers;
+    // Every carrier alive, busy or idle.
+    std::vector<Carrier*> all;
     // Carriers alive, busy or idle: each holds a thread of Qt's pool.
     int alive = 0;
     int maxThreads = 1;
@@ -68,9 +77,15 @@ struct WorkerPool::State {
     // allows; false, changing nothing, when neither can take it. With the
     // lock held; `launched` is set when a new carrier is to be launched
     // once the lock is released.
-    bool place(Queued queued, std::optional<Queued>& launched) {
+    bool place(Queued queued, std::optional<Queued>& launched, const QThread* preferred = nullptr) {
         if (!idle.empty()) {
-            const auto at = queued.kind == WorkerTaskKind::cleanup ? idle.begin() : std::prev(idle.end());
+            auto at = queued.kind == WorkerTaskKind::cleanup ? idle.begin() : std::prev(idle.end());
+            if (preferred != nullptr) {
+                const auto own = std::find_if(idle.begin(), idle.end(),
+                                              [preferred](const Carrier* idler) { return idler->thread == preferred; });
+                if (own != idle.end()) at = own;
+            }
+            if (handedToEnding(queued, preferred)) return true;
             Carrier* carrier = *at;
             idle.erase(at);
             carrier->task = queued.task;
@@ -78,9 +93,25 @@ struct WorkerPool::State {
             carrier->wake.notify_one();
             return true;
         }
+        if (handedToEnding(queued, preferred)) return true;
         if (alive >= maxThreads) return false;
         ++alive;
         launched = queued;
+        return true;
+    }
+
+    // Hands `queued` to the preferred thread when that thread is not idle
+    // yet but its task has already handed its result over: it runs it next,
+    // as soon as it is free, rather than another thread (whose heap holds
+    // none of what the work needs). With the lock held.
+    bool handedToEnding(Queued queued, const QThread* preferred) {
+        if (preferred == nullptr) return false;
+        if (std::any_of(idle.begin(), idle.end(), [preferred](const Carrier* idler) { return idler->thread == preferred; }))
+            return false;
+        const auto own =
+            std::find_if(all.begin(), all.end(), [preferred](const Carrier* each) { return each->thread == preferred; });
+        if (own == all.end() || !(*own)->ending) return false;
+        (*own)->next.push_back(queued.task);
         return true;
     }
 
@@ -100,10 +131,13 @@ struct WorkerPool::State {
         const WorkerPool* const outer = std::exchange(carriedPool, pool);
         const QThread* const thread = QThread::currentThread();
         Carrier carrier;
+        carrier.thread = thread;
+        void* const outerCarrier = std::exchange(currentCarrier, &carrier);
         QRunnable* task = first.task;
         bool warmed = first.kind == WorkerTaskKind::work;
         std::unique_lock lock(mutex);
         carriers.insert(thread);
+        all.push_back(&carrier);
         for (;;) {
             while (task != nullptr) {
                 lock.unlock();
@@ -120,9 +154,11 @@ struct WorkerPool::State {
         }
         --alive;
         carriers.erase(thread);
+        std::erase(all, &carrier);
         changed.notify_all();
         lock.unlock();
         carriedPool = outer;
+        currentCarrier = outerCarrier;
     }
 
     // What the carrier runs next: queued work, else work handed to it while
@@ -131,6 +167,12 @@ struct WorkerPool::State {
     // cleanup since it was idle last: then it waits at the back, else at
     // the front as before.
     QRunnable* nextTask(Carrier& carrier, bool& warmed, std::unique_lock<std::mutex>& lock) {
+        carrier.ending = false;
+        if (!carrier.next.empty()) {
+            QRunnable* const follow = carrier.next.front();
+            carrier.next.pop_front();
+            return follow;
+        }
         if (alive > maxThreads) return nullptr;
         if (!queue.empty()) {
             const Queued next = queue.front();
@@ -174,16 +216,30 @@ struct WorkerPool::State {
 
 WorkerPool::WorkerPool() : state_(new State) { setMaxThreadCount(std::max(2, machineThreadCount())); }
 
-void WorkerPool::start(QRunnable* task, WorkerTaskKind kind) {
+void WorkerPool::start(QRunnable* task, WorkerTaskKind kind, const QThread* preferred) {
     std::optional<State::Queued> launched;
     {
         const std::lock_guard lock(state_->mutex);
-        if (!state_->place({task, kind}, launched)) {
+        if (!state_->place({task, kind}, launched, preferred)) {
             state_->queue.push_back({task, kind});
             return;
         }
     }
     if (launched) state_->launch(this, *launched);
+}
+
+bool WorkerPool::startNextHere(QRunnable* task) {
+    if (carriedPool != this || currentCarrier == nullptr) return false;
+    auto* const carrier = static_cast<State::Carrier*>(currentCarrier);
+    const std::lock_guard lock(state_->mutex);
+    carrier->next.push_back(task);
+    return true;
+}
+
+void WorkerPool::taskEndsHere() {
+    if (carriedPool != this || currentCarrier == nullptr) return;
+    const std::lock_guard lock(state_->mutex);
+    static_cast<State::Carrier*>(currentCarrier)->ending = true;
 }
 
 bool WorkerPool::tryStart(std::function<void()> work) {

@@ -63,7 +63,21 @@ public:
 
     // Runs `task` as soon as fewer than maxThreadCount() tasks run, in the
     // order handed over; deletes it after its run when it auto-deletes.
-    void start(QRunnable* task, WorkerTaskKind kind = WorkerTaskKind::work);
+    // Given a `preferred` thread that waits for work of this pool, the task
+    // runs there (work that needs what earlier work left in the thread's
+    // own heap); otherwise as without.
+    void start(QRunnable* task, WorkerTaskKind kind = WorkerTaskKind::work, const QThread* preferred = nullptr);
+    // From a task of this pool: runs `task` on the calling thread as soon
+    // as the task running there ends, before any other (work that follows
+    // on what the task left in the thread's heap). False, changing nothing,
+    // on a thread not running work of this pool.
+    bool startNextHere(QRunnable* task);
+    // From a task of this pool that has handed its result over and is about
+    // to end: work started meanwhile that prefers this thread is handed to
+    // it, to run as soon as it is free (a thread may be held up between
+    // handing its result over and taking the next task, and the work is
+    // often started by whoever took that result). Nothing elsewhere.
+    void taskEndsHere();
     // Runs `work` only if a thread is free at once.
     bool tryStart(std::function<void()> work);
 

@@ -21,6 +21,7 @@
 #include "models/wire_color.h"
 #include "project_io/project_persistence_snapshot.h"
 #include "utils/errors.h"
+#include "utils/worker_pools.h"
 #include "utils/wire_gauge_conversion.h"
 
 #include <gtest/gtest.h>
@@ -437,6 +438,26 @@ TEST_F(MainPageUnsavedChangesTest, AFailedChangeAfterSectionEditsKeepsTheSection
     page.cableEdits().setCableLength(100);
     page.cableEndEdits().removeEndMarker(CableSide::b, project().endFor(CableSide::b)->markers.back().id());
     EXPECT_FALSE(page.isDirty());
+}
+
+// The state after a section change is written on a worker; a change of a
+// field made meanwhile outdates it, so it is not kept: a change that fails
+// after both is undone to the project with the field's change.
+TEST_F(MainPageUnsavedChangesTest, AStateWrittenOnAWorkerIsKeptOnlyWhenNothingChangedMeanwhile) {
+    page.cableEdits().setCableLength(120);
+    // The next turn maps the project and hands its text to a worker.
+    QCoreApplication::processEvents();
+    page.wireEdits().setWireLabel(0, QStringLiteral("meanwhile"));
+    waitForWorkerPools();
+    QCoreApplication::processEvents();
+    EXPECT_THROW(page.updateDrawing([](CableProject& project) {
+        project.testSpecification = QStringLiteral("half-applied");
+        throw StateError(QStringLiteral("failed late"));
+    }),
+                 StateError);
+    EXPECT_EQ(project().cable()->wires[0]->customLabel, u"meanwhile");
+    EXPECT_EQ(project().cable()->length, 120);
+    EXPECT_EQ(project().testSpecification, QString());
 }
 
 TEST_F(MainPageUnsavedChangesTest, ASectionChangeThatFailsIsUndone) {

@@ -257,8 +257,8 @@ TEST(CablePainterFactoryTest, AStackTakingOverFromItsPredecessorPaintsWhatAFresh
             edit.apply(*project);
             const ProjectDrawingInputs inputs = captureProjectDrawingInputs(*project);
             ProjectDrawingRequest takingOver = request;
-            takingOver.previousCables = {primaryCablePainterOf(previous), nullptr};
-            takingOver.previousLayers = {projectDrawingPainterOf(previous), nullptr};
+            takingOver.predecessors = {.cables = {primaryCablePainterOf(previous), nullptr},
+                                       .layers = {projectDrawingPainterOf(previous), nullptr}};
             const auto successor = createDrawingCompositionPainter(inputs, takingOver, nullptr, QSizeF(900, 700));
             const auto fresh = createDrawingCompositionPainter(inputs, request, nullptr, QSizeF(900, 700));
             const QImage painted = paintedStack(*successor);
@@ -305,7 +305,7 @@ TEST(CablePainterFactoryTest, ACablePainterTakingOverRecordsWhatAFreshOneRecords
         ASSERT_FALSE(before->values().laterLayerObstacles.empty()) << "laid out again clear of the route";
         EXPECT_EQ(replayedSceneDigest(*before), replayedSceneDigest(CablePainter(before->values())));
         c.edit(*project);
-        const auto after = cableOf(createProjectDrawingPainter(*project, {.previousCables = {before}}));
+        const auto after = cableOf(createProjectDrawingPainter(*project, {.predecessors = {.cables = {before}}}));
         ASSERT_NE(after, nullptr);
         EXPECT_EQ(replayedSceneDigest(*after), replayedSceneDigest(CablePainter(after->values())));
     }

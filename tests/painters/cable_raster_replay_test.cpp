@@ -286,6 +286,28 @@ TEST(CableRasterReplayTest, LayerPixelsMadeFromAPredecessorsGiveThePixelsOfPaint
     }
 }
 
+// A layer asked to keep the pixels of every view keeps those of its first
+// paint, and the next drawing's layer is made from them where the two
+// differ; unasked, one paint keeps nothing (a step of a zoom is not worth
+// keeping) and the next layer is painted whole. The pixels are the same.
+TEST(CableRasterReplayTest, ALayerAskedToKeepEveryViewHandsItsFirstPaintToTheNextDrawing) {
+    const std::unique_ptr<CableProject> project = bench::buildLargeProject({.cableWires = 50});
+    const ProjectDrawingRequest request;
+    const QSize size(1400, 900);
+    int step = 0;
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "asked" : "not asked");
+        const std::shared_ptr<const ProductionDrawingPainter> shown = createProjectDrawingPainter(*project, request);
+        if (asked) projectDrawingPainterOf(shown)->keepPixelsOfEveryView();
+        (void)rendered(*shown, size);
+        renameFirstSingleWireCavity(*project, QStringLiteral("K%1").arg(++step));
+        const std::shared_ptr<const ProductionDrawingPainter> edited = createProjectDrawingPainter(*project, request);
+        projectDrawingPainterOf(edited)->reuseLayerOf(*projectDrawingPainterOf(shown));
+        EXPECT_EQ(rendered(*edited, size), rendered(*createProjectDrawingPainter(*project, request), size));
+        EXPECT_EQ(projectDrawingPainterOf(edited)->derivedKeptPixels(), asked);
+    }
+}
+
 // Painted again at a view it was painted at before, the layer is copied
 // from pixels kept over the canvas's background where the canvas shows that
 // background, and painted where it does not: either way the pixels of

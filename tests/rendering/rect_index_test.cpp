@@ -110,11 +110,28 @@ void expectAnswersAsScans(const RectIndex& index, const Question& q) {
     }
     const auto wasVisited = [&](std::size_t i) { return std::binary_search(visited.begin(), visited.end(), i); };
     const QRectF box(QPointF(q.left, q.top), QPointF(q.right, q.bottom));
+    // findNear hands each over once too, in an order of its own, and stops
+    // where it is told.
+    std::vector<std::size_t> found;
+    EXPECT_FALSE(index.findNear(box, q.reach, [&](std::size_t i, const QRectF& rect) {
+        EXPECT_EQ(&rect, &index[i]);
+        found.push_back(i);
+        return false;
+    }));
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(std::adjacent_find(found.begin(), found.end()), found.end()) << "handed over twice, " << describe(q);
+    if (!found.empty()) {
+        std::size_t asked = 0;
+        EXPECT_TRUE(index.findNear(box, q.reach, [&](std::size_t, const QRectF&) { return ++asked == 1; }));
+        EXPECT_EQ(asked, 1u);
+    }
     bool anyOverlap = false;
     for (std::size_t i = 0; i < index.size(); ++i) {
         for (const auto& [name, test] : scanTests) {
             if (test(q, index[i])) {
                 EXPECT_TRUE(wasVisited(i)) << name << ": rectangle " << i << ", " << describe(q);
+                EXPECT_TRUE(std::binary_search(found.begin(), found.end(), i))
+                    << name << ": rectangle " << i << " not found, " << describe(q);
                 bool found = false;
                 index.anyNear(box, q.reach, [&](const QRectF& rect) { return found = found || &rect == &index[i]; });
                 EXPECT_TRUE(found) << name << ": rectangle " << i << " not near, " << describe(q);
@@ -158,6 +175,33 @@ TEST(RectIndexTest, AnswersAsScansInACrowd) {
         expectAnswersAsScans(index, Question{x, y, x + std::round(40 * next()), y + std::round(20 * next()), reach});
         expectAnswersAsScans(index, Question{-inf, y, inf, y + 12, reach});
     }
+}
+
+// Long rectangles among small ones (the reaches of curves crossing a
+// connector's lead-ins) are filed at coarser cells: a small box far from
+// them is not handed them, nor are they handed to every question.
+TEST(RectIndexTest, LongRectanglesAmongSmallOnesAreFiledAtCoarserCells) {
+    std::vector<QRectF> rects;
+    for (int i = 0; i < 400; ++i) rects.emplace_back(10.0 * (i % 40), 10.0 * (i / 40), 6, 6);
+    // Across the whole width, each in a band of rows of its own.
+    for (int i = 0; i < 40; ++i) rects.emplace_back(0, 2.5 * i, 400, 1);
+    const RectIndex index(rects);
+    std::size_t handed = 0;
+    index.forEachNear(QRectF(200, 95, 2, 2), 0, [&](std::size_t, const QRectF&) { ++handed; });
+    EXPECT_LT(handed, 40u);
+    std::uint32_t seed = 99;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
+    };
+    for (int i = 0; i < 60; ++i) {
+        const double x = std::round(-20 + 440 * next());
+        const double y = std::round(-20 + 140 * next());
+        const double reach = i % 2 == 0 ? 0 : 3;
+        expectAnswersAsScans(index, Question{x, y, x + std::round(30 * next()), y + std::round(8 * next()), reach});
+        expectAnswersAsScans(index, Question{-inf, y, inf, y + 4, reach});
+    }
+    for (const Question& q : awkwardQuestions) expectAnswersAsScans(index, q);
 }
 
 TEST(RectIndexTest, EmptyOrUnfiledListsAnswerAsScans) {

@@ -1,5 +1,6 @@
 #include "support/fresh_id_allocators.h"
 #include "support/pinned_test_environment.h"
+#include "utils/heap_thresholds.h"
 #include "utils/worker_pools.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 // Drawing tests paint into images, PDFs and a recording device; they need a
 // GUI application for fonts but no widgets.
 int main(int argc, char** argv) {
+    // As the program does: the tests measure what it meets.
+    veltrion::settleHeapThresholds();
     const veltrion::testing_support::PinnedTestEnvironment environment;
     QGuiApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);

@@ -1,5 +1,6 @@
 #include "support/fresh_id_allocators.h"
 #include "support/pinned_test_environment.h"
+#include "utils/heap_thresholds.h"
 #include "utils/worker_pools.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <QThreadPool>
 
 int main(int argc, char** argv) {
+    // As the program does: the tests measure what it meets.
+    veltrion::settleHeapThresholds();
     const veltrion::testing_support::PinnedTestEnvironment environment;
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);

@@ -11,7 +11,11 @@
 #include <vector>
 
 #if defined(__linux__)
+#include <sys/resource.h>
 #include <unistd.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
 #endif
 
 namespace veltrion {
@@ -70,6 +74,57 @@ TEST(HeapMemory, AReserveHoldsItsPagesUpToItsCap) {
         EXPECT_GT(huge.size(), 0u);
         EXPECT_LE(huge.size(), 64 * mb);
     }
+#else
+    GTEST_SKIP() << "only where the allocator is known";
+#endif
+}
+
+#if defined(__GLIBC__) && defined(__linux__)
+// The minor page faults of the calling thread so far.
+long threadPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// A drawing's worth of small pieces made and written on the calling thread;
+// answers how many page faults that took. The pieces are freed after.
+long faultsOfWork(std::size_t bytes) {
+    constexpr std::size_t pieceBytes = 2000;
+    std::vector<std::unique_ptr<char[]>> pieces(bytes / pieceBytes);
+    const long before = threadPageFaults();
+    for (auto& piece : pieces) {
+        piece = std::make_unique<char[]>(pieceBytes);
+        std::memset(piece.get(), 1, pieceBytes);
+    }
+    return threadPageFaults() - before;
+}
+#endif
+
+// Heap a thread set aside is what its next work allocates from, its pages
+// in place even where the free memory went back to the system meanwhile;
+// a thread that ends lets go of what it set aside.
+TEST(HeapMemory, HeapSetAsideServesItsThreadsNextWorkAndGoesWithTheThread) {
+#if defined(__GLIBC__) && defined(__linux__)
+    constexpr std::size_t mb = std::size_t{1} << 20;
+    constexpr std::size_t work = 16 * mb;
+    constexpr long pages = long(work / 4096);
+    std::size_t inUseWithReserve = 0;
+    std::thread([&] {
+        // Without: the work, after the free memory went back, faults for
+        // most of its pages.
+        malloc_trim(0);
+        EXPECT_GT(faultsOfWork(work), pages / 2);
+        malloc_trim(0);
+        setHeapAsideForThisThread(work + 4 * mb);
+        malloc_trim(0);
+        EXPECT_GE(takeHeapSetAsideForThisThread(), work);
+        EXPECT_EQ(takeHeapSetAsideForThisThread(), 0u) << "taken once";
+        EXPECT_LT(faultsOfWork(work), pages / 10);
+        setHeapAsideForThisThread(work);
+        inUseWithReserve = heapBytesInUse().value_or(0);
+    }).join();
+    EXPECT_LT(heapBytesInUse().value_or(0) + work / 2, inUseWithReserve);
 #else
     GTEST_SKIP() << "only where the allocator is known";
 #endif

@@ -1,6 +1,7 @@
 #include "utils/worker_pools.h"
 
 #include "support/held_workers.h"
+#include "utils/pool_hand_over.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,10 @@
 #include <chrono>
 #include <future>
 #include <set>
+#include <vector>
+#include <utility>
+#include <string>
+#include <mutex>
 
 namespace veltrion {
 namespace {
@@ -103,6 +108,103 @@ TEST(WorkerPoolsTest, CleanupLeavesTheNextWorkOnTheThreadTheWorkBeforeRanOn) {
     QThread* nextThread = nullptr;
     waitForPoolWork(startOnPool([&nextThread] { nextThread = QThread::currentThread(); }));
     EXPECT_EQ(nextThread, workThread.load());
+}
+
+// Work that names the thread it prefers runs there while that thread waits
+// for work, even where other work ended later on another thread.
+TEST(WorkerPoolsTest, WorkRunsOnTheThreadItPrefers) {
+    waitForWorkerPools();
+    const testing_support::WorkerPoolSize two(2);
+    std::promise<void> firstGate;
+    const std::shared_future<void> firstMayEnd = firstGate.get_future().share();
+    std::atomic<QThread*> first = nullptr;
+    std::atomic<QThread*> second = nullptr;
+    const QFuture<void> firstWork = startOnPool([&] {
+        first = QThread::currentThread();
+        firstMayEnd.wait();
+    });
+    const QFuture<void> secondWork = startOnPool([&] { second = QThread::currentThread(); });
+    waitForPoolWork(secondWork);
+    firstGate.set_value();
+    waitForPoolWork(firstWork);
+    workerPool().waitForDone();
+    ASSERT_NE(first.load(), second.load());
+
+    // Unpreferred work goes to the thread whose work ended last; work after
+    // it preferring the other thread goes to the other.
+    QThread* unpreferred = nullptr;
+    waitForPoolWork(startOnPool([&] { unpreferred = QThread::currentThread(); }));
+    workerPool().waitForDone();
+    ASSERT_TRUE(unpreferred == first.load() || unpreferred == second.load());
+    const QThread* other = unpreferred == first.load() ? second.load() : first.load();
+    QThread* preferring = nullptr;
+    waitForPoolWork(startOnPool(
+        workerPool(), [&] { preferring = QThread::currentThread(); }, WorkerTaskKind::work, other));
+    EXPECT_EQ(preferring, other);
+}
+
+// Work preferring a thread whose task has handed its result over but not
+// yet ended waits for that thread, though another one is idle: the result's
+// taker often starts the work that follows on it before the thread is back.
+TEST(WorkerPoolsTest, WorkPreferringAThreadAboutToBeFreeWaitsForIt) {
+    waitForWorkerPools();
+    const testing_support::WorkerPoolSize two(2);
+    {
+        // Two threads of the pool, idle once let go.
+        const testing_support::HeldWorkers all;
+    }
+    workerPool().waitForDone();
+    std::promise<void> ended;
+    std::promise<void> gate;
+    const std::shared_future<void> mayReturn = gate.get_future().share();
+    std::atomic<QThread*> ending = nullptr;
+    const QFuture<void> task = startOnPool([&] {
+        ending = QThread::currentThread();
+        // As a task of the pool does once its result is handed over.
+        workerPool().taskEndsHere();
+        ended.set_value();
+        mayReturn.wait();
+    });
+    ended.get_future().wait();
+    QThread* ran = nullptr;
+    const QFuture<void> preferring = startOnPool(
+        workerPool(), [&] { ran = QThread::currentThread(); }, WorkerTaskKind::work, ending.load());
+    gate.set_value();
+    waitForPoolWork(preferring);
+    waitForPoolWork(task);
+    EXPECT_EQ(ran, ending.load());
+}
+
+// Work started from a task to run next on its thread runs there right after
+// the task, ahead of work queued before it ended.
+TEST(WorkerPoolsTest, AFollowUpRunsOnItsTasksThreadRightAfterIt) {
+    waitForWorkerPools();
+    const testing_support::WorkerPoolSize one(1);
+    std::vector<std::pair<std::string, QThread*>> order;
+    std::mutex orderMutex;
+    const auto note = [&](const char* name) {
+        const std::lock_guard lock(orderMutex);
+        order.emplace_back(name, QThread::currentThread());
+    };
+    std::promise<void> started;
+    std::promise<void> taskGate;
+    const std::shared_future<void> taskMayEnd = taskGate.get_future().share();
+    const QFuture<void> task = startOnPool([&] {
+        note("task");
+        (void)startNextOnThisWorker([&] { note("follow-up"); });
+        started.set_value();
+        taskMayEnd.wait();
+    });
+    started.get_future().wait();
+    const QFuture<void> queued = startOnPool([&] { note("queued"); });
+    taskGate.set_value();
+    waitForPoolWork(queued);
+    workerPool().waitForDone();
+    const std::lock_guard lock(orderMutex);
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[1].first, "follow-up");
+    EXPECT_EQ(order[1].second, order[0].second);
+    EXPECT_EQ(order[2].first, "queued");
 }
 
 // Work handed over while the pool shrinks, its threads over the new count

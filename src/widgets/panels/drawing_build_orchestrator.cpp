@@ -9,6 +9,8 @@
 #include "utils/pool_hand_over.h"
 #include "widgets/panels/drawing_image_cache.h"
 
+#include <QThread>
+
 #include <utility>
 
 namespace veltrion {
@@ -20,8 +22,7 @@ void DrawingBuildJob::make() {
             // The layers take over from their predecessors as they are
             // made, before the factory lays any of them out.
             ProjectDrawingRequest madeAfter = request;
-            madeAfter.previousCables = std::move(previousCables);
-            madeAfter.previousLayers = std::move(previousLayers);
+            madeAfter.predecessors = std::move(predecessors);
             composition = factory(*inputs, madeAfter, logo, viewerSize);
             if (composition) {
                 notePainter = drawingNotePainterOf(composition);
@@ -39,18 +40,18 @@ void DrawingBuildJob::make() {
 }
 
 void DrawingBuildJob::work() {
-    // What was set aside for this drawing is at hand for it from here.
-    if (heapReserve) heapReserve->release();
+    thread = QThread::currentThread();
+    // What this thread set aside for the drawing is at hand for it from here.
+    heapTakenOver = takeHeapSetAsideForThisThread();
     const auto start = std::chrono::steady_clock::now();
     // A plain number, not an optional: GCC 12 takes an optional kept across
     // the work below for one that may be read uninitialised.
-    const std::size_t heapBefore = measureHeap ? heapBytesInUse().value_or(0) : 0;
+    const std::size_t heapBefore = preparesEdits ? heapBytesInUse().value_or(0) : 0;
     if (!stale) make();
     // Neither the copies nor the drawings before are needed any more:
     // let go of them here, not on the UI thread.
     inputs.reset();
-    previousCables.clear();
-    previousLayers.clear();
+    predecessors = {};
     if (!stale && composition && !error) {
         try {
             viewportTransform = ProductionViewportTransform::resolve(
@@ -61,6 +62,10 @@ void DrawingBuildJob::work() {
         }
         if (!error && renderImage && !stale && !canvasSize.isEmpty()) {
             try {
+                // The first edit's layer pixels are made from those this
+                // paint keeps, where they differ, as every later edit's are.
+                if (preparesEdits)
+                    if (const auto layer = projectDrawingPainterOf(composition)) layer->keepPixelsOfEveryView();
                 const std::lock_guard painting(*paintMutex);
                 const DrawingNotePreviewCapture captured(request.drawingNotePreview.get(), preview);
                 image = paintDrawingCanvasImage(*composition, matrix, canvasSize, pixelRatio);
@@ -74,11 +79,32 @@ void DrawingBuildJob::work() {
         const std::optional<std::size_t> heapAfter = heapBytesInUse();
         if (heapAfter && *heapAfter > heapBefore) heapGrowth = *heapAfter - heapBefore;
     }
+    // Started before the job is done (the UI thread takes what it made
+    // then), it runs once this build's task has ended.
+    if (preparesEdits && !stale && !error && !image.isNull()) {
+        try {
+            readyForEdits();
+        } catch (...) {
+            // Only a head start: the edit makes what it needs itself.
+        }
+    }
     {
         const std::lock_guard lock(mutex);
         done = true;
     }
     finished.notify_all();
+}
+
+void DrawingBuildJob::readyForEdits() {
+    (void)startNextOnThisWorker([pixels = canvasSize * pixelRatio, heap = heapGrowth.value_or(0),
+                                 hold = heapReturnHold] {
+        // Each of the next edits paints a canvas image and its layer's
+        // pixels while the last ones are still held.
+        constexpr std::size_t imagesAtHand = 4;
+        reserveRecycledImages(pixels, QImage::Format_ARGB32_Premultiplied, imagesAtHand);
+        // An edit's drawing makes anew at most what the whole drawing took.
+        setHeapAsideForThisThread(heap);
+    });
 }
 
 DrawingBuildOrchestrator::DrawingBuildOrchestrator(QObject& context, std::shared_ptr<std::mutex> paintMutex)
@@ -95,7 +121,6 @@ std::shared_ptr<DrawingBuildJob> DrawingBuildOrchestrator::newJob() {
     job->generation = ++generation_;
     job->heapReturnHold = heapReturn_.hold();
     job->paintMutex = paintMutex_;
-    job->heapReserve = heapReserve_;
     return job;
 }
 
@@ -103,13 +128,18 @@ bool DrawingBuildOrchestrator::start(const std::shared_ptr<DrawingBuildJob>& job
     // Making and recording a large drawing takes long: a worker does it
     // while the previous drawing stays on screen.
     job->renderImage = true;
-    QFuture<void> future = startOnPool([job = job]() mutable {
-        job->work();
-        // The UI thread keeps its own reference until the future finishes
-        // (also when it took the drawing within its wait), so the job is
-        // never released here.
-        job.reset();
-    });
+    // On the thread the drawing shown was made on: what that drawing let go
+    // of and what was set aside for this one are in its heap.
+    QFuture<void> future = startOnPool(
+        workerPool(),
+        [job = job]() mutable {
+            job->work();
+            // The UI thread keeps its own reference until the future
+            // finishes (also when it took the drawing within its wait), so
+            // the job is never released here.
+            job.reset();
+        },
+        WorkerTaskKind::work, buildThread_);
     runningBuilds_.push_back(future);
     // A drawing whose last build took longer than the wait would only hold
     // the UI thread up: it goes to the worker at once.
@@ -138,6 +168,7 @@ bool DrawingBuildOrchestrator::takeFinished(const std::shared_ptr<DrawingBuildJo
 
 void DrawingBuildOrchestrator::tookEffect(const DrawingBuildJob& job) {
     if (job.workTime) lastWorkTime_ = job.workTime;
+    if (job.thread) buildThread_ = job.thread;
 }
 
 void DrawingBuildOrchestrator::retireOnPool(std::shared_ptr<DrawingRetiredDrawing> retired) {
@@ -150,44 +181,6 @@ void DrawingBuildOrchestrator::retireOnPool(std::shared_ptr<DrawingRetiredDrawin
             hold.reset();
         },
         WorkerTaskKind::cleanup));
-}
-
-void DrawingBuildOrchestrator::prepareForEdits(std::shared_ptr<const ProductionDrawingPainter> drawing,
-                                               const QTransform& matrix, QSize size, qreal pixelRatio,
-                                               std::shared_ptr<const DrawingNotePreviewNotifier> previewNotifier,
-                                               std::optional<std::size_t> builtHeapGrowth) {
-    std::erase_if(runningBuilds_, [](const QFuture<void>& future) { return future.isFinished(); });
-    // The note preview as it is now: the worker never reads what a drag
-    // writes meanwhile.
-    std::optional<PreparedDrawingNotes> preview = previewNotifier ? previewNotifier->value() : std::nullopt;
-    runningBuilds_.push_back(startOnPool(
-        [drawing = std::move(drawing), matrix, size, pixelRatio, paintMutex = paintMutex_,
-         previewNotifier = std::move(previewNotifier), preview = std::move(preview), builtHeapGrowth,
-         heapReserve = heapReserve_] {
-            {
-                // Painted once more as the canvas shows it, the drawing's
-                // layers keep their pixels: the first edit's drawing is made
-                // from them where it differs, as every later one is, instead
-                // of painted whole.
-                const std::lock_guard painting(*paintMutex);
-                const DrawingNotePreviewCapture captured(previewNotifier.get(), preview);
-                try {
-                    (void)paintDrawingCanvasImage(*drawing, matrix, size, pixelRatio);
-                } catch (...) {
-                    // Only a head start: the edit paints what it needs itself.
-                }
-            }
-            // Each of the next edits paints a canvas image and its layer's
-            // pixels while the last ones are still held.
-            constexpr std::size_t imagesAtHand = 4;
-            reserveRecycledImages(size * pixelRatio, QImage::Format_ARGB32_Premultiplied, imagesAtHand);
-            // An edit's drawing takes over what the edit left alone, yet
-            // makes its pieces anew beside those of the drawing shown,
-            // which keeps its own: about a third of what the whole drawing
-            // took, all from memory the heap never held. Set aside on this
-            // thread, which the next drawing is built on.
-            if (builtHeapGrowth) heapReserve->hold(std::make_unique<HeapReserve>(*builtHeapGrowth / 3));
-        }));
 }
 
 void DrawingBuildOrchestrator::stop() {

@@ -29,6 +29,7 @@
 #include <vector>
 
 class QObject;
+class QThread;
 
 namespace veltrion {
 
@@ -41,28 +42,6 @@ class ProjectDrawingPainter;
 // of the project.
 using DrawingCompositionPainterFactory = std::function<std::shared_ptr<const ProductionDrawingPainter>(
     const ProjectDrawingInputs&, const ProjectDrawingRequest&, std::shared_ptr<const QImage>, QSizeF)>;
-
-// Heap set aside after a project's drawing is shown for the first edit's
-// drawing (see DrawingBuildOrchestrator::prepareForEdits), until the next
-// build lets go of it as it starts, on its worker. Shared by the worker that
-// sets it aside and the builds.
-class DrawingHeapReserveSlot {
-public:
-    void hold(std::unique_ptr<HeapReserve> reserve) {
-        const std::lock_guard lock(mutex_);
-        reserve_ = std::move(reserve);
-    }
-    // Frees what is held, on the calling thread, once the lock is let go.
-    void release() {
-        std::unique_ptr<HeapReserve> released;
-        const std::lock_guard lock(mutex_);
-        released = std::move(reserve_);
-    }
-
-private:
-    std::mutex mutex_;
-    std::unique_ptr<HeapReserve> reserve_;
-};
 
 // One build: what the UI thread copied out of the project and the panel,
 // and what a worker makes of it. The worker reads only those copies and
@@ -85,8 +64,7 @@ struct DrawingBuildJob {
     DrawingCompositionPainterFactory factory;
     // The drawings made before, whose prepared parts the new one takes over
     // where an edit left them alone.
-    std::vector<std::shared_ptr<const CablePainter>> previousCables;
-    std::vector<std::shared_ptr<const ProjectDrawingPainter>> previousLayers;
+    DrawingPredecessors predecessors;
     // What the cross-section is made from, when it is asked for.
     std::shared_ptr<const CableCrossSectionProjection> projection;
     // The worker's input: the viewer and the canvas as they were.
@@ -123,12 +101,17 @@ struct DrawingBuildJob {
     bool done = false;
     // How long the worker took, when it made the drawing and painted it.
     std::optional<std::chrono::steady_clock::duration> workTime;
-    // Whether the worker measures how much the heap grew while it made and
-    // painted the drawing; what it measured, where the heap tells.
-    bool measureHeap = false;
+    // The first drawing of a project: once it is made, its worker readies
+    // what the first edit's drawing would otherwise make on its way to the
+    // screen (see readyForEdits). Its heap growth is measured.
+    bool preparesEdits = false;
     std::optional<std::size_t> heapGrowth;
-    // Let go of as the worker starts.
-    std::shared_ptr<DrawingHeapReserveSlot> heapReserve;
+    // The worker thread that made the drawing: the next build prefers it
+    // (its heap holds what this drawing let go of and set aside).
+    const QThread* thread = nullptr;
+    // Heap the worker's thread had set aside for this build, taken as it
+    // started (0 when none was).
+    std::size_t heapTakenOver = 0;
 
     // Whether the worker has anything to make.
     bool makesDrawing() const { return inputs || projection; }
@@ -137,6 +120,15 @@ struct DrawingBuildJob {
     // Makes the painters, records the scene (the fit needs its bounds) and
     // paints it at the view the build started with, so the swap is a blit.
     void work();
+    // Readies on this worker, right after the build's task, what the first
+    // edit's drawing would make on its way to the screen: buffers for the
+    // canvas-sized images it paints while the drawing shown keeps its own,
+    // and as much heap as this drawing took, for the pieces it makes anew
+    // beside those of the drawing shown. Set aside before the heap's free
+    // memory goes back to the system (the job's hold keeps the return
+    // back), so it is made from what the build used in passing, its pages
+    // still in place; held by this thread, which the next build prefers.
+    void readyForEdits();
 };
 
 // What the panel let go of when a new drawing took its place.
@@ -186,22 +178,14 @@ public:
     // Whether a job whose worker is done is the pending build's, which is
     // then no longer pending; false for one a newer build outdated.
     bool takeFinished(const std::shared_ptr<DrawingBuildJob>& job);
-    // A job's drawing took effect: the next wait follows its work time.
+    // A job's drawing took effect: the next wait follows its work time, and
+    // the next build prefers its thread.
     void tookEffect(const DrawingBuildJob& job);
     // Frees what a replaced drawing held on a worker.
     void retireOnPool(std::shared_ptr<DrawingRetiredDrawing> retired);
     // The heap's free memory goes back to the system once every build and
     // drawing let go of meanwhile has been freed.
     void returnHeapMemory() { heapReturn_.request(); }
-    // Readies, on a worker, what the first edit of a drawing just shown
-    // would otherwise make on its way to the screen: buffers for the
-    // canvas-sized images it paints while the drawing shown keeps its own,
-    // the pixels the drawing's layers keep at the canvas's view, and heap
-    // for its pieces (`builtHeapGrowth`: how much the drawing's build took).
-    void prepareForEdits(std::shared_ptr<const ProductionDrawingPainter> drawing, const QTransform& matrix,
-                         QSize size, qreal pixelRatio,
-                         std::shared_ptr<const DrawingNotePreviewNotifier> previewNotifier,
-                         std::optional<std::size_t> builtHeapGrowth);
     // Outdates the build being made and waits for every worker (its
     // painters are then released on the calling thread).
     void stop();
@@ -215,8 +199,9 @@ private:
     std::shared_ptr<DrawingBuildJob> pending_;
     // How long the worker took for the last build shown.
     std::optional<std::chrono::steady_clock::duration> lastWorkTime_;
+    // The thread the drawing shown was made on.
+    const QThread* buildThread_ = nullptr;
     HeapReturnAfterWork heapReturn_;
-    std::shared_ptr<DrawingHeapReserveSlot> heapReserve_ = std::make_shared<DrawingHeapReserveSlot>();
     std::vector<QFuture<void>> runningBuilds_;
 };
 

@@ -370,9 +370,9 @@ void DrawingPanel::build() {
     job->shown = config_.drawingShown && project;
     job->texts = catalog();
     job->viewerSize = size;
-    // The first drawing of a project tells how much heap its edits' drawings
-    // will take anew (see prepareForEdits).
-    job->measureHeap = editsToPrepare_;
+    // The first drawing of a project readies its worker for the first edit
+    // (see DrawingBuildJob::readyForEdits).
+    job->preparesEdits = editsToPrepare_;
     // Only copies of the project go to the worker: the project changes on
     // this thread while the drawing is made.
     try {
@@ -395,10 +395,9 @@ void DrawingPanel::build() {
             job->logo = logoImage_;
             job->factory = compositionFactory_;
             // The new drawing reuses what the last ones prepared of the
-            // parts an edit left alone: that of the drawing on screen, and
-            // that of the last one made, when it has some.
-            job->previousCables = {primaryCablePainterOf(compositionPainter_), lastCablePainter_};
-            job->previousLayers = {projectDrawingPainterOf(compositionPainter_), lastProjectPainter_};
+            // parts an edit left alone.
+            job->predecessors =
+                DrawingPredecessors::ofPanel(compositionPainter_, lastCablePainter_, lastProjectPainter_);
         }
     } catch (...) {
         job->error = std::current_exception();
@@ -537,13 +536,9 @@ void DrawingPanel::applyBuild(DrawingBuildJob& job) {
         memoryToReturn_ = false;
         builds_.returnHeapMemory();
     }
-    // What the first edit of a new project would make on its way to the
-    // screen is made now, while the user looks at the project.
-    if (editsToPrepare_ && shown && compositionPainter_ && !job.canvasSize.isEmpty()) {
-        editsToPrepare_ = false;
-        builds_.prepareForEdits(compositionPainter_, job.matrix, job.canvasSize, job.pixelRatio, drawingNotePreview_,
-                                job.heapGrowth);
-    }
+    // The worker that made a new project's drawing has readied what its
+    // first edit would make on its way to the screen.
+    if (job.preparesEdits && shown && compositionPainter_ && !job.canvasSize.isEmpty()) editsToPrepare_ = false;
     Q_EMIT drawingReady();
 }
 
