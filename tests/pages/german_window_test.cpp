@@ -15,6 +15,7 @@
 #include "pages/main_page_view.h"
 #include "pages/wire_edits.h"
 #include "preferences/workspace_panel_preferences.h"
+#include "preferences/preference_test_stores.h"
 #include "support/scoped_app_localizations.h"
 #include "widgets/app_theme.h"
 #include "widgets/panels/editor_section.h"

@@ -9,6 +9,7 @@
 #include "pages/main_page_controller.h"
 #include "pages/main_page_panels.h"
 #include "pages/main_page_view.h"
+#include "preferences/preference_test_stores.h"
 #include "support/scoped_app_localizations.h"
 #include "widgets/app_theme.h"
 #include "widgets/panels/editor_section.h"
