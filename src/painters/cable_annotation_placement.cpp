@@ -1,5 +1,6 @@
 #include "painters/cable_annotation_placement.h"
 
+#include "painters/board_entries.h"
 #include "painters/cable_diagram_layout.h"
 #include "painters/cable_heat_shrinks.h"
 #include "painters/dimension_placement.h"
@@ -11,6 +12,7 @@
 #include "rendering/drawing_rect.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygonF>
 
 #include <algorithm>
@@ -23,48 +25,53 @@ namespace veltrion {
 
 namespace {
 
+// What the placements after the wires keep clear of, besides what their
+// candidates would hide or be hidden by (PlacementBoard::hidesOrIsHidden).
+namespace keep_clear {
+// A dimension's label over the drawing: the texts and parts placed before
+// it, the sleeves and the wires (its plate may lie over these only as a
+// last resort), what a later layer draws there.
+inline constexpr BoardKinds sleeveDimensionTexts{
+    BoardKind::text,   BoardKind::plate,    BoardKind::dimensionLabel, BoardKind::connector, BoardKind::part,
+    BoardKind::sleeve, BoardKind::covering, BoardKind::note,           BoardKind::wire,      BoardKind::marker};
+// The labels and parts beside the group sleeves' and shields' dimensions
+// (which stand beside the connectors: a label moved off one is moved along
+// its line).
+inline constexpr BoardKinds groupDimensions{BoardKind::text,     BoardKind::plate, BoardKind::part,
+                                            BoardKind::covering, BoardKind::note,  BoardKind::marker};
+// The texts an extension line keeps from running through: those drawn
+// without a plate (an extension line passes under the plates of labels,
+// hidden there, as leaders do) and the markers.
+inline constexpr BoardKinds extensionLineTexts{BoardKind::text, BoardKind::marker};
+// A marker's body: what it would hide or cut.
+inline constexpr BoardKinds markerBodies{BoardKind::sleeve,        BoardKind::text,         BoardKind::plate,
+                                         BoardKind::connector,     BoardKind::part,         BoardKind::note,
+                                         BoardKind::dimensionLine, BoardKind::dimensionLabel};
+// A marker's leader: texts it would strike out, dimension lines it would be
+// read as part of.
+inline constexpr BoardKinds markerLeaders{BoardKind::text, BoardKind::plate, BoardKind::dimensionLabel,
+                                          BoardKind::dimensionLine, BoardKind::extensionLine};
+// The cable's identification above the jacket.
+inline constexpr BoardKinds cableIdentification{BoardKind::text,     BoardKind::plate,  BoardKind::connector,
+                                                BoardKind::part,     BoardKind::covering, BoardKind::note,
+                                                BoardKind::marker,   BoardKind::leader};
+// The body's dimensions: their lines, ticks and labels.
+inline constexpr BoardKinds bodyDimensions{BoardKind::text,   BoardKind::plate,    BoardKind::part,
+                                           BoardKind::covering, BoardKind::note, BoardKind::marker,
+                                           BoardKind::leader};
+}  // namespace keep_clear
+
 void uniteAll(QRectF& bounds, std::span<const QRectF> rects) {
     for (const QRectF& rect : rects) bounds = rectUnion(bounds, rect);
 }
-
-}  // namespace
 
 void uniteNonEmpty(QRectF& bounds, const QRectF& rect) {
     if (!isEmptyRect(rect)) bounds = rectUnion(bounds, rect);
 }
 
-// The cable sleeves' labels, placed once the wire and group sleeves (which
-// follow the cable sleeves in the list) are known.
-void drawLaterCableSleeveLabels(QPainter& canvas, const CablePainterValues& v, const QRectF& jacketRect,
-                                const std::vector<QRectF>& cableSleeveRects,
-                                const std::vector<QRectF>& heatShrinkRects) {
-    const std::span<const QRectF> laterSleeves =
-        std::span(heatShrinkRects).subspan(std::min(cableSleeveRects.size(), heatShrinkRects.size()));
-    drawCableHeatShrinkLabels(canvas, jacketRect, v.sideA.heatShrinks, CableSide::a, v.jacketBodyLength,
-                              laterSleeves);
-    drawCableHeatShrinkLabels(canvas, jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength,
-                              laterSleeves);
-}
-
-// Where drawLaterCableSleeveLabels puts the labels.
-std::vector<QRectF> laterCableSleeveLabelRects(const CablePainterValues& v, const QRectF& jacketRect,
-                                               const std::vector<QRectF>& cableSleeveRects,
-                                               const std::vector<QRectF>& heatShrinkRects) {
-    const std::span<const QRectF> laterSleeves =
-        std::span(heatShrinkRects).subspan(std::min(cableSleeveRects.size(), heatShrinkRects.size()));
-    std::vector<QRectF> rects =
-        cableHeatShrinkLabelRects(jacketRect, v.sideA.heatShrinks, CableSide::a, v.jacketBodyLength, laterSleeves);
-    const std::vector<QRectF> b =
-        cableHeatShrinkLabelRects(jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength, laterSleeves);
-    rects.insert(rects.end(), b.begin(), b.end());
-    return rects;
-}
-
 // The drawing's frame without the lanes its size sets aside above and below
 // the wires for what may be placed there: what is placed in them joins the
 // bounds as it is drawn, and no room is left where nothing is.
-namespace {
-
 QRectF frameWithoutLanes(QSizeF size, std::size_t wireCount) {
     const double wires = CableDiagramLayout::baseHeight +
                          CableDiagramLayout::wirePitch * static_cast<double>(std::max<std::size_t>(wireCount, 1) - 1);
@@ -72,100 +79,52 @@ QRectF frameWithoutLanes(QSizeF size, std::size_t wireCount) {
     return QRectF(0, (size.height() - height) / 2, size.width(), height);
 }
 
-}  // namespace
+// The rectangles of the board's entries of `kinds` grown by `grow`.
+std::vector<QRectF> grownRects(const PlacementBoard& board, BoardKinds kinds, double grow) {
+    std::vector<QRectF> rects = board.rects(kinds);
+    for (QRectF& rect : rects) rect = inflatedRect(rect, grow);
+    return rects;
+}
 
-// The first phase of the bounds takes every rectangle, empty or not.
-QRectF boundsOfPartsBeforeTexts(const SceneBeforeWires& before, const WirePaint& wires,
-                                const std::vector<QRectF>& wireDimensionBounds) {
-    QRectF bounds = frameWithoutLanes(before.size, before.laneYs.size());
-    for (const PreparedIndividualWireShield& shield : wires.preparedIndividualShields) {
-        bounds = rectUnion(bounds, shield.bounds);
+// The board's entries of `kinds` as obstacles a dimension is moved clear
+// of, asked where it looks (as a placement holds its obstacles: grown by
+// dimensionObstacleInflation).
+class BoardObstacles : public DeferredDimensionObstacles {
+public:
+    BoardObstacles(const PlacementBoard& board, BoardKinds kinds) : board_(board), kinds_(kinds) {}
+    void forEachNear(const QRectF& region, const Visitor& visit) const override {
+        board_.forEachNear(region, kinds_, dimensionObstacleInflation,
+                           [&](const QRectF& rect, BoardKind) { visit(inflatedRect(rect, dimensionObstacleInflation)); });
     }
-    for (const QRectF& rect : wireDimensionBounds) bounds = rectUnion(bounds, rect);
-    uniteAll(bounds, before.cableSleeveRects);
-    for (const PreparedHarnessCovering& covering : before.body.coverings) bounds = rectUnion(bounds, covering.bounds);
-    for (const PreparedShieldTermination& termination : wires.preparedShieldTerminations) {
-        bounds = rectUnion(bounds, termination.bounds);
+    std::optional<QRectF> firstOverlapping(const QRectF& candidate) const override {
+        return board_.firstMeeting(candidate, kinds_, dimensionObstacleInflation);
     }
-    return bounds;
-}
 
-std::vector<QRectF> joinedRects(std::initializer_list<const std::vector<QRectF>*> lists) {
-    std::vector<QRectF> result;
-    for (const auto* list : lists) result.insert(result.end(), list->begin(), list->end());
-    return result;
-}
-
-std::vector<LinearDimensionLayout> joinedDimensions(
-    std::initializer_list<const std::vector<LinearDimensionLayout>*> lists) {
-    std::vector<LinearDimensionLayout> result;
-    for (const auto* list : lists) result.insert(result.end(), list->begin(), list->end());
-    return result;
-}
-
-WireRunObstacles wireRunObstacles(const WirePaint& wires) {
-    WireRunObstacles obstacles{wires.placedDimensions, wires.wireObstacleBounds,
-                               wires.heatShrinkBounds, {}};
-    for (const PreparedShieldTermination& termination : wires.preparedShieldTerminations) {
-        obstacles.shieldTerminationObstacles.insert(obstacles.shieldTerminationObstacles.end(),
-                                                    termination.obstacleRects.begin(), termination.obstacleRects.end());
-    }
-    return obstacles;
-}
-
-// The sleeves' dimension texts keep clear of the sleeves, labels and wires
-// placed before them.
-std::vector<LinearDimensionLayout> placeCableSleeveDimensions(const CablePainterValues& v,
-                                                              const SceneBeforeWires& before,
-                                                              const WirePaint& wires,
-                                                              const WireRunObstacles& run) {
-    if (!v.showDimensionLabels) return {};
-    std::vector<QRectF> cableSleeveTextObstacles =
-        !(v.sideA.heatShrinks.empty() && v.sideB.heatShrinks.empty())
-            ? joinedRects({&run.heatShrinkRects, &run.wireObstacles, &before.groupLabelRects,
-                      &run.shieldTerminationObstacles, &before.body.coveringObstacles})
-            : std::vector<QRectF>{};
-    // Of the wires' dimensions only the labels: their lines pass under the
-    // sleeves' labels as under other plates.
-    if (!cableSleeveTextObstacles.empty()) {
-        for (const LinearDimensionLayout& dimension : run.wireDimensions) {
-            cableSleeveTextObstacles.push_back(linearDimensionLabelBounds(dimension));
-        }
-    }
-    return cableHeatShrinkDimensionLayouts(
-        before.jacketRect(), v.lengthDisplaySystem, v.sideA.heatShrinks, v.sideB.heatShrinks, v.jacketBodyLength,
-        CableHeatShrinkDimensionOptions{.drawingTexts = v.drawingTexts,
-                                        .textObstacles = cableSleeveTextObstacles,
-                                        .wireObstacles = wires.wirePieceObstacles});
-}
+private:
+    const PlacementBoard& board_;
+    BoardKinds kinds_;
+};
 
 // A group sleeve's dimension stands by its sleeve, and a sleeve may lie
 // right beside a connector, which another layer may draw over the label.
 // Such a label moves along its line away from the connector, by as much as
-// it takes; where it would then meet one of `texts` (markers and
-// identifications drawn after it, the splices' references), the dimension
-// moves outwards a lane at a time, its extension lines with it, until it
-// is clear of both, and of the `labels` of the dimensions placed before and
-// the `lines` drawn before (drain references) where a lane near the
-// sleeve is, else of the labels at least. Where no lane near the sleeve is
-// clear, it keeps its place.
-namespace {
-
-std::vector<LinearDimensionLayout> labelsBesideConnectors(std::vector<LinearDimensionLayout> dimensions,
-                                                          const std::vector<PreparedConnectorAssembly>& assemblies,
-                                                          const std::vector<QRectF>& texts = {},
-                                                          const std::vector<QRectF>& labels = {},
-                                                          const std::vector<QRectF>& lines = {}) {
+// it takes; where the drawing then refuses the dimension (`refused`, first
+// at `strict`, then less so), it moves outwards a lane at a time, its
+// extension lines with it, until it is not refused. Where no lane near the
+// sleeve is, it keeps its place.
+std::vector<LinearDimensionLayout> labelsBesideConnectors(
+    std::vector<LinearDimensionLayout> dimensions, const std::vector<PreparedConnectorAssembly>& assemblies,
+    const std::function<bool(const LinearDimensionLayout&, bool strict)>& refused) {
     constexpr double clearance = 2;
     constexpr double laneSpacing = 18;
     constexpr int lanes = 8;
     const auto meets = [&](const QRectF& label, const QRectF& rect) {
         return rectsOverlap(inflatedRect(label, clearance), rect);
     };
-    // The label moved off every connector part, or none when it meets
-    // one of the texts there.
+    // The label moved off every connector part, or none when the drawing
+    // refuses the dimension there.
     const auto clearOfConnectors = [&](const LinearDimensionLayout& dimension,
-                                       std::span<const QRectF> clearOf) -> std::optional<LinearDimensionLayout> {
+                                       bool strict) -> std::optional<LinearDimensionLayout> {
         const QRectF label = linearDimensionLabelBounds(dimension);
         double shift = 0;
         for (int pass = 0; pass < 2; ++pass) {
@@ -186,17 +145,7 @@ std::vector<LinearDimensionLayout> labelsBesideConnectors(std::vector<LinearDime
         }
         LinearDimensionLayout result = dimension;
         if (shift != 0) result.labelCenterX = label.center().x() + shift;
-        // Its line with the label, and each extension line.
-        std::vector<QRectF> reach{linearDimensionContentBounds(result)};
-        for (const auto& [origin, end] : {std::pair{result.startExtensionOrigin, result.start},
-                                          std::pair{result.endExtensionOrigin, result.end}}) {
-            if (origin) reach.push_back(QRectF(*origin, end).normalized());
-        }
-        for (const QRectF& piece : reach) {
-            if (std::any_of(clearOf.begin(), clearOf.end(), [&](const QRectF& text) { return meets(piece, text); })) {
-                return std::nullopt;
-            }
-        }
+        if (refused(result, strict)) return std::nullopt;
         return result;
     };
     for (LinearDimensionLayout& dimension : dimensions) {
@@ -209,16 +158,14 @@ std::vector<LinearDimensionLayout> labelsBesideConnectors(std::vector<LinearDime
         if (!onConnector) continue;
         const double outwards =
             dimension.startExtensionOrigin && dimension.startExtensionOrigin->y() > dimension.lineY() ? -1 : 1;
-        const std::vector<QRectF> textsAndLabels = joinedRects({&texts, &labels});
-        const std::vector<QRectF> all = joinedRects({&textsAndLabels, &lines});
-        for (const std::vector<QRectF>* clearOf : {&all, &textsAndLabels, &texts}) {
+        for (const bool strict : {true, false}) {
             std::optional<LinearDimensionLayout> found;
             for (int lane = 0; lane < lanes && !found; ++lane) {
                 LinearDimensionLayout candidate = dimension;
                 const QPointF step(0, outwards * laneSpacing * lane);
                 candidate.start += step;
                 candidate.end += step;
-                found = clearOfConnectors(candidate, *clearOf);
+                found = clearOfConnectors(candidate, strict);
             }
             if (found) {
                 dimension = *found;
@@ -229,11 +176,7 @@ std::vector<LinearDimensionLayout> labelsBesideConnectors(std::vector<LinearDime
     return dimensions;
 }
 
-}  // namespace
-
 // The sleeves no taller than `reach`.
-namespace {
-
 std::vector<QRectF> sleevesNoTallerThan(std::span<const QRectF> sleeves, double reach) {
     std::vector<QRectF> ending;
     for (const QRectF& sleeve : sleeves) {
@@ -242,402 +185,9 @@ std::vector<QRectF> sleevesNoTallerThan(std::span<const QRectF> sleeves, double 
     return ending;
 }
 
-}  // namespace
-
-// The group shields' dimensions, placed against every dimension placed
-// before them, each away from the cable's centre; those by their shields
-// keep clear of the sleeves too, and reach their shield from the side
-// they end up on; one that placement moved far, past every lane of the
-// wires, reaches its shield with extension lines. Their extension lines
-// keep off the `texts` drawn before them (the splices' references, the
-// sleeves' labels).
-std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
-    const std::vector<LinearDimensionLayout>& groupDimensions, std::vector<LinearDimensionLayout> placedBefore,
-    const std::vector<QRectF>& groupObstacles, const std::vector<QRectF>& sleeveRects, const QRectF& jacketRect,
-    const WirePaint& wires, const std::vector<PreparedWireGroupShield>& groupShields,
-    const std::vector<WireGroupVisualLayout>& groupLayouts, const std::vector<double>& laneYs,
-    std::span<const QRectF> texts) {
-    std::vector<LinearDimensionLayout> placedGroupDimensions;
-    PlacedDimensions placed(placedBefore);
-    const double jacketCentreY = jacketRect.center().y();
-    // The wires of the dimension's own side, where they fan out to the
-    // connector beside the group's shield.
-    const std::array<SharedDimensionObstacles, 2> sideWires{
-        SharedDimensionObstacles({}, wires.wirePieceObstacles[0]),
-        SharedDimensionObstacles({}, wires.wirePieceObstacles[1])};
-    // The shield of each dimension, in the order groupShieldDimensions
-    // gives them: those of side A, then those of side B.
-    std::vector<const PreparedWireGroupShield*> shieldsInOrder;
-    const auto shieldOf = [&](const WireGroupVisualLayout& layout) -> const PreparedWireGroupShield* {
-        const auto found = std::find_if(groupShields.begin(), groupShields.end(),
-                                        [&](const PreparedWireGroupShield& s) { return s.groupId == layout.groupId; });
-        return found == groupShields.end() ? nullptr : &*found;
-    };
-    for (const WireGroupVisualLayout& layout : groupLayouts) {
-        if (layout.shieldDimensionA) shieldsInOrder.push_back(shieldOf(layout));
-    }
-    const std::size_t shieldsOfSideA = shieldsInOrder.size();
-    for (const WireGroupVisualLayout& layout : groupLayouts) {
-        if (layout.shieldDimensionB) shieldsInOrder.push_back(shieldOf(layout));
-    }
-    if (shieldsInOrder.size() != groupDimensions.size()) shieldsInOrder.clear();
-    std::size_t index = 0;
-    for (const LinearDimensionLayout& dimension : groupDimensions) {
-        const double startY = dimension.start.y();
-        const double direction =
-            (startY > jacketCentreY || std::isnan(startY) || std::isnan(jacketCentreY)) ? 1 : -1;
-        // A dimension by its shield crosses its own group's wires, which
-        // run through the shield; its label stands past the jacket's edge,
-        // clear of the wires fanning out from it.
-        static const SharedDimensionObstacles noWires;
-        const bool byShield = dimension.startExtensionOrigin.has_value();
-        const SharedDimensionObstacles& wires =
-            byShield ? noWires : sideWires[dimension.start.x() < jacketRect.center().x() ? 0 : 1];
-        const std::span<const QRectF> sleeves =
-            byShield ? std::span<const QRectF>(sleeveRects) : std::span<const QRectF>();
-        LinearDimensionLayout result =
-            placeDimensionClearOfHeatShrinks(dimension, wires, groupObstacles, placed, sleeves, direction, texts);
-        constexpr double keptReach = 16 * dimensionLaneHeight;
-        const auto farFromShield = [&](const LinearDimensionLayout& placedLayout) {
-            return !(std::abs(placedLayout.lineY() - dimension.lineY()) <= keptReach);
-        };
-        // Sleeves along wires that run by the shield for longer than the
-        // lanes within reach of it can leave no lane there to stand on: the
-        // label's plate may lie over them, as over the wires they cover.
-        if (byShield && farFromShield(result)) {
-            const std::vector<QRectF> shortSleeves = sleevesNoTallerThan(sleeves, keptReach);
-            if (shortSleeves.size() < sleeves.size()) {
-                const LinearDimensionLayout overSleeves = placeDimensionClearOfHeatShrinks(
-                    dimension, wires, groupObstacles, placed, shortSleeves, direction, texts);
-                if (!farFromShield(overSleeves)) result = overSleeves;
-            }
-        }
-        // Where no lane on its side lets its extension lines run whole to
-        // the shield, the dimension is measured from the shield's other
-        // side when it finds such a lane there; else, within a connector's
-        // height of its shield, it keeps them, passing under the labels in
-        // their way as leaders do: moved off its shield without them, it
-        // would measure nothing a reader can find.
-        if (byShield && !result.startExtensionOrigin) {
-            if (const std::optional<LinearDimensionLayout> other =
-                    groupShieldDimensionOnOtherSide(dimension, groupShields)) {
-                const LinearDimensionLayout there =
-                    placeDimensionClearOfHeatShrinks(*other, wires, groupObstacles, placed, sleeves, -direction, texts);
-                if (there.startExtensionOrigin) result = there;
-            }
-            if (!result.startExtensionOrigin && !farFromShield(result)) {
-                result.startExtensionOrigin = dimension.startExtensionOrigin;
-                result.endExtensionOrigin = dimension.endExtensionOrigin;
-            }
-        }
-        result = groupShieldDimensionFromItsSide(result, groupShields);
-        // Among the wires' lanes a tick stands by the rows it passes; past
-        // every lane it stands by nothing.
-        const bool pastTheLanes =
-            !laneYs.empty() && (result.lineY() < laneYs.front() || result.lineY() > laneYs.back());
-        if (pastTheLanes && index < shieldsInOrder.size() && shieldsInOrder[index]) {
-            result = groupShieldDimensionReachingItsShield(result, dimension, *shieldsInOrder[index],
-                                                           index < shieldsOfSideA);
-        }
-        ++index;
-        placed.add(result);
-        placedGroupDimensions.push_back(result);
-    }
-    return placedGroupDimensions;
-}
-
-// What a marker's leader keeps clear of: the texts placed before it, which
-// it would strike out, and the dimensions' lines, ticks and extension
-// lines, which it would be read as part of.
-namespace {
-
-std::vector<QRectF> markerLeaderObstaclesOf(const std::vector<QRectF>& groupLabelRects,
-                                            std::initializer_list<const std::vector<LinearDimensionLayout>*> placed) {
-    std::vector<QRectF> obstacles;
-    for (const QRectF& label : groupLabelRects) obstacles.push_back(inflatedRect(label, 1));
-    for (DimensionList list : placed) {
-        for (const LinearDimensionLayout& dimension : *list) {
-            obstacles.push_back(inflatedRect(linearDimensionLabelBounds(dimension), 1));
-            for (const QRectF& rect : linearDimensionLineAndTickRects(dimension, 1)) obstacles.push_back(rect);
-            for (const auto& [origin, end] : {std::pair{dimension.startExtensionOrigin, dimension.start},
-                                              std::pair{dimension.endExtensionOrigin, dimension.end}}) {
-                if (origin) obstacles.push_back(inflatedRect(spannedRect(*origin, end), 2));
-            }
-        }
-    }
-    return obstacles;
-}
-
-}  // namespace
-
-namespace {
-
-std::vector<QRectF> markerObstaclesOf(const CablePainterValues& v, const QRectF& jacketRect,
-                                      const std::vector<QRectF>& cableSleeveRects, const WireRunObstacles& run,
-                                      const std::vector<LinearDimensionLayout>& placedGroupDimensions,
-                                      const std::vector<LinearDimensionLayout>& cableSleeveDimensions);
-
-}  // namespace
-
-// The markers of both sides, clear of what was placed before them, their
-// leaders clear of the texts and the dimensions' lines.
-std::vector<PreparedCableEndMarker> placeCableEndMarkers(
-    const CablePainterValues& v, const QRectF& jacketRect, const std::vector<QRectF>& cableSleeveRects,
-    const WireRunObstacles& run, const std::vector<QRectF>& groupLabelRects,
-    const std::vector<LinearDimensionLayout>& placedGroupDimensions,
-    const std::vector<LinearDimensionLayout>& cableSleeveDimensions) {
-    if (v.sideA.markers.empty() && v.sideB.markers.empty()) return {};
-    const std::vector<QRectF> markerObstacles =
-        markerObstaclesOf(v, jacketRect, cableSleeveRects, run, placedGroupDimensions, cableSleeveDimensions);
-    const std::vector<QRectF> leaderObstacles =
-        markerLeaderObstaclesOf(groupLabelRects, {&run.wireDimensions, &placedGroupDimensions, &cableSleeveDimensions});
-    std::vector<PreparedCableEndMarker> markers =
-        prepareCableEndMarkers(jacketRect, v.sideA.markers, markerObstacles, CableSide::a, leaderObstacles);
-    for (PreparedCableEndMarker& marker :
-         prepareCableEndMarkers(jacketRect, v.sideB.markers, markerObstacles, CableSide::b, leaderObstacles)) {
-        markers.push_back(std::move(marker));
-    }
-    return markers;
-}
-
-// The labels of the wires' dimensions that stand among the lanes, between
-// the topmost and the lowest (`among`), or the others.
-std::vector<QRectF> wireDimensionLabelsAmongLanes(const std::vector<LinearDimensionLayout>& dimensions,
-                                                  const std::vector<double>& laneYs, bool among) {
-    std::vector<QRectF> labels;
-    if (laneYs.empty() && among) return labels;
-    for (const LinearDimensionLayout& dimension : dimensions) {
-        const QRectF label = linearDimensionLabelBounds(dimension);
-        const double y = label.center().y();
-        const bool within = !laneYs.empty() && laneYs.front() < y && y < laneYs.back();
-        if (within == among) labels.push_back(label);
-    }
-    return labels;
-}
-
-// The identifications keep clear of everything placed before them; their
-// leaders pass beside the group and drain labels and the dimension texts.
-std::vector<PreparedCableEndIdentification> placeCableEndIdentifications(
-    const CablePainterValues& v, const SceneBeforeWires& before, const WirePaint& wires, const WireRunObstacles& run,
-    const std::vector<QRectF>& wireDimensionBounds, const std::vector<LinearDimensionLayout>& placedGroupDimensions,
-    const std::vector<LinearDimensionLayout>& cableSleeveDimensions, const std::vector<PreparedCableEndMarker>& markers) {
-    const QRectF& jacketRect = before.jacketRect();
-    std::vector<QRectF> markerBounds;
-    for (const PreparedCableEndMarker& marker : markers) markerBounds.push_back(marker.bounds);
-    std::vector<QRectF> identificationObstacles =
-        joinedRects({&run.wireObstacles, &run.heatShrinkRects, &v.laterLayerObstacles});
-    identificationObstacles.insert(identificationObstacles.end(), wireDimensionBounds.begin(),
-                                   wireDimensionBounds.end());
-    for (DimensionList list : std::initializer_list<DimensionList>{&placedGroupDimensions, &cableSleeveDimensions}) {
-        for (const LinearDimensionLayout& dimension : *list) {
-            identificationObstacles.push_back(linearDimensionBounds(dimension));
-        }
-    }
-    identificationObstacles.insert(identificationObstacles.end(), run.shieldTerminationObstacles.begin(),
-                                   run.shieldTerminationObstacles.end());
-    identificationObstacles.insert(identificationObstacles.end(), markerBounds.begin(), markerBounds.end());
-    // The groups' names and drain labels are drawn before the boxes, which
-    // would hide them.
-    identificationObstacles.insert(identificationObstacles.end(), before.groupLabelRects.begin(),
-                                   before.groupLabelRects.end());
-    std::vector<QRectF> identificationLeaderTexts;
-    if (!(v.sideA.identifications.empty() && v.sideB.identifications.empty())) {
-        for (const WireGroupVisualLayout& group : before.groups->groupLayouts) {
-            // A name beside its group stands among the wires the leader
-            // crosses anyway, not on the stack the leader is led around.
-            if (group.nameBesideGroup) continue;
-            identificationLeaderTexts.push_back(group.nameLabelRectA);
-            identificationLeaderTexts.push_back(group.nameLabelRectB);
-            if (group.drainLabelRectA) identificationLeaderTexts.push_back(*group.drainLabelRectA);
-            if (group.drainLabelRectB) identificationLeaderTexts.push_back(*group.drainLabelRectB);
-        }
-        // So does a wire's dimension beside its wire, among the lanes.
-        for (const QRectF& label : wireDimensionLabelsAmongLanes(run.wireDimensions, before.laneYs, false)) {
-            identificationLeaderTexts.push_back(label);
-        }
-        for (DimensionList list : std::initializer_list<DimensionList>{&placedGroupDimensions, &cableSleeveDimensions}) {
-            for (const LinearDimensionLayout& dimension : *list) {
-                identificationLeaderTexts.push_back(linearDimensionLabelBounds(dimension));
-            }
-        }
-    }
-    // Nor do the leaders meet the lines and ticks of those dimensions.
-    std::vector<QRectF> dimensionLines;
-    std::vector<QRectF> extensionLines;
-    if (!(v.sideA.identifications.empty() && v.sideB.identifications.empty())) {
-        for (DimensionList list : std::initializer_list<DimensionList>{&run.wireDimensions, &placedGroupDimensions,
-                                                                       &cableSleeveDimensions}) {
-            for (const LinearDimensionLayout& dimension : *list) {
-                for (const QRectF& rect : linearDimensionLineAndTickRects(dimension, 1)) dimensionLines.push_back(rect);
-                // Nor does a leader run along one of their extension lines.
-                for (const auto& [origin, end] : {std::pair{dimension.startExtensionOrigin, dimension.start},
-                                                  std::pair{dimension.endExtensionOrigin, dimension.end}}) {
-                    if (origin) extensionLines.push_back(inflatedRect(spannedRect(*origin, end), 2));
-                }
-            }
-        }
-    }
-    // The body's shield dimensions are placed after the boxes, but where
-    // their extension lines rise is fixed by the shield: from its exposed
-    // ends up to the shield's dimension lane. A leader keeps from running
-    // along them as along those placed before; as the dimension may yet
-    // stand elsewhere, only a leader on the line itself (within its width)
-    // counts.
-    std::vector<QRectF> laterExtensionLines;
-    if (v.showDimensionLabels && !(v.sideA.identifications.empty() && v.sideB.identifications.empty())) {
-        const PreparedOverallShield& shield = before.body.overallShield;
-        const double laneY = before.groups->shieldLaneY.value_or(jacketRect.top() - 22);
-        for (const auto& [side, lengthMm] :
-             {std::pair{CableSide::a, v.shieldLeftLength}, std::pair{CableSide::b, v.shieldRightLength}}) {
-            const std::optional<PreparedOverallShieldRegion> region = shield.regionFor(side);
-            if (!region || !(lengthMm > 0)) continue;
-            for (const double x : {region->rect.left(), region->rect.right()}) {
-                laterExtensionLines.push_back(
-                    inflatedRect(spannedRect(QPointF(x, laneY), QPointF(x, region->rect.top())), 1));
-            }
-        }
-    }
-    // A box moved clear of those lines keeps off the parts and texts drawn
-    // before it, and its leader with it; nor does the box hide a wire. The
-    // labels drawn after the leaders, and those among the lanes that hide
-    // them, cover a leader passing under them with their plates.
-    std::vector<QRectF> solids;
-    std::vector<QRectF> plates;
-    std::vector<QRectF> boxObstacles;
-    if (!(v.sideA.identifications.empty() && v.sideB.identifications.empty())) {
-        // The markers are drawn over the leaders: a leader may pass under
-        // a marker's body as under a label's plate, where the markers take
-        // both corners of the jacket's end.
-        boxObstacles = joinedRects({&run.wireObstacles, &v.laterLayerObstacles, &markerBounds});
-        solids = joinedRects({&before.cableSleeveRects, &run.shieldTerminationObstacles, &run.heatShrinkRects});
-        for (const PreparedConnectorAssembly& assembly : *before.assemblies) solids.push_back(assembly.bounds);
-        for (const PreparedElectricalSplice& splice : wires.preparedSplices) solids.push_back(splice.bounds());
-        for (const QRectF& label : wireDimensionLabelsAmongLanes(run.wireDimensions, before.laneYs, false)) {
-            solids.push_back(label);
-        }
-        plates = before.groupLabelRects;
-        for (const PreparedCableEndMarker& marker : markers) plates.push_back(marker.rect);
-        for (const WireGroupVisualLayout& group : before.groups->groupLayouts) {
-            plates.push_back(group.bracketRectA);
-            plates.push_back(group.bracketRectB);
-        }
-        for (const QRectF& label : wireDimensionLabelsAmongLanes(run.wireDimensions, before.laneYs, true)) {
-            plates.push_back(label);
-        }
-        for (DimensionList list : std::initializer_list<DimensionList>{&placedGroupDimensions, &cableSleeveDimensions}) {
-            for (const LinearDimensionLayout& dimension : *list) plates.push_back(linearDimensionLabelBounds(dimension));
-        }
-    }
-    const IdentificationSurroundings around{
-        .texts = identificationLeaderTexts,
-        .dimensionLines = dimensionLines,
-        .extensionLines = extensionLines,
-        .laterExtensionLines = laterExtensionLines,
-        .solids = solids,
-        .plates = plates,
-        .boxObstacles = boxObstacles,
-        .wiresUnder = [&wires](const QRectF& rect) {
-            return std::any_of(wires.wirePieceObstacles.begin(), wires.wirePieceObstacles.end(),
-                               [&](const auto& pieces) { return pieces && pieces->anyOverlapping(rect); });
-        }};
-    std::vector<PreparedCableEndIdentification> identifications =
-        prepareCableEndIdentifications(jacketRect, v.sideA.identifications, identificationObstacles, CableSide::a,
-                                       around);
-    for (PreparedCableEndIdentification& identification :
-         prepareCableEndIdentifications(jacketRect, v.sideB.identifications, identificationObstacles, CableSide::b,
-                                        around)) {
-        identifications.push_back(std::move(identification));
-    }
-    return identifications;
-}
-
-IdentificationRects identificationRectsOf(const std::vector<PreparedCableEndIdentification>& identifications) {
-    IdentificationRects rects;
-    for (const PreparedCableEndIdentification& identification : identifications) {
-        rects.bounds.push_back(identification.bounds);
-    }
-    for (const PreparedCableEndIdentification& identification : identifications) {
-        for (const QRectF& rect : cableEndIdentificationCover(identification)) rects.cover.push_back(rect);
-        rects.boxes.push_back(inflatedRect(identification.boxRect, 0.5));
-    }
-    return rects;
-}
-
-// Extension lines are drawn whole, from the measured feature to the
-// dimension line; the labels follow all the lines, so that one lying over
-// another dimension's extension line stays readable.
-// The wire dimensions' labels among the lanes were drawn before all of them:
-// an extension line that runs down through the fan passes under those
-// labels, hidden beneath them as their plates hide the wires there.
-void drawDimensionsLinesFirst(QPainter& canvas, std::initializer_list<DimensionList> dimensionLists,
-                              std::span<const QRectF> labelsOver) {
-    const auto textsOver = [&](const QRectF& region, const std::function<void(const QRectF&)>& visit) {
-        for (const QRectF& label : labelsOver) {
-            if (rectsOverlap(region, label)) visit(label);
-        }
-    };
-    for (DimensionList list : dimensionLists) {
-        for (const LinearDimensionLayout& dimension : *list) {
-            const std::optional<QPainterPath> shown = linearDimensionShownUnderTexts(dimension, textsOver);
-            if (!shown) {
-                drawLinearDimensionLines(canvas, dimension);
-                continue;
-            }
-            const PainterStateScope clipped(canvas);
-            canvas.setClipPath(*shown, Qt::IntersectClip);
-            drawLinearDimensionLines(canvas, dimension);
-        }
-    }
-    for (DimensionList list : dimensionLists) {
-        for (const LinearDimensionLayout& dimension : *list) drawLinearDimensionLabel(canvas, dimension);
-    }
-}
-
-// The wires' labels and obstacles, every sleeve and the group shields.
-void uniteWireAndSleeveBounds(QRectF& bounds, const WireRunObstacles& run,
-                              const std::vector<PreparedGroupHeatShrink>& groupSleeves,
-                              const std::vector<PreparedWireGroupShield>& groupShields) {
-    for (const QRectF& rect : run.wireObstacles) uniteNonEmpty(bounds, rect);
-    for (const QRectF& rect : run.heatShrinkRects) uniteNonEmpty(bounds, rect);
-    for (const PreparedGroupHeatShrink& sleeve : groupSleeves) uniteNonEmpty(bounds, sleeve.visualBounds);
-    for (const PreparedWireGroupShield& shield : groupShields) {
-        for (const QRectF& rect : shield.runRectsA) uniteNonEmpty(bounds, inflatedRect(rect, 0.725));
-        for (const QRectF& rect : shield.runRectsB) uniteNonEmpty(bounds, inflatedRect(rect, 0.725));
-    }
-}
-
-// The groups' brackets, labels and drain references.
-void uniteGroupBounds(QRectF& bounds, const std::vector<WireGroupVisualLayout>& groupLayouts,
-                      const std::vector<PreparedWireGroupShield>& groupShields) {
-    for (const WireGroupVisualLayout& group : groupLayouts) {
-        uniteNonEmpty(bounds, inflatedRect(group.bracketRectA, 0.75));
-        uniteNonEmpty(bounds, inflatedRect(group.bracketRectB, 0.75));
-        uniteNonEmpty(bounds, group.nameLabelRectA);
-        uniteNonEmpty(bounds, group.nameLabelRectB);
-        if (group.drainLabelRectA) uniteNonEmpty(bounds, *group.drainLabelRectA);
-        if (group.drainLabelRectB) uniteNonEmpty(bounds, *group.drainLabelRectB);
-        const PreparedWireGroupShield* shield = nullptr;
-        for (const PreparedWireGroupShield& candidate : groupShields) {
-            if (candidate.groupId == group.groupId) {
-                shield = &candidate;
-                break;
-            }
-        }
-        if (const std::optional<WireGroupDrainReferenceGeometry> drain = wireGroupDrainReferenceGeometry(group, shield)) {
-            for (const WireGroupDrainReferenceSide* side : {&drain->left, &drain->right}) {
-                for (const QPointF& point : side->polyline) {
-                    uniteNonEmpty(bounds, QRectF(point.x() - 3.75, point.y() - 3.75, 7.5, 7.5));
-                }
-            }
-        }
-    }
-}
-
 // The ys at which the wires of `paths` cross the vertical line at `x`.
 // Only the pieces of a path whose control points reach `x` are flattened
 // (as the whole path would flatten them), not whole paths.
-namespace {
-
 std::vector<double> wiresCrossing(const WirePathMap& paths, double x) {
     std::vector<double> ys;
     const auto crossings = [&](const QPolygonF& polygon) {
@@ -680,10 +230,486 @@ std::vector<double> wiresCrossing(const WirePathMap& paths, double x) {
     return ys;
 }
 
+// The texts drawn before `layer` that the lines from `leaders` pass under.
+template <typename Items, typename Ends>
+std::vector<QRectF> textsUnderLines(const PlacementBoard& board, SceneLayer layer, const Items& items, Ends&& ends) {
+    std::vector<QRectF> texts;
+    for (const auto& item : items) {
+        const auto [from, to] = ends(item);
+        const std::vector<QRectF> under = board.hiddenUnderTexts(inflatedRect(spannedRect(from, to), 1), layer);
+        texts.insert(texts.end(), under.begin(), under.end());
+    }
+    return texts;
+}
+
+std::vector<QRectF> textsUnderMarkerLeaders(const PlacementBoard& board, SceneLayer layer,
+                                            const std::vector<PreparedCableEndMarker>& markers) {
+    return textsUnderLines(board, layer, markers, [](const PreparedCableEndMarker& marker) {
+        return std::pair{marker.leaderStart, marker.anchor};
+    });
+}
+
+// The labels lying on the cable's body (a sleeve's label over a shield's
+// end): an extension line to the body keeps from crossing them even where
+// one lies on the edge it measures.
+std::vector<QRectF> textsOnTheBody(const PlacementBoard& board) {
+    std::vector<QRectF> texts;
+    for (const QRectF& text : board.rects(BoardKind::plate)) {
+        if (board.meets(text, BoardKind::body)) texts.push_back(text);
+    }
+    return texts;
+}
+
+// The marker's leader and body on the board.
+void enterMarker(PlacementBoard& board, const PreparedCableEndMarker& marker, BoardOwner owner) {
+    if (marker.type != CableEndMarkerType::wrapAround) {
+        enterSegment(board, marker.leaderStart, marker.anchor, 0.75, BoardKind::leader,
+                     marker.leaderUnderLabels ? SceneLayer::leaders : SceneLayer::markers, owner);
+    }
+    board.enter(BoardKind::marker, inflatedRect(marker.rect, 0.6), SceneLayer::markers, owner);
+}
+
 }  // namespace
 
-// Where the wires cross the outer end of each side's jacket cut-out, where
-// the body measures them: only where a cut-out shows nothing but them.
+void enterWireRun(PlacementBoard& board, const std::shared_ptr<const WirePaint>& wires) {
+    board.enterAll(wires->boardEntries);
+    board.noteDimensions(wires->placedDimensions);
+    for (const std::shared_ptr<const DeferredDimensionObstacles>& pieces : wires->wirePieceObstacles) {
+        if (!pieces) continue;
+        // The pieces point into the paint's paths: the source keeps it.
+        board.enterSource(BoardKind::wire, SceneLayer::wires,
+                          std::make_shared<GrownObstaclesSource>(
+                              std::shared_ptr<const DeferredDimensionObstacles>(wires, pieces.get()),
+                              dimensionObstacleInflation));
+    }
+}
+
+CableAnnotations::CableAnnotations(const CablePainterValues& values, const SceneBeforeWires& before,
+                                   std::shared_ptr<const WirePaint> wires, PlacementBoard& board)
+    : v_(values), before_(before), wires_(std::move(wires)), board_(board) {}
+
+void CableAnnotations::placeAndDrawCableSleeveLabels(QPainter& canvas) {
+    const QRectF& jacket = before_.jacketRect();
+    for (const CableSide side : {CableSide::a, CableSide::b}) {
+        const CablePainterEnd& end = side == CableSide::a ? v_.sideA : v_.sideB;
+        std::vector<std::optional<PreparedHeatShrinkLabel>>& labels =
+            cableSleeveLabels_[side == CableSide::a ? 0 : 1];
+        // Each keeps off the sleeves drawn over its own and off what would
+        // hide it or what it would hide; its own sleeve lies under it.
+        labels = laterCableHeatShrinkLabels(jacket, end.heatShrinks, side, v_.jacketBodyLength,
+                                            [&](std::size_t index, const QRectF& text) {
+                                                const BoardOwner owner =
+                                                    boardOwnerOf(u"heat shrink", cableSleeveOwner(side, index));
+                                                return board_.meets(text, BoardKind::sleeve, 0, owner) ||
+                                                       board_.hidesOrIsHidden(
+                                                           {{text, BoardKind::plate, SceneLayer::cableSleeveLabels}},
+                                                           owner);
+                                            });
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            if (!labels[i]) continue;
+            const bool plated = labels[i]->backgroundColor || labels[i]->haloColor;
+            board_.enter(plated ? BoardKind::plate : BoardKind::text, heatShrinkLabelRect(*labels[i]),
+                         SceneLayer::cableSleeveLabels, boardOwnerOf(u"heat shrink", cableSleeveOwner(side, i)));
+        }
+        drawLaterCableHeatShrinkLabels(canvas, side, labels);
+    }
+}
+
+void CableAnnotations::placeDimensionsMarkersAndIdentifications() {
+    if (v_.showDimensionLabels) {
+        constexpr double clearance = 2;
+        cableSleeveDimensions_ = cableHeatShrinkDimensionLayouts(
+            before_.jacketRect(), v_.lengthDisplaySystem, v_.sideA.heatShrinks, v_.sideB.heatShrinks,
+            v_.jacketBodyLength,
+            CableHeatShrinkDimensionOptions{.drawingTexts = v_.drawingTexts,
+                                            .refused = [&](const LinearDimensionLayout& layout) {
+                                                return dimensionRefused(board_, layout,
+                                                                        keep_clear::sleeveDimensionTexts, clearance);
+                                            }});
+        enterDimensions(board_, cableSleeveDimensions_, SceneLayer::dimensionLines, SceneLayer::dimensionLabels);
+    }
+    // The group sleeves' dimensions are placed after the body's; where
+    // they will stand is kept free of the group shields' dimensions.
+    if (!before_.groupDimensions.empty()) {
+        groupShieldDimensions_ = placeGroupShieldDimensions(groupSleeveDimensions());
+        enterDimensions(board_, groupShieldDimensions_, SceneLayer::dimensionLines, SceneLayer::dimensionLabels);
+    }
+    placeMarkers();
+    placeIdentifications();
+}
+
+std::vector<LinearDimensionLayout> CableAnnotations::groupSleeveDimensions() const {
+    const std::vector<PreparedGroupHeatShrink>& sleeves = wires_->groupSleeves;
+    if (!v_.showDimensionLabels || sleeves.empty()) return {};
+    const auto refused = [&](const LinearDimensionLayout& layout) {
+        return dimensionRefused(board_, layout, {}, 0);
+    };
+    std::vector<LinearDimensionLayout> placed = groupHeatShrinkDimensionLayouts(
+        before_.jacketRect(), v_.drawingTexts, v_.lengthDisplaySystem,
+        board_.rects(keep_clear::groupDimensions), board_.dimensions().layouts(), sleeves,
+        board_.rects(keep_clear::extensionLineTexts), refused);
+    return labelsBesideConnectors(std::move(placed), *before_.assemblies,
+                                  [&](const LinearDimensionLayout& layout, bool strict) {
+                                      // Its line and label, and each extension line, keep clear of the
+                                      // texts; strictly, of the drain references too.
+                                      const BoardKinds kinds = strict ? keep_clear::extensionLineTexts |
+                                                                            BoardKinds(BoardKind::reference)
+                                                                      : keep_clear::extensionLineTexts;
+                                      for (const PlacementBoard::Piece& piece : dimensionPieces(layout)) {
+                                          if (board_.meets(piece.rect, kinds, 2)) return true;
+                                      }
+                                      return refused(layout);
+                                  });
+}
+
+void CableAnnotations::placeGroupSleeveDimensions() {
+    groupSleeveDimensions_ = groupSleeveDimensions();
+    enterDimensions(board_, groupSleeveDimensions_, SceneLayer::dimensionLines, SceneLayer::dimensionLabels);
+}
+
+// The group shields' dimensions, placed against every dimension placed
+// before them and the group sleeves' dimensions to come, each away from the
+// cable's centre; those by their shields keep clear of the sleeves too, and
+// reach their shield from the side they end up on; one that placement
+// moved far, past every lane of the wires, reaches its shield with
+// extension lines. Their extension lines keep off the texts drawn before
+// them where they can.
+std::vector<LinearDimensionLayout> CableAnnotations::placeGroupShieldDimensions(
+    const std::vector<LinearDimensionLayout>& provisionalSleeveDimensions) const {
+    const std::vector<LinearDimensionLayout>& groupDimensions = before_.groupDimensions;
+    const std::vector<PreparedWireGroupShield>& groupShields = before_.groups->groupShields;
+    const std::vector<WireGroupVisualLayout>& groupLayouts = before_.groups->groupLayouts;
+    const std::vector<double>& laneYs = before_.laneYs;
+    const QRectF& jacketRect = before_.jacketRect();
+    std::vector<LinearDimensionLayout> placedGroupDimensions;
+    PlacedDimensions placed = board_.dimensions();
+    placed.add(provisionalSleeveDimensions);
+    const std::vector<QRectF> groupObstacles = board_.rects(keep_clear::groupDimensions);
+    const std::vector<QRectF> sleeveRects = board_.rects(BoardKind::sleeve);
+    const std::vector<QRectF> texts = board_.rects(keep_clear::extensionLineTexts);
+    const DimensionRefusal refused = [&](const LinearDimensionLayout& layout) {
+        return dimensionRefused(board_, layout, {}, 0);
+    };
+    const double jacketCentreY = jacketRect.center().y();
+    // The wires, where they fan out to the connector beside the group's
+    // shield.
+    const SharedDimensionObstacles wiresBeside({}, std::make_shared<BoardObstacles>(board_, BoardKind::wire));
+    // The shield of each dimension, in the order groupShieldDimensions
+    // gives them: those of side A, then those of side B.
+    std::vector<const PreparedWireGroupShield*> shieldsInOrder;
+    const auto shieldOf = [&](const WireGroupVisualLayout& layout) -> const PreparedWireGroupShield* {
+        const auto found = std::find_if(groupShields.begin(), groupShields.end(),
+                                        [&](const PreparedWireGroupShield& s) { return s.groupId == layout.groupId; });
+        return found == groupShields.end() ? nullptr : &*found;
+    };
+    for (const WireGroupVisualLayout& layout : groupLayouts) {
+        if (layout.shieldDimensionA) shieldsInOrder.push_back(shieldOf(layout));
+    }
+    const std::size_t shieldsOfSideA = shieldsInOrder.size();
+    for (const WireGroupVisualLayout& layout : groupLayouts) {
+        if (layout.shieldDimensionB) shieldsInOrder.push_back(shieldOf(layout));
+    }
+    if (shieldsInOrder.size() != groupDimensions.size()) shieldsInOrder.clear();
+    std::size_t index = 0;
+    for (const LinearDimensionLayout& dimension : groupDimensions) {
+        const double startY = dimension.start.y();
+        const double direction =
+            (startY > jacketCentreY || std::isnan(startY) || std::isnan(jacketCentreY)) ? 1 : -1;
+        // A dimension by its shield crosses its own group's wires, which
+        // run through the shield; its label stands past the jacket's edge,
+        // clear of the wires fanning out from it.
+        static const SharedDimensionObstacles noWires;
+        const bool byShield = dimension.startExtensionOrigin.has_value();
+        const SharedDimensionObstacles& wires = byShield ? noWires : wiresBeside;
+        const std::span<const QRectF> sleeves =
+            byShield ? std::span<const QRectF>(sleeveRects) : std::span<const QRectF>();
+        const auto placeFrom = [&](const LinearDimensionLayout& natural, std::span<const QRectF> clearOfSleeves,
+                                   double towards) {
+            return placeDimensionClearOfHeatShrinks(natural, wires, groupObstacles, placed, clearOfSleeves, towards,
+                                                    texts, refused);
+        };
+        LinearDimensionLayout result = placeFrom(dimension, sleeves, direction);
+        constexpr double keptReach = 16 * dimensionLaneHeight;
+        const auto farFromShield = [&](const LinearDimensionLayout& placedLayout) {
+            return !(std::abs(placedLayout.lineY() - dimension.lineY()) <= keptReach);
+        };
+        // Sleeves along wires that run by the shield for longer than the
+        // lanes within reach of it can leave no lane there to stand on: the
+        // label's plate may lie over them, as over the wires they cover.
+        if (byShield && farFromShield(result)) {
+            const std::vector<QRectF> shortSleeves = sleevesNoTallerThan(sleeves, keptReach);
+            if (shortSleeves.size() < sleeves.size()) {
+                const LinearDimensionLayout overSleeves = placeFrom(dimension, shortSleeves, direction);
+                if (!farFromShield(overSleeves)) result = overSleeves;
+            }
+        }
+        // Where no lane on its side lets its extension lines run whole to
+        // the shield, the dimension is measured from the shield's other
+        // side when it finds such a lane there; else, within a connector's
+        // height of its shield, it keeps them, passing under the labels in
+        // their way as leaders do: moved off its shield without them, it
+        // would measure nothing a reader can find.
+        if (byShield && !result.startExtensionOrigin) {
+            if (const std::optional<LinearDimensionLayout> other =
+                    groupShieldDimensionOnOtherSide(dimension, groupShields)) {
+                const LinearDimensionLayout there = placeFrom(*other, sleeves, -direction);
+                if (there.startExtensionOrigin) result = there;
+            }
+            if (!result.startExtensionOrigin && !farFromShield(result)) {
+                result.startExtensionOrigin = dimension.startExtensionOrigin;
+                result.endExtensionOrigin = dimension.endExtensionOrigin;
+            }
+        }
+        const LinearDimensionLayout asPlaced = result;
+        result = groupShieldDimensionFromItsSide(result, groupShields);
+        // Among the wires' lanes a tick stands by the rows it passes; past
+        // every lane it stands by nothing.
+        const bool pastTheLanes =
+            !laneYs.empty() && (result.lineY() < laneYs.front() || result.lineY() > laneYs.back());
+        if (pastTheLanes && index < shieldsInOrder.size() && shieldsInOrder[index]) {
+            result = groupShieldDimensionReachingItsShield(result, dimension, *shieldsInOrder[index],
+                                                           index < shieldsOfSideA);
+        }
+        // Measured from another side of its shield, it stands where the
+        // placement put it when the drawing would refuse it there.
+        if (refused(result)) result = asPlaced;
+        ++index;
+        placed.add(result);
+        placedGroupDimensions.push_back(result);
+    }
+    return placedGroupDimensions;
+}
+
+void CableAnnotations::placeMarkers() {
+    if (v_.sideA.markers.empty() && v_.sideB.markers.empty()) return;
+    constexpr double bodyClearance = 3;
+    constexpr double leaderClearance = 1;
+    const CableEndMarkerSurroundings around{
+        .taken =
+            [&](const QRectF& body) {
+                return board_.meets(body, keep_clear::markerBodies, bodyClearance) ||
+                       board_.hidesOrIsHidden({{inflatedRect(body, 0.6), BoardKind::marker, SceneLayer::markers}});
+            },
+        .leaderMeets = [&](const QRectF& leader) {
+            return board_.meets(leader, keep_clear::markerLeaders, leaderClearance);
+        }};
+    // Side B's markers are placed among what was placed before the markers,
+    // not among side A's.
+    markers_ = prepareCableEndMarkers(before_.jacketRect(), v_.sideA.markers, CableSide::a, around);
+    for (PreparedCableEndMarker& marker :
+         prepareCableEndMarkers(before_.jacketRect(), v_.sideB.markers, CableSide::b, around)) {
+        markers_.push_back(std::move(marker));
+    }
+    for (std::size_t i = 0; i < markers_.size(); ++i) {
+        enterMarker(board_, markers_[i], boardOwnerOf(u"marker", QString::number(i)));
+    }
+}
+
+void CableAnnotations::placeIdentifications() {
+    if (v_.sideA.identifications.empty() && v_.sideB.identifications.empty()) return;
+    const QRectF& jacketRect = before_.jacketRect();
+    // What lifts the stack of boxes: everything drawn beside the jacket's
+    // ends.
+    const std::vector<QRectF> obstacles = board_.rects(
+        {BoardKind::plate, BoardKind::dimensionLabel, BoardKind::text, BoardKind::part, BoardKind::sleeve,
+         BoardKind::note, BoardKind::dimensionLine, BoardKind::extensionLine, BoardKind::marker});
+    // (The connectors stand beside the jacket's ends, below the stack.)
+    // The body's shield dimensions are placed after the boxes, but where
+    // their extension lines rise is fixed by the shield: from its exposed
+    // ends up to the shield's dimension lane. A leader keeps from running
+    // along them as along those placed before; as the dimension may yet
+    // stand elsewhere, only a leader on the line itself (within its width)
+    // counts.
+    std::vector<QRectF> laterExtensionLines;
+    if (v_.showDimensionLabels) {
+        const PreparedOverallShield& shield = before_.body.overallShield;
+        const double laneY = before_.groups->shieldLaneY.value_or(jacketRect.top() - 22);
+        for (const auto& [side, lengthMm] :
+             {std::pair{CableSide::a, v_.shieldLeftLength}, std::pair{CableSide::b, v_.shieldRightLength}}) {
+            const std::optional<PreparedOverallShieldRegion> region = shield.regionFor(side);
+            if (!region || !(lengthMm > 0)) continue;
+            for (const double x : {region->rect.left(), region->rect.right()}) {
+                laterExtensionLines.push_back(
+                    inflatedRect(spannedRect(QPointF(x, laneY), QPointF(x, region->rect.top())), 1));
+            }
+        }
+    }
+    const std::vector<QRectF> texts = board_.rects({BoardKind::plate, BoardKind::dimensionLabel, BoardKind::text});
+    const std::vector<QRectF> dimensionLines = grownRects(board_, BoardKind::dimensionLine, 0.5);
+    const std::vector<QRectF> extensionLines = grownRects(board_, BoardKind::extensionLine, 1.5);
+    const std::vector<QRectF> solids = board_.rects({BoardKind::sleeve, BoardKind::connector, BoardKind::part});
+    const std::vector<QRectF> plates =
+        board_.rects({BoardKind::plate, BoardKind::dimensionLabel, BoardKind::marker, BoardKind::bracket});
+    const std::vector<QRectF> boxObstacles =
+        board_.rects({BoardKind::plate, BoardKind::text, BoardKind::part, BoardKind::note, BoardKind::marker});
+    const IdentificationSurroundings around{
+        .texts = texts,
+        .dimensionLines = dimensionLines,
+        .extensionLines = extensionLines,
+        .laterExtensionLines = laterExtensionLines,
+        .solids = solids,
+        .plates = plates,
+        .boxObstacles = boxObstacles,
+        .wiresUnder = [&](const QRectF& rect) { return board_.meets(rect, BoardKind::wire); },
+        .refused = [&](const QRectF& box) {
+            return board_.hidesOrIsHidden(
+                {{inflatedRect(box, 0.5), BoardKind::plate, SceneLayer::identifications}});
+        }};
+    identifications_ = prepareCableEndIdentifications(jacketRect, v_.sideA.identifications, obstacles, CableSide::a,
+                                                      around);
+    for (PreparedCableEndIdentification& identification :
+         prepareCableEndIdentifications(jacketRect, v_.sideB.identifications, obstacles, CableSide::b, around)) {
+        identifications_.push_back(std::move(identification));
+    }
+    for (std::size_t i = 0; i < identifications_.size(); ++i) {
+        const PreparedCableEndIdentification& identification = identifications_[i];
+        const BoardOwner owner = boardOwnerOf(u"identification", QString::number(i));
+        enterSegment(board_, identification.leaderStart, identification.anchor, 0.5, BoardKind::leader,
+                     SceneLayer::leaders, owner);
+        board_.enter(BoardKind::plate, inflatedRect(identification.boxRect, 0.5), SceneLayer::identifications, owner);
+    }
+}
+
+void CableAnnotations::drawLeaders(QPainter& canvas) const {
+    drawCableEndIdentificationLeaders(
+        canvas, identifications_,
+        textsUnderLines(board_, SceneLayer::leaders, identifications_, [](const PreparedCableEndIdentification& i) {
+            return std::pair{i.leaderStart, i.anchor};
+        }));
+    drawCableEndMarkerLeadersUnderLabels(canvas, markers_,
+                                         textsUnderMarkerLeaders(board_, SceneLayer::leaders, markers_));
+}
+
+void CableAnnotations::placeAndDrawCableIdentification(QPainter& canvas) {
+    if (!v_.showCableIdOnDrawing) return;
+    cableIdentification_ = cableIdentificationBounds(v_.cableId, before_.jacketRect(), [&](const QRectF& box) {
+        return board_.meets(box, keep_clear::cableIdentification) ||
+               board_.hidesOrIsHidden({{box, BoardKind::plate, SceneLayer::cableIdentification}});
+    });
+    if (!isEmptyRect(cableIdentification_)) {
+        board_.enter(BoardKind::plate, cableIdentification_, SceneLayer::cableIdentification,
+                     boardOwnerOf(u"cable", u"identification"));
+    }
+    drawCableIdentificationIn(canvas, v_.cableId, cableIdentification_);
+}
+
+BodyDimensionSurroundings CableAnnotations::bodyDimensionSurroundings() const {
+    BodyDimensionSurroundings around{
+        .obstacles = board_.rects(keep_clear::bodyDimensions),
+        .dimensions = board_.dimensions().layouts(),
+        .heatShrinks = board_.rects(BoardKind::sleeve),
+        .marks = textsOnTheBody(board_),
+        .leaders = board_.rects(BoardKind::reference),
+        .boardDigest = {},
+    };
+    around.boardDigest = board_.digest();
+    return around;
+}
+
+bool CableAnnotations::refusesBodyDimension(const LinearDimensionLayout& layout) const {
+    return dimensionRefused(board_, layout, {}, 0);
+}
+
+std::optional<QRectF> CableAnnotations::cableIdentification() const {
+    if (!v_.showCableIdOnDrawing) return std::nullopt;
+    return cableIdentification_;
+}
+
+void CableAnnotations::enterBodyDimensions(std::vector<LinearDimensionLayout> placed) {
+    bodyDimensions_ = std::move(placed);
+    enterDimensions(board_, bodyDimensions_, SceneLayer::dimensionLines, SceneLayer::dimensionLabels);
+}
+
+void CableAnnotations::drawDimensions(QPainter& canvas) const {
+    if (!v_.showDimensionLabels) return;
+    const std::initializer_list<const std::vector<LinearDimensionLayout>*> lists{
+        &bodyDimensions_, &groupShieldDimensions_, &cableSleeveDimensions_, &groupSleeveDimensions_};
+    // Extension lines pass under the texts drawn before them.
+    const auto textsOver = [&](const QRectF& region, const std::function<void(const QRectF&)>& visit) {
+        for (const QRectF& text : board_.hiddenUnderTexts(region, SceneLayer::dimensionLines)) visit(text);
+    };
+    for (const std::vector<LinearDimensionLayout>* list : lists) {
+        for (const LinearDimensionLayout& dimension : *list) {
+            const std::optional<QPainterPath> shown = linearDimensionShownUnderTexts(dimension, textsOver);
+            if (!shown) {
+                drawLinearDimensionLines(canvas, dimension);
+                continue;
+            }
+            const PainterStateScope clipped(canvas);
+            canvas.setClipPath(*shown, Qt::IntersectClip);
+            drawLinearDimensionLines(canvas, dimension);
+        }
+    }
+    for (const std::vector<LinearDimensionLayout>* list : lists) {
+        for (const LinearDimensionLayout& dimension : *list) drawLinearDimensionLabel(canvas, dimension);
+    }
+}
+
+void CableAnnotations::drawMarkersAndIdentifications(QPainter& canvas) const {
+    drawCableEndMarkers(canvas, markers_, textsUnderMarkerLeaders(board_, SceneLayer::markers, markers_));
+    drawCableEndIdentifications(canvas, identifications_, false);
+}
+
+QRectF CableAnnotations::boundsOfPartsBeforeTexts(const std::vector<QRectF>& wireDimensionBounds) const {
+    const WirePaint& wires = *wires_;
+    QRectF bounds = frameWithoutLanes(before_.size, before_.laneYs.size());
+    for (const PreparedIndividualWireShield& shield : wires.preparedIndividualShields) {
+        bounds = rectUnion(bounds, shield.bounds);
+    }
+    for (const QRectF& rect : wireDimensionBounds) bounds = rectUnion(bounds, rect);
+    uniteAll(bounds, before_.cableSleeveRects);
+    for (const PreparedHarnessCovering& covering : before_.body.coverings) bounds = rectUnion(bounds, covering.bounds);
+    for (const PreparedShieldTermination& termination : wires.preparedShieldTerminations) {
+        bounds = rectUnion(bounds, termination.bounds);
+    }
+    return bounds;
+}
+
+void CableAnnotations::uniteBounds(QRectF& bounds, const std::vector<QRectF>& wireDimensionBounds) const {
+    const WirePaint& wires = *wires_;
+    for (const QRectF& rect : wireDimensionBounds) uniteNonEmpty(bounds, rect);
+    for (const std::vector<LinearDimensionLayout>* list :
+         {&bodyDimensions_, &groupShieldDimensions_, &cableSleeveDimensions_, &groupSleeveDimensions_}) {
+        for (const LinearDimensionLayout& dimension : *list) uniteNonEmpty(bounds, linearDimensionBounds(dimension));
+    }
+    for (const QRectF& rect : wires.wireObstacleBounds) uniteNonEmpty(bounds, rect);
+    for (const QRectF& rect : wires.heatShrinkBounds) uniteNonEmpty(bounds, rect);
+    for (const PreparedGroupHeatShrink& sleeve : wires.groupSleeves) uniteNonEmpty(bounds, sleeve.visualBounds);
+    const std::vector<PreparedWireGroupShield>& groupShields = before_.groups->groupShields;
+    for (const PreparedWireGroupShield& shield : groupShields) {
+        for (const QRectF& rect : shield.runRectsA) uniteNonEmpty(bounds, inflatedRect(rect, 0.725));
+        for (const QRectF& rect : shield.runRectsB) uniteNonEmpty(bounds, inflatedRect(rect, 0.725));
+    }
+    if (v_.drawConnectors) {
+        for (const PreparedConnectorAssembly& assembly : *before_.assemblies) uniteNonEmpty(bounds, assembly.bounds);
+    }
+    for (const PreparedElectricalSplice& splice : wires.preparedSplices) uniteNonEmpty(bounds, splice.bounds());
+    for (const QRectF& rect : wires.spliceRouteObstacles) uniteNonEmpty(bounds, rect);
+    for (const PreparedCableEndMarker& marker : markers_) uniteNonEmpty(bounds, marker.bounds);
+    for (const PreparedCableEndIdentification& identification : identifications_) {
+        uniteNonEmpty(bounds, identification.bounds);
+    }
+    for (const WireGroupVisualLayout& group : before_.groups->groupLayouts) {
+        uniteNonEmpty(bounds, inflatedRect(group.bracketRectA, 0.75));
+        uniteNonEmpty(bounds, inflatedRect(group.bracketRectB, 0.75));
+        uniteNonEmpty(bounds, group.nameLabelRectA);
+        uniteNonEmpty(bounds, group.nameLabelRectB);
+        if (group.drainLabelRectA) uniteNonEmpty(bounds, *group.drainLabelRectA);
+        if (group.drainLabelRectB) uniteNonEmpty(bounds, *group.drainLabelRectB);
+        const auto shield = std::find_if(groupShields.begin(), groupShields.end(),
+                                         [&](const PreparedWireGroupShield& s) { return s.groupId == group.groupId; });
+        if (const std::optional<WireGroupDrainReferenceGeometry> drain =
+                wireGroupDrainReferenceGeometry(group, shield == groupShields.end() ? nullptr : &*shield)) {
+            for (const WireGroupDrainReferenceSide* side : {&drain->left, &drain->right}) {
+                for (const QPointF& point : side->polyline) {
+                    uniteNonEmpty(bounds, QRectF(point.x() - 3.75, point.y() - 3.75, 7.5, 7.5));
+                }
+            }
+        }
+    }
+    uniteNonEmpty(bounds, cableIdentification_);
+}
+
 WireSpansAtCuts wireSpansAtCuts(const CablePainterValues& v, const CableBodyPainter& body, const WirePaint& wires) {
     WireSpansAtCuts spans;
     if (!v.showDimensionLabels || body.exposedConstructionLayer() != ExposedConstructionLayer::none) return spans;
@@ -699,108 +725,6 @@ WireSpansAtCuts wireSpansAtCuts(const CablePainterValues& v, const CableBodyPain
         spans.b = at(CableSide::b, b->rect.right());
     }
     return spans;
-}
-
-// The body's dimensions placed against everything placed before them: a
-// predecessor's placement when it was made from the same inputs. A
-
-// What the cable's end markers keep clear of: the sleeves, the wires, the
-// shield terminations and what a later layer draws; the group shields'
-// dimensions placed before them (a marker drawn later would cut their
-// texts); and the wires' dimensions that stand by their feature rather than
-// in a place kept free of markers (a wire's own shield beside it), or over
-// the jacket, where the markers stand, where placement could not keep them
-// by their feature.
-namespace {
-
-std::vector<QRectF> markerObstaclesOf(const CablePainterValues& v, const QRectF& jacketRect,
-                                      const std::vector<QRectF>& cableSleeveRects, const WireRunObstacles& run,
-                                      const std::vector<LinearDimensionLayout>& placedGroupDimensions,
-                                      const std::vector<LinearDimensionLayout>& cableSleeveDimensions) {
-    std::vector<QRectF> obstacles = joinedRects(
-        {&cableSleeveRects, &run.wireObstacles, &run.shieldTerminationObstacles, &v.laterLayerObstacles});
-    for (DimensionList list : std::initializer_list<DimensionList>{&placedGroupDimensions, &cableSleeveDimensions}) {
-        for (const LinearDimensionLayout& dimension : *list) {
-            obstacles.push_back(linearDimensionContentBounds(dimension));
-        }
-    }
-    for (const LinearDimensionLayout& dimension : run.wireDimensions) {
-        const QRectF content = linearDimensionContentBounds(dimension);
-        if (dimension.startExtensionOrigin || dimension.endExtensionOrigin ||
-            (content.right() > jacketRect.left() && content.left() < jacketRect.right())) {
-            obstacles.push_back(content);
-        }
-    }
-    return obstacles;
-}
-
-}  // namespace
-
-// Unites the bounds of the connectors (where the cable draws them), the
-// splices, their routes and the `placed` rectangles (markers,
-// identifications) with `bounds`, skipping empty rectangles.
-void uniteBoundsOfPartsAfterWires(QRectF& bounds, const CablePainterValues& v, const SceneBeforeWires& before,
-                                  const WirePaint& wires,
-                                  std::initializer_list<const std::vector<QRectF>*> placed) {
-    if (v.drawConnectors) {
-        for (const PreparedConnectorAssembly& assembly : *before.assemblies) uniteNonEmpty(bounds, assembly.bounds);
-    }
-    for (const PreparedElectricalSplice& splice : wires.preparedSplices) uniteNonEmpty(bounds, splice.bounds());
-    for (const QRectF& rect : wires.spliceRouteObstacles) uniteNonEmpty(bounds, rect);
-    for (const std::vector<QRectF>* rects : placed) {
-        for (const QRectF& rect : *rects) uniteNonEmpty(bounds, rect);
-    }
-}
-
-// The print on the jacket is read like any other text: a body dimension
-// laid across the jacket keeps its label and line off it, as off the
-// `obstacles`.
-std::vector<QRectF> withJacketPrint(std::vector<QRectF> obstacles, const CableBodyParts& body) {
-    const std::vector<QRectF> print = jacketPrintRects(body);
-    obstacles.insert(obstacles.end(), print.begin(), print.end());
-    return obstacles;
-}
-
-// The labels of the wires', the groups' and the cable's sleeves.
-std::vector<QRectF> sleeveLabelRects(const WirePaint& wires, const std::vector<QRectF>& cableSleeveLabels) {
-    std::vector<QRectF> sleeveLabels;
-    sleeveLabels.reserve(wires.sleeveLabels.size() + cableSleeveLabels.size());
-    for (const PreparedHeatShrinkLabel& label : wires.sleeveLabels) sleeveLabels.push_back(heatShrinkLabelRect(label));
-    sleeveLabels.insert(sleeveLabels.end(), cableSleeveLabels.begin(), cableSleeveLabels.end());
-    return sleeveLabels;
-}
-
-// The group sleeves' dimensions, clear of the `obstacles`, the jacket's
-// print (read like any other text), the `sleeveLabels` and `placedBefore`;
-// their extension lines pass those labels and the splices' labels by
-// where they can. Each label is then moved off the connectors beside its
-// sleeve and clear of the `texts` drawn after it, and of the labels of
-// `placedBefore` and the `drainReferences` where it can.
-std::vector<LinearDimensionLayout> placeGroupSleeveDimensions(
-    const CablePainterValues& v, const SceneBeforeWires& before, const std::vector<PreparedGroupHeatShrink>& sleeves,
-    const std::vector<QRectF>& obstacles, const std::vector<LinearDimensionLayout>& placedBefore,
-    const std::vector<QRectF>& spliceLabels, const std::vector<QRectF>& sleeveLabels,
-    const std::vector<QRectF>& drainReferences, const std::vector<QRectF>& texts) {
-    if (!v.showDimensionLabels || sleeves.empty()) return {};
-    const std::vector<QRectF> clearOf = joinedRects({&obstacles, &sleeveLabels});
-    const std::vector<QRectF> crossedByNone = joinedRects({&spliceLabels, &sleeveLabels});
-    std::vector<QRectF> labelsBefore;
-    for (const LinearDimensionLayout& dimension : placedBefore) {
-        labelsBefore.push_back(linearDimensionLabelBounds(dimension));
-    }
-    return labelsBesideConnectors(
-        groupHeatShrinkDimensionLayouts(before.jacketRect(), v.drawingTexts, v.lengthDisplaySystem,
-                                        withJacketPrint(clearOf, before.body), placedBefore, sleeves, crossedByNone),
-        *before.assemblies, texts, labelsBefore, drainReferences);
-}
-
-// Where the splices' reference labels stand.
-std::vector<QRectF> spliceReferenceLabelRects(const WirePaint& wires) {
-    std::vector<QRectF> rects;
-    for (const PreparedElectricalSplice& splice : wires.preparedSplices) {
-        if (splice.referenceLabel()) rects.push_back(splice.referenceLabel()->rect);
-    }
-    return rects;
 }
 
 }  // namespace veltrion

@@ -5,136 +5,114 @@
 #include "painters/cable_painter.h"
 #include "painters/cable_scene_parts.h"
 #include "painters/group_heat_shrinks.h"
+#include "painters/heat_shrink_label.h"
 #include "painters/linear_dimension.h"
+#include "painters/placement_board.h"
 #include "painters/wire_group_shields.h"
 #include "painters/wire_group_visual_layout.h"
 #include "painters/wire_painter.h"
 
 #include <QRectF>
 
-#include <initializer_list>
-#include <span>
+#include <array>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
 
 namespace veltrion {
 
-// The placement of the cable drawing's annotations once the wires are
-// drawn: the sleeves' and the groups' dimensions, the end markers and
-// identifications, and the visual bounds of what the scene drew.
+// What the wire painter drew, on the board: its entries and dimensions,
+// and the pieces of each side's wires (which keep the paint alive).
+void enterWireRun(PlacementBoard& board, const std::shared_ptr<const WirePaint>& wires);
 
-using DimensionList = const std::vector<LinearDimensionLayout>*;
+// What the body's dimensions are placed clear of, as the board holds it
+// when they are placed: the texts, parts and marks beside them, the
+// dimensions placed before, the sleeves, the drain references and
+// brackets, and a digest of everything else on the board (a predecessor's
+// placement is taken over only where all of it is the same).
+struct BodyDimensionSurroundings {
+    std::vector<QRectF> obstacles;
+    std::vector<LinearDimensionLayout> dimensions;
+    std::vector<QRectF> heatShrinks;
+    std::vector<QRectF> marks;
+    std::vector<QRectF> leaders;
+    std::array<std::size_t, 2> boardDigest{};
 
-// What the texts placed after the wires keep clear of.
-struct WireRunObstacles {
-    const std::vector<LinearDimensionLayout>& wireDimensions;
-    const std::vector<QRectF>& wireObstacles;
-    const std::vector<QRectF>& heatShrinkRects;
-    std::vector<QRectF> shieldTerminationObstacles;
+    friend bool operator==(const BodyDimensionSurroundings&, const BodyDimensionSurroundings&) = default;
 };
 
-WireRunObstacles wireRunObstacles(const WirePaint& wires);
+// The annotations the cable drawing places once its wires are drawn, in
+// the order the scene draws them: the cable sleeves' labels, the cable
+// sleeves' and the group shields' dimensions, the end markers and
+// identifications, the cable's identification, the body's and the group
+// sleeves' dimensions. Each step asks the scene's board what it keeps clear
+// of, by kind, and whether its candidate would hide a text or be hidden
+// (PlacementBoard::hidesOrIsHidden), and enters what it placed: no step
+// hands another a list of what it placed.
+class CableAnnotations {
+public:
+    CableAnnotations(const CablePainterValues& values, const SceneBeforeWires& before,
+                     std::shared_ptr<const WirePaint> wires, PlacementBoard& board);
 
-std::vector<QRectF> joinedRects(std::initializer_list<const std::vector<QRectF>*> lists);
-std::vector<LinearDimensionLayout> joinedDimensions(
-    std::initializer_list<const std::vector<LinearDimensionLayout>*> lists);
+    // The cable sleeves' labels, moved along their sleeves off what the
+    // wires drew over them, drawn.
+    void placeAndDrawCableSleeveLabels(QPainter& canvas);
+    // The cable sleeves' and the group shields' dimensions, then the end
+    // markers and identifications.
+    void placeDimensionsMarkersAndIdentifications();
+    // The identifications' leaders, and the markers' leaders that pass
+    // under the labels placed after them: drawn before those labels.
+    void drawLeaders(QPainter& canvas) const;
+    // The cable's identification above the jacket, placed and drawn.
+    void placeAndDrawCableIdentification(QPainter& canvas);
+    // What the body's dimensions keep clear of, for the body painter and for
+    // taking a predecessor's placement over.
+    BodyDimensionSurroundings bodyDimensionSurroundings() const;
+    // Whether the board refuses one of the body's dimensions where it stands.
+    bool refusesBodyDimension(const LinearDimensionLayout& layout) const;
+    // Where the cable's identification stands, when it is shown.
+    std::optional<QRectF> cableIdentification() const;
+    // The body's dimensions as placed, entered.
+    void enterBodyDimensions(std::vector<LinearDimensionLayout> placed);
+    // The group sleeves' dimensions, each by its sleeve.
+    void placeGroupSleeveDimensions();
+    // Every placed dimension's lines (extension lines passing under the
+    // texts drawn before them), then their labels.
+    void drawDimensions(QPainter& canvas) const;
+    void drawMarkersAndIdentifications(QPainter& canvas) const;
 
-// The cable sleeves' labels, placed once the wire and group sleeves (which
-// follow the cable sleeves in the list) are known.
-void drawLaterCableSleeveLabels(QPainter& canvas, const CablePainterValues& v, const QRectF& jacketRect,
-                                const std::vector<QRectF>& cableSleeveRects,
-                                const std::vector<QRectF>& heatShrinkRects);
-// Where drawLaterCableSleeveLabels puts the labels.
-std::vector<QRectF> laterCableSleeveLabelRects(const CablePainterValues& v, const QRectF& jacketRect,
-                                               const std::vector<QRectF>& cableSleeveRects,
-                                               const std::vector<QRectF>& heatShrinkRects);
+    // The first phase of the visual bounds: every rectangle, empty or not,
+    // of what was drawn before the texts.
+    QRectF boundsOfPartsBeforeTexts(const std::vector<QRectF>& wireDimensionBounds) const;
+    // The second phase: what the scene drew, empty rectangles left out.
+    void uniteBounds(QRectF& bounds, const std::vector<QRectF>& wireDimensionBounds) const;
 
-// The first phase of the bounds takes every rectangle, empty or not.
-QRectF boundsOfPartsBeforeTexts(const SceneBeforeWires& before, const WirePaint& wires,
-                                const std::vector<QRectF>& wireDimensionBounds);
+private:
+    std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
+        const std::vector<LinearDimensionLayout>& provisionalSleeveDimensions) const;
+    std::vector<LinearDimensionLayout> groupSleeveDimensions() const;
+    void placeMarkers();
+    void placeIdentifications();
 
-// The sleeves' dimension texts keep clear of the sleeves, labels and wires
-// placed before them.
-std::vector<LinearDimensionLayout> placeCableSleeveDimensions(const CablePainterValues& v,
-                                                              const SceneBeforeWires& before,
-                                                              const WirePaint& wires,
-                                                              const WireRunObstacles& run);
+    const CablePainterValues& v_;
+    const SceneBeforeWires& before_;
+    std::shared_ptr<const WirePaint> wires_;
+    PlacementBoard& board_;
 
-// The group shields' dimensions, placed against every dimension placed
-// before them, each away from the cable's centre.
-std::vector<LinearDimensionLayout> placeGroupShieldDimensions(
-    const std::vector<LinearDimensionLayout>& groupDimensions, std::vector<LinearDimensionLayout> placedBefore,
-    const std::vector<QRectF>& groupObstacles, const std::vector<QRectF>& sleeveRects, const QRectF& jacketRect,
-    const WirePaint& wires, const std::vector<PreparedWireGroupShield>& groupShields,
-    const std::vector<WireGroupVisualLayout>& groupLayouts, const std::vector<double>& laneYs,
-    std::span<const QRectF> texts);
-
-// The markers of both sides, clear of what was placed before them, their
-// leaders clear of the texts and the dimensions' lines.
-std::vector<PreparedCableEndMarker> placeCableEndMarkers(
-    const CablePainterValues& v, const QRectF& jacketRect, const std::vector<QRectF>& cableSleeveRects,
-    const WireRunObstacles& run, const std::vector<QRectF>& groupLabelRects,
-    const std::vector<LinearDimensionLayout>& placedGroupDimensions,
-    const std::vector<LinearDimensionLayout>& cableSleeveDimensions);
-
-// The labels of the wires' dimensions that stand among the lanes, between
-// the topmost and the lowest (`among`), or the others.
-std::vector<QRectF> wireDimensionLabelsAmongLanes(const std::vector<LinearDimensionLayout>& dimensions,
-                                                  const std::vector<double>& laneYs, bool among);
-
-// The identifications keep clear of everything placed before them.
-std::vector<PreparedCableEndIdentification> placeCableEndIdentifications(
-    const CablePainterValues& v, const SceneBeforeWires& before, const WirePaint& wires, const WireRunObstacles& run,
-    const std::vector<QRectF>& wireDimensionBounds, const std::vector<LinearDimensionLayout>& placedGroupDimensions,
-    const std::vector<LinearDimensionLayout>& cableSleeveDimensions,
-    const std::vector<PreparedCableEndMarker>& markers);
-
-// Where the identifications lie, what they cover (their boxes and leader
-// lines), and their boxes with a little room.
-struct IdentificationRects {
-    std::vector<QRectF> bounds;
-    std::vector<QRectF> cover;
-    std::vector<QRectF> boxes;
+    std::array<std::vector<std::optional<PreparedHeatShrinkLabel>>, 2> cableSleeveLabels_;
+    std::vector<LinearDimensionLayout> cableSleeveDimensions_;
+    std::vector<LinearDimensionLayout> groupShieldDimensions_;
+    std::vector<PreparedCableEndMarker> markers_;
+    std::vector<PreparedCableEndIdentification> identifications_;
+    QRectF cableIdentification_;
+    std::vector<LinearDimensionLayout> bodyDimensions_;
+    std::vector<LinearDimensionLayout> groupSleeveDimensions_;
 };
-IdentificationRects identificationRectsOf(const std::vector<PreparedCableEndIdentification>& identifications);
-
-// Extension lines are drawn whole, from the measured feature to the
-// dimension line; the labels follow all the lines. Lines pass under the
-// `labelsOver` drawn before them.
-void drawDimensionsLinesFirst(QPainter& canvas, std::initializer_list<DimensionList> dimensionLists,
-                              std::span<const QRectF> labelsOver = {});
-
-// Unites `rect` with `bounds` unless it is empty.
-void uniteNonEmpty(QRectF& bounds, const QRectF& rect);
-// The wires' labels and obstacles, every sleeve and the group shields.
-void uniteWireAndSleeveBounds(QRectF& bounds, const WireRunObstacles& run,
-                              const std::vector<PreparedGroupHeatShrink>& groupSleeves,
-                              const std::vector<PreparedWireGroupShield>& groupShields);
-// The groups' brackets, labels and drain references.
-void uniteGroupBounds(QRectF& bounds, const std::vector<WireGroupVisualLayout>& groupLayouts,
-                      const std::vector<PreparedWireGroupShield>& groupShields);
-// Unites the bounds of the connectors (where the cable draws them), the
-// splices, their routes and the `placed` rectangles with `bounds`.
-void uniteBoundsOfPartsAfterWires(QRectF& bounds, const CablePainterValues& v, const SceneBeforeWires& before,
-                                  const WirePaint& wires,
-                                  std::initializer_list<const std::vector<QRectF>*> placed);
 
 // Where the wires cross the outer end of each side's jacket cut-out, where
 // the body measures them.
 WireSpansAtCuts wireSpansAtCuts(const CablePainterValues& v, const CableBodyPainter& body, const WirePaint& wires);
-
-// The obstacles with the print on the jacket.
-std::vector<QRectF> withJacketPrint(std::vector<QRectF> obstacles, const CableBodyParts& body);
-// The labels of the wires', the groups' and the cable's sleeves.
-std::vector<QRectF> sleeveLabelRects(const WirePaint& wires, const std::vector<QRectF>& cableSleeveLabels);
-// The group sleeves' dimensions.
-std::vector<LinearDimensionLayout> placeGroupSleeveDimensions(
-    const CablePainterValues& v, const SceneBeforeWires& before, const std::vector<PreparedGroupHeatShrink>& sleeves,
-    const std::vector<QRectF>& obstacles, const std::vector<LinearDimensionLayout>& placedBefore,
-    const std::vector<QRectF>& spliceLabels, const std::vector<QRectF>& sleeveLabels,
-    const std::vector<QRectF>& drainReferences, const std::vector<QRectF>& texts = {});
-// Where the splices' reference labels stand.
-std::vector<QRectF> spliceReferenceLabelRects(const WirePaint& wires);
 
 }  // namespace veltrion

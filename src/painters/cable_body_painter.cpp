@@ -127,9 +127,9 @@ public:
     // the wires.
     BodyDimensionPlacer(std::vector<QRectF> obstacles, std::span<const QRectF> marks,
                         std::span<const QRectF> leaders, std::span<const LinearDimensionLayout> existingDimensions,
-                        std::span<const QRectF> heatShrinkRects)
+                        std::span<const QRectF> heatShrinkRects, DimensionRefusal refused)
         : extensionObstacles_(std::move(obstacles)), marks_(marks), avoided_(existingDimensions),
-          heatShrinkRects_(heatShrinkRects) {
+          heatShrinkRects_(heatShrinkRects), refused_(std::move(refused)) {
         extensionObstacles_.insert(extensionObstacles_.end(), marks.begin(), marks.end());
         obstacles_ = extensionObstacles_;
         obstacles_.insert(obstacles_.end(), leaders.begin(), leaders.end());
@@ -179,8 +179,8 @@ private:
     LinearDimensionLayout placedReaching(const LinearDimensionLayout& layout, const BodyFeature& feature,
                                          double preferredLaneDirection) const {
         const LinearDimensionLayout natural = reaching(layout, feature);
-        LinearDimensionLayout moved = placeDimensionClearOfHeatShrinks(natural, obstacles_, avoided_, heatShrinkRects_,
-                                                                       preferredLaneDirection, extensionObstacles_);
+        LinearDimensionLayout moved = placeDimensionClearOfHeatShrinks(
+            natural, obstacles_, avoided_, heatShrinkRects_, preferredLaneDirection, extensionObstacles_, refused_);
         // Driven across the cable by what lies only beside the line's ends
         // (the margins around its ticks), the dimension is placed again
         // without that: it stays on its side of the cable, where a reader
@@ -201,7 +201,7 @@ private:
             };
             const LinearDimensionLayout again = placeDimensionClearOfHeatShrinks(
                 natural, over(obstacles_), avoided_, heatShrinkRects_, preferredLaneDirection,
-                over(extensionObstacles_));
+                over(extensionObstacles_), refused_);
             if (sideOf(again.lineY(), feature) == naturalSide) moved = again;
         }
         // Without room for whole extension lines, placement left them out.
@@ -231,7 +231,8 @@ private:
         std::optional<LinearDimensionLayout> first;
         for (int attempt = 0; attempt <= lanesPassedOver; ++attempt) {
             const LinearDimensionLayout placed = reaching(
-                placeDimensionClearOfHeatShrinks(bare, obstacles_, avoided_, passedOver, preferredLaneDirection),
+                placeDimensionClearOfHeatShrinks(bare, obstacles_, avoided_, passedOver, preferredLaneDirection, {},
+                                                 refused_),
                 feature);
             if (!extensionLinesCrossObstacles(placed)) return placed;
             if (!first) first = placed;
@@ -326,6 +327,7 @@ private:
     std::span<const QRectF> marks_;
     PlacedDimensions avoided_;
     std::span<const QRectF> heatShrinkRects_;
+    DimensionRefusal refused_;
     std::vector<LinearDimensionLayout> placed_;
 };
 
@@ -335,17 +337,19 @@ std::vector<LinearDimensionLayout> CableBodyPainter::placeAnnotations(
     const PreparedOuterJacket& outerJacket, std::span<const QRectF> obstacleRects,
     std::span<const LinearDimensionLayout> existingDimensions, std::span<const QRectF> heatShrinkRects,
     std::optional<double> shieldDimensionLaneY, const WireSpansAtCuts& wiresAtCuts,
-    std::span<const QRectF> marks, std::span<const QRectF> leaders) const {
+    std::span<const QRectF> marks, std::span<const QRectF> leaders, const DimensionRefusal& refused,
+    const std::optional<QRectF>& cableIdentification) const {
     const QRectF r = outerJacket.outerRect;
     if (!values_.showDimensionLabels) return {};
 
     std::vector<QRectF> obstacles(obstacleRects.begin(), obstacleRects.end());
     std::optional<QRectF> identification;
     if (values_.showCableIdOnDrawing && !isBlank(values_.cableId)) {
-        identification = cableIdentificationBounds(values_.cableId, r, obstacleRects);
+        identification = cableIdentification ? *cableIdentification
+                                              : cableIdentificationBounds(values_.cableId, r, obstacleRects);
         obstacles.push_back(*identification);
     }
-    BodyDimensionPlacer placer(std::move(obstacles), marks, leaders, existingDimensions, heatShrinkRects);
+    BodyDimensionPlacer placer(std::move(obstacles), marks, leaders, existingDimensions, heatShrinkRects, refused);
 
     const LengthDisplaySystem system = values_.lengthDisplaySystem;
     const double laneY = shieldDimensionLaneY.value_or(r.top() - 22);

@@ -3,6 +3,7 @@
 #include "l10n/drawing_text_catalog.h"
 #include "models/wire_color.h"
 #include "painters/jacket_markings.h"
+#include "painters/dimension_placement.h"
 #include "painters/linear_dimension.h"
 #include "painters/outer_jacket.h"
 #include "painters/prepared_cable_body.h"
@@ -103,7 +104,10 @@ public:
     // line crosses either, even where one lies on the edge of what the
     // dimension measures. `leaders` drawn before them (the drain
     // references) keep clear of the dimensions' lines, ticks and labels;
-    // extension lines cross them as they cross the wires.
+    // extension lines cross them as they cross the wires. A lane `refused`
+    // refuses is passed over (see placeDimensionClearOfHeatShrinks). The
+    // cable's identification stands at `cableIdentification` when it was
+    // placed already, else where the obstacles leave it.
     std::vector<LinearDimensionLayout> placeAnnotations(const PreparedOuterJacket& outerJacket,
                                                         std::span<const QRectF> obstacleRects,
                                                         std::span<const LinearDimensionLayout> existingDimensions,
@@ -111,7 +115,9 @@ public:
                                                         std::optional<double> shieldDimensionLaneY,
                                                         const WireSpansAtCuts& wiresAtCuts = {},
                                                         std::span<const QRectF> marks = {},
-                                                        std::span<const QRectF> leaders = {}) const;
+                                                        std::span<const QRectF> leaders = {},
+                                                        const DimensionRefusal& refused = {},
+                                                        const std::optional<QRectF>& cableIdentification = {}) const;
 
 private:
     CableBodyPainterValues values_;

@@ -138,33 +138,47 @@ std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
                                                            const std::vector<CableEndMarker>& markers,
                                                            const std::vector<QRectF>& obstacles, CableSide side,
                                                            std::span<const QRectF> leaderObstacles) {
-    const QRectF zone = cableEndMarkerZone(jacket, side);
-    std::array<int, 3> counters{0, 0, 0};
-
     // Grown by 3 once; a rectangle with an edge that is not finite would
     // keep a climbing marker from ever getting clear.
     std::vector<QRectF> blocked;
     for (const QRectF& obstacle : obstacles) {
         if (isFiniteRect(obstacle)) blocked.push_back(inflatedRect(obstacle, markerClearance));
     }
-    const auto conflicts = [&](const QRectF& candidate) {
-        return std::any_of(blocked.begin(), blocked.end(),
-                           [&](const QRectF& rect) { return plainOverlap(rect, candidate); });
-    };
     std::vector<QRectF> leaderBlocked;
     for (const QRectF& rect : leaderObstacles) {
         if (isFiniteRect(rect) && !rect.isEmpty()) leaderBlocked.push_back(rect);
     }
+    const auto meetsAny = [](const std::vector<QRectF>& rects, const QRectF& candidate) {
+        return std::any_of(rects.begin(), rects.end(), [&](const QRectF& rect) { return plainOverlap(rect, candidate); });
+    };
+    return prepareCableEndMarkers(
+        jacket, markers, side,
+        CableEndMarkerSurroundings{
+            .taken = [&](const QRectF& body) { return meetsAny(blocked, body); },
+            .leaderMeets = [&](const QRectF& leader) { return meetsAny(leaderBlocked, leader); }});
+}
+
+std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
+                                                           const std::vector<CableEndMarker>& markers, CableSide side,
+                                                           const CableEndMarkerSurroundings& around) {
+    const QRectF zone = cableEndMarkerZone(jacket, side);
+    std::array<int, 3> counters{0, 0, 0};
+    // The bodies of this side's markers placed so far, grown by 3.
+    std::vector<QRectF> placedBodies;
+    const auto conflicts = [&](const QRectF& candidate) {
+        return (around.taken && around.taken(candidate)) ||
+               std::any_of(placedBodies.begin(), placedBodies.end(),
+                           [&](const QRectF& rect) { return plainOverlap(rect, candidate); });
+    };
     // The leader of a flag above the jacket or of a tag below it, from the
     // body to the jacket's edge.
     const auto leaderMeets = [&](const QRectF& candidate) {
-        if (leaderBlocked.empty()) return false;
+        if (!around.leaderMeets) return false;
         const bool above = candidate.center().y() < jacket.center().y();
         const double cx = candidate.center().x();
         const QRectF leader(QPointF(cx - leaderHalfWidth, above ? candidate.bottom() : jacket.bottom()),
                             QPointF(cx + leaderHalfWidth, above ? jacket.top() : candidate.top()));
-        return std::any_of(leaderBlocked.begin(), leaderBlocked.end(),
-                           [&](const QRectF& rect) { return plainOverlap(rect, leader); });
+        return around.leaderMeets(leader);
     };
 
     std::vector<PreparedCableEndMarker> prepared;
@@ -255,7 +269,7 @@ std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
             result.bounds =
                 rectUnion(result.bounds, centredRect(result.anchor, QSizeF(attachmentBoxSize, attachmentBoxSize)));
         }
-        blocked.push_back(inflatedRect(candidate, markerClearance));
+        placedBodies.push_back(inflatedRect(candidate, markerClearance));
         prepared.push_back(std::move(result));
     }
     return prepared;
@@ -263,10 +277,11 @@ std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
 
 namespace {
 
-void drawCableEndMarkerLeader(QPainter& canvas, const PreparedCableEndMarker& marker) {
+void drawCableEndMarkerLeader(QPainter& canvas, const PreparedCableEndMarker& marker,
+                              std::span<const QRectF> textsUnder) {
     if (marker.type == CableEndMarkerType::wrapAround) return;
     canvas.setPen(strokePen(argbColor(markerLeaderColor), 1.5));
-    canvas.drawLine(marker.leaderStart, marker.anchor);
+    drawLinePassingUnder(canvas, marker.leaderStart, marker.anchor, textsUnder);
     if (marker.type == CableEndMarkerType::tag) {
         canvas.setPen(strokePen(argbColor(markerOutlineColor), 1.2));
         canvas.setBrush(Qt::NoBrush);
@@ -276,21 +291,42 @@ void drawCableEndMarkerLeader(QPainter& canvas, const PreparedCableEndMarker& ma
 
 }  // namespace
 
-void drawCableEndMarkerLeadersUnderLabels(QPainter& canvas, const std::vector<PreparedCableEndMarker>& markers) {
+void drawLinePassingUnder(QPainter& canvas, QPointF from, QPointF to, std::span<const QRectF> texts) {
+    const QRectF reach = inflatedRect(spannedRect(from, to), 1);
+    QPainterPath hidden;
+    for (const QRectF& text : texts) {
+        if (!isFiniteRect(text) || !rectsOverlap(reach, text)) continue;
+        if (!segmentMeetsRect(from, to, inflatedRect(text, 1))) continue;
+        hidden.addRect(text);
+    }
+    if (hidden.isEmpty()) {
+        canvas.drawLine(from, to);
+        return;
+    }
+    QPainterPath shown;
+    shown.addRect(reach);
+    const PainterStateScope clipped(canvas);
+    canvas.setClipPath(shown.subtracted(hidden.simplified()), Qt::IntersectClip);
+    canvas.drawLine(from, to);
+}
+
+void drawCableEndMarkerLeadersUnderLabels(QPainter& canvas, const std::vector<PreparedCableEndMarker>& markers,
+                                          std::span<const QRectF> textsUnder) {
     const PainterStateScope state(canvas);
     for (const PreparedCableEndMarker& marker : markers) {
         if (!marker.leaderUnderLabels) continue;
         const DrawingPartScope part(canvas, DrawingPartKind::marker);
-        drawCableEndMarkerLeader(canvas, marker);
+        drawCableEndMarkerLeader(canvas, marker, textsUnder);
     }
 }
 
-void drawCableEndMarkers(QPainter& canvas, const std::vector<PreparedCableEndMarker>& markers) {
+void drawCableEndMarkers(QPainter& canvas, const std::vector<PreparedCableEndMarker>& markers,
+                         std::span<const QRectF> textsUnder) {
     const QPen outlinePen = strokePen(argbColor(markerOutlineColor), 1.2);
     const PainterStateScope state(canvas);
     for (const PreparedCableEndMarker& marker : markers) {
         const DrawingPartScope part(canvas, DrawingPartKind::marker);
-        if (!marker.leaderUnderLabels) drawCableEndMarkerLeader(canvas, marker);
+        if (!marker.leaderUnderLabels) drawCableEndMarkerLeader(canvas, marker, textsUnder);
         const std::vector<ArgbColor>& values = marker.color.colors();
         canvas.setPen(Qt::NoPen);
         if (values.size() >= 2) {
@@ -481,7 +517,7 @@ std::optional<IdentificationPlace> nearestClearIdentificationPlace(const QRectF&
         const QRectF box = inflatedRect(place.box, identificationLeaderClearance);
         const auto boxMeets = [&](const QRectF& rect) { return rectsOverlap(box, rect); };
         if (meetsAny(near.solids, boxMeets) || meetsAny(near.plates, boxMeets) || meetsAny(near.lines, boxMeets) ||
-            meetsAny(near.boxOnly, boxMeets)) {
+            meetsAny(near.boxOnly, boxMeets) || (around.refused && around.refused(place.box))) {
             continue;
         }
         const bool boxOverExtensionLines = meetsAny(near.extensionLines, boxMeets);
@@ -635,7 +671,7 @@ std::vector<PreparedCableEndIdentification> prepareCableEndIdentifications(
         IdentificationPlace place{
             .box = box, .leaderStart = sideA ? box.bottomRight() : box.bottomLeft(), .anchor = anchor};
         const bool barred = leaderMeetsDimensions(place, around.dimensionLines, around.extensionLines) ||
-                            leaderCrossesParts(place, around.solids);
+                            leaderCrossesParts(place, around.solids) || (around.refused && around.refused(box));
         // A box whose leader would only run along a later dimension's
         // extension line stays above the jacket: below it, it would bar
         // the body's own dimensions from their lanes.
@@ -673,24 +709,7 @@ void drawCableEndIdentificationLeaders(QPainter& canvas,
         canvas.setPen(strokePen(argbColor(identificationLeaderColor), 1));
         // The labels the leader passes under hide it beneath their texts,
         // as their plates hide the wires there.
-        const QPointF from = identification.leaderStart;
-        const QPointF to = identification.anchor;
-        const QRectF reach = inflatedRect(spannedRect(from, to), 1);
-        QPainterPath hidden;
-        for (const QRectF& label : labelsOver) {
-            if (!isFiniteRect(label) || !rectsOverlap(reach, label)) continue;
-            if (!segmentMeetsRect(from, to, inflatedRect(label, 1))) continue;
-            hidden.addRect(label);
-        }
-        if (hidden.isEmpty()) {
-            canvas.drawLine(from, to);
-            continue;
-        }
-        QPainterPath shown;
-        shown.addRect(reach);
-        const PainterStateScope clipped(canvas);
-        canvas.setClipPath(shown.subtracted(hidden.simplified()), Qt::IntersectClip);
-        canvas.drawLine(from, to);
+        drawLinePassingUnder(canvas, identification.leaderStart, identification.anchor, labelsOver);
     }
 }
 
@@ -738,16 +757,21 @@ std::vector<QRectF> cableEndIdentificationCover(const PreparedCableEndIdentifica
 }
 
 QRectF cableIdentificationBounds(const QString& cableId, const QRectF& jacket, std::span<const QRectF> obstacles) {
+    return cableIdentificationBounds(cableId, jacket, [&](const QRectF& candidate) {
+        return std::any_of(obstacles.begin(), obstacles.end(),
+                           [&](const QRectF& obstacle) { return rectsOverlap(candidate, obstacle); });
+    });
+}
+
+QRectF cableIdentificationBounds(const QString& cableId, const QRectF& jacket,
+                                 const std::function<bool(const QRectF& box)>& taken) {
     const QString text = trimmed(cableId);
     if (text.isEmpty()) return QRectF();
     const DrawingTextLayout layout = cableIdentificationPainter(text, std::max(jacket.width() - 14 - 32, 0.0));
     const QSizeF box(layout.width() + 14, layout.height() + 6);
     const QRectF centred(jacket.center().x() - box.width() / 2, jacket.top() - 8 - box.height(), box.width(),
                          box.height());
-    const auto free = [&](const QRectF& candidate) {
-        return std::none_of(obstacles.begin(), obstacles.end(),
-                            [&](const QRectF& obstacle) { return rectsOverlap(candidate, obstacle); });
-    };
+    const auto free = [&](const QRectF& candidate) { return !taken(candidate); };
     if (free(centred) || !isFiniteRect(centred)) return centred;
     constexpr double step = 8;
     constexpr int lanes = 12;
@@ -766,8 +790,11 @@ QRectF cableIdentificationBounds(const QString& cableId, const QRectF& jacket, s
 
 void drawCableIdentification(QPainter& canvas, const QString& cableId, const QRectF& jacket,
                              std::span<const QRectF> obstacles) {
+    drawCableIdentificationIn(canvas, cableId, cableIdentificationBounds(cableId, jacket, obstacles));
+}
+
+void drawCableIdentificationIn(QPainter& canvas, const QString& cableId, const QRectF& box) {
     const QString text = trimmed(cableId);
-    const QRectF box = cableIdentificationBounds(text, jacket, obstacles);
     if (!(box.width() > 0 && box.height() > 0)) return;
     const DrawingTextLayout layout = cableIdentificationPainter(text, box.width() - 14);
     const DrawingPartScope part(canvas, DrawingPartKind::label, QStringLiteral("cable identification"));

@@ -101,12 +101,33 @@ std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
                                                            const std::vector<QRectF>& obstacles, CableSide side,
                                                            std::span<const QRectF> leaderObstacles = {});
 
+// What a side's markers are placed among, as the drawing tells it.
+struct CableEndMarkerSurroundings {
+    // Whether a marker's body may not stand on `body`: something placed
+    // before it lies there.
+    std::function<bool(const QRectF& body)> taken = {};
+    // Whether a leader along the thin rectangle `leader` would meet a text
+    // or a dimension's line placed before it.
+    std::function<bool(const QRectF& leader)> leaderMeets = {};
+};
+// The same, among what the surroundings tell.
+std::vector<PreparedCableEndMarker> prepareCableEndMarkers(const QRectF& jacket,
+                                                           const std::vector<CableEndMarker>& markers, CableSide side,
+                                                           const CableEndMarkerSurroundings& around);
+
+// A line from `from` to `to` that passes under `texts` (drawn before it):
+// what of it lies under them is left out.
+void drawLinePassingUnder(QPainter& canvas, QPointF from, QPointF to, std::span<const QRectF> texts);
+
 // Every marker with its leader, but for the leaders that pass under labels
-// (drawn before by `drawCableEndMarkerLeadersUnderLabels`).
-void drawCableEndMarkers(QPainter& canvas, const std::vector<PreparedCableEndMarker>& markers);
+// (drawn before by `drawCableEndMarkerLeadersUnderLabels`); a leader passes
+// under `textsUnder`.
+void drawCableEndMarkers(QPainter& canvas, const std::vector<PreparedCableEndMarker>& markers,
+                         std::span<const QRectF> textsUnder = {});
 // The leaders (and a tag's attachment circle) of the markers whose leaders
-// pass under labels: drawn before those labels.
-void drawCableEndMarkerLeadersUnderLabels(QPainter& canvas, const std::vector<PreparedCableEndMarker>& markers);
+// pass under labels: drawn before those labels, and under `textsUnder`.
+void drawCableEndMarkerLeadersUnderLabels(QPainter& canvas, const std::vector<PreparedCableEndMarker>& markers,
+                                          std::span<const QRectF> textsUnder = {});
 
 // What stands around a jacket end when its identifications are placed.
 struct IdentificationSurroundings {
@@ -141,6 +162,11 @@ struct IdentificationSurroundings {
     // Whether a wire passes under a rectangle, which a moved box then
     // would hide.
     std::function<bool(const QRectF&)> wiresUnder = {};
+    // Whether the drawing refuses a box at a place: it would hide a text
+    // or a part placed before it, or be hidden by one drawn after it. A
+    // box refused at its own place takes the nearest place around the
+    // jacket's end that is not.
+    std::function<bool(const QRectF& box)> refused = {};
 };
 
 // The identifications with text, stacked upward from 14 above the highest
@@ -181,8 +207,13 @@ DrawingTextLayout cableIdentificationPainter(const QString& text, double maxWidt
 // first and to the right on a tie, as long as it stays over the jacket,
 // then the same one lane of its height further up.
 QRectF cableIdentificationBounds(const QString& cableId, const QRectF& jacket, std::span<const QRectF> obstacles = {});
+// The same, the box moved on where it is `taken`.
+QRectF cableIdentificationBounds(const QString& cableId, const QRectF& jacket,
+                                 const std::function<bool(const QRectF& box)>& taken);
 
 void drawCableIdentification(QPainter& canvas, const QString& cableId, const QRectF& jacket,
                              std::span<const QRectF> obstacles = {});
+// The cable identification in the box cableIdentificationBounds gave.
+void drawCableIdentificationIn(QPainter& canvas, const QString& cableId, const QRectF& box);
 
 }  // namespace veltrion

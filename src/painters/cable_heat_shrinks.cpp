@@ -11,6 +11,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace veltrion {
@@ -57,23 +58,27 @@ std::vector<PreparedCableHeatShrink> prepareCableHeatShrinks(const QRectF& bodyR
 
 namespace {
 
-// The sleeve and its label drawn later are one part.
+}  // namespace
+
 QString cableSleeveOwner(CableSide side, std::size_t index) {
     return QStringLiteral("cable sleeve %1%2").arg(side == CableSide::a ? u'A' : u'B').arg(index + 1);
 }
 
-}  // namespace
-
 std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelClearOf(const PreparedCableHeatShrink& sleeve,
                                                                    std::span<const QRectF> obstacles) {
+    return cableHeatShrinkLabelClearOf(sleeve, [&](const QRectF& text) {
+        return std::any_of(obstacles.begin(), obstacles.end(),
+                           [&](const QRectF& obstacle) { return isFiniteRect(obstacle) && rectsOverlap(text, obstacle); });
+    });
+}
+
+std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelClearOf(
+    const PreparedCableHeatShrink& sleeve, const std::function<bool(const QRectF& text)>& taken) {
     std::optional<PreparedHeatShrinkLabel> label = sleeve.label;
     if (!label || label->angleRadians != 0) return label;
     const QRectF local = label->localBounds();
     const auto textAt = [&](QPointF centre) { return inflatedRect(local.translated(centre), 1); };
-    const auto isFree = [&](const QRectF& text) {
-        return std::none_of(obstacles.begin(), obstacles.end(),
-                            [&](const QRectF& obstacle) { return isFiniteRect(obstacle) && rectsOverlap(text, obstacle); });
-    };
+    const auto isFree = [&](const QRectF& text) { return !taken(text); };
     if (isFree(textAt(label->position))) return label;
     const QRectF inside = sleeve.sleeveRRect.rect;
     const double step = local.height() + 2;
@@ -94,16 +99,17 @@ std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelClearOf(const Prepare
     }
 }
 
-namespace {
-
-// The labels left for later, each placed clear of `obstacles` and, on a
-// sleeve of one colour, on a plate of that colour.
-std::vector<std::optional<PreparedHeatShrinkLabel>> laterCableSleeveLabels(
-    const std::vector<PreparedCableHeatShrink>& sleeves, std::span<const QRectF> obstacles) {
+std::vector<std::optional<PreparedHeatShrinkLabel>> laterCableHeatShrinkLabels(
+    const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks, CableSide side, double jacketBodyLength,
+    const std::function<bool(std::size_t index, const QRectF& text)>& taken) {
+    const std::vector<PreparedCableHeatShrink> sleeves =
+        prepareCableHeatShrinks(bodyRect, heatShrinks, side, jacketBodyLength);
     std::vector<std::optional<PreparedHeatShrinkLabel>> labels;
     labels.reserve(sleeves.size());
-    for (const PreparedCableHeatShrink& sleeve : sleeves) {
-        std::optional<PreparedHeatShrinkLabel> label = cableHeatShrinkLabelClearOf(sleeve, obstacles);
+    for (std::size_t i = 0; i < sleeves.size(); ++i) {
+        const PreparedCableHeatShrink& sleeve = sleeves[i];
+        std::optional<PreparedHeatShrinkLabel> label =
+            cableHeatShrinkLabelClearOf(sleeve, [&](const QRectF& text) { return taken(i, text); });
         // Drawn after the wires, which leave the jacket under the sleeve: a
         // plate of the sleeve's colour keeps the label readable where they
         // run under it (and shows nothing where they do not).
@@ -115,12 +121,8 @@ std::vector<std::optional<PreparedHeatShrinkLabel>> laterCableSleeveLabels(
     return labels;
 }
 
-}  // namespace
-
-void drawCableHeatShrinkLabels(QPainter& canvas, const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks,
-                               CableSide side, double jacketBodyLength, std::span<const QRectF> obstacles) {
-    const std::vector<std::optional<PreparedHeatShrinkLabel>> labels =
-        laterCableSleeveLabels(prepareCableHeatShrinks(bodyRect, heatShrinks, side, jacketBodyLength), obstacles);
+void drawLaterCableHeatShrinkLabels(QPainter& canvas, CableSide side,
+                                    const std::vector<std::optional<PreparedHeatShrinkLabel>>& labels) {
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const DrawingPartScope part(canvas, DrawingPartKind::heatShrink, cableSleeveOwner(side, i));
         drawHeatShrinkLabel(canvas, labels[i]);
@@ -132,17 +134,6 @@ QRectF heatShrinkLabelRect(const PreparedHeatShrinkLabel& label) {
     turned.translate(label.position.x(), label.position.y());
     turned.rotateRadians(label.angleRadians);
     return inflatedRect(turned.mapRect(label.localBounds()), label.haloColor ? label.haloWidth / 2 : 0);
-}
-
-std::vector<QRectF> cableHeatShrinkLabelRects(const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks,
-                                              CableSide side, double jacketBodyLength,
-                                              std::span<const QRectF> obstacles) {
-    std::vector<QRectF> rects;
-    for (const std::optional<PreparedHeatShrinkLabel>& label :
-         laterCableSleeveLabels(prepareCableHeatShrinks(bodyRect, heatShrinks, side, jacketBodyLength), obstacles)) {
-        if (label) rects.push_back(heatShrinkLabelRect(*label));
-    }
-    return rects;
 }
 
 void drawCableHeatShrinks(QPainter& canvas, const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks,

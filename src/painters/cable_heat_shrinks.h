@@ -8,6 +8,7 @@
 
 #include <QRectF>
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -61,27 +62,33 @@ void drawCableHeatShrinks(QPainter& canvas, const QRectF& bodyRect, const std::v
                           CableSide side, double jacketBodyLength,
                           CableHeatShrinkLabels labels = CableHeatShrinkLabels::drawn);
 
-// The sleeve's label moved off `obstacles` (parts drawn after the sleeve,
-// such as a wire sleeve beginning at the jacket): the nearest place up or
-// down the sleeve, a step of the label's height and 2 at a time, whose text
-// (grown by 1) meets none of them and stays inside the sleeve; where none
-// is free, or the label is turned, it stays at the centre.
+// The name of a cable sleeve's part: the sleeve and its label drawn later
+// are one part.
+QString cableSleeveOwner(CableSide side, std::size_t index);
+
+// The sleeve's label moved off what is `taken` (parts drawn after the
+// sleeve, texts): the nearest place up or down the sleeve, a step of the
+// label's height and 2 at a time, whose text (grown by 1) is not taken and
+// stays inside the sleeve; where none is free, or the label is turned, it
+// stays at the centre.
+std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelClearOf(
+    const PreparedCableHeatShrink& sleeve, const std::function<bool(const QRectF& text)>& taken);
+// The same, clear of `obstacles`.
 std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelClearOf(const PreparedCableHeatShrink& sleeve,
                                                                    std::span<const QRectF> obstacles);
 
-// The labels left for later by drawCableHeatShrinks, each clear of
-// `obstacles`, marked as part of its sleeve and, on a sleeve of one colour,
-// on a plate of that colour that hides the wires running under it.
-void drawCableHeatShrinkLabels(QPainter& canvas, const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks,
-                               CableSide side, double jacketBodyLength, std::span<const QRectF> obstacles);
+// The labels left for later by drawCableHeatShrinks, in the sleeves' order
+// (none for a sleeve without one), each clear of what is `taken` for the
+// sleeve at that index and, on a sleeve of one colour, on a plate of that
+// colour that hides the wires running under it.
+std::vector<std::optional<PreparedHeatShrinkLabel>> laterCableHeatShrinkLabels(
+    const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks, CableSide side, double jacketBodyLength,
+    const std::function<bool(std::size_t index, const QRectF& text)>& taken);
+// Those labels, each marked as part of its sleeve.
+void drawLaterCableHeatShrinkLabels(QPainter& canvas, CableSide side,
+                                    const std::vector<std::optional<PreparedHeatShrinkLabel>>& labels);
 
 // Where a sleeve's label stands: its text turned with it, with its halo.
 QRectF heatShrinkLabelRect(const PreparedHeatShrinkLabel& label);
-
-// Where those labels stand, in the sleeves' order (a sleeve without a label
-// has none): what is placed after them keeps clear of them.
-std::vector<QRectF> cableHeatShrinkLabelRects(const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks,
-                                              CableSide side, double jacketBodyLength,
-                                              std::span<const QRectF> obstacles);
 
 }  // namespace veltrion

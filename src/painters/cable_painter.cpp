@@ -1,5 +1,6 @@
 #include "painters/cable_painter.h"
 
+#include "painters/board_entries.h"
 #include "painters/cable_annotation_placement.h"
 #include "painters/cable_scene_parts.h"
 
@@ -594,8 +595,8 @@ struct WireRunKey {
     double jacketCutLeft = 0;
     double jacketCutRight = 0;
     std::vector<QRectF> cableSleeveRects;
-    // The wires' dimensions keep off the print on the jacket.
-    std::vector<QRectF> jacketPrint;
+    // What was placed before the wires, which their texts keep clear of.
+    std::array<std::size_t, 2> boardDigest{};
     CarriedState state;
 
     bool operator==(const WireRunKey& other) const {
@@ -607,7 +608,7 @@ struct WireRunKey {
         return size.width() == other.size.width() && size.height() == other.size.height() &&
                sameReals(laneYs, other.laneYs) && jacketCutLeft == other.jacketCutLeft &&
                jacketCutRight == other.jacketCutRight && sameList(cableSleeveRects, other.cableSleeveRects, sameRect) &&
-               sameList(jacketPrint, other.jacketPrint, sameRect) && state == other.state;
+               boardDigest == other.boardDigest && state == other.state;
     }
 };
 
@@ -700,13 +701,10 @@ struct CablePainter::KeptAnnotations {
     OverallShieldType overallShieldType = OverallShieldType::none;
     LengthDisplaySystem lengthDisplaySystem = LengthDisplaySystem::metric;
     DrawingTextCatalog drawingTexts;
-    std::vector<QRectF> obstacles;
-    std::vector<LinearDimensionLayout> existingDimensions;
-    std::vector<QRectF> heatShrinkRects;
+    // Everything placed before them (see PlacementBoard::digest).
+    std::array<std::size_t, 2> boardDigest{};
     std::optional<double> shieldLaneY;
     WireSpansAtCuts wiresAtCuts;
-    std::vector<QRectF> marks;
-    std::vector<QRectF> leaders;
     std::vector<LinearDimensionLayout> placed;
 };
 
@@ -1389,7 +1387,7 @@ struct DrawnWireRun {
 // (its strokes recoloured where only colours differ); else the run is
 // prepared and kept for a successor.
 DrawnWireRun drawWireRun(QPainter& canvas, const CablePainterValues& v, const SceneBeforeWires& before,
-                         const std::shared_ptr<const KeptGroupGeometry>& keptGroups,
+                         const std::shared_ptr<const KeptGroupGeometry>& keptGroups, const PlacementBoard& board,
                          CablePainter::SceneRecording* recording, bool wireShapesKept, bool wireValuesKept) {
     // The groups' brackets and drain references lie under the wires; the
     // references pass behind the dimensions the run draws over them, which
@@ -1406,7 +1404,7 @@ DrawnWireRun drawWireRun(QPainter& canvas, const CablePainterValues& v, const Sc
         .jacketCutLeft = before.body.cutouts.jacketRect.left(),
         .jacketCutRight = before.body.cutouts.jacketRect.right(),
         .cableSleeveRects = before.cableSleeveRects,
-        .jacketPrint = jacketPrintRects(before.body),
+        .boardDigest = board.digest(),
         .state = CarriedState::of(canvas),
     };
     DrawnWireRun drawn;
@@ -1425,7 +1423,8 @@ DrawnWireRun drawWireRun(QPainter& canvas, const CablePainterValues& v, const Sc
         return drawn;
     }
     std::shared_ptr<WireStrokes> keptStrokes;
-    WirePainter wirePainter(wirePainterInputs(v, before, recording ? recording->strokeKeeper(keptStrokes) : nullptr));
+    WirePainter wirePainter(
+        wirePainterInputs(v, before, &board, recording ? recording->strokeKeeper(keptStrokes) : nullptr));
     // What the edit did not reach is shared with the predecessor's wires.
     if (recording && recording->inherited && recording->inherited->wires) {
         wirePainter.shareShapesOf(recording->inherited->wires->shapes, recording->inherited->overWires);
@@ -1450,11 +1449,9 @@ DrawnWireRun drawWireRun(QPainter& canvas, const CablePainterValues& v, const Sc
 }
 
 // What the body's annotations are placed from, to be placed or compared.
-CablePainter::KeptAnnotations annotationInputs(const CablePainterValues& v, QSizeF size, std::vector<QRectF> obstacles,
-                                               std::vector<LinearDimensionLayout> existingDimensions,
-                                               const std::vector<QRectF>& heatShrinkRects,
-                                               std::optional<double> shieldLaneY, const WireSpansAtCuts& wiresAtCuts,
-                                               std::vector<QRectF> marks, std::vector<QRectF> leaders) {
+CablePainter::KeptAnnotations annotationInputs(const CablePainterValues& v, QSizeF size,
+                                               std::array<std::size_t, 2> boardDigest,
+                                               std::optional<double> shieldLaneY, const WireSpansAtCuts& wiresAtCuts) {
     const auto exposure = [](const std::shared_ptr<JacketExposure>& e) {
         return std::pair{e->enabled, e->lengthMm()};
     };
@@ -1473,13 +1470,9 @@ CablePainter::KeptAnnotations annotationInputs(const CablePainterValues& v, QSiz
         .overallShieldType = v.overallShieldType,
         .lengthDisplaySystem = v.lengthDisplaySystem,
         .drawingTexts = v.drawingTexts,
-        .obstacles = std::move(obstacles),
-        .existingDimensions = std::move(existingDimensions),
-        .heatShrinkRects = heatShrinkRects,
+        .boardDigest = boardDigest,
         .shieldLaneY = shieldLaneY,
         .wiresAtCuts = wiresAtCuts,
-        .marks = std::move(marks),
-        .leaders = std::move(leaders),
         .placed = {},
     };
 }
@@ -1496,36 +1489,36 @@ bool sameAnnotationInputs(const CablePainter::KeptAnnotations& a, const CablePai
            sameReal(a.shieldLeftLength, b.shieldLeftLength) && sameReal(a.shieldRightLength, b.shieldRightLength) &&
            a.shieldMode == b.shieldMode && a.overallShieldType == b.overallShieldType &&
            a.lengthDisplaySystem == b.lengthDisplaySystem && sameTexts(a.drawingTexts, b.drawingTexts) &&
-           sameRects(a.obstacles, b.obstacles) && sameList(a.existingDimensions, b.existingDimensions, SameLinearDimensionBits{}) &&
-           sameRects(a.heatShrinkRects, b.heatShrinkRects) && optionalRealsEqual(a.shieldLaneY, b.shieldLaneY) &&
-           a.wiresAtCuts == b.wiresAtCuts && sameRects(a.marks, b.marks) && sameRects(a.leaders, b.leaders);
+           a.boardDigest == b.boardDigest && optionalRealsEqual(a.shieldLaneY, b.shieldLaneY) &&
+           a.wiresAtCuts == b.wiresAtCuts;
 }
 
-// recording keeps what it placed for a successor.
+// The body's dimensions placed against everything on the board: a
+// predecessor's placement when it was made from the same inputs and the
+// same board. A recording keeps what it placed for a successor.
 std::vector<LinearDimensionLayout> placedBodyAnnotations(const CableBodyPainter& body, const CablePainterValues& v,
                                                          const SceneBeforeWires& before,
-                                                         const std::vector<QRectF>& obstacles,
-                                                         std::vector<LinearDimensionLayout> existingDimensions,
-                                                         const std::vector<QRectF>& heatShrinkRects,
+                                                         const CableAnnotations& annotations,
                                                          const WireSpansAtCuts& wiresAtCuts,
-                                                         std::vector<QRectF> marks, std::vector<QRectF> leaders,
                                                          CablePainter::SceneRecording* recording) {
     const std::optional<double> shieldLaneY = before.groups->shieldLaneY;
-    if (!recording) {
-        return body.placeAnnotations(before.body.jacket, obstacles, existingDimensions, heatShrinkRects, shieldLaneY,
-                                     wiresAtCuts, marks, leaders);
-    }
-    CablePainter::KeptAnnotations inputs = annotationInputs(v, before.size, obstacles, std::move(existingDimensions),
-                                                            heatShrinkRects, shieldLaneY, wiresAtCuts,
-                                                            std::move(marks), std::move(leaders));
+    const BodyDimensionSurroundings around = annotations.bodyDimensionSurroundings();
+    const auto place = [&] {
+        return body.placeAnnotations(
+            before.body.jacket, around.obstacles, around.dimensions, around.heatShrinks, shieldLaneY, wiresAtCuts,
+            around.marks, around.leaders,
+            [&](const LinearDimensionLayout& layout) { return annotations.refusesBodyDimension(layout); },
+            annotations.cableIdentification());
+    };
+    if (!recording) return place();
+    CablePainter::KeptAnnotations inputs =
+        annotationInputs(v, before.size, around.boardDigest, shieldLaneY, wiresAtCuts);
     const std::shared_ptr<const CablePainter::KeptAnnotations>& inherited = recording->inheritedAnnotations;
     if (inherited && sameAnnotationInputs(*inherited, inputs)) {
         recording->annotations = inherited;
         return inherited->placed;
     }
-    inputs.placed = body.placeAnnotations(before.body.jacket, inputs.obstacles, inputs.existingDimensions,
-                                          inputs.heatShrinkRects, shieldLaneY, wiresAtCuts, inputs.marks,
-                                          inputs.leaders);
+    inputs.placed = place();
     auto kept = std::make_shared<const CablePainter::KeptAnnotations>(std::move(inputs));
     recording->annotations = kept;
     return kept->placed;
@@ -1563,6 +1556,20 @@ std::shared_ptr<const KeptGroupGeometry> groupGeometryTakenOverOrPrepared(
 
 QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLayout& layout,
                                           SceneRecording* recording) const {
+    PlacementBoard board;
+    return composeScene(canvas, layout, recording, board);
+}
+
+PlacementBoard CablePainter::laidOutBoard() const {
+    PlacementBoard board;
+    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter canvas(&device);
+    composeScene(canvas, drawingLayout(), nullptr, board);
+    return board;
+}
+
+QRectF CablePainter::composeScene(QPainter& canvas, const CableDiagramLayout& layout, SceneRecording* recording,
+                                  PlacementBoard& board) const {
     const CablePainterValues& v = values_;
     const QSizeF size = layout.logicalSize();
     const std::vector<double> laneYs = layout.wireYPositions();
@@ -1592,11 +1599,7 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
         .groupLabelRects = std::move(groupLabelRects),
         .cableSleeveRects = cableSleeveRectsOf(v, jacketRect),
     };
-    const std::vector<WireGroupVisualLayout>& groupLayouts = before.groups->groupLayouts;
-    const std::vector<PreparedWireGroupShield>& groupShields = before.groups->groupShields;
-    const std::vector<QRectF>& cableSleeveRects = before.cableSleeveRects;
-    const std::vector<QRectF>& groupLabelRectList = before.groupLabelRects;
-    const std::vector<QRectF>& coveringObstacles = before.body.coveringObstacles;
+    enterPartsBeforeWires(board, v, before);
 
     // Body, coverings, sleeves, groups, wires.
     body.paint(canvas);
@@ -1606,110 +1609,28 @@ QRectF CablePainter::paintLogicalUncached(QPainter& canvas, const CableDiagramLa
                          CableHeatShrinkLabels::later);
     drawCableHeatShrinks(canvas, jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength,
                          CableHeatShrinkLabels::later);
-    drawWireGroupShields(canvas, groupShields);
-    const DrawnWireRun wireRun = drawWireRun(canvas, v, before, groups, recording, wireShapesKept, wireValuesKept);
-    const WirePaint& wires = *wireRun.wires;
-    const std::vector<PreparedGroupHeatShrink>& groupSleeves = wires.groupSleeves;
-    const WireRunObstacles run = wireRunObstacles(wires);
-    const std::vector<LinearDimensionLayout>& wireDimensions = run.wireDimensions;
-    const std::vector<QRectF>& wireObstacles = run.wireObstacles;
-    const std::vector<QRectF>& heatShrinkRects = run.heatShrinkRects;
-    const std::vector<QRectF>& shieldTerminationObstacles = run.shieldTerminationObstacles;
-    drawLaterCableSleeveLabels(canvas, v, jacketRect, cableSleeveRects, heatShrinkRects);
-    QRectF bounds = boundsOfPartsBeforeTexts(before, wires, *wireRun.dimensionBounds);
-    drawWireEndHardware(canvas, v, *before.assemblies, wires);
+    drawWireGroupShields(canvas, before.groups->groupShields);
+    const DrawnWireRun wireRun = drawWireRun(canvas, v, before, groups, board, recording, wireShapesKept, wireValuesKept);
+    enterWireRun(board, wireRun.wires);
+    CableAnnotations annotations(v, before, wireRun.wires, board);
+    annotations.placeAndDrawCableSleeveLabels(canvas);
+    QRectF bounds = annotations.boundsOfPartsBeforeTexts(*wireRun.dimensionBounds);
+    drawWireEndHardware(canvas, v, *before.assemblies, *wireRun.wires);
 
-    // Dimensions, markers and identifications, placed.
-    const std::vector<LinearDimensionLayout> cableSleeveDimensions =
-        placeCableSleeveDimensions(v, before, wires, run);
-    const std::vector<QRectF> groupObstacles =
-        joinedRects({&wireObstacles, &groupLabelRectList, &shieldTerminationObstacles, &coveringObstacles});
-    // The group sleeve dimensions, one per sleeve, are placed against every
-    // dimension placed so far (measuring each) and the splices' references.
-    const std::vector<QRectF> spliceLabels = spliceReferenceLabelRects(wires);
-    const auto cableSleeveLabels = laterCableSleeveLabelRects(v, jacketRect, cableSleeveRects, heatShrinkRects);
-    const std::vector<QRectF> sleeveLabels = sleeveLabelRects(wires, cableSleeveLabels);
-    const std::vector<QRectF> drainReferences = drainReferenceCover(groupLayouts, groupShields);
-    const std::vector<LinearDimensionLayout> provisionalGroupSleeveDimensions = placeGroupSleeveDimensions(
-        v, before, groupSleeves, groupObstacles, joinedDimensions({&cableSleeveDimensions, &wireDimensions}),
-        spliceLabels, sleeveLabels, drainReferences);
-    const std::vector<LinearDimensionLayout> placedGroupDimensions =
-        before.groupDimensions.empty()
-            ? std::vector<LinearDimensionLayout>{}
-            : placeGroupShieldDimensions(
-                  before.groupDimensions,
-                  joinedDimensions({&cableSleeveDimensions, &wireDimensions, &provisionalGroupSleeveDimensions}),
-                  withJacketPrint(joinedRects({&groupObstacles, &sleeveLabels}), before.body), heatShrinkRects,
-                  jacketRect, wires, groupShields, before.groups->groupLayouts, before.laneYs,
-                  joinedRects({&spliceLabels, &sleeveLabels}));
-    const std::vector<PreparedCableEndMarker> markers = placeCableEndMarkers(
-        v, jacketRect, cableSleeveRects, run, groupLabelRectList, placedGroupDimensions, cableSleeveDimensions);
-    std::vector<QRectF> markerBounds;
-    for (const PreparedCableEndMarker& marker : markers) markerBounds.push_back(marker.bounds);
-    const std::vector<PreparedCableEndIdentification> identifications = placeCableEndIdentifications(
-        v, before, wires, run, *wireRun.dimensionBounds, placedGroupDimensions, cableSleeveDimensions, markers);
-    const IdentificationRects identificationRects = identificationRectsOf(identifications);
-    const std::vector<QRectF>& identificationBounds = identificationRects.bounds;
-    const std::vector<QRectF>& identificationCover = identificationRects.cover;
-    const std::vector<QRectF>& identificationBoxes = identificationRects.boxes;
-    // Their leaders are drawn now, under what is placed after them: the
-    // group sleeves' dimensions, which stay by their sleeves, may lie over a
-    // long leader that crosses the wires' fan-out, their plates under their
-    // texts. The wires' dimension labels among the lanes were drawn before:
-    // the leaders and the extension lines pass under them.
-    const std::vector<QRectF> wireLabelsAmongLanes = wireDimensionLabelsAmongLanes(wireDimensions, laneYs, true);
-    drawCableEndIdentificationLeaders(canvas, identifications, wireLabelsAmongLanes);
-    drawCableEndMarkerLeadersUnderLabels(canvas, markers);
-
-    // Annotations and the remaining dimensions.
-    const std::vector<QRectF> annotationObstacles = joinedRects({&wireObstacles, &shieldTerminationObstacles,
-                                                            &coveringObstacles, &identificationCover, &markerBounds,
-                                                            &groupLabelRectList});
-    if (v.showCableIdOnDrawing) drawCableIdentification(canvas, v.cableId, jacketRect, annotationObstacles);
-    // Drawn before them, the cable sleeves' labels and the drain references
-    // stay whole: no body dimension's line or label crosses them, and no
-    // extension line a sleeve's label.
-    const std::vector<LinearDimensionLayout> annotationDimensions = placedBodyAnnotations(
-        body, v, before, withJacketPrint(annotationObstacles, before.body),
-        joinedDimensions({&wireDimensions, &placedGroupDimensions, &cableSleeveDimensions}), heatShrinkRects,
-        wireSpansAtCuts(v, body, wires), cableSleeveLabels, drainReferences, recording);
-    std::vector<LinearDimensionLayout> groupSleeveDimensions;
-    if (v.showDimensionLabels) {
-        groupSleeveDimensions = placeGroupSleeveDimensions(
-            v, before, groupSleeves, joinedRects({&groupObstacles, &identificationBoxes, &markerBounds}),
-            joinedDimensions({&cableSleeveDimensions, &wireDimensions, &annotationDimensions, &placedGroupDimensions}),
-            spliceLabels, sleeveLabels, drainReferences,
-            joinedRects({&markerBounds, &identificationBoxes, &spliceLabels}));
-        // A body dimension that found no place near what it measures
-        // reaches it past the wires' dimension labels drawn before, under
-        // them as under the labels among the lanes; a group shield's
-        // dimension kept by its shield passes under the splices' references
-        // and the sleeves' labels.
-        std::vector<QRectF> labelsBefore = wireDimensionLabelsAmongLanes(wireDimensions, laneYs, false);
-        labelsBefore.insert(labelsBefore.end(), wireLabelsAmongLanes.begin(), wireLabelsAmongLanes.end());
-        labelsBefore.insert(labelsBefore.end(), spliceLabels.begin(), spliceLabels.end());
-        labelsBefore.insert(labelsBefore.end(), sleeveLabels.begin(), sleeveLabels.end());
-        drawDimensionsLinesFirst(canvas,
-                                 {&annotationDimensions, &placedGroupDimensions, &cableSleeveDimensions,
-                                  &groupSleeveDimensions},
-                                 labelsBefore);
+    // Dimensions, markers and identifications, placed; the leaders are
+    // drawn now, under what is placed after them.
+    annotations.placeDimensionsMarkersAndIdentifications();
+    annotations.drawLeaders(canvas);
+    annotations.placeAndDrawCableIdentification(canvas);
+    annotations.enterBodyDimensions(
+        placedBodyAnnotations(body, v, before, annotations, wireSpansAtCuts(v, body, *wireRun.wires), recording));
+    annotations.placeGroupSleeveDimensions();
+    annotations.drawDimensions(canvas);
+    if (!recording || !recording->recordGroupLabels(canvas, *groups)) {
+        drawWireGroupLabels(canvas, before.groups->groupLayouts);
     }
-    if (!recording || !recording->recordGroupLabels(canvas, *groups)) drawWireGroupLabels(canvas, groupLayouts);
-    drawCableEndMarkers(canvas, markers);
-    drawCableEndIdentifications(canvas, identifications, false);
-
-    // The second phase of the bounds skips empty rectangles.
-    for (const QRectF& rect : *wireRun.dimensionBounds) uniteNonEmpty(bounds, rect);
-    for (DimensionList list : std::initializer_list<DimensionList>{&annotationDimensions, &placedGroupDimensions,
-                                                                   &cableSleeveDimensions, &groupSleeveDimensions}) {
-        for (const LinearDimensionLayout& dimension : *list) uniteNonEmpty(bounds, linearDimensionBounds(dimension));
-    }
-    uniteWireAndSleeveBounds(bounds, run, groupSleeves, groupShields);
-    uniteBoundsOfPartsAfterWires(bounds, v, before, wires, {&markerBounds, &identificationBounds});
-    uniteGroupBounds(bounds, groupLayouts, groupShields);
-    if (v.showCableIdOnDrawing) {
-        uniteNonEmpty(bounds, cableIdentificationBounds(v.cableId, jacketRect, annotationObstacles));
-    }
+    annotations.drawMarkersAndIdentifications(canvas);
+    annotations.uniteBounds(bounds, *wireRun.dimensionBounds);
     return bounds;
 }
 

@@ -14,6 +14,7 @@
 #include "models/wire.h"
 #include "models/wire_group.h"
 #include "painters/cable_diagram_layout.h"
+#include "painters/placement_board.h"
 #include "painters/prepared_conductor_preparation.h"
 #include "painters/prepared_connector_assembly.h"
 #include "rendering/production_drawing_painter.h"
@@ -207,8 +208,15 @@ public:
     QRectF paintLogicalUncached(QPainter& canvas, const CableDiagramLayout& layout) const {
         return paintLogicalUncached(canvas, layout, nullptr);
     }
+    // The scene laid out afresh, not recorded, with everything it placed
+    // and drew on its placement board (checks and developer tools).
+    PlacementBoard laidOutBoard() const;
 
 private:
+    // Lays the scene out and draws it, entering on `board` what it places
+    // and draws.
+    QRectF composeScene(QPainter& canvas, const CableDiagramLayout& layout, SceneRecording* recording,
+                        PlacementBoard& board) const;
     // The recorded scene with the layout it was recorded for, or the
     // failure that ended the recording (of the layout or of the scene).
     struct SceneOutcome {

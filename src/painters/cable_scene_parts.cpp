@@ -1,5 +1,6 @@
 #include "painters/cable_scene_parts.h"
 
+#include "painters/board_entries.h"
 #include "painters/cable_end_markers.h"
 #include "painters/cable_heat_shrinks.h"
 #include "painters/jacket_markings.h"
@@ -21,13 +22,6 @@ namespace {
 std::vector<std::optional<PreparedConductorPreparation>> optionalPreparations(
     const std::vector<PreparedConductorPreparation>& preparations) {
     return {preparations.begin(), preparations.end()};
-}
-
-// The texts the wire painter places keep clear of the labels placed before
-// the wires and of what a later layer paints over them alike.
-std::vector<QRectF> withLaterLayerObstacles(std::vector<QRectF> labels, const CablePainterValues& values) {
-    labels.insert(labels.end(), values.laterLayerObstacles.begin(), values.laterLayerObstacles.end());
-    return labels;
 }
 
 }  // namespace
@@ -154,7 +148,7 @@ std::vector<QRectF> jacketPrintRects(const CableBodyParts& body) {
 }
 
 WirePainterInputs wirePainterInputs(const CablePainterValues& v, const SceneBeforeWires& before,
-                                    std::function<WireStrokes*(QPainter&)> keepApart) {
+                                    const PlacementBoard* board, std::function<WireStrokes*(QPainter&)> keepApart) {
     std::vector<PreparedConnector> connectors;
     connectors.reserve(before.assemblies->size());
     for (const PreparedConnectorAssembly& assembly : *before.assemblies) connectors.push_back(assembly.housing);
@@ -193,41 +187,7 @@ WirePainterInputs wirePainterInputs(const CablePainterValues& v, const SceneBefo
         .lengthSystem = v.lengthDisplaySystem,
         .drawingTexts = v.drawingTexts,
         .cableHeatShrinkBounds = before.cableSleeveRects,
-        .labelBounds = [&] {
-            std::vector<QRectF> labels = withLaterLayerObstacles(before.groupLabelRects, v);
-            const std::vector<QRectF> print = jacketPrintRects(before.body);
-            labels.insert(labels.end(), print.begin(), print.end());
-            return labels;
-        }(),
-        .groupBrackets = [&] {
-            std::vector<QRectF> brackets;
-            const std::vector<PreparedWireGroupShield>& shields = before.groups->groupShields;
-            for (const WireGroupVisualLayout& group : before.groups->groupLayouts) {
-                brackets.push_back(group.bracketRectA);
-                brackets.push_back(group.bracketRectB);
-                // The drain reference's lines run from the drain label to
-                // the drain wire beside the brackets.
-                const auto shield = std::find_if(shields.begin(), shields.end(), [&](const auto& candidate) {
-                    return candidate.groupId == group.groupId;
-                });
-                const auto reference =
-                    wireGroupDrainReferenceGeometry(group, shield == shields.end() ? nullptr : &*shield);
-                if (!reference) continue;
-                for (const WireGroupDrainReferenceSide* side : {&reference->left, &reference->right}) {
-                    for (std::size_t i = 1; i < side->polyline.size(); ++i) {
-                        brackets.push_back(QRectF(side->polyline[i - 1], side->polyline[i]).normalized());
-                    }
-                }
-            }
-            return brackets;
-        }(),
-        .markerZones = [&] {
-            std::vector<QRectF> zones;
-            for (const auto& [end, side] : {std::pair{&v.sideA, CableSide::a}, std::pair{&v.sideB, CableSide::b}}) {
-                if (!end->markers.empty()) zones.push_back(cableEndMarkerReach(jacketRect, side, end->markers.size()));
-            }
-            return zones;
-        }(),
+        .board = board,
         .keepWireStrokesApart = std::move(keepApart),
     };
 }
@@ -243,6 +203,89 @@ void drawWireEndHardware(QPainter& canvas, const CablePainterValues& v,
     }
     for (const PreparedElectricalSplice& splice : wires.preparedSplices) {
         drawPreparedElectricalSpliceReference(canvas, splice);
+    }
+}
+
+namespace {
+
+const BoardOwner jacketOwner = boardOwnerOf(u"cable", u"jacket");
+
+void enterBody(PlacementBoard& board, const CableBodyParts& body) {
+    board.enter(BoardKind::body, body.jacket.outerRect, SceneLayer::body, jacketOwner);
+    for (const CableSide side : {CableSide::a, CableSide::b}) {
+        if (const std::optional<PreparedOverallShieldRegion> region = body.overallShield.regionFor(side)) {
+            board.enter(BoardKind::body, region->rect, SceneLayer::body, jacketOwner);
+        }
+    }
+    for (const PreparedJacketWindow& window : body.windows) {
+        board.enter(BoardKind::body, window.rect, SceneLayer::body, jacketOwner);
+    }
+    enterRects(board, jacketPrintRects(body), BoardKind::text, SceneLayer::body, jacketOwner);
+    for (std::size_t i = 0; i < body.coverings.size(); ++i) {
+        enterRects(board, body.coverings[i].obstacleRects, BoardKind::covering, SceneLayer::coverings,
+                   boardOwnerOf(u"covering", QString::number(i)));
+    }
+}
+
+// A group's shield, brackets, drain references and labels.
+void enterGroup(PlacementBoard& board, const WireGroupVisualLayout& group, const PreparedWireGroupShield* shield) {
+    const BoardOwner owner = boardOwnerOf(u"group", group.groupId);
+    if (shield) {
+        enterRects(board, shield->runRectsA, BoardKind::shield, SceneLayer::groupShields, owner);
+        enterRects(board, shield->runRectsB, BoardKind::shield, SceneLayer::groupShields, owner);
+    }
+    board.enter(BoardKind::bracket, inflatedRect(group.bracketRectA, 0.75), SceneLayer::underWires, owner);
+    board.enter(BoardKind::bracket, inflatedRect(group.bracketRectB, 0.75), SceneLayer::underWires, owner);
+    // A drain reference leads from the drain label to the drain wire.
+    if (const std::optional<WireGroupDrainReferenceGeometry> drain = wireGroupDrainReferenceGeometry(group, shield)) {
+        for (const WireGroupDrainReferenceSide* side : {&drain->left, &drain->right}) {
+            for (std::size_t i = 1; i < side->polyline.size(); ++i) {
+                enterSegment(board, side->polyline[i - 1], side->polyline[i], 0.6, BoardKind::reference,
+                             SceneLayer::underWires, owner);
+            }
+            const QPointF& marker = side->markerCenter;
+            board.enter(BoardKind::reference, QRectF(marker.x() - 4.4, marker.y() - 4.4, 8.8, 8.8),
+                        SceneLayer::underWires, owner);
+        }
+    }
+    for (const QRectF& label : {group.nameLabelRectA, group.nameLabelRectB}) {
+        board.enter(BoardKind::plate, label, SceneLayer::groupLabels, owner);
+    }
+    for (const std::optional<QRectF>& label : {group.drainLabelRectA, group.drainLabelRectB}) {
+        if (label) board.enter(BoardKind::plate, *label, SceneLayer::groupLabels, owner);
+    }
+}
+
+void enterAssembly(PlacementBoard& board, const PreparedConnectorAssembly& assembly, SceneLayer layer) {
+    const BoardOwner owner = boardOwnerOf(u"connector", assembly.housing.side == CableSide::a ? u"a" : u"b");
+    // Its texts lie on its body, which is a part of its own.
+    enterRects(board, connectorAssemblyOutlineRects(assembly), BoardKind::connector, layer, owner);
+}
+
+}  // namespace
+
+void enterPartsBeforeWires(PlacementBoard& board, const CablePainterValues& v, const SceneBeforeWires& before) {
+    enterBody(board, before.body);
+    for (std::size_t i = 0; i < before.cableSleeveRects.size(); ++i) {
+        board.enter(BoardKind::sleeve, before.cableSleeveRects[i], SceneLayer::cableSleeves,
+                    boardOwnerOf(u"cable sleeve", QString::number(i)));
+    }
+    const std::vector<PreparedWireGroupShield>& shields = before.groups->groupShields;
+    for (const WireGroupVisualLayout& group : before.groups->groupLayouts) {
+        const auto shield = std::find_if(shields.begin(), shields.end(),
+                                         [&](const PreparedWireGroupShield& s) { return s.groupId == group.groupId; });
+        enterGroup(board, group, shield == shields.end() ? nullptr : &*shield);
+    }
+    for (const PreparedConnectorAssembly& assembly : *before.assemblies) {
+        enterAssembly(board, assembly, v.drawConnectors ? SceneLayer::connectors : SceneLayer::over);
+    }
+    enterRects(board, v.laterLayerObstacles, BoardKind::note, SceneLayer::over, boardOwnerOf(u"layer", u"over"));
+    // Where the end markers, placed after the wires, may stand: kept for
+    // them.
+    for (const auto& [end, side] : {std::pair{&v.sideA, CableSide::a}, std::pair{&v.sideB, CableSide::b}}) {
+        if (end->markers.empty()) continue;
+        board.enter(BoardKind::reserved, cableEndMarkerReach(before.jacketRect(), side, end->markers.size()),
+                    SceneLayer::markers, boardOwnerOf(u"marker reach", side == CableSide::a ? u"a" : u"b"));
     }
 }
 

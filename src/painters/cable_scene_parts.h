@@ -6,6 +6,7 @@
 #include "painters/shield_material.h"
 #include "painters/linear_dimension.h"
 #include "painters/outer_jacket.h"
+#include "painters/placement_board.h"
 #include "painters/prepared_cable_body.h"
 #include "painters/prepared_connector_assembly.h"
 #include "painters/prepared_harness_covering.h"
@@ -82,14 +83,23 @@ struct SceneBeforeWires {
 // Where the print on the jacket shows: it is read like any other text.
 std::vector<QRectF> jacketPrintRects(const CableBodyParts& body);
 
-// What the wire painter is made from; `keepApart` tells it where to keep
-// its strokes (see WirePainterInputs::keepWireStrokesApart).
+// What the wire painter is made from, placing its texts on `board`;
+// `keepApart` tells it where to keep its strokes (see
+// WirePainterInputs::keepWireStrokesApart).
 WirePainterInputs wirePainterInputs(const CablePainterValues& v, const SceneBeforeWires& before,
-                                    std::function<WireStrokes*(QPainter&)> keepApart);
+                                    const PlacementBoard* board, std::function<WireStrokes*(QPainter&)> keepApart);
 
 // Connectors (where the cable draws them), shield terminations, splice
 // references.
 void drawWireEndHardware(QPainter& canvas, const CablePainterValues& v,
                          const std::vector<PreparedConnectorAssembly>& assemblies, const WirePaint& wires);
+
+// What the scene lays out before its wires, on the board, in the layers
+// they are drawn in: the body with the print on it, the coverings, the
+// cable sleeves, the group shields, the brackets with the drain
+// references, the group and drain labels, the connectors (drawn after the
+// wires, or by a layer over the cable) and what a layer over the cable
+// draws in its area.
+void enterPartsBeforeWires(PlacementBoard& board, const CablePainterValues& v, const SceneBeforeWires& before);
 
 }  // namespace veltrion

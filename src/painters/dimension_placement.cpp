@@ -545,10 +545,11 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
                                                        const PlacedDimensions& placedDimensions,
                                                        std::span<const QRectF> heatShrinkBounds,
                                                        double preferredLaneDirection,
-                                                       std::span<const QRectF> extensionObstacles) {
+                                                       std::span<const QRectF> extensionObstacles,
+                                                       const DimensionRefusal& refused) {
     static const SharedDimensionObstacles none;
     return placeDimensionClearOfHeatShrinks(layout, none, obstacles, placedDimensions, heatShrinkBounds,
-                                            preferredLaneDirection, extensionObstacles);
+                                            preferredLaneDirection, extensionObstacles, refused);
 }
 
 namespace {
@@ -663,8 +664,11 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
                                                        const PlacedDimensions& placedDimensions,
                                                        std::span<const QRectF> heatShrinkBounds,
                                                        double preferredLaneDirection,
-                                                       std::span<const QRectF> extensionObstacles) {
-    if (heatShrinkBounds.empty() && obstacles.empty() && placedDimensions.empty() && sharedObstacles.empty()) {
+                                                       std::span<const QRectF> extensionObstacles,
+                                                       const DimensionRefusal& refused) {
+    const auto refusedAt = [&](double shift) { return refused && refused(moveLinearDimensionLine(layout, shift)); };
+    if (heatShrinkBounds.empty() && obstacles.empty() && placedDimensions.empty() && sharedObstacles.empty() &&
+        !refusedAt(0)) {
         return layout;
     }
     const PlacementBounds ownBounds = placementBoundsOf(layout);
@@ -707,14 +711,24 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
         if (layout.startExtensionOrigin || layout.endExtensionOrigin) {
             return placeDimensionClearOfHeatShrinks(withoutExtensionLines(layout), sharedObstacles, obstacles,
                                                     placedDimensions, heatShrinkBounds, preferredLaneDirection,
-                                                    extensionObstacles);
+                                                    extensionObstacles, refused);
         }
         return moveLinearDimensionLine(layout, *firstClearShift);
     };
     int firstClearLane = 0;
+    // The first lane clear of every blocker that the drawing refuses: where
+    // it refuses every lane near that one (its extension lines would run
+    // under what a later layer draws over them), the dimension goes without
+    // them, as where they cannot run whole.
+    std::optional<int> firstRefusedLane;
+    const bool hasExtensionLines = layout.startExtensionOrigin || layout.endExtensionOrigin;
     if (!blockers.blocks(own)) {
-        if (extensionsClear(0)) return layout;
-        firstClearShift = 0;
+        if (!refusedAt(0)) {
+            if (extensionsClear(0)) return layout;
+            firstClearShift = 0;
+        } else {
+            firstRefusedLane = 0;
+        }
     }
 
     // A crowded wire end can push a dimension past hundreds of lanes, each
@@ -765,7 +779,9 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
         int other = lanes.firstOpenLane(first, -1);
         for (int lane = std::min(preferred, other); dimensionLaneHeight * lane <= reach;
              lane = std::min(preferred, other)) {
-            if (firstClearShift && lane > firstClearLane + extensionSearchLanes) {
+            if ((firstClearShift && lane > firstClearLane + extensionSearchLanes) ||
+                (!firstClearShift && hasExtensionLines && firstRefusedLane &&
+                 lane > *firstRefusedLane + extensionSearchLanes)) {
                 return withoutReach();
             }
             for (const double side : {1.0, -1.0}) {
@@ -775,7 +791,10 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
                 // Past the first clear lane, only its side: the
                 // dimension stays on the side the search order gave it.
                 const bool sameSide = !firstClearShift || *firstClearShift == 0 || (*firstClearShift > 0) == (shift > 0);
-                if (sameSide && clear(shiftedRect(own, shift))) {
+                const bool clearHere = sameSide && clear(shiftedRect(own, shift));
+                if (clearHere && refusedAt(shift)) {
+                    if (!firstRefusedLane) firstRefusedLane = lane;
+                } else if (clearHere) {
                     if (extensionsClear(shift)) return moveLinearDimensionLine(layout, shift);
                     if (!firstClearShift) {
                         firstClearShift = shift;

@@ -333,12 +333,18 @@ private:
 // line, is passed over for the next lanes on the side of the first clear
 // one; where none of those is free of that, the first clear lane is taken
 // and the dimension drawn there without extension lines.
+//
+// A lane where `refused` (when given) refuses the dimension, moved there, is
+// passed over as one that is not clear: the drawing's own rule of what
+// must stay readable (see PlacementBoard::hidesOrIsHidden).
+using DimensionRefusal = std::function<bool(const LinearDimensionLayout&)>;
 LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayout& layout,
                                                        std::span<const QRectF> obstacles,
                                                        const PlacedDimensions& placedDimensions,
                                                        std::span<const QRectF> heatShrinkBounds,
                                                        double preferredLaneDirection = 1,
-                                                       std::span<const QRectF> extensionObstacles = {});
+                                                       std::span<const QRectF> extensionObstacles = {},
+                                                       const DimensionRefusal& refused = {});
 // As above, with the shared obstacles counted as further obstacles.
 LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayout& layout,
                                                        const SharedDimensionObstacles& sharedObstacles,
@@ -346,7 +352,8 @@ LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayo
                                                        const PlacedDimensions& placedDimensions,
                                                        std::span<const QRectF> heatShrinkBounds,
                                                        double preferredLaneDirection = 1,
-                                                       std::span<const QRectF> extensionObstacles = {});
+                                                       std::span<const QRectF> extensionObstacles = {},
+                                                       const DimensionRefusal& refused = {});
 LinearDimensionLayout placeDimensionClearOfHeatShrinks(const LinearDimensionLayout& layout,
                                                        std::span<const QRectF> obstacles,
                                                        std::span<const LinearDimensionLayout> placedDimensions,

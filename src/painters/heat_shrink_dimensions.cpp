@@ -158,6 +158,26 @@ int firstRoundThroughText(const PreparedGroupHeatShrink& sleeve, const SleeveExt
     return first;
 }
 
+// The wires the sleeves route, each path's bounds grown by its stroke.
+FiledRects routedWires(const std::vector<PreparedGroupHeatShrink>& sleeves) {
+    FiledRects rects;
+    for (const PreparedGroupHeatShrink& sleeve : sleeves) {
+        for (const PreparedGroupWireRouting& routing : sleeve.wireRoutings) {
+            for (const QPainterPath* path : {&routing.leadInPath, &routing.leadOutPath}) {
+                if (!firstPathContour(*path)) continue;
+                rects.add(inflatedRect(pathBounds(*path), routing.strokeWidth / 2 + testInflation));
+            }
+        }
+    }
+    return rects;
+}
+
+// A round free in one direction or both (0: the preferred direction).
+struct FreeRound {
+    int round;
+    std::array<bool, 2> directions;
+};
+
 LinearDimensionLayout groupSleeveDimension(const PreparedGroupHeatShrink& sleeve, const QString& text, double direction,
                                            int round, const SleeveExtensionOrigins& origins) {
     const QRectF& s = sleeve.sleeveBounds;
@@ -219,37 +239,6 @@ std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF&
         return gathered[l].sleeve.sleeveRRect.rect.left() < gathered[r].sleeve.sleeveRRect.rect.left();
     });
 
-    // Finite obstacles only: one that is not finite would take every lane.
-    // Texts only move up their sleeve's column, so only what reaches above
-    // the body's bottom in one of the columns is kept. The columns are x
-    // ranges: a rectangle reaching up without end would lose its bottom to
-    // rounding.
-    std::vector<std::pair<double, double>> columns;
-    for (const GatheredCableSleeve& entry : gathered) {
-        const QRectF text = prepareLinearDimension(laidOut(entry, 0)).labelRect;
-        if (!isFiniteRect(text)) continue;
-        columns.emplace_back(text.left() - testInflation, text.right() + testInflation);
-    }
-    const auto inAColumn = [&](const QRectF& rect) {
-        return rect.top() < bodyRect.bottom() &&
-               std::any_of(columns.begin(), columns.end(), [&](const std::pair<double, double>& column) {
-                   return rect.right() > column.first && column.second > rect.left();
-               });
-    };
-    FiledRects textObstacles;
-    for (const QRectF& rect : options.textObstacles) {
-        if (isFiniteRect(rect) && inAColumn(rect)) textObstacles.add(rect);
-    }
-    const auto textCovers = [&](const LinearDimensionLayout& layout) {
-        const QRectF text = inflatedRect(prepareLinearDimension(layout).labelRect, testInflation);
-        if (!isFiniteRect(text)) return false;
-        if (textObstacles.anyOverlapping(text)) return true;
-        return std::any_of(options.wireObstacles.begin(), options.wireObstacles.end(),
-                           [&](const std::shared_ptr<const DeferredDimensionObstacles>& wires) {
-                               return wires && wires->anyOverlapping(text);
-                           });
-    };
-
     std::vector<std::vector<QRectF>> lanes;
     std::vector<LinearDimensionLayout> result;
     result.reserve(gathered.size());
@@ -267,7 +256,7 @@ std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF&
             }
             // The obstacles are finite, so a lane above them all is free of
             // them; the bound only guards against a runaway search.
-            if (lane < maximumObstacleLanes && textCovers(layout)) {
+            if (lane < maximumObstacleLanes && options.refused && options.refused(layout)) {
                 lifted = true;
                 continue;
             }
@@ -292,7 +281,8 @@ std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF&
 std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
     const QRectF& bodyRect, const DrawingTextCatalog& drawingTexts, LengthDisplaySystem lengthSystem,
     std::span<const QRectF> obstacles, std::span<const LinearDimensionLayout> placedBefore,
-    const std::vector<PreparedGroupHeatShrink>& sleeves, std::span<const QRectF> texts) {
+    const std::vector<PreparedGroupHeatShrink>& sleeves, std::span<const QRectF> texts,
+    const DimensionRefusal& refused) {
     // Everything a candidate is tested against, computed once and filed by
     // place.
     FiledRects placedCollisions;
@@ -304,15 +294,7 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
     for (const LinearDimensionLayout& layout : placedBefore) place(layout);
     FiledRects grownObstacles;
     for (const QRectF& rect : obstacles) grownObstacles.add(inflatedRect(rect, testInflation));
-    FiledRects routingRects;
-    for (const PreparedGroupHeatShrink& sleeve : sleeves) {
-        for (const PreparedGroupWireRouting& routing : sleeve.wireRoutings) {
-            for (const QPainterPath* path : {&routing.leadInPath, &routing.leadOutPath}) {
-                if (!firstPathContour(*path)) continue;
-                routingRects.add(inflatedRect(pathBounds(*path), routing.strokeWidth / 2 + testInflation));
-            }
-        }
-    }
+    FiledRects routingRects = routedWires(sleeves);
 
     std::vector<LinearDimensionLayout> result;
     result.reserve(sleeves.size());
@@ -349,13 +331,13 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
         // dimension, no obstacle and no other sleeve. The candidate moves as
         // a whole, so each of those near a window of rounds blocks a range
         // of them, found with one look into the indexes per window.
-        const auto firstFreeRound = [&](double direction) {
+        const auto firstFreeRoundFrom = [&](double direction, int from) {
             const PreparedLinearDimension first =
                 prepareLinearDimension(groupSleeveDimension(sleeve, text, direction, 0, origins));
             const QRectF content = inflatedRect(first.contentBounds, testInflation);
             const double spacing = direction * groupDimensionRoundSpacing;
             std::vector<int> blockedFrom(freeRoundWindow + 1);
-            for (int round = 0; round < maximumFreeRound; round += freeRoundWindow) {
+            for (int round = from; round < maximumFreeRound; round += freeRoundWindow) {
                 std::fill(blockedFrom.begin(), blockedFrom.end(), 0);
                 // The rounds, as offsets into the window, at which the
                 // content overlaps `obstacle`.
@@ -386,7 +368,35 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
             }
             return maximumFreeRound;
         };
-
+        // The first round, in either direction, that is free, short of the
+        // direction's `bound`, and that the drawing does not refuse: both
+        // directions searched side by side, nearer rounds first, so that a
+        // direction the drawing refuses far out does not hold up a near one.
+        // The round and its direction (0: d0), with the other direction when
+        // it is as near; none when neither direction has one.
+        const auto firstUnrefusedRound = [&](std::array<int, 2> bounds) -> std::optional<FreeRound> {
+            const std::array<double, 2> directions{d0, -d0};
+            std::array<int, 2> next{};
+            for (std::size_t i = 0; i < 2; ++i) {
+                next[i] = bounds[i] > 0 ? firstFreeRoundFrom(directions[i], 0) : maximumFreeRound;
+                if (next[i] >= bounds[i]) next[i] = maximumFreeRound;
+            }
+            const auto accepted = [&](std::size_t i) {
+                return !refused || !refused(groupSleeveDimension(sleeve, text, directions[i], next[i], origins));
+            };
+            while (std::min(next[0], next[1]) < maximumFreeRound) {
+                const int round = std::min(next[0], next[1]);
+                std::array<bool, 2> found{false, false};
+                for (std::size_t i = 0; i < 2; ++i) found[i] = next[i] == round && accepted(i);
+                if (found[0] || found[1]) return FreeRound{round, found};
+                for (std::size_t i = 0; i < 2; ++i) {
+                    if (next[i] != round) continue;
+                    next[i] = firstFreeRoundFrom(directions[i], round + 1);
+                    if (next[i] >= bounds[i]) next[i] = maximumFreeRound;
+                }
+            }
+            return std::nullopt;
+        };
         LinearDimensionLayout winner = groupSleeveDimension(sleeve, text, d0, 0, origins);
         if (isFiniteRect(linearDimensionBounds(winner))) {
             // The first round in which either direction is admissible
@@ -394,13 +404,12 @@ std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
             // penalties the preferred direction. A direction whose
             // extension lines would cross a text is passed over while the
             // other one has a free round clear of the texts.
-            int preferredRound = firstFreeRound(d0);
-            int otherRound = firstFreeRound(-d0);
-            const bool preferredCrosses = preferredRound >= firstRoundThroughText(sleeve, origins, texts, d0);
-            const bool otherCrosses = otherRound >= firstRoundThroughText(sleeve, origins, texts, -d0);
-            if (preferredCrosses && !otherCrosses) preferredRound = maximumFreeRound + 1;
-            if (otherCrosses && !preferredCrosses) otherRound = maximumFreeRound + 1;
-            const int round = std::min(preferredRound, otherRound);
+            std::optional<FreeRound> free = firstUnrefusedRound(
+                {firstRoundThroughText(sleeve, origins, texts, d0), firstRoundThroughText(sleeve, origins, texts, -d0)});
+            if (!free) free = firstUnrefusedRound({maximumFreeRound, maximumFreeRound});
+            const int round = free ? free->round : 0;
+            const int preferredRound = !free || free->directions[0] ? round : round + 1;
+            const int otherRound = free && free->directions[1] ? round : round + 1;
             winner = groupSleeveDimension(sleeve, text, preferredRound == round ? d0 : -d0, round, origins);
             if (preferredRound == otherRound) {
                 LinearDimensionLayout other = groupSleeveDimension(sleeve, text, -d0, round, origins);

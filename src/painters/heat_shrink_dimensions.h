@@ -11,6 +11,7 @@
 #include <QRectF>
 
 #include <memory>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -23,17 +24,17 @@ inline constexpr double groupHeatShrinkDimensionDistance = 14;
 
 struct CableHeatShrinkDimensionOptions {
     const DrawingTextCatalog& drawingTexts = DrawingTextCatalog::none();
-    // What the texts keep clear of: sleeves, labels and texts placed before
-    // them, and the wires at the connectors (worked out where a text looks).
-    std::span<const QRectF> textObstacles = {};
-    std::span<const std::shared_ptr<const DeferredDimensionObstacles>> wireObstacles = {};
+    // Whether the drawing refuses a dimension where it stands: its text
+    // would cover what is placed before it, or be covered. None refuses
+    // nothing.
+    std::function<bool(const LinearDimensionLayout&)> refused = {};
 };
 
 // The dimensions of every cable heat shrink of both ends that gives a
 // sleeve, sorted by the sleeve's left edge, each in the lowest lane above
 // the body (18 apart, the first 44 above the sleeve) where it overlaps no
-// dimension already in that lane and its text covers none of the
-// obstacles; where those run high, the lane above them.
+// dimension already in that lane and the drawing does not refuse it; one
+// lifted past a refused lane reaches its sleeve with extension lines.
 std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF& bodyRect,
                                                                    LengthDisplaySystem lengthSystem,
                                                                    const std::vector<HeatShrink>& heatShrinksA,
@@ -62,10 +63,12 @@ LinearDimensionLayout cableHeatShrinkDimensionLayout(const DrawingTextCatalog& d
 // extension lines would run through one of `texts` (a splice's reference
 // beside the sleeve) is passed over when the other side has a free
 // position; with none on either side, the first free one is taken.
+// A round `refused` refuses (when given) is passed over as one not free.
 std::vector<LinearDimensionLayout> groupHeatShrinkDimensionLayouts(
     const QRectF& bodyRect, const DrawingTextCatalog& drawingTexts, LengthDisplaySystem lengthSystem,
     std::span<const QRectF> obstacles, std::span<const LinearDimensionLayout> placedBefore,
-    const std::vector<PreparedGroupHeatShrink>& sleeves, std::span<const QRectF> texts = {});
+    const std::vector<PreparedGroupHeatShrink>& sleeves, std::span<const QRectF> texts = {},
+    const DimensionRefusal& refused = {});
 
 // The y of the cable's own shield dimension line: at least 22 above the
 // body, and higher still when the breakout dimension near the first wire

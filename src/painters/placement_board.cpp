@@ -1,10 +1,12 @@
 #include "painters/placement_board.h"
 
+#include "painters/board_entries.h"
 #include "rendering/drawing_rect.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <bit>
 
 namespace veltrion {
 
@@ -16,12 +18,51 @@ BoardOwner boardOwnerOf(QStringView kind, QStringView id) {
 
 PlacementBoard::PlacementBoard() = default;
 
+PlacementBoard PlacementBoard::collecting() {
+    PlacementBoard board;
+    board.files_ = false;
+    return board;
+}
+
+void PlacementBoard::enterAll(std::span<const BoardEntry> entries) {
+    entries_.reserve(entries_.size() + entries.size());
+    for (const BoardEntry& entry : entries) enter(entry);
+}
+
+std::array<std::size_t, 2> PlacementBoard::digest() const {
+    std::array<std::size_t, 2> hashes{0x243F6A88U, 0x85A308D3U};
+    for (const BoardEntry& entry : entries_) {
+        for (std::size_t& hash : hashes) {
+            hash = qHashMulti(hash, std::bit_cast<std::uint64_t>(entry.rect.x()),
+                              std::bit_cast<std::uint64_t>(entry.rect.y()),
+                              std::bit_cast<std::uint64_t>(entry.rect.width()),
+                              std::bit_cast<std::uint64_t>(entry.rect.height()), static_cast<unsigned>(entry.kind),
+                              static_cast<unsigned>(entry.layer), entry.owner);
+        }
+        hashes[1] = qHashMulti(0x13198A2EU, hashes[1]);
+    }
+    return hashes;
+}
+
 void PlacementBoard::enter(const BoardEntry& entry) {
     const auto index = static_cast<std::uint32_t>(entries_.size());
     entries_.push_back(entry);
+    if (!files_) return;
     Layer& layer = byKind_[static_cast<std::size_t>(entry.kind)];
     layer.grid.add(entry.rect);
     layer.entries.push_back(index);
+}
+
+void PlacementBoard::enterDimension(const LinearDimensionLayout& layout, SceneLayer linesLayer, SceneLayer labelLayer,
+                                    BoardOwner owner) {
+    for (const Piece& piece : dimensionPieces(layout, linesLayer, labelLayer)) {
+        if (isFiniteRect(piece.rect)) enter(piece.kind, piece.rect, piece.layer, owner);
+    }
+    if (files_) dimensions_.add(layout);
+}
+
+void PlacementBoard::noteDimensions(std::span<const LinearDimensionLayout> layouts) {
+    if (files_) dimensions_.add(layouts);
 }
 
 void PlacementBoard::enterSource(BoardKind kind, SceneLayer layer, std::shared_ptr<const BoardSource> source,
@@ -52,9 +93,7 @@ std::optional<QRectF> PlacementBoard::firstMeeting(const QRectF& region, BoardKi
     }
     for (const Source& source : sources_) {
         if (!kinds.has(source.kind) || (except != 0 && source.owner == except)) continue;
-        // A source's rectangles are asked as they are: grown, the region
-        // meets them where the region grown meets them.
-        if (source.source->anyOverlapping(reach)) return reach;
+        if (const std::optional<QRectF> met = source.source->firstOverlapping(region, grow)) return met;
     }
     return std::nullopt;
 }
@@ -79,6 +118,26 @@ void PlacementBoard::forEachNear(const QRectF& region, BoardKinds kinds, double 
     }
 }
 
+std::vector<QRectF> PlacementBoard::rects(BoardKinds kinds) const {
+    std::vector<QRectF> found;
+    for (const BoardEntry& entry : entries_) {
+        if (kinds.has(entry.kind)) found.push_back(entry.rect);
+    }
+    return found;
+}
+
+void PlacementBoard::forEachOverlapping(const QRectF& region, BoardKinds kinds, SceneLayer before,
+                                        const std::function<void(const QRectF&)>& visit) const {
+    for (std::size_t k = 0; k < boardKindCount; ++k) {
+        if (!kinds.has(static_cast<BoardKind>(k))) continue;
+        const Layer& filed = byKind_[k];
+        filed.grid.forEachNear(region, [&](std::size_t index, const QRectF& rect) {
+            const BoardEntry& entry = entries_[filed.entries[index]];
+            if (entry.layer < before && rectsOverlap(region, rect)) visit(rect);
+        });
+    }
+}
+
 namespace {
 
 // Whether the thing drawn in `layer` is drawn after what lies in `other`:
@@ -92,13 +151,13 @@ bool drawnAfter(SceneLayer layer, SceneLayer other) { return layer >= other; }
 bool textSuffers(BoardKind textKind, BoardKind shapeKind, bool shapeIsLater) {
     if (shapeKind == BoardKind::reserved) return false;
     if (carriesText(shapeKind)) return true;
-    if (shapeIsLater) return true;
+    if (shapeIsLater) return !passesUnderTexts(shapeKind);
     return textKind == BoardKind::text;
 }
 
 }  // namespace
 
-bool PlacementBoard::hidesOrIsHidden(std::span<const Piece> pieces, SceneLayer layer, BoardOwner owner) const {
+bool PlacementBoard::hidesOrIsHidden(std::span<const Piece> pieces, BoardOwner owner) const {
     for (const Piece& piece : pieces) {
         if (piece.kind == BoardKind::reserved || !isFiniteRect(piece.rect)) continue;
         const bool pieceText = carriesText(piece.kind);
@@ -114,7 +173,7 @@ bool PlacementBoard::hidesOrIsHidden(std::span<const Piece> pieces, SceneLayer l
                 const BoardEntry& entry = entries_[filed.entries[index]];
                 if (owner != 0 && entry.owner == owner) return false;
                 if (!rectsOverlap(piece.rect, rect)) return false;
-                const bool pieceLater = drawnAfter(layer, entry.layer);
+                const bool pieceLater = drawnAfter(piece.layer, entry.layer);
                 if (pieceText) return textSuffers(piece.kind, entry.kind, !pieceLater);
                 // A shape meeting a text on the board.
                 return textSuffers(entry.kind, piece.kind, pieceLater);
@@ -124,13 +183,17 @@ bool PlacementBoard::hidesOrIsHidden(std::span<const Piece> pieces, SceneLayer l
         if (!pieceText) continue;
         for (const Source& source : sources_) {
             if (owner != 0 && source.owner == owner) continue;
-            if (!textSuffers(piece.kind, source.kind, !drawnAfter(layer, source.layer))) {
-                continue;
-            }
+            if (!textSuffers(piece.kind, source.kind, !drawnAfter(piece.layer, source.layer))) continue;
             if (source.source->anyOverlapping(piece.rect)) return true;
         }
     }
     return false;
+}
+
+std::vector<QRectF> PlacementBoard::hiddenUnderTexts(const QRectF& region, SceneLayer layer) const {
+    std::vector<QRectF> texts;
+    forEachOverlapping(region, board_kinds::texts, layer, [&](const QRectF& rect) { texts.push_back(rect); });
+    return texts;
 }
 
 std::vector<PlacementBoard::Conflict> PlacementBoard::conflicts() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "painters/dimension_placement.h"
+#include "painters/linear_dimension.h"
 #include "rendering/rect_grid.h"
 
 #include <QRectF>
@@ -18,26 +20,33 @@
 namespace veltrion {
 
 // What a place on the drawing holds, as the placements ask for it. A text
-// with an opaque plate of its own (a dimension's label, a group's name, a
-// sleeve's label, an identification's box) is a plate; a text drawn
+// with an opaque plate of its own (a group's name, a sleeve's label, an
+// identification's box) is a plate, a dimension's label a dimension label
+// (the dimension placements keep the dimensions apart by their own rule);
+// a text drawn
 // straight over what lies under it (a splice's reference, the print on the
 // jacket) is a text. Everything else is a shape of its kind.
 enum class BoardKind : std::uint8_t {
     text,
     plate,
+    dimensionLabel,  // a dimension's label on its plate
+    body,            // the cable's body: jacket, exposed shields, windows
     dimensionLine,  // a dimension's line with its ticks
     extensionLine,
-    leader,   // from an identification or a marker to the jacket
-    bracket,  // a group's brackets and drain references
+    leader,     // from an identification or a marker to the jacket
+    bracket,    // a group's brackets
+    reference,  // a drain reference, from a drain label to its wire
     wire,
-    part,      // connectors, splices, shield terminations, end hardware, shields
+    connector,  // a connector's housing, backshell and boot, with its texts on them
+    part,       // splices, shield terminations, end hardware
+    shield,    // the shields of groups and of single wires, over their wires
     sleeve,    // heat shrinks over the cable, groups and wires
     marker,    // an end marker's body with its text
     covering,  // harness coverings
     note,      // what a layer over the cable draws in its area
     reserved,  // room kept for what is placed later
 };
-inline constexpr std::size_t boardKindCount = 13;
+inline constexpr std::size_t boardKindCount = 18;
 
 // A set of kinds.
 class BoardKinds {
@@ -66,16 +75,21 @@ private:
 
 namespace board_kinds {
 // The kinds that carry a text a reader must be able to read.
-inline constexpr BoardKinds texts{BoardKind::text, BoardKind::plate, BoardKind::marker};
+inline constexpr BoardKinds texts{BoardKind::text, BoardKind::plate, BoardKind::dimensionLabel, BoardKind::marker};
 // Every kind but the room kept for later placements.
-inline constexpr BoardKinds drawn{BoardKind::text,     BoardKind::plate,   BoardKind::dimensionLine,
-                                  BoardKind::extensionLine, BoardKind::leader, BoardKind::bracket,
-                                  BoardKind::wire,     BoardKind::part,    BoardKind::sleeve,
-                                  BoardKind::marker,   BoardKind::covering, BoardKind::note};
+inline constexpr BoardKinds drawn{BoardKind::text,   BoardKind::plate,         BoardKind::dimensionLabel,
+                                  BoardKind::body,
+                                  BoardKind::dimensionLine, BoardKind::extensionLine, BoardKind::leader,
+                                  BoardKind::bracket, BoardKind::reference, BoardKind::wire,
+                                  BoardKind::connector,
+                                  BoardKind::part,
+                                  BoardKind::shield,  BoardKind::sleeve,    BoardKind::marker,
+                                  BoardKind::covering, BoardKind::note};
 // The lines of the dimensions.
 inline constexpr BoardKinds dimensionLines{BoardKind::dimensionLine, BoardKind::extensionLine};
 // Bodies drawn filled.
-inline constexpr BoardKinds bodies{BoardKind::part, BoardKind::sleeve, BoardKind::marker, BoardKind::covering};
+inline constexpr BoardKinds bodies{BoardKind::connector, BoardKind::part, BoardKind::sleeve, BoardKind::marker,
+                                   BoardKind::covering};
 }  // namespace board_kinds
 
 // The order in which the cable drawing's layers are painted: what a later
@@ -133,9 +147,10 @@ public:
     // Calls `visit` with every rectangle that overlaps or touches `region`,
     // and perhaps with others near it; may work out what it has not yet.
     virtual void forEachNear(const QRectF& region, const std::function<void(const QRectF&)>& visit) const = 0;
-    // Whether a rectangle overlaps `region` (strictly), working out no more
-    // than it takes to answer.
-    virtual bool anyOverlapping(const QRectF& region) const = 0;
+    // A rectangle that, grown by `grow`, overlaps `region` strictly, if any,
+    // grown by `grow`; working out no more than it takes to answer.
+    virtual std::optional<QRectF> firstOverlapping(const QRectF& region, double grow = 0) const = 0;
+    bool anyOverlapping(const QRectF& region) const { return firstOverlapping(region).has_value(); }
 };
 
 // Everything the cable drawing places and draws, entered as it is laid
@@ -159,11 +174,27 @@ public:
 class PlacementBoard {
 public:
     PlacementBoard();
+    // A board that only keeps its entries, in order, to be entered on
+    // another board later (by a step that may be taken over whole); it
+    // answers no question.
+    static PlacementBoard collecting();
+    // Enters every entry of `entries`, in order.
+    void enterAll(std::span<const BoardEntry> entries);
 
     void enter(const BoardEntry& entry);
     void enter(BoardKind kind, const QRectF& rect, SceneLayer layer, BoardOwner owner = 0) {
         enter(BoardEntry{rect, kind, layer, owner});
     }
+    // A dimension: its lines and ticks, its extension lines and its label's
+    // plate, each in its layer, and the dimension itself among those the
+    // dimension placements keep clear of (dimensions()).
+    void enterDimension(const LinearDimensionLayout& layout, SceneLayer linesLayer, SceneLayer labelLayer,
+                        BoardOwner owner);
+    // Dimensions whose pieces were entered already (by enterAll), among
+    // those the dimension placements keep clear of.
+    void noteDimensions(std::span<const LinearDimensionLayout> layouts);
+    // Every dimension on the board, with its collision bounds filed.
+    const PlacedDimensions& dimensions() const { return dimensions_; }
     // A source of many rectangles of `kind` in `layer`, each of `owner`.
     void enterSource(BoardKind kind, SceneLayer layer, std::shared_ptr<const BoardSource> source,
                      BoardOwner owner = 0);
@@ -175,6 +206,10 @@ public:
         return std::span<const BoardEntry>(entries_).subspan(std::min(count, entries_.size()));
     }
     const std::vector<BoardEntry>& entries() const { return entries_; }
+    // Two hashes of every entry, in order, bit for bit: boards with the same
+    // entries have the same digest, and boards that differ almost surely a
+    // different one (sources take no part).
+    std::array<std::size_t, 2> digest() const;
 
     // Whether an entry of one of `kinds`, grown by `grow` on every side,
     // overlaps `region` strictly (touching is no overlap; an edge that is
@@ -190,19 +225,36 @@ public:
     void forEachNear(const QRectF& region, BoardKinds kinds, double grow,
                      const std::function<void(const QRectF&, BoardKind)>& visit, BoardOwner except = 0) const;
 
-    // Whether a thing drawn in `layer`, of `owner`, made of `pieces`, would
-    // hide a text on the board or have its own text hidden: a text meets
-    // another text; a shape drawn later meets a text; a text without a
-    // plate lies on a shape drawn before it. What belongs to the same owner
-    // takes no part, nor does room kept for later. Touching is no meeting.
+    // The rectangles of the entries of `kinds`, in the order entered
+    // (sources take no part): what a step that files its own index asks the
+    // board for.
+    std::vector<QRectF> rects(BoardKinds kinds) const;
+    // Calls `visit(rect)` with each entry of `kinds` drawn in a layer before
+    // `before` that overlaps `region` strictly.
+    void forEachOverlapping(const QRectF& region, BoardKinds kinds, SceneLayer before,
+                            const std::function<void(const QRectF&)>& visit) const;
+
+    // Whether a thing of `owner` made of `pieces`, each drawn in its layer,
+    // would hide a text on the board or have its own text hidden: a text
+    // meets another text; a shape drawn later meets a text; a text without
+    // a plate lies on a shape drawn before it. Extension lines and leaders
+    // pass under the texts drawn before them (they are drawn clipped
+    // there: see hiddenUnderTexts), so they hide none. What belongs to the
+    // same owner takes no part, nor does room kept for later. Touching is
+    // no meeting.
     struct Piece {
         QRectF rect;
         BoardKind kind = BoardKind::plate;
+        SceneLayer layer = SceneLayer::dimensionLabels;
     };
-    bool hidesOrIsHidden(std::span<const Piece> pieces, SceneLayer layer, BoardOwner owner = 0) const;
-    bool hidesOrIsHidden(std::initializer_list<Piece> pieces, SceneLayer layer, BoardOwner owner = 0) const {
-        return hidesOrIsHidden(std::span<const Piece>(pieces.begin(), pieces.size()), layer, owner);
+    bool hidesOrIsHidden(std::span<const Piece> pieces, BoardOwner owner = 0) const;
+    bool hidesOrIsHidden(std::initializer_list<Piece> pieces, BoardOwner owner = 0) const {
+        return hidesOrIsHidden(std::span<const Piece>(pieces.begin(), pieces.size()), owner);
     }
+
+    // The texts on the board, drawn in a layer before `layer`, that a line
+    // there along `region` passes under: it is drawn clipped where they lie.
+    std::vector<QRectF> hiddenUnderTexts(const QRectF& region, SceneLayer layer) const;
 
     // Every pair of entries where one hides the other's text, by the rule of
     // hidesOrIsHidden (sources take no part): the scene's texts are all
@@ -226,12 +278,19 @@ private:
         std::vector<std::uint32_t> entries;
     };
 
+    bool files_ = true;
     std::vector<BoardEntry> entries_;
+    PlacedDimensions dimensions_;
     std::array<Layer, boardKindCount> byKind_;
     std::vector<Source> sources_;
 };
 
 // Whether a thing of `kind` carries a text: a text, a plate, a marker.
 constexpr bool carriesText(BoardKind kind) { return board_kinds::texts.has(kind); }
+// Whether a line of `kind` is drawn clipped under the texts drawn before
+// it: extension lines and leaders pass under them.
+constexpr bool passesUnderTexts(BoardKind kind) {
+    return kind == BoardKind::extensionLine || kind == BoardKind::leader;
+}
 
 }  // namespace veltrion

@@ -8,9 +8,12 @@
 #include "utils/errors.h"
 
 #include <QPainter>
+#include <QPolygonF>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace veltrion {
 
@@ -49,6 +52,44 @@ QPointF below(QPointF point, double height) {
 void fillAndStroke(QPainter& canvas, const QPainterPath& path, std::uint32_t fill) {
     canvas.fillPath(path, argbColor(fill));
     canvas.strokePath(path, strokePen(argbColor(assemblyOutline), assemblyOutlineWidth));
+}
+
+
+// The outline cut into horizontal bands of `bandHeight`, each band's
+// reach as one rectangle: a backshell or boot narrows towards the cable,
+// and a text may stand beside its narrow part where its bounds would not
+// let it.
+std::vector<QRectF> outlineBandRects(const QPainterPath& outline, double bandHeight) {
+    std::vector<QRectF> bands;
+    const QPolygonF polygon = outline.toFillPolygon();
+    const QRectF bounds = polygon.boundingRect();
+    if (polygon.size() < 2 || isEmptyRect(bounds) || !std::isfinite(bounds.height())) return bands;
+    const auto count = static_cast<std::size_t>(std::ceil(bounds.height() / bandHeight));
+    bands.reserve(count);
+    for (std::size_t b = 0; b < count; ++b) {
+        const double top = bounds.top() + static_cast<double>(b) * bandHeight;
+        const double bottom = std::min(top + bandHeight, bounds.bottom());
+        double left = std::numeric_limits<double>::infinity();
+        double right = -std::numeric_limits<double>::infinity();
+        for (qsizetype i = 0; i < polygon.size(); ++i) {
+            const QPointF p = polygon[i];
+            const QPointF q = polygon[(i + 1) % polygon.size()];
+            if (std::max(p.y(), q.y()) < top || std::min(p.y(), q.y()) > bottom) continue;
+            // The edge's piece inside the band.
+            const auto xAt = [&](double y) {
+                if (p.y() == q.y()) return p.x();
+                const double t = std::clamp((y - p.y()) / (q.y() - p.y()), 0.0, 1.0);
+                return p.x() + t * (q.x() - p.x());
+            };
+            for (const double x : {xAt(std::max(top, std::min(p.y(), q.y()))),
+                                   xAt(std::min(bottom, std::max(p.y(), q.y())))}) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        if (left < right) bands.emplace_back(QPointF(left, top), QPointF(right, bottom));
+    }
+    return bands;
 }
 
 }  // namespace
@@ -161,6 +202,18 @@ void drawPreparedConnectorDetails(QPainter& canvas, const PreparedConnector& hou
         connectorLabelPainter(housing.labelText, connectorLabelMaxWidth(housing.body.rect))
             .paint(canvas, housing.labelRect->topLeft());
     }
+}
+
+std::vector<QRectF> connectorAssemblyOutlineRects(const PreparedConnectorAssembly& assembly) {
+    constexpr double bandHeight = 8;
+    std::vector<QRectF> rects{assembly.housing.bounds};
+    for (const QPainterPath* outline : {assembly.backshell ? &assembly.backshell->outline : nullptr,
+                                        assembly.boot ? &assembly.boot->outline : nullptr}) {
+        if (!outline) continue;
+        const std::vector<QRectF> bands = outlineBandRects(*outline, bandHeight);
+        rects.insert(rects.end(), bands.begin(), bands.end());
+    }
+    return rects;
 }
 
 }  // namespace veltrion

@@ -62,6 +62,12 @@ PreparedConnectorBackshell prepareConnectorBackshell(const ConnectorBackshell& b
 PreparedConnectorBoot prepareConnectorBoot(const std::optional<PreparedConnectorBackshell>& backshell,
                                            const ConnectorBoot& boot, const PreparedConnector& housing);
 
+// Where the assembly is drawn, as a text beside it meets it: the housing's
+// bounds, and the backshell's and boot's outlines in horizontal bands of 8
+// (a backshell or boot narrows towards the cable, and a text may stand
+// beside its narrow part where its bounds would not let it).
+std::vector<QRectF> connectorAssemblyOutlineRects(const PreparedConnectorAssembly& assembly);
+
 // Boot, backshell, housing, then cavities, designations and label.
 void drawPreparedConnectorAssembly(QPainter& canvas, const PreparedConnectorAssembly& assembly);
 // The housing outline with its divider lines.

@@ -1,5 +1,7 @@
 #include "painters/wire_painter.h"
 
+#include "painters/board_entries.h"
+
 #include "rendering/drawing_part.h"
 
 #include "painters/cable_heat_shrinks.h"
@@ -133,6 +135,13 @@ struct WireView {
     double strokeWidth = 0;
     QString label;
 };
+
+// The texts placed before the wires (the groups' labels, the print) and
+// what a layer over the cable draws in its area: the wires' texts keep
+// clear of them.
+std::vector<QRectF> labelsPlacedBefore(const WirePainterInputs& in) {
+    return in.board ? in.board->rects({BoardKind::plate, BoardKind::text, BoardKind::note}) : std::vector<QRectF>{};
+}
 
 double wireEndXOf(const WirePainterInputs& in, CableSide side) {
     return side == CableSide::a ? in.jacketLeft - wireEndOffset : in.jacketRight + wireEndOffset;
@@ -864,46 +873,9 @@ std::vector<PreparedElectricalSplice> placeSpliceReferenceLabels(
     appendNonEmpty(obstacles, labelRects);
     append(obstacles, heatShrinkBounds);
     for (const PreparedConnectorAssembly& assembly : *in.connectorAssemblies) append(obstacles, assembly.obstacles);
-    append(obstacles, in.groupBrackets);
+    if (in.board) append(obstacles, in.board->rects({BoardKind::bracket, BoardKind::reference}));
     return prepareElectricalSpliceReferenceLabels(bodySpan, {&finals.pieces[0], &finals.pieces[1]}, obstacles,
                                                   preparedSplices, strokeWidthHash);
-}
-
-// The outline cut into horizontal bands of `bandHeight`, each band's
-// reach as one rectangle: a backshell or boot narrows towards the cable,
-// and a text may stand beside its narrow part where its bounds would not
-// let it.
-std::vector<QRectF> outlineBandRects(const QPainterPath& outline, double bandHeight) {
-    std::vector<QRectF> bands;
-    const QPolygonF polygon = outline.toFillPolygon();
-    const QRectF bounds = polygon.boundingRect();
-    if (polygon.size() < 2 || !isNonEmpty(bounds) || !std::isfinite(bounds.height())) return bands;
-    const auto count = static_cast<std::size_t>(std::ceil(bounds.height() / bandHeight));
-    bands.reserve(count);
-    for (std::size_t b = 0; b < count; ++b) {
-        const double top = bounds.top() + static_cast<double>(b) * bandHeight;
-        const double bottom = std::min(top + bandHeight, bounds.bottom());
-        double left = std::numeric_limits<double>::infinity();
-        double right = -std::numeric_limits<double>::infinity();
-        for (qsizetype i = 0; i < polygon.size(); ++i) {
-            const QPointF p = polygon[i];
-            const QPointF q = polygon[(i + 1) % polygon.size()];
-            if (std::max(p.y(), q.y()) < top || std::min(p.y(), q.y()) > bottom) continue;
-            // The edge's piece inside the band.
-            const auto xAt = [&](double y) {
-                if (p.y() == q.y()) return p.x();
-                const double t = std::clamp((y - p.y()) / (q.y() - p.y()), 0.0, 1.0);
-                return p.x() + t * (q.x() - p.x());
-            };
-            for (const double x : {xAt(std::max(top, std::min(p.y(), q.y()))),
-                                   xAt(std::min(bottom, std::max(p.y(), q.y())))}) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-        }
-        if (left < right) bands.emplace_back(QPointF(left, top), QPointF(right, bottom));
-    }
-    return bands;
 }
 
 bool sameOutline(const std::optional<QPainterPath>& a, const std::optional<QPainterPath>& b) {
@@ -915,7 +887,6 @@ bool sameOutline(const std::optional<QPainterPath>& a, const std::optional<QPain
 // in bands. `earlier`'s where it was made from the same.
 std::shared_ptr<const KeptAssemblyTextObstacles> assemblyTextObstacles(
     const PreparedConnectorAssembly& assembly, const std::shared_ptr<const KeptAssemblyTextObstacles>& earlier) {
-    constexpr double bandHeight = 8;
     const auto outlineOf = [](const auto& part) {
         return part ? std::optional<QPainterPath>(part->outline) : std::nullopt;
     };
@@ -927,9 +898,7 @@ std::shared_ptr<const KeptAssemblyTextObstacles> assemblyTextObstacles(
         sameOutline(earlier->boot, made.boot)) {
         return earlier;
     }
-    made.rects.push_back(made.housing);
-    if (made.backshell) append(made.rects, outlineBandRects(*made.backshell, bandHeight));
-    if (made.boot) append(made.rects, outlineBandRects(*made.boot, bandHeight));
+    made.rects = connectorAssemblyOutlineRects(assembly);
     return std::make_shared<const KeptAssemblyTextObstacles>(std::move(made));
 }
 
@@ -1321,8 +1290,9 @@ public:
                         const WireValueMap& strokeWidths, const std::vector<QRectF>& heatShrinkBounds, QSizeF size,
                         std::vector<LinearDimensionLayout>& placedDimensions, const KeptDimensionFilings* earlier,
                         KeptDimensionFilings& made)
-        : placed_(in.groupDimensions), heatShrinkBounds_(heatShrinkBounds), markerZones_(in.markerZones),
-          labelBounds_(in.labelBounds), cableHeatShrinkBounds_(in.cableHeatShrinkBounds), size_(size),
+        : placed_(in.groupDimensions), heatShrinkBounds_(heatShrinkBounds),
+          markerZones_(in.board ? in.board->rects(BoardKind::reserved) : std::vector<QRectF>{}),
+          labelBounds_(labelsPlacedBefore(in)), cableHeatShrinkBounds_(in.cableHeatShrinkBounds), size_(size),
           placedDimensions_(placedDimensions) {
         // A sleeve on a wire that runs across the fan spans many rows: the
         // labels beside their wires lie over it as over the wires, their
@@ -1336,14 +1306,14 @@ public:
         // labels near each.
         for (std::size_t s = 0; s < 2; ++s) {
             std::vector<QRectF> shared = obstacles.connectorObstacles[s];
-            append(shared, in.labelBounds);
+            append(shared, labelBounds_);
             sharedSlots_[s].emplace(filingOf(std::move(shared), earlier ? &earlier->shared[s] : nullptr, made.shared[s]),
                                     obstacles.connectorWirePieces[s]);
             if (!obstacles.connectorWirePieces[s]) continue;
             // Beside a wire entering the connector, no wire piece but the
             // assembly's outline and the labels.
             std::vector<QRectF> beside = obstacles.connectorTextObstacles[s];
-            append(beside, in.labelBounds);
+            append(beside, labelBounds_);
             // The sleeves' dimensions are placed later, just above or below
             // their sleeves: those places stay theirs. Filed apart from the
             // long list, which an edit moving a sleeve leaves as it is.
@@ -1385,12 +1355,13 @@ public:
                 !groups[s][static_cast<std::size_t>(WireDimensionKind::breakout)]) {
                 continue;
             }
-            fanSlots_[s].emplace(in.labelBounds,
+            fanSlots_[s].emplace(labelBounds_,
                                  std::make_shared<ConnectorWirePieceObstacles>(finals.pieces[s], strokeWidths));
         }
     }
 
     const SharedDimensionObstacles& connectorShared(std::size_t s) const { return *sharedSlots_[s]; }
+    const std::vector<QRectF>& labelsBefore() const { return labelBounds_; }
     // The obstacles of a breakout dimension at a side; `shared`: it stands
     // for several wires.
     const SharedDimensionObstacles& breakoutShared(std::size_t s, bool shared) const {
@@ -1646,9 +1617,9 @@ public:
 private:
     PlacedDimensions placed_;
     const std::vector<QRectF>& heatShrinkBounds_;
-    const std::vector<QRectF>& markerZones_;
+    const std::vector<QRectF> markerZones_;
     // The texts placed before the wires, which extension lines keep clear of.
-    const std::vector<QRectF>& labelBounds_;
+    const std::vector<QRectF> labelBounds_;
     const std::vector<QRectF>& cableHeatShrinkBounds_;
     QSizeF size_;
     std::vector<LinearDimensionLayout>& placedDimensions_;
@@ -1751,6 +1722,69 @@ void drawWireEnds(QPainter& canvas, const PaintedWireRun& run, const WireView& w
     }
 }
 
+// What the paint drew, on a board of its own to be entered on the scene's:
+// the wire and group sleeves with their labels first (drawn before every
+// wire's end), then wire by wire its ends' hardware and label and its
+// dimensions, the splices, their references, the wires' own shields and the
+// shield terminations.
+std::vector<BoardEntry> wireRunBoardEntries(
+    const PaintedWireRun& run, const WirePaint& out, const SideRects& labelRects, const SideWireIds& consumedIds,
+    const std::vector<std::vector<std::optional<LinearDimensionLayout>>>& dimensionsByWire) {
+    PlacementBoard board = PlacementBoard::collecting();
+    const std::size_t cableSleeves = run.in.cableHeatShrinkBounds.size();
+    for (std::size_t k = cableSleeves; k < out.heatShrinkBounds.size(); ++k) {
+        const QRectF& sleeve = out.heatShrinkBounds[k];
+        if (isNonEmpty(sleeve) && isFiniteRect(sleeve)) {
+            board.enter(BoardKind::sleeve, sleeve, SceneLayer::wireParts, boardOwnerOf(u"sleeve", QString::number(k)));
+        }
+    }
+    for (const PreparedHeatShrinkLabel& label : out.sleeveLabels) {
+        QTransform placed;
+        placed.translate(label.position.x(), label.position.y());
+        placed.rotateRadians(label.angleRadians);
+        board.enter(BoardKind::plate, placed.mapRect(label.localBounds()), SceneLayer::wireParts);
+    }
+    for (const PreparedIndividualWireShield& shield : out.preparedIndividualShields) {
+        board.enter(BoardKind::shield, shield.bounds, SceneLayer::wireParts, boardOwnerOf(u"wire", shield.wireId));
+    }
+    for (int i = 0; i < run.wireCount; ++i) {
+        const WireView& wire = run.wireAt[i];
+        const BoardOwner owner = boardOwnerOf(u"wire", wire.id);
+        const WireEnds ends = wireEndsOf(run, i, consumedIds);
+        for (const CableSide side : bothSides) {
+            const std::size_t s = sideIndex(side);
+            if (!ends.free[s] || run.connectorOf[s] != nullptr) continue;
+            const double direction = side == CableSide::a ? -1 : 1;
+            const std::optional<PreparedConductorPreparation>& preparation = ends.preparations[s];
+            const QRectF hardware =
+                preparation && !terminationHasBarrel(ends.terminations[s]->type())
+                    ? conductorPreparationVisualBounds(*preparation, direction)
+                    : terminationVisualBounds(*ends.terminations[s], ends.coreLengths[s], direction);
+            const QRectF placed = hardware.translated(run.wireEndX(side), run.yAt(i));
+            if (isNonEmpty(placed) && isFiniteRect(placed)) {
+                board.enter(BoardKind::part, placed, SceneLayer::wireDimensions, owner);
+            }
+            const QRectF& label = labelRects[s][static_cast<std::size_t>(i)];
+            if (isNonEmpty(label)) board.enter(BoardKind::plate, label, SceneLayer::wireDimensions, owner);
+        }
+        if (static_cast<std::size_t>(i) >= dimensionsByWire.size()) continue;
+        for (const std::optional<LinearDimensionLayout>& dimension : dimensionsByWire[static_cast<std::size_t>(i)]) {
+            if (dimension) enterDimension(board, *dimension, SceneLayer::wireDimensions, SceneLayer::wireDimensions, owner);
+        }
+    }
+    for (const PreparedElectricalSplice& splice : out.preparedSplices) {
+        const BoardOwner owner = boardOwnerOf(u"splice", splice.spliceId());
+        board.enter(BoardKind::part, inflatedRect(splice.circlePath().boundingRect(), 1), SceneLayer::splices, owner);
+        if (splice.referenceLabel()) {
+            board.enter(BoardKind::text, splice.referenceLabel()->rect, SceneLayer::spliceReferences, owner);
+        }
+    }
+    for (const PreparedShieldTermination& termination : out.preparedShieldTerminations) {
+        enterRects(board, termination.obstacleRects, BoardKind::part, SceneLayer::shieldTerminations, 0);
+    }
+    return board.entries();
+}
+
 // The wire's own dimension of a kind at a side, or the shared one where it
 // stands for its group, or none where another wire stands for the group.
 std::optional<LinearDimensionLayout> selectedWireDimension(const WirePainterInputs& in,
@@ -1835,7 +1869,7 @@ std::vector<std::optional<LinearDimensionLayout>> placeWireEndDimensions(
             // The splices and their references were placed before: a stack
             // beside a free end keeps off them as the breakout does.
             append(occupied, obstacles.spliceObstacles[s]);
-            append(occupied, in.labelBounds);
+            append(occupied, placer.labelsBefore());
             // The free end of a side with a connector lies under it.
             append(occupied, obstacles.connectorObstacles[s]);
             placedGroup =
@@ -2170,6 +2204,7 @@ std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF siz
     for (const PreparedElectricalSplice& splice : out.preparedSplices) drawPreparedElectricalSplice(canvas, splice);
     made->dimensions = dimensions.finish(canvas);
     out.shapes = std::move(made);
+    out.boardEntries = wireRunBoardEntries(run, out, labelRects, consumedIds, dimensionsByWire);
 
     return result;
 }

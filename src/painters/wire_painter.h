@@ -14,6 +14,7 @@
 #include "painters/heat_shrink_label.h"
 #include "painters/individual_wire_shield.h"
 #include "painters/linear_dimension.h"
+#include "painters/placement_board.h"
 #include "painters/prepared_cable_body.h"
 #include "painters/prepared_conductor_preparation.h"
 #include "painters/prepared_connector.h"
@@ -113,15 +114,11 @@ struct WirePainterInputs {
     LengthDisplaySystem lengthSystem = LengthDisplaySystem::metric;
     DrawingTextCatalog drawingTexts;
     std::vector<QRectF> cableHeatShrinkBounds;
-    // Texts placed before the wires (group and drain labels): the wire
-    // dimensions keep clear of them.
-    std::vector<QRectF> labelBounds;
-    // The groups' brackets at both ends and their drain references' lines,
-    // drawn before the wires: the splices' references keep clear of them.
-    std::vector<QRectF> groupBrackets;
-    // Where the cable's end markers, placed after the wires, may stand:
-    // the reach of each side that has markers.
-    std::vector<QRectF> markerZones;
+    // The scene's placement board with what was placed before the wires
+    // (the groups' labels, brackets and drain references, the print, room
+    // kept for the end markers placed after the wires): the texts the
+    // painter places keep clear of them. None: nothing was placed before.
+    const PlacementBoard* board = nullptr;
     // Asked once, with the canvas, just before the wire strokes are drawn:
     // where to keep them instead of drawing them (none: they are drawn).
     std::function<WireStrokes*(QPainter&)> keepWireStrokesApart;
@@ -165,6 +162,12 @@ struct WirePaint {
     std::unique_ptr<const std::array<WirePathPieces, 2>> finalPieces;
     // What a later painter's paint may share; read only.
     std::shared_ptr<const WireShapes> shapes;
+    // What the paint drew, for the placements after it, in the order and
+    // layers it is drawn in: the wires' sleeves with their labels, each
+    // wire's end hardware, label and dimensions, the splices with their
+    // references, the wires' own shields and the shield terminations (the
+    // wires themselves are their pieces, wirePieceObstacles).
+    std::vector<BoardEntry> boardEntries;
 };
 
 // Everything of the individual conductors of the cable drawing: breakouts,

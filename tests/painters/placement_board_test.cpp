@@ -20,11 +20,12 @@ public:
             if (rect.intersects(region)) visit(rect);
         }
     }
-    bool anyOverlapping(const QRectF& region) const override {
+    std::optional<QRectF> firstOverlapping(const QRectF& region, double grow) const override {
         for (const QRectF& rect : rects_) {
-            if (rect.intersects(region)) return true;
+            const QRectF grown = rect.adjusted(-grow, -grow, grow, grow);
+            if (grown.intersects(region)) return grown;
         }
-        return false;
+        return std::nullopt;
     }
 
 private:
@@ -86,8 +87,10 @@ TEST(PlacementBoard, ATextIsHiddenByWhatIsDrawnOverItOrLiesUnderItWithoutAPlate)
          {over, BoardKind::text}, SceneLayer::spliceReferences, true},
         {"a label under a connector drawn later", {here, BoardKind::part, SceneLayer::connectors},
          {over, BoardKind::plate}, SceneLayer::wireDimensions, true},
-        {"a line drawn over a label", {here, BoardKind::plate, SceneLayer::wireDimensions},
-         {over, BoardKind::extensionLine}, SceneLayer::dimensionLines, true},
+        {"a dimension's line drawn over a label", {here, BoardKind::plate, SceneLayer::wireDimensions},
+         {over, BoardKind::dimensionLine}, SceneLayer::dimensionLines, true},
+        {"an extension line passing under a label drawn before", {here, BoardKind::plate, SceneLayer::wireDimensions},
+         {over, BoardKind::extensionLine}, SceneLayer::dimensionLines, false},
         {"a line passing under a label on its plate", {here, BoardKind::plate, SceneLayer::groupLabels},
          {over, BoardKind::leader}, SceneLayer::leaders, false},
         {"a line under a bare text drawn later", {here, BoardKind::text, SceneLayer::spliceReferences},
@@ -102,13 +105,14 @@ TEST(PlacementBoard, ATextIsHiddenByWhatIsDrawnOverItOrLiesUnderItWithoutAPlate)
     for (const Case& c : cases) {
         PlacementBoard board;
         board.enter(c.onBoard);
-        EXPECT_EQ(board.hidesOrIsHidden({c.candidate}, c.layer), c.hides) << c.what;
+        const Piece candidate{c.candidate.rect, c.candidate.kind, c.layer};
+        EXPECT_EQ(board.hidesOrIsHidden({candidate}), c.hides) << c.what;
         // The same owner's things may lie on one another.
         board = PlacementBoard();
         BoardEntry owned = c.onBoard;
         owned.owner = 3;
         board.enter(owned);
-        EXPECT_FALSE(board.hidesOrIsHidden({c.candidate}, c.layer, 3)) << c.what;
+        EXPECT_FALSE(board.hidesOrIsHidden({candidate}, 3)) << c.what;
     }
 }
 
@@ -116,8 +120,8 @@ TEST(PlacementBoard, ABareTextOnAWireSourceIsHiddenALabelIsNot) {
     PlacementBoard board;
     board.enterSource(BoardKind::wire, SceneLayer::wires,
                       std::make_shared<ListSource>(std::vector<QRectF>{QRectF(0, 0, 100, 1)}));
-    EXPECT_TRUE(board.hidesOrIsHidden({{QRectF(10, -3, 8, 6), BoardKind::text}}, SceneLayer::spliceReferences));
-    EXPECT_FALSE(board.hidesOrIsHidden({{QRectF(10, -3, 8, 6), BoardKind::plate}}, SceneLayer::dimensionLabels));
+    EXPECT_TRUE(board.hidesOrIsHidden({{QRectF(10, -3, 8, 6), BoardKind::text, SceneLayer::spliceReferences}}));
+    EXPECT_FALSE(board.hidesOrIsHidden({{QRectF(10, -3, 8, 6), BoardKind::plate, SceneLayer::dimensionLabels}}));
 }
 
 TEST(PlacementBoard, ConflictsListEveryHiddenTextOnce) {

@@ -433,7 +433,14 @@ TEST(WirePainterTest, SharingAnEarlierPaintsShapesDrawsWhatAFreshPaintDraws) {
          [](WirePainterInputs& in) { in.wireColors = {basicWireColor(u"Red"), basicWireColor(u"Blue")}; }},
         {"a wire's cross-section", none, [](WirePainterInputs& in) { in.wires[2]->crossSectionMm2 = 6; }},
         {"a label where the breakouts' dimension stands", none,
-         [](WirePainterInputs& in) { in.labelBounds = {QRectF(720, 300, 60, 20)}; }},
+         [](WirePainterInputs& in) {
+             static const PlacementBoard labelled = [] {
+                 PlacementBoard board;
+                 board.enter(BoardKind::plate, QRectF(720, 300, 60, 20), SceneLayer::groupLabels);
+                 return board;
+             }();
+             in.board = &labelled;
+         }},
         {"a sleeve at side B", none,
          [](WirePainterInputs& in) {
              in.heatShrinksB = {HeatShrink({.targetType = HeatShrinkTargetType::wire,
