@@ -1233,12 +1233,16 @@ std::vector<QRectF> sleeveLabelRectsBeforeWires(const CablePainterValues& v, QSi
     return painter.sleeveLabelRects(size, laneYs, made);
 }
 
-// Whether a name placed beside its group lies over one of the rectangles.
+// Whether a name placed beside its group, or the drain label under it,
+// lies over one of the rectangles.
 bool besideNameMeetsAny(const std::vector<WireGroupVisualLayout>& layouts, const std::vector<QRectF>& rects) {
     for (const WireGroupVisualLayout& layout : layouts) {
         if (!layout.nameBesideGroup) continue;
         for (const QRectF& rect : rects) {
             if (rect.intersects(layout.nameLabelRectA) || rect.intersects(layout.nameLabelRectB)) return true;
+            for (const std::optional<QRectF>& drain : {layout.drainLabelRectA, layout.drainLabelRectB}) {
+                if (drain && rect.intersects(*drain)) return true;
+            }
         }
     }
     return false;

@@ -44,13 +44,32 @@ QString groupShieldDimensionText(const DrawingTextCatalog& texts, LengthDisplayS
     return texts.dimension(u"group_shield", QStringLiteral("Group shield"), formatLengthDisplay(system, lengthMm));
 }
 
+// A group shield's dimension line at `lineY`; with extension lines from
+// the shield's outline at `shieldTop` where it stands by its shield.
+LinearDimensionLayout groupShieldDimension(double startX, double endX, double lineY, std::optional<double> shieldTop,
+                                           QString text, double lengthMm) {
+    const auto origin = [&](double x) {
+        return shieldTop ? std::optional<QPointF>(QPointF(x, *shieldTop)) : std::nullopt;
+    };
+    return LinearDimensionLayout{
+        .start = QPointF(startX, lineY),
+        .end = QPointF(endX, lineY),
+        .text = std::move(text),
+        .value = lengthMm,
+        .labelOffset = 0,
+        .labelCenterX = std::nullopt,
+        .startExtensionOrigin = origin(startX),
+        .endExtensionOrigin = origin(endX),
+    };
+}
+
 // A label background with its top at `top`, centred on centreX.
 QRectF labelRect(double centreX, double width, double height, double top) {
     return QRectF(centreX - width / 2, top, width, height);
 }
 
-// Where a name label without a shield or a drain stands beside its group:
-// just above the group's first lane, beside its brackets, where it fits
+// Where a group's name label (with its drain label under it) stands beside
+// its group: just above the group's first lane, beside its brackets, where it fits
 // between that lane and the lane above it clear of the labels placed so
 // far and of the obstacles: centred on the brackets, or else moved towards
 // the cable body, step by step, until its outer edge nears the jacket's
@@ -226,31 +245,33 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
         const double drainTop = shieldLineY - shieldTextLaneHeight / 2 - labelGap - drainHeight;
         const double nameWidth = name.width() + groupLabelPaddingX;
         const double nameHeight = name.height() + groupLabelPaddingY;
-        // A group with a drain label keeps its labels and its shield
-        // dimension on the stack, from where the drain reference leads down
-        // to the drain wire; every other group has its name by its brackets
-        // where it fits, and its shield dimension by its shield.
-        const bool shieldDimensionByShield = shielded && !drainIndex;
+        // Every group has its name by its brackets where it fits, a drain
+        // label just under the name, and then its shield dimension by its
+        // shield; where they do not fit, the labels go on the stack above
+        // the wires, from where a drain reference leads down to the drain
+        // wire, and the shield dimension with them.
+        const double besideHeight = drainIndex ? nameHeight + labelGap + drainHeight : nameHeight;
         const std::optional<GroupNameBeside> beside =
-            drainIndex ? std::nullopt
-                       : groupNameBeside({.firstLaneY = yFirst,
-                                          .stackBottom = laneBottom,
-                                          .width = nameWidth,
-                                          .height = nameHeight,
-                                          .bracketA = xa,
-                                          .bracketB = xb},
-                                         laneYsByWireIndex, besideLabels, besideObstacles);
-        const double nameBottom = drainIndex ? drainTop - labelGap
-                                  : beside   ? beside->bottom
-                                             : std::min(yFirst - nameAboveFirstLane, laneBottom);
+            groupNameBeside({.firstLaneY = yFirst,
+                             .stackBottom = laneBottom,
+                             .width = std::max(nameWidth, drainWidth),
+                             .height = besideHeight,
+                             .bracketA = xa,
+                             .bracketB = xb},
+                            laneYsByWireIndex, besideLabels, besideObstacles);
+        const bool shieldDimensionByShield = shielded && (!drainIndex || beside);
+        const double nameBottom = beside       ? beside->bottom - (besideHeight - nameHeight)
+                                  : drainIndex ? drainTop - labelGap
+                                               : std::min(yFirst - nameAboveFirstLane, laneBottom);
         const double nameShift = beside ? beside->shift : 0;
         layout.nameBesideGroup = beside.has_value();
 
         layout.nameLabelRectA = labelRect(xa + nameShift, nameWidth, nameHeight, nameBottom - nameHeight);
         layout.nameLabelRectB = labelRect(xb - nameShift, nameWidth, nameHeight, nameBottom - nameHeight);
         if (drainIndex) {
-            layout.drainLabelRectA = labelRect(xa, drainWidth, drainHeight, drainTop);
-            layout.drainLabelRectB = labelRect(xb, drainWidth, drainHeight, drainTop);
+            const double top = beside ? beside->bottom - drainHeight : drainTop;
+            layout.drainLabelRectA = labelRect(xa + nameShift, drainWidth, drainHeight, top);
+            layout.drainLabelRectB = labelRect(xb - nameShift, drainWidth, drainHeight, top);
             layout.drainWireY = laneYsByWireIndex[static_cast<std::size_t>(*drainIndex)];
         }
 
@@ -265,19 +286,9 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
                 yFirst - (layout.memberRuns.front().size() > 1 ? shieldRunMargin : shieldSingleWireMargin);
             const double lineY = shieldDimensionByShield ? shieldTop - shieldDimensionStandOff : shieldLineY;
             const auto dimension = [&](double startX, double endX, double lengthMm) {
-                const auto origin = [&](double x) {
-                    return shieldDimensionByShield ? std::optional<QPointF>(QPointF(x, shieldTop)) : std::nullopt;
-                };
-                return LinearDimensionLayout{
-                    .start = QPointF(startX, lineY),
-                    .end = QPointF(endX, lineY),
-                    .text = groupShieldDimensionText(drawingTexts, lengthSystem, lengthMm),
-                    .value = lengthMm,
-                    .labelOffset = 0,
-                    .labelCenterX = std::nullopt,
-                    .startExtensionOrigin = origin(startX),
-                    .endExtensionOrigin = origin(endX),
-                };
+                return groupShieldDimension(startX, endX, lineY,
+                                            shieldDimensionByShield ? std::optional<double>(shieldTop) : std::nullopt,
+                                            groupShieldDimensionText(drawingTexts, lengthSystem, lengthMm), lengthMm);
             };
             layout.shieldDimensionA =
                 dimension(jacketLeft - layout.shieldVisualLengthA, jacketLeft, group.shieldLengthLeft);
@@ -291,6 +302,7 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
         layout.shieldDimensionByShield = shieldDimensionByShield;
         if (beside) {
             besideLabels.push_back(layout.nameLabelRectA);
+            if (layout.drainLabelRectA) besideLabels.push_back(*layout.drainLabelRectA);
         } else {
             laneBottom = layout.nameLabelRectA.top() - groupLaneGap;
         }

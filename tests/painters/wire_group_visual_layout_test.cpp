@@ -40,10 +40,10 @@ TEST(WireGroupVisualLayout, LanesStackUpwardsFromTheCableShieldLine) {
                                      .drainWireId = QStringLiteral("w4"),
                                      .name = QStringLiteral("  Signal  "),
                                      .id = QStringLiteral("g-signal"),
-                                     .wireIds = {QStringLiteral("w1"), QStringLiteral("w2")}});
+                                     .wireIds = {QStringLiteral("w0"), QStringLiteral("w1")}});
     const auto custom = makeGroup({.type = WireGroupType::custom,
                                    .mode = WireGroupConstructionMode::none,
-                                   .wireIds = {QStringLiteral("w5"), QStringLiteral("w0"), QStringLiteral("w3")}});
+                                   .wireIds = {QStringLiteral("w5"), QStringLiteral("w2"), QStringLiteral("w3")}});
     const auto layouts = layoutsOf({shielded, custom}, wires);
     ASSERT_EQ(layouts.size(), 2u);
 
@@ -52,15 +52,16 @@ TEST(WireGroupVisualLayout, LanesStackUpwardsFromTheCableShieldLine) {
     EXPECT_EQ(first.groupIndex, 0);
     EXPECT_EQ(first.nameText, QStringLiteral("Signal"));
     EXPECT_EQ(first.shieldType, GroupShieldType::braid);
-    EXPECT_EQ(first.memberYs, (std::vector<double>{laneY(1), laneY(2)}));
-    EXPECT_EQ(first.memberRuns, (std::vector<std::vector<int>>{{1, 2}}));
-    EXPECT_EQ(first.bracketRectA, QRectF(QPointF(142, laneY(1)), QPointF(154, laneY(2))));
-    EXPECT_EQ(first.bracketRectB, QRectF(QPointF(746, laneY(1)), QPointF(758, laneY(2))));
+    EXPECT_EQ(first.memberYs, (std::vector<double>{laneY(0), laneY(1)}));
+    EXPECT_EQ(first.memberRuns, (std::vector<std::vector<int>>{{0, 1}}));
+    EXPECT_EQ(first.bracketRectA, QRectF(QPointF(142, laneY(0)), QPointF(154, laneY(1))));
+    EXPECT_EQ(first.bracketRectB, QRectF(QPointF(746, laneY(0)), QPointF(758, laneY(1))));
     EXPECT_EQ(first.jacketLeft, jacketLeft);
     EXPECT_EQ(first.jacketRight, jacketRight);
 
-    // The shield dimension line, then the drain label, then the name, each
-    // 6 apart.
+    // A group in the top lanes has no room beside it: on the stack, the
+    // shield dimension line, then the drain label, then the name, each 6
+    // apart.
     const double laneBottom = shieldLineY - dimensionTextHeight(QStringLiteral("Shield 25")) / 2 - 7;
     const double hs = dimensionTextHeight(QStringLiteral("Group shield 250 mm"));
     const double ys = laneBottom - hs / 2;
@@ -97,19 +98,20 @@ TEST(WireGroupVisualLayout, LanesStackUpwardsFromTheCableShieldLine) {
     EXPECT_DOUBLE_EQ(first.nameLabelRectB.center().x(), jacketRight + 58);
     EXPECT_DOUBLE_EQ(first.nameLabelRectB.top(), first.nameLabelRectA.top());
 
-    // The unshielded custom group: lanes 0, 3 and 5, its name in the next
-    // lane up, 7 above the first group's name.
+    // The unshielded custom group: lanes 2, 3 and 5, its name beside it,
+    // 8 above its first lane.
     const WireGroupVisualLayout& second = layouts[1];
     EXPECT_EQ(second.groupIndex, 1);
     EXPECT_EQ(second.nameText, QStringLiteral("Group 1"));
-    EXPECT_EQ(second.memberYs, (std::vector<double>{laneY(0), laneY(3), laneY(5)}));
-    EXPECT_EQ(second.memberRuns, (std::vector<std::vector<int>>{{0}, {3}, {5}}));
+    EXPECT_EQ(second.memberYs, (std::vector<double>{laneY(2), laneY(3), laneY(5)}));
+    EXPECT_EQ(second.memberRuns, (std::vector<std::vector<int>>{{2, 3}, {5}}));
     EXPECT_FALSE(second.shieldDimensionA.has_value());
     EXPECT_FALSE(second.shieldDimensionB.has_value());
     EXPECT_FALSE(second.drainText.has_value());
     EXPECT_FALSE(second.drainLabelRectA.has_value());
     EXPECT_FALSE(second.drainWireY.has_value());
-    EXPECT_DOUBLE_EQ(second.nameLabelRectA.bottom(), first.nameLabelRectA.top() - 7);
+    EXPECT_TRUE(second.nameBesideGroup);
+    EXPECT_DOUBLE_EQ(second.nameLabelRectA.bottom(), laneY(2) - 8);
 }
 
 TEST(WireGroupVisualLayout, NameSitsEightAboveAFirstLaneAboveTheLaneBottom) {
@@ -150,7 +152,7 @@ TEST(WireGroupVisualLayout, ANameWithoutDrainStandsAboveItsGroupWhereItFits) {
                                 .shieldLengthLeft = 20,
                                 .shieldLengthRight = 30,
                                 .wireIds = {QStringLiteral("w4"), QStringLiteral("w5")}}));
-    // A shielded group with a drain label keeps its place on the stack.
+    // A shielded group with a drain label has it under its name, beside it.
     groups.push_back(makeGroup({.shieldType = GroupShieldType::braid,
                                 .shieldLengthLeft = 20,
                                 .shieldLengthRight = 20,
@@ -158,12 +160,18 @@ TEST(WireGroupVisualLayout, ANameWithoutDrainStandsAboveItsGroupWhereItFits) {
                                 .wireIds = {QStringLiteral("w6"), QStringLiteral("w7")}}));
     const auto layouts = layoutsOf(groups, wires);
     ASSERT_EQ(layouts.size(), 4u);
-    // The top group's name is on the stack, as is the drained group's.
+    // The top group's name is on the stack; the drained group's name and
+    // drain label stand above its first lane, its shield dimension by its
+    // shield.
     EXPECT_LT(layouts[0].nameLabelRectA.bottom(), laneY(0));
-    EXPECT_LT(layouts[3].nameLabelRectA.bottom(), layouts[0].nameLabelRectA.top());
-    EXPECT_FALSE(layouts[3].shieldDimensionByShield);
-    EXPECT_LT(layouts[3].shieldDimensionA->lineY(), layouts[0].nameLabelRectA.top());
-    EXPECT_FALSE(layouts[3].shieldDimensionA->startExtensionOrigin.has_value());
+    const WireGroupVisualLayout& drained = layouts[3];
+    EXPECT_TRUE(drained.nameBesideGroup);
+    ASSERT_TRUE(drained.drainLabelRectA.has_value());
+    EXPECT_DOUBLE_EQ(drained.drainLabelRectA->bottom(), laneY(6) - 8);
+    EXPECT_DOUBLE_EQ(drained.nameLabelRectA.bottom(), drained.drainLabelRectA->top() - 6);
+    EXPECT_GT(drained.nameLabelRectA.top(), laneY(5));
+    EXPECT_TRUE(drained.shieldDimensionByShield);
+    EXPECT_EQ(drained.shieldDimensionA->startExtensionOrigin, QPointF(jacketLeft - 20, laneY(6) - 7));
     // The shielded group's dimensions just above its shield, 7 above its
     // first lane, reaching it with extension lines.
     const WireGroupVisualLayout& shielded = layouts[2];
