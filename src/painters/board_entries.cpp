@@ -56,6 +56,12 @@ bool dimensionRefused(const PlacementBoard& board, const LinearDimensionLayout& 
     // lines as over its label.
     for (const PlacementBoard::Piece& piece : pieces) {
         if (board.meets(piece.rect, BoardKind::note)) return true;
+        // A leader or drain reference across a dimension's line or ticks
+        // reads as part of the dimension.
+        if (piece.kind == BoardKind::dimensionLine &&
+            board.meets(piece.rect, {BoardKind::leader, BoardKind::reference}, 0, owner)) {
+            return true;
+        }
     }
     return board.hidesOrIsHidden(pieces, owner);
 }

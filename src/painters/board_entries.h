@@ -28,8 +28,9 @@ std::vector<PlacementBoard::Piece> dimensionPieces(const LinearDimensionLayout& 
 
 // Whether the board refuses a dimension where it stands: its label, grown
 // by `grow`, meets one of `labelKeepsClearOf`, a piece of it lies under
-// what a layer over the cable draws, or it would hide a text or have its
-// own hidden (see PlacementBoard::hidesOrIsHidden).
+// what a layer over the cable draws, its line or ticks meet a leader or a
+// drain reference, or it would hide a text or have its own hidden (see
+// PlacementBoard::hidesOrIsHidden).
 bool dimensionRefused(const PlacementBoard& board, const LinearDimensionLayout& layout, BoardKinds labelKeepsClearOf,
                       double grow, SceneLayer linesLayer = SceneLayer::dimensionLines,
                       SceneLayer labelLayer = SceneLayer::dimensionLabels);

@@ -379,7 +379,6 @@ std::vector<LinearDimensionLayout> CableAnnotations::placeGroupShieldDimensions(
     const std::vector<LinearDimensionLayout>& groupDimensions = before_.groupDimensions;
     const std::vector<PreparedWireGroupShield>& groupShields = before_.groups->groupShields;
     const std::vector<WireGroupVisualLayout>& groupLayouts = before_.groups->groupLayouts;
-    const std::vector<double>& laneYs = before_.laneYs;
     const QRectF& jacketRect = before_.jacketRect();
     std::vector<LinearDimensionLayout> placedGroupDimensions;
     PlacedDimensions placed = board_.dimensions();
@@ -462,12 +461,11 @@ std::vector<LinearDimensionLayout> CableAnnotations::placeGroupShieldDimensions(
         }
         const LinearDimensionLayout asPlaced = result;
         result = groupShieldDimensionFromItsSide(result, groupShields);
-        // Among the wires' lanes a tick stands by the rows it passes; past
-        // every lane it stands by nothing.
-        const bool pastTheLanes =
-            !laneYs.empty() && (result.lineY() < laneYs.front() || result.lineY() > laneYs.back());
-        if (pastTheLanes && index < shieldsInOrder.size() && shieldsInOrder[index]) {
-            result = groupShieldDimensionReachingItsShield(result, dimension, *shieldsInOrder[index],
+        // Moved more than two lanes off its shield, a dimension without
+        // extension lines would measure nothing a reader can find: it
+        // reaches its shield with them.
+        if (index < shieldsInOrder.size() && shieldsInOrder[index]) {
+            result = groupShieldDimensionReachingItsShield(result, *shieldsInOrder[index],
                                                            index < shieldsOfSideA);
         }
         // Measured from another side of its shield, it stands where the

@@ -652,13 +652,13 @@ LinearDimensionLayout groupShieldDimensionFromItsSide(const LinearDimensionLayou
 }
 
 LinearDimensionLayout groupShieldDimensionReachingItsShield(const LinearDimensionLayout& placed,
-                                                            const LinearDimensionLayout& natural,
                                                             const PreparedWireGroupShield& shield, bool sideA) {
-    constexpr double farLanes = 3;
+    // Within two lanes of its shield a dimension reads as the shield's
+    // without extension lines.
+    constexpr double nearLanes = 2;
     constexpr double laneHeight = 18;
     if (placed.startExtensionOrigin || placed.endExtensionOrigin) return placed;
     const double lineY = placed.lineY();
-    if (!(std::abs(lineY - natural.lineY()) > farLanes * laneHeight)) return placed;
     const QRectF* nearest = nullptr;
     double nearestDistance = 0;
     for (const QRectF& rect : sideA ? shield.runRectsA : shield.runRectsB) {
@@ -669,7 +669,7 @@ LinearDimensionLayout groupShieldDimensionReachingItsShield(const LinearDimensio
             nearestDistance = distance;
         }
     }
-    if (!nearest) return placed;
+    if (!nearest || nearestDistance <= nearLanes * laneHeight) return placed;
     const QRectF& rect = *nearest;
     const bool below = lineY > rect.center().y();
     const double side = below ? rect.bottom() : rect.top();

@@ -134,13 +134,12 @@ std::optional<LinearDimensionLayout> groupShieldDimensionOnOtherSide(
 LinearDimensionLayout groupShieldDimensionFromItsSide(const LinearDimensionLayout& dimension,
                                                       const std::vector<PreparedWireGroupShield>& shields);
 
-// A shield dimension without extension lines that placement moved more
-// than three dimension lanes from where it stood (`natural`) would float
-// far from its shield: it reaches the nearest outline of the shield's
-// rectangles on its side (side A when `sideA`) with extension lines, as a
-// dimension by its shield does. Any other comes back unchanged.
+// A shield dimension without extension lines that stands more than two
+// dimension lanes from the nearest of its shield's rectangles on its side
+// (side A when `sideA`) would float off what it measures: it reaches that
+// rectangle's outline with extension lines, as a dimension by its shield
+// does. Any other comes back unchanged.
 LinearDimensionLayout groupShieldDimensionReachingItsShield(const LinearDimensionLayout& placed,
-                                                            const LinearDimensionLayout& natural,
                                                             const PreparedWireGroupShield& shield, bool sideA);
 
 // Every rectangle of side A, then of side B, of every shield.

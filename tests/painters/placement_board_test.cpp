@@ -141,3 +141,38 @@ TEST(PlacementBoard, ConflictsListEveryHiddenTextOnce) {
 
 }  // namespace
 }  // namespace veltrion
+
+#include "painters/board_entries.h"
+
+namespace veltrion {
+namespace {
+
+// A leader or a drain reference across a dimension's line reads as part of
+// the dimension: the board refuses such a place; one that only passes by
+// the line's end, or belongs to the dimension itself, does not refuse it.
+TEST(PlacementBoard, RefusesADimensionWhoseLineALeaderCrosses) {
+    LinearDimensionLayout dimension;
+    dimension.start = QPointF(100, 50);
+    dimension.end = QPointF(200, 50);
+    dimension.text = QStringLiteral("Group shield 20 mm");
+    struct Case {
+        const char* name;
+        BoardKind kind;
+        QRectF rect;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"drain reference across the line", BoardKind::reference, QRectF(119.4, 0, 1.2, 100), true},
+        {"leader across the line", BoardKind::leader, QRectF(180, 20, 1, 60), true},
+        {"reference beside the line's end", BoardKind::reference, QRectF(220, 0, 1.2, 100), false},
+        {"a wire across the line", BoardKind::wire, QRectF(120, 0, 1, 100), false},
+    };
+    for (const Case& c : cases) {
+        PlacementBoard board;
+        board.enter(c.kind, c.rect, SceneLayer::underWires);
+        EXPECT_EQ(dimensionRefused(board, dimension, {}, 0), c.refused) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace veltrion

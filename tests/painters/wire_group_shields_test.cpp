@@ -409,6 +409,51 @@ TEST(WireGroupShields, AMovedDimensionReachesItsShieldFromItsSide) {
     }
 }
 
+// A dimension without extension lines reads as its shield's within two
+// lanes of it; further off, it reaches the nearest of the shield's
+// rectangles on its side with them.
+TEST(WireGroupShields, ADimensionFarFromItsShieldReachesItWithExtensionLines) {
+    PreparedWireGroupShield shield;
+    shield.runRectsA = {QRectF(QPointF(100, 300), QPointF(140, 340)), QRectF(QPointF(100, 500), QPointF(140, 540))};
+    shield.runRectsB = {QRectF(QPointF(700, 900), QPointF(740, 940))};
+    const auto bare = [](double lineY) {
+        LinearDimensionLayout layout;
+        layout.start = QPointF(110, lineY);
+        layout.end = QPointF(130, lineY);
+        layout.text = QStringLiteral("Group shield 20 mm");
+        return layout;
+    };
+    struct Case {
+        const char* name;
+        double lineY;
+        std::optional<double> reachedY;  // none: unchanged
+    };
+    const Case cases[] = {
+        {"two lanes above", 300 - 36, std::nullopt},
+        {"just past two lanes above", 300 - 37, 300.0},
+        {"far above", 40, 300.0},
+        {"between the runs, nearer the lower", 450, 500.0},
+        {"far below", 800, 540.0},
+    };
+    for (const Case& c : cases) {
+        const LinearDimensionLayout placed = bare(c.lineY);
+        const LinearDimensionLayout reached = groupShieldDimensionReachingItsShield(placed, shield, true);
+        if (!c.reachedY) {
+            EXPECT_EQ(reached, placed) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(reached.startExtensionOrigin.has_value()) << c.name;
+        EXPECT_DOUBLE_EQ(reached.startExtensionOrigin->y(), *c.reachedY) << c.name;
+        EXPECT_DOUBLE_EQ(reached.startExtensionOrigin->x(), 110) << c.name;
+        EXPECT_DOUBLE_EQ(reached.endExtensionOrigin->x(), 130) << c.name;
+    }
+    // One with extension lines already keeps them.
+    LinearDimensionLayout withLines = bare(40);
+    withLines.startExtensionOrigin = QPointF(110, 45);
+    withLines.endExtensionOrigin = QPointF(130, 45);
+    EXPECT_EQ(groupShieldDimensionReachingItsShield(withLines, shield, true), withLines);
+}
+
 std::vector<RecordedOperation> drawPattern(const QRectF& rect, GroupShieldType type, bool followsTwist) {
     RecordingPaintDevice device;
     QPainter painter(&device);
