@@ -122,6 +122,24 @@ std::optional<GroupNameBeside> groupNameBeside(const GroupNameCandidate& name, c
     return std::nullopt;
 }
 
+// How far a group's labels on the stack move from their brackets towards
+// the cable body so that a connector reaching up past the wires (a tall
+// housing, a backshell, a boot) does not cover them: as far as a name
+// beside its group may move; none where they meet nothing.
+double stackShift(double bracketA, double bracketB, double width, double top, double bottom,
+                  std::span<const QPainterPath> obstacles) {
+    const double furthestShift = bracketOffset + width / 2 - besideShiftStep;
+    for (double shift = 0; shift <= std::max(0.0, furthestShift); shift += besideShiftStep) {
+        const QRectF rect(QPointF(bracketA + shift - width / 2, top), QPointF(bracketA + shift + width / 2, bottom));
+        const QRectF mirrored(QPointF(bracketB - shift - width / 2, top), QPointF(bracketB - shift + width / 2, bottom));
+        const bool clear = std::none_of(obstacles.begin(), obstacles.end(), [&](const QPainterPath& obstacle) {
+            return obstacle.intersects(rect) || obstacle.intersects(mirrored);
+        });
+        if (clear) return shift;
+    }
+    return 0;
+}
+
 }  // namespace
 
 DrawingTextLayout wireGroupNameLabelPainter(const QString& text) {
@@ -263,7 +281,10 @@ std::vector<WireGroupVisualLayout> wireGroupVisualLayouts(std::optional<double> 
         const double nameBottom = beside       ? beside->bottom - (besideHeight - nameHeight)
                                   : drainIndex ? drainTop - labelGap
                                                : std::min(yFirst - nameAboveFirstLane, laneBottom);
-        const double nameShift = beside ? beside->shift : 0;
+        const double nameShift =
+            beside ? beside->shift
+                   : stackShift(xa, xb, std::max(nameWidth, drainWidth), nameBottom - nameHeight,
+                                drainIndex ? drainTop + drainHeight : nameBottom, besideObstacles);
         layout.nameBesideGroup = beside.has_value();
 
         layout.nameLabelRectA = labelRect(xa + nameShift, nameWidth, nameHeight, nameBottom - nameHeight);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainterPath>
+
 #include <limits>
 
 namespace veltrion {
@@ -318,6 +320,37 @@ TEST(WireGroupVisualLayout, MemberRunsAndDrawnShieldLengths) {
         {std::numeric_limits<double>::quiet_NaN(), 0},
     };
     for (const auto& [mm, drawn] : lengths) EXPECT_EQ(groupShieldVisualLength(mm), drawn) << mm;
+}
+
+}  // namespace
+}  // namespace veltrion
+
+namespace veltrion {
+namespace {
+
+// A connector reaching up past the wires would cover a long name on the
+// stack centred on its brackets: the name moves towards the cable body
+// until it is clear, on both sides alike.
+TEST(WireGroupVisualLayout, ANameOnTheStackMovesOffAConnectorReachingUpToIt) {
+    const auto wires = makeWires(2);
+    const auto group = makeGroup({.mode = WireGroupConstructionMode::none,
+                                  .name = QStringLiteral("Encoder feedback channel"),
+                                  .wireIds = {QStringLiteral("w0"), QStringLiteral("w1")}});
+    const auto free = layoutsOf({group}, wires);
+    ASSERT_EQ(free.size(), 1u);
+    const QRectF name = free[0].nameLabelRectB;
+    QPainterPath connector;
+    connector.addRect(QRectF(QPointF(name.right() - 10, name.top() - 40), QPointF(name.right() + 40, 900)));
+    const std::vector<QPainterPath> obstacles{connector};
+    const auto moved = wireGroupVisualLayouts(shieldLineY, DrawingTextCatalog::none(), {group},
+                                              LengthDisplaySystem::metric, WireLabelMode::numbers,
+                                              layoutLanes(2), jacketLeft, jacketRight, wires, obstacles);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_FALSE(moved[0].nameBesideGroup);
+    EXPECT_FALSE(connector.intersects(moved[0].nameLabelRectB));
+    EXPECT_LT(moved[0].nameLabelRectB.center().x(), name.center().x());
+    EXPECT_DOUBLE_EQ(moved[0].nameLabelRectA.center().x() - jacketLeft, jacketRight - moved[0].nameLabelRectB.center().x());
+    EXPECT_DOUBLE_EQ(moved[0].nameLabelRectB.top(), name.top());
 }
 
 }  // namespace
