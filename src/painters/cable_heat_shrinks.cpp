@@ -133,7 +133,8 @@ QRectF heatShrinkLabelRect(const PreparedHeatShrinkLabel& label) {
     QTransform turned;
     turned.translate(label.position.x(), label.position.y());
     turned.rotateRadians(label.angleRadians);
-    return inflatedRect(turned.mapRect(label.localBounds()), label.haloColor ? label.haloWidth / 2 : 0);
+    const QRectF local = label.backgroundColor ? label.plateBounds() : label.localBounds();
+    return inflatedRect(turned.mapRect(local), label.haloColor ? label.haloWidth / 2 : 0);
 }
 
 void drawCableHeatShrinks(QPainter& canvas, const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks,

@@ -101,6 +101,12 @@ QRectF PreparedHeatShrinkLabel::localBounds() const {
     return QRectF(-size.width() / 2, -size.height() / 2, size.width(), size.height());
 }
 
+QRectF PreparedHeatShrinkLabel::plateBounds() const {
+    constexpr double glyphReach = 1;
+    const QRectF text = localBounds();
+    return text.adjusted(-glyphReach, -glyphReach, glyphReach, glyphReach);
+}
+
 DrawingTextLayout heatShrinkLabelPainter(const QString& text, const DrawingTextStyle& style) {
     return DrawingTextLayout(text, style);
 }
@@ -154,10 +160,12 @@ void drawHeatShrinkLabel(QPainter& canvas, const std::optional<PreparedHeatShrin
     canvas.translate(label->position);
     rotateRadians(canvas, label->angleRadians);
     if (label->backgroundColor) {
-        // Exactly the text's size, without a margin.
+        // The text's size and the reach of its glyphs past it (an italic
+        // stroke, an ellipsis), so that nothing drawn before shows
+        // between the letters.
         canvas.setPen(Qt::NoPen);
         canvas.setBrush(*label->backgroundColor);
-        canvas.drawRoundedRect(label->localBounds(), labelBackgroundRadius, labelBackgroundRadius);
+        canvas.drawRoundedRect(label->plateBounds(), labelBackgroundRadius, labelBackgroundRadius);
     }
     if (label->haloColor) {
         layout.paintOutline(canvas, topLeft, strokePen(*label->haloColor, label->haloWidth, Qt::FlatCap, Qt::RoundJoin));

@@ -65,6 +65,9 @@ struct PreparedHeatShrinkLabel {
 
     // The text's rectangle centred on (0, 0).
     QRectF localBounds() const;
+    // The background's rectangle centred on (0, 0): the text's, grown by
+    // the reach of its glyphs past it.
+    QRectF plateBounds() const;
 
     friend bool operator==(const PreparedHeatShrinkLabel&, const PreparedHeatShrinkLabel&) = default;
 };

@@ -180,7 +180,9 @@ TEST(HeatShrinkLabel, DrawsTurnedAboutItsCentreWithBackgroundOrHalo) {
     const RecordedOperation& background = operations[0];
     EXPECT_EQ(background.kind, Kind::path);
     EXPECT_EQ(background.brush().color().rgba(), 0xD1FFFFFFu);
-    EXPECT_EQ(background.path().boundingRect(), transparent->localBounds());
+    // The plate reaches a unit past the text on every side, so that the
+    // glyphs' ink lies wholly on it.
+    EXPECT_EQ(background.path().boundingRect(), transparent->localBounds().adjusted(-1, -1, 1, 1));
     // Turned a quarter clockwise about the centre.
     EXPECT_EQ(background.transform().map(QPointF(10, 0)).toPoint(), QPoint(200, 90));
     EXPECT_EQ(operations[1].kind, Kind::text);
