@@ -260,13 +260,15 @@ std::vector<LinearDimensionLayout> cableHeatShrinkDimensionLayouts(const QRectF&
                 lifted = true;
                 continue;
             }
-            // Lifted past what its text would cover, the line stands well
-            // off the sleeve: its extension lines run down to the sleeve's
-            // outline, where its rounded corners begin, under the plates of
-            // the labels in their way.
-            if (lifted) {
-                const RoundedRect& outline = entry.sleeve.sleeveRRect;
-                const double top = outline.rect.top() + std::min(outline.radius, outline.rect.height() / 2);
+            // Lifted past what its text would cover, or stacked over other
+            // sleeves' dimensions more than three lanes off its own sleeve,
+            // the line stands well off the sleeve: its extension lines run
+            // down to the sleeve's outline, where its rounded corners begin,
+            // under the plates of the labels in their way.
+            const RoundedRect& outline = entry.sleeve.sleeveRRect;
+            const double top = outline.rect.top() + std::min(outline.radius, outline.rect.height() / 2);
+            constexpr double readsAsItsSleeve = 3 * dimensionLaneHeight;
+            if (lifted || !(std::abs(top - layout.lineY()) <= readsAsItsSleeve)) {
                 layout.startExtensionOrigin = QPointF(layout.start.x(), top);
                 layout.endExtensionOrigin = QPointF(layout.end.x(), top);
             }

@@ -31,7 +31,14 @@ TEST(CableHeatShrinkDimensions, OverlappingDimensionsTakeTheNextLaneUp) {
     EXPECT_EQ(layouts[0].end, QPointF(255, 124 - 44));
     EXPECT_EQ(layouts[1].start, QPointF(256, 124 - 62));
     EXPECT_EQ(layouts[1].value, 10);
-    EXPECT_FALSE(layouts[1].startExtensionOrigin);
+    // More than three lanes off its sleeve, the second reaches the sleeve's
+    // outline with extension lines; the first, in the lane nearest it, does
+    // without.
+    EXPECT_FALSE(layouts[0].startExtensionOrigin);
+    ASSERT_TRUE(layouts[1].startExtensionOrigin);
+    EXPECT_EQ(layouts[1].startExtensionOrigin->x(), 256);
+    EXPECT_GT(layouts[1].startExtensionOrigin->y(), 124);
+    EXPECT_LT(layouts[1].startExtensionOrigin->y(), 130);
 }
 
 TEST(CableHeatShrinkDimensions, FarApartBothTakeTheFirstLane) {

@@ -233,14 +233,21 @@ TEST(HeatShrinkScene, EveryDimensionIsPlacedClear) {
     const HeatShrinkScene scene;
     const std::vector<LinearDimensionLayout> all = scene.allDimensions();
     EXPECT_EQ(scene.wireEndDimensions.size(), 12u);
-    // The cable heat-shrink dimensions share lanes 18 apart by their full
-    // bounds; every other dimension keeps its collision bounds clear.
+    // The cable heat-shrink dimensions share lanes 18 apart by the full
+    // bounds of their lines and labels (the extension lines of one stacked
+    // high run down past the lanes below it); every other dimension keeps
+    // its collision bounds clear.
     const std::size_t cableCount = scene.cableDimensions.size();
+    const auto inItsLane = [](LinearDimensionLayout layout) {
+        layout.startExtensionOrigin.reset();
+        layout.endExtensionOrigin.reset();
+        return linearDimensionBounds(layout);
+    };
     for (std::size_t i = 0; i < all.size(); ++i) {
         for (std::size_t j = i + 1; j < all.size(); ++j) {
             const bool lanes = j < cableCount;
-            const QRectF a = lanes ? linearDimensionBounds(all[i]) : linearDimensionCollisionBounds(all[i]);
-            const QRectF b = lanes ? linearDimensionBounds(all[j]) : linearDimensionCollisionBounds(all[j]);
+            const QRectF a = lanes ? inItsLane(all[i]) : linearDimensionCollisionBounds(all[i]);
+            const QRectF b = lanes ? inItsLane(all[j]) : linearDimensionCollisionBounds(all[j]);
             EXPECT_FALSE(rectsOverlap(a, b)) << all[i].text.toStdString() << " and " << all[j].text.toStdString();
         }
     }
