@@ -682,8 +682,20 @@ LinearDimensionLayout groupShieldDimensionReachingItsShield(const LinearDimensio
         return QPointF(x, side - outwards * (inCorner ? corner : 0));
     };
     LinearDimensionLayout reaching = placed;
-    reaching.startExtensionOrigin = origin(placed.start.x());
-    reaching.endExtensionOrigin = origin(placed.end.x());
+    // A line reaching past the shield's drawn run (one laid out from the
+    // jacket's edge, where a twisted shield ends short of it) spans the
+    // run instead, so that both extension lines end on the shield.
+    const bool forwards = placed.start.x() <= placed.end.x();
+    double left = std::clamp(std::min(placed.start.x(), placed.end.x()), rect.left(), rect.right());
+    double right = std::clamp(std::max(placed.start.x(), placed.end.x()), rect.left(), rect.right());
+    if (!(right - left >= 1)) {
+        left = rect.left();
+        right = rect.right();
+    }
+    reaching.start.setX(forwards ? left : right);
+    reaching.end.setX(forwards ? right : left);
+    reaching.startExtensionOrigin = origin(reaching.start.x());
+    reaching.endExtensionOrigin = origin(reaching.end.x());
     return reaching;
 }
 

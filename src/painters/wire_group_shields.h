@@ -138,7 +138,8 @@ LinearDimensionLayout groupShieldDimensionFromItsSide(const LinearDimensionLayou
 // dimension lanes from the nearest of its shield's rectangles on its side
 // (side A when `sideA`) would float off what it measures: it reaches that
 // rectangle's outline with extension lines, as a dimension by its shield
-// does. Any other comes back unchanged.
+// does, its line cut to the rectangle's span where it reaches past it. Any
+// other comes back unchanged.
 LinearDimensionLayout groupShieldDimensionReachingItsShield(const LinearDimensionLayout& placed,
                                                             const PreparedWireGroupShield& shield, bool sideA);
 

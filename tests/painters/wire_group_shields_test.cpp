@@ -447,6 +447,15 @@ TEST(WireGroupShields, ADimensionFarFromItsShieldReachesItWithExtensionLines) {
         EXPECT_DOUBLE_EQ(reached.startExtensionOrigin->x(), 110) << c.name;
         EXPECT_DOUBLE_EQ(reached.endExtensionOrigin->x(), 130) << c.name;
     }
+    // A line laid out from the jacket's edge, past the shield's run, spans
+    // the run so that both extension lines end on the shield.
+    LinearDimensionLayout past = bare(40);
+    past.end = QPointF(160, 40);
+    const LinearDimensionLayout cut = groupShieldDimensionReachingItsShield(past, shield, true);
+    EXPECT_EQ(cut.start, QPointF(110, 40));
+    EXPECT_EQ(cut.end, QPointF(140, 40));
+    ASSERT_TRUE(cut.endExtensionOrigin.has_value());
+    EXPECT_EQ(cut.endExtensionOrigin->x(), 140);
     // One with extension lines already keeps them.
     LinearDimensionLayout withLines = bare(40);
     withLines.startExtensionOrigin = QPointF(110, 45);
