@@ -1996,10 +1996,29 @@ std::optional<LinearDimensionLayout> firstWithPrefix(const std::vector<LinearDim
     return std::nullopt;
 }
 
+// Where the wire's path crosses `x`, the crossing nearest to its lane
+// `laneY`; the lane where it does not (a wire led into a cavity may run off
+// its lane before the wire's end).
+double wireYAt(const QPainterPath* path, double x, double laneY) {
+    if (path == nullptr) return laneY;
+    std::optional<double> nearest;
+    for (const QPolygonF& polygon : path->toSubpathPolygons()) {
+        for (qsizetype k = 1; k < polygon.size(); ++k) {
+            const QPointF a = polygon[k - 1];
+            const QPointF b = polygon[k];
+            if (!(std::min(a.x(), b.x()) <= x && x <= std::max(a.x(), b.x()))) continue;
+            const double y = a.x() == b.x() ? (std::abs(a.y() - laneY) < std::abs(b.y() - laneY) ? a.y() : b.y())
+                                            : a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
+            if (std::isfinite(y) && (!nearest || std::abs(y - laneY) < std::abs(*nearest - laneY))) nearest = y;
+        }
+    }
+    return nearest.value_or(laneY);
+}
+
 // The breakout, core, strip and tin dimensions of both ends of wire `i`,
 // placed; none where a row is not drawn.
 std::vector<std::optional<LinearDimensionLayout>> placeWireEndDimensions(
-    const PaintedWireRun& run, int i, const WireEnds& ends, const WireEndDimensionCandidates& laidOut,
+    const PaintedWireRun& run, const FinalWirePaths& finals, int i, const WireEnds& ends, const WireEndDimensionCandidates& laidOut,
     const WireDimensionGroups& groups, const WireSideObstacles& obstacles, const SideRects& freeHardwareBounds,
     const SideRects& labelRects, const WireDimensionCaptions& captions, WireDimensionPlacer& placer) {
     const WirePainterInputs& in = run.in;
@@ -2025,7 +2044,9 @@ std::vector<std::optional<LinearDimensionLayout>> placeWireEndDimensions(
             // A dimension standing for several wires is shown at one of
             // them: taken off the rows, it reaches that one, so that a reader
             // can still tell which breakouts it measures.
-            const WireReach reach{.leavingY = run.centreY, .endY = y};
+            const WireReach reach{
+                .leavingY = run.centreY,
+                .endY = wireYAt(finals.of(side).find(run.wireAt[i].id), breakout->end.x(), y)};
             breakout = !shared && ends.connected[s]
                            ? placer.placeBesideConnectedWire(*breakout, occupied, s, reach)
                            : placer.place(*breakout, occupied, 1, placer.breakoutShared(s, shared), reach);
@@ -2347,7 +2368,7 @@ std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF siz
         for (int i = 0; i < run.wireCount; ++i) {
             const WireEnds ends = wireEndsOf(run, i, consumedIds);
             std::vector<std::optional<LinearDimensionLayout>> toDraw = placeWireEndDimensions(
-                run, i, ends, laidOut, groups, obstacles, freeHardware, labelRects, captions, placer);
+                run, finals, i, ends, laidOut, groups, obstacles, freeHardware, labelRects, captions, placer);
             placeIndividualShieldDimensions(run, run.wireAt[i], run.yAt(i), out.preparedIndividualShields,
                                             out.wireObstacleBounds, obstacles, captions, placer, toDraw);
             dimensionsByWire.push_back(std::move(toDraw));
