@@ -1362,6 +1362,9 @@ private:
 struct WireReach {
     double leavingY;
     double endY;
+    // Where the wire's path crosses the dimension's end, which its
+    // extension line there runs to.
+    double pathY;
 };
 
 // Places the wires' dimensions against everything placed so far; the
@@ -1599,7 +1602,7 @@ public:
         }
         LinearDimensionLayout reaching = natural;
         reaching.startExtensionOrigin = QPointF(x, leavingY);
-        reaching.endExtensionOrigin = QPointF(natural.end.x(), wire.endY);
+        reaching.endExtensionOrigin = QPointF(natural.end.x(), wire.pathY);
         LinearDimensionLayout inPlace = placed;
         inPlace.startExtensionOrigin = reaching.startExtensionOrigin;
         inPlace.endExtensionOrigin = reaching.endExtensionOrigin;
@@ -2046,7 +2049,8 @@ std::vector<std::optional<LinearDimensionLayout>> placeWireEndDimensions(
             // can still tell which breakouts it measures.
             const WireReach reach{
                 .leavingY = run.centreY,
-                .endY = wireYAt(finals.of(side).find(run.wireAt[i].id), breakout->end.x(), y)};
+                .endY = y,
+                .pathY = wireYAt(finals.of(side).find(run.wireAt[i].id), breakout->end.x(), y)};
             breakout = !shared && ends.connected[s]
                            ? placer.placeBesideConnectedWire(*breakout, occupied, s, reach)
                            : placer.place(*breakout, occupied, 1, placer.breakoutShared(s, shared), reach);
