@@ -1358,13 +1358,32 @@ private:
     std::vector<int> hardwareWire_;
 };
 
+// Where the wire's path crosses `x`, the crossing nearest to its lane
+// `laneY`; the lane where it does not (a wire led into a cavity may run off
+// its lane before the wire's end).
+double wireYAt(const QPainterPath* path, double x, double laneY) {
+    if (path == nullptr) return laneY;
+    std::optional<double> nearest;
+    for (const QPolygonF& polygon : path->toSubpathPolygons()) {
+        for (qsizetype k = 1; k < polygon.size(); ++k) {
+            const QPointF a = polygon[k - 1];
+            const QPointF b = polygon[k];
+            if (!(std::min(a.x(), b.x()) <= x && x <= std::max(a.x(), b.x()))) continue;
+            const double y = a.x() == b.x() ? (std::abs(a.y() - laneY) < std::abs(b.y() - laneY) ? a.y() : b.y())
+                                            : a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
+            if (std::isfinite(y) && (!nearest || std::abs(y - laneY) < std::abs(*nearest - laneY))) nearest = y;
+        }
+    }
+    return nearest.value_or(laneY);
+}
+
 // Where a wire leaves the cable body and where its end lies, on its lane.
 struct WireReach {
     double leavingY;
     double endY;
-    // Where the wire's path crosses the dimension's end, which its
-    // extension line there runs to.
-    double pathY;
+    // The wire's path, whose crossing of the dimension's end its extension
+    // line there runs to (see wireYAt); none: the lane.
+    const QPainterPath* path = nullptr;
 };
 
 // Places the wires' dimensions against everything placed so far; the
@@ -1602,7 +1621,7 @@ public:
         }
         LinearDimensionLayout reaching = natural;
         reaching.startExtensionOrigin = QPointF(x, leavingY);
-        reaching.endExtensionOrigin = QPointF(natural.end.x(), wire.pathY);
+        reaching.endExtensionOrigin = QPointF(natural.end.x(), wireYAt(wire.path, natural.end.x(), wire.endY));
         LinearDimensionLayout inPlace = placed;
         inPlace.startExtensionOrigin = reaching.startExtensionOrigin;
         inPlace.endExtensionOrigin = reaching.endExtensionOrigin;
@@ -1999,29 +2018,11 @@ std::optional<LinearDimensionLayout> firstWithPrefix(const std::vector<LinearDim
     return std::nullopt;
 }
 
-// Where the wire's path crosses `x`, the crossing nearest to its lane
-// `laneY`; the lane where it does not (a wire led into a cavity may run off
-// its lane before the wire's end).
-double wireYAt(const QPainterPath* path, double x, double laneY) {
-    if (path == nullptr) return laneY;
-    std::optional<double> nearest;
-    for (const QPolygonF& polygon : path->toSubpathPolygons()) {
-        for (qsizetype k = 1; k < polygon.size(); ++k) {
-            const QPointF a = polygon[k - 1];
-            const QPointF b = polygon[k];
-            if (!(std::min(a.x(), b.x()) <= x && x <= std::max(a.x(), b.x()))) continue;
-            const double y = a.x() == b.x() ? (std::abs(a.y() - laneY) < std::abs(b.y() - laneY) ? a.y() : b.y())
-                                            : a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
-            if (std::isfinite(y) && (!nearest || std::abs(y - laneY) < std::abs(*nearest - laneY))) nearest = y;
-        }
-    }
-    return nearest.value_or(laneY);
-}
-
 // The breakout, core, strip and tin dimensions of both ends of wire `i`,
 // placed; none where a row is not drawn.
 std::vector<std::optional<LinearDimensionLayout>> placeWireEndDimensions(
-    const PaintedWireRun& run, const FinalWirePaths& finals, int i, const WireEnds& ends, const WireEndDimensionCandidates& laidOut,
+    const PaintedWireRun& run, const FinalWirePaths& finals, int i, const WireEnds& ends,
+    const WireEndDimensionCandidates& laidOut,
     const WireDimensionGroups& groups, const WireSideObstacles& obstacles, const SideRects& freeHardwareBounds,
     const SideRects& labelRects, const WireDimensionCaptions& captions, WireDimensionPlacer& placer) {
     const WirePainterInputs& in = run.in;
@@ -2050,7 +2051,7 @@ std::vector<std::optional<LinearDimensionLayout>> placeWireEndDimensions(
             const WireReach reach{
                 .leavingY = run.centreY,
                 .endY = y,
-                .pathY = wireYAt(finals.of(side).find(run.wireAt[i].id), breakout->end.x(), y)};
+                .path = finals.of(side).find(run.wireAt[i].id)};
             breakout = !shared && ends.connected[s]
                            ? placer.placeBesideConnectedWire(*breakout, occupied, s, reach)
                            : placer.place(*breakout, occupied, 1, placer.breakoutShared(s, shared), reach);
