@@ -1296,6 +1296,11 @@ public:
     // hidden. Its extension lines are drawn clipped under every text they
     // cross (see forEachTextAcross): they take no part.
     bool refuses(const LinearDimensionLayout& layout, int wire, double wireY) const {
+        return refuses(layout, wire, wireY, BoardKind::leader);
+    }
+    // The same, with `across` the kinds of lines that must not cross its
+    // line or ticks.
+    bool refuses(const LinearDimensionLayout& layout, int wire, double wireY, BoardKinds across) const {
         if (!(std::abs(layout.lineY() - wireY) < surroundingsReach)) return false;
         std::vector<PlacementBoard::Piece> pieces =
             dimensionPieces(layout, SceneLayer::wireDimensions, SceneLayer::wireDimensions);
@@ -1307,10 +1312,7 @@ public:
                 if (scene_->meets(piece.rect, BoardKind::note)) return true;
                 // A leader across its line or a tick would read as one of its
                 // extension lines.
-                if (piece.kind == BoardKind::dimensionLine &&
-                    scene_->meets(piece.rect, {BoardKind::leader, BoardKind::reference})) {
-                    return true;
-                }
+                if (piece.kind == BoardKind::dimensionLine && scene_->meets(piece.rect, across)) return true;
             }
             if (scene_->hidesOrIsHidden(pieces, owner)) return true;
         }
@@ -1318,15 +1320,15 @@ public:
         for (const PlacementBoard::Piece& piece : pieces) {
             const bool label = piece.kind == BoardKind::dimensionLabel;
             // A label meets no wire's end: the hardware drawn after it would
-            // cover it, and the texts of the end (a wire's label, an end
-            // circle's number) lie under its plate. A line hides the labels
-            // drawn before it, and the numbers of the hardware.
+            // cover it, and a wire's label lies under its plate. A line hides
+            // the wires' labels drawn before it; the hardware carries no text
+            // for it to hide, and its ticks may touch the hardware's edge.
             const auto hit = [&](const RectIndex& index, const std::vector<int>& wires, bool always) {
                 return index.findNear(piece.rect, 0, [&](std::size_t k, const QRectF& rect) {
                     return (always || wires[k] <= wire) && rectsOverlap(piece.rect, rect);
                 });
             };
-            if (hit(endLabels_, labelWire_, label) || hit(endHardware_, hardwareWire_, true)) return true;
+            if (hit(endLabels_, labelWire_, label) || (label && hit(endHardware_, hardwareWire_, true))) return true;
         }
         return false;
     }
@@ -1483,6 +1485,26 @@ public:
         if (surroundings_ == nullptr) return {};
         return [this](const LinearDimensionLayout& layout) { return refused(layout); };
     }
+    // A drain's reference runs down the fan to its wire: a breakout keeps
+    // its line off one where a lane near the one it took allows, or it would
+    // be moved above the whole fan.
+    bool crossesReference(const LinearDimensionLayout& layout) const {
+        return surroundings_ != nullptr &&
+               surroundings_->refuses(layout, wire_, wireY_, {BoardKind::leader, BoardKind::reference});
+    }
+    DimensionRefusal referenceRefusal() const {
+        if (surroundings_ == nullptr) return {};
+        return [this](const LinearDimensionLayout& layout) { return crossesReference(layout); };
+    }
+    // `placed` as placed by `place(refusal)`, or, where it crosses a drain's
+    // reference, placed again keeping off the references where that lands
+    // it within two lanes.
+    template <typename Place>
+    LinearDimensionLayout offReferences(const LinearDimensionLayout& placed, Place&& place) const {
+        if (!crossesReference(placed)) return placed;
+        const LinearDimensionLayout kept = place(referenceRefusal());
+        return std::abs(kept.lineY() - placed.lineY()) <= wireRowReach ? kept : placed;
+    }
     const std::vector<QRectF>& labelsBefore() const { return labelBounds_; }
     // The obstacles of a breakout dimension at a side; `shared`: it stands
     // for several wires.
@@ -1557,13 +1579,16 @@ public:
                               });
         }
         // The drawing is asked about the dimension as drawn, its line whole.
-        const auto besideRefused = [&](const LinearDimensionLayout& moved) {
-            return refused(moveLinearDimensionLine(beside, moved.start.y() - probe.start.y()));
+        const auto placeProbe = [&](const DimensionRefusal& refusing) {
+            const DimensionRefusal besideRefused = [&](const LinearDimensionLayout& moved) {
+                return refusing(moveLinearDimensionLine(beside, moved.start.y() - probe.start.y()));
+            };
+            const LinearDimensionLayout placedProbe = placeDimensionClearOfHeatShrinks(
+                probe, *besideSlots_[s], occupied, placed_, offLabel, 1, {},
+                refusing ? besideRefused : DimensionRefusal());
+            return moveLinearDimensionLine(beside, placedProbe.start.y() - probe.start.y());
         };
-        const LinearDimensionLayout placedProbe = placeDimensionClearOfHeatShrinks(
-            probe, *besideSlots_[s], occupied, placed_, offLabel, 1, {},
-            surroundings_ != nullptr ? DimensionRefusal(besideRefused) : DimensionRefusal());
-        LinearDimensionLayout result = moveLinearDimensionLine(beside, placedProbe.start.y() - probe.start.y());
+        LinearDimensionLayout result = offReferences(placeProbe(refusal()), placeProbe);
         // The label was moved along its line for the assembly beside its
         // first row; where the line found its place elsewhere, the label
         // stands in its line's gap again, both arms whole, unless that
@@ -1688,6 +1713,10 @@ public:
                                 std::optional<WireReach> wire = std::nullopt) {
         LinearDimensionLayout result = placeDimensionClearOfHeatShrinks(
             layout, shared, occupied, placed_, heatShrinkBounds_, direction, {}, refusal());
+        result = offReferences(result, [&](const DimensionRefusal& refusing) {
+            return placeDimensionClearOfHeatShrinks(layout, shared, occupied, placed_, heatShrinkBounds_, direction,
+                                                    {}, refusing);
+        });
         if (wire) result = reachingWire(layout, result, *wire, occupied, shared);
         add(result);
         return result;

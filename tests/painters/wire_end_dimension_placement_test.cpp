@@ -124,8 +124,9 @@ TEST(WireEndDimensionPlacementTest, ABreakoutFarFromItsWireReachesItWithExtensio
 
 // What the scene placed before the wires where a wire's breakout would
 // first stand: a text keeps the dimension's label and line off it, and a
-// drain's reference line, which would read as one of the dimension's
-// extension lines, keeps its line and ticks off it.
+// short stretch of a drain's reference line, which would read as one of the
+// dimension's extension lines, keeps its line off it where a lane near by
+// is free of it.
 TEST(WireEndDimensionPlacementTest, TheScenesTextsAndReferencesKeepTheWiresDimensionsOff) {
     const Crowd crowd{.wires = 3, .laneSpacing = 40};
     std::optional<LinearDimensionLayout> firstPlace;
@@ -146,8 +147,8 @@ TEST(WireEndDimensionPlacementTest, TheScenesTextsAndReferencesKeepTheWiresDimen
     };
     for (const Case& c : {Case{BoardKind::text, label.adjusted(4, 1, -4, -1), SceneLayer::body},
                           Case{BoardKind::reference,
-                               QRectF(QPointF(across - 0.5, firstPlace->lineY() - 30),
-                                      QPointF(across + 0.5, firstPlace->lineY() + 30)),
+                               QRectF(QPointF(across - 0.5, firstPlace->lineY() - 8),
+                                      QPointF(across + 0.5, firstPlace->lineY() + 8)),
                                SceneLayer::underWires}}) {
         PlacementBoard scene;
         scene.enter(c.kind, c.rect, c.layer);
