@@ -342,6 +342,11 @@ std::vector<LinearDimensionLayout> CableAnnotations::groupSleeveDimensions() con
     const std::vector<PreparedGroupHeatShrink>& sleeves = wires_->groupSleeves;
     if (!v_.showDimensionLabels || sleeves.empty()) return {};
     const auto refused = [&](const LinearDimensionLayout& layout) {
+        // The identifications' leaders are placed already: one across the
+        // line or a tick would read as an extension line of it.
+        for (const PlacementBoard::Piece& piece : dimensionPieces(layout)) {
+            if (piece.kind == BoardKind::dimensionLine && board_.meets(piece.rect, BoardKind::leader)) return true;
+        }
         return dimensionRefused(board_, layout, {}, 0);
     };
     std::vector<LinearDimensionLayout> placed = groupHeatShrinkDimensionLayouts(

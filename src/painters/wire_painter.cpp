@@ -1273,10 +1273,119 @@ WireDimensionGroups homogeneousDimensionGroups(const std::vector<WireDimensionCa
     return groups;
 }
 
+// Beyond this many lanes off its wire a dimension is placed without asking
+// what it would hide: every question is answered by the first lane clear of
+// the rest, so a search that meets no end still ends.
+constexpr double surroundingsReach = 200 * dimensionLaneHeight;
+
+// What the wire paint puts around its wires' dimensions, for each
+// dimension to keep readable and stay readable by, as the drawing order
+// decides who hides whom: the scene's texts placed before the wires; on a
+// board of the paint's own the sleeves with their labels, the wires' own
+// shields, the splices with their references, the shield terminations, the
+// connectors' outlines and the dimensions as they are placed; and each free
+// end's hardware and label, drawn wire by wire, each wire's dimensions
+// right after its end.
+class WireDimensionSurroundings {
+public:
+    WireDimensionSurroundings(const PaintedWireRun& run, const WirePaint& out, const SideRects& labelRects,
+                              const SideWireIds& consumedIds, const WireSideObstacles& obstacles);
+
+    // Whether a dimension of wire `wire` whose line lies on a lane near
+    // `wireY`, standing as `layout`, would hide a text or have its label
+    // hidden. Its extension lines are drawn clipped under every text they
+    // cross (see forEachTextAcross): they take no part.
+    bool refuses(const LinearDimensionLayout& layout, int wire, double wireY) const {
+        return refuses(layout, wire, wireY, BoardKind::leader);
+    }
+    // The same, with `across` the kinds of lines that must not cross its
+    // line or ticks.
+    bool refuses(const LinearDimensionLayout& layout, int wire, double wireY, BoardKinds across) const {
+        if (!(std::abs(layout.lineY() - wireY) < surroundingsReach)) return false;
+        std::vector<PlacementBoard::Piece> pieces =
+            dimensionPieces(layout, SceneLayer::wireDimensions, SceneLayer::wireDimensions);
+        std::erase_if(pieces,
+                      [](const PlacementBoard::Piece& piece) { return piece.kind == BoardKind::extensionLine; });
+        const BoardOwner owner = dimensionOwner(layout);
+        if (scene_ != nullptr) {
+            for (const PlacementBoard::Piece& piece : pieces) {
+                if (scene_->meets(piece.rect, BoardKind::note)) return true;
+                // A leader across its line or a tick would read as one of its
+                // extension lines.
+                if (piece.kind == BoardKind::dimensionLine && scene_->meets(piece.rect, across)) return true;
+            }
+            if (scene_->hidesOrIsHidden(pieces, owner)) return true;
+        }
+        if (board_.hidesOrIsHidden(pieces, owner)) return true;
+        for (const PlacementBoard::Piece& piece : pieces) {
+            const bool label = piece.kind == BoardKind::dimensionLabel;
+            // A label meets no wire's end: the hardware drawn after it would
+            // cover it, and a wire's label lies under its plate. A line hides
+            // the wires' labels drawn before it; the hardware carries no text
+            // for it to hide, and its ticks may touch the hardware's edge.
+            const auto hit = [&](const RectIndex& index, const std::vector<int>& wires, bool always) {
+                return index.findNear(piece.rect, 0, [&](std::size_t k, const QRectF& rect) {
+                    return (always || wires[k] <= wire) && rectsOverlap(piece.rect, rect);
+                });
+            };
+            if (hit(endLabels_, labelWire_, label) || (label && hit(endHardware_, hardwareWire_, true))) return true;
+        }
+        return false;
+    }
+
+    void enter(const LinearDimensionLayout& layout) {
+        enterDimension(board_, layout, SceneLayer::wireDimensions, SceneLayer::wireDimensions, dimensionOwner(layout));
+    }
+
+    // Calls `visit` with each text a line along `region` would cross: the
+    // line passes under it.
+    void forEachTextAcross(const QRectF& region, const std::function<void(const QRectF&)>& visit) const {
+        const auto overlapping = [&](const QRectF& rect, BoardKind) {
+            if (rectsOverlap(region, rect)) visit(rect);
+        };
+        if (scene_ != nullptr) scene_->forEachNear(region, board_kinds::texts, 0, overlapping);
+        board_.forEachNear(region, {BoardKind::text, BoardKind::plate}, 0, overlapping);
+        endLabels_.forEachNear(region, 0, [&](std::size_t, const QRectF& rect) {
+            if (rectsOverlap(region, rect)) visit(rect);
+        });
+    }
+
+private:
+    const PlacementBoard* scene_;
+    PlacementBoard board_;
+    // The free ends' labels and hardware, each with its wire's index.
+    RectIndex endLabels_;
+    std::vector<int> labelWire_;
+    RectIndex endHardware_;
+    std::vector<int> hardwareWire_;
+};
+
+// Where the wire's path crosses `x`, the crossing nearest to its lane
+// `laneY`; the lane where it does not (a wire led into a cavity may run off
+// its lane before the wire's end).
+double wireYAt(const QPainterPath* path, double x, double laneY) {
+    if (path == nullptr) return laneY;
+    std::optional<double> nearest;
+    for (const QPolygonF& polygon : path->toSubpathPolygons()) {
+        for (qsizetype k = 1; k < polygon.size(); ++k) {
+            const QPointF a = polygon[k - 1];
+            const QPointF b = polygon[k];
+            if (!(std::min(a.x(), b.x()) <= x && x <= std::max(a.x(), b.x()))) continue;
+            const double y = a.x() == b.x() ? (std::abs(a.y() - laneY) < std::abs(b.y() - laneY) ? a.y() : b.y())
+                                            : a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
+            if (std::isfinite(y) && (!nearest || std::abs(y - laneY) < std::abs(*nearest - laneY))) nearest = y;
+        }
+    }
+    return nearest.value_or(laneY);
+}
+
 // Where a wire leaves the cable body and where its end lies, on its lane.
 struct WireReach {
     double leavingY;
     double endY;
+    // The wire's path, whose crossing of the dimension's end its extension
+    // line there runs to (see wireYAt); none: the lane.
+    const QPainterPath* path = nullptr;
 };
 
 // Places the wires' dimensions against everything placed so far; the
@@ -1289,8 +1398,8 @@ public:
                         const WireDimensionGroups& groups, const FinalWirePaths& finals,
                         const WireValueMap& strokeWidths, const std::vector<QRectF>& heatShrinkBounds, QSizeF size,
                         std::vector<LinearDimensionLayout>& placedDimensions, const KeptDimensionFilings* earlier,
-                        KeptDimensionFilings& made)
-        : placed_(in.groupDimensions), heatShrinkBounds_(heatShrinkBounds),
+                        KeptDimensionFilings& made, WireDimensionSurroundings* surroundings = nullptr)
+        : surroundings_(surroundings), placed_(in.groupDimensions), heatShrinkBounds_(heatShrinkBounds),
           markerZones_(in.board ? in.board->rects(BoardKind::reserved) : std::vector<QRectF>{}),
           labelBounds_(labelsPlacedBefore(in)), cableHeatShrinkBounds_(in.cableHeatShrinkBounds), size_(size),
           placedDimensions_(placedDimensions) {
@@ -1361,6 +1470,41 @@ public:
     }
 
     const SharedDimensionObstacles& connectorShared(std::size_t s) const { return *sharedSlots_[s]; }
+
+    // The wire whose dimensions are placed next, on its lane.
+    void beginWire(int wire, double y) {
+        wire_ = wire;
+        wireY_ = y;
+    }
+    // Whether the drawing refuses the wire's dimension standing as
+    // `layout`: it would hide a text or have its label hidden.
+    bool refused(const LinearDimensionLayout& layout) const {
+        return surroundings_ != nullptr && surroundings_->refuses(layout, wire_, wireY_);
+    }
+    DimensionRefusal refusal() const {
+        if (surroundings_ == nullptr) return {};
+        return [this](const LinearDimensionLayout& layout) { return refused(layout); };
+    }
+    // A drain's reference runs down the fan to its wire: a breakout keeps
+    // its line off one where a lane near the one it took allows, or it would
+    // be moved above the whole fan.
+    bool crossesReference(const LinearDimensionLayout& layout) const {
+        return surroundings_ != nullptr &&
+               surroundings_->refuses(layout, wire_, wireY_, {BoardKind::leader, BoardKind::reference});
+    }
+    DimensionRefusal referenceRefusal() const {
+        if (surroundings_ == nullptr) return {};
+        return [this](const LinearDimensionLayout& layout) { return crossesReference(layout); };
+    }
+    // `placed` as placed by `place(refusal)`, or, where it crosses a drain's
+    // reference, placed again keeping off the references where that lands
+    // it within two lanes.
+    template <typename Place>
+    LinearDimensionLayout offReferences(const LinearDimensionLayout& placed, Place&& place) const {
+        if (!crossesReference(placed)) return placed;
+        const LinearDimensionLayout kept = place(referenceRefusal());
+        return std::abs(kept.lineY() - placed.lineY()) <= wireRowReach ? kept : placed;
+    }
     const std::vector<QRectF>& labelsBefore() const { return labelBounds_; }
     // The obstacles of a breakout dimension at a side; `shared`: it stands
     // for several wires.
@@ -1434,9 +1578,17 @@ public:
                                   }
                               });
         }
-        const LinearDimensionLayout placedProbe =
-            placeDimensionClearOfHeatShrinks(probe, *besideSlots_[s], occupied, placed_, offLabel, 1);
-        LinearDimensionLayout result = moveLinearDimensionLine(beside, placedProbe.start.y() - probe.start.y());
+        // The drawing is asked about the dimension as drawn, its line whole.
+        const auto placeProbe = [&](const DimensionRefusal& refusing) {
+            const DimensionRefusal besideRefused = [&](const LinearDimensionLayout& moved) {
+                return refusing(moveLinearDimensionLine(beside, moved.start.y() - probe.start.y()));
+            };
+            const LinearDimensionLayout placedProbe = placeDimensionClearOfHeatShrinks(
+                probe, *besideSlots_[s], occupied, placed_, offLabel, 1, {},
+                refusing ? besideRefused : DimensionRefusal());
+            return moveLinearDimensionLine(beside, placedProbe.start.y() - probe.start.y());
+        };
+        LinearDimensionLayout result = offReferences(placeProbe(refusal()), placeProbe);
         // The label was moved along its line for the assembly beside its
         // first row; where the line found its place elsewhere, the label
         // stands in its line's gap again, both arms whole, unless that
@@ -1452,13 +1604,12 @@ public:
                 return rects.anyNear(keptOff, 0, [&](const QRectF& rect) { return rectsOverlap(keptOff, rect); });
             };
             if (!meets(*reachIndex_[s]) && !meets(besideHeatShrinkIndex_) && !meets(markerZoneIndex_) &&
-                !blocked(centredBounds)) {
+                !blocked(centredBounds) && !refused(centred)) {
                 result = centred;
             }
         }
         if (wire) result = reachingWire(layout, result, *wire, occupied, *sharedSlots_[s]);
-        placed_.add(result);
-        placedDimensions_.push_back(result);
+        add(result);
         return result;
     }
 
@@ -1470,11 +1621,14 @@ public:
     // it no farther from the wire. Placement took its own lane with its line
     // and label: that lane counts too, where the extension lines from it
     // run whole, and the one nearer the wire wins. Otherwise it stays as
-    // placed.
+    // placed, but for one farther from its wire than a reader follows a
+    // dimension to what it measures: that one keeps its extension lines from
+    // where it was placed, drawn under the texts in their way.
     LinearDimensionLayout reachingWire(const LinearDimensionLayout& natural, const LinearDimensionLayout& placed,
                                        const WireReach& wire, const std::vector<QRectF>& occupied,
                                        const SharedDimensionObstacles& shared) const {
-        if (!(std::abs(placed.lineY() - natural.lineY()) > wireRowReach)) return placed;
+        const bool beyondReach = std::abs(placed.lineY() - wire.endY) > stackReach;
+        if (!(std::abs(placed.lineY() - natural.lineY()) > wireRowReach) && !beyondReach) return placed;
         if (natural.startExtensionOrigin || natural.endExtensionOrigin) return placed;
         const double wireY = wire.endY;
         // A sleeve over the cable's end hides where the wire leaves it: the
@@ -1492,14 +1646,14 @@ public:
         }
         LinearDimensionLayout reaching = natural;
         reaching.startExtensionOrigin = QPointF(x, leavingY);
-        reaching.endExtensionOrigin = QPointF(natural.end.x(), wire.endY);
+        reaching.endExtensionOrigin = QPointF(natural.end.x(), wireYAt(wire.path, natural.end.x(), wire.endY));
         LinearDimensionLayout inPlace = placed;
         inPlace.startExtensionOrigin = reaching.startExtensionOrigin;
         inPlace.endExtensionOrigin = reaching.endExtensionOrigin;
         const bool reachesInPlace = extensionLinesRunWhole(inPlace);
         const LinearDimensionLayout result = placeDimensionClearOfHeatShrinks(
             reaching, shared, occupied, placed_, heatShrinkBounds_, placed.lineY() < natural.lineY() ? -1 : 1,
-            labelBounds_);
+            labelBounds_, refusal());
         if (!result.startExtensionOrigin || !result.endExtensionOrigin ||
             std::abs(result.lineY() - wireY) > std::abs(placed.lineY() - wireY)) {
             // Where no lane lets them run clear of every label, they still
@@ -1507,7 +1661,7 @@ public:
             // labels in their way as leaders do, while they are short
             // enough to read as its own: off its rows without them, it
             // would measure no wire a reader can find.
-            return reachesInPlace || extensionLinesShortEnough(inPlace) ? inPlace : placed;
+            return reachesInPlace || extensionLinesShortEnough(inPlace) || beyondReach ? inPlace : placed;
         }
         if (reachesInPlace && std::abs(placed.lineY() - wireY) <= std::abs(result.lineY() - wireY)) return inPlace;
         return result;
@@ -1557,11 +1711,14 @@ public:
     LinearDimensionLayout place(const LinearDimensionLayout& layout, const std::vector<QRectF>& occupied,
                                 double direction, const SharedDimensionObstacles& shared,
                                 std::optional<WireReach> wire = std::nullopt) {
-        LinearDimensionLayout result =
-            placeDimensionClearOfHeatShrinks(layout, shared, occupied, placed_, heatShrinkBounds_, direction);
+        LinearDimensionLayout result = placeDimensionClearOfHeatShrinks(
+            layout, shared, occupied, placed_, heatShrinkBounds_, direction, {}, refusal());
+        result = offReferences(result, [&](const DimensionRefusal& refusing) {
+            return placeDimensionClearOfHeatShrinks(layout, shared, occupied, placed_, heatShrinkBounds_, direction,
+                                                    {}, refusing);
+        });
         if (wire) result = reachingWire(layout, result, *wire, occupied, shared);
-        placed_.add(result);
-        placedDimensions_.push_back(result);
+        add(result);
         return result;
     }
 
@@ -1573,14 +1730,13 @@ public:
     LinearDimensionLayout placeKeepingExtensionLines(const LinearDimensionLayout& layout,
                                                      const std::vector<QRectF>& occupied, double direction,
                                                      const SharedDimensionObstacles& shared) {
-        LinearDimensionLayout result =
-            placeDimensionClearOfHeatShrinks(layout, shared, occupied, placed_, heatShrinkBounds_, direction);
+        LinearDimensionLayout result = placeDimensionClearOfHeatShrinks(
+            layout, shared, occupied, placed_, heatShrinkBounds_, direction, {}, refusal());
         if (!result.startExtensionOrigin && !result.endExtensionOrigin) {
             result.startExtensionOrigin = layout.startExtensionOrigin;
             result.endExtensionOrigin = layout.endExtensionOrigin;
         }
-        placed_.add(result);
-        placedDimensions_.push_back(result);
+        add(result);
         return result;
     }
 
@@ -1588,33 +1744,57 @@ public:
     // that placement takes farther from the wire at `targetY` than a lane
     // or two beyond its own row, or farther than a reader follows a stack
     // to its wire, reaches the wire with extension lines from both ends of
-    // its line (it measures a stretch of the wire's end).
+    // its line (it measures a stretch of the wire's end). Where the drawing
+    // refuses a dimension of the stack where the stack placed it, the
+    // stack's dimensions are placed one by one, each the nearest lane to
+    // its row the drawing takes.
     std::vector<LinearDimensionLayout> placeGroup(const std::vector<LinearDimensionLayout>& dimensions,
                                                   const std::vector<std::vector<QRectF>>& occupied, double targetY) {
         std::vector<LinearDimensionLayout> result;
         if (dimensions.empty()) return result;
-        if (dimensions.size() == 1) {
-            result.push_back(placeDimensionClearOfHeatShrinks(dimensions.front(), noSharedObstacles_,
-                                                              occupied.front(), placed_, heatShrinkBounds_, 1));
-        } else {
-            result = placeWireEndDimensionGroup(dimensions, occupied, placed_, heatShrinkBounds_,
-                                                QRectF(QPointF(0, 0), size_), targetY);
-        }
-        for (std::size_t k = 0; k < result.size() && k < dimensions.size(); ++k) {
-            LinearDimensionLayout& placed = result[k];
-            if (placed.startExtensionOrigin || placed.endExtensionOrigin) continue;
+        const auto reachingIfFar = [&](std::size_t k, LinearDimensionLayout placed) {
+            if (placed.startExtensionOrigin || placed.endExtensionOrigin) return placed;
             const double natural = std::abs(dimensions[k].lineY() - targetY);
             const double distance = std::abs(placed.lineY() - targetY);
-            if (!(distance > natural + wireRowReach) && !(distance > stackReach)) continue;
+            if (!(distance > natural + wireRowReach) && !(distance > stackReach)) return placed;
             placed.startExtensionOrigin = QPointF(placed.start.x(), targetY);
             placed.endExtensionOrigin = QPointF(placed.end.x(), targetY);
+            return placed;
+        };
+        if (dimensions.size() > 1) {
+            result = placeWireEndDimensionGroup(dimensions, occupied, placed_, heatShrinkBounds_,
+                                                QRectF(QPointF(0, 0), size_), targetY);
+            for (std::size_t k = 0; k < result.size() && k < dimensions.size(); ++k) {
+                result[k] = reachingIfFar(k, result[k]);
+            }
+            const bool taken = result.size() == dimensions.size() &&
+                               std::none_of(result.begin(), result.end(),
+                                            [&](const LinearDimensionLayout& placed) { return refused(placed); });
+            if (taken) {
+                for (const LinearDimensionLayout& placed : result) add(placed);
+                return result;
+            }
+            result.clear();
         }
-        placed_.add(result);
-        append(placedDimensions_, result);
+        for (std::size_t k = 0; k < dimensions.size(); ++k) {
+            result.push_back(reachingIfFar(k, placeDimensionClearOfHeatShrinks(dimensions[k], noSharedObstacles_,
+                                                                               occupied[k], placed_, heatShrinkBounds_,
+                                                                               1, {}, refusal())));
+            add(result.back());
+        }
         return result;
     }
 
 private:
+    void add(const LinearDimensionLayout& layout) {
+        placed_.add(layout);
+        placedDimensions_.push_back(layout);
+        if (surroundings_ != nullptr) surroundings_->enter(layout);
+    }
+
+    WireDimensionSurroundings* surroundings_;
+    int wire_ = 0;
+    double wireY_ = 0;
     PlacedDimensions placed_;
     const std::vector<QRectF>& heatShrinkBounds_;
     const std::vector<QRectF> markerZones_;
@@ -1683,6 +1863,67 @@ WireEnds wireEndsOf(const PaintedWireRun& run, int i, const SideWireIds& consume
         ends.free[s] = !ends.connected[s] && !ends.consumed[s];
     }
     return ends;
+}
+
+WireDimensionSurroundings::WireDimensionSurroundings(const PaintedWireRun& run, const WirePaint& out,
+                                                     const SideRects& labelRects, const SideWireIds& consumedIds,
+                                                     const WireSideObstacles& obstacles)
+    : scene_(run.in.board) {
+    const std::size_t cableSleeves = run.in.cableHeatShrinkBounds.size();
+    for (std::size_t k = cableSleeves; k < out.heatShrinkBounds.size(); ++k) {
+        const QRectF& sleeve = out.heatShrinkBounds[k];
+        if (isNonEmpty(sleeve) && isFiniteRect(sleeve)) board_.enter(BoardKind::sleeve, sleeve, SceneLayer::wireParts);
+    }
+    for (const PreparedHeatShrinkLabel& label : out.sleeveLabels) {
+        QTransform placed;
+        placed.translate(label.position.x(), label.position.y());
+        placed.rotateRadians(label.angleRadians);
+        const QRectF rect = placed.mapRect(label.localBounds());
+        if (isFiniteRect(rect)) board_.enter(BoardKind::plate, rect, SceneLayer::wireParts);
+    }
+    for (const PreparedIndividualWireShield& shield : out.preparedIndividualShields) {
+        if (isFiniteRect(shield.bounds)) board_.enter(BoardKind::shield, shield.bounds, SceneLayer::wireParts);
+    }
+    for (const PreparedElectricalSplice& splice : out.preparedSplices) {
+        const QRectF circle = inflatedRect(splice.circlePath().boundingRect(), 1);
+        if (isFiniteRect(circle)) board_.enter(BoardKind::part, circle, SceneLayer::splices);
+        if (splice.referenceLabel() && isFiniteRect(splice.referenceLabel()->rect)) {
+            board_.enter(BoardKind::text, splice.referenceLabel()->rect, SceneLayer::spliceReferences);
+        }
+    }
+    for (const PreparedShieldTermination& termination : out.preparedShieldTerminations) {
+        enterRects(board_, termination.obstacleRects, BoardKind::part, SceneLayer::shieldTerminations, 0);
+    }
+    for (std::size_t s = 0; s < 2; ++s) {
+        enterRects(board_, obstacles.connectorTextObstacles[s], BoardKind::connector, SceneLayer::connectors, 0);
+    }
+    std::vector<QRectF> labels;
+    std::vector<QRectF> hardware;
+    for (int i = 0; i < run.wireCount; ++i) {
+        const WireEnds ends = wireEndsOf(run, i, consumedIds);
+        for (const CableSide side : bothSides) {
+            const std::size_t s = sideIndex(side);
+            if (!ends.free[s] || run.connectorOf[s] != nullptr) continue;
+            const double direction = side == CableSide::a ? -1 : 1;
+            const std::optional<PreparedConductorPreparation>& preparation = ends.preparations[s];
+            const QRectF bounds =
+                (preparation && !terminationHasBarrel(ends.terminations[s]->type())
+                     ? conductorPreparationVisualBounds(*preparation, direction)
+                     : terminationVisualBounds(*ends.terminations[s], ends.coreLengths[s], direction))
+                    .translated(run.wireEndX(side), run.yAt(i));
+            if (isNonEmpty(bounds) && isFiniteRect(bounds)) {
+                hardware.push_back(bounds);
+                hardwareWire_.push_back(i);
+            }
+            const QRectF& label = labelRects[s][static_cast<std::size_t>(i)];
+            if (isNonEmpty(label) && isFiniteRect(label)) {
+                labels.push_back(label);
+                labelWire_.push_back(i);
+            }
+        }
+    }
+    endLabels_ = RectIndex(labels);
+    endHardware_ = RectIndex(hardware);
 }
 
 // The wire's own sleeves: drawn for every wire before any wire's
@@ -1809,11 +2050,13 @@ std::optional<LinearDimensionLayout> firstWithPrefix(const std::vector<LinearDim
 // The breakout, core, strip and tin dimensions of both ends of wire `i`,
 // placed; none where a row is not drawn.
 std::vector<std::optional<LinearDimensionLayout>> placeWireEndDimensions(
-    const PaintedWireRun& run, int i, const WireEnds& ends, const WireEndDimensionCandidates& laidOut,
+    const PaintedWireRun& run, const FinalWirePaths& finals, int i, const WireEnds& ends,
+    const WireEndDimensionCandidates& laidOut,
     const WireDimensionGroups& groups, const WireSideObstacles& obstacles, const SideRects& freeHardwareBounds,
     const SideRects& labelRects, const WireDimensionCaptions& captions, WireDimensionPlacer& placer) {
     const WirePainterInputs& in = run.in;
     const double y = run.yAt(i);
+    placer.beginWire(i, y);
     std::vector<std::optional<LinearDimensionLayout>> toDraw;
     for (const CableSide side : bothSides) {
         const std::size_t s = sideIndex(side);
@@ -1834,7 +2077,10 @@ std::vector<std::optional<LinearDimensionLayout>> placeWireEndDimensions(
             // A dimension standing for several wires is shown at one of
             // them: taken off the rows, it reaches that one, so that a reader
             // can still tell which breakouts it measures.
-            const WireReach reach{.leavingY = run.centreY, .endY = y};
+            const WireReach reach{
+                .leavingY = run.centreY,
+                .endY = y,
+                .path = finals.of(side).find(run.wireAt[i].id)};
             breakout = !shared && ends.connected[s]
                            ? placer.placeBesideConnectedWire(*breakout, occupied, s, reach)
                            : placer.place(*breakout, occupied, 1, placer.breakoutShared(s, shared), reach);
@@ -1970,10 +2216,13 @@ public:
     }
 
     // `labelsOver`: the texts drawn before, which the dimension's extension
-    // lines pass under rather than cross.
-    void draw(QPainter& canvas, const LinearDimensionLayout& layout, DrawnDimensionLabels& labelsOver) {
+    // lines pass under rather than cross; so do they under the texts of
+    // `surroundings`.
+    void draw(QPainter& canvas, const LinearDimensionLayout& layout, DrawnDimensionLabels& labelsOver,
+              const WireDimensionSurroundings* surroundings = nullptr) {
         const auto textsOver = [&](const QRectF& region, const std::function<void(const QRectF&)>& visit) {
             labelsOver.forEachOverlapping(region, visit);
+            if (surroundings != nullptr) surroundings->forEachTextAcross(region, visit);
         };
         if (std::optional<QPainterPath> shown = linearDimensionShownUnderTexts(layout, textsOver)) {
             // Drawn as it is each time: what an earlier paint recorded of it
@@ -2139,19 +2388,21 @@ std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF siz
     // wire: all of them are known before anything is drawn, so that what
     // lies under the wires can give way to them.
     std::vector<std::vector<std::optional<LinearDimensionLayout>>> dimensionsByWire;
+    std::optional<WireDimensionSurroundings> surroundings;
     if (in.showDimensionLabels) {
+        surroundings.emplace(run, out, labelRects, consumedIds, obstacles);
         const WireEndDimensionCandidates laidOut = wireEndDimensionCandidates(
             run, labelRects, consumedIds, earlier ? &earlier->wireEnds : nullptr, made->wireEnds);
         const WireDimensionGroups groups = homogeneousDimensionGroups(laidOut.candidates);
         WireDimensionPlacer placer(in, obstacles, groups, finals, base.strokeWidths, out.heatShrinkBounds, size,
                                    out.placedDimensions, earlier ? &earlier->dimensionFilings : nullptr,
-                                   made->dimensionFilings);
+                                   made->dimensionFilings, &*surroundings);
         const WireDimensionCaptions captions(in.drawingTexts);
         dimensionsByWire.reserve(static_cast<std::size_t>(run.wireCount));
         for (int i = 0; i < run.wireCount; ++i) {
             const WireEnds ends = wireEndsOf(run, i, consumedIds);
             std::vector<std::optional<LinearDimensionLayout>> toDraw = placeWireEndDimensions(
-                run, i, ends, laidOut, groups, obstacles, freeHardware, labelRects, captions, placer);
+                run, finals, i, ends, laidOut, groups, obstacles, freeHardware, labelRects, captions, placer);
             placeIndividualShieldDimensions(run, run.wireAt[i], run.yAt(i), out.preparedIndividualShields,
                                             out.wireObstacleBounds, obstacles, captions, placer, toDraw);
             dimensionsByWire.push_back(std::move(toDraw));
@@ -2195,7 +2446,7 @@ std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF siz
         if (!in.showDimensionLabels) continue;
         for (const std::optional<LinearDimensionLayout>& dimension : dimensionsByWire[static_cast<std::size_t>(i)]) {
             if (!dimension) continue;
-            dimensions.draw(canvas, *dimension, labelsDrawn);
+            dimensions.draw(canvas, *dimension, labelsDrawn, &*surroundings);
             labelsDrawn.add(*dimension);
         }
     }
