@@ -1135,10 +1135,12 @@ PreparedHeatShrinkLabel placeSleeveLabel(const WireTextRoom& room, const Prepare
         PreparedHeatShrinkLabel label = movedHeatShrinkLabel(first, centre, angle, beside);
         bool onPlate = false;
         if (!beside && !rule.plate.isEmpty()) {
-            // Glyphs touching the plate's edge still lie on it.
+            // The glyphs with a little room: their box as measured when
+            // drawn may differ from the outlines' by a fraction.
             QPainterPath outline;
             outline.addPolygon(placedHeatShrinkLabelOutline(
-                label, glyphReach.adjusted(plateTolerance, plateTolerance, -plateTolerance, -plateTolerance)));
+                label, (ink.isEmpty() ? first.localBounds() : ink)
+                           .adjusted(-plateTolerance, -plateTolerance, plateTolerance, plateTolerance)));
             onPlate = rule.plate.contains(outline);
         }
         if (!room.isFree(boundsOf(label), {.owner = owner, .sleeve = order, .onPlate = onPlate, .wires = true})) {
