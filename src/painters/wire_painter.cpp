@@ -2548,9 +2548,6 @@ std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF siz
         room.emplace(run, finals, base.strokeWidthHash);
         enterPartsBeforeTexts(*room, run, labelRects, freeEndHardwareBounds(run, consumedIds), out, wireSleeves);
     }
-    out.preparedSplices = placeSpliceReferenceLabels(in, bodySpan, finals, labelRects, out.heatShrinkBounds,
-                                                     out.preparedSplices, base.strokeWidthHash, room ? &*room : nullptr);
-    if (room) enterSpliceReferences(*room, out.preparedSplices);
 
     const WireSideObstacles obstacles =
         wireSideObstacles(run, finals, base.strokeWidths, out.preparedSplices, out.preparedShieldTerminations,
@@ -2586,6 +2583,14 @@ std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF siz
         }
     }
     if (room) enterWireDimensions(*room, dimensionsByWire);
+    out.preparedSplices = placeSpliceReferenceLabels(in, bodySpan, finals, labelRects, out.heatShrinkBounds,
+                                                     out.preparedSplices, base.strokeWidthHash, room ? &*room : nullptr);
+    if (room) enterSpliceReferences(*room, out.preparedSplices);
+    // The drawing's bounds hold the references as they hold the splices.
+    for (const PreparedElectricalSplice& splice : out.preparedSplices) {
+        const std::vector<QRectF>& rects = splice.obstacleRects();
+        if (rects.size() > 1) out.wireObstacleBounds.insert(out.wireObstacleBounds.end(), rects.begin() + 1, rects.end());
+    }
     out.sleeveLabels = sleeveLabelsOn(run, out.groupSleeves, wireSleeves, room ? &*room : nullptr);
     if (underWires) underWires(canvas, out.placedDimensions);
 
