@@ -992,63 +992,6 @@ private:
     mutable std::array<std::vector<std::pair<QString, double>>, 2> wireOf_;
 };
 
-// What lies on the paint's board before its texts are placed: the wires'
-// labels and the hardware at their free ends, their own shields, the
-// splices' circles and the shield terminations, and every sleeve in the
-// order drawn (the group sleeves, then the wires' own).
-void enterPartsBeforeTexts(WireTextRoom& room, const PaintedWireRun& run, const SideRects& labelRects,
-                           const SideRects& freeHardware, const WirePaint& out,
-                           const WireSleevesBySide& wireSleeves) {
-    PlacementBoard& board = room.board();
-    for (std::size_t s = 0; s < 2; ++s) {
-        for (std::size_t i = 0; i < labelRects[s].size() && i < run.wireAt.size(); ++i) {
-            if (isNonEmpty(labelRects[s][i])) {
-                board.enter(BoardKind::plate, labelRects[s][i], SceneLayer::wireDimensions);
-            }
-        }
-        for (const QRectF& hardware : freeHardware[s]) {
-            if (isNonEmpty(hardware) && isFiniteRect(hardware)) {
-                board.enter(BoardKind::part, hardware, SceneLayer::wireDimensions);
-            }
-        }
-    }
-    for (const PreparedIndividualWireShield& shield : out.preparedIndividualShields) {
-        board.enter(BoardKind::shield, shield.bounds, SceneLayer::wireParts);
-    }
-    for (const PreparedElectricalSplice& splice : out.preparedSplices) {
-        board.enter(BoardKind::part, inflatedRect(splice.circlePath().boundingRect(), 1), SceneLayer::splices,
-                    boardOwnerOf(u"splice", splice.spliceId()));
-    }
-    for (const PreparedShieldTermination& termination : out.preparedShieldTerminations) {
-        enterRects(board, termination.obstacleRects, BoardKind::part, SceneLayer::shieldTerminations, 0);
-    }
-    int order = 0;
-    for (const PreparedGroupHeatShrink& sleeve : out.groupSleeves) {
-        room.enterSleeve(order++, std::span<const QRectF>(&sleeve.sleeveBounds, 1));
-        // The wires it routes into its lanes and out again.
-        for (const PreparedGroupWireRouting& routing : sleeve.wireRoutings) {
-            const double half = std::max(routing.strokeWidth / 2, 0.5);
-            for (const PathContour& contour : pathContours(routing.path)) {
-                for (const QRectF& piece : contour.pieceBounds(WirePathPieces::pieceLength)) {
-                    if (isFiniteRect(piece)) board.enter(BoardKind::wire, inflatedRect(piece, half), SceneLayer::wireParts);
-                }
-            }
-        }
-    }
-    forEachWireSleeveDrawn(run, wireSleeves, [&](const PreparedWireHeatShrink& sleeve) {
-        const std::optional<PathContour> contour = firstPathContour(sleeve.sleevePath);
-        std::vector<QRectF> rects;
-        if (contour) {
-            for (const QRectF& piece : contour->pieceBounds(WirePathPieces::pieceLength)) {
-                rects.push_back(inflatedRect(piece, sleeve.outlineStrokeWidth / 2));
-            }
-        } else {
-            rects.push_back(sleeve.bounds);
-        }
-        room.enterSleeve(order++, rects);
-    });
-}
-
 // Whether a sleeve has a label or a splice a reference: else the paint
 // places no text of its own and needs no room.
 bool hasTextsToPlace(const WirePainterInputs& in, const std::vector<PreparedGroupHeatShrink>& groupSleeves,
@@ -2141,6 +2084,77 @@ void drawWireEnds(QPainter& canvas, const PaintedWireRun& run, const WireView& w
     }
 }
 
+// What lies on the paint's board before its texts are placed: the wires'
+// labels and the hardware at their free ends, their own shields, the
+// splices' circles and the shield terminations, and every sleeve in the
+// order drawn (the group sleeves, then the wires' own).
+void enterPartsBeforeTexts(WireTextRoom& room, const PaintedWireRun& run, const SideRects& labelRects,
+                           const SideWireIds& consumedIds, const WirePaint& out,
+                           const WireSleevesBySide& wireSleeves) {
+    PlacementBoard& board = room.board();
+    for (std::size_t s = 0; s < 2; ++s) {
+        for (std::size_t i = 0; i < labelRects[s].size() && i < run.wireAt.size(); ++i) {
+            if (isNonEmpty(labelRects[s][i])) {
+                board.enter(BoardKind::plate, labelRects[s][i], SceneLayer::wireDimensions);
+            }
+        }
+    }
+    // What each free end draws beyond its wire (drawn after the sleeves):
+    // its hardware, or its bare core.
+    for (int i = 0; i < run.wireCount; ++i) {
+        const WireEnds ends = wireEndsOf(run, i, consumedIds);
+        for (const CableSide side : bothSides) {
+            const std::size_t s = sideIndex(side);
+            if (!ends.free[s] || run.connectorOf[s] != nullptr) continue;
+            const double direction = side == CableSide::a ? -1 : 1;
+            const std::optional<PreparedConductorPreparation>& preparation = ends.preparations[s];
+            const QRectF hardware =
+                preparation && !terminationHasBarrel(ends.terminations[s]->type())
+                    ? conductorPreparationVisualBounds(*preparation, direction)
+                    : terminationVisualBounds(*ends.terminations[s], ends.coreLengths[s], direction);
+            const QRectF placed = hardware.translated(run.wireEndX(side), run.yAt(i));
+            if (isNonEmpty(placed) && isFiniteRect(placed)) {
+                board.enter(BoardKind::part, placed, SceneLayer::wireDimensions);
+            }
+        }
+    }
+    for (const PreparedIndividualWireShield& shield : out.preparedIndividualShields) {
+        board.enter(BoardKind::shield, shield.bounds, SceneLayer::wireParts);
+    }
+    for (const PreparedElectricalSplice& splice : out.preparedSplices) {
+        board.enter(BoardKind::part, inflatedRect(splice.circlePath().boundingRect(), 1), SceneLayer::splices,
+                    boardOwnerOf(u"splice", splice.spliceId()));
+    }
+    for (const PreparedShieldTermination& termination : out.preparedShieldTerminations) {
+        enterRects(board, termination.obstacleRects, BoardKind::part, SceneLayer::shieldTerminations, 0);
+    }
+    int order = 0;
+    for (const PreparedGroupHeatShrink& sleeve : out.groupSleeves) {
+        room.enterSleeve(order++, std::span<const QRectF>(&sleeve.sleeveBounds, 1));
+        // The wires it routes into its lanes and out again.
+        for (const PreparedGroupWireRouting& routing : sleeve.wireRoutings) {
+            const double half = std::max(routing.strokeWidth / 2, 0.5);
+            for (const PathContour& contour : pathContours(routing.path)) {
+                for (const QRectF& piece : contour.pieceBounds(WirePathPieces::pieceLength)) {
+                    if (isFiniteRect(piece)) board.enter(BoardKind::wire, inflatedRect(piece, half), SceneLayer::wireParts);
+                }
+            }
+        }
+    }
+    forEachWireSleeveDrawn(run, wireSleeves, [&](const PreparedWireHeatShrink& sleeve) {
+        const std::optional<PathContour> contour = firstPathContour(sleeve.sleevePath);
+        std::vector<QRectF> rects;
+        if (contour) {
+            for (const QRectF& piece : contour->pieceBounds(WirePathPieces::pieceLength)) {
+                rects.push_back(inflatedRect(piece, sleeve.outlineStrokeWidth / 2));
+            }
+        } else {
+            rects.push_back(sleeve.bounds);
+        }
+        room.enterSleeve(order++, rects);
+    });
+}
+
 // What the paint drew, on a board of its own to be entered on the scene's:
 // the wire and group sleeves with their labels first (drawn before every
 // wire's end), then wire by wire its ends' hardware and label and its
@@ -2546,7 +2560,7 @@ std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF siz
     std::optional<WireTextRoom> room;
     if (hasTextsToPlace(in, out.groupSleeves, wireSleeves)) {
         room.emplace(run, finals, base.strokeWidthHash);
-        enterPartsBeforeTexts(*room, run, labelRects, freeEndHardwareBounds(run, consumedIds), out, wireSleeves);
+        enterPartsBeforeTexts(*room, run, labelRects, consumedIds, out, wireSleeves);
     }
 
     const WireSideObstacles obstacles =
