@@ -1054,8 +1054,9 @@ bool nearestFirst(double step, double reach, Fits&& fits, Use&& use) {
 }
 
 // The label at its first place where it is free, else at the nearest free
-// place along its sleeve, else beside it on either side, in two rows; at
-// its first place when none is free.
+// place along its sleeve, else beside it on either side, in two rows, else
+// further off, upright, with a leader to the sleeve; at its first place
+// when none is free.
 PreparedHeatShrinkLabel placeSleeveLabel(const WireTextRoom& room, const PreparedHeatShrinkLabel& first,
                                          const SleeveLabelRule& rule, int order, BoardOwner owner) {
     constexpr double step = 2;
