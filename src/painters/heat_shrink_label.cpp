@@ -6,7 +6,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -43,6 +45,7 @@ constexpr double sleeveLabelBackgroundOpacity = 0.82;
 constexpr double labelBackgroundRadius = 1.5;
 constexpr double haloOpacity = 0.92;
 constexpr double haloWidth = 1.1;
+constexpr double leaderWidth = 0.6;
 const QString sleeveLabelEllipsis = QStringLiteral("\u2026");
 
 // The longest start of the text that fits `maxWidth` with "…" after it, cut
@@ -141,7 +144,8 @@ std::optional<PreparedHeatShrinkLabel> prepareHeatShrinkLabel(QPointF center, He
                                      .style = style,
                                      .backgroundColor = std::nullopt,
                                      .haloColor = std::nullopt,
-                                     .haloWidth = 0};
+                                     .haloWidth = 0,
+                                     .leader = std::nullopt};
     if (color == HeatShrinkColor::transparent) {
         prepared.backgroundColor = withOpacity(QColor(Qt::white), sleeveLabelBackgroundOpacity);
     }
@@ -152,8 +156,51 @@ std::optional<PreparedHeatShrinkLabel> prepareHeatShrinkLabel(QPointF center, He
     return prepared;
 }
 
+PreparedHeatShrinkLabel movedHeatShrinkLabel(const PreparedHeatShrinkLabel& label, QPointF center,
+                                             double angleRadians, bool besideSleeve) {
+    PreparedHeatShrinkLabel moved = label;
+    moved.position = center;
+    moved.angleRadians = readableAngle(angleRadians);
+    if (besideSleeve) moved.style.color = argbColor(heatShrinkDarkLabelText);
+    return moved;
+}
+
+QRectF heatShrinkLabelInkBounds(const PreparedHeatShrinkLabel& label) {
+    const DrawingTextLayout layout = heatShrinkLabelPainter(label.text, label.style);
+    return layout.glyphOutlines(QPointF(-layout.width() / 2, -layout.height() / 2)).boundingRect();
+}
+
+QPolygonF placedHeatShrinkLabelOutline(const PreparedHeatShrinkLabel& label, const QRectF& local) {
+    QTransform placed;
+    placed.translate(label.position.x(), label.position.y());
+    placed.rotateRadians(label.angleRadians);
+    return placed.map(QPolygonF(local));
+}
+
+QPolygonF placedHeatShrinkLabelOutline(const PreparedHeatShrinkLabel& label) {
+    return placedHeatShrinkLabelOutline(label, label.localBounds());
+}
+
+QRectF placedHeatShrinkLabelBounds(const PreparedHeatShrinkLabel& label) {
+    const QRectF ink = heatShrinkLabelInkBounds(label);
+    return placedHeatShrinkLabelOutline(label, ink.isEmpty() ? label.localBounds() : ink.united(label.localBounds()))
+        .boundingRect();
+}
+
+QLineF heatShrinkLabelLeader(QPointF anchor, const QRectF& bounds) {
+    const QPointF nearest(std::clamp(anchor.x(), bounds.left(), bounds.right()),
+                          std::clamp(anchor.y(), bounds.top(), bounds.bottom()));
+    return QLineF(anchor, nearest);
+}
+
 void drawHeatShrinkLabel(QPainter& canvas, const std::optional<PreparedHeatShrinkLabel>& label) {
     if (!label) return;
+    if (label->leader) {
+        const PainterStateScope state(canvas);
+        canvas.setRenderHint(QPainter::Antialiasing, true);
+        canvas.setPen(strokePen(argbColor(heatShrinkOutlineColor), leaderWidth, Qt::RoundCap, Qt::RoundJoin));
+        canvas.drawLine(*label->leader);
+    }
     const DrawingTextLayout layout = heatShrinkLabelPainter(label->text, label->style);
     const QPointF topLeft(-layout.width() / 2, -layout.height() / 2);
     const PainterStateScope state(canvas);

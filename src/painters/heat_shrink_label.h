@@ -5,7 +5,9 @@
 #include "rendering/drawing_text.h"
 
 #include <QColor>
+#include <QLineF>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -62,6 +64,9 @@ struct PreparedHeatShrinkLabel {
     // Around the text on green-yellow sleeves.
     std::optional<QColor> haloColor;
     double haloWidth = 0;
+    // From the sleeve to the label's edge, for a label that stands away
+    // from its sleeve.
+    std::optional<QLineF> leader;
 
     // The text's rectangle centred on (0, 0).
     QRectF localBounds() const;
@@ -86,6 +91,28 @@ std::optional<PreparedHeatShrinkLabel> prepareHeatShrinkLabel(QPointF center, He
                                                               const QString& label, double availableHeight,
                                                               double availableWidth,
                                                               HeatShrinkLabelOptions options = {});
+
+// The label moved to `center`, turned by `angleRadians` (made readable as
+// above). Beside its sleeve it lies on the paper, no longer on the sleeve's
+// colour: its text is then dark whatever the sleeve's colour.
+PreparedHeatShrinkLabel movedHeatShrinkLabel(const PreparedHeatShrinkLabel& label, QPointF center,
+                                             double angleRadians, bool besideSleeve);
+
+// Where the label's glyphs reach, centred on (0, 0) as localBounds: the
+// glyphs may stand out of the text's line above and below.
+QRectF heatShrinkLabelInkBounds(const PreparedHeatShrinkLabel& label);
+
+// `local` (a rectangle centred on the label's (0, 0)) as placed with the
+// label: turned about its centre.
+QPolygonF placedHeatShrinkLabelOutline(const PreparedHeatShrinkLabel& label, const QRectF& local);
+// The label's rectangle as placed, turned about its centre.
+QPolygonF placedHeatShrinkLabelOutline(const PreparedHeatShrinkLabel& label);
+// The bounds of that outline with the glyphs' reach.
+QRectF placedHeatShrinkLabelBounds(const PreparedHeatShrinkLabel& label);
+
+// The line from `anchor` on the sleeve to the nearest point of a label's
+// upright rectangle `bounds`.
+QLineF heatShrinkLabelLeader(QPointF anchor, const QRectF& bounds);
 
 // Paints nothing for none.
 void drawHeatShrinkLabel(QPainter& canvas, const std::optional<PreparedHeatShrinkLabel>& label);

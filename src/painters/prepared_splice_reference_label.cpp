@@ -261,7 +261,8 @@ std::vector<PreparedElectricalSplice> prepareElectricalSpliceReferenceLabels(
 std::vector<PreparedElectricalSplice> prepareElectricalSpliceReferenceLabels(
     const QRectF& bodySpan, const std::array<const WirePathPieces*, 2>& wirePiecesBySide,
     const std::vector<QRectF>& furtherObstacles, const std::vector<PreparedElectricalSplice>& preparedSplices,
-    const QHash<QString, double>& strokeWidths) {
+    const QHash<QString, double>& strokeWidths, const std::function<bool(const QRectF&)>& isFree) {
+    const auto freeElsewhere = [&](const QRectF& candidate) { return !isFree || isFree(candidate); };
     std::vector<std::size_t> order(preparedSplices.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -307,7 +308,9 @@ std::vector<PreparedElectricalSplice> prepareElectricalSpliceReferenceLabels(
         pathObstacles(splice.side()).appendNear(region, obstacles);
 
         const auto chosen = std::find_if(candidates.begin(), candidates.end(),
-                                         [&](const QRectF& candidate) { return isClear(candidate, obstacles); });
+                                         [&](const QRectF& candidate) {
+                                             return isClear(candidate, obstacles) && freeElsewhere(candidate);
+                                         });
         QRectF rect = candidates.back();
         if (chosen != candidates.end()) {
             rect = *chosen;
@@ -327,7 +330,8 @@ std::vector<PreparedElectricalSplice> prepareElectricalSpliceReferenceLabels(
                            });
                            return !met && std::none_of(placedLabels.begin(), placedLabels.end(), meets) &&
                                   !meets(inflatedRect(pathBounds(splice.circlePath()), clearance)) &&
-                                  !pathObstacles(splice.side()).anyOverlapping(grown);
+                                  !pathObstacles(splice.side()).anyOverlapping(grown) &&
+                                  freeElsewhere(candidate);
                        })) {
             rect = *further;
         }

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -30,11 +31,14 @@ std::vector<PreparedElectricalSplice> prepareElectricalSpliceReferenceLabels(
     const QRectF& bodySpan, const WirePathsBySide& wirePathsBySide, const std::vector<QRectF>& furtherObstacles,
     const std::vector<PreparedElectricalSplice>& preparedSplices, const QHash<QString, double>& strokeWidths);
 // The same with each side's wires (A, then B; null for a side without
-// paths) cut once for every user of the pieces.
+// paths) cut once for every user of the pieces. A candidate is clear only
+// where `isFree` (when given) also finds it free: what the drawing placed
+// besides the obstacles listed, asked by place.
 std::vector<PreparedElectricalSplice> prepareElectricalSpliceReferenceLabels(
     const QRectF& bodySpan, const std::array<const WirePathPieces*, 2>& wirePiecesBySide,
     const std::vector<QRectF>& furtherObstacles, const std::vector<PreparedElectricalSplice>& preparedSplices,
-    const QHash<QString, double>& strokeWidths);
+    const QHash<QString, double>& strokeWidths,
+    const std::function<bool(const QRectF&)>& isFree = {});
 
 // The wire paths cut into pieces of 8 units of arc length, each piece's
 // bounds grown by half the wire's stroke width (at least 0.5); wires in id

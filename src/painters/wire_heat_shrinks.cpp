@@ -66,24 +66,28 @@ std::vector<PreparedWireHeatShrink> prepareWireHeatShrinksForWire(const std::vec
     return sleeves;
 }
 
+void drawWireHeatShrink(QPainter& canvas, const PreparedWireHeatShrink& sleeve) {
+    const DrawingPartScope part(canvas, DrawingPartKind::heatShrink);
+    {
+        const PainterStateScope state(canvas);
+        canvas.setRenderHint(QPainter::Antialiasing, true);
+        canvas.strokePath(sleeve.sleevePath, strokePen(argbColor(sleeve.outlineColor), sleeve.outlineStrokeWidth,
+                                                       Qt::RoundCap, Qt::RoundJoin));
+        if (sleeve.isGreenYellow) {
+            drawGreenYellowWirePattern(canvas, sleeve.sleevePath);
+        } else {
+            canvas.strokePath(sleeve.sleevePath, strokePen(argbColor(sleeve.fillColor), sleeve.fillStrokeWidth,
+                                                           Qt::RoundCap, Qt::RoundJoin));
+        }
+    }
+    drawHeatShrinkLabel(canvas, sleeve.label);
+}
+
 void drawWireHeatShrinks(QPainter& canvas, const std::vector<HeatShrink>& heatShrinks, const QString& wireId,
                          const QPainterPath& wirePath, double wireLengthMm) {
     for (const PreparedWireHeatShrink& sleeve :
          prepareWireHeatShrinksForWire(heatShrinks, wireId, wirePath, wireLengthMm)) {
-        const DrawingPartScope part(canvas, DrawingPartKind::heatShrink);
-        {
-            const PainterStateScope state(canvas);
-            canvas.setRenderHint(QPainter::Antialiasing, true);
-            canvas.strokePath(sleeve.sleevePath, strokePen(argbColor(sleeve.outlineColor), sleeve.outlineStrokeWidth,
-                                                           Qt::RoundCap, Qt::RoundJoin));
-            if (sleeve.isGreenYellow) {
-                drawGreenYellowWirePattern(canvas, sleeve.sleevePath);
-            } else {
-                canvas.strokePath(sleeve.sleevePath, strokePen(argbColor(sleeve.fillColor), sleeve.fillStrokeWidth,
-                                                               Qt::RoundCap, Qt::RoundJoin));
-            }
-        }
-        drawHeatShrinkLabel(canvas, sleeve.label);
+        drawWireHeatShrink(canvas, sleeve);
     }
 }
 

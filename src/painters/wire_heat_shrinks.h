@@ -46,6 +46,10 @@ std::vector<PreparedWireHeatShrink> prepareWireHeatShrinksForWire(const std::vec
                                                                   const QString& wireId, const QPainterPath& wirePath,
                                                                   double wireLengthMm);
 
+// Paints one sleeve: a dark stroke 10 wide, the colour band 7.5 wide over
+// it (or the green-yellow pattern), then its label.
+void drawWireHeatShrink(QPainter& canvas, const PreparedWireHeatShrink& sleeve);
+
 // Prepares the wire's sleeves afresh and paints them in order: a dark
 // stroke 10 wide, the colour band 7.5 wide over it (or the green-yellow
 // pattern), then the label.

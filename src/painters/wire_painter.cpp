@@ -15,21 +15,27 @@
 #include "painters/wire_termination_geometry.h"
 #include "rendering/drawing_paint.h"
 #include "rendering/drawing_rect.h"
+#include "rendering/path_geometry.h"
 #include "rendering/path_metrics.h"
+#include "rendering/rect_grid.h"
 #include "rendering/rect_index.h"
 #include "rendering/recording_paint_device.h"
 #include "utils/parallel_for.h"
 #include "utils/same_bits.h"
+#include "utils/text.h"
 
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QTransform>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -841,41 +847,400 @@ std::vector<QRectF> allHeatShrinkBounds(const PaintedWireRun& run, const FinalWi
     return heatShrinkBounds;
 }
 
-// The labels of the group sleeves, then of the wires' own sleeves, side by
-// side, on the wires' final paths.
-std::vector<PreparedHeatShrinkLabel> sleeveLabelsOn(const PaintedWireRun& run, const FinalWirePaths& finals,
-                                                   const std::vector<PreparedGroupHeatShrink>& groupSleeves) {
+// The wires' own sleeves of a paint, by side and wire id, each wire's in
+// list order.
+using WireSleevesBySide = std::array<std::unordered_map<QString, std::vector<PreparedWireHeatShrink>>, 2>;
+
+WireSleevesBySide prepareWireSleeves(const PaintedWireRun& run, const FinalWirePaths& finals) {
     const WirePainterInputs& in = run.in;
-    std::vector<PreparedHeatShrinkLabel> labels;
-    for (const PreparedGroupHeatShrink& sleeve : groupSleeves) {
-        if (sleeve.label) labels.push_back(*sleeve.label);
-    }
+    WireSleevesBySide sleeves;
     for (const CableSide side : bothSides) {
         const std::vector<HeatShrink>& heatShrinks = side == CableSide::a ? in.heatShrinksA : in.heatShrinksB;
         if (heatShrinks.empty()) continue;
         for (const WireView& wire : run.wireAt) {
             const QPainterPath* path = finals.of(side).find(wire.id);
             if (path == nullptr) continue;
-            for (const PreparedWireHeatShrink& sleeve : prepareWireHeatShrinksForWire(
-                     heatShrinks, wire.id, *path, side == CableSide::a ? wire.left : wire.right)) {
-                if (sleeve.label) labels.push_back(*sleeve.label);
+            std::vector<PreparedWireHeatShrink> prepared =
+                prepareWireHeatShrinksForWire(heatShrinks, wire.id, *path, side == CableSide::a ? wire.left : wire.right);
+            if (!prepared.empty()) sleeves[sideIndex(side)].emplace(wire.id, std::move(prepared));
+        }
+    }
+    return sleeves;
+}
+
+// Calls `visit(sleeve)` with each wire's own sleeve in the order drawn:
+// wire by wire, side A's, then side B's.
+template <typename Sleeves, typename Visit>
+void forEachWireSleeveDrawn(const PaintedWireRun& run, Sleeves& sleeves, Visit&& visit) {
+    for (const WireView& wire : run.wireAt) {
+        for (std::size_t s = 0; s < 2; ++s) {
+            const auto found = sleeves[s].find(wire.id);
+            if (found == sleeves[s].end()) continue;
+            for (auto& sleeve : found->second) visit(sleeve);
+        }
+    }
+}
+
+// Where the texts placed inside the wire paint (the sleeves' labels, the
+// splices' references) may stand: clear of what the scene placed before
+// the wires (its board), of what the paint placed so far (a board of its
+// own), of the sleeves and of the wires' final paths, each asked by place.
+// A text on an opaque sleeve of its own hides what was drawn before that
+// sleeve: the wires, what lies under them and the sleeves drawn earlier.
+class WireTextRoom {
+public:
+    // What a text asks.
+    struct Ask {
+        // The text's own on the paint's board (0: none).
+        BoardOwner owner = 0;
+        // The sleeve it belongs to, by the order drawn (-1: none).
+        int sleeve = -1;
+        // Whether it lies on its sleeve's opaque plate.
+        bool onPlate = false;
+        // Whether the wires' paths are asked.
+        bool wires = true;
+    };
+
+    WireTextRoom(const PaintedWireRun& run, const FinalWirePaths& finals, const QHash<QString, double>& strokeWidths)
+        : run_(run), finals_(finals), strokeWidths_(strokeWidths) {}
+
+    PlacementBoard& board() { return board_; }
+    // The `order`-th sleeve drawn, as the rectangles it covers.
+    void enterSleeve(int order, std::span<const QRectF> rects) {
+        for (const QRectF& rect : rects) {
+            if (!isFiniteRect(rect)) continue;
+            sleeves_.add(rect);
+            sleeveOrders_.push_back(order);
+        }
+    }
+
+    bool isFree(const QRectF& rect, const Ask& ask) const {
+        if (!isFiniteRect(rect)) return false;
+        // Drawn over a sleeve's label, or texts themselves.
+        static constexpr BoardKinds over{BoardKind::text,          BoardKind::plate,  BoardKind::dimensionLabel,
+                                         BoardKind::marker,        BoardKind::connector, BoardKind::part,
+                                         BoardKind::note,          BoardKind::leader, BoardKind::dimensionLine,
+                                         BoardKind::extensionLine, BoardKind::sleeve};
+        // Drawn before the wires' parts: under a sleeve's plate.
+        static constexpr BoardKinds under{BoardKind::body,    BoardKind::covering,  BoardKind::shield,
+                                          BoardKind::bracket, BoardKind::reference, BoardKind::wire};
+        const BoardKinds kinds = ask.onPlate ? over : over | under;
+        if (run_.in.board && run_.in.board->meets(rect, kinds, clearance)) return false;
+        if (board_.meets(rect, kinds, clearance, ask.owner)) return false;
+        const QRectF grown = inflatedRect(rect, clearance);
+        bool met = false;
+        sleeves_.forEachNear(grown, [&](std::size_t i, const QRectF& sleeve) {
+            const int order = sleeveOrders_[i];
+            if (met || order == ask.sleeve || (ask.onPlate && order < ask.sleeve)) return;
+            met = rectsOverlap(sleeve, grown);
+        });
+        if (met) return false;
+        return ask.onPlate || !ask.wires || !meetsWire(grown);
+    }
+
+    // Whether a text of the scene or of the paint meets `rect`: what a
+    // leader keeps clear of.
+    bool meetsText(const QRectF& rect) const {
+        return (run_.in.board && run_.in.board->meets(rect, board_kinds::texts)) ||
+               board_.meets(rect, board_kinds::texts);
+    }
+
+private:
+    static constexpr double clearance = 1;
+
+    // Whether a wire's stroke meets `region`: the wires are filed by the
+    // reach of their spans at the first ask, their pieces cut only near.
+    bool meetsWire(const QRectF& region) const {
+        if (!wiresFiled_) fileWires();
+        for (std::size_t s = 0; s < 2; ++s) {
+            bool met = false;
+            wires_[s].forEachNear(region, [&](std::size_t i, const QRectF& reach) {
+                if (met || !rectsOverlap(reach, region)) return;
+                const auto& [id, half] = wireOf_[s][i];
+                finals_.pieces[s].forEachPieceNear(id, inflatedRect(region, half), [&](const QRectF& piece) {
+                    met = met || (isFiniteRect(piece) && rectsOverlap(inflatedRect(piece, half), region));
+                });
+            });
+            if (met) return true;
+        }
+        return false;
+    }
+    void fileWires() const {
+        wiresFiled_ = true;
+        for (std::size_t s = 0; s < 2; ++s) {
+            for (const WireView& wire : run_.wireAt) {
+                if (finals_.of(bothSides[s]).find(wire.id) == nullptr) continue;
+                const double half = std::max(strokeWidths_.value(wire.id, 1) / 2, 0.5);
+                for (const WirePathPieces::Span& span : finals_.pieces[s].spansOf(wire.id)) {
+                    const WirePathPieces::Chunk& run = span.run();
+                    wires_[s].add(run.finiteReach ? inflatedRect(run.reach, half + 0.5)
+                                                  : QRectF(QPointF(-qInf(), -qInf()), QPointF(qInf(), qInf())));
+                    wireOf_[s].emplace_back(wire.id, half);
+                }
             }
         }
     }
+
+    const PaintedWireRun& run_;
+    const FinalWirePaths& finals_;
+    const QHash<QString, double>& strokeWidths_;
+    PlacementBoard board_;
+    RectGrid sleeves_;
+    std::vector<int> sleeveOrders_;
+    mutable bool wiresFiled_ = false;
+    mutable std::array<RectGrid, 2> wires_;
+    mutable std::array<std::vector<std::pair<QString, double>>, 2> wireOf_;
+};
+
+// Whether a sleeve has a label or a splice a reference: else the paint
+// places no text of its own and needs no room.
+bool hasTextsToPlace(const WirePainterInputs& in, const std::vector<PreparedGroupHeatShrink>& groupSleeves,
+                     const WireSleevesBySide& wireSleeves) {
+    const auto labelled = [](const auto& sleeve) { return sleeve.label.has_value(); };
+    if (std::any_of(groupSleeves.begin(), groupSleeves.end(), labelled)) return true;
+    for (const auto& side : wireSleeves) {
+        for (const auto& [id, sleeves] : side) {
+            if (std::any_of(sleeves.begin(), sleeves.end(), labelled)) return true;
+        }
+    }
+    return std::any_of(in.splices.begin(), in.splices.end(),
+                       [](const ElectricalSplice& splice) { return !trimmed(splice.reference()).isEmpty(); });
+}
+
+void enterSpliceReferences(WireTextRoom& room, const std::vector<PreparedElectricalSplice>& splices) {
+    for (const PreparedElectricalSplice& splice : splices) {
+        if (splice.referenceLabel()) {
+            room.board().enter(BoardKind::text, splice.referenceLabel()->rect, SceneLayer::spliceReferences,
+                               boardOwnerOf(u"splice", splice.spliceId()));
+        }
+    }
+}
+
+void enterWireDimensions(WireTextRoom& room,
+                         const std::vector<std::vector<std::optional<LinearDimensionLayout>>>& dimensionsByWire) {
+    for (const auto& dimensions : dimensionsByWire) {
+        for (const std::optional<LinearDimensionLayout>& dimension : dimensions) {
+            if (dimension) enterDimension(room.board(), *dimension, SceneLayer::wireDimensions, SceneLayer::wireDimensions, 0);
+        }
+    }
+}
+
+// Where a label may go on and beside its sleeve, nearest its first place
+// first.
+struct SleeveLabelRule {
+    // What hides what lies under a label on the sleeve: the outline filled
+    // opaque, or the band stroked opaque; empty for a sleeve that hides
+    // nothing.
+    QPainterPath plate;
+    // A wire sleeve's axis, measured; none for a group sleeve, which has
+    // its outline.
+    std::optional<PathContour> axis;
+    QRectF outline;
+    // Half the sleeve's width across its axis.
+    double halfWidth = 0;
+};
+
+// Steps along a sleeve from a label's first place, nearest first: 0, then
+// alternately after and before, as long as `fits` says the step does.
+template <typename Fits, typename Use>
+bool nearestFirst(double step, double reach, Fits&& fits, Use&& use) {
+    if (use(0.0)) return true;
+    for (double d = step; d <= reach; d += step) {
+        for (const double signed_ : {d, -d}) {
+            if (fits(signed_) && use(signed_)) return true;
+        }
+    }
+    return false;
+}
+
+// The label at its first place where it is free, else at the nearest free
+// place along its sleeve, else beside it on either side, in two rows, else
+// further off, upright, with a leader to the sleeve; at its first place
+// when none is free.
+PreparedHeatShrinkLabel placeSleeveLabel(const WireTextRoom& room, const PreparedHeatShrinkLabel& first,
+                                         const SleeveLabelRule& rule, int order, BoardOwner owner) {
+    constexpr double step = 2;
+    constexpr double gap = 1.5;
+    constexpr double plateTolerance = 0.25;
+    constexpr int awayRows = 12;
+    constexpr int awayColumns = 12;
+    constexpr double awayColumnStep = 8;
+    // The side of the squares a leader is asked in.
+    constexpr double leaderProbe = 3;
+    std::optional<PreparedHeatShrinkLabel> chosen;
+    // Where the glyphs reach (they may stand out of the text's line), and
+    // that with the line: what a place must hold free.
+    const QRectF ink = heatShrinkLabelInkBounds(first);
+    const QRectF glyphReach = ink.isEmpty() ? first.localBounds() : ink.united(first.localBounds());
+    const auto boundsOf = [&](const PreparedHeatShrinkLabel& label) {
+        return placedHeatShrinkLabelOutline(label, glyphReach).boundingRect();
+    };
+    const auto tryAt = [&](QPointF centre, double angle, bool beside) {
+        PreparedHeatShrinkLabel label = movedHeatShrinkLabel(first, centre, angle, beside);
+        bool onPlate = false;
+        if (!beside && !rule.plate.isEmpty()) {
+            // The glyphs with a little room: their box as measured when
+            // drawn may differ from the outlines' by a fraction.
+            QPainterPath outline;
+            outline.addPolygon(placedHeatShrinkLabelOutline(
+                label, (ink.isEmpty() ? first.localBounds() : ink)
+                           .adjusted(-plateTolerance, -plateTolerance, plateTolerance, plateTolerance)));
+            onPlate = rule.plate.contains(outline);
+        }
+        if (!room.isFree(boundsOf(label), {.owner = owner, .sleeve = order, .onPlate = onPlate, .wires = true})) {
+            return false;
+        }
+        chosen = std::move(label);
+        return true;
+    };
+    const double w = first.size.width();
+    const double h = first.size.height();
+    // Further off, upright, in rows above and below the sleeve and
+    // columns either side, nearest first, with a leader to the sleeve that
+    // crosses no text; the first place when none is free.
+    const auto awayWithLeader = [&](QPointF anchor) {
+        struct Away {
+            double distance;
+            QPointF centre;
+        };
+        std::vector<Away> places;
+        for (int row = 0; row < awayRows; ++row) {
+            const double dy = rule.halfWidth + gap + h / 2 + row * (h + gap);
+            for (int column = -awayColumns; column <= awayColumns; ++column) {
+                const double dx = column * awayColumnStep;
+                for (const double sign : {-1.0, 1.0}) {
+                    const QPointF centre = anchor + QPointF(dx, sign * dy);
+                    const QLineF leader = heatShrinkLabelLeader(anchor, QRectF(centre - QPointF(w / 2, h / 2), first.size));
+                    places.push_back({leader.length(), centre});
+                }
+            }
+        }
+        std::stable_sort(places.begin(), places.end(),
+                         [](const Away& a, const Away& b) { return a.distance < b.distance; });
+        for (const Away& away : places) {
+            PreparedHeatShrinkLabel label = movedHeatShrinkLabel(first, away.centre, 0, true);
+            const QRectF bounds = boundsOf(label);
+            if (!room.isFree(bounds, {.owner = owner, .sleeve = order, .onPlate = false, .wires = true})) continue;
+            const QLineF leader = heatShrinkLabelLeader(anchor, bounds);
+            bool crosses = false;
+            const int steps = static_cast<int>(std::ceil(leader.length() / leaderProbe));
+            for (int k = 0; k < steps && !crosses; ++k) {
+                const QPointF at = leader.pointAt((k + 0.5) / steps);
+                crosses = room.meetsText(QRectF(at - QPointF(leaderProbe, leaderProbe) / 2, QSizeF(leaderProbe, leaderProbe)));
+            }
+            if (crosses) continue;
+            label.leader = leader;
+            return label;
+        }
+        return first;
+    };
+    if (rule.axis) {
+        const PathContour& axis = *rule.axis;
+        const double length = axis.length();
+        const double middle = length / 2;
+        const auto at = [&](double d, double across, bool beside) {
+            const std::optional<PathTangent> tangent = axis.tangentAt(middle + d);
+            if (!tangent) return false;
+            const QPointF normal(-tangent->vector.y(), tangent->vector.x());
+            return tryAt(tangent->position + normal * across, std::atan2(tangent->vector.y(), tangent->vector.x()),
+                         beside);
+        };
+        const auto onSleeve = [&](double d) { return std::abs(d) + w / 2 <= middle; };
+        const auto alongSleeve = [&](double d) { return std::abs(d) <= middle; };
+        if (nearestFirst(step, middle, onSleeve, [&](double d) { return at(d, 0, false); })) return *chosen;
+        for (const double row : {0.0, 1.0}) {
+            const double across = rule.halfWidth + gap + h / 2 + row * (h + gap);
+            if (nearestFirst(step, middle, alongSleeve,
+                             [&](double d) { return at(d, across, true) || at(d, -across, true); })) {
+                return *chosen;
+            }
+        }
+        return awayWithLeader(axis.tangentAt(middle) ? axis.tangentAt(middle)->position : first.position);
+    }
+    const QRectF& outline = rule.outline;
+    const double reach = outline.width() / 2;
+    const QPointF centre = first.position;
+    const auto onSleeve = [&](double d) { return std::abs(d) + w / 2 <= reach; };
+    const auto alongSleeve = [&](double d) { return std::abs(d) <= reach; };
+    if (nearestFirst(step, reach, onSleeve,
+                     [&](double d) { return tryAt(centre + QPointF(d, 0), first.angleRadians, false); })) {
+        return *chosen;
+    }
+    for (const double row : {0.0, 1.0}) {
+        const double above = outline.top() - gap - h / 2 - row * (h + gap);
+        const double below = outline.bottom() + gap + h / 2 + row * (h + gap);
+        if (nearestFirst(step, reach, alongSleeve, [&](double d) {
+                return tryAt(QPointF(centre.x() + d, above), 0, true) || tryAt(QPointF(centre.x() + d, below), 0, true);
+            })) {
+            return *chosen;
+        }
+    }
+    return awayWithLeader(first.position);
+}
+
+// The labels of the group sleeves, then of the wires' own sleeves, in the
+// order drawn. With a room, each label keeps its first place where it is
+// free there, else takes the nearest free place its sleeve allows (along
+// the sleeve, then beside it); each placed one is entered for those after
+// it, and its sleeve takes it.
+std::vector<PreparedHeatShrinkLabel> sleeveLabelsOn(const PaintedWireRun& run,
+                                                    std::vector<PreparedGroupHeatShrink>& groupSleeves,
+                                                    WireSleevesBySide& wireSleeves, WireTextRoom* room) {
+    std::vector<PreparedHeatShrinkLabel> labels;
+    int order = 0;
+    const auto place = [&](std::optional<PreparedHeatShrinkLabel>& label, const auto& rule) {
+        const int drawn = order++;
+        if (!label) return;
+        if (room) {
+            const BoardOwner owner = boardOwnerOf(u"sleeve label", QString::number(drawn));
+            label = placeSleeveLabel(*room, *label, rule(), drawn, owner);
+            room->board().enter(BoardKind::plate, placedHeatShrinkLabelBounds(*label), SceneLayer::wireParts, owner);
+        }
+        labels.push_back(*label);
+    };
+    for (PreparedGroupHeatShrink& sleeve : groupSleeves) {
+        place(sleeve.label, [&] {
+            SleeveLabelRule rule;
+            if (!sleeve.isGreenYellow && qAlpha(sleeve.fillColor) == 0xFF) rule.plate = sleeve.sleevePath;
+            rule.outline = pathBounds(sleeve.sleevePath);
+            rule.halfWidth = rule.outline.height() / 2;
+            return rule;
+        });
+    }
+    forEachWireSleeveDrawn(run, wireSleeves, [&](PreparedWireHeatShrink& sleeve) {
+        place(sleeve.label, [&] {
+            SleeveLabelRule rule;
+            QPainterPathStroker band;
+            band.setWidth(sleeve.outlineStrokeWidth);
+            band.setCapStyle(Qt::RoundCap);
+            band.setJoinStyle(Qt::RoundJoin);
+            rule.plate = band.createStroke(sleeve.sleevePath).simplified();
+            rule.axis = firstPathContour(sleeve.sleevePath);
+            rule.halfWidth = sleeve.outlineStrokeWidth / 2;
+            return rule;
+        });
+    });
     return labels;
 }
 
+// The splices' references, placed against the paint's own obstacles (the
+// wires' labels, the sleeves, the connectors' assemblies and the scene's
+// brackets and references) and, with a room, asking it too.
 std::vector<PreparedElectricalSplice> placeSpliceReferenceLabels(
     const WirePainterInputs& in, const QRectF& bodySpan, const FinalWirePaths& finals, const SideRects& labelRects,
     const std::vector<QRectF>& heatShrinkBounds, const std::vector<PreparedElectricalSplice>& preparedSplices,
-    const QHash<QString, double>& strokeWidthHash) {
+    const QHash<QString, double>& strokeWidthHash, const WireTextRoom* room) {
     std::vector<QRectF> obstacles;
     appendNonEmpty(obstacles, labelRects);
     append(obstacles, heatShrinkBounds);
     for (const PreparedConnectorAssembly& assembly : *in.connectorAssemblies) append(obstacles, assembly.obstacles);
     if (in.board) append(obstacles, in.board->rects({BoardKind::bracket, BoardKind::reference}));
+    std::function<bool(const QRectF&)> isFree;
+    // A reference is a text without a plate, drawn after the wires' parts;
+    // its own side's wires its placement keeps clear of itself.
+    if (room) isFree = [&](const QRectF& rect) { return room->isFree(rect, {.wires = false}); };
     return prepareElectricalSpliceReferenceLabels(bodySpan, {&finals.pieces[0], &finals.pieces[1]}, obstacles,
-                                                  preparedSplices, strokeWidthHash);
+                                                  preparedSplices, strokeWidthHash, isFree);
 }
 
 bool sameOutline(const std::optional<QPainterPath>& a, const std::optional<QPainterPath>& b) {
@@ -1929,13 +2294,11 @@ WireDimensionSurroundings::WireDimensionSurroundings(const PaintedWireRun& run, 
 // The wire's own sleeves: drawn for every wire before any wire's
 // dimensions, whose labels, beside their wires, may lie over a sleeve on a
 // wire that runs across the fan, their plates keeping them readable.
-void drawWireSleeves(QPainter& canvas, const PaintedWireRun& run, const WireView& wire, const FinalWirePaths& finals) {
-    const WirePainterInputs& in = run.in;
-    if (const QPainterPath* path = finals.a.find(wire.id)) {
-        drawWireHeatShrinks(canvas, in.heatShrinksA, wire.id, *path, wire.left);
-    }
-    if (const QPainterPath* path = finals.b.find(wire.id)) {
-        drawWireHeatShrinks(canvas, in.heatShrinksB, wire.id, *path, wire.right);
+void drawWireSleeves(QPainter& canvas, const WireView& wire, const WireSleevesBySide& wireSleeves) {
+    for (std::size_t s = 0; s < 2; ++s) {
+        const auto found = wireSleeves[s].find(wire.id);
+        if (found == wireSleeves[s].end()) continue;
+        for (const PreparedWireHeatShrink& sleeve : found->second) drawWireHeatShrink(canvas, sleeve);
     }
 }
 
@@ -1961,6 +2324,77 @@ void drawWireEnds(QPainter& canvas, const PaintedWireRun& run, const WireView& w
                       run.wireEndX(CableSide::b), run.drawingWidth, drawn[0] ? ends.coreLengths[0] : 0,
                       drawn[1] ? ends.coreLengths[1] : 0, drawn[1]);
     }
+}
+
+// What lies on the paint's board before its texts are placed: the wires'
+// labels and the hardware at their free ends, their own shields, the
+// splices' circles and the shield terminations, and every sleeve in the
+// order drawn (the group sleeves, then the wires' own).
+void enterPartsBeforeTexts(WireTextRoom& room, const PaintedWireRun& run, const SideRects& labelRects,
+                           const SideWireIds& consumedIds, const WirePaint& out,
+                           const WireSleevesBySide& wireSleeves) {
+    PlacementBoard& board = room.board();
+    for (std::size_t s = 0; s < 2; ++s) {
+        for (std::size_t i = 0; i < labelRects[s].size() && i < run.wireAt.size(); ++i) {
+            if (isNonEmpty(labelRects[s][i])) {
+                board.enter(BoardKind::plate, labelRects[s][i], SceneLayer::wireDimensions);
+            }
+        }
+    }
+    // What each free end draws beyond its wire (drawn after the sleeves):
+    // its hardware, or its bare core.
+    for (int i = 0; i < run.wireCount; ++i) {
+        const WireEnds ends = wireEndsOf(run, i, consumedIds);
+        for (const CableSide side : bothSides) {
+            const std::size_t s = sideIndex(side);
+            if (!ends.free[s] || run.connectorOf[s] != nullptr) continue;
+            const double direction = side == CableSide::a ? -1 : 1;
+            const std::optional<PreparedConductorPreparation>& preparation = ends.preparations[s];
+            const QRectF hardware =
+                preparation && !terminationHasBarrel(ends.terminations[s]->type())
+                    ? conductorPreparationVisualBounds(*preparation, direction)
+                    : terminationVisualBounds(*ends.terminations[s], ends.coreLengths[s], direction);
+            const QRectF placed = hardware.translated(run.wireEndX(side), run.yAt(i));
+            if (isNonEmpty(placed) && isFiniteRect(placed)) {
+                board.enter(BoardKind::part, placed, SceneLayer::wireDimensions);
+            }
+        }
+    }
+    for (const PreparedIndividualWireShield& shield : out.preparedIndividualShields) {
+        board.enter(BoardKind::shield, shield.bounds, SceneLayer::wireParts);
+    }
+    for (const PreparedElectricalSplice& splice : out.preparedSplices) {
+        board.enter(BoardKind::part, inflatedRect(splice.circlePath().boundingRect(), 1), SceneLayer::splices,
+                    boardOwnerOf(u"splice", splice.spliceId()));
+    }
+    for (const PreparedShieldTermination& termination : out.preparedShieldTerminations) {
+        enterRects(board, termination.obstacleRects, BoardKind::part, SceneLayer::shieldTerminations, 0);
+    }
+    int order = 0;
+    for (const PreparedGroupHeatShrink& sleeve : out.groupSleeves) {
+        room.enterSleeve(order++, std::span<const QRectF>(&sleeve.sleeveBounds, 1));
+        // The wires it routes into its lanes and out again.
+        for (const PreparedGroupWireRouting& routing : sleeve.wireRoutings) {
+            const double half = std::max(routing.strokeWidth / 2, 0.5);
+            for (const PathContour& contour : pathContours(routing.path)) {
+                for (const QRectF& piece : contour.pieceBounds(WirePathPieces::pieceLength)) {
+                    if (isFiniteRect(piece)) board.enter(BoardKind::wire, inflatedRect(piece, half), SceneLayer::wireParts);
+                }
+            }
+        }
+    }
+    forEachWireSleeveDrawn(run, wireSleeves, [&](const PreparedWireHeatShrink& sleeve) {
+        const std::optional<PathContour> contour = firstPathContour(sleeve.sleevePath);
+        std::vector<QRectF> rects;
+        if (contour) {
+            for (const QRectF& piece : contour->pieceBounds(WirePathPieces::pieceLength)) {
+                rects.push_back(inflatedRect(piece, sleeve.outlineStrokeWidth / 2));
+            }
+        } else {
+            rects.push_back(sleeve.bounds);
+        }
+        room.enterSleeve(order++, rects);
+    });
 }
 
 // What the paint drew, on a board of its own to be entered on the scene's:
@@ -2315,11 +2749,10 @@ std::vector<QRectF> WirePainter::sleeveLabelRects(QSizeF size, const std::vector
         made.measures[s] = pieces[s].measures();
     }
     std::vector<QRectF> rects;
-    for (const PreparedHeatShrinkLabel& label : sleeveLabelsOn(run, finals, prepareGroupSleeves(run, finals))) {
-        QTransform placed;
-        placed.translate(label.position.x(), label.position.y());
-        placed.rotateRadians(label.angleRadians);
-        rects.push_back(placed.mapRect(label.localBounds()));
+    std::vector<PreparedGroupHeatShrink> groupSleeves = prepareGroupSleeves(run, finals);
+    WireSleevesBySide wireSleeves = prepareWireSleeves(run, finals);
+    for (const PreparedHeatShrinkLabel& label : sleeveLabelsOn(run, groupSleeves, wireSleeves, nullptr)) {
+        rects.push_back(placedHeatShrinkLabelBounds(label));
     }
     return rects;
 }
@@ -2367,11 +2800,18 @@ std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF siz
     out.preparedShieldTerminations = prepareBothShieldTerminations(in, finals);
     const SideWireIds consumedIds = spliceConsumedWireIds(out.preparedSplices);
     out.groupSleeves = prepareGroupSleeves(run, finals);
-    out.sleeveLabels = sleeveLabelsOn(run, finals, out.groupSleeves);
     const std::vector<PreparedGroupHeatShrink>& groupHeatShrinks = out.groupSleeves;
     out.heatShrinkBounds = allHeatShrinkBounds(run, finals, groupHeatShrinks);
-    out.preparedSplices = placeSpliceReferenceLabels(in, bodySpan, finals, labelRects, out.heatShrinkBounds,
-                                                     out.preparedSplices, base.strokeWidthHash);
+    // The splices' references, then (once the wires' dimensions are
+    // placed, which keep clear of the sleeves and the references) the
+    // sleeves' labels, each placed where nothing drawn before or after it
+    // hides it, if there is such a place.
+    WireSleevesBySide wireSleeves = prepareWireSleeves(run, finals);
+    std::optional<WireTextRoom> room;
+    if (hasTextsToPlace(in, out.groupSleeves, wireSleeves)) {
+        room.emplace(run, finals, base.strokeWidthHash);
+        enterPartsBeforeTexts(*room, run, labelRects, consumedIds, out, wireSleeves);
+    }
 
     const WireSideObstacles obstacles =
         wireSideObstacles(run, finals, base.strokeWidths, out.preparedSplices, out.preparedShieldTerminations,
@@ -2408,6 +2848,16 @@ std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF siz
             dimensionsByWire.push_back(std::move(toDraw));
         }
     }
+    if (room) enterWireDimensions(*room, dimensionsByWire);
+    out.preparedSplices = placeSpliceReferenceLabels(in, bodySpan, finals, labelRects, out.heatShrinkBounds,
+                                                     out.preparedSplices, base.strokeWidthHash, room ? &*room : nullptr);
+    if (room) enterSpliceReferences(*room, out.preparedSplices);
+    // The drawing's bounds hold the references as they hold the splices.
+    for (const PreparedElectricalSplice& splice : out.preparedSplices) {
+        const std::vector<QRectF>& rects = splice.obstacleRects();
+        if (rects.size() > 1) out.wireObstacleBounds.insert(out.wireObstacleBounds.end(), rects.begin() + 1, rects.end());
+    }
+    out.sleeveLabels = sleeveLabelsOn(run, out.groupSleeves, wireSleeves, room ? &*room : nullptr);
     if (underWires) underWires(canvas, out.placedDimensions);
 
     {
@@ -2425,7 +2875,7 @@ std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF siz
         for (int i = 0; i < run.wireCount; ++i) {
             const WireView& wire = run.wireAt[i];
             const DrawingPartScope part(canvas, DrawingPartKind::wire, wire.id);
-            drawWireSleeves(canvas, run, wire, finals);
+            drawWireSleeves(canvas, wire, wireSleeves);
         }
     }
     for (int i = 0; i < run.wireCount; ++i) {
