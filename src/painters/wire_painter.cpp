@@ -2230,6 +2230,21 @@ WireEnds wireEndsOf(const PaintedWireRun& run, int i, const SideWireIds& consume
     return ends;
 }
 
+// What a free end draws beyond its wire, placed: its hardware, or its bare
+// core where it is prepared without a barrel. Empty at an end that is not
+// free or meets a connector, and where the drawing covers no finite area.
+QRectF freeEndDrawnBounds(const PaintedWireRun& run, int i, const WireEnds& ends, CableSide side) {
+    const std::size_t s = sideIndex(side);
+    if (!ends.free[s] || run.connectorOf[s] != nullptr) return {};
+    const double direction = side == CableSide::a ? -1 : 1;
+    const std::optional<PreparedConductorPreparation>& preparation = ends.preparations[s];
+    const QRectF drawn = (preparation && !terminationHasBarrel(ends.terminations[s]->type())
+                              ? conductorPreparationVisualBounds(*preparation, direction)
+                              : terminationVisualBounds(*ends.terminations[s], ends.coreLengths[s], direction))
+                             .translated(run.wireEndX(side), run.yAt(i));
+    return isNonEmpty(drawn) && isFiniteRect(drawn) ? drawn : QRectF();
+}
+
 WireDimensionSurroundings::WireDimensionSurroundings(const PaintedWireRun& run, const WirePaint& out,
                                                      const SideRects& labelRects, const SideWireIds& consumedIds,
                                                      const WireSideObstacles& obstacles)
@@ -2269,14 +2284,8 @@ WireDimensionSurroundings::WireDimensionSurroundings(const PaintedWireRun& run, 
         for (const CableSide side : bothSides) {
             const std::size_t s = sideIndex(side);
             if (!ends.free[s] || run.connectorOf[s] != nullptr) continue;
-            const double direction = side == CableSide::a ? -1 : 1;
-            const std::optional<PreparedConductorPreparation>& preparation = ends.preparations[s];
-            const QRectF bounds =
-                (preparation && !terminationHasBarrel(ends.terminations[s]->type())
-                     ? conductorPreparationVisualBounds(*preparation, direction)
-                     : terminationVisualBounds(*ends.terminations[s], ends.coreLengths[s], direction))
-                    .translated(run.wireEndX(side), run.yAt(i));
-            if (isNonEmpty(bounds) && isFiniteRect(bounds)) {
+            const QRectF bounds = freeEndDrawnBounds(run, i, ends, side);
+            if (isNonEmpty(bounds)) {
                 hardware.push_back(bounds);
                 hardwareWire_.push_back(i);
             }
@@ -2346,18 +2355,8 @@ void enterPartsBeforeTexts(WireTextRoom& room, const PaintedWireRun& run, const 
     for (int i = 0; i < run.wireCount; ++i) {
         const WireEnds ends = wireEndsOf(run, i, consumedIds);
         for (const CableSide side : bothSides) {
-            const std::size_t s = sideIndex(side);
-            if (!ends.free[s] || run.connectorOf[s] != nullptr) continue;
-            const double direction = side == CableSide::a ? -1 : 1;
-            const std::optional<PreparedConductorPreparation>& preparation = ends.preparations[s];
-            const QRectF hardware =
-                preparation && !terminationHasBarrel(ends.terminations[s]->type())
-                    ? conductorPreparationVisualBounds(*preparation, direction)
-                    : terminationVisualBounds(*ends.terminations[s], ends.coreLengths[s], direction);
-            const QRectF placed = hardware.translated(run.wireEndX(side), run.yAt(i));
-            if (isNonEmpty(placed) && isFiniteRect(placed)) {
-                board.enter(BoardKind::part, placed, SceneLayer::wireDimensions);
-            }
+            const QRectF placed = freeEndDrawnBounds(run, i, ends, side);
+            if (isNonEmpty(placed)) board.enter(BoardKind::part, placed, SceneLayer::wireDimensions);
         }
     }
     for (const PreparedIndividualWireShield& shield : out.preparedIndividualShields) {
@@ -2429,16 +2428,8 @@ std::vector<BoardEntry> wireRunBoardEntries(
         for (const CableSide side : bothSides) {
             const std::size_t s = sideIndex(side);
             if (!ends.free[s] || run.connectorOf[s] != nullptr) continue;
-            const double direction = side == CableSide::a ? -1 : 1;
-            const std::optional<PreparedConductorPreparation>& preparation = ends.preparations[s];
-            const QRectF hardware =
-                preparation && !terminationHasBarrel(ends.terminations[s]->type())
-                    ? conductorPreparationVisualBounds(*preparation, direction)
-                    : terminationVisualBounds(*ends.terminations[s], ends.coreLengths[s], direction);
-            const QRectF placed = hardware.translated(run.wireEndX(side), run.yAt(i));
-            if (isNonEmpty(placed) && isFiniteRect(placed)) {
-                board.enter(BoardKind::part, placed, SceneLayer::wireDimensions, owner);
-            }
+            const QRectF placed = freeEndDrawnBounds(run, i, ends, side);
+            if (isNonEmpty(placed)) board.enter(BoardKind::part, placed, SceneLayer::wireDimensions, owner);
             const QRectF& label = labelRects[s][static_cast<std::size_t>(i)];
             if (isNonEmpty(label)) board.enter(BoardKind::plate, label, SceneLayer::wireDimensions, owner);
         }

@@ -17,6 +17,7 @@
 #include "preferences/workspace_panel_preferences.h"
 #include "preferences/preference_test_stores.h"
 #include "support/scoped_app_localizations.h"
+#include "support/scoped_app_theme.h"
 #include "widgets/app_theme.h"
 #include "widgets/panels/editor_section.h"
 
@@ -70,12 +71,7 @@ void scrollIntoView(QWidget& widget) {
 
 class GermanWindowTest : public ::testing::TestWithParam<double> {
 protected:
-    GermanWindowTest()
-        : previousStyleSheet(qApp->styleSheet()),
-          previousStyle(QApplication::style()->name()),
-          previousPalette(QApplication::palette()),
-          previousFont(QApplication::font()) {
-        applyAppTheme(*qApp);
+    GermanWindowTest() {
         page.start();
         page.wireEdits().setWireLabelMode(WireLabelMode::custom);
         page.wireEdits().setWireLabel(1, QStringLiteral("PE"));
@@ -100,10 +96,6 @@ protected:
     }
     ~GermanWindowTest() override {
         view.reset();
-        qApp->setStyleSheet(previousStyleSheet);
-        QApplication::setStyle(previousStyle);
-        QApplication::setPalette(previousPalette);
-        QApplication::setFont(previousFont);
     }
 
     // The label of the section showing the text, in view; a failure when
@@ -120,10 +112,7 @@ protected:
         return label;
     }
 
-    QString previousStyleSheet;
-    QString previousStyle;
-    QPalette previousPalette;
-    QFont previousFont;
+    testing_support::ScopedAppTheme theme;
     testing_support::ScopedAppLocalizations german{u"de"};
     MainPageController page;
     std::unique_ptr<MainPageView> view;

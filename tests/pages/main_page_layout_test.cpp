@@ -23,6 +23,7 @@
 #include "rendering/recording_paint_device.h"
 #include "support/pictures.h"
 #include "support/scoped_app_localizations.h"
+#include "support/scoped_app_theme.h"
 #include "widgets/app_theme.h"
 #include "widgets/cross_section_editor.h"
 #include "widgets/editor_test_support.h"
@@ -74,24 +75,7 @@ using testing_support::ScopedAppLocalizations;
 // The page in the application's look (font, style sheet), as sizes depend on it.
 class MainPageLayoutTest : public ::testing::Test {
 protected:
-    MainPageLayoutTest()
-        : previousStyleSheet(qApp->styleSheet()),
-          previousStyle(QApplication::style()->name()),
-          previousPalette(QApplication::palette()),
-          previousFont(QApplication::font()) {
-        applyAppTheme(*qApp);
-    }
-    ~MainPageLayoutTest() override {
-        qApp->setStyleSheet(previousStyleSheet);
-        QApplication::setStyle(previousStyle);
-        QApplication::setPalette(previousPalette);
-        QApplication::setFont(previousFont);
-    }
-
-    QString previousStyleSheet;
-    QString previousStyle;
-    QPalette previousPalette;
-    QFont previousFont;
+    testing_support::ScopedAppTheme theme;
 };
 
 // The viewport the widget is shown through: that of the nearest scroll

@@ -11,6 +11,7 @@
 #include "pages/main_page_view.h"
 #include "preferences/preference_test_stores.h"
 #include "support/scoped_app_localizations.h"
+#include "support/scoped_app_theme.h"
 #include "widgets/app_theme.h"
 #include "widgets/panels/editor_section.h"
 
@@ -71,12 +72,7 @@ void chooseWithThePointer(QComboBox& box, const QString& entry) {
 // The page in the application's look, whose wheel rule comes with it.
 class WheelAfterChoiceTest : public ::testing::Test {
 protected:
-    WheelAfterChoiceTest()
-        : previousStyleSheet(qApp->styleSheet()),
-          previousStyle(QApplication::style()->name()),
-          previousPalette(QApplication::palette()),
-          previousFont(QApplication::font()) {
-        applyAppTheme(*qApp);
+    WheelAfterChoiceTest() {
         page.start();
         view = std::make_unique<MainPageView>(page);
         page.setDialogParent(view.get());
@@ -87,16 +83,9 @@ protected:
     }
     ~WheelAfterChoiceTest() override {
         view.reset();
-        qApp->setStyleSheet(previousStyleSheet);
-        QApplication::setStyle(previousStyle);
-        QApplication::setPalette(previousPalette);
-        QApplication::setFont(previousFont);
     }
 
-    QString previousStyleSheet;
-    QString previousStyle;
-    QPalette previousPalette;
-    QFont previousFont;
+    testing_support::ScopedAppTheme theme;
     testing_support::ScopedAppLocalizations english{u"en"};
     MainPageController page;
     std::unique_ptr<MainPageView> view;
