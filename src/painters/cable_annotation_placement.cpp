@@ -294,23 +294,50 @@ void CableAnnotations::placeAndDrawCableSleeveLabels(QPainter& canvas) {
         const CablePainterEnd& end = side == CableSide::a ? v_.sideA : v_.sideB;
         std::vector<std::optional<PreparedHeatShrinkLabel>>& labels =
             cableSleeveLabels_[side == CableSide::a ? 0 : 1];
-        // Each keeps off the sleeves drawn over its own and off what would
-        // hide it or what it would hide; its own sleeve lies under it.
-        labels = laterCableHeatShrinkLabels(jacket, end.heatShrinks, side, v_.jacketBodyLength,
-                                            [&](std::size_t index, const QRectF& text) {
-                                                const BoardOwner owner =
-                                                    boardOwnerOf(u"heat shrink", cableSleeveOwner(side, index));
-                                                return board_.meets(text, BoardKind::sleeve, 0, owner) ||
-                                                       board_.hidesOrIsHidden(
-                                                           {{text, BoardKind::plate, SceneLayer::cableSleeveLabels}},
-                                                           owner);
-                                            });
-        for (std::size_t i = 0; i < labels.size(); ++i) {
-            if (!labels[i]) continue;
-            const bool plated = labels[i]->backgroundColor || labels[i]->haloColor;
-            board_.enter(plated ? BoardKind::plate : BoardKind::text, heatShrinkLabelRect(*labels[i]),
-                         SceneLayer::cableSleeveLabels, boardOwnerOf(u"heat shrink", cableSleeveOwner(side, i)));
-        }
+        const std::size_t first = side == CableSide::a ? 0 : before_.cableSleevesAtA;
+        const std::size_t count =
+            side == CableSide::a ? before_.cableSleevesAtA : before_.cableSleeveRects.size() - before_.cableSleevesAtA;
+        // Each keeps off what would hide it or what it would hide, and off
+        // the sleeves drawn over its own, on which it would read as theirs;
+        // its own sleeve lies under it. A label whose background lets
+        // through what lies under it keeps off every other sleeve and every
+        // shape drawn before it too (the jacket apart, which it is meant to
+        // be read on).
+        labels = laterCableHeatShrinkLabels(
+            jacket, end.heatShrinks, side, v_.jacketBodyLength,
+            [&](std::size_t index, const PreparedHeatShrinkLabel& label, const QRectF& text, bool offSleeve) {
+                const BoardOwner owner = cableSleeveBoardOwner(side, index);
+                if (offSleeve) {
+                    // On the paper: on nothing drawn, its leader across no
+                    // text.
+                    const QRectF leader =
+                        label.leader ? inflatedRect(spannedRect(label.leader->p1(), label.leader->p2()), 0.5) : QRectF();
+                    return board_.meets(text, board_kinds::drawn, 0, owner) ||
+                           (label.leader && board_.meets(leader, board_kinds::texts | BoardKind::note, 0, owner)) ||
+                           board_.hidesOrIsHidden({{text, BoardKind::text, SceneLayer::cableSleeveLabels}}, owner);
+                }
+                if (label.onOpaquePlate()) {
+                    for (std::size_t later = index + 1; later < count; ++later) {
+                        if (rectsOverlap(text, before_.cableSleeveRects[first + later])) return true;
+                    }
+                } else if (board_.meets(text, board_kinds::drawn - board_kinds::texts - BoardKind::body, 0, owner)) {
+                    return true;
+                }
+                return board_.hidesOrIsHidden({{text, BoardKind::plate, SceneLayer::cableSleeveLabels}}, owner);
+            },
+            [&](std::size_t index, const PreparedHeatShrinkLabel& label) {
+                const BoardOwner owner = cableSleeveBoardOwner(side, index);
+                const bool plated = label.backgroundColor || label.haloColor;
+                // Without a plate, with the reach of its glyphs past its
+                // text, which what passes under it keeps clear of.
+                board_.enter(plated ? BoardKind::plate : BoardKind::text,
+                             inflatedRect(heatShrinkLabelRect(label), label.backgroundColor ? 0 : 1),
+                             SceneLayer::cableSleeveLabels, owner);
+                if (label.leader) {
+                    enterSegment(board_, label.leader->p1(), label.leader->p2(), 0.5, BoardKind::leader,
+                                 SceneLayer::cableSleeveLabels, owner);
+                }
+            });
         drawLaterCableHeatShrinkLabels(canvas, side, labels);
     }
 }

@@ -72,50 +72,161 @@ std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelClearOf(const Prepare
     });
 }
 
+namespace {
+
+// The text's rectangle of `label` centred at `centre`, grown by 1.
+QRectF textAt(const PreparedHeatShrinkLabel& label, QPointF centre) {
+    return inflatedRect(label.localBounds().translated(centre), 1);
+}
+
+// The nearest centre up or down the sleeve from `start`, a step of the
+// label's height and 2 at a time, whose text stays inside `inside` and is
+// not taken.
+std::optional<QPointF> freeCentreAlong(const PreparedHeatShrinkLabel& label, QPointF start, const QRectF& inside,
+                                       const std::function<bool(const QRectF& text)>& taken) {
+    const QRectF across = label.localBounds().translated(start);
+    if (across.left() < inside.left() - 1e-9 || across.right() > inside.right() + 1e-9) return std::nullopt;
+    const QRectF first = textAt(label, start);
+    if (first.top() >= inside.top() && first.bottom() <= inside.bottom() && !taken(first)) return start;
+    const double step = label.localBounds().height() + 2;
+    if (!(step > 0) || !std::isfinite(step)) return std::nullopt;
+    for (int k = 1;; ++k) {
+        bool within = false;
+        for (const double sign : {-1.0, 1.0}) {
+            const QPointF centre = start + QPointF(0, sign * step * k);
+            const QRectF text = textAt(label, centre);
+            if (text.top() < inside.top() || text.bottom() > inside.bottom()) continue;
+            within = true;
+            if (!taken(text)) return centre;
+        }
+        if (!within) return std::nullopt;
+    }
+}
+
+}  // namespace
+
 std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelClearOf(
     const PreparedCableHeatShrink& sleeve, const std::function<bool(const QRectF& text)>& taken) {
     std::optional<PreparedHeatShrinkLabel> label = sleeve.label;
     if (!label || label->angleRadians != 0) return label;
-    const QRectF local = label->localBounds();
-    const auto textAt = [&](QPointF centre) { return inflatedRect(local.translated(centre), 1); };
-    const auto isFree = [&](const QRectF& text) { return !taken(text); };
-    if (isFree(textAt(label->position))) return label;
+    if (const std::optional<QPointF> centre = freeCentreAlong(*label, label->position, sleeve.sleeveRRect.rect, taken)) {
+        label->position = *centre;
+    }
+    return label;
+}
+
+std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelPlaced(const PreparedCableHeatShrink& sleeve,
+                                                                  const HeatShrink& heatShrink,
+                                                                  const CableSleeveLabelTaken& taken) {
+    const std::optional<PreparedHeatShrinkLabel>& fitted = sleeve.label;
+    if (!fitted || fitted->angleRadians != 0) return fitted;
     const QRectF inside = sleeve.sleeveRRect.rect;
-    const double step = local.height() + 2;
-    if (!(step > 0) || !std::isfinite(step)) return label;
-    for (int k = 1;; ++k) {
-        bool within = false;
-        for (const double sign : {-1.0, 1.0}) {
-            const QPointF centre = label->position + QPointF(0, sign * step * k);
-            const QRectF text = textAt(centre);
-            if (text.top() < inside.top() || text.bottom() > inside.bottom()) continue;
-            within = true;
-            if (isFree(text)) {
-                label->position = centre;
-                return label;
+    // On the sleeve: its centre line, then, where a sleeve drawn over it
+    // or a part leaves only a strip of it, at either end of it, smaller
+    // where the strip is narrower than the text.
+    std::vector<PreparedHeatShrinkLabel> onSleeve{*fitted};
+    for (const double share : {1.0, 0.75, 0.5, 0.35}) {
+        const double width = fitted->size.width() * share;
+        std::optional<PreparedHeatShrinkLabel> smaller =
+            share == 1.0 ? fitted
+                         : prepareHeatShrinkLabel(fitted->position, heatShrink.color(), heatShrink.label(),
+                                                  inside.height(), width);
+        // A label cut down to its ellipsis says nothing.
+        if (!smaller || smaller->text == sleeveLabelEllipsis()) break;
+        smaller->backgroundColor = fitted->backgroundColor;
+        smaller->haloColor = fitted->haloColor;
+        smaller->haloWidth = fitted->haloWidth;
+        const double half = smaller->localBounds().width() / 2 + 1;
+        for (const double x : {inside.left() + half + 0.5, inside.right() - half - 0.5}) {
+            if (share == 1.0 && std::abs(x - fitted->position.x()) < 0.5) continue;
+            PreparedHeatShrinkLabel at = *smaller;
+            at.position.setX(x);
+            onSleeve.push_back(at);
+        }
+        if (share != 1.0) onSleeve.push_back(*smaller);
+    }
+    for (PreparedHeatShrinkLabel& label : onSleeve) {
+        const auto takenHere = [&](const QRectF& text) { return taken(label, text, false); };
+        if (const std::optional<QPointF> centre = freeCentreAlong(label, label.position, inside, takenHere)) {
+            label.position = *centre;
+            return label;
+        }
+    }
+    // Off the sleeve, above or below it, in dark text on the paper with a
+    // leader from the sleeve's edge, the nearest place first.
+    if (std::optional<PreparedHeatShrinkLabel> whole = prepareHeatShrinkLabel(
+            fitted->position, HeatShrinkColor::transparent, heatShrink.label(), inside.height(), 1e6)) {
+        whole->backgroundColor.reset();
+        whole->style.color = argbColor(heatShrinkDarkLabelText);
+        constexpr double gap = 3;
+        const QSizeF size = whole->localBounds().size();
+        const double rowStep = size.height() + 2;
+        const double columnStep = size.width() / 2 + 2;
+        struct Place {
+            QPointF centre;
+            double edge;
+            double distance;
+        };
+        std::vector<Place> places;
+        for (int row = 0; row < 6; ++row) {
+            for (const double sign : {-1.0, 1.0}) {
+                const double edge = sign < 0 ? inside.top() : inside.bottom();
+                const double dy = gap + size.height() / 2 + 1 + row * rowStep;
+                for (int column = -6; column <= 6; ++column) {
+                    const double dx = column * columnStep;
+                    places.push_back({QPointF(inside.center().x() + dx, edge + sign * dy), edge,
+                                      std::hypot(std::max(0.0, std::abs(dx) - inside.width() / 2 - size.width() / 2),
+                                                 dy - size.height() / 2)});
+                }
             }
         }
-        if (!within) return label;
+        std::stable_sort(places.begin(), places.end(),
+                         [](const Place& a, const Place& b) { return a.distance < b.distance; });
+        for (const Place& place : places) {
+            PreparedHeatShrinkLabel label = *whole;
+            label.position = place.centre;
+            const QRectF text = textAt(label, label.position);
+            label.leader = heatShrinkLabelLeader(
+                QPointF(std::clamp(text.center().x(), inside.left() + PreparedCableHeatShrink::cornerRadius,
+                                   std::max(inside.left() + PreparedCableHeatShrink::cornerRadius,
+                                            inside.right() - PreparedCableHeatShrink::cornerRadius)),
+                        place.edge),
+                text);
+            if (!taken(label, text, true)) return label;
+        }
     }
+    return cableHeatShrinkLabelClearOf(sleeve, [&](const QRectF& text) { return taken(*fitted, text, false); });
 }
 
 std::vector<std::optional<PreparedHeatShrinkLabel>> laterCableHeatShrinkLabels(
     const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks, CableSide side, double jacketBodyLength,
-    const std::function<bool(std::size_t index, const QRectF& text)>& taken) {
-    const std::vector<PreparedCableHeatShrink> sleeves =
-        prepareCableHeatShrinks(bodyRect, heatShrinks, side, jacketBodyLength);
+    const std::function<bool(std::size_t index, const PreparedHeatShrinkLabel& label, const QRectF& text,
+                             bool offSleeve)>& taken,
+    const std::function<void(std::size_t index, const PreparedHeatShrinkLabel& label)>& placed) {
+    std::vector<PreparedCableHeatShrink> sleeves;
+    std::vector<const HeatShrink*> made;
+    for (const HeatShrink& heatShrink : heatShrinks) {
+        if (auto sleeve = prepareCableHeatShrink(bodyRect, heatShrink, side, jacketBodyLength)) {
+            sleeves.push_back(std::move(*sleeve));
+            made.push_back(&heatShrink);
+        }
+    }
     std::vector<std::optional<PreparedHeatShrinkLabel>> labels;
     labels.reserve(sleeves.size());
     for (std::size_t i = 0; i < sleeves.size(); ++i) {
-        const PreparedCableHeatShrink& sleeve = sleeves[i];
-        std::optional<PreparedHeatShrinkLabel> label =
-            cableHeatShrinkLabelClearOf(sleeve, [&](const QRectF& text) { return taken(i, text); });
+        PreparedCableHeatShrink& sleeve = sleeves[i];
         // Drawn after the wires, which leave the jacket under the sleeve: a
         // plate of the sleeve's colour keeps the label readable where they
         // run under it (and shows nothing where they do not).
-        if (label && !label->backgroundColor && !label->haloColor && !sleeve.isGreenYellow) {
-            label->backgroundColor = argbColor(sleeve.fillColor);
+        if (sleeve.label && !sleeve.label->backgroundColor && !sleeve.label->haloColor && !sleeve.isGreenYellow) {
+            sleeve.label->backgroundColor = argbColor(sleeve.fillColor);
         }
+        std::optional<PreparedHeatShrinkLabel> label = cableHeatShrinkLabelPlaced(
+            sleeve, *made[i],
+            [&](const PreparedHeatShrinkLabel& candidate, const QRectF& text, bool offSleeve) {
+                return taken(i, candidate, text, offSleeve);
+            });
+        if (label && placed) placed(i, *label);
         labels.push_back(std::move(label));
     }
     return labels;

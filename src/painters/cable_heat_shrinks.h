@@ -77,13 +77,33 @@ std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelClearOf(
 std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelClearOf(const PreparedCableHeatShrink& sleeve,
                                                                    std::span<const QRectF> obstacles);
 
+// Whether a label of a cable sleeve may stand where `text` (its text's
+// rectangle grown by 1) lies: `offSleeve` for one beside its sleeve, on the
+// paper, with its leader.
+using CableSleeveLabelTaken =
+    std::function<bool(const PreparedHeatShrinkLabel& label, const QRectF& text, bool offSleeve)>;
+
+// The sleeve's label where nothing `taken` is: on the sleeve as
+// cableHeatShrinkLabelClearOf moves it; then at either end of the sleeve,
+// the text made smaller (by its own fitting rule) where that is what
+// leaves room; then off the sleeve above or below it, dark on the paper,
+// with a leader from the sleeve's edge, the nearest place first; where
+// none is free, where cableHeatShrinkLabelClearOf leaves it.
+std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelPlaced(const PreparedCableHeatShrink& sleeve,
+                                                                  const HeatShrink& heatShrink,
+                                                                  const CableSleeveLabelTaken& taken);
+
 // The labels left for later by drawCableHeatShrinks, in the sleeves' order
-// (none for a sleeve without one), each clear of what is `taken` for the
-// sleeve at that index and, on a sleeve of one colour, on a plate of that
-// colour that hides the wires running under it.
+// (none for a sleeve without one), each placed by cableHeatShrinkLabelPlaced
+// clear of what is `taken` for the sleeve at that index and, on a sleeve of
+// one colour, on a plate of that colour that hides the wires running under
+// it. `placed` hears of each label where it stays before the next one is
+// placed.
 std::vector<std::optional<PreparedHeatShrinkLabel>> laterCableHeatShrinkLabels(
     const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks, CableSide side, double jacketBodyLength,
-    const std::function<bool(std::size_t index, const QRectF& text)>& taken);
+    const std::function<bool(std::size_t index, const PreparedHeatShrinkLabel& label, const QRectF& text,
+                             bool offSleeve)>& taken,
+    const std::function<void(std::size_t index, const PreparedHeatShrinkLabel& label)>& placed = {});
 // Those labels, each marked as part of its sleeve.
 void drawLaterCableHeatShrinkLabels(QPainter& canvas, CableSide side,
                                     const std::vector<std::optional<PreparedHeatShrinkLabel>>& labels);

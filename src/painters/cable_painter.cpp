@@ -1592,6 +1592,7 @@ QRectF CablePainter::composeScene(QPainter& canvas, const CableDiagramLayout& la
         groupGeometryTakenOverOrPrepared(v, size, laneYs, jacketRect, assemblies, inherited);
     std::vector<LinearDimensionLayout> groupDimensions = groupShieldDimensions(groups->groupLayouts);
     std::vector<QRectF> groupLabelRects = groupLabelRectsOf(groups->groupLayouts);
+    CableSleeveRects cableSleeves = cableSleeveRectsOf(v, jacketRect);
     const SceneBeforeWires before{
         .size = size,
         .laneYs = laneYs,
@@ -1601,7 +1602,8 @@ QRectF CablePainter::composeScene(QPainter& canvas, const CableDiagramLayout& la
         .groups = groups,
         .groupDimensions = std::move(groupDimensions),
         .groupLabelRects = std::move(groupLabelRects),
-        .cableSleeveRects = cableSleeveRectsOf(v, jacketRect),
+        .cableSleeveRects = std::move(cableSleeves.rects),
+        .cableSleevesAtA = cableSleeves.atA,
     };
     enterPartsBeforeWires(board, v, before);
 

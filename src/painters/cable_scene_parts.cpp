@@ -121,17 +121,22 @@ std::vector<QRectF> groupLabelRectsOf(const std::vector<WireGroupVisualLayout>& 
     return groupLabelRects;
 }
 
-std::vector<QRectF> cableSleeveRectsOf(const CablePainterValues& v, const QRectF& jacketRect) {
-    std::vector<QRectF> cableSleeveRects;
+CableSleeveRects cableSleeveRectsOf(const CablePainterValues& v, const QRectF& jacketRect) {
+    CableSleeveRects sleeves;
     for (const PreparedCableHeatShrink& sleeve :
          prepareCableHeatShrinks(jacketRect, v.sideA.heatShrinks, CableSide::a, v.jacketBodyLength)) {
-        cableSleeveRects.push_back(sleeve.bounds);
+        sleeves.rects.push_back(sleeve.bounds);
     }
+    sleeves.atA = sleeves.rects.size();
     for (const PreparedCableHeatShrink& sleeve :
          prepareCableHeatShrinks(jacketRect, v.sideB.heatShrinks, CableSide::b, v.jacketBodyLength)) {
-        cableSleeveRects.push_back(sleeve.bounds);
+        sleeves.rects.push_back(sleeve.bounds);
     }
-    return cableSleeveRects;
+    return sleeves;
+}
+
+BoardOwner cableSleeveBoardOwner(CableSide side, std::size_t index) {
+    return boardOwnerOf(u"heat shrink", cableSleeveOwner(side, index));
 }
 
 
@@ -267,8 +272,9 @@ void enterAssembly(PlacementBoard& board, const PreparedConnectorAssembly& assem
 void enterPartsBeforeWires(PlacementBoard& board, const CablePainterValues& v, const SceneBeforeWires& before) {
     enterBody(board, before.body);
     for (std::size_t i = 0; i < before.cableSleeveRects.size(); ++i) {
+        const bool atA = i < before.cableSleevesAtA;
         board.enter(BoardKind::sleeve, before.cableSleeveRects[i], SceneLayer::cableSleeves,
-                    boardOwnerOf(u"cable sleeve", QString::number(i)));
+                    cableSleeveBoardOwner(atA ? CableSide::a : CableSide::b, atA ? i : i - before.cableSleevesAtA));
     }
     const std::vector<PreparedWireGroupShield>& shields = before.groups->groupShields;
     for (const WireGroupVisualLayout& group : before.groups->groupLayouts) {

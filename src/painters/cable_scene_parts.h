@@ -62,7 +62,14 @@ std::vector<LinearDimensionLayout> groupShieldDimensions(const std::vector<WireG
 // The group and drain labels of every group.
 std::vector<QRectF> groupLabelRectsOf(const std::vector<WireGroupVisualLayout>& groupLayouts);
 // The cable sleeves' outer rectangles, those of side A first.
-std::vector<QRectF> cableSleeveRectsOf(const CablePainterValues& v, const QRectF& jacketRect);
+struct CableSleeveRects {
+    std::vector<QRectF> rects;
+    std::size_t atA = 0;
+};
+CableSleeveRects cableSleeveRectsOf(const CablePainterValues& v, const QRectF& jacketRect);
+// Whose a cable sleeve is on the board: the sleeve and its label are one
+// part, so the label may lie on it.
+BoardOwner cableSleeveBoardOwner(CableSide side, std::size_t index);
 
 // What the scene laid out before the wires: the wire painter and
 // everything placed after it read it.
@@ -76,6 +83,8 @@ struct SceneBeforeWires {
     std::vector<LinearDimensionLayout> groupDimensions;
     std::vector<QRectF> groupLabelRects;
     std::vector<QRectF> cableSleeveRects;
+    // How many of them lie at side A.
+    std::size_t cableSleevesAtA = 0;
 
     const QRectF& jacketRect() const { return body.jacket.outerRect; }
 };

@@ -46,16 +46,17 @@ constexpr double labelBackgroundRadius = 1.5;
 constexpr double haloOpacity = 0.92;
 constexpr double haloWidth = 1.1;
 constexpr double leaderWidth = 0.6;
-const QString sleeveLabelEllipsis = QStringLiteral("\u2026");
 
 // The longest start of the text that fits `maxWidth` with "…" after it, cut
 // between code points only: a cut inside a surrogate pair would paint a
 // broken character. "…" alone when no character fits.
+const QString ellipsis = sleeveLabelEllipsis();
+
 QString cutToWidth(const QString& text, const DrawingTextStyle& style, double maxWidth) {
     const qsizetype kept = longestFittingPrefix(text, [&](qsizetype length) {
-        return heatShrinkLabelPainter(text.left(length) + sleeveLabelEllipsis, style).width() <= maxWidth;
+        return heatShrinkLabelPainter(text.left(length) + ellipsis, style).width() <= maxWidth;
     });
-    return text.left(kept) + sleeveLabelEllipsis;
+    return text.left(kept) + ellipsis;
 }
 
 // Into (-pi, pi], then turned by half a turn when the text would read
@@ -73,6 +74,8 @@ double readableAngle(double radians) {
 }
 
 }  // namespace
+
+QString sleeveLabelEllipsis() { return QStringLiteral("\u2026"); }
 
 ArgbColor heatShrinkSleeveColor(HeatShrinkColor color) {
     return sleeveColors.at(static_cast<std::size_t>(color));
@@ -132,7 +135,7 @@ std::optional<PreparedHeatShrinkLabel> prepareHeatShrinkLabel(QPointF center, He
     }
     if (layout.height() > availableHeight) return std::nullopt;
     if (layout.width() > availableWidth) {
-        if (heatShrinkLabelPainter(sleeveLabelEllipsis, style).width() > availableWidth) return std::nullopt;
+        if (heatShrinkLabelPainter(ellipsis, style).width() > availableWidth) return std::nullopt;
         text = cutToWidth(text, style, availableWidth);
         layout = heatShrinkLabelPainter(text, style);
     }

@@ -73,9 +73,15 @@ struct PreparedHeatShrinkLabel {
     // The background's rectangle centred on (0, 0): the text's, grown by
     // the reach of its glyphs past it.
     QRectF plateBounds() const;
+    // Whether its background hides what lies under it: what shows through
+    // a translucent one, or around a halo, runs through the text.
+    bool onOpaquePlate() const { return backgroundColor && backgroundColor->alpha() == 255; }
 
     friend bool operator==(const PreparedHeatShrinkLabel&, const PreparedHeatShrinkLabel&) = default;
 };
+
+// What a label cut to nothing but its ellipsis reads.
+QString sleeveLabelEllipsis();
 
 // The text laid out on one line in that style, without a width limit.
 DrawingTextLayout heatShrinkLabelPainter(const QString& text, const DrawingTextStyle& style);

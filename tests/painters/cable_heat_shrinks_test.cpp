@@ -1,6 +1,7 @@
 #include "painters/cable_heat_shrinks.h"
 
 #include "rendering/drawing_paint.h"
+#include "rendering/drawing_rect.h"
 #include "rendering/recording_paint_device.h"
 #include "support/non_finite.h"
 
@@ -8,6 +9,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <limits>
 
 namespace veltrion {
@@ -89,6 +91,50 @@ TEST(CableHeatShrinks, TheLabelMovesAlongTheSleeveOffPartsDrawnAfterIt) {
     // Nothing near, or the whole sleeve taken: the centre.
     EXPECT_EQ(cableHeatShrinkLabelClearOf(*prepared, std::vector<QRectF>{QRectF(600, 0, 10, 10)}), centred);
     EXPECT_EQ(cableHeatShrinkLabelClearOf(*prepared, std::vector<QRectF>{QRectF(0, 0, 1000, 1000)}), centred);
+}
+
+// Where the sleeve's centre is taken, the label takes a free strip at
+// either end of it (smaller where the strip is narrower), and where the
+// whole sleeve is taken, a place on the paper beside it with a leader from
+// the sleeve's edge, in dark text without the sleeve's plate; only when
+// nothing is free does it stay at the centre.
+TEST(CableHeatShrinks, ATakenLabelMovesToAFreeStripOfItsSleeveOrBesideIt) {
+    const HeatShrink labelled = sleeve(80, 0, HeatShrinkColor::blue, "HS-12");
+    const auto prepared = prepareCableHeatShrink(sleevedBody, labelled, CableSide::a, 1000);
+    ASSERT_TRUE(prepared && prepared->label);
+    const QRectF inside = prepared->sleeveRRect.rect;
+    const PreparedHeatShrinkLabel centred = *prepared->label;
+    const auto placeWith = [&](const std::vector<QRectF>& taken) {
+        return cableHeatShrinkLabelPlaced(*prepared, labelled, [&](const PreparedHeatShrinkLabel&, const QRectF& text, bool) {
+            return std::any_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(text); });
+        });
+    };
+
+    // A later sleeve over the sleeve's left 60 %: the label on the right
+    // strip, smaller, inside the sleeve.
+    const QRectF leftPart(inside.left() - 5, 0, inside.width() * 0.6 + 5, 1000);
+    const auto onStrip = placeWith({leftPart});
+    ASSERT_TRUE(onStrip);
+    const QRectF stripText = onStrip->localBounds().translated(onStrip->position);
+    EXPECT_FALSE(stripText.intersects(leftPart));
+    EXPECT_TRUE(inside.contains(stripText));
+    EXPECT_FALSE(onStrip->leader);
+    EXPECT_LT(onStrip->localBounds().width(), centred.localBounds().width());
+
+    // The whole sleeve taken: above or below it with a leader from its
+    // edge, dark text, no plate.
+    const QRectF wholeSleeve = inflatedRect(inside, 0.5);
+    const auto beside = placeWith({wholeSleeve});
+    ASSERT_TRUE(beside && beside->leader);
+    const QRectF besideText = beside->localBounds().translated(beside->position);
+    EXPECT_FALSE(besideText.intersects(wholeSleeve));
+    EXPECT_TRUE(beside->leader->p1().y() == inside.top() || beside->leader->p1().y() == inside.bottom());
+    EXPECT_EQ(beside->text, "HS-12");
+    EXPECT_FALSE(beside->backgroundColor);
+    EXPECT_EQ(beside->style.color, argbColor(heatShrinkDarkLabelText));
+
+    // Nothing free anywhere: the centre.
+    EXPECT_EQ(placeWith({QRectF(-1e5, -1e5, 2e5, 2e5)}), centred);
 }
 
 TEST(CableHeatShrinks, LabelFitsInsideTheSleeve) {

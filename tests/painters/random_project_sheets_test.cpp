@@ -267,6 +267,42 @@ TEST_P(RandomProjectSheetsTest, EverySeedGivesTheSameValidProjectThatIsDrawn) {
     }
 }
 
+// What a reader of the printed sheet of the seed's project finds in that
+// language: covered texts, dimensions off what they measure without an
+// extension line to it, leaders across a dimension.
+QStringList printedSheetFindings(std::uint32_t seed, const char* language) {
+    const std::unique_ptr<CableProject> project = testing_support::buildRandomProject(seed);
+    const auto printed = createProjectDrawingPainter(*project, printedRandomSheetRequest(*project, language));
+    if (!printed) return {QStringLiteral("no sheet")};
+    const testing_support::RecordedSheet sheet = testing_support::recordedSheet(printed);
+    QStringList findings;
+    for (const auto& overlap :
+         testing_support::drawingOverlaps(testing_support::textOverlaps(sheet.operations, sheet.sheet))) {
+        findings << testing_support::describeTextOverlap(overlap);
+    }
+    const auto dimensions = testing_support::drawnDimensions(sheet.operations);
+    findings << testing_support::floatingDimensions(dimensions, sheet.operations)
+             << testing_support::leadersAcrossDimensions(dimensions, sheet.operations);
+    return findings;
+}
+
+void expectCleanPrintedSheets(std::uint32_t seed) {
+    for (const char* language : {"en", "de"}) {
+        const QStringList findings = printedSheetFindings(seed, language);
+        EXPECT_TRUE(findings.isEmpty()) << testing_support::describeRandomProject(seed).toStdString() << " ("
+                                        << language << ")\n  " << findings.join(QStringLiteral("\n  ")).toStdString();
+    }
+}
+
+// Labelled sleeves over the cable that overlap at one end (a short one
+// over a longer one, thin sleeves on a long cable, transparent ones whose
+// label lets the wires show through, labels longer than their sleeve,
+// a sleeve beside a group's name): each label stays readable on the
+// sleeve's own visible strip, smaller, or beside it with a leader.
+TEST(RandomProjectSheetsTest, CableSleevesStackedAtAnEndKeepEveryLabelReadable) {
+    for (const std::uint32_t seed : {31u, 34u, 54u, 59u, 73u, 90u, 91u, 100u}) expectCleanPrintedSheets(seed);
+}
+
 // The printed sheets of the fixed seeds: in English and in German, no text
 // is covered, no dimension stands off what it measures without an
 // extension line to it, no leader crosses a dimension. Disabled until the
@@ -274,24 +310,7 @@ TEST_P(RandomProjectSheetsTest, EverySeedGivesTheSameValidProjectThatIsDrawn) {
 
 TEST_P(RandomProjectSheetsTest, DISABLED_SheetsCoverNoTextAndEveryDimensionReachesWhatItMeasures) {
     const std::uint32_t first = 1 + GetParam() * randomSeedsPerSlice;
-    for (std::uint32_t seed = first; seed < first + randomSeedsPerSlice; ++seed) {
-        const std::unique_ptr<CableProject> project = testing_support::buildRandomProject(seed);
-        for (const char* language : {"en", "de"}) {
-            const auto printed = createProjectDrawingPainter(*project, printedRandomSheetRequest(*project, language));
-            ASSERT_NE(printed, nullptr);
-            const testing_support::RecordedSheet sheet = testing_support::recordedSheet(printed);
-            QStringList findings;
-            for (const auto& overlap :
-                 testing_support::drawingOverlaps(testing_support::textOverlaps(sheet.operations, sheet.sheet))) {
-                findings << testing_support::describeTextOverlap(overlap);
-            }
-            const auto dimensions = testing_support::drawnDimensions(sheet.operations);
-            findings << testing_support::floatingDimensions(dimensions, sheet.operations)
-                     << testing_support::leadersAcrossDimensions(dimensions, sheet.operations);
-            EXPECT_TRUE(findings.isEmpty()) << testing_support::describeRandomProject(seed).toStdString() << " ("
-                                            << language << ")\n  " << findings.join(QStringLiteral("\n  ")).toStdString();
-        }
-    }
+    for (std::uint32_t seed = first; seed < first + randomSeedsPerSlice; ++seed) expectCleanPrintedSheets(seed);
 }
 
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, RandomProjectSheetsTest,
