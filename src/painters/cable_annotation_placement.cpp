@@ -303,18 +303,26 @@ void CableAnnotations::placeAndDrawCableSleeveLabels(QPainter& canvas) {
         // through what lies under it keeps off every other sleeve and every
         // shape drawn before it too (the jacket apart, which it is meant to
         // be read on).
+        const std::vector<QRectF> bands = cableEndMarkerBandPlaces(jacket, end.markers, side);
         labels = laterCableHeatShrinkLabels(
             jacket, end.heatShrinks, side, v_.jacketBodyLength,
-            [&](std::size_t index, const PreparedHeatShrinkLabel& label, const QRectF& text, bool offSleeve) {
+            [&](std::size_t index, const PreparedHeatShrinkLabel& label, const QRectF& text, CableSleeveLabelPlace place) {
                 const BoardOwner owner = cableSleeveBoardOwner(side, index);
-                if (offSleeve) {
-                    // On the paper: on nothing drawn, its leader across no
-                    // text.
+                if (place != CableSleeveLabelPlace::onSleeve) {
+                    // On the paper: on nothing drawn (first nor on the room
+                    // kept for the markers), its leader across no text.
                     const QRectF leader =
                         label.leader ? inflatedRect(spannedRect(label.leader->p1(), label.leader->p2()), 0.5) : QRectF();
-                    return board_.meets(text, board_kinds::drawn, 0, owner) ||
+                    const BoardKinds kept =
+                        place == CableSleeveLabelPlace::beside ? BoardKinds(BoardKind::reserved) : BoardKinds();
+                    return board_.meets(text, board_kinds::drawn | kept, 0, owner) ||
                            (label.leader && board_.meets(leader, board_kinds::texts | BoardKind::note, 0, owner)) ||
                            board_.hidesOrIsHidden({{text, BoardKind::text, SceneLayer::cableSleeveLabels}}, owner);
+                }
+                // An end marker's band, placed later, lies over the sleeve at
+                // one of its two places whatever is there.
+                for (const QRectF& band : bands) {
+                    if (rectsOverlap(text, band)) return true;
                 }
                 if (label.onOpaquePlate()) {
                     for (std::size_t later = index + 1; later < count; ++later) {
@@ -716,6 +724,14 @@ void CableAnnotations::uniteBounds(QRectF& bounds, const std::vector<QRectF>& wi
     for (const PreparedElectricalSplice& splice : wires.preparedSplices) uniteNonEmpty(bounds, splice.bounds());
     for (const QRectF& rect : wires.spliceRouteObstacles) uniteNonEmpty(bounds, rect);
     for (const PreparedCableEndMarker& marker : markers_) uniteNonEmpty(bounds, marker.bounds);
+    // A label beside its sleeve may stand past everything else.
+    for (const auto& labels : cableSleeveLabels_) {
+        for (const std::optional<PreparedHeatShrinkLabel>& label : labels) {
+            if (!label) continue;
+            uniteNonEmpty(bounds, inflatedRect(placedHeatShrinkLabelBounds(*label), 1));
+            if (label->leader) uniteNonEmpty(bounds, spannedRect(label->leader->p1(), label->leader->p2()));
+        }
+    }
     for (const PreparedCableEndIdentification& identification : identifications_) {
         uniteNonEmpty(bounds, identification.bounds);
     }

@@ -103,6 +103,47 @@ std::optional<QPointF> freeCentreAlong(const PreparedHeatShrinkLabel& label, QPo
     }
 }
 
+// The nearest place above or below the sleeve's `inside` where `label`,
+// with its leader from the sleeve's edge, is not taken.
+std::optional<PreparedHeatShrinkLabel> besideSleeve(const PreparedHeatShrinkLabel& label, const QRectF& inside,
+                                                    CableSleeveLabelPlace place, const CableSleeveLabelTaken& taken) {
+    constexpr double gap = 3;
+    const QSizeF size = label.localBounds().size();
+    const double rowStep = size.height() + 2;
+    const double columnStep = size.width() / 2 + 2;
+    struct Place {
+        QPointF centre;
+        double edge;
+        double distance;
+    };
+    std::vector<Place> places;
+    for (int row = 0; row < 6; ++row) {
+        for (const double sign : {-1.0, 1.0}) {
+            const double edge = sign < 0 ? inside.top() : inside.bottom();
+            const double dy = gap + size.height() / 2 + 1 + row * rowStep;
+            for (int column = -6; column <= 6; ++column) {
+                const double dx = column * columnStep;
+                places.push_back({QPointF(inside.center().x() + dx, edge + sign * dy), edge,
+                                  std::hypot(std::max(0.0, std::abs(dx) - inside.width() / 2 - size.width() / 2),
+                                             dy - size.height() / 2)});
+            }
+        }
+    }
+    std::stable_sort(places.begin(), places.end(),
+                     [](const Place& a, const Place& b) { return a.distance < b.distance; });
+    const double anchorLeft = inside.left() + PreparedCableHeatShrink::cornerRadius;
+    const double anchorRight = std::max(anchorLeft, inside.right() - PreparedCableHeatShrink::cornerRadius);
+    for (const Place& candidate : places) {
+        PreparedHeatShrinkLabel at = label;
+        at.position = candidate.centre;
+        const QRectF text = textAt(at, at.position);
+        at.leader = heatShrinkLabelLeader(
+            QPointF(std::clamp(text.center().x(), anchorLeft, anchorRight), candidate.edge), text);
+        if (!taken(at, text, place)) return at;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelClearOf(
@@ -146,62 +187,37 @@ std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelPlaced(const Prepared
         if (share != 1.0) onSleeve.push_back(*smaller);
     }
     for (PreparedHeatShrinkLabel& label : onSleeve) {
-        const auto takenHere = [&](const QRectF& text) { return taken(label, text, false); };
+        const auto takenHere = [&](const QRectF& text) { return taken(label, text, CableSleeveLabelPlace::onSleeve); };
         if (const std::optional<QPointF> centre = freeCentreAlong(label, label.position, inside, takenHere)) {
             label.position = *centre;
             return label;
         }
     }
     // Off the sleeve, above or below it, in dark text on the paper with a
-    // leader from the sleeve's edge, the nearest place first.
-    if (std::optional<PreparedHeatShrinkLabel> whole = prepareHeatShrinkLabel(
-            fitted->position, HeatShrinkColor::transparent, heatShrink.label(), inside.height(), 1e6)) {
-        whole->backgroundColor.reset();
-        whole->style.color = argbColor(heatShrinkDarkLabelText);
-        constexpr double gap = 3;
-        const QSizeF size = whole->localBounds().size();
-        const double rowStep = size.height() + 2;
-        const double columnStep = size.width() / 2 + 2;
-        struct Place {
-            QPointF centre;
-            double edge;
-            double distance;
-        };
-        std::vector<Place> places;
-        for (int row = 0; row < 6; ++row) {
-            for (const double sign : {-1.0, 1.0}) {
-                const double edge = sign < 0 ? inside.top() : inside.bottom();
-                const double dy = gap + size.height() / 2 + 1 + row * rowStep;
-                for (int column = -6; column <= 6; ++column) {
-                    const double dx = column * columnStep;
-                    places.push_back({QPointF(inside.center().x() + dx, edge + sign * dy), edge,
-                                      std::hypot(std::max(0.0, std::abs(dx) - inside.width() / 2 - size.width() / 2),
-                                                 dy - size.height() / 2)});
-                }
-            }
-        }
-        std::stable_sort(places.begin(), places.end(),
-                         [](const Place& a, const Place& b) { return a.distance < b.distance; });
-        for (const Place& place : places) {
-            PreparedHeatShrinkLabel label = *whole;
-            label.position = place.centre;
-            const QRectF text = textAt(label, label.position);
-            label.leader = heatShrinkLabelLeader(
-                QPointF(std::clamp(text.center().x(), inside.left() + PreparedCableHeatShrink::cornerRadius,
-                                   std::max(inside.left() + PreparedCableHeatShrink::cornerRadius,
-                                            inside.right() - PreparedCableHeatShrink::cornerRadius)),
-                        place.edge),
-                text);
-            if (!taken(label, text, true)) return label;
+    // leader from the sleeve's edge, the nearest place first; smaller where
+    // the whole text finds no room.
+    const std::optional<PreparedHeatShrinkLabel> whole = prepareHeatShrinkLabel(
+        fitted->position, HeatShrinkColor::transparent, heatShrink.label(), inside.height(), 1e6);
+    for (const CableSleeveLabelPlace place : {CableSleeveLabelPlace::beside, CableSleeveLabelPlace::besideInKeptRoom}) {
+        for (const double share : {1.0, 0.75, 0.5}) {
+            if (!whole) break;
+            std::optional<PreparedHeatShrinkLabel> sized =
+                share == 1.0 ? whole
+                             : prepareHeatShrinkLabel(fitted->position, HeatShrinkColor::transparent,
+                                                      heatShrink.label(), inside.height(), whole->size.width() * share);
+            if (!sized) break;
+            sized->backgroundColor.reset();
+            sized->style.color = argbColor(heatShrinkDarkLabelText);
+            if (std::optional<PreparedHeatShrinkLabel> beside = besideSleeve(*sized, inside, place, taken)) return beside;
         }
     }
-    return cableHeatShrinkLabelClearOf(sleeve, [&](const QRectF& text) { return taken(*fitted, text, false); });
+    return cableHeatShrinkLabelClearOf(sleeve, [&](const QRectF& text) { return taken(*fitted, text, CableSleeveLabelPlace::onSleeve); });
 }
 
 std::vector<std::optional<PreparedHeatShrinkLabel>> laterCableHeatShrinkLabels(
     const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks, CableSide side, double jacketBodyLength,
     const std::function<bool(std::size_t index, const PreparedHeatShrinkLabel& label, const QRectF& text,
-                             bool offSleeve)>& taken,
+                             CableSleeveLabelPlace place)>& taken,
     const std::function<void(std::size_t index, const PreparedHeatShrinkLabel& label)>& placed) {
     std::vector<PreparedCableHeatShrink> sleeves;
     std::vector<const HeatShrink*> made;
@@ -223,8 +239,8 @@ std::vector<std::optional<PreparedHeatShrinkLabel>> laterCableHeatShrinkLabels(
         }
         std::optional<PreparedHeatShrinkLabel> label = cableHeatShrinkLabelPlaced(
             sleeve, *made[i],
-            [&](const PreparedHeatShrinkLabel& candidate, const QRectF& text, bool offSleeve) {
-                return taken(i, candidate, text, offSleeve);
+            [&](const PreparedHeatShrinkLabel& candidate, const QRectF& text, CableSleeveLabelPlace place) {
+                return taken(i, candidate, text, place);
             });
         if (label && placed) placed(i, *label);
         labels.push_back(std::move(label));

@@ -77,17 +77,22 @@ std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelClearOf(
 std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelClearOf(const PreparedCableHeatShrink& sleeve,
                                                                    std::span<const QRectF> obstacles);
 
+// Where a cable sleeve's label is tried: on its sleeve; beside it on the
+// paper with a leader, clear of the room kept for what is placed later;
+// there too, where what is placed later makes way for it.
+enum class CableSleeveLabelPlace { onSleeve, beside, besideInKeptRoom };
 // Whether a label of a cable sleeve may stand where `text` (its text's
-// rectangle grown by 1) lies: `offSleeve` for one beside its sleeve, on the
-// paper, with its leader.
+// rectangle grown by 1) lies.
 using CableSleeveLabelTaken =
-    std::function<bool(const PreparedHeatShrinkLabel& label, const QRectF& text, bool offSleeve)>;
+    std::function<bool(const PreparedHeatShrinkLabel& label, const QRectF& text, CableSleeveLabelPlace place)>;
 
 // The sleeve's label where nothing `taken` is: on the sleeve as
 // cableHeatShrinkLabelClearOf moves it; then at either end of the sleeve,
 // the text made smaller (by its own fitting rule) where that is what
 // leaves room; then off the sleeve above or below it, dark on the paper,
-// with a leader from the sleeve's edge, the nearest place first; where
+// with a leader from the sleeve's edge, the nearest place first, smaller
+// where the whole text finds no room, first clear of the room kept for
+// later, then in it; where
 // none is free, where cableHeatShrinkLabelClearOf leaves it.
 std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelPlaced(const PreparedCableHeatShrink& sleeve,
                                                                   const HeatShrink& heatShrink,
@@ -102,7 +107,7 @@ std::optional<PreparedHeatShrinkLabel> cableHeatShrinkLabelPlaced(const Prepared
 std::vector<std::optional<PreparedHeatShrinkLabel>> laterCableHeatShrinkLabels(
     const QRectF& bodyRect, const std::vector<HeatShrink>& heatShrinks, CableSide side, double jacketBodyLength,
     const std::function<bool(std::size_t index, const PreparedHeatShrinkLabel& label, const QRectF& text,
-                             bool offSleeve)>& taken,
+                             CableSleeveLabelPlace place)>& taken,
     const std::function<void(std::size_t index, const PreparedHeatShrinkLabel& label)>& placed = {});
 // Those labels, each marked as part of its sleeve.
 void drawLaterCableHeatShrinkLabels(QPainter& canvas, CableSide side,

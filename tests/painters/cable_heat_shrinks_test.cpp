@@ -105,7 +105,7 @@ TEST(CableHeatShrinks, ATakenLabelMovesToAFreeStripOfItsSleeveOrBesideIt) {
     const QRectF inside = prepared->sleeveRRect.rect;
     const PreparedHeatShrinkLabel centred = *prepared->label;
     const auto placeWith = [&](const std::vector<QRectF>& taken) {
-        return cableHeatShrinkLabelPlaced(*prepared, labelled, [&](const PreparedHeatShrinkLabel&, const QRectF& text, bool) {
+        return cableHeatShrinkLabelPlaced(*prepared, labelled, [&](const PreparedHeatShrinkLabel&, const QRectF& text, CableSleeveLabelPlace) {
             return std::any_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(text); });
         });
     };
