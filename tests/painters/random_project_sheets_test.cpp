@@ -303,14 +303,34 @@ TEST(RandomProjectSheetsTest, CableSleevesStackedAtAnEndKeepEveryLabelReadable) 
     for (const std::uint32_t seed : {31u, 34u, 54u, 59u, 73u, 90u, 91u, 100u}) expectCleanPrintedSheets(seed);
 }
 
+// The fixed seeds whose printed sheets still hide a text, leave a
+// dimension off what it measures or run a leader across a dimension in
+// one of the languages (crowded wire fans, labels of sleeves on wires,
+// drain references beside breakouts). Each is checked to still be so,
+// so that a mend shows here and the seed joins the check below.
+constexpr std::uint32_t seedsNotYetClean[] = {
+    5,   7,   22,  30,  33,  37,  38,  46,  52,  57,  58,  66,  71,  81,  88,  97,  99,
+    113, 114, 118, 127, 133, 141, 146, 150, 158, 165, 169, 179, 180, 181, 195, 196, 199,
+    215, 216, 225, 226, 229, 240, 241, 245, 249, 254, 257, 265, 266, 272, 281, 287, 298,
+};
+
+bool notYetClean(std::uint32_t seed) {
+    return std::find(std::begin(seedsNotYetClean), std::end(seedsNotYetClean), seed) != std::end(seedsNotYetClean);
+}
+
 // The printed sheets of the fixed seeds: in English and in German, no text
 // is covered, no dimension stands off what it measures without an
-// extension line to it, no leader crosses a dimension. Disabled until the
-// placement keeps every text of such projects clear.
-
-TEST_P(RandomProjectSheetsTest, DISABLED_SheetsCoverNoTextAndEveryDimensionReachesWhatItMeasures) {
+// extension line to it, no leader crosses a dimension.
+TEST_P(RandomProjectSheetsTest, SheetsCoverNoTextAndEveryDimensionReachesWhatItMeasures) {
     const std::uint32_t first = 1 + GetParam() * randomSeedsPerSlice;
-    for (std::uint32_t seed = first; seed < first + randomSeedsPerSlice; ++seed) expectCleanPrintedSheets(seed);
+    for (std::uint32_t seed = first; seed < first + randomSeedsPerSlice; ++seed) {
+        if (notYetClean(seed)) {
+            EXPECT_FALSE(printedSheetFindings(seed, "en").isEmpty() && printedSheetFindings(seed, "de").isEmpty())
+                << "seed " << seed << " is clean now: take it off the seeds not yet clean";
+            continue;
+        }
+        expectCleanPrintedSheets(seed);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, RandomProjectSheetsTest,
