@@ -1,7 +1,7 @@
 // The labels of the sleeves over wires and groups and the splices'
 // references stand where nothing drawn before or after them hides them: on
 // their sleeve where it is free, else beside it, else further off with a
-// leader to it.
+// leader to it, on a plate of their own where the paper holds no place.
 #include "painters/cable_painter.h"
 #include "painters/cable_painter_fixtures.h"
 #include "painters/heat_shrink_label.h"
@@ -111,6 +111,20 @@ CablePainterValues crowdedSleevesAndASplice() {
     return values;
 }
 
+// Many wires fanning into a connector seated in reverse, each with a
+// long-labelled sleeve where the lead-ins cross: most labels find no free
+// place on or beside their sleeves.
+CablePainterValues sleevedCrossingFan() {
+    CablePainterValues values = largeReversedRun(24);
+    for (int wire = 0; wire < values.wireCount; ++wire) {
+        values.sideB.heatShrinks.push_back(HeatShrink(
+            {.targetType = HeatShrinkTargetType::wire, .wireIds = {cableFixtureWireId(wire)}, .lengthMm = 25,
+             .color = HeatShrinkColor::black, .label = QStringLiteral("Kennzeichnung %1").arg(wire),
+             .offsetFromCableBodyMm = 10}));
+    }
+    return values;
+}
+
 std::vector<RecordedOperation> recorded(CablePainterValues values, const char* language) {
     values.drawingTexts =
         DrawingTextCatalog::fromLocalizations(lookupAppLocalizations(QString::fromUtf8(language)));
@@ -124,7 +138,8 @@ TEST(WireSleeveLabelsTest, CrowdedSleeveLabelsAndReferencesCoverNothingAndAreCov
         const char* name;
         CablePainterValues (*values)();
     } drawings[] = {{"sleeved twisted pair", &sleevedTwistedPair},
-                    {"crowded sleeves and a splice", &crowdedSleevesAndASplice}};
+                    {"crowded sleeves and a splice", &crowdedSleevesAndASplice},
+                    {"sleeved crossing fan", &sleevedCrossingFan}};
     for (const char* language : {"en", "de"}) {
         for (const auto& drawing : drawings) {
             const std::vector<TextOverlap> overlaps = textOverlaps(recorded(drawing.values(), language));
