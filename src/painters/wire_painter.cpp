@@ -2867,37 +2867,6 @@ private:
 
 }  // namespace
 
-std::vector<QRectF> WirePainter::sleeveLabelRects(QSizeF size, const std::vector<double>& wireYPositions,
-                                                  std::shared_ptr<const WireShapes>* madeShapes) const {
-    const WirePainterInputs& in = inputs_;
-    const PaintedWireRun run = resolveWireRun(in, size, wireYPositions);
-    const WireShapes* earlier = earlierShapes_.get();
-    auto shapes = std::make_shared<WireShapes>();
-    WireShapes& made = *shapes;
-    BaseWirePaths base = baseWirePaths(run, earlier ? earlier->basePaths : nullptr, made.basePaths);
-    leadIntoConnectorCavities(run, base.pathsA, base.pathsB, earlier, made);
-    if (madeShapes) *madeShapes = shapes;
-    const QRectF bodySpan(QPointF(in.jacketLeft, 0), QPointF(in.jacketRight, size.height()));
-    const SplicedWireRoutes routes =
-        routeWiresToSplices(in, base, prepareSplices(run, bodySpan, base.pathsA, base.pathsB));
-    const WirePathMap& finalA = *routes.pathsBySide.find(CableSide::a);
-    const WirePathMap& finalB = *routes.pathsBySide.find(CableSide::b);
-    const std::array<WirePathPieces, 2> pieces{WirePathPieces(finalA), WirePathPieces(finalB)};
-    const FinalWirePaths finals{finalA, finalB, pieces};
-    // Each path measured once, the measures of the same paths shared.
-    for (std::size_t s = 0; s < 2; ++s) {
-        pieces[s].measureAll(earlier ? &earlier->measures[s] : nullptr);
-        made.measures[s] = pieces[s].measures();
-    }
-    std::vector<QRectF> rects;
-    std::vector<PreparedGroupHeatShrink> groupSleeves = prepareGroupSleeves(run, finals);
-    WireSleevesBySide wireSleeves = prepareWireSleeves(run, finals);
-    for (const PreparedHeatShrinkLabel& label : sleeveLabelsOn(run, groupSleeves, wireSleeves, nullptr)) {
-        rects.push_back(placedHeatShrinkLabelBounds(label));
-    }
-    return rects;
-}
-
 std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF size,
                                                    const std::vector<double>& wireYPositions,
                                                    const UnderWires& underWires) {
