@@ -5,9 +5,12 @@
 #include "painters/cable_painter.h"
 #include "painters/cable_painter_fixtures.h"
 #include "painters/heat_shrink_label.h"
+#include "support/random_projects.h"
 #include "support/text_overlaps.h"
 
 #include "l10n/app_localizations.h"
+#include "models/cable_project.h"
+#include "painters/cable_painter_factory.h"
 #include "rendering/recording_paint_device.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +150,24 @@ TEST(WireSleeveLabelsTest, CrowdedSleeveLabelsAndReferencesCoverNothingAndAreCov
                                           << " covered text(s)\n"
                                           << describeTextOverlaps(overlaps).toStdString();
         }
+    }
+}
+
+// A group sleeve lying whole under the name of its group, which stands
+// beside its brackets over a cable sleeve (the random project of seed
+// 219): every leader from the sleeve passes under the name, so the label
+// stands off the sleeve on its plate with a leader the name's plate hides,
+// never under the name.
+TEST(WireSleeveLabelsTest, ALabelWhoseSleeveLiesUnderAGroupsNameStandsOffIt) {
+    const std::unique_ptr<CableProject> project = buildRandomProject(219);
+    for (const char* language : {"en", "de"}) {
+        const auto painter = createProjectCablePainter(
+            *project, DrawingTextCatalog::fromLocalizations(lookupAppLocalizations(QString::fromUtf8(language))),
+            LengthDisplaySystem::metric);
+        const std::vector<TextOverlap> overlaps = textOverlaps(recordedCableParts(*painter));
+        EXPECT_TRUE(overlaps.empty()) << describeRandomProject(219).toStdString() << " (" << language
+                                      << "):\n"
+                                      << describeTextOverlaps(overlaps).toStdString();
     }
 }
 
