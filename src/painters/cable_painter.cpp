@@ -649,14 +649,11 @@ struct GroupBasePaths {
 // their labels once a scene has made it (the labels read the layouts
 // alone).
 struct KeptGroupGeometry : CableGroupGeometry {
-    // What the groups' names were placed clear of: the connector outlines,
-    // then the sleeves' labels that a name beside its group would hide.
+    // What the groups' names were placed clear of: the connector outlines.
     std::vector<QPainterPath> nameObstacles;
     // What the twisted paths were prepared from, group by group.
     std::shared_ptr<const TwistedGroupPreparations> twisted;
     std::shared_ptr<const GroupBasePaths> basePaths;
-    // The wire shapes the sleeves' labels were found from, if they were.
-    std::shared_ptr<const WireShapes> sleeveShapes;
     struct LabelsSlot {
         std::mutex mutex;
         std::shared_ptr<const KeptGroupLabels> labels;
@@ -1184,70 +1181,6 @@ std::optional<QString> CablePainter::recordingError() const { return sceneOutcom
 namespace {
 
 
-// Whether a sleeve over wires or a group carries a label: the groups'
-// names beside their brackets keep clear of those labels.
-bool hasLabelledWireSleeves(const CablePainterValues& v) {
-    for (const std::vector<HeatShrink>* list : {&v.sideA.heatShrinks, &v.sideB.heatShrinks}) {
-        for (const HeatShrink& sleeve : *list) {
-            if (sleeve.targetType() != HeatShrinkTargetType::cable && !trimmed(sleeve.label()).isEmpty()) return true;
-        }
-    }
-    return false;
-}
-
-// Where the wire painter will put the labels of the group and wire sleeves:
-// their places follow from the wires' final paths, which the groups'
-// twisted paths and shields, the connectors and the splices shape.
-std::vector<QRectF> sleeveLabelRectsBeforeWires(const CablePainterValues& v, QSizeF size,
-                                                const std::vector<double>& laneYs, const QRectF& jacketRect,
-                                                const std::vector<PreparedConnectorAssembly>& assemblies,
-                                                std::shared_ptr<const PreparedTwistedPathReplacements> replacements,
-                                                const std::vector<PreparedWireGroupShield>& groupShields,
-                                                std::shared_ptr<const WireShapes> earlier,
-                                                std::shared_ptr<const WireShapes>* made) {
-    std::vector<PreparedConnector> connectors;
-    connectors.reserve(assemblies.size());
-    for (const PreparedConnectorAssembly& assembly : assemblies) connectors.push_back(assembly.housing);
-    // Only what shapes the wires' paths and their sleeves.
-    WirePainterInputs inputs;
-    inputs.wireCount = v.wireCount;
-    inputs.wireColors = v.wireColors;
-    inputs.labelMode = v.wireLabelMode;
-    inputs.wires = v.wires;
-    inputs.heatShrinksA = v.sideA.heatShrinks;
-    inputs.heatShrinksB = v.sideB.heatShrinks;
-    inputs.wireGroups = v.wireGroups;
-    inputs.twistedReplacements = std::move(replacements);
-    inputs.groupShields = groupShields;
-    inputs.connectors = std::move(connectors);
-    // Read during this call only.
-    inputs.connectorAssemblies =
-        std::shared_ptr<const std::vector<PreparedConnectorAssembly>>(std::shared_ptr<const void>(), &assemblies);
-    inputs.splices = v.electricalSplices;
-    inputs.jacketLeft = jacketRect.left();
-    inputs.jacketRight = jacketRect.right();
-    WirePainter painter(std::move(inputs));
-    // The lead-ins the pass before an edit made where their entries are the
-    // same (crossing ones are costly to route).
-    painter.shareShapesOf(std::move(earlier));
-    return painter.sleeveLabelRects(size, laneYs, made);
-}
-
-// Whether a name placed beside its group, or the drain label under it,
-// lies over one of the rectangles.
-bool besideNameMeetsAny(const std::vector<WireGroupVisualLayout>& layouts, const std::vector<QRectF>& rects) {
-    for (const WireGroupVisualLayout& layout : layouts) {
-        if (!layout.nameBesideGroup) continue;
-        for (const QRectF& rect : rects) {
-            if (rect.intersects(layout.nameLabelRectA) || rect.intersects(layout.nameLabelRectB)) return true;
-            for (const std::optional<QRectF>& drain : {layout.drainLabelRectA, layout.drainLabelRectB}) {
-                if (drain && rect.intersects(*drain)) return true;
-            }
-        }
-    }
-    return false;
-}
-
 // The groups' layouts, the twisted groups' paths and the group shields;
 // the twisted paths of `previous` where a group's inputs are unchanged.
 std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainterValues& v, QSizeF size,
@@ -1315,44 +1248,19 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
     // The layouts, and the labels recorded from them, of `previous` when
     // it was laid out from the same values (its wire ids and labels) on the
     // same lanes below the same shield dimension, clear of the same
-    // obstacles: the connector outlines, and the sleeves' labels where a
-    // name beside its group would hide one. The sleeves do not follow the
-    // names, so they are found from the layouts placed beside the outlines.
-    const bool layoutsComparableHere =
-        previous && layoutsComparable && optionalRealsEqual(previous->shieldLaneY, shieldLaneY);
+    // obstacles: the connector outlines. The sleeves' labels, placed with
+    // the wires, keep clear of the names.
     std::vector<QPainterPath> nameObstacles = assemblyOutlines(assemblies);
-    const auto layOut = [&] {
-        if (layoutsComparableHere && sameAssemblyOutlines(previous->nameObstacles, nameObstacles)) {
-            return previous->groupLayouts;
-        }
-        return wireGroupVisualLayouts(shieldLaneY, v.drawingTexts, v.wireGroups, v.lengthDisplaySystem,
-                                      v.wireLabelMode, laneYs, jacketRect.left(), jacketRect.right(), v.wires,
-                                      nameObstacles);
-    };
-    const auto shieldsOf = [&](const std::vector<WireGroupVisualLayout>& layouts) {
-        return prepareWireGroupShields(layouts, replacements->envelopesByGroupIdA, replacements->envelopesByGroupIdB,
-                                       laneYs);
-    };
-    std::vector<WireGroupVisualLayout> groupLayouts = layOut();
-    std::vector<PreparedWireGroupShield> groupShields = shieldsOf(groupLayouts);
-    std::shared_ptr<const WireShapes> sleeveShapes;
-    if (hasLabelledWireSleeves(v) && std::any_of(groupLayouts.begin(), groupLayouts.end(), [](const auto& layout) {
-            return layout.nameBesideGroup;
-        })) {
-        const std::vector<QRectF> sleeveLabels =
-            sleeveLabelRectsBeforeWires(v, size, laneYs, jacketRect, assemblies, replacements, groupShields,
-                                        previous ? previous->sleeveShapes : nullptr, &sleeveShapes);
-        if (besideNameMeetsAny(groupLayouts, sleeveLabels)) {
-            for (const QRectF& rect : sleeveLabels) {
-                QPainterPath path;
-                path.addRect(rect);
-                nameObstacles.push_back(std::move(path));
-            }
-            groupLayouts = layOut();
-            groupShields = shieldsOf(groupLayouts);
-        }
-    }
-    const bool layoutsKept = layoutsComparableHere && sameAssemblyOutlines(previous->nameObstacles, nameObstacles);
+    const bool layoutsKept = previous && layoutsComparable &&
+                             optionalRealsEqual(previous->shieldLaneY, shieldLaneY) &&
+                             sameAssemblyOutlines(previous->nameObstacles, nameObstacles);
+    std::vector<WireGroupVisualLayout> groupLayouts =
+        layoutsKept ? previous->groupLayouts
+                    : wireGroupVisualLayouts(shieldLaneY, v.drawingTexts, v.wireGroups, v.lengthDisplaySystem,
+                                             v.wireLabelMode, laneYs, jacketRect.left(), jacketRect.right(), v.wires,
+                                             nameObstacles);
+    std::vector<PreparedWireGroupShield> groupShields = prepareWireGroupShields(
+        groupLayouts, replacements->envelopesByGroupIdA, replacements->envelopesByGroupIdB, laneYs);
     placeGroupShieldDimensionsByShields(groupLayouts, groupShields, jacketRect.center().y());
     auto kept = std::make_shared<KeptGroupGeometry>();
     kept->shieldLaneY = shieldLaneY;
@@ -1362,7 +1270,6 @@ std::shared_ptr<const KeptGroupGeometry> prepareGroupGeometry(const CablePainter
     kept->nameObstacles = std::move(nameObstacles);
     kept->twisted = std::move(twisted);
     kept->basePaths = std::move(base);
-    kept->sleeveShapes = std::move(sleeveShapes);
     if (layoutsKept) kept->labels = previous->labels;
     return kept;
 }
@@ -1537,18 +1444,8 @@ std::shared_ptr<const KeptGroupGeometry> groupGeometryTakenOverOrPrepared(
     const std::vector<PreparedConnectorAssembly>& assemblies, const CablePainter::KeptWireRun* inherited) {
     const bool sameLanes = inherited && inherited->key.size.width() == size.width() &&
                            inherited->key.size.height() == size.height() && sameReals(inherited->key.laneYs, laneYs);
-    // The names beside their groups keep clear of the sleeves' labels,
-    // which the values compared here leave out: taken over only where no
-    // sleeve's label was in their way and none can be now.
-    const auto noNameMeetsASleeveLabel = [&] {
-        const std::vector<WireGroupVisualLayout>& layouts = inherited->groups->groupLayouts;
-        return !hasLabelledWireSleeves(v) || std::none_of(layouts.begin(), layouts.end(), [](const auto& layout) {
-                   return layout.nameBesideGroup;
-               });
-    };
     if (sameLanes && inherited->groups && sameValuesForGroupGeometry(inherited->values, v) &&
-        sameAssemblyOutlines(inherited->groups->nameObstacles, assemblyOutlines(assemblies)) &&
-        noNameMeetsASleeveLabel()) {
+        sameAssemblyOutlines(inherited->groups->nameObstacles, assemblyOutlines(assemblies))) {
         return inherited->groups;
     }
     return prepareGroupGeometry(v, size, laneYs, jacketRect, assemblies,

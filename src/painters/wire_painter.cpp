@@ -940,9 +940,24 @@ public:
 
     // Whether a text of the scene or of the paint meets `rect`: what a
     // leader keeps clear of.
-    bool meetsText(const QRectF& rect) const {
+    // Texts of `except` (not 0) take no part.
+    bool meetsText(const QRectF& rect, BoardOwner except = 0) const {
         return (run_.in.board && run_.in.board->meets(rect, board_kinds::texts)) ||
-               board_.meets(rect, board_kinds::texts);
+               board_.meets(rect, board_kinds::texts, 0, except);
+    }
+
+    // Whether a line drawn with the sleeves shows over a text at `rect`:
+    // one without a plate, or one drawn no later than the sleeves (a later
+    // text's plate hides what lies under it).
+    bool showsOverText(const QRectF& rect) const {
+        static constexpr BoardKinds plated{BoardKind::plate, BoardKind::dimensionLabel, BoardKind::marker};
+        const auto shows = [&](const PlacementBoard& board) {
+            if (board.meets(rect, BoardKind::text)) return true;
+            bool met = false;
+            board.forEachOverlapping(rect, plated, SceneLayer::wireDimensions, [&](const QRectF&) { met = true; });
+            return met;
+        };
+        return (run_.in.board && shows(*run_.in.board)) || shows(board_);
     }
 
 private:
@@ -1053,64 +1068,196 @@ bool nearestFirst(double step, double reach, Fits&& fits, Use&& use) {
     return false;
 }
 
-// The label at its first place where it is free, else at the nearest free
-// place along its sleeve, else beside it on either side, in two rows, else
-// further off, upright, with a leader to the sleeve; at its first place
-// when none is free.
-PreparedHeatShrinkLabel placeSleeveLabel(const WireTextRoom& room, const PreparedHeatShrinkLabel& first,
-                                         const SleeveLabelRule& rule, int order, BoardOwner owner) {
-    constexpr double step = 2;
-    constexpr double gap = 1.5;
-    constexpr double plateTolerance = 0.25;
-    constexpr int awayRows = 12;
-    constexpr int awayColumns = 12;
-    constexpr double awayColumnStep = 8;
+// Where a sleeve's label goes: at its first place where it is free, else
+// at the nearest free place along its sleeve, else beside it on either
+// side, in two rows, else further off, upright, with a leader to the
+// sleeve. Where none of those is free, the same places beside and off the
+// sleeve, further off still, with the label on a plate of the paper's
+// colour over what was drawn before it; then its first place where it
+// hides no text, else the nearest place off the sleeve that meets no text,
+// and only then its first place whatever it meets.
+class SleeveLabelPlacer {
+public:
+    SleeveLabelPlacer(const WireTextRoom& room, const PreparedHeatShrinkLabel& first, const SleeveLabelRule& rule,
+                      int order, BoardOwner owner)
+        : room_(room), first_(first), rule_(rule), order_(order), owner_(owner) {
+        const QRectF ink = heatShrinkLabelInkBounds(first);
+        inkOrLine_ = ink.isEmpty() ? first.localBounds() : ink;
+        glyphReach_ = ink.isEmpty() ? first.localBounds() : ink.united(first.localBounds());
+    }
+
+    PreparedHeatShrinkLabel place() {
+        if (onSleeve()) return *chosen_;
+        const QPointF anchor = leaderAnchor();
+        if (besideOrOff(anchor)) return *chosen_;
+        return lastResort(anchor);
+    }
+
+private:
+    static constexpr double step = 2;
+    static constexpr double gap = 1.5;
+    static constexpr double plateTolerance = 0.25;
+    // Rows and columns of the places off the sleeve, then those further
+    // off still, taken only where none nearer is free.
+    static constexpr int awayRows = 12;
+    static constexpr int awayColumns = 12;
+    static constexpr int furtherRows = 24;
+    static constexpr int furtherColumns = 24;
+    static constexpr double awayColumnStep = 8;
     // The side of the squares a leader is asked in.
-    constexpr double leaderProbe = 3;
-    std::optional<PreparedHeatShrinkLabel> chosen;
-    // Where the glyphs reach (they may stand out of the text's line), and
-    // that with the line: what a place must hold free.
-    const QRectF ink = heatShrinkLabelInkBounds(first);
-    const QRectF glyphReach = ink.isEmpty() ? first.localBounds() : ink.united(first.localBounds());
-    const auto boundsOf = [&](const PreparedHeatShrinkLabel& label) {
-        return placedHeatShrinkLabelOutline(label, glyphReach).boundingRect();
-    };
-    const auto tryAt = [&](QPointF centre, double angle, bool beside) {
-        PreparedHeatShrinkLabel label = movedHeatShrinkLabel(first, centre, angle, beside);
+    static constexpr double leaderProbe = 3;
+
+    // How a place beside or off the sleeve is asked: as for a label on
+    // the paper, as for one on a plate of its own (what was drawn before
+    // it lies under it), or only whether it meets a text.
+    enum class Off { paper, plate, textsOnly };
+    // What a leader keeps clear of: every text, or only those it would
+    // show over (it passes under the plates of the texts drawn later).
+    enum class Leader { clearOfTexts, underLaterPlates };
+
+    QRectF boundsOf(const PreparedHeatShrinkLabel& label) const {
+        return placedHeatShrinkLabelOutline(label, glyphReach_).boundingRect();
+    }
+    bool freeOff(const QRectF& bounds, Off off) const {
+        if (off == Off::textsOnly) return isFiniteRect(bounds) && !room_.meetsText(bounds, owner_);
+        return room_.isFree(bounds, {.owner = owner_, .sleeve = order_, .onPlate = off == Off::plate, .wires = true});
+    }
+    // Beside or off its sleeve, the label lies on the paper; on a plate of
+    // its own where the paper holds no place.
+    PreparedHeatShrinkLabel besideAt(QPointF centre, double angle, Off off) const {
+        PreparedHeatShrinkLabel label = movedHeatShrinkLabel(first_, centre, angle, true);
+        // The plate is the paper's colour, opaque: it hides what was drawn
+        // before it (the wires of a crowded fan).
+        if (off != Off::paper) label.backgroundColor = QColor(Qt::white);
+        return label;
+    }
+    bool take(PreparedHeatShrinkLabel label) {
+        chosen_ = std::move(label);
+        return true;
+    }
+
+    bool tryOnSleeve(QPointF centre, double angle) {
+        PreparedHeatShrinkLabel label = movedHeatShrinkLabel(first_, centre, angle, false);
         bool onPlate = false;
-        if (!beside && !rule.plate.isEmpty()) {
+        if (!rule_.plate.isEmpty()) {
             // The glyphs with a little room: their box as measured when
             // drawn may differ from the outlines' by a fraction.
             QPainterPath outline;
             outline.addPolygon(placedHeatShrinkLabelOutline(
-                label, (ink.isEmpty() ? first.localBounds() : ink)
-                           .adjusted(-plateTolerance, -plateTolerance, plateTolerance, plateTolerance)));
-            onPlate = rule.plate.contains(outline);
+                label, inkOrLine_.adjusted(-plateTolerance, -plateTolerance, plateTolerance, plateTolerance)));
+            onPlate = rule_.plate.contains(outline);
         }
-        if (!room.isFree(boundsOf(label), {.owner = owner, .sleeve = order, .onPlate = onPlate, .wires = true})) {
+        if (!room_.isFree(boundsOf(label), {.owner = owner_, .sleeve = order_, .onPlate = onPlate, .wires = true})) {
             return false;
         }
-        chosen = std::move(label);
-        return true;
-    };
-    const double w = first.size.width();
-    const double h = first.size.height();
-    // Further off, upright, in rows above and below the sleeve and
-    // columns either side, nearest first, with a leader to the sleeve that
-    // crosses no text; the first place when none is free.
-    const auto awayWithLeader = [&](QPointF anchor) {
+        return take(std::move(label));
+    }
+    bool tryBeside(QPointF centre, double angle, Off off) {
+        PreparedHeatShrinkLabel label = besideAt(centre, angle, off);
+        return freeOff(boundsOf(label), off) && take(std::move(label));
+    }
+
+    double middle() const { return rule_.axis->length() / 2; }
+    // The point of the sleeve `d` from its middle along it.
+    std::optional<QPointF> alongSleeve(double d) const {
+        if (!rule_.axis) return first_.position + QPointF(d, 0);
+        const std::optional<PathTangent> tangent = rule_.axis->tangentAt(middle() + d);
+        if (!tangent) return std::nullopt;
+        return tangent->position;
+    }
+    QRectF leaderProbeAt(QPointF at) const {
+        return QRectF(at - QPointF(leaderProbe, leaderProbe) / 2, QSizeF(leaderProbe, leaderProbe));
+    }
+    // Where a leader starts on the sleeve: its middle, else the point
+    // nearest it that no text hides (a leader from under a text crosses
+    // it, wherever its label stands).
+    QPointF leaderAnchor() const {
+        const QPointF middlePoint = alongSleeve(0).value_or(first_.position);
+        std::optional<QPointF> found;
+        nearestFirst(
+            step, reach(), [](double) { return true; },
+            [&](double d) {
+                const std::optional<QPointF> at = alongSleeve(d);
+                if (at && !room_.meetsText(leaderProbeAt(*at))) found = at;
+                return found.has_value();
+            });
+        return found.value_or(middlePoint);
+    }
+    // `across` off the axis at `d` from its middle, turned with it.
+    template <typename Try>
+    bool onAxis(double d, double across, Try&& tryAt) {
+        const std::optional<PathTangent> tangent = rule_.axis->tangentAt(middle() + d);
+        if (!tangent) return false;
+        const QPointF normal(-tangent->vector.y(), tangent->vector.x());
+        return tryAt(tangent->position + normal * across, std::atan2(tangent->vector.y(), tangent->vector.x()));
+    }
+    // How far along the sleeve a label moves from its first place.
+    double reach() const { return rule_.axis ? middle() : rule_.outline.width() / 2; }
+
+    bool onSleeve() {
+        const double w = first_.size.width();
+        const auto fits = [&](double d) { return std::abs(d) + w / 2 <= reach(); };
+        if (rule_.axis) {
+            return nearestFirst(step, reach(), fits, [&](double d) {
+                return onAxis(d, 0, [&](QPointF centre, double angle) { return tryOnSleeve(centre, angle); });
+            });
+        }
+        return nearestFirst(step, reach(), fits, [&](double d) {
+            return tryOnSleeve(first_.position + QPointF(d, 0), first_.angleRadians);
+        });
+    }
+
+    // Beside the sleeve in two rows either side, nearest its first place
+    // first.
+    bool besideAlong(Off off) {
+        const double h = first_.size.height();
+        const auto along = [&](double d) { return std::abs(d) <= reach(); };
+        for (const double row : {0.0, 1.0}) {
+            if (rule_.axis) {
+                const double across = rule_.halfWidth + gap + h / 2 + row * (h + gap);
+                const auto beside = [&](QPointF centre, double angle) { return tryBeside(centre, angle, off); };
+                if (nearestFirst(step, reach(), along,
+                                 [&](double d) { return onAxis(d, across, beside) || onAxis(d, -across, beside); })) {
+                    return true;
+                }
+                continue;
+            }
+            const QRectF& outline = rule_.outline;
+            const double above = outline.top() - gap - h / 2 - row * (h + gap);
+            const double below = outline.bottom() + gap + h / 2 + row * (h + gap);
+            const double x = first_.position.x();
+            if (nearestFirst(step, reach(), along, [&](double d) {
+                    return tryBeside(QPointF(x + d, above), 0, off) || tryBeside(QPointF(x + d, below), 0, off);
+                })) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Further off, upright, in rows above and below the sleeve and columns
+    // either side, nearest first, with a leader to the sleeve that crosses
+    // no text: the places of the inner rows and columns, or those of the
+    // outer ones beyond them.
+    bool awayWithLeader(QPointF anchor, bool outer, Off off, Leader rule = Leader::clearOfTexts) {
+        const double w = first_.size.width();
+        const double h = first_.size.height();
         struct Away {
             double distance;
             QPointF centre;
         };
         std::vector<Away> places;
-        for (int row = 0; row < awayRows; ++row) {
-            const double dy = rule.halfWidth + gap + h / 2 + row * (h + gap);
-            for (int column = -awayColumns; column <= awayColumns; ++column) {
+        const int rows = outer ? furtherRows : awayRows;
+        const int columns = outer ? furtherColumns : awayColumns;
+        for (int row = 0; row < rows; ++row) {
+            const double dy = rule_.halfWidth + gap + h / 2 + row * (h + gap);
+            for (int column = -columns; column <= columns; ++column) {
+                if (outer && row < awayRows && std::abs(column) <= awayColumns) continue;
                 const double dx = column * awayColumnStep;
                 for (const double sign : {-1.0, 1.0}) {
                     const QPointF centre = anchor + QPointF(dx, sign * dy);
-                    const QLineF leader = heatShrinkLabelLeader(anchor, QRectF(centre - QPointF(w / 2, h / 2), first.size));
+                    const QLineF leader =
+                        heatShrinkLabelLeader(anchor, QRectF(centre - QPointF(w / 2, h / 2), first_.size));
                     places.push_back({leader.length(), centre});
                 }
             }
@@ -1118,65 +1265,59 @@ PreparedHeatShrinkLabel placeSleeveLabel(const WireTextRoom& room, const Prepare
         std::stable_sort(places.begin(), places.end(),
                          [](const Away& a, const Away& b) { return a.distance < b.distance; });
         for (const Away& away : places) {
-            PreparedHeatShrinkLabel label = movedHeatShrinkLabel(first, away.centre, 0, true);
+            PreparedHeatShrinkLabel label = besideAt(away.centre, 0, off);
             const QRectF bounds = boundsOf(label);
-            if (!room.isFree(bounds, {.owner = owner, .sleeve = order, .onPlate = false, .wires = true})) continue;
+            if (!freeOff(bounds, off)) continue;
             const QLineF leader = heatShrinkLabelLeader(anchor, bounds);
-            bool crosses = false;
-            const int steps = static_cast<int>(std::ceil(leader.length() / leaderProbe));
-            for (int k = 0; k < steps && !crosses; ++k) {
-                const QPointF at = leader.pointAt((k + 0.5) / steps);
-                crosses = room.meetsText(QRectF(at - QPointF(leaderProbe, leaderProbe) / 2, QSizeF(leaderProbe, leaderProbe)));
-            }
-            if (crosses) continue;
+            if (crossesText(leader, rule)) continue;
             label.leader = leader;
-            return label;
+            return take(std::move(label));
         }
-        return first;
-    };
-    if (rule.axis) {
-        const PathContour& axis = *rule.axis;
-        const double length = axis.length();
-        const double middle = length / 2;
-        const auto at = [&](double d, double across, bool beside) {
-            const std::optional<PathTangent> tangent = axis.tangentAt(middle + d);
-            if (!tangent) return false;
-            const QPointF normal(-tangent->vector.y(), tangent->vector.x());
-            return tryAt(tangent->position + normal * across, std::atan2(tangent->vector.y(), tangent->vector.x()),
-                         beside);
-        };
-        const auto onSleeve = [&](double d) { return std::abs(d) + w / 2 <= middle; };
-        const auto alongSleeve = [&](double d) { return std::abs(d) <= middle; };
-        if (nearestFirst(step, middle, onSleeve, [&](double d) { return at(d, 0, false); })) return *chosen;
-        for (const double row : {0.0, 1.0}) {
-            const double across = rule.halfWidth + gap + h / 2 + row * (h + gap);
-            if (nearestFirst(step, middle, alongSleeve,
-                             [&](double d) { return at(d, across, true) || at(d, -across, true); })) {
-                return *chosen;
+        return false;
+    }
+    bool crossesText(const QLineF& leader, Leader rule) const {
+        const int steps = static_cast<int>(std::ceil(leader.length() / leaderProbe));
+        for (int k = 0; k < steps; ++k) {
+            const QRectF probe = leaderProbeAt(leader.pointAt((k + 0.5) / steps));
+            if (rule == Leader::clearOfTexts ? room_.meetsText(probe) : room_.showsOverText(probe)) return true;
+        }
+        return false;
+    }
+
+    // Beside the sleeve and off it, the label on the paper, then further
+    // off; then the same on a plate of its own; then off the sleeve on its
+    // plate with a leader that may pass under the texts drawn later (a
+    // sleeve a later text lies over has no other).
+    bool besideOrOff(QPointF anchor) {
+        for (const Off off : {Off::paper, Off::plate}) {
+            if (besideAlong(off) || awayWithLeader(anchor, false, off) || awayWithLeader(anchor, true, off)) {
+                return true;
             }
         }
-        return awayWithLeader(axis.tangentAt(middle) ? axis.tangentAt(middle)->position : first.position);
+        return awayWithLeader(anchor, false, Off::plate, Leader::underLaterPlates) ||
+               awayWithLeader(anchor, true, Off::plate, Leader::underLaterPlates);
     }
-    const QRectF& outline = rule.outline;
-    const double reach = outline.width() / 2;
-    const QPointF centre = first.position;
-    const auto onSleeve = [&](double d) { return std::abs(d) + w / 2 <= reach; };
-    const auto alongSleeve = [&](double d) { return std::abs(d) <= reach; };
-    if (nearestFirst(step, reach, onSleeve,
-                     [&](double d) { return tryAt(centre + QPointF(d, 0), first.angleRadians, false); })) {
-        return *chosen;
-    }
-    for (const double row : {0.0, 1.0}) {
-        const double above = outline.top() - gap - h / 2 - row * (h + gap);
-        const double below = outline.bottom() + gap + h / 2 + row * (h + gap);
-        if (nearestFirst(step, reach, alongSleeve, [&](double d) {
-                return tryAt(QPointF(centre.x() + d, above), 0, true) || tryAt(QPointF(centre.x() + d, below), 0, true);
-            })) {
-            return *chosen;
+
+    PreparedHeatShrinkLabel lastResort(QPointF anchor) {
+        if (!room_.meetsText(boundsOf(first_), owner_)) return first_;
+        if (awayWithLeader(anchor, false, Off::textsOnly, Leader::underLaterPlates) ||
+            awayWithLeader(anchor, true, Off::textsOnly, Leader::underLaterPlates)) {
+            return *chosen_;
         }
+        return first_;
     }
-    return awayWithLeader(first.position);
-}
+
+    const WireTextRoom& room_;
+    const PreparedHeatShrinkLabel& first_;
+    const SleeveLabelRule& rule_;
+    const int order_;
+    const BoardOwner owner_;
+    // The glyphs' box (the text's line where it has none), and that with
+    // the line: what a place must hold free.
+    QRectF inkOrLine_;
+    QRectF glyphReach_;
+    std::optional<PreparedHeatShrinkLabel> chosen_;
+};
 
 // The labels of the group sleeves, then of the wires' own sleeves, in the
 // order drawn. With a room, each label keeps its first place where it is
@@ -1193,8 +1334,13 @@ std::vector<PreparedHeatShrinkLabel> sleeveLabelsOn(const PaintedWireRun& run,
         if (!label) return;
         if (room) {
             const BoardOwner owner = boardOwnerOf(u"sleeve label", QString::number(drawn));
-            label = placeSleeveLabel(*room, *label, rule(), drawn, owner);
+            label = SleeveLabelPlacer(*room, *label, rule(), drawn, owner).place();
             room->board().enter(BoardKind::plate, placedHeatShrinkLabelBounds(*label), SceneLayer::wireParts, owner);
+            // The labels placed after it keep off its leader.
+            if (label->leader) {
+                enterSegment(room->board(), label->leader->p1(), label->leader->p2(), 0.5, BoardKind::leader,
+                             SceneLayer::wireParts, owner);
+            }
         }
         labels.push_back(*label);
     };
@@ -2397,7 +2543,7 @@ void enterPartsBeforeTexts(WireTextRoom& room, const PaintedWireRun& run, const 
 }
 
 // What the paint drew, on a board of its own to be entered on the scene's:
-// the wire and group sleeves with their labels first (drawn before every
+// the wire and group sleeves with their labels and leaders first (drawn before every
 // wire's end), then wire by wire its ends' hardware and label and its
 // dimensions, the splices, their references, the wires' own shields and the
 // shield terminations.
@@ -2417,6 +2563,10 @@ std::vector<BoardEntry> wireRunBoardEntries(
         placed.translate(label.position.x(), label.position.y());
         placed.rotateRadians(label.angleRadians);
         board.enter(BoardKind::plate, placed.mapRect(label.localBounds()), SceneLayer::wireParts);
+        if (label.leader) {
+            enterSegment(board, label.leader->p1(), label.leader->p2(), 0.5, BoardKind::leader, SceneLayer::wireParts,
+                         0);
+        }
     }
     for (const PreparedIndividualWireShield& shield : out.preparedIndividualShields) {
         board.enter(BoardKind::shield, shield.bounds, SceneLayer::wireParts, boardOwnerOf(u"wire", shield.wireId));
@@ -2716,37 +2866,6 @@ private:
 };
 
 }  // namespace
-
-std::vector<QRectF> WirePainter::sleeveLabelRects(QSizeF size, const std::vector<double>& wireYPositions,
-                                                  std::shared_ptr<const WireShapes>* madeShapes) const {
-    const WirePainterInputs& in = inputs_;
-    const PaintedWireRun run = resolveWireRun(in, size, wireYPositions);
-    const WireShapes* earlier = earlierShapes_.get();
-    auto shapes = std::make_shared<WireShapes>();
-    WireShapes& made = *shapes;
-    BaseWirePaths base = baseWirePaths(run, earlier ? earlier->basePaths : nullptr, made.basePaths);
-    leadIntoConnectorCavities(run, base.pathsA, base.pathsB, earlier, made);
-    if (madeShapes) *madeShapes = shapes;
-    const QRectF bodySpan(QPointF(in.jacketLeft, 0), QPointF(in.jacketRight, size.height()));
-    const SplicedWireRoutes routes =
-        routeWiresToSplices(in, base, prepareSplices(run, bodySpan, base.pathsA, base.pathsB));
-    const WirePathMap& finalA = *routes.pathsBySide.find(CableSide::a);
-    const WirePathMap& finalB = *routes.pathsBySide.find(CableSide::b);
-    const std::array<WirePathPieces, 2> pieces{WirePathPieces(finalA), WirePathPieces(finalB)};
-    const FinalWirePaths finals{finalA, finalB, pieces};
-    // Each path measured once, the measures of the same paths shared.
-    for (std::size_t s = 0; s < 2; ++s) {
-        pieces[s].measureAll(earlier ? &earlier->measures[s] : nullptr);
-        made.measures[s] = pieces[s].measures();
-    }
-    std::vector<QRectF> rects;
-    std::vector<PreparedGroupHeatShrink> groupSleeves = prepareGroupSleeves(run, finals);
-    WireSleevesBySide wireSleeves = prepareWireSleeves(run, finals);
-    for (const PreparedHeatShrinkLabel& label : sleeveLabelsOn(run, groupSleeves, wireSleeves, nullptr)) {
-        rects.push_back(placedHeatShrinkLabelBounds(label));
-    }
-    return rects;
-}
 
 std::shared_ptr<const WirePaint> WirePainter::paint(QPainter& canvas, QSizeF size,
                                                    const std::vector<double>& wireYPositions,

@@ -213,16 +213,6 @@ public:
         earlierRecording_ = std::move(earlierRecording);
     }
 
-    // Where the labels of the group and wire sleeves stand, as a paint
-    // with the same size and lanes prepares them: the group names, placed
-    // before the wires and drawn over them, keep clear of these.
-    // The wires' base paths and connector lead-ins are shared with the
-    // shapes handed to shareShapesOf where made from the same inputs (the
-    // pre-pass of the drawing before an edit); `made`, where given, gets
-    // this pass's for the next.
-    std::vector<QRectF> sleeveLabelRects(QSizeF size, const std::vector<double>& wireYPositions,
-                                         std::shared_ptr<const WireShapes>* made = nullptr) const;
-
     std::vector<GroupHeatShrinkBundleGeometry> groupHeatShrinkBundleGeometries(CableSide side) const;
     std::vector<GroupHeatShrinkShieldGeometry> groupHeatShrinkShieldGeometries(CableSide side) const;
 

@@ -1,13 +1,16 @@
 // The labels of the sleeves over wires and groups and the splices'
 // references stand where nothing drawn before or after them hides them: on
 // their sleeve where it is free, else beside it, else further off with a
-// leader to it.
+// leader to it, on a plate of their own where the paper holds no place.
 #include "painters/cable_painter.h"
 #include "painters/cable_painter_fixtures.h"
 #include "painters/heat_shrink_label.h"
+#include "support/random_projects.h"
 #include "support/text_overlaps.h"
 
 #include "l10n/app_localizations.h"
+#include "models/cable_project.h"
+#include "painters/cable_painter_factory.h"
 #include "rendering/recording_paint_device.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +114,20 @@ CablePainterValues crowdedSleevesAndASplice() {
     return values;
 }
 
+// Many wires fanning into a connector seated in reverse, each with a
+// long-labelled sleeve where the lead-ins cross: most labels find no free
+// place on or beside their sleeves.
+CablePainterValues sleevedCrossingFan() {
+    CablePainterValues values = largeReversedRun(24);
+    for (int wire = 0; wire < values.wireCount; ++wire) {
+        values.sideB.heatShrinks.push_back(HeatShrink(
+            {.targetType = HeatShrinkTargetType::wire, .wireIds = {cableFixtureWireId(wire)}, .lengthMm = 25,
+             .color = HeatShrinkColor::black, .label = QStringLiteral("Kennzeichnung %1").arg(wire),
+             .offsetFromCableBodyMm = 10}));
+    }
+    return values;
+}
+
 std::vector<RecordedOperation> recorded(CablePainterValues values, const char* language) {
     values.drawingTexts =
         DrawingTextCatalog::fromLocalizations(lookupAppLocalizations(QString::fromUtf8(language)));
@@ -124,7 +141,8 @@ TEST(WireSleeveLabelsTest, CrowdedSleeveLabelsAndReferencesCoverNothingAndAreCov
         const char* name;
         CablePainterValues (*values)();
     } drawings[] = {{"sleeved twisted pair", &sleevedTwistedPair},
-                    {"crowded sleeves and a splice", &crowdedSleevesAndASplice}};
+                    {"crowded sleeves and a splice", &crowdedSleevesAndASplice},
+                    {"sleeved crossing fan", &sleevedCrossingFan}};
     for (const char* language : {"en", "de"}) {
         for (const auto& drawing : drawings) {
             const std::vector<TextOverlap> overlaps = textOverlaps(recorded(drawing.values(), language));
@@ -132,6 +150,24 @@ TEST(WireSleeveLabelsTest, CrowdedSleeveLabelsAndReferencesCoverNothingAndAreCov
                                           << " covered text(s)\n"
                                           << describeTextOverlaps(overlaps).toStdString();
         }
+    }
+}
+
+// A group sleeve lying whole under the name of its group, which stands
+// beside its brackets over a cable sleeve (the random project of seed
+// 219): every leader from the sleeve passes under the name, so the label
+// stands off the sleeve on its plate with a leader the name's plate hides,
+// never under the name.
+TEST(WireSleeveLabelsTest, ALabelWhoseSleeveLiesUnderAGroupsNameStandsOffIt) {
+    const std::unique_ptr<CableProject> project = buildRandomProject(219);
+    for (const char* language : {"en", "de"}) {
+        const auto painter = createProjectCablePainter(
+            *project, DrawingTextCatalog::fromLocalizations(lookupAppLocalizations(QString::fromUtf8(language))),
+            LengthDisplaySystem::metric);
+        const std::vector<TextOverlap> overlaps = textOverlaps(recordedCableParts(*painter));
+        EXPECT_TRUE(overlaps.empty()) << describeRandomProject(219).toStdString() << " (" << language
+                                      << "):\n"
+                                      << describeTextOverlaps(overlaps).toStdString();
     }
 }
 
