@@ -701,11 +701,8 @@ void leadIntoConnectorCavities(const PaintedWireRun& run, WirePathMap& pathsA, W
 std::vector<PreparedElectricalSplice> prepareSplices(const PaintedWireRun& run, const QRectF& bodySpan,
                                                      const WirePathMap& pathsA, const WirePathMap& pathsB) {
     auto occupiedIds = [&](CableSide side) {
-        QSet<QString> ids;
-        if (const PreparedConnector* connector = run.connectorOf[sideIndex(side)]) {
-            for (const auto& entry : connector->cavityAnchorsByRouteId) ids.insert(entry.first);
-        }
-        return ids;
+        const PreparedConnector* connector = run.connectorOf[sideIndex(side)];
+        return connector ? WiresInCavities(connector->cavityAnchorsByRouteId) : WiresInCavities();
     };
     std::vector<PreparedElectricalSplice> preparedSplices;
     const WirePathsBySide basePaths{{CableSide::a, pathsA}, {CableSide::b, pathsB}};
